@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <QObject>
+
+#include "datastorage/Allocation.h"
+#include "datastorage/RefCounted.h"
+
+using namespace Nemro;
+
+namespace {
+
+struct Counted : RefCounted<> {
+    static inline std::atomic<int> alive{0};
+    int value = 0;
+    explicit Counted(int v = 0) : value(v) { ++alive; }
+    Counted(const Counted& o) : RefCounted<>(o), value(o.value) { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+TEST(RefCounted, CopyStartsAtZero)
+{
+    SmartPtr<Counted> a(new Counted(5));
+    SmartPtr<Counted> b = a;
+    EXPECT_EQ(a->refCount(), 2);
+    Counted copy(*a);
+    EXPECT_EQ(copy.refCount(), 0);
+}
+
+TEST(RefCounted, SelfAssignmentKeepsObject)
+{
+    const int before = Counted::alive;
+    {
+        SmartPtr<Counted> a(new Counted(1));
+        a = a;
+        EXPECT_EQ(a->refCount(), 1);
+        EXPECT_EQ(a->value, 1);
+    }
+    EXPECT_EQ(Counted::alive, before);
+}
+
+TEST(RefCounted, ExclusiveData)
+{
+    SharedPtr<Counted> a(new Counted(7));
+    Counted* orig = const_cast<Counted*>(a.data());
+    EXPECT_EQ(a.exclusiveData(), orig);  // only owner: no copy
+
+    SharedPtr<Counted> b = a;
+    EXPECT_EQ(orig->refCount(), 2);
+    Counted* mine = a.exclusiveData();
+    EXPECT_NE(mine, orig);
+    EXPECT_EQ(mine->refCount(), 1);
+    EXPECT_EQ(b.data(), orig);
+    EXPECT_EQ(orig->refCount(), 1);
+    EXPECT_EQ(mine->value, 7);
+}
+
+TEST(RefCounted, HandlesReleasedConcurrentlyDestroyOnce)
+{
+    const int before = Counted::alive;
+    for (int round = 0; round < 200; ++round) {
+        SmartPtr<Counted> p(new Counted(round));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([copy = p]() mutable {
+                for (int i = 0; i < 100; ++i) { SmartPtr<Counted> c = copy; c.reset(); }
+            });
+        p.reset();
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(Counted::alive, before);
+    }
+}
+
+TEST(SignalBlocker, NestedAndDestroyed)
+{
+    QObject a, b;
+    {
+        SignalBlocker outer(&a);
+        EXPECT_TRUE(a.signalsBlocked());
+        {
+            SignalBlocker inner({&a, &b, nullptr});
+            EXPECT_TRUE(b.signalsBlocked());
+        }
+        EXPECT_TRUE(a.signalsBlocked());   // inner recorded nothing for a
+        EXPECT_FALSE(b.signalsBlocked());
+    }
+    EXPECT_FALSE(a.signalsBlocked());
+
+    auto* c = new QObject;
+    {
+        SignalBlocker guard(c);
+        delete c;  // guard must skip it
+    }
+    SUCCEED();
+}
+
+std::string g_reported;
+void captureReport(const char* text, std::size_t length) { g_reported.assign(text, length); }
+
+TEST(Allocation, OutOfMemoryReportsFullSizeAndThrows)
+{
+    // Sanitizer builds need allocator_may_return_null=1 for this test.
+    volatile std::size_t hugeSize = std::size_t(1) << 46;  // 64 TiB: past any real limit, beyond 32 bits
+    const std::size_t huge = hugeSize;
+    g_reported.reserve(128);
+    auto prev = setOutOfMemoryReporter(&captureReport);
+    bool thrown = false;
+    try {
+        void* p = ::operator new[](huge);  // called directly: a new-expression may be elided
+        ::operator delete[](p);
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    setOutOfMemoryReporter(prev);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(g_reported, "hostAwareAllocate( " + std::to_string(huge) + " ) : Out of Memory\n");
+}
+
+}  // namespace
