@@ -419,6 +419,9 @@ TEST(BrokerLimits, OversizeStreamsAreRefused)
 // the address space capped, an allocation would fail with a different error.
 TEST(BrokerLimits, OversizeRowTransferIsRefusedBeforeAllocating)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+#endif
     RpcTest::ForkedChild child;
     child.start([] {
         rlimit limit{};
