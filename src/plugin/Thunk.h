@@ -77,7 +77,8 @@ bool initChild();
 void doneChild() noexcept;
 bool isChildRunning();
 std::int64_t childProcessId();
-std::string GetVersionInfo();
+// "[M] Product: ...": the version text of the plug-in for its error reports.
+std::string pluginVersionInfo();
 std::string url_decode(const std::string& text);
 // A value of the plug-in bundle's information ("CFBundleExecutable", "CFBundleVersion",
 // "DumpImage"; the latter from the bundle's "Info.ini"), or "" when it has none.

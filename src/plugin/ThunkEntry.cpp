@@ -43,15 +43,10 @@ struct Done {
     std::condition_variable condition;
 };
 
-std::string versionInfo()
-{
-    return GetVersionInfo();
-}
-
 void installVersionInfo()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Nemro::Thunk::setVersionInfoProvider(&versionInfo); });
+    std::call_once(once, [] { Nemro::Thunk::setVersionInfoProvider(&pluginVersionInfo); });
 }
 
 void ThreadFunction(short selector, Done* done)

@@ -145,7 +145,7 @@ std::string bundleInfo(const char* key)
     return value.toString().toStdString();
 }
 
-std::string GetVersionInfo()
+std::string pluginVersionInfo()
 {
     return "[M] Product: \t" + bundleInfo("CFBundleExecutable") + "\nVersion: \t\t" +
            bundleInfo("CFBundleVersion") + "\n";
