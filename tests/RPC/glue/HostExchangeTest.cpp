@@ -228,7 +228,7 @@ TEST(SampleConversion, TableOfSingleSamples)
         {DS::TypeUInt16, DS::TypeFloat, false, nan, 0},
         {DS::TypeUInt8, DS::TypeUInt8, false, 77, 77},
         {DS::TypeUInt16, DS::TypeUInt8, false, 1, 257},
-        {DS::TypeUInt8, DS::TypeUInt16, true, 1, 128},
+        {DS::TypeUInt8, DS::TypeUInt16, true, 1, 129},
     };
     for (const Case& c : cases) {
         unsigned char src[8] = {}, dst[8] = {};
