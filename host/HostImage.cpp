@@ -87,7 +87,7 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
         image.bits = bps;
         ok = allocate(image, error);
     }
-    if (ok && TIFFScanlineSize64(tif) != image.rowBytes())
+    if (ok && static_cast<std::int64_t>(TIFFScanlineSize64(tif)) != image.rowBytes())
         ok = false, error = "unexpected TIFF scanline size";
     std::vector<std::uint8_t> row(ok ? static_cast<std::size_t>(image.rowBytes()) : 0);
     for (int y = 0; ok && y < image.height; ++y) {

@@ -8,6 +8,8 @@
 //     --no-advance-state offer no advanceState (a filter then needs the channel ports)
 //     --title TEXT       the document title returned by the title property
 //     --no-parameters    skip the Parameters selector (as a host does when repeating a filter)
+//     --runs N           run the filter N times on the image (each run prints its result)
+//     --kill-child-at N  test hook: kill the host's child processes at the N-th pixel request
 //
 // It prints "result = <code>" and exits with 0 when the filter returned 0, 2 when it was
 // cancelled (-128) and 1 otherwise.
@@ -16,7 +18,10 @@
 
 #include "platform/PluginInterface.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,6 +132,40 @@ struct Host {
 
 Host* host = nullptr;
 
+// Test hook (--kill-child-at N): at the N-th pixel request the host kills its child processes
+// (the plug-in's editor), as if the editor had crashed in the middle of Start.
+int killChildAt = 0;
+int pixelRequests = 0;
+
+void pixelRequest()
+{
+    if (killChildAt <= 0 || ++pixelRequests != killChildAt)
+        return;
+    const pid_t self = ::getpid();
+    if (DIR* proc = ::opendir("/proc")) {
+        while (const dirent* e = ::readdir(proc)) {
+            const long pid = std::strtol(e->d_name, nullptr, 10);
+            if (pid <= 0)
+                continue;
+            char path[64];
+            std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+            FILE* f = std::fopen(path, "r");
+            if (!f)
+                continue;
+            char buffer[512] = {};
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+            std::fclose(f);
+            buffer[n] = 0;
+            const char* close = std::strrchr(buffer, ')');
+            long parent = 0;
+            char state = 0;
+            if (close && std::sscanf(close + 1, " %c %ld", &state, &parent) == 2 && parent == self)
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        ::closedir(proc);
+    }
+}
+
 bool emptyRect(const Rect& r)
 {
     return r.right <= r.left || r.bottom <= r.top;
@@ -196,6 +235,7 @@ std::int64_t fill(std::vector<std::uint8_t>& buffer, const Rect& r, int lo, int 
 
 OSErr advanceState()
 {
+    pixelRequest();
     Host& h = *host;
     FilterRecord& r = h.record;
     // The output of the previous call goes into the image first.
@@ -502,6 +542,7 @@ bool validMemory(const VRect* rect, const PixelMemoryDesc* m)
 OSErr readPixels(ChannelReadPort port, const PSScaling* scaling, const VRect* rect,
                  const PixelMemoryDesc* m, VRect* wrote)
 {
+    pixelRequest();
     if (!validPort(port) || !validMemory(rect, m))
         return paramErr;
     if (scaling && (std::memcmp(&scaling->sourceRect, rect, sizeof *rect) != 0 ||
@@ -649,6 +690,7 @@ int main(int argc, char** argv)
 {
     bool about = false, channelPorts = false, withAdvanceState = true, withParameters = true;
     std::string title = "Untitled";
+    int runs = 1;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -660,6 +702,10 @@ int main(int argc, char** argv)
             withAdvanceState = false;
         else if (a == "--no-parameters")
             withParameters = false;
+        else if (a == "--kill-child-at" && i + 1 < argc)
+            killChildAt = std::atoi(argv[++i]);
+        else if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--title" && i + 1 < argc)
             title = argv[++i];
         else if (!a.empty() && a[0] == '-') {
@@ -710,27 +756,31 @@ int main(int argc, char** argv)
         entry(selector, &r, &data, &result);
         return result == 0;
     };
-    bool ok = true;
-    if (withParameters)
-        ok = call(filterSelectorParameters);
-    ok = ok && call(filterSelectorPrepare);
-    if (ok) {
-        ok = call(filterSelectorStart);
-        if (ok && withAdvanceState)
-            commitOutput();
-        for (int rounds = 0; ok && anyRect(r) && rounds < 1000000; ++rounds) {
-            if (withAdvanceState && advanceState() != noErr) {
-                result = paramErr;
-                ok = false;
-                break;
-            }
-            ok = call(filterSelectorContinue);
+    for (int run = 0; run < runs; ++run) {
+        if (run > 0)
+            std::printf("result = %d\n", result);
+        bool ok = true;
+        if (withParameters)
+            ok = call(filterSelectorParameters);
+        ok = ok && call(filterSelectorPrepare);
+        if (ok) {
+            ok = call(filterSelectorStart);
             if (ok && withAdvanceState)
                 commitOutput();
+            for (int rounds = 0; ok && anyRect(r) && rounds < 1000000; ++rounds) {
+                if (withAdvanceState && advanceState() != noErr) {
+                    result = paramErr;
+                    ok = false;
+                    break;
+                }
+                ok = call(filterSelectorContinue);
+                if (ok && withAdvanceState)
+                    commitOutput();
+            }
+            const short startResult = result;
+            call(filterSelectorFinish);
+            result = startResult;
         }
-        const short startResult = result;
-        call(filterSelectorFinish);
-        result = startResult;
     }
     std::printf("result = %d\n", result);
     if (r.errorString && (*r.errorString)[0])

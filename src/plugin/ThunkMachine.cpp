@@ -173,10 +173,30 @@ struct State_Finish : sc::simple_state<State_Finish, State_Entrypoint> {
 
 namespace {
 
+// The machine's slot. A machine still alive when the host process ends is torn down by the
+// slot's destructor, which stops the editor and removes the channel; the channel's and the
+// child's own process-wide state is created first so that it is destroyed after the slot.
+struct MachineSlot {
+    MachineSlot()
+    {
+        (void)RpcMasterBroker::pad();
+        (void)childProcessId();
+        (void)thunkLogPath();
+    }
+    ~MachineSlot()
+    {
+        try {
+            machine.reset();
+        } catch (...) {
+        }
+    }
+    std::unique_ptr<ThunkMachine> machine;
+};
+
 std::unique_ptr<ThunkMachine>& machine()
 {
-    static std::unique_ptr<ThunkMachine> m;
-    return m;
+    static MachineSlot slot;
+    return slot.machine;
 }
 
 void destroyMachine() noexcept
