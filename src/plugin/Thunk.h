@@ -104,6 +104,9 @@ void killThunkMachine() noexcept;
 void processWorkSelector(int messageId);
 void callSelector(int messageId, const Nemro::RPC::SimpleMsgBase& message);
 void processSelector();
+// Serves the request that the editor has written into the pad; true when it ended the
+// selector (S2M_Return, and the ends of the nested loops).
+bool serveRequest(int code);
 
 // The tokens of host objects that the editor was given. A token the editor sends back is used
 // only when it is in the table of its kind; the table is process-wide, worker thread only.

@@ -443,12 +443,19 @@ void processSelector()
     for (;;) {
         if (isMachineTerminated())
             failRequest(__LINE__, "### Nemro::Thunk::processSelector(): machine_terminated() ###\n");
-        FilterRecord* r = hostFilterRecord;
-        const int code = RpcMasterBroker::message_code();
+        if (serveRequest(RpcMasterBroker::message_code()))
+            return;
+    }
+}
+
+bool serveRequest(int code)
+{
+    FilterRecord* r = hostFilterRecord;
+    {
         switch (code) {
         case S2M_Return:
             serveReturn(r);
-            return;
+            return true;
         case S2M_Progress:
             (void)load<Msg_Progress>();
             replyVoid();
@@ -614,16 +621,15 @@ void processSelector()
             failRequest(__LINE__, "Internal error. Plugin is not running anymore");
         default:
             if (serveDescriptorOrSuiteRequest(code)) {
-                if (code == S2M_ActionControlProcs_SuspendHistoryCallbackReturn ||
-                    code == S2M_AutomationFinish)
-                    return;
-                break;
+                return code == S2M_ActionControlProcs_SuspendHistoryCallbackReturn ||
+                       code == S2M_AutomationFinish;
             }
             if (isChildRunning())
                 failRequest(__LINE__, "Nemro::Thunk::processSelector(): Unexpected message ID = %d", code);
             throw silent_exception(__LINE__, Source);
         }
     }
+    return false;
 }
 
 } // namespace Nemro::Thunk
