@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "datastorage/Geometry.h"
+#include "datastorage/Region.h"
 
 namespace Nemro::Detail {
 
@@ -21,6 +22,18 @@ template <typename T>
 std::ostream& operator<<(std::ostream& os, const SizeT<T>& s)
 {
     return os << s.width << "x" << s.height;
+}
+
+template <typename T>
+std::ostream& operator<<(std::ostream& os, const tRegion<T>& region)
+{
+    os << "[";
+    const char* sep = "";
+    for (const RectT<T>& r : region.rects()) {
+        os << sep << r;
+        sep = ", ";
+    }
+    return os << "]";
 }
 
 }  // namespace Nemro::Detail
