@@ -11,28 +11,13 @@
 
 #include "EngineReference.h"
 #include "datastorage/PixelOperations.h"
+#include "support/MessageCatcher.h"
 
 using namespace Nemro::DataStorage;
 using namespace EngineRef;
 using Nemro::Detail::SizeT;
 
 namespace {
-
-// Collects the critical messages sent while it lives.
-class MessageLog {
-public:
-    MessageLog() { s_current = this; m_previous = qInstallMessageHandler(&MessageLog::handler); }
-    ~MessageLog() { qInstallMessageHandler(m_previous); s_current = nullptr; }
-    std::vector<std::string> critical;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (s_current && type == QtCriticalMsg) s_current->critical.push_back(text.toStdString());
-    }
-    static inline MessageLog* s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
 
 int callShortcut(const BaseDataProcessing& op, int n, const std::vector<const void*>& p)
 {
@@ -418,10 +403,10 @@ TEST(PixelOperationFactories, UnsupportedCodesGiveEmptyHandleAndMessage)
         {[] { return GetDataProcessing_copy_not_zero(-1, -1, 0); }, "( -1, -1, 0 ) unsupported parameters type\n"},
     };
     for (const Case& c : cases) {
-        MessageLog log;
+        Nemro::TestSupport::MessageCatcher log;
         EXPECT_FALSE(c.make());
-        ASSERT_EQ(log.critical.size(), 1u);
-        EXPECT_EQ(log.critical[0], c.message);
+        ASSERT_EQ(log.criticals().size(), 1);
+        EXPECT_EQ(log.criticals()[0].toStdString(), c.message);
     }
 }
 
