@@ -176,7 +176,7 @@ bool convertMemory(void* dst, const void* src, int dstType, int srcType, int cou
         std::memcpy(d, s, size_t(count) * size_t(dstType));
         return true;
     }
-    fn(d, sampleSize(dstType), s, sampleSize(srcType), count);
+    fn(d, channelTypeSize(dstType), s, channelTypeSize(srcType), count);
     return true;
 }
 
@@ -188,7 +188,7 @@ bool convertMemory2D(void* dst, const void* src, int dstType, int srcType, int w
     if (!fn && !opaque) return unsupported(dstType, srcType);
     if (width <= 0 || height <= 0) return true;
 
-    const int dSize = sampleSize(dstType), sSize = sampleSize(srcType);
+    const int dSize = channelTypeSize(dstType), sSize = channelTypeSize(srcType);
     auto* d = static_cast<Byte*>(dst);
     const auto* s = static_cast<const Byte*>(src);
     // One run when both blocks are contiguous.

@@ -8,16 +8,10 @@
 
 #include <cstdint>
 
+#include "datastorage/Channels.h"
+
 namespace Nemro {
 namespace DataStorage {
-
-// Element size in bytes of a type code; 0 for a code that is no type (0 or below -4).
-inline int sampleSize(int type) noexcept
-{
-    if (type > 0) return type;
-    if (type < 0 && type >= -4) return 1 << (-type - 1);
-    return 0;
-}
 
 // Converts `count` consecutive samples of `srcType` at `src` into `dstType` at `dst`.
 // Supported: the sixteen pairs of standard types and an opaque type with itself. Another pair

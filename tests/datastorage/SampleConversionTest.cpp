@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datastorage/SampleConversion.h"
+#include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
 #include "support/Random.h"
 
@@ -18,56 +19,12 @@ namespace {
 
 constexpr int kStandardTypes[] = {-1, -2, -3, -4};
 
-// Independent scalar model of the conversion rules, with the constants as printed in the
-// documentation of the rules (each literal rounds to the nearest value of its precision).
 constexpr float kA = 0.003921569f;
 constexpr float kB = 1.5259022e-5f;
 constexpr double kC = 0.00392156862745098;
 constexpr double kD = 1.5259021896696422e-5;
 
-template <typename F>
-double roundAway(F x)  // R(x) in the precision of F, then saturated to the integer range by the caller
-{
-    const F y = x < F(0) ? F(x - F(0.5)) : F(x + F(0.5));
-    return std::trunc(double(y));
-}
-
-double saturate(double v, double max, bool nan) { return nan ? 0.0 : std::min(std::max(v, 0.0), max); }
-
-// Reads one standard sample as a tagged value and writes the reference conversion.
-void refConvert(void* out, const void* in, int dt, int st)
-{
-    uint8_t u8 = 0;
-    uint16_t u16 = 0;
-    float f = 0;
-    double d = 0;
-    switch (st) {
-    case -1: std::memcpy(&u8, in, 1); break;
-    case -2: std::memcpy(&u16, in, 2); break;
-    case -3: std::memcpy(&f, in, 4); break;
-    case -4: std::memcpy(&d, in, 8); break;
-    }
-    auto put = [out](auto v) { std::memcpy(out, &v, sizeof(v)); };
-    if (dt == st) {
-        std::memcpy(out, in, size_t(sampleSize(st)));
-        return;
-    }
-    switch (dt * 10 + st) {  // dt*10+st is unique for the 12 mixed pairs
-    case -1 * 10 - 2: put(uint8_t((u16 + 127) / 257)); break;
-    case -1 * 10 - 3: put(uint8_t(saturate(roundAway<float>(f * 255.0f), 255, std::isnan(f)))); break;
-    case -1 * 10 - 4: put(uint8_t(saturate(roundAway<double>(d * 255.0), 255, std::isnan(d)))); break;
-    case -2 * 10 - 1: put(uint16_t(u8 * 257)); break;
-    case -2 * 10 - 3: put(uint16_t(saturate(roundAway<float>(f * 65535.0f), 65535, std::isnan(f)))); break;
-    case -2 * 10 - 4: put(uint16_t(saturate(roundAway<double>(d * 65535.0), 65535, std::isnan(d)))); break;
-    case -3 * 10 - 1: put(float(u8) * kA); break;
-    case -3 * 10 - 2: put(float(u16) * kB); break;
-    case -3 * 10 - 4: put(float(d)); break;
-    case -4 * 10 - 1: put(double(u8) * kC); break;
-    case -4 * 10 - 2: put(double(u16) * kD); break;
-    case -4 * 10 - 3: put(double(f)); break;
-    default: FAIL() << "no reference for " << dt << " <- " << st;
-    }
-}
+void refConvert(void* out, const void* in, int dt, int st) { ASSERT_TRUE(Nemro::TestSupport::referenceConvert(out, in, dt, st)); }
 
 // Every 8-bit and 16-bit value, plus their images in float and double, plus values outside
 // the nominal range and NaN.
@@ -100,15 +57,15 @@ TEST(SampleConversion, EveryStandardPairMatchesTheRules)
 {
     for (int st : kStandardTypes) {
         const std::vector<unsigned char> src = sourceSamples(st);
-        const int n = int(src.size()) / sampleSize(st);
+        const int n = int(src.size()) / channelTypeSize(st);
         for (int dt : kStandardTypes) {
             SCOPED_TRACE(testing::Message() << "dst " << dt << " src " << st);
-            std::vector<unsigned char> got(size_t(n) * sampleSize(dt), 0xAB), want(got.size());
+            std::vector<unsigned char> got(size_t(n) * channelTypeSize(dt), 0xAB), want(got.size());
             ASSERT_TRUE(convertMemory(got.data(), src.data(), dt, st, n));
             for (int i = 0; i < n; ++i)
-                refConvert(want.data() + i * sampleSize(dt), src.data() + i * sampleSize(st), dt, st);
+                refConvert(want.data() + i * channelTypeSize(dt), src.data() + i * channelTypeSize(st), dt, st);
             for (int i = 0; i < n; ++i) {
-                const int sz = sampleSize(dt);
+                const int sz = channelTypeSize(dt);
                 if (std::memcmp(got.data() + i * sz, want.data() + i * sz, size_t(sz)) != 0) {
                     ADD_FAILURE() << "sample " << i << " differs";
                     break;
@@ -121,7 +78,7 @@ TEST(SampleConversion, EveryStandardPairMatchesTheRules)
 template <typename T>
 std::vector<T> roundTrip(const std::vector<T>& in, int type, int via)
 {
-    std::vector<unsigned char> mid(in.size() * sampleSize(via));
+    std::vector<unsigned char> mid(in.size() * channelTypeSize(via));
     std::vector<T> out(in.size());
     EXPECT_TRUE(convertMemory(mid.data(), in.data(), via, type, int(in.size())));
     EXPECT_TRUE(convertMemory(out.data(), mid.data(), type, via, int(in.size())));
@@ -257,7 +214,7 @@ TEST(SampleConversion, BlockLayoutsAgreeWithSingleSamples)
     Random rng(20240611);
     for (int st : kStandardTypes) {
         for (int dt : kStandardTypes) {
-            const int ss = sampleSize(st), ds = sampleSize(dt);
+            const int ss = channelTypeSize(st), ds = channelTypeSize(dt);
             const int w = 37, h = 5;
             struct Layout { int dStep, sStep, dPad, sPad; bool flipD, flipS; };
             const Layout layouts[] = {
