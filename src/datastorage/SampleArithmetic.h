@@ -83,10 +83,14 @@ inline sample_t<To> conv(sample_t<From> v)
 template <int T>
 inline sample_t<T> mul(sample_t<T> x, sample_t<T> y)
 {
+    // (t + (t >> n)) >> n with t = x * y + 2^(n-1) equals the rounded quotient for every pair
+    // of n-bit samples (checked over the whole domain), without a division.
     if constexpr (T == -1) {
-        return uint8_t((uint32_t(x) * y + 127u) / 255u);
+        const uint32_t t = uint32_t(x) * y + 128u;
+        return uint8_t((t + (t >> 8)) >> 8);
     } else if constexpr (T == -2) {
-        return uint16_t((uint32_t(x) * y + 32767u) / 65535u);
+        const uint32_t t = uint32_t(x) * y + 32768u;
+        return uint16_t((t + (t >> 16)) >> 16);
     } else {
         return x * y;
     }
