@@ -139,6 +139,33 @@ TEST(DataChannel, CopySharesAlignedTilesAndCopiesOthers)
         for (int m = 0; m < src.tileCount(); ++m) EXPECT_NE(off.pointer_by_number(n), src.pointer_by_number(m));
 }
 
+// Offsets on the tile grid in one direction only must copy samples, never share tiles.
+TEST(DataChannel, HalfAlignedCopiesCopySamples)
+{
+    DataChannel src(ISize(256, 256), -2);
+    std::vector<uint16_t> buf(256 * 256);
+    for (size_t i = 0; i < buf.size(); ++i) buf[i] = uint16_t(i * 2654435761u >> 7);
+    setData(src, src.bounds(), buf.data(), 512);
+    const DenseChannel srcModel = DenseChannel::fromChannel(src);
+    const IPoint offsets[] = {IPoint(64, 1), IPoint(1, 64), IPoint(0, 64), IPoint(64, 0), IPoint(128, 3), IPoint(-64, -7)};
+    for (const IPoint& off : offsets) {
+        DataChannel dst(ISize(300, 300), -2);
+        DenseChannel model(ISize(300, 300), -2);
+        dst.copy(src, src.bounds(), off);
+        model.copy(srcModel, srcModel.bounds(), off);
+        EXPECT_TRUE(sameSamples(dst, model)) << off;
+        const bool aligned = (off.x & 63) == 0 && (off.y & 63) == 0;
+        int shared = 0;
+        for (int n = 0; n < dst.tileCount(); ++n)
+            for (int m = 0; m < src.tileCount(); ++m) shared += dst.pointer_by_number(n) == src.pointer_by_number(m);
+        if (aligned) {
+            EXPECT_GT(shared, 0) << off;
+        } else {
+            EXPECT_EQ(shared, 0) << off;
+        }
+    }
+}
+
 TEST(DataChannel, CopyConvertsTypesAndFillsFromFlatTiles)
 {
     DataChannel src(ISize(128, 64), -2);
