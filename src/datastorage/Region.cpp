@@ -39,6 +39,54 @@ int tRegion<T>::localSubstract(const RectT<T>& cutIn, const RectT<T>& rect, Rect
     return n;
 }
 
+// One step of Include: scans the list for `cur`. Returns true when `cur` (possibly merged with
+// rectangles it touches) was appended; false when it was already covered or when it was cut
+// around an overlap, its pieces then pushed onto `pending` (first piece last).
+template <typename T>
+bool tRegion<T>::includePiece(RectT<T> cur, std::vector<RectT<T>>& pending)
+{
+    if (m_rects.empty()) {
+        m_bounds = cur;
+        m_dirty = false;
+        m_rects.push_back(cur);
+        return true;
+    }
+    m_dirty = true;
+    size_t i = 0;
+    while (i < m_rects.size()) {
+        const RectT<T> R = m_rects[i];
+        RectT<T> overlap = cur;
+        overlap &= R;
+        if (!overlap.isEmpty()) {
+            const RectT<T> both = cur | R;
+            if (both == R) return false;  // already covered: nothing to add
+            if (both == cur) {            // cur covers R: R goes, the next one moved into index i
+                eraseAt(i);
+                continue;
+            }
+            RectT<T> pieces[4];
+            const int n = localSubstract(overlap, cur, pieces);
+            for (int k = n - 1; k >= 0; --k) pending.push_back(pieces[k]);
+            return false;
+        }
+        if (R.top == cur.top && R.bottom == cur.bottom && (R.right == cur.left || R.left == cur.right)) {
+            cur |= R;  // side by side with the same vertical span
+            eraseAt(i);
+            i = 0;
+            continue;
+        }
+        if (R.left == cur.left && R.right == cur.right && (R.bottom == cur.top || cur.bottom == R.top)) {
+            cur |= R;  // one above the other with the same horizontal span
+            eraseAt(i);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    m_rects.push_back(cur);
+    return true;
+}
+
 // A rectangle that partly overlaps an existing one is cut around the overlap and its pieces
 // are included one after the other, each completely (with its own pieces) before the next.
 // That depth-first order is kept with an explicit stack instead of recursion, so that a
@@ -47,67 +95,14 @@ template <typename T>
 bool tRegion<T>::Include(const RectT<T>& r)
 {
     if (r.isEmpty()) return false;
-    if (m_rects.empty()) {
-        m_bounds = r;
-        m_dirty = false;
-        m_rects.push_back(r);
-        return true;
-    }
-
     bool changed = false;
-    std::vector<RectT<T>> pending{r};
-    while (!pending.empty()) {
-        RectT<T> cur = pending.back();
+    std::vector<RectT<T>> pending;  // pieces still to include, the next one last
+    RectT<T> cur = r;
+    for (;;) {
+        if (includePiece(cur, pending)) changed = true;
+        if (pending.empty()) break;
+        cur = pending.back();
         pending.pop_back();
-        if (m_rects.empty()) {
-            m_bounds = cur;
-            m_dirty = false;
-            m_rects.push_back(cur);
-            changed = true;
-            continue;
-        }
-        m_dirty = true;
-
-        bool settled = false;  // cur was found covered, or was cut into pending pieces
-        size_t i = 0;
-        while (i < m_rects.size()) {
-            const RectT<T> R = m_rects[i];
-            RectT<T> overlap = cur;
-            overlap &= R;
-            if (!overlap.isEmpty()) {
-                const RectT<T> both = cur | R;
-                if (both == R) {  // already covered: nothing to add
-                    settled = true;
-                    break;
-                }
-                if (both == cur) {  // cur covers R: R goes, the next one moved into index i
-                    eraseAt(i);
-                    continue;
-                }
-                RectT<T> pieces[4];
-                const int n = localSubstract(overlap, cur, pieces);
-                for (int k = n - 1; k >= 0; --k) pending.push_back(pieces[k]);
-                settled = true;
-                break;
-            }
-            if (R.top == cur.top && R.bottom == cur.bottom && (R.right == cur.left || R.left == cur.right)) {
-                cur |= R;  // side by side with the same vertical span
-                eraseAt(i);
-                i = 0;
-                continue;
-            }
-            if (R.left == cur.left && R.right == cur.right && (R.bottom == cur.top || cur.bottom == R.top)) {
-                cur |= R;  // one above the other with the same horizontal span
-                eraseAt(i);
-                i = 0;
-                continue;
-            }
-            ++i;
-        }
-        if (!settled) {
-            m_rects.push_back(cur);
-            changed = true;
-        }
     }
     return changed;
 }

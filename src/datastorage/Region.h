@@ -74,6 +74,7 @@ private:
     void adjustBy(T l, T t, T r, T b);
     void translateBy(T dx, T dy);
     void eraseAt(size_t i);
+    bool includePiece(RectT<T> cur, std::vector<RectT<T>>& pending);
 
     std::vector<RectT<T>> m_rects;
     mutable RectT<T> m_bounds;

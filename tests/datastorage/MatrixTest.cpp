@@ -61,6 +61,8 @@ struct ErrorCase {
     std::string message;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class MatrixErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(MatrixErrorTest, ThrowsWithMessage)

@@ -35,6 +35,8 @@ struct ListCase {
     Rects expected;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
 class RegionListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(RegionListTest, GivesExactList)
