@@ -10,6 +10,7 @@
 
 #include "datastorage/Allocation.h"
 #include "datastorage/SampleConversion.h"
+#include "datastorage/SpinLock.h"
 
 namespace Nemro {
 namespace DataStorage {
@@ -19,13 +20,6 @@ namespace {
 constexpr int kSide = TileDescriptor::Side;
 constexpr int kElements = TileDescriptor::Elements;
 const unsigned char kZeros[256] = {};
-
-inline void cpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // An element value as bytes; null stands for zero.
 class ElementValue {
@@ -62,47 +56,7 @@ inline RectT<int> clippedTileRect(const RectT<int>& tile, const SizeT<int>& size
 
 }  // namespace
 
-namespace {
-
-// A channel's lock: a 32-bit word taken by compare-and-swap 0 -> 1, busy waiting.
-void spinLock(std::atomic<uint32_t>& w)
-{
-    for (;;) {
-        uint32_t expected = 0;
-        if (w.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
-        for (int i = 0; w.load(std::memory_order_relaxed) != 0; ++i) {
-            if (i < 64) cpuRelax();
-            else std::this_thread::yield();
-        }
-    }
-}
-
-void spinUnlock(std::atomic<uint32_t>& w) { w.store(0, std::memory_order_release); }
-
-// Holds two channels' locks, taken in a fixed (address) order so that two threads that lock
-// the same pair never wait on each other. One lock when both are the same channel.
-class PairGuard {
-public:
-    PairGuard(std::atomic<uint32_t>& a, std::atomic<uint32_t>& b)
-        : m_first(&a < &b ? &a : &b), m_second(&a < &b ? &b : &a)
-    {
-        spinLock(*m_first);
-        if (m_second != m_first) spinLock(*m_second);
-    }
-    ~PairGuard()
-    {
-        if (m_second != m_first) spinUnlock(*m_second);
-        spinUnlock(*m_first);
-    }
-    PairGuard(const PairGuard&) = delete;
-    PairGuard& operator=(const PairGuard&) = delete;
-
-private:
-    std::atomic<uint32_t>* m_first;
-    std::atomic<uint32_t>* m_second;
-};
-
-}  // namespace
+using PairGuard = SpinLockPairGuard;
 
 class DataChannel::SpinGuard {
 public:

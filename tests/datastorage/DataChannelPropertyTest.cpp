@@ -58,23 +58,6 @@ IRect randomRect(Random& rng, const ISize& size)
     return rng.chance(0.3) ? rng.alignedRect(b, 64, 1.0) : rng.rect(b, 20, 0.05);
 }
 
-// After resize with keep, the part of a kept edge tile that lay beyond the old edge becomes
-// visible; what it holds depends on the tile's history, so the model takes it from the channel.
-void syncRevealed(DenseChannel& model, const DataChannel& ch, const ISize& oldSize)
-{
-    const IRect oldBounds(0, 0, oldSize.width, oldSize.height);
-    const int keptAcross = std::min((oldSize.width + 63) / 64, ch.tilesAcross());
-    const int keptDown = std::min((oldSize.height + 63) / 64, ch.tilesDown());
-    const DenseChannel actual = DenseChannel::fromChannel(ch);
-    for (int r = 0; r < keptDown; ++r)
-        for (int c = 0; c < keptAcross; ++c) {
-            const IRect t = IRect(c * 64, r * 64, c * 64 + 64, r * 64 + 64) & ch.bounds();
-            for (int y = t.top; y < t.bottom; ++y)
-                for (int x = t.left; x < t.right; ++x)
-                    if (!oldBounds.contains(x, y)) std::memcpy(model.at(x, y), actual.at(x, y), size_t(model.elementSize()));
-        }
-}
-
 // Every tile of `dst` that an aligned copy filled from one whole source tile must be that tile.
 void expectSharedTiles(const DataChannel& dst, const DataChannel& src, const IRect& srcRect, const IPoint& dstPoint)
 {
@@ -173,7 +156,7 @@ void runSequence(uint64_t seed, int steps)
             what = "resize";
             ch.resize(size, keep);
             e.model.resize(size, keep);
-            if (keep) syncRevealed(e.model, ch, old);
+            if (keep) e.model.adoptRevealed(ch, old);
             break;
         }
         case 7: {  // type conversion

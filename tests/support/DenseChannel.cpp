@@ -145,6 +145,21 @@ void DenseChannel::resize(const ISize& size, bool keep)
     *this = std::move(fresh);
 }
 
+void DenseChannel::adoptRevealed(const DataChannel& ch, const ISize& oldSize)
+{
+    const IRect oldBounds(0, 0, oldSize.width, oldSize.height);
+    const int keptAcross = std::min((oldSize.width + 63) / 64, ch.tilesAcross());
+    const int keptDown = std::min((oldSize.height + 63) / 64, ch.tilesDown());
+    const DenseChannel actual = fromChannel(ch);
+    for (int r = 0; r < keptDown; ++r)
+        for (int c = 0; c < keptAcross; ++c) {
+            const IRect t = IRect(c * 64, r * 64, c * 64 + 64, r * 64 + 64) & ch.bounds() & bounds();
+            for (int y = t.top; y < t.bottom; ++y)
+                for (int x = t.left; x < t.right; ++x)
+                    if (!oldBounds.contains(x, y)) std::memcpy(at(x, y), actual.at(x, y), size_t(m_elementSize));
+        }
+}
+
 DenseChannel DenseChannel::converted(int type) const
 {
     DenseChannel out(m_size, type);

@@ -48,6 +48,10 @@ public:
     void getData(const IRect& rect, void* buffer, unsigned rowStride) const;
     // New area zero.
     void resize(const ISize& size, bool keep);
+    // After DataChannel::resize with keep, the part of a kept edge tile that lay beyond the old
+    // edge becomes visible; what it holds depends on the tile's history, so the model takes
+    // those samples from the channel.
+    void adoptRevealed(const DataStorage::DataChannel& channel, const ISize& oldSize);
     DenseChannel converted(int type) const;
     // Whether the clipped rectangle holds one value (false when it is empty after clipping).
     bool isMonotone(const IRect& rect, void* value) const;
