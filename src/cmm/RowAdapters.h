@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cmm/Int2Type.h"
+#include "cmm/ICCTypes.h"
 #include "cmm/Processing.h"
 
 namespace Nemro::CMM::Detail {

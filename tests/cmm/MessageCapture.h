@@ -1,33 +1,31 @@
-// Collects the messages the code under test sends through qDebug/qWarning/qCritical while the
-// capture lives, so tests can check the fixed error texts.
+// Collects the toolkit's critical messages while it lives, so tests can check the engine's
+// error texts.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-namespace Nemro::TestSupport {
+namespace Nemro::CMM::Test {
 
 class MessageCapture {
 public:
-    MessageCapture() { s_current = this; m_previous = qInstallMessageHandler(&handler); }
-    ~MessageCapture() { qInstallMessageHandler(m_previous); s_current = nullptr; }
+    MessageCapture() { s_messages.clear(); m_previous = qInstallMessageHandler(&handler); }
+    ~MessageCapture() { qInstallMessageHandler(m_previous); }
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
 
-    const QStringList& messages() const { return m_messages; }
-    bool contains(const QString& text) const { return m_messages.contains(text); }
-    QString joined() const { return m_messages.join(QStringLiteral(" | ")); }
-    void clear() { m_messages.clear(); }
+    const QStringList& messages() const { return s_messages; }
+    bool contains(const QString& text) const { return s_messages.contains(text); }
 
 private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& msg)
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& msg)
     {
-        if (s_current) s_current->m_messages.append(msg);
+        if (type == QtCriticalMsg || type == QtWarningMsg)
+            s_messages.append(msg);
     }
-    inline static MessageCapture* s_current = nullptr;
+    static inline QStringList s_messages;
     QtMessageHandler m_previous = nullptr;
-    QStringList m_messages;
 };
 
-}  // namespace Nemro::TestSupport
+} // namespace Nemro::CMM::Test

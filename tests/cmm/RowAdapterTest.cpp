@@ -11,7 +11,7 @@
 
 using namespace Nemro;
 using namespace Nemro::CMM;
-using Nemro::TestSupport::MessageCapture;
+using Nemro::CMM::Test::MessageCapture;
 
 namespace {
 
@@ -200,7 +200,7 @@ TEST(RowAdapters, UnsupportedByteFieldLogsAndHasNoRoutine)
     EngineOut out(0x6001B);
     EXPECT_EQ(in.unpack, nullptr);
     EXPECT_EQ(out.pack, nullptr);
-    EXPECT_EQ(log.messages().count(QStringLiteral("Unsupported bytes size: 3\n")), 2) << log.joined().toStdString();
+    EXPECT_EQ(log.messages().count(QStringLiteral("Unsupported bytes size: 3\n")), 2) << log.messages().join(" | ").toStdString();
 }
 
 // A transform stand-in: copies its colour slots and counts the calls.
