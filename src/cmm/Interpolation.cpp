@@ -1,0 +1,340 @@
+#include "cmm/Interpolation.h"
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include <QtGlobal>
+
+#include "cmm/ColorMath.h"
+
+namespace Nemro::CMM {
+
+namespace {
+
+// 1/65535 as the nearest single-precision value.
+constexpr float kInv65535 = 1.5259022e-5f;
+
+// Cell and 0.16 rest of a 16-bit input on a table or grid axis with last index `domain`.
+// v * domain + rounding stays below 2^32 for every 16-bit domain.
+struct sCell {
+    uint32_t cell;
+    uint32_t rest;
+};
+
+inline sCell CellOf(uint32_t v, uint32_t domain)
+{
+    const uint32_t p = v * domain;
+    const uint32_t q = p + (p + 32767u) / 65535u;
+    return {q >> 16, q & 0xFFFFu};
+}
+
+inline int32_t Lerp(uint32_t rest, int32_t l, int32_t h)
+{
+    return l + int32_t((int64_t(h - l) * int64_t(rest) + 32768) >> 16);
+}
+
+} // namespace
+
+// ---- 15.16 matrices ------------------------------------------------------------------------
+
+vec3fixed_t mat33fixed_t::operator*(vec3fixed_t const& v) const
+{
+    vec3fixed_t r;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t s = int64_t(m[i * 3]) * v.v[0] + int64_t(m[i * 3 + 1]) * v.v[1] + int64_t(m[i * 3 + 2]) * v.v[2];
+        r.v[i] = int32_t((s + 32768) >> 16);
+    }
+    return r;
+}
+
+mat33fixed_t& mat33fixed_t::operator=(mat33real_t const& r)
+{
+    for (int i = 0; i < 9; ++i) {
+        float x = r.m[i / 3][i % 3] * 65536.0f;
+        x = x < 0.0f ? x - 0.5f : x + 0.5f;
+        // Out-of-range and NaN elements saturate instead of overflowing the conversion.
+        if (!(x == x))
+            m[i] = 0;
+        else if (x >= 2147483520.0f)
+            m[i] = INT32_MAX;
+        else if (x <= -2147483648.0f)
+            m[i] = INT32_MIN;
+        else
+            m[i] = int32_t(x);
+    }
+    return *this;
+}
+
+bool mat33fixed_t::IsEqual(mat33fixed_t const& other, float tolerance) const
+{
+    for (int i = 0; i < 9; ++i) {
+        const int32_t d = int32_t(uint32_t(m[i]) - uint32_t(other.m[i]));
+        if (!(std::fabs(float(d) * (1.0f / 65536.0f)) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+// ---- one-dimensional tables ----------------------------------------------------------------
+
+uint16_t cLinearIpol1D::Eval016(uint16_t v, uint16_t const* table) const
+{
+    if (v == 65535)
+        return table[domain];
+    const sCell c = CellOf(v, uint32_t(domain));
+    return uint16_t(Lerp(c.rest, table[c.cell], table[c.cell + 1]));
+}
+
+int32_t cLinearIpol1D::Eval016To1516(uint16_t v, uint16_t const* table) const
+{
+    if (v == 65535)
+        return table[domain];
+    const sCell c = CellOf(v, uint32_t(domain));
+    return Lerp(c.rest, table[c.cell], table[c.cell + 1]);
+}
+
+uint16_t cLinearIpol1D::EvalReverse016(uint16_t v, uint16_t const* table) const
+{
+    const int D = domain;
+    if (D <= 0 || entries < 2)
+        return v;
+
+    int zeros = 0;
+    while (zeros < D && table[zeros] == 0)
+        ++zeros;
+    if (v == 0 && zeros == 0)
+        return 0;
+    int poles = 0;
+    while (poles < D && table[D - poles] == 0xFFFF)
+        ++poles;
+
+    int lo = 1, hi = 65536;
+    if (zeros > 1 || poles > 1) {
+        if (v == 0)
+            return 0;
+        if (zeros >= 2)
+            lo = int((int64_t(zeros - 1) * 65535) / D) - 1;
+        if (poles >= 2)
+            hi = int((int64_t(D - poles) * 65535) / D) + 1;
+    }
+
+    int x = 0;
+    while (hi > lo) {
+        x = (lo + hi) / 2;
+        const uint16_t r = Eval016(uint16_t(x - 1), table);
+        if (r == v)
+            return uint16_t(x - 1);
+        if (r > v)
+            hi = x - 1;
+        else
+            lo = x + 1;
+    }
+
+    const int xp = x > 0 ? x : 1;
+    const float pos = (float(xp - 1) * kInv65535) * float(D);
+    int i0 = int(std::floor(pos));
+    int i1 = int(std::ceil(pos));
+    // Single-precision rounding of the position may step one past the last entry.
+    if (i0 > D)
+        i0 = D;
+    if (i1 > D)
+        i1 = D;
+    if (i0 == i1)
+        return uint16_t(xp);
+
+    const float y0 = table[i0], y1 = table[i1];
+    const float x0 = float(i0) * 65535.0f / float(D);
+    const float x1 = float(i1) * 65535.0f / float(D);
+    const float a = (y1 - y0) / (x1 - x0);
+    if (std::fabs(a) < 0.01f)
+        return uint16_t(xp);
+    const float b = y0 - x0 * a;
+    float f = (float(v) - b) / a;
+    f = f < 0.0f ? f - 0.5f : f + 0.5f;
+    if (!(f >= 0.0f))
+        return 0;
+    if (f >= 65535.0f)
+        return 65535;
+    return uint16_t(int(f));
+}
+
+// ---- grids ---------------------------------------------------------------------------------
+
+cIpol3D::cIpol3D(int samples_, int inputs_, int outputs_, bool tetrahedral_)
+    : samples(samples_), inputs(inputs_), outputs(outputs_), domain(samples_ > 0 ? samples_ - 1 : 0),
+      tetrahedral(tetrahedral_)
+{
+    // Strides past the grid's own inputs may not fit in 32 bits; they are never used and stay 0.
+    int64_t s = outputs_;
+    for (int k = 0; k < 8; ++k) {
+        if (s < INT32_MIN || s > INT32_MAX)
+            break;
+        strides[k] = int32_t(s);
+        s *= samples_;
+    }
+}
+
+void cIpol3D::swap(cIpol3D& o) noexcept
+{
+    std::swap(samples, o.samples);
+    std::swap(inputs, o.inputs);
+    std::swap(outputs, o.outputs);
+    std::swap(domain, o.domain);
+    std::swap(strides, o.strides);
+    std::swap(tetrahedral, o.tetrahedral);
+}
+
+uint64_t cIpol3D::GridSamples(int samples, int inputs, int outputs)
+{
+    if (samples < 0 || inputs < 0 || outputs < 0)
+        return 0;
+    uint64_t total = uint64_t(outputs);
+    for (int k = 0; k < inputs; ++k) {
+        if (samples != 0 && total > UINT64_MAX / uint64_t(samples))
+            return UINT64_MAX;
+        total *= uint64_t(samples);
+    }
+    return total;
+}
+
+GridEvaluator cIpol3D::CalcEvaluator() const
+{
+    GridEvaluator e = nullptr;
+    switch (inputs) {
+    case 1: e = &cIpol3D::Eval1Input; break;
+    case 3: e = tetrahedral ? &cIpol3D::EvalTetrahedral16 : &cIpol3D::Eval3Inputs; break;
+    case 4: e = &cIpol3D::Eval4Inputs; break;
+    case 5: e = &cIpol3D::Eval5Inputs; break;
+    case 6: e = &cIpol3D::Eval6Inputs; break;
+    case 7: e = &cIpol3D::Eval7Inputs; break;
+    case 8: e = &cIpol3D::Eval8Inputs; break;
+    default:
+        // A grid of two inputs (or any other count) can come from a damaged file: it is
+        // reported and left without a kernel so that its table stays invalid.
+        qCritical("Unsupported restoration (%d channels)\n", inputs);
+        return nullptr;
+    }
+    if (samples < 2 || samples > 65536 || outputs < 1 || outputs > kMaxOutputs) {
+        qCritical("Unsupported interpolation grid (%d points, %d outputs)\n", samples, outputs);
+        return nullptr;
+    }
+    return e;
+}
+
+void cIpol3D::Eval1Input(uint16_t const* in, uint16_t* out, uint16_t const* grid) const
+{
+    const sCell c = CellOf(in[0], uint32_t(domain));
+    const uint32_t k1 = in[0] != 65535 ? c.cell + 1 : c.cell;
+    uint16_t const* lo = grid + c.cell * uint32_t(strides[0]);
+    uint16_t const* hi = grid + k1 * uint32_t(strides[0]);
+    for (int o = 0; o < outputs; ++o)
+        out[o] = uint16_t(Lerp(c.rest, lo[o], hi[o]));
+}
+
+void cIpol3D::Eval3Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const
+{
+    const sCell cx = CellOf(in[0], uint32_t(domain));
+    const sCell cy = CellOf(in[1], uint32_t(domain));
+    const sCell cz = CellOf(in[2], uint32_t(domain));
+    const uint32_t X0 = cx.cell * uint32_t(strides[2]);
+    const uint32_t Y0 = cy.cell * uint32_t(strides[1]);
+    const uint32_t Z0 = cz.cell * uint32_t(strides[0]);
+    const uint32_t X1 = in[0] == 65535 ? 0 : uint32_t(strides[2]);
+    const uint32_t Y1 = in[1] == 65535 ? 0 : uint32_t(strides[1]);
+    const uint32_t Z1 = in[2] == 65535 ? 0 : uint32_t(strides[0]);
+    uint16_t const* g = grid + X0 + Y0 + Z0;
+    for (int o = 0; o < outputs; ++o) {
+        const int32_t d000 = g[o], d001 = g[Z1 + o], d010 = g[Y1 + o], d011 = g[Y1 + Z1 + o];
+        const int32_t d100 = g[X1 + o], d101 = g[X1 + Z1 + o], d110 = g[X1 + Y1 + o], d111 = g[X1 + Y1 + Z1 + o];
+        const int32_t e00 = Lerp(cx.rest, d000, d100), e01 = Lerp(cx.rest, d001, d101);
+        const int32_t e10 = Lerp(cx.rest, d010, d110), e11 = Lerp(cx.rest, d011, d111);
+        const int32_t f0 = Lerp(cy.rest, e00, e10), f1 = Lerp(cy.rest, e01, e11);
+        out[o] = uint16_t(Lerp(cz.rest, f0, f1));
+    }
+}
+
+void cIpol3D::EvalTetrahedral16(uint16_t const* in, uint16_t* out, uint16_t const* grid) const
+{
+    const sCell cx = CellOf(in[0], uint32_t(domain));
+    const sCell cy = CellOf(in[1], uint32_t(domain));
+    const sCell cz = CellOf(in[2], uint32_t(domain));
+    const uint32_t X1 = in[0] == 65535 ? 0 : uint32_t(strides[2]);
+    const uint32_t Y1 = in[1] == 65535 ? 0 : uint32_t(strides[1]);
+    const uint32_t Z1 = in[2] == 65535 ? 0 : uint32_t(strides[0]);
+    uint16_t const* g = grid + cx.cell * uint32_t(strides[2]) + cy.cell * uint32_t(strides[1])
+                      + cz.cell * uint32_t(strides[0]);
+    const int64_t rx = cx.rest, ry = cy.rest, rz = cz.rest;
+
+    // The tetrahedron is chosen once; the node offsets a, b, c of its corners follow.
+    uint32_t a1, a2, b1, b2, c1o, c2o;
+    // c1 = D[a1] - D[a2], c2 = D[b1] - D[b2], c3 = D[c1o] - D[c2o]
+    if (rx >= ry && ry >= rz) {
+        a1 = X1; a2 = 0; b1 = X1 + Y1; b2 = X1; c1o = X1 + Y1 + Z1; c2o = X1 + Y1;
+    } else if (rx >= rz && rz >= ry) {
+        a1 = X1; a2 = 0; b1 = X1 + Y1 + Z1; b2 = X1 + Z1; c1o = X1 + Z1; c2o = X1;
+    } else if (rx >= ry && rz >= rx) {
+        a1 = X1 + Z1; a2 = Z1; b1 = X1 + Y1 + Z1; b2 = X1 + Z1; c1o = Z1; c2o = 0;
+    } else if (ry >= rx && rx >= rz) {
+        a1 = X1 + Y1; a2 = Y1; b1 = Y1; b2 = 0; c1o = X1 + Y1 + Z1; c2o = X1 + Y1;
+    } else if (ry >= rz && rz >= rx) {
+        a1 = X1 + Y1 + Z1; a2 = Y1 + Z1; b1 = Y1; b2 = 0; c1o = Y1 + Z1; c2o = Y1;
+    } else {
+        a1 = X1 + Y1 + Z1; a2 = Y1 + Z1; b1 = Y1 + Z1; b2 = Z1; c1o = Z1; c2o = 0;
+    }
+    for (int o = 0; o < outputs; ++o) {
+        const int64_t c1 = int32_t(g[a1 + o]) - int32_t(g[a2 + o]);
+        const int64_t c2 = int32_t(g[b1 + o]) - int32_t(g[b2 + o]);
+        const int64_t c3 = int32_t(g[c1o + o]) - int32_t(g[c2o + o]);
+        const int64_t rest = c1 * rx + c2 * ry + c3 * rz;
+        out[o] = uint16_t(int64_t(g[o]) + (rest + 32767) / 65535);
+    }
+}
+
+template <int N>
+void cIpol3D::EvalNInputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const
+{
+    const sCell c = CellOf(in[0], uint32_t(domain));
+    const uint32_t k1 = in[0] != 65535 ? c.cell + 1 : c.cell;
+    uint16_t t1[kMaxOutputs], t2[kMaxOutputs];
+    const uint32_t stride = uint32_t(strides[N - 1]);
+    if constexpr (N == 4) {
+        EvalTetrahedral16(in + 1, t1, grid + c.cell * stride);
+        EvalTetrahedral16(in + 1, t2, grid + k1 * stride);
+    } else {
+        EvalNInputs<N - 1>(in + 1, t1, grid + c.cell * stride);
+        EvalNInputs<N - 1>(in + 1, t2, grid + k1 * stride);
+    }
+    for (int o = 0; o < outputs; ++o)
+        out[o] = uint16_t(Lerp(c.rest, t1[o], t2[o]));
+}
+
+void cIpol3D::Eval4Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const { EvalNInputs<4>(in, out, grid); }
+void cIpol3D::Eval5Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const { EvalNInputs<5>(in, out, grid); }
+void cIpol3D::Eval6Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const { EvalNInputs<6>(in, out, grid); }
+void cIpol3D::Eval7Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const { EvalNInputs<7>(in, out, grid); }
+void cIpol3D::Eval8Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const { EvalNInputs<8>(in, out, grid); }
+
+int cIpol3D::PatchLUTIndex(uint16_t const* at, int channels) const
+{
+    if (channels != 1 && channels != 3 && channels != 4) {
+        qCritical("(internal) %d Channels are not supported on PatchLUT\n", channels);
+        return -1;
+    }
+    const float s = float(domain) * kInv65535;
+    int idx[4] = {0, 0, 0, 0};
+    for (int k = 0; k < channels; ++k) {
+        const float p = float(at[k]) * s;
+        const int i = int(p);
+        if (p - float(i) != 0.0f)
+            return -1;
+        idx[k] = i;
+    }
+    switch (channels) {
+    case 1: return idx[0] * strides[0];
+    case 3: return idx[0] * strides[2] + idx[1] * strides[1] + idx[2] * strides[0];
+    default: return idx[0] * strides[3] + idx[1] * strides[2] + idx[2] * strides[1] + idx[3] * strides[0];
+    }
+}
+
+} // namespace Nemro::CMM

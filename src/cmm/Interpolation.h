@@ -1,0 +1,111 @@
+// Fixed-point arithmetic of the colour engine: 15.16 matrices, linear interpolation in 16-bit
+// tables and the multidimensional grid kernels of lookup tables. Everything works on
+// caller-owned arrays and allocates nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace Nemro::CMM {
+
+struct mat33real_t;
+
+// 0.16 value (0..65535 for 0..1) to 15.16 (65535 becomes 65536).
+inline int32_t Widen016To1516(uint32_t v)
+{
+    return int32_t(v + (v + 32767u) / 65535u);
+}
+
+// 15.16 value back to 0.16, clamped to 0..65535.
+inline uint16_t Narrow1516To016(int32_t x)
+{
+    const int64_t r = int64_t(x) - ((int64_t(x) + 32767) >> 16);
+    return r < 0 ? uint16_t(0) : r > 65535 ? uint16_t(65535) : uint16_t(r);
+}
+
+struct vec3fixed_t {
+    int32_t v[3] = {0, 0, 0};
+
+    int32_t& operator[](int i) { return v[i]; }
+    int32_t operator[](int i) const { return v[i]; }
+};
+
+// Nine 15.16 elements, row by row. A default-constructed matrix is the identity.
+struct mat33fixed_t {
+    int32_t m[9] = {65536, 0, 0, 0, 65536, 0, 0, 0, 65536};
+
+    mat33fixed_t() = default;
+    mat33fixed_t(mat33real_t const& r) { *this = r; }
+
+    static mat33fixed_t Identity() { return mat33fixed_t(); }
+
+    vec3fixed_t operator*(vec3fixed_t const& v) const;
+    mat33fixed_t& operator=(mat33real_t const& r);
+    bool IsEqual(mat33fixed_t const& other, float tolerance) const;
+};
+
+// Parameters of one 16-bit table of `entries` values (at least 2 for interpolation).
+struct cLinearIpol1D {
+    int32_t entries = 0;
+    int32_t domain = 0;
+
+    cLinearIpol1D() = default;
+    cLinearIpol1D(int32_t entries_, int32_t domain_) : entries(entries_), domain(domain_) {}
+    explicit cLinearIpol1D(int32_t entries_) : entries(entries_), domain(entries_ > 0 ? entries_ - 1 : 0) {}
+
+    uint16_t Eval016(uint16_t v, uint16_t const* table) const;
+    int32_t Eval016To1516(uint16_t v, uint16_t const* table) const;
+    // Numerical inverse of a (mostly monotonic) table; always gives a value.
+    uint16_t EvalReverse016(uint16_t v, uint16_t const* table) const;
+};
+
+class cIpol3D;
+using GridEvaluator = void (cIpol3D::*)(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+
+// Parameters of one interpolation grid: `samples` points per input, `outputs` values per node,
+// the last input varying fastest.
+class cIpol3D {
+public:
+    static constexpr int kMaxInputs = 8;
+    static constexpr int kMaxOutputs = 16;
+
+    int32_t samples = 0;
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    int32_t domain = 0;
+    int32_t strides[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    bool tetrahedral = false;
+
+    cIpol3D() = default;
+    cIpol3D(int samples, int inputs, int outputs, bool tetrahedral);
+    cIpol3D(cIpol3D const&) = default;
+    cIpol3D& operator=(cIpol3D const&) = default;
+    void swap(cIpol3D& other) noexcept;
+
+    // Number of 16-bit values of a grid, computed in 64 bits; UINT64_MAX when it overflows
+    // and 0 for negative arguments.
+    static uint64_t GridSamples(int samples, int inputs, int outputs);
+
+    // The kernel for this grid; null (with a critical message) for grids that no kernel can
+    // evaluate: input counts other than 1 and 3..8, fewer than 2 points, or 0 or more than
+    // 16 outputs.
+    GridEvaluator CalcEvaluator() const;
+
+    void Eval1Input(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+    void Eval3Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+    void EvalTetrahedral16(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+    void Eval4Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+    void Eval5Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+    void Eval6Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+    void Eval7Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+    void Eval8Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+
+    // Index of the first value of the node at `at` (1, 3 or 4 components), or -1 when the
+    // point is off the nodes or the channel count is not supported.
+    int PatchLUTIndex(uint16_t const* at, int channels) const;
+
+private:
+    template <int N>
+    void EvalNInputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
+};
+
+} // namespace Nemro::CMM
