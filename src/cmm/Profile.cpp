@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include "cmm/GammaTable.h"
 #include "cmm/IccFormat.h"
 
 namespace Nemro::CMM {
@@ -30,7 +31,7 @@ eTagKind TagKindOf(icTagSignature sig)
     case icSigGreenTRCTag:
     case icSigGrayTRCTag:
     case icSigRedTRCTag:
-        return eTagKind::Raw;  // tone curves are kept raw until the curve class is in
+        return eTagKind::Curve;
     case icSigAToB0Tag:
     case icSigAToB1Tag:
     case icSigAToB2Tag:
@@ -96,6 +97,11 @@ void cProfile::SetTag(icTagSignature sig, QString const& value)
 void cProfile::SetTag(icTagSignature sig, sCIEXYZ const& value)
 {
     SetTyped(*this, sig, value, [](sCIEXYZ& a, sCIEXYZ const& b) { a = b; });
+}
+
+void cProfile::SetTag(icTagSignature sig, cGammaTable const& value)
+{
+    SetTyped(*this, sig, value, [](cGammaTable& a, cGammaTable const& b) { a = b; });
 }
 
 void cProfile::SetTag(icTagSignature sig, sCIExyYTriple const* value)

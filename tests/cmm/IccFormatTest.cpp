@@ -9,6 +9,7 @@
 
 #include "IccTestSupport.h"
 #include "MessageCapture.h"
+#include "cmm/GammaTable.h"
 #include "cmm/IccFormat.h"
 
 using namespace Nemro;
@@ -69,6 +70,16 @@ void CompareWithLcms(const cProfile& p, cmsHPROFILE h, const QString& name, bool
         ASSERT_NE(t, nullptr);
         EXPECT_NEAR(t->Red.x, chrm->Red.x, 2e-5);
         EXPECT_NEAR(t->Blue.y, chrm->Blue.y, 2e-5);
+    }
+    for (icTagSignature sig : {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag, icSigGrayTRCTag}) {
+        const auto* theirs = static_cast<const cmsToneCurve*>(cmsReadTag(h, cmsTagSignature(sig)));
+        const cGammaTable* ours = p.Tag<cGammaTable>(sig);
+        EXPECT_EQ(theirs != nullptr, ours != nullptr) << std::hex << sig;
+        if (!theirs || !ours) continue;
+        for (int v = 0; v <= 65535; v += 257) {
+            const int want = cmsEvalToneCurve16(theirs, cmsUInt16Number(v));
+            EXPECT_NEAR(ours->Eval016(uint16_t(v)), want, 24) << std::hex << sig << std::dec << " at " << v;
+        }
     }
     if (cmsIsTag(h, cmsSigProfileDescriptionTag)) {
         const QString* desc = p.Tag<QString>(icSigProfileDescriptionTag);
