@@ -2,6 +2,7 @@
 
 #include "RPC/RpcLog.h"
 #include "RPC/glue/GlueMachine.h"
+#include "RPC/glue/HostExchange.h"
 #include "app/MouseReleaseGrabber.h"
 #include "app/NemroLogger.h"
 #include "platform/Alert.h"
@@ -42,11 +43,26 @@ void editorAlert(const std::string& title, const std::string& text)
         Qt::QueuedConnection);
 }
 
+// The modal "RPC Error" box of the host-exchange code; it waits until the box is closed.
+void editorSystemMessage(const char* text)
+{
+    std::fprintf(stderr, "RPC Error: %s\n", text);
+    if (!Nemro::Platform::interactiveDialogsAvailable())
+        return;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("RPC Error"), QStringLiteral("RPC Error"),
+                    QMessageBox::Ok);
+    box.setInformativeText(QString::fromUtf8(text));
+    box.exec();
+}
+
 } // namespace
 
 void installEditorAlertHandler()
 {
     Nemro::Platform::setAlertHandler(&editorAlert);
+    Nemro::Host::setSystemMessageHandler(&editorSystemMessage);
 }
 
 std::string systemDescription()

@@ -237,6 +237,47 @@ bool FakeMaster::serve()
                 return false;
             break;
         }
+        case S2M_GetPIHandleSize: {
+            Nemro::Glue::FixedMsg<16> m;
+            RpcMasterBroker::load_message(m);
+            Nemro::Glue::FixedMsg<8> reply;
+            reply.put<std::int32_t>(4, static_cast<std::int32_t>(handles[m.get<std::uint64_t>(8)].size()));
+            if (!RpcMasterBroker::send_message(M2S_Int32, reply))
+                return false;
+            break;
+        }
+        case S2M_LoadHandleMemory: {
+            Nemro::Glue::FixedMsg<16> m;
+            RpcMasterBroker::load_message(m);
+            const std::string& bytes = handles[m.get<std::uint64_t>(8)];
+            if (!RpcMasterBroker::send_data_block(bytes.data(), bytes.size()))
+                return false;
+            break;
+        }
+        case S2M_StoreHandleMemory: {
+            Nemro::Glue::FixedMsg<16> m;
+            RpcMasterBroker::load_message(m);
+            std::string& bytes = handles[m.get<std::uint64_t>(8)];
+            if (!RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0) ||
+                !RpcMasterBroker::receive_data_block(bytes.data(), bytes.size()) ||
+                !RpcMasterBroker::send_message(M2S_Void, nullptr, 0))
+                return false;
+            break;
+        }
+        case S2M_DisposePIHandle: {
+            if (!RpcMasterBroker::send_message(M2S_Void, nullptr, 0))
+                return false;
+            break;
+        }
+        case S2M_AcquireOrReleaseSuite: {
+            Nemro::Glue::FixedMsg<268> m;
+            RpcMasterBroker::load_message(m);
+            lastSuiteName.assign(reinterpret_cast<const char*>(m.at(5)), strnlen(reinterpret_cast<const char*>(m.at(5)), 256));
+            Nemro::Glue::FixedMsg<8> reply;
+            if (!RpcMasterBroker::send_message(M2S_AcquireOrReleaseSuiteReply, reply))
+                return false;
+            break;
+        }
         default:
             return false;
         }

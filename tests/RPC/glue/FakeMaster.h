@@ -9,6 +9,7 @@
 #include "RpcTestSupport.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     bool wroteParameters = false;
     std::uint64_t writtenToken = 0xABCD0001;
     std::vector<std::uint32_t> requests; // every editor request code, in order
+    std::map<std::uint64_t, std::string> handles; // host handles by token
+    std::string lastSuiteName;
     std::vector<RectRequest> rectRequests;
     RpcTest::ForkedChild child;
     std::string path;
