@@ -41,7 +41,9 @@ void clearRects(PI::FilterRecord* r)
     r->inRect = r->outRect = r->maskRect = PI::Rect{0, 0, 0, 0};
 }
 
-void run(std::int16_t selector, void* record, std::int16_t* result, bool invert)
+enum class Mode { Identity, Invert, Cancel };
+
+void run(std::int16_t selector, void* record, std::int16_t* result, Mode mode)
 {
     auto* r = static_cast<PI::FilterRecord*>(record);
     Nemro::Host::filterRecord = r;
@@ -59,8 +61,8 @@ void run(std::int16_t selector, void* record, std::int16_t* result, bool invert)
         *result = PI::userCanceledErr;
         DS::PixelPlane plane;
         const auto bounds = Nemro::Host::documentBounds();
-        if (Nemro::Host::Host2DataStorage(plane, bounds, false)) {
-            if (invert) {
+        if (Nemro::Host::Host2DataStorage(plane, bounds, false) && mode != Mode::Cancel) {
+            if (mode == Mode::Invert) {
                 for (DS::Channel c : plane.channelSet(DS::FilterColor))
                     invertChannel(*plane.channelReadWrite(c));
             }
@@ -86,12 +88,17 @@ void run(std::int16_t selector, void* record, std::int16_t* result, bool invert)
 
 void invertEntryPoint(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
 {
-    run(selector, record, result, true);
+    run(selector, record, result, Mode::Invert);
 }
 
 void identityEntryPoint(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
 {
-    run(selector, record, result, false);
+    run(selector, record, result, Mode::Identity);
+}
+
+void cancelEntryPoint(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
+{
+    run(selector, record, result, Mode::Cancel);
 }
 
 } // namespace TestEditor

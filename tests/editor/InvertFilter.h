@@ -10,5 +10,7 @@ namespace TestEditor {
 
 void invertEntryPoint(std::int16_t selector, void* record, std::intptr_t* data, std::int16_t* result);
 void identityEntryPoint(std::int16_t selector, void* record, std::intptr_t* data, std::int16_t* result);
+// Reads the host image and then ends Start as a user's Cancel would, writing nothing back.
+void cancelEntryPoint(std::int16_t selector, void* record, std::intptr_t* data, std::int16_t* result);
 
 } // namespace TestEditor

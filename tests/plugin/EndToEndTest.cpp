@@ -171,6 +171,20 @@ TEST_F(HostRuns, TwoRunsInOneHostEachStartAnEditor)
     EXPECT_TRUE(noProcessIn(box));
 }
 
+TEST_F(HostRuns, CancelledStartGivesMinus128AndLeavesNothingBehind)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::RGB, 16, true, 90, 70, 9);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.tif").toStdString(), input, error));
+    const auto before = semaphoreSets();
+    const HostRun run = runHost(box, {QUORVANE_PLUGIN_PATH, box.file("in.tif"), box.file("out.tif")},
+                                Editor, {"QUORVANE_TEST_FILTER=cancel"});
+    EXPECT_EQ(run.results, QStringList{"-128"}) << run.output.toStdString();
+    EXPECT_TRUE(noNewSemaphoreSets(before));
+    EXPECT_TRUE(noProcessIn(box));
+}
+
 TEST_F(HostRuns, HostWithoutAdvanceStateOrChannelPortsGets30101)
 {
     Sandbox box;
