@@ -434,7 +434,19 @@ TEST(IccFormat, SystemProfilesAgreeWithLcms)
         const QByteArray bytes = file.readAll();
         cmsHPROFILE h = OpenLcms(bytes);
         if (!h) continue;
+        // lcms2 reads tags on demand: a profile with a tag it cannot read is one we refuse.
+        bool lcmsReadsAll = true;
+        for (cmsInt32Number t = 0; t < cmsGetTagCount(h); ++t) {
+            const cmsTagSignature sig = cmsGetTagSignature(h, cmsUInt32Number(t));
+            if (TagKindOf(icTagSignature(sig)) != eTagKind::Raw && !cmsReadTag(h, sig)) lcmsReadsAll = false;
+        }
         cProfile::ptr_t p(new cProfile());
+        if (!lcmsReadsAll) {
+            MessageCapture quiet;
+            EXPECT_FALSE(p->Load(path)) << path.toStdString();
+            cmsCloseProfile(h);
+            continue;
+        }
         ASSERT_TRUE(p->Load(path)) << path.toStdString();
         CompareWithLcms(*p, h, path);
         cmsCloseProfile(h);
