@@ -17,6 +17,27 @@ namespace {
 
 bool StreamOk(QDataStream& s) { return s.status() == QDataStream::Ok; }
 
+// Reads n big-endian 16-bit samples (or n bytes widened by x 257) in blocks.
+bool ReadSamples(QDataStream& s, uint16_t* dst, size_t n, bool bytes)
+{
+    char block[8192];
+    const size_t width = bytes ? 1 : 2;
+    while (n > 0) {
+        const size_t count = std::min(n, sizeof block / width);
+        const int want = int(count * width);
+        if (s.readRawData(block, want) != want) {
+            if (s.status() == QDataStream::Ok) s.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        for (size_t k = 0; k < count; ++k)
+            dst[k] = bytes ? uint16_t(uint8_t(block[k]) * 257u)
+                           : uint16_t((uint8_t(block[2 * k]) << 8) | uint8_t(block[2 * k + 1]));
+        dst += count;
+        n -= count;
+    }
+    return true;
+}
+
 bool Refuse(QDataStream& s)
 {
     MarkCorrupt(s);
@@ -188,11 +209,7 @@ bool Load_8(sTagIO& io, cLUT& lut)
     KeepCurveSet(lut, 1, curves, i);
     if (lut.flags & LUT_TL1) std::copy(curves, curves + i, lut.curvesTL1);
 
-    for (uint16_t& v : lut.gridData) {
-        quint8 b = 0;
-        s >> b;
-        v = uint16_t(b * 257);
-    }
+    if (!ReadSamples(s, lut.gridData.data(), lut.gridData.size(), true)) return false;
     for (auto& c : curves) c = cGammaTable();
     for (int c = 0; c < o; ++c)
         if (!curves[c].LoadTable8_16(s, 256)) return false;
@@ -227,7 +244,7 @@ bool Load_16(sTagIO& io, cLUT& lut)
         KeepCurveSet(lut, 1, curves, i);
         if (lut.flags & LUT_TL1) std::copy(curves, curves + i, lut.curvesTL1);
     }
-    for (uint16_t& v : lut.gridData) s >> v;
+    if (!ReadSamples(s, lut.gridData.data(), lut.gridData.size(), false)) return false;
     if (mm != 0) {
         for (auto& c : curves) c = cGammaTable();
         for (int c = 0; c < o; ++c)
@@ -457,16 +474,7 @@ bool ReadCLUT_V4(sTagIO& io, cLUT& lut, uint32_t offset)
         return Refuse(s);
     lut.Set3DGrid(points, lut.inputChannels, lut.outputChannels, false);
     lut.gridPrecision = precision;
-    if (precision == 2) {
-        for (uint16_t& v : lut.gridData) s >> v;
-    } else {
-        for (uint16_t& v : lut.gridData) {
-            quint8 b = 0;
-            s >> b;
-            v = uint16_t(b * 257);
-        }
-    }
-    return StreamOk(s);
+    return ReadSamples(s, lut.gridData.data(), lut.gridData.size(), precision == 1) && StreamOk(s);
 }
 
 bool WriteCLUT_V4(QDataStream& s, int points, int precision, std::vector<uint16_t> const& samples)

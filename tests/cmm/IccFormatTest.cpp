@@ -462,3 +462,44 @@ TEST(IccFormat, SystemProfilesAgreeWithLcms)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IccFormat, HostileSizesAreCheckedBeforeUse)
+{
+    MessageCapture log;
+    QByteArray b = BuildProfile({{icSigProfileDescriptionTag, TextTag("text")}, {IccSig('p', 'r', 'i', 'v'), Words({1, 0, 7})}});
+    {
+        QByteArray c = b;
+        PutU32(c, 128, 0x7FFFFFFF);
+        PutU32(c, 0, 0xFFFFFFFF);
+        EXPECT_FALSE(LoadOurs(c));
+        EXPECT_TRUE(log.contains(QStringLiteral("Corrupted 'MemoryBlock' profile structure\n")));
+    }
+    {
+        // Tag sizes beyond the data are cut to the bytes present.
+        QByteArray c = b;
+        PutU32(c, 132 + 8, 0xFFFFFFF0);
+        PutU32(c, 132 + 12 + 8, 0xFFFFFFFF);
+        cProfile::ptr_t p = LoadOurs(c);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(*p->Tag<QString>(icSigProfileDescriptionTag), QStringLiteral("text"));
+        const sUnknownTag* raw = p->Tag<sUnknownTag>(icTagSignature(IccSig('p', 'r', 'i', 'v')));
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(raw->size, 12u);
+    }
+    {
+        QByteArray c = BuildProfile({{icSigProfileDescriptionTag, Words({IccSig('d', 'e', 's', 'c'), 0, 0xFFFFFFF0})}});
+        EXPECT_FALSE(LoadOurs(c));
+        EXPECT_TRUE(log.contains(QStringLiteral("Invalid TextDescriptionType structure\n")));
+    }
+    {
+        QByteArray c = BuildProfile({{icSigProfileDescriptionTag, MlucTag({{"en", "US", "Color"}})}}, 0x04200000);
+        PutU32(c, int(GetU32(c, 136)) + 8, 0xFFFFFFFF);  // record count
+        cProfile::ptr_t p = LoadOurs(c);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(*p->Tag<QString>(icSigProfileDescriptionTag), QStringLiteral("Color"));
+    }
+}
+
+}  // namespace
