@@ -58,7 +58,7 @@ void CompensationCoefficients(sCIEXYZ const& inBlack, sCIEXYZ const& inWhite, sC
         const float t = Rin[k] - Iin[k];
         const float scale = (Rout[k] - Iout[k]) / t;
         const float shift = -Iout[k] * (Rout[k] - Rin[k]) / t;
-        if (t == 0.0f || !std::isfinite(scale) || !std::isfinite(shift)) continue;
+        if (!(std::fabs(t) >= 1e-4f) || !std::isfinite(scale) || !std::isfinite(shift)) continue;
         m[k][k] = scale;
         o[k] = shift;
     }
