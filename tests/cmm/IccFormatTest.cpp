@@ -503,3 +503,32 @@ TEST(IccFormat, HostileSizesAreCheckedBeforeUse)
 }
 
 }  // namespace
+
+#include <thread>
+
+namespace {
+
+// Saving a shared version 4 profile on several threads at once gives the same bytes everywhere;
+// the ID the saves store is taken under the profile's lock.
+TEST(IccFormat, ConcurrentSavesOfASharedProfile)
+{
+    cProfile::ptr_t p(new cProfile());
+    p->version = 0x04300000;
+    p->SetTag(icSigProfileDescriptionTag, QStringLiteral("shared"));
+    p->SetTag(icSigMediaWhitePointTag, sCIEXYZ(0.9642f, 1.0f, 0.8249f));
+    const QByteArray reference = SaveOurs(*p);
+    std::vector<QByteArray> results(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 50; ++k) {
+                results[t] = SaveOurs(*p);
+                (void)p->ProfileID();
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (const QByteArray& r : results) EXPECT_EQ(r, reference);
+    EXPECT_EQ(std::memcmp(p->ProfileID().data(), reference.constData() + 84, 16), 0);
+}
+
+}  // namespace
