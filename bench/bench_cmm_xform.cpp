@@ -1,0 +1,105 @@
+// Colour transforms over rows of pixels, in Mpixel/s, beside lcms2's cmsDoTransform on the same
+// rows and profiles: 8-bit RGB to RGB between two matrix-shaper profiles, RGB to CMYK through
+// the lookup tables of our CMYK press profile, and 16-bit and float rows. Our transforms run
+// their routine per pixel through the engine's row adapters (cInternalProcessing).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "XFormTestSupport.h"
+#include "cmm/ColorFormat.h"
+#include "cmm/InternalProcessing.h"
+#include "cmm/XForm.h"
+
+using namespace Nemro::CMM;
+using namespace Nemro::CMM::Test;
+
+namespace {
+
+constexpr int kPixels = 64 * 1024;
+
+enum ePair { kRGBtoRGB, kRGBtoCMYK };
+
+struct sProfiles {
+    sFixtureProfile srgb{LcmsSRGBBytes()};
+    sFixtureProfile adobe{LcmsAdobeBytes()};
+    sFixtureProfile cmyk{BuiltInCmykBytes()};
+};
+
+sProfiles& Profiles()
+{
+    static sProfiles p;
+    return p;
+}
+
+struct sCase {
+    std::unique_ptr<cXForm> ours;
+    cmsHTRANSFORM lcms = nullptr;
+    std::vector<unsigned char> in, out;
+
+    sCase(ePair pair, unsigned bytes, bool precalc)
+    {
+        sProfiles& p = Profiles();
+        sFixtureProfile& dst = pair == kRGBtoRGB ? p.adobe : p.cmyk;
+        const int nOut = pair == kRGBtoRGB ? 3 : 4;
+        const unsigned inCode = PF_Make(PF_SpaceRGB, 3, 0, bytes);
+        const unsigned outCode = PF_Make(pair == kRGBtoRGB ? PF_SpaceRGB : PF_SpaceCMYK, unsigned(nOut), 0, bytes);
+        ours = std::make_unique<cXForm>(p.srgb.ours.get(), inCode, dst.ours.get(), outCode, icPerceptual,
+                                        precalc ? QFlags<eXForm_Flags>() : QFlags<eXForm_Flags>(XForm_NoPrecalc));
+        const cmsUInt32Number inType = bytes == 1 ? TYPE_RGB_8 : bytes == 2 ? TYPE_RGB_16 : TYPE_RGB_FLT;
+        const cmsUInt32Number outType = pair == kRGBtoRGB ? (bytes == 1 ? TYPE_RGB_8 : bytes == 2 ? TYPE_RGB_16 : TYPE_RGB_FLT)
+                                                          : (bytes == 1 ? TYPE_CMYK_8 : bytes == 2 ? TYPE_CMYK_16 : TYPE_CMYK_FLT);
+        lcms = cmsCreateTransform(p.srgb.lcms, inType, dst.lcms, outType, INTENT_PERCEPTUAL,
+                                  cmsFLAGS_NOCACHE | (precalc ? 0 : cmsFLAGS_NOOPTIMIZE));
+        const size_t size = bytes == 1 ? 1 : bytes == 2 ? 2 : 4;
+        in.resize(size_t(kPixels) * 3 * size);
+        out.resize(size_t(kPixels) * size_t(nOut) * size);
+        std::mt19937 rng(12345);
+        for (size_t i = 0; i < size_t(kPixels) * 3; ++i) {
+            const uint32_t r = rng();
+            if (bytes == 1) in[i] = uint8_t(r);
+            else if (bytes == 2) reinterpret_cast<uint16_t*>(in.data())[i] = uint16_t(r);
+            else reinterpret_cast<float*>(in.data())[i] = float(r & 0xFFFF) / 65535.0f;
+        }
+    }
+    ~sCase()
+    {
+        if (lcms) cmsDeleteTransform(lcms);
+    }
+};
+
+void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool reference)
+{
+    sCase c(pair, bytes, precalc);
+    if (!c.ours->IsValid() || !c.lcms) {
+        state.SkipWithError("transform not built");
+        return;
+    }
+    cInternalProcessing proc(c.ours.get());
+    for (auto _ : state) {
+        if (reference) cmsDoTransform(c.lcms, c.in.data(), c.out.data(), kPixels);
+        else proc.Process(c.in.data(), c.out.data(), kPixels);
+        benchmark::DoNotOptimize(c.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(kPixels) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+
+#define NEMRO_XFORM_BENCH(name, pair, bytes, precalc)                                                          \
+    void BM_Ours_##name(benchmark::State& s) { Run(s, pair, bytes, precalc, false); }                           \
+    void BM_Lcms2_##name(benchmark::State& s) { Run(s, pair, bytes, precalc, true); }                           \
+    BENCHMARK(BM_Ours_##name);                                                                                  \
+    BENCHMARK(BM_Lcms2_##name);
+
+NEMRO_XFORM_BENCH(RGB8_MatrixShaperPair, kRGBtoRGB, 1, true)
+NEMRO_XFORM_BENCH(RGB8_MatrixShaperPair_PerPixel, kRGBtoRGB, 1, false)
+NEMRO_XFORM_BENCH(RGB8_to_CMYK8_LUT, kRGBtoCMYK, 1, true)
+NEMRO_XFORM_BENCH(RGB16_MatrixShaperPair, kRGBtoRGB, 2, true)
+NEMRO_XFORM_BENCH(RGB16_to_CMYK16_LUT, kRGBtoCMYK, 2, true)
+NEMRO_XFORM_BENCH(RGBFloat_MatrixShaperPair, kRGBtoRGB, 0, true)
+NEMRO_XFORM_BENCH(RGBFloat_to_CMYKFloat_LUT, kRGBtoCMYK, 0, true)
+
+}  // namespace
