@@ -380,7 +380,7 @@ TEST(Vectorizer, RandomMasksTraceExactlyTheirInside)
                 if ((r & c.bounds()).isEmpty()) continue;
                 std::vector<Seg> want;
                 for (Seg s : segs)
-                    if (clipTo(r, s)) want.push_back(s);
+                    if (clipTo(r & c.bounds(), s)) want.push_back(s);
                 auto got = trace(c, r, uint8_t(threshold));
                 std::sort(want.begin(), want.end());
                 std::sort(got.begin(), got.end());
