@@ -1,0 +1,23 @@
+// QuorvaneTestEditor: the editor program with a window-free test filter that inverts the host
+// image's colour channels (QUORVANE_TEST_FILTER=identity leaves them unchanged), for checking
+// the pixel path host -> plug-in -> editor -> plug-in -> host. QUORVANE_TEST_FILTER=cancel reads
+// the image and ends Start as a user's Cancel would.
+#include "InvertFilter.h"
+
+#include "RPC/glue/GlueMachine.h"
+#include "app/EditorMain.h"
+
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    const char* mode = std::getenv("QUORVANE_TEST_FILTER");
+    Nemro::Glue::FilterEntryPoint entry = &TestEditor::invertEntryPoint;
+    if (mode && std::strcmp(mode, "identity") == 0)
+        entry = &TestEditor::identityEntryPoint;
+    else if (mode && std::strcmp(mode, "cancel") == 0)
+        entry = &TestEditor::cancelEntryPoint;
+    Nemro::Glue::setFilterEntryPoint(entry);
+    return Nemro::App::editorMain(argc, argv);
+}
