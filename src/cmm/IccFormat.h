@@ -1,0 +1,90 @@
+// The ICC byte format: header and tag-table records, number conversions, and the per-signature
+// dispatch that reads, writes and destroys tag objects.
+#pragma once
+
+#include <cstdint>
+
+#include <QDataStream>
+#include <QDateTime>
+
+#include "cmm/ColorMath.h"
+#include "cmm/TagIO.h"
+
+namespace Nemro::CMM {
+
+struct icDateTimeNumber {
+    uint16_t year = 0, month = 0, day = 0, hours = 0, minutes = 0, seconds = 0;
+};
+
+struct icXYZNumber {
+    int32_t X = 0, Y = 0, Z = 0;
+};
+
+// The 128-byte profile header, field by field in file order.
+struct icHeader {
+    uint32_t size = 0;
+    uint32_t cmmId = 0;
+    uint32_t version = 0;
+    uint32_t deviceClass = 0;
+    uint32_t colorSpace = 0;
+    uint32_t pcs = 0;
+    icDateTimeNumber date;
+    uint32_t magic = 0;
+    uint32_t platform = 0;
+    uint32_t flags = 0;
+    uint32_t manufacturer = 0;
+    uint32_t model = 0;
+    uint32_t attributes[2] = {0, 0};
+    uint32_t renderingIntent = 0;
+    icXYZNumber illuminant;
+    uint32_t creator = 0;
+    uint8_t profileID[16] = {};
+    uint8_t reserved[28] = {};
+};
+
+// One entry of the tag table.
+struct icTag {
+    uint32_t sig = 0;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
+inline constexpr uint32_t icMagicNumber = 0x61637370;  // 'acsp'
+
+QDataStream& operator>>(QDataStream& s, icDateTimeNumber& v);
+QDataStream& operator<<(QDataStream& s, icDateTimeNumber const& v);
+QDataStream& operator>>(QDataStream& s, icXYZNumber& v);
+QDataStream& operator<<(QDataStream& s, icXYZNumber const& v);
+QDataStream& operator>>(QDataStream& s, icHeader& h);
+QDataStream& operator<<(QDataStream& s, icHeader const& h);
+QDataStream& operator>>(QDataStream& s, icTag& t);
+QDataStream& operator<<(QDataStream& s, icTag const& t);
+
+// s15Fixed16 conversions.
+float FixedToFloat(int32_t v);
+int32_t FloatToFixed(float v);
+
+void Set(QDateTime& out, icDateTimeNumber const& in);
+void Set(icDateTimeNumber& out, QDateTime const& in);
+// Values on a 0..100 scale (all three above 2.0) are brought to the 0..1 scale.
+void Set(sCIEXYZ& out, icXYZNumber const& in);
+void Set(icXYZNumber& out, sCIEXYZ const& in);
+
+enum eTagAction { TagCopy = 0, TagDestroy = 1, TagRead = 2, TagWrite = 3 };
+
+// Destroy: `arg` is the object (null does nothing), gives null. Read: `arg` is the sTagIO and
+// `size` the tag size; gives the new object or null. Write: `arg` is the sTagIO with the
+// object; gives the object on success or null.
+void* Tag2ClassAction(icTagSignature sig, eTagAction action, void* arg, unsigned long size);
+
+// Writes zero bytes up to the next multiple of 4 of the device position.
+bool WriteAlignment(QDataStream& stream);
+
+// Reads the 8-byte tag base and checks the type: a type of 0 logs "Bad icTagBase\n", a type
+// that `accepts` refuses logs "Bad tag signature %x found\n"; both set the stream to corrupt.
+// Gives the type, or 0 on failure.
+uint32_t ReadTagBase(QDataStream& stream, bool (*accepts)(uint32_t type));
+// Sets the stream status to ReadCorruptData unless it already holds an error.
+void MarkCorrupt(QDataStream& stream);
+
+}  // namespace Nemro::CMM
