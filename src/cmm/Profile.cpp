@@ -6,6 +6,7 @@
 
 #include "cmm/GammaTable.h"
 #include "cmm/IccFormat.h"
+#include "cmm/LUT.h"
 
 namespace Nemro::CMM {
 
@@ -42,7 +43,7 @@ eTagKind TagKindOf(icTagSignature sig)
     case icSigPreview0Tag:
     case icSigPreview1Tag:
     case icSigPreview2Tag:
-        return eTagKind::Raw;  // lookup tables are kept raw until the table class is in
+        return eTagKind::LUT;
     case icSigChromaticityTag:
         return eTagKind::Chromaticity;
     case icSigCalibrationDateTimeTag:
@@ -107,6 +108,14 @@ void cProfile::SetTag(icTagSignature sig, cGammaTable const& value)
 void cProfile::SetTag(icTagSignature sig, sCIExyYTriple const* value)
 {
     SetTyped(*this, sig, *value, [](sCIExyYTriple& a, sCIExyYTriple const& b) { a = b; });
+}
+
+void cProfile::SetTag(icTagSignature sig, cLUT const& value)
+{
+    SetTyped(*this, sig, value, [](cLUT& a, cLUT const& b) {
+        cLUT copy(b);
+        a.swap(copy);
+    });
 }
 
 const void* cProfile::FindTag(icTagSignature sig) const

@@ -1,6 +1,8 @@
 // Curve and lookup-table tag objects of profiles.
 #include "cmm/GammaTable.h"
 #include "cmm/IccFormat.h"
+#include "cmm/LUT.h"
+#include "cmm/LutTags.h"
 #include "cmm/Profile.h"
 
 namespace Nemro::CMM {
@@ -34,8 +36,32 @@ void DestroyCurveTag(void* object)
 {
     delete static_cast<cGammaTable*>(object);
 }
-void* ReadLutTag(sTagIO&, uint64_t) { return nullptr; }
-bool WriteLutTag(sTagIO&) { return false; }
-void DestroyLutTag(void*) {}
+void* ReadLutTag(sTagIO& io, uint64_t)
+{
+    auto* lut = new cLUT();
+    if (!LoadLUT(io, *lut)) {
+        delete lut;
+        return nullptr;
+    }
+    lut->CalcEvaluators();
+    // A table the engine cannot evaluate is bad profile data, refused here rather than later.
+    if (!lut->IsValid()) {
+        delete lut;
+        MarkCorrupt(*io.stream);
+        qCritical("Invalid CLUT structure\n");
+        return nullptr;
+    }
+    return lut;
+}
+
+bool WriteLutTag(sTagIO& io)
+{
+    return SaveLUT(io, *static_cast<const cLUT*>(io.object));
+}
+
+void DestroyLutTag(void* object)
+{
+    delete static_cast<cLUT*>(object);
+}
 
 }  // namespace Nemro::CMM

@@ -434,7 +434,19 @@ TEST(IccFormat, SystemProfilesAgreeWithLcms)
         const QByteArray bytes = file.readAll();
         cmsHPROFILE h = OpenLcms(bytes);
         if (!h) continue;
+        // lcms2 reads tags on demand: a profile with a tag it cannot read is one we refuse.
+        bool lcmsReadsAll = true;
+        for (cmsInt32Number t = 0; t < cmsGetTagCount(h); ++t) {
+            const cmsTagSignature sig = cmsGetTagSignature(h, cmsUInt32Number(t));
+            if (TagKindOf(icTagSignature(sig)) != eTagKind::Raw && !cmsReadTag(h, sig)) lcmsReadsAll = false;
+        }
         cProfile::ptr_t p(new cProfile());
+        if (!lcmsReadsAll) {
+            MessageCapture quiet;
+            EXPECT_FALSE(p->Load(path)) << path.toStdString();
+            cmsCloseProfile(h);
+            continue;
+        }
         ASSERT_TRUE(p->Load(path)) << path.toStdString();
         CompareWithLcms(*p, h, path);
         cmsCloseProfile(h);
@@ -447,6 +459,76 @@ TEST(IccFormat, SystemProfilesAgreeWithLcms)
         ++checked;
     }
     if (checked == 0) GTEST_SKIP() << "no ICC profiles installed under /usr/share/color/icc";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IccFormat, HostileSizesAreCheckedBeforeUse)
+{
+    MessageCapture log;
+    QByteArray b = BuildProfile({{icSigProfileDescriptionTag, TextTag("text")}, {IccSig('p', 'r', 'i', 'v'), Words({1, 0, 7})}});
+    {
+        QByteArray c = b;
+        PutU32(c, 128, 0x7FFFFFFF);
+        PutU32(c, 0, 0xFFFFFFFF);
+        EXPECT_FALSE(LoadOurs(c));
+        EXPECT_TRUE(log.contains(QStringLiteral("Corrupted 'MemoryBlock' profile structure\n")));
+    }
+    {
+        // Tag sizes beyond the data are cut to the bytes present.
+        QByteArray c = b;
+        PutU32(c, 132 + 8, 0xFFFFFFF0);
+        PutU32(c, 132 + 12 + 8, 0xFFFFFFFF);
+        cProfile::ptr_t p = LoadOurs(c);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(*p->Tag<QString>(icSigProfileDescriptionTag), QStringLiteral("text"));
+        const sUnknownTag* raw = p->Tag<sUnknownTag>(icTagSignature(IccSig('p', 'r', 'i', 'v')));
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(raw->size, 12u);
+    }
+    {
+        QByteArray c = BuildProfile({{icSigProfileDescriptionTag, Words({IccSig('d', 'e', 's', 'c'), 0, 0xFFFFFFF0})}});
+        EXPECT_FALSE(LoadOurs(c));
+        EXPECT_TRUE(log.contains(QStringLiteral("Invalid TextDescriptionType structure\n")));
+    }
+    {
+        QByteArray c = BuildProfile({{icSigProfileDescriptionTag, MlucTag({{"en", "US", "Color"}})}}, 0x04200000);
+        PutU32(c, int(GetU32(c, 136)) + 8, 0xFFFFFFFF);  // record count
+        cProfile::ptr_t p = LoadOurs(c);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(*p->Tag<QString>(icSigProfileDescriptionTag), QStringLiteral("Color"));
+    }
+}
+
+}  // namespace
+
+#include <thread>
+
+namespace {
+
+// Saving a shared version 4 profile on several threads at once gives the same bytes everywhere;
+// the ID the saves store is taken under the profile's lock.
+TEST(IccFormat, ConcurrentSavesOfASharedProfile)
+{
+    cProfile::ptr_t p(new cProfile());
+    p->version = 0x04300000;
+    p->SetTag(icSigProfileDescriptionTag, QStringLiteral("shared"));
+    p->SetTag(icSigMediaWhitePointTag, sCIEXYZ(0.9642f, 1.0f, 0.8249f));
+    const QByteArray reference = SaveOurs(*p);
+    std::vector<QByteArray> results(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 50; ++k) {
+                results[t] = SaveOurs(*p);
+                (void)p->ProfileID();
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (const QByteArray& r : results) EXPECT_EQ(r, reference);
+    EXPECT_EQ(std::memcmp(p->ProfileID().data(), reference.constData() + 84, 16), 0);
 }
 
 }  // namespace
