@@ -12,6 +12,9 @@ class cInternalProcessing : public cProcessing,
                             private tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv> {
 public:
     explicit cInternalProcessing(cXForm const* transform);
+    // With other codes than the transform's own (sampling a transform's table over its raw
+    // 16-bit channels).
+    cInternalProcessing(cXForm const* transform, unsigned inputCode, unsigned outputCode);
     void Process(const void* src, void* dst, int count) const override;
 };
 

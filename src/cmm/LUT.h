@@ -44,6 +44,8 @@ struct Channels2Type {
 };
 
 class cLUT;
+class cProcessing;
+class cProfile;
 using LutEvaluator = void (cLUT::*)(uint16_t const* in, uint16_t* out) const;
 
 class cLUT {
@@ -101,6 +103,18 @@ public:
     // Device values (3 or 4 inputs) whose Lab output is nearest to `target`; returns the
     // remaining colour difference.
     float EvalReverse(uint16_t const* target, uint16_t* result, uint16_t const* hint) const;
+
+    // Tables sampled from chains of transforms (Proofing.cpp).
+    // Input curves (set 1) that straighten the chain's input side, installed only when they
+    // are suitable; `inputChannels` must be set. The processors are applied in order.
+    void ComputePrelinearizationTables(cProcessing const** chain, int count);
+    // Lab-to-Lab table through the proofing profile, or the empty table when the profile cannot
+    // be used both ways.
+    void ComputeSoftProof(cProfile const* proof, icRenderingIntent intent, cProfile const* lab);
+    // One-output gamut-check table of `gamut`: 0 inside the gamut, the excess difference outside.
+    // Indexed by Lab when `input` is null, else by the input profile's device values.
+    void ComputeGamutWithInput(cProfile const* input, cProfile const* gamut, icRenderingIntent intent,
+                               cProfile const* lab);
 
     // Evaluators, reached through `lutEval`.
     void EvalLUT_Empty(uint16_t const* in, uint16_t* out) const;
