@@ -161,15 +161,24 @@ TEST(ProfileRegistry, DisplayChangeAnnouncesTheReplacedProfile)
     const QString rgb = WriteFile(dir, "rgb.icc", MakeLcmsProfile(eLcmsProfile::RGBGamma18));
     ScopedDisplayProfiles start({});
     const cProfile::ptr_t before = Registry().Get(QStringLiteral("*SCREEN0"));
-    ChangeRecorder rec(Registry());
+    // Other screen names that an earlier display set-up left behind follow screen 0 and are
+    // announced too; only the announcements that replace screen 0's object count here.
+    std::vector<std::pair<const cProfile*, const cProfile*>> changes;
+    const QMetaObject::Connection c = QObject::connect(&Registry(), &cManagerCMM_Profile::ProfileChanged,
+                                                       [&](cProfile::ptr_t n, cProfile::ptr_t o) { changes.push_back({n.get(), o.get()}); });
     Platform::SetDisplayProfileSource(std::make_shared<Platform::cFileDisplayProfiles>(QStringList{rgb}));
     Registry().NotifyDisplayChanged();
-    EXPECT_EQ(rec.count, 1);
-    EXPECT_EQ(rec.oldProfile.get(), before.get());
-    EXPECT_EQ(rec.newProfile.get(), Registry().Get(QStringLiteral("*SCREEN0")).get());
+    const cProfile::ptr_t first = Registry().Get(QStringLiteral("*SCREEN0"));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), std::make_pair(static_cast<const cProfile*>(first.get()), static_cast<const cProfile*>(before.get())));
     // A found profile is loaded afresh on every change, so it is announced every time.
+    changes.clear();
     Registry().NotifyDisplayChanged();
-    EXPECT_EQ(rec.count, 2);
+    const cProfile::ptr_t second = Registry().Get(QStringLiteral("*SCREEN0"));
+    EXPECT_NE(second.get(), first.get());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), std::make_pair(static_cast<const cProfile*>(second.get()), static_cast<const cProfile*>(first.get())));
+    QObject::disconnect(c);
 }
 
 TEST(ProfileRegistry, RegisterAnnouncesOnlyARealReplacement)

@@ -135,7 +135,7 @@ public:
     void Copy(unsigned short const* in, unsigned short* out) const
     {
         for (int k = 0; k < 16; ++k) out[k] = in[k];
-        out[3] = 0x1234;  // junk in the output extra slot of RGB, which the loop overwrites
+        out[PF_Channels(outputFormat)] = 0x1234;  // junk in the output extra slot, which the loop overwrites
     }
 };
 

@@ -63,7 +63,7 @@ TEST(TextureProcessing, WritesBGRA)
     proc->Process(src, a, 2);
     generic->Process(src, b, 2);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(a[i], b[i]) << i;
-    EXPECT_EQ(a[3], 128);  // alpha 32768 -> (32768 + 127) / 257
+    EXPECT_EQ(a[3], 127);  // alpha 32768 -> (32768 + 127) / 257, truncated
 }
 
 }  // namespace
