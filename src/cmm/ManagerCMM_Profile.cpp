@@ -139,6 +139,14 @@ QString cManagerCMM_Profile::ProfileName(const QWidget* widget) const
     return QStringLiteral("*SCREEN%1").arg(number);
 }
 
+bool cManagerCMM_Profile::Holds(const CMM::cProfile* profile) const
+{
+    QMutexLocker lock(&g_mutex);
+    for (auto const& [name, entry] : m_entries)
+        if (entry.profile.get() == profile) return true;
+    return false;
+}
+
 int cManagerCMM_Profile::Count() const
 {
     QMutexLocker lock(&g_mutex);
@@ -188,8 +196,10 @@ void RegisterScreensProfile(cManagerCMM_Profile& registry)
     if (!screen0) screen0 = registry.Get(QStringLiteral("*sRGB"));
     registry.Register("*SCREEN0", screen0);
 
-    // Other screens with a profile of their own get their own name; a screen that had one and
-    // lost it (or whose profile no longer loads) follows the primary screen again.
+    // Other screens with a profile of their own get their own name. A screen that had one and
+    // lost it (or whose profile no longer loads) loses its name, so that it resolves to "*SCREEN0"
+    // again; its transforms are moved to the primary screen's profile. A screen name never holds
+    // another name's object: a replaced screen profile then belongs to that screen alone.
     QSet<int> own;
     for (int n = 1; n < found.size(); ++n) {
         CMM::cProfile::ptr_t profile = LoadDisplayProfile(found[n]);
@@ -197,14 +207,20 @@ void RegisterScreensProfile(cManagerCMM_Profile& registry)
         own.insert(n);
         registry.Register(ScreenName(n).constData(), profile);
     }
-    QList<int> earlier;
+    QList<QString> lost;
     for (auto const& [name, entry] : registry.m_entries) {
         if (!name.startsWith(kScreenPrefix)) continue;
         bool ok = false;
         const int n = name.mid(7).toInt(&ok);
-        if (ok && n > 0 && ScreenName(n) == name.toLatin1() && !own.contains(n)) earlier.push_back(n);
+        if (ok && n > 0 && ScreenName(n) == name.toLatin1() && !own.contains(n)) lost.push_back(name);
     }
-    for (int n : earlier) registry.Register(ScreenName(n).constData(), screen0);
+    for (QString const& name : lost) {
+        auto it = registry.m_entries.find(name);
+        if (it == registry.m_entries.end()) continue;
+        CMM::cProfile::ptr_t old = it->second.profile;
+        registry.m_entries.erase(it);
+        if (old.get() != screen0.get()) emit registry.ProfileChanged(screen0, old);
+    }
 }
 
 }  // namespace Nemro::DataStorage

@@ -46,6 +46,9 @@ public:
     // "*SCREEN<n>" for the screen that shows `widget` (the primary screen when it is unknown).
     QString ProfileName(const QWidget* widget) const;
 
+    // Whether some name holds this very object.
+    bool Holds(const CMM::cProfile* profile) const;
+
     // Number of entries (for tests and diagnostics).
     int Count() const;
 
@@ -67,7 +70,8 @@ private:
 cManagerCMM_Profile* ManagerCMM_Profile();
 
 // (Re)binds "*SCREEN0" to the primary display's profile, or to "*sRGB" when the system has none
-// or it does not load, and "*SCREEN<n>" to the profile of screen n when that screen has its own.
+// or it does not load, and "*SCREEN<n>" to the profile of screen n when that screen has its own
+// (a screen without one resolves to "*SCREEN0").
 void RegisterScreensProfile(cManagerCMM_Profile& registry);
 
 }  // namespace Nemro::DataStorage

@@ -113,6 +113,12 @@ void cManagerCMM_XForm::CleanupLocked() const
 void cManagerCMM_XForm::ProfileChanged(Nemro::CMM::cProfile::ptr_t newProfile, Nemro::CMM::cProfile::ptr_t oldProfile)
 {
     QMutexLocker lock(&ManagerCMM_Mutex());
+    // A name that held another name's object (the display falling back to "*sRGB") got its own
+    // profile: the object keeps its meaning under the other name, so its transforms stay.
+    if (newProfile && oldProfile) {
+        const cManagerCMM_Profile* registry = ManagerCMM_Profile();
+        if (registry && registry->Holds(oldProfile.get())) return;
+    }
     const fnXForm_Profiles apply{this, newProfile, oldProfile};
     // Entries that slots of XFormChanged add during the walk are built from current profiles
     // and are not visited.
