@@ -14,16 +14,22 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-// Created before main, destroyed after the registry and the cache (both are destroyed by
-// holders constructed later, see below).
-QRecursiveMutex g_mutex;
+// Created on first use and never destroyed: the holders of the registry and the cache lock it
+// while they are destroyed at exit, in whatever order the translation units end.
+QRecursiveMutex& Mutex()
+{
+    static QRecursiveMutex* mutex = new QRecursiveMutex;
+    return *mutex;
+}
+// Created before main in any case.
+[[maybe_unused]] QRecursiveMutex& g_earlyMutex = Mutex();
 
 struct sRegistryHolder {
     cManagerCMM_Profile* instance = nullptr;
     bool destroyed = false;
     ~sRegistryHolder()
     {
-        QMutexLocker lock(&g_mutex);
+        QMutexLocker lock(&Mutex());
         destroyed = true;
         delete instance;
         instance = nullptr;
@@ -49,11 +55,11 @@ CMM::cProfile::ptr_t LoadDisplayProfile(Platform::sDisplayProfile const& source)
 
 }  // namespace
 
-QRecursiveMutex& ManagerCMM_Mutex() { return g_mutex; }
+QRecursiveMutex& ManagerCMM_Mutex() { return Mutex(); }
 
 cManagerCMM_Profile::cManagerCMM_Profile()
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     using namespace CMM;
     sCIEXYZ d50{0.9642f, 1.0f, 0.8249f};
     sCIExyY d50xyY;
@@ -74,13 +80,13 @@ cManagerCMM_Profile::cManagerCMM_Profile()
 
 cManagerCMM_Profile::~cManagerCMM_Profile()
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     m_entries.clear();
 }
 
 void cManagerCMM_Profile::Register(const char* name, const CMM::cProfile::ptr_t& profile)
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     const QString key = QString::fromUtf8(name);
     auto it = m_entries.find(key);
     if (it == m_entries.end()) {
@@ -97,7 +103,7 @@ void cManagerCMM_Profile::Register(const char* name, const CMM::cProfile::ptr_t&
 CMM::cProfile::ptr_t cManagerCMM_Profile::Get(const QString& name) const
 {
     if (name.isEmpty()) return {};
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     auto it = m_entries.find(name);
     if (it != m_entries.end()) return it->second.profile;
 
@@ -141,7 +147,7 @@ QString cManagerCMM_Profile::ProfileName(const QWidget* widget) const
 
 bool cManagerCMM_Profile::Holds(const CMM::cProfile* profile) const
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     for (auto const& [name, entry] : m_entries)
         if (entry.profile.get() == profile) return true;
     return false;
@@ -149,13 +155,13 @@ bool cManagerCMM_Profile::Holds(const CMM::cProfile* profile) const
 
 int cManagerCMM_Profile::Count() const
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     return int(m_entries.size());
 }
 
 void cManagerCMM_Profile::Cleanup()
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     CleanupLocked();
 }
 
@@ -172,7 +178,7 @@ void cManagerCMM_Profile::NotifyDisplayChanged() { RegisterScreensProfile(*this)
 
 cManagerCMM_Profile* ManagerCMM_Profile()
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     if (g_registry.destroyed) return nullptr;
     if (!g_registry.instance) {
         qRegisterMetaType<CMM::sCIELab>("Nemro::CMM::sCIELab");
@@ -187,7 +193,7 @@ cManagerCMM_Profile* ManagerCMM_Profile()
 
 void RegisterScreensProfile(cManagerCMM_Profile& registry)
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&Mutex());
     const QVector<Platform::sDisplayProfile> found = Platform::DisplayProfiles();
 
     const Platform::sDisplayProfile primary = found.isEmpty() ? Platform::sDisplayProfile() : found.first();

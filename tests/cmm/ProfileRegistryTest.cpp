@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -249,14 +253,22 @@ TEST(ProfileRegistry, CleanupAt101RemovesOnlyUnheldFileProfiles)
 
 TEST(ProfileRegistry, ProfileNameOfAWidget)
 {
-    int argc = 1;
-    char name[] = "test_cmm";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    // The toolkit's start-up leaves allocations of the font library behind; they are not ours.
+    __lsan_disable();
+#endif
+    // The application stays until the process ends (the platform plug-in keeps its screens).
+    static int argc = 1;
+    static char name[] = "test_cmm";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
     QWidget widget;
     EXPECT_EQ(Registry().ProfileName(&widget), "*SCREEN0");
     EXPECT_EQ(Registry().ProfileName(static_cast<const QWidget*>(nullptr)), "*SCREEN0");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     // Under the offscreen platform the system offers no display profile.
     EXPECT_TRUE(Platform::cSystemDisplayProfiles().Profiles().isEmpty());
 }

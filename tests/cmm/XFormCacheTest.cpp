@@ -1,6 +1,7 @@
 // The transform cache: one shared transform per request, defaults as part of the key, the
 // clean-up at 51 entries, rebuilding and dropping on ProfileChanged, and transforms in use by
 // row processors surviving every purge (run under the ASan build as well).
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,69 @@ TEST_F(XFormCache, ProfileChangedRebuildsOrDropsTheEntriesOfTheOldProfile)
     }
     // The transforms handed out before stay usable.
     EXPECT_TRUE(c->routine);
+}
+
+// Several threads ask for one transform and convert rows at once: one shared transform, the
+// same pixels as on the main thread.
+TEST_F(XFormCache, ThreadsShareOneTransformAndConvertAtOnce)
+{
+    std::vector<unsigned char> row(256 * 3);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 37 + i / 3);
+    const cProfile::ptr_t srgb = Named("*sRGB"), lab = Named("*Lab");
+    const cXForm::ptr_t x = Cache().Get(srgb, 0x60019, lab, 0x40019, nullptr, kDefaultIntent, kDefaultIntent, kDefaultFlags);
+    ASSERT_TRUE(x);
+    std::vector<unsigned char> expected(row.size());
+    GetXFormProcessing(x.get())->Process(row.data(), expected.data(), 256);
+
+    constexpr int kThreads = 4;
+    std::vector<std::vector<unsigned char>> results(kThreads, std::vector<unsigned char>(row.size()));
+    std::vector<const cXForm*> seen(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const cXForm::ptr_t mine = Cache().Get(srgb, 0x60019, lab, 0x40019, nullptr, kDefaultIntent, kDefaultIntent, kDefaultFlags);
+                seen[size_t(t)] = mine.get();
+                const SmartPtr<cProcessing> proc = GetXFormProcessing(mine.get());
+                proc->Process(row.data(), results[size_t(t)].data(), 256);
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(seen[size_t(t)], x.get());
+        EXPECT_EQ(results[size_t(t)], expected);
+    }
+}
+
+// The whole road: a cached transform run by the factory's processor agrees with lcms2.
+TEST_F(XFormCache, ProcessorOfACachedTransformAgreesWithLcms2)
+{
+    const QByteArray srgbBytes = MakeLcmsProfile(eLcmsProfile::sRGB);
+    const cProfile::ptr_t srgb = LoadOurs(srgbBytes);
+    ASSERT_TRUE(srgb);
+    const cXForm::ptr_t x = Cache().Get(srgb, 0x60019, Named("*Lab"), 0x40019, nullptr, kDefaultIntent, kDefaultIntent, kDefaultFlags);
+    ASSERT_TRUE(x);
+    const SmartPtr<cProcessing> proc = GetXFormProcessing(x.get());
+    ASSERT_TRUE(proc);
+
+    std::vector<unsigned char> row;
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51) row.insert(row.end(), {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b)});
+    const int count = int(row.size() / 3);
+    std::vector<unsigned char> ours(row.size()), theirs(row.size());
+    proc->Process(row.data(), ours.data(), count);
+
+    cmsHPROFILE in = cmsOpenProfileFromMem(srgbBytes.constData(), cmsUInt32Number(srgbBytes.size()));
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(in, TYPE_RGB_8, lab, TYPE_Lab_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(t, nullptr);
+    cmsDoTransform(t, row.data(), theirs.data(), cmsUInt32Number(count));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(in);
+    for (size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(ours[i], theirs[i], 2) << "sample " << i;
 }
 
 }  // namespace
