@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
   libxcb1-dev
-  zlib1g-dev libjpeg-dev libboost-dev libminizip-dev
+  zlib1g-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
   xvfb xauth
 )
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QThread>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -40,6 +41,16 @@ sRegistryHolder g_registry;
 const QLatin1String kScreenPrefix("*SCREEN");
 
 QByteArray ScreenName(int n) { return QByteArray("*SCREEN") + QByteArray::number(n); }
+
+// The outputs' names of the screens in the toolkit's order; only the GUI thread may read them.
+QStringList ScreenNames()
+{
+    QStringList names;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) return names;
+    for (QScreen* screen : QGuiApplication::screens()) names.push_back(screen->name());
+    return names;
+}
 
 CMM::cProfile::ptr_t LoadDisplayProfile(Platform::sDisplayProfile const& source)
 {
@@ -194,7 +205,7 @@ cManagerCMM_Profile* ManagerCMM_Profile()
 void RegisterScreensProfile(cManagerCMM_Profile& registry)
 {
     QMutexLocker lock(&Mutex());
-    const QVector<Platform::sDisplayProfile> found = Platform::DisplayProfiles();
+    const QVector<Platform::sDisplayProfile> found = Platform::DisplayProfiles(ScreenNames());
 
     const Platform::sDisplayProfile primary = found.isEmpty() ? Platform::sDisplayProfile() : found.first();
     qDebug("Profile: %s\n", qUtf8Printable(primary.origin));

@@ -16,6 +16,7 @@
 #include "cmm/ColorMath.h"
 #include "cmm/ICCTypes.h"
 #include "cmm/TagIO.h"
+#include "datastorage/ForeignHandles.h"  // the profile handle hooks shared with pixel storage
 #include "datastorage/RefCounted.h"
 
 class QBuffer;

@@ -1,5 +1,6 @@
 #include "platform/DisplayProfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -9,9 +10,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -33,31 +31,20 @@ std::shared_ptr<cDisplayProfileSource>& InjectedSource()
     return source;
 }
 
-// The GUI application when the caller runs on its thread (screens may only be read there).
-QGuiApplication* GuiOnThisThread()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread()) return nullptr;
-    return app;
-}
-
 constexpr int kMaxScreens = 16;
 
-int ScreenCount()
+int ScreenCount(QStringList const& screens)
 {
-    if (QGuiApplication* app = GuiOnThisThread()) {
-        const int n = int(app->screens().size());
-        return n < 1 ? 1 : (n > kMaxScreens ? kMaxScreens : n);
-    }
-    return 1;
+    const int n = int(screens.size());
+    return n < 1 ? 1 : (n > kMaxScreens ? kMaxScreens : n);
 }
 
-// Whether an X server should be asked: only under the xcb platform plug-in, or without a GUI
+// Whether an X server should be asked: only under the toolkit's xcb platform, or without a GUI
 // application when DISPLAY names a server.
 bool UseX11()
 {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return app && QGuiApplication::platformName() == QLatin1String("xcb");
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->inherits("QGuiApplication")) return app->property("platformName").toString() == QLatin1String("xcb");
     return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
@@ -139,19 +126,17 @@ QString ColordProfileFile(QDBusConnection& bus, QString const& output)
     return file.arguments().at(0).value<QDBusVariant>().variant().toString();
 }
 
-void ReadColord(QVector<sDisplayProfile>& out, int screens)
+void ReadColord(QVector<sDisplayProfile>& out, QStringList const& screens)
 {
-    QGuiApplication* app = GuiOnThisThread();
-    if (!app) return;  // the outputs' names are known only to the GUI thread
-    const QList<QScreen*> list = app->screens();
+    const int count = std::min(ScreenCount(screens), int(screens.size()));
     bool missing = false;
-    for (int n = 0; n < screens && n < list.size(); ++n) missing |= n >= out.size() || out[n].isEmpty();
+    for (int n = 0; n < count; ++n) missing |= !screens[n].isEmpty() && (n >= out.size() || out[n].isEmpty());
     if (!missing) return;
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return;
-    for (int n = 0; n < screens && n < list.size(); ++n) {
-        if (n < out.size() && !out[n].isEmpty()) continue;
-        const QString file = ColordProfileFile(bus, list[n]->name());
+    for (int n = 0; n < count; ++n) {
+        if ((n < out.size() && !out[n].isEmpty()) || screens[n].isEmpty()) continue;
+        const QString file = ColordProfileFile(bus, screens[n]);
         if (file.isEmpty()) continue;
         if (out.size() <= n) out.resize(n + 1);
         out[n].path = file;
@@ -161,16 +146,15 @@ void ReadColord(QVector<sDisplayProfile>& out, int screens)
 
 }  // namespace
 
-QVector<sDisplayProfile> cSystemDisplayProfiles::Profiles()
+QVector<sDisplayProfile> cSystemDisplayProfiles::Profiles(QStringList const& screens)
 {
     QVector<sDisplayProfile> out;
-    const int screens = ScreenCount();
-    if (UseX11()) ReadX11Atoms(out, screens);
+    if (UseX11()) ReadX11Atoms(out, ScreenCount(screens));
     ReadColord(out, screens);
     return out;
 }
 
-QVector<sDisplayProfile> cFileDisplayProfiles::Profiles()
+QVector<sDisplayProfile> cFileDisplayProfiles::Profiles(QStringList const&)
 {
     QVector<sDisplayProfile> out;
     for (QString const& path : m_paths) {
@@ -182,19 +166,19 @@ QVector<sDisplayProfile> cFileDisplayProfiles::Profiles()
     return out;
 }
 
-QVector<sDisplayProfile> DisplayProfiles()
+QVector<sDisplayProfile> DisplayProfiles(QStringList const& screens)
 {
     std::shared_ptr<cDisplayProfileSource> source;
     {
         std::lock_guard<std::mutex> guard(SourceLock());
         source = InjectedSource();
     }
-    if (source) return source->Profiles();
+    if (source) return source->Profiles(screens);
     if (qEnvironmentVariableIsSet(kDisplayProfileVariable)) {
         const QString value = qEnvironmentVariable(kDisplayProfileVariable);
-        return cFileDisplayProfiles(value.split(QDir::listSeparator())).Profiles();
+        return cFileDisplayProfiles(value.split(QDir::listSeparator())).Profiles(screens);
     }
-    return cSystemDisplayProfiles().Profiles();
+    return cSystemDisplayProfiles().Profiles(screens);
 }
 
 void SetDisplayProfileSource(std::shared_ptr<cDisplayProfileSource> source)

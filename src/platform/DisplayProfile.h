@@ -23,26 +23,29 @@ struct sDisplayProfile {
     bool isEmpty() const { return path.isEmpty() && data.isEmpty(); }
 };
 
-// A provider of display profiles. Index n of the result is screen n (0 the primary screen); a
-// screen without a profile has an empty entry and the list may be shorter than the screens.
+// A provider of display profiles. `screens` names the screens in the toolkit's order (the
+// outputs' names, empty when unknown; screen 0 is the primary screen; an empty list stands for
+// one unnamed screen). Index n of the result is screen n; a screen without a profile has an
+// empty entry and the list may be shorter than the screens.
 class cDisplayProfileSource {
 public:
     virtual ~cDisplayProfileSource();
-    virtual QVector<sDisplayProfile> Profiles() = 0;
+    virtual QVector<sDisplayProfile> Profiles(QStringList const& screens) = 0;
 };
 
-// The system's profiles: the X server's atoms first, colord for screens without one. With no X
-// display (no DISPLAY, a platform plug-in other than xcb) and no colord the list is empty.
+// The system's profiles: the X server's atoms first, colord (by output name) for screens without
+// one. With no X display (no DISPLAY, a toolkit platform other than xcb) and no colord the list
+// is empty.
 class cSystemDisplayProfiles : public cDisplayProfileSource {
 public:
-    QVector<sDisplayProfile> Profiles() override;
+    QVector<sDisplayProfile> Profiles(QStringList const& screens) override;
 };
 
 // Fixed files, one per screen; an empty path leaves that screen without a profile.
 class cFileDisplayProfiles : public cDisplayProfileSource {
 public:
     explicit cFileDisplayProfiles(QStringList paths) : m_paths(std::move(paths)) {}
-    QVector<sDisplayProfile> Profiles() override;
+    QVector<sDisplayProfile> Profiles(QStringList const& screens) override;
 
 private:
     QStringList m_paths;
@@ -54,7 +57,7 @@ inline constexpr const char* kDisplayProfileVariable = "QUORVANE_DISPLAY_PROFILE
 
 // The display profiles from the source set last, else from the environment variable's files,
 // else from the system. Callable from any thread.
-QVector<sDisplayProfile> DisplayProfiles();
+QVector<sDisplayProfile> DisplayProfiles(QStringList const& screens = QStringList());
 
 // Replaces the source; null returns to the environment variable and the system.
 void SetDisplayProfileSource(std::shared_ptr<cDisplayProfileSource> source);

@@ -270,13 +270,13 @@ TEST(ProfileRegistry, ProfileNameOfAWidget)
     __lsan_enable();
 #endif
     // Under the offscreen platform the system offers no display profile.
-    EXPECT_TRUE(Platform::cSystemDisplayProfiles().Profiles().isEmpty());
+    EXPECT_TRUE(Platform::cSystemDisplayProfiles().Profiles({QStringLiteral("screen")}).isEmpty());
 }
 
 TEST(DisplayProfileLayer, FilesAreOfferedPerScreen)
 {
     Platform::cFileDisplayProfiles files({"/a.icc", QString(), "/c.icc"});
-    const QVector<Platform::sDisplayProfile> p = files.Profiles();
+    const QVector<Platform::sDisplayProfile> p = files.Profiles({});
     ASSERT_EQ(p.size(), 3);
     EXPECT_EQ(p[0].path, "/a.icc");
     EXPECT_TRUE(p[1].isEmpty());

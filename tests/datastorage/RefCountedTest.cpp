@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -102,7 +103,14 @@ void captureReport(const char* text, std::size_t length) { g_reported.assign(tex
 
 TEST(Allocation, OutOfMemoryReportsFullSizeAndThrows)
 {
-    // Sanitizer builds need allocator_may_return_null=1 for this test.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Sanitizer allocators abort on a failed allocation unless told to return null.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    if (!(asan && std::strstr(asan, "allocator_may_return_null=1")) &&
+        !(tsan && std::strstr(tsan, "allocator_may_return_null=1")))
+        GTEST_SKIP() << "needs allocator_may_return_null=1 in a sanitizer build";
+#endif
     volatile std::size_t hugeSize = std::size_t(1) << 46;  // 64 TiB: past any real limit, beyond 32 bits
     const std::size_t huge = hugeSize;
     g_reported.reserve(128);

@@ -1,0 +1,171 @@
+// Pixel storage: fill, copy and sample-type conversion of an 8192 x 8192 channel, on and off
+// the tile grid, beside memset/memcpy of the same bytes; conversion throughput per type pair.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "datastorage/DataChannel.h"
+#include "datastorage/SampleConversion.h"
+
+using namespace Nemro;
+using namespace Nemro::DataStorage;
+
+namespace {
+
+constexpr int kSide = 8192;
+
+// A channel of random samples (no flat tiles).
+DataChannel randomChannel(int type)
+{
+    DataChannel c(ISize(kSide, kSide), type);
+    const int es = channelTypeSize(type);
+    std::vector<unsigned char> row(size_t(kSide) * es * 64);
+    std::mt19937 rng(1);
+    for (int y = 0; y < kSide; y += 64) {
+        for (auto& b : row) b = uint8_t(rng());
+        if (type == -3)
+            for (size_t i = 0; i < row.size() / 4; ++i) reinterpret_cast<float*>(row.data())[i] = float(i % 1000) / 1000.0f;
+        setData(c, IRect(0, y, kSide, y + 64), row.data(), unsigned(kSide * es));
+    }
+    return c;
+}
+
+int64_t channelBytes(int type) { return int64_t(kSide) * kSide * channelTypeSize(type); }
+
+void BM_FillAligned(benchmark::State& state)
+{
+    DataChannel c(ISize(kSide, kSide), -1);
+    uint8_t v = 0;
+    for (auto _ : state) {
+        ++v;
+        c.fillRect(c.bounds(), &v);
+    }
+    state.SetBytesProcessed(state.iterations() * channelBytes(-1));
+}
+BENCHMARK(BM_FillAligned)->Unit(benchmark::kMillisecond);
+
+void BM_FillUnaligned(benchmark::State& state)
+{
+    DataChannel c(ISize(kSide, kSide), -1);
+    uint8_t v = 0;
+    for (auto _ : state) {
+        ++v;
+        c.fillRect(IRect(1, 1, kSide - 1, kSide - 1), &v);
+    }
+    state.SetBytesProcessed(state.iterations() * channelBytes(-1));
+}
+BENCHMARK(BM_FillUnaligned)->Unit(benchmark::kMillisecond);
+
+// A fill of one value into every sample written out (a pattern that never stays flat).
+void BM_FillEverySample(benchmark::State& state)
+{
+    DataChannel c(ISize(kSide, kSide), -1);
+    uint8_t v = 0;
+    for (auto _ : state) {
+        ++v;
+        for (int y = 0; y < kSide; y += 64) c.fillRect(IRect(0, y + 1, kSide, y + 64), &v);
+    }
+    state.SetBytesProcessed(state.iterations() * channelBytes(-1) * 63 / 64);
+}
+BENCHMARK(BM_FillEverySample)->Unit(benchmark::kMillisecond);
+
+void BM_Memset(benchmark::State& state)
+{
+    std::vector<unsigned char> buf(size_t(channelBytes(-1)));
+    uint8_t v = 0;
+    for (auto _ : state) {
+        std::memset(buf.data(), ++v, buf.size());
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(state.iterations() * channelBytes(-1));
+}
+BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
+
+void BM_CopyAligned(benchmark::State& state)
+{
+    const DataChannel src = randomChannel(-1);
+    DataChannel dst(ISize(kSide, kSide), -1);
+    for (auto _ : state) dst.copy(src, src.bounds(), IPoint(0, 0));
+    state.SetBytesProcessed(state.iterations() * channelBytes(-1));
+}
+BENCHMARK(BM_CopyAligned)->Unit(benchmark::kMillisecond);
+
+void BM_CopyUnaligned(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    const DataChannel src = randomChannel(type);
+    DataChannel dst(ISize(kSide, kSide), type);
+    dst.copy(src, src.bounds(), IPoint(1, 1));  // warm-up: the destination's tiles become private
+    for (auto _ : state) dst.copy(src, src.bounds(), IPoint(1, 1));
+    state.SetBytesProcessed(state.iterations() * channelBytes(type));
+}
+BENCHMARK(BM_CopyUnaligned)->Arg(-1)->Arg(-3)->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    std::vector<unsigned char> a(size_t(channelBytes(type)), 1), b(a.size());
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(state.iterations() * channelBytes(type));
+}
+BENCHMARK(BM_Memcpy)->Arg(-1)->Arg(-3)->Unit(benchmark::kMillisecond);
+
+// Whole-channel conversion (8-bit source) through the converting constructor and through an
+// unaligned converting copy.
+void BM_ConvertChannel(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    const DataChannel src = randomChannel(-1);
+    for (auto _ : state) {
+        DataChannel c(src, type);
+        benchmark::DoNotOptimize(c.pointer_by_number(0));
+    }
+    state.SetBytesProcessed(state.iterations() * channelBytes(-1));
+}
+BENCHMARK(BM_ConvertChannel)->Arg(-2)->Arg(-3)->Arg(-4)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertCopyUnaligned(benchmark::State& state)
+{
+    const DataChannel src = randomChannel(-1);
+    DataChannel dst(ISize(kSide, kSide), -3);
+    dst.copy(src, src.bounds(), IPoint(1, 1));  // warm-up: the destination's tiles become private
+    for (auto _ : state) dst.copy(src, src.bounds(), IPoint(1, 1));
+    state.SetBytesProcessed(state.iterations() * channelBytes(-1));
+}
+BENCHMARK(BM_ConvertCopyUnaligned)->Unit(benchmark::kMillisecond);
+
+// convertMemory over 4 Mi samples per type pair; bytes counted on the source side.
+void BM_ConvertMemory(benchmark::State& state)
+{
+    const int dst = int(state.range(0)), src = int(state.range(1));
+    const int n = 4 << 20;
+    std::vector<unsigned char> in(size_t(n) * channelTypeSize(src)), out(size_t(n) * channelTypeSize(dst));
+    // Valid samples of the source type: 8/16-bit anything, floats in 0..1.
+    std::mt19937 rng(2);
+    for (int i = 0; i < n; ++i) {
+        const double v = double(rng() % 65536) / 65535.0;
+        unsigned char* p = in.data() + size_t(i) * channelTypeSize(src);
+        switch (src) {
+        case -1: *p = uint8_t(rng()); break;
+        case -2: { uint16_t x = uint16_t(rng()); std::memcpy(p, &x, 2); break; }
+        case -3: { float x = float(v); std::memcpy(p, &x, 4); break; }
+        default: std::memcpy(p, &v, 8);
+        }
+    }
+    for (auto _ : state) {
+        convertMemory(out.data(), in.data(), dst, src, n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(n) * channelTypeSize(src));
+    state.SetLabel(std::to_string(src) + " -> " + std::to_string(dst));
+}
+BENCHMARK(BM_ConvertMemory)
+    ->ArgsProduct({{-1, -2, -3, -4}, {-1, -2, -3, -4}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

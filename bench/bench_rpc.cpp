@@ -1,0 +1,146 @@
+// Throughput of the plug-in channel: a 256 MiB data stream between this process (the plug-in's
+// master broker) and a forked editor (slave broker), beside a plain memcpy of the same bytes.
+
+#include "RPC/RpcMasterBroker.h"
+#include "RPC/RpcSlaveBroker.h"
+#include "platform/Process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Nemro::RPC;
+
+namespace {
+
+constexpr std::uint64_t StreamSize = 256ull << 20;
+
+pid_t g_child = -1;
+bool childProbe()
+{
+    return Nemro::Platform::processIsAlive(g_child);
+}
+
+// One channel with a forked editor that runs editorLoop until the plug-in stops it.
+class Channel {
+public:
+    template <class Loop>
+    explicit Channel(Loop editorLoop)
+    {
+        char name[] = "/tmp/nemro-rpc-bench-XXXXXX";
+        if (!::mkdtemp(name))
+            throw std::runtime_error("mkdtemp failed");
+        folder_ = name;
+        path_ = folder_ + "/channel";
+        RpcMasterBroker::initBroker(path_);
+        RpcMasterBroker::setChildRunningProbe(&childProbe);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int status = 0;
+            try {
+                RpcSlaveBroker::initBroker(path_.c_str());
+                RpcSlaveBroker::slave_wait(100); // M2S_Init
+                Msg_Inited inited;
+                inited.pid = static_cast<std::int32_t>(::getpid());
+                RpcSlaveBroker::send_message(S2M_Inited, inited);
+                editorLoop();
+            } catch (...) {
+                status = 1;
+            }
+            std::_Exit(status);
+        }
+        g_child = pid;
+        if (!RpcMasterBroker::connectToChild())
+            throw std::runtime_error("connect failed");
+    }
+
+    ~Channel()
+    {
+        RpcMasterBroker::disconnectFromChild();
+        ::waitpid(g_child, nullptr, 0);
+        g_child = -1;
+        RpcMasterBroker::doneBroker();
+        RpcMasterBroker::setChildRunningProbe(nullptr);
+        ::rmdir(folder_.c_str());
+    }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
+std::vector<unsigned char> makeData()
+{
+    std::vector<unsigned char> data(StreamSize);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>(i * 131 + (i >> 12));
+    return data;
+}
+
+void BM_Memcpy256MiB(benchmark::State& state)
+{
+    const std::vector<unsigned char> src = makeData();
+    std::vector<unsigned char> dst(StreamSize, 0);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * StreamSize));
+}
+
+void BM_RpcStreamPluginToEditor(benchmark::State& state)
+{
+    const std::vector<unsigned char> data = makeData();
+    Channel channel([] {
+        std::vector<unsigned char> buffer(StreamSize);
+        // The editor asks for the next stream until the plug-in stops it.
+        while (RpcSlaveBroker::message_code() != M2S_Stop) {
+            RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0);
+            if (RpcSlaveBroker::message_code() == M2S_Stop)
+                break;
+            RpcSlaveBroker::receive_data_block(buffer.data(), buffer.size());
+        }
+    });
+    RpcMasterBroker::send_message(M2S_Start, nullptr, 0); // answered by the first request
+    for (auto _ : state) {
+        if (!RpcMasterBroker::send_data_block(data.data(), data.size()))
+            state.SkipWithError("stream failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * StreamSize));
+}
+
+void BM_RpcStreamEditorToPlugin(benchmark::State& state)
+{
+    Channel channel([] {
+        const std::vector<unsigned char> data = makeData();
+        while (RpcSlaveBroker::message_code() != M2S_Stop) {
+            RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0);
+            if (RpcSlaveBroker::message_code() == M2S_Stop)
+                break;
+            RpcSlaveBroker::send_data_block(data.data(), data.size()); // answered by M2S_Void
+        }
+    });
+    // Allocated and touched after the fork, so that no copy-on-write faults are timed.
+    std::vector<unsigned char> buffer(StreamSize, 0);
+    RpcMasterBroker::send_message(M2S_Start, nullptr, 0);
+    for (auto _ : state) {
+        RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0);
+        if (!RpcMasterBroker::receive_data_block(buffer.data(), buffer.size()))
+            state.SkipWithError("stream failed");
+        RpcMasterBroker::send_message(M2S_Void, nullptr, 0);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * StreamSize));
+}
+
+} // namespace
+
+BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RpcStreamPluginToEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RpcStreamEditorToPlugin)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,330 @@
+#include "RPC/RpcMasterBroker.h"
+
+#include "RPC/MappedFile.h"
+#include "RPC/RpcLog.h"
+#include "RPC/RpcSemaphore.h"
+#include "RPC/RpcStream.h"
+#include "platform/Process.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace Nemro::RPC {
+
+namespace {
+
+const char Source[] = "../RPC/RpcMasterBroker";
+const char TooLarge[] = "RpcMasterBroker: data size > RpcMsgPad::MaxDataStreamSize";
+constexpr int LivenessPollMs = 100;
+
+struct MasterState {
+    // Guards creation and removal against stop_master on the host's thread.
+    std::mutex mutex;
+    std::unique_ptr<MappedFile> file;
+    std::unique_ptr<RpcSemaphore> masterSemaphore;
+    std::unique_ptr<RpcSemaphore> slaveSemaphore;
+    RpcMsgPad* pad = nullptr;
+    std::atomic<RpcMasterBroker::ChildRunningProbe> probe{nullptr};
+};
+
+MasterState& state()
+{
+    static MasterState s;
+    return s;
+}
+
+bool childRunning()
+{
+    const RpcMasterBroker::ChildRunningProbe probe = state().probe.load();
+    return probe ? probe() : true;
+}
+
+bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length)
+{
+    return RpcMasterBroker::send_message(code, buffer, length);
+}
+
+Detail::StreamSide streamSide()
+{
+    return Detail::StreamSide{
+        true,
+        Source,
+        TooLarge,
+        M2S_DataStream,
+        M2S_ClearToSend,
+        S2M_DataStream,
+        S2M_ClearToSend,
+        "first_pass || message_code() == S2M_ClearToSend",
+        "message_code() == S2M_DataStream",
+        "pad()->get_msg_block() == block_number",
+        state().pad,
+        &sendForStream,
+    };
+}
+
+// Checks a row transfer and gives its total size. The limits are checked before any memory is
+// touched or allocated.
+std::uint64_t rowTotal(std::uint32_t rowsize, std::uint32_t rows, std::int64_t rowbytes,
+                       const char* function)
+{
+    const std::uint64_t size2 = std::uint64_t(rows) * rowsize;
+    NEMRO_RPC_ASSERT(size2 < 0xFFFFFFFFull, Source, function,
+                     "size2 < (size_t)std::numeric_limits<unsigned>::max()");
+    NEMRO_RPC_ASSERT(size2 >= rows && size2 >= rowsize, Source, function,
+                     "size2 >= rows && size2 >= rowsize");
+    NEMRO_RPC_ASSERT(rowbytes >= static_cast<std::int64_t>(rowsize), Source, function,
+                     "rowbytes >= rowsize");
+    if (size2 > RpcMsgPad::MaxDataStreamSize)
+        throw std::runtime_error(TooLarge);
+    return size2;
+}
+
+} // namespace
+
+void RpcMasterBroker::setChildRunningProbe(ChildRunningProbe probe)
+{
+    state().probe.store(probe);
+}
+
+bool RpcMasterBroker::initBroker(const std::string& path)
+{
+    writeDebugLog("RpcMasterBrocker::initBroker(), byte order = %d\n", 1234);
+    MasterState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file)
+        return true;
+
+    // Built in locals: when a step fails, the objects made before it remove the semaphores
+    // and delete the file as they are destroyed.
+    auto file = std::make_unique<MappedFile>(path, RpcMsgPad::MappingSize);
+    RpcMsgPad* pad = static_cast<RpcMsgPad*>(file->data());
+    pad->init(static_cast<std::int32_t>(Nemro::Platform::currentProcessId()));
+    auto masterSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
+    auto slaveSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
+    pad->master_semaphore_ = masterSemaphore->id();
+    pad->slave_semaphore_ = slaveSemaphore->id();
+
+    s.file = std::move(file);
+    s.masterSemaphore = std::move(masterSemaphore);
+    s.slaveSemaphore = std::move(slaveSemaphore);
+    s.pad = pad;
+    writeDebugLog("RpcMasterBrocker::initBroker() - done\n");
+    return true;
+}
+
+void RpcMasterBroker::doneBroker() noexcept
+{
+    writeDebugLog("doneBroker()\n");
+    MasterState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.masterSemaphore.reset();
+    s.slaveSemaphore.reset();
+    s.pad = nullptr;
+    s.file.reset();
+}
+
+bool RpcMasterBroker::connectToChild(std::int32_t entry_point)
+{
+    writeDebugLog("RpcMasterBroker::connectToChild() ...\n");
+    Msg_Init init;
+    init.entry_point = entry_point;
+    if (send_message(M2S_Init, init) && message_code() == static_cast<int>(S2M_Inited)) {
+        writeDebugLog("RpcMasterBroker::connectToChild() ... OK\n");
+        return true;
+    }
+    writeDebugLog("RpcMasterBroker::connectToChild() ... failed\n");
+    writeDebugLog("*** Received message code: %d wanted: %d \n", message_code(),
+                  static_cast<int>(S2M_Inited));
+    return false;
+}
+
+void RpcMasterBroker::disconnectFromChild() noexcept
+{
+    writeDebugLog("RpcMasterBroker::disconnectFromChild()...started\n");
+    MasterState& s = state();
+    if (s.pad)
+        s.pad->set_msg_id(M2S_Stop);
+    if (s.slaveSemaphore) {
+        try {
+            s.slaveSemaphore->post();
+        } catch (const std::exception& e) {
+            writeError("RpcMasterBroker::disconnectFromChild() : %s\n", e.what());
+        }
+    }
+    writeDebugLog("RpcMasterBroker::disconnectFromChild()...finished\n");
+}
+
+bool RpcMasterBroker::send_message(std::uint32_t code, const void* buffer, std::uint64_t length)
+{
+    const std::uint32_t id = code;
+    NEMRO_RPC_ASSERT(M2S_First < id && id < M2S_Last, Source, "send_message",
+                     "M2S_First < id && id < M2S_Last");
+    MasterState& s = state();
+    RpcMsgPad* pad = s.pad;
+    if (!pad) {
+        writeDebugLog("mfile_ == 0\n");
+        return false;
+    }
+    const void* buff = buffer;
+    const std::uint64_t buff_len = length;
+    if (buff_len != 0) {
+        writeDebugLog("RpcMasterBroker::send_message( %d [%p size:%d] )\n", static_cast<int>(code),
+                      buff, static_cast<int>(buff_len));
+        NEMRO_RPC_ASSERT(buff, Source, "send_message", "buff");
+        NEMRO_RPC_ASSERT(buff_len <= RpcMsgPad::MaxDataSize, Source, "send_message",
+                         "buff_len <= RpcMsgPad::MaxDataSize");
+        NEMRO_RPC_ASSERT(buff_len <= pad->get_max_data_size(), Source, "send_message",
+                         "buff_len <= pad()->get_max_data_size()");
+    } else {
+        writeDebugLog("RpcMasterBroker::send_message( %d )\n", static_cast<int>(code));
+    }
+
+    pad->set_msg_id(code);
+    if (buff_len != 0)
+        std::memcpy(pad->payload(), buff, static_cast<std::size_t>(buff_len));
+    pad->set_data_size(static_cast<std::uint32_t>(buff_len));
+    s.slaveSemaphore->post();
+
+    if (!childRunning()) {
+        writeDebugLog("RpcMasterBroker: child is not running anymore\n");
+        return false;
+    }
+    // Woken by the editor's answer or by stop_master; an editor that died without answering
+    // is noticed by the probe.
+    while (!s.masterSemaphore->wait_for(LivenessPollMs)) {
+        if (!childRunning()) {
+            if (s.masterSemaphore->try_wait())
+                break; // it answered just before it ended
+            writeDebugLog("RpcMasterBroker: child is not running anymore\n");
+            return false;
+        }
+    }
+
+    std::uint32_t answer = pad->get_msg_id();
+    if (isMasterCode(answer)) {
+        writeDebugLog("___ master sync: yield ___\n");
+        if (s.masterSemaphore->try_wait())
+            s.masterSemaphore->post();
+        answer = pad->get_msg_id();
+    }
+    writeDebugLog("slave msg %d [%d]\n", static_cast<int>(answer), static_cast<int>(pad->get_data_size()));
+    if (isSlaveCode(answer))
+        return true;
+    if (!childRunning()) {
+        writeDebugLog("RpcMasterBroker: child is not running anymore (disconnected from master)\n");
+        return false;
+    }
+    throw std::runtime_error("RpcMasterBroker: Synchronization error");
+}
+
+bool RpcMasterBroker::send_message(std::uint32_t code, const SimpleMsgBase& message)
+{
+    return send_message(code, &message, message.size());
+}
+
+int RpcMasterBroker::message_code()
+{
+    RpcMsgPad* pad = state().pad;
+    if (!pad) {
+        writeDebugLog("mfile_ == 0\n");
+        return 0;
+    }
+    return static_cast<int>(pad->get_msg_id());
+}
+
+std::uint32_t RpcMasterBroker::message_size()
+{
+    RpcMsgPad* pad = state().pad;
+    if (!pad) {
+        writeDebugLog("mfile_ == 0\n");
+        return 0;
+    }
+    return pad->get_data_size();
+}
+
+void RpcMasterBroker::load_message(SimpleMsgBase& message)
+{
+    RpcMsgPad* pad = state().pad;
+    if (!pad) {
+        writeDebugLog("mfile_ == 0\n");
+        throw std::runtime_error("RpcMasterBroker: channel is not open");
+    }
+    SimpleMsgBase::load(message, pad->payload(), pad->get_data_size());
+}
+
+bool RpcMasterBroker::receive_data_block(void* buffer, std::uint64_t size)
+{
+    return Detail::receiveStream(streamSide(), buffer, size);
+}
+
+bool RpcMasterBroker::send_data_block(const void* data, std::uint64_t size)
+{
+    return Detail::sendStream(streamSide(), data, size);
+}
+
+bool RpcMasterBroker::receive_data_block(void* buffer, std::uint32_t row_size, std::uint32_t rows,
+                                         std::int64_t row_bytes)
+{
+    const std::uint64_t total = rowTotal(row_size, rows, row_bytes, "receive_data_block");
+    if (row_bytes == static_cast<std::int64_t>(row_size))
+        return receive_data_block(buffer, total);
+    if (!buffer)
+        return false;
+    std::unique_ptr<unsigned char[]> temporary(new unsigned char[total]());
+    if (!receive_data_block(temporary.get(), total))
+        return false;
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    for (std::uint32_t i = 0; i < rows; ++i)
+        std::memcpy(out + std::uint64_t(i) * std::uint64_t(row_bytes),
+                    temporary.get() + std::uint64_t(i) * row_size, row_size);
+    return true;
+}
+
+bool RpcMasterBroker::send_data_block(const void* data, std::uint32_t row_size, std::uint32_t rows,
+                                      std::int64_t row_bytes)
+{
+    const std::uint64_t total = rowTotal(row_size, rows, row_bytes, "send_data_block");
+    if (row_bytes == static_cast<std::int64_t>(row_size))
+        return send_data_block(data, total);
+    if (!data)
+        return false;
+    std::unique_ptr<unsigned char[]> temporary(new unsigned char[total]());
+    const unsigned char* in = static_cast<const unsigned char*>(data);
+    for (std::uint32_t i = 0; i < rows; ++i)
+        std::memcpy(temporary.get() + std::uint64_t(i) * row_size,
+                    in + std::uint64_t(i) * std::uint64_t(row_bytes), row_size);
+    return send_data_block(temporary.get(), total);
+}
+
+void RpcMasterBroker::notify_master_error() noexcept
+{
+    writeDebugLog("RpcMasterBroker::notify_master_error()\n");
+    if (RpcMsgPad* pad = state().pad)
+        pad->set_master_error();
+}
+
+void RpcMasterBroker::stop_master() noexcept
+{
+    writeDebugLog("Going to stop master...\n");
+    MasterState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.masterSemaphore)
+        return;
+    s.pad->set_msg_id(S2M_ChildGone);
+    s.pad->set_data_size(0);
+    try {
+        s.masterSemaphore->post();
+    } catch (const std::exception& e) {
+        writeError("RpcMasterBroker::stop_master() : %s\n", e.what());
+    }
+}
+
+RpcMsgPad* RpcMasterBroker::pad()
+{
+    return state().pad;
+}
+
+} // namespace Nemro::RPC

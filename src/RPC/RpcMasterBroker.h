@@ -1,0 +1,67 @@
+#pragma once
+
+#include "RPC/RpcMessages.h"
+#include "RPC/RpcMsgPad.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Nemro::RPC {
+
+// The plug-in's end of the channel: creates the shared file and both semaphores, connects to
+// the launched editor, sends the plug-in's messages and returns with the editor's answer in
+// the pad, moves data streams (also row by row), and tears the channel down. All members are
+// static; every operation except stop_master runs on the worker thread of the host call.
+//
+// Nothing the editor does can end the host process here: a broken protocol is reported as
+// Nemro::RPC::AssertionError and other failures as std::runtime_error; the caller turns both
+// into its fatal error. An editor that is gone gives false.
+class RpcMasterBroker {
+public:
+    // Tells the broker whether the launched editor still runs (the plug-in's child watch). A
+    // wait for the editor's answer looks at it every 100 ms, so a dead editor never blocks the
+    // worker. Without a probe the editor is taken to be running.
+    using ChildRunningProbe = bool (*)();
+    static void setChildRunningProbe(ChildRunningProbe probe);
+
+    // Creates the file at path (its folder must be private to the user), initialises the pad
+    // with this process's id, creates both semaphores and publishes their ids. On failure
+    // everything made so far is removed again and the error is thrown. True at once when the
+    // channel already exists.
+    static bool initBroker(const std::string& path);
+    // Removes both semaphores and unmaps and deletes the file.
+    static void doneBroker() noexcept;
+
+    // M2S_Init with the entry-point index, answered by S2M_Inited.
+    static bool connectToChild(std::int32_t entry_point = 0);
+    // Writes M2S_Stop and wakes the editor, without waiting.
+    static void disconnectFromChild() noexcept;
+
+    // Sends one message (code 2..129, payload of at most RpcMsgPad::MaxDataSize bytes) and
+    // waits for the editor's answer; false when the editor is not running.
+    static bool send_message(std::uint32_t code, const void* buffer, std::uint64_t length);
+    static bool send_message(std::uint32_t code, const SimpleMsgBase& message);
+
+    static int message_code();
+    static std::uint32_t message_size();
+    static void load_message(SimpleMsgBase& message);
+
+    // Data streams of up to RpcMsgPad::MaxDataStreamSize bytes.
+    static bool receive_data_block(void* buffer, std::uint64_t size);
+    static bool send_data_block(const void* data, std::uint64_t size);
+    // Row forms: rows of row_size bytes that lie row_bytes apart in memory.
+    static bool receive_data_block(void* buffer, std::uint32_t row_size, std::uint32_t rows,
+                                   std::int64_t row_bytes);
+    static bool send_data_block(const void* data, std::uint32_t row_size, std::uint32_t rows,
+                                std::int64_t row_bytes);
+
+    // Marks the pad as failed (master_error_ = -1).
+    static void notify_master_error() noexcept;
+    // Host thread: wakes the worker with S2M_ChildGone.
+    static void stop_master() noexcept;
+
+    // The pad, or null when there is no channel.
+    static RpcMsgPad* pad();
+};
+
+} // namespace Nemro::RPC

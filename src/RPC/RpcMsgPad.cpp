@@ -1,0 +1,80 @@
+#include "RPC/RpcMsgPad.h"
+
+#include "RPC/RpcLog.h"
+
+#include <atomic>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Nemro::RPC {
+
+namespace {
+
+// The words are shared with the other process; reads and the exchanges go through atomic
+// references so that the compiler neither tears nor caches them.
+std::uint32_t loadWord(const std::uint32_t& word)
+{
+    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(word)).load(std::memory_order_acquire);
+}
+
+void exchangeWord(std::uint32_t& word, std::uint32_t value)
+{
+    std::atomic_ref<std::uint32_t>(word).exchange(value, std::memory_order_seq_cst);
+}
+
+} // namespace
+
+std::uint32_t RpcMsgPad::get_msg_id() const { return loadWord(msg_id_); }
+std::uint32_t RpcMsgPad::get_data_size() const { return loadWord(data_size_); }
+std::uint32_t RpcMsgPad::get_msg_block() const { return loadWord(msg_block_); }
+std::uint32_t RpcMsgPad::get_max_data_size() const { return loadWord(max_data_size_); }
+std::int32_t RpcMsgPad::get_master_pid() const { return master_pid_; }
+
+void RpcMsgPad::set_msg_id(std::uint32_t code) { exchangeWord(msg_id_, code); }
+void RpcMsgPad::set_data_size(std::uint32_t n) { exchangeWord(data_size_, n); }
+void RpcMsgPad::set_msg_block(std::uint32_t n) { exchangeWord(msg_block_, n); }
+
+bool RpcMsgPad::master_error() const
+{
+    return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(master_error_))
+               .load(std::memory_order_acquire) != 0;
+}
+
+void RpcMsgPad::set_master_error()
+{
+    std::atomic_ref<std::int32_t>(master_error_).store(-1, std::memory_order_release);
+}
+
+bool RpcMsgPad::stream_swap_needed() const
+{
+    return bo_mark_ != ByteOrderMark;
+}
+
+void RpcMsgPad::check_version() const
+{
+    if (version_ != RpcDataVersion) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Incompatible RpcDataVersion %d [expected:%d]",
+                      static_cast<int>(version_), static_cast<int>(RpcDataVersion));
+        throw std::runtime_error(text);
+    }
+}
+
+void RpcMsgPad::init(std::int32_t master_pid)
+{
+    version_ = RpcDataVersion;
+    max_data_size_ = MaxDataSize;
+    msg_id_ = 2;
+    bo_mark_ = ByteOrderMark;
+    master_pid_ = master_pid;
+    writeDebugLog("RpcMsgPad::init() version = %d max_data_size = %d master_pid = %d bo_mark_ = %d\n",
+                  static_cast<int>(version_), static_cast<int>(max_data_size_), master_pid_,
+                  static_cast<int>(bo_mark_));
+}
+
+std::uint32_t swapped32(std::uint32_t value)
+{
+    return __builtin_bswap32(value);
+}
+
+} // namespace Nemro::RPC

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Nemro::RPC {
+
+// The 40-byte header at the start of the shared RPC file, ten 32-bit words in the native byte
+// order. The payload of the message named by msg_id_ follows at offset 40, data_size_ bytes
+// long. Both processes use this one definition.
+struct RpcMsgPad {
+    static constexpr std::uint32_t MaxDataSize = 0x400000;          // largest payload / block
+    static constexpr std::uint32_t MaxDataStreamSize = 0x40000000;  // largest data stream
+    static constexpr std::uint32_t RpcDataVersion = 4;
+    static constexpr std::uint32_t ByteOrderMark = 1234;
+    // The plug-in's mapping: the pad and one data area.
+    static constexpr std::uint32_t MappingSize = 40 + MaxDataSize;
+
+    std::int32_t master_semaphore_;
+    std::int32_t slave_semaphore_;
+    std::uint32_t version_;
+    std::uint32_t max_data_size_;
+    std::int32_t master_pid_;
+    std::uint32_t bo_mark_;
+    std::uint32_t msg_id_;
+    std::uint32_t data_size_;
+    std::uint32_t msg_block_;
+    std::int32_t master_error_;
+
+    std::uint32_t get_msg_id() const;
+    std::uint32_t get_data_size() const;
+    std::uint32_t get_msg_block() const;
+    std::uint32_t get_max_data_size() const;
+    std::int32_t get_master_pid() const;
+
+    // Atomic exchanges (full barriers); apart from init these words are written only here.
+    void set_msg_id(std::uint32_t code);
+    void set_data_size(std::uint32_t n);
+    void set_msg_block(std::uint32_t n);
+
+    bool master_error() const;
+    void set_master_error();
+
+    // True when the two processes disagree on byte order.
+    bool stream_swap_needed() const;
+    // Throws "Incompatible RpcDataVersion %d [expected:%d]" unless version_ is 4.
+    void check_version() const;
+    // Plug-in only, on the fresh zero-filled file.
+    void init(std::int32_t master_pid);
+
+    // The payload area that follows the pad.
+    unsigned char* payload() { return reinterpret_cast<unsigned char*>(this + 1); }
+    const unsigned char* payload() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+};
+static_assert(sizeof(RpcMsgPad) == 40);
+
+std::uint32_t swapped32(std::uint32_t value);
+
+} // namespace Nemro::RPC

@@ -1,0 +1,123 @@
+#include "RPC/RpcSemaphore.h"
+
+#include "RPC/RpcLog.h"
+
+#include <cerrno>
+#include <ctime>
+#include <stdexcept>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/types.h>
+
+namespace Nemro::RPC {
+
+namespace {
+
+const char Source[] = "../RPC/RpcSemaphore";
+const char Function[] = "RpcSemaphore";
+
+union semun {
+    int val;
+    struct semid_ds* buf;
+    unsigned short* array;
+};
+
+int createSet()
+{
+    return ::semget(IPC_PRIVATE, 1, IPC_CREAT | IPC_EXCL | 0600);
+}
+
+void removeSet(int id) noexcept
+{
+    ::semctl(id, 0, IPC_RMID);
+}
+
+} // namespace
+
+RpcSemaphore::RpcSemaphore(std::int32_t id_or_name, std::int32_t mode) : id_(id_or_name), mode_(mode)
+{
+    if (mode == Create) {
+        NEMRO_RPC_ASSERT(id_or_name == 0, Source, Function, "id_or_name == 0");
+        int id = createSet();
+        if (id == 0) {
+            // Id 0 means "no semaphore" to the opening side: take another set, then give this
+            // one back.
+            const int second = createSet();
+            removeSet(0);
+            id = second;
+        }
+        if (id <= 0)
+            throw std::runtime_error("RpcSemaphore: semget/create failed");
+        unsigned short zero[1] = {0};
+        semun arg{};
+        arg.array = zero;
+        if (::semctl(id, 0, SETALL, arg) != 0) {
+            removeSet(id);
+            throw std::runtime_error("RpcSemaphore: SETALL failed");
+        }
+        id_ = id;
+    } else if (mode == Open) {
+        NEMRO_RPC_ASSERT(id_or_name != 0, Source, Function, "id_or_name");
+    } else {
+        throw std::runtime_error("RpcSemaphore mode error");
+    }
+}
+
+RpcSemaphore::~RpcSemaphore()
+{
+    if (mode_ == Create && id_ > 0)
+        removeSet(id_);
+}
+
+void RpcSemaphore::post()
+{
+    sembuf op{0, 1, 0};
+    while (::semop(id_, &op, 1) != 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("RpcSemaphore::post() failed");
+    }
+}
+
+void RpcSemaphore::wait()
+{
+    sembuf op{0, -1, 0};
+    while (::semop(id_, &op, 1) != 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("RpcSemaphore::wait() failed");
+    }
+}
+
+bool RpcSemaphore::try_wait()
+{
+    sembuf op{0, -1, IPC_NOWAIT};
+    while (::semop(id_, &op, 1) != 0) {
+        if (errno == EAGAIN)
+            return false;
+        if (errno != EINTR)
+            throw std::runtime_error("RpcSemaphore::try_wait() failed");
+    }
+    return true;
+}
+
+bool RpcSemaphore::timed_wait(int /*milliseconds*/)
+{
+    wait();
+    return true;
+}
+
+bool RpcSemaphore::wait_for(int milliseconds)
+{
+    if (milliseconds < 0)
+        milliseconds = 0;
+    timespec timeout{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    sembuf op{0, -1, 0};
+    while (::semtimedop(id_, &op, 1, &timeout) != 0) {
+        if (errno == EAGAIN)
+            return false;
+        if (errno != EINTR)
+            throw std::runtime_error("RpcSemaphore::wait() failed");
+    }
+    return true;
+}
+
+} // namespace Nemro::RPC

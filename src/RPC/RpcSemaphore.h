@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Nemro::RPC {
+
+// One System V semaphore (a set of exactly one, number 0).
+//
+// Create mode makes a new private set with permissions 0600, all values 0, and removes it from
+// the system when the object dies; the id passed in must be 0. The system may hand out 0 as a
+// set id, which the open mode would refuse; such a set is exchanged for another one. Open
+// mode adopts an existing id (never 0) and leaves the set alone when it dies.
+class RpcSemaphore {
+public:
+    enum Mode : std::int32_t { Create = 0, Open = 1 };
+
+    RpcSemaphore(std::int32_t id_or_name, std::int32_t mode);
+    ~RpcSemaphore();
+    RpcSemaphore(const RpcSemaphore&) = delete;
+    RpcSemaphore& operator=(const RpcSemaphore&) = delete;
+
+    void post();
+    // Blocks while the value is 0. Throws "RpcSemaphore::wait() failed" when the set is gone.
+    void wait();
+    // Takes one without blocking; false when the value is 0.
+    bool try_wait();
+    // Waits like wait(), without a time limit, and returns true; the time is not used.
+    bool timed_wait(int milliseconds);
+    // Waits at most milliseconds; true when one was taken, false when the time ran out.
+    // Throws "RpcSemaphore::wait() failed" when the set is gone.
+    bool wait_for(int milliseconds);
+
+    std::int32_t id() const { return id_; }
+    std::int32_t mode() const { return mode_; }
+
+private:
+    std::int32_t id_ = 0;
+    std::int32_t mode_ = Open;
+};
+
+} // namespace Nemro::RPC

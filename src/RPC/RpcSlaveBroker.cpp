@@ -1,0 +1,243 @@
+#include "RPC/RpcSlaveBroker.h"
+
+#include "RPC/MappedFile.h"
+#include "RPC/RpcLog.h"
+#include "RPC/RpcSemaphore.h"
+#include "RPC/RpcStream.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace Nemro::RPC {
+
+namespace {
+
+const char Source[] = "../RPC/RpcSlaveBroker";
+// How often a waiting editor looks whether the host process is still there.
+constexpr int LivenessPollMs = 100;
+
+struct SlaveState {
+    std::unique_ptr<MappedFile> file;
+    std::unique_ptr<RpcSemaphore> masterSemaphore;
+    std::unique_ptr<RpcSemaphore> slaveSemaphore;
+    RpcMsgPad* pad = nullptr;
+};
+
+SlaveState& state()
+{
+    static SlaveState s;
+    return s;
+}
+
+RpcMsgPad* requirePad()
+{
+    RpcMsgPad* pad = state().pad;
+    if (!pad) {
+        writeDebugLog("mfile_ == 0\n");
+        throw std::runtime_error("RpcSlaveBroker: channel is not open");
+    }
+    return pad;
+}
+
+[[noreturn]] void hostGone()
+{
+    writeDebugLog("### Slave: host is not running anymore\n");
+    showErrorToUser("Slave: host is not running anymore");
+    std::fflush(nullptr);
+    // The editor's other threads may still run; end without static destructors.
+    std::_Exit(1);
+}
+
+bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length)
+{
+    return RpcSlaveBroker::send_message(code, buffer, length);
+}
+
+Detail::StreamSide streamSide()
+{
+    return Detail::StreamSide{
+        false,
+        Source,
+        "RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize",
+        S2M_DataStream,
+        S2M_ClearToSend,
+        M2S_DataStream,
+        M2S_ClearToSend,
+        "first_pass || message_code() == M2S_ClearToSend",
+        "message_code() == M2S_DataStream",
+        "bnum == block_number",
+        state().pad,
+        &sendForStream,
+    };
+}
+
+} // namespace
+
+bool RpcSlaveBroker::initBroker(const char* name)
+{
+    writeDebugLog("RpcSlaveBroker::initBroker(), byte order = %d\n", 1234);
+    SlaveState& s = state();
+    if (s.file)
+        return true;
+    NEMRO_RPC_ASSERT(name, Source, "initBroker", "name");
+
+    // The file and both semaphores are taken together: a failure leaves nothing half open.
+    auto file = std::make_unique<MappedFile>(name);
+    if (file->size() < RpcMsgPad::MappingSize)
+        throw std::runtime_error("RpcSlaveBroker: shared file is too small");
+    RpcMsgPad* pad = static_cast<RpcMsgPad*>(file->data());
+    writeDebugLog("RpcSlaveBroker::initBroker(), file mapped\n");
+    auto masterSemaphore = std::make_unique<RpcSemaphore>(pad->master_semaphore_, RpcSemaphore::Open);
+    auto slaveSemaphore = std::make_unique<RpcSemaphore>(pad->slave_semaphore_, RpcSemaphore::Open);
+    writeDebugLog("RpcSlaveBroker::initBroker(), semaphores ready\n");
+    s.file = std::move(file);
+    s.masterSemaphore = std::move(masterSemaphore);
+    s.slaveSemaphore = std::move(slaveSemaphore);
+    s.pad = pad;
+
+    const std::int32_t pid = s.pad->get_master_pid();
+    writeDebugLog("RpcSlaveBroker::InitBroker: master pid = %d\n", pid);
+    if (Nemro::Glue::host_id == 0) {
+        Nemro::Glue::host_id = pid > 0 ? static_cast<std::uint64_t>(pid) : 0;
+        writeDebugLog("RpcSlaveBroker::InitBroker: set host_id to pid = %d\n", pid);
+    }
+    s.pad->check_version();
+    return true;
+}
+
+void RpcSlaveBroker::doneBroker() noexcept
+{
+    writeDebugLog("RpcSlaveBroker::doneBroker\n");
+    SlaveState& s = state();
+    s.masterSemaphore.reset();
+    s.slaveSemaphore.reset();
+    s.pad = nullptr;
+    s.file.reset();
+}
+
+bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::uint64_t length)
+{
+    SlaveState& s = state();
+    RpcMsgPad* pad = requirePad();
+    if (pad->get_msg_id() == M2S_Stop)
+        throw std::runtime_error("send_message: M2S_Stop encountered");
+    const std::uint32_t id = code;
+    NEMRO_RPC_ASSERT(S2M_First < id && id < S2M_Last, Source, "send_message",
+                     "S2M_First < id && id < S2M_Last");
+    const void* buff = buffer;
+    const std::uint64_t buff_len = length;
+    if (buff_len != 0) {
+        writeDebugLog("RpcSlaveBroker::send_message( %d [%p size:%d] )\n", static_cast<int>(code),
+                      buff, static_cast<int>(buff_len));
+        NEMRO_RPC_ASSERT(buff, Source, "send_message", "buff");
+        NEMRO_RPC_ASSERT(buff_len <= RpcMsgPad::MaxDataSize, Source, "send_message",
+                         "buff_len <= RpcMsgPad::MaxDataSize");
+        NEMRO_RPC_ASSERT(buff_len <= pad->get_max_data_size(), Source, "send_message",
+                         "buff_len <= pad()->get_max_data_size()");
+    } else {
+        writeDebugLog("RpcSlaveBroker::send_message( %d )\n", static_cast<int>(code));
+    }
+
+    pad->set_msg_id(code);
+    if (buff_len != 0)
+        std::memcpy(pad->payload(), buff, static_cast<std::size_t>(buff_len));
+    pad->set_data_size(static_cast<std::uint32_t>(buff_len));
+    s.masterSemaphore->post();
+
+    if (!Nemro::Glue::hostIsRunning())
+        hostGone();
+    while (!s.slaveSemaphore->wait_for(LivenessPollMs)) {
+        if (!Nemro::Glue::hostIsRunning())
+            hostGone();
+    }
+
+    std::uint32_t answer = pad->get_msg_id();
+    if (isSlaveCode(answer)) {
+        writeDebugLog("___ slave sync: yield ___\n");
+        if (s.slaveSemaphore->try_wait())
+            s.slaveSemaphore->post();
+        answer = pad->get_msg_id();
+    }
+    writeDebugLog("master msg %d [%d]\n", static_cast<int>(answer),
+                  static_cast<int>(pad->get_data_size()));
+    if (isMasterCode(answer))
+        return true;
+    writeDebugLog("M2S_First:%d M2S_Last:%d\n", static_cast<int>(M2S_First), static_cast<int>(M2S_Last));
+    throw std::runtime_error("RpcSlaveBroker: Synchronization error");
+}
+
+bool RpcSlaveBroker::send_message(std::uint32_t code, const SimpleMsgBase& message)
+{
+    return send_message(code, &message, message.size());
+}
+
+int RpcSlaveBroker::message_code()
+{
+    RpcMsgPad* pad = state().pad;
+    return pad ? static_cast<int>(pad->get_msg_id()) : 0;
+}
+
+std::uint32_t RpcSlaveBroker::message_size()
+{
+    RpcMsgPad* pad = state().pad;
+    return pad ? pad->get_data_size() : 0;
+}
+
+int RpcSlaveBroker::max_block_size()
+{
+    RpcMsgPad* pad = state().pad;
+    return pad ? static_cast<int>(pad->get_max_data_size()) : 0;
+}
+
+void RpcSlaveBroker::load_message(SimpleMsgBase& message)
+{
+    RpcMsgPad* pad = requirePad();
+    SimpleMsgBase::load(message, pad->payload(), pad->get_data_size());
+}
+
+bool RpcSlaveBroker::receive_data_block(void* buffer, std::uint64_t size)
+{
+    return Detail::receiveStream(streamSide(), buffer, size);
+}
+
+bool RpcSlaveBroker::send_data_block(const void* data, std::uint64_t size)
+{
+    return Detail::sendStream(streamSide(), data, size);
+}
+
+bool RpcSlaveBroker::slave_wait(int milliseconds)
+{
+    SlaveState& s = state();
+    if (!s.slaveSemaphore)
+        return false;
+    const int slice = milliseconds > 0 && milliseconds < LivenessPollMs ? milliseconds : LivenessPollMs;
+    while (!s.slaveSemaphore->wait_for(slice)) {
+        if (!Nemro::Glue::hostIsRunning()) {
+            writeDebugLog("### Slave: host is not running anymore\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+void RpcSlaveBroker::master_awake()
+{
+    SlaveState& s = state();
+    if (s.masterSemaphore)
+        s.masterSemaphore->post();
+}
+
+bool RpcSlaveBroker::pixel_data_swap_needed()
+{
+    return requirePad()->stream_swap_needed();
+}
+
+RpcMsgPad* RpcSlaveBroker::pad()
+{
+    return state().pad;
+}
+
+} // namespace Nemro::RPC

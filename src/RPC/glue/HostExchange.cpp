@@ -1,0 +1,589 @@
+#include "RPC/glue/HostExchange.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Nemro::Host {
+
+PI::FilterRecord* filterRecord = nullptr;
+
+namespace {
+
+constexpr int TileSize = 64;
+std::atomic<SystemMessageHandler> g_messageHandler{nullptr};
+
+bool g_profileComputed = false;
+std::vector<unsigned char> g_profileData;
+bool g_profileDataRead = false;
+
+bool isCMYK(DS::Channel c)
+{
+    return c == DS::Cyan || c == DS::Magenta || c == DS::Yellow || c == DS::Black;
+}
+
+bool isAlphaLike(DS::Channel c)
+{
+    return c == DS::Alpha || c == DS::Mask;
+}
+
+bool fitsInt16(std::int64_t v)
+{
+    return v >= -32768 && v <= 32767;
+}
+
+// Round half away from zero, clamped to 0..max; NaN gives 0.
+template <typename T>
+T floatToInt(float x, int max)
+{
+    if (!(x > 0.0f))
+        return 0; // also NaN
+    const double scaled = std::floor(double(x) * max + 0.5);
+    return static_cast<T>(scaled >= max ? max : scaled);
+}
+
+std::uint16_t host16ToEditor16(std::uint16_t v)
+{
+    return v > 32768 ? 65535 : static_cast<std::uint16_t>((std::uint32_t(v) * 65535u + 16384u) >> 15);
+}
+std::uint8_t host16ToEditor8(std::uint16_t v)
+{
+    return v > 32768 ? 255 : static_cast<std::uint8_t>((std::uint32_t(v) * 255u + 16384u) >> 15);
+}
+std::uint16_t editor16ToHost16(std::uint16_t v)
+{
+    return static_cast<std::uint16_t>((std::uint32_t(v) * 32768u + 32767u) / 65535u);
+}
+std::uint16_t editor8ToHost16(std::uint8_t v)
+{
+    return static_cast<std::uint16_t>((std::uint32_t(v) * 32768u + 127u) / 255u);
+}
+
+// CMYK samples are inverted on the host side: within the host's range for each sample type.
+void invertHostSamples(void* data, int hostType, int count)
+{
+    switch (hostType) {
+    case DS::TypeUInt8: {
+        auto* p = static_cast<std::uint8_t*>(data);
+        for (int i = 0; i < count; ++i)
+            p[i] = static_cast<std::uint8_t>(~p[i]);
+        break;
+    }
+    case DS::TypeUInt16: {
+        auto* p = static_cast<std::uint16_t*>(data);
+        for (int i = 0; i < count; ++i)
+            p[i] = static_cast<std::uint16_t>(p[i] >= 32768 ? 0 : 32768 - p[i]);
+        break;
+    }
+    case DS::TypeFloat: {
+        auto* p = static_cast<float*>(data);
+        for (int i = 0; i < count; ++i)
+            p[i] = 1.0f - p[i];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void clearRect(PI::Rect& r)
+{
+    r = PI::Rect{0, 0, 0, 0};
+}
+
+// The record's rectangle for a tile area; false when it does not fit the 16-bit fields.
+bool toHostRect(const RectT<int>& r, PI::Rect& out)
+{
+    if (!fitsInt16(r.left) || !fitsInt16(r.top) || !fitsInt16(r.right) || !fitsInt16(r.bottom)) {
+        qCritical("Rectangle (%d, %d, %d, %d) is beyond the host's coordinate range\n", r.left, r.top,
+                  r.right, r.bottom);
+        return false;
+    }
+    out.top = static_cast<PI::int16>(r.top);
+    out.left = static_cast<PI::int16>(r.left);
+    out.bottom = static_cast<PI::int16>(r.bottom);
+    out.right = static_cast<PI::int16>(r.right);
+    return true;
+}
+
+RectT<int> clipToDocument(const RectT<int>& rect)
+{
+    RectT<int> r = rect;
+    if (!r.isEmpty())
+        r &= documentBounds();
+    return r;
+}
+
+} // namespace
+
+int hostChannelType()
+{
+    if (!filterRecord)
+        return 0;
+    switch (filterRecord->imageMode) {
+    case PI::plugInModeGrayScale:
+    case PI::plugInModeRGBColor:
+    case PI::plugInModeCMYKColor:
+    case PI::plugInModeLabColor:
+        return DS::TypeUInt8;
+    case PI::plugInModeGray16:
+    case PI::plugInModeRGB48:
+    case PI::plugInModeLab48:
+    case PI::plugInModeCMYK64:
+        return DS::TypeUInt16;
+    case PI::plugInModeRGB96:
+    case PI::plugInModeGray32:
+        return DS::TypeFloat;
+    default:
+        return 0;
+    }
+}
+
+int hostPlane(DS::Channel channel)
+{
+    switch (channel) {
+    case DS::Gray:
+    case DS::Red:
+    case DS::Cyan:
+    case DS::L:
+        return 0;
+    case DS::Green:
+    case DS::Magenta:
+    case DS::A:
+        return 1;
+    case DS::Blue:
+    case DS::Yellow:
+    case DS::B:
+        return 2;
+    case DS::Black:
+        return 3;
+    case DS::Alpha:
+    case DS::Mask:
+        switch (filterRecord ? filterRecord->imageMode : -1) {
+        case 1:
+        case 10:
+        case 17:
+            return 1;
+        case 3:
+        case 9:
+        case 11:
+        case 12:
+        case 16:
+            return 3;
+        case 4:
+        case 13:
+            return 4;
+        default:
+            return -1;
+        }
+    default:
+        qFatal("Unsupported channel: %d for host plane\n", int(channel));
+    }
+    return -1;
+}
+
+RectT<int> documentBounds()
+{
+    if (!filterRecord)
+        return RectT<int>();
+    return RectT<int>(0, 0, std::max<int>(0, filterRecord->wholeSize.h), std::max<int>(0, filterRecord->wholeSize.v));
+}
+
+std::pair<double, double> dpiResolution()
+{
+    if (!filterRecord)
+        return {0.0, 0.0};
+    return {filterRecord->imageHRes / 65536.0, filterRecord->imageVRes / 65536.0};
+}
+
+bool hasAlphaChannel()
+{
+    return filterRecord && filterRecord->inTransparencyMask != 0;
+}
+
+bool readonlyAlphaChannel()
+{
+    return !filterRecord || filterRecord->outTransparencyMask == 0;
+}
+
+DS::PixelFormat getPixelFormat(bool withAlpha)
+{
+    const int type = hostChannelType();
+    if (type == 0) {
+        qCritical("Unknown host channel type: %d\n", -1);
+        return DS::PixelFormat();
+    }
+    DS::ChannelSet set;
+    switch (filterRecord->imageMode) {
+    case 1:
+    case 10:
+    case 17:
+        set = DS::ChannelSet{DS::Gray};
+        break;
+    case 3:
+    case 11:
+    case 16:
+        set = DS::ChannelSet{DS::Red, DS::Green, DS::Blue};
+        break;
+    case 4:
+    case 13:
+        set = DS::ChannelSet{DS::Cyan, DS::Magenta, DS::Yellow, DS::Black};
+        break;
+    default:
+        set = DS::ChannelSet{DS::L, DS::A, DS::B};
+        break;
+    }
+    if (withAlpha || hasAlphaChannel())
+        set.addChannel(DS::Alpha);
+    return DS::PixelFormat(set, type);
+}
+
+const std::vector<unsigned char>& hostProfileData()
+{
+    if (g_profileDataRead)
+        return g_profileData;
+    g_profileDataRead = true;
+    PI::FilterRecord* r = filterRecord;
+    if (!r || !r->handleProcs || !r->iCCprofileData || r->iCCprofileSize < 1)
+        return g_profileData;
+    const PI::int32 handleSize = myGetPIHandleSize(r->iCCprofileData);
+    const PI::int32 size = std::min(handleSize, r->iCCprofileSize);
+    if (size < 1)
+        return g_profileData;
+    PI::Ptr bytes = myLockPIHandle(r->iCCprofileData, 0);
+    if (bytes) {
+        g_profileData.assign(bytes, bytes + size);
+        myUnlockPIHandle(r->iCCprofileData);
+    }
+    return g_profileData;
+}
+
+DS::ProfilePtr DocumentProfile()
+{
+    if (!g_profileComputed) {
+        g_profileComputed = true;
+        // The host's bytes are fetched now, while the record is valid, for the profile registry.
+        hostProfileData();
+    }
+    return DS::ProfilePtr();
+}
+
+void resetDocumentProfileForTests()
+{
+    g_profileComputed = false;
+    g_profileDataRead = false;
+    g_profileData.clear();
+}
+
+bool convertMemoryHost2Nemro(void* dst, const void* src, int editorType, int hostType, int count)
+{
+    if (hostType != DS::TypeUInt8 && hostType != DS::TypeUInt16 && hostType != DS::TypeFloat) {
+        qCritical("Unknown host channel type: %d\n", hostType);
+        return false;
+    }
+    if (editorType != DS::TypeUInt8 && editorType != DS::TypeUInt16 && editorType != DS::TypeFloat) {
+        qCritical("Unknown nemro channel type: %d\n", editorType);
+        return false;
+    }
+    if (count <= 0)
+        return true;
+    if (hostType == DS::TypeUInt8) {
+        const auto* s = static_cast<const std::uint8_t*>(src);
+        if (editorType == DS::TypeUInt8)
+            std::memcpy(dst, s, std::size_t(count));
+        else if (editorType == DS::TypeUInt16)
+            for (int i = 0; i < count; ++i)
+                static_cast<std::uint16_t*>(dst)[i] = static_cast<std::uint16_t>(s[i] * 257u);
+        else
+            for (int i = 0; i < count; ++i)
+                static_cast<float*>(dst)[i] = s[i] * (1.0f / 255.0f);
+    } else if (hostType == DS::TypeUInt16) {
+        const auto* s = static_cast<const std::uint16_t*>(src);
+        if (editorType == DS::TypeUInt8)
+            for (int i = 0; i < count; ++i)
+                static_cast<std::uint8_t*>(dst)[i] = host16ToEditor8(s[i]);
+        else if (editorType == DS::TypeUInt16)
+            for (int i = 0; i < count; ++i)
+                static_cast<std::uint16_t*>(dst)[i] = host16ToEditor16(s[i]);
+        else
+            for (int i = 0; i < count; ++i)
+                static_cast<float*>(dst)[i] = s[i] > 32768 ? 1.0f : s[i] * (1.0f / 32768.0f);
+    } else {
+        const auto* s = static_cast<const float*>(src);
+        if (editorType == DS::TypeUInt8)
+            for (int i = 0; i < count; ++i)
+                static_cast<std::uint8_t*>(dst)[i] = floatToInt<std::uint8_t>(s[i], 255);
+        else if (editorType == DS::TypeUInt16)
+            for (int i = 0; i < count; ++i)
+                static_cast<std::uint16_t*>(dst)[i] = floatToInt<std::uint16_t>(s[i], 65535);
+        else
+            std::memcpy(dst, s, std::size_t(count) * 4);
+    }
+    return true;
+}
+
+bool convertMemoryNemro2Host(void* dst, const void* src, int hostType, int editorType, int count)
+{
+    if (hostType != DS::TypeUInt8 && hostType != DS::TypeUInt16 && hostType != DS::TypeFloat) {
+        qCritical("Unknown host channel type: %d\n", hostType);
+        return false;
+    }
+    if (editorType != DS::TypeUInt8 && editorType != DS::TypeUInt16 && editorType != DS::TypeFloat) {
+        qCritical("Unknown nemro channel type: %d\n", editorType);
+        return false;
+    }
+    if (count <= 0)
+        return true;
+    if (hostType == DS::TypeUInt8) {
+        auto* d = static_cast<std::uint8_t*>(dst);
+        if (editorType == DS::TypeUInt8)
+            std::memcpy(d, src, std::size_t(count));
+        else if (editorType == DS::TypeUInt16)
+            for (int i = 0; i < count; ++i)
+                d[i] = static_cast<std::uint8_t>((static_cast<const std::uint16_t*>(src)[i] + 127u) / 257u);
+        else
+            for (int i = 0; i < count; ++i)
+                d[i] = floatToInt<std::uint8_t>(static_cast<const float*>(src)[i], 255);
+    } else if (hostType == DS::TypeUInt16) {
+        auto* d = static_cast<std::uint16_t*>(dst);
+        if (editorType == DS::TypeUInt8)
+            for (int i = 0; i < count; ++i)
+                d[i] = editor8ToHost16(static_cast<const std::uint8_t*>(src)[i]);
+        else if (editorType == DS::TypeUInt16)
+            for (int i = 0; i < count; ++i)
+                d[i] = editor16ToHost16(static_cast<const std::uint16_t*>(src)[i]);
+        else
+            for (int i = 0; i < count; ++i) {
+                const float x = static_cast<const float*>(src)[i];
+                const float limited = x > 0.0f ? std::min(x, 1.0f) : 0.0f; // NaN gives 0
+                d[i] = static_cast<std::uint16_t>(limited * 32768.0f);
+            }
+    } else {
+        auto* d = static_cast<float*>(dst);
+        if (editorType == DS::TypeUInt8)
+            for (int i = 0; i < count; ++i)
+                d[i] = static_cast<const std::uint8_t*>(src)[i] * (1.0f / 255.0f);
+        else if (editorType == DS::TypeUInt16)
+            for (int i = 0; i < count; ++i)
+                d[i] = static_cast<const std::uint16_t*>(src)[i] * (1.0f / 65535.0f);
+        else
+            std::memcpy(d, src, std::size_t(count) * 4);
+    }
+    return true;
+}
+
+bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rect)
+{
+    const int hostType = hostChannelType();
+    if (hostType == 0) {
+        qCritical("Unknown host channel type: %d\n", hostType);
+        return false;
+    }
+    if (!dst)
+        return false;
+    PI::FilterRecord* r = filterRecord;
+    clearRect(r->maskRect);
+    clearRect(r->outRect);
+    const int plane = hostPlane(channel);
+    const RectT<int> clipped = clipToDocument(rect);
+    if (clipped.width() <= 0 || clipped.height() <= 0)
+        return false;
+    const int editorType = dst->type();
+    const int editorBytes = DS::channelTypeSize(editorType);
+    if (editorType != DS::TypeUInt8 && editorType != DS::TypeUInt16 && editorType != DS::TypeFloat) {
+        qCritical("Unknown nemro channel type: %d\n", editorType);
+        return false;
+    }
+    DS::DataChannel channelData(clipped.size(), editorType);
+
+    if (isAlphaLike(channel) && !hasAlphaChannel()) {
+        const std::uint8_t opaque8 = 255;
+        const std::uint16_t opaque16 = 65535;
+        const float opaqueF = 1.0f;
+        const void* value = editorType == DS::TypeUInt8    ? static_cast<const void*>(&opaque8)
+                            : editorType == DS::TypeUInt16 ? static_cast<const void*>(&opaque16)
+                                                           : static_cast<const void*>(&opaqueF);
+        channelData.fillRect(channelData.bounds(), value);
+        dst->swap(channelData);
+        return true;
+    }
+    if (plane < 0) {
+        qCritical("No host plane for channel %d\n", int(channel));
+        return false;
+    }
+    r->inLoPlane = r->inHiPlane = static_cast<PI::int16>(plane);
+
+    const int width = clipped.width();
+    const int height = clipped.height();
+    const int tilesAcross = (width + TileSize - 1) / TileSize;
+    const int tilesDown = (height + TileSize - 1) / TileSize;
+    const int hostBytes = DS::channelTypeSize(hostType);
+    std::vector<unsigned char> row(std::size_t(TileSize) * hostBytes);
+    for (int ty = 0; ty < tilesDown; ++ty) {
+        for (int tx = 0; tx < tilesAcross; ++tx) {
+            const RectT<int> area(clipped.left + TileSize * tx, clipped.top + TileSize * ty,
+                                  clipped.left + std::min(TileSize * tx + TileSize, width),
+                                  clipped.top + std::min(TileSize * ty + TileSize, height));
+            if (!toHostRect(area, r->inRect))
+                return false;
+            if (myAdvanceState() != PI::noErr)
+                return false;
+            if (!r->inData)
+                return false;
+            const int n = area.width();
+            DS::DataChannel::TileReadWrite tile(&channelData, ty * channelData.tilesAcross() + tx);
+            auto* tileBytes = static_cast<unsigned char*>(tile.data());
+            for (int y = 0; y < area.height(); ++y) {
+                const auto* hostRow = static_cast<const unsigned char*>(r->inData) + std::ptrdiff_t(y) * r->inRowBytes;
+                const void* source = hostRow;
+                if (isCMYK(channel)) {
+                    std::memcpy(row.data(), hostRow, std::size_t(n) * hostBytes);
+                    invertHostSamples(row.data(), hostType, n);
+                    source = row.data();
+                }
+                if (!convertMemoryHost2Nemro(tileBytes + std::size_t(y) * TileSize * editorBytes, source,
+                                             editorType, hostType, n))
+                    return false;
+            }
+        }
+    }
+    dst->swap(channelData);
+    return true;
+}
+
+bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int>& rect)
+{
+    if (isAlphaLike(channel) && readonlyAlphaChannel())
+        return true;
+    const int hostType = hostChannelType();
+    if (hostType == 0) {
+        qCritical("Unknown host channel type: %d\n", hostType);
+        return false;
+    }
+    if (!src)
+        return false;
+    PI::FilterRecord* r = filterRecord;
+    clearRect(r->maskRect);
+    clearRect(r->inRect);
+    const int plane = hostPlane(channel);
+    if (plane < 0) {
+        qCritical("No host plane for channel %d\n", int(channel));
+        return false;
+    }
+    r->outLoPlane = r->outHiPlane = static_cast<PI::int16>(plane);
+    RectT<int> clipped = clipToDocument(rect);
+    const int width = std::min(clipped.width(), src->width());
+    const int height = std::min(clipped.height(), src->height());
+    if (width < 1 || height < 1)
+        return false;
+    const int editorType = src->type();
+    const int editorBytes = DS::channelTypeSize(editorType);
+    const int hostBytes = DS::channelTypeSize(hostType);
+    const int tilesAcross = (width + TileSize - 1) / TileSize;
+    const int tilesDown = (height + TileSize - 1) / TileSize;
+    for (int ty = 0; ty < tilesDown; ++ty) {
+        for (int tx = 0; tx < tilesAcross; ++tx) {
+            const RectT<int> area(clipped.left + TileSize * tx, clipped.top + TileSize * ty,
+                                  clipped.left + std::min(TileSize * tx + TileSize, width),
+                                  clipped.top + std::min(TileSize * ty + TileSize, height));
+            if (!toHostRect(area, r->outRect))
+                return false;
+            if (myAdvanceState() != PI::noErr)
+                return false;
+            if (!r->outData)
+                return false;
+            const int n = area.width();
+            DS::DataChannel::TileReadOnly tile(src, ty * src->tilesAcross() + tx);
+            const auto* tileBytes = static_cast<const unsigned char*>(tile.data());
+            for (int y = 0; y < area.height(); ++y) {
+                auto* hostRow = static_cast<unsigned char*>(r->outData) + std::ptrdiff_t(y) * r->outRowBytes;
+                if (!convertMemoryNemro2Host(hostRow, tileBytes + std::size_t(y) * TileSize * editorBytes,
+                                             hostType, editorType, n))
+                    return false;
+                if (isCMYK(channel))
+                    invertHostSamples(hostRow, hostType, n);
+            }
+            (void)hostBytes;
+        }
+    }
+    return true;
+}
+
+bool Host2DataStorage(DS::PixelPlane& plane, const RectT<int>& rect, bool withAlpha)
+{
+    const DS::PixelFormat format = getPixelFormat(withAlpha);
+    if (format.count() == 0)
+        return false;
+    const RectT<int> clipped = clipToDocument(rect);
+    DS::PixelPlane fresh(format, clipped.size(), DocumentProfile());
+    plane.swap(fresh);
+    const DS::ChannelSet channels = format.channels();
+    for (DS::Channel c : channels) {
+        if (!getChannel(plane.channelReadWrite(c), c, clipped))
+            return false;
+    }
+    return true;
+}
+
+bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect)
+{
+    const DS::ChannelSet channels = plane.channelSet(DS::ChannelFilter(7));
+    for (DS::Channel c : channels) {
+        if (!putChannel(plane.channelReadOnly(c), c, rect))
+            return false;
+    }
+    return true;
+}
+
+PI::OSErr myAdvanceState()
+{
+    if (!filterRecord || !filterRecord->advanceState)
+        return PI::paramErr;
+    return filterRecord->advanceState();
+}
+
+void myDisposePIHandle(PI::Handle h)
+{
+    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->disposeProc)
+        filterRecord->handleProcs->disposeProc(h);
+}
+
+PI::int32 myGetPIHandleSize(PI::Handle h)
+{
+    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->getSizeProc)
+        return filterRecord->handleProcs->getSizeProc(h);
+    return 0;
+}
+
+PI::Ptr myLockPIHandle(PI::Handle h, PI::Boolean moveHigh)
+{
+    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->lockProc)
+        return filterRecord->handleProcs->lockProc(h, moveHigh);
+    return nullptr;
+}
+
+void myUnlockPIHandle(PI::Handle h)
+{
+    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->unlockProc)
+        filterRecord->handleProcs->unlockProc(h);
+}
+
+void setSystemMessageHandler(SystemMessageHandler handler)
+{
+    g_messageHandler.store(handler);
+}
+
+void systemShowMessage(const char* text)
+{
+    if (SystemMessageHandler handler = g_messageHandler.load()) {
+        handler(text ? text : "");
+        return;
+    }
+    std::fprintf(stderr, "RPC Error: %s\n", text ? text : "");
+}
+
+} // namespace Nemro::Host

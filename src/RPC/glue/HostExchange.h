@@ -1,0 +1,80 @@
+#pragma once
+
+// The editor's bridge between the host's filter record and its pixel storage: the host
+// document's bounds, resolution, pixel format, alpha situation and colour profile, and the
+// transfer of host pixels into and out of pixel planes, one channel and one 64 x 64 tile at a
+// time through the record's advanceState.
+
+#include "datastorage/DataChannel.h"
+#include "datastorage/ForeignHandles.h"
+#include "datastorage/PixelFormat.h"
+#include "datastorage/PixelPlane.h"
+#include "platform/PluginInterface.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Nemro::Host {
+
+namespace PI = Nemro::Platform;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::RectT;
+
+// The record of the running filter call (set by the filter entry point for one selector).
+extern PI::FilterRecord* filterRecord;
+
+// Host sample types, in the editor's type codes: -1 8-bit, -2 16-bit (host range 0..32768),
+// -3 float; 0 for unsupported image modes.
+int hostChannelType();
+// The host plane number of a channel; -1 for Alpha and Mask in modes without one. Any other
+// channel is a fatal error.
+int hostPlane(DS::Channel channel);
+
+RectT<int> documentBounds();
+std::pair<double, double> dpiResolution();
+bool hasAlphaChannel();
+bool readonlyAlphaChannel();
+// The host's channels in its sample type; Alpha added when asked for or when the host has a
+// transparency mask. An unsupported mode gives a format without channels.
+DS::PixelFormat getPixelFormat(bool withAlpha);
+
+// The document profile, computed once per process. Colour profiles are not built yet: this is
+// always none (the colour space's default); the host's profile bytes are kept by
+// hostProfileData for the profile registry to use.
+DS::ProfilePtr DocumentProfile();
+// The host's ICC profile bytes (empty when it has none), read once through the handle
+// procedures.
+const std::vector<unsigned char>& hostProfileData();
+
+// Reads the host image (clipped to the document) into plane: one channel per format entry in
+// id order. False at the first failure (the plane keeps the channels read so far).
+bool Host2DataStorage(DS::PixelPlane& plane, const RectT<int>& rect, bool withAlpha);
+// Writes every channel of plane into the host image.
+bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect);
+// One channel: dst receives a new channel of the clipped size and dst's sample type.
+bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rect);
+bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int>& rect);
+
+// Sample conversions between a host row and the editor's samples. Integer results are rounded
+// to nearest and clamped (NaN gives 0): every host 16-bit value (0..32768) survives
+// host -> editor 16-bit -> host unchanged, and every 8-bit value 8-bit -> host 16-bit -> 8-bit.
+bool convertMemoryHost2Nemro(void* dst, const void* src, int editorType, int hostType, int count);
+bool convertMemoryNemro2Host(void* dst, const void* src, int hostType, int editorType, int count);
+
+PI::OSErr myAdvanceState();
+void myDisposePIHandle(PI::Handle h);
+PI::int32 myGetPIHandleSize(PI::Handle h);
+PI::Ptr myLockPIHandle(PI::Handle h, PI::Boolean moveHigh);
+void myUnlockPIHandle(PI::Handle h);
+
+// Shows text in the "RPC Error" alert and waits until it is closed. The editor program installs
+// the handler that shows the box; without one the text goes to standard error.
+void systemShowMessage(const char* text);
+using SystemMessageHandler = void (*)(const char* text);
+void setSystemMessageHandler(SystemMessageHandler handler);
+
+// For tests: forgets the computed document profile.
+void resetDocumentProfileForTests();
+
+} // namespace Nemro::Host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Nemro::Platform {
+
+// Photometric interpretations of TiffImage.
+enum class TiffPhotometric { Gray, RGB, CMYK };
+
+// An interleaved image in memory: rows of width pixels of samplesPerPixel samples of
+// bitsPerSample (8 or 16) bits, rowBytes apart. Samples beyond the photometric's colour
+// channels are stored as unassociated extra samples (alpha).
+struct TiffImage {
+    const void* data = nullptr;
+    std::int64_t rowBytes = 0;
+    int width = 0;
+    int height = 0;
+    int samplesPerPixel = 0;
+    int bitsPerSample = 8;
+    TiffPhotometric photometric = TiffPhotometric::RGB;
+};
+
+// Writes the image as an LZW-compressed TIFF file (strips). False with a reason in error
+// when the image description is inconsistent or the file cannot be written.
+bool writeTiff(const std::string& path, const TiffImage& image, std::string* error = nullptr);
+
+} // namespace Nemro::Platform

@@ -1,0 +1,282 @@
+#include "plugin/Thunk.h"
+
+#include "RPC/RpcLog.h"
+#include "RPC/RpcMasterBroker.h"
+#include "RPC/RpcMessages.h"
+
+#include <boost/mpl/list.hpp>
+#include <boost/statechart/custom_reaction.hpp>
+#include <boost/statechart/deep_history.hpp>
+#include <boost/statechart/event.hpp>
+#include <boost/statechart/simple_state.hpp>
+#include <boost/statechart/state_machine.hpp>
+#include <boost/statechart/transition.hpp>
+
+#include <memory>
+#include <stdexcept>
+
+namespace Nemro::Thunk {
+
+namespace sc = boost::statechart;
+namespace mpl = boost::mpl;
+using Nemro::RPC::RpcMasterBroker;
+using Nemro::RPC::writeDebugLog;
+using Nemro::RPC::writeError;
+
+struct Ev_About : sc::event<Ev_About> {};
+struct Ev_Parameters : sc::event<Ev_Parameters> {};
+struct Ev_Prepare : sc::event<Ev_Prepare> {};
+struct Ev_Start : sc::event<Ev_Start> {};
+struct Ev_Finish : sc::event<Ev_Finish> {};
+struct Ev_Return : sc::event<Ev_Return> {};
+
+struct State_Active;
+struct State_Idle;
+struct State_Entrypoint;
+struct State_About;
+struct State_Parameters;
+struct State_Prepare;
+struct State_Start;
+struct State_Finish;
+
+class ThunkMachine : public sc::state_machine<ThunkMachine, State_Active> {
+public:
+    ~ThunkMachine() override
+    {
+        // Leaving the states runs their exit actions, which never throw.
+        terminate();
+    }
+};
+
+namespace {
+
+// Entry and exit lines of a state; an exit action never throws.
+void logState(const char* name, const char* what) noexcept
+{
+    try {
+        writeDebugLog("Master: %s : %s\n", name, what);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// The run of one editor: the channel, the editor process and the connection between them.
+struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
+    typedef sc::custom_reaction<sc::event_base> reactions;
+
+    State_Active()
+    {
+        writeDebugLog("Master: State_Active : enter\n");
+        try {
+            if (!RpcMasterBroker::initBroker(sharedName()))
+                throw std::runtime_error("Error initializing broker");
+            RpcMasterBroker::setChildRunningProbe(&isChildRunning);
+            if (!initChild())
+                throw std::runtime_error("Error launching child process: " + childName());
+            if (!RpcMasterBroker::connectToChild(entrypointIndex))
+                throw std::runtime_error("Error connecting to child");
+        } catch (...) {
+            // A start-up that fails leaves nothing behind: no editor, no file, no semaphores.
+            RpcMasterBroker::disconnectFromChild();
+            doneChild();
+            RpcMasterBroker::doneBroker();
+            throw;
+        }
+        writeDebugLog("Master: State_Active : exit\n");
+    }
+
+    ~State_Active()
+    {
+        logState("~State_Active...", "enter");
+        RpcMasterBroker::disconnectFromChild();
+        doneChild();
+        RpcMasterBroker::doneBroker();
+        logState("~State_Active", "exit");
+    }
+
+    sc::result react(const sc::event_base&)
+    {
+        throw std::runtime_error("Master: Unconsumed event");
+    }
+};
+
+struct State_Idle : sc::simple_state<State_Idle, State_Active> {
+    typedef mpl::list<sc::transition<Ev_About, State_About>,
+                      sc::transition<Ev_Parameters, State_Parameters>,
+                      sc::transition<Ev_Prepare, State_Prepare>,
+                      sc::transition<Ev_Start, State_Start>,
+                      sc::transition<Ev_Finish, State_Finish>>
+        reactions;
+    State_Idle() { logState("State_Idle", "enter"); }
+    ~State_Idle() { logState("State_Idle", "exit"); }
+};
+
+struct State_Entrypoint
+    : sc::simple_state<State_Entrypoint, State_Active, State_Start, sc::has_deep_history> {
+    State_Entrypoint() { logState("State_Entrypoint", "enter"); }
+    ~State_Entrypoint() { logState("State_Entrypoint", "exit"); }
+};
+
+// About and the Finish after Start end the run: their return terminates the machine.
+struct State_About : sc::simple_state<State_About, State_Entrypoint> {
+    typedef sc::custom_reaction<Ev_Return> reactions;
+    State_About() { logState("State_About", "enter"); }
+    ~State_About()
+    {
+        logState("State_About", "exit");
+        // Takes the About answer when the editor gave one; after a failure there is none and
+        // the call keeps its result. Nothing here may throw.
+        try {
+            if (RpcMasterBroker::pad() &&
+                RpcMasterBroker::message_code() == static_cast<int>(Nemro::RPC::S2M_Return) &&
+                RpcMasterBroker::message_size() == 24) {
+                Nemro::RPC::Msg_AboutReturn answer;
+                RpcMasterBroker::load_message(answer);
+                hostData = answer.data;
+                hostResult = answer.result;
+            } else {
+                writeError("Selector:return error\n");
+            }
+        } catch (const std::exception& e) {
+            writeError("State_About : %s\n", e.what());
+        } catch (...) {
+        }
+    }
+    sc::result react(const Ev_Return&) { return terminate(); }
+};
+
+struct State_Parameters : sc::simple_state<State_Parameters, State_Entrypoint> {
+    typedef sc::transition<Ev_Return, State_Idle> reactions;
+    State_Parameters() { logState("State_Parameters", "enter"); }
+    ~State_Parameters() { logState("State_Parameters", "exit"); }
+};
+
+struct State_Prepare : sc::simple_state<State_Prepare, State_Entrypoint> {
+    typedef sc::transition<Ev_Return, State_Idle> reactions;
+    State_Prepare() { logState("State_Prepare", "enter"); }
+    ~State_Prepare() { logState("State_Prepare", "exit"); }
+};
+
+struct State_Start : sc::simple_state<State_Start, State_Entrypoint> {
+    typedef sc::transition<Ev_Return, State_Idle> reactions;
+    State_Start() { logState("State_Start", "enter"); }
+    ~State_Start() { logState("State_Start", "exit"); }
+};
+
+struct State_Finish : sc::simple_state<State_Finish, State_Entrypoint> {
+    typedef sc::custom_reaction<Ev_Return> reactions;
+    State_Finish() { logState("State_Finish", "enter"); }
+    ~State_Finish() { logState("State_Finish", "exit"); }
+    sc::result react(const Ev_Return&) { return terminate(); }
+};
+
+namespace {
+
+// The machine's slot. A machine still alive when the host process ends is torn down by the
+// slot's destructor, which stops the editor and removes the channel; the channel's and the
+// child's own process-wide state is created first so that it is destroyed after the slot.
+struct MachineSlot {
+    MachineSlot()
+    {
+        (void)RpcMasterBroker::pad();
+        (void)childProcessId();
+        (void)thunkLogPath();
+    }
+    ~MachineSlot()
+    {
+        try {
+            machine.reset();
+        } catch (...) {
+        }
+    }
+    std::unique_ptr<ThunkMachine> machine;
+};
+
+std::unique_ptr<ThunkMachine>& machine()
+{
+    static MachineSlot slot;
+    return slot.machine;
+}
+
+void destroyMachine() noexcept
+{
+    writeDebugLog("killing Thunk machine\n");
+    machine().reset();
+}
+
+template <class Event>
+void feed()
+{
+    ThunkMachine& m = initThunkMachine();
+    m.process_event(Event());
+    if (m.terminated())
+        destroyMachine();
+}
+
+} // namespace
+
+ThunkMachine& initThunkMachine()
+{
+    std::unique_ptr<ThunkMachine>& m = machine();
+    if (!m) {
+        m = std::make_unique<ThunkMachine>();
+        writeDebugLog("Thunk machine initialization ...\n");
+        try {
+            m->initiate();
+        } catch (...) {
+            m.reset();
+            throw;
+        }
+        writeDebugLog("Thunk machine initialized\n");
+    }
+    return *m;
+}
+
+void handleAbout()
+{
+    feed<Ev_About>();
+}
+void handleParameters()
+{
+    feed<Ev_Parameters>();
+}
+void handlePrepare()
+{
+    feed<Ev_Prepare>();
+}
+void handleStart()
+{
+    feed<Ev_Start>();
+}
+void handleFinish()
+{
+    feed<Ev_Finish>();
+}
+void handleReturn()
+{
+    feed<Ev_Return>();
+}
+
+bool isMachineTerminated()
+{
+    return !machine() || machine()->terminated();
+}
+
+void killThunkMachine() noexcept
+{
+    fatalError = true;
+    RpcMasterBroker::notify_master_error();
+    try {
+        if (machine())
+            machine()->terminate();
+    } catch (...) {
+    }
+    destroyMachine();
+    // Whatever state the run was left in, nothing of it stays behind.
+    RpcMasterBroker::disconnectFromChild();
+    doneChild();
+    RpcMasterBroker::doneBroker();
+}
+
+} // namespace Nemro::Thunk

@@ -1,0 +1,726 @@
+// Both ends of the channel: the test process is the plug-in (master broker) and a forked
+// child acts as the editor (slave broker).
+
+#include "RPC/RpcLog.h"
+#include "RPC/RpcMasterBroker.h"
+#include "RPC/RpcSemaphore.h"
+#include "RPC/RpcSlaveBroker.h"
+#include "RpcTestSupport.h"
+#include "platform/Alert.h"
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace Nemro::RPC;
+
+namespace {
+
+pid_t g_child = -1;
+bool childProbe()
+{
+    return Nemro::Platform::processIsAlive(g_child);
+}
+
+void quietAlert(const std::string&, const std::string&) {}
+
+unsigned char patternByte(std::uint64_t i, std::uint32_t seed)
+{
+    std::uint64_t x = (i + 1) * 0x9E3779B97F4A7C15ull ^ seed;
+    x ^= x >> 29;
+    return static_cast<unsigned char>(x ^ (x >> 17));
+}
+
+std::vector<unsigned char> pattern(std::uint64_t n, std::uint32_t seed)
+{
+    std::vector<unsigned char> v(n);
+    for (std::uint64_t i = 0; i < n; ++i)
+        v[i] = patternByte(i, seed);
+    return v;
+}
+
+bool matchesPattern(const unsigned char* p, std::uint64_t n, std::uint32_t seed)
+{
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (p[i] != patternByte(i, seed))
+            return false;
+    return true;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+template <class F>
+std::string errorText(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+#define CHILD_CHECK(cond)                                                                          \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            RpcTest::ForkedChild::report(std::string("child check failed at line ") +              \
+                                         std::to_string(__LINE__) + ": " #cond);                   \
+            return 50;                                                                             \
+        }                                                                                          \
+    } while (0)
+
+// The editor's side of the connection: waits for M2S_Init and answers S2M_Inited. Returns
+// false on any surprise; afterwards the pad holds the plug-in's next message.
+bool slaveHandshake(std::int32_t* entryPoint = nullptr)
+{
+    if (!RpcSlaveBroker::slave_wait(100) || RpcSlaveBroker::message_code() != M2S_Init)
+        return false;
+    Msg_Init init;
+    RpcSlaveBroker::load_message(init);
+    if (entryPoint)
+        *entryPoint = init.entry_point;
+    Msg_Inited inited;
+    inited.pid = static_cast<std::int32_t>(::getpid());
+    return RpcSlaveBroker::send_message(S2M_Inited, inited);
+}
+
+class Brokers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Nemro::Platform::setAlertHandler(&quietAlert);
+        SetupLogFiles(log().c_str(), nullptr);
+        path = dir.path() + "/nemro-channel";
+        ASSERT_TRUE(RpcMasterBroker::initBroker(path));
+        pad = RpcMasterBroker::pad();
+        ASSERT_NE(pad, nullptr);
+        masterSem = pad->master_semaphore_;
+        slaveSem = pad->slave_semaphore_;
+        RpcMasterBroker::setChildRunningProbe(&childProbe);
+    }
+
+    void TearDown() override
+    {
+        if (child.pid() > 0) {
+            child.kill();
+            child.wait();
+        }
+        RpcMasterBroker::doneBroker();
+        RpcMasterBroker::setChildRunningProbe(nullptr);
+        g_child = -1;
+        // Nothing may be left behind: no semaphore set, no file.
+        EXPECT_FALSE(RpcTest::semaphoreSetExists(masterSem));
+        EXPECT_FALSE(RpcTest::semaphoreSetExists(slaveSem));
+        EXPECT_FALSE(exists(path));
+        EXPECT_TRUE(dir.empty());
+        SetupLogFiles(nullptr, nullptr);
+        Nemro::Platform::setAlertHandler(nullptr);
+    }
+
+    std::string log() const { return logDir.path() + "/thunk.log"; }
+
+    // Runs body in a forked editor after the slave broker has opened the channel.
+    void startSlave(std::function<int()> body)
+    {
+        const std::string name = path;
+        child.start([name, body] {
+            RpcSlaveBroker::initBroker(name.c_str());
+            return body();
+        });
+        g_child = child.pid();
+    }
+
+    RpcTest::TempFolder dir;
+    RpcTest::TempFolder logDir;
+    std::string path;
+    RpcMsgPad* pad = nullptr;
+    int masterSem = 0;
+    int slaveSem = 0;
+    RpcTest::ForkedChild child;
+};
+
+} // namespace
+
+TEST_F(Brokers, ChannelIsPrivateAndComplete)
+{
+    EXPECT_GT(masterSem, 0);
+    EXPECT_GT(slaveSem, 0);
+    EXPECT_NE(masterSem, slaveSem);
+    EXPECT_EQ(RpcTest::semaphoreSetMode(masterSem), 0600);
+    EXPECT_EQ(RpcTest::semaphoreSetMode(slaveSem), 0600);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(static_cast<std::uint64_t>(st.st_size), RpcMsgPad::MappingSize + 1u);
+    EXPECT_EQ(pad->get_msg_id(), 2u);
+    EXPECT_EQ(pad->get_master_pid(), static_cast<std::int32_t>(::getpid()));
+    EXPECT_NO_THROW(pad->check_version());
+    // A second initBroker keeps the channel.
+    EXPECT_TRUE(RpcMasterBroker::initBroker(dir.path() + "/other"));
+    EXPECT_EQ(RpcMasterBroker::pad(), pad);
+    EXPECT_FALSE(exists(dir.path() + "/other"));
+}
+
+TEST_F(Brokers, PingPong)
+{
+    startSlave([] {
+        std::int32_t entry = -1;
+        CHILD_CHECK(RpcSlaveBroker::initBroker("ignored when open"));
+        CHILD_CHECK(slaveHandshake(&entry));
+        CHILD_CHECK(entry == 1);
+        CHILD_CHECK(!RpcSlaveBroker::pixel_data_swap_needed());
+        CHILD_CHECK(RpcSlaveBroker::max_block_size() == 0x400000);
+        CHILD_CHECK(Nemro::Glue::host_id == static_cast<std::uint64_t>(::getppid()));
+        // Broken sends are refused before the pad is touched.
+        std::vector<unsigned char> big(0x400001);
+        const std::string tooBig = errorText([&] { RpcSlaveBroker::send_message(S2M_Progress, big.data(), big.size()); });
+        CHILD_CHECK(tooBig.find(", send_message: buff_len <= RpcMsgPad::MaxDataSize") != std::string::npos);
+        const std::string badCode = errorText([] { RpcSlaveBroker::send_message(S2M_First, nullptr, 0); });
+        CHILD_CHECK(badCode.find("S2M_First < id && id < S2M_Last") != std::string::npos);
+        const std::string noBuffer = errorText([] { RpcSlaveBroker::send_message(S2M_Progress, nullptr, 4); });
+        CHILD_CHECK(noBuffer.find(", send_message: buff") != std::string::npos);
+        for (;;) {
+            const int code = RpcSlaveBroker::message_code();
+            if (code == M2S_Stop) {
+                CHILD_CHECK(RpcSlaveBroker::pad()->master_error());
+                RpcSlaveBroker::doneBroker();
+                return 0;
+            }
+            CHILD_CHECK(code == M2S_About);
+            Msg_About about;
+            RpcSlaveBroker::load_message(about);
+            Msg_AboutReturn reply;
+            reply.data = about.data * 2;
+            reply.result = static_cast<std::int16_t>(about.result + 1);
+            CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, reply));
+        }
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild(1));
+    Msg_Inited inited;
+    RpcMasterBroker::load_message(inited);
+    EXPECT_EQ(inited.pid, child.pid());
+    for (int i = 0; i < 200; ++i) {
+        Msg_About about;
+        about.data = std::int64_t(i) * 1000003;
+        about.result = static_cast<std::int16_t>(i);
+        ASSERT_TRUE(RpcMasterBroker::send_message(M2S_About, about));
+        ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+        ASSERT_EQ(RpcMasterBroker::message_size(), 24u);
+        Msg_AboutReturn reply;
+        RpcMasterBroker::load_message(reply);
+        ASSERT_EQ(reply.data, about.data * 2);
+        ASSERT_EQ(reply.result, i + 1);
+    }
+    RpcMasterBroker::notify_master_error();
+    RpcMasterBroker::disconnectFromChild();
+    // The stop code is written without touching the size of the last message.
+    EXPECT_EQ(pad->get_msg_id(), static_cast<std::uint32_t>(M2S_Stop));
+    EXPECT_EQ(pad->get_data_size(), 24u);
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+class BrokerStreams : public Brokers, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(BrokerStreams, PluginToEditor)
+{
+    const std::uint64_t size = GetParam();
+    startSlave([size] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Start);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, &size, sizeof size));
+        std::vector<unsigned char> buffer(size + 1, 0xEE);
+        if (size == 0) {
+            CHILD_CHECK(!RpcSlaveBroker::receive_data_block(buffer.data(), 0));
+            CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Void);
+        } else {
+            CHILD_CHECK(RpcSlaveBroker::receive_data_block(buffer.data(), size));
+            CHILD_CHECK(matchesPattern(buffer.data(), size, 7));
+            CHILD_CHECK(buffer[size] == 0xEE);
+        }
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+    ASSERT_EQ(RpcMasterBroker::message_size(), 8u);
+    std::uint64_t requested = 0;
+    std::memcpy(&requested, pad->payload(), 8);
+    ASSERT_EQ(requested, size);
+    const std::vector<unsigned char> data = pattern(size, 7);
+    const unsigned char none = 0;
+    ASSERT_TRUE(RpcMasterBroker::send_data_block(size ? data.data() : &none, size));
+    if (size == 0) {
+        ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    } else {
+        // Blocks are numbered from 0; no clear-to-send follows the last one.
+        EXPECT_EQ(pad->get_msg_block(), (size - 1) / RpcMsgPad::MaxDataSize);
+    }
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_P(BrokerStreams, EditorToPlugin)
+{
+    const std::uint64_t size = GetParam();
+    startSlave([size] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, &size, sizeof size));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        const std::vector<unsigned char> data = pattern(size, 11);
+        const unsigned char none = 0;
+        CHILD_CHECK(RpcSlaveBroker::send_data_block(size ? data.data() : &none, size));
+        if (size == 0)
+            CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Progress, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Void);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    std::vector<unsigned char> buffer(size + 1, 0xEE);
+    if (size == 0) {
+        EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Progress));
+        EXPECT_FALSE(RpcMasterBroker::receive_data_block(buffer.data(), std::uint64_t(0)));
+    } else {
+        ASSERT_TRUE(RpcMasterBroker::receive_data_block(buffer.data(), size));
+        EXPECT_TRUE(matchesPattern(buffer.data(), size, 11));
+        EXPECT_EQ(buffer[size], 0xEE);
+    }
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BrokerStreams,
+                         ::testing::Values(std::uint64_t(0), std::uint64_t(1),
+                                           std::uint64_t(0x400000), std::uint64_t(0x400001),
+                                           std::uint64_t(3 * 0x400000 + 12345)));
+
+TEST_F(Brokers, RowForms)
+{
+    startSlave([] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_GetRectData, nullptr, 0));
+        unsigned char rows[30];
+        CHILD_CHECK(RpcSlaveBroker::receive_data_block(rows, sizeof rows));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 10; ++c)
+                CHILD_CHECK(rows[r * 10 + c] == r * 16 + c);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_SetRectData, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        for (int i = 0; i < 30; ++i)
+            rows[i] = static_cast<unsigned char>(100 + i);
+        CHILD_CHECK(RpcSlaveBroker::send_data_block(rows, sizeof rows));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Void);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_GetRectData));
+    unsigned char image[48];
+    for (int i = 0; i < 48; ++i)
+        image[i] = static_cast<unsigned char>(i);
+    ASSERT_TRUE(RpcMasterBroker::send_data_block(image, 10, 3, 16));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_SetRectData));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    unsigned char out[48];
+    std::memset(out, 0xEE, sizeof out);
+    ASSERT_TRUE(RpcMasterBroker::receive_data_block(out, 10, 3, 16));
+    for (int i = 0; i < 48; ++i) {
+        const int r = i / 16, c = i % 16;
+        if (r < 3 && c < 10)
+            EXPECT_EQ(out[i], 100 + r * 10 + c) << i;
+        else
+            EXPECT_EQ(out[i], 0xEE) << i;
+    }
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_F(Brokers, RowFormLimits)
+{
+    unsigned char buffer[64] = {};
+    struct Case {
+        std::uint32_t rowSize, rows;
+        std::int64_t rowBytes;
+        const char* condition;
+    };
+    const Case cases[] = {
+        {0x10000, 0x10000, 0x10000, "size2 < (size_t)std::numeric_limits<unsigned>::max()"},
+        {10, 0, 16, "size2 >= rows && size2 >= rowsize"},
+        {0, 3, 16, "size2 >= rows && size2 >= rowsize"},
+        {16, 3, 10, "rowbytes >= rowsize"},
+        {16, 3, -16, "rowbytes >= rowsize"},
+    };
+    for (const Case& c : cases) {
+        const std::string r = errorText([&] { RpcMasterBroker::receive_data_block(buffer, c.rowSize, c.rows, c.rowBytes); });
+        EXPECT_NE(r.find(std::string(", receive_data_block: ") + c.condition), std::string::npos) << r;
+        const std::string s = errorText([&] { RpcMasterBroker::send_data_block(buffer, c.rowSize, c.rows, c.rowBytes); });
+        EXPECT_NE(s.find(std::string(", send_data_block: ") + c.condition), std::string::npos) << s;
+    }
+}
+
+TEST(BrokerLimits, OversizeStreamsAreRefused)
+{
+    const char* master = "RpcMasterBroker: data size > RpcMsgPad::MaxDataStreamSize";
+    const char* slave = "RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize";
+    unsigned char small[16] = {};
+    const std::uint64_t over = std::uint64_t(RpcMsgPad::MaxDataStreamSize) + 1;
+    EXPECT_EQ(errorText([&] { RpcMasterBroker::send_data_block(small, over); }), master);
+    EXPECT_EQ(errorText([&] { RpcMasterBroker::receive_data_block(small, over); }), master);
+    EXPECT_EQ(errorText([&] { RpcSlaveBroker::send_data_block(small, over); }), slave);
+    EXPECT_EQ(errorText([&] { RpcSlaveBroker::receive_data_block(small, over); }), slave);
+    EXPECT_EQ(errorText([&] { RpcSlaveBroker::send_data_block(small, 1ull << 40); }), slave);
+    // Absent buffers and empty receives do nothing.
+    EXPECT_FALSE(RpcMasterBroker::send_data_block(nullptr, 10));
+    EXPECT_FALSE(RpcSlaveBroker::receive_data_block(small, 0));
+    EXPECT_TRUE(RpcSlaveBroker::send_data_block(small, 0));
+    // Not open yet.
+    EXPECT_FALSE(RpcSlaveBroker::slave_wait(5000));
+    EXPECT_FALSE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    RpcMasterBroker::stop_master(); // no semaphore: only its log line
+    const std::string badCode = errorText([] { RpcMasterBroker::send_message(S2M_Return, nullptr, 0); });
+    EXPECT_NE(badCode.find("../RPC/RpcMasterBroker:"), std::string::npos) << badCode;
+    EXPECT_NE(badCode.find(", send_message: M2S_First < id && id < M2S_Last"), std::string::npos) << badCode;
+}
+
+// A row transfer over the stream limit is refused before its staging buffer is allocated: with
+// the address space capped, an allocation would fail with a different error.
+TEST(BrokerLimits, OversizeRowTransferIsRefusedBeforeAllocating)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+#endif
+    RpcTest::ForkedChild child;
+    child.start([] {
+        rlimit limit{};
+        CHILD_CHECK(::getrlimit(RLIMIT_AS, &limit) == 0);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        std::uint64_t vmKiB = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0)
+                vmKiB = std::stoull(line.substr(7));
+        CHILD_CHECK(vmKiB > 0);
+        limit.rlim_cur = (vmKiB << 10) + (256u << 20);
+        CHILD_CHECK(::setrlimit(RLIMIT_AS, &limit) == 0);
+        CHILD_CHECK(std::malloc(std::size_t(1) << 30) == nullptr); // the cap works
+
+        unsigned char small[16] = {};
+        const char* tooLarge = "RpcMasterBroker: data size > RpcMsgPad::MaxDataStreamSize";
+        // 0x4001 rows of 64 KiB: just over 1 GiB, with a stride that needs staging.
+        CHILD_CHECK(errorText([&] { RpcMasterBroker::receive_data_block(small, 0x10000, 0x4001, 0x10001); }) == tooLarge);
+        CHILD_CHECK(errorText([&] { RpcMasterBroker::send_data_block(small, 0x10000, 0x4001, 0x10001); }) == tooLarge);
+        return 0;
+    });
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_F(Brokers, OneGibStreamIsAllowed)
+{
+    // No editor runs: the first block goes out and the send reports the missing editor.
+    std::vector<unsigned char> block(RpcMsgPad::MaxDataSize, 1);
+    EXPECT_FALSE(RpcMasterBroker::send_data_block(block.data(), std::uint64_t(RpcMsgPad::MaxDataStreamSize)));
+    EXPECT_EQ(pad->get_msg_id(), static_cast<std::uint32_t>(M2S_DataStream));
+    EXPECT_EQ(pad->get_msg_block(), 0u);
+    EXPECT_EQ(pad->get_data_size(), RpcMsgPad::MaxDataSize);
+    // Payload limits of single messages.
+    const std::string big = errorText([&] { RpcMasterBroker::send_message(M2S_Void, block.data(), RpcMsgPad::MaxDataSize + 1ull); });
+    EXPECT_NE(big.find(", send_message: buff_len <= RpcMsgPad::MaxDataSize"), std::string::npos) << big;
+    const std::string none = errorText([&] { RpcMasterBroker::send_message(M2S_Void, nullptr, 1); });
+    EXPECT_NE(none.find(", send_message: buff"), std::string::npos) << none;
+}
+
+class BrokerVersions : public Brokers, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(BrokerVersions, MismatchIsReported)
+{
+    pad->version_ = GetParam();
+    startSlave([] { return 0; });
+    EXPECT_EQ(child.wait(), 100);
+    EXPECT_EQ(child.error(), "Incompatible RpcDataVersion " + std::to_string(GetParam()) + " [expected:4]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BrokerVersions, ::testing::Values(0u, 3u, 5u));
+
+TEST_F(Brokers, SlaveRefusesBadPad)
+{
+    // A semaphore id of 0 means no semaphore.
+    pad->slave_semaphore_ = 0;
+    startSlave([] { return 0; });
+    EXPECT_EQ(child.wait(), 100);
+    EXPECT_NE(child.error().find(", RpcSemaphore: id_or_name"), std::string::npos) << child.error();
+    pad->slave_semaphore_ = slaveSem;
+
+    // A file too short for the pad and one data area.
+    const std::string shortFile = dir.path() + "/short";
+    {
+        std::ofstream out(shortFile);
+        out << std::string(100, '\0');
+    }
+    RpcTest::ForkedChild other;
+    other.start([shortFile] {
+        RpcSlaveBroker::initBroker(shortFile.c_str());
+        return 0;
+    });
+    EXPECT_EQ(other.wait(), 100);
+    EXPECT_EQ(other.error(), "RpcSlaveBroker: shared file is too small");
+    ::unlink(shortFile.c_str());
+}
+
+TEST_F(Brokers, RemovedSemaphoreSetEndsTheEditorsWait)
+{
+    startSlave([] {
+        CHILD_CHECK(slaveHandshake()); // the answer never comes: the sets are removed
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    RpcMasterBroker::doneBroker();
+    EXPECT_EQ(child.wait(), 100);
+    EXPECT_EQ(child.error(), "RpcSemaphore::wait() failed");
+}
+
+TEST_F(Brokers, EditorEndsWhenTheHostIsGone)
+{
+    const std::string logPath = log();
+    startSlave([] {
+        // The host ends while the editor waits for its answer.
+        const pid_t host = ::fork();
+        if (host == 0) {
+            ::usleep(200000);
+            std::_Exit(0);
+        }
+        Nemro::Glue::host_id = static_cast<std::uint64_t>(host);
+        Msg_Inited inited;
+        RpcSlaveBroker::send_message(S2M_Inited, inited);
+        return 60;
+    });
+    EXPECT_EQ(child.wait(), 1);
+    EXPECT_NE(readFile(logPath).find("\nSlave: host is not running anymore\n"), std::string::npos);
+
+    // A host that is already gone when the editor sends.
+    RpcTest::ForkedChild second;
+    const std::string name = path;
+    second.start([name] {
+        RpcSlaveBroker::initBroker(name.c_str());
+        Nemro::Glue::host_id = static_cast<std::uint64_t>(RpcTest::makeZombie());
+        RpcSlaveBroker::send_message(S2M_Inited, nullptr, 0);
+        return 60;
+    });
+    EXPECT_EQ(second.wait(), 1);
+    // slave_wait gives up instead of waiting for ever.
+    RpcTest::ForkedChild third;
+    third.start([name] {
+        RpcSlaveBroker::initBroker(name.c_str());
+        Nemro::Glue::host_id = static_cast<std::uint64_t>(RpcTest::makeZombie());
+        CHILD_CHECK(!RpcSlaveBroker::slave_wait(20));
+        return 0;
+    });
+    EXPECT_EQ(third.wait(), 0) << third.error();
+}
+
+TEST_F(Brokers, PluginNoticesAnEditorThatEnded)
+{
+    startSlave([] {
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        return 0; // ends without answering M2S_Init
+    });
+    EXPECT_FALSE(RpcMasterBroker::connectToChild());
+    // A later send returns at once.
+    EXPECT_FALSE(RpcMasterBroker::send_message(M2S_About, nullptr, 0));
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_F(Brokers, StopMasterWakesTheWorker)
+{
+    startSlave([] {
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100)); // M2S_Init, left unanswered
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        return 0;
+    });
+    std::thread host([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        RpcMasterBroker::stop_master();
+    });
+    EXPECT_FALSE(RpcMasterBroker::connectToChild());
+    host.join();
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_ChildGone));
+    EXPECT_EQ(RpcMasterBroker::message_size(), 0u);
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_F(Brokers, ConnectFailsOnAWrongAnswer)
+{
+    startSlave([] {
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        return 0;
+    });
+    EXPECT_FALSE(RpcMasterBroker::connectToChild());
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_F(Brokers, EditorSendAfterStopThrows)
+{
+    startSlave([] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        const std::uint32_t sizeBefore = RpcSlaveBroker::message_size();
+        const std::uint64_t value = 5;
+        const std::string error = errorText([&] { RpcSlaveBroker::send_message(S2M_Return, &value, 8); });
+        CHILD_CHECK(error == "send_message: M2S_Stop encountered");
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        CHILD_CHECK(RpcSlaveBroker::message_size() == sizeBefore);
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_F(Brokers, EditorReportsSynchronizationError)
+{
+    startSlave([] {
+        CHILD_CHECK(slaveHandshake());
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    // Answer with an editor code, as a broken plug-in would.
+    pad->set_msg_id(300);
+    RpcSemaphore(slaveSem, RpcSemaphore::Open).post();
+    EXPECT_EQ(child.wait(), 100);
+    EXPECT_EQ(child.error(), "RpcSlaveBroker: Synchronization error");
+}
+
+TEST_F(Brokers, PluginReportsSynchronizationError)
+{
+    startSlave([] {
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        RpcSlaveBroker::pad()->set_msg_id(M2S_About); // a plug-in code as the answer
+        RpcSlaveBroker::master_awake();
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        return 0;
+    });
+    EXPECT_EQ(errorText([] { RpcMasterBroker::connectToChild(); }), "RpcMasterBroker: Synchronization error");
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+// A misbehaving editor can only make the plug-in's receive fail with an error; the host
+// process never ends and nothing outside the data area is read.
+struct HostileBlock {
+    std::uint32_t code;
+    std::uint32_t blockSize;
+    std::uint32_t blockNumber;
+    std::uint32_t maxDataSize; // 0: leave as is
+    const char* condition;
+};
+
+class HostileStreams : public Brokers, public ::testing::WithParamInterface<HostileBlock> {};
+
+TEST_P(HostileStreams, PluginRefusesTheBlock)
+{
+    const HostileBlock block = GetParam();
+    startSlave([block] {
+        CHILD_CHECK(slaveHandshake());
+        RpcMsgPad* pad = RpcSlaveBroker::pad();
+        if (block.maxDataSize)
+            pad->max_data_size_ = block.maxDataSize;
+        std::memset(pad->payload(), 0x42, 256);
+        pad->set_msg_block(block.blockNumber);
+        pad->set_msg_id(block.code);
+        pad->set_data_size(block.blockSize);
+        RpcSlaveBroker::master_awake();
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    std::vector<unsigned char> buffer(100, 0);
+    const std::string error = errorText([&] { RpcMasterBroker::receive_data_block(buffer.data(), buffer.size()); });
+    EXPECT_NE(error.find(std::string("../RPC/RpcMasterBroker:")), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string(", receive_data_block: ") + block.condition), std::string::npos) << error;
+    EXPECT_EQ(buffer, std::vector<unsigned char>(100, 0));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, HostileStreams,
+    ::testing::Values(HostileBlock{S2M_Progress, 10, 0, 0, "message_code() == S2M_DataStream"},
+                      HostileBlock{S2M_DataStream, 0, 0, 0, "block_size > 0"},
+                      HostileBlock{S2M_DataStream, 0x400001, 0, 0, "block_size <= RpcMsgPad::MaxDataSize"},
+                      HostileBlock{S2M_DataStream, 0xFFFFFFFF, 0, 0, "block_size <= RpcMsgPad::MaxDataSize"},
+                      HostileBlock{S2M_DataStream, 64, 0, 16, "block_size <= pad()->get_max_data_size()"},
+                      HostileBlock{S2M_DataStream, 10, 5, 0, "pad()->get_msg_block() == block_number"},
+                      HostileBlock{S2M_DataStream, 200, 0, 0, "block_size <= size"}));
+
+TEST_F(Brokers, EditorRefusesABlockOutOfOrder)
+{
+    startSlave([] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+        unsigned char buffer[10];
+        RpcSlaveBroker::receive_data_block(buffer, sizeof buffer);
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    pad->set_msg_block(1);
+    const unsigned char data[10] = {};
+    // The editor fails and ends without an answer, which the plug-in notices.
+    EXPECT_FALSE(RpcMasterBroker::send_message(M2S_DataStream, data, sizeof data));
+    EXPECT_EQ(child.wait(), 100);
+    EXPECT_NE(child.error().find("../RPC/RpcSlaveBroker:"), std::string::npos) << child.error();
+    EXPECT_NE(child.error().find(", receive_data_block: bnum == block_number"), std::string::npos) << child.error();
+}
+
+TEST(BrokerStartUp, FailedStartUpLeavesNothing)
+{
+    RpcTest::TempFolder dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(errorText([&] { RpcMasterBroker::initBroker(dir.path() + "/nemro-x"); }), "master open failed");
+    EXPECT_EQ(RpcMasterBroker::pad(), nullptr);
+    EXPECT_TRUE(dir.empty());
+    EXPECT_EQ(errorText([&] { RpcMasterBroker::initBroker("/nonexistent-folder/nemro-x"); }), "master open failed");
+    EXPECT_EQ(RpcMasterBroker::pad(), nullptr);
+    RpcMasterBroker::doneBroker();
+    RpcMasterBroker::disconnectFromChild();
+    RpcMasterBroker::notify_master_error();
+}

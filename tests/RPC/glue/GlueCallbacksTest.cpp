@@ -1,0 +1,116 @@
+// The emulated host callbacks: which services ask the plug-in, and how often.
+
+#include "FakeMaster.h"
+
+#include "RPC/glue/GlueRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Nemro::RPC;
+using GlueTest::FakeMaster;
+namespace PI = Nemro::Platform;
+
+namespace {
+
+constexpr std::uint64_t TextHandle = 0x7000;
+
+// Locks the handle twice, changes its copy, unlocks twice; then exercises the services that
+// are answered without the plug-in. The result packs the checks that can only be made here.
+void callbacksEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
+{
+    auto* r = static_cast<PI::FilterRecord*>(record);
+    if (selector != PI::filterSelectorStart)
+        return;
+    int failures = 0;
+    PI::Handle h = reinterpret_cast<PI::Handle>(std::uintptr_t(TextHandle));
+    const PI::HandleProcs* hp = r->handleProcs;
+    PI::Ptr a = hp->lockProc(h, 0);
+    PI::Ptr b = hp->lockProc(h, 0);
+    failures += a != b || std::memcmp(a, "hello", 5) != 0;
+    a[0] = 'J';
+    hp->unlockProc(h);
+    hp->unlockProc(h);
+
+    // The suite's SetLock reports whether the handle was locked before.
+    const PI::PSHandleSuite2* suite = nullptr;
+    failures += r->sSPBasic->AcquireSuite(PI::kPSHandleSuite, 2, reinterpret_cast<const void**>(&suite)) != 0;
+    PI::Ptr p = nullptr;
+    PI::Boolean was = 1;
+    suite->SetLock(h, 1, &p, &was);
+    failures += was != 0;
+    suite->SetLock(h, 1, &p, &was);
+    failures += was != 1;
+    suite->SetLock(h, 0, nullptr, nullptr);
+    suite->SetLock(h, 0, nullptr, nullptr);
+
+    // Answered here, nothing sent.
+    const void* none = reinterpret_cast<const void*>(1);
+    failures += r->sSPBasic->AcquireSuite(PI::kASZStringSuite, 2, &none) != PI::kSPSuiteNotFoundError;
+    failures += none != reinterpret_cast<const void*>(1);
+    hp->disposeProc(reinterpret_cast<PI::Handle>(std::uintptr_t(0x44000000)));
+    hp->disposeProc(reinterpret_cast<PI::Handle>(std::uintptr_t(0x44448888)));
+    hp->disposeProc(reinterpret_cast<PI::Handle>(std::uintptr_t(0x44888888)));
+    PI::ColorServicesInfo info{};
+    info.infoSize = sizeof info;
+    info.selector = 4;
+    failures += r->colorServices(&info) != PI::paramErr;
+    failures += r->colorServices(nullptr) != PI::paramErr;
+    failures += r->bufferProcs->spaceProc() != 33554432;
+    PI::BufferID buffer = nullptr;
+    failures += r->bufferProcs->allocateProc(100, &buffer) != 0 || r->bufferProcs->lockProc(buffer, 0) != reinterpret_cast<PI::Ptr>(buffer);
+    r->bufferProcs->freeProc(buffer);
+    *result = static_cast<std::int16_t>(failures);
+}
+
+TEST(EmulatedCallbacks, HandleIsReadAtFirstLockAndWrittenAtLastUnlock)
+{
+    FakeMaster master;
+    master.image.init(4, 4, 1, 1);
+    master.handles[TextHandle] = "hello";
+    ASSERT_TRUE(master.start(&callbacksEntry));
+    Msg_FilterRecordChanges changes;
+    ASSERT_TRUE(master.runSelector(M2S_Start, master.snapshot(PI::plugInModeGrayScale), &changes));
+    EXPECT_EQ(changes.result, 0);
+    EXPECT_EQ(master.handles[TextHandle], "Jello");
+    const std::vector<std::uint32_t> expected = {
+        S2M_GetPIHandleSize, S2M_LoadHandleMemory, S2M_StoreHandleMemory, // lock, lock, unlock, unlock
+        S2M_AcquireOrReleaseSuite,                                        // the handle suite
+        S2M_GetPIHandleSize, S2M_LoadHandleMemory, S2M_StoreHandleMemory, // SetLock twice each way
+    };
+    EXPECT_EQ(master.requests, expected);
+    EXPECT_EQ(master.lastSuiteName, PI::kPSHandleSuite);
+    master.stop();
+    EXPECT_EQ(master.finish(), 0);
+}
+
+TEST(EmulatedCallbacks, AbsentHostServicesAreNullButCoreProceduresAreSet)
+{
+    Msg_FilterRecord snap;
+    snap.hasHandleProcs = 0;
+    snap.imageSizeH = snap.imageSizeV = 4;
+    Nemro::Glue::initFilterRecord(snap);
+    PI::FilterRecord* r = Nemro::Glue::emulatedRecord();
+    EXPECT_EQ(r->handleProcs, nullptr);
+    EXPECT_EQ(r->descriptorParameters, nullptr);
+    EXPECT_NE(r->advanceState, nullptr);
+    EXPECT_NE(r->abortProc, nullptr);
+    EXPECT_NE(r->progressProc, nullptr);
+    EXPECT_NE(r->bufferProcs, nullptr);
+    EXPECT_NE(r->getPropertyObsolete, nullptr);
+
+    snap.hasDescriptorParameters = 1;
+    snap.descriptor = 0;
+    Nemro::Glue::initFilterRecord(snap);
+    ASSERT_NE(r->descriptorParameters, nullptr);
+    EXPECT_EQ(r->descriptorParameters->descriptor, nullptr);
+
+    Msg_FilterRecordChanges changes;
+    r->errorString = nullptr;
+    Nemro::Glue::initFilterRecordChanges(changes);
+    for (unsigned char c : changes.errorString)
+        ASSERT_EQ(c, 0);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// Host image exchange against an in-process stand-in host record: tiling, sample conversions,
+// alpha handling and refusals. The channel itself is covered by GlueExchangeTest.
+
+#include "RPC/glue/HostExchange.h"
+#include "support/MessageCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace PI = Nemro::Platform;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::RectT;
+
+namespace {
+
+// A host that keeps one interleaved image and serves advanceState from it directly.
+struct LocalHost {
+    PI::FilterRecord record{};
+    int width = 0, height = 0, planes = 0, bytes = 1;
+    std::vector<unsigned char> image;
+    std::vector<unsigned char> in, out;
+    std::vector<RectT<int>> inRects, outRects;
+    PI::Rect heldOut{};
+    int heldPlane = -1;
+
+    unsigned char* at(int x, int y, int p) { return &image[bytes * (p + planes * (x + std::size_t(width) * y))]; }
+};
+LocalHost* g_host = nullptr;
+
+void commitOut()
+{
+    LocalHost& h = *g_host;
+    const PI::Rect o = h.heldOut;
+    const int w = o.right - o.left;
+    for (int y = o.top; y < o.bottom; ++y)
+        for (int x = o.left; x < o.right; ++x)
+            std::memcpy(h.at(x, y, h.heldPlane), &h.out[h.bytes * ((x - o.left) + std::size_t(w) * (y - o.top))], h.bytes);
+    h.heldOut = PI::Rect{};
+}
+
+PI::OSErr localAdvanceState()
+{
+    LocalHost& h = *g_host;
+    PI::FilterRecord& r = h.record;
+    if (h.heldOut.right > h.heldOut.left)
+        commitOut();
+    const PI::Rect i = r.inRect;
+    if (i.right > i.left && i.bottom > i.top) {
+        h.inRects.emplace_back(i.left, i.top, i.right, i.bottom);
+        const int w = i.right - i.left;
+        h.in.assign(std::size_t(w) * (i.bottom - i.top) * h.bytes, 0);
+        for (int y = i.top; y < i.bottom; ++y)
+            for (int x = i.left; x < i.right; ++x)
+                std::memcpy(&h.in[h.bytes * ((x - i.left) + std::size_t(w) * (y - i.top))], h.at(x, y, r.inLoPlane), h.bytes);
+        r.inData = h.in.data();
+        r.inRowBytes = w * h.bytes;
+    }
+    const PI::Rect o = r.outRect;
+    if (o.right > o.left && o.bottom > o.top) {
+        h.outRects.emplace_back(o.left, o.top, o.right, o.bottom);
+        h.out.assign(std::size_t(o.right - o.left) * (o.bottom - o.top) * h.bytes, 0);
+        r.outData = h.out.data();
+        r.outRowBytes = (o.right - o.left) * h.bytes;
+        h.heldOut = o;
+        h.heldPlane = r.outLoPlane;
+    }
+    return 0;
+}
+
+class Exchange : public ::testing::Test {
+protected:
+    void setUp(int mode, int w, int h, int planes, int bytes)
+    {
+        host.width = w;
+        host.height = h;
+        host.planes = planes;
+        host.bytes = bytes;
+        host.image.assign(std::size_t(w) * h * planes * bytes, 0);
+        host.record.imageMode = static_cast<PI::int16>(mode);
+        host.record.wholeSize = PI::Point{static_cast<PI::int16>(h), static_cast<PI::int16>(w)};
+        host.record.imageSize = host.record.wholeSize;
+        host.record.advanceState = &localAdvanceState;
+        g_host = &host;
+        Nemro::Host::filterRecord = &host.record;
+    }
+    void TearDown() override
+    {
+        Nemro::Host::filterRecord = nullptr;
+        g_host = nullptr;
+    }
+    LocalHost host;
+};
+
+TEST_F(Exchange, ReadsTileByTileRowByRow)
+{
+    setUp(PI::plugInModeGrayScale, 100, 70, 1, 1);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x)
+            *host.at(x, y, 0) = static_cast<unsigned char>(x + 3 * y);
+    DS::DataChannel channel(DS::SizeT<int>(1, 1), DS::TypeUInt8);
+    ASSERT_TRUE(Nemro::Host::getChannel(&channel, DS::Gray, Nemro::Host::documentBounds()));
+    const std::vector<RectT<int>> expected = {
+        {0, 0, 64, 64}, {64, 0, 100, 64}, {0, 64, 64, 70}, {64, 64, 100, 70}};
+    ASSERT_EQ(host.inRects.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(host.inRects[i].left, expected[i].left);
+        EXPECT_EQ(host.inRects[i].top, expected[i].top);
+        EXPECT_EQ(host.inRects[i].right, expected[i].right);
+        EXPECT_EQ(host.inRects[i].bottom, expected[i].bottom);
+    }
+    EXPECT_EQ(channel.width(), 100);
+    EXPECT_EQ(channel.height(), 70);
+    DS::DataChannel::TileReadOnly tile(&channel, 3);
+    EXPECT_EQ(tile.dataT<std::uint8_t>()[(69 - 64) * 64 + (99 - 64)], static_cast<unsigned char>(99 + 3 * 69));
+}
+
+TEST_F(Exchange, MissingHostAlphaReadsOpaqueWithoutHostAccess)
+{
+    setUp(PI::plugInModeRGBColor, 10, 10, 3, 1);
+    DS::PixelPlane plane;
+    ASSERT_TRUE(Nemro::Host::Host2DataStorage(plane, Nemro::Host::documentBounds(), true));
+    EXPECT_TRUE(plane.hasChannel(DS::Alpha));
+    EXPECT_EQ(host.inRects.size(), 3u); // Red, Green, Blue only
+    DS::DataChannel::TileReadOnly alpha(plane.channelReadOnly(DS::Alpha), 0);
+    EXPECT_EQ(alpha.dataT<std::uint8_t>()[9 * 64 + 9], 255);
+
+    DS::PixelPlane noAlpha;
+    ASSERT_TRUE(Nemro::Host::Host2DataStorage(noAlpha, Nemro::Host::documentBounds(), false));
+    EXPECT_FALSE(noAlpha.hasChannel(DS::Alpha));
+    EXPECT_EQ(noAlpha.channelCount(), 3);
+}
+
+TEST_F(Exchange, ReadOnlyHostAlphaIsSkippedOnWrite)
+{
+    setUp(PI::plugInModeRGBColor, 10, 10, 4, 1);
+    host.record.inTransparencyMask = 1;
+    host.record.outTransparencyMask = 0;
+    DS::PixelPlane plane;
+    ASSERT_TRUE(Nemro::Host::Host2DataStorage(plane, Nemro::Host::documentBounds(), false));
+    ASSERT_TRUE(plane.hasChannel(DS::Alpha));
+    ASSERT_TRUE(Nemro::Host::DataStorage2Host(plane, Nemro::Host::documentBounds()));
+    EXPECT_EQ(host.outRects.size(), 3u);
+}
+
+TEST_F(Exchange, CmykIsInvertedOnTheHostSide)
+{
+    setUp(PI::plugInModeCMYKColor, 4, 4, 4, 1);
+    *host.at(1, 1, 0) = 0;
+    *host.at(2, 1, 0) = 200;
+    DS::DataChannel cyan(DS::SizeT<int>(1, 1), DS::TypeUInt8);
+    ASSERT_TRUE(Nemro::Host::getChannel(&cyan, DS::Cyan, Nemro::Host::documentBounds()));
+    DS::DataChannel::TileReadOnly t(&cyan, 0);
+    EXPECT_EQ(t.dataT<std::uint8_t>()[64 + 1], 255);
+    EXPECT_EQ(t.dataT<std::uint8_t>()[64 + 2], 55);
+    *host.at(1, 1, 0) = 9;
+    ASSERT_TRUE(Nemro::Host::putChannel(&cyan, DS::Cyan, Nemro::Host::documentBounds()));
+    localAdvanceState(); // the host takes over the last output block
+    EXPECT_EQ(*host.at(1, 1, 0), 0);
+    EXPECT_EQ(*host.at(2, 1, 0), 200);
+}
+
+TEST_F(Exchange, RectanglesOutsideTheDocumentAreRefused)
+{
+    setUp(PI::plugInModeGrayScale, 10, 10, 1, 1);
+    DS::DataChannel channel(DS::SizeT<int>(1, 1), DS::TypeUInt8);
+    EXPECT_FALSE(Nemro::Host::getChannel(&channel, DS::Gray, RectT<int>(20, 20, 30, 30)));
+    EXPECT_FALSE(Nemro::Host::putChannel(&channel, DS::Gray, RectT<int>(20, 20, 30, 30)));
+    EXPECT_FALSE(Nemro::Host::getChannel(&channel, DS::Gray, RectT<int>()));
+    EXPECT_TRUE(host.inRects.empty());
+}
+
+TEST_F(Exchange, UnsupportedModeGivesNoFormat)
+{
+    setUp(PI::plugInModeIndexedColor, 4, 4, 1, 1);
+    Nemro::TestSupport::MessageCatcher catcher;
+    EXPECT_EQ(Nemro::Host::getPixelFormat(false).count(), 0);
+    DS::PixelPlane plane;
+    EXPECT_FALSE(Nemro::Host::Host2DataStorage(plane, Nemro::Host::documentBounds(), false));
+    EXPECT_TRUE(catcher.criticals().contains("Unknown host channel type: -1\n"));
+}
+
+TEST(SampleConversion, Host16RoundTripsExactlyThrough16And8Bit)
+{
+    std::vector<std::uint16_t> host(32769), back(32769);
+    std::vector<std::uint16_t> editor(32769);
+    for (int v = 0; v <= 32768; ++v)
+        host[v] = static_cast<std::uint16_t>(v);
+    ASSERT_TRUE(Nemro::Host::convertMemoryHost2Nemro(editor.data(), host.data(), DS::TypeUInt16, DS::TypeUInt16, 32769));
+    ASSERT_TRUE(Nemro::Host::convertMemoryNemro2Host(back.data(), editor.data(), DS::TypeUInt16, DS::TypeUInt16, 32769));
+    EXPECT_EQ(back, host);
+    EXPECT_EQ(editor[0], 0);
+    EXPECT_EQ(editor[32768], 65535);
+
+    std::vector<std::uint8_t> e8(256), again(256);
+    std::vector<std::uint16_t> h16(256);
+    for (int v = 0; v < 256; ++v)
+        e8[v] = static_cast<std::uint8_t>(v);
+    ASSERT_TRUE(Nemro::Host::convertMemoryNemro2Host(h16.data(), e8.data(), DS::TypeUInt16, DS::TypeUInt8, 256));
+    ASSERT_TRUE(Nemro::Host::convertMemoryHost2Nemro(again.data(), h16.data(), DS::TypeUInt8, DS::TypeUInt16, 256));
+    EXPECT_EQ(again, e8);
+    EXPECT_EQ(h16[255], 32768);
+}
+
+TEST(SampleConversion, TableOfSingleSamples)
+{
+    struct Case {
+        int editorType, hostType;
+        bool toHost;
+        double in;
+        double expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {DS::TypeFloat, DS::TypeUInt16, true, 1.5, 32768},
+        {DS::TypeFloat, DS::TypeUInt16, true, -0.25, 0},
+        {DS::TypeFloat, DS::TypeUInt16, true, nan, 0},
+        {DS::TypeFloat, DS::TypeUInt8, true, 1.5, 255},
+        {DS::TypeFloat, DS::TypeUInt8, true, -1.0, 0},
+        {DS::TypeFloat, DS::TypeUInt8, true, 0.5, 128},
+        {DS::TypeUInt16, DS::TypeUInt16, false, 40000, 65535}, // beyond the host's range
+        {DS::TypeUInt8, DS::TypeUInt16, false, 40000, 255},
+        {DS::TypeFloat, DS::TypeUInt16, false, 16384, 0.5},
+        {DS::TypeUInt16, DS::TypeFloat, false, 2.0, 65535},
+        {DS::TypeUInt16, DS::TypeFloat, false, nan, 0},
+        {DS::TypeUInt8, DS::TypeUInt8, false, 77, 77},
+        {DS::TypeUInt16, DS::TypeUInt8, false, 1, 257},
+        {DS::TypeUInt8, DS::TypeUInt16, true, 1, 129},
+    };
+    for (const Case& c : cases) {
+        unsigned char src[8] = {}, dst[8] = {};
+        const int srcType = c.toHost ? c.editorType : c.hostType;
+        const int dstType = c.toHost ? c.hostType : c.editorType;
+        if (srcType == DS::TypeUInt8) src[0] = static_cast<std::uint8_t>(c.in);
+        if (srcType == DS::TypeUInt16) { std::uint16_t v = static_cast<std::uint16_t>(c.in); std::memcpy(src, &v, 2); }
+        if (srcType == DS::TypeFloat) { float v = static_cast<float>(c.in); std::memcpy(src, &v, 4); }
+        const bool ok = c.toHost ? Nemro::Host::convertMemoryNemro2Host(dst, src, c.hostType, c.editorType, 1)
+                                 : Nemro::Host::convertMemoryHost2Nemro(dst, src, c.editorType, c.hostType, 1);
+        ASSERT_TRUE(ok);
+        double got = 0;
+        if (dstType == DS::TypeUInt8) got = dst[0];
+        if (dstType == DS::TypeUInt16) { std::uint16_t v; std::memcpy(&v, dst, 2); got = v; }
+        if (dstType == DS::TypeFloat) { float v; std::memcpy(&v, dst, 4); got = v; }
+        EXPECT_EQ(got, c.expected) << "editor " << c.editorType << " host " << c.hostType << " in " << c.in;
+    }
+}
+
+TEST(SampleConversion, UnknownTypesAreRefusedAndZeroCountsSucceed)
+{
+    Nemro::TestSupport::MessageCatcher catcher;
+    unsigned char a[4] = {}, b[4] = {};
+    EXPECT_FALSE(Nemro::Host::convertMemoryHost2Nemro(a, b, DS::TypeUInt8, DS::TypeDouble, 1));
+    EXPECT_FALSE(Nemro::Host::convertMemoryNemro2Host(a, b, DS::TypeUInt8, DS::TypeDouble, 1));
+    EXPECT_TRUE(Nemro::Host::convertMemoryHost2Nemro(a, b, DS::TypeUInt8, DS::TypeUInt8, 0));
+    EXPECT_TRUE(catcher.criticals().contains("Unknown host channel type: -4\n"));
+    EXPECT_TRUE(catcher.criticals().contains("Unknown nemro channel type: -4\n"));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// Stress of shared tiles across threads: a reader of one channel, writers of copies of it, and
+// handles dropped while the others run. Meant for the ThreadSanitizer build (-DNEMRO_TSAN=ON),
+// where it must run clean; in the normal build it stays short and checks the samples.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "datastorage/DataChannel.h"
+#include "support/DenseChannel.h"
+#include "support/Random.h"
+
+using namespace Nemro;
+using namespace Nemro::DataStorage;
+using Nemro::TestSupport::DenseChannel;
+using Nemro::TestSupport::Random;
+using Nemro::TestSupport::sameSamples;
+
+namespace {
+
+// A channel with flat tiles, detailed tiles and tiles left for the lazy single-value check.
+DataChannel::ptr_t makeSource()
+{
+    DataChannel::ptr_t c(new DataChannel(ISize(300, 260), -1));
+    Random rng(7);
+    std::vector<uint8_t> buf(300 * 260);
+    for (auto& b : buf) b = uint8_t(rng.uniform(0, 255));
+    setData(*c, c->bounds(), buf.data(), 300);
+    const uint8_t v = 17;
+    c->fillRect(IRect(0, 0, 128, 128), &v);
+    for (int n : {7, 8, 12}) {  // written flat with the lazy check: state 2 until read
+        DataChannel::TileReadWrite w(c.get(), n, DataChannel::TileReadWrite::LazyCheck);
+        std::memset(w.data(), 40 + n, 4096);
+    }
+    return c;
+}
+
+TEST(ChannelConcurrency, ReadersWritersAndDroppedHandles)
+{
+    const int64_t liveBefore = TileDescriptor::liveCount();
+    for (int round = 0; round < 6; ++round) {
+        DataChannel::ptr_t source = makeSource();
+        const DenseChannel expected = DenseChannel::fromChannel(*source);
+        std::atomic<bool> readerOk{true};
+        std::atomic<int> writersDone{0};
+        DataChannel::ptr_t readerHandle = source;  // the reader's own handle
+
+        std::thread reader([&] {
+            const DataChannel& c = *readerHandle;
+            std::vector<uint8_t> row(300);
+            for (int pass = 0; pass < 8; ++pass) {
+                DataChannel::TileReadOnly r(&c, -1);
+                for (int n = 0; n < c.tileCount(); ++n) {
+                    r.switchTo(n);
+                    const IRect t = c.tileRect(n) & c.bounds();
+                    const uint8_t* d = r.dataT<uint8_t>();
+                    if (d[0] != *expected.at(t.left, t.top)) readerOk = false;
+                }
+                uint8_t v = 0;
+                if (!c.isMonotone(IRect(0, 0, 128, 128), &v) || v != 17) readerOk = false;
+                getData(c, IRect(0, pass * 30, 300, pass * 30 + 1), row.data(), 300);
+                if (std::memcmp(row.data(), expected.at(0, pass * 30), 300) != 0) readerOk = false;
+            }
+        });
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 3; ++w) {
+            writers.emplace_back([&, w, src = source] {  // each writer holds its own handle
+                Random rng(uint64_t(round * 10 + w));
+                for (int k = 0; k < 4; ++k) {
+                    DataChannel copy(*src);  // shares every tile with the reader's channel
+                    const uint8_t v = uint8_t(100 + w);
+                    copy.fillRect(rng.rect(copy.bounds()), &v);
+                    std::vector<uint8_t> buf(64 * 64, uint8_t(w));
+                    const IPoint at(rng.uniform(0, 260), rng.uniform(0, 220));
+                    setData(copy, IRect(at, ISize(64, 64)), buf.data(), 64);
+                    copy.copy(*src, IRect(0, 0, 128, 128), IPoint(64 * rng.uniform(0, 2), rng.uniform(0, 100)));
+                    DataChannel wide(copy, -2);
+                    wide.fillRect(IRect(0, 0, 10, 10), nullptr);
+                    IRegion diff;
+                    copy.fastAddDifferences(*src, diff);
+                }
+                ++writersDone;
+            });
+        }
+        source.reset();  // the main thread's handle goes while the others run
+        for (auto& t : writers) t.join();
+        reader.join();
+        EXPECT_TRUE(readerOk.load()) << "round " << round;
+        EXPECT_EQ(writersDone.load(), 3);
+        EXPECT_TRUE(sameSamples(*readerHandle, expected));
+    }
+    // Every tile that no channel or cache entry holds is gone: at most the cache's entries
+    // (all of them single-valued tiles) remain beyond what lived before.
+    EXPECT_LE(TileDescriptor::liveCount(), liveBefore + MonotoneCache::entryCount());
+}
+
+// Two channels that share a tile in the unchecked state settle it from two threads at once.
+TEST(ChannelConcurrency, SharedUncheckedTileSettledTwice)
+{
+    for (int round = 0; round < 50; ++round) {
+        DataChannel a(ISize(64, 64), -2);
+        {
+            DataChannel::TileReadWrite w(&a, 0, DataChannel::TileReadWrite::LazyCheck);
+            std::fill(w.dataT<uint16_t>(), w.dataT<uint16_t>() + 4096, uint16_t(1000 + round));
+        }
+        DataChannel b(a);
+        ASSERT_EQ(a.pointer_by_number(0)->state(), 2);
+        std::atomic<int> flat{0};
+        auto settle = [&flat](const DataChannel* c) {
+            DataChannel::TileReadOnly r(c, 0);
+            uint16_t v = 0;
+            if (c->getTileMonotoneValue(0, &v) && v != 0) ++flat;
+        };
+        std::thread t1(settle, &a), t2(settle, &b);
+        t1.join();
+        t2.join();
+        EXPECT_EQ(flat.load(), 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Plane copy, fill and interleaved transfer against the dense plane model, and the listed cases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "datastorage/DataChannel.h"
+#include "datastorage/PixelPlane.h"
+#include "datastorage/PlaneTransfer.h"
+#include "datastorage/SampleConversion.h"
+#include "support/DenseChannel.h"
+#include "support/DensePlane.h"
+#include "support/Printers.h"
+#include "support/Random.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::IPoint;
+using Nemro::IRect;
+using Nemro::ISize;
+using Nemro::Detail::tRegion;
+using Nemro::TestSupport::DenseChannel;
+using Nemro::TestSupport::DensePlane;
+using Nemro::TestSupport::Random;
+using Nemro::TestSupport::randomSamples;
+using Nemro::TestSupport::samePixels;
+
+namespace {
+
+// A plane with random samples, some whole tiles flat, and its model.
+void randomPlane(Random& rng, const std::vector<std::pair<int, int>>& channels, ISize size, PixelPlane& plane,
+                 DensePlane& model)
+{
+    PixelFormat format;
+    for (auto [id, type] : channels) format.addChannel(Channel(id), type);
+    plane = PixelPlane(format, size);
+    model = DensePlane(size);
+    for (auto [id, type] : channels) {
+        DenseChannel d(size, type);
+        std::vector<unsigned char> buf(size_t(size.width) * size.height * channelTypeSize(type));
+        randomSamples(rng, type, buf.data(), size.width * size.height);
+        d.setData(IRect(0, 0, size.width, size.height), buf.data(), unsigned(size.width * channelTypeSize(type)));
+        if (rng.chance(0.5)) {
+            unsigned char v[8];
+            randomSamples(rng, type, v, 1);
+            d.fill(IRect(0, 0, 64, 64), v);
+        }
+        std::vector<unsigned char> all(buf.size());
+        d.getData(IRect(0, 0, size.width, size.height), all.data(), unsigned(size.width * channelTypeSize(type)));
+        setData(*plane.channelReadWrite(Channel(id)), IRect(0, 0, size.width, size.height), all.data(),
+                unsigned(size.width * channelTypeSize(type)));
+        model.setChannel(id, d);
+    }
+}
+
+TEST(PlaneCopy, RandomCopiesMatchTheModel)
+{
+    Random rng(2024);
+    for (int trial = 0; trial < 60; ++trial) {
+        PixelPlane src, dst;
+        DensePlane srcModel, dstModel;
+        const int t1 = -1 - rng.uniform(0, 2), t2 = -1 - rng.uniform(0, 2);
+        randomPlane(rng, {{Red, t1}, {Green, t1}, {Alpha, t2}}, ISize(rng.uniform(50, 170), rng.uniform(50, 170)), src,
+                    srcModel);
+        randomPlane(rng, {{Red, t2}, {Green, t1}, {Blue, t1}, {Alpha, t1}},
+                    ISize(rng.uniform(50, 170), rng.uniform(50, 170)), dst, dstModel);
+        const ChannelSet set{Red, Green, Blue, Alpha};
+        const IRect sb(0, 0, src.width(), src.height());
+        const int form = trial % 4;
+        if (form == 0) {
+            const IRect r = rng.rect(sb, 20);
+            const IPoint p(rng.uniform(-80, 150), rng.uniform(-80, 150));
+            copy(dst, src, set, r, p);
+            for (int id : {int(Red), int(Green), int(Alpha)})
+                dstModel.channel(id).copy(srcModel.channel(id), r, p);
+        } else if (form == 1) {
+            tRegion<int> region;
+            for (int i = 0; i < 3; ++i) region.Include(rng.rect(sb, 10));
+            const IPoint off(rng.uniform(-64, 64), rng.uniform(-64, 64));
+            copy(dst, src, set, region, off);
+            for (int id : {int(Red), int(Green), int(Alpha)})
+                for (const IRect& r : region) dstModel.channel(id).copy(srcModel.channel(id), r, r.topLeft() + off);
+        } else if (form == 2) {
+            // A channel's region into the plane, and the destination-region form.
+            tRegion<int> region;
+            for (int i = 0; i < 2; ++i) region.Include(rng.rect(sb, 10));
+            const IPoint off(64 * rng.uniform(-1, 1), rng.uniform(-40, 40));
+            const DataChannel& g = *src.channelReadOnly(Green);
+            copy(dst, g, Green, region, off);
+            for (const IRect& r : region) dstModel.channel(Green).copy(srcModel.channel(Green), r, r.topLeft() + off);
+            copy(dst, region, g, Red, off);
+            for (const IRect& r : region) {
+                const IRect s = r.translated(-off.x, -off.y) & sb;
+                if (!s.isEmpty()) dstModel.channel(Red).copy(srcModel.channel(Green), s, s.topLeft() + off);
+            }
+        } else {
+            // Plane channel into a single channel.
+            DataChannel target(dst.size(), dst.channelType(Alpha));
+            DenseChannel targetModel(dst.size(), dst.channelType(Alpha));
+            tRegion<int> region;
+            region.Include(rng.rect(sb, 10));
+            const IPoint off(rng.uniform(-30, 30), rng.uniform(-30, 30));
+            copy(target, src, Alpha, region, off);
+            for (const IRect& r : region) targetModel.copy(srcModel.channel(Alpha), r, r.topLeft() + off);
+            EXPECT_TRUE(sameSamples(target, targetModel)) << "trial " << trial;
+        }
+        EXPECT_TRUE(samePixels(dst, dstModel)) << "trial " << trial << " form " << form;
+    }
+}
+
+TEST(PlaneCopy, WholeCompatiblePlaneIsShared)
+{
+    PixelPlane src(ChannelSet{Red, Green, Blue}, -1, ISize(100, 80));
+    const uint8_t v = 9;
+    src.channelReadWrite(Red)->fillRect(IRect(0, 0, 50, 50), &v);
+    PixelPlane dst(ChannelSet{Red, Green, Blue}, -1, ISize(100, 80));
+    copy(dst, src, ChannelSet{Red, Green, Blue}, IRect(0, 0, 100, 80), IPoint(0, 0));
+    for (Channel id : {Red, Green, Blue}) EXPECT_EQ(dst.channelReadOnly(id), src.channelReadOnly(id));
+
+    // 16-bit destination: converted, not shared.
+    PixelPlane dst16(ChannelSet{Red, Green, Blue}, -2, ISize(100, 80));
+    copy(dst16, src, ChannelSet{Red, Green, Blue}, IRect(0, 0, 100, 80), IPoint(0, 0));
+    EXPECT_NE(dst16.channelReadOnly(Red), src.channelReadOnly(Red));
+    EXPECT_EQ(dst16.channelType(Red), -2);
+    uint16_t got = 0;
+    EXPECT_TRUE(dst16.channelReadOnly(Red)->isMonotone(IRect(0, 0, 50, 50), &got));
+    EXPECT_EQ(got, 9 * 257);
+}
+
+TEST(PlaneCopy, NegativePointAndPartialChannelSet)
+{
+    PixelPlane src(ChannelSet{Red, Green}, -1, ISize(64, 64));
+    std::vector<uint8_t> ramp(64 * 64);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i % 251);
+    setData(*src.channelReadWrite(Red), IRect(0, 0, 64, 64), ramp.data(), 64);
+    PixelPlane dst(ChannelSet{Red, Blue}, -1, ISize(64, 64));
+    copy(dst, src, ChannelSet{Red, Green, Blue}, IRect(0, 0, 64, 64), IPoint(-10, -10));
+    EXPECT_FALSE(dst.hasChannel(Green));
+    std::vector<uint8_t> out(64 * 64);
+    getData(*dst.channelReadOnly(Red), IRect(0, 0, 64, 64), out.data(), 64);
+    EXPECT_EQ(out[0], ramp[10 * 64 + 10]);
+    EXPECT_EQ(out[53 * 64 + 53], ramp[63 * 64 + 63]);
+    EXPECT_EQ(out[60 * 64 + 60], 0);  // beyond the copied part
+}
+
+TEST(PlaneFill, NullPixelAndConvertedAlpha)
+{
+    PixelPlane plane(ChannelSet{Red, Alpha}, -3, ISize(70, 70));
+    const uint8_t pixel[2] = {200, 255};
+    PixelFormat fmt({int(Red), int(Alpha)}, -1);
+    fill(plane, IRect(0, 0, 70, 70), pixel, fmt);
+    float a = 0;
+    EXPECT_TRUE(plane.channelReadOnly(Alpha)->isMonotone(&a));
+    EXPECT_EQ(a, 1.0f);
+    tRegion<int> region(IRect(-5, -5, 20, 20));
+    region.Include(IRect(30, 30, 90, 40));
+    fill(plane, region, nullptr, fmt);
+    float r = 1;
+    EXPECT_TRUE(plane.channelReadOnly(Red)->isMonotone(IRect(0, 0, 20, 20), &r));
+    EXPECT_EQ(r, 0.0f);
+    EXPECT_TRUE(plane.channelReadOnly(Red)->isMonotone(IRect(30, 30, 70, 40), &r));
+    EXPECT_EQ(r, 0.0f);
+
+    // Filling a shared channel over the whole plane leaves the other plane alone.
+    PixelPlane other(plane);
+    fill(plane, IRect(0, 0, 70, 70), pixel, fmt);
+    EXPECT_TRUE(other.channelReadOnly(Red)->isMonotone(IRect(0, 0, 20, 20), &r));
+    EXPECT_EQ(r, 0.0f);
+}
+
+TEST(PlaneInterleaved, RoundTripAndMissingChannels)
+{
+    Random rng(7);
+    PixelPlane plane;
+    DensePlane model;
+    randomPlane(rng, {{Red, -2}, {Green, -1}, {Blue, -3}}, ISize(150, 90), plane, model);
+    // Interleaved 16-bit RGBA over a rectangle reaching beyond the plane.
+    PixelFormat fmt({int(Red), int(Green), int(Blue), int(Alpha)}, -2);
+    const IRect rect(-7, 10, 160, 80);
+    const unsigned stride = unsigned(rect.width() * fmt.pixelSize() + 6);
+    std::vector<unsigned char> buf(size_t(stride) * rect.height(), 0xAB);
+    getData(plane, rect, buf.data(), stride, fmt);
+    auto sample = [&](int x, int y, int entry) {
+        uint16_t v;
+        std::memcpy(&v, buf.data() + size_t(y - rect.top) * stride + size_t(x - rect.left) * fmt.pixelSize() +
+                            fmt.offset(entry), 2);
+        return v;
+    };
+    for (int y = rect.top; y < rect.bottom; y += 7)
+        for (int x = 0; x < plane.width(); x += 5) {
+            uint16_t expected;
+            Nemro::TestSupport::referenceConvert(&expected, model.channel(Green).at(x, y), -2, -1);
+            EXPECT_EQ(sample(x, y, 1), expected) << x << "," << y;
+            EXPECT_EQ(sample(x, y, 0), model.channel(Red).value<uint16_t>(x, y));
+            EXPECT_EQ(sample(x, y, 3), 65535);  // missing Alpha reads as opaque
+        }
+    EXPECT_EQ(sample(-7, 10, 0), 0xABAB);   // outside the plane: untouched
+    EXPECT_EQ(sample(155, 10, 0), 0xABAB);
+
+    // Writing the buffer back into a fresh plane gives the same samples; Alpha is not added.
+    PixelPlane back(ChannelSet{Red, Green, Blue}, -2, ISize(150, 90));
+    back.addChannel(Green, -1);
+    back.addChannel(Blue, -3);
+    setData(back, rect, buf.data(), stride, fmt);
+    EXPECT_FALSE(back.hasChannel(Alpha));
+    const IRect inside = rect & IRect(0, 0, 150, 90);
+    for (int id : {int(Red), int(Green)}) {  // Blue (float) does not survive 16 bits exactly
+        DenseChannel expect = model.channel(id);
+        DenseChannel got = DenseChannel::fromChannel(*back.channelReadOnly(Channel(id)));
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                ASSERT_EQ(std::memcmp(got.at(x, y), expect.at(x, y), size_t(got.elementSize())), 0);
+    }
+
+    // A format entry of a missing non-alpha channel leaves its bytes untouched.
+    PixelFormat withGray({int(Gray), int(Red)}, -1);
+    std::vector<unsigned char> small(2 * 4, 0x5A);
+    getData(plane, IRect(0, 0, 4, 1), small.data(), 8, withGray);
+    EXPECT_EQ(small[0], 0x5A);
+    EXPECT_EQ(small[2], 0x5A);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Whole filter runs: quorvane-host loads libQuorvanePlugin.so, which starts the window-free
+// test editor (it inverts the colour channels) and serves its pixel requests.
+#include "HostImage.h"
+#include "PluginTestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+using namespace PluginTest;
+using Nemro::HostApp::ColorModel;
+using Nemro::HostApp::HostImage;
+
+namespace {
+
+#ifdef QUORVANE_TEST_EDITOR_PATH
+const QString Editor = QUORVANE_TEST_EDITOR_PATH;
+#else
+const QString Editor;
+#endif
+
+HostImage makeImage(ColorModel model, int bits, bool alpha, int width, int height, unsigned seed)
+{
+    HostImage image;
+    image.model = model;
+    image.bits = bits;
+    image.alpha = alpha;
+    image.width = width;
+    image.height = height;
+    image.data.assign(static_cast<std::size_t>(image.rowBytes() * height), 0);
+    std::mt19937 rng(seed);
+    const unsigned max = bits == 8 ? 255 : 32768;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int p = 0; p < image.planes(); ++p)
+                image.setSample(x, y, p, rng() % (max + 1));
+    return image;
+}
+
+void expectInverted(const HostImage& in, const HostImage& out, bool inverted)
+{
+    ASSERT_EQ(out.width, in.width);
+    ASSERT_EQ(out.height, in.height);
+    ASSERT_EQ(out.planes(), in.planes());
+    ASSERT_EQ(out.bits, in.bits);
+    const unsigned max = in.bits == 8 ? 255 : 32768;
+    int bad = 0;
+    for (int y = 0; y < in.height && bad < 5; ++y)
+        for (int x = 0; x < in.width && bad < 5; ++x)
+            for (int p = 0; p < in.planes(); ++p) {
+                const unsigned v = in.sample(x, y, p);
+                const bool colour = p < in.colorPlanes();
+                const unsigned expected = colour && inverted ? max - v : v;
+                const unsigned got = out.sample(x, y, p);
+                const unsigned tolerance = in.bits == 8 ? 0 : 1;
+                if ((got > expected ? got - expected : expected - got) > tolerance) {
+                    ADD_FAILURE() << "pixel (" << x << "," << y << ") plane " << p << ": got " << got
+                                  << ", expected " << expected;
+                    ++bad;
+                }
+            }
+}
+
+struct Case {
+    const char* name;
+    ColorModel model;
+    int bits;
+    bool alpha;
+    const char* extension;
+    bool channelPorts;
+};
+
+class EndToEnd : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        if (Editor.isEmpty())
+            GTEST_SKIP() << "no test editor in this build";
+    }
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+TEST_P(EndToEnd, FilterRunInvertsTheColourChannelsAndLeavesNothingBehind)
+{
+    const Case& c = GetParam();
+    Sandbox box;
+    const auto semaphoresBefore = semaphoreSets();
+    // Large enough for several blocks of the channel (the editor reads 64-pixel tiles).
+    const HostImage input = makeImage(c.model, c.bits, c.alpha, 300, 170, 7);
+    const QString in = box.file(QString("in.") + c.extension);
+    const QString out = box.file(QString("out.") + c.extension);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+
+    QStringList args;
+    if (c.channelPorts)
+        args << "--channel-ports";
+    args << QUORVANE_PLUGIN_PATH << in << out;
+    const HostRun run = runHost(box, args, Editor);
+    ASSERT_EQ(run.results, QStringList{"0"}) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    expectInverted(input, output, true);
+
+    EXPECT_TRUE(QDir(box.runtime()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries |
+                                              QDir::Hidden | QDir::System).isEmpty() ||
+                QDir(box.runtime() + "/nemro").isEmpty())
+        << "the shared file is left behind";
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+    EXPECT_TRUE(noProcessIn(box));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, EndToEnd,
+    ::testing::Values(Case{"Rgb8", ColorModel::RGB, 8, false, "png", false},
+                      Case{"Rgba8", ColorModel::RGB, 8, true, "png", false},
+                      Case{"Rgb16", ColorModel::RGB, 16, false, "png", false},
+                      Case{"Rgba16", ColorModel::RGB, 16, true, "png", false},
+                      Case{"Gray8", ColorModel::Gray, 8, false, "png", false},
+                      Case{"Gray16", ColorModel::Gray, 16, false, "tif", false},
+                      Case{"Cmyk8", ColorModel::CMYK, 8, false, "tif", false},
+                      Case{"Cmyka16", ColorModel::CMYK, 16, true, "tif", false},
+                      Case{"Rgb8Ports", ColorModel::RGB, 8, false, "png", true},
+                      Case{"Rgba8Ports", ColorModel::RGB, 8, true, "png", true},
+                      Case{"Rgba16Ports", ColorModel::RGB, 16, true, "tif", true},
+                      Case{"Gray16Ports", ColorModel::Gray, 16, false, "tif", true}),
+    caseName);
+
+class HostRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Editor.isEmpty())
+            GTEST_SKIP() << "no test editor in this build";
+    }
+};
+
+TEST_F(HostRuns, AboutReturnsZeroAndStopsTheEditor)
+{
+    Sandbox box;
+    const auto before = semaphoreSets();
+    const HostRun run = runHost(box, {"--about", QUORVANE_PLUGIN_PATH}, Editor);
+    EXPECT_EQ(run.results, QStringList{"0"}) << run.output.toStdString();
+    EXPECT_TRUE(noNewSemaphoreSets(before));
+    EXPECT_TRUE(noProcessIn(box));
+}
+
+TEST_F(HostRuns, TwoRunsInOneHostEachStartAnEditor)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::RGB, 8, false, 70, 70, 3);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.png").toStdString(), input, error));
+    const HostRun run = runHost(box, {"--runs", "2", QUORVANE_PLUGIN_PATH, box.file("in.png"),
+                                      box.file("out.png")}, Editor);
+    EXPECT_EQ(run.results, (QStringList{"0", "0"})) << run.output.toStdString();
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(box.file("out.png").toStdString(), output, error));
+    expectInverted(input, output, false); // inverted twice
+    EXPECT_TRUE(noProcessIn(box));
+}
+
+TEST_F(HostRuns, HostWithoutAdvanceStateOrChannelPortsGets30101)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::RGB, 8, false, 16, 16, 1);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.png").toStdString(), input, error));
+    const auto before = semaphoreSets();
+    const HostRun run = runHost(box, {"--no-advance-state", QUORVANE_PLUGIN_PATH,
+                                      box.file("in.png"), box.file("out.png")}, Editor);
+    EXPECT_EQ(run.results, QStringList{"-30101"}) << run.output.toStdString();
+    EXPECT_FALSE(QFile::exists(box.file("out.png")));
+    EXPECT_TRUE(noNewSemaphoreSets(before));
+    EXPECT_TRUE(noProcessIn(box));
+}
+
+TEST_F(HostRuns, EditorKilledInStartGives30100NowAndLater)
+{
+    for (const bool ports : {false, true}) {
+        Sandbox box;
+        const HostImage input = makeImage(ColorModel::RGB, 8, true, 200, 100, 5);
+        std::string error;
+        ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.png").toStdString(), input, error));
+        const auto before = semaphoreSets();
+        QStringList args{"--kill-child-at", "1", "--runs", "2"};
+        if (ports)
+            args << "--channel-ports";
+        args << QUORVANE_PLUGIN_PATH << box.file("in.png") << box.file("out.png");
+        const HostRun run = runHost(box, args, Editor);
+        EXPECT_EQ(run.results, (QStringList{"-30100", "-30100"})) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(QFile::exists(box.file("out.png")));
+        EXPECT_TRUE(QDir(box.runtime() + "/nemro").isEmpty() || !QDir(box.runtime() + "/nemro").exists());
+        EXPECT_TRUE(noNewSemaphoreSets(before));
+        EXPECT_TRUE(noProcessIn(box));
+    }
+}
+
+TEST(HostRunsWithoutEditor, MissingEditorGives30100AndCleansUp)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::Gray, 8, false, 16, 16, 1);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.png").toStdString(), input, error));
+    const auto before = semaphoreSets();
+    const HostRun run = runHost(box, {"--runs", "2", QUORVANE_PLUGIN_PATH, box.file("in.png"),
+                                      box.file("out.png")},
+                                box.file("no-such-editor"));
+    EXPECT_EQ(run.results, (QStringList{"-30100", "-30100"})) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Main module")) << run.output.toStdString();
+    EXPECT_TRUE(QDir(box.runtime() + "/nemro").isEmpty() || !QDir(box.runtime() + "/nemro").exists());
+    EXPECT_TRUE(noNewSemaphoreSets(before));
+}
+
+TEST(HostRunsWithoutEditor, EditorThatIsNoEditorGives30100AndCleansUp)
+{
+    // /bin/true starts and ends at once without ever answering M2S_Init.
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::Gray, 8, false, 16, 16, 1);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.png").toStdString(), input, error));
+    const auto before = semaphoreSets();
+    const HostRun run = runHost(box, {QUORVANE_PLUGIN_PATH, box.file("in.png"), box.file("out.png")},
+                                "/bin/true");
+    EXPECT_EQ(run.results, QStringList{"-30100"}) << run.output.toStdString();
+    EXPECT_TRUE(QDir(box.runtime() + "/nemro").isEmpty() || !QDir(box.runtime() + "/nemro").exists());
+    EXPECT_TRUE(noNewSemaphoreSets(before));
+}

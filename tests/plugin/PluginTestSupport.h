@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <set>
+#include <string>
+
+namespace PluginTest {
+
+// A private scratch area: data home (logs), runtime folder (shared file) and images.
+struct Sandbox {
+    QTemporaryDir dir;
+    QString data() const { return dir.path() + "/data"; }
+    QString runtime() const { return dir.path() + "/run"; }
+    QString file(const QString& name) const { return dir.path() + "/" + name; }
+    Sandbox();
+};
+
+struct HostRun {
+    int exitCode = -1;
+    QStringList results; // the values of every "result = N" line
+    QString output;
+};
+
+// Runs quorvane-host with the arguments in the sandbox's environment; editor is the value of
+// QUORVANE_EDITOR.
+HostRun runHost(const Sandbox& box, const QStringList& arguments, const QString& editor,
+                const QStringList& extraEnvironment = {});
+
+// The ids of the System V semaphore sets that exist now.
+std::set<long> semaphoreSets();
+// True when no set of `after` that was not in `before` still exists within a short while.
+bool noNewSemaphoreSets(const std::set<long>& before);
+// True when no live process runs with the sandbox's runtime folder (an editor left behind).
+bool noProcessIn(const Sandbox& box);
+
+} // namespace PluginTest

@@ -1,0 +1,303 @@
+// The plug-in's pieces in process: log names and rotation, the channel-mode decision, the
+// editor's location, URL decoding, and the refusal of handle tokens the editor was never given.
+#include "plugin/Thunk.h"
+
+#include "RPC/FilterRecordSnapshot.h"
+#include "RPC/HostRequestMessages.h"
+#include "RPC/RpcLog.h"
+#include "RPC/RpcMasterBroker.h"
+#include "RPC/RpcMsgPad.h"
+#include "RPC/RpcSlaveBroker.h"
+#include "RpcTestSupport.h"
+#include "platform/Alert.h"
+#include "platform/ModulePath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Nemro::Platform;
+using namespace Nemro::RPC;
+using namespace Nemro::Thunk;
+
+namespace {
+
+// Points $XDG_DATA_HOME at a fresh folder for the life of the object.
+struct DataHome {
+    RpcTest::TempFolder folder;
+    std::string previous;
+    bool hadPrevious = false;
+    DataHome()
+    {
+        if (const char* p = std::getenv("XDG_DATA_HOME")) {
+            previous = p;
+            hadPrevious = true;
+        }
+        ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+    }
+    ~DataHome()
+    {
+        Nemro::RPC::SetupLogFiles(nullptr, nullptr);
+        if (hadPrevious)
+            ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+    std::string logs() const { return folder.path() + "/NEMRO/Logs"; }
+};
+
+void touch(const std::string& path)
+{
+    std::ofstream(path) << "x";
+}
+
+std::set<std::string> listing(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+void quietAlert(const std::string&, const std::string&) {}
+
+} // namespace
+
+TEST(PluginLogs, EmptyFolderGivesNumberOneInThePrivateLogFolder)
+{
+    DataHome home;
+    prepareLogFiles();
+    EXPECT_EQ(std::string(thunkLogPath()), home.logs() + "/NemroRPC_1.log");
+    EXPECT_EQ(std::string(appLogPath()), home.logs() + "/Nemro_1.log");
+    struct stat st {};
+    ASSERT_EQ(::stat(home.logs().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(PluginLogs, FiftyFilesRuleRemovesTheLowestEntriesOfBothKinds)
+{
+    DataHome home;
+    ASSERT_TRUE(createFolder(home.logs()));
+    for (int n = 1; n <= 30; ++n) {
+        touch(home.logs() + "/Nemro_" + std::to_string(n) + ".log");
+        touch(home.logs() + "/NemroRPC_" + std::to_string(n) + ".log");
+    }
+    touch(home.logs() + "/unrelated.txt");
+    prepareLogFiles();
+    const auto names = listing(home.logs());
+    // Sixty entries: the eleven lowest go, the plug-in log before the editor log of a number.
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_FALSE(names.count("Nemro_" + std::to_string(n) + ".log")) << n;
+        EXPECT_FALSE(names.count("NemroRPC_" + std::to_string(n) + ".log")) << n;
+    }
+    EXPECT_FALSE(names.count("NemroRPC_6.log"));
+    EXPECT_TRUE(names.count("Nemro_6.log"));
+    EXPECT_TRUE(names.count("unrelated.txt"));
+    EXPECT_EQ(names.size(), 49u + 1u);
+    EXPECT_EQ(std::string(thunkLogPath()), home.logs() + "/NemroRPC_31.log");
+}
+
+TEST(PluginLogs, NamesAreReadAsTheyAlwaysWere)
+{
+    DataHome home;
+    ASSERT_TRUE(createFolder(home.logs()));
+    touch(home.logs() + "/Nemro_7.txt");      // counts: the last four characters are not compared
+    touch(home.logs() + "/Nemro_9.log.bak");  // ignored
+    touch(home.logs() + "/Nemro_x.log");      // ignored
+    touch(home.logs() + "/Nemro_1.lg");       // too short
+    prepareLogFiles();
+    EXPECT_EQ(std::string(appLogPath()), home.logs() + "/Nemro_8.log");
+}
+
+TEST(PluginLogs, DumpFolderIsPrivate)
+{
+    DataHome home;
+    EXPECT_EQ(dumpFolderPath(), home.folder.path() + "/NEMRO/ImageDumps");
+    // A dump of a mode without a TIFF colour space writes nothing and leaves the record alone.
+    FilterRecord record{};
+    record.imageMode = plugInModeLabColor;
+    record.filterRect = Rect{0, 0, 4, 4};
+    record.planes = 3;
+    dumpInputImage(&record);
+    struct stat st {};
+    ASSERT_EQ(::stat(dumpFolderPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(listing(dumpFolderPath()).empty());
+    EXPECT_EQ(record.inRect.right, 0);
+}
+
+TEST(PluginChannelMode, DecidedByTheHostsOffer)
+{
+    static ReadChannelDesc channel{};
+    static ReadImageDocumentDesc document{};
+    document.targetCompositeChannels = &channel;
+    static ChannelPortProcs ports{1, 3, [](ChannelReadPort, const PSScaling*, const VRect*,
+                                           const PixelMemoryDesc*, VRect*) { return OSErr(0); },
+                                  [](ChannelWritePort, const VRect*, const PixelMemoryDesc*) { return OSErr(0); },
+                                  [](ChannelReadPort*, ChannelWritePort) { return OSErr(0); }};
+    FilterRecord r{};
+    EXPECT_EQ(decideChannelMode(&r), 1);
+    r.channelPortProcs = &ports;
+    r.documentInfo = &document;
+    EXPECT_EQ(decideChannelMode(&r), 1); // no version-10 marker
+    r.version10Data = &document;
+    r.hostSig = 0x3842494D;
+    EXPECT_EQ(decideChannelMode(&r), 2);
+    for (std::uint32_t sig = 0x50535030; sig <= 0x50535046; ++sig) {
+        r.hostSig = sig;
+        EXPECT_EQ(decideChannelMode(&r), 1) << sig;
+    }
+    r.hostSig = 0x50535047; // 'PSPG'
+    EXPECT_EQ(decideChannelMode(&r), 2);
+    ports.numChannelPortProcs = 2;
+    EXPECT_EQ(decideChannelMode(&r), 1);
+    ports.numChannelPortProcs = 3;
+    document.targetCompositeChannels = nullptr;
+    EXPECT_EQ(decideChannelMode(&r), 1);
+}
+
+TEST(PluginLaunch, EditorLiesThreeFoldersAboveThePluginBundle)
+{
+    EXPECT_EQ(removeLastComponents("/opt/q/lib/quorvane/QuorvanePlugin", 3), "/opt/q");
+    EXPECT_EQ(removeLastComponents("/a/b.app/Contents/PlugIns/P.plugin", 3), "/a/b.app");
+    EXPECT_EQ(removeLastComponents("/a/b/", 2), "/");
+    ::unsetenv("QUORVANE_EDITOR");
+    const std::string bundle = pluginBundlePath();
+    ASSERT_FALSE(bundle.empty());
+    EXPECT_EQ(childName(), removeLastComponents(bundle, 3) + "/bin/Quorvane");
+    ::setenv("QUORVANE_EDITOR", "/somewhere/editor", 1);
+    EXPECT_EQ(childName(), "/somewhere/editor");
+    ::unsetenv("QUORVANE_EDITOR");
+}
+
+TEST(PluginLaunch, UrlDecoding)
+{
+    EXPECT_EQ(url_decode("a+b%41%2F%%%zz"), std::string("a bA/%?zz"));
+    EXPECT_EQ(url_decode("x%4"), "x?4");
+    EXPECT_EQ(url_decode("plain"), "plain");
+}
+
+TEST(PluginTokens, TableKeepsOnlyWhatWasGiven)
+{
+    TokenTable table;
+    table.add(0);
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_FALSE(table.contains(0));
+    table.add(0x1234);
+    EXPECT_TRUE(table.contains(0x1234));
+    EXPECT_FALSE(table.contains(0x1235));
+    table.remove(0x1234);
+    EXPECT_FALSE(table.contains(0x1234));
+}
+
+namespace {
+
+struct CountingHandles {
+    static inline int getSize = 0, setSize = 0, dispose = 0;
+    static inline Handle known = reinterpret_cast<Handle>(std::uintptr_t(0x5000));
+};
+
+pid_t g_child = -1;
+bool childRunning()
+{
+    return g_child > 0 && ::kill(g_child, 0) == 0;
+}
+
+#define CHILD_CHECK(cond)                                                                          \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            RpcTest::ForkedChild::report(std::string("child check failed at line ") +              \
+                                         std::to_string(__LINE__) + ": " #cond);                   \
+            return 50;                                                                             \
+        }                                                                                          \
+    } while (0)
+
+} // namespace
+
+TEST(PluginRequests, HandleTokensTheEditorWasNeverGivenAreRefused)
+{
+    setAlertHandler(&quietAlert);
+    RpcTest::TempFolder dir;
+    const std::string path = dir.path() + "/channel";
+    ASSERT_TRUE(RpcMasterBroker::initBroker(path));
+    RpcMasterBroker::setChildRunningProbe(&childRunning);
+
+    RpcTest::ForkedChild child;
+    child.start([path] {
+        RpcSlaveBroker::initBroker(path.c_str());
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(1000) && RpcSlaveBroker::message_code() == M2S_Init);
+        Msg_Inited inited;
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Inited, inited));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Start);
+        auto ask = [](std::uint32_t code, const SimpleMsgBase& m, std::uint32_t want) {
+            return RpcSlaveBroker::send_message(code, m) &&
+                   RpcSlaveBroker::message_code() == static_cast<int>(want);
+        };
+        Msg_Int32 answer;
+        // An invented token: no size, no resize, no dispose reach the host.
+        CHILD_CHECK(ask(S2M_GetPIHandleSize, Msg_Token(0xDEAD0000), M2S_Int32));
+        RpcSlaveBroker::load_message(answer);
+        CHILD_CHECK(answer.value == 0);
+        CHILD_CHECK(ask(S2M_SetPIHandleSize, Msg_TokenInt(0xDEAD0000, 10), M2S_Int32));
+        RpcSlaveBroker::load_message(answer);
+        CHILD_CHECK(answer.value == -50);
+        CHILD_CHECK(ask(S2M_DisposePIHandle, Msg_Token(0xDEAD0000), M2S_Void));
+        // The handle the editor was given works.
+        CHILD_CHECK(ask(S2M_GetPIHandleSize, Msg_Token(0x5000), M2S_Int32));
+        RpcSlaveBroker::load_message(answer);
+        CHILD_CHECK(answer.value == 42);
+        Msg_AboutReturn done;
+        RpcSlaveBroker::send_message(S2M_Return, done);
+        return 0;
+    });
+    g_child = child.pid();
+    ASSERT_TRUE(RpcMasterBroker::connectToChild(0));
+
+    static HandleProcs procs{};
+    procs.getSizeProc = [](Handle h) {
+        ++CountingHandles::getSize;
+        return h == CountingHandles::known ? int32(42) : int32(-1);
+    };
+    procs.setSizeProc = [](Handle, int32) {
+        ++CountingHandles::setSize;
+        return OSErr(0);
+    };
+    procs.disposeProc = [](Handle) { ++CountingHandles::dispose; };
+    FilterRecord record{};
+    record.handleProcs = &procs;
+    hostFilterRecord = &record;
+    handleTable().add(handleToToken(CountingHandles::known));
+
+    Msg_About start;
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, start));
+    int served = 0;
+    while (RpcMasterBroker::message_code() != static_cast<int>(S2M_Return) && served < 10) {
+        EXPECT_FALSE(serveRequest(RpcMasterBroker::message_code()));
+        ++served;
+    }
+    EXPECT_EQ(served, 4);
+    EXPECT_EQ(CountingHandles::getSize, 1);
+    EXPECT_EQ(CountingHandles::setSize, 0);
+    EXPECT_EQ(CountingHandles::dispose, 0);
+
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+    RpcMasterBroker::doneBroker();
+    RpcMasterBroker::setChildRunningProbe(nullptr);
+    hostFilterRecord = nullptr;
+    handleTable().clear();
+    g_child = -1;
+    EXPECT_TRUE(dir.empty());
+    setAlertHandler(nullptr);
+}
