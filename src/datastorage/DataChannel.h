@@ -14,10 +14,10 @@
 namespace Nemro {
 namespace DataStorage {
 
-using Detail::PointT;
-using Detail::RectT;
-using Detail::SizeT;
-using Detail::tRegion;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
 
 // Samples live in tiles numbered row by row (n = row * tilesAcross + column); sample (x, y) is
 // element (x & 63) + 64 * (y & 63) of tile (x / 64, y / 64). Copying a channel copies tile

@@ -70,7 +70,7 @@ public:
     // True in state 1; otherwise whether every element of `rect` (channel coordinates inside
     // this tile) equals the one at its top-left corner. An empty rectangle gives true. The
     // state is not changed.
-    bool checkMonotone(int elementSize, const Detail::RectT<int>& rect) const noexcept;
+    bool checkMonotone(int elementSize, const Nemro::Detail::RectT<int>& rect) const noexcept;
     // 0 or 1; state 2 is resolved under a read lock to 0, or to 1 with the answer 3 for the
     // one caller that made the change (it should exchange the tile for the cached one).
     int monotoneState() const noexcept;
