@@ -7,6 +7,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
+  libxcb1-dev
   zlib1g-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
   xvfb xauth
 )

@@ -1,0 +1,142 @@
+// Static row processors: one class per pair of CMM pixel-format codes, generated from the
+// template tDefCMMProcessing<in, out>, whose unpacking, packing and extra-channel handling are
+// fixed at compile time. They write exactly what the generic processor writes for the same two
+// codes (the pixel-storage rules of the row adapters, RowAdapters.h).
+//
+// Only the translation units that instantiate the pairs include this header; everybody else
+// gets processors through GetXFormProcessing (XFormProcessing.h) or the view's texture factory.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <type_traits>
+#include <utility>
+
+#include "cmm/RowAdapters.h"
+#include "cmm/XFormProcessing.h"
+
+namespace Nemro::CMM {
+
+// Compile-time reading of a code's fields.
+template <unsigned Code>
+struct tColorFormat {
+    static constexpr unsigned kFormat = Code;
+    static constexpr unsigned kBytes = PF_Bytes(Code);
+    static constexpr int kColor = int(PF_Channels(Code));
+    static constexpr int kExtra = int(PF_Extra(Code));
+    static constexpr int kSamples = kColor + kExtra;
+    static constexpr unsigned kSpace = PF_Space(Code);
+    static constexpr unsigned kOrder = PF_Order(Code);
+    // Input slot of the first extra channel.
+    static constexpr int kInputExtraSlot = std::max(kColor, 3);
+    using sample_t = std::conditional_t<kBytes == 1, unsigned char, std::conditional_t<kBytes == 2, unsigned short, float>>;
+    static_assert(kBytes <= 2, "static processors take 8-bit, 16-bit and float samples only");
+    static_assert((Code & PF_NotSupported) == 0, "bits 12 and 13 have no processor");
+    static_assert(kInputExtraSlot + kExtra <= kWorkingWords && kSamples <= kWorkingWords);
+};
+
+// The per-pixel loop over two compile-time converters.
+template <typename InputConv, typename OutputConv>
+class tStaticProcessor : public InputConv, public OutputConv {
+public:
+    template <typename XForm>
+    void _Do(const void* src, void* dst, int count, const XForm* transform) const
+    {
+        constexpr int ci = InputConv::kColor, ei = InputConv::kExtra;
+        constexpr int co = OutputConv::kColor, eo = OutputConv::kExtra;
+        constexpr int inExtra = InputConv::kInputExtraSlot;
+        unsigned short inWords[kWorkingWords] = {};
+        unsigned short outWords[kWorkingWords] = {};
+        if constexpr (ei < eo)
+            for (int k = inExtra + ei; k < inExtra + eo; ++k) inWords[k] = 65535;  // full extra without input
+        if (count <= 0) return;
+        const auto routine = transform->routine;
+        (void)ci;
+        for (int p = 0; p < count; ++p) {
+            src = InputConv::Unpack(src, inWords);
+            (transform->*routine)(inWords, outWords);
+            for (int k = 0; k < eo; ++k) outWords[co + k] = inWords[inExtra + k];
+            dst = OutputConv::Pack(outWords, dst);
+        }
+    }
+};
+
+}  // namespace Nemro::CMM
+
+namespace Nemro::DataStorage::Detail {
+
+template <unsigned Code>
+struct tCommonConv : CMM::tColorFormat<Code> {};
+
+// Unpacking with the pixel-storage rules: Lab codes by the Lab variants, one-channel codes by
+// the replicating variants, all others by their order bits.
+template <unsigned Code>
+struct tInputConv : tCommonConv<Code>, InputConvDo {
+    using F = CMM::tColorFormat<Code>;
+    static constexpr unsigned kKey = F::kSpace == CMM::PF_SpaceLab ? 0x200000u | F::kOrder
+                                                                   : F::kOrder | (F::kColor == 1 ? 0x100000u : 0u);
+    static const void* Unpack(const void* src, unsigned short* words)
+    {
+        return CMM::cProcessing::tAdapter<typename F::sample_t, InputConvDo, Int2Type<int(kKey)>>::Unpack(src, words, F::kSamples);
+    }
+};
+
+template <unsigned Code>
+struct tOutputConv : tCommonConv<Code>, OutputConvDo {
+    using F = CMM::tColorFormat<Code>;
+    static constexpr unsigned kKey = F::kSpace == CMM::PF_SpaceLab ? 0x200000u | F::kOrder : F::kOrder;
+    static void* Pack(const unsigned short* words, void* dst)
+    {
+        return CMM::cProcessing::tAdapter<typename F::sample_t, OutputConvDo, Int2Type<int(kKey)>>::Pack(words, dst, F::kSamples);
+    }
+};
+
+}  // namespace Nemro::DataStorage::Detail
+
+namespace Nemro::DataStorage {
+
+template <unsigned In, unsigned Out>
+class tDefCMMProcessing : public cCountedProcessing,
+                          private CMM::tStaticProcessor<Detail::tInputConv<In>, Detail::tOutputConv<Out>> {
+public:
+    explicit tDefCMMProcessing(const CMM::cXForm* transform) : cCountedProcessing(transform) {}
+    void Process(const void* src, void* dst, int count) const override { this->_Do(src, dst, count, transform); }
+};
+
+namespace Detail {
+
+// The 24 ordinary codes: Lab, Gray, RGB, CMYK; 8-bit, 16-bit, float; no extra channel or one.
+inline constexpr std::array<unsigned, 8> kCodes8 = {0x40019, 0x40099, 0x50009, 0x50089, 0x60019, 0x60099, 0x80021, 0x800A1};
+inline constexpr std::array<unsigned, 8> kCodes16 = {0x4001A, 0x4009A, 0x5000A, 0x5008A, 0x6001A, 0x6009A, 0x80022, 0x800A2};
+inline constexpr std::array<unsigned, 8> kCodesFloat = {0x40018, 0x40098, 0x50008, 0x50088, 0x60018, 0x60098, 0x80020, 0x800A0};
+inline constexpr std::array<unsigned, 16> kCodesInteger = {0x40019, 0x40099, 0x50009, 0x50089, 0x60019, 0x60099, 0x80021, 0x800A1,
+                                                            0x4001A, 0x4009A, 0x5000A, 0x5008A, 0x6001A, 0x6009A, 0x80022, 0x800A2};
+// The view's texture layouts: bytes B, G, R and B, G, R, A.
+inline constexpr unsigned kTextureBGR = 0x60419;
+inline constexpr unsigned kTextureBGRA = 0x60C99;
+
+template <unsigned In, unsigned Out>
+CMM::cProcessing* MakeStaticProcessing(const CMM::cXForm* transform)
+{
+    return new tDefCMMProcessing<In, Out>(transform);
+}
+
+// Every input of `Ins` with every output of `Outs`.
+template <const auto& Ins, const auto& Outs, std::size_t... I>
+constexpr std::array<sStaticPair, sizeof...(I)> CrossPairs(std::index_sequence<I...>)
+{
+    constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(Outs)>>;
+    return {{sStaticPair{Ins[I / n], Outs[I % n], &MakeStaticProcessing<Ins[I / n], Outs[I % n]>}...}};
+}
+
+template <const auto& Ins, const auto& Outs>
+constexpr auto CrossPairs()
+{
+    constexpr std::size_t count = std::tuple_size_v<std::remove_cvref_t<decltype(Ins)>> *
+                                  std::tuple_size_v<std::remove_cvref_t<decltype(Outs)>>;
+    return CrossPairs<Ins, Outs>(std::make_index_sequence<count>());
+}
+
+}  // namespace Detail
+
+}  // namespace Nemro::DataStorage

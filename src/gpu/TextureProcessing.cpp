@@ -1,0 +1,35 @@
+#include "gpu/TextureProcessing.h"
+
+#include <QtGlobal>
+
+#include "cmm/ColorFormat.h"
+#include "cmm/XFormProcessing.h"
+
+namespace Nemro::GPU {
+
+SmartPtr<CMM::cProcessing> GetXFormForTextures(const CMM::cXForm* transform)
+{
+    if (!transform || !transform->routine) {
+        qCritical("XForm not valid\n");
+        return {};
+    }
+    const unsigned in = transform->inputFormat;
+    const unsigned space = CMM::PF_Space(in);
+    unsigned channels = 0;
+    switch (space) {
+    case CMM::PF_SpaceLab:
+    case CMM::PF_SpaceRGB: channels = 3; break;
+    case CMM::PF_SpaceGray: channels = 1; break;
+    case CMM::PF_SpaceCMYK: channels = 4; break;
+    default: return {};
+    }
+    const unsigned bytes = CMM::PF_Bytes(in) == 1 ? 1u : CMM::PF_Bytes(in) == 2 ? 2u : 0u;
+    const bool extra = CMM::PF_Extra(in) != 0;
+    const unsigned source = CMM::PF_Make(space, channels, extra ? 1 : 0, bytes);
+    const unsigned target = extra ? 0x60C99u : 0x60419u;
+    DataStorage::Detail::MakeProcessingFn make = DataStorage::Detail::FindStaticProcessing(source, target);
+    if (!make) return {};
+    return SmartPtr<CMM::cProcessing>(make(transform));
+}
+
+}  // namespace Nemro::GPU
