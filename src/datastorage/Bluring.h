@@ -7,9 +7,10 @@
 // Each grows the requested rectangle by the reach of the passes, blurs vertically into a
 // transposed float working channel, blurs that again into the destination (the horizontal
 // axis) and writes only the requested rectangle, so source and destination may be the same.
-// Accuracy: three passes of the extended box give the Gaussian's variance exactly; the shape
-// differs from the sampled Gaussian by at most 2.5 % of the kernel's weight (L1) per axis, so a
-// result stays within 2.5 % of the sample range of the true Gaussian blur (see the tests).
+// Accuracy: three passes of the extended box give the Gaussian's variance exactly; for sigma >= 1
+// the kernel of one axis differs from the sampled Gaussian by less than 0.055 (L1 distance), so
+// a result lies within 2.75 % of the sample range per blurred axis of the true Gaussian blur,
+// wherever the passes do not reach the bounds (near them each pass repeats its own input's edge).
 //
 // Bluring_fast: the recursive Gaussian (Young and van Vliet) of a plain interleaved buffer;
 // small images and sigmas fall back to Bluring_classic, a convolution with a kernel of
