@@ -162,11 +162,11 @@ TEST(ChannelsDirty, RandomWalkMatchesDenseMasks)
             // A channel with an area is in the set; the colour ids leave together.
             for (int k = 1; k < 5; ++k)
                 {
-                    if (masks[size_t(k)].count() > 0) ASSERT_TRUE(d.channels().contains(Channel(12 + k)));
+                    ASSERT_TRUE(masks[size_t(k)].count() == 0 || d.channels().contains(Channel(12 + k)));
                 }
             for (int k = 1; k < 5; ++k)
                 {
-                    if (masks[size_t(k)].count() == 0) ASSERT_FALSE(d.channels().contains(Channel(12 + k)));
+                    ASSERT_TRUE(masks[size_t(k)].count() > 0 || !d.channels().contains(Channel(12 + k)));
                 }
         }
     }
