@@ -66,6 +66,7 @@ public:
     bool isEmpty() const { return m_dirtySet.isEmpty(); }
 
 private:
+    friend class PyramidLevelPP;
     Detail::tRegion<int>* regionOf(Channel c);
     void drop(Channel c);
     void dropColors();

@@ -601,21 +601,20 @@ const DataChannel* DataPyramid::channelReadOnly(Channel c) const
     return base.channelReadOnly(base.bounds(), c);
 }
 
-int DataPyramid::GetLevelForScale(double& scale) const
+int levelForScale(int n, double& scale)
 {
-    const int n = int(m_levels.size());
     if (n < 1) return 0;
     const double eps = double(1e-6f);
     int i = 0;
     for (; i < n; ++i)
         if (scale + eps >= std::ldexp(1.0, -i)) break;
-    int level;
     if (i == 0) return 0;
-    if (i == n) level = n - 1;
-    else level = std::fabs(scale - std::ldexp(1.0, -i)) <= eps ? i : i - 1;
+    const int level = i == n ? n - 1 : (std::fabs(scale - std::ldexp(1.0, -i)) <= eps ? i : i - 1);
     scale /= std::ldexp(1.0, -level);
     return level;
 }
+
+int DataPyramid::GetLevelForScale(double& scale) const { return levelForScale(int(m_levels.size()), scale); }
 
 int DataPyramid::GetLevelForSize(int size) const
 {

@@ -32,6 +32,11 @@ struct sRowConversion;
 // Number of levels for a raster of that size: 0 for no tile, 1 for one tile, else
 // 1 + ceil(log2 t) for a larger side of t tiles (the coarsest level fits one tile).
 int CalcPyramidLevels(const SizeT<int>& size);
+// The level for a zoom among `levelCount` levels of halving size: the coarsest level whose
+// scale 1 / 2^i is still at least `scale` (within 1e-6 taken in single precision), the last
+// level below that, level 0 from scale 1 up. `scale` becomes the factor still to apply to that
+// level. No levels: 0, the scale unchanged.
+int levelForScale(int levelCount, double& scale);
 // The size of the next coarser level: each side halved rounding up, never below 1.
 SizeT<int> halvedLevelSize(const SizeT<int>& size);
 
