@@ -9,6 +9,7 @@ PACKAGES=(
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
   zlib1g-dev libjpeg-dev libboost-dev libminizip-dev
   xvfb xauth
+  libopencv-dev libvips-dev
 )
 
 missing=()
