@@ -585,6 +585,21 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 float wx[4], wy[4];
                                 cubicWeights(fu, wx);
                                 cubicWeights(fv, wy);
+                                if (n <= 4 && iu >= 1 && iu + 2 < rw && iv >= 1 && iv + 2 < rh) {
+                                    // All 16 taps inside the block: straight reads of the
+                                    // interleaved rows, every channel at once.
+                                    float value[4] = {0, 0, 0, 0};
+                                    for (int j = 0; j < 4; ++j) {
+                                        const T* row = interleaved.data() +
+                                                       (size_t(iv - 1 + j) * size_t(stride) + size_t(iu - 1)) * size_t(n);
+                                        for (int q = 0; q < 4; ++q) {
+                                            const float wgt = wx[q] * wy[j];
+                                            for (int i = 0; i < n; ++i) value[i] += wgt * float(row[q * n + i]);
+                                        }
+                                    }
+                                    for (int i = 0; i < n; ++i) outs[size_t(i)][to] = cubicStore<T>(value[i], true);
+                                    continue;
+                                }
                                 for (int i = 0; i < n; ++i) {
                                     float value = 0.0f;
                                     for (int j = 0; j < 4; ++j) {

@@ -269,3 +269,35 @@ TEST(ChannelHandle, ExclusiveDataCopiesOnlyShared)
     EXPECT_EQ(mine->refCount(), 1);
     EXPECT_EQ(before->refCount(), 1);
 }
+
+namespace {
+// A stand-in for a layer's data holder: shared through the copy-on-write handle, copied by its
+// copy constructor (which starts with count 0), destroyed through its virtual destructor.
+struct Holder : Nemro::RefCounted<> {
+    static int destroyed;
+    int value = 0;
+    Holder() = default;
+    Holder(const Holder&) = default;
+    ~Holder() override { ++destroyed; }
+};
+int Holder::destroyed = 0;
+}  // namespace
+
+TEST(ChannelHandle, ExclusiveDataOfAHolderReleasesTheSharedOneOnce)
+{
+    using Handle = Nemro::SharedPtr<Holder, Nemro::CloneViaCopyConstructor<Holder>>;
+    Holder::destroyed = 0;
+    Handle a(new Holder);
+    a.exclusiveData()->value = 7;
+    Handle b = a;
+    Holder* mine = b.exclusiveData();
+    EXPECT_NE(mine, a.data());
+    EXPECT_EQ(mine->value, 7);
+    EXPECT_EQ(mine->refCount(), 1);
+    EXPECT_EQ(a->refCount(), 1);
+    EXPECT_EQ(Holder::destroyed, 0);
+    a.reset();
+    EXPECT_EQ(Holder::destroyed, 1);
+    b.reset();
+    EXPECT_EQ(Holder::destroyed, 2);
+}
