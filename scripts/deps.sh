@@ -10,6 +10,8 @@ PACKAGES=(
   libxcb1-dev
   zlib1g-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
   xvfb xauth
+  libopencv-dev
+  libvips-dev
 )
 
 missing=()

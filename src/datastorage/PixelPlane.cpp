@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "datastorage/DataPyramid.h"
 #include "datastorage/SpinLock.h"
 
 namespace Nemro {
@@ -42,6 +43,52 @@ PixelPlane::PixelPlane(const DataChannel& channel, Channel id) : m_commonType(ch
 {
     setGeometry(channel.size());
     addChannel(id, channel);
+}
+
+PixelPlane::PixelPlane(const PyramidLevel& level)
+    : m_channelCount(level.channelCount()), m_commonType(level.channelType(ChannelNone)), m_palette(level.palette()),
+      m_profile(level.profile())
+{
+    setGeometry(level.size());
+    for (int id = 0; id < PyramidLevel::SlotCount; ++id) {
+        if (!level.hasChannel(Channel(id))) continue;
+        m_channels[id] = const_cast<DataChannel*>(level.channelReadOnly(level.bounds(), Channel(id)));
+    }
+}
+
+PixelPlane::PixelPlane(const DataPyramid& pyramid)
+{
+    if (pyramid.levelCount() == 0) return;
+    const PyramidLevel& level = pyramid.level(0);
+    setGeometry(level.size());
+    m_palette = pyramid.palette();
+    m_profile = pyramid.profile();
+    m_commonType = level.channelType(ChannelNone);
+    // Validation may replace the level's channel objects, so it runs before the lock is taken.
+    DataChannel::ptr_t channels[PyramidLevel::SlotCount];
+    for (int id = 0; id < PyramidLevel::SlotCount; ++id)
+        if (level.hasChannel(Channel(id)))
+            channels[id] = const_cast<DataChannel*>(level.channelReadOnly(level.bounds(), Channel(id)));
+    SpinLockGuard lock(m_lock);
+    for (int id = 0; id < PyramidLevel::SlotCount; ++id)
+        if (channels[id]) {
+            m_channels[id] = channels[id];
+            ++m_channelCount;
+        }
+}
+
+PixelPlane& PixelPlane::operator=(const PyramidLevel& level)
+{
+    PixelPlane plane(level);
+    swap(plane);
+    return *this;
+}
+
+PixelPlane& PixelPlane::operator=(const DataPyramid& pyramid)
+{
+    PixelPlane plane(pyramid);
+    swap(plane);
+    return *this;
 }
 
 PixelPlane& PixelPlane::operator=(const PixelPlane& other)

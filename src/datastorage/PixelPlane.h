@@ -15,6 +15,9 @@
 namespace Nemro {
 namespace DataStorage {
 
+class DataPyramid;
+class PyramidLevel;
+
 // Copying a plane shares its channel objects; a channel object is replaced by a private copy
 // (which still shares its tiles) only when write access is asked for while another holder
 // shares it. Every channel has the plane's size (callers keep this). Slot 0 "(None)" stays
@@ -36,7 +39,14 @@ public:
     PixelPlane(const PixelPlane& other);
     // One channel under `id` sharing the tiles of `channel`.
     PixelPlane(const DataChannel& channel, Channel id);
+    // Shares the channel objects of a pyramid level (after bringing the whole level up to
+    // date), with the palette and profile of its pyramid.
+    explicit PixelPlane(const PyramidLevel& level);
+    // The same from the pyramid's level 0; a pyramid without levels gives the empty plane.
+    explicit PixelPlane(const DataPyramid& pyramid);
     PixelPlane& operator=(const PixelPlane& other);
+    PixelPlane& operator=(const PyramidLevel& level);
+    PixelPlane& operator=(const DataPyramid& pyramid);
     ~PixelPlane() override;
 
     void swap(PixelPlane& other);

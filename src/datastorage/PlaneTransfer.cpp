@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "datastorage/ChannelsDirty.h"
 #include "datastorage/DataChannel.h"
+#include "datastorage/DataPyramid.h"
 #include "datastorage/PixelPlane.h"
 #include "datastorage/SampleConversion.h"
 
@@ -158,6 +160,62 @@ void fill(PixelPlane& plane, const tRegion<int>& region, const void* pixel, cons
         alignas(8) unsigned char value[16];
         entryValue(value, pixel, format, i, plane.channelType(id));
         for (const RectT<int>& r : region) {
+            const RectT<int> c = r & plane.bounds();
+            if (r.isEmpty() || c.isEmpty()) continue;
+            if (DataChannel* ch = plane.channelWriteOnly(c, id)) ch->fillRect(c, value);
+        }
+    }
+}
+
+void copy(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset)
+{
+    const ChannelSet ids = dirty.channels();
+    for (Channel id : ids) {
+        if (!dst.hasChannel(id) || !src.hasChannel(id)) continue;
+        const tRegion<int>& region = dirty[id];
+        if (region.isEmpty()) continue;
+        if ((region.BoundsBox().translated(-offset.x, -offset.y) & src.bounds()).isEmpty()) continue;
+        const DataChannel* s = src.channelReadOnly(id);
+        if (!s) continue;
+        for (const RectT<int>& r : region) {
+            const RectT<int> back = r.translated(-offset.x, -offset.y) & src.bounds();
+            if (r.isEmpty() || back.isEmpty()) continue;
+            const RectT<int> d = back.translated(offset) & dst.bounds();
+            if (!d.isEmpty()) copyRect(dst, id, *s, d, offset);
+        }
+    }
+}
+
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& channels, const RectT<int>& srcRect,
+          const PointT<int>& dstPoint)
+{
+    const int type = src.channelType(ChannelNone);
+    if (srcRect == src.bounds() && dstPoint == PointT<int>(0, 0) && dst.size() == src.size() && type != 0 &&
+        type == dst.channelType(ChannelNone) && dst.profile().get() == src.profile().get() &&
+        bool(dst.palette()) == bool(src.palette()) && channels == src.channelSet(3) &&
+        channels == dst.channelSet(FilterAll)) {
+        PixelPlane shared(src);
+        dst.swap(shared);
+        return;
+    }
+    const PointT<int> shift = dstPoint - srcRect.topLeft();
+    const RectT<int> d = srcRect.translated(shift) & dst.bounds();
+    if (d.isEmpty() || srcRect.isEmpty()) return;
+    const RectT<int> s = d.translated(-shift.x, -shift.y);
+    for (Channel id : channels) {
+        if (!dst.hasChannel(id) || !src.hasChannel(id)) continue;
+        if (const DataChannel* c = src.channelReadOnly(s, id)) copyRect(dst, id, *c, d, shift);
+    }
+}
+
+void fill(PixelPlane& plane, const ChannelsDirty& dirty, const void* pixel, const PixelFormat& format)
+{
+    for (int i = 0; i < format.count(); ++i) {
+        const Channel id = Channel(format.entry(i).channel);
+        if (id == ChannelNone || !plane.hasChannel(id)) continue;
+        alignas(8) unsigned char value[16];
+        entryValue(value, pixel, format, i, plane.channelType(id));
+        for (const RectT<int>& r : dirty[id]) {
             const RectT<int> c = r & plane.bounds();
             if (r.isEmpty() || c.isEmpty()) continue;
             if (DataChannel* ch = plane.channelWriteOnly(c, id)) ch->fillRect(c, value);

@@ -16,8 +16,10 @@
 
 namespace Nemro::DataStorage {
 
+class ChannelsDirty;
 class DataChannel;
 class PixelPlane;
+class PyramidLevel;
 
 // The listed channels of `srcRect`, its corner landing on `dstPoint`. When the whole source
 // goes onto a compatible plane of the same size (same common sample type, profile object,
@@ -41,11 +43,23 @@ void copy(PixelPlane& dst, const Nemro::Detail::tRegion<int>& dstRegion, const D
 void copy(DataChannel& dst, const PixelPlane& src, Channel id, const Nemro::Detail::tRegion<int>& srcRegion,
           const Nemro::Detail::PointT<int>& offset);
 
+// Every dirty channel over its dirty region (destination coordinates), read from the source at
+// the region minus `offset`. User channels have no dirty area and are never copied.
+void copy(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const Nemro::Detail::PointT<int>& offset);
+// The listed channels of a rectangle of a pyramid level (brought up to date first) to a point.
+// When the whole level goes onto a compatible plane of its size, the destination becomes
+// PixelPlane(level), sharing the level's channel objects.
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& channels, const Nemro::Detail::RectT<int>& srcRect,
+          const Nemro::Detail::PointT<int>& dstPoint);
+
 // The channels of `format` (id 0 entries skipped, channels the plane lacks skipped) over a
 // rectangle or region, with the pixel's samples converted to each channel's type; a null
 // pixel fills zero.
 void fill(PixelPlane& plane, const Nemro::Detail::RectT<int>& rect, const void* pixel, const PixelFormat& format);
 void fill(PixelPlane& plane, const Nemro::Detail::tRegion<int>& region, const void* pixel, const PixelFormat& format);
+// Each channel of the format over the dirty region that the record holds for its id (colour
+// channels over the shared colour region, whether or not the set lists them).
+void fill(PixelPlane& plane, const ChannelsDirty& dirty, const void* pixel, const PixelFormat& format);
 
 // A rectangle of the plane into an interleaved buffer laid out by `format`, rows `rowStride`
 // bytes apart; pixel (x, y) lies at (x - rect.left) * pixelSize + (y - rect.top) * rowStride.

@@ -76,6 +76,7 @@ public:
 
 private:
     friend class ProgressDataIsolation;
+    friend struct ProgressIsolation;
     void endIsolation();
 
     double m_fraction = 0.0;

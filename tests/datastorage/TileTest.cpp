@@ -25,10 +25,14 @@ TEST(MonotoneCache, EqualFillsShareOneTile)
     a.fillRect(IRect(0, 0, 64, 64), &seven);
     b.fillRect(IRect(0, 0, 64, 64), &seven);
     EXPECT_EQ(a.pointer_by_number(0), b.pointer_by_number(0));
-    const int before = MonotoneCache::entryCount();
     c.fillRect(IRect(0, 0, 64, 64), &eight);
     EXPECT_NE(c.pointer_by_number(0), a.pointer_by_number(0));
-    EXPECT_EQ(MonotoneCache::entryCount(), before + 1);
+    // The new value is cached too (the entry count itself depends on what earlier tests left
+    // in the process-wide cache and on its purges, so the sharing is what is checked).
+    DataChannel d(ISize(64, 64), -1);
+    d.fillRect(IRect(0, 0, 64, 64), &eight);
+    EXPECT_EQ(d.pointer_by_number(0), c.pointer_by_number(0));
+    EXPECT_GT(MonotoneCache::entryCount(), 0);
     uint8_t v = 0;
     EXPECT_TRUE(c.getTileMonotoneValue(0, &v));
     EXPECT_EQ(v, 8);

@@ -1,0 +1,198 @@
+// Tiled Gaussian blur of a 4096 x 4096 RGBA 8-bit plane (sigma 2, 10, 50) beside OpenCV's
+// GaussianBlur and, where it is installed, libvips' gaussblur on the same data in the same run
+// (each library on one thread, as the tiled blur runs on the caller's thread); the tiled blur
+// with each pass kernel; histograms of an 8192 x 8192 plane.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#ifdef NEMRO_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+#include "datastorage/BlurKernels.h"
+#include "datastorage/Bluring.h"
+#include "datastorage/Histogram.h"
+#include "datastorage/PixelPlane.h"
+
+using namespace Nemro::DataStorage;
+
+namespace {
+
+constexpr int kSide = 4096;
+const Channel kRGBA[4] = {Red, Green, Blue, Alpha};
+
+// Interleaved RGBA: smooth noise with edges, so that no tile holds one value.
+const std::vector<uint8_t>& interleaved()
+{
+    static const std::vector<uint8_t> data = [] {
+        std::vector<uint8_t> v(std::size_t(kSide) * kSide * 4);
+        std::mt19937 rng(7);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                for (int c = 0; c < 4; ++c)
+                    v[(std::size_t(y) * kSide + x) * 4 + c] =
+                        uint8_t(((x * (c + 1) / 37 + y / 53) % 2) * 128 + (rng() & 127));
+        return v;
+    }();
+    return data;
+}
+
+const PixelPlane& sourcePlane()
+{
+    static const PixelPlane plane = [] {
+        PixelPlane p(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, SizeT<int>(kSide, kSide));
+        const std::vector<uint8_t>& v = interleaved();
+        std::vector<uint8_t> one(std::size_t(kSide) * kSide);
+        for (int c = 0; c < 4; ++c) {
+            for (std::size_t i = 0; i < one.size(); ++i) one[i] = v[i * 4 + std::size_t(c)];
+            setData(*p.channelReadWrite(kRGBA[c]), p.bounds(), one.data(), kSide);
+        }
+        return p;
+    }();
+    return plane;
+}
+
+void BM_TiledBlur(benchmark::State& state)
+{
+    const float sigma = float(state.range(0));
+    const PixelPlane& src = sourcePlane();
+    for (auto _ : state) {
+        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
+        Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, PointT<float>(sigma, sigma), src.bounds(),
+                                                           ChannelSet{Red, Green, Blue, Alpha}, src.bounds(), nullptr,
+                                                           true, false);
+        benchmark::DoNotOptimize(dst);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+
+void BM_TiledBlurAlphaWeighted(benchmark::State& state)
+{
+    const float sigma = float(state.range(0));
+    const PixelPlane& src = sourcePlane();
+    for (auto _ : state) {
+        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
+        Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, PointT<float>(sigma, sigma), src.bounds(),
+                                                           ChannelSet{Red, Green, Blue}, src.bounds(), nullptr, true,
+                                                           true);
+        benchmark::DoNotOptimize(dst);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+
+// The same blur with one pass kernel forced: 0 scalar, 1 4-lane, 2 8-lane.
+void BM_TiledBlurKernel(benchmark::State& state)
+{
+    if (!ns_cltBlur::TB_ForceKernel(ns_cltBlur::TB_Kernel(state.range(0)))) {
+        state.SkipWithError("kernel not offered by this processor");
+        return;
+    }
+    const PixelPlane& src = sourcePlane();
+    for (auto _ : state) {
+        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
+        Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, PointT<float>(10.0f, 10.0f), src.bounds(),
+                                                           ChannelSet{Red, Green, Blue, Alpha}, src.bounds(), nullptr,
+                                                           true, false);
+        benchmark::DoNotOptimize(dst);
+    }
+    ns_cltBlur::TB_ResetKernel();
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+
+void BM_OpenCVGaussianBlur(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const double sigma = double(state.range(0));
+    const cv::Mat in(kSide, kSide, CV_8UC4, const_cast<uint8_t*>(interleaved().data()));
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+
+#ifdef NEMRO_HAVE_VIPS
+void BM_VipsGaussBlur(benchmark::State& state)
+{
+    static const bool started = [] {
+        if (VIPS_INIT("bench_blur")) return false;
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        return true;
+    }();
+    if (!started) {
+        state.SkipWithError("libvips did not start");
+        return;
+    }
+    const double sigma = double(state.range(0));
+    const std::vector<uint8_t>& data = interleaved();
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(data.data(), data.size(), kSide, kSide, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        if (vips_gaussblur(in, &out, sigma, nullptr)) {
+            g_object_unref(in);
+            state.SkipWithError(vips_error_buffer());
+            return;
+        }
+        size_t size = 0;
+        void* mem = vips_image_write_to_memory(out, &size);
+        benchmark::DoNotOptimize(mem);
+        g_free(mem);
+        g_object_unref(out);
+        g_object_unref(in);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_VipsGaussBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+#endif
+
+BENCHMARK(BM_TiledBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TiledBlurAlphaWeighted)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenCVGaussianBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Histograms of an 8192 x 8192 RGBA 8-bit plane: the one-pass colour and luminosity count,
+// and the channels counted one by one.
+const PixelPlane& histogramPlane()
+{
+    static const PixelPlane plane = [] {
+        const int side = 8192;
+        PixelPlane p(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, SizeT<int>(side, side));
+        std::vector<uint8_t> row(std::size_t(side) * 64);
+        std::mt19937 rng(9);
+        for (Channel id : {Red, Green, Blue, Alpha}) {
+            DataChannel* c = p.channelReadWrite(id);
+            for (int y = 0; y < side; y += 64) {
+                for (auto& s : row) s = uint8_t(rng());
+                if (id == Alpha)
+                    for (auto& s : row) s = s < 16 ? 0 : s;
+                setData(*c, RectT<int>(0, y, side, y + 64), row.data(), unsigned(side));
+            }
+        }
+        return p;
+    }();
+    return plane;
+}
+
+void BM_Histogram(benchmark::State& state)
+{
+    const PixelPlane& plane = histogramPlane();
+    const ChannelSet set = state.range(0) ? ChannelSet{Red, Green, Blue, Alpha, 24, 23} : ChannelSet{Red, Green, Blue, 23};
+    for (auto _ : state) {
+        HistogramData h;
+        h.Init(set, false);
+        h.Validate(plane, nullptr);
+        benchmark::DoNotOptimize(h.stats.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(8192) * 8192);
+}
+BENCHMARK(BM_Histogram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Pyramids and resampling beside libvips on the same data in the same run: building every level
+// of an 8192 x 8192 RGBA 8-bit pyramid (2x2 means), and a bicubic rotation of a 4096 x 4096 RGB
+// 8-bit plane by 30 degrees about its centre. libvips runs with one worker thread
+// (vips_concurrency_set(1)), as the library here runs on the caller's thread only; results are
+// materialised in memory on both sides. The libvips cases are left out when libvips was not
+// found at configure time.
+// libvips (glib) comes before the toolkit headers, whose `signals` keyword clashes with glib.
+#ifdef NEMRO_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "datastorage/AffineTransform.h"
+#include "datastorage/DataPyramid.h"
+#include "datastorage/PixelPlane.h"
+#include "datastorage/PlaneTransfer.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::DAffineTransform;
+using Nemro::IRect;
+using Nemro::ISize;
+
+namespace {
+
+// Interleaved 8-bit test content with texture in every channel (no flat tiles).
+std::vector<uint8_t> interleaved(int w, int h, int n)
+{
+    std::vector<uint8_t> v(size_t(w) * h * n);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < n; ++c)
+                v[(size_t(y) * w + x) * n + c] = uint8_t((x * (3 + c) + y * (5 + 2 * c) + ((x ^ y) & 15)) & 255);
+    return v;
+}
+
+PixelPlane planeFrom(const std::vector<uint8_t>& data, int w, int h, const PixelFormat& format)
+{
+    PixelPlane plane(format, ISize(w, h));
+    setData(plane, IRect(0, 0, w, h), data.data(), unsigned(w * format.pixelSize()), format);
+    return plane;
+}
+
+constexpr int kPyramidSide = 8192;
+constexpr int kRotateSide = 4096;
+
+const std::vector<uint8_t>& pyramidData()
+{
+    static const std::vector<uint8_t> d = interleaved(kPyramidSide, kPyramidSide, 4);
+    return d;
+}
+
+const std::vector<uint8_t>& rotateData()
+{
+    static const std::vector<uint8_t> d = interleaved(kRotateSide, kRotateSide, 3);
+    return d;
+}
+
+DAffineTransform rotationAboutCentre(int side, double degrees)
+{
+    const double c = side / 2.0;
+    return DAffineTransform::translation(-c, -c) * DAffineTransform::rotation(degrees * M_PI / 180.0) *
+           DAffineTransform::translation(c, c);
+}
+
+void BM_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
+{
+    const PixelPlane plane = planeFrom(pyramidData(), kPyramidSide, kPyramidSide, PixelFormat::qrgbaFormat());
+    for (auto _ : state) {
+        DataPyramid pyramid(plane);
+        for (int i = 1; i < pyramid.levelCount(); ++i)
+            for (Channel c : {Red, Green, Blue, Alpha})
+                benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kPyramidSide) * kPyramidSide);
+}
+BENCHMARK(BM_PyramidAllLevels_RGBA8_8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BicubicRotation_RGB8_4096(benchmark::State& state)
+{
+    const PixelFormat format({Red, Green, Blue}, TypeUInt8);
+    PixelFormat bgr;
+    bgr.addChannel(Red, TypeUInt8);
+    bgr.addChannel(Green, TypeUInt8);
+    bgr.addChannel(Blue, TypeUInt8);
+    const PixelPlane src = planeFrom(rotateData(), kRotateSide, kRotateSide, bgr);
+    const DAffineTransform m = rotationAboutCentre(kRotateSide, 30.0);
+    for (auto _ : state) {
+        PixelPlane dst(format, ISize(kRotateSide, kRotateSide));
+        benchmark::DoNotOptimize(bicubicTransform<unsigned char, PixelPlane, PixelPlane>(
+            src, dst, dst.bounds(), m, nullptr, nullptr));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kRotateSide) * kRotateSide);
+}
+BENCHMARK(BM_BicubicRotation_RGB8_4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef NEMRO_HAVE_VIPS
+
+struct VipsStartup {
+    VipsStartup()
+    {
+        if (VIPS_INIT("bench_pyramid")) vips_error_exit(nullptr);
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+    }
+};
+
+void ensureVips() { static VipsStartup startup; }
+
+void BM_Vips_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
+{
+    ensureVips();
+    const std::vector<uint8_t>& data = pyramidData();
+    for (auto _ : state) {
+        VipsImage* level = vips_image_new_from_memory(data.data(), data.size(), kPyramidSide, kPyramidSide, 4,
+                                                      VIPS_FORMAT_UCHAR);
+        std::vector<VipsImage*> keep{level};
+        while (level->Xsize > 64 || level->Ysize > 64) {
+            VipsImage* half = nullptr;
+            if (vips_shrink(level, &half, 2.0, 2.0, nullptr)) {
+                state.SkipWithError(vips_error_buffer());
+                break;
+            }
+            VipsImage* mem = vips_image_copy_memory(half);
+            g_object_unref(half);
+            if (!mem) {
+                state.SkipWithError(vips_error_buffer());
+                break;
+            }
+            keep.push_back(mem);
+            level = mem;
+        }
+        for (VipsImage* im : keep) g_object_unref(im);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kPyramidSide) * kPyramidSide);
+}
+BENCHMARK(BM_Vips_PyramidAllLevels_RGBA8_8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Vips_BicubicRotation_RGB8_4096(benchmark::State& state)
+{
+    ensureVips();
+    const std::vector<uint8_t>& data = rotateData();
+    const DAffineTransform m = rotationAboutCentre(kRotateSide, 30.0);
+    // libvips takes the forward map (source to destination) in column-vector form.
+    bool ok = false;
+    const DAffineTransform f = m.inverted(&ok);
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(data.data(), data.size(), kRotateSide, kRotateSide, 3,
+                                                   VIPS_FORMAT_UCHAR);
+        VipsInterpolate* bicubic = vips_interpolate_new("bicubic");
+        VipsArrayInt* area = vips_array_int_newv(4, 0, 0, kRotateSide, kRotateSide);
+        VipsImage* out = nullptr;
+        if (vips_affine(in, &out, f.m11, f.m21, f.m12, f.m22, "interpolate", bicubic, "oarea", area, "odx",
+                        f.m31, "ody", f.m32, nullptr)) {
+            state.SkipWithError(vips_error_buffer());
+        } else {
+            VipsImage* mem = vips_image_copy_memory(out);
+            if (mem) g_object_unref(mem);
+            g_object_unref(out);
+        }
+        vips_area_unref(VIPS_AREA(area));
+        g_object_unref(bicubic);
+        g_object_unref(in);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kRotateSide) * kRotateSide);
+}
+BENCHMARK(BM_Vips_BicubicRotation_RGB8_4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#endif
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Numeric core of the tiled Gaussian blur: a Gaussian of standard deviation sigma along one
+// axis is approximated by n passes of an extended box filter (a box of odd width whose two end
+// taps carry a reduced weight), with the variance of the n passes together equal to sigma^2.
+// Each pass runs with running sums, so its cost per sample does not depend on sigma.
+//
+// Everything here is a pure function of its arguments on buffers the caller owns.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Nemro::DataStorage::ns_cltBlur {
+
+// Filter parameters of one axis. One pass is the symmetric filter with taps d = -radius..radius:
+// weight coreWeight for |d| <= radius - 1, outerBoxWeight for |d| = radius; the taps sum to 1.
+struct TB_AlgData {
+    int32_t radius = 1;
+    int32_t passes = 0;
+    float innerBoxWeight = 1.0f;  // every tap of the narrow box, -(r-1)..r-1
+    float outerBoxWeight = 0.0f;  // every tap of the wide box, -r..r
+    float coreWeight = 1.0f;      // innerBoxWeight + outerBoxWeight
+    int32_t radiusTiles = 1;      // 64-sample tiles one pass reaches: (r - 1) / 64 + 1
+    int32_t reachTiles = 1;       // 64-sample tiles all passes reach: (r * n - 1) / 64 + 1
+
+    TB_AlgData() = default;
+    // A negative sigma acts as its absolute value; sigma 0 gives the identity with radius 1.
+    TB_AlgData(float sigma, int passes);
+};
+
+// Horizontal axis first, then vertical.
+struct TB_AlgData2D {
+    TB_AlgData x;
+    TB_AlgData y;
+    TB_AlgData2D(float sigmaX, float sigmaY, int passes) : x(sigmaX, passes), y(sigmaY, passes) {}
+};
+
+// One pass over rows 64 * tile .. min(64 * tile + 63, length - 1) of a strip of `length` rows
+// and `width` columns (row i at in + i * inStride; strides count samples). Rows outside the
+// strip repeat its first and last row. On entry acc[j] holds the pass output of row
+// 64 * tile - 1 of column j; on return that of the block's last row. The output of (i, j) goes
+// to out + i * outStride + j, or with `transpose` to out + j * outStride + i.
+void TB_ProcessTile(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
+                    int inStride, int outStride, bool transpose);
+
+// The same results, four columns at a time with 4-lane vector instructions. Columns up to the
+// next multiple of 4 beyond `width` are computed; with `transpose` rows go in groups of four and
+// up to three rows beyond `length` are computed and stored. in, out and acc must be 16-byte
+// aligned; inStride and outStride multiples of 4.
+void TB_ProcessTile_SSE(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
+                        int inStride, int outStride, bool transpose);
+
+// The same results eight columns at a time with 8-lane vector instructions (rows in groups of
+// four with `transpose`, as the 4-lane kernel). Columns up to the next multiple of 8 are
+// computed, so the buffers must hold them (the strip buffers are 64 columns wide); in and acc
+// must be 32-byte aligned, out 16-byte aligned (32 without `transpose`); inStride a multiple of
+// 8, outStride a multiple of 4 (8 without `transpose`). Only call it when Check_AVX2Available().
+void TB_ProcessTile_AVX2(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
+                         int inStride, int outStride, bool transpose);
+
+// Whether the processor offers the 4-lane single-precision instructions of TB_ProcessTile_SSE.
+bool Check_SSEAvailable();
+// Whether the processor (and the system) offer the 8-lane instructions of TB_ProcessTile_AVX2.
+bool Check_AVX2Available();
+
+// The kernels a pass may use.
+enum class TB_Kernel { Scalar, SSE, AVX2 };
+// The fastest kernel this processor runs (asked of the processor once per process).
+TB_Kernel TB_BestKernel();
+// Forces the kernel that TB_BestKernel reports (tests and benchmarks compare the kernels);
+// a kernel the processor lacks is refused (false).
+bool TB_ForceKernel(TB_Kernel kernel);
+// Undoes TB_ForceKernel.
+void TB_ResetKernel();
+// Runs the given kernel.
+void TB_RunKernel(TB_Kernel kernel, const float* in, float* out, float* acc, const TB_AlgData& alg, int tile,
+                  int length, int width, int inStride, int outStride, bool transpose);
+
+// Afterwards out[i] is true only if in[j] is true for every j with |j - i| <= reach and
+// 0 <= j < count. `out` must hold at least `count` flags; with count < 1 it is left as it is.
+void ExpandMonotone(std::vector<bool>& out, const std::vector<bool>& in, int count, int reach);
+
+}  // namespace Nemro::DataStorage::ns_cltBlur

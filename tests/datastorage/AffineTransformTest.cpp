@@ -1,0 +1,303 @@
+// Affine resampling: the frame's rules and the kernels' listed cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "datastorage/AffineTransform.h"
+#include "datastorage/PlaneTransfer.h"
+#include "support/Printers.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::DAffineTransform;
+using Nemro::IRect;
+using Nemro::ISize;
+
+namespace {
+
+template <typename T>
+DataChannel channelOf(int w, int h, const std::vector<T>& v)
+{
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    DataChannel c(ISize(w, h), type);
+    setData(c, IRect(0, 0, w, h), v.data(), unsigned(w * int(sizeof(T))));
+    return c;
+}
+
+template <typename T>
+std::vector<T> samples(const DataChannel& c, IRect r = IRect())
+{
+    if (r.isEmpty()) r = c.bounds();
+    std::vector<T> v(size_t(r.width()) * r.height());
+    getData(c, r, v.data(), unsigned(r.width() * int(sizeof(T))));
+    return v;
+}
+
+std::vector<uint8_t> ramp(int w, int h)
+{
+    std::vector<uint8_t> v(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) v[size_t(y) * w + x] = uint8_t((x * 7 + y * 13) & 255);
+    return v;
+}
+
+}  // namespace
+
+TEST(NearestTransform, ListedCases)
+{
+    const auto src = channelOf<uint8_t>(100, 70, ramp(100, 70));
+    const auto s = samples<uint8_t>(src);
+    // Identity copies the clipped rectangle; an empty rectangle writes nothing.
+    DataChannel dst(ISize(100, 70), -1);
+    EXPECT_TRUE(nearestTransform<uint8_t>(src, dst, IRect(-5, -5, 200, 200), DAffineTransform(), nullptr, 9));
+    EXPECT_EQ(samples<uint8_t>(dst), s);
+    DataChannel untouched(ISize(10, 10), -1);
+    EXPECT_TRUE(nearestTransform<uint8_t>(src, untouched, IRect(3, 3, 3, 9), DAffineTransform(), nullptr, 9));
+    EXPECT_TRUE(nearestTransform<uint8_t>(src, untouched, IRect(20, 20, 30, 30), DAffineTransform(), nullptr, 9));
+    EXPECT_EQ(samples<uint8_t>(untouched), std::vector<uint8_t>(100, 0));
+
+    // Translation by -3: column 2 maps to -0.5 and takes column 0; columns 0 and 1 the fill.
+    DataChannel t(ISize(100, 70), -1);
+    nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(-3, 0), nullptr, 9);
+    const auto ts = samples<uint8_t>(t);
+    for (int y = 0; y < 70; y += 13) {
+        EXPECT_EQ(ts[size_t(y) * 100 + 0], 9);
+        EXPECT_EQ(ts[size_t(y) * 100 + 1], 9);
+        EXPECT_EQ(ts[size_t(y) * 100 + 2], s[size_t(y) * 100 + 0]);
+        EXPECT_EQ(ts[size_t(y) * 100 + 50], s[size_t(y) * 100 + 47]);
+    }
+    // +0.5 takes pixel x + 1; -0.7 gives column 0 at 0, +0.7 the fill past the end.
+    nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(0.5, 0), nullptr, 9);
+    EXPECT_EQ(samples<uint8_t>(t, IRect(10, 5, 11, 6))[0], s[5 * 100 + 11]);
+    nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(-0.7, 0), nullptr, 9);
+    EXPECT_EQ(samples<uint8_t>(t, IRect(0, 5, 1, 6))[0], s[5 * 100 + 0]);
+    nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(0.7, 0), nullptr, 9);
+    EXPECT_EQ(samples<uint8_t>(t, IRect(99, 5, 100, 6))[0], 9);
+
+    // Halving takes (2x + 1, 2y + 1); doubling repeats every pixel over 2 x 2.
+    DataChannel half(ISize(50, 35), -1);
+    nearestTransform<uint8_t>(src, half, half.bounds(), DAffineTransform::scaling(2, 2), nullptr, 0);
+    const auto hs = samples<uint8_t>(half);
+    for (int y = 0; y < 35; ++y)
+        for (int x = 0; x < 50; ++x) ASSERT_EQ(hs[size_t(y) * 50 + x], s[size_t(2 * y + 1) * 100 + 2 * x + 1]);
+    DataChannel twice(ISize(200, 140), -1);
+    nearestTransform<uint8_t>(src, twice, twice.bounds(), DAffineTransform::scaling(0.5, 0.5), nullptr, 0);
+    const auto ws = samples<uint8_t>(twice);
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 200; ++x) ASSERT_EQ(ws[size_t(y) * 200 + x], s[size_t(y / 2) * 100 + x / 2]);
+}
+
+TEST(NearestTransform, ShortcutsProgressAndStop)
+{
+    DataChannel flat(ISize(300, 300), -2);
+    const uint16_t v = 777;
+    flat.fillRect(flat.bounds(), &v);
+    DataChannel dst(ISize(200, 200), -2);
+    ProgressData progress;
+    DAffineTransform rot = DAffineTransform::rotation(0.3);
+    rot.m31 = 100;  // the whole rectangle maps inside the source
+    EXPECT_TRUE(nearestTransform<uint16_t>(flat, dst, dst.bounds(), rot, &progress, 5));
+    EXPECT_EQ(progress.estimate(), 1);  // settled by the whole-rectangle shortcut
+    EXPECT_TRUE(dst.isTileMonotone(0));
+    EXPECT_EQ(samples<uint16_t>(dst, IRect(150, 150, 151, 151))[0], 777);
+
+    // A rectangle that maps wholly outside the source gets the fill value.
+    nearestTransform<uint16_t>(flat, dst, dst.bounds(), DAffineTransform::translation(1000, 0), nullptr, 5);
+    EXPECT_EQ(samples<uint16_t>(dst, IRect(10, 10, 11, 11))[0], 5);
+
+    // A stop flag already set: the first computed tile is written, then false.
+    const auto src = channelOf<uint8_t>(256, 256, ramp(256, 256));
+    DataChannel out(ISize(256, 256), -1);
+    ProgressData stop;
+    stop.setStop(true);
+    EXPECT_FALSE(nearestTransform<uint8_t>(src, out, out.bounds(), DAffineTransform::translation(0.2, 0.2), &stop, 3));
+    EXPECT_EQ(samples<uint8_t>(out, IRect(5, 5, 6, 6))[0], samples<uint8_t>(src, IRect(5, 5, 6, 6))[0]);
+    EXPECT_EQ(samples<uint8_t>(out, IRect(200, 200, 201, 201))[0], 3);
+}
+
+TEST(NearestTransform, PlaneAlphaBlending)
+{
+    PixelPlane src(PixelFormat({Red, Alpha}, TypeUInt8), ISize(10, 10));
+    const uint8_t px[2] = {1, 128};
+    fill(src, src.bounds(), px, PixelFormat({Red, Alpha}, TypeUInt8));
+    const uint8_t shifted[2] = {200, 128};
+    fill(src, IRect(5, 0, 10, 10), shifted, PixelFormat({Red, Alpha}, TypeUInt8));
+    PixelPlane dst(PixelFormat({Red}, TypeUInt8), ISize(10, 10));
+    const uint8_t zero = 0, hundred = 100;
+    nearestTransform<uint8_t, PixelPlane, PixelPlane>(src, dst, IRect(0, 0, 5, 10), DAffineTransform(), nullptr, &zero);
+    nearestTransform<uint8_t, PixelPlane, PixelPlane>(src, dst, IRect(5, 0, 10, 10), DAffineTransform(), nullptr, &hundred);
+    const auto r = samples<uint8_t>(*dst.channelReadOnly(Red));
+    EXPECT_EQ(r[0], 0);    // 1 * 128 / 255 rounded down
+    EXPECT_EQ(r[7], 150);  // (100 * 127 + 200 * 128) / 255
+
+    // With destination alpha: alpha copied, colours unblended; outside the map: alpha 0.
+    PixelPlane dstA(PixelFormat({Red, Alpha}, TypeUInt8), ISize(12, 10));
+    const uint8_t keep[2] = {77, 255};
+    fill(dstA, dstA.bounds(), keep, PixelFormat({Red, Alpha}, TypeUInt8));
+    nearestTransform<uint8_t, PixelPlane, PixelPlane>(src, dstA, dstA.bounds(), DAffineTransform(), nullptr, nullptr);
+    const auto ra = samples<uint8_t>(*dstA.channelReadOnly(Red)), aa = samples<uint8_t>(*dstA.channelReadOnly(Alpha));
+    EXPECT_EQ(ra[7], 200);
+    EXPECT_EQ(aa[7], 128);
+    EXPECT_EQ(ra[11], 77);
+    EXPECT_EQ(aa[11], 0);
+}
+
+TEST(BilinearTransform, ListedCases)
+{
+    const auto src = channelOf<uint8_t>(130, 70, ramp(130, 70));
+    const auto s = samples<uint8_t>(src);
+    DataChannel id(ISize(140, 80), -1);
+    bilinearTransform<uint8_t>(src, id, id.bounds(), DAffineTransform(), nullptr, 5);
+    const auto is = samples<uint8_t>(id);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 130; ++x) ASSERT_EQ(is[size_t(y) * 140 + x], s[size_t(y) * 130 + x]) << x << "," << y;
+    EXPECT_EQ(is[size_t(75) * 140 + 135], 5);
+
+    // Half a pixel along x: the mean of two neighbours, rounded half away from zero.
+    const auto pair = channelOf<uint8_t>(4, 1, {1, 2, 2, 2});
+    DataChannel out(ISize(4, 1), -1);
+    bilinearTransform<uint8_t>(pair, out, IRect(0, 0, 1, 1), DAffineTransform::translation(0.5, 0), nullptr, 0);
+    EXPECT_EQ(samples<uint8_t>(out)[0], 2);
+
+    // Edge: the centre of destination pixel 0 maps onto the left source edge (footprint 1).
+    const auto flatish = channelOf<uint8_t>(4, 4, {200, 200, 200, 201, 200, 200, 200, 201, 200, 200, 200, 201,
+                                                   200, 200, 200, 201});
+    DataChannel edge(ISize(4, 4), -1);
+    bilinearTransform<uint8_t>(flatish, edge, edge.bounds(), DAffineTransform::translation(-0.5, 0), nullptr, 0);
+    EXPECT_EQ(samples<uint8_t>(edge, IRect(0, 1, 1, 2))[0], 100);
+}
+
+TEST(BilinearTransform, BoxPreReduction)
+{
+    // Width 5, bx 2: three boxes, the last of one column; 8-bit sums divided with truncation.
+    std::vector<uint8_t> block = {1, 2, 10, 20, 7};
+    std::vector<uint64_t> sums;
+    ns_bilinearTransform::doBoxed<uint8_t, uint64_t>(2, 1, 5, 1, block.data(), sums);
+    EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[1], 15);
+    EXPECT_EQ(block[2], 7);
+    std::vector<uint8_t> colour = {1, 2}, alpha = {255, 255};
+    std::vector<float> cs, as;
+    ns_bilinearTransform::doBoxed<uint8_t>(2, 1, 2, 1, colour.data(), cs, alpha.data(), as);
+    EXPECT_EQ(colour[0], 2);  // the weighted mean rounds
+
+    // Box sums of 16-bit samples reduced by 300 x 300 do not wrap.
+    const int w = 600, h = 600;
+    std::vector<uint16_t> v(size_t(w) * h);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = uint16_t(65535 - (i & 1));
+    DataChannel big(ISize(w, h), -2);
+    setData(big, big.bounds(), v.data(), unsigned(w * 2));
+    DataChannel small(ISize(2, 2), -2);
+    bilinearTransform<uint16_t>(big, small, small.bounds(), DAffineTransform::scaling(300, 300), nullptr, 0);
+    DataChannel smallCubic(ISize(2, 2), -2);
+    bicubicTransform<uint16_t>(big, smallCubic, smallCubic.bounds(), DAffineTransform::scaling(300, 300), nullptr, 0, true);
+    for (uint16_t r : samples<uint16_t>(small)) EXPECT_GE(r, 30000);
+    for (uint16_t r : samples<uint16_t>(smallCubic)) EXPECT_GE(r, 30000);
+    // Interior of the reduced image: the exact box mean.
+    DataChannel mid(ISize(8, 8), -2);
+    bilinearTransform<uint16_t>(big, mid, mid.bounds(), DAffineTransform::scaling(75, 75), nullptr, 0);
+    EXPECT_NEAR(samples<uint16_t>(mid, IRect(3, 3, 4, 4))[0], 65534.5, 1.0);
+}
+
+TEST(BicubicTransform, ListedCases)
+{
+    const auto src = channelOf<uint8_t>(130, 70, ramp(130, 70));
+    const auto s = samples<uint8_t>(src);
+    DataChannel id(ISize(130, 70), -1);
+    bicubicTransform<uint8_t>(src, id, id.bounds(), DAffineTransform(), nullptr, 5, true);
+    EXPECT_EQ(samples<uint8_t>(id), s);
+
+    const auto row = channelOf<uint8_t>(6, 1, {0, 0, 0, 255, 255, 255});
+    DataChannel out(ISize(6, 1), -1);
+    bicubicTransform<uint8_t>(row, out, IRect(1, 0, 4, 1), DAffineTransform::translation(0.5, 0), nullptr, 0, true);
+    const auto o = samples<uint8_t>(out);
+    EXPECT_EQ(o[1], 0);    // -23.90625 clamped
+    EXPECT_EQ(o[2], 128);  // 127.5
+    EXPECT_EQ(o[3], 255);  // 278.90625 clamped
+
+    // Float channels keep the overshoot unless clamped.
+    const auto frow = channelOf<float>(6, 1, {0, 0, 0, 1, 1, 1});
+    DataChannel fo(ISize(6, 1), -3);
+    bicubicTransform<float>(frow, fo, IRect(1, 0, 4, 1), DAffineTransform::translation(0.5, 0), nullptr, 0.0f, false);
+    EXPECT_LT(samples<float>(fo)[1], 0.0f);
+    EXPECT_GT(samples<float>(fo)[3], 1.0f);
+    bicubicTransform<float>(frow, fo, IRect(1, 0, 4, 1), DAffineTransform::translation(0.5, 0), nullptr, 0.0f, true);
+    EXPECT_EQ(samples<float>(fo)[1], 0.0f);
+    EXPECT_EQ(samples<float>(fo)[3], 1.0f);
+}
+
+TEST(BicubicTransform, PlaneAlphaWeighting)
+{
+    // One opaque tap among transparent ones: colour kept, alpha = 255 * 0.59375 rounded.
+    PixelPlane src(PixelFormat({Red, Alpha}, TypeUInt8), ISize(9, 9));
+    const uint8_t clear[2] = {0, 0}, dot[2] = {90, 255};
+    fill(src, src.bounds(), clear, PixelFormat({Red, Alpha}, TypeUInt8));
+    fill(src, IRect(4, 4, 5, 5), dot, PixelFormat({Red, Alpha}, TypeUInt8));
+    PixelPlane dst(PixelFormat({Red, Alpha}, TypeUInt8), ISize(9, 9));
+    // Destination (3, 4) maps to x = 4 (tap at offset +1 of 3.5 -> weight 0.59375 in x), y exact.
+    bicubicTransform<uint8_t, PixelPlane, PixelPlane>(src, dst, dst.bounds(), DAffineTransform::translation(0.5, 0),
+                                                      nullptr, nullptr);
+    const auto a = samples<uint8_t>(*dst.channelReadOnly(Alpha)), r = samples<uint8_t>(*dst.channelReadOnly(Red));
+    EXPECT_EQ(a[4 * 9 + 3], 151);
+    EXPECT_EQ(r[4 * 9 + 3], 90);
+    // The tap with a negative weight alone: weight sum below 1e-5, the pixel keeps its pre-fill.
+    EXPECT_EQ(a[4 * 9 + 5], 0);
+
+    // A source of full alpha everywhere behaves as one without alpha.
+    PixelPlane opaque(PixelFormat({Red, Alpha}, TypeUInt8), ISize(100, 100));
+    const uint8_t op[2] = {40, 255};
+    fill(opaque, opaque.bounds(), op, PixelFormat({Red, Alpha}, TypeUInt8));
+    PixelPlane d2(PixelFormat({Red, Alpha}, TypeUInt8), ISize(100, 100));
+    bicubicTransform<uint8_t, PixelPlane, PixelPlane>(opaque, d2, d2.bounds(), DAffineTransform::rotation(0.1), nullptr,
+                                                      nullptr);
+    EXPECT_EQ(samples<uint8_t>(*d2.channelReadOnly(Alpha), IRect(50, 50, 51, 51))[0], 255);
+    EXPECT_EQ(samples<uint8_t>(*d2.channelReadOnly(Red), IRect(50, 50, 51, 51))[0], 40);
+}
+
+TEST(ChannelHandle, ExclusiveDataCopiesOnlyShared)
+{
+    using Handle = Nemro::SharedPtr<DataChannel, Nemro::CloneViaCopyConstructor<DataChannel>>;
+    Handle empty;
+    EXPECT_EQ(empty.exclusiveData(), nullptr);
+    Handle one(new DataChannel(ISize(10, 10), -1));
+    const DataChannel* before = one.data();
+    EXPECT_EQ(one.exclusiveData(), before);
+    Handle two = one;
+    DataChannel* mine = two.exclusiveData();
+    EXPECT_NE(mine, before);
+    EXPECT_EQ(one.data(), before);
+    EXPECT_EQ(mine->refCount(), 1);
+    EXPECT_EQ(before->refCount(), 1);
+}
+
+namespace {
+// A stand-in for a layer's data holder: shared through the copy-on-write handle, copied by its
+// copy constructor (which starts with count 0), destroyed through its virtual destructor.
+struct Holder : Nemro::RefCounted<> {
+    static int destroyed;
+    int value = 0;
+    Holder() = default;
+    Holder(const Holder&) = default;
+    ~Holder() override { ++destroyed; }
+};
+int Holder::destroyed = 0;
+}  // namespace
+
+TEST(ChannelHandle, ExclusiveDataOfAHolderReleasesTheSharedOneOnce)
+{
+    using Handle = Nemro::SharedPtr<Holder, Nemro::CloneViaCopyConstructor<Holder>>;
+    Holder::destroyed = 0;
+    Handle a(new Holder);
+    a.exclusiveData()->value = 7;
+    Handle b = a;
+    Holder* mine = b.exclusiveData();
+    EXPECT_NE(mine, a.data());
+    EXPECT_EQ(mine->value, 7);
+    EXPECT_EQ(mine->refCount(), 1);
+    EXPECT_EQ(a->refCount(), 1);
+    EXPECT_EQ(Holder::destroyed, 0);
+    a.reset();
+    EXPECT_EQ(Holder::destroyed, 1);
+    b.reset();
+    EXPECT_EQ(Holder::destroyed, 2);
+}

@@ -1,0 +1,220 @@
+// Channel rescaling methods and whole-plane rescaling: the listed cases.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datastorage/PlaneRescale.h"
+#include "datastorage/PlaneTransfer.h"
+#include "datastorage/ScaleData.h"
+#include "support/Printers.h"
+#include "support/Random.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::IRect;
+using Nemro::ISize;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+template <typename T>
+DataChannel channelOf(int w, int h, const std::vector<T>& v, int type)
+{
+    DataChannel c(ISize(w, h), type);
+    setData(c, IRect(0, 0, w, h), v.data(), unsigned(w * int(sizeof(T))));
+    return c;
+}
+
+template <typename T>
+std::vector<T> samples(const DataChannel& c)
+{
+    std::vector<T> v(size_t(c.width()) * c.height());
+    getData(c, c.bounds(), v.data(), unsigned(c.width() * int(sizeof(T))));
+    return v;
+}
+
+// Plain 2x2 halving by the written rule, for any width and height.
+std::vector<uint8_t> referenceHalve(const std::vector<uint8_t>& s, int w, int h, bool pick)
+{
+    const int dw = (w + 1) / 2, dh = (h + 1) / 2;
+    std::vector<uint8_t> d(size_t(dw) * dh);
+    auto at = [&](int x, int y) { return unsigned(s[size_t(y) * w + x]); };
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            const bool fx = 2 * x + 1 < w, fy = 2 * y + 1 < h;
+            unsigned v;
+            if (fx && fy) v = pick ? at(2 * x + 1, 2 * y) : (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) >> 2;
+            else if (fx) v = pick ? at(2 * x + 1, 2 * y) : (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + 1) >> 1;
+            else if (fy) v = pick ? at(2 * x, 2 * y + 1) : (at(2 * x, 2 * y) + at(2 * x, 2 * y + 1) + 1) >> 1;
+            else v = at(2 * x, 2 * y);
+            d[size_t(y) * dw + x] = uint8_t(v);
+        }
+    return d;
+}
+
+}  // namespace
+
+TEST(ScaleData, RefusalsAndHalvingRelation)
+{
+    DataChannel opaque(ISize(64, 64), 5), dst(ISize(32, 32), 5);
+    EXPECT_FALSE(scaleData<ScaleHalveMean>(&dst, &opaque, IRect(0, 0, 32, 32), IRect(0, 0, 64, 64)));
+    EXPECT_FALSE(scaleData<ScaleNearest>(&dst, &opaque, IRect(0, 0, 32, 32), IRect(0, 0, 64, 64)));
+    EXPECT_FALSE(scaleData<ScaleBicubic>(&dst, &opaque, IRect(0, 0, 32, 32), IRect(0, 0, 64, 64)));
+    EXPECT_FALSE(scaleData<ScaleBoxed>(&dst, &opaque, IRect(0, 0, 32, 32), IRect(0, 0, 64, 64)));
+    DataChannel a(ISize(64, 65), -1), b(ISize(32, 33), -1);
+    EXPECT_FALSE(scaleData<ScaleHalveMean>(&b, &a, IRect(0, 0, 32, 32), IRect(0, 0, 64, 65)));
+    EXPECT_TRUE(scaleData<ScaleHalveMean>(&b, &a, IRect(0, 0, 32, 33), IRect(0, 0, 64, 65)));
+}
+
+TEST(ScaleData, HalvingMatchesTheRuleForOddSizesAndEveryType)
+{
+    {
+        const auto c = channelOf<uint8_t>(2, 2, {1, 2, 2, 2}, -1);
+        DataChannel d(ISize(1, 1), -1);
+        scaleData<ScaleHalveMean>(&d, &c, IRect(0, 0, 1, 1), IRect(0, 0, 2, 2));
+        EXPECT_EQ(samples<uint8_t>(d)[0], 1);
+        const auto c16 = channelOf<uint16_t>(2, 2, {65535, 65535, 65535, 65534}, -2);
+        DataChannel d16(ISize(1, 1), -2);
+        scaleData<ScaleHalveMean>(&d16, &c16, IRect(0, 0, 1, 1), IRect(0, 0, 2, 2));
+        EXPECT_EQ(samples<uint16_t>(d16)[0], 65534);
+        const auto col = channelOf<uint8_t>(1, 2, {10, 13}, -1);
+        DataChannel dc(ISize(1, 1), -1);
+        scaleData<ScaleHalveMean>(&dc, &col, IRect(0, 0, 1, 1), IRect(0, 0, 1, 2));
+        EXPECT_EQ(samples<uint8_t>(dc)[0], 12);
+    }
+    Random rng(4);
+    for (auto [w, h] : {std::pair{65, 70}, {130, 129}, {1, 200}, {201, 1}, {128, 128}}) {
+        std::vector<uint8_t> v(size_t(w) * h);
+        for (auto& x : v) x = uint8_t(rng.uniform(0, 255));
+        auto src = channelOf<uint8_t>(w, h, v, -1);
+        const uint8_t flat = 77;
+        src.fillRect(IRect(0, 0, 64, 64), &flat);
+        const auto sv = samples<uint8_t>(src);
+        for (bool pick : {false, true}) {
+            DataChannel dst(ISize((w + 1) / 2, (h + 1) / 2), -1);
+            const IRect dr(0, 0, (w + 1) / 2, (h + 1) / 2);
+            ASSERT_TRUE(pick ? scaleData<ScaleHalvePick>(&dst, &src, dr, src.bounds())
+                             : scaleData<ScaleHalveMean>(&dst, &src, dr, src.bounds()));
+            EXPECT_EQ(samples<uint8_t>(dst), referenceHalve(sv, w, h, pick)) << w << "x" << h << " " << pick;
+        }
+    }
+    // A flat float tile gives its exact value.
+    DataChannel f(ISize(128, 64), -3), fd(ISize(64, 32), -3);
+    const float third = 1.0f / 3.0f;
+    f.fillRect(f.bounds(), &third);
+    scaleData<ScaleHalveMean>(&fd, &f, fd.bounds(), f.bounds());
+    EXPECT_EQ(samples<float>(fd)[100], third);
+}
+
+TEST(ScaleData, NearestCases)
+{
+    std::vector<uint8_t> v(16 * 16);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(i);
+    const auto src = channelOf<uint8_t>(16, 16, v, -1);
+    DataChannel up(ISize(32, 32), -1);
+    scaleData<ScaleNearest>(&up, &src, up.bounds(), src.bounds());
+    const auto u = samples<uint8_t>(up);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(u[size_t(y) * 32 + x], v[size_t(y / 2) * 16 + x / 2]);
+    DataChannel down(ISize(8, 8), -1);
+    scaleData<ScaleNearest>(&down, &src, down.bounds(), src.bounds());
+    const auto d = samples<uint8_t>(down);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(d[size_t(y) * 8 + x], v[size_t(2 * y + 1) * 16 + 2 * x + 1]);
+
+    // A flat source window makes a whole destination tile a shared flat tile.
+    DataChannel flat(ISize(300, 300), -1), big(ISize(128, 128), -1);
+    const uint8_t nine = 9;
+    flat.fillRect(flat.bounds(), &nine);
+    scaleData<ScaleNearest>(&big, &flat, big.bounds(), flat.bounds());
+    EXPECT_TRUE(big.isTileMonotone(3));
+
+    // A source rectangle beyond the source leaves the unreached samples unchanged.
+    DataChannel keep(ISize(16, 16), -1);
+    const uint8_t five = 5;
+    keep.fillRect(keep.bounds(), &five);
+    EXPECT_TRUE(scaleData<ScaleNearest>(&keep, &src, keep.bounds(), IRect(8, 0, 24, 16)));
+    const auto k = samples<uint8_t>(keep);
+    EXPECT_EQ(k[0], v[8]);
+    EXPECT_EQ(k[15], 5);
+}
+
+TEST(ScaleData, BicubicAndBoxCases)
+{
+    // Scale 1 reproduces the source; reducing by 2 on rows 0 0 255 255 gives 128.
+    std::vector<uint8_t> v(40 * 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 40; ++x) v[size_t(y) * 40 + x] = x < 21 ? 0 : 255;
+    const auto src = channelOf<uint8_t>(40, 3, v, -1);
+    DataChannel same(ISize(40, 3), -1);
+    scaleData<ScaleBicubic>(&same, &src, same.bounds(), src.bounds());
+    EXPECT_EQ(samples<uint8_t>(same), v);
+    DataChannel half(ISize(20, 3), -1);
+    scaleData<ScaleBicubic>(&half, &src, IRect(0, 0, 20, 3), IRect(0, 0, 40, 3));
+    // Destination x sits between source 2x and 2x + 1: taps 2x - 1 .. 2x + 2.
+    EXPECT_EQ(samples<uint8_t>(half)[10], 128);  // taps 19..22: 0, 0, 255, 255 -> 127.5
+    EXPECT_EQ(samples<uint8_t>(half)[11], 255);  // taps 21..24: 255 x 4
+    EXPECT_EQ(samples<uint8_t>(half)[9], 0);     // taps 17..20: 0 x 4
+    // Float results are limited to 1; a flat window is filled with its exact value.
+    const auto fs = channelOf<float>(2, 1, {2.0f, 1.5f}, -3);
+    DataChannel fd(ISize(4, 1), -3);
+    scaleData<ScaleBicubic>(&fd, &fs, fd.bounds(), fs.bounds());
+    EXPECT_EQ(samples<float>(fd)[1], 1.0f);
+    const auto fflat = channelOf<float>(2, 1, {2.0f, 2.0f}, -3);
+    scaleData<ScaleBicubic>(&fd, &fflat, fd.bounds(), fflat.bounds());
+    EXPECT_EQ(samples<float>(fd)[1], 2.0f);
+    // Box: 1 2 2 2 -> (7 + 2) / 4 = 2; enlargements fall back to nearest.
+    const auto b = channelOf<uint8_t>(2, 2, {1, 2, 2, 2}, -1);
+    DataChannel bd(ISize(1, 1), -1);
+    scaleData<ScaleBoxed>(&bd, &b, bd.bounds(), b.bounds());
+    EXPECT_EQ(samples<uint8_t>(bd)[0], 2);
+    // 10 wide to 3 wide: factor 4, boxes of 4, 4 and 2 columns.
+    const auto ten = channelOf<uint8_t>(10, 1, {0, 0, 0, 4, 8, 8, 8, 8, 1, 2}, -1);
+    DataChannel three(ISize(3, 1), -1);
+    scaleData<ScaleBoxed>(&three, &ten, IRect(0, 0, 3, 1), IRect(0, 0, 10, 1));
+    EXPECT_EQ(samples<uint8_t>(three), (std::vector<uint8_t>{1, 8, 2}));
+    // 100 wide to 30 wide: factor 4 leaves boxes 25..29 empty; they keep their samples.
+    std::vector<uint8_t> hundred(100, 50);
+    hundred[0] = 51;
+    const auto h = channelOf<uint8_t>(100, 1, hundred, -1);
+    DataChannel thirty(ISize(30, 1), -1);
+    const uint8_t mark = 200;
+    thirty.fillRect(thirty.bounds(), &mark);
+    EXPECT_TRUE(scaleData<ScaleBoxed>(&thirty, &h, thirty.bounds(), h.bounds()));
+    const auto t = samples<uint8_t>(thirty);
+    EXPECT_EQ(t[24], 50);
+    for (int x = 25; x < 30; ++x) EXPECT_EQ(t[size_t(x)], 200);
+}
+
+TEST(PlaneRescale, ListedCases)
+{
+    // 200 x 100 -> 100 x 50: boxes of 2 x 2, halves round up.
+    std::vector<uint8_t> v(200 * 100, 1);
+    for (int y = 0; y < 100; ++y) {
+        v[size_t(y) * 200 + 1] = 2;
+        v[size_t(y) * 200 + 2] = y % 2 ? 2 : 1;
+    }
+    PixelPlane src(channelOf<uint8_t>(200, 100, v, -1), Gray);
+    PixelPlane dst(ChannelSet{Gray}, -1, ISize(100, 50));
+    rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+    const auto d = samples<uint8_t>(*dst.channelReadOnly(Gray));
+    EXPECT_EQ(d[0], 2);  // 1, 2, 1, 2
+    EXPECT_EQ(d[1], 1);  // 1, 1, 2, 1 -> (5 + 2) / 4
+    // A channel of one value comes out as that value at any size.
+    PixelPlane flat(ChannelSet{Red, Alpha}, -2, ISize(100, 100));
+    const uint16_t px[2] = {1234, 65535};
+    fill(flat, flat.bounds(), px, PixelFormat({Red, Alpha}, TypeUInt16));
+    for (ISize s : {ISize(40, 300), ISize(50, 50), ISize(33, 71), ISize(250, 260)}) {
+        PixelPlane out(ChannelSet{Red, Alpha}, -2, s);
+        rescaleBicubic<uint16_t, PixelPlane, PixelPlane>(&flat, &out, nullptr, false);
+        EXPECT_TRUE(out.channelReadOnly(Red)->isMonotone(nullptr)) << s;
+    }
+    // A stop after the first row leaves the band unwritten.
+    std::vector<uint8_t> r(50 * 50);
+    for (size_t i = 0; i < r.size(); ++i) r[i] = uint8_t(i * 31);
+    PixelPlane small(channelOf<uint8_t>(50, 50, r, -1), Gray);
+    PixelPlane large(ChannelSet{Gray}, -1, ISize(80, 80));
+    ProgressData stop;
+    stop.setStop(true);
+    rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&small, &large, &stop, false);
+    EXPECT_TRUE(large.channelReadOnly(Gray)->isMonotone(nullptr));
+}

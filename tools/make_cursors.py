@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Draws the tool cursor images of resources/cursors (32 x 32 RGBA PNG files).
+
+Each cursor is built from a few strokes: every stroke is drawn first in black, one pixel wider,
+then in white, so that the cursor stays visible on light and dark images. Run from the
+repository root: python3 tools/make_cursors.py
+"""
+import math
+import os
+import struct
+import zlib
+
+SIZE = 32
+BLACK = (0, 0, 0, 255)
+WHITE = (255, 255, 255, 255)
+RED = (200, 30, 30, 255)
+
+
+def png(path, pixels):
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def seg_dist(px, py, a, b):
+    (x0, y0), (x1, y1) = a, b
+    dx, dy = x1 - x0, y1 - y0
+    L = dx * dx + dy * dy
+    t = 0 if L == 0 else max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / L))
+    return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy))
+
+
+class Canvas:
+    def __init__(self):
+        self.p = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+
+    def paint(self, inside, colour):
+        for y in range(SIZE):
+            for x in range(SIZE):
+                if inside(x + 0.5, y + 0.5):
+                    self.p[y][x] = colour
+
+    def stroke(self, points, width, colour=WHITE, outline=True):
+        segs = list(zip(points, points[1:])) or [(points[0], points[0])]
+        if outline:
+            self.paint(lambda x, y: min(seg_dist(x, y, a, b) for a, b in segs) <= width / 2 + 1, BLACK)
+        self.paint(lambda x, y: min(seg_dist(x, y, a, b) for a, b in segs) <= width / 2, colour)
+
+    def ring(self, cx, cy, r, width, colour=WHITE):
+        self.paint(lambda x, y: abs(math.hypot(x - cx, y - cy) - r) <= width / 2 + 1, BLACK)
+        self.paint(lambda x, y: abs(math.hypot(x - cx, y - cy) - r) <= width / 2, colour)
+
+    def disc(self, cx, cy, r, colour=WHITE):
+        self.paint(lambda x, y: math.hypot(x - cx, y - cy) <= r + 1, BLACK)
+        self.paint(lambda x, y: math.hypot(x - cx, y - cy) <= r, colour)
+
+
+def eyedrop():
+    c = Canvas()
+    c.stroke([(2, 29), (16, 15)], 2.5)
+    c.stroke([(16, 15), (24, 7)], 6)
+    c.disc(26, 5, 4)
+    return c
+
+
+def hand(closed):
+    c = Canvas()
+    c.disc(16, 20, 8)
+    tips = [(9, 12), (13, 9), (18, 9), (23, 12)] if closed else [(8, 5), (13, 3), (18, 3), (23, 6)]
+    for tx, ty in tips:
+        c.stroke([(tx, 17), (tx, ty)], 4)
+    c.stroke([(8, 21), (4, 15 if not closed else 18)], 4)
+    c.disc(16, 20, 7)
+    return c
+
+
+def zoom(plus):
+    c = Canvas()
+    c.ring(13, 13, 8, 3)
+    c.stroke([(19, 19), (28, 28)], 4)
+    c.stroke([(9, 13), (17, 13)], 2, BLACK, outline=False)
+    if plus:
+        c.stroke([(13, 9), (13, 17)], 2, BLACK, outline=False)
+    return c
+
+
+def move():
+    c = Canvas()
+    c.stroke([(16, 3), (16, 29)], 2)
+    c.stroke([(3, 16), (29, 16)], 2)
+    for pts in ([(12, 7), (16, 3), (20, 7)], [(12, 25), (16, 29), (20, 25)],
+                [(7, 12), (3, 16), (7, 20)], [(25, 12), (29, 16), (25, 20)]):
+        c.stroke(pts, 2)
+    return c
+
+
+def crop():
+    c = Canvas()
+    c.stroke([(8, 2), (8, 24), (30, 24)], 3)
+    c.stroke([(2, 8), (24, 8), (24, 30)], 3)
+    return c
+
+
+def pen():
+    c = Canvas()
+    c.stroke([(3, 29), (8, 24)], 2)
+    c.stroke([(8, 24), (26, 6)], 5)
+    c.stroke([(24, 4), (28, 8)], 5)
+    return c
+
+
+def ibeam():
+    c = Canvas()
+    c.stroke([(16, 5), (16, 27)], 2)
+    c.stroke([(11, 4), (14, 5), (18, 5), (21, 4)], 2)
+    c.stroke([(11, 28), (14, 27), (18, 27), (21, 28)], 2)
+    return c
+
+
+def disabled():
+    c = Canvas()
+    c.ring(16, 16, 11, 4, RED)
+    c.stroke([(8, 24), (24, 8)], 4, RED)
+    return c
+
+
+CURSORS = {
+    "EyeDrop_32x32.png": eyedrop, "HandOpen.png": lambda: hand(False), "HandClose.png": lambda: hand(True),
+    "ZoomIn.png": lambda: zoom(True), "ZoomOut.png": lambda: zoom(False), "move_cursor.png": move,
+    "crop_cursor.png": crop, "pen_cursor.png": pen, "ibeam_cursor.png": ibeam, "disabled_tool.png": disabled,
+}
+
+if __name__ == "__main__":
+    out = os.path.join("resources", "cursors")
+    os.makedirs(out, exist_ok=True)
+    for name, draw in CURSORS.items():
+        png(os.path.join(out, name), draw().p)
