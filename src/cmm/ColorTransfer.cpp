@@ -7,6 +7,7 @@
 #include "cmm/ProcessingCMM.h"
 #include "cmm/XForm.h"
 #include "datastorage/DataChannel.h"
+#include "datastorage/DataPyramid.h"
 #include "datastorage/Interleave.h"
 #include "datastorage/PixelPlane.h"
 #include "datastorage/PlaneTransfer.h"
@@ -36,7 +37,8 @@ int CodePixelSize(unsigned code)
 
 // The pixel format of a code, usable only when it lays out exactly the code's pixel; entries
 // whose channel the plane lacks become skipped entries. Empty when unusable.
-PixelFormat FormatOfCode(unsigned code, const PixelPlane& plane, bool* skips)
+template <class Holder>
+PixelFormat FormatOfCode(unsigned code, const Holder& plane, bool* skips)
 {
     const PixelFormat f = CMM_PF2PixelFormat(code);
     if (f.count() == 0 || f.pixelSize() != CodePixelSize(code)) return PixelFormat();
@@ -53,28 +55,41 @@ RectT<int> TileRect(int tx, int ty) { return RectT<int>(tx * kSide, ty * kSide, 
 
 int TileIndex(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
+// The source channel of `id` for reading `part`: a plane's own channel, or a pyramid level's
+// channel after the part was brought up to date.
+const DataChannel* SourceChannel(const PixelPlane& plane, const RectT<int>&, Channel id) { return plane.channelReadOnly(id); }
+const DataChannel* SourceChannel(const PyramidLevel& level, const RectT<int>& part, Channel id)
+{
+    return level.channelReadOnly(part, id);
+}
+
 // Read accessors on one tile of every non-skipped entry of `format`; the entries whose tile
 // holds one value (skipped entries count as such) are counted.
 class cReaders {
 public:
-    cReaders(const PixelPlane& plane, const PixelFormat& format) : m_format(format)
+    explicit cReaders(const PixelFormat& format) : m_format(format) {}
+
+    // Opens tile n (whose part `part` is to be read) everywhere; true when every entry's tile
+    // holds one value.
+    template <class Source>
+    bool open(const Source& src, const RectT<int>& part, int n)
     {
-        for (int k = 0; k < format.count(); ++k) {
-            const Channel id = Channel(format.entry(k).channel);
-            if (id == ChannelNone) continue;
-            const DataChannel* ch = plane.channelReadOnly(id);
-            m_keep[m_count] = DataChannel::ptr_t(const_cast<DataChannel*>(ch));
-            m_tiles[m_count] = DataChannel::TileReadOnly(ch, -1);
-            ++m_count;
-        }
-    }
-    // Opens tile n everywhere; true when every entry's tile holds one value.
-    bool open(int n)
-    {
-        int single = m_format.count() - m_count;
-        for (int k = 0; k < m_count; ++k) {
-            m_tiles[k].switchTo(n);
+        int single = 0, k = 0;
+        for (int e = 0; e < m_format.count(); ++e) {
+            const Channel id = Channel(m_format.entry(e).channel);
+            if (id == ChannelNone) {
+                ++single;
+                continue;
+            }
+            const DataChannel* ch = SourceChannel(src, part, id);
+            if (ch != m_keep[k].get()) {
+                m_keep[k] = DataChannel::ptr_t(const_cast<DataChannel*>(ch));
+                m_tiles[k] = DataChannel::TileReadOnly(ch, n);
+            } else {
+                m_tiles[k].switchTo(n);
+            }
             if (m_tiles[k].tile() && m_tiles[k].tile()->state() == TileDescriptor::Monotone) ++single;
+            ++k;
         }
         return single == m_format.count();
     }
@@ -84,7 +99,6 @@ private:
     const PixelFormat& m_format;
     DataChannel::ptr_t m_keep[PixelFormat::MaxEntries];
     DataChannel::TileReadOnly m_tiles[PixelFormat::MaxEntries];
-    int m_count = 0;
 };
 
 // Write accessors on tile n of every non-skipped entry of `format`, the channels taken for the
@@ -116,10 +130,9 @@ RectT<int> Clip(const RectT<int>& rect, const RectT<int>& bounds)
     return rect & bounds;
 }
 
-}  // namespace
-
-void copy(PixelPlane& dst, const PixelPlane& src, const CMM::cProcessing* converter, const RectT<int>& srcRect,
-          const PointT<int>& dstPoint)
+template <class Source>
+void ConvertingCopy(PixelPlane& dst, const Source& src, const CMM::cProcessing* converter, const RectT<int>& srcRect,
+                    const PointT<int>& dstPoint)
 {
     if (!converter || !converter->transform) return;
     const RectT<int> s = Clip(srcRect, src.bounds());
@@ -141,14 +154,14 @@ void copy(PixelPlane& dst, const PixelPlane& src, const CMM::cProcessing* conver
     auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf(size_t(in.pixelSize()) * kRunPixels, inputSkips));
     auto* outBuf = static_cast<unsigned char*>(GetCMMOutBuf(size_t(out.pixelSize()) * kRunPixels, false));
 
-    cReaders readers(src, in);
+    cReaders readers(in);
     const int tx0 = area.left / kSide, tx1 = (area.right - 1) / kSide;
     const int ty0 = area.top / kSide, ty1 = (area.bottom - 1) / kSide;
     for (int ty = ty0; ty <= ty1; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx) {
             const RectT<int> sPart = TileRect(tx, ty) & area;
             if (sPart.isEmpty()) continue;
-            const bool single = readers.open(ty * src.tilesAcross() + tx);
+            const bool single = readers.open(src, sPart, ty * src.tilesAcross() + tx);
             const RectT<int> moved = sPart.translated(shift);
             for (int dy = moved.top / kSide; dy <= (moved.bottom - 1) / kSide; ++dy)
                 for (int dx = moved.left / kSide; dx <= (moved.right - 1) / kSide; ++dx) {
@@ -183,6 +196,20 @@ void copy(PixelPlane& dst, const PixelPlane& src, const CMM::cProcessing* conver
         }
 }
 
+}  // namespace
+
+void copy(PixelPlane& dst, const PixelPlane& src, const CMM::cProcessing* converter, const RectT<int>& srcRect,
+          const PointT<int>& dstPoint)
+{
+    ConvertingCopy(dst, src, converter, srcRect, dstPoint);
+}
+
+void copy(PixelPlane& dst, const PyramidLevel& src, const CMM::cProcessing* converter, const RectT<int>& srcRect,
+          const PointT<int>& dstPoint)
+{
+    ConvertingCopy(dst, src, converter, srcRect, dstPoint);
+}
+
 void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowStride,
              const CMM::cProcessing* converter)
 {
@@ -200,12 +227,12 @@ void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsi
         return base + (int64_t(x) - rect.left) * step + (int64_t(y) - rect.top) * int64_t(rowStride);
     };
 
-    cReaders readers(plane, in);
+    cReaders readers(in);
     for (int ty = c.top / kSide; ty <= (c.bottom - 1) / kSide; ++ty)
         for (int tx = c.left / kSide; tx <= (c.right - 1) / kSide; ++tx) {
             const RectT<int> part = TileRect(tx, ty) & c;
             if (part.isEmpty()) continue;
-            if (readers.open(ty * plane.tilesAcross() + tx)) {
+            if (readers.open(plane, part, ty * plane.tilesAcross() + tx)) {
                 readers.gather(stack, 0, 1);
                 converter->Process(stack, sample, 1);
                 fillBySample2D(at(part.left, part.top), sample, step, part.width(), part.height(), int(rowStride));
@@ -269,6 +296,21 @@ void copy(PixelPlane& dst, const PixelPlane& src, const tRegion<int>& srcRegion,
         channels = src.channelSet(FilterAll);
     }
     if (!channels.isEmpty()) copy(dst, src, channels, srcRegion, offset);
+}
+
+void copy(PixelPlane& dst, const DataPyramid& src, const RectT<int>& srcRect, const PointT<int>& dstPoint)
+{
+    if (src.levelCount() == 0) return;
+    const PyramidLevel& level = src.level(0);
+    const SmartPtr<CMM::cProcessing> converter = tGetProcessingCMM<PixelPlane, PyramidLevel>(level, dst);
+    ChannelSet channels;
+    if (converter) {
+        ConvertingCopy(dst, level, converter.get(), srcRect, dstPoint);
+        channels = level.channelSet(FilterAuxiliary | FilterUser);
+    } else {
+        channels = level.channelSet(FilterColor | FilterAuxiliary);
+    }
+    if (!channels.isEmpty()) copy(dst, level, channels, srcRect, dstPoint);
 }
 
 }  // namespace Nemro::DataStorage

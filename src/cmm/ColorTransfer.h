@@ -14,7 +14,9 @@
 
 namespace Nemro::DataStorage {
 
+class DataPyramid;
 class PixelPlane;
+class PyramidLevel;
 
 // The general copy: the colour channels through the processor of tGetProcessingCMM when one is
 // needed and the other channels one by one; every channel one by one (with whole-plane sharing
@@ -24,10 +26,17 @@ void copy(PixelPlane& dst, const PixelPlane& src, const Nemro::Detail::RectT<int
 void copy(PixelPlane& dst, const PixelPlane& src, const Nemro::Detail::tRegion<int>& srcRegion,
           const Nemro::Detail::PointT<int>& offset);
 
+// The same from level 0 of a pyramid (which must have a level; nothing happens otherwise).
+void copy(PixelPlane& dst, const DataPyramid& src, const Nemro::Detail::RectT<int>& srcRect,
+          const Nemro::Detail::PointT<int>& dstPoint);
+
 // The processor's input channels of `src` over `srcRect`, converted into its output channels
 // of `dst` at `dstPoint`; clipped to both planes. Tiles whose input channels all hold one value
 // cost one converted pixel and stay single-valued where a whole tile is covered.
 void copy(PixelPlane& dst, const PixelPlane& src, const CMM::cProcessing* converter,
+          const Nemro::Detail::RectT<int>& srcRect, const Nemro::Detail::PointT<int>& dstPoint);
+// The same from a pyramid level, each source part brought up to date before it is read.
+void copy(PixelPlane& dst, const PyramidLevel& src, const CMM::cProcessing* converter,
           const Nemro::Detail::RectT<int>& srcRect, const Nemro::Detail::PointT<int>& dstPoint);
 
 // The processor's input channels over `rect` (clipped to the plane), written as pixels of its

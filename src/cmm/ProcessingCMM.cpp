@@ -8,6 +8,8 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/ManagerCMM_XForm.h"
 #include "cmm/XFormProcessing.h"
+#include "datastorage/ColorConversion.h"
+#include "datastorage/DataPyramid.h"
 #include "datastorage/PixelPlane.h"
 
 namespace Nemro::DataStorage {
@@ -188,6 +190,55 @@ SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PixelPlane>(const Pixel
     const auto defaults = CMM::icRenderingIntent(0xFFFFFFFFu);
     return GetProcessingCMM(src.pixelFormat(FilterColor), src.profile(), dst.pixelFormat(FilterColor), dst.profile(),
                             defaults, defaults, QFlags<CMM::eXForm_Flags>(CMM::eXForm_Flags(0xFFFFFFFFu)));
+}
+
+template <>
+SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PyramidLevel>(const PyramidLevel& src, const PixelPlane& dst)
+{
+    const auto defaults = CMM::icRenderingIntent(0xFFFFFFFFu);
+    return GetProcessingCMM(src.pixelFormat(FilterColor), src.profile(), dst.pixelFormat(FilterColor), dst.profile(),
+                            defaults, defaults, QFlags<CMM::eXForm_Flags>(CMM::eXForm_Flags(0xFFFFFFFFu)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row conversions for pixel storage's own readers
+
+namespace {
+
+// The code's pixel size; 0 for a sample-size field the processors do not know.
+int CodePixelBytes(unsigned code)
+{
+    const unsigned bytes = CMM::PF_Bytes(code);
+    if (bytes > 2) return 0;
+    return int(CMM::PF_Channels(code) + CMM::PF_Extra(code)) * (bytes == 0 ? 4 : int(bytes));
+}
+
+sRowConversion RowConversion(const PixelFormat& srcFormat, const ProfilePtr& srcProfile, const PixelFormat& dstFormat,
+                             const ProfilePtr& dstProfile, int intent, int proofIntent, unsigned flags)
+{
+    SmartPtr<CMM::cProcessing> processing =
+        GetProcessingCMM(srcFormat, srcProfile, dstFormat, dstProfile, CMM::icRenderingIntent(unsigned(intent)),
+                         CMM::icRenderingIntent(unsigned(proofIntent)), QFlags<CMM::eXForm_Flags>(CMM::eXForm_Flags(flags)));
+    if (!processing) return {};
+    sRowConversion conversion;
+    const unsigned in = processing->transform->inputFormat;
+    const unsigned out = processing->transform->outputFormat;
+    conversion.input = CMM_PF2PixelFormat(in);
+    // A code whose layout has no pixel format of the same size cannot be gathered.
+    if (conversion.input.pixelSize() != CodePixelBytes(in)) return {};
+    conversion.outputPixelSize = CodePixelBytes(out);
+    conversion.convert = [processing](const void* src, void* dst, int count) { processing->Process(src, dst, count); };
+    return conversion;
+}
+
+const bool s_providerInstalled = (setRowConversionProvider(&RowConversion), true);
+
+}  // namespace
+
+void InstallRowConversionProvider()
+{
+    (void)s_providerInstalled;
+    setRowConversionProvider(&RowConversion);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 namespace Nemro::DataStorage {
 
 class PixelPlane;
+class PyramidLevel;
 
 // The code of `format`, or 0 when no code describes it: entries of different sample types
 // (with a critical message), sample types other than 8-bit, 16-bit and float, a colour space
@@ -50,6 +51,13 @@ SmartPtr<CMM::cProcessing> tGetProcessingCMM(const Src& src, const Dst& dst);
 
 template <>
 SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PixelPlane>(const PixelPlane& src, const PixelPlane& dst);
+template <>
+SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PyramidLevel>(const PyramidLevel& src, const PixelPlane& dst);
+
+// Installs GetProcessingCMM as pixel storage's row-conversion provider (ColorConversion.h), so
+// that pixel storage's own readers convert colours. Done when this file's code is linked in;
+// calling it again does no harm.
+void InstallRowConversionProvider();
 
 // The calling thread's scratch buffers, at least `size` bytes, the first `size` zeroed when
 // `clear` is set. A pointer stays valid on its thread until a later call for the same buffer

@@ -14,7 +14,9 @@
 #include "cmm/ColorTransfer.h"
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/ProcessingCMM.h"
+#include "datastorage/ColorConversion.h"
 #include "datastorage/DataChannel.h"
+#include "datastorage/DataPyramid.h"
 #include "datastorage/PixelPlane.h"
 #include "datastorage/PlaneTransfer.h"
 #include "support/DenseChannel.h"
@@ -354,6 +356,48 @@ TEST(ColorTransfer, ProcessorWithTwoExtraChannelsMovesNothing)
     std::vector<unsigned char> buffer(400, 0x5A);
     getData(src, src.bounds(), buffer.data(), 20, p.get());
     for (unsigned char b : buffer) ASSERT_EQ(b, 0x5A);
+}
+
+TEST(ColorTransfer, CopyFromPyramidMatchesCopyFromPlane)
+{
+    Random rng(12);
+    const SizeT<int> size(150, 100);
+    const PixelPlane plane = RandomPlane(rng, PixelFormat({Red, Green, Blue, Alpha}, TypeUInt8), size, ProfilePtr());
+    const DataPyramid pyramid(plane);
+    const PixelFormat out({Cyan, Magenta, Yellow, Black, Alpha}, TypeUInt16);
+    const RectT<int> rect(10, -5, 140, 90);
+    const PointT<int> point(3, 17);
+    PixelPlane fromPlane(out, size, ProfilePtr()), fromPyramid(out, size, ProfilePtr());
+    copy(fromPlane, plane, rect, point);
+    copy(fromPyramid, pyramid, rect, point);
+    EXPECT_EQ(Pixels(fromPlane, out), Pixels(fromPyramid, out));
+    // The colour really was converted.
+    EXPECT_NE(Pixels(fromPlane, out), Pixels(PixelPlane(out, size, ProfilePtr()), out));
+    PixelPlane untouched(out, size, ProfilePtr());
+    copy(untouched, DataPyramid(), rect, point);
+    EXPECT_EQ(Pixels(untouched, out), Pixels(PixelPlane(out, size, ProfilePtr()), out));
+}
+
+TEST(ColorTransfer, PixelStorageReadersFindTheEngine)
+{
+    const PixelFormat rgb({Red, Green, Blue}, TypeUInt8);
+    const PixelFormat bgra({Blue, Green, Red, Alpha}, TypeUInt8);
+    const sRowConversion none = findRowConversion(rgb, ProfilePtr(), rgb, Registered("*sRGB"));
+    EXPECT_FALSE(none);
+    const ProfilePtr adobe = CMM::Test::LoadOurs(CMM::Test::LcmsAdobeBytes());
+    const sRowConversion conversion = findRowConversion(rgb, adobe, bgra, ProfilePtr());
+    ASSERT_TRUE(conversion);
+    EXPECT_EQ(conversion.input, rgb);
+    EXPECT_EQ(conversion.outputPixelSize, 4);
+    const auto p = GetProcessingCMM(rgb, adobe, bgra, ProfilePtr(), kDefaultIntent, kDefaultIntent,
+                                    QFlags<CMM::eXForm_Flags>(CMM::XForm_NoPrecalc));
+    ASSERT_TRUE(p);
+    const unsigned char in[6] = {10, 200, 30, 250, 5, 128};
+    unsigned char a[8] = {}, b[8] = {};
+    conversion.convert(in, a, 2);
+    p->Process(in, b, 2);
+    EXPECT_EQ(0, std::memcmp(a, b, 8));
+    EXPECT_EQ(a[3], 255);
 }
 
 }  // namespace
