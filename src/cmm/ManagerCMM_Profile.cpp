@@ -9,6 +9,7 @@
 
 #include "cmm/GammaTable.h"
 #include "cmm/ManagerCMM_XForm.h"
+#include "cmm/ProcessingCMM.h"
 #include "platform/DisplayProfile.h"
 
 namespace Nemro::DataStorage {
@@ -195,6 +196,7 @@ cManagerCMM_Profile* ManagerCMM_Profile()
         qRegisterMetaType<CMM::sCIELab>("Nemro::CMM::sCIELab");
         qRegisterMetaType<CMM::cProfile::ptr_t>("Nemro::CMM::cProfile::ptr_t");
         qRegisterMetaType<CMM::cXForm::ptr_t>("Nemro::CMM::cXForm::ptr_t");
+        InstallRowConversionProvider();
         auto* registry = new cManagerCMM_Profile;
         g_registry.instance = registry;
         RegisterScreensProfile(*registry);

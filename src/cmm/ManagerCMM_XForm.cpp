@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include "cmm/ProcessingCMM.h"
+
 namespace Nemro::DataStorage {
 
 namespace {
@@ -178,6 +180,7 @@ cManagerCMM_XForm* ManagerCMM_XForm()
 {
     if (g_cache.destroyed) return nullptr;
     if (cManagerCMM_XForm* existing = g_cache.instance.load(std::memory_order_acquire)) return existing;
+    InstallRowConversionProvider();
     auto* created = new cManagerCMM_XForm;
     cManagerCMM_XForm* expected = nullptr;
     if (!g_cache.instance.compare_exchange_strong(expected, created, std::memory_order_acq_rel)) {

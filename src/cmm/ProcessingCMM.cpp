@@ -231,7 +231,9 @@ sRowConversion RowConversion(const PixelFormat& srcFormat, const ProfilePtr& src
     return conversion;
 }
 
-const bool s_providerInstalled = (setRowConversionProvider(&RowConversion), true);
+// Also installed when this file is linked in; the registry and the transform cache install
+// them again on first use, so any program that manages colour has them.
+const bool s_providerInstalled = (InstallRowConversionProvider(), true);
 
 }  // namespace
 
@@ -239,6 +241,7 @@ void InstallRowConversionProvider()
 {
     (void)s_providerInstalled;
     setRowConversionProvider(&RowConversion);
+    setDefaultProfileProvider(&DefaultProfile);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,9 +54,10 @@ SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PixelPlane>(const Pixel
 template <>
 SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PyramidLevel>(const PyramidLevel& src, const PixelPlane& dst);
 
-// Installs GetProcessingCMM as pixel storage's row-conversion provider (ColorConversion.h), so
-// that pixel storage's own readers convert colours. Done when this file's code is linked in;
-// calling it again does no harm.
+// Installs GetProcessingCMM as pixel storage's row-conversion provider and the registry's
+// default profiles as its default-profile provider (ColorConversion.h), so that pixel storage's
+// own readers and colour values convert colours. Done when this file's code is linked in and on
+// the first use of the profile registry or the transform cache; calling it again does no harm.
 void InstallRowConversionProvider();
 
 // The calling thread's scratch buffers, at least `size` bytes, the first `size` zeroed when

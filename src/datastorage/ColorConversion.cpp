@@ -6,6 +6,7 @@ namespace Nemro::DataStorage {
 
 namespace {
 std::atomic<RowConversionProvider> g_provider{nullptr};
+std::atomic<DefaultProfileProvider> g_defaultProfile{nullptr};
 }  // namespace
 
 RowConversionProvider setRowConversionProvider(RowConversionProvider provider)
@@ -20,6 +21,17 @@ sRowConversion findRowConversion(const PixelFormat& srcFormat, const ProfilePtr&
     const RowConversionProvider p = g_provider.load();
     if (!p) return {};
     return p(srcFormat, srcProfile, dstFormat, dstProfile, intent, proofIntent, flags);
+}
+
+DefaultProfileProvider setDefaultProfileProvider(DefaultProfileProvider provider)
+{
+    return g_defaultProfile.exchange(provider);
+}
+
+ProfilePtr findDefaultProfile(ColorSpace space)
+{
+    const DefaultProfileProvider p = g_defaultProfile.load();
+    return p ? p(space) : ProfilePtr();
 }
 
 }  // namespace Nemro::DataStorage

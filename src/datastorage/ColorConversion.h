@@ -1,12 +1,14 @@
 // The colour-conversion hook of pixel storage. Colour management supplies row converters
-// between pixel layouts and profiles; until it installs its provider (setRowConversionProvider)
-// no conversion is found, and the readers that would convert copy samples by plain sample-type
+// between pixel layouts and profiles, and the default profile of each colour space; until it
+// installs its providers (setRowConversionProvider, setDefaultProfileProvider) no conversion
+// and no default profile is found, and the readers that would convert copy samples by plain sample-type
 // conversion instead (the same path they take when source and target share colour space and
 // profile).
 #pragma once
 
 #include <functional>
 
+#include "datastorage/Channels.h"
 #include "datastorage/ForeignHandles.h"
 #include "datastorage/PixelFormat.h"
 
@@ -35,5 +37,14 @@ RowConversionProvider setRowConversionProvider(RowConversionProvider provider);
 sRowConversion findRowConversion(const PixelFormat& srcFormat, const ProfilePtr& srcProfile,
                                  const PixelFormat& dstFormat, const ProfilePtr& dstProfile, int intent = -1,
                                  int proofIntent = -1, unsigned flags = 0x40);
+
+// Gives the default profile of a colour space, the profile that an empty profile stands for
+// (null for colour space 0).
+using DefaultProfileProvider = ProfilePtr (*)(ColorSpace space);
+
+// Installs (or, with null, removes) the provider; returns the previous one.
+DefaultProfileProvider setDefaultProfileProvider(DefaultProfileProvider provider);
+// Asks the installed provider; null without one.
+ProfilePtr findDefaultProfile(ColorSpace space);
 
 }  // namespace Nemro::DataStorage
