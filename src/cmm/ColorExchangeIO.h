@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "cmm/ColorExchange.h"
+#include "datastorage/ColorExchange.h"
 #include "datastorage/Settings.h"
 
 namespace Nemro::DataStorage {

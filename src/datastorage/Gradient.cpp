@@ -43,10 +43,11 @@ GradientData::GradientData()
 {
     GradientPoint black;
     black.position = 0.0f;
-    black.color = ColorExchange(0.0f, 0.0f, 0.0f, 1.0f);
+    black.color = ColorExchange();  // opaque black
     GradientPoint white;
     white.position = 1.0f;
-    white.color = ColorExchange(1.0f, 1.0f, 1.0f, 1.0f);
+    const float opaqueWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    white.color = ColorExchange(PixelFormat({Red, Green, Blue, Alpha}, TypeFloat), ProfilePtr(), opaqueWhite);
     points.push_back(black);
     points.push_back(white);
 }

@@ -111,11 +111,25 @@ drawGradientPP<P, M>::drawGradientPP(PixelPlane& plane, const GradientData& grad
     m_cc = pf.count();
     m_alpha = pf.position(Alpha);
     m_table.assign(m_stops.size() * std::size_t(m_cc), P());
-    std::vector<unsigned char> pixel(std::size_t(std::max(pf.pixelSize(), 1)) + 16, 0);
+    // Colour values write 8-bit, 16-bit and float pixels; a double plane takes the float
+    // pixel of its channels, widened.
+    PixelFormat stopFormat;
+    for (int k = 0; k < m_cc; ++k)
+        stopFormat.addChannel(Channel(pf.entry(k).channel),
+                              std::is_same_v<P, double> ? TypeFloat : ChannelType(pf.entry(k).type));
+    std::vector<unsigned char> pixel(std::size_t(std::max(stopFormat.pixelSize(), 1)) + 16, 0);
     for (std::size_t i = 0; i < m_stops.size(); ++i) {
         std::fill(pixel.begin(), pixel.end(), 0);
-        m_stops[i].color.ConvertTo(pf, plane.profile(), pixel.data());
-        for (int k = 0; k < m_cc; ++k) std::memcpy(&m_table[i * m_cc + k], pixel.data() + pf.offset(k), sizeof(P));
+        m_stops[i].color.ConvertTo(stopFormat, plane.profile(), pixel.data());
+        for (int k = 0; k < m_cc; ++k) {
+            if constexpr (std::is_same_v<P, double>) {
+                float v;
+                std::memcpy(&v, pixel.data() + stopFormat.offset(k), sizeof v);
+                m_table[i * m_cc + k] = double(v);
+            } else {
+                std::memcpy(&m_table[i * m_cc + k], pixel.data() + stopFormat.offset(k), sizeof(P));
+            }
+        }
         if (m_alpha >= 0) m_table[i * m_cc + m_alpha] = opacitySample<P>(m_stops[i].opacity);
         m_someColorInactive = m_someColorInactive || !m_stops[i].colorEnabled;
         m_someOpacityInactive = m_someOpacityInactive || !m_stops[i].opacityEnabled;

@@ -8,8 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "XFormTestSupport.h"
-#include "cmm/ColorExchange.h"
+#include "cmm/ColorMath.h"
 #include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/ColorExchange.h"
 
 namespace Nemro::DataStorage {
 namespace {

@@ -14,11 +14,18 @@ using Nemro::TestSupport::Random;
 
 namespace {
 
+// An RGB value in the default profile (components outside 0..1 allowed).
+ColorExchange rgba(float r, float g, float b, float a)
+{
+    const float c[4] = {r, g, b, a};
+    return ColorExchange(PixelFormat({Red, Green, Blue, Alpha}, TypeFloat), ProfilePtr(), c);
+}
+
 GradientPoint stop(float pos, float grey, int opacity, bool ownColor = true, bool ownOpacity = true)
 {
     GradientPoint p;
     p.position = pos;
-    p.color = ColorExchange(grey, grey, grey, 1.0f);
+    p.color = rgba(grey, grey, grey, 1.0f);
     p.opacity = opacity;
     p.colorEnabled = ownColor;
     p.opacityEnabled = ownOpacity;
@@ -180,9 +187,9 @@ TEST(GradientRender, EveryShapeFollowsItsFormula)
                 SCOPED_TRACE(::testing::Message() << "shape " << shape << " reverse " << reverse << " smooth " << smooth);
                 GradientData g;
                 g.smoothness = smooth;
-                g.points[0].color = ColorExchange(0.1f, 0.8f, 0.3f, 1.0f);
+                g.points[0].color = rgba(0.1f, 0.8f, 0.3f, 1.0f);
                 g.points[0].opacity = 20;
-                g.points[1].color = ColorExchange(0.9f, 0.2f, 0.6f, 1.0f);
+                g.points[1].color = rgba(0.9f, 0.2f, 0.6f, 1.0f);
                 g.points[1].opacity = 90;
                 GradientOverlayPoints pl;
                 pl.shape = shape;
@@ -236,6 +243,28 @@ TEST(GradientRender, ListedLinearCases)
             }
             for (unsigned char a : alpha) EXPECT_EQ(a, 255);
         }
+    }
+}
+
+// A double plane receives the stop colours as their float values, widened.
+TEST(GradientRender, DoublePlaneTakesStopColours)
+{
+    GradientData g;
+    g.points[0].color = rgba(0.1f, 0.8f, 0.3f, 1.0f);
+    g.points[1].color = rgba(0.9f, 0.2f, 0.6f, 1.0f);
+    GradientOverlayPoints pl;
+    pl.start = PointT<double>(10, 0);
+    pl.end = PointT<double>(90, 0);
+    PixelPlane plane(ChannelSet{Red, Green, Blue, Alpha}, TypeDouble, SizeT<int>(100, 1));
+    DrawGradient(&plane, g, pl, tRegion<int>(plane.bounds()), nullptr, 0, nullptr);
+    const Channel ids[4] = {Red, Green, Blue, Alpha};
+    const float first[4] = {0.1f, 0.8f, 0.3f, 1.0f}, last[4] = {0.9f, 0.2f, 0.6f, 1.0f};
+    for (int c = 0; c < 4; ++c) {
+        const auto v = BlurRef::readChannel<double>(*plane.channelReadOnly(ids[c]));
+        EXPECT_EQ(v[0], double(first[c])) << c;
+        EXPECT_EQ(v[99], double(last[c])) << c;
+        EXPECT_GT(v[50], std::min(double(first[c]), double(last[c])) - 1e-12) << c;
+        EXPECT_LT(v[50], std::max(double(first[c]), double(last[c])) + 1e-12) << c;
     }
 }
 
@@ -322,7 +351,7 @@ TEST(GradientRender, LevelMaskDitherAndClamp)
 
     // Float: a table value of 1.2 is written as 1 and -0.2 as 0.
     GradientData wild;
-    wild.points[0].color = ColorExchange(-0.2f, 0.5f, 1.2f, 1.0f);
+    wild.points[0].color = rgba(-0.2f, 0.5f, 1.2f, 1.0f);
     PixelPlane f(ChannelSet{Red, Green, Blue}, TypeFloat, SizeT<int>(3, 1));
     GradientOverlayPoints lin;
     lin.start = PointT<double>(5, 0);
