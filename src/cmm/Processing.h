@@ -98,7 +98,7 @@ public:
 
 }  // namespace Nemro::CMM
 
-namespace Nemro::DataStorage::Detail {
+namespace Nemro::DataStorage::CMMDetail {
 
 // Pixel-storage converters: every Lab code (any sample type) uses the scaled 8-bit Lab encoding
 // (L 100 at the sample maximum, a = b = 0 at 128/255 of it).
@@ -131,4 +131,4 @@ struct sOutputConv : sCommonConv, OutputConvDo {
     CMM::PackFn pack = nullptr;
 };
 
-}  // namespace Nemro::DataStorage::Detail
+}  // namespace Nemro::DataStorage::CMMDetail

@@ -63,7 +63,7 @@ public:
 
 }  // namespace Nemro::CMM
 
-namespace Nemro::DataStorage::Detail {
+namespace Nemro::DataStorage::CMMDetail {
 
 template <unsigned Code>
 struct tCommonConv : CMM::tColorFormat<Code> {};
@@ -91,19 +91,19 @@ struct tOutputConv : tCommonConv<Code>, OutputConvDo {
     }
 };
 
-}  // namespace Nemro::DataStorage::Detail
+}  // namespace Nemro::DataStorage::CMMDetail
 
 namespace Nemro::DataStorage {
 
 template <unsigned In, unsigned Out>
 class tDefCMMProcessing : public cCountedProcessing,
-                          private CMM::tStaticProcessor<Detail::tInputConv<In>, Detail::tOutputConv<Out>> {
+                          private CMM::tStaticProcessor<CMMDetail::tInputConv<In>, CMMDetail::tOutputConv<Out>> {
 public:
     explicit tDefCMMProcessing(const CMM::cXForm* transform) : cCountedProcessing(transform) {}
     void Process(const void* src, void* dst, int count) const override { this->_Do(src, dst, count, transform); }
 };
 
-namespace Detail {
+namespace CMMDetail {
 
 // The 24 ordinary codes: Lab, Gray, RGB, CMYK; 8-bit, 16-bit, float; no extra channel or one.
 inline constexpr std::array<unsigned, 8> kCodes8 = {0x40019, 0x40099, 0x50009, 0x50089, 0x60019, 0x60099, 0x80021, 0x800A1};
@@ -137,6 +137,6 @@ constexpr auto CrossPairs()
     return CrossPairs<Ins, Outs>(std::make_index_sequence<count>());
 }
 
-}  // namespace Detail
+}  // namespace CMMDetail
 
 }  // namespace Nemro::DataStorage

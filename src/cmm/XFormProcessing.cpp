@@ -15,7 +15,7 @@ cDefCMMProcessing::~cDefCMMProcessing() = default;
 
 void cDefCMMProcessing::Process(const void* src, void* dst, int count) const { _Do(src, dst, count, transform); }
 
-namespace Detail {
+namespace CMMDetail {
 
 MakeProcessingFn FindStaticProcessing(unsigned input, unsigned output)
 {
@@ -25,7 +25,7 @@ MakeProcessingFn FindStaticProcessing(unsigned input, unsigned output)
     return nullptr;
 }
 
-}  // namespace Detail
+}  // namespace CMMDetail
 
 namespace {
 
@@ -57,7 +57,7 @@ SmartPtr<CMM::cProcessing> GetXFormProcessing(const CMM::cXForm* transform)
         && StaticBytes(CMM::PF_Bytes(in), CMM::PF_Bytes(out)) && CMM::PF_Extra(in) <= 1 && CMM::PF_Extra(out) <= 1) {
         // Only a pair whose codes are exactly the transform's has the right layout; a code with
         // an unusual channel count or reserved bits takes the generic processor.
-        if (Detail::MakeProcessingFn make = Detail::FindStaticProcessing(in, out))
+        if (CMMDetail::MakeProcessingFn make = CMMDetail::FindStaticProcessing(in, out))
             return SmartPtr<CMM::cProcessing>(make(transform));
     }
     return SmartPtr<CMM::cProcessing>(new cDefCMMProcessing(transform));

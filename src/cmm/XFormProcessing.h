@@ -23,7 +23,7 @@ private:
 
 // The generic processor: any pair of codes without bits 12 and 13, pixel-storage Lab rules.
 class cDefCMMProcessing : public cCountedProcessing,
-                          private CMM::tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv> {
+                          private CMM::tDynamicProcessor<CMMDetail::sInputConv, CMMDetail::sOutputConv> {
 public:
     explicit cDefCMMProcessing(const CMM::cXForm* transform);
     ~cDefCMMProcessing() override;
@@ -35,7 +35,7 @@ public:
 // with a code that no processor handles.
 SmartPtr<CMM::cProcessing> GetXFormProcessing(const CMM::cXForm* transform);
 
-namespace Detail {
+namespace CMMDetail {
 
 using MakeProcessingFn = CMM::cProcessing* (*)(const CMM::cXForm* transform);
 
@@ -61,6 +61,6 @@ sStaticPairs StaticPairs16();
 sStaticPairs StaticPairsFloat();
 sStaticPairs StaticPairsTexture();
 
-}  // namespace Detail
+}  // namespace CMMDetail
 
 }  // namespace Nemro::DataStorage

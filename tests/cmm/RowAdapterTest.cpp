@@ -15,8 +15,8 @@ using Nemro::CMM::Test::MessageCapture;
 
 namespace {
 
-using StorageIn = DataStorage::Detail::sInputConv;
-using StorageOut = DataStorage::Detail::sOutputConv;
+using StorageIn = DataStorage::CMMDetail::sInputConv;
+using StorageOut = DataStorage::CMMDetail::sOutputConv;
 using EngineIn = CMM::Detail::sInputConv;
 using EngineOut = CMM::Detail::sOutputConv;
 

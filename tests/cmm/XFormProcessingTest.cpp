@@ -20,7 +20,7 @@ using namespace Nemro::CMM;
 using namespace Nemro::CMM::Test;
 using Nemro::DataStorage::cDefCMMProcessing;
 using Nemro::DataStorage::GetXFormProcessing;
-namespace SDetail = Nemro::DataStorage::Detail;
+namespace SDetail = Nemro::DataStorage::CMMDetail;
 
 namespace {
 

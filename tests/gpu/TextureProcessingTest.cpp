@@ -10,7 +10,7 @@
 
 using namespace Nemro;
 using namespace Nemro::CMM;
-namespace SDetail = Nemro::DataStorage::Detail;
+namespace SDetail = Nemro::DataStorage::CMMDetail;
 
 namespace {
 
