@@ -151,6 +151,42 @@ inline void floorSplit(float u, int& i, float& f)
     }
 }
 
+// Where the centre of a destination pixel falls: the source point (sx, sy) and, in a tile's block
+// reduced by the box factors, the cell (iu, iv) with fractions (fu, fv).
+struct SourceCell {
+    double sx = 0, sy = 0;
+    int iu = 0, iv = 0;
+    float fu = 0, fv = 0;
+};
+
+// Maps destination pixel centres through m into a tile's block (origin (bl, bt), reduced to
+// rw x rh samples). False when the source point lies outside the image widened by one box or its
+// cell is beyond the block's one-sample border. Bilinear splits the block coordinate in float,
+// bicubic in double.
+template <Kernel K>
+inline bool mapToCell(const DAffine& m, const Scale& scale, int W, int H, int bl, int bt, int rw, int rh, int x, int y,
+                      SourceCell& c)
+{
+    const double fx = x + 0.5, fy = y + 0.5;
+    c.sx = m.m11 * fx + m.m21 * fy + m.m31;
+    if (!(c.sx >= -scale.bx && c.sx <= double(W) + scale.bx)) return false;
+    c.sy = m.m12 * fx + m.m22 * fy + m.m32;
+    if (!(c.sy >= -scale.by && c.sy <= double(H) + scale.by)) return false;
+    if constexpr (K == KBilinear) {
+        floorSplit(float((c.sx - 0.5 - bl) / scale.divX), c.iu, c.fu);
+        floorSplit(float((c.sy - 0.5 - bt) / scale.divY), c.iv, c.fv);
+    } else {
+        const double u = (c.sx - 0.5 - bl) / scale.divX, vv = (c.sy - 0.5 - bt) / scale.divY;
+        c.iu = int(u);
+        c.fu = float(u) - float(c.iu);
+        if (c.fu < 0) { c.fu += 1.0f; c.iu -= 1; }
+        c.iv = int(vv);
+        c.fv = float(vv) - float(c.iv);
+        if (c.fv < 0) { c.fv += 1.0f; c.iv -= 1; }
+    }
+    return !(c.iu < -1 || c.iu > rw || c.iv < -1 || c.iv > rh);
+}
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -265,26 +301,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 for (int y = P.top; y < P.bottom; ++y) {
                     T* o = out + tileOffset(0, y);
                     for (int x = P.left; x < P.right; ++x) {
-                        const double fx = x + 0.5, fy = y + 0.5;
-                        const double sx = m.m11 * fx + m.m21 * fy + m.m31;
-                        if (!(sx >= -scale.bx && sx <= double(W) + scale.bx)) continue;
-                        const double sy = m.m12 * fx + m.m22 * fy + m.m32;
-                        if (!(sy >= -scale.by && sy <= double(H) + scale.by)) continue;
-                        int iu, iv;
-                        float fu, fv;
-                        if constexpr (K == KBilinear) {
-                            floorSplit(float((sx - 0.5 - bl) / scale.divX), iu, fu);
-                            floorSplit(float((sy - 0.5 - bt) / scale.divY), iv, fv);
-                        } else {
-                            const double u = (sx - 0.5 - bl) / scale.divX, vv = (sy - 0.5 - bt) / scale.divY;
-                            iu = int(u);
-                            fu = float(u) - float(iu);
-                            if (fu < 0) { fu += 1.0f; iu -= 1; }
-                            iv = int(vv);
-                            fv = float(vv) - float(iv);
-                            if (fv < 0) { fv += 1.0f; iv -= 1; }
-                        }
-                        if (iu < -1 || iu > rw || iv < -1 || iv > rh) continue;
+                        SourceCell cell;
+                        if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                        const auto& [sx, sy, iu, iv, fu, fv] = cell;
                         if constexpr (K == KBilinear) {
                             const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
                             const bool interior = iu >= 0 && iu < rw - 1 && iv >= 0 && iv < rh - 1;
@@ -615,26 +634,9 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 } else {
                     for (int y = P.top; y < P.bottom; ++y) {
                         for (int x = P.left; x < P.right; ++x) {
-                            const double fx = x + 0.5, fy = y + 0.5;
-                            const double sx = m.m11 * fx + m.m21 * fy + m.m31;
-                            if (!(sx >= -scale.bx && sx <= double(W) + scale.bx)) continue;
-                            const double sy = m.m12 * fx + m.m22 * fy + m.m32;
-                            if (!(sy >= -scale.by && sy <= double(H) + scale.by)) continue;
-                            int iu, iv;
-                            float fu, fv;
-                            if constexpr (K == KBilinear) {
-                                floorSplit(float((sx - 0.5 - bl) / scale.divX), iu, fu);
-                                floorSplit(float((sy - 0.5 - bt) / scale.divY), iv, fv);
-                            } else {
-                                const double u = (sx - 0.5 - bl) / scale.divX, vv = (sy - 0.5 - bt) / scale.divY;
-                                iu = int(u);
-                                fu = float(u) - float(iu);
-                                if (fu < 0) { fu += 1.0f; iu -= 1; }
-                                iv = int(vv);
-                                fv = float(vv) - float(iv);
-                                if (fv < 0) { fv += 1.0f; iv -= 1; }
-                            }
-                            if (iu < -1 || iu > rw || iv < -1 || iv > rh) continue;
+                            SourceCell cell;
+                            if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                            const auto& [sx, sy, iu, iv, fu, fv] = cell;
                             const int to = tileOffset(x, y);
                             float c = 1.0f, Wsum;
                             if constexpr (K == KBilinear) {
