@@ -63,6 +63,26 @@ std::uint16_t editor8ToHost16(std::uint8_t v)
     return static_cast<std::uint16_t>((std::uint32_t(v) * 32768u + 127u) / 255u);
 }
 
+// Sample types the exchange converts between.
+bool isExchangeType(int type)
+{
+    return type == DS::TypeUInt8 || type == DS::TypeUInt16 || type == DS::TypeFloat;
+}
+
+// Both sides of a conversion must hold a sample type the exchange knows; logs the first that does not.
+bool checkExchangeTypes(int hostType, int editorType)
+{
+    if (!isExchangeType(hostType)) {
+        qCritical("Unknown host channel type: %d\n", hostType);
+        return false;
+    }
+    if (!isExchangeType(editorType)) {
+        qCritical("Unknown nemro channel type: %d\n", editorType);
+        return false;
+    }
+    return true;
+}
+
 // CMYK samples are inverted on the host side: within the host's range for each sample type.
 void invertHostSamples(void* data, int hostType, int count)
 {
@@ -281,14 +301,8 @@ void resetDocumentProfileForTests()
 
 bool convertMemoryHost2Nemro(void* dst, const void* src, int editorType, int hostType, int count)
 {
-    if (hostType != DS::TypeUInt8 && hostType != DS::TypeUInt16 && hostType != DS::TypeFloat) {
-        qCritical("Unknown host channel type: %d\n", hostType);
+    if (!checkExchangeTypes(hostType, editorType))
         return false;
-    }
-    if (editorType != DS::TypeUInt8 && editorType != DS::TypeUInt16 && editorType != DS::TypeFloat) {
-        qCritical("Unknown nemro channel type: %d\n", editorType);
-        return false;
-    }
     if (count <= 0)
         return true;
     if (hostType == DS::TypeUInt8) {
@@ -328,14 +342,8 @@ bool convertMemoryHost2Nemro(void* dst, const void* src, int editorType, int hos
 
 bool convertMemoryNemro2Host(void* dst, const void* src, int hostType, int editorType, int count)
 {
-    if (hostType != DS::TypeUInt8 && hostType != DS::TypeUInt16 && hostType != DS::TypeFloat) {
-        qCritical("Unknown host channel type: %d\n", hostType);
+    if (!checkExchangeTypes(hostType, editorType))
         return false;
-    }
-    if (editorType != DS::TypeUInt8 && editorType != DS::TypeUInt16 && editorType != DS::TypeFloat) {
-        qCritical("Unknown nemro channel type: %d\n", editorType);
-        return false;
-    }
     if (count <= 0)
         return true;
     if (hostType == DS::TypeUInt8) {
@@ -394,7 +402,7 @@ bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rec
         return false;
     const int editorType = dst->type();
     const int editorBytes = DS::channelTypeSize(editorType);
-    if (editorType != DS::TypeUInt8 && editorType != DS::TypeUInt16 && editorType != DS::TypeFloat) {
+    if (!isExchangeType(editorType)) {
         qCritical("Unknown nemro channel type: %d\n", editorType);
         return false;
     }
