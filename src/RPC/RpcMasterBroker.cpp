@@ -168,24 +168,7 @@ bool RpcMasterBroker::send_message(std::uint32_t code, const void* buffer, std::
         writeDebugLog("mfile_ == 0\n");
         return false;
     }
-    const void* buff = buffer;
-    const std::uint64_t buff_len = length;
-    if (buff_len != 0) {
-        writeDebugLog("RpcMasterBroker::send_message( %d [%p size:%d] )\n", static_cast<int>(code),
-                      buff, static_cast<int>(buff_len));
-        NEMRO_RPC_ASSERT(buff, Source, "send_message", "buff");
-        NEMRO_RPC_ASSERT(buff_len <= RpcMsgPad::MaxDataSize, Source, "send_message",
-                         "buff_len <= RpcMsgPad::MaxDataSize");
-        NEMRO_RPC_ASSERT(buff_len <= pad->get_max_data_size(), Source, "send_message",
-                         "buff_len <= pad()->get_max_data_size()");
-    } else {
-        writeDebugLog("RpcMasterBroker::send_message( %d )\n", static_cast<int>(code));
-    }
-
-    pad->set_msg_id(code);
-    if (buff_len != 0)
-        std::memcpy(pad->payload(), buff, static_cast<std::size_t>(buff_len));
-    pad->set_data_size(static_cast<std::uint32_t>(buff_len));
+    write_message(*pad, "RpcMasterBroker", Source, code, buffer, length);
     s.slaveSemaphore->post();
 
     if (!childRunning()) {

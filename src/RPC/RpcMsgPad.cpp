@@ -3,6 +3,7 @@
 #include "RPC/RpcLog.h"
 
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <stdexcept>
 
@@ -75,6 +76,29 @@ void RpcMsgPad::init(std::int32_t master_pid)
 std::uint32_t swapped32(std::uint32_t value)
 {
     return __builtin_bswap32(value);
+}
+
+void write_message(RpcMsgPad& pad, const char* sender, const char* source, std::uint32_t code,
+                   const void* buffer, std::uint64_t length)
+{
+    const void* buff = buffer;
+    const std::uint64_t buff_len = length;
+    if (buff_len != 0) {
+        writeDebugLog("%s::send_message( %d [%p size:%d] )\n", sender, static_cast<int>(code), buff,
+                      static_cast<int>(buff_len));
+        NEMRO_RPC_ASSERT(buff, source, "send_message", "buff");
+        NEMRO_RPC_ASSERT(buff_len <= RpcMsgPad::MaxDataSize, source, "send_message",
+                         "buff_len <= RpcMsgPad::MaxDataSize");
+        NEMRO_RPC_ASSERT(buff_len <= pad.get_max_data_size(), source, "send_message",
+                         "buff_len <= pad()->get_max_data_size()");
+    } else {
+        writeDebugLog("%s::send_message( %d )\n", sender, static_cast<int>(code));
+    }
+
+    pad.set_msg_id(code);
+    if (buff_len != 0)
+        std::memcpy(pad.payload(), buff, static_cast<std::size_t>(buff_len));
+    pad.set_data_size(static_cast<std::uint32_t>(buff_len));
 }
 
 } // namespace Nemro::RPC

@@ -55,4 +55,10 @@ static_assert(sizeof(RpcMsgPad) == 40);
 
 std::uint32_t swapped32(std::uint32_t value);
 
+// Puts a message into the pad: its code, payload and payload size. A payload is checked first by
+// protocol assertions reported against `source` (function "send_message"); `sender` names the
+// broker in the debug log.
+void write_message(RpcMsgPad& pad, const char* sender, const char* source, std::uint32_t code,
+                   const void* buffer, std::uint64_t length);
+
 } // namespace Nemro::RPC

@@ -127,24 +127,7 @@ bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::u
     const std::uint32_t id = code;
     NEMRO_RPC_ASSERT(S2M_First < id && id < S2M_Last, Source, "send_message",
                      "S2M_First < id && id < S2M_Last");
-    const void* buff = buffer;
-    const std::uint64_t buff_len = length;
-    if (buff_len != 0) {
-        writeDebugLog("RpcSlaveBroker::send_message( %d [%p size:%d] )\n", static_cast<int>(code),
-                      buff, static_cast<int>(buff_len));
-        NEMRO_RPC_ASSERT(buff, Source, "send_message", "buff");
-        NEMRO_RPC_ASSERT(buff_len <= RpcMsgPad::MaxDataSize, Source, "send_message",
-                         "buff_len <= RpcMsgPad::MaxDataSize");
-        NEMRO_RPC_ASSERT(buff_len <= pad->get_max_data_size(), Source, "send_message",
-                         "buff_len <= pad()->get_max_data_size()");
-    } else {
-        writeDebugLog("RpcSlaveBroker::send_message( %d )\n", static_cast<int>(code));
-    }
-
-    pad->set_msg_id(code);
-    if (buff_len != 0)
-        std::memcpy(pad->payload(), buff, static_cast<std::size_t>(buff_len));
-    pad->set_data_size(static_cast<std::uint32_t>(buff_len));
+    write_message(*pad, "RpcSlaveBroker", Source, code, buffer, length);
     s.masterSemaphore->post();
 
     if (!Nemro::Glue::hostIsRunning())
