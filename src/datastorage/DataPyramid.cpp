@@ -10,12 +10,15 @@
 
 #include "datastorage/ColorConversion.h"
 #include "datastorage/PixelPlane.h"
+#include "datastorage/PixelTransferDetail.h"
 #include "datastorage/SampleConversion.h"
 #include "datastorage/ScaleData.h"
 
 namespace Nemro::DataStorage {
 
 namespace {
+
+using namespace TransferDetail;
 
 constexpr int kSide = 64;
 
@@ -37,34 +40,7 @@ inline int tilesOf(int extent) { return extent <= 0 ? 0 : int((int64_t(extent) +
 
 inline bool validSlot(int c) { return c >= 0 && c < PyramidLevel::SlotCount; }
 
-inline int64_t bufferOffset(const RectT<int>& rect, int x, int y, int pixelSize, unsigned rowStride)
-{
-    return int64_t(x - rect.left) * pixelSize + int64_t(y - rect.top) * int64_t(rowStride);
-}
-
 inline int tileElement(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
-
-// Calls f(part, n) for each tile part of a rectangle inside the level (tile rows outer).
-template <typename F>
-void forTileParts(const PyramidLevel& level, const RectT<int>& r, F&& f)
-{
-    for (int ty = r.top / kSide; ty * kSide < r.bottom; ++ty)
-        for (int tx = r.left / kSide; tx * kSide < r.right; ++tx) {
-            const RectT<int> part = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & r;
-            if (!part.isEmpty()) f(part, ty * level.tilesAcross() + tx);
-        }
-}
-
-// The sample of format entry i of `pixel` converted to `type` (null pixel: zero).
-void entryValue(unsigned char* out, const void* pixel, const PixelFormat& format, int i, int type)
-{
-    std::memset(out, 0, 16);
-    if (!pixel) return;
-    const unsigned char* p = static_cast<const unsigned char*>(pixel) + format.offset(i);
-    const int entryType = format.entry(i).type;
-    if (entryType == type) std::memcpy(out, p, size_t(channelTypeSize(type)));
-    else convertMemory(out, p, type, entryType, 1);
-}
 
 }  // namespace
 
@@ -713,29 +689,11 @@ void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, un
             const Channel c = Channel(format.entry(i).channel);
             if (c == ChannelNone) continue;
             const int entryType = format.entry(i).type;
-            const int entrySize = channelTypeSize(entryType);
             unsigned char* dst = out + bufferOffset(rect, part.left, part.top, pixelSize, rowStride) + format.offset(i);
-            alignas(8) unsigned char value[16] = {};
-            if (c < PyramidLevel::SlotCount && level.hasChannel(c)) {
-                const DataChannel* ch = level.channelReadOnly(part, c);
-                alignas(8) unsigned char single[16] = {};
-                if (ch->getTileMonotoneValue(n, single)) {
-                    if (ch->type() == entryType) std::memcpy(value, single, size_t(ch->elementSize()));
-                    else convertMemory(value, single, entryType, ch->type(), 1);
-                    fillBySample2D(dst, value, entrySize, part.width(), part.height(), pixelSize, int(rowStride));
-                    continue;
-                }
-                DataChannel::TileReadOnly tile(ch, n);
-                if (!tile.data()) continue;
-                const int es = ch->elementSize();
-                convertMemory2D(dst, tile.dataT<unsigned char>() + size_t(tileElement(part.left, part.top)) * es,
-                                entryType, ch->type(), part.width(), part.height(), pixelSize, es, int(rowStride),
-                                kSide * es);
-            } else if (c == Alpha) {
-                const unsigned char opaque = 255;
-                convertMemory(value, &opaque, entryType, TypeUInt8, 1);
-                fillBySample2D(dst, value, entrySize, part.width(), part.height(), pixelSize, int(rowStride));
-            }
+            if (c < PyramidLevel::SlotCount && level.hasChannel(c))
+                readTilePart(level.channelReadOnly(part, c), n, part, dst, entryType, pixelSize, int(rowStride));
+            else if (c == Alpha)
+                fillOpaque(dst, part, entryType, pixelSize, int(rowStride));
         }
     });
 }

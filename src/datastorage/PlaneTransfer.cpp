@@ -8,6 +8,7 @@
 #include "datastorage/DataChannel.h"
 #include "datastorage/DataPyramid.h"
 #include "datastorage/PixelPlane.h"
+#include "datastorage/PixelTransferDetail.h"
 #include "datastorage/SampleConversion.h"
 
 namespace Nemro::DataStorage {
@@ -17,6 +18,7 @@ namespace {
 using Nemro::Detail::PointT;
 using Nemro::Detail::RectT;
 using Nemro::Detail::tRegion;
+using namespace TransferDetail;
 
 bool sameProfileAndPalette(const PixelPlane& a, const PixelPlane& b)
 {
@@ -51,8 +53,9 @@ void copyRect(PixelPlane& dst, Channel id, const DataChannel& src, const RectT<i
     d->copy(src, dstRect.translated(-shift.x, -shift.y), dstRect.topLeft());
 }
 
-// The sample of `format` entry i of `pixel` converted to `type` into `out` (null pixel: zero).
-void entryValue(unsigned char* out, const void* pixel, const PixelFormat& format, int i, int type)
+}  // namespace
+
+void TransferDetail::entryValue(unsigned char* out, const void* pixel, const PixelFormat& format, int i, int type)
 {
     std::memset(out, 0, 16);
     if (!pixel) return;
@@ -61,8 +64,6 @@ void entryValue(unsigned char* out, const void* pixel, const PixelFormat& format
     if (entryType == type) std::memcpy(out, p, size_t(channelTypeSize(type)));
     else convertMemory(out, p, type, entryType, 1);
 }
-
-}  // namespace
 
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& channels, const RectT<int>& srcRect,
           const PointT<int>& dstPoint)
@@ -225,30 +226,39 @@ void fill(PixelPlane& plane, const ChannelsDirty& dirty, const void* pixel, cons
 
 namespace {
 
-// Calls f(part, tileNumber) for every tile part of a rectangle inside the plane, tile rows top
-// to bottom, tiles left to right.
-template <typename F>
-void forTileParts(const PixelPlane& plane, const RectT<int>& r, F&& f)
-{
-    for (int ty = r.top / 64; ty * 64 < r.bottom; ++ty)
-        for (int tx = r.left / 64; tx * 64 < r.right; ++tx) {
-            const RectT<int> part = RectT<int>(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64) & r;
-            if (!part.isEmpty()) f(part, ty * plane.tilesAcross() + tx);
-        }
-}
-
-// Byte position of pixel (x, y) in the caller's buffer, in 64-bit arithmetic.
-inline std::ptrdiff_t bufferOffset(const RectT<int>& rect, int x, int y, int pixelSize, unsigned rowStride)
-{
-    return std::ptrdiff_t(int64_t(x - rect.left) * pixelSize + int64_t(y - rect.top) * int64_t(rowStride));
-}
-
+// Byte position of pixel (x, y) in its tile.
 inline std::ptrdiff_t tileOffset(int x, int y, int elementSize)
 {
     return std::ptrdiff_t(((y & 63) * 64 + (x & 63)) * elementSize);
 }
 
 }  // namespace
+
+void TransferDetail::readTilePart(const DataChannel* ch, int n, const RectT<int>& part, unsigned char* dst,
+                                  int entryType, int pixelSize, int rowStride)
+{
+    if (ch->isTileMonotone(n)) {
+        alignas(8) unsigned char single[16] = {}, value[16] = {};
+        ch->getTileMonotoneValue(n, single);
+        if (ch->type() == entryType) std::memcpy(value, single, size_t(ch->elementSize()));
+        else convertMemory(value, single, entryType, ch->type(), 1);
+        fillBySample2D(dst, value, channelTypeSize(entryType), part.width(), part.height(), pixelSize, rowStride);
+        return;
+    }
+    DataChannel::TileReadOnly tile(ch, n);
+    if (!tile.data()) return;
+    const int es = ch->elementSize();
+    convertMemory2D(dst, static_cast<const unsigned char*>(tile.data()) + tileOffset(part.left, part.top, es), entryType,
+                    ch->type(), part.width(), part.height(), pixelSize, es, rowStride, 64 * es);
+}
+
+void TransferDetail::fillOpaque(unsigned char* dst, const RectT<int>& part, int entryType, int pixelSize, int rowStride)
+{
+    alignas(8) unsigned char value[16] = {};
+    const unsigned char opaque = 255;
+    convertMemory(value, &opaque, entryType, TypeUInt8, 1);
+    fillBySample2D(dst, value, channelTypeSize(entryType), part.width(), part.height(), pixelSize, rowStride);
+}
 
 void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowStride,
              const PixelFormat& format)
@@ -264,27 +274,8 @@ void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsi
             const int entryType = format.entry(i).type;
             unsigned char* dst = out + bufferOffset(rect, part.left, part.top, pixelSize, rowStride) + format.offset(i);
             const DataChannel* ch = plane.hasChannel(id) ? plane.channelReadOnly(id) : nullptr;
-            alignas(8) unsigned char value[16] = {};
-            if (!ch) {
-                if (id != Alpha) continue;
-                const unsigned char opaque = 255;
-                convertMemory(value, &opaque, entryType, -1, 1);
-                fillBySample2D(dst, value, channelTypeSize(entryType), part.width(), part.height(), pixelSize, int(rowStride));
-                continue;
-            }
-            if (ch->isTileMonotone(n)) {
-                alignas(8) unsigned char single[16] = {};
-                ch->getTileMonotoneValue(n, single);
-                if (ch->type() == entryType) std::memcpy(value, single, size_t(ch->elementSize()));
-                else convertMemory(value, single, entryType, ch->type(), 1);
-                fillBySample2D(dst, value, channelTypeSize(entryType), part.width(), part.height(), pixelSize, int(rowStride));
-                continue;
-            }
-            DataChannel::TileReadOnly tile(ch, n);
-            if (!tile.data()) continue;
-            const int es = ch->elementSize();
-            convertMemory2D(dst, static_cast<const unsigned char*>(tile.data()) + tileOffset(part.left, part.top, es),
-                            entryType, ch->type(), part.width(), part.height(), pixelSize, es, int(rowStride), 64 * es);
+            if (ch) readTilePart(ch, n, part, dst, entryType, pixelSize, int(rowStride));
+            else if (id == Alpha) fillOpaque(dst, part, entryType, pixelSize, int(rowStride));
         }
     });
 }
