@@ -28,6 +28,19 @@ int levelCountFor(SizeT<int>& size, int minLevelSize)
     return L;
 }
 
+// Sizes the level list of `owner` for `size` and a minimum level side, each level half the one before.
+template <typename Owner, typename Level>
+void initLevels(Owner* owner, std::vector<Level>& levels, SizeT<int> size, const PixelFormat& format,
+                const ProfilePtr& profile, int minLevelSize)
+{
+    const int L = levelCountFor(size, minLevelSize);
+    levels.resize(size_t(L));
+    for (int i = 0; i < L; ++i) {
+        levels[size_t(i)].Init(owner, i, size, format, profile);
+        size = halvedLevelSize(size);
+    }
+}
+
 // Rounded outward to multiples of 64 (non-negative coordinates after clipping).
 RectT<int> alignOut(const RectT<int>& r)
 {
@@ -116,14 +129,8 @@ void PyramidPP::swap(PyramidPP& other)
 
 void PyramidPP::Init(SizeT<int> size, const PixelFormat& format, const ProfilePtr& profile, int minLevelSize)
 {
-    const int L = levelCountFor(size, minLevelSize);
     m_minLevelSize = minLevelSize;
-    m_levels.resize(size_t(L));
-    SizeT<int> s = size;
-    for (int i = 0; i < L; ++i) {
-        m_levels[size_t(i)].Init(this, i, s, format, profile);
-        s = halvedLevelSize(s);
-    }
+    initLevels(this, m_levels, size, format, profile, minLevelSize);
 }
 
 void PyramidPP::setProfile(const ProfilePtr& profile)
@@ -336,14 +343,8 @@ PyramidScaledPP& PyramidScaledPP::operator=(const PyramidScaledPP& other)
 
 void PyramidScaledPP::Init(SizeT<int> size, const PixelFormat& format, const ProfilePtr& profile, int minLevelSize)
 {
-    const int L = levelCountFor(size, minLevelSize);
     m_minLevelSize = minLevelSize;
-    m_levels.resize(size_t(L));
-    SizeT<int> s = size;
-    for (int i = 0; i < L; ++i) {
-        m_levels[size_t(i)].Init(this, i, s, format, profile);
-        s = halvedLevelSize(s);
-    }
+    initLevels(this, m_levels, size, format, profile, minLevelSize);
 }
 
 void PyramidScaledPP::setProfile(const ProfilePtr& profile)
