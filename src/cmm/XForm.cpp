@@ -323,17 +323,20 @@ void cXForm::DoNormal(unsigned short const* in, unsigned short* out) const
 {
     unsigned short a[cLUT::kMaxChannels] = {};
     unsigned short b[cLUT::kMaxChannels] = {};
-    (this->*fromInput)(in, a);
-    if (conversion.HasEvaluator()) {
-        conversion.Eval(a, b);
+    // Converts a in place; false when the result is white, which is then written out as it is.
+    auto convert = [&](const cConversion& c) {
+        c.Eval(a, b);
         if (b[0] == 0xFFFF && b[1] == 0xFFFF && b[2] == 0xFFFF) {
             WriteOutputWhite(out);
-            return;
+            return false;
         }
         a[0] = b[0];
         a[1] = b[1];
         a[2] = b[2];
-    }
+        return true;
+    };
+    (this->*fromInput)(in, a);
+    if (conversion.HasEvaluator() && !convert(conversion)) return;
     if (gamutLUT.IsValid()) {
         gamutLUT.Eval(a, b);
         if (b[0] != 0) {
@@ -348,16 +351,7 @@ void cXForm::DoNormal(unsigned short const* in, unsigned short* out) const
         a[1] = b[1];
         a[2] = b[2];
     }
-    if (proofConversion.HasEvaluator()) {
-        proofConversion.Eval(a, b);
-        if (b[0] == 0xFFFF && b[1] == 0xFFFF && b[2] == 0xFFFF) {
-            WriteOutputWhite(out);
-            return;
-        }
-        a[0] = b[0];
-        a[1] = b[1];
-        a[2] = b[2];
-    }
+    if (proofConversion.HasEvaluator() && !convert(proofConversion)) return;
     (this->*toOutput)(a, out);
 }
 
