@@ -367,6 +367,21 @@ void accumulate(BoxAcc<T>& acc, const DataChannel* src, DataChannel::TileReadOnl
     }
 }
 
+// Writes the means of the accumulators over `P` into tile n of dst. A box that holds no source
+// sample (sizes that are not the source size divided by the factor, rounded up) keeps its sample.
+template <typename T>
+void storeMeans(DataChannel* dst, int n, const RectT<int>& P, const BoxAcc<T>& acc)
+{
+    DataChannel::TileReadWrite writer(dst, n, DataChannel::TileReadWrite::LazyCheck);
+    T* out = writer.dataT<T>();
+    if (!out) return;
+    for (int y = P.top; y < P.bottom; ++y)
+        for (int x = P.left; x < P.right; ++x) {
+            const int k = (y - P.top) * kSide + (x - P.left);
+            if (acc.count[size_t(k)] > 0) out[tileOffset(x, y)] = acc.mean(k);
+        }
+}
+
 }  // namespace
 
 template <class T>
@@ -399,14 +414,7 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, RectT<int> dstRect
                     any = true;
                 }
             if (!any) continue;
-            DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck);
-            T* out = writer.dataT<T>();
-            if (!out) continue;
-            for (int y = P.top; y < P.bottom; ++y)
-                for (int x = P.left; x < P.right; ++x) {
-                    const int k = (y - P.top) * kSide + (x - P.left);
-                    if (acc.count[size_t(k)] > 0) out[tileOffset(x, y)] = acc.mean(k);
-                }
+            storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
     return true;
@@ -440,16 +448,7 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
                     any = true;
                 }
             if (!any) continue;
-            DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck);
-            T* out = writer.dataT<T>();
-            if (!out) continue;
-            // A box that holds no source sample (sizes that are not the source size divided by
-            // the factor, rounded up) keeps its sample.
-            for (int y = P.top; y < P.bottom; ++y)
-                for (int x = P.left; x < P.right; ++x) {
-                    const int k = (y - P.top) * kSide + (x - P.left);
-                    if (acc.count[size_t(k)] > 0) out[tileOffset(x, y)] = acc.mean(k);
-                }
+            storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
     return true;
