@@ -253,20 +253,28 @@ bool printable(unsigned char c)
 {
     return c >= 32 && c <= 127;
 }
+
+// The four bytes of a code, most significant first; false when one of them is not printable.
+bool printableBytes(std::uint32_t code, unsigned char bytes[4])
+{
+    bytes[0] = static_cast<unsigned char>(code >> 24);
+    bytes[1] = static_cast<unsigned char>(code >> 16);
+    bytes[2] = static_cast<unsigned char>(code >> 8);
+    bytes[3] = static_cast<unsigned char>(code);
+    for (int i = 0; i < 4; ++i)
+        if (!printable(bytes[i]))
+            return false;
+    return true;
+}
 } // namespace
 
 std::string code_as_string(std::uint32_t code)
 {
-    char text[16];
-    const unsigned char bytes[4] = {static_cast<unsigned char>(code >> 24),
-                                    static_cast<unsigned char>(code >> 16),
-                                    static_cast<unsigned char>(code >> 8),
-                                    static_cast<unsigned char>(code)};
-    for (unsigned char b : bytes) {
-        if (!printable(b)) {
-            std::snprintf(text, sizeof text, "0x%08X", code);
-            return text;
-        }
+    unsigned char bytes[4];
+    if (!printableBytes(code, bytes)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", code);
+        return text;
     }
     return std::string(reinterpret_cast<const char*>(bytes), 4);
 }
@@ -291,16 +299,11 @@ std::uint32_t code_from_string(const std::string& text)
 
 std::string unsigned_constant(std::uint32_t value)
 {
-    char text[16];
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value)};
-    for (unsigned char b : bytes) {
-        if (!printable(b)) {
-            std::snprintf(text, sizeof text, "0x%X", value);
-            return text;
-        }
+    unsigned char bytes[4];
+    if (!printableBytes(value, bytes)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", value);
+        return text;
     }
     return "'" + std::string(reinterpret_cast<const char*>(bytes), 4) + "'";
 }
