@@ -151,6 +151,26 @@ inline void floorSplit(float u, int& i, float& f)
     }
 }
 
+// The first pixel centre of P mapped through m and the steps to the next pixel along a row and
+// down a column (zero along a side one pixel long), for nearest-neighbour stepping.
+struct PixelSteps {
+    PointT<double> p0, dX, dY;
+};
+
+inline PixelSteps pixelSteps(const DAffine& m, const RectT<int>& P)
+{
+    PixelSteps s{m.map(P.left + 0.5, P.top + 0.5), PointT<double>(0, 0), PointT<double>(0, 0)};
+    if (P.width() >= 2) {
+        const PointT<double> pc = m.map(P.right - 0.5, P.top + 0.5);
+        s.dX = PointT<double>((pc.x - s.p0.x) / (P.width() - 1), (pc.y - s.p0.y) / (P.width() - 1));
+    }
+    if (P.height() >= 2) {
+        const PointT<double> pr = m.map(P.left + 0.5, P.bottom - 0.5);
+        s.dY = PointT<double>((pr.x - s.p0.x) / (P.height() - 1), (pr.y - s.p0.y) / (P.height() - 1));
+    }
+    return s;
+}
+
 // Where the centre of a destination pixel falls: the source point (sx, sy) and, in a tile's block
 // reduced by the box factors, the cell (iu, iv) with fractions (fu, fv).
 struct SourceCell {
@@ -262,17 +282,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             if (!out) continue;
 
             if constexpr (K == KNearest) {
-                const PointT<double> p0 = m.map(P.left + 0.5, P.top + 0.5);
-                PointT<double> dX(0, 0), dY(0, 0);
-                if (P.width() >= 2) {
-                    const PointT<double> pc = m.map(P.right - 0.5, P.top + 0.5);
-                    dX = PointT<double>((pc.x - p0.x) / (P.width() - 1), (pc.y - p0.y) / (P.width() - 1));
-                }
-                if (P.height() >= 2) {
-                    const PointT<double> pr = m.map(P.left + 0.5, P.bottom - 0.5);
-                    dY = PointT<double>((pr.x - p0.x) / (P.height() - 1), (pr.y - p0.y) / (P.height() - 1));
-                }
-                PointT<double> rowStart = p0;
+                const PixelSteps steps = pixelSteps(m, P);
+                const PointT<double> dX = steps.dX, dY = steps.dY;
+                PointT<double> rowStart = steps.p0;
                 for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                     PointT<double> pos = rowStart;
                     T* o = out + tileOffset(0, y);
@@ -501,17 +513,9 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             }
 
             if constexpr (K == KNearest) {
-                const PointT<double> p0 = m.map(P.left + 0.5, P.top + 0.5);
-                PointT<double> dX(0, 0), dY(0, 0);
-                if (P.width() >= 2) {
-                    const PointT<double> pc = m.map(P.right - 0.5, P.top + 0.5);
-                    dX = PointT<double>((pc.x - p0.x) / (P.width() - 1), (pc.y - p0.y) / (P.width() - 1));
-                }
-                if (P.height() >= 2) {
-                    const PointT<double> pr = m.map(P.left + 0.5, P.bottom - 0.5);
-                    dY = PointT<double>((pr.x - p0.x) / (P.height() - 1), (pr.y - p0.y) / (P.height() - 1));
-                }
-                PointT<double> rowStart = p0;
+                const PixelSteps steps = pixelSteps(m, P);
+                const PointT<double> dX = steps.dX, dY = steps.dY;
+                PointT<double> rowStart = steps.p0;
                 for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                     PointT<double> pos = rowStart;
                     for (int x = P.left; x < P.right; ++x, pos += dX) {
