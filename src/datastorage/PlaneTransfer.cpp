@@ -46,8 +46,10 @@ void shareWholePlane(PixelPlane& dst, const PixelPlane& src)
 void copyRect(PixelPlane& dst, Channel id, const DataChannel& src, const RectT<int>& dstRect, const PointT<int>& shift)
 {
     // Hold the source while the destination slot may be replaced (source and destination may
-    // be one plane).
-    DataChannel::ptr_t keep(const_cast<DataChannel*>(&src));
+    // be one plane). A channel nobody counts (on the caller's stack or inside another object)
+    // cannot be a plane's slot and must not be released through a handle.
+    DataChannel::ptr_t keep;
+    if (src.refCount() > 0) keep = const_cast<DataChannel*>(&src);
     DataChannel* d = dst.channelWriteOnly(dstRect, id);
     if (!d) return;
     d->copy(src, dstRect.translated(-shift.x, -shift.y), dstRect.topLeft());

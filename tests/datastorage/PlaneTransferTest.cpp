@@ -220,3 +220,26 @@ TEST(PlaneInterleaved, RoundTripAndMissingChannels)
 }
 
 }  // namespace
+
+namespace {
+
+// A channel owned by the caller (count 0, no handle) is copied from without being released
+// through a handle: the copy must leave the caller's object alive and intact.
+TEST(PlaneCopy, FromCallerOwnedChannelLeavesItAlive)
+{
+    DataChannel source(ISize(100, 70), TypeUInt8);
+    const unsigned char v = 77;
+    source.fillRect(IRect(0, 0, 100, 70), &v);
+    PixelPlane plane(ChannelSet{Gray}, TypeUInt8, ISize(100, 70));
+    copy(plane, source, Gray, IRect(10, 5, 60, 40), IPoint(0, 0));
+    copy(plane, source, Gray, tRegion<int>(IRect(0, 0, 5, 5)), IPoint(90, 60));
+    copy(plane, tRegion<int>(IRect(50, 50, 60, 60)), source, Gray, IPoint(0, 0));
+    EXPECT_EQ(source.refCount(), 0);
+    unsigned char out = 0;
+    getData(*plane.channelReadOnly(Gray), IRect(0, 0, 1, 1), &out, 1);
+    EXPECT_EQ(out, 77);
+    getData(source, IRect(99, 69, 100, 70), &out, 1);
+    EXPECT_EQ(out, 77);
+}
+
+}  // namespace
