@@ -10,6 +10,12 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 TEST(EditorMain, SystemDescriptionNamesKernelMachineProcessorsAndMemory)
@@ -46,7 +52,16 @@ TEST(MouseReleaseGrabber, ArmedLeftReleaseFiresOnceAndIsSwallowed)
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt 5.15's offscreen platform plugin never frees the screen it creates with the
+        // application (a bare QApplication shows the same leak), so LeakSanitizer ignores what
+        // the constructor allocates.
+        __lsan::ScopedDisabler qtOwnLeak;
+#endif
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     Receiver w;
     install_mouse_grabber();
     int first = 1, second = 2;

@@ -95,7 +95,15 @@ TEST_P(EndToEnd, FilterRunInvertsTheColourChannelsAndLeavesNothingBehind)
     Sandbox box;
     const auto semaphoresBefore = semaphoreSets();
     // Large enough for several blocks of the channel (the editor reads 64-pixel tiles).
+#if defined(__SANITIZE_THREAD__)
+    // Qt 5.15 converts an image of 64 KiB or more in slices on its global thread pool, handed
+    // over through Qt's own futex-based semaphore, which ThreadSanitizer cannot see in the
+    // uninstrumented Qt libraries: this process and quorvane-host would report races inside
+    // Qt. Below that size (as 32-bit pixels) Qt converts on the calling thread.
+    const HostImage input = makeImage(c.model, c.bits, c.alpha, 130, 120, 7);
+#else
     const HostImage input = makeImage(c.model, c.bits, c.alpha, 300, 170, 7);
+#endif
     const QString in = box.file(QString("in.") + c.extension);
     const QString out = box.file(QString("out.") + c.extension);
     std::string error;

@@ -278,6 +278,7 @@ TEST(PluginRequests, HandleTokensTheEditorWasNeverGivenAreRefused)
     record.handleProcs = &procs;
     hostFilterRecord = &record;
     handleTable().add(handleToToken(CountingHandles::known));
+    CountingHandles::getSize = CountingHandles::setSize = CountingHandles::dispose = 0;
 
     Msg_About start;
     ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, start));
