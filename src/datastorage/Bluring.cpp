@@ -126,7 +126,7 @@ void Bluring_CLT(const S& src, D& dst, const PointT<float>& sigma, const RectT<i
     const bool hasAlpha = src.hasChannel(Alpha) && dst.hasChannel(Alpha);
     const DataChannel* srcAlphaChannel = hasAlpha ? src.channelReadOnly(Alpha) : nullptr;
     // Keeps the source alpha alive should dst replace its own (shared) alpha meanwhile.
-    const DataChannel::ptr_t keepSrcAlpha(const_cast<DataChannel*>(srcAlphaChannel));
+    const DataChannel::ptr_t keepSrcAlpha = keepAlive(srcAlphaChannel);
     bool weighted = false;
     if (alphaWeighted && hasAlpha && set != ChannelSet{Alpha} && srcAlphaChannel->type() == kTypeCode<T>) {
         if (srcAlphaChannel->isMonotone(g.read, nullptr))

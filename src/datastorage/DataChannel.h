@@ -200,5 +200,15 @@ void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, u
 // ignored.
 void setData(DataChannel& channel, const RectT<int>& rect, const void* buffer, unsigned rowStride);
 
+// A handle that keeps a channel alive while the plane or pyramid that shares it may drop it
+// (source and destination of a copy may be one raster). Empty for a channel that nobody counts
+// (on the caller's stack or inside another object): such a channel is no raster's slot and must
+// never be released through a handle.
+inline DataChannel::ptr_t keepAlive(const DataChannel* channel)
+{
+    return channel && channel->refCount() > 0 ? DataChannel::ptr_t(const_cast<DataChannel*>(channel))
+                                              : DataChannel::ptr_t();
+}
+
 }  // namespace DataStorage
 }  // namespace Nemro

@@ -643,7 +643,7 @@ void copy(DataPyramid& dst, const tRegion<int>& region, const DataChannel& src, 
         return;
     }
     if (c > 16 || !base.hasChannel(c)) return;
-    DataChannel::ptr_t keep(const_cast<DataChannel*>(&src));
+    const DataChannel::ptr_t keep = keepAlive(&src);
     for (const RectT<int>& r : region) {
         RectT<int> s = r.translated(-origin.x, -origin.y);
         if (!s.isEmpty()) s &= src.bounds();

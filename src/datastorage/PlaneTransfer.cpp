@@ -46,10 +46,8 @@ void shareWholePlane(PixelPlane& dst, const PixelPlane& src)
 void copyRect(PixelPlane& dst, Channel id, const DataChannel& src, const RectT<int>& dstRect, const PointT<int>& shift)
 {
     // Hold the source while the destination slot may be replaced (source and destination may
-    // be one plane). A channel nobody counts (on the caller's stack or inside another object)
-    // cannot be a plane's slot and must not be released through a handle.
-    DataChannel::ptr_t keep;
-    if (src.refCount() > 0) keep = const_cast<DataChannel*>(&src);
+    // be one plane).
+    const DataChannel::ptr_t keep = keepAlive(&src);
     DataChannel* d = dst.channelWriteOnly(dstRect, id);
     if (!d) return;
     d->copy(src, dstRect.translated(-shift.x, -shift.y), dstRect.topLeft());
@@ -137,7 +135,7 @@ void copy(DataChannel& dst, const PixelPlane& src, Channel id, const tRegion<int
     if ((srcRegion.BoundsBox().translated(offset) & dst.bounds()).isEmpty()) return;
     const DataChannel* s = src.channelReadOnly(id);
     if (!s) return;
-    DataChannel::ptr_t keep(const_cast<DataChannel*>(s));
+    const DataChannel::ptr_t keep = keepAlive(s);
     for (const RectT<int>& r : srcRegion) {
         const RectT<int> d = r.translated(offset) & dst.bounds();
         if (!r.isEmpty() && !d.isEmpty()) dst.copy(*s, d.translated(-offset.x, -offset.y), d.topLeft());
