@@ -4,7 +4,7 @@
 #include "RPC/glue/GlueMachine.h"
 #include "RPC/glue/HostExchange.h"
 #include "app/MouseReleaseGrabber.h"
-#include "app/NemroLogger.h"
+#include "shell/NemroLogger.h"
 #include "platform/Alert.h"
 #include "platform/Display.h"
 

@@ -1,7 +1,7 @@
 // The editor log: which toolkit messages are kept, their prefixes, the header of the first line
 // of a process, appending to an existing file, and the abort after a fatal message.
 
-#include "app/NemroLogger.h"
+#include "shell/NemroLogger.h"
 
 #include "RPC/RpcLog.h"
 

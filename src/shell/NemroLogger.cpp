@@ -1,6 +1,7 @@
-#include "app/NemroLogger.h"
+#include "shell/NemroLogger.h"
 
 #include "RPC/RpcLog.h"
+#include "settings/AppVars.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,10 +16,6 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#ifndef NEMRO_VERSION
-#define NEMRO_VERSION "0.0.0"
-#endif
-
 namespace {
 
 // Calls may come from any thread; one lock keeps each line and the header in one piece.
@@ -32,8 +29,8 @@ struct LoggerState {
     QByteArray fileName; // local 8-bit bytes as given
     bool haveFileName = false;
     bool headerWritten = false;
-    QString applicationName = QStringLiteral("Quorvane");
-    QString buildRevision = QStringLiteral(NEMRO_VERSION);
+    QString applicationName = Nemro::AppVars::applicationName();
+    QString buildRevision = Nemro::AppVars::applicationBuildRev();
 };
 
 LoggerState& state()

@@ -24,8 +24,8 @@ public:
     // Installs nemroMessageHandler as the toolkit's message handler.
     static void install();
 
-    // The identity values named in the header. They default to "Quorvane" and the build's
-    // version; the application's identity store may set them at start-up.
+    // The identity values named in the header. They default to Nemro::AppVars'
+    // applicationName() and applicationBuildRev().
     static void setIdentity(const QString& applicationName, const QString& buildRevision);
 
     // Where the system-log copy of each line goes (default: syslog). For tests.

@@ -1,0 +1,208 @@
+#include "shell/NemroApplication.h"
+
+#include "settings/AppVars.h"
+#include "shell/NemroLogger.h"
+#include "shell/TMacPasteboard.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QSettings>
+
+static void registerTranslationResources()
+{
+    // The static library's compiled-in catalogues.
+    Q_INIT_RESOURCE(translations);
+}
+
+namespace {
+
+int g_argumentCount = 0; // QApplication keeps a reference to it for its whole life
+
+const char* const TranslationFolder = ":/translate/Translations/";
+
+QString productBase()
+{
+    return Nemro::AppVars::applicationName().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+struct LanguageName {
+    const char* code;
+    const char* name;
+};
+
+const LanguageName LanguageNames[] = {
+    {"en", "English"},   {"de", "Deutsch"},    {"fr", "Français"}, {"es", "Español"},
+    {"it", "Italiano"},  {"pt", "Português"},  {"jp", "日本語"},    {"ru", "Русский"},
+};
+
+} // namespace
+
+const char* const NemroApplication::DefaultLanguages = "en de fr es ru it pt jp";
+
+NemroApplication::NemroApplication()
+    : QApplication(g_argumentCount, nullptr)
+    , m_enabledLanguages(QString::fromLatin1(DefaultLanguages))
+{
+    qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
+    qRegisterMetaType<QMessageBox::Icon>("QMessageBox::Icon");
+    qRegisterMetaType<int*>("int*");
+    m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, Nemro::AppVars::companyName(),
+                               Nemro::AppVars::applicationName());
+    init(0, nullptr);
+}
+
+NemroApplication::~NemroApplication()
+{
+    removeTranslator(&m_productTranslator);
+    removeTranslator(&m_libraryTranslator);
+    removeTranslator(&m_toolkitTranslator);
+    m_settings->sync();
+    delete m_settings;
+    m_settings = nullptr;
+    qInstallMessageHandler(m_previousHandler);
+}
+
+void NemroApplication::init(int, char**)
+{
+    m_previousHandler = qInstallMessageHandler(&NemroLogger::nemroMessageHandler);
+    registerTranslationResources();
+    installTranslator(&m_toolkitTranslator);
+    installTranslator(&m_libraryTranslator);
+    installTranslator(&m_productTranslator);
+    initEnabledLanguages();
+    switchLanguage(m_settings->value(QStringLiteral("LangNo"), QStringLiteral("en")).toString().toLower());
+    setOrganizationName(Nemro::AppVars::companyName());
+    setOrganizationDomain(Nemro::AppVars::companyDomain());
+    setApplicationName(Nemro::AppVars::applicationName());
+    setQuitOnLastWindowClosed(false);
+    m_icon = multiResIcon(QStringLiteral(":/appicon/Resources/") + Nemro::AppVars::applicationName() + QLatin1Char('_'));
+    setWindowIcon(m_icon);
+}
+
+void NemroApplication::initEnabledLanguages()
+{
+    QFile file(QLatin1String(TranslationFolder) + QLatin1String("lang.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromLatin1(file.readAll());
+    if (!text.isEmpty())
+        m_enabledLanguages = text;
+}
+
+QString NemroApplication::toolkitCatalog(const QString& code)
+{
+    // The toolkit's own catalogues come with the system's Qt; they name Japanese "ja".
+    static const char* const shipped[][2] = {{"de", "de"}, {"es", "es"}, {"fr", "fr"},
+                                             {"jp", "ja"}, {"pt", "pt"}, {"ru", "ru"}};
+    for (const auto& entry : shipped)
+        if (code == QLatin1String(entry[0]))
+            return QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_") +
+                   QLatin1String(entry[1]) + QStringLiteral(".qm");
+    return QString();
+}
+
+void NemroApplication::switchLanguage(QString language)
+{
+    if (language == m_currentLanguage)
+        return;
+    QString code = language.toLower();
+    if (code.size() == 1 && code[0] >= QLatin1Char('0') && code[0] <= QLatin1Char('9')) {
+        static const char* const byDigit[10] = {"en", "de", "fr", "es", "ru", "it", "pt", "jp", "en", "en"};
+        code = QLatin1String(byDigit[code[0].unicode() - '0']);
+    }
+    if (code == QLatin1String("sp"))
+        code = QStringLiteral("es");
+    if (!m_enabledLanguages.contains(code))
+        code = QStringLiteral("en");
+
+    // A catalogue that does not exist leaves its translator empty.
+    // (QTranslator::load drops what the translator held before it looks for the file.)
+    (void)m_toolkitTranslator.load(toolkitCatalog(code));
+    (void)m_libraryTranslator.load(QLatin1String(TranslationFolder) + QStringLiteral("nemrolib_") + code +
+                                   QStringLiteral(".qm"));
+    (void)m_productTranslator.load(QLatin1String(TranslationFolder) + productBase() + QLatin1Char('_') + code +
+                                   QStringLiteral(".qm"));
+
+    m_settings->setValue(QStringLiteral("LangNo"), code);
+    m_currentLanguage = code;
+    emit languageChanged(code);
+}
+
+void NemroApplication::fillLangList(QComboBox* combo) const
+{
+    combo->clear();
+    combo->setIconSize(QSize(0, 0));
+    for (const auto& entry : LanguageNames)
+        if (m_enabledLanguages.contains(QLatin1String(entry.code)))
+            combo->addItem(QIcon(), QString::fromUtf8(entry.name), QString::fromLatin1(entry.code));
+    int index = combo->findData(m_currentLanguage, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+QIcon NemroApplication::multiResIcon(const QString& base)
+{
+    QIcon icon;
+    for (int s : {16, 24, 32, 48, 64, 96, 128, 256}) {
+        const QString file = base + QString::number(s) + QLatin1Char('x') + QString::number(s) + QStringLiteral(".png");
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(s, s), QIcon::Normal, QIcon::Off);
+    }
+    return icon;
+}
+
+void NemroApplication::setStyleScale(double scale)
+{
+    if (scale == m_styleScale)
+        return;
+    m_styleScale = scale;
+    emit styleScaleChanged(scale);
+}
+
+void NemroApplication::emitStyleChanged() { emit styleChanged(); }
+
+void NemroApplication::quit()
+{
+    emit quitting();
+    QCoreApplication::quit();
+}
+
+void NemroApplication::show_dialog(QString title, QString text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::Icon icon, int* result)
+{
+    QMessageBox box(icon, title, text, buttons, nullptr);
+    const int code = box.exec();
+    if (result)
+        *result = code;
+}
+
+void NemroApplication::show_dialog(QString title, QString text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::Icon icon)
+{
+    show_dialog(title, text, buttons, icon, nullptr);
+}
+
+void NemroApplication::show_dialog(QString title, QString text, QMessageBox::StandardButtons buttons)
+{
+    show_dialog(title, text, buttons, QMessageBox::NoIcon, nullptr);
+}
+
+void NemroApplication::show_dialog(QString title, QString text)
+{
+    show_dialog(title, text, QMessageBox::Ok, QMessageBox::NoIcon, nullptr);
+}
+
+TMacPasteboard* NemroApplication::clipboardObject()
+{
+    if (!m_clipboard)
+        m_clipboard = new TMacPasteboard(this);
+    return m_clipboard;
+}
+
+TMacPasteboard* NemroClipboard()
+{
+    auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+    if (!app)
+        qFatal("NemroClipboard() called without an application object\n");
+    return app->clipboardObject();
+}

@@ -1,0 +1,267 @@
+// The application object: languages and their stored setting, translations, the interface
+// scale, the language chooser, message boxes, the settings store and the clipboard object.
+#include "shell/NemroApplication.h"
+
+#include "settings/AppVars.h"
+#include "shell/TMacPasteboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const char* const InstallHint = "Please drag this file into the Plugins folder of Photoshop or Photoshop Elements.";
+
+QString translated(const char* text) { return QCoreApplication::translate("PluginErrorMessage", text); }
+
+class ApplicationObject : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(configDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
+    }
+
+    // The settings file of the application's store.
+    QString storePath() const { return configDir.path() + QStringLiteral("/NEMRO/Quorvane.conf"); }
+
+    void storeLanguage(const QVariant& value)
+    {
+        QSettings store(storePath(), QSettings::IniFormat);
+        if (value.isValid())
+            store.setValue(QStringLiteral("LangNo"), value);
+        else
+            store.remove(QStringLiteral("LangNo"));
+    }
+
+    QVariant storedLanguage() const
+    {
+        QSettings store(storePath(), QSettings::IniFormat);
+        return store.value(QStringLiteral("LangNo"));
+    }
+
+    QTemporaryDir configDir;
+};
+
+struct LanguageCase {
+    QVariant stored; // invalid: absent
+    const char* expected;
+};
+
+} // namespace
+
+TEST_F(ApplicationObject, StoredLanguageIsResolvedAtStartAndWrittenBack)
+{
+    const LanguageCase cases[] = {
+        {QVariant(), "en"}, {QStringLiteral("de"), "de"}, {QStringLiteral("DE"), "de"}, {QStringLiteral("1"), "de"},
+        {QStringLiteral("sp"), "es"}, {QStringLiteral("xx"), "en"}, {QStringLiteral("jp"), "jp"}, {QStringLiteral("7"), "jp"},
+    };
+    for (const auto& c : cases) {
+        storeLanguage(c.stored);
+        {
+            NemroApplication app;
+            EXPECT_EQ(app.currentLanguage(), QLatin1String(c.expected)) << c.stored.toString().toStdString();
+        }
+        EXPECT_EQ(storedLanguage().toString(), QLatin1String(c.expected)) << c.stored.toString().toStdString();
+    }
+
+    // A stored empty code equals the empty current language: nothing loaded, nothing written.
+    storeLanguage(QString());
+    {
+        NemroApplication app;
+        EXPECT_TRUE(app.currentLanguage().isEmpty());
+        EXPECT_TRUE(app.productTranslator().isEmpty());
+        EXPECT_EQ(translated(InstallHint), QLatin1String(InstallHint));
+    }
+    EXPECT_EQ(storedLanguage(), QVariant(QString()));
+}
+
+TEST_F(ApplicationObject, SwitchingEmitsOneSignalWithTheResolvedCode)
+{
+    storeLanguage(QStringLiteral("ru"));
+    NemroApplication app;
+    ASSERT_EQ(app.currentLanguage(), QStringLiteral("ru"));
+    const LanguageCase cases[] = {
+        {QStringLiteral("de"), "de"}, {QStringLiteral("DE"), "de"}, {QStringLiteral("1"), "de"},
+        {QStringLiteral("sp"), "es"}, {QStringLiteral("xx"), "en"}, {QString(), ""},
+    };
+    for (const auto& c : cases) {
+        app.switchLanguage(QStringLiteral("ru"));
+        QSignalSpy spy(&app, &NemroApplication::languageChanged);
+        app.switchLanguage(c.stored.toString());
+        ASSERT_EQ(spy.count(), 1) << c.stored.toString().toStdString();
+        EXPECT_EQ(spy.at(0).at(0).toString(), QLatin1String(c.expected));
+        EXPECT_EQ(app.currentLanguage(), QLatin1String(c.expected));
+        EXPECT_EQ(app.settings()->value(QStringLiteral("LangNo")).toString(), QLatin1String(c.expected));
+    }
+    // The language already current: no load, no signal.
+    app.switchLanguage(QStringLiteral("de"));
+    QSignalSpy spy(&app, &NemroApplication::languageChanged);
+    app.switchLanguage(QStringLiteral("de"));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(ApplicationObject, TranslationsOfProductLibraryAndToolkit)
+{
+    storeLanguage(QStringLiteral("de"));
+    NemroApplication app;
+    EXPECT_EQ(translated(InstallHint),
+              QString::fromUtf8("Bitte ziehen Sie diese Datei in den Ordner „Plugins“ von Photoshop oder Photoshop Elements."));
+    const bool haveQtCatalogs = QFile::exists(NemroApplication::toolkitCatalog(QStringLiteral("de")));
+    if (haveQtCatalogs)
+        EXPECT_FALSE(app.toolkitTranslator().isEmpty());
+
+    // Japanese: the program's code is "jp", the toolkit's catalogue is "ja".
+    app.switchLanguage(QStringLiteral("jp"));
+    EXPECT_TRUE(NemroApplication::toolkitCatalog(QStringLiteral("jp")).endsWith(QLatin1String("/qt_ja.qm")));
+    EXPECT_EQ(translated("Installation"), QString::fromUtf8("インストール"));
+    if (QFile::exists(NemroApplication::toolkitCatalog(QStringLiteral("jp"))))
+        EXPECT_FALSE(app.toolkitTranslator().isEmpty());
+
+    // Italian and English: no toolkit catalogue, the program's own texts still translated.
+    app.switchLanguage(QStringLiteral("it"));
+    EXPECT_TRUE(app.toolkitTranslator().isEmpty());
+    EXPECT_EQ(translated("Installation"), QStringLiteral("Installazione"));
+    app.switchLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(app.toolkitTranslator().isEmpty());
+    EXPECT_EQ(translated(InstallHint), QLatin1String(InstallHint));
+
+    // Every shipped language has the program's catalogue.
+    for (const char* code : {"de", "en", "es", "fr", "it", "jp", "pt", "ru"}) {
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/translate/Translations/quorvane_%1.qm").arg(QLatin1String(code)))) << code;
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/translate/Translations/nemrolib_%1.qm").arg(QLatin1String(code)))) << code;
+    }
+}
+
+TEST_F(ApplicationObject, StartUpState)
+{
+    NemroApplication app;
+    EXPECT_EQ(app.enabledLanguages(), QStringLiteral("en de fr es ru it pt jp"));
+    EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("NEMRO"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quorvane"));
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(app.styleScale(), 1.0);
+    EXPECT_EQ(app.settings()->organizationName(), QStringLiteral("NEMRO"));
+    EXPECT_EQ(app.settings()->applicationName(), QStringLiteral("Quorvane"));
+    EXPECT_EQ(app.settings()->scope(), QSettings::UserScope);
+    EXPECT_EQ(app.settings()->fileName(), storePath());
+}
+
+TEST_F(ApplicationObject, SettingsStoreIsWrittenWhenTheObjectEnds)
+{
+    {
+        NemroApplication app;
+        app.settings()->setValue(QStringLiteral("Units/ScreenResolution"), 96);
+    }
+    QSettings store(storePath(), QSettings::IniFormat);
+    EXPECT_EQ(store.value(QStringLiteral("Units/ScreenResolution")).toInt(), 96);
+}
+
+TEST_F(ApplicationObject, StyleScaleSignalsOnlyChanges)
+{
+    NemroApplication app;
+    QSignalSpy spy(&app, &NemroApplication::styleScaleChanged);
+    app.setStyleScale(1.0);
+    EXPECT_EQ(spy.count(), 0);
+    app.setStyleScale(1.25);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toDouble(), 1.25);
+    EXPECT_EQ(app.styleScale(), 1.25);
+    app.setStyleScale(1.25);
+    EXPECT_EQ(spy.count(), 1);
+
+    QSignalSpy style(&app, &NemroApplication::styleChanged);
+    app.emitStyleChanged();
+    EXPECT_EQ(style.count(), 1);
+}
+
+TEST_F(ApplicationObject, LanguageChooser)
+{
+    storeLanguage(QStringLiteral("jp"));
+    NemroApplication app;
+    QComboBox combo;
+    combo.addItem(QStringLiteral("stale"));
+    app.fillLangList(&combo);
+    ASSERT_EQ(combo.count(), 8);
+    const char* order[] = {"en", "de", "fr", "es", "it", "pt", "jp", "ru"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(combo.itemData(i).toString(), QLatin1String(order[i]));
+    EXPECT_EQ(combo.currentText(), QString::fromUtf8("日本語"));
+    EXPECT_EQ(combo.iconSize(), QSize(0, 0));
+
+    app.switchLanguage(QStringLiteral("xx")); // resolves to "en"
+    app.fillLangList(&combo);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("English"));
+    app.switchLanguage(QString()); // no such entry: the first is selected
+    app.fillLangList(&combo);
+    EXPECT_EQ(combo.currentIndex(), 0);
+}
+
+TEST_F(ApplicationObject, ProductPageFollowsTheLanguage)
+{
+    EXPECT_TRUE(Nemro::AppVars::productUrl().endsWith(QLatin1String("/en/quorvane/index.php?ref=btn")))
+        << Nemro::AppVars::productUrl().toStdString();
+    storeLanguage(QStringLiteral("de"));
+    NemroApplication app;
+    EXPECT_TRUE(Nemro::AppVars::productUrl().endsWith(QLatin1String("/de/quorvane/index.php?ref=btn")))
+        << Nemro::AppVars::productUrl().toStdString();
+}
+
+TEST_F(ApplicationObject, MessageBoxReportsTheButton)
+{
+    NemroApplication app;
+    int result = -1;
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Title"));
+        EXPECT_EQ(box->text(), QStringLiteral("Text"));
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    app.show_dialog(QStringLiteral("Title"), QStringLiteral("Text"), QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::Question, &result);
+    EXPECT_EQ(result, int(QMessageBox::No));
+}
+
+TEST_F(ApplicationObject, QuitAnnouncesItself)
+{
+    NemroApplication app;
+    QSignalSpy spy(&app, &NemroApplication::quitting);
+    QTimer::singleShot(0, &app, &NemroApplication::quit);
+    EXPECT_EQ(app.exec(), 0);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(ApplicationObject, ClipboardObjectLivesWithTheApplicationObject)
+{
+    QPointer<TMacPasteboard> first;
+    QPointer<QMimeData> findData;
+    {
+        NemroApplication app;
+        first = NemroClipboard();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(NemroClipboard(), first.data());
+        EXPECT_EQ(first->parent(), &app);
+        findData = new QMimeData;
+        first->setMimeData(findData, TMacPasteboard::FindBuffer);
+    }
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(findData); // the find buffer ends with the application object
+    NemroApplication app;
+    QPointer<TMacPasteboard> second = NemroClipboard();
+    EXPECT_TRUE(second);
+    EXPECT_EQ(second->mimeData(TMacPasteboard::FindBuffer), nullptr);
+}
