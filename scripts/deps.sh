@@ -10,6 +10,7 @@ PACKAGES=(
   libxcb1-dev
   zlib1g-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
   xvfb xauth
+  libxml2-utils xclip qttools5-dev-tools qttranslations5-l10n
   libopencv-dev
   libvips-dev
 )

@@ -36,9 +36,14 @@ QString AppVars::companyDomain() { return QStringLiteral(NEMRO_WEB_DOMAIN); }
 
 QString AppVars::productUrl(const QString& language)
 {
+    return productUrl(language, QStringLiteral(NEMRO_PRODUCT_URL));
+}
+
+QString AppVars::productUrl(const QString& language, const QString& address)
+{
     QString page = applicationName().toLower();
     page.replace(QLatin1Char(' '), QLatin1Char('-'));
-    QString url = QStringLiteral(NEMRO_PRODUCT_URL).arg(page);
+    QString url = address.arg(page);
     url.replace(QLatin1String("/en/"), QLatin1Char('/') + language + QLatin1Char('/'));
     if (!url.contains(QLatin1Char('?')))
         url += QLatin1String("?ref=btn");

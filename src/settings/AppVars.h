@@ -28,6 +28,8 @@ public:
     static QString productUrl();
     // The same for a given language code (what productUrl uses).
     static QString productUrl(const QString& language);
+    // The same for a given address ("%1" the page name, "/en/" the language's place).
+    static QString productUrl(const QString& language, const QString& address);
 };
 
 class Locations {
