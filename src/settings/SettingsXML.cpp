@@ -35,14 +35,37 @@ constexpr int VariantStreamVersion = 7;
 
 int enumeratedTypeId()
 {
-    static const int id = qRegisterMetaType<AdobeEnumerated>("AdobeEnumerated");
+    static const int id = [] {
+        qRegisterMetaTypeStreamOperators<AdobeEnumerated>("AdobeEnumerated");
+        return qRegisterMetaType<AdobeEnumerated>("AdobeEnumerated");
+    }();
     return id;
 }
 
 int untFTypeId()
 {
-    static const int id = qRegisterMetaType<AdobeUntF>("AdobeUntF");
+    static const int id = [] {
+        qRegisterMetaTypeStreamOperators<AdobeUntF>("AdobeUntF");
+        return qRegisterMetaType<AdobeUntF>("AdobeUntF");
+    }();
     return id;
+}
+
+// Whether a code survives the "@Enum(...)"/"@UntF(...)" text: its bytes up to the first zero
+// byte are printable, not a blank or ")", and only zero bytes follow.
+bool codeHasTextForm(quint32 code)
+{
+    bool ended = false;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const uchar b = uchar((code >> shift) & 0xFF);
+        if (b == 0) {
+            ended = true;
+            continue;
+        }
+        if (ended || b <= 0x20 || b == ')' || (b >= 0x7F && b <= 0x9F))
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,8 +277,20 @@ private:
                     return false;
             return true;
         default:
-            return false;
+            break;
         }
+        if (type == 127 || type >= 1024) { // a kind known by name: only the program's own two
+            quint32 length = 0;
+            if (!u32(length) || length > 64 || qint64(length) > m_left)
+                return false;
+            const QByteArray name(reinterpret_cast<const char*>(m_p), int(length));
+            take(length);
+            if (name == QByteArray("Nemro::AdobeEnumerated", 23) || name == QByteArray("AdobeEnumerated", 16))
+                return take(8);
+            if (name == QByteArray("Nemro::AdobeUntF", 17) || name == QByteArray("AdobeUntF", 10))
+                return take(12);
+        }
+        return false;
     }
 
     const uchar* m_p;
@@ -431,6 +466,26 @@ QSettings::Format registeredFormat()
 
 } // namespace
 
+QDataStream& operator<<(QDataStream& stream, const AdobeEnumerated& value)
+{
+    return stream << value.type << value.value;
+}
+
+QDataStream& operator>>(QDataStream& stream, AdobeEnumerated& value)
+{
+    return stream >> value.type >> value.value;
+}
+
+QDataStream& operator<<(QDataStream& stream, const AdobeUntF& value)
+{
+    return stream << value.unit << value.value;
+}
+
+QDataStream& operator>>(QDataStream& stream, AdobeUntF& value)
+{
+    return stream >> value.unit >> value.value;
+}
+
 QByteArray keyToStr(unsigned int code)
 {
     QByteArray bytes(4, '\0');
@@ -559,10 +614,15 @@ QString SettingsXML::VariantToString(const QVariant& value)
     }
     if (type == enumeratedTypeId()) {
         const auto e = value.value<AdobeEnumerated>();
+        // Codes with blanks (common in four-character codes) keep their value serialised.
+        if (!codeHasTextForm(e.type) || !codeHasTextForm(e.value))
+            return serialisedForm(value);
         return QStringLiteral("@Enum(") + codeText(e.type) + QLatin1Char(' ') + codeText(e.value) + QLatin1Char(')');
     }
     if (type == untFTypeId()) {
         const auto u = value.value<AdobeUntF>();
+        if (!codeHasTextForm(u.unit) || !std::isfinite(u.value))
+            return serialisedForm(value);
         return QStringLiteral("@UntF(") + codeText(u.unit) + QLatin1Char(' ') + numberText(u.value) + QLatin1Char(')');
     }
     if (type >= QMetaType::User)

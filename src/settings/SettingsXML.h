@@ -28,6 +28,7 @@
 #include <QString>
 #include <QVariant>
 
+class QDataStream;
 class QIODevice;
 
 namespace Nemro {
@@ -45,6 +46,11 @@ struct AdobeUntF {
     double value = 0.0;
     bool operator==(const AdobeUntF& o) const { return unit == o.unit && value == o.value; }
 };
+
+QDataStream& operator<<(QDataStream& stream, const AdobeEnumerated& value);
+QDataStream& operator>>(QDataStream& stream, AdobeEnumerated& value);
+QDataStream& operator<<(QDataStream& stream, const AdobeUntF& value);
+QDataStream& operator>>(QDataStream& stream, AdobeUntF& value);
 
 // Element names of the format, by element kind 0..3.
 extern const char* const strXmlElementType[4];

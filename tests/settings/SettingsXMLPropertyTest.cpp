@@ -56,7 +56,13 @@ QString randomText(Random& rng)
 
 QVariant randomValue(Random& rng)
 {
-    switch (rng.uniform(0, 12)) {
+    auto code = [&rng] {
+        static const quint32 codes[] = {0x47726E20u, 0x23507874u, 0x61626364u, 0u, 0x41000000u, 0x29292929u};
+        return rng.chance(0.5) ? codes[rng.uniform(0, 5)] : quint32(rng.engine()());
+    };
+    switch (rng.uniform(0, 14)) {
+    case 13: return QVariant::fromValue(Nemro::AdobeEnumerated{code(), code()});
+    case 14: return QVariant::fromValue(Nemro::AdobeUntF{code(), rng.uniformReal(-100.0, 100.0)});
     case 0: return rng.uniform(INT32_MIN, INT32_MAX);
     case 1: return qlonglong(rng.engine()());
     case 2: return qulonglong(rng.engine()());
@@ -77,6 +83,10 @@ QVariant randomValue(Random& rng)
 // booleans; other kinds come back as what was stored.
 bool sameValue(const QVariant& ini, const QVariant& xml)
 {
+    if (ini.canConvert<Nemro::AdobeEnumerated>() && ini.userType() == qMetaTypeId<Nemro::AdobeEnumerated>())
+        return xml.userType() == ini.userType() && xml.value<Nemro::AdobeEnumerated>() == ini.value<Nemro::AdobeEnumerated>();
+    if (ini.userType() == qMetaTypeId<Nemro::AdobeUntF>())
+        return xml.userType() == ini.userType() && xml.value<Nemro::AdobeUntF>() == ini.value<Nemro::AdobeUntF>();
     if (ini.userType() == QMetaType::QString)
         return xml.toString() == ini.toString();
     return ini == xml;

@@ -189,6 +189,19 @@ TEST(SettingsXMLValues, WrittenFormsReadBack)
     EXPECT_EQ(uText, QStringLiteral("@UntF(#Pnt 12.25)"));
     EXPECT_EQ(SettingsXML::StringToVariant(uText).value<Nemro::AdobeUntF>(), u);
 
+    // Codes with blanks, ")" or a zero byte inside do not fit the tag and travel serialised.
+    for (const Nemro::AdobeEnumerated& odd : {Nemro::AdobeEnumerated{0x47726E20u /* "Grn " */, 0x426C2020u /* "Bl  " */},
+                                             Nemro::AdobeEnumerated{0x61290062u, 0x00000001u}}) {
+        const QString text = SettingsXML::VariantToString(QVariant::fromValue(odd));
+        EXPECT_TRUE(text.startsWith(QLatin1String("@Variant("))) << text.toStdString();
+        EXPECT_EQ(SettingsXML::StringToVariant(text).value<Nemro::AdobeEnumerated>(), odd);
+    }
+    const Nemro::AdobeUntF oddUnit{0x23507820u /* "#Px " */, -0.125};
+    EXPECT_EQ(SettingsXML::StringToVariant(SettingsXML::VariantToString(QVariant::fromValue(oddUnit))).value<Nemro::AdobeUntF>(),
+              oddUnit);
+    // The tag form of such a code, written by another writer, still reads as text.
+    EXPECT_EQ(SettingsXML::StringToVariant(QStringLiteral("@Enum(Grn  Bl  )")).userType(), int(QMetaType::QString));
+
     // Texts the reader would take for something else keep their exact form.
     for (const char* t : {"007", " ", "1.2.3", "12:30", "t", "-.5", "1.50", "--1", "line\x01feed", "\xEF\xBF\xBE"}) {
         const QString text = QString::fromUtf8(t);
@@ -303,6 +316,25 @@ TEST(SettingsXMLFile, ArraysOfTheArrayElements)
     }
 }
 
+TEST(SettingsXMLFile, ClearingAStoreReachesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cleared.xml"));
+    {
+        Nemro::SettingsXML store(path);
+        store.setValue(QStringLiteral("A/a"), 1);
+        store.setValue(QStringLiteral("b"), 2);
+    }
+    {
+        Nemro::SettingsXML store(path);
+        ASSERT_EQ(store.allKeys().size(), 2);
+        store.clear();
+    }
+    Nemro::SettingsXML store(path);
+    EXPECT_EQ(store.status(), 0);
+    EXPECT_TRUE(store.allKeys().isEmpty());
+}
+
 TEST(SettingsXMLFile, ArraysWrittenThroughTheSettingsLayer)
 {
     QTemporaryDir dir;
@@ -400,6 +432,18 @@ TEST(SettingsXMLFile, DamagedAndHostileFilesReadAsFarAsSound)
     deep += "<item a=\"1\"/>";
     EXPECT_FALSE(readBytes(deep, partial));
     EXPECT_TRUE(Nemro::_XML_LastTextError_.contains(QLatin1String("Nesting too deep")));
+
+    // Entities that expand without end, and an array that claims more items than it has.
+    partial.clear();
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE Nemro [\n<!ENTITY a \"aaaaaaaaaa\">\n";
+    for (char c = 'b'; c <= 'k'; ++c)
+        laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&") + char(c - 1) + ";" + QByteArray("&") + char(c - 1) + ";" +
+                  QByteArray("&") + char(c - 1) + ";" + QByteArray("&") + char(c - 1) + ";\">\n";
+    laughs += "]>\n<Nemro><item v=\"&k;\"/></Nemro>";
+    EXPECT_FALSE(readBytes(laughs, partial));
+    partial.clear();
+    EXPECT_TRUE(readBytes("<Nemro><array name=\"P\" size=\"2147483647\"><aitem idx=\"1\" v=\"1\"/></array></Nemro>", partial));
+    EXPECT_EQ(partial.size(), 1);
 
     QByteArray wide = "<Nemro><group name=\"" + QByteArray(1 << 20, 'n') + "\">";
     for (int i = 0; i < 40; ++i)
