@@ -11,8 +11,9 @@
 
 static void registerTranslationResources()
 {
-    // The static library's compiled-in catalogues.
+    // The static library's compiled-in catalogues and application icon.
     Q_INIT_RESOURCE(translations);
+    Q_INIT_RESOURCE(appicon);
 }
 
 namespace {

@@ -157,6 +157,14 @@ TEST_F(ApplicationObject, StartUpState)
     EXPECT_EQ(app.settings()->applicationName(), QStringLiteral("Quorvane"));
     EXPECT_EQ(app.settings()->scope(), QSettings::UserScope);
     EXPECT_EQ(app.settings()->fileName(), storePath());
+    // The icon has every size of the set, and windows get it.
+    const QList<QSize> sizes = app.applicationIcon().availableSizes();
+    EXPECT_EQ(sizes.size(), 8);
+    for (int s : {16, 24, 32, 48, 64, 96, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(s, s))) << s;
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    // Missing sizes are skipped.
+    EXPECT_TRUE(NemroApplication::multiResIcon(QStringLiteral(":/no/such/icon_")).isNull());
 }
 
 TEST_F(ApplicationObject, SettingsStoreIsWrittenWhenTheObjectEnds)
