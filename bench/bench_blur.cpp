@@ -15,10 +15,10 @@
 #include <vips/vips.h>
 #endif
 
-#include "datastorage/BlurKernels.h"
-#include "datastorage/Bluring.h"
-#include "datastorage/Histogram.h"
-#include "datastorage/PixelPlane.h"
+#include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/Bluring.h"
+#include "datastorage/filters/Histogram.h"
+#include "datastorage/pixels/PixelPlane.h"
 
 using namespace Nemro::DataStorage;
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/SampleConversion.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/SampleConversion.h"
 
 using namespace Nemro;
 using namespace Nemro::DataStorage;

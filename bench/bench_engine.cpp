@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing.h"
-#include "datastorage/PixelOperations.h"
-#include "datastorage/SampleArithmetic.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+#include "datastorage/engine/SampleArithmetic.h"
 
 using namespace Nemro::DataStorage;
 using Nemro::IRect;

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "datastorage/Bounds.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/Interleave.h"
-#include "datastorage/PositionHolders.h"
-#include "datastorage/Vectorizer.h"
+#include "datastorage/pixels/Bounds.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/Interleave.h"
+#include "datastorage/pixels/PositionHolders.h"
+#include "datastorage/filters/Vectorizer.h"
 
 using namespace Nemro::DataStorage;
 using Nemro::IPoint;

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "datastorage/AffineTransform.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneTransfer.h"
+#include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 
 using namespace Nemro::DataStorage;
 using Nemro::DAffineTransform;

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "datastorage/Matrix.h"
-#include "datastorage/Region.h"
+#include "datastorage/foundation/Matrix.h"
+#include "datastorage/foundation/Region.h"
 
 using namespace Nemro;
 

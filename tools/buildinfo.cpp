@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QtGlobal>
 
-#include "datastorage/Geometry.h"
+#include "datastorage/foundation/Geometry.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "datastorage/ColorExchange.h"
-#include "datastorage/Settings.h"
+#include "datastorage/pixels/ColorExchange.h"
+#include "datastorage/foundation/Settings.h"
 
 namespace Nemro::DataStorage {
 

@@ -6,12 +6,12 @@
 #include "cmm/ColorFormat.h"
 #include "cmm/ProcessingCMM.h"
 #include "cmm/XForm.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/Interleave.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneTransfer.h"
-#include "datastorage/SampleConversion.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/Interleave.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/SampleConversion.h"
 
 namespace Nemro::DataStorage {
 

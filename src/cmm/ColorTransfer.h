@@ -9,8 +9,8 @@
 #pragma once
 
 #include "cmm/Processing.h"
-#include "datastorage/Geometry.h"
-#include "datastorage/Region.h"
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/Region.h"
 
 namespace Nemro::DataStorage {
 

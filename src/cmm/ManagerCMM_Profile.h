@@ -12,7 +12,7 @@
 
 #include "cmm/ColorMath.h"
 #include "cmm/Profile.h"
-#include "datastorage/Channels.h"
+#include "datastorage/pixels/Channels.h"
 
 class QWidget;
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "cmm/ColorFormat.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/foundation/RefCounted.h"
 
 namespace Nemro::CMM {
 

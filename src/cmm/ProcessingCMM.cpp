@@ -8,9 +8,9 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/ManagerCMM_XForm.h"
 #include "cmm/XFormProcessing.h"
-#include "datastorage/ColorConversion.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
+#include "datastorage/pixels/ColorConversion.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/PixelPlane.h"
 
 namespace Nemro::DataStorage {
 

@@ -11,8 +11,8 @@
 #include "cmm/ICCTypes.h"
 #include "cmm/Processing.h"
 #include "cmm/XForm.h"
-#include "datastorage/ForeignHandles.h"
-#include "datastorage/PixelFormat.h"
+#include "datastorage/foundation/ForeignHandles.h"
+#include "datastorage/pixels/PixelFormat.h"
 
 namespace Nemro::DataStorage {
 

@@ -16,8 +16,8 @@
 #include "cmm/ColorMath.h"
 #include "cmm/ICCTypes.h"
 #include "cmm/TagIO.h"
-#include "datastorage/ForeignHandles.h"  // the profile handle hooks shared with pixel storage
-#include "datastorage/RefCounted.h"
+#include "datastorage/foundation/ForeignHandles.h"  // the profile handle hooks shared with pixel storage
+#include "datastorage/foundation/RefCounted.h"
 
 class QBuffer;
 class QDataStream;

@@ -16,7 +16,7 @@
 #include "cmm/LUT.h"
 #include "cmm/MatrixShaper.h"
 #include "cmm/TagIO.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/foundation/RefCounted.h"
 
 namespace Nemro::CMM {
 

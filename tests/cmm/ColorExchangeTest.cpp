@@ -10,7 +10,7 @@
 #include "XFormTestSupport.h"
 #include "cmm/ColorMath.h"
 #include "cmm/ManagerCMM_Profile.h"
-#include "datastorage/ColorExchange.h"
+#include "datastorage/pixels/ColorExchange.h"
 
 namespace Nemro::DataStorage {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cmm/Profile.h"
-#include "datastorage/DataPalette.h"
-#include "datastorage/ForeignHandles.h"
+#include "datastorage/pixels/DataPalette.h"
+#include "datastorage/foundation/ForeignHandles.h"
 
 using namespace Nemro;
 

@@ -13,7 +13,7 @@
 #include "cmm/ProcessingCMM.h"
 #include "cmm/StaticProcessing.h"
 #include "cmm/XFormProcessing.h"
-#include "datastorage/PixelPlane.h"
+#include "datastorage/pixels/PixelPlane.h"
 
 namespace Nemro::DataStorage {
 namespace {

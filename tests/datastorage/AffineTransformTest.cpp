@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "datastorage/AffineTransform.h"
-#include "datastorage/PlaneTransfer.h"
+#include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "support/Printers.h"
 
 using namespace Nemro::DataStorage;

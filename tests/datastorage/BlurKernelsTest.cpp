@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "BlurReference.h"
-#include "datastorage/BlurKernels.h"
-#include "datastorage/BlurPasses.h"
+#include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/BlurPasses.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage::ns_cltBlur;

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "datastorage/BlurKernels.h"
-#include "datastorage/DataChannel.h"
+#include "datastorage/filters/BlurKernels.h"
+#include "datastorage/pixels/DataChannel.h"
 
 namespace BlurRef {
 

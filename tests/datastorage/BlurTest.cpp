@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "BlurReference.h"
-#include "datastorage/BlurPasses.h"
-#include "datastorage/Bluring.h"
-#include "datastorage/PixelPlane.h"
+#include "datastorage/filters/BlurPasses.h"
+#include "datastorage/filters/Bluring.h"
+#include "datastorage/pixels/PixelPlane.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage;

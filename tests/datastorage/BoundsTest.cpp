@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "datastorage/Bounds.h"
+#include "datastorage/pixels/Bounds.h"
 #include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
 #include "support/Printers.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "datastorage/DataChannel.h"
+#include "datastorage/pixels/DataChannel.h"
 #include "support/DenseChannel.h"
 #include "support/Random.h"
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "datastorage/ChannelsDirty.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneTransfer.h"
+#include "datastorage/pixels/ChannelsDirty.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "support/DenseMask.h"
 #include "support/DensePlane.h"
 #include "support/Printers.h"

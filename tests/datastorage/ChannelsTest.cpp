@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "datastorage/Channels.h"
-#include "datastorage/PixelFormat.h"
+#include "datastorage/pixels/Channels.h"
+#include "datastorage/pixels/PixelFormat.h"
 
 using namespace Nemro::DataStorage;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datastorage/DataChannel.h"
+#include "datastorage/pixels/DataChannel.h"
 #include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
 #include "support/Printers.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "datastorage/DataChannel.h"
+#include "datastorage/pixels/DataChannel.h"
 #include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
 #include "support/Printers.h"

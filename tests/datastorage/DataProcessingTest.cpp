@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "EngineReference.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing.h"
-#include "datastorage/PixelOperations.h"
-#include "datastorage/Progress.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+#include "datastorage/foundation/Progress.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 

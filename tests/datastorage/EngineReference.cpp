@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "datastorage/PixelOperations.h"
+#include "datastorage/engine/PixelOperations.h"
 
 namespace EngineRef {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "datastorage/BaseDataProcessing.h"
+#include "datastorage/engine/BaseDataProcessing.h"
 
 namespace EngineRef {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BlurReference.h"
-#include "datastorage/Bluring.h"
+#include "datastorage/filters/Bluring.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "datastorage/Geometry.h"
+#include "datastorage/foundation/Geometry.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BlurReference.h"
-#include "datastorage/Gradient.h"
+#include "datastorage/filters/Gradient.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage;

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "datastorage/DataPyramid.h"
-#include "datastorage/Histogram.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/filters/Histogram.h"
 #include "support/DenseChannel.h"
 #include "support/DensePlane.h"
 #include "support/Random.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datastorage/Interleave.h"
+#include "datastorage/pixels/Interleave.h"
 #include "support/Random.h"
 
 using namespace Nemro;

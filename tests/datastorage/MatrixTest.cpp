@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datastorage/Matrix.h"
+#include "datastorage/foundation/Matrix.h"
 #include "support/Random.h"
 
 using namespace Nemro;

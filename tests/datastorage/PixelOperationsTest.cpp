@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 #include "EngineReference.h"
-#include "datastorage/PixelOperations.h"
+#include "datastorage/engine/PixelOperations.h"
 #include "support/MessageCatcher.h"
 
 using namespace Nemro::DataStorage;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "datastorage/PixelPlane.h"
+#include "datastorage/pixels/PixelPlane.h"
 #include "support/DensePlane.h"
 #include "support/Printers.h"
 #include "support/Random.h"

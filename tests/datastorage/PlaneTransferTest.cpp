@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneTransfer.h"
-#include "datastorage/SampleConversion.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/SampleConversion.h"
 #include "support/DenseChannel.h"
 #include "support/DensePlane.h"
 #include "support/Printers.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "datastorage/PositionHolders.h"
+#include "datastorage/pixels/PositionHolders.h"
 #include "support/DenseChannel.h"
 #include "support/Printers.h"
 #include "support/Random.h"

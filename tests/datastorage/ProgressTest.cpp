@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "datastorage/Progress.h"
+#include "datastorage/foundation/Progress.h"
 
 using namespace Nemro::DataStorage;
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "datastorage/PlaneTransfer.h"
-#include "datastorage/PyramidPP.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/PyramidPP.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 

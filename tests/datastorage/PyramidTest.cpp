@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneTransfer.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 
@@ -269,13 +269,13 @@ TEST(PyramidSignals, PaletteChanges)
     log.attach(p);
     // An equal palette in another object is kept.
     DataPyramid equalSource(PalettePtr(new DataPalette(*pal)), ISize(100, 100), ProfilePtr());
-    p.FastUpdate(PixelPlane(equalSource), tRegion<int>(IRect(0, 0, 5, 5)));
+    p.FastUpdate(planeOf(equalSource), tRegion<int>(IRect(0, 0, 5, 5)));
     EXPECT_EQ(log.kinds(), "U");
     EXPECT_EQ(p.palette().data(), pal.data());
     // A different one is taken.
     auto other = PalettePtr(new DataPalette({0xff000000u, 0xff00ff00u}));
     DataPyramid otherSource(other, ISize(100, 100), ProfilePtr());
-    p.FastUpdate(PixelPlane(otherSource), tRegion<int>(IRect(0, 0, 5, 5)));
+    p.FastUpdate(planeOf(otherSource), tRegion<int>(IRect(0, 0, 5, 5)));
     EXPECT_EQ(log.kinds(), "UP");
     EXPECT_EQ(p.palette().data(), other.data());
     // A plane without palette leaves the pyramid without one; reading through a palette of
@@ -423,15 +423,15 @@ TEST(PyramidPlanes, PlaneFromLevelSharesTheValidatedChannels)
     Random rng(3);
     randomize(rng, plane, plane.bounds());
     DataPyramid p(plane);
-    PixelPlane level1(p.level(1));
+    PixelPlane level1 = planeOf(p.level(1));
     EXPECT_EQ(level1.size(), ISize(100, 50));
     EXPECT_EQ(level1.channelType(ChannelNone), TypeUInt16);
     EXPECT_EQ(level1.channelReadOnly(Red), p.level(1).rawChannel(Red));
     EXPECT_EQ(p.level(1).validWord(0) & (1u << Red), 1u << Red);
-    PixelPlane whole(p);
+    PixelPlane whole = planeOf(p);
     EXPECT_EQ(whole.channelReadOnly(Alpha), plane.channelReadOnly(Alpha));
     EXPECT_EQ(whole.channelCount(), 2);
-    PixelPlane empty{DataPyramid()};
+    PixelPlane empty = planeOf(DataPyramid());
     EXPECT_EQ(empty.channelCount(), 0);
     EXPECT_EQ(empty.size(), ISize(0, 0));
 }

@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <vector>
 
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PlaneTransfer.h"
-#include "datastorage/QImageBridge.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/qtbridge/QImageBridge.h"
 #include "support/MessageCatcher.h"
 #include "support/Random.h"
 
@@ -80,7 +80,7 @@ TEST(QImageBridge, IndexedRoundTripThroughThePalette)
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t(i % 60);  // indices 50..59 lie beyond the palette
     DataChannel* ch = pyramid.baseLevel().channelWriteOnly(pyramid.baseLevel().bounds(), Indexed);
     setData(*ch, IRect(0, 0, 90, 40), idx.data(), 90);
-    PixelPlane plane(pyramid);
+    PixelPlane plane = planeOf(pyramid);
     QImage img;
     DataStorage2QImage(img, plane, false);
     ASSERT_EQ(img.format(), QImage::Format_Indexed8);

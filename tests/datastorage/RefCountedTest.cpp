@@ -7,8 +7,8 @@
 
 #include <QObject>
 
-#include "datastorage/Allocation.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/foundation/Allocation.h"
+#include "datastorage/foundation/RefCounted.h"
 
 using namespace Nemro;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datastorage/Region.h"
+#include "datastorage/foundation/Region.h"
 #include "support/DenseMask.h"
 #include "support/Printers.h"
 #include "support/Random.h"

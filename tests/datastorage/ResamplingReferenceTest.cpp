@@ -12,10 +12,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "datastorage/AffineTransform.h"
-#include "datastorage/PlaneRescale.h"
-#include "datastorage/PlaneTransfer.h"
-#include "datastorage/ScaleData.h"
+#include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/PlaneRescale.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/ScaleData.h"
 
 using namespace Nemro::DataStorage;
 using Nemro::DAffineTransform;

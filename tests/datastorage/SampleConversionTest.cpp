@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "datastorage/SampleConversion.h"
+#include "datastorage/pixels/SampleConversion.h"
 #include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
 #include "support/Random.h"

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "datastorage/PlaneRescale.h"
-#include "datastorage/PlaneTransfer.h"
-#include "datastorage/ScaleData.h"
+#include "datastorage/pyramid/PlaneRescale.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/ScaleData.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "datastorage/Settings.h"
+#include "datastorage/foundation/Settings.h"
 
 using namespace Nemro;
 

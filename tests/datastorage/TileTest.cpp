@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/TileDescriptor.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/TileDescriptor.h"
 
 using namespace Nemro;
 using namespace Nemro::DataStorage;

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "datastorage/Vectorizer.h"
+#include "datastorage/filters/Vectorizer.h"
 #include "support/MessageCatcher.h"
 #include "support/Printers.h"
 #include "support/Random.h"

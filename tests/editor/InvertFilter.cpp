@@ -1,7 +1,7 @@
 #include "InvertFilter.h"
 
 #include "RPC/glue/HostExchange.h"
-#include "datastorage/PixelPlane.h"
+#include "datastorage/pixels/PixelPlane.h"
 
 #include <cstring>
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/Geometry.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/foundation/Geometry.h"
 
 namespace Nemro::TestSupport {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datastorage/Geometry.h"
-#include "datastorage/Region.h"
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/Region.h"
 
 namespace Nemro::TestSupport {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datastorage/PixelPlane.h"
+#include "datastorage/pixels/PixelPlane.h"
 #include "support/DenseChannel.h"
 
 namespace Nemro::TestSupport {

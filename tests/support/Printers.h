@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "datastorage/Geometry.h"
-#include "datastorage/Region.h"
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/Region.h"
 
 namespace Nemro::Detail {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "datastorage/Geometry.h"
+#include "datastorage/foundation/Geometry.h"
 
 namespace Nemro::TestSupport {
 

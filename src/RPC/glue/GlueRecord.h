@@ -6,7 +6,7 @@
 // of up to one data area and write the output block back lazily.
 
 #include "RPC/FilterRecordSnapshot.h"
-#include "datastorage/Geometry.h"
+#include "datastorage/foundation/Geometry.h"
 #include "platform/PluginInterface.h"
 
 #include <cstdint>

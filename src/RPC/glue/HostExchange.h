@@ -5,10 +5,10 @@
 // transfer of host pixels into and out of pixel planes, one channel and one 64 x 64 tile at a
 // time through the record's advanceState.
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/ForeignHandles.h"
-#include "datastorage/PixelFormat.h"
-#include "datastorage/PixelPlane.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/foundation/ForeignHandles.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PixelPlane.h"
 #include "platform/PluginInterface.h"
 
 #include <cstdint>

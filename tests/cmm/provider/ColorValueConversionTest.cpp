@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "cmm/ManagerCMM_Profile.h"
-#include "datastorage/ColorConversion.h"
-#include "datastorage/ColorExchange.h"
+#include "datastorage/pixels/ColorConversion.h"
+#include "datastorage/pixels/ColorExchange.h"
 
 namespace Nemro::DataStorage {
 namespace {

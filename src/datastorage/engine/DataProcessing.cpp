@@ -1,0 +1,353 @@
+// One walk for every number of arguments: DataProcessing<N> below serves the five overloads.
+#include "datastorage/engine/DataProcessing.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+
+#include <QtGlobal>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/foundation/Progress.h"
+#include "datastorage/pixels/SampleConversion.h"
+
+namespace Nemro::DataStorage {
+
+namespace {
+
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
+
+constexpr int kTile = 64;
+
+inline int floorDiv64(int v) { return v >= 0 ? v / kTile : -((-(int64_t(v)) + kTile - 1) / kTile); }
+inline int ceilDiv64(int v) { return v >= 0 ? int((int64_t(v) + kTile - 1) / kTile) : -((-v) / kTile); }
+
+void checkType(int index, int channelType, int operationType)
+{
+    if (channelType != operationType)
+        qFatal("Different type of argument%d ( DataChannel: %d, Function: %d )\n", index, channelType, operationType);
+}
+
+template <int N>
+int askShortcut(const BaseDataProcessing& op, const void* const* s)
+{
+    if constexpr (N == 1) return op.shortcut(s[0]);
+    else if constexpr (N == 2) return op.shortcut(s[0], s[1]);
+    else if constexpr (N == 3) return op.shortcut(s[0], s[1], s[2]);
+    else if constexpr (N == 4) return op.shortcut(s[0], s[1], s[2], s[3]);
+    else return op.shortcut(s[0], s[1], s[2], s[3], s[4]);
+}
+
+template <int N>
+void runProcess(const BaseDataProcessing& op, void* r, const void* const* p, const SizeT<int>& size, int tile)
+{
+    if constexpr (N == 1) op.process(r, p[0], size, tile);
+    else if constexpr (N == 2) op.process(r, p[0], p[1], size, tile);
+    else if constexpr (N == 3) op.process(r, p[0], p[1], p[2], size, tile);
+    else if constexpr (N == 4) op.process(r, p[0], p[1], p[2], p[3], size, tile);
+    else op.process(r, p[0], p[1], p[2], p[3], p[4], size, tile);
+}
+
+template <int N>
+class Walk {
+public:
+    // At most (N + 1)^2 blocks per result tile: each argument draws at most one vertical and
+    // one horizontal tile border across a 64 x 64 area.
+    static constexpr int kMaxBlocks = (N + 1) * (N + 1);
+
+    Walk(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument* const* args,
+         BaseProgressData* progress)
+        : m_op(op), m_result(result), m_res(*result.channel), m_progress(progress)
+    {
+        for (int k = 0; k < N; ++k) {
+            m_argChannel[k] = args[k]->channel;
+            m_offset[k] = args[k]->offset;
+        }
+    }
+
+    void run()
+    {
+        if (m_progress && m_progress->isStopped()) return;
+        checkType(0, m_res.type(), m_op.argumentType(0));
+        if (m_result.region.isEmpty()) return;
+
+        // The clip: the region's bounding box where the result and every argument have pixels,
+        // in 64-bit so that far-off offsets cannot overflow.
+        const RectT<int> b0 = m_result.region.BoundsBox();
+        int64_t l = std::max<int64_t>(b0.left, 0), t = std::max<int64_t>(b0.top, 0);
+        int64_t r = std::min<int64_t>(b0.right, m_res.width()), b = std::min<int64_t>(b0.bottom, m_res.height());
+        for (int k = 0; k < N; ++k) {
+            const DataChannel& ch = *m_argChannel[k];
+            checkType(k + 1, ch.type(), m_op.argumentType(k + 1));
+            const int64_t ox = m_offset[k].x, oy = m_offset[k].y;
+            l = std::max(l, ox);
+            t = std::max(t, oy);
+            r = std::min(r, ox + ch.width());
+            b = std::min(b, oy + ch.height());
+        }
+        if (r <= l || b <= t) return;
+        m_clip = RectT<int>(int(l), int(t), int(r), int(b));
+
+        // The working region.
+        m_work = m_result.region;
+        bool clipped = false;
+        if (m_clip != b0) {
+            m_work.adjust(m_clip.left - b0.left, m_clip.top - b0.top, m_clip.right - b0.right, m_clip.bottom - b0.bottom);
+            clipped = true;
+            if (m_work.isEmpty()) return;
+        }
+        m_bounds = m_work.BoundsBox();
+        if (m_bounds.isEmpty()) return;
+
+        m_allAligned = true;
+        for (int k = 0; k < N; ++k) {
+            m_argClip[k] = m_clip.translated(-m_offset[k].x, -m_offset[k].y);
+            if (m_offset[k].x % kTile != 0 || m_offset[k].y % kTile != 0) m_allAligned = false;
+            // The result channel read at an offset is read from a snapshot taken now.
+            m_inPlace[k] = m_argChannel[k] == &m_res;
+            if (m_inPlace[k] && m_offset[k] != PointT<int>(0, 0)) {
+                m_snapshot[k].emplace(m_res);
+                m_argChannel[k] = &*m_snapshot[k];
+                m_inPlace[k] = false;
+            }
+            m_argElement[k] = m_argChannel[k]->elementSize();
+            m_acc[k] = DataChannel::TileReadOnly(m_argChannel[k], -1);
+        }
+
+        if (m_progress) {
+            int64_t steps = 0;
+            for (const RectT<int>& rc : m_work)
+                steps += int64_t(ceilDiv64(rc.right) - floorDiv64(rc.left)) * (ceilDiv64(rc.bottom) - floorDiv64(rc.top));
+            m_progress->setEstimate(steps);
+        }
+        m_everyTile = m_op.testEveryTile();
+        m_resType = m_res.type();
+        m_resElement = m_res.elementSize();
+
+        const std::vector<RectT<int>> rects = m_work.rects();
+        for (const RectT<int>& rc : rects) {
+            for (int row = floorDiv64(rc.top); row < ceilDiv64(rc.bottom); ++row) {
+                for (int col = floorDiv64(rc.left); col < ceilDiv64(rc.right); ++col) {
+                    walkTile(rc, row, col);
+                    if (m_progress) {
+                        m_progress->done();
+                        if (m_progress->isStopped()) return;
+                    }
+                }
+            }
+        }
+
+        if (clipped && m_result.fillOutside) {
+            unsigned char value[8] = {};
+            convertMemory(value, &m_result.outsideValue, m_resType, -1, 1);
+            tRegion<int> uncovered = m_result.region;
+            for (const RectT<int>& rc : rects) uncovered.Exclude(rc);
+            for (const RectT<int>& rc : uncovered) m_res.fillRect(rc, value);
+        }
+    }
+
+private:
+    void walkTile(const RectT<int>& rc, int row, int col)
+    {
+        const RectT<int> tileArea = RectT<int>(col * kTile, row * kTile, col * kTile + kTile, row * kTile + kTile) & m_bounds;
+        const int t = row * m_res.tilesAcross() + col;
+        for (int k = 0; k < N; ++k) {
+            m_acc[k].switchTo(-1);
+            m_accTile[k] = -1;
+            m_accSingle[k] = false;
+        }
+        m_blockCount = 0;
+        if (m_allAligned) m_blocks[m_blockCount++] = tileArea;
+        else split(tileArea);
+        for (int i = 0; i < m_blockCount; ++i) {
+            const RectT<int> block = m_blocks[i] & rc;
+            if (block.isEmpty()) continue;
+            handleBlock(block, t);
+        }
+        for (int k = 0; k < N; ++k) m_acc[k].switchTo(-1);
+    }
+
+    // The cells of the grid that the argument tile borders draw across q, row by row from the
+    // top, each row from left to right.
+    void split(const RectT<int>& q)
+    {
+        if (q.isEmpty()) return;
+        RectT<int> piece = q;
+        for (int k = 0; k < N && !piece.isEmpty(); ++k) {
+            const int gx = floorDiv64(q.left - m_offset[k].x) * kTile;
+            const int gy = floorDiv64(q.top - m_offset[k].y) * kTile;
+            const RectT<int> argTile = RectT<int>(gx, gy, gx + kTile, gy + kTile) & m_argClip[k];
+            piece &= argTile.translated(m_offset[k].x, m_offset[k].y);
+        }
+        if (piece.isEmpty()) return;  // cannot happen: q's corner lies in every argument
+        piece &= m_bounds;
+        if (piece.isEmpty() || m_blockCount >= kMaxBlocks) return;
+        m_blocks[m_blockCount++] = piece;
+        RectT<int> rest[4];
+        const int n = q.subtract(piece, rest);
+        for (int i = 0; i < n; ++i) split(rest[i]);
+    }
+
+    unsigned char* resultAt(const DataChannel::TileReadWrite& w, int x, int y) const
+    {
+        return static_cast<unsigned char*>(w.data()) + std::ptrdiff_t((y & 63) * kTile + (x & 63)) * m_resElement;
+    }
+
+    void fillBlock(const void* value, int x, int y, int w, int h, int t, bool full)
+    {
+        if (full) {
+            m_res.tileFill(t, value);
+            return;
+        }
+        DataChannel::TileReadWrite wr(&m_res, t, DataChannel::TileReadWrite::LazyCheck);
+        if (wr.data()) fillBySample2D(resultAt(wr, x, y), value, m_resElement, w, h, kTile * m_resElement);
+    }
+
+    void handleBlock(const RectT<int>& block, int t)
+    {
+        const int x = block.left, y = block.top, w = block.width(), h = block.height();
+        const void* p[N];
+        const void* s[N];
+        bool anySingle = false;
+        for (int k = 0; k < N; ++k) {
+            const DataChannel& ch = *m_argChannel[k];
+            const int ax = x - m_offset[k].x, ay = y - m_offset[k].y;
+            const int idx = (ay / kTile) * ch.tilesAcross() + ax / kTile;
+            if (m_accTile[k] == idx) {
+                // Reused for a later block of this result tile; the result read in place may
+                // have been written by an earlier block, so it no longer counts as flat.
+                if (m_inPlace[k]) m_accSingle[k] = false;
+            } else {
+                m_acc[k].switchTo(idx);
+                m_accTile[k] = idx;
+                m_accSingle[k] = m_acc[k].tile() && m_acc[k].tile()->monotoneState() != 0;
+            }
+            p[k] = static_cast<const unsigned char*>(m_acc[k].data()) +
+                   std::ptrdiff_t((ay & 63) * kTile + (ax & 63)) * m_argElement[k];
+            s[k] = m_accSingle[k] ? p[k] : nullptr;
+            anySingle = anySingle || s[k];
+        }
+        const bool full = w == kTile && h == kTile;
+
+        if (anySingle || m_everyTile) {
+            const int answer = askShortcut<N>(m_op, s);
+            if (answer == BaseDataProcessing::ShortcutSkip) return;
+            if (answer == BaseDataProcessing::ShortcutOneValue) {
+                alignas(8) unsigned char one[16] = {};
+                runProcess<N>(m_op, one, p, SizeT<int>(1, 1), t);
+                fillBlock(one, x, y, w, h, t, full);
+                return;
+            }
+            if (answer >= 1 && answer <= N) {
+                copyArgument(answer - 1, p, s, x, y, w, h, t, full);
+                return;
+            }
+        }
+
+        const SizeT<int> size = w == kTile ? SizeT<int>(kTile * h, 1) : SizeT<int>(w, h);
+        DataChannel::TileReadWrite wr(&m_res, t, DataChannel::TileReadWrite::LazyCheck);
+        if (wr.data()) runProcess<N>(m_op, resultAt(wr, x, y), p, size, t);
+    }
+
+    void copyArgument(int k, const void* const* p, const void* const* s, int x, int y, int w, int h, int t, bool full)
+    {
+        const DataChannel& ch = *m_argChannel[k];
+        if (m_inPlace[k]) {
+            // The result itself at offset (0, 0): the block already holds the values.
+            DataChannel::TileReadWrite touch(&m_res, t, DataChannel::TileReadWrite::LazyCheck);
+            return;
+        }
+        if (!s[k]) {
+            if (ch.type() == m_resType && full) {
+                m_res.tileCopy(t, ch, m_accTile[k]);
+                return;
+            }
+            DataChannel::TileReadWrite wr(&m_res, t, DataChannel::TileReadWrite::LazyCheck);
+            if (wr.data())
+                convertMemory2D(resultAt(wr, x, y), p[k], m_resType, ch.type(), w, h, m_resElement, m_argElement[k],
+                                kTile * m_resElement, kTile * m_argElement[k]);
+            return;
+        }
+        alignas(8) unsigned char value[16] = {};
+        if (ch.type() != m_resType) convertMemory(value, s[k], m_resType, ch.type(), 1);
+        else std::memcpy(value, s[k], size_t(m_resElement));
+        fillBlock(value, x, y, w, h, t, full);
+    }
+
+    const BaseDataProcessing& m_op;
+    DataProcessingResult& m_result;
+    DataChannel& m_res;
+    BaseProgressData* m_progress;
+
+    const DataChannel* m_argChannel[N];
+    PointT<int> m_offset[N];
+    RectT<int> m_argClip[N];
+    int m_argElement[N] = {};
+    bool m_inPlace[N] = {};
+    std::optional<DataChannel> m_snapshot[N];
+
+    RectT<int> m_clip, m_bounds;
+    tRegion<int> m_work;
+    bool m_allAligned = true;
+    bool m_everyTile = false;
+    int m_resType = 0;
+    int m_resElement = 1;
+
+    DataChannel::TileReadOnly m_acc[N];
+    int m_accTile[N] = {};
+    bool m_accSingle[N] = {};
+    RectT<int> m_blocks[kMaxBlocks];
+    int m_blockCount = 0;
+};
+
+template <int N>
+void drive(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument* const* args,
+           BaseProgressData* progress)
+{
+    Walk<N>(op, result, args, progress).run();
+}
+
+}  // namespace
+
+void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
+                    BaseProgressData* progress)
+{
+    const DataProcessingArgument* args[] = {&a1};
+    drive<1>(op, result, args, progress);
+}
+
+void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
+                    const DataProcessingArgument& a2, BaseProgressData* progress)
+{
+    const DataProcessingArgument* args[] = {&a1, &a2};
+    drive<2>(op, result, args, progress);
+}
+
+void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
+                    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress)
+{
+    const DataProcessingArgument* args[] = {&a1, &a2, &a3};
+    drive<3>(op, result, args, progress);
+}
+
+void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
+                    const DataProcessingArgument& a2, const DataProcessingArgument& a3,
+                    const DataProcessingArgument& a4, BaseProgressData* progress)
+{
+    const DataProcessingArgument* args[] = {&a1, &a2, &a3, &a4};
+    drive<4>(op, result, args, progress);
+}
+
+void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
+                    const DataProcessingArgument& a2, const DataProcessingArgument& a3,
+                    const DataProcessingArgument& a4, const DataProcessingArgument& a5, BaseProgressData* progress)
+{
+    const DataProcessingArgument* args[] = {&a1, &a2, &a3, &a4, &a5};
+    drive<5>(op, result, args, progress);
+}
+
+}  // namespace Nemro::DataStorage

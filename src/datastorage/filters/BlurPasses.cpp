@@ -1,0 +1,380 @@
+#include "datastorage/filters/BlurPasses.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace Nemro::DataStorage::ns_cltBlur {
+
+namespace {
+
+// The floats nearest 1/255 and 1/65535.
+constexpr float kInv255 = 0.003921569f;
+constexpr float kInv65535 = 1.5259022e-5f;
+
+template <typename T>
+constexpr bool kIsFloat = std::is_same_v<T, float>;
+
+// Alpha-weighted value of one sample, the same formula for a one-value tile and for a sample
+// read one by one, so that the storage of a tile never changes the result.
+template <typename T>
+inline float weighted(T alpha, T sample)
+{
+    if constexpr (std::is_same_v<T, unsigned char>)
+        return float(alpha) * float(sample) * kInv255;
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return float(alpha) * float(sample) * kInv65535;
+    else
+        return alpha * sample;
+}
+
+// Float to an integer sample: rounding half away from zero, then limited to the sample range
+// (clamp) or reduced to its low bits.
+template <typename T>
+inline T toInteger(float v, bool clamp)
+{
+    constexpr int64_t maxValue = std::is_same_v<T, unsigned char> ? 255 : 65535;
+    if (std::isnan(v)) return T(0);
+    // Far beyond any sample; keeps the conversion to an integer defined.
+    v = std::clamp(v, -1.0e9f, 1.0e9f);
+    const int64_t n = v >= 0.0f ? int64_t(v + 0.5f) : int64_t(v - 0.5f);
+    if (clamp) return T(std::clamp<int64_t>(n, 0, maxValue));
+    return T(uint64_t(n) & uint64_t(maxValue));
+}
+
+template <typename T>
+inline T fromFloat(float v, bool clamp)
+{
+    if constexpr (kIsFloat<T>) {
+        if (clamp) return std::min(std::max(v, 0.0f), 1.0f);
+        return v;
+    } else {
+        return toInteger<T>(v, clamp);
+    }
+}
+
+inline float divideByAlpha(float v, float a) { return std::fabs(a) > 1e-6f ? v / a : v; }
+
+inline int roundUp(int v, int m) { return (v + m - 1) / m * m; }
+
+std::atomic<bool> g_skipUniformTiles{true};
+
+}  // namespace
+
+void TB_SetUniformTileSkipping(bool enabled) { g_skipUniformTiles.store(enabled, std::memory_order_relaxed); }
+bool TB_UniformTileSkipping() { return g_skipUniformTiles.load(std::memory_order_relaxed); }
+
+template <typename T>
+void TB_Buffer<T>::allocate(std::size_t size)
+{
+    m_storage.assign(size * sizeof(T) + 64, 0);
+    const auto p = reinterpret_cast<uintptr_t>(m_storage.data());
+    m_data = reinterpret_cast<T*>((p + 63) & ~uintptr_t(63));
+    m_size = size;
+}
+
+template <typename T>
+void TB_Buffer<T>::release()
+{
+    std::vector<unsigned char>().swap(m_storage);
+    m_data = nullptr;
+    m_size = 0;
+}
+
+template <typename T>
+TB_Cache<T>::TB_Cache(std::size_t size, const RectT<int>& tiles)
+{
+    work.bufferA.allocate(size);
+    work.bufferB.allocate(size);
+    if constexpr (!kIsFloat<T>) {
+        samples.bufferA.allocate(size);
+        samples.bufferB.allocate(size);
+    }
+    aux.acc.allocate(std::max<std::size_t>(size, 64));
+    const std::size_t n = std::size_t(std::max(std::max(tiles.width(), tiles.height()), 1));
+    aux.uniformTiles.assign(n, false);
+    aux.settledTiles.assign(n, false);
+    aux.idleTiles.assign(n, false);
+    aux.tileValues.assign(n, 0.0f);
+}
+
+template <typename T>
+TB_Cache<T>::~TB_Cache() = default;
+
+template <typename T>
+void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_IOData<float>& work,
+                        TB_IOData<T>& samples, RectT<int> rect, int offset)
+{
+    if (rect.isEmpty()) return;
+    const int w = rect.width();
+    const int h = rect.height();
+    if constexpr (kIsFloat<T>) {
+        float* out = work.bufferA.data() + offset;
+        getData(src, rect, out, 64 * sizeof(float));
+        if (srcAlpha) {
+            float* alpha = work.bufferB.data() + offset;
+            getData(*srcAlpha, rect, alpha, 64 * sizeof(float));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) out[y * 64 + x] = weighted<float>(alpha[y * 64 + x], out[y * 64 + x]);
+        }
+    } else {
+        T* raw = samples.bufferA.data() + offset;
+        float* out = work.bufferA.data() + offset;
+        getData(src, rect, raw, 64 * sizeof(T));
+        if (srcAlpha) {
+            T* alpha = samples.bufferB.data() + offset;
+            getData(*srcAlpha, rect, alpha, 64 * sizeof(T));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) out[y * 64 + x] = weighted<T>(alpha[y * 64 + x], raw[y * 64 + x]);
+        } else {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) out[y * 64 + x] = float(raw[y * 64 + x]);
+        }
+    }
+}
+
+template <typename T>
+void TB_GetData(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds,
+                TB_IOData<float>& work, TB_IOData<T>& samples, TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                const TB_AlgData& alg)
+{
+    const int count = tiles.height();
+    if (count <= 0) return;
+    const int across = src.tilesAcross();
+    bool anyUniform = false;
+    const bool skipping = TB_UniformTileSkipping();
+    for (int k = 0; k < count; ++k) {
+        const int ty = tiles.top + k;
+        const int n = across * ty + tx;
+        bool uniform = false;
+        float v = 0.0f;
+        T a{};
+        bool alphaUniform = skipping;
+        if (srcAlpha && skipping) alphaUniform = srcAlpha->getTileMonotoneValue(n, &a);
+        if (alphaUniform) {
+            T s{};
+            if (srcAlpha && a == T(0)) {
+                uniform = true;
+                v = 0.0f;
+            } else if (src.getTileMonotoneValue(n, &s)) {
+                uniform = true;
+                v = srcAlpha ? weighted<T>(a, s) : float(s);
+            }
+        }
+        if (uniform && k > 0 && aux.uniformTiles[k - 1] && std::fabs(v - aux.tileValues[k - 1]) > 1e-6f)
+            uniform = false;
+        if (uniform) aux.tileValues[k] = v;
+        aux.uniformTiles[k] = uniform;
+        anyUniform = anyUniform || uniform;
+    }
+
+    if (!anyUniform) {
+        for (int k = 0; k < count; ++k) {
+            aux.settledTiles[k] = false;
+            aux.idleTiles[k] = false;
+        }
+        const RectT<int> strip = RectT<int>(64 * tx, 64 * tiles.top, 64 * tx + 64, 64 * tiles.bottom) & srcBounds;
+        TB_ActuallyGetData<T>(src, srcAlpha, work, samples, strip, 0);
+        return;
+    }
+
+    ExpandMonotone(aux.settledTiles, aux.uniformTiles, count, alg.reachTiles);
+    ExpandMonotone(aux.idleTiles, aux.settledTiles, count, alg.radiusTiles);
+    for (int k = 0; k < count; ++k) {
+        const int ty = tiles.top + k;
+        const RectT<int> rect = RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & srcBounds;
+        if (rect.isEmpty()) continue;
+        if (aux.settledTiles[k]) {
+            if (aux.idleTiles[k]) continue;
+            const float v = aux.tileValues[k];
+            float* out = work.bufferA.data() + 64 * 64 * k;
+            for (int y = 0; y < rect.height(); ++y) std::fill_n(out + 64 * y, rect.width(), v);
+        } else {
+            TB_ActuallyGetData<T>(src, srcAlpha, work, samples, rect, 64 * 64 * k);
+        }
+    }
+}
+
+template <typename T>
+void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
+                        RectT<int> rect, int offset, int stride, bool clamp)
+{
+    if (rect.isEmpty()) return;
+    const int w = rect.width();
+    const int h = rect.height();
+    float* values = work.bufferB.data() + offset;
+    if (dstAlpha) {
+        float* alpha = work.bufferA.data() + offset;
+        getData(*dstAlpha, rect, alpha, unsigned(stride) * sizeof(float));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float& v = values[std::ptrdiff_t(y) * stride + x];
+                v = divideByAlpha(v, alpha[std::ptrdiff_t(y) * stride + x]);
+            }
+    }
+    if constexpr (kIsFloat<T>) {
+        if (clamp)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    float& v = values[std::ptrdiff_t(y) * stride + x];
+                    v = fromFloat<float>(v, true);
+                }
+        setData(dst, rect, values, unsigned(stride) * sizeof(float));
+    } else {
+        T* out = samples.bufferB.data() + offset;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[std::ptrdiff_t(y) * stride + x] = toInteger<T>(values[std::ptrdiff_t(y) * stride + x], clamp);
+        setData(dst, rect, out, unsigned(stride) * sizeof(T));
+    }
+}
+
+template <typename T>
+void TB_SetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
+                TB_AuxData& aux, int tx, const RectT<int>& tiles, int stride, PointT<int> dstOffset,
+                const RectT<int>& dstClip, bool clamp)
+{
+    if (tiles.top >= tiles.bottom) return;
+    const int R = tx - dstOffset.x / 64;
+    for (int k = 0; k < tiles.height(); ++k) {
+        const int ty = tiles.top + k;
+        const int C = ty - dstOffset.y / 64;
+        const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
+        const RectT<int> clipped = D & dstClip;
+        if (!aux.settledTiles[k]) {
+            if (clipped.isEmpty()) continue;
+            const int offset = 64 * k + (clipped.left - 64 * C) + (clipped.top - 64 * R) * stride;
+            TB_ActuallySetData<T>(dst, dstAlpha, work, samples, clipped, offset, stride, clamp);
+            continue;
+        }
+        const float v = aux.tileValues[k];
+        if (!dstAlpha) {
+            const T value = fromFloat<T>(v, clamp);
+            if (dstClip.contains(D))
+                dst.tileFill(R * dst.tilesAcross() + C, &value);
+            else if (!clipped.isEmpty())
+                dst.fillRect(clipped, &value);
+            continue;
+        }
+        if (clipped.isEmpty()) continue;
+        const int w = clipped.width();
+        const int h = clipped.height();
+        std::vector<float> alpha(std::size_t(w) * h);
+        std::vector<T> out(std::size_t(w) * h);
+        getData(*dstAlpha, clipped, alpha.data(), unsigned(w) * sizeof(float));
+        for (std::size_t i = 0; i < alpha.size(); ++i) out[i] = fromFloat<T>(divideByAlpha(v, alpha[i]), clamp);
+        setData(dst, clipped, out.data(), unsigned(w) * sizeof(T));
+    }
+}
+
+template <typename T1, typename T2>
+void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
+              const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<T1>& samples1, TB_IOData<T2>& samples2,
+              TB_AuxData& aux, const RectT<int>& area, const RectT<int>& dstClip, const RectT<int>& srcBounds,
+              PointT<int> dstOffset, ProgressData* progress, bool clamp)
+{
+    ProgressDataIsolation isolation(progress);
+    int tx0 = area.left / 64;
+    int ty0 = area.top / 64;
+    int tx1 = (area.right + 63) / 64;
+    int ty1 = (area.bottom + 63) / 64;
+    if (tx1 <= tx0) tx1 = tx0 + 1;
+    if (ty1 <= ty0) ty1 = ty0 + 1;
+    const int passes = alg.passes;
+    if (progress) {
+        if (progress->isStopped()) return;
+        progress->setEstimate(int64_t(tx1 - tx0) * (ty1 - ty0) * passes);
+    }
+    const TB_Kernel kernel = TB_BestKernel();
+    const int stride = ((srcBounds.bottom - 1 - srcBounds.top) / 4) * 4 + 4;
+    const int r = alg.radius;
+    const float core = alg.coreWeight;
+    const float outer = alg.outerBoxWeight;
+    const float first = float(r) * core + outer;
+    const int tileCount = ty1 - ty0;
+
+    for (int tx = tx0; tx < tx1; ++tx) {
+        const RectT<int> strip = RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds;
+        const int w = strip.width();
+        const int h = strip.height();
+        const RectT<int> tiles(tx, ty0, tx + 1, ty1);
+        const bool haveStrip = w > 0 && h > 0;
+        if (haveStrip) TB_GetData<T1>(src, srcAlpha, srcBounds, work, samples1, aux, tx, tiles, alg);
+        // Columns the vector kernels compute (the buffers are 64 columns wide).
+        const int wv = std::min(64, roundUp(std::max(w, 1), 8));
+        for (int p = 0; p < passes; ++p) {
+            bool accReady = false;
+            const float* in = (p & 1) ? work.bufferB.data() : work.bufferA.data();
+            float* out = (p & 1) ? work.bufferA.data() : work.bufferB.data();
+            const bool lastPass = p == passes - 1;
+            for (int k = 0; k < tileCount; ++k) {
+                if (haveStrip && 64 * k < h) {
+                    if (!aux.settledTiles[k]) {
+                        if (!accReady) {
+                            const int row0 = 64 * k;
+                            const float* x0 = in + std::ptrdiff_t(row0) * 64;
+                            const float* xl = in + std::ptrdiff_t(std::min(row0 + r - 1, h - 1)) * 64;
+                            float* acc = aux.acc.data();
+                            for (int j = 0; j < wv; ++j) {
+                                float sum = 0.0f;
+                                for (int m = row0; m <= row0 + r - 2; ++m) sum += in[std::ptrdiff_t(std::min(m, h - 1)) * 64 + j];
+                                acc[j] = (first * x0[j] + core * sum) + outer * xl[j];
+                            }
+                            accReady = true;
+                        }
+                        if (lastPass)
+                            TB_RunKernel(kernel, in, out, aux.acc.data(), alg, k, h, w, 64, stride, true);
+                        else
+                            TB_RunKernel(kernel, in, out, aux.acc.data(), alg, k, h, w, 64, 64, false);
+                    } else if (!lastPass && !aux.idleTiles[k]) {
+                        const float v = aux.tileValues[k];
+                        const int rows = std::min(64 * k + 63, h - 1) - 64 * k + 1;
+                        for (int y = 0; y < rows; ++y) std::fill_n(out + std::ptrdiff_t(64 * k + y) * 64, w, v);
+                    }
+                }
+                if (progress) {
+                    if (progress->isStopped()) return;
+                    progress->done();
+                }
+            }
+        }
+        if (haveStrip) TB_SetData<T2>(dst, dstAlpha, work, samples2, aux, tx, tiles, stride, dstOffset, dstClip, clamp);
+    }
+}
+
+template class TB_Buffer<float>;
+template class TB_Buffer<unsigned char>;
+template class TB_Buffer<unsigned short>;
+template struct TB_Cache<float>;
+template struct TB_Cache<unsigned char>;
+template struct TB_Cache<unsigned short>;
+
+#define NEMRO_BLUR_TYPE(T)                                                                                        \
+    template void TB_GetData<T>(const DataChannel&, const DataChannel*, const RectT<int>&, TB_IOData<float>&,    \
+                                TB_IOData<T>&, TB_AuxData&, int, const RectT<int>&, const TB_AlgData&);          \
+    template void TB_ActuallyGetData<T>(const DataChannel&, const DataChannel*, TB_IOData<float>&, TB_IOData<T>&, \
+                                        RectT<int>, int);                                                        \
+    template void TB_SetData<T>(DataChannel&, const DataChannel*, TB_IOData<float>&, TB_IOData<T>&, TB_AuxData&, \
+                                int, const RectT<int>&, int, PointT<int>, const RectT<int>&, bool);              \
+    template void TB_ActuallySetData<T>(DataChannel&, const DataChannel*, TB_IOData<float>&, TB_IOData<T>&,       \
+                                        RectT<int>, int, int, bool);
+NEMRO_BLUR_TYPE(unsigned char)
+NEMRO_BLUR_TYPE(unsigned short)
+NEMRO_BLUR_TYPE(float)
+#undef NEMRO_BLUR_TYPE
+
+#define NEMRO_BLUR_PASS(T1, T2)                                                                                    \
+    template void TB_VPass<T1, T2>(const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*,      \
+                                   const TB_AlgData&, TB_IOData<float>&, TB_IOData<T1>&, TB_IOData<T2>&,          \
+                                   TB_AuxData&, const RectT<int>&, const RectT<int>&, const RectT<int>&,          \
+                                   PointT<int>, ProgressData*, bool);
+NEMRO_BLUR_PASS(unsigned char, float)
+NEMRO_BLUR_PASS(float, unsigned char)
+NEMRO_BLUR_PASS(unsigned short, float)
+NEMRO_BLUR_PASS(float, unsigned short)
+NEMRO_BLUR_PASS(float, float)
+#undef NEMRO_BLUR_PASS
+
+}  // namespace Nemro::DataStorage::ns_cltBlur

@@ -1,0 +1,116 @@
+// One axis of the tiled Gaussian blur: a rectangle of a channel is walked one tile column (a
+// strip 64 samples wide) at a time; the strip is converted to float, optionally weighted by an
+// alpha channel, passed three times through the extended box filter (BlurKernels.h), the last
+// pass writing transposed, and written into another channel. Blurring the result again along
+// its strips covers the other axis and transposes back. Tiles whose neighbourhood holds one
+// value are neither read nor computed and become shared one-value tiles in the destination.
+//
+// Templates over the sample type T (unsigned char, unsigned short or float); the passes are
+// instantiated for (8-bit, float), (float, 8-bit), (16-bit, float), (float, 16-bit) and
+// (float, float).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "datastorage/filters/BlurKernels.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/Progress.h"
+
+namespace Nemro::DataStorage::ns_cltBlur {
+
+// A zero-filled buffer of `size` elements whose first element is 64-byte aligned.
+template <typename T>
+class TB_Buffer {
+public:
+    void allocate(std::size_t size);
+    void release();
+    T* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    T& operator[](std::size_t i) const { return m_data[i]; }
+
+private:
+    std::vector<unsigned char> m_storage;
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+template <typename T>
+struct TB_IOData {
+    TB_Buffer<T> bufferA;
+    TB_Buffer<T> bufferB;
+};
+
+// Per strip: the running value per column and, per tile of the strip (tile-row order):
+// uniform: the tile holds one value (after alpha weighting), equal to that of the tile above
+//          when that one is uniform too;
+// settled: every tile within reachTiles is uniform, so every pass output in it is that value;
+// idle:    every tile within radiusTiles is settled, so no computed tile reads its samples.
+struct TB_AuxData {
+    TB_Buffer<float> acc;
+    std::vector<bool> uniformTiles;
+    std::vector<bool> settledTiles;
+    std::vector<bool> idleTiles;
+    std::vector<float> tileValues;
+};
+
+// The working state of one blur call, reused for every channel and both axes. `size` elements
+// per buffer hold a strip of the longest axis in either orientation (64 x the larger side
+// rounded up to a multiple of 4); the flags and values get max(width, height) of `tiles`.
+// The raw sample buffers are allocated only when T is not float.
+template <typename T>
+struct TB_Cache {
+    TB_IOData<float> work;
+    TB_IOData<T> samples;
+    TB_AuxData aux;
+
+    TB_Cache(std::size_t size, const RectT<int>& tiles);
+    ~TB_Cache();
+    TB_Cache(const TB_Cache&) = delete;
+    TB_Cache& operator=(const TB_Cache&) = delete;
+};
+
+// Reads the strip of tile column tx over the tile rows of `tiles` into work.bufferA (64
+// samples per row, tile row k at rows 64k..) and sets the flags and values of aux. srcAlpha
+// (may be null) weights every sample by alpha / maximum.
+template <typename T>
+void TB_GetData(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds,
+                TB_IOData<float>& work, TB_IOData<T>& samples, TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                const TB_AlgData& alg);
+
+// Reads `rect` into work.bufferA + offset, rows 64 samples apart.
+template <typename T>
+void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_IOData<float>& work,
+                        TB_IOData<T>& samples, RectT<int> rect, int offset);
+
+// Writes the transposed strip of tile column tx: source sample (x, y) lands at destination
+// (y - dstOffset.y, x - dstOffset.x); only `dstClip` is written. dstAlpha (a float channel in
+// destination coordinates, may be null) divides the values where its magnitude exceeds 1e-6.
+template <typename T>
+void TB_SetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
+                TB_AuxData& aux, int tx, const RectT<int>& tiles, int stride, PointT<int> dstOffset,
+                const RectT<int>& dstClip, bool clamp);
+
+// Writes `rect` of dst from work.bufferB + offset + row * stride + column.
+template <typename T>
+void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
+                        RectT<int> rect, int offset, int stride, bool clamp);
+
+// Whether one-value tiles are recognised and skipped (on unless switched off); tests and
+// benchmarks switch it off to compare with the full computation. Process-wide.
+void TB_SetUniformTileSkipping(bool enabled);
+bool TB_UniformTileSkipping();
+
+// One axis: blurs `area` of src down its tile columns and writes the result transposed into
+// dst. The source bounds must start at multiples of 64 and hold `area`; the pass count must be
+// odd. With progress: one step per tile and pass; a stop request ends the pass before the
+// current strip is written.
+template <typename T1, typename T2>
+void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
+              const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<T1>& samples1, TB_IOData<T2>& samples2,
+              TB_AuxData& aux, const RectT<int>& area, const RectT<int>& dstClip, const RectT<int>& srcBounds,
+              PointT<int> dstOffset, ProgressData* progress, bool clamp);
+
+}  // namespace Nemro::DataStorage::ns_cltBlur

@@ -1,0 +1,11 @@
+#include "datastorage/foundation/Geometry.h"
+
+namespace Nemro {
+
+void registerGeometryMetaTypes()
+{
+    static const int id = qRegisterMetaType<Nemro::IPoint>("Nemro::IPoint");
+    (void)id;
+}
+
+}  // namespace Nemro

@@ -1,0 +1,668 @@
+#include "datastorage/pixels/DataChannel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "datastorage/foundation/Allocation.h"
+#include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/foundation/SpinLock.h"
+
+namespace Nemro {
+namespace DataStorage {
+
+namespace {
+
+constexpr int kSide = TileDescriptor::Side;
+constexpr int kElements = TileDescriptor::Elements;
+const unsigned char kZeros[256] = {};
+
+// An element value as bytes; null stands for zero.
+class ElementValue {
+public:
+    ElementValue(const void* value, int size)
+    {
+        if (value) {
+            m_ptr = static_cast<const unsigned char*>(value);
+        } else if (size <= int(sizeof kZeros)) {
+            m_ptr = kZeros;
+        } else {
+            m_own.assign(size_t(size), 0);
+            m_ptr = m_own.data();
+        }
+    }
+    const unsigned char* get() const { return m_ptr; }
+
+private:
+    const unsigned char* m_ptr = nullptr;
+    std::vector<unsigned char> m_own;
+};
+
+// Address of sample (x, y), channel coordinates, inside the tile that holds it.
+inline size_t tileOffset(int x, int y, int elementSize)
+{
+    return (size_t(x & (kSide - 1)) + size_t(y & (kSide - 1)) * kSide) * size_t(elementSize);
+}
+
+// The tile's rectangle cut to the channel.
+inline RectT<int> clippedTileRect(const RectT<int>& tile, const SizeT<int>& size)
+{
+    return RectT<int>(tile.left, tile.top, std::min(tile.right, size.width), std::min(tile.bottom, size.height));
+}
+
+}  // namespace
+
+using PairGuard = SpinLockPairGuard;
+
+class DataChannel::SpinGuard {
+public:
+    explicit SpinGuard(const DataChannel& c) : m_word(c.m_lock) { spinLock(m_word); }
+    ~SpinGuard() { spinUnlock(m_word); }
+    SpinGuard(const SpinGuard&) = delete;
+    SpinGuard& operator=(const SpinGuard&) = delete;
+
+private:
+    std::atomic<uint32_t>& m_word;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+DataChannel::DataChannel() : m_type(-1), m_elementSize(1), m_size(0, 0) {}
+
+DataChannel::DataChannel(const SizeT<int>& size, int type) : m_type(type), m_elementSize(channelTypeSize(type))
+{
+    if (m_elementSize == 0) throw std::runtime_error("DataChannel with element size = 0");
+    m_size = SizeT<int>(std::max(size.width, 0), std::max(size.height, 0));
+    const int64_t across = (int64_t(m_size.width) + kSide - 1) / kSide;
+    const int64_t down = (int64_t(m_size.height) + kSide - 1) / kSide;
+    const int64_t count = across * down;
+    if (count > INT_MAX / 2) {
+        reportOutOfMemory(size_t(count) * sizeof(TilePtr));
+        throw std::bad_alloc();
+    }
+    m_tilesAcross = int32_t(across);
+    m_tilesDown = int32_t(down);
+    if (count > 0) {
+        m_tiles.reset(new TilePtr[size_t(count)]);
+        MonotoneCache::getMonotone(m_tiles[0], m_elementSize, nullptr);
+        for (int64_t i = 1; i < count; ++i) m_tiles[i] = m_tiles[0];
+    }
+}
+
+DataChannel::DataChannel(const DataChannel& other)
+    : RefCounted<MultiThreadedLocks>(other), m_type(other.m_type), m_elementSize(other.m_elementSize),
+      m_size(other.m_size), m_tilesAcross(other.m_tilesAcross), m_tilesDown(other.m_tilesDown)
+{
+    const int count = tileCount();
+    if (count > 0) {
+        m_tiles.reset(new TilePtr[size_t(count)]);
+        SpinGuard lock(other);  // readers of `other` may be exchanging flat tiles meanwhile
+        for (int i = 0; i < count; ++i) m_tiles[i] = other.m_tiles[i];
+    }
+}
+
+DataChannel::DataChannel(const DataChannel& src, int type) : DataChannel(src.m_size, type)
+{
+    const int count = tileCount();
+    if (type == src.m_type) {
+        SpinGuard lock(src);
+        for (int i = 0; i < count; ++i) {
+            src.settleLocked(i);
+            m_tiles[i] = src.m_tiles[i];
+        }
+        return;
+    }
+    std::vector<unsigned char> flatSrc(static_cast<size_t>(std::max(src.m_elementSize, 4)));
+    std::vector<unsigned char> flatDst(static_cast<size_t>(std::max(m_elementSize, 4)));
+    for (int i = 0; i < count; ++i) {
+        if (src.getTileMonotoneValue(i, flatSrc.data())) {
+            if (convertMemory(flatDst.data(), flatSrc.data(), m_type, src.m_type, 1)) tileFill(i, flatDst.data());
+            continue;
+        }
+        m_tiles[i] = new TileDescriptor(m_elementSize);  // private: no copy of the zero tile
+        TileReadOnly from(&src, i);
+        TileReadWrite to(this, i, TileReadWrite::LazyCheck);
+        convertMemory(to.data(), from.data(), m_type, src.m_type, kElements);
+    }
+}
+
+DataChannel& DataChannel::operator=(const DataChannel& other)
+{
+    if (this != &other) {
+        DataChannel copy(other);
+        swap(copy);
+    }
+    return *this;
+}
+
+DataChannel::~DataChannel() = default;
+
+void DataChannel::swap(DataChannel& other)
+{
+    if (this == &other) return;
+    PairGuard lock(m_lock, other.m_lock);
+    std::swap(m_type, other.m_type);
+    std::swap(m_elementSize, other.m_elementSize);
+    std::swap(m_size, other.m_size);
+    std::swap(m_tilesAcross, other.m_tilesAcross);
+    std::swap(m_tilesDown, other.m_tilesDown);
+    std::swap(m_tiles, other.m_tiles);
+}
+
+void DataChannel::resize(const SizeT<int>& size, bool keep)
+{
+    DataChannel fresh(size, m_type);
+    if (keep) {
+        SpinGuard lock(*this);
+        const int across = std::min(m_tilesAcross, fresh.m_tilesAcross);
+        const int down = std::min(m_tilesDown, fresh.m_tilesDown);
+        for (int r = 0; r < down; ++r)
+            for (int c = 0; c < across; ++c) {
+                const int n = r * m_tilesAcross + c;
+                settleLocked(n);
+                fresh.m_tiles[size_t(r) * fresh.m_tilesAcross + c] = m_tiles[n];
+            }
+    }
+    swap(fresh);
+}
+
+RectT<int> DataChannel::tileRect(int n) const
+{
+    const int across = std::max(m_tilesAcross, 1);
+    const int x = (n % across) * kSide, y = (n / across) * kSide;
+    return RectT<int>(x, y, x + kSide, y + kSide);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tiles
+
+void DataChannel::settleLocked(int n) const
+{
+    if (m_tiles[n]->monotoneState() == TileDescriptor::JustFoundMonotone)
+        MonotoneCache::cacheMonotone(m_tiles[n], m_elementSize);
+}
+
+void DataChannel::tileFill(int n, const void* value)
+{
+    if (!validTile(n)) return;
+    TilePtr flat;
+    MonotoneCache::getMonotone(flat, m_elementSize, value);
+    TilePtr old;
+    {
+        SpinGuard lock(*this);
+        old = std::move(m_tiles[n]);
+        m_tiles[n] = std::move(flat);
+    }
+}
+
+void DataChannel::tileCopy(int n, const DataChannel& src, int m)
+{
+    if (!validTile(n) || !src.validTile(m) || src.m_elementSize != m_elementSize) return;
+    TilePtr old;
+    PairGuard lock(m_lock, src.m_lock);
+    src.settleLocked(m);
+    if (m_tiles[n].get() == src.m_tiles[m].get()) return;
+    old = std::move(m_tiles[n]);
+    m_tiles[n] = src.m_tiles[m];
+}
+
+bool DataChannel::isTileMonotone(int n) const
+{
+    if (!validTile(n)) return false;
+    SpinGuard lock(*this);
+    settleLocked(n);
+    return m_tiles[n]->state() == TileDescriptor::Monotone;
+}
+
+bool DataChannel::getTileMonotoneValue(int n, void* out) const
+{
+    if (!validTile(n)) return false;
+    SpinGuard lock(*this);
+    settleLocked(n);
+    m_tiles[n]->getMonotoneValue(out);
+    return m_tiles[n]->state() == TileDescriptor::Monotone;
+}
+
+TileDescriptor* DataChannel::pointer_by_number(int n) const
+{
+    if (!validTile(n)) throw std::out_of_range("DataChannel::pointer_by_number");
+    SpinGuard lock(*this);
+    return m_tiles[n].get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Areas
+
+void DataChannel::fillRect(const RectT<int>& rect, const void* value)
+{
+    if (rect.isEmpty()) return;
+    const RectT<int> clip = rect & bounds();
+    if (clip.isEmpty()) return;
+    const ElementValue v(value, m_elementSize);
+    std::vector<unsigned char> have(static_cast<size_t>(std::max(m_elementSize, 4)));
+    TileReadWrite writer(this, -1, TileReadWrite::LazyCheck);
+    for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty) {
+        for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx) {
+            const int n = ty * m_tilesAcross + tx;
+            RectT<int> tr(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
+            // A rectangle reaching the channel's edge covers the last tiles up to that edge.
+            if (rect.right >= m_size.width && tx == m_tilesAcross - 1) tr.right = std::min(tr.right, m_size.width);
+            if (rect.bottom >= m_size.height && ty == m_tilesDown - 1) tr.bottom = std::min(tr.bottom, m_size.height);
+            if (getTileMonotoneValue(n, have.data()) && std::memcmp(have.data(), v.get(), size_t(m_elementSize)) == 0)
+                continue;
+            if (tr.left >= rect.left && tr.top >= rect.top && tr.right <= rect.right && tr.bottom <= rect.bottom) {
+                writer.switchTo(-1);
+                tileFill(n, v.get());
+                continue;
+            }
+            const RectT<int> piece = tr & clip;
+            writer.switchTo(n);
+            fillBySample2D(writer.dataT<unsigned char>() + tileOffset(piece.left, piece.top, m_elementSize), v.get(),
+                           m_elementSize, piece.width(), piece.height(), kSide * m_elementSize);
+        }
+    }
+}
+
+void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const PointT<int>& dstPoint)
+{
+    RectT<int> s = srcRect & src.bounds();
+    if (srcRect.isEmpty() || s.isEmpty()) return;
+    const int64_t dx64 = int64_t(dstPoint.x) - srcRect.left, dy64 = int64_t(dstPoint.y) - srcRect.top;
+    // Destination rectangle in 64-bit, then clipped to this channel.
+    const int64_t l = std::max<int64_t>(s.left + dx64, 0), t = std::max<int64_t>(s.top + dy64, 0);
+    const int64_t r = std::min<int64_t>(s.right + dx64, m_size.width), b = std::min<int64_t>(s.bottom + dy64, m_size.height);
+    if (l >= r || t >= b) return;
+    const RectT<int> d{int(l), int(t), int(r), int(b)};
+    // Source position = destination position + off.
+    const int offX = int(-dx64), offY = int(-dy64);
+
+    // Copying a channel onto itself reads from a snapshot, so overlapping areas come out as
+    // copies of the original samples.
+    DataChannel snapshot;
+    const DataChannel* from = &src;
+    if (&src == this) {
+        snapshot = src;
+        from = &snapshot;
+    }
+
+    const bool sameType = from->m_type == m_type;
+    const int des = m_elementSize, ses = from->m_elementSize;
+    std::vector<unsigned char> flat(static_cast<size_t>(std::max(ses, 4))), flatConv(size_t(std::max(des, 4)));
+    TileReadWrite writer(this, -1, TileReadWrite::LazyCheck);
+    TileReadOnly reader(from, -1);
+    for (int ty = d.top / kSide; ty <= (d.bottom - 1) / kSide; ++ty) {
+        for (int tx = d.left / kSide; tx <= (d.right - 1) / kSide; ++tx) {
+            const int dn = ty * m_tilesAcross + tx;
+            const RectT<int> dPart = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & d;
+            const RectT<int> sPart = dPart.translated(offX, offY);
+            // A whole destination tile from one whole, aligned source tile: share it.
+            if (dPart.width() == kSide && dPart.height() == kSide && (sPart.left & (kSide - 1)) == 0 &&
+                (sPart.top & (kSide - 1)) == 0 && des == ses) {
+                writer.switchTo(-1);
+                tileCopy(dn, *from, (sPart.top / kSide) * from->m_tilesAcross + sPart.left / kSide);
+                continue;
+            }
+            for (int sty = sPart.top / kSide; sty <= (sPart.bottom - 1) / kSide; ++sty) {
+                for (int stx = sPart.left / kSide; stx <= (sPart.right - 1) / kSide; ++stx) {
+                    const int sn = sty * from->m_tilesAcross + stx;
+                    const RectT<int> sp =
+                        RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) & sPart;
+                    if (sp.isEmpty()) continue;
+                    const RectT<int> dp = sp.translated(-offX, -offY);
+                    writer.switchTo(dn);
+                    unsigned char* dst = writer.dataT<unsigned char>() + tileOffset(dp.left, dp.top, des);
+                    if (from->getTileMonotoneValue(sn, flat.data())) {
+                        const unsigned char* value = flat.data();
+                        if (!sameType) {
+                            if (!convertMemory(flatConv.data(), flat.data(), m_type, from->m_type, 1)) continue;
+                            value = flatConv.data();
+                        }
+                        fillBySample2D(dst, value, des, dp.width(), dp.height(), kSide * des);
+                    } else {
+                        reader.switchTo(sn);
+                        const unsigned char* sp0 = reader.dataT<unsigned char>() + tileOffset(sp.left, sp.top, ses);
+                        convertMemory2D(dst, sp0, m_type, from->m_type, dp.width(), dp.height(), des, ses, kSide * des,
+                                        kSide * ses);
+                    }
+                }
+            }
+        }
+    }
+}
+
+int DataChannel::monotoneOver(const RectT<int>& rect, unsigned char* value, bool haveRef) const
+{
+    const RectT<int> clip = rect & bounds();
+    if (rect.isEmpty() || clip.isEmpty()) return -1;
+    const int es = m_elementSize;
+    std::vector<unsigned char> flat(static_cast<size_t>(std::max(es, 4)));
+    TileReadOnly reader(this, -1);
+    for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty) {
+        for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx) {
+            const int n = ty * m_tilesAcross + tx;
+            if (getTileMonotoneValue(n, flat.data())) {
+                if (!haveRef) {
+                    std::memcpy(value, flat.data(), size_t(es));
+                    haveRef = true;
+                } else if (std::memcmp(value, flat.data(), size_t(es)) != 0) {
+                    return 0;
+                }
+                continue;
+            }
+            // Not known flat: compare the samples of the tile's part of the rectangle.
+            const RectT<int> piece = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & clip;
+            reader.switchTo(n);
+            const unsigned char* base = reader.dataT<unsigned char>() + tileOffset(piece.left, piece.top, es);
+            if (!haveRef) {
+                std::memcpy(value, base, size_t(es));
+                haveRef = true;
+            }
+            for (int y = 0; y < piece.height(); ++y) {
+                const unsigned char* row = base + size_t(y) * kSide * es;
+                for (int x = 0; x < piece.width(); ++x)
+                    if (std::memcmp(row + size_t(x) * es, value, size_t(es)) != 0) return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+bool DataChannel::isMonotone(const RectT<int>& rect, void* value) const
+{
+    std::vector<unsigned char> v(static_cast<size_t>(std::max(m_elementSize, 4)));
+    if (monotoneOver(rect, v.data(), false) != 1) return false;
+    if (value) std::memcpy(value, v.data(), size_t(m_elementSize));
+    return true;
+}
+
+bool DataChannel::isMonotone(const tRegion<int>& region, void* value) const
+{
+    std::vector<unsigned char> v(static_cast<size_t>(std::max(m_elementSize, 4)));
+    bool any = false;
+    for (const RectT<int>& r : region) {
+        const int res = monotoneOver(r, v.data(), any);
+        if (res == 0) return false;
+        if (res == 1) any = true;
+    }
+    if (!any) return false;
+    if (value) std::memcpy(value, v.data(), size_t(m_elementSize));
+    return true;
+}
+
+bool DataChannel::isMonotone(void* value) const { return isMonotone(bounds(), value); }
+
+void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& region) const
+{
+    if (&other == this) return;
+    const RectT<int> all = bounds();
+    if (other.m_size != m_size) {
+        region.Include(all);
+        return;
+    }
+    if (region.rectCount() == 1 && *region.begin() == all) return;
+    {
+        PairGuard lock(m_lock, other.m_lock);
+        const int count = tileCount();
+        for (int n = 0; n < count; ++n) {
+            settleLocked(n);
+            other.settleLocked(n);
+            if (m_tiles[n].get() != other.m_tiles[n].get()) region.Include(tileRect(n));
+        }
+    }
+    region.ClipTo(all);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessors
+
+DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, int n) : m_channel(channel) { open(n); }
+
+DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& other)
+    : m_channel(other.m_channel), m_number(other.m_number), m_data(other.m_data), m_tile(other.m_tile)
+{
+    if (m_tile) m_tile->lock(TileDescriptor::ReadLock);
+}
+
+DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& other)
+{
+    if (other.m_tile) other.m_tile->lock(TileDescriptor::ReadLock);
+    TileDescriptor* old = m_tile;
+    m_channel = other.m_channel;
+    m_number = other.m_number;
+    m_data = other.m_data;
+    m_tile = other.m_tile;
+    if (old) old->unlock(TileDescriptor::ReadLock);
+    return *this;
+}
+
+DataChannel::TileReadOnly::~TileReadOnly() { close(); }
+
+void DataChannel::TileReadOnly::close()
+{
+    if (m_tile) m_tile->unlock(TileDescriptor::ReadLock);
+    m_tile = nullptr;
+    m_data = nullptr;
+    m_number = -1;
+}
+
+void DataChannel::TileReadOnly::open(int n)
+{
+    if (!m_channel || !m_channel->validTile(n)) {
+        m_number = -1;
+        return;
+    }
+    SpinGuard lock(*m_channel);
+    m_channel->settleLocked(n);
+    TileDescriptor* t = m_channel->m_tiles[n].get();
+    t->lock(TileDescriptor::ReadLock);
+    m_tile = t;
+    m_data = t->data();
+    m_number = n;
+}
+
+void DataChannel::TileReadOnly::switchTo(int n)
+{
+    if (m_tile && n == m_number) return;
+    close();
+    open(n);
+}
+
+void DataChannel::TileReadOnly::getMonotoneValue(void* out) const
+{
+    if (m_tile) m_tile->getMonotoneValue(out);
+}
+
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy)
+    : m_channel(channel), m_strategy(strategy)
+{
+    open(n);
+}
+
+DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
+    : m_channel(other.m_channel), m_data(other.m_data), m_tile(other.m_tile), m_number(other.m_number),
+      m_strategy(other.m_strategy)
+{
+    if (m_tile) m_tile->lock(TileDescriptor::WriteLock);
+}
+
+DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileReadWrite& other)
+{
+    if (this == &other) return *this;
+    if (other.m_tile) other.m_tile->lock(TileDescriptor::WriteLock);
+    done();
+    m_channel = other.m_channel;
+    m_data = other.m_data;
+    m_tile = other.m_tile;
+    m_number = other.m_number;
+    m_strategy = other.m_strategy;
+    return *this;
+}
+
+DataChannel::TileReadWrite::~TileReadWrite() { done(); }
+
+void DataChannel::TileReadWrite::open(int n)
+{
+    if (!m_channel || !m_channel->validTile(n)) {
+        m_number = -1;
+        m_tile = nullptr;
+        m_data = nullptr;
+        return;
+    }
+    SpinGuard lock(*m_channel);
+    m_number = n;
+    m_tile = m_channel->m_tiles[n].get();
+    m_tile->lock(TileDescriptor::WriteLock);
+    prepareForWrite();
+}
+
+void DataChannel::TileReadWrite::switchTo(int n)
+{
+    if (m_tile && n == m_number) return;
+    done();
+    open(n);
+}
+
+// Called under the channel's lock with a write lock on the channel's tile m_number.
+void DataChannel::TileReadWrite::prepareForWrite()
+{
+    TilePtr& slot = m_channel->m_tiles[m_number];
+    if (slot->refCount() >= 2) {
+        TilePtr old = slot;  // keeps the old tile while its data is copied
+        TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
+        fresh->lock(TileDescriptor::WriteLock);
+        std::memcpy(fresh->data(), old->data(), size_t(m_channel->m_elementSize) * kElements);
+        slot = std::move(fresh);
+        old->unlock(TileDescriptor::WriteLock);
+        m_tile = slot.get();
+    }
+    m_tile->setMonotone(false);
+    m_data = m_tile->data();
+}
+
+void DataChannel::TileReadWrite::done()
+{
+    TileDescriptor* t = m_tile;
+    if (!t) return;
+    const int n = m_number;
+    DataChannel* ch = m_channel;
+    m_tile = nullptr;
+    m_data = nullptr;
+    m_number = -1;
+
+    if (t->writeLocks() != 1) {  // another writer of this thread still holds the tile
+        t->unlock(TileDescriptor::WriteLock);
+        return;
+    }
+    const int es = ch->m_elementSize;
+    const int across = ch->m_tilesAcross, down = ch->m_tilesDown;
+    const int col = n % across, row = n / across;
+    const bool partial = (col == across - 1 && ch->m_size.width % kSide != 0) ||
+                         (row == down - 1 && ch->m_size.height % kSide != 0);
+    if (partial) {
+        const RectT<int> inside = clippedTileRect(ch->tileRect(n), ch->m_size);
+        if (!t->checkMonotone(es, inside)) {
+            t->unlock(TileDescriptor::WriteLock);
+            return;
+        }
+        std::vector<unsigned char> value(t->data(), t->data() + es);
+        TilePtr flat;
+        MonotoneCache::getMonotone(flat, es, value.data());
+        TilePtr old;
+        SpinGuard lock(*ch);
+        t->unlock(TileDescriptor::WriteLock);  // the channel's handle keeps it
+        if (ch->m_tiles[n].get() == t) {
+            old = std::move(ch->m_tiles[n]);
+            ch->m_tiles[n] = std::move(flat);
+        }
+        return;
+    }
+    if (m_strategy == CheckAtOnce) {
+        t->markUnchecked();
+        if (!t->checkMonotone(es)) {
+            t->unlock(TileDescriptor::WriteLock);
+            return;
+        }
+        SpinGuard lock(*ch);
+        t->unlock(TileDescriptor::WriteLock);
+        if (ch->m_tiles[n].get() == t) MonotoneCache::cacheMonotone(ch->m_tiles[n], es);
+        return;
+    }
+    // Lazy check: the first and last k elements against one value.
+    const int k = std::max(64 / es, 3);
+    const unsigned char* data = t->data();
+    const unsigned char* last = data + size_t(kElements - k) * es;
+    bool uniform = true;
+    for (int i = 0; i < k && uniform; ++i)
+        uniform = std::memcmp(last + size_t(i) * es, last, size_t(es)) == 0 &&
+                  std::memcmp(data + size_t(i) * es, last, size_t(es)) == 0;
+    if (uniform) t->markUnchecked();
+    t->unlock(TileDescriptor::WriteLock);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+void copy(DataChannel& dst, const DataChannel& src, const tRegion<int>& srcRegion, const PointT<int>& offset)
+{
+    for (const RectT<int>& r : srcRegion) dst.copy(src, r, r.topLeft() + offset);
+}
+
+void copy(DataChannel& dst, const tRegion<int>& dstRegion, const DataChannel& src, const PointT<int>& offset)
+{
+    for (const RectT<int>& r : dstRegion) {
+        const RectT<int> s = r.translated(-offset.x, -offset.y) & src.bounds();
+        if (!s.isEmpty() && !r.isEmpty()) dst.copy(src, s, s.topLeft() + offset);
+    }
+}
+
+namespace {
+
+// Walks the tiles of `rect` clipped to the channel; calls f(tileNumber, part) row by row.
+template <typename F>
+void forEachTilePart(const DataChannel& ch, const RectT<int>& rect, F&& f)
+{
+    const RectT<int> clip = rect & ch.bounds();
+    if (rect.isEmpty() || clip.isEmpty()) return;
+    for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty)
+        for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx)
+            f(ty * ch.tilesAcross() + tx,
+              RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & clip);
+}
+
+}  // namespace
+
+void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, unsigned rowStride)
+{
+    const int es = channel.elementSize();
+    auto* out = static_cast<unsigned char*>(buffer);
+    DataChannel::TileReadOnly reader(&channel, -1);
+    forEachTilePart(channel, rect, [&](int n, const RectT<int>& part) {
+        reader.switchTo(n);
+        const unsigned char* src = reader.dataT<unsigned char>() + tileOffset(part.left, part.top, es);
+        unsigned char* dst = out + int64_t(part.top - rect.top) * rowStride + int64_t(part.left - rect.left) * es;
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(dst + int64_t(y) * rowStride, src + size_t(y) * kSide * es, size_t(part.width()) * es);
+    });
+}
+
+void setData(DataChannel& channel, const RectT<int>& rect, const void* buffer, unsigned rowStride)
+{
+    const int es = channel.elementSize();
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    DataChannel::TileReadWrite writer(&channel, -1, DataChannel::TileReadWrite::CheckAtOnce);
+    forEachTilePart(channel, rect, [&](int n, const RectT<int>& part) {
+        writer.switchTo(n);
+        unsigned char* dst = writer.dataT<unsigned char>() + tileOffset(part.left, part.top, es);
+        const unsigned char* src = in + int64_t(part.top - rect.top) * rowStride + int64_t(part.left - rect.left) * es;
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(dst + size_t(y) * kSide * es, src + int64_t(y) * rowStride, size_t(part.width()) * es);
+    });
+}
+
+}  // namespace DataStorage
+}  // namespace Nemro

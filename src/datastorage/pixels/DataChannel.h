@@ -1,0 +1,214 @@
+// One raster channel of one sample type, stored as shared copy-on-write 64 x 64 tiles.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "datastorage/pixels/Channels.h"
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/RefCounted.h"
+#include "datastorage/foundation/Region.h"
+#include "datastorage/pixels/TileDescriptor.h"
+
+namespace Nemro {
+namespace DataStorage {
+
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
+
+// Samples live in tiles numbered row by row (n = row * tilesAcross + column); sample (x, y) is
+// element (x & 63) + 64 * (y & 63) of tile (x / 64, y / 64). Copying a channel copies tile
+// handles only; a write replaces just the written tile by a private copy; tiles that hold one
+// value everywhere are shared process-wide through MonotoneCache.
+//
+// Threads: any number of threads may read a channel while none writes it; a channel is written
+// by one thread at a time. Tiles shared between channels may be read and written from different
+// threads (a write never changes a shared tile). The channel's spin lock guards only the
+// exchange of tile handles.
+class DataChannel : public RefCounted<MultiThreadedLocks> {
+public:
+    using ptr_t = SmartPtr<DataChannel>;
+    using shared_ptr_t = SharedPtr<DataChannel, CloneViaCopyConstructor<DataChannel>>;
+
+    class TileReadOnly;
+    class TileReadWrite;
+
+    // 8-bit, 0 x 0, no tiles.
+    DataChannel();
+    // All zero (every tile is the cached zero tile). Type 0 (or any code that is no type)
+    // throws std::runtime_error("DataChannel with element size = 0"); negative extents count
+    // as 0; a tile count beyond the 32-bit range is an allocation failure (std::bad_alloc).
+    DataChannel(const SizeT<int>& size, int type);
+    // Shares every tile.
+    DataChannel(const DataChannel& other);
+    // `src` in another sample type: flat tiles stay flat (converted value), others are converted
+    // into new private tiles. With the same type every tile is shared.
+    DataChannel(const DataChannel& src, int type);
+    DataChannel& operator=(const DataChannel& other);
+    ~DataChannel() override;
+
+    void swap(DataChannel& other);
+    // New all-zero channel of `size`; with `keep`, tile positions present in both share the
+    // old tiles (kept edge tiles keep what they hold beyond the old edge).
+    void resize(const SizeT<int>& size, bool keep);
+
+    int type() const { return m_type; }
+    int elementSize() const { return m_elementSize; }
+    const SizeT<int>& size() const { return m_size; }
+    int width() const { return m_size.width; }
+    int height() const { return m_size.height; }
+    RectT<int> bounds() const { return RectT<int>(0, 0, m_size.width, m_size.height); }
+    int tilesAcross() const { return m_tilesAcross; }
+    int tilesDown() const { return m_tilesDown; }
+    int tileCount() const { return m_tilesAcross * m_tilesDown; }
+    // The full 64 x 64 rectangle of tile n (it may reach beyond the channel).
+    RectT<int> tileRect(int n) const;
+
+    // Tile n becomes the cached flat tile of `value` (null: zero).
+    void tileFill(int n, const void* value);
+    // Tile n shares tile m of `src` (same element size required; otherwise nothing happens).
+    void tileCopy(int n, const DataChannel& src, int m);
+    bool isTileMonotone(int n) const;
+    // Copies tile n's single value; returns whether the tile is flat (the value is only
+    // meaningful then).
+    bool getTileMonotoneValue(int n, void* out) const;
+    // Throws std::out_of_range outside the tile array.
+    TileDescriptor* pointer_by_number(int n) const;
+
+    // Fills the rectangle, clipped to the channel, with one element (null: zero).
+    void fillRect(const RectT<int>& rect, const void* value);
+    // Copies `srcRect` of `src` so that its top-left corner lands on `dstPoint`, converting
+    // the sample type; clipped to both channels. Aligned whole tiles are shared.
+    void copy(const DataChannel& src, const RectT<int>& srcRect, const PointT<int>& dstPoint);
+
+    // Whether the channel holds one value over the area (clipped to the channel); the value
+    // is copied to `value` when not null. An area empty after clipping gives false.
+    bool isMonotone(const RectT<int>& rect, void* value) const;
+    bool isMonotone(const tRegion<int>& region, void* value) const;
+    bool isMonotone(void* value) const;
+
+    // Adds to `region` the tiles where the two channels hold different tile objects.
+    void fastAddDifferences(const DataChannel& other, tRegion<int>& region) const;
+
+private:
+    friend class TileReadOnly;
+    friend class TileReadWrite;
+
+    class SpinGuard;
+    // With the lock held: resolves an unchecked state of tile n, exchanging a tile found flat
+    // just now for the cached one.
+    void settleLocked(int n) const;
+    // 0 not flat, 1 flat (value copied to `value`), -1 empty after clipping.
+    int monotoneOver(const RectT<int>& rect, unsigned char* value, bool haveRef) const;
+    bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
+
+    int32_t m_type;
+    int32_t m_elementSize;
+    SizeT<int> m_size;
+    int32_t m_tilesAcross = 0;
+    int32_t m_tilesDown = 0;
+    std::unique_ptr<TilePtr[]> m_tiles;
+    mutable std::atomic<uint32_t> m_lock{0};
+};
+
+// Read access to one tile of a channel: holds a read lock (which keeps the tile alive) and the
+// tile's elements. A tile that was found flat just now is first exchanged for the cached one.
+class DataChannel::TileReadOnly {
+public:
+    TileReadOnly() = default;
+    TileReadOnly(const DataChannel* channel, int n);
+    TileReadOnly(const TileReadOnly& other);
+    TileReadOnly& operator=(const TileReadOnly& other);
+    ~TileReadOnly();
+
+    // Opens tile n (nothing when it is open already); -1 or a number outside the channel
+    // closes the accessor.
+    void switchTo(int n);
+    void getMonotoneValue(void* out) const;
+
+    const void* data() const { return m_data; }
+    template <typename T>
+    const T* dataT() const { return reinterpret_cast<const T*>(m_data); }
+    TileDescriptor* tile() const { return m_tile; }
+    int number() const { return m_number; }
+    const DataChannel* channel() const { return m_channel; }
+    bool isOpen() const { return m_tile != nullptr; }
+
+private:
+    void open(int n);
+    void close();
+
+    const DataChannel* m_channel = nullptr;
+    int m_number = -1;
+    const unsigned char* m_data = nullptr;
+    TileDescriptor* m_tile = nullptr;
+};
+
+// Write access to one tile: holds a write lock; the tile is made private to the channel first
+// (copy-on-write) and re-examined for a single value when the accessor lets it go.
+class DataChannel::TileReadWrite {
+public:
+    // 1: the full single-value check when the write ends; any other value (0): the quick check
+    // of the tile's first and last bytes, the full check left to the next reader.
+    enum MonotoneStrategy : int32_t { LazyCheck = 0, CheckAtOnce = 1 };
+
+    TileReadWrite() = default;
+    TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy = LazyCheck);
+    TileReadWrite(const TileReadWrite& other);
+    TileReadWrite& operator=(const TileReadWrite& other);
+    ~TileReadWrite();
+
+    // Finishes the open tile and opens tile n (nothing when it is open already); -1 or a
+    // number outside the channel only finishes.
+    void switchTo(int n);
+
+    void* data() const { return m_data; }
+    template <typename T>
+    T* dataT() const { return reinterpret_cast<T*>(m_data); }
+    TileDescriptor* tile() const { return m_tile; }
+    int number() const { return m_number; }
+    DataChannel* channel() const { return m_channel; }
+    MonotoneStrategy strategy() const { return m_strategy; }
+    bool isOpen() const { return m_tile != nullptr; }
+
+private:
+    void open(int n);
+    void prepareForWrite();
+    void done();
+
+    DataChannel* m_channel = nullptr;
+    unsigned char* m_data = nullptr;
+    TileDescriptor* m_tile = nullptr;
+    int m_number = -1;
+    MonotoneStrategy m_strategy = LazyCheck;
+};
+
+// For each rectangle R of `srcRegion` in order: dst.copy(src, R, R's corner + offset).
+void copy(DataChannel& dst, const DataChannel& src, const tRegion<int>& srcRegion, const PointT<int>& offset);
+// For each rectangle R of `dstRegion` (destination coordinates) in order: the part of R moved
+// by -offset that lies in `src`, copied back to R's place.
+void copy(DataChannel& dst, const tRegion<int>& dstRegion, const DataChannel& src, const PointT<int>& offset);
+
+// Raw samples of `rect` into memory, rows `rowStride` bytes apart, samples packed; sample
+// (x, y) lies at buffer + (y - rect.top) * rowStride + (x - rect.left) * elementSize. Only the
+// part of `rect` inside the channel is transferred; the rest of the buffer is left as it is.
+void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, unsigned rowStride);
+// The reverse; tiles written get the full single-value check. Samples outside the channel are
+// ignored.
+void setData(DataChannel& channel, const RectT<int>& rect, const void* buffer, unsigned rowStride);
+
+// A handle that keeps a channel alive while the plane or pyramid that shares it may drop it
+// (source and destination of a copy may be one raster). Empty for a channel that nobody counts
+// (on the caller's stack or inside another object): such a channel is no raster's slot and must
+// never be released through a handle.
+inline DataChannel::ptr_t keepAlive(const DataChannel* channel)
+{
+    return channel && channel->refCount() > 0 ? DataChannel::ptr_t(const_cast<DataChannel*>(channel))
+                                              : DataChannel::ptr_t();
+}
+
+}  // namespace DataStorage
+}  // namespace Nemro

@@ -1,0 +1,271 @@
+#include "datastorage/pixels/SampleConversion.h"
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include <QtGlobal>
+
+namespace Nemro {
+namespace DataStorage {
+namespace {
+
+using Byte = unsigned char;
+
+// The numbers nearest to 1/255 and 1/65535 in each precision. Division of constants is
+// correctly rounded, so these are the nearest representable values.
+constexpr float kInv255f = 1.0f / 255.0f;
+constexpr float kInv65535f = 1.0f / 65535.0f;
+constexpr double kInv255d = 1.0 / 255.0;
+constexpr double kInv65535d = 1.0 / 65535.0;
+
+// Rounding half away from zero of a scaled value, saturated to 0..Max; NaN gives 0. For x in
+// 0..Max the result is trunc(x + 0.5) computed in the value's own precision.
+template <typename Int, typename F, int Max>
+inline Int roundSaturate(F x)
+{
+    F y = x >= F(0) ? x + F(0.5) : F(0);  // negative and NaN: 0
+    y = y < F(Max) ? y : F(Max);          // y in [Max, Max + 1) truncates to Max as well
+    return Int(int(y));
+}
+
+template <typename D, typename S>
+struct Conv;
+
+template <typename T>
+struct Conv<T, T> {
+    static T apply(T s) { return s; }
+};
+template <>
+struct Conv<uint16_t, uint8_t> {
+    static uint16_t apply(uint8_t s) { return uint16_t(s * 257u); }
+};
+template <>
+struct Conv<uint8_t, uint16_t> {
+    static uint8_t apply(uint16_t s) { return uint8_t((unsigned(s) + 127u) / 257u); }
+};
+template <>
+struct Conv<float, uint8_t> {
+    static float apply(uint8_t s) { return float(s) * kInv255f; }
+};
+template <>
+struct Conv<float, uint16_t> {
+    static float apply(uint16_t s) { return float(s) * kInv65535f; }
+};
+template <>
+struct Conv<double, uint8_t> {
+    static double apply(uint8_t s) { return double(s) * kInv255d; }
+};
+template <>
+struct Conv<double, uint16_t> {
+    static double apply(uint16_t s) { return double(s) * kInv65535d; }
+};
+template <>
+struct Conv<uint8_t, float> {
+    static uint8_t apply(float s) { return roundSaturate<uint8_t, float, 255>(s * 255.0f); }
+};
+template <>
+struct Conv<uint16_t, float> {
+    static uint16_t apply(float s) { return roundSaturate<uint16_t, float, 65535>(s * 65535.0f); }
+};
+template <>
+struct Conv<uint8_t, double> {
+    static uint8_t apply(double s) { return roundSaturate<uint8_t, double, 255>(s * 255.0); }
+};
+template <>
+struct Conv<uint16_t, double> {
+    static uint16_t apply(double s) { return roundSaturate<uint16_t, double, 65535>(s * 65535.0); }
+};
+template <>
+struct Conv<double, float> {
+    static double apply(float s) { return double(s); }
+};
+template <>
+struct Conv<float, double> {
+    static float apply(double s) { return float(s); }
+};
+
+// One row of n samples. Loads and stores go through memcpy so that unaligned caller buffers
+// are fine; the compiler turns them into plain (vector) moves.
+using RowFn = void (*)(Byte* d, ptrdiff_t dStep, const Byte* s, ptrdiff_t sStep, int64_t n);
+
+template <typename D, typename S>
+void convertRow(Byte* d, ptrdiff_t dStep, const Byte* s, ptrdiff_t sStep, int64_t n)
+{
+    if (dStep == ptrdiff_t(sizeof(D)) && sStep == ptrdiff_t(sizeof(S))) {
+        if constexpr (std::is_same_v<D, S>) {
+            std::memcpy(d, s, size_t(n) * sizeof(S));
+        } else {
+            for (int64_t i = 0; i < n; ++i) {
+                S v;
+                std::memcpy(&v, s + i * ptrdiff_t(sizeof(S)), sizeof(S));
+                const D r = Conv<D, S>::apply(v);
+                std::memcpy(d + i * ptrdiff_t(sizeof(D)), &r, sizeof(D));
+            }
+        }
+        return;
+    }
+    for (int64_t i = 0; i < n; ++i) {
+        S v;
+        std::memcpy(&v, s, sizeof(S));
+        const D r = Conv<D, S>::apply(v);
+        std::memcpy(d, &r, sizeof(D));
+        d += dStep;
+        s += sStep;
+    }
+}
+
+// Opaque elements of `size` bytes, copied whole.
+void copyElements(Byte* d, ptrdiff_t dStep, const Byte* s, ptrdiff_t sStep, int64_t n, int size)
+{
+    if (dStep == size && sStep == size) {
+        std::memcpy(d, s, size_t(n) * size_t(size));
+        return;
+    }
+    switch (size) {
+    case 1: convertRow<uint8_t, uint8_t>(d, dStep, s, sStep, n); return;
+    case 2: convertRow<uint16_t, uint16_t>(d, dStep, s, sStep, n); return;
+    case 4: convertRow<uint32_t, uint32_t>(d, dStep, s, sStep, n); return;
+    case 8: convertRow<uint64_t, uint64_t>(d, dStep, s, sStep, n); return;
+    default:
+        for (int64_t i = 0; i < n; ++i, d += dStep, s += sStep) std::memcpy(d, s, size_t(size));
+    }
+}
+
+template <typename D>
+RowFn rowFnFrom(int srcType)
+{
+    switch (srcType) {
+    case -1: return &convertRow<D, uint8_t>;
+    case -2: return &convertRow<D, uint16_t>;
+    case -3: return &convertRow<D, float>;
+    case -4: return &convertRow<D, double>;
+    default: return nullptr;
+    }
+}
+
+// The row routine of a pair of standard types, null for any other pair.
+RowFn rowFn(int dstType, int srcType)
+{
+    switch (dstType) {
+    case -1: return rowFnFrom<uint8_t>(srcType);
+    case -2: return rowFnFrom<uint16_t>(srcType);
+    case -3: return rowFnFrom<float>(srcType);
+    case -4: return rowFnFrom<double>(srcType);
+    default: return nullptr;
+    }
+}
+
+bool unsupported(int dstType, int srcType)
+{
+    qCritical("can't convert memory for src type: %d, dst type: %d\n", srcType, dstType);
+    return false;
+}
+
+}  // namespace
+
+bool convertMemory(void* dst, const void* src, int dstType, int srcType, int count)
+{
+    const RowFn fn = rowFn(dstType, srcType);
+    const bool opaque = dstType > 0 && dstType == srcType;
+    if (!fn && !opaque) return unsupported(dstType, srcType);
+    if (count <= 0) return true;
+    auto* d = static_cast<Byte*>(dst);
+    const auto* s = static_cast<const Byte*>(src);
+    if (opaque) {
+        std::memcpy(d, s, size_t(count) * size_t(dstType));
+        return true;
+    }
+    fn(d, channelTypeSize(dstType), s, channelTypeSize(srcType), count);
+    return true;
+}
+
+bool convertMemory2D(void* dst, const void* src, int dstType, int srcType, int width, int height,
+                     int dstStep, int srcStep, int dstRowStride, int srcRowStride)
+{
+    const RowFn fn = rowFn(dstType, srcType);
+    const bool opaque = dstType > 0 && dstType == srcType;
+    if (!fn && !opaque) return unsupported(dstType, srcType);
+    if (width <= 0 || height <= 0) return true;
+
+    const int dSize = channelTypeSize(dstType), sSize = channelTypeSize(srcType);
+    auto* d = static_cast<Byte*>(dst);
+    const auto* s = static_cast<const Byte*>(src);
+    // One run when both blocks are contiguous.
+    if (dstStep == dSize && srcStep == sSize && int64_t(dstRowStride) == int64_t(width) * dSize &&
+        int64_t(srcRowStride) == int64_t(width) * sSize) {
+        const int64_t n = int64_t(width) * height;
+        if (opaque) copyElements(d, dSize, s, sSize, n, dSize);
+        else fn(d, dSize, s, sSize, n);
+        return true;
+    }
+    for (int r = 0; r < height; ++r) {
+        Byte* dr = d + ptrdiff_t(r) * dstRowStride;
+        const Byte* sr = s + ptrdiff_t(r) * srcRowStride;
+        if (opaque) copyElements(dr, dstStep, sr, srcStep, width, dSize);
+        else fn(dr, dstStep, sr, srcStep, width);
+    }
+    return true;
+}
+
+}  // namespace DataStorage
+
+namespace {
+
+using Byte = unsigned char;
+
+template <typename T>
+void fillTyped(Byte* d, ptrdiff_t step, const void* sample, int64_t n)
+{
+    T v;
+    std::memcpy(&v, sample, sizeof(T));
+    if (step == ptrdiff_t(sizeof(T))) {
+        for (int64_t i = 0; i < n; ++i) std::memcpy(d + i * ptrdiff_t(sizeof(T)), &v, sizeof(T));
+        return;
+    }
+    for (int64_t i = 0; i < n; ++i, d += step) std::memcpy(d, &v, sizeof(T));
+}
+
+// n samples `step` bytes apart.
+void fillRun(Byte* d, ptrdiff_t step, const void* sample, int size, int64_t n)
+{
+    if (n <= 0) return;
+    switch (size) {
+    case 1:
+        if (step == 1) std::memset(d, *static_cast<const Byte*>(sample), size_t(n));
+        else fillTyped<uint8_t>(d, step, sample, n);
+        return;
+    case 2: fillTyped<uint16_t>(d, step, sample, n); return;
+    case 4: fillTyped<uint32_t>(d, step, sample, n); return;
+    case 8: fillTyped<uint64_t>(d, step, sample, n); return;
+    default:
+        for (int64_t i = 0; i < n; ++i, d += step) std::memcpy(d, sample, size_t(size));
+    }
+}
+
+}  // namespace
+
+void fillBySample(void* dst, const void* sample, int sampleSize, int count)
+{
+    if (count <= 0 || sampleSize <= 0) return;
+    fillRun(static_cast<Byte*>(dst), sampleSize, sample, sampleSize, count);
+}
+
+void fillBySample2D(void* dst, const void* sample, int sampleSize, int width, int height, int rowStride)
+{
+    fillBySample2D(dst, sample, sampleSize, width, height, sampleSize, rowStride);
+}
+
+void fillBySample2D(void* dst, const void* sample, int sampleSize, int width, int height, int pixelStep,
+                    int rowStride)
+{
+    if (width <= 0 || height <= 0 || sampleSize <= 0) return;
+    auto* d = static_cast<Byte*>(dst);
+    if (pixelStep == sampleSize && int64_t(width) * sampleSize == int64_t(rowStride)) {
+        fillRun(d, sampleSize, sample, sampleSize, int64_t(width) * height);
+        return;
+    }
+    for (int r = 0; r < height; ++r) fillRun(d + ptrdiff_t(r) * rowStride, pixelStep, sample, sampleSize, width);
+}
+
+}  // namespace Nemro

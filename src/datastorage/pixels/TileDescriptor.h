@@ -1,0 +1,150 @@
+// 64 x 64 tiles of channel samples and the process-wide cache of single-value tiles.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/RefCounted.h"
+
+namespace Nemro {
+namespace DataStorage {
+
+// One tile: 64 x 64 elements, row by row (row stride 64 elements). Shared between channels
+// through SmartPtr<TileDescriptor>; a tile that holds one value everywhere may also be shared
+// through the single-value cache.
+//
+// Lifetime: one atomic 64-bit word counts the handles (low 32 bits), the open read accessors
+// (bits 32-47) and the open write accessors (bits 48-63). Every handle and every open accessor
+// holds a share of it, and the one release that brings the whole word to zero destroys the
+// tile. So an accessor keeps its tile alive after every channel has dropped it, and two
+// releases can never both (or neither) destroy the tile.
+//
+// The single-value state and value are atomics: channels that share a tile settle its state
+// from different threads under different channel locks.
+class TileDescriptor {
+public:
+    static constexpr int Side = 64;
+    static constexpr int Elements = Side * Side;
+
+    // 1 is a write lock; any other value (0 is used) a read lock.
+    enum TileLock : int { ReadLock = 0, WriteLock = 1 };
+
+    // Single-value states.
+    enum : int32_t { NotMonotone = 0, Monotone = 1, Unchecked = 2, JustFoundMonotone = 3 };
+
+    explicit TileDescriptor(int elementSize);
+    ~TileDescriptor();
+    TileDescriptor(const TileDescriptor&) = delete;
+    TileDescriptor& operator=(const TileDescriptor&) = delete;
+
+    // Handles (used by SmartPtr<TileDescriptor>). releaseRef destroys the tile when it was the
+    // last holder of any kind.
+    void addRef() const noexcept { m_counts.fetch_add(kHandle, std::memory_order_relaxed); }
+    void releaseRef() const noexcept { release(kHandle); }
+
+    void lock(TileLock kind) const noexcept { m_counts.fetch_add(unit(kind), std::memory_order_relaxed); }
+    // Destroys the tile when no handle and no other lock remains.
+    void unlock(TileLock kind) const noexcept { release(unit(kind)); }
+
+    // Number of handles (channels, the cache, temporaries); open accessors are not counted.
+    int32_t refCount() const noexcept { return int32_t(m_counts.load(std::memory_order_acquire) & 0xFFFFFFFFu); }
+    int32_t readLocks() const noexcept { return int32_t((m_counts.load(std::memory_order_acquire) >> 32) & 0xFFFF); }
+    int32_t writeLocks() const noexcept { return int32_t(m_counts.load(std::memory_order_acquire) >> 48); }
+
+    // Tiles alive in the process (for leak checks).
+    static int64_t liveCount() noexcept { return s_live.load(std::memory_order_relaxed); }
+
+    unsigned char* data() const noexcept { return m_data; }
+    int elementSize() const noexcept { return m_elementSize; }
+    int32_t state() const noexcept { return m_state.load(std::memory_order_acquire); }
+
+    // State 1 (taking the single value from the first element) or 0.
+    void setMonotone(bool monotone) const noexcept;
+    // State 2: the next reader runs the full single-value check.
+    void markUnchecked() const noexcept { m_state.store(Unchecked, std::memory_order_release); }
+    // State 1: true; 0: false; 2: checks every element against the first and, when all are
+    // equal, moves to state 1 (a mismatch leaves state 2).
+    bool checkMonotone(int elementSize) const noexcept;
+    // True in state 1; otherwise whether every element of `rect` (channel coordinates inside
+    // this tile) equals the one at its top-left corner. An empty rectangle gives true. The
+    // state is not changed.
+    bool checkMonotone(int elementSize, const Nemro::Detail::RectT<int>& rect) const noexcept;
+    // 0 or 1; state 2 is resolved under a read lock to 0, or to 1 with the answer 3 for the
+    // one caller that made the change (it should exchange the tile for the cached one).
+    int monotoneState() const noexcept;
+    // Copies the element-size bytes of the single value; does not test the state.
+    void getMonotoneValue(void* out) const noexcept;
+
+private:
+    static constexpr uint64_t kHandle = 1;
+    static constexpr uint64_t kRead = uint64_t(1) << 32;
+    static constexpr uint64_t kWrite = uint64_t(1) << 48;
+    static constexpr uint64_t unit(TileLock kind) noexcept { return kind == WriteLock ? kWrite : kRead; }
+
+    void release(uint64_t amount) const noexcept
+    {
+        if (m_counts.fetch_sub(amount, std::memory_order_acq_rel) == amount) delete this;
+    }
+    bool allEqual() const noexcept;
+    void storeSingleValue() const noexcept;
+
+    static inline std::atomic<int64_t> s_live{0};
+
+    mutable std::atomic<uint64_t> m_counts{0};
+    mutable std::atomic<uint32_t> m_singleValue{0};
+    unsigned char* m_data = nullptr;
+    mutable std::atomic<int32_t> m_state{NotMonotone};
+    int32_t m_elementSize = 0;
+};
+
+// Handle hooks found by SmartPtr through argument-dependent lookup.
+inline void intrusiveAddRef(const TileDescriptor* p) noexcept { p->addRef(); }
+inline void intrusiveRelease(const TileDescriptor* p) noexcept { p->releaseRef(); }
+
+using TilePtr = SmartPtr<TileDescriptor>;
+
+// The map behind the single-value cache: a 32-bit key to {element size, tile}, entries with
+// equal keys in insertion order. Not locked itself; MonotoneCache guards it.
+class cMonotoneCache {
+public:
+    struct Entry {
+        int32_t elementSize;
+        TilePtr tile;
+    };
+
+    // The key of a value: its first four bytes as a little-endian word (shorter elements
+    // zero-extended) shifted left by 8, with the element size in the low 8 bits.
+    static uint32_t key(int elementSize, const void* value) noexcept;
+
+    // Computes `key` and looks for a cached tile holding exactly `value`.
+    bool Find(TilePtr& out, unsigned& key, int elementSize, const void* value) const;
+    void Insert(unsigned key, int elementSize, const TilePtr& tile);
+    // Drops every entry whose tile only the cache still holds; returns how many.
+    int Purge();
+    int size() const { return int(m_entries.size()); }
+
+    // The purge runs before an insertion when the map holds this many entries or more.
+    static constexpr int PurgeThreshold = 101;
+
+private:
+    std::multimap<uint32_t, Entry> m_entries;
+};
+
+// The process-wide entry point of the cache. Each call holds the cache's recursive mutex for
+// its whole duration; the map is created on first use and destroyed at process exit (after
+// which tiles are made but no longer cached).
+struct MonotoneCache {
+    // Makes `tile` a single-value tile of `value` (null: an all-zero element), the cached one
+    // when it exists; otherwise a new tile that is then cached.
+    static void getMonotone(TilePtr& tile, int elementSize, const void* value);
+    // For a tile just found single-valued: takes the cached tile of its value when there is
+    // one, otherwise registers `tile` as the cached tile of its value.
+    static void cacheMonotone(TilePtr& tile, int elementSize);
+    // Number of cached entries (0 before first use and after process exit).
+    static int entryCount();
+};
+
+}  // namespace DataStorage
+}  // namespace Nemro

@@ -1,0 +1,920 @@
+#include "datastorage/pyramid/AffineTransform.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "datastorage/pixels/PlaneTransfer.h"
+
+namespace Nemro::DataStorage {
+
+namespace {
+
+constexpr int kSide = 64;
+using DAffine = tAffineTransform<double>;
+using Nemro::Detail::PointT;
+
+enum Kernel { KNearest, KBilinear, KBicubic };
+
+template <typename T>
+constexpr T fullValue()
+{
+    if constexpr (std::is_same_v<T, float>) return 1.0f;
+    else return std::numeric_limits<T>::max();
+}
+
+template <typename T>
+inline float alphaWeight(T a)
+{
+    if constexpr (std::is_same_v<T, float>) return a;
+    else return float(a) / float(fullValue<T>());
+}
+
+// Rounds half away from zero into T; integer results are limited to the type's range.
+template <typename T>
+inline T roundStore(float v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return v;
+    } else {
+        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
+        if (!(r > 0.0f)) return T(0);
+        if (r >= float(fullValue<T>())) return fullValue<T>();
+        return T(int64_t(r));
+    }
+}
+
+// The bicubic store: integers rounded and limited, floats limited to 0..1 when asked.
+template <typename T>
+inline T cubicStore(float v, bool clampFloat)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        if (!clampFloat) return v;
+        if (!(v > 0.0f)) return 0.0f;
+        return v > 1.0f ? 1.0f : v;
+    } else {
+        return roundStore<T>(v);
+    }
+}
+
+// Truncation toward zero into 32 bits; values that do not fit (and NaN) give INT_MIN, which
+// every range test treats as outside.
+inline int trunc32(double v)
+{
+    if (!(v > -2147483648.0 && v < 2147483648.0)) return INT_MIN;
+    return int(v);
+}
+
+inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+
+bool inside(const RectT<int>& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h; }
+
+void fillPart(DataChannel& dst, int n, const RectT<int>& part, const void* value)
+{
+    const RectT<int> whole = dst.tileRect(n) & dst.bounds();
+    if (part == whole) dst.tileFill(n, value);
+    else dst.fillRect(part, value);
+}
+
+inline int64_t area(const RectT<int>& r) { return int64_t(r.width()) * r.height(); }
+
+// Footprint, box sizes and limits of the bilinear and bicubic kernels.
+struct Scale {
+    double ux = 1, uy = 1;
+    int bx = 1, by = 1;
+    bool boxed = false;
+    double divX = 1, divY = 1;
+
+    Scale(const DAffine& m, int W, int H)
+    {
+        ux = std::sqrt(m.m11 * m.m11 + m.m12 * m.m12);
+        uy = std::sqrt(m.m21 * m.m21 + m.m22 * m.m22);
+        auto box = [](double u, int extent) {
+            if (!(u >= 1.0)) return 1;
+            const double limit = double(std::max(extent, 1)) + 1.0;
+            return int(std::min(std::trunc(u), limit));
+        };
+        bx = box(ux, W);
+        by = box(uy, H);
+        boxed = bx > 1 || by > 1;
+        divX = boxed ? double(bx) : 1.0;
+        divY = boxed ? double(by) : 1.0;
+    }
+
+    // The source block of a tile: S widened by (mx, my) and, when boxed, aligned to the box grid.
+    RectT<int> block(const RectT<int>& S, int mx, int my) const
+    {
+        int64_t l = int64_t(S.left) - mx, t = int64_t(S.top) - my, r = int64_t(S.right) + mx, b = int64_t(S.bottom) + my;
+        if (boxed) {
+            if (bx >= 2) {
+                if (l % bx > 0) l -= l % bx;
+                if (r % bx > 0) r += bx - r % bx;
+            }
+            if (by >= 2) {
+                if (t % by > 0) t -= t % by;
+                if (b % by > 0) b += by - b % by;
+            }
+        }
+        auto c = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN / 2, INT_MAX / 2)); };
+        return RectT<int>(c(l), c(t), c(r), c(b));
+    }
+};
+
+// Coverage along one axis of a footprint of `u` centred on `s` over [0, extent).
+inline float coverage(double s, double u, int extent)
+{
+    float a = 0.0f;
+    const float t0 = float(s - u * 0.5);
+    if (t0 < 0.0f) a = float((0.0 - double(t0)) / u);
+    const float t1 = float(s + u * 0.5);
+    if (t1 > float(extent)) a = float((double(t1) - double(extent)) / u);
+    return std::clamp(1.0f - a, 0.0f, 1.0f);
+}
+
+inline void floorSplit(float u, int& i, float& f)
+{
+    if (!(u > -2147483000.0f && u < 2147483000.0f)) {
+        i = INT_MIN / 2;
+        f = 0.0f;
+        return;
+    }
+    i = int(u);
+    f = u - float(i);
+    if (f < 0.0f) {
+        f += 1.0f;
+        i -= 1;
+    }
+}
+
+// The first pixel centre of P mapped through m and the steps to the next pixel along a row and
+// down a column (zero along a side one pixel long), for nearest-neighbour stepping.
+struct PixelSteps {
+    PointT<double> p0, dX, dY;
+};
+
+inline PixelSteps pixelSteps(const DAffine& m, const RectT<int>& P)
+{
+    PixelSteps s{m.map(P.left + 0.5, P.top + 0.5), PointT<double>(0, 0), PointT<double>(0, 0)};
+    if (P.width() >= 2) {
+        const PointT<double> pc = m.map(P.right - 0.5, P.top + 0.5);
+        s.dX = PointT<double>((pc.x - s.p0.x) / (P.width() - 1), (pc.y - s.p0.y) / (P.width() - 1));
+    }
+    if (P.height() >= 2) {
+        const PointT<double> pr = m.map(P.left + 0.5, P.bottom - 0.5);
+        s.dY = PointT<double>((pr.x - s.p0.x) / (P.height() - 1), (pr.y - s.p0.y) / (P.height() - 1));
+    }
+    return s;
+}
+
+// Where the centre of a destination pixel falls: the source point (sx, sy) and, in a tile's block
+// reduced by the box factors, the cell (iu, iv) with fractions (fu, fv).
+struct SourceCell {
+    double sx = 0, sy = 0;
+    int iu = 0, iv = 0;
+    float fu = 0, fv = 0;
+};
+
+// Maps destination pixel centres through m into a tile's block (origin (bl, bt), reduced to
+// rw x rh samples). False when the source point lies outside the image widened by one box or its
+// cell is beyond the block's one-sample border. Bilinear splits the block coordinate in float,
+// bicubic in double.
+template <Kernel K>
+inline bool mapToCell(const DAffine& m, const Scale& scale, int W, int H, int bl, int bt, int rw, int rh, int x, int y,
+                      SourceCell& c)
+{
+    const double fx = x + 0.5, fy = y + 0.5;
+    c.sx = m.m11 * fx + m.m21 * fy + m.m31;
+    if (!(c.sx >= -scale.bx && c.sx <= double(W) + scale.bx)) return false;
+    c.sy = m.m12 * fx + m.m22 * fy + m.m32;
+    if (!(c.sy >= -scale.by && c.sy <= double(H) + scale.by)) return false;
+    if constexpr (K == KBilinear) {
+        floorSplit(float((c.sx - 0.5 - bl) / scale.divX), c.iu, c.fu);
+        floorSplit(float((c.sy - 0.5 - bt) / scale.divY), c.iv, c.fv);
+    } else {
+        const double u = (c.sx - 0.5 - bl) / scale.divX, vv = (c.sy - 0.5 - bt) / scale.divY;
+        c.iu = int(u);
+        c.fu = float(u) - float(c.iu);
+        if (c.fu < 0) { c.fu += 1.0f; c.iu -= 1; }
+        c.iv = int(vv);
+        c.fv = float(vv) - float(c.iv);
+        if (c.fv < 0) { c.fv += 1.0f; c.iv -= 1; }
+    }
+    return !(c.iu < -1 || c.iu > rw || c.iv < -1 || c.iv > rh);
+}
+
+// Bicubic weights of a fractional offset.
+inline void cubicWeights(float f, float w[4])
+{
+    auto nearK = [](float t) { return ((((t * 1.25f) + 0.75f) + (-3.0f)) * t) * t + 1.0f; };
+    auto farK = [](float t) { return ((((t + (-5.0f)) * (-0.75f)) * t + (-6.0f)) * t) + 3.0f; };
+    w[0] = farK(1.0f + f);
+    w[1] = nearK(f);
+    w[2] = nearK(1.0f - f);
+    w[3] = farK(2.0f - f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Channel frame
+
+template <typename T, Kernel K>
+bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
+                      ProgressData* progress, T fill, bool clampFloat)
+{
+    std::optional<ProgressDataIsolation> isolation;
+    if (K != KNearest) isolation.emplace(progress);
+    const RectT<int> R = rect & dst.bounds();
+    if (rect.isEmpty() || R.isEmpty()) return true;
+    const int W = src.width(), H = src.height();
+    const RectT<int> B = nearestTransformBounds(R, m);
+    if (B.isEmpty() || (B & src.bounds()).isEmpty()) {
+        dst.fillRect(R, &fill);
+        return true;
+    }
+    T v;
+    if (inside(B, W, H) && src.isMonotone(B, &v)) {
+        dst.fillRect(R, &v);
+        if (progress && K != KBilinear) {
+            progress->setEstimate(1);
+            progress->done();
+        }
+        return true;
+    }
+    if (K == KNearest) isolation.emplace(progress);
+    if (progress) progress->setEstimate(area(R));
+    dst.fillRect(R, &fill);
+
+    const Scale scale(m, W, H);
+    const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
+    const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
+    std::vector<T> block;
+    std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
+    DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
+
+    for (int ty = R.top / kSide; ty * kSide < R.bottom; ++ty) {
+        for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
+            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
+            if (P.isEmpty()) continue;
+            const int n = ty * dst.tilesAcross() + tx;
+            const RectT<int> S = nearestTransformBounds(P, m);
+            if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
+                if (progress) progress->done(area(P));
+                continue;
+            }
+            RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1)
+                                         : scale.block(S, mx, my);
+            if (inside(E, W, H) && src.isMonotone(E, &v)) {
+                writer.switchTo(-1);
+                fillPart(dst, n, P, &v);
+                if (progress) progress->done(area(P));
+                continue;
+            }
+            E &= src.bounds();
+            int w = E.width(), h = E.height();
+            block.resize(size_t(w) * size_t(h));
+            getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
+            writer.switchTo(n);
+            T* out = writer.dataT<T>();
+            if (!out) continue;
+
+            if constexpr (K == KNearest) {
+                const PixelSteps steps = pixelSteps(m, P);
+                const PointT<double> dX = steps.dX, dY = steps.dY;
+                PointT<double> rowStart = steps.p0;
+                for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                    PointT<double> pos = rowStart;
+                    T* o = out + tileOffset(0, y);
+                    for (int x = P.left; x < P.right; ++x, pos += dX) {
+                        const int ix = trunc32(pos.x), iy = trunc32(pos.y);
+                        if (ix == INT_MIN || iy == INT_MIN) continue;
+                        const int64_t bx = int64_t(ix) - E.left, by = int64_t(iy) - E.top;
+                        if (bx < 0 || bx >= w || by < 0 || by >= h) continue;
+                        o[x & (kSide - 1)] = block[size_t(by) * size_t(w) + size_t(bx)];
+                    }
+                }
+            } else {
+                const int bl = E.left, bt = E.top;
+                if (scale.boxed) {
+                    if constexpr (K == KBilinear) {
+                        ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, block.data(), sums);
+                    } else {
+                        ns_bicubicTransform::doBoxed(scale.bx, scale.by, w, h, block.data(), sums, 1);
+                    }
+                }
+                // Reduced block: rw x rh samples; compact rows for bilinear, the unreduced row
+                // stride for bicubic.
+                const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
+                const int stride = K == KBilinear ? rw : w;
+                auto at = [&](int i, int j) { return block[size_t(j) * size_t(stride) + size_t(i)]; };
+                for (int y = P.top; y < P.bottom; ++y) {
+                    T* o = out + tileOffset(0, y);
+                    for (int x = P.left; x < P.right; ++x) {
+                        SourceCell cell;
+                        if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                        const auto& [sx, sy, iu, iv, fu, fv] = cell;
+                        if constexpr (K == KBilinear) {
+                            const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+                            const bool interior = iu >= 0 && iu < rw - 1 && iv >= 0 && iv < rh - 1;
+                            const int x0 = interior ? iu : std::clamp(iu, 0, rw - 1);
+                            const int x1 = interior ? iu + 1 : std::min(iu + 1, rw - 1);
+                            const int y0 = interior ? iv : std::clamp(iv, 0, rh - 1);
+                            const int y1 = interior ? iv + 1 : std::min(iv + 1, rh - 1);
+                            const float sum = (((0.0f + w00 * float(at(x0, y0))) + w10 * float(at(std::max(x1, 0), y0))) +
+                                               w01 * float(at(x0, std::max(y1, 0)))) +
+                                              w11 * float(at(std::max(x1, 0), std::max(y1, 0)));
+                            if (interior) {
+                                o[x & (kSide - 1)] = roundStore<T>(sum);
+                            } else {
+                                const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
+                                o[x & (kSide - 1)] = roundStore<T>(float(fill) * (1.0f - c) + sum * c);
+                            }
+                        } else {
+                            float wx[4], wy[4];
+                            cubicWeights(fu, wx);
+                            cubicWeights(fv, wy);
+                            const bool inner = iu >= 1 && iu < rw - 2 && iv >= 1 && iv < rh - 2;
+                            float value = 0.0f;
+                            for (int j = 0; j < 4; ++j) {
+                                const int row = inner ? iv - 1 + j : std::clamp(iv - 1 + j, 0, rh - 1);
+                                float rs = 0.0f;
+                                for (int i = 0; i < 4; ++i) {
+                                    const int col = inner ? iu - 1 + i : std::clamp(iu - 1 + i, 0, rw - 1);
+                                    rs += wx[i] * float(at(col, row));
+                                }
+                                value += wy[j] * rs;
+                            }
+                            if (inner) {
+                                o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
+                            } else {
+                                const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
+                                o[x & (kSide - 1)] = cubicStore<T>(float(fill) * (1.0f - c) + value * c, clampFloat);
+                            }
+                        }
+                    }
+                }
+            }
+            if (progress) {
+                if (progress->isStopped()) return false;
+                progress->done(area(P));
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plane frame
+
+template <typename T, Kernel K>
+bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, const DAffine& m,
+                    ProgressData* progress, const T* fillIn)
+{
+    const RectT<int> R = rect & dst.bounds();
+    if (rect.isEmpty() || R.isEmpty()) return true;
+    ProgressDataIsolation isolation(progress);
+    if (progress) progress->setEstimate(area(R));
+
+    const PixelFormat colourFormat = src.pixelFormat(FilterColor);
+    const int n = colourFormat.count();
+    std::vector<Channel> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(Channel(colourFormat.entry(i).channel));
+    for (Channel c : ids)
+        if (!dst.hasChannel(c)) return true;  // the destination must hold every colour channel
+
+    const T full = fullValue<T>();
+    const DataChannel* srcA = src.channelReadOnly(Alpha);
+    bool srcAlpha = srcA != nullptr;
+    if (srcAlpha) {
+        T a;
+        if (srcA->isMonotone(&a) && a == full) srcAlpha = false;
+    }
+    const bool dstAlpha = dst.hasChannel(Alpha);
+
+    std::vector<T> fills(size_t(n), full);
+    if (dstAlpha) {
+        const T zero = 0;
+        dst.channelWriteOnly(R, Alpha)->fillRect(R, &zero);
+        std::fill(fills.begin(), fills.end(), T(0));
+    } else {
+        for (int i = 0; i < n; ++i) {
+            fills[size_t(i)] = fillIn ? fillIn[i] : full;
+            dst.channelWriteOnly(R, ids[size_t(i)])->fillRect(R, &fills[size_t(i)]);
+        }
+    }
+    const RectT<int> B = nearestTransformBounds(R, m);
+    if (B.isEmpty() || (B & src.bounds()).isEmpty()) return true;
+
+    const int W = src.width(), H = src.height();
+    const Scale scale(m, W, H);
+    const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
+    const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
+
+    std::vector<DataChannel*> dstCh(static_cast<size_t>(n));
+    std::vector<const DataChannel*> srcCh(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        dstCh[size_t(i)] = dst.channelReadWrite(ids[size_t(i)]);
+        srcCh[size_t(i)] = src.channelReadOnly(ids[size_t(i)]);
+    }
+    DataChannel* dstA = dstAlpha ? dst.channelReadWrite(Alpha) : nullptr;
+    std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
+    DataChannel::TileReadWrite alphaWriter(dstA, -1);
+
+    // Buffers: per channel (nearest, bilinear) or interleaved (bicubic).
+    std::vector<std::vector<T>> blocks(static_cast<size_t>(n));
+    std::vector<T> interleaved, alphaBlock;
+    using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
+    std::vector<Acc> sums;
+    std::vector<float> valueSums, weightSums;
+    std::vector<float> acc(static_cast<size_t>(n));
+    std::vector<T*> outs(static_cast<size_t>(n));
+
+    for (int ty = R.top / kSide; ty * kSide < R.bottom; ++ty) {
+        for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
+            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
+            if (P.isEmpty()) continue;
+            const int tn = ty * dst.tilesAcross() + tx;
+            const RectT<int> S = nearestTransformBounds(P, m);
+            if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
+                if (progress) progress->done(area(P));
+                continue;
+            }
+            RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1)
+                                         : scale.block(S, mx, my);
+            bool opaque = false;
+            if (inside(E, W, H)) {
+                bool general = false;
+                if (!srcAlpha) {
+                    opaque = true;
+                    if (dstAlpha) {
+                        alphaWriter.switchTo(-1);
+                        fillPart(*dstA, tn, P, &full);
+                    }
+                } else {
+                    T a;
+                    if (!srcA->isMonotone(E, &a)) {
+                        general = true;
+                    } else if (a == 0) {
+                        if (progress) progress->done(area(P));
+                        continue;
+                    } else {
+                        if (dstAlpha) {
+                            alphaWriter.switchTo(-1);
+                            fillPart(*dstA, tn, P, &a);
+                        }
+                        opaque = a == full;
+                        if (!opaque) general = true;
+                    }
+                }
+                if (opaque && !general) {
+                    std::vector<T> values(static_cast<size_t>(n));
+                    bool allFlat = true;
+                    for (int i = 0; i < n && allFlat; ++i)
+                        if (!srcCh[size_t(i)]->isMonotone(E, &values[size_t(i)])) allFlat = false;
+                    if (allFlat) {
+                        for (int i = 0; i < n; ++i) {
+                            writers[size_t(i)].switchTo(-1);
+                            fillPart(*dstCh[size_t(i)], tn, P, &values[size_t(i)]);
+                        }
+                        if (progress) progress->done(area(P));
+                        continue;
+                    }
+                }
+            }
+            E &= src.bounds();
+            const int w = E.width(), h = E.height();
+            const bool weighted = srcAlpha && !opaque;
+            const bool writesAlpha = dstAlpha && !opaque;
+            if (K == KBicubic) {
+                interleaved.resize(size_t(w) * size_t(h) * size_t(std::max(n, 1)));
+                getData(src, E, interleaved.data(), unsigned(w * n * int(sizeof(T))), colourFormat);
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    blocks[size_t(i)].resize(size_t(w) * size_t(h));
+                    getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
+                }
+            }
+            if (weighted) {
+                alphaBlock.resize(size_t(w) * size_t(h));
+                getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
+            }
+            for (int i = 0; i < n; ++i) {
+                writers[size_t(i)].switchTo(tn);
+                outs[size_t(i)] = writers[size_t(i)].dataT<T>();
+            }
+            T* outA = nullptr;
+            if (writesAlpha) {
+                alphaWriter.switchTo(tn);
+                outA = alphaWriter.dataT<T>();
+            }
+
+            if constexpr (K == KNearest) {
+                const PixelSteps steps = pixelSteps(m, P);
+                const PointT<double> dX = steps.dX, dY = steps.dY;
+                PointT<double> rowStart = steps.p0;
+                for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                    PointT<double> pos = rowStart;
+                    for (int x = P.left; x < P.right; ++x, pos += dX) {
+                        const int ix = trunc32(pos.x), iy = trunc32(pos.y);
+                        if (ix == INT_MIN || iy == INT_MIN) continue;
+                        const int64_t bxi = int64_t(ix) - E.left, byi = int64_t(iy) - E.top;
+                        if (bxi < 0 || bxi >= w || byi < 0 || byi >= h) continue;
+                        const size_t k = size_t(byi) * size_t(w) + size_t(bxi);
+                        const int to = tileOffset(x, y);
+                        if (opaque) {
+                            for (int i = 0; i < n; ++i) outs[size_t(i)][to] = blocks[size_t(i)][k];
+                            continue;
+                        }
+                        const T a = srcAlpha ? alphaBlock[k] : full;
+                        if (srcAlpha && a == 0) continue;
+                        if (dstAlpha) {
+                            if (outA) outA[to] = a;
+                            for (int i = 0; i < n; ++i) outs[size_t(i)][to] = blocks[size_t(i)][k];
+                        } else if (a == full) {
+                            for (int i = 0; i < n; ++i) outs[size_t(i)][to] = blocks[size_t(i)][k];
+                        } else {
+                            for (int i = 0; i < n; ++i) {
+                                const T s = blocks[size_t(i)][k], f = fills[size_t(i)];
+                                if constexpr (std::is_same_v<T, float>)
+                                    outs[size_t(i)][to] = f * (1.0f - a) + s * a;
+                                else
+                                    outs[size_t(i)][to] =
+                                        T((uint32_t(f) * uint32_t(full - a) + uint32_t(s) * uint32_t(a)) / uint32_t(full));
+                            }
+                        }
+                    }
+                }
+            } else {
+                const int bl = E.left, bt = E.top;
+                if (scale.boxed) {
+                    if constexpr (K == KBilinear) {
+                        for (int i = 0; i < n; ++i) {
+                            if (weighted)
+                                ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, blocks[size_t(i)].data(), valueSums,
+                                                              alphaBlock.data(), weightSums);
+                            else
+                                ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, blocks[size_t(i)].data(), sums);
+                        }
+                        if (weighted) ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, alphaBlock.data(), sums);
+                    } else {
+                        if (weighted) {
+                            ns_bicubicTransform::doBoxed(scale.bx, scale.by, w, h, interleaved.data(), valueSums,
+                                                         alphaBlock.data(), weightSums, n);
+                            ns_bicubicTransform::doBoxed(scale.bx, scale.by, w, h, alphaBlock.data(), sums, 1);
+                        } else {
+                            ns_bicubicTransform::doBoxed(scale.bx, scale.by, w, h, interleaved.data(), sums, n);
+                        }
+                    }
+                }
+                const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
+                const int stride = K == KBilinear ? rw : w;
+                auto sample = [&](int i, int col, int row) -> float {
+                    if constexpr (K == KBilinear) return float(blocks[size_t(i)][size_t(row) * size_t(stride) + size_t(col)]);
+                    else return float(interleaved[(size_t(row) * size_t(stride) + size_t(col)) * size_t(n) + size_t(i)]);
+                };
+                auto alphaAt = [&](int col, int row) { return alphaWeight<T>(alphaBlock[size_t(row) * size_t(stride) + size_t(col)]); };
+                const int minStep = K == KBilinear ? 2 : 3;
+                if (opaque && P.width() >= minStep && P.height() >= minStep) {
+                    // Stepped path of an opaque inner tile.
+                    auto mapc = [&](double px, double py) {
+                        PointT<double> p = m.map(px, py);
+                        return PointT<double>(p.x - 0.5, p.y - 0.5);
+                    };
+                    const PointT<double> p0 = mapc(P.left + 0.5, P.top + 0.5);
+                    const PointT<double> pc = mapc(P.right - 0.5, P.top + 0.5);
+                    const PointT<double> pr = mapc(P.left + 0.5, P.bottom - 0.5);
+                    const PointT<double> dX((pc.x - p0.x) / (P.width() - 1), (pc.y - p0.y) / (P.width() - 1));
+                    const PointT<double> dY((pr.x - p0.x) / (P.height() - 1), (pr.y - p0.y) / (P.height() - 1));
+                    PointT<double> rowStart = p0;
+                    for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                        PointT<double> pos = rowStart;
+                        for (int x = P.left; x < P.right; ++x, pos += dX) {
+                            const float u = float((pos.x - bl) / scale.divX), v = float((pos.y - bt) / scale.divY);
+                            const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
+                            const float fu = u - float(int(u)), fv = v - float(int(v));
+                            const int to = tileOffset(x, y);
+                            if constexpr (K == KBilinear) {
+                                const int x1 = std::min(iu + 1, rw - 1), y1 = std::min(iv + 1, rh - 1);
+                                const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+                                for (int i = 0; i < n; ++i)
+                                    outs[size_t(i)][to] = roundStore<T>(
+                                        (((0.0f + w00 * sample(i, iu, iv)) + w10 * sample(i, x1, iv)) + w01 * sample(i, iu, y1)) +
+                                        w11 * sample(i, x1, y1));
+                            } else {
+                                float wx[4], wy[4];
+                                cubicWeights(fu, wx);
+                                cubicWeights(fv, wy);
+                                if (n <= 4 && iu >= 1 && iu + 2 < rw && iv >= 1 && iv + 2 < rh) {
+                                    // All 16 taps inside the block: straight reads of the
+                                    // interleaved rows, every channel at once.
+                                    float value[4] = {0, 0, 0, 0};
+                                    for (int j = 0; j < 4; ++j) {
+                                        const T* row = interleaved.data() +
+                                                       (size_t(iv - 1 + j) * size_t(stride) + size_t(iu - 1)) * size_t(n);
+                                        for (int q = 0; q < 4; ++q) {
+                                            const float wgt = wx[q] * wy[j];
+                                            for (int i = 0; i < n; ++i) value[i] += wgt * float(row[q * n + i]);
+                                        }
+                                    }
+                                    for (int i = 0; i < n; ++i) outs[size_t(i)][to] = cubicStore<T>(value[i], true);
+                                    continue;
+                                }
+                                for (int i = 0; i < n; ++i) {
+                                    float value = 0.0f;
+                                    for (int j = 0; j < 4; ++j) {
+                                        const int row = std::clamp(iv - 1 + j, 0, rh - 1);
+                                        for (int q = 0; q < 4; ++q)
+                                            value += (wx[q] * wy[j]) * sample(i, std::clamp(iu - 1 + q, 0, rw - 1), row);
+                                    }
+                                    outs[size_t(i)][to] = cubicStore<T>(value, true);
+                                }
+                            }
+                        }
+                    }
+                } else {
+                    for (int y = P.top; y < P.bottom; ++y) {
+                        for (int x = P.left; x < P.right; ++x) {
+                            SourceCell cell;
+                            if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                            const auto& [sx, sy, iu, iv, fu, fv] = cell;
+                            const int to = tileOffset(x, y);
+                            float c = 1.0f, Wsum;
+                            if constexpr (K == KBilinear) {
+                                const bool interior = iu >= 0 && iu < rw - 1 && iv >= 0 && iv < rh - 1;
+                                const int x0 = std::clamp(iu, 0, rw - 1), x1 = std::clamp(iu + 1, 0, rw - 1);
+                                const int y0 = std::clamp(iv, 0, rh - 1), y1 = std::clamp(iv + 1, 0, rh - 1);
+                                float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+                                if (weighted) {
+                                    w00 *= alphaAt(x0, y0);
+                                    w10 *= alphaAt(x1, y0);
+                                    w01 *= alphaAt(x0, y1);
+                                    w11 *= alphaAt(x1, y1);
+                                    Wsum = (((w00 + 0.0f) + w10) + w01) + w11;
+                                } else {
+                                    Wsum = 1.0f;
+                                }
+                                for (int i = 0; i < n; ++i)
+                                    acc[size_t(i)] = (((0.0f + w00 * sample(i, x0, y0)) + w10 * sample(i, x1, y0)) +
+                                                      w01 * sample(i, x0, y1)) +
+                                                     w11 * sample(i, x1, y1);
+                                if (!interior) {
+                                    c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
+                                    if (c == 0.0f) continue;
+                                }
+                                if (Wsum <= 1e-5f) continue;
+                                for (int i = 0; i < n; ++i) acc[size_t(i)] /= Wsum;
+                                c = Wsum * c;
+                            } else {
+                                float wx[4], wy[4];
+                                cubicWeights(fu, wx);
+                                cubicWeights(fv, wy);
+                                const bool inner = iu >= 1 && iu < rw - 2 && iv >= 1 && iv < rh - 2;
+                                std::fill(acc.begin(), acc.end(), 0.0f);
+                                Wsum = 0.0f;
+                                for (int j = 0; j < 4; ++j) {
+                                    const int row = std::clamp(iv - 1 + j, 0, rh - 1);
+                                    for (int q = 0; q < 4; ++q) {
+                                        const int col = std::clamp(iu - 1 + q, 0, rw - 1);
+                                        float wgt = wx[q] * wy[j];
+                                        if (weighted) wgt *= alphaAt(col, row);
+                                        Wsum += wgt;
+                                        for (int i = 0; i < n; ++i) acc[size_t(i)] += wgt * sample(i, col, row);
+                                    }
+                                }
+                                if (inner && !weighted) Wsum = 1.0f;
+                                if (!inner) {
+                                    c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
+                                    if (c == 0.0f) continue;
+                                }
+                                if (Wsum < 1e-5f) continue;
+                                for (int i = 0; i < n; ++i) acc[size_t(i)] /= Wsum;
+                                c = c * std::min(Wsum, 1.0f);
+                            }
+                            if (writesAlpha) {
+                                if constexpr (K == KBilinear) {
+                                    if (outA) outA[to] = std::is_same_v<T, float> ? T(c) : roundStore<T>(c * float(full));
+                                    for (int i = 0; i < n; ++i) outs[size_t(i)][to] = roundStore<T>(acc[size_t(i)]);
+                                } else {
+                                    if (outA) outA[to] = cubicStore<T>(c * float(full), true);
+                                    for (int i = 0; i < n; ++i) outs[size_t(i)][to] = cubicStore<T>(acc[size_t(i)], true);
+                                }
+                            } else {
+                                for (int i = 0; i < n; ++i) {
+                                    const float f = float(fills[size_t(i)]);
+                                    if constexpr (K == KBilinear)
+                                        outs[size_t(i)][to] = roundStore<T>(f * (1.0f - c) + acc[size_t(i)] * c);
+                                    else
+                                        outs[size_t(i)][to] = cubicStore<T>(acc[size_t(i)] * c + f * (1.0f - c), true);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            if (progress) {
+                if (progress->isStopped()) return false;
+                progress->done(area(P));
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
+{
+    PointT<double> a = m.map(double(r.left), double(r.top)), b = m.map(double(r.right), double(r.bottom));
+    if (a.x == b.x) b.x += 1e-5;
+    if (a.y == b.y) b.y += 1e-5;
+    Nemro::Detail::RectT<double> d(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    d.contain(m.map(double(r.right), double(r.top)));
+    d.contain(m.map(double(r.left), double(r.bottom)));
+    for (double v : {d.left, d.top, d.right, d.bottom})
+        if (!std::isfinite(v)) return RectT<int>();
+    auto t = [](double v) { return int(std::clamp(std::trunc(v), double(INT_MIN / 2), double(INT_MAX / 2))); };
+    return RectT<int>(t(d.left), t(d.top), t(d.right) + 1, t(d.bottom) + 1);
+}
+
+namespace ns_bilinearTransform {
+
+template <typename T, typename Acc>
+void doBoxed(int bx, int by, int width, int height, T* data, std::vector<Acc>& sums)
+{
+    const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
+    sums.assign(size_t(outW) * size_t(outH), Acc(0));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) sums[size_t(y / by) * size_t(outW) + size_t(x / bx)] += Acc(data[size_t(y) * width + x]);
+    const int remX = width % bx, remY = height % by;
+    for (int j = 0; j < outH; ++j)
+        for (int i = 0; i < outW; ++i) {
+            const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
+            const size_t k = size_t(j) * size_t(outW) + size_t(i);
+            if constexpr (std::is_floating_point_v<Acc>) data[k] = T(sums[k] / Acc(cw * ch));
+            else data[k] = T(sums[k] / uint64_t(cw * ch));
+        }
+}
+
+template <typename T>
+void doBoxed(int bx, int by, int width, int height, T* colour, std::vector<float>& colourSums, const T* alpha,
+             std::vector<float>& alphaSums)
+{
+    const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
+    colourSums.assign(size_t(outW) * size_t(outH), 0.0f);
+    alphaSums.assign(size_t(outW) * size_t(outH), 0.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t s = size_t(y) * width + x, k = size_t(y / by) * size_t(outW) + size_t(x / bx);
+            const float a = alphaWeight<T>(alpha[s]);
+            colourSums[k] += float(colour[s]) * a;
+            alphaSums[k] += a;
+        }
+    for (size_t k = 0; k < colourSums.size(); ++k) {
+        const float v = alphaSums[k] >= 1e-5f ? colourSums[k] / alphaSums[k] : colourSums[k] / 1.0f;
+        colour[k] = roundStore<T>(v);
+    }
+}
+
+}  // namespace ns_bilinearTransform
+
+namespace ns_bicubicTransform {
+
+template <typename T, typename Acc>
+void doBoxed(int bx, int by, int w, int h, T* data, std::vector<Acc>& sums, int stride)
+{
+    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
+    sums.resize(size_t(outW) * size_t(outH));
+    const int remX = w % bx, remY = h % by;
+    for (int c = 0; c < stride; ++c) {
+        std::fill(sums.begin(), sums.end(), Acc(0));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sums[size_t(y / by) * size_t(outW) + size_t(x / bx)] +=
+                    Acc(data[(size_t(y) * size_t(w) + size_t(x)) * size_t(stride) + size_t(c)]);
+        for (int j = 0; j < outH; ++j)
+            for (int i = 0; i < outW; ++i) {
+                const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
+                const Acc s = sums[size_t(j) * size_t(outW) + size_t(i)];
+                T& out = data[(size_t(j) * size_t(w) + size_t(i)) * size_t(stride) + size_t(c)];
+                if constexpr (std::is_floating_point_v<Acc>) out = T(s / Acc(cw * ch));
+                else out = T(s / uint64_t(cw * ch));
+            }
+    }
+}
+
+template <typename T>
+void doBoxed(int bx, int by, int w, int h, T* data, std::vector<float>& valueSums, const T* alpha,
+             std::vector<float>& weightSums, int stride)
+{
+    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
+    valueSums.resize(size_t(outW) * size_t(outH));
+    weightSums.resize(size_t(outW) * size_t(outH));
+    for (int c = 0; c < stride; ++c) {
+        std::fill(valueSums.begin(), valueSums.end(), 0.0f);
+        std::fill(weightSums.begin(), weightSums.end(), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t k = size_t(y / by) * size_t(outW) + size_t(x / bx);
+                const float a = alphaWeight<T>(alpha[size_t(y) * size_t(w) + size_t(x)]);
+                valueSums[k] += float(data[(size_t(y) * size_t(w) + size_t(x)) * size_t(stride) + size_t(c)]) * a;
+                weightSums[k] += a;
+            }
+        for (int j = 0; j < outH; ++j)
+            for (int i = 0; i < outW; ++i) {
+                const size_t k = size_t(j) * size_t(outW) + size_t(i);
+                const float d = weightSums[k] < 1e-5f ? 1.0f : weightSums[k];
+                data[(size_t(j) * size_t(w) + size_t(i)) * size_t(stride) + size_t(c)] = roundStore<T>(valueSums[k] / d);
+            }
+    }
+}
+
+}  // namespace ns_bicubicTransform
+
+template <typename T>
+bool nearestTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
+                      ProgressData* progress, T fill)
+{
+    return channelTransform<T, KNearest>(src, dst, rect, m, progress, fill, false);
+}
+
+template <typename T>
+bool bilinearTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
+                       ProgressData* progress, T fill)
+{
+    return channelTransform<T, KBilinear>(src, dst, rect, m, progress, fill, false);
+}
+
+template <typename T>
+bool bicubicTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
+                      ProgressData* progress, T fill, bool clamp)
+{
+    return channelTransform<T, KBicubic>(src, dst, rect, m, progress, fill, clamp);
+}
+
+template <typename T, typename S, typename D>
+    requires std::is_same_v<S, PixelPlane> && std::is_same_v<D, PixelPlane>
+bool nearestTransform(const S& src, D& dst, const RectT<int>& rect, const DAffine& m, ProgressData* progress,
+                      const T* fill)
+{
+    return planeTransform<T, KNearest>(src, dst, rect, m, progress, fill);
+}
+
+template <typename T, typename S, typename D>
+    requires std::is_same_v<S, PixelPlane> && std::is_same_v<D, PixelPlane>
+bool bilinearTransform(const S& src, D& dst, const RectT<int>& rect, const DAffine& m, ProgressData* progress,
+                       const T* fill)
+{
+    return planeTransform<T, KBilinear>(src, dst, rect, m, progress, fill);
+}
+
+template <typename T, typename S, typename D>
+    requires std::is_same_v<S, PixelPlane> && std::is_same_v<D, PixelPlane>
+bool bicubicTransform(const S& src, D& dst, const RectT<int>& rect, const DAffine& m, ProgressData* progress,
+                      const T* fill)
+{
+    return planeTransform<T, KBicubic>(src, dst, rect, m, progress, fill);
+}
+
+#define NEMRO_AFFINE_INSTANCES(T)                                                                                    \
+    template bool nearestTransform<T>(const DataChannel&, DataChannel&, const RectT<int>&, const DAffine&,          \
+                                      ProgressData*, T);                                                             \
+    template bool bilinearTransform<T>(const DataChannel&, DataChannel&, const RectT<int>&, const DAffine&,         \
+                                       ProgressData*, T);                                                            \
+    template bool bicubicTransform<T>(const DataChannel&, DataChannel&, const RectT<int>&, const DAffine&,          \
+                                      ProgressData*, T, bool);                                                       \
+    template bool nearestTransform<T, PixelPlane, PixelPlane>(const PixelPlane&, PixelPlane&, const RectT<int>&,    \
+                                                              const DAffine&, ProgressData*, const T*);              \
+    template bool bilinearTransform<T, PixelPlane, PixelPlane>(const PixelPlane&, PixelPlane&, const RectT<int>&,   \
+                                                               const DAffine&, ProgressData*, const T*);             \
+    template bool bicubicTransform<T, PixelPlane, PixelPlane>(const PixelPlane&, PixelPlane&, const RectT<int>&,    \
+                                                              const DAffine&, ProgressData*, const T*);
+
+NEMRO_AFFINE_INSTANCES(unsigned char)
+NEMRO_AFFINE_INSTANCES(unsigned short)
+NEMRO_AFFINE_INSTANCES(float)
+#undef NEMRO_AFFINE_INSTANCES
+
+template void ns_bilinearTransform::doBoxed<unsigned char, uint64_t>(int, int, int, int, unsigned char*, std::vector<uint64_t>&);
+template void ns_bilinearTransform::doBoxed<unsigned short, uint64_t>(int, int, int, int, unsigned short*, std::vector<uint64_t>&);
+template void ns_bilinearTransform::doBoxed<float, float>(int, int, int, int, float*, std::vector<float>&);
+template void ns_bilinearTransform::doBoxed<unsigned char>(int, int, int, int, unsigned char*, std::vector<float>&,
+                                                           const unsigned char*, std::vector<float>&);
+template void ns_bilinearTransform::doBoxed<unsigned short>(int, int, int, int, unsigned short*, std::vector<float>&,
+                                                            const unsigned short*, std::vector<float>&);
+template void ns_bilinearTransform::doBoxed<float>(int, int, int, int, float*, std::vector<float>&, const float*,
+                                                   std::vector<float>&);
+template void ns_bicubicTransform::doBoxed<unsigned char, uint64_t>(int, int, int, int, unsigned char*, std::vector<uint64_t>&, int);
+template void ns_bicubicTransform::doBoxed<unsigned short, uint64_t>(int, int, int, int, unsigned short*, std::vector<uint64_t>&, int);
+template void ns_bicubicTransform::doBoxed<float, float>(int, int, int, int, float*, std::vector<float>&, int);
+template void ns_bicubicTransform::doBoxed<unsigned char>(int, int, int, int, unsigned char*, std::vector<float>&,
+                                                          const unsigned char*, std::vector<float>&, int);
+template void ns_bicubicTransform::doBoxed<unsigned short>(int, int, int, int, unsigned short*, std::vector<float>&,
+                                                           const unsigned short*, std::vector<float>&, int);
+template void ns_bicubicTransform::doBoxed<float>(int, int, int, int, float*, std::vector<float>&, const float*,
+                                                  std::vector<float>&, int);
+
+}  // namespace Nemro::DataStorage

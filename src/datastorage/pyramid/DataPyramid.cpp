@@ -1,0 +1,832 @@
+#include "datastorage/pyramid/DataPyramid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include <QtGlobal>
+
+#include "datastorage/pixels/ColorConversion.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PixelTransferDetail.h"
+#include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/pyramid/ScaleData.h"
+
+namespace Nemro::DataStorage {
+
+namespace {
+
+using namespace TransferDetail;
+
+constexpr int kSide = 64;
+
+std::atomic<uint32_t> g_changeCounter{0};
+
+inline int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-int64_t(v) + d - 1) / d); }
+inline int ceilDiv(int v, int d) { return int(v >= 0 ? (int64_t(v) + d - 1) / d : -((-int64_t(v)) / d)); }
+
+// Grown outward to the 64-pixel grid.
+RectT<int> alignToTiles(const RectT<int>& r)
+{
+    auto clamp32 = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    return RectT<int>(clamp32(int64_t(floorDiv(r.left, kSide)) * kSide), clamp32(int64_t(floorDiv(r.top, kSide)) * kSide),
+                      clamp32(int64_t(ceilDiv(r.right, kSide)) * kSide),
+                      clamp32(int64_t(ceilDiv(r.bottom, kSide)) * kSide));
+}
+
+inline int tilesOf(int extent) { return extent <= 0 ? 0 : int((int64_t(extent) + kSide - 1) / kSide); }
+
+inline bool validSlot(int c) { return c >= 0 && c < PyramidLevel::SlotCount; }
+
+inline int tileElement(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+
+}  // namespace
+
+DataPalette::~DataPalette() = default;
+
+int CalcPyramidLevels(const SizeT<int>& size)
+{
+    int t = std::max(tilesOf(size.width), tilesOf(size.height));
+    if (t < 1) return 0;
+    if (t == 1) return 1;
+    int n = 1, previous;
+    do {
+        ++n;
+        previous = t;
+        t = (t + 1) >> 1;
+    } while (previous > 2);
+    return n;
+}
+
+SizeT<int> halvedLevelSize(const SizeT<int>& s)
+{
+    return SizeT<int>(std::max(1, int((int64_t(s.width) + 1) >> 1)), std::max(1, int((int64_t(s.height) + 1) >> 1)));
+}
+
+// =============================================================================================
+// PyramidLevel
+
+PyramidLevel::PyramidLevel(const PyramidLevel& other)
+    : m_pyramid(other.m_pyramid), m_size(other.m_size), m_tilesAcross(other.m_tilesAcross),
+      m_tilesDown(other.m_tilesDown), m_index(other.m_index), m_invalidRegion(other.m_invalidRegion),
+      m_validWords(other.m_validWords)
+{
+    for (int c = 0; c < SlotCount; ++c)
+        if (other.m_channels[c]) m_channels[c] = new DataChannel(*other.m_channels[c]);
+}
+
+PyramidLevel& PyramidLevel::operator=(const PyramidLevel& other)
+{
+    if (this == &other) return *this;
+    PyramidLevel copy(other);
+    std::swap(m_pyramid, copy.m_pyramid);
+    std::swap(m_size, copy.m_size);
+    std::swap(m_tilesAcross, copy.m_tilesAcross);
+    std::swap(m_tilesDown, copy.m_tilesDown);
+    std::swap(m_index, copy.m_index);
+    for (int c = 0; c < SlotCount; ++c) std::swap(m_channels[c], copy.m_channels[c]);
+    std::swap(m_invalidRegion, copy.m_invalidRegion);
+    std::swap(m_validWords, copy.m_validWords);
+    return *this;
+}
+
+PyramidLevel::~PyramidLevel() = default;
+
+void PyramidLevel::Init(DataPyramid* owner, int index, const SizeT<int>& size, const PixelFormat& format,
+                        bool noChannels)
+{
+    m_pyramid = owner;
+    m_index = index;
+    m_size = size;
+    m_tilesAcross = tilesOf(size.width);
+    m_tilesDown = tilesOf(size.height);
+    for (auto& c : m_channels) c.reset();
+    if (!noChannels) {
+        for (int i = 0; i < format.count(); ++i) {
+            const ChannelDescriptor& e = format.entry(i);
+            if (e.channel > 0 && e.channel < SlotCount) m_channels[e.channel] = new DataChannel(size, e.type);
+        }
+    }
+    m_invalidRegion = bounds();
+    if (isBase()) m_validWords.clear();
+    else m_validWords.assign(size_t(m_tilesAcross) * size_t(m_tilesDown), 0u);
+    if (index == 0 && owner) owner->m_updatedRegion = m_invalidRegion;
+}
+
+bool PyramidLevel::isBase() const { return !m_pyramid || m_pyramid->m_baseLevel == m_index; }
+
+uint32_t PyramidLevel::validWord(int n) const
+{
+    if (isBase()) return ~0u;
+    return n >= 0 && size_t(n) < m_validWords.size() ? m_validWords[size_t(n)] : 0u;
+}
+
+const DataChannel* PyramidLevel::rawChannel(Channel c) const { return validSlot(c) ? m_channels[c].get() : nullptr; }
+
+DataChannel* PyramidLevel::makePrivate(Channel c) const
+{
+    if (!validSlot(c)) return nullptr;
+    DataChannel::ptr_t& slot = m_channels[c];
+    if (slot && slot->refCount() >= 2) slot = new DataChannel(*slot);
+    return slot.get();
+}
+
+void PyramidLevel::allInvalid()
+{
+    m_invalidRegion = bounds();
+    if (isBase()) m_validWords.clear();
+    else m_validWords.assign(size_t(m_tilesAcross) * size_t(m_tilesDown), 0u);
+}
+
+void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
+{
+    const RectT<int> g = alignToTiles(rect);
+    if (!g.isEmpty()) m_invalidRegion.Exclude(g);
+    if (isBase() || c < 1 || c >= SlotCount || !m_channels[c]) return;
+    if (m_tilesAcross < 1 || m_tilesDown < 1) return;
+
+    const int tx0 = std::clamp(g.left / kSide, 0, m_tilesAcross - 1);
+    const int ty0 = std::clamp(g.top / kSide, 0, m_tilesDown - 1);
+    const int tx1 = std::clamp(std::max(tx0 + 1, ceilDiv(g.right, kSide)), tx0 + 1, m_tilesAcross);
+    const int ty1 = std::clamp(std::max(ty0 + 1, ceilDiv(g.bottom, kSide)), ty0 + 1, m_tilesDown);
+
+    const DataPyramid* p = m_pyramid;
+    const bool enlarge = m_index < p->m_baseLevel;
+    const PyramidLevel& source = p->m_levels[size_t(enlarge ? m_index + 1 : m_index - 1)];
+    const bool pick = bool(p->m_palette) || p->m_averageLevels == 0;
+    const uint32_t bit = 1u << c;
+    for (int ty = ty0; ty < ty1; ++ty) {
+        for (int tx = tx0; tx < tx1; ++tx) {
+            uint32_t& word = m_validWords[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
+            if (word & bit) continue;
+            const RectT<int> T(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, m_size.width),
+                               std::min(ty * kSide + kSide, m_size.height));
+            RectT<int> S = enlarge ? RectT<int>(32 * tx, 32 * ty, (T.right + 1) / 2, (T.bottom + 1) / 2)
+                                   : RectT<int>(128 * tx, 128 * ty, 2 * T.right, 2 * T.bottom);
+            if (!S.isEmpty()) S &= source.bounds();
+            source.ValidateData(S, c);
+            word |= bit;
+            DataChannel* d = makePrivate(c);
+            const DataChannel* s = source.m_channels[c].get();
+            if (!d || !s) continue;
+            if (enlarge) scaleData<ScaleNearest>(d, s, T, S);
+            else if (pick) scaleData<ScaleHalvePick>(d, s, T, S);
+            else scaleData<ScaleHalveMean>(d, s, T, S);
+        }
+    }
+}
+
+void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)
+{
+    if (rect.isEmpty()) return;
+    RectT<int> A = alignToTiles(rect);
+    if (!A.isEmpty()) A &= bounds();
+    const bool grew = !A.isEmpty() && m_invalidRegion.Include(A);
+    DataPyramid* p = m_pyramid;
+    if (!p) return;
+    const bool base = isBase();
+    if (base && !A.isEmpty()) {
+        const int s = m_index;
+        auto up = [s](int v) { return int(std::clamp<int64_t>(int64_t(v) << s, INT_MIN, INT_MAX)); };
+        p->m_updatedRegion.Include(RectT<int>(up(A.left), up(A.top), up(A.right), up(A.bottom)));
+    }
+    if (!grew) return;
+    if (!base) {
+        const int tx0 = A.left / kSide, ty0 = A.top / kSide;
+        const int tx1 = std::min(std::max(tx0 + 1, ceilDiv(A.right, kSide)), m_tilesAcross);
+        const int ty1 = std::min(std::max(ty0 + 1, ceilDiv(A.bottom, kSide)), m_tilesDown);
+        bool any = false;
+        for (int ty = ty0; ty < ty1; ++ty)
+            for (int tx = tx0; tx < tx1; ++tx) {
+                uint32_t& word = m_validWords[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
+                if (word) any = true;
+                word = 0;
+            }
+        if (!any) return;
+    }
+    const int count = int(p->m_levels.size());
+    if (m_index + 1 < count && m_index >= p->m_baseLevel)
+        p->m_levels[size_t(m_index + 1)].InvalidateData(
+            RectT<int>(A.left / 2, A.top / 2, (A.right + 1) / 2, (A.bottom + 1) / 2), c);
+    if (m_index >= 1 && m_index <= p->m_baseLevel)
+        p->m_levels[size_t(m_index - 1)].InvalidateData(
+            RectT<int>(2 * A.left, 2 * A.top, int(std::min<int64_t>(2 * int64_t(A.right), INT_MAX)),
+                       int(std::min<int64_t>(2 * int64_t(A.bottom), INT_MAX))),
+            c);
+}
+
+const DataChannel* PyramidLevel::channelReadOnly(const RectT<int>& rect, Channel c) const
+{
+    if (!validSlot(c)) return nullptr;
+    const RectT<int> r = rect & bounds();
+    if (!rect.isEmpty() && !r.isEmpty()) ValidateData(r, c);
+    return m_channels[c].get();
+}
+
+DataChannel* PyramidLevel::channelWriteOnly(const RectT<int>& rect, Channel c)
+{
+    if (!validSlot(c)) return nullptr;
+    InvalidateData(rect, c);
+    return makePrivate(c);
+}
+
+PixelFormat PyramidLevel::pixelFormat(ChannelFilter filter) const
+{
+    PixelFormat f;
+    for (int c = 1; c < SlotCount; ++c)
+        if (m_channels[c] && filterSelects(filter & 3, c)) f.addChannel(Channel(c), m_channels[c]->type());
+    return f;
+}
+
+ChannelSet PyramidLevel::channelSet(ChannelFilter filter) const
+{
+    ChannelSet s;
+    for (int c = 1; c < SlotCount; ++c)
+        if (m_channels[c] && filterSelects(filter & 3, c)) s.addChannel(Channel(c));
+    return s;
+}
+
+int PyramidLevel::channelType(Channel c) const
+{
+    if (c == ChannelNone) {
+        for (int k = 1; k < SlotCount; ++k)
+            if (m_channels[k]) return m_channels[k]->type();
+        return 0;
+    }
+    return validSlot(c) && m_channels[c] ? m_channels[c]->type() : 0;
+}
+
+int PyramidLevel::channelCount() const
+{
+    int n = 0;
+    for (const auto& c : m_channels)
+        if (c) ++n;
+    return n;
+}
+
+bool PyramidLevel::hasChannel(Channel c) const { return validSlot(c) && m_channels[c]; }
+
+const PalettePtr& PyramidLevel::palette() const
+{
+    static const PalettePtr none;
+    return m_pyramid ? m_pyramid->m_palette : none;
+}
+
+const ProfilePtr& PyramidLevel::profile() const
+{
+    static const ProfilePtr none;
+    return m_pyramid ? m_pyramid->m_profile : none;
+}
+
+// =============================================================================================
+// DataPyramid
+
+namespace {
+SizeT<int> orDefault(const SizeT<int>& s) { return s.width <= 0 || s.height <= 0 ? SizeT<int>(64, 64) : s; }
+}  // namespace
+
+DataPyramid::DataPyramid() = default;
+
+DataPyramid::DataPyramid(const PixelPlane& plane)
+{
+    const PixelFormat format = plane.pixelFormat(3);
+    const bool empty = plane.size().isEmpty();
+    Init(orDefault(plane.size()), format, plane.palette(), plane.profile(), !empty);
+    if (empty || m_levels.empty()) return;
+    PyramidLevel& l0 = m_levels[0];
+    for (int i = 0; i < format.count(); ++i) {
+        const int c = format.entry(i).channel;
+        if (c > 0 && c < PyramidLevel::SlotCount)
+            l0.m_channels[c] = const_cast<DataChannel*>(plane.channelReadOnly(Channel(c)));
+    }
+}
+
+DataPyramid::DataPyramid(const PalettePtr& palette, const SizeT<int>& size, const ProfilePtr& profile)
+{
+    m_averageLevels = 0;
+    Init(orDefault(size), PixelFormat({Indexed}, TypeUInt8), palette, profile, false);
+}
+
+DataPyramid::DataPyramid(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile)
+{
+    Init(orDefault(size), PixelFormat(channels, type), PalettePtr(), profile, false);
+}
+
+DataPyramid::DataPyramid(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile)
+{
+    Init(orDefault(size), format, PalettePtr(), profile, false);
+}
+
+DataPyramid::DataPyramid(const DataPyramid& other)
+    : QObject(), m_baseLevel(other.m_baseLevel), m_levels(other.m_levels), m_palette(other.m_palette),
+      m_profile(other.m_profile), m_averageLevels(other.m_averageLevels)
+{
+    if (!m_levels.empty()) m_updatedRegion = m_levels[0].bounds();
+    for (PyramidLevel& l : m_levels) l.m_pyramid = this;
+}
+
+DataPyramid::~DataPyramid() = default;
+
+void DataPyramid::Init(SizeT<int> size, const PixelFormat& format, const PalettePtr& palette,
+                       const ProfilePtr& profile, bool noBaseChannels)
+{
+    if (std::max(tilesOf(size.width), tilesOf(size.height)) < 1) size = SizeT<int>(64, 64);
+    bool first = true;
+    int firstType = 0;
+    for (int i = 0; i < format.count(); ++i) {
+        const ChannelDescriptor& e = format.entry(i);
+        if (e.channel == ChannelNone) continue;
+        if (e.channel < 1 || e.channel > 16) qFatal("Unsupported ChannelId: %d\n", e.channel);
+        if (e.channel == Indexed && !palette) qFatal("For indexed mode, palette must be defined\n");
+        if (e.channel != Indexed && palette) qFatal("Unsupported ChannelId: %d with palette\n", e.channel);
+        if (!isStandardType(e.type)) qFatal("Unsupported ChannelType: %d\n", e.type);
+        if (first) {
+            first = false;
+            firstType = e.type;
+            if (palette && e.type != TypeUInt8) qFatal("Palette supported only 8bit channel type\n");
+        } else if (e.type != firstType) {
+            qFatal("Expected ChannelType: %d\n", firstType);
+        }
+    }
+    m_palette = palette;
+    m_profile = profile;
+    m_baseLevel = 0;
+    const int n = std::max(1, CalcPyramidLevels(size));
+    m_levels.resize(size_t(n));
+    SizeT<int> s = size;
+    for (int i = 0; i < n; ++i) {
+        m_levels[size_t(i)].Init(this, i, s, format, i == 0 && noBaseChannels);
+        s = halvedLevelSize(s);
+    }
+}
+
+uint32_t DataPyramid::nextChangeNumber()
+{
+    uint32_t cur = g_changeCounter.load(std::memory_order_relaxed), next;
+    do {
+        next = cur + 1;
+        if (next == 0) next = 1;
+    } while (!g_changeCounter.compare_exchange_weak(cur, next, std::memory_order_relaxed));
+    return next;
+}
+
+void DataPyramid::setChangeCounter(uint32_t value) { g_changeCounter.store(value); }
+
+bool DataPyramid::sameLayout(const PyramidLevel& level0, const SizeT<int>& size, int type, const ChannelSet& set,
+                             bool hasPalette) const
+{
+    return level0.size() == size && level0.channelType(ChannelNone) == type && level0.channelSet(3) == set &&
+           bool(m_palette) == hasPalette;
+}
+
+void DataPyramid::moveBase(int b)
+{
+    if (b == m_baseLevel || b < 0 || b >= int(m_levels.size())) return;
+    m_baseLevel = b;
+    for (PyramidLevel& l : m_levels) l.allInvalid();
+    m_updatedRegion = m_levels[0].bounds();
+}
+
+DataPyramid& DataPyramid::operator=(const PixelPlane& plane)
+{
+    SizeT<int> eff = plane.size();
+    if (std::max(tilesOf(eff.width), tilesOf(eff.height)) < 1) eff = SizeT<int>(64, 64);
+    if (!m_levels.empty() && !plane.size().isEmpty() &&
+        sameLayout(m_levels[0], eff, plane.channelType(ChannelNone), plane.channelSet(FilterAll), bool(plane.palette()))) {
+        PyramidLevel& l0 = m_levels[0];
+        tRegion<int> D;
+        if (plane.profile().get() != m_profile.get()) {
+            D = l0.bounds();
+        } else {
+            D = l0.m_invalidRegion;
+            for (Channel c : l0.channelSet(3)) {
+                const DataChannel* mine = l0.m_channels[c].get();
+                const DataChannel* theirs = plane.channelReadOnly(c);
+                if (mine && theirs) mine->fastAddDifferences(*theirs, D);
+            }
+        }
+        m_updatedRegion |= D;
+        moveBase(0);
+        return FastUpdate(plane, D);
+    }
+    DataPyramid tmp(plane);
+    swap(tmp);
+    return *this;
+}
+
+DataPyramid& DataPyramid::operator=(const DataPyramid& other)
+{
+    if (&other == this) return *this;
+    if (!m_levels.empty() && !other.m_levels.empty() && other.m_baseLevel < int(m_levels.size()) &&
+        sameLayout(m_levels[0], other.m_levels[0].size(), other.m_levels[0].channelType(ChannelNone),
+                   other.m_levels[0].channelSet(3), bool(other.m_palette))) {
+        const int b = other.m_baseLevel;
+        const PyramidLevel& mine = m_levels[size_t(b)];
+        const PyramidLevel& theirs = other.m_levels[size_t(b)];
+        tRegion<int> D;
+        if (m_profile.get() == other.m_profile.get() && m_averageLevels == other.m_averageLevels) {
+            D = mine.m_invalidRegion;
+            for (Channel c : m_levels[0].channelSet(3)) {
+                const DataChannel* a = mine.m_channels[c].get();
+                const DataChannel* t = theirs.m_channels[c].get();
+                if (a && t) a->fastAddDifferences(*t, D);
+            }
+        } else {
+            D = mine.bounds();
+        }
+        if (b == 0) m_updatedRegion |= D;
+        moveBase(b);
+        m_averageLevels = other.m_averageLevels;
+        return FastUpdate(other, D);
+    }
+    DataPyramid tmp(other);
+    swap(tmp);
+    return *this;
+}
+
+void DataPyramid::swap(DataPyramid& other)
+{
+    if (&other == this) return;
+    std::swap(m_baseLevel, other.m_baseLevel);
+    std::swap(m_levels, other.m_levels);
+    std::swap(m_palette, other.m_palette);
+    std::swap(m_profile, other.m_profile);
+    std::swap(m_averageLevels, other.m_averageLevels);
+    for (PyramidLevel& l : m_levels) l.m_pyramid = this;
+    for (PyramidLevel& l : other.m_levels) l.m_pyramid = &other;
+    const int n = int(nextChangeNumber());
+    m_updatedRegion = m_levels.empty() ? tRegion<int>() : tRegion<int>(m_levels[0].bounds());
+    emit Recreated(n);
+    m_updatedRegion.clear();
+    other.m_updatedRegion = other.m_levels.empty() ? tRegion<int>() : tRegion<int>(other.m_levels[0].bounds());
+    emit other.Recreated(n);
+    other.m_updatedRegion.clear();
+}
+
+DataPyramid& DataPyramid::finishUpdate(const ProfilePtr& profile, const PalettePtr& palette)
+{
+    if (profile.get() != m_profile.get()) {
+        m_profile = profile;
+        m_palette = palette;
+        emit ProfileChanged(int(nextChangeNumber()));
+        m_updatedRegion.clear();
+        return *this;
+    }
+    if (m_palette && palette.data() != m_palette.data()) {
+        if (!(palette && *palette == *m_palette)) {
+            m_palette = palette;
+            emit PaletteChanged(int(nextChangeNumber()));
+            m_updatedRegion.clear();
+            return *this;
+        }
+    }
+    NotifyChanges();
+    return *this;
+}
+
+DataPyramid& DataPyramid::FastUpdate(const PixelPlane& plane, const tRegion<int>& region)
+{
+    if (m_levels.empty()) return *this;
+    PyramidLevel& base = baseLevel();
+    bool first = true;
+    for (int c = 1; c < PyramidLevel::SlotCount; ++c) {
+        if (!m_levels[0].m_channels[c]) continue;
+        base.m_channels[c] = const_cast<DataChannel*>(plane.channelReadOnly(Channel(c)));
+        if (first) {
+            first = false;
+            for (const RectT<int>& r : region) base.InvalidateData(r, Channel(c));
+        }
+    }
+    return finishUpdate(plane.profile(), plane.palette());
+}
+
+DataPyramid& DataPyramid::FastUpdate(const DataPyramid& other, const tRegion<int>& region)
+{
+    if (m_levels.empty() || m_baseLevel >= int(other.m_levels.size())) return *this;
+    PyramidLevel& base = baseLevel();
+    const PyramidLevel& source = other.m_levels[size_t(m_baseLevel)];
+    bool first = true;
+    for (int c = 1; c < PyramidLevel::SlotCount; ++c) {
+        if (!m_levels[0].m_channels[c]) continue;
+        for (const RectT<int>& r : region) source.ValidateData(r & source.bounds(), Channel(c));
+        base.m_channels[c] = source.m_channels[c];
+        if (first) {
+            first = false;
+            for (const RectT<int>& r : region) base.InvalidateData(r, Channel(c));
+        }
+    }
+    return finishUpdate(other.m_profile, other.m_palette);
+}
+
+DataPyramid& DataPyramid::FastUpdate(Channel c, const DataChannel& channel, const tRegion<int>& region)
+{
+    if (m_levels.empty() || c < 1 || c >= PyramidLevel::SlotCount) return *this;
+    PyramidLevel& base = baseLevel();
+    base.m_channels[c] = new DataChannel(channel);
+    for (const RectT<int>& r : region) base.InvalidateData(r, c);
+    NotifyChanges();
+    return *this;
+}
+
+void DataPyramid::SetBaseLevel(int level, bool derive)
+{
+    if (level == m_baseLevel || level < 0 || level >= int(m_levels.size())) return;
+    uint32_t mask = 0;
+    PyramidLevel& target = m_levels[size_t(level)];
+    if (derive) {
+        for (int c = 1; c < PyramidLevel::SlotCount; ++c) {
+            if (!m_levels[0].m_channels[c]) continue;
+            target.ValidateData(target.bounds(), Channel(c));
+            mask |= 1u << c;
+        }
+    }
+    PyramidLevel& old = baseLevel();
+    old.m_validWords.assign(size_t(old.m_tilesAcross) * size_t(old.m_tilesDown), derive ? mask : 0u);
+    m_baseLevel = level;
+    target.m_validWords.clear();
+    if (!derive) {
+        for (PyramidLevel& l : m_levels) {
+            l.m_invalidRegion.Include(l.bounds());
+            if (&l != &target) std::fill(l.m_validWords.begin(), l.m_validWords.end(), 0u);
+        }
+    }
+    m_updatedRegion = m_levels[0].bounds();
+}
+
+void DataPyramid::NotifyChanges()
+{
+    if (m_updatedRegion.isEmpty()) return;
+    emit Updated(int(nextChangeNumber()));
+    m_updatedRegion.clear();
+}
+
+void DataPyramid::setProfile(const ProfilePtr& profile)
+{
+    if (profile.get() == m_profile.get()) return;
+    m_profile = profile;
+    emit ProfileChanged(int(nextChangeNumber()));
+    m_updatedRegion.clear();
+}
+
+const DataChannel* DataPyramid::channelReadOnly(Channel c) const
+{
+    if (m_levels.empty()) return nullptr;
+    const PyramidLevel& base = baseLevel();
+    return base.channelReadOnly(base.bounds(), c);
+}
+
+int levelForScale(int n, double& scale)
+{
+    if (n < 1) return 0;
+    const double eps = double(1e-6f);
+    int i = 0;
+    for (; i < n; ++i)
+        if (scale + eps >= std::ldexp(1.0, -i)) break;
+    if (i == 0) return 0;
+    const int level = i == n ? n - 1 : (std::fabs(scale - std::ldexp(1.0, -i)) <= eps ? i : i - 1);
+    scale /= std::ldexp(1.0, -level);
+    return level;
+}
+
+int DataPyramid::GetLevelForScale(double& scale) const { return levelForScale(int(m_levels.size()), scale); }
+
+int DataPyramid::GetLevelForSize(int size) const
+{
+    const int n = int(m_levels.size());
+    if (n < 2) return 0;
+    for (int i = n - 1; i >= 1; --i) {
+        const PyramidLevel& l = m_levels[size_t(i)];
+        if (std::max(l.width(), l.height()) >= size) return i;
+    }
+    return 0;
+}
+
+// =============================================================================================
+// Copy, fill and reads
+
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelSet& channels, const RectT<int>& srcRect,
+          const PointT<int>& dstPoint)
+{
+    if (dst.levelCount() == 0) return;
+    PyramidLevel& base = dst.baseLevel();
+    const PyramidLevel& l0 = dst.level(0);
+    const int type = src.channelType(ChannelNone);
+    if (srcRect == src.bounds() && base.size() == src.size() && dstPoint == PointT<int>(0, 0) && type != 0 &&
+        type == l0.channelType(ChannelNone) && src.profile().get() == dst.profile().get() &&
+        bool(src.palette()) == bool(dst.palette()) && src.channelSet(FilterAll) == channels &&
+        l0.channelSet(3) == channels) {
+        dst.FastUpdate(src, tRegion<int>(srcRect));
+        return;
+    }
+    RectT<int> d(dstPoint, srcRect.size());
+    if (!d.isEmpty()) d &= base.bounds();
+    if (d.isEmpty() || srcRect.isEmpty()) return;
+    const RectT<int> s = d.translated(srcRect.left - dstPoint.x, srcRect.top - dstPoint.y);
+    for (Channel c : channels) {
+        if (c >= PyramidLevel::SlotCount || !base.hasChannel(c) || !src.hasChannel(c)) continue;
+        DataChannel::ptr_t from(const_cast<DataChannel*>(src.channelReadOnly(s, c)));
+        if (!from) continue;
+        if (DataChannel* to = base.channelWriteOnly(d, c)) to->copy(*from, s, d.topLeft());
+    }
+}
+
+void copy(DataPyramid& dst, const tRegion<int>& region, const DataChannel& src, Channel c, const PointT<int>& origin)
+{
+    if (dst.levelCount() == 0) return;
+    PyramidLevel& base = dst.baseLevel();
+    const int type = src.type();
+    if (src.size() == base.size() && origin == PointT<int>(0, 0) && type != 0 &&
+        type == dst.level(0).channelType(ChannelNone) && c <= 16 && base.hasChannel(c)) {
+        dst.FastUpdate(c, src, region);
+        return;
+    }
+    if (c > 16 || !base.hasChannel(c)) return;
+    const DataChannel::ptr_t keep = keepAlive(&src);
+    for (const RectT<int>& r : region) {
+        RectT<int> s = r.translated(-origin.x, -origin.y);
+        if (!s.isEmpty()) s &= src.bounds();
+        if (s.isEmpty()) continue;
+        const RectT<int> d = s.translated(origin);
+        if (DataChannel* to = base.channelWriteOnly(d, c)) to->copy(src, s, d.topLeft());
+    }
+}
+
+void fill(DataPyramid& dst, const tRegion<int>& region, const void* pixel, const PixelFormat& format)
+{
+    if (dst.levelCount() == 0 || region.isEmpty()) return;
+    PyramidLevel& base = dst.baseLevel();
+    for (int i = 0; i < format.count(); ++i) {
+        const Channel c = Channel(format.entry(i).channel);
+        if (c < 1 || c > 16 || !base.hasChannel(c)) continue;
+        alignas(8) unsigned char value[16];
+        entryValue(value, pixel, format, i, base.channelType(c));
+        for (const RectT<int>& r : region) {
+            const RectT<int> clipped = r & base.bounds();
+            if (r.isEmpty() || clipped.isEmpty()) continue;
+            if (DataChannel* to = base.channelWriteOnly(clipped, c)) to->fillRect(clipped, value);
+        }
+    }
+}
+
+void getData(const DataPyramid& pyramid, const RectT<int>& rect, void* buffer, unsigned int rowStride,
+             const PixelFormat& format)
+{
+    if (pyramid.levelCount() == 0) return;
+    getData(pyramid.baseLevel(), rect, buffer, rowStride, format);
+}
+
+void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int rowStride,
+             const PixelFormat& format)
+{
+    const RectT<int> r = rect & level.bounds();
+    if (rect.isEmpty() || r.isEmpty() || !buffer || rowStride > unsigned(INT_MAX)) return;
+    const int pixelSize = format.pixelSize();
+    auto* out = static_cast<unsigned char*>(buffer);
+    forTileParts(level, r, [&](const RectT<int>& part, int n) {
+        for (int i = 0; i < format.count(); ++i) {
+            const Channel c = Channel(format.entry(i).channel);
+            if (c == ChannelNone) continue;
+            const int entryType = format.entry(i).type;
+            unsigned char* dst = out + bufferOffset(rect, part.left, part.top, pixelSize, rowStride) + format.offset(i);
+            if (c < PyramidLevel::SlotCount && level.hasChannel(c))
+                readTilePart(level.channelReadOnly(part, c), n, part, dst, entryType, pixelSize, int(rowStride));
+            else if (c == Alpha)
+                fillOpaque(dst, part, entryType, pixelSize, int(rowStride));
+        }
+    });
+}
+
+void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int rowStride,
+             const sRowConversion& conversion)
+{
+    const RectT<int> r = rect & level.bounds();
+    if (rect.isEmpty() || r.isEmpty() || !buffer || !conversion || rowStride > unsigned(INT_MAX)) return;
+    const PixelFormat& in = conversion.input;
+    const int outSize = conversion.outputPixelSize;
+    const int inSize = in.pixelSize();
+    const int entries = std::min(in.count(), 16);
+    for (int i = 0; i < entries; ++i) {
+        const Channel c = Channel(in.entry(i).channel);
+        if (c != ChannelNone && !level.hasChannel(c)) return;  // the level must hold the whole input
+    }
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::vector<unsigned char> row(size_t(inSize) * kSide + 16);
+    std::vector<unsigned char> one(size_t(std::max(outSize, 16)));
+    forTileParts(level, r, [&](const RectT<int>& part, int n) {
+        DataChannel::TileReadOnly tiles[16];
+        bool allFlat = true;
+        for (int i = 0; i < entries; ++i) {
+            const Channel c = Channel(in.entry(i).channel);
+            if (c == ChannelNone) continue;
+            const DataChannel* ch = level.channelReadOnly(part, c);
+            tiles[i] = DataChannel::TileReadOnly(ch, n);
+            if (!ch->isTileMonotone(n)) allFlat = false;
+        }
+        // Gathers `count` pixels starting at tile element `first` into the row buffer.
+        auto gather = [&](int first, int count) {
+            std::memset(row.data(), 0, row.size());
+            for (int i = 0; i < entries; ++i) {
+                if (in.entry(i).channel == ChannelNone || !tiles[i].data()) continue;
+                const DataChannel* ch = tiles[i].channel();
+                const int es = ch->elementSize();
+                convertMemory2D(row.data() + in.offset(i), tiles[i].dataT<unsigned char>() + size_t(first) * es,
+                                in.entry(i).type, ch->type(), count, 1, inSize, es, 0, 0);
+            }
+        };
+        unsigned char* dst0 = out + bufferOffset(rect, part.left, part.top, outSize, rowStride);
+        if (allFlat) {
+            gather(0, 1);
+            conversion.convert(row.data(), one.data(), 1);
+            fillBySample2D(dst0, one.data(), outSize, part.width(), part.height(), int(rowStride));
+            return;
+        }
+        for (int y = part.top; y < part.bottom; ++y) {
+            gather(tileElement(part.left, y), part.width());
+            conversion.convert(row.data(), dst0 + int64_t(y - part.top) * rowStride, part.width());
+        }
+    });
+}
+
+void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int rowStride,
+             const DataPalette& palette)
+{
+    const RectT<int> r = rect & level.bounds();
+    if (rect.isEmpty() || r.isEmpty() || !buffer || rowStride > unsigned(INT_MAX) || !level.hasChannel(Indexed)) return;
+    auto* out = static_cast<unsigned char*>(buffer);
+    forTileParts(level, r, [&](const RectT<int>& part, int n) {
+        const DataChannel* ch = level.channelReadOnly(part, Indexed);
+        if (ch->type() != TypeUInt8) return;
+        unsigned char* dst0 = out + bufferOffset(rect, part.left, part.top, 4, rowStride);
+        uint8_t flat;
+        if (ch->getTileMonotoneValue(n, &flat)) {
+            const uint32_t v = palette.entry(flat);
+            fillBySample2D(dst0, &v, 4, part.width(), part.height(), int(rowStride));
+            return;
+        }
+        DataChannel::TileReadOnly tile(ch, n);
+        const uint8_t* in = tile.dataT<uint8_t>();
+        if (!in) return;
+        for (int y = part.top; y < part.bottom; ++y) {
+            unsigned char* o = dst0 + int64_t(y - part.top) * rowStride;
+            const uint8_t* s = in + tileElement(part.left, y);
+            for (int x = 0; x < part.width(); ++x) {
+                const uint32_t v = palette.entry(s[x]);
+                std::memcpy(o + size_t(x) * 4, &v, 4);
+            }
+        }
+    });
+}
+
+PixelPlane planeOf(const PyramidLevel& level)
+{
+    const int type = level.channelType(ChannelNone);
+    DataChannel::ptr_t channels[PyramidLevel::SlotCount];
+    for (int id = 0; id < PyramidLevel::SlotCount; ++id) {
+        if (!level.hasChannel(Channel(id))) continue;
+        channels[id] = const_cast<DataChannel*>(level.channelReadOnly(level.bounds(), Channel(id)));
+    }
+    return PixelPlane(level.size(), type, level.channelCount(), level.palette(), level.profile(), channels,
+                      PyramidLevel::SlotCount);
+}
+
+PixelPlane planeOf(const DataPyramid& pyramid)
+{
+    if (pyramid.levelCount() == 0) return PixelPlane();
+    const PyramidLevel& level = pyramid.level(0);
+    const int type = level.channelType(ChannelNone);
+    DataChannel::ptr_t channels[PyramidLevel::SlotCount];
+    int count = 0;
+    for (int id = 0; id < PyramidLevel::SlotCount; ++id)
+        if (level.hasChannel(Channel(id))) {
+            channels[id] = const_cast<DataChannel*>(level.channelReadOnly(level.bounds(), Channel(id)));
+            if (channels[id]) ++count;
+        }
+    return PixelPlane(level.size(), type, count, pyramid.palette(), pyramid.profile(), channels,
+                      PyramidLevel::SlotCount);
+}
+
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& channels, const RectT<int>& srcRect,
+          const PointT<int>& dstPoint)
+{
+    const int type = src.channelType(ChannelNone);
+    if (srcRect == src.bounds() && dstPoint == PointT<int>(0, 0) && dst.size() == src.size() && type != 0 &&
+        type == dst.channelType(ChannelNone) && dst.profile().get() == src.profile().get() &&
+        bool(dst.palette()) == bool(src.palette()) && channels == src.channelSet(3) &&
+        channels == dst.channelSet(FilterAll)) {
+        PixelPlane shared = planeOf(src);
+        dst.swap(shared);
+        return;
+    }
+    const PointT<int> shift = dstPoint - srcRect.topLeft();
+    const RectT<int> d = srcRect.translated(shift) & dst.bounds();
+    if (d.isEmpty() || srcRect.isEmpty()) return;
+    const RectT<int> s = d.translated(-shift.x, -shift.y);
+    for (Channel id : channels) {
+        if (!dst.hasChannel(id) || !src.hasChannel(id)) continue;
+        if (const DataChannel* c = src.channelReadOnly(s, id)) TransferDetail::copyRect(dst, id, *c, d, shift);
+    }
+}
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,388 @@
+#include "datastorage/pyramid/PyramidPP.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/ScaleData.h"
+
+namespace Nemro::DataStorage {
+
+namespace {
+
+constexpr int kSide = 64;
+
+// The level count for a size and a minimum level side; a size without tiles becomes 64 x 64.
+int levelCountFor(SizeT<int>& size, int minLevelSize)
+{
+    int L = CalcPyramidLevels(size);
+    if (L < 1) {
+        size = SizeT<int>(64, 64);
+        L = 1;
+    }
+    if (minLevelSize >= 65) {
+        const int M = std::max(1, CalcPyramidLevels(SizeT<int>(minLevelSize, minLevelSize)));
+        L = L > M ? L + 1 - M : 1;
+    }
+    return L;
+}
+
+// Sizes the level list of `owner` for `size` and a minimum level side, each level half the one before.
+template <typename Owner, typename Level>
+void initLevels(Owner* owner, std::vector<Level>& levels, SizeT<int> size, const PixelFormat& format,
+                const ProfilePtr& profile, int minLevelSize)
+{
+    const int L = levelCountFor(size, minLevelSize);
+    levels.resize(size_t(L));
+    for (int i = 0; i < L; ++i) {
+        levels[size_t(i)].Init(owner, i, size, format, profile);
+        size = halvedLevelSize(size);
+    }
+}
+
+// Rounded outward to multiples of 64 (non-negative coordinates after clipping).
+RectT<int> alignOut(const RectT<int>& r)
+{
+    auto down = [](int v) { return int(v >= 0 ? (v / kSide) * kSide : -(((-int64_t(v)) + kSide - 1) / kSide) * kSide); };
+    auto up = [](int v) {
+        const int64_t u = v >= 0 ? ((int64_t(v) + kSide - 1) / kSide) * kSide : -((-int64_t(v)) / kSide) * kSide;
+        return int(std::min<int64_t>(u, INT_MAX));
+    };
+    return RectT<int>(down(r.left), down(r.top), up(r.right), up(r.bottom));
+}
+
+// A level-0 rectangle in the coordinates of level i: left and top down, right and bottom up.
+RectT<int> scaledDown(const RectT<int>& r, int i)
+{
+    const int64_t s = int64_t(1) << std::min(i, 40);
+    return RectT<int>(int(r.left / s), int(r.top / s), int((r.right + s - 1) / s), int((r.bottom + s - 1) / s));
+}
+
+
+}  // namespace
+
+// =============================================================================================
+// PyramidLevelPP and PyramidPP
+
+void PyramidLevelPP::Init(PyramidPP* owner, int idx, const SizeT<int>& size, const PixelFormat& format,
+                          const ProfilePtr& profile)
+{
+    pyramid = owner;
+    index = idx;
+    PixelPlane fresh(format, size, profile);
+    plane.swap(fresh);
+    dirty.clear();
+    dirty.Set(plane.channelSet(3), plane.bounds());
+    std::fill(std::begin(packStep), std::end(packStep), 64);
+}
+
+void PyramidLevelPP::PackDirty()
+{
+    tRegion<int>* regions[5] = {&dirty.m_colorRegion, &dirty.m_channelRegions[0], &dirty.m_channelRegions[1],
+                                &dirty.m_channelRegions[2], &dirty.m_channelRegions[3]};
+    int* steps[5] = {&packStep[4], &packStep[0], &packStep[1], &packStep[2], &packStep[3]};
+    for (int k = 0; k < 5; ++k) {
+        tRegion<int>& region = *regions[k];
+        int& step = *steps[k];
+        if (region.rectCount() >= 100) {
+            if (step <= (1 << 29)) step *= 2;
+            region.AlignTo(step, true);
+        } else if (step >= 65) {
+            step = std::max(64, step / 2);
+        }
+    }
+}
+
+PyramidPP::PyramidPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int minLevelSize)
+{
+    Init(size, format, profile, minLevelSize);
+}
+
+PyramidPP::PyramidPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
+                     int minLevelSize)
+{
+    Init(size, PixelFormat(channels, type), profile, minLevelSize);
+}
+
+PyramidPP::PyramidPP(const PyramidPP& other) : m_minLevelSize(other.m_minLevelSize), m_levels(other.m_levels)
+{
+    for (PyramidLevelPP& l : m_levels) l.pyramid = this;
+}
+
+PyramidPP& PyramidPP::operator=(const PyramidPP& other)
+{
+    if (this != &other) {
+        PyramidPP copy(other);
+        swap(copy);
+    }
+    return *this;
+}
+
+void PyramidPP::swap(PyramidPP& other)
+{
+    std::swap(m_minLevelSize, other.m_minLevelSize);
+    std::swap(m_levels, other.m_levels);
+    for (PyramidLevelPP& l : m_levels) l.pyramid = this;
+    for (PyramidLevelPP& l : other.m_levels) l.pyramid = &other;
+}
+
+void PyramidPP::Init(SizeT<int> size, const PixelFormat& format, const ProfilePtr& profile, int minLevelSize)
+{
+    m_minLevelSize = minLevelSize;
+    initLevels(this, m_levels, size, format, profile, minLevelSize);
+}
+
+void PyramidPP::setProfile(const ProfilePtr& profile)
+{
+    if (m_levels.empty()) return;
+    const ChannelSet tracked = m_levels[0].plane.channelSet(3);
+    for (PyramidLevelPP& l : m_levels) {
+        l.plane.setProfile(profile);
+        l.dirty.Set(tracked, l.bounds());
+        std::fill(std::begin(l.packStep), std::end(l.packStep), 64);
+    }
+}
+
+int PyramidPP::GetLevelForScale(double& scale) const { return levelForScale(int(m_levels.size()), scale); }
+
+void PyramidPP::InvalidateData(const ChannelSet& channels)
+{
+    if (channels.isEmpty()) return;
+    const bool colour = !channels.filter(FilterColor).isEmpty();
+    for (PyramidLevelPP& l : m_levels) {
+        // Included rather than set, so that channels outside `channels` keep their marks.
+        l.dirty.Include(channels, l.bounds());
+        if (colour) l.packStep[4] = 64;
+        for (int c = 13; c <= 16; ++c)
+            if (channels.contains(Channel(c))) l.packStep[c - 13] = 64;
+    }
+}
+
+void PyramidPP::InvalidateData(const RectT<int>& rect, const ChannelSet& channels)
+{
+    if (rect.isEmpty() || channels.isEmpty()) return;
+    RectT<int> r0 = alignOut(rect) & (m_levels.empty() ? RectT<int>() : m_levels[0].bounds());
+    if (m_levels.empty() || r0.isEmpty()) return;
+    for (size_t i = 0; i < m_levels.size(); ++i) {
+        PyramidLevelPP& l = m_levels[i];
+        if (l.dirty.Include(channels, i == 0 ? r0 : scaledDown(r0, int(i)))) l.PackDirty();
+    }
+}
+
+void PyramidPP::InvalidateData(const tRegion<int>& region, const ChannelSet& channels)
+{
+    if (region.isEmpty() || channels.isEmpty() || m_levels.empty()) return;
+    tRegion<int> r0 = region;
+    r0.AlignTo(64, false);
+    r0.ClipTo(m_levels[0].bounds());
+    if (r0.isEmpty()) return;
+    if (m_levels[0].dirty.Include(channels, r0)) m_levels[0].PackDirty();
+    for (size_t i = 1; i < m_levels.size(); ++i) {
+        PyramidLevelPP& l = m_levels[i];
+        bool grew = false;
+        for (const RectT<int>& r : r0)
+            if (l.dirty.Include(channels, scaledDown(r, int(i)))) grew = true;
+        if (grew) l.PackDirty();
+    }
+}
+
+void PyramidPP::InvalidateData(const ChannelsDirty& d)
+{
+    if (d.channels().isEmpty() || m_levels.empty()) return;
+    ChannelsDirty d0(d);
+    d0.AlignTo(64, false);
+    d0.ClipTo(m_levels[0].bounds());
+    if (d0.channels().isEmpty()) return;
+    if (m_levels[0].dirty.Include(d0)) m_levels[0].PackDirty();
+    bool grew = false;
+    const ChannelSet colours = d.channels().filter(FilterColor);
+    if (!colours.isEmpty() && !d0.colorRegion().isEmpty())
+        for (size_t i = 1; i < m_levels.size(); ++i)
+            for (const RectT<int>& r : d0.colorRegion())
+                if (m_levels[i].dirty.Include(colours, scaledDown(r, int(i)))) grew = true;
+    for (int c = 13; c <= 16; ++c) {
+        if (!d.channels().contains(Channel(c))) continue;
+        for (size_t i = 1; i < m_levels.size(); ++i)
+            for (const RectT<int>& r : d0[Channel(c)])
+                if (m_levels[i].dirty.Include(Channel(c), scaledDown(r, int(i)))) grew = true;
+    }
+    if (grew)
+        for (size_t i = 1; i < m_levels.size(); ++i) m_levels[i].PackDirty();
+}
+
+void PyramidPP::ClearDirty()
+{
+    for (PyramidLevelPP& l : m_levels) l.dirty.clear();
+}
+
+void PyramidPP::addChannel(Channel c, int type)
+{
+    for (PyramidLevelPP& l : m_levels) {
+        if (l.plane.hasChannel(c)) continue;
+        l.plane.addChannel(c, type);
+        l.dirty.Include(c, l.bounds());
+    }
+}
+
+void PyramidPP::dropChannel(Channel c)
+{
+    for (PyramidLevelPP& l : m_levels) {
+        if (!l.plane.hasChannel(c)) continue;
+        l.plane.dropChannel(c);
+        l.dirty.clear(c);
+    }
+}
+
+// =============================================================================================
+// PyramidLevelScaledPP and PyramidScaledPP
+
+void PyramidLevelScaledPP::Init(PyramidScaledPP* owner, int idx, const SizeT<int>& size, const PixelFormat& format,
+                                const ProfilePtr& profile)
+{
+    pyramid = owner;
+    index = idx;
+    PixelPlane fresh(format, size, profile);
+    plane.swap(fresh);
+    dirty.clear();
+    dirty.Set(plane.channelSet(3), plane.bounds());
+}
+
+void PyramidLevelScaledPP::rebuild(const RectT<int>& r, Channel c, bool release) const
+{
+    if (index <= 0 || !pyramid || !dirty[c].intersects(r)) return;
+    const PyramidLevelScaledPP& lower = pyramid->m_levels[size_t(index - 1)];
+    const int w = plane.width(), h = plane.height();
+    const int tx0 = std::max(0, r.left / kSide), ty0 = std::max(0, r.top / kSide);
+    int tx1 = int((int64_t(r.right) + 63) / kSide), ty1 = int((int64_t(r.bottom) + 63) / kSide);
+    if (tx1 == tx0) tx1 = tx0 + 1;
+    if (ty1 == ty0) ty1 = ty0 + 1;
+    tx1 = std::min(tx1, plane.tilesAcross());
+    ty1 = std::min(ty1, plane.tilesDown());
+    const bool pick = bool(plane.palette());
+    for (int ty = ty0; ty < ty1; ++ty) {
+        for (int tx = tx0; tx < tx1; ++tx) {
+            const RectT<int> dst(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, w), std::min(ty * kSide + kSide, h));
+            RectT<int> src(tx * 2 * kSide, ty * 2 * kSide, 2 * dst.right, 2 * dst.bottom);
+            if (!src.isEmpty()) src &= lower.bounds();
+            lower.ValidateData(src, c, release);
+            if (!plane.hasChannel(c) || !lower.plane.hasChannel(c)) continue;
+            DataChannel* d = plane.channelReadWrite(c);
+            const DataChannel* s = lower.plane.channelReadOnly(c);
+            if (pick) scaleData<ScaleHalvePick>(d, s, dst, src);
+            else scaleData<ScaleHalveMean>(d, s, dst, src);
+        }
+    }
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const RectT<int>& rect, Channel c, bool release) const
+{
+    rebuild(rect, c, release);
+    if (release) dirty.Exclude(c, rect);
+    return plane;
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const tRegion<int>& region, Channel c, bool release) const
+{
+    for (const RectT<int>& r : region) rebuild(r, c, release);
+    if (release) dirty.Exclude(c, region);
+    return plane;
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const RectT<int>& rect, const ChannelSet& channels) const
+{
+    const Channel lastColour = channels.filter(FilterColor).back();
+    for (Channel c : channels.filter(FilterColor)) ValidateData(rect, c, c == lastColour);
+    for (int c = 13; c <= 16; ++c)
+        if (channels.contains(Channel(c))) ValidateData(rect, Channel(c), true);
+    return plane;
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const tRegion<int>& region, const ChannelSet& channels) const
+{
+    const tRegion<int> area(region);  // the caller may pass this level's own record
+    const Channel lastColour = channels.filter(FilterColor).back();
+    for (Channel c : channels.filter(FilterColor)) ValidateData(area, c, c == lastColour);
+    for (int c = 13; c <= 16; ++c)
+        if (channels.contains(Channel(c))) ValidateData(area, Channel(c), true);
+    return plane;
+}
+
+const PixelPlane& PyramidLevelScaledPP::ValidateData(const ChannelsDirty& d) const
+{
+    const ChannelsDirty copy(d);  // the caller may pass this level's own record
+    const ChannelSet colours = copy.channels().filter(FilterColor);
+    for (Channel c : colours) ValidateData(copy.colorRegion(), c, c == colours.back());
+    for (int c = 13; c <= 16; ++c)
+        if (copy.channels().contains(Channel(c))) ValidateData(copy[Channel(c)], Channel(c), true);
+    return plane;
+}
+
+PyramidScaledPP::PyramidScaledPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                                 int minLevelSize)
+{
+    Init(size, format, profile, minLevelSize);
+}
+
+PyramidScaledPP::PyramidScaledPP(const PyramidScaledPP& other)
+    : m_minLevelSize(other.m_minLevelSize), m_levels(other.m_levels)
+{
+    for (PyramidLevelScaledPP& l : m_levels) l.pyramid = this;
+}
+
+PyramidScaledPP& PyramidScaledPP::operator=(const PyramidScaledPP& other)
+{
+    if (this != &other) {
+        PyramidScaledPP copy(other);
+        std::swap(m_minLevelSize, copy.m_minLevelSize);
+        std::swap(m_levels, copy.m_levels);
+        for (PyramidLevelScaledPP& l : m_levels) l.pyramid = this;
+    }
+    return *this;
+}
+
+void PyramidScaledPP::Init(SizeT<int> size, const PixelFormat& format, const ProfilePtr& profile, int minLevelSize)
+{
+    m_minLevelSize = minLevelSize;
+    initLevels(this, m_levels, size, format, profile, minLevelSize);
+}
+
+void PyramidScaledPP::setProfile(const ProfilePtr& profile)
+{
+    for (PyramidLevelScaledPP& l : m_levels) l.plane.setProfile(profile);
+}
+
+void PyramidScaledPP::InvalidateData(const tRegion<int>& region, const ChannelSet& channels, bool baseWritten)
+{
+    if (region.isEmpty() || channels.isEmpty() || m_levels.empty()) return;
+    tRegion<int> r0 = region;
+    r0.AlignTo(64, false);
+    r0.ClipTo(m_levels[0].bounds());
+    if (r0.isEmpty()) return;
+    if (baseWritten) m_levels[0].dirty.clear();
+    else if (!m_levels[0].dirty.Include(channels, r0)) return;
+    for (size_t i = 1; i < m_levels.size(); ++i)
+        for (const RectT<int>& r : r0) m_levels[i].dirty.Include(channels, scaledDown(r, int(i)));
+}
+
+void PyramidScaledPP::InvalidateData(const ChannelsDirty& d, bool baseWritten)
+{
+    if (d.channels().isEmpty() || m_levels.empty()) return;
+    ChannelsDirty d0(d);
+    d0.AlignTo(64, false);
+    d0.ClipTo(m_levels[0].bounds());
+    if (d0.channels().isEmpty()) return;
+    if (baseWritten) m_levels[0].dirty.clear();
+    else if (!m_levels[0].dirty.Include(d0)) return;
+    const ChannelSet colours = d.channels().filter(FilterColor);
+    if (!colours.isEmpty() && !d0.colorRegion().isEmpty())
+        for (size_t i = 1; i < m_levels.size(); ++i)
+            for (const RectT<int>& r : d0.colorRegion()) m_levels[i].dirty.Include(colours, scaledDown(r, int(i)));
+    for (int c = 13; c <= 16; ++c) {
+        if (!d.channels().contains(Channel(c))) continue;
+        for (size_t i = 1; i < m_levels.size(); ++i)
+            for (const RectT<int>& r : d0[Channel(c)]) m_levels[i].dirty.Include(Channel(c), scaledDown(r, int(i)));
+    }
+}
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,555 @@
+#include "datastorage/pyramid/ScaleData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Nemro::DataStorage {
+
+namespace {
+
+constexpr int kSide = 64;
+
+inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+inline int ceilDiv64(int v) { return int((int64_t(v) + kSide - 1) / kSide); }
+
+bool halvingRelation(const RectT<int>& d, const RectT<int>& s)
+{
+    return d.left == s.left / 2 && d.top == s.top / 2 && d.right == int((int64_t(s.right) + 1) / 2) &&
+           d.bottom == int((int64_t(s.bottom) + 1) / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Halving (methods 0 and 1)
+
+template <typename T>
+struct MeanRule {
+    static T block(T tl, T tr, T bl, T br)
+    {
+        if constexpr (std::is_integral_v<T>) return T((uint32_t(tl) + tr + bl + br) >> 2);
+        else return T((((tl + tr) + bl) + br) * T(0.25));
+    }
+    static T pair(T a, T b)
+    {
+        if constexpr (std::is_integral_v<T>) return T((uint32_t(a) + b + 1) >> 1);
+        else return T((a + b) * T(0.5));
+    }
+};
+
+template <typename T>
+inline uint32_t pickKey(T v)
+{
+    if constexpr (std::is_integral_v<T>) {
+        return uint32_t(v);
+    } else {
+        // Truncated toward zero to 64 bits, low 32 bits used; values beyond the 64-bit range
+        // (and NaN) count as 0.
+        const double d = double(v);
+        if (!(std::fabs(d) < 9.2e18)) return 0;
+        return uint32_t(uint64_t(int64_t(d)));
+    }
+}
+
+template <typename T>
+struct PickRule {
+    static T block(T tl, T tr, T bl, T br)
+    {
+        const T s[4] = {tl, tr, bl, br};
+        const uint32_t k = pickKey(tl) ^ pickKey(tr) ^ pickKey(bl) ^ pickKey(br) ^ 0x10000u;
+        return s[(k >> 16) & 3];
+    }
+    static T pair(T a, T b)
+    {
+        const T s[2] = {a, b};
+        return s[(~(pickKey(a) ^ pickKey(b)) >> 16) & 1];
+    }
+};
+
+template <typename T, typename Rule>
+void halve(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
+{
+    if (srcRect.isEmpty()) return;
+    DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::LazyCheck);
+    const int tx0 = srcRect.left / kSide, tx1 = (srcRect.right - 1) / kSide;
+    const int ty0 = srcRect.top / kSide, ty1 = (srcRect.bottom - 1) / kSide;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const RectT<int> q = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & srcRect;
+            if (q.isEmpty()) continue;
+            const int sn = ty * src->tilesAcross() + tx;
+            const RectT<int> d(q.left / 2, q.top / 2, (q.right + 1) / 2, (q.bottom + 1) / 2);
+            writer.switchTo((d.top / kSide) * dst->tilesAcross() + d.left / kSide);
+            T* out = writer.dataT<T>();
+            if (!out) continue;
+            T value;
+            if (src->getTileMonotoneValue(sn, &value)) {
+                for (int y = d.top; y < d.bottom; ++y)
+                    for (int x = d.left; x < d.right; ++x) out[tileOffset(x, y)] = value;
+                continue;
+            }
+            DataChannel::TileReadOnly reader(src, sn);
+            const T* in = reader.dataT<T>();
+            if (!in) continue;
+            const int x0 = q.left, x1 = q.right, y0 = q.top, y1 = q.bottom;
+            const int pairsX = (x1 - x0 - (x1 & 1)) / 2;
+            const int yEven = y1 - ((y1 - y0) & 1);
+            const bool oddX = ((x1 - x0) & 1) != 0, oddY = ((y1 - y0) & 1) != 0;
+            for (int y = y0; y < yEven; y += 2) {
+                const T* r0 = in + tileOffset(0, y);
+                const T* r1 = in + tileOffset(0, y + 1);
+                T* o = out + tileOffset(0, y / 2);
+                int x = x0;
+                for (int k = 0; k < pairsX; ++k, x += 2) {
+                    const int c = x & (kSide - 1);
+                    o[(x / 2) & (kSide - 1)] = Rule::block(r0[c], r0[c + 1], r1[c], r1[c + 1]);
+                }
+                if (oddX) {
+                    const int c = (x1 - 1) & (kSide - 1);
+                    o[((x1 - 1) / 2) & (kSide - 1)] = Rule::pair(r0[c], r1[c]);
+                }
+            }
+            if (oddY) {
+                const T* r = in + tileOffset(0, y1 - 1);
+                T* o = out + tileOffset(0, (y1 - 1) / 2);
+                int x = x0;
+                for (int k = 0; k < pairsX; ++k, x += 2) {
+                    const int c = x & (kSide - 1);
+                    o[(x / 2) & (kSide - 1)] = Rule::pair(r[c], r[c + 1]);
+                }
+                if (oddX) o[((x1 - 1) / 2) & (kSide - 1)] = r[(x1 - 1) & (kSide - 1)];
+            }
+        }
+    }
+}
+
+template <template <typename, typename> class Walk, template <typename> class Rule>
+bool dispatchHalving(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
+{
+    switch (src->type()) {
+    case TypeUInt8: Walk<uint8_t, Rule<uint8_t>>::run(dst, src, srcRect); return true;
+    case TypeUInt16: Walk<uint16_t, Rule<uint16_t>>::run(dst, src, srcRect); return true;
+    case TypeFloat: Walk<float, Rule<float>>::run(dst, src, srcRect); return true;
+    case TypeDouble: Walk<double, Rule<double>>::run(dst, src, srcRect); return true;
+    default: return false;
+    }
+}
+
+template <typename T, typename R>
+struct HalveWalk {
+    static void run(DataChannel* dst, const DataChannel* src, const RectT<int>& s) { halve<T, R>(dst, src, s); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Window of source samples that a destination part [x0, x1) x [y0, y1) reaches.
+
+RectT<int> sourceWindow(const RectT<int>& part, const RectT<int>& dstRect, const RectT<int>& srcRect)
+{
+    const int64_t sw = srcRect.width(), sh = srcRect.height(), dw = dstRect.width(), dh = dstRect.height();
+    const int64_t l = srcRect.left + (int64_t(part.left - dstRect.left) * sw) / dw;
+    const int64_t r = srcRect.left + (int64_t(part.right - dstRect.left) * sw + dw - 1) / dw;
+    const int64_t t = srcRect.top + (int64_t(part.top - dstRect.top) * sh) / dh;
+    const int64_t b = srcRect.top + (int64_t(part.bottom - dstRect.top) * sh + dh - 1) / dh;
+    auto clamp32 = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return RectT<int>(clamp32(l), clamp32(t), clamp32(r), clamp32(b));
+}
+
+bool insideChannel(const RectT<int>& r, const DataChannel& c)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= c.width() && r.bottom <= c.height() && !r.isEmpty();
+}
+
+// Fills a destination tile part with one value: a whole tile becomes a shared flat tile.
+void fillPart(DataChannel* dst, int n, const RectT<int>& part, const void* value)
+{
+    const RectT<int> whole = dst->tileRect(n) & dst->bounds();
+    if (part == whole) dst->tileFill(n, value);
+    else dst->fillRect(part, value);
+}
+
+// Half away from zero.
+inline int roundAway(float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); }
+
+// ---------------------------------------------------------------------------------------------
+// Nearest neighbour (method 2)
+
+template <int ES>
+void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
+{
+    struct Elem { unsigned char b[ES]; };
+    const RectT<int> D = dstRect & dst->bounds();
+    const RectT<int> S = srcRect & src->bounds();
+    if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
+    const float sx = float(srcRect.width()) / float(dstRect.width());
+    const float sy = float(srcRect.height()) / float(dstRect.height());
+    DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
+    DataChannel::TileReadOnly reader(src, -1);
+    int cols[kSide];
+    alignas(8) unsigned char value[16];
+    for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
+        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
+            if (P.isEmpty()) continue;
+            const int n = ty * dst->tilesAcross() + tx;
+            const RectT<int> W = sourceWindow(P, dstRect, srcRect);
+            if ((W & src->bounds()).isEmpty() || W.isEmpty()) continue;
+            if (insideChannel(W, *src) && src->isMonotone(W, value)) {
+                writer.switchTo(-1);
+                fillPart(dst, n, P, value);
+                continue;
+            }
+            writer.switchTo(n);
+            Elem* out = writer.dataT<Elem>();
+            if (!out) continue;
+            for (int x = P.left; x < P.right; ++x)
+                cols[x - P.left] = srcRect.left + roundAway((float(x - dstRect.left) + 0.5f) * sx - 0.5f);
+            const int w = P.width();
+            const bool oneTile = cols[0] >= S.left && cols[w - 1] < S.right && cols[w - 1] >= S.left &&
+                                 cols[0] < S.right && (cols[0] >> 6) == (cols[w - 1] >> 6);
+            for (int y = P.top; y < P.bottom; ++y) {
+                const int cy = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
+                if (cy < S.top || cy >= S.bottom) continue;
+                Elem* o = out + tileOffset(0, y);
+                const int rowBase = (cy >> 6) * src->tilesAcross();
+                if (oneTile) {
+                    reader.switchTo(rowBase + (cols[0] >> 6));
+                    const Elem* in = reader.dataT<Elem>() + tileOffset(0, cy);
+                    for (int i = 0; i < w; ++i) o[(P.left + i) & (kSide - 1)] = in[cols[i] & (kSide - 1)];
+                    continue;
+                }
+                for (int i = 0; i < w; ++i) {
+                    const int cx = cols[i];
+                    if (cx < S.left || cx >= S.right) continue;
+                    reader.switchTo(rowBase + (cx >> 6));
+                    o[(P.left + i) & (kSide - 1)] = reader.dataT<Elem>()[tileOffset(cx, cy)];
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bicubic (method 4)
+
+template <typename T>
+inline T storeBicubic(float sum)
+{
+    if constexpr (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>) {
+        constexpr int maxV = std::is_same_v<T, uint8_t> ? 255 : 65535;
+        const float r = sum >= 0.0f ? sum + 0.5f : sum - 0.5f;
+        if (!(r > 0.0f)) return T(0);  // also NaN
+        if (r >= float(maxV)) return T(maxV);
+        return T(int(r));
+    } else {
+        if (!(sum > 0.0f)) return T(0);
+        return sum > 1.0f ? T(1) : T(sum);
+    }
+}
+
+template <typename T>
+void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
+{
+    using ns_Bicubic::RescaleWeights;
+    const RectT<int> D = dstRect & dst->bounds();
+    const RectT<int> S = srcRect & src->bounds();
+    if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
+    const float sx = float(srcRect.width()) / float(dstRect.width());
+    const float sy = float(srcRect.height()) / float(dstRect.height());
+    std::vector<RescaleWeights> cols(size_t(dstRect.width())), rows(size_t(dstRect.height()));
+    for (int i = 0; i < dstRect.width(); ++i)
+        cols[size_t(i)] = ns_Bicubic::makeWeights(std::max((float(i) + 0.5f) * sx + (-0.5f), 0.0f), srcRect.width());
+    for (int j = 0; j < dstRect.height(); ++j)
+        rows[size_t(j)] = ns_Bicubic::makeWeights(std::max((float(j) + 0.5f) * sy + (-0.5f), 0.0f), srcRect.height());
+
+    std::vector<T> window;
+    alignas(8) unsigned char value[16];
+    const int srcW = src->width(), srcH = src->height();
+    for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
+        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
+            if (P.isEmpty()) continue;
+            const int n = ty * dst->tilesAcross() + tx;
+            const RectT<int> W = sourceWindow(P, dstRect, srcRect);
+            if (W.isEmpty() || (W & src->bounds()).isEmpty()) continue;
+            if (insideChannel(W, *src) && src->isMonotone(W, value)) {
+                fillPart(dst, n, P, value);
+                continue;
+            }
+            const RectT<int> W2 = RectT<int>(W.left - 2, W.top - 2, W.right + 2, W.bottom + 2) & src->bounds();
+            const int ww = W2.width();
+            window.resize(size_t(ww) * size_t(W2.height()));
+            getData(*src, W2, window.data(), unsigned(ww * int(sizeof(T))));
+            DataChannel::TileReadWrite writer(dst, n, DataChannel::TileReadWrite::LazyCheck);
+            T* out = writer.dataT<T>();
+            if (!out) continue;
+            // Taps are limited to the source channel and, as a safeguard, to the window read.
+            const int cl = std::max(0, W2.left), cr = std::min(srcW, W2.right) - 1;
+            const int ct = std::max(0, W2.top), cb = std::min(srcH, W2.bottom) - 1;
+            for (int y = P.top; y < P.bottom; ++y) {
+                const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
+                const int cy = srcRect.top + Y.base;
+                if (cy < S.top || cy >= S.bottom) continue;
+                for (int x = P.left; x < P.right; ++x) {
+                    const RescaleWeights& X = cols[size_t(x - dstRect.left)];
+                    const int cx = srcRect.left + X.base;
+                    if (cx < S.left || cx >= S.right) continue;
+                    int ry[4], rx[4];
+                    const bool inner = !Y.border && !X.border && cx - 1 >= cl && cx + 2 <= cr && cy - 1 >= ct &&
+                                       cy + 2 <= cb;
+                    for (int k = 0; k < 4; ++k) {
+                        ry[k] = inner ? cy - 1 + k : std::clamp(cy - 1 + k, ct, cb);
+                        rx[k] = inner ? cx - 1 + k : std::clamp(cx - 1 + k, cl, cr);
+                    }
+                    float sum = 0.0f;
+                    for (int j = 0; j < 4; ++j) {
+                        const T* row = window.data() + size_t(ry[j] - W2.top) * size_t(ww) - W2.left;
+                        for (int i = 0; i < 4; ++i) {
+                            if constexpr (std::is_same_v<T, double>)
+                                sum = float(double(sum) + (row[rx[i]] * double(X.w[i])) * double(Y.w[j]));
+                            else
+                                sum += (float(row[rx[i]]) * X.w[i]) * Y.w[j];
+                        }
+                    }
+                    if constexpr (std::is_same_v<T, double>) out[tileOffset(x, y)] = double(storeBicubic<float>(sum));
+                    else out[tileOffset(x, y)] = storeBicubic<T>(sum);
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Box means (method 5)
+
+template <typename T>
+struct BoxAcc {
+    using Sum = std::conditional_t<std::is_integral_v<T>, uint64_t, T>;
+    std::vector<Sum> sum = std::vector<Sum>(kSide * kSide);
+    std::vector<int32_t> count = std::vector<int32_t>(kSide * kSide);
+    void clear()
+    {
+        std::fill(sum.begin(), sum.end(), Sum(0));
+        std::fill(count.begin(), count.end(), 0);
+    }
+    T mean(int k) const
+    {
+        const int c = count[size_t(k)];
+        if constexpr (std::is_integral_v<T>) return T((sum[size_t(k)] + uint64_t(c >> 1)) / uint64_t(c));
+        else return T(sum[size_t(k)] / T(c));
+    }
+};
+
+// Adds the samples of `part` (source coordinates, inside source tile n) to the accumulators:
+// sample (sx, sy) goes to column (sx - left) / fx, row (sy - top) / fy.
+template <typename T>
+void accumulate(BoxAcc<T>& acc, const DataChannel* src, DataChannel::TileReadOnly& reader, int n,
+                const RectT<int>& part, int64_t left, int64_t top, int fx, int fy)
+{
+    T flat;
+    const bool isFlat = src->getTileMonotoneValue(n, &flat);
+    const T* in = nullptr;
+    if (!isFlat) {
+        reader.switchTo(n);
+        in = reader.dataT<T>();
+        if (!in) return;
+    }
+    for (int y = part.top; y < part.bottom; ++y) {
+        const int64_t l = (y - top) / fy;
+        if (l < 0 || l >= kSide) continue;
+        for (int x = part.left; x < part.right; ++x) {
+            const int64_t k = (x - left) / fx;
+            if (k < 0 || k >= kSide) continue;
+            const size_t cell = size_t(l * kSide + k);
+            acc.sum[cell] += isFlat ? flat : in[tileOffset(x, y)];
+            ++acc.count[cell];
+        }
+    }
+}
+
+// Writes the means of the accumulators over `P` into tile n of dst. A box that holds no source
+// sample (sizes that are not the source size divided by the factor, rounded up) keeps its sample.
+template <typename T>
+void storeMeans(DataChannel* dst, int n, const RectT<int>& P, const BoxAcc<T>& acc)
+{
+    DataChannel::TileReadWrite writer(dst, n, DataChannel::TileReadWrite::LazyCheck);
+    T* out = writer.dataT<T>();
+    if (!out) return;
+    for (int y = P.top; y < P.bottom; ++y)
+        for (int x = P.left; x < P.right; ++x) {
+            const int k = (y - P.top) * kSide + (x - P.left);
+            if (acc.count[size_t(k)] > 0) out[tileOffset(x, y)] = acc.mean(k);
+        }
+}
+
+}  // namespace
+
+template <class T>
+bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, RectT<int> dstRect, RectT<int> srcRect, int fx, int fy)
+{
+    const RectT<int> D = dstRect & dst->bounds();
+    const RectT<int> S = srcRect & src->bounds();
+    if (dstRect.isEmpty() || D.isEmpty() || fx < 1 || fy < 1) return true;
+    BoxAcc<T> acc;
+    DataChannel::TileReadOnly reader(src, -1);
+    for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
+        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
+            if (P.isEmpty()) continue;
+            const int64_t left = srcRect.left + int64_t(P.left - dstRect.left) * fx;
+            const int64_t top = srcRect.top + int64_t(P.top - dstRect.top) * fy;
+            const int64_t right = left + int64_t(P.width()) * fx, bottom = top + int64_t(P.height()) * fy;
+            const int64_t ml = std::max<int64_t>(left, S.left), mt = std::max<int64_t>(top, S.top);
+            const int64_t mr = std::min<int64_t>(right, S.right), mb = std::min<int64_t>(bottom, S.bottom);
+            if (S.isEmpty() || ml >= mr || mt >= mb) continue;
+            const RectT<int> M{int(ml), int(mt), int(mr), int(mb)};
+            acc.clear();
+            bool any = false;
+            for (int sty = M.top / kSide; sty <= (M.bottom - 1) / kSide; ++sty)
+                for (int stx = M.left / kSide; stx <= (M.right - 1) / kSide; ++stx) {
+                    const RectT<int> part =
+                        RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) & M;
+                    if (part.isEmpty()) continue;
+                    accumulate(acc, src, reader, sty * src->tilesAcross() + stx, part, left, top, fx, fy);
+                    any = true;
+                }
+            if (!any) continue;
+            storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
+        }
+    }
+    return true;
+}
+
+template <class T>
+bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
+{
+    if (fx < 1 || fy < 1) return true;
+    BoxAcc<T> acc;
+    DataChannel::TileReadOnly reader(src, -1);
+    const int dtw = std::max(1, dst->tilesAcross()), dth = std::max(1, dst->tilesDown());
+    for (int ty = 0; ty < dth; ++ty) {
+        for (int tx = 0; tx < dtw; ++tx) {
+            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
+            if (P.isEmpty()) continue;
+            acc.clear();
+            bool any = false;
+            const int64_t sty0 = int64_t(ty) * fy, stx0 = int64_t(tx) * fx;
+            const int64_t sty1 = std::min<int64_t>(sty0 + fy, src->tilesDown());
+            const int64_t stx1 = std::min<int64_t>(stx0 + fx, src->tilesAcross());
+            for (int64_t sty = sty0; sty < sty1; ++sty)
+                for (int64_t stx = stx0; stx < stx1; ++stx) {
+                    const RectT<int> part = RectT<int>(int(stx * kSide), int(sty * kSide), int(stx * kSide + kSide),
+                                                       int(sty * kSide + kSide)) &
+                                            src->bounds();
+                    if (part.isEmpty()) continue;
+                    // Column ((stx - tx fx) 64 + c) / fx = (x - tx fx 64) / fx.
+                    accumulate(acc, src, reader, int(sty * src->tilesAcross() + stx), part, stx0 * kSide,
+                               sty0 * kSide, fx, fy);
+                    any = true;
+                }
+            if (!any) continue;
+            storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
+        }
+    }
+    return true;
+}
+
+template bool scaleDataBoxed<uint8_t>(DataChannel*, const DataChannel*, RectT<int>, RectT<int>, int, int);
+template bool scaleDataBoxed<uint16_t>(DataChannel*, const DataChannel*, RectT<int>, RectT<int>, int, int);
+template bool scaleDataBoxed<float>(DataChannel*, const DataChannel*, RectT<int>, RectT<int>, int, int);
+template bool scaleDataBoxed<double>(DataChannel*, const DataChannel*, RectT<int>, RectT<int>, int, int);
+template bool scaleDataBoxed<uint8_t>(DataChannel*, const DataChannel*, int, int);
+template bool scaleDataBoxed<uint16_t>(DataChannel*, const DataChannel*, int, int);
+template bool scaleDataBoxed<float>(DataChannel*, const DataChannel*, int, int);
+template bool scaleDataBoxed<double>(DataChannel*, const DataChannel*, int, int);
+
+namespace ns_Bicubic {
+
+float nearWeight(float d) { return ((((d * 1.25f) + 0.75f) + (-3.0f)) * d) * d + 1.0f; }
+float farWeight(float d) { return ((((d + (-5.0f)) * (-0.75f)) * d + (-6.0f)) * d) + 3.0f; }
+
+RescaleWeights makeWeights(float u, int extent)
+{
+    RescaleWeights r;
+    r.base = int(u);
+    const float t = u - float(r.base);
+    r.w[0] = farWeight(1.0f + t);
+    r.w[1] = nearWeight(t);
+    r.w[2] = nearWeight(1.0f - t);
+    r.w[3] = farWeight(2.0f - t);
+    r.border = r.base < 1 || r.base >= extent - 2;
+    return r;
+}
+
+}  // namespace ns_Bicubic
+
+template <>
+bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                               const RectT<int>& srcRect)
+{
+    if (!halvingRelation(dstRect, srcRect)) return false;
+    return dispatchHalving<HalveWalk, MeanRule>(dst, src, srcRect);
+}
+
+template <>
+bool scaleData<ScaleHalvePick>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                               const RectT<int>& srcRect)
+{
+    if (!halvingRelation(dstRect, srcRect)) return false;
+    return dispatchHalving<HalveWalk, PickRule>(dst, src, srcRect);
+}
+
+template <>
+bool scaleData<ScaleNearest>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                             const RectT<int>& srcRect)
+{
+    switch (src->type()) {
+    case TypeUInt8: nearest<1>(dst, src, dstRect, srcRect); return true;
+    case TypeUInt16: nearest<2>(dst, src, dstRect, srcRect); return true;
+    case TypeFloat: nearest<4>(dst, src, dstRect, srcRect); return true;
+    case TypeDouble: nearest<8>(dst, src, dstRect, srcRect); return true;
+    default: return false;
+    }
+}
+
+template <>
+bool scaleData<ScaleBicubic>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                             const RectT<int>& srcRect)
+{
+    switch (src->type()) {
+    case TypeUInt8: bicubic<uint8_t>(dst, src, dstRect, srcRect); return true;
+    case TypeUInt16: bicubic<uint16_t>(dst, src, dstRect, srcRect); return true;
+    case TypeFloat: bicubic<float>(dst, src, dstRect, srcRect); return true;
+    case TypeDouble: bicubic<double>(dst, src, dstRect, srcRect); return true;
+    default: return false;
+    }
+}
+
+template <>
+bool scaleData<ScaleBoxed>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
+                           const RectT<int>& srcRect)
+{
+    const int srcW = srcRect.width(), srcH = srcRect.height(), dstW = dstRect.width(), dstH = dstRect.height();
+    if (srcW < dstW || srcH < dstH) return scaleData<ScaleNearest>(dst, src, dstRect, srcRect);
+    if (!isStandardType(src->type())) return false;
+    if (dstW < 1 || dstH < 1) return true;
+    const int fx = int((int64_t(srcW) + dstW - 1) / dstW), fy = int((int64_t(srcH) + dstH - 1) / dstH);
+    const bool whole = srcRect == src->bounds() && dstRect == dst->bounds();
+    switch (src->type()) {
+    case TypeUInt8:
+        whole ? scaleDataBoxed<uint8_t>(dst, src, fx, fy) : scaleDataBoxed<uint8_t>(dst, src, dstRect, srcRect, fx, fy);
+        break;
+    case TypeUInt16:
+        whole ? scaleDataBoxed<uint16_t>(dst, src, fx, fy) : scaleDataBoxed<uint16_t>(dst, src, dstRect, srcRect, fx, fy);
+        break;
+    case TypeFloat:
+        whole ? scaleDataBoxed<float>(dst, src, fx, fy) : scaleDataBoxed<float>(dst, src, dstRect, srcRect, fx, fy);
+        break;
+    default:
+        whole ? scaleDataBoxed<double>(dst, src, fx, fy) : scaleDataBoxed<double>(dst, src, dstRect, srcRect, fx, fy);
+        break;
+    }
+    return true;
+}
+
+}  // namespace Nemro::DataStorage
