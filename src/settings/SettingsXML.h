@@ -19,7 +19,7 @@
 // else (" ", "007", "1.2.3", "t") and texts holding characters XML cannot carry are written in
 // the serialised "@Variant(...)" form.
 
-#include "datastorage/Settings.h"
+#include "datastorage/foundation/Settings.h"
 
 #include <QByteArray>
 #include <QMap>
