@@ -1,13 +1,41 @@
 # One static library per source folder. Sources are picked up by glob so that adding a file
 # to a subsystem folder needs no edit here; CONFIGURE_DEPENDS re-globs on every build.
 #
-#   nemro_add_library(<name> [DEPS <targets...>] [QT <Qt5 components...>])
+#   nemro_add_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [QT <Qt5 components...>])
 #
 # creates target nemro_<name> from the *.cpp/*.h files of the calling folder (not its
-# sub-folders). A folder without sources yet becomes an INTERFACE target so that
-# dependents can already link it.
+# sub-folders). DEPS are linked PUBLIC (callers see them: the folder's headers use them),
+# PRIVATE_DEPS only inside the library. A folder without sources yet becomes an INTERFACE
+# target so that dependents can already link it.
+#
+# Each library exposes only its own headers. Its include root lives in the build tree
+# (include/nemro_<name>/) and holds a link to each header of the folder under the folder's
+# path below src/, so "#include "<folder>/<File>.h"" finds a header only in targets that link
+# (directly or through a PUBLIC dependency) the library of that folder. scripts/check_includes.py
+# checks the finer rule: which folder may include which (scripts/layers.txt).
+function(_nemro_header_root target out)
+  set(_root "${PROJECT_BINARY_DIR}/include/${target}")
+  file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(_dir "${_root}/${_rel}")
+  file(MAKE_DIRECTORY "${_dir}")
+  file(GLOB _hdrs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  # Links of headers that were removed or renamed go.
+  file(GLOB _old LIST_DIRECTORIES false "${_dir}/*")
+  foreach(_link IN LISTS _old)
+    get_filename_component(_n "${_link}" NAME)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_n}")
+      file(REMOVE "${_link}")
+    endif()
+  endforeach()
+  foreach(_h IN LISTS _hdrs)
+    get_filename_component(_n "${_h}" NAME)
+    file(CREATE_LINK "${_h}" "${_dir}/${_n}" SYMBOLIC)
+  endforeach()
+  set(${out} "${_root}" PARENT_SCOPE)
+endfunction()
+
 function(nemro_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;QT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;QT" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
        "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
@@ -16,16 +44,20 @@ function(nemro_add_library name)
   foreach(c IN LISTS ARG_QT)
     list(APPEND _qt Qt5::${c})
   endforeach()
+  _nemro_header_root(${_target} _root)
   list(FILTER _srcs EXCLUDE REGEX "\\.h$")
   if(_srcs)
     file(GLOB _hdrs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_library(${_target} STATIC ${_srcs} ${_hdrs})
-    target_include_directories(${_target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_include_directories(${_target} PUBLIC "${_root}")
     target_link_libraries(${_target} PUBLIC ${ARG_DEPS} Qt5::Core ${_qt})
+    if(ARG_PRIVATE_DEPS)
+      target_link_libraries(${_target} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
   else()
     add_library(${_target} INTERFACE)
-    target_include_directories(${_target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${_target} INTERFACE ${ARG_DEPS} Qt5::Core ${_qt})
+    target_include_directories(${_target} INTERFACE "${_root}")
+    target_link_libraries(${_target} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS} Qt5::Core ${_qt})
   endif()
 endfunction()
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free

@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QThread>
-#include <QWidget>
 #include <QtGlobal>
 
 #include "cmm/GammaTable.h"
@@ -145,12 +144,12 @@ QString cManagerCMM_Profile::ProfileName(ColorSpace space) const
     }
 }
 
-QString cManagerCMM_Profile::ProfileName(const QWidget* widget) const
+QString cManagerCMM_Profile::ProfileName(const QScreen* screen) const
 {
     int number = -1;
-    if (widget && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (screen && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QList<QScreen*> screens = QGuiApplication::screens();
-        number = int(screens.indexOf(widget->screen()));
+        number = int(screens.indexOf(const_cast<QScreen*>(screen)));
         if (number < 0) number = int(screens.indexOf(QGuiApplication::primaryScreen()));
     }
     if (number < 0) number = 0;

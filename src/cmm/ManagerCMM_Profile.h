@@ -14,7 +14,7 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/Channels.h"
 
-class QWidget;
+class QScreen;
 
 namespace Nemro::DataStorage {
 
@@ -43,8 +43,9 @@ public:
 
     // The default profile's name for a colour space; empty for none and unknown values.
     QString ProfileName(ColorSpace space) const;
-    // "*SCREEN<n>" for the screen that shows `widget` (the primary screen when it is unknown).
-    QString ProfileName(const QWidget* widget) const;
+    // "*SCREEN<n>" for `screen` (a widget's screen(); the primary screen when it is unknown,
+    // screen 0 for none).
+    QString ProfileName(const QScreen* screen) const;
 
     // Whether some name holds this very object.
     bool Holds(const CMM::cProfile* profile) const;

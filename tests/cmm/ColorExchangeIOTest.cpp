@@ -73,7 +73,7 @@ TEST_F(ColorSettings, RoundTripInEverySpace)
         {"rgb", Value(ColorSpaceRGB, {0.1f, 0.2f, 0.3f, 1.0f}), {"B", "G", "R", "colorSpace"}},
         {"rgbAlpha", Value(ColorSpaceRGB, {0.1f, 0.2f, 0.3f, 0.5f}), {"B", "G", "R", "T", "colorSpace"}},
         {"cmyk", Value(ColorSpaceCMYK, {0.1f, 0.2f, 0.3f, 0.4f, 0.75f}), {"C", "K", "M", "T", "Y", "colorSpace"}},
-        {"lab", ColorExchange(CMM::sCIELab(40.0f, -20.0f, 30.0f)), {"L", "a", "b", "colorSpace"}},
+        {"lab", ColorExchange::fromLab(40.0f, -20.0f, 30.0f), {"L", "a", "b", "colorSpace"}},
         {"mask", Channel1(Mask, 0.75f), {"Extra", "L", "colorSpace"}},
         {"alpha", Channel1(Alpha, 0.125f), {"Extra", "L", "colorSpace"}},
     };

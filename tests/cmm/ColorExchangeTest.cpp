@@ -41,7 +41,7 @@ TEST(ColorExchange, DefaultValueAndFormats)
 
 TEST(ColorExchange, FromLabAndQColor)
 {
-    const ColorExchange lab(CMM::sCIELab(50.0f, 0.0f, 0.0f));
+    const ColorExchange lab = ColorExchange::fromLab(50.0f, 0.0f, 0.0f);
     EXPECT_EQ(lab.colorSpace, ColorSpaceLab);
     EXPECT_FLOAT_EQ(lab.components[0], 0.5f);
     EXPECT_NEAR(lab.components[1], 0.5000076f, 1e-7);
@@ -178,7 +178,7 @@ TEST(ColorExchange, DisplayColours)
     EXPECT_NEAR(maskColour.greenF(), 0.4, 1e-4);
     EXPECT_EQ(maskColour.alphaF(), 1.0);
     // Lab white on an sRGB display.
-    const QColor white = ColorExchange(CMM::sCIELab(100.0f, 0.0f, 0.0f)).GetQColor(Registered("*sRGB"));
+    const QColor white = ColorExchange::fromLab(100.0f, 0.0f, 0.0f).GetQColor(Registered("*sRGB"));
     ASSERT_TRUE(white.isValid());
     EXPECT_GT(white.redF(), 0.98);
     EXPECT_GT(white.blueF(), 0.98);

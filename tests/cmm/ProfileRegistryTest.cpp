@@ -264,8 +264,8 @@ TEST(ProfileRegistry, ProfileNameOfAWidget)
     static QApplication* app = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)app;
     QWidget widget;
-    EXPECT_EQ(Registry().ProfileName(&widget), "*SCREEN0");
-    EXPECT_EQ(Registry().ProfileName(static_cast<const QWidget*>(nullptr)), "*SCREEN0");
+    EXPECT_EQ(Registry().ProfileName(widget.screen()), "*SCREEN0");
+    EXPECT_EQ(Registry().ProfileName(static_cast<const QScreen*>(nullptr)), "*SCREEN0");
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif

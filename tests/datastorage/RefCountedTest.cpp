@@ -9,6 +9,7 @@
 
 #include "datastorage/foundation/Allocation.h"
 #include "datastorage/foundation/RefCounted.h"
+#include "datastorage/foundation/SignalBlocker.h"
 
 using namespace Nemro;
 

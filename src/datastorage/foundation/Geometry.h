@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <QMetaType>
 
 namespace Nemro {
 namespace Detail {
@@ -234,9 +233,4 @@ using IRect = Detail::RectT<int>;
 using DRect = Detail::RectT<double>;
 using DAffineTransform = tAffineTransform<double>;
 
-// Registers Nemro::IPoint with the meta-type system (for queued signals); idempotent.
-void registerGeometryMetaTypes();
-
 }  // namespace Nemro
-
-Q_DECLARE_METATYPE(Nemro::IPoint)

@@ -1,5 +1,4 @@
-// Shared objects with an intrusive atomic count, their handles, copy-on-write handles and
-// the signal-blocking scope guard.
+// Shared objects with an intrusive atomic count, their handles and copy-on-write handles.
 #pragma once
 
 #include <atomic>
@@ -8,9 +7,6 @@
 #include <new>
 #include <utility>
 #include <vector>
-
-#include <QObject>
-#include <QPointer>
 
 namespace Nemro {
 
@@ -137,26 +133,6 @@ protected:
 public:
     NotCopyable(const NotCopyable&) = delete;
     NotCopyable& operator=(const NotCopyable&) = delete;
-};
-
-// Blocks the signals of the given objects that were not blocked yet, and unblocks exactly
-// those (if they still exist) when the guard ends.
-class SignalBlocker : NotCopyable {
-public:
-    explicit SignalBlocker(QObject* o) { add(o); }
-    SignalBlocker(std::initializer_list<QObject*> objects) { for (QObject* o : objects) add(o); }
-    ~SignalBlocker() {
-        for (const QPointer<QObject>& p : m_blocked)
-            if (p) p->blockSignals(false);
-    }
-
-private:
-    void add(QObject* o) {
-        if (!o || o->signalsBlocked()) return;
-        m_blocked.emplace_back(o);
-        o->blockSignals(true);
-    }
-    std::vector<QPointer<QObject>> m_blocked;
 };
 
 }  // namespace Nemro

@@ -6,7 +6,6 @@
 
 // Only the three floats of the Lab triple are read here: a plain struct, nothing of the colour
 // engine is linked.
-#include "cmm/ColorMath.h"
 #include "datastorage/pixels/ColorConversion.h"
 
 namespace Nemro::DataStorage {
@@ -119,10 +118,17 @@ ColorExchange::ColorExchange(const ColorExchange& other)
     std::memcpy(components, other.components, sizeof components);
 }
 
-ColorExchange::ColorExchange(const CMM::sCIELab& lab)
-    : colorSpace(ColorSpaceLab), extra(ChannelNone),
-      components{lab.L / 100.0f, (lab.a + 128.0f) / kLabScale, (lab.b + 128.0f) / kLabScale, 1.0f, 0.0f}
+ColorExchange ColorExchange::fromLab(float L, float a, float b)
 {
+    ColorExchange lab;
+    lab.colorSpace = ColorSpaceLab;
+    lab.extra = ChannelNone;
+    lab.components[0] = L / 100.0f;
+    lab.components[1] = (a + 128.0f) / kLabScale;
+    lab.components[2] = (b + 128.0f) / kLabScale;
+    lab.components[3] = 1.0f;
+    lab.components[4] = 0.0f;
+    return lab;
 }
 
 ColorExchange::ColorExchange(const QColor& colour)

@@ -11,10 +11,6 @@
 #include "datastorage/foundation/ForeignHandles.h"
 #include "datastorage/pixels/PixelFormat.h"
 
-namespace Nemro::CMM {
-struct sCIELab;
-}  // namespace Nemro::CMM
-
 namespace Nemro::DataStorage {
 
 // Components follow the id order of the colour space's standard channels, then alpha, all in
@@ -30,8 +26,8 @@ public:
     // Opaque black in the default RGB profile.
     ColorExchange();
     ColorExchange(const ColorExchange& other);
-    // A Lab triple (L 0..100, a and b about -128..127); only its three floats are read.
-    explicit ColorExchange(const CMM::sCIELab& lab);
+    // A Lab value (L 0..100, a and b about -128..127).
+    static ColorExchange fromLab(float L, float a, float b);
     // The toolkit colour's red, green, blue and alpha, taken as values in the default RGB profile.
     ColorExchange(const QColor& colour);
     // One pixel of `format` in `profile`. A colour format takes its colour space from its

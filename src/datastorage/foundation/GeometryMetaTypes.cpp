@@ -1,4 +1,4 @@
-#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/GeometryMetaTypes.h"
 
 namespace Nemro {
 
