@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace Nemro::Glue {
@@ -27,7 +28,6 @@ const char Source[] = "../RPC/GlueAPI";
 PI::FilterRecord g_record{};
 PI::PIDescriptorParameters g_descriptorParameters{};
 unsigned char g_platformData[8] = {};
-RectHolder g_holders[3];
 
 RectT<int> toRect(const PI::Rect& r)
 {
@@ -125,19 +125,189 @@ RectT<int> prefetchRect(const RectT<int>& rect, int low, int high)
     return result;
 }
 
+// The held blocks. At most one input and one output block per plane: loading a block drops
+// (input) or writes back (output) every block of the same kind that shares a plane with it, so
+// held output blocks never overlap and a walk that alternates planes keeps one block per plane.
+// Blocks beyond the byte budget go first, least recently used first.
+constexpr std::int64_t HeldBytesBudget = std::int64_t(64) << 20;
+
+struct HeldBlock {
+    RectHolder holder;
+    std::uint64_t lastUse = 0;
+};
+
+struct HeldBlocks {
+    RectHolder mask;
+    std::vector<std::unique_ptr<HeldBlock>> in;
+    std::vector<std::unique_ptr<HeldBlock>> out;
+    std::uint64_t clock = 0;
+};
+
+HeldBlocks g_blocks;
+
+bool planesMeet(const RectHolder& h, int low, int high)
+{
+    return h.low() <= high && low <= h.high();
+}
+
+bool blocksMeet(const RectHolder& h, const RectT<int>& rect, int low, int high)
+{
+    const RectT<int>& r = h.rect();
+    return planesMeet(h, low, high) && r.left < rect.right && rect.left < r.right && r.top < rect.bottom &&
+           rect.top < r.bottom;
+}
+
+std::vector<std::unique_ptr<HeldBlock>>& blocksOf(int rectNum)
+{
+    return rectNum == Nemro::RPC::RPC_InRect ? g_blocks.in : g_blocks.out;
+}
+
+// The held block that covers rect and planes low..high, or null.
+RectHolder* findBlock(int rectNum, const RectT<int>& rect, int low, int high)
+{
+    if (rectNum == Nemro::RPC::RPC_MaskRect)
+        return g_blocks.mask.haveData(rect, low, high) ? &g_blocks.mask : nullptr;
+    for (auto& b : blocksOf(rectNum))
+        if (b->holder.haveData(rect, low, high)) {
+            b->lastUse = ++g_blocks.clock;
+            return &b->holder;
+        }
+    return nullptr;
+}
+
+// Sends one output block to the host. The input blocks it overlaps no longer hold what the host
+// has and are dropped.
+bool saveBlock(RectHolder& holder)
+{
+    const RectT<int> rect = holder.rect();
+    writeDebugLog("Nemro::Glue::saveOutRectData() : [%d,%d,%d,%d] [%d:%d]\n", rect.left, rect.top,
+                  rect.right, rect.bottom, holder.low(), holder.high());
+    Nemro::RPC::Msg_RectData request;
+    request.left = rect.left;
+    request.top = rect.top;
+    request.bottom = rect.bottom;
+    request.right = rect.right;
+    request.loPlane = static_cast<std::uint8_t>(holder.low());
+    request.hiPlane = static_cast<std::uint8_t>(holder.high());
+    request.rectNumber = Nemro::RPC::RPC_OutRect;
+    if (!RpcSlaveBroker::send_message(Nemro::RPC::S2M_SetRectData, request)) {
+        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : S2M_SetRectData failed\n");
+        return false;
+    }
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_ClearToSend, Source,
+                     "saveOutRectData", "message_code() == M2S_ClearToSend");
+    fixBuffer(holder, false);
+    std::vector<unsigned char>& buf = holder.buffer();
+    if (!RpcSlaveBroker::send_data_block(buf.data(), buf.size())) {
+        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : send_data_block() failed\n");
+        return false;
+    }
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_Void, Source,
+                     "saveOutRectData", "message_code() == M2S_Void");
+    auto& in = g_blocks.in;
+    in.erase(std::remove_if(in.begin(), in.end(),
+                            [&](const std::unique_ptr<HeldBlock>& b) {
+                                return blocksMeet(b->holder, rect, holder.low(), holder.high());
+                            }),
+             in.end());
+    return true;
+}
+
+// Writes back and forgets every output block for which pick is true, except keep.
+template <typename Pick>
+bool saveBlocks(Pick pick, const RectHolder* keep = nullptr)
+{
+    auto& out = g_blocks.out;
+    for (std::size_t i = 0; i < out.size();) {
+        RectHolder& h = out[i]->holder;
+        if (&h == keep || !pick(h)) {
+            ++i;
+            continue;
+        }
+        if (!saveBlock(h))
+            return false;
+        out.erase(out.begin() + std::ptrdiff_t(i));
+    }
+    return true;
+}
+
+// Keeps the held bytes of one kind within the budget, the newest block always kept.
+bool trimBlocks(int rectNum)
+{
+    auto& blocks = blocksOf(rectNum);
+    for (;;) {
+        std::int64_t bytes = 0;
+        for (auto& b : blocks)
+            bytes += std::int64_t(b->holder.buffer().size());
+        if (bytes <= HeldBytesBudget || blocks.size() < 2)
+            return true;
+        auto oldest = std::min_element(blocks.begin(), blocks.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        if (rectNum == Nemro::RPC::RPC_OutRect && !saveBlock((*oldest)->holder))
+            return false;
+        blocks.erase(oldest);
+    }
+}
+
+// The output block that serves the record's current output rectangle, or null.
+const RectHolder* currentOutBlock()
+{
+    const PI::FilterRecord& r = g_record;
+    const RectT<int> outR = toRect(r.outRect);
+    if (outR.isEmpty())
+        return nullptr;
+    for (auto& b : g_blocks.out)
+        if (b->holder.haveData(outR, r.outLoPlane, r.outHiPlane))
+            return &b->holder;
+    return nullptr;
+}
+
 bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
 {
     NEMRO_RPC_ASSERT(unsigned(rectNum) < 3U, Source, "loadRectData", "unsigned( rectNum ) < 3U");
     if (requested.isEmpty())
         return true;
-    RectHolder& holder = g_holders[rectNum];
-    if (holder.haveData(requested, low, high))
+    const bool mask = rectNum == Nemro::RPC::RPC_MaskRect;
+    const bool input = rectNum == Nemro::RPC::RPC_InRect;
+    // Input is read as the host has it: output blocks the filter has moved on from go back first
+    // when they overlap the input (the block it is writing now stays held).
+    const RectHolder* current = input ? currentOutBlock() : nullptr;
+    if (input && !saveBlocks([&](const RectHolder& h) { return blocksMeet(h, requested, low, high); }, current))
+        return false;
+    if (findBlock(rectNum, requested, low, high))
         return true;
 
-    const bool mask = rectNum == Nemro::RPC::RPC_MaskRect;
     const RectT<int> rect = mask ? requested : prefetchRect(requested, low, high);
-    if (!holder.setRect(rect, low, high, mask ? 1 : 0)) {
+    if (input) {
+        if (!saveBlocks([&](const RectHolder& h) { return blocksMeet(h, rect, low, high); }, current))
+            return false;
+        auto& in = g_blocks.in;
+        in.erase(std::remove_if(in.begin(), in.end(),
+                                [&](const std::unique_ptr<HeldBlock>& b) { return planesMeet(b->holder, low, high); }),
+                 in.end());
+    } else if (!mask) {
+        // A new output block replaces every held one that shares a plane with it.
+        if (!saveBlocks([&](const RectHolder& h) { return planesMeet(h, low, high); }))
+            return false;
+    }
+
+    RectHolder* holder = &g_blocks.mask;
+    if (!mask) {
+        auto& blocks = blocksOf(rectNum);
+        blocks.push_back(std::make_unique<HeldBlock>());
+        blocks.back()->lastUse = ++g_blocks.clock;
+        holder = &blocks.back()->holder;
+    }
+    auto forget = [&] {
+        if (mask) {
+            holder->reset();
+            return;
+        }
+        blocksOf(rectNum).pop_back();
+    };
+    if (!holder->setRect(rect, low, high, mask ? 1 : 0)) {
         writeDebugLog("Nemro::Glue::loadRectData() : request beyond the channel's limits\n");
+        forget();
         return false;
     }
     writeDebugLog("Nemro::Glue::loadRectData( %d ) : [%d,%d,%d,%d] [%d:%d]\n", rectNum, rect.left,
@@ -152,18 +322,18 @@ bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
     request.rectNumber = static_cast<std::uint8_t>(rectNum);
     if (!RpcSlaveBroker::send_message(Nemro::RPC::S2M_GetRectData, request)) {
         writeDebugLog("Nemro::Glue::loadRectData() : S2M_GetRectData failed\n");
-        holder.reset();
+        forget();
         return false;
     }
     NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_DataStream, Source,
                      "loadRectData", "message_code() == M2S_DataStream");
-    std::vector<unsigned char>& buf = holder.buffer();
+    std::vector<unsigned char>& buf = holder->buffer();
     if (buf.empty() || !RpcSlaveBroker::receive_data_block(buf.data(), buf.size())) {
-        holder.reset();
+        forget();
         return false;
     }
-    fixBuffer(holder, mask);
-    return true;
+    fixBuffer(*holder, mask);
+    return mask || trimBlocks(rectNum);
 }
 
 void fixPointers()
@@ -174,11 +344,10 @@ void fixPointers()
         r.maskData = nullptr;
         r.maskRowBytes = 0;
     } else {
-        RectHolder& h = g_holders[Nemro::RPC::RPC_MaskRect];
-        NEMRO_RPC_ASSERT(h.haveData(maskR, 0, 0), Source, "fixPointers",
-                         "rectData[ RPC_MaskRect ].haveData( maskR, 0, 0 )");
-        r.maskRowBytes = h.rect().width();
-        r.maskData = h.dataPtr(maskR.left, maskR.top, 0);
+        RectHolder* h = findBlock(Nemro::RPC::RPC_MaskRect, maskR, 0, 0);
+        NEMRO_RPC_ASSERT(h, Source, "fixPointers", "rectData[ RPC_MaskRect ].haveData( maskR, 0, 0 )");
+        r.maskRowBytes = h->rect().width();
+        r.maskData = h->dataPtr(maskR.left, maskR.top, 0);
     }
 
     const RectT<int> inR = toRect(r.inRect);
@@ -186,13 +355,13 @@ void fixPointers()
         r.inData = nullptr;
         r.inRowBytes = r.inColumnBytes = r.inPlaneBytes = 0;
     } else {
-        RectHolder& h = g_holders[Nemro::RPC::RPC_InRect];
-        NEMRO_RPC_ASSERT(h.haveData(inR, r.inLoPlane, r.inHiPlane), Source, "fixPointers",
+        RectHolder* h = findBlock(Nemro::RPC::RPC_InRect, inR, r.inLoPlane, r.inHiPlane);
+        NEMRO_RPC_ASSERT(h, Source, "fixPointers",
                          "rectData[ RPC_InRect ].haveData( inR, filterRecord->inLoPlane, filterRecord->inHiPlane )");
-        r.inPlaneBytes = h.sampleBytes();
-        r.inColumnBytes = h.sampleBytes() * (h.high() - h.low() + 1);
-        r.inRowBytes = h.rect().width() * r.inColumnBytes;
-        r.inData = h.dataPtr(inR.left, inR.top, r.inLoPlane);
+        r.inPlaneBytes = h->sampleBytes();
+        r.inColumnBytes = h->sampleBytes() * (h->high() - h->low() + 1);
+        r.inRowBytes = h->rect().width() * r.inColumnBytes;
+        r.inData = h->dataPtr(inR.left, inR.top, r.inLoPlane);
     }
 
     const RectT<int> outR = toRect(r.outRect);
@@ -200,13 +369,13 @@ void fixPointers()
         r.outData = nullptr;
         r.outRowBytes = r.outColumnBytes = r.outPlaneBytes = 0;
     } else {
-        RectHolder& h = g_holders[Nemro::RPC::RPC_OutRect];
-        NEMRO_RPC_ASSERT(h.haveData(outR, r.outLoPlane, r.outHiPlane), Source, "fixPointers",
+        RectHolder* h = findBlock(Nemro::RPC::RPC_OutRect, outR, r.outLoPlane, r.outHiPlane);
+        NEMRO_RPC_ASSERT(h, Source, "fixPointers",
                          "rectData[ RPC_OutRect ].haveData( outR, filterRecord->outLoPlane, filterRecord->outHiPlane )");
-        r.outPlaneBytes = h.sampleBytes();
-        r.outColumnBytes = h.sampleBytes() * (h.high() - h.low() + 1);
-        r.outRowBytes = h.rect().width() * r.outColumnBytes;
-        r.outData = h.dataPtr(outR.left, outR.top, r.outLoPlane);
+        r.outPlaneBytes = h->sampleBytes();
+        r.outColumnBytes = h->sampleBytes() * (h->high() - h->low() + 1);
+        r.outRowBytes = h->rect().width() * r.outColumnBytes;
+        r.outData = h->dataPtr(outR.left, outR.top, r.outLoPlane);
     }
 }
 
@@ -229,11 +398,6 @@ PI::FilterRecord* emulatedRecord()
     return filterRecord().record;
 }
 
-RectHolder& rectData(int rectNumber)
-{
-    return g_holders[rectNumber];
-}
-
 int bytesPerChannel()
 {
     return Nemro::RPC::bytesPerChannelOfMode(g_record.imageMode);
@@ -242,6 +406,10 @@ int bytesPerChannel()
 void initFilterRecord(const Nemro::RPC::Msg_FilterRecord& m)
 {
     FilterRecordBlock& block = filterRecord();
+    // The host may have changed its image since the last selector: held input and mask blocks
+    // are read again when asked for.
+    g_blocks.in.clear();
+    g_blocks.mask.reset();
     filterData = m.data;
     filterResult = m.result;
 
@@ -389,45 +557,16 @@ bool syncRectsLoad()
 
 bool syncRectsSave(bool force)
 {
-    PI::FilterRecord& r = g_record;
-    RectHolder& holder = g_holders[Nemro::RPC::RPC_OutRect];
-    if (holder.rect().isEmpty())
-        return true;
+    if (force)
+        return saveBlocks([](const RectHolder&) { return true; });
+    // Only data already held for exactly these planes and this area is nothing new: a request
+    // for other planes of the same rectangle replaces the held block, so the block goes back
+    // first.
+    const PI::FilterRecord& r = g_record;
     const RectT<int> outR = toRect(r.outRect);
-    if (!force) {
-        const RectT<int>& held = holder.rect();
-        const bool same = held.left == outR.left && held.top == outR.top &&
-                          held.right == outR.right && held.bottom == outR.bottom;
-        if (same || outR.isEmpty() || holder.haveData(outR, r.outLoPlane, r.outHiPlane))
-            return true;
-    }
-    const RectT<int> rect = holder.rect();
-    writeDebugLog("Nemro::Glue::saveOutRectData() : [%d,%d,%d,%d] [%d:%d]\n", rect.left, rect.top,
-                  rect.right, rect.bottom, holder.low(), holder.high());
-    Nemro::RPC::Msg_RectData request;
-    request.left = rect.left;
-    request.top = rect.top;
-    request.bottom = rect.bottom;
-    request.right = rect.right;
-    request.loPlane = static_cast<std::uint8_t>(holder.low());
-    request.hiPlane = static_cast<std::uint8_t>(holder.high());
-    request.rectNumber = Nemro::RPC::RPC_OutRect;
-    if (!RpcSlaveBroker::send_message(Nemro::RPC::S2M_SetRectData, request)) {
-        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : S2M_SetRectData failed\n");
-        return false;
-    }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_ClearToSend, Source,
-                     "saveOutRectData", "message_code() == M2S_ClearToSend");
-    fixBuffer(holder, false);
-    std::vector<unsigned char>& buf = holder.buffer();
-    if (!RpcSlaveBroker::send_data_block(buf.data(), buf.size())) {
-        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : send_data_block() failed\n");
-        return false;
-    }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_Void, Source,
-                     "saveOutRectData", "message_code() == M2S_Void");
-    holder.reset();
-    return true;
+    if (outR.isEmpty() || findBlock(Nemro::RPC::RPC_OutRect, outR, r.outLoPlane, r.outHiPlane))
+        return true;
+    return saveBlocks([&](const RectHolder& h) { return planesMeet(h, r.outLoPlane, r.outHiPlane); });
 }
 
 PI::OSErr glueAdvanceState()

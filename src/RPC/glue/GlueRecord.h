@@ -1,9 +1,10 @@
 #pragma once
 
 // The editor's emulated host filter record: loaded from the plug-in's snapshot for every
-// selector, carrying the editor's own procedures in place of the host's, and the three
-// rectangle holders behind the emulated advanceState, which fetch host pixels ahead in blocks
-// of up to one data area and write the output block back lazily.
+// selector, carrying the editor's own procedures in place of the host's, and the rectangle
+// holders behind the emulated advanceState, which fetch host pixels ahead in blocks of up to one
+// data area and write output blocks back lazily. One input and one output block is held per
+// plane, so a walk that alternates planes is served from the blocks it already has.
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "datastorage/Geometry.h"
@@ -62,8 +63,13 @@ void initAboutRecord(PI::AboutRecord* record);
 PI::SPBasicSuite* GetBasicSuitePtr();
 
 // Loads the mask, output and input rectangles the record asks for and sets its data pointers.
+// Output blocks that overlap the requested input (other than the one serving the current output
+// rectangle) go back to the host first, and input blocks that overlap output sent back are read
+// again, so input is always what the host holds.
 bool syncRectsLoad();
-// Writes the held output block back when the filter has left it, or always with force.
+// Without force: when no held block covers the record's output rectangle and planes, writes back
+// the held output blocks that share a plane with the request (the filter has left them). With
+// force: writes back every held output block.
 bool syncRectsSave(bool force);
 // The emulated advanceState: the previous output first, then the requested rectangles;
 // 0, or -50 when a transfer failed.
@@ -98,8 +104,5 @@ private:
     int sampleBytes_ = 0;
     std::vector<unsigned char> buf_;
 };
-
-// The holders of the input, output and mask rectangles.
-RectHolder& rectData(int rectNumber);
 
 } // namespace Nemro::Glue
