@@ -67,8 +67,8 @@ Folder& folder()
 double runRoad(const char* walk)
 {
     const std::string dir = folder().path;
-    const std::string command = "env QT_QPA_PLATFORM=offscreen NEMRO_NO_DIALOGS=1 XDG_DATA_HOME='" + dir +
-                                "/data' QUORVANE_EDITOR='" QUORVANE_TEST_EDITOR "' QUORVANE_TEST_FILTER=invert "
+    const std::string command = "env QT_QPA_PLATFORM=offscreen NEMRO_NO_DIALOGS=1 XDG_RUNTIME_DIR='" + dir +
+                                "' XDG_DATA_HOME='" + dir + "/data' QUORVANE_EDITOR='" QUORVANE_TEST_EDITOR "' QUORVANE_TEST_FILTER=invert "
                                 "QUORVANE_TEST_WALK=" + walk + " '" QUORVANE_HOST "' --timing '" QUORVANE_PLUGIN
                                 "' '" + dir + "/in.tif' '" + dir + "/out.tif' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -142,7 +142,7 @@ bool walkRecord(PI::FilterRecord* r, Walk walk, bool invert)
 void run(std::int16_t selector, void* record, std::int16_t* result, Mode mode)
 {
     auto* r = static_cast<PI::FilterRecord*>(record);
-    Nemro::Host::filterRecord = r;
+    Nemro::Host::setFilterRecord(r);
     switch (selector) {
     case PI::filterSelectorAbout:
     case PI::filterSelectorParameters:
@@ -182,7 +182,7 @@ void run(std::int16_t selector, void* record, std::int16_t* result, Mode mode)
         *result = PI::filterBadParameters;
         break;
     }
-    Nemro::Host::filterRecord = nullptr;
+    Nemro::Host::setFilterRecord(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "RPC/RpcSlaveBroker.h"
 #include "RPC/glue/GlueAPI.h"
 #include "RPC/glue/GlueDescriptors.h"
+#include "RPC/glue/GlueSession.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,17 +18,10 @@ using Nemro::RPC::RpcMsgPad;
 using Nemro::RPC::RpcSlaveBroker;
 using Nemro::RPC::writeDebugLog;
 
-std::int64_t filterData = 0;
-std::int16_t filterResult = 0;
-std::uint64_t descriptor_parameters_handle = 0;
-
 namespace {
 
 const char Source[] = "../RPC/GlueAPI";
 
-PI::FilterRecord g_record{};
-PI::PIDescriptorParameters g_descriptorParameters{};
-unsigned char g_platformData[8] = {};
 
 RectT<int> toRect(const PI::Rect& r)
 {
@@ -49,7 +43,7 @@ void fixBuffer(RectHolder& holder, bool mask)
 {
     if (mask || !RpcSlaveBroker::pixel_data_swap_needed())
         return;
-    const int mode = g_record.imageMode;
+    const int mode = session().record.imageMode;
     std::vector<unsigned char>& b = holder.buffer();
     if (mode >= 10 && mode <= 13) {
         for (std::size_t i = 0; i + 1 < b.size(); i += 2)
@@ -65,7 +59,7 @@ void fixBuffer(RectHolder& holder, bool mask)
 // The area the host can deliver pixels from, in the record's coordinates.
 RectT<std::int64_t> allowedArea()
 {
-    const PI::FilterRecord& r = g_record;
+    const PI::FilterRecord& r = session().record;
     if (r.floatCoord.h || r.floatCoord.v || r.wholeSize.h || r.wholeSize.v)
         return {-std::int64_t(r.floatCoord.h), -std::int64_t(r.floatCoord.v),
                 std::int64_t(r.wholeSize.h) - r.floatCoord.h, std::int64_t(r.wholeSize.v) - r.floatCoord.v};
@@ -131,20 +125,6 @@ RectT<int> prefetchRect(const RectT<int>& rect, int low, int high)
 // Blocks beyond the byte budget go first, least recently used first.
 constexpr std::int64_t HeldBytesBudget = std::int64_t(64) << 20;
 
-struct HeldBlock {
-    RectHolder holder;
-    std::uint64_t lastUse = 0;
-};
-
-struct HeldBlocks {
-    RectHolder mask;
-    std::vector<std::unique_ptr<HeldBlock>> in;
-    std::vector<std::unique_ptr<HeldBlock>> out;
-    std::uint64_t clock = 0;
-};
-
-HeldBlocks g_blocks;
-
 bool planesMeet(const RectHolder& h, int low, int high)
 {
     return h.low() <= high && low <= h.high();
@@ -159,17 +139,17 @@ bool blocksMeet(const RectHolder& h, const RectT<int>& rect, int low, int high)
 
 std::vector<std::unique_ptr<HeldBlock>>& blocksOf(int rectNum)
 {
-    return rectNum == Nemro::RPC::RPC_InRect ? g_blocks.in : g_blocks.out;
+    return rectNum == Nemro::RPC::RPC_InRect ? session().blocks.in : session().blocks.out;
 }
 
 // The held block that covers rect and planes low..high, or null.
 RectHolder* findBlock(int rectNum, const RectT<int>& rect, int low, int high)
 {
     if (rectNum == Nemro::RPC::RPC_MaskRect)
-        return g_blocks.mask.haveData(rect, low, high) ? &g_blocks.mask : nullptr;
+        return session().blocks.mask.haveData(rect, low, high) ? &session().blocks.mask : nullptr;
     for (auto& b : blocksOf(rectNum))
         if (b->holder.haveData(rect, low, high)) {
-            b->lastUse = ++g_blocks.clock;
+            b->lastUse = ++session().blocks.clock;
             return &b->holder;
         }
     return nullptr;
@@ -204,7 +184,7 @@ bool saveBlock(RectHolder& holder)
     }
     NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_Void, Source,
                      "saveOutRectData", "message_code() == M2S_Void");
-    auto& in = g_blocks.in;
+    auto& in = session().blocks.in;
     in.erase(std::remove_if(in.begin(), in.end(),
                             [&](const std::unique_ptr<HeldBlock>& b) {
                                 return blocksMeet(b->holder, rect, holder.low(), holder.high());
@@ -217,7 +197,7 @@ bool saveBlock(RectHolder& holder)
 template <typename Pick>
 bool saveBlocks(Pick pick, const RectHolder* keep = nullptr)
 {
-    auto& out = g_blocks.out;
+    auto& out = session().blocks.out;
     for (std::size_t i = 0; i < out.size();) {
         RectHolder& h = out[i]->holder;
         if (&h == keep || !pick(h)) {
@@ -252,11 +232,11 @@ bool trimBlocks(int rectNum)
 // The output block that serves the record's current output rectangle, or null.
 const RectHolder* currentOutBlock()
 {
-    const PI::FilterRecord& r = g_record;
+    const PI::FilterRecord& r = session().record;
     const RectT<int> outR = toRect(r.outRect);
     if (outR.isEmpty())
         return nullptr;
-    for (auto& b : g_blocks.out)
+    for (auto& b : session().blocks.out)
         if (b->holder.haveData(outR, r.outLoPlane, r.outHiPlane))
             return &b->holder;
     return nullptr;
@@ -281,7 +261,7 @@ bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
     if (input) {
         if (!saveBlocks([&](const RectHolder& h) { return blocksMeet(h, rect, low, high); }, current))
             return false;
-        auto& in = g_blocks.in;
+        auto& in = session().blocks.in;
         in.erase(std::remove_if(in.begin(), in.end(),
                                 [&](const std::unique_ptr<HeldBlock>& b) { return planesMeet(b->holder, low, high); }),
                  in.end());
@@ -291,11 +271,11 @@ bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
             return false;
     }
 
-    RectHolder* holder = &g_blocks.mask;
+    RectHolder* holder = &session().blocks.mask;
     if (!mask) {
         auto& blocks = blocksOf(rectNum);
         blocks.push_back(std::make_unique<HeldBlock>());
-        blocks.back()->lastUse = ++g_blocks.clock;
+        blocks.back()->lastUse = ++session().blocks.clock;
         holder = &blocks.back()->holder;
     }
     auto forget = [&] {
@@ -338,7 +318,7 @@ bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
 
 void fixPointers()
 {
-    PI::FilterRecord& r = g_record;
+    PI::FilterRecord& r = session().record;
     const RectT<int> maskR = toRect(r.maskRect);
     if (maskR.isEmpty()) {
         r.maskData = nullptr;
@@ -383,14 +363,7 @@ void fixPointers()
 
 FilterRecordBlock& filterRecord()
 {
-    static FilterRecordBlock block = [] {
-        FilterRecordBlock b;
-        b.record = &g_record;
-        fillHostProcs(b);
-        fillDescriptorProcs(b);
-        return b;
-    }();
-    return block;
+    return session().procs;
 }
 
 PI::FilterRecord* emulatedRecord()
@@ -400,23 +373,24 @@ PI::FilterRecord* emulatedRecord()
 
 int bytesPerChannel()
 {
-    return Nemro::RPC::bytesPerChannelOfMode(g_record.imageMode);
+    return Nemro::RPC::bytesPerChannelOfMode(session().record.imageMode);
 }
 
 void initFilterRecord(const Nemro::RPC::Msg_FilterRecord& m)
 {
-    FilterRecordBlock& block = filterRecord();
+    EditorSession& s = session();
+    FilterRecordBlock& block = s.procs;
     // The host may have changed its image since the last selector: held input and mask blocks
     // are read again when asked for.
-    g_blocks.in.clear();
-    g_blocks.mask.reset();
-    filterData = m.data;
-    filterResult = m.result;
+    s.blocks.in.clear();
+    s.blocks.mask.reset();
+    s.filterData = m.data;
+    s.filterResult = m.result;
 
-    std::memset(static_cast<void*>(&g_record), 0, sizeof g_record);
-    std::memset(g_platformData, 0, sizeof g_platformData);
-    block.record = &g_record;
-    g_record.platformData = g_platformData;
+    std::memset(static_cast<void*>(&s.record), 0, sizeof s.record);
+    std::memset(s.platformData, 0, sizeof s.platformData);
+    block.record = &s.record;
+    s.record.platformData = s.platformData;
 
     writeDebugLog("Nemro::Glue::initFilterRecord():\n  descriptor parameters : %d\n  advance state         : %d\n"
                   "  channel port procs    : %d\n  color services        : %d\n  handle procs          : %d\n"
@@ -428,57 +402,59 @@ void initFilterRecord(const Nemro::RPC::Msg_FilterRecord& m)
                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(m.parameters))),
                   m.imageSizeH, m.imageSizeV, m.planes);
 
-    g_record.descriptorParameters = m.hasDescriptorParameters == 1 ? &g_descriptorParameters : nullptr;
+    s.record.descriptorParameters = m.hasDescriptorParameters == 1 ? &s.descriptorParameters : nullptr;
     std::string error;
-    if (!Nemro::RPC::decodeFilterRecord(m, g_record, &error)) {
-        std::memset(static_cast<void*>(&g_record), 0, sizeof g_record);
-        g_record.platformData = g_platformData;
+    if (!Nemro::RPC::decodeFilterRecord(m, s.record, &error)) {
+        std::memset(static_cast<void*>(&s.record), 0, sizeof s.record);
+        s.record.platformData = s.platformData;
         throw std::runtime_error(error.empty() ? "filter record snapshot refused" : error);
     }
 
-    g_record.abortProc = &glueTestAbort;
-    g_record.progressProc = &glueProgress;
-    g_record.hostProc = &glueHostProc;
-    g_record.bufferProcs = &block.bufferProcs;
-    g_record.processEvent = &glueProcessEvent;
-    g_record.displayPixels = &glueDisplayPixels;
-    g_record.advanceState = &glueAdvanceState;
-    g_record.getPropertyObsolete = block.propertyProcs.getPropertyProc;
-    g_record.resourceProcs = m.hasResourceProcs == 1 ? &block.resourceProcs : nullptr;
-    g_record.handleProcs = m.hasHandleProcs == 1 ? &block.handleProcs : nullptr;
-    g_record.colorServices = m.hasColorServices == 1 ? &glueColorServices : nullptr;
-    g_record.imageServicesProcs = m.hasImageServicesProcs == 1 ? &block.imageServicesProcs : nullptr;
-    g_record.propertyProcs = m.hasPropertyProcs == 1 ? &block.propertyProcs : nullptr;
-    g_record.channelPortProcs = m.hasChannelPortProcs == 1 ? &block.channelPortProcs : nullptr;
-    g_record.sSPBasic = m.hasSPBasic == 1 ? &block.basicSuite : nullptr;
+    s.record.abortProc = &glueTestAbort;
+    s.record.progressProc = &glueProgress;
+    s.record.hostProc = &glueHostProc;
+    s.record.bufferProcs = &block.bufferProcs;
+    s.record.processEvent = &glueProcessEvent;
+    s.record.displayPixels = &glueDisplayPixels;
+    s.record.advanceState = &glueAdvanceState;
+    s.record.getPropertyObsolete = block.propertyProcs.getPropertyProc;
+    s.record.resourceProcs = m.hasResourceProcs == 1 ? &block.resourceProcs : nullptr;
+    s.record.handleProcs = m.hasHandleProcs == 1 ? &block.handleProcs : nullptr;
+    s.record.colorServices = m.hasColorServices == 1 ? &glueColorServices : nullptr;
+    s.record.imageServicesProcs = m.hasImageServicesProcs == 1 ? &block.imageServicesProcs : nullptr;
+    s.record.propertyProcs = m.hasPropertyProcs == 1 ? &block.propertyProcs : nullptr;
+    s.record.channelPortProcs = m.hasChannelPortProcs == 1 ? &block.channelPortProcs : nullptr;
+    s.record.sSPBasic = m.hasSPBasic == 1 ? &block.basicSuite : nullptr;
 
-    if (g_record.descriptorParameters) {
-        descriptor_parameters_handle = m.descriptor;
-        g_descriptorParameters.descriptor = m.descriptor != 0 ? SPD_ReadedList : nullptr;
-        g_descriptorParameters.readDescriptorProcs = &block.readDescriptorProcs;
-        g_descriptorParameters.writeDescriptorProcs = &block.writeDescriptorProcs;
+    if (s.record.descriptorParameters) {
+        s.descriptorParametersHandle = m.descriptor;
+        s.descriptorParameters.descriptor = m.descriptor != 0 ? SPD_ReadedList : nullptr;
+        s.descriptorParameters.readDescriptorProcs = &block.readDescriptorProcs;
+        s.descriptorParameters.writeDescriptorProcs = &block.writeDescriptorProcs;
         writeDebugLog("glue descriptorParameters descriptor = %p playInfo = %d recordInfo = %d\n",
-                      static_cast<void*>(g_descriptorParameters.descriptor),
-                      g_descriptorParameters.playInfo, g_descriptorParameters.recordInfo);
+                      static_cast<void*>(s.descriptorParameters.descriptor),
+                      s.descriptorParameters.playInfo, s.descriptorParameters.recordInfo);
     } else {
-        descriptor_parameters_handle = 0;
+        s.descriptorParametersHandle = 0;
     }
 }
 
 void initFilterRecordChanges(Nemro::RPC::Msg_FilterRecordChanges& message)
 {
-    Nemro::RPC::encodeFilterRecordChanges(g_record, descriptor_parameters_handle, message);
-    if (g_record.descriptorParameters)
+    EditorSession& s = session();
+    Nemro::RPC::encodeFilterRecordChanges(s.record, s.descriptorParametersHandle, message);
+    if (s.record.descriptorParameters)
         writeDebugLog("glue FR changes descriptor = %p playInfo = %d recordInfo = %d\n",
-                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(descriptor_parameters_handle)),
-                      g_record.descriptorParameters->playInfo, g_record.descriptorParameters->recordInfo);
+                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.descriptorParametersHandle)),
+                      s.record.descriptorParameters->playInfo, s.record.descriptorParameters->recordInfo);
 }
 
 void initAboutRecord(PI::AboutRecord* record)
 {
+    EditorSession& s = session();
     std::memset(static_cast<void*>(record), 0, sizeof *record);
-    std::memset(g_platformData, 0, sizeof g_platformData);
-    record->platformData = g_platformData;
+    std::memset(s.platformData, 0, sizeof s.platformData);
+    record->platformData = s.platformData;
     record->sSPBasic = GetBasicSuitePtr();
 }
 
@@ -544,7 +520,7 @@ void RectHolder::reset()
 
 bool syncRectsLoad()
 {
-    PI::FilterRecord& r = g_record;
+    PI::FilterRecord& r = session().record;
     if (!loadRectData(Nemro::RPC::RPC_MaskRect, toRect(r.maskRect), 0, 0))
         return false;
     if (!loadRectData(Nemro::RPC::RPC_OutRect, toRect(r.outRect), r.outLoPlane, r.outHiPlane))
@@ -562,7 +538,7 @@ bool syncRectsSave(bool force)
     // Only data already held for exactly these planes and this area is nothing new: a request
     // for other planes of the same rectangle replaces the held block, so the block goes back
     // first.
-    const PI::FilterRecord& r = g_record;
+    const PI::FilterRecord& r = session().record;
     const RectT<int> outR = toRect(r.outRect);
     if (outR.isEmpty() || findBlock(Nemro::RPC::RPC_OutRect, outR, r.outLoPlane, r.outHiPlane))
         return true;

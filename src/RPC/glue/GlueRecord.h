@@ -23,7 +23,7 @@ inline PI::Handle const SPD_WrittenList = reinterpret_cast<PI::Handle>(std::uint
 constexpr std::uintptr_t SPD_Token = 0x44444488;
 inline PI::Handle const CurrentTextToken = reinterpret_cast<PI::Handle>(std::uintptr_t(0x44000000));
 
-// The procedure tables of the emulated host, in one process-wide block.
+// The procedure tables of the emulated host, in one block of the editor session.
 struct FilterRecordBlock {
     PI::FilterRecord* record = nullptr;
     PI::SPBasicSuite basicSuite{};
@@ -43,15 +43,10 @@ struct FilterRecordBlock {
     PI::ASZStringSuite zstringSuite{};
 };
 
-// The block, its tables filled on first use.
+// The session's block (GlueSession.h), its tables filled when the session starts.
 FilterRecordBlock& filterRecord();
 // The emulated record itself (the block's first slot).
 PI::FilterRecord* emulatedRecord();
-
-// The data and result words of the running selector, and the host descriptor token.
-extern std::int64_t filterData;
-extern std::int16_t filterResult;
-extern std::uint64_t descriptor_parameters_handle;
 
 // Loads a snapshot into the emulated record and installs the procedures the host offers.
 // A snapshot whose values do not fit the record is refused with a runtime error.

@@ -212,8 +212,9 @@ struct Road {
     int run(const std::string& walk, bool invert, const std::string& in, const std::string& out,
             const std::string& log) const
     {
-        const std::string command = "env QT_QPA_PLATFORM=offscreen NEMRO_NO_DIALOGS=1 XDG_DATA_HOME='" + dir +
-                                    "/data' QUORVANE_EDITOR='" QUORVANE_TEST_EDITOR "' QUORVANE_TEST_FILTER=" +
+        // The channel's files go to this test's own runtime folder, away from other programs.
+        const std::string command = "env QT_QPA_PLATFORM=offscreen NEMRO_NO_DIALOGS=1 XDG_RUNTIME_DIR='" + dir +
+                                    "' XDG_DATA_HOME='" + dir + "/data' QUORVANE_EDITOR='" QUORVANE_TEST_EDITOR "' QUORVANE_TEST_FILTER=" +
                                     (invert ? "invert" : "identity") + " QUORVANE_TEST_WALK=" + walk + " '" +
                                     QUORVANE_HOST "' '" QUORVANE_PLUGIN "' '" + in + "' '" + out + "' > '" + log +
                                     "' 2>&1";
