@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace TestEditor {
 
@@ -61,6 +62,29 @@ int colorPlanesOf(int imageMode)
     }
 }
 
+// Copies the rows of one plane from the record's input to its output; with a range, each sample v
+// becomes range - v (0 for 16-bit samples above 32768).
+template <typename T>
+void copyRows(PI::FilterRecord* r, int width, int height, unsigned range)
+{
+    const std::ptrdiff_t inStep = r->inColumnBytes, outStep = r->outColumnBytes;
+    for (int y = 0; y < height; ++y) {
+        const auto* in = static_cast<const unsigned char*>(r->inData) + std::ptrdiff_t(y) * r->inRowBytes;
+        auto* out = static_cast<unsigned char*>(r->outData) + std::ptrdiff_t(y) * r->outRowBytes;
+        for (int x = 0; x < width; ++x, in += inStep, out += outStep) {
+            T v;
+            std::memcpy(&v, in, sizeof v);
+            if constexpr (std::is_same_v<T, float>) {
+                if (range)
+                    v = 1.0f - v;
+            } else if (range) {
+                v = static_cast<T>(v >= range ? 0 : range - v);
+            }
+            std::memcpy(out, &v, sizeof v);
+        }
+    }
+}
+
 // One advanceState step: the area's plane goes from input to output, inverted in the host's
 // sample range when invert is set.
 bool processArea(PI::FilterRecord* r, const PI::Rect& area, int plane, bool invert)
@@ -71,29 +95,16 @@ bool processArea(PI::FilterRecord* r, const PI::Rect& area, int plane, bool inve
     if (r->advanceState() != PI::noErr || !r->inData || !r->outData)
         return false;
     const int width = area.right - area.left;
-    const int bytes = r->inPlaneBytes;
-    for (int y = 0; y < area.bottom - area.top; ++y) {
-        const auto* in = static_cast<const unsigned char*>(r->inData) + std::ptrdiff_t(y) * r->inRowBytes;
-        auto* out = static_cast<unsigned char*>(r->outData) + std::ptrdiff_t(y) * r->outRowBytes;
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* s = in + std::ptrdiff_t(x) * r->inColumnBytes;
-            unsigned char* d = out + std::ptrdiff_t(x) * r->outColumnBytes;
-            if (bytes == 1) {
-                *d = invert ? static_cast<unsigned char>(255 - *s) : *s;
-            } else if (bytes == 2) {
-                std::uint16_t v;
-                std::memcpy(&v, s, 2);
-                if (invert)
-                    v = static_cast<std::uint16_t>(v >= 32768 ? 0 : 32768 - v);
-                std::memcpy(d, &v, 2);
-            } else {
-                float v;
-                std::memcpy(&v, s, 4);
-                if (invert)
-                    v = 1.0f - v;
-                std::memcpy(d, &v, 4);
-            }
-        }
+    switch (r->inPlaneBytes) {
+    case 1:
+        copyRows<std::uint8_t>(r, width, area.bottom - area.top, invert ? 255u : 0u);
+        break;
+    case 2:
+        copyRows<std::uint16_t>(r, width, area.bottom - area.top, invert ? 32768u : 0u);
+        break;
+    default:
+        copyRows<float>(r, width, area.bottom - area.top, invert ? 1u : 0u);
+        break;
     }
     return true;
 }
