@@ -210,13 +210,14 @@ struct Road {
     }
     // Runs quorvane-host with the test editor; returns the exit status and keeps its output.
     int run(const std::string& walk, bool invert, const std::string& in, const std::string& out,
-            const std::string& log) const
+            const std::string& log, bool channelPorts = false) const
     {
         // The channel's files go to this test's own runtime folder, away from other programs.
         const std::string command = "env QT_QPA_PLATFORM=offscreen NEMRO_NO_DIALOGS=1 XDG_RUNTIME_DIR='" + dir +
                                     "' XDG_DATA_HOME='" + dir + "/data' QUORVANE_EDITOR='" QUORVANE_TEST_EDITOR "' QUORVANE_TEST_FILTER=" +
                                     (invert ? "invert" : "identity") + " QUORVANE_TEST_WALK=" + walk + " '" +
-                                    QUORVANE_HOST "' '" QUORVANE_PLUGIN "' '" + in + "' '" + out + "' > '" + log +
+                                    QUORVANE_HOST "' " + (channelPorts ? "--channel-ports " : "") +
+                                    "'" QUORVANE_PLUGIN "' '" + in + "' '" + out + "' > '" + log +
                                     "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
@@ -256,18 +257,21 @@ const Mode Modes[] = {
     {"gray8", Model::Gray, false, 8},    {"grayalpha8", Model::Gray, true, 8},  {"rgb8", Model::RGB, false, 8},
     {"rgba8", Model::RGB, true, 8},      {"cmyk8", Model::CMYK, false, 8},      {"gray16", Model::Gray, false, 16},
     {"grayalpha16", Model::Gray, true, 16}, {"rgb16", Model::RGB, false, 16}, {"rgba16", Model::RGB, true, 16},
-    {"cmyk16", Model::CMYK, false, 16},
+    {"cmyk16", Model::CMYK, false, 16},  {"cmyka8", Model::CMYK, true, 8}, {"cmyka16", Model::CMYK, true, 16},
 };
 
 const char* const Walks[] = {"exchange", "whole", "tiles-planes-inner", "tiles-planes-outer"};
 
 struct Size {
     int w, h;
+    bool ports;
 };
 // Both sides of the 64-pixel tile and of two tiles in each dimension, one long thin image and
-// one of several tiles both ways.
-const Size Sizes[] = {{1, 1},    {63, 129}, {64, 64},  {65, 127}, {127, 65}, {128, 63},
-                      {129, 128}, {64, 65},  {65, 1},   {1, 64},   {700, 3}, {200, 150}};
+// one of several tiles both ways; the plug-in reaches the host through advanceState for all of
+// them, and through the channel ports for the sizes marked.
+const Size Sizes[] = {{1, 1, true},     {63, 129, false}, {64, 64, true},  {65, 127, true},
+                      {127, 65, false},  {128, 63, false}, {129, 128, true}, {64, 65, false},
+                      {65, 1, false},    {1, 64, false},   {700, 3, true},   {200, 150, true}};
 
 TEST(Road, EveryModeSizeAndWalkReturnsEverySampleOfEveryPlane)
 {
@@ -278,24 +282,28 @@ TEST(Road, EveryModeSizeAndWalkReturnsEverySampleOfEveryPlane)
         Size size;
         const char* walk;
         bool invert;
+        bool ports;
     };
     std::vector<Case> cases;
     for (const Mode& m : Modes)
         for (const Size& s : Sizes)
-            for (const char* w : Walks)
+            for (const char* w : Walks) {
                 for (bool invert : {true, false})
-                    cases.push_back({m, s, w, invert});
+                    cases.push_back({m, s, w, invert, false});
+                if (s.ports)
+                    cases.push_back({m, s, w, true, true});
+            }
 
     const auto failures = runAll(int(cases.size()), [&](int i) -> std::string {
         const Case& c = cases[std::size_t(i)];
         std::ostringstream name;
         name << c.mode.name << " " << c.size.w << "x" << c.size.h << " " << c.walk
-             << (c.invert ? " invert" : " identity");
+             << (c.invert ? " invert" : " identity") << (c.ports ? " channel ports" : "");
         const std::string base = road.dir + "/" + std::to_string(i);
         const Image input = randomImage(c.mode, c.size.w, c.size.h, std::uint32_t(1000 + i));
         if (!writeTiff(base + "-in.tif", c.mode, input))
             return name.str() + ": input not written";
-        const int status = road.run(c.walk, c.invert, base + "-in.tif", base + "-out.tif", base + ".log");
+        const int status = road.run(c.walk, c.invert, base + "-in.tif", base + "-out.tif", base + ".log", c.ports);
         if (status != 0)
             return name.str() + ": exit status " + std::to_string(status) + "\n" + readText(base + ".log");
         Image output;
