@@ -1,5 +1,7 @@
 #include "HostImage.h"
 
+#include "GrayAlphaPng.h"
+
 #include "platform/TiffWriter.h"
 
 #include <QImage>
@@ -148,6 +150,11 @@ bool readImage(const std::string& path, HostImage& image, std::string& error)
         image.model = ColorModel::Gray;
         image.bits = f == QImage::Format_Grayscale8 ? 8 : 16;
         image.alpha = false;
+    } else if (image.alpha && isGrayAlphaPng(path)) {
+        // Gray with alpha: the toolkit gives colour with equal components; plane 1 is alpha.
+        image.model = ColorModel::Gray;
+        image.bits = f == QImage::Format_RGBA64 || f == QImage::Format_RGBA64_Premultiplied ? 16 : 8;
+        q = q.convertToFormat(image.bits == 16 ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
     } else if (f == QImage::Format_RGBA64 || f == QImage::Format_RGBX64 ||
                f == QImage::Format_RGBA64_Premultiplied) {
         image.model = ColorModel::RGB;
@@ -163,7 +170,15 @@ bool readImage(const std::string& path, HostImage& image, std::string& error)
     for (int y = 0; y < image.height; ++y) {
         const uchar* line = q.constScanLine(y);
         for (int x = 0; x < image.width; ++x) {
-            if (image.model == ColorModel::Gray) {
+            if (image.model == ColorModel::Gray && image.alpha) {
+                for (int p = 0; p < 2; ++p) {
+                    const int component = p == 0 ? 0 : 3;
+                    if (image.bits == 8)
+                        image.setSample(x, y, p, line[x * 4 + component]);
+                    else
+                        image.setSample(x, y, p, toHost16(reinterpret_cast<const quint16*>(line)[x * 4 + component]));
+                }
+            } else if (image.model == ColorModel::Gray) {
                 if (image.bits == 8)
                     image.setSample(x, y, 0, line[x]);
                 else
@@ -209,6 +224,18 @@ bool writeImage(const std::string& path, const HostImage& image, std::string& er
     if (image.model == ColorModel::CMYK) {
         error = "CMYK images are written as TIFF only";
         return false;
+    }
+    if (image.model == ColorModel::Gray && image.alpha && QString::fromStdString(path).endsWith(".png", Qt::CaseInsensitive)) {
+        // The toolkit has no gray + alpha format: written directly, so the file keeps its type.
+        std::vector<std::uint16_t> samples(std::size_t(image.width) * image.height * 2);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                for (int p = 0; p < 2; ++p) {
+                    const unsigned v = image.sample(x, y, p);
+                    samples[(std::size_t(y) * image.width + x) * 2 + p] =
+                        static_cast<std::uint16_t>(image.bits == 8 ? v : fromHost16(v));
+                }
+        return writeGrayAlphaPng(path, image.width, image.height, image.bits, samples, error);
     }
     QImage::Format format;
     if (image.model == ColorModel::Gray && !image.alpha)

@@ -10,6 +10,7 @@
 //     --no-parameters    skip the Parameters selector (as a host does when repeating a filter)
 //     --runs N           run the filter N times on the image (each run prints its result)
 //     --kill-child-at N  test hook: kill the host's child processes at the N-th pixel request
+//     --timing           print "filter seconds = <s>": the time from Parameters to Finish
 //
 // It prints "result = <code>" and exits with 0 when the filter returned 0, 2 when it was
 // cancelled (-128) and 1 otherwise.
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -171,6 +173,43 @@ bool emptyRect(const Rect& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+// Copies count pixels of bytes each between interleaved rows whose pixels lie dstStep and
+// srcStep bytes apart.
+template <int Bytes>
+void copyPixels(std::uint8_t* dst, std::int64_t dstStep, const std::uint8_t* src, std::int64_t srcStep,
+                std::int64_t count)
+{
+    for (std::int64_t i = 0; i < count; ++i, dst += dstStep, src += srcStep)
+        std::memcpy(dst, src, Bytes);
+}
+
+void copyPixels(std::uint8_t* dst, std::int64_t dstStep, const std::uint8_t* src, std::int64_t srcStep,
+                std::int64_t count, int bytes)
+{
+    if (dstStep == bytes && srcStep == bytes) {
+        std::memcpy(dst, src, std::size_t(count * bytes));
+        return;
+    }
+    switch (bytes) {
+    case 1: copyPixels<1>(dst, dstStep, src, srcStep, count); break;
+    case 2: copyPixels<2>(dst, dstStep, src, srcStep, count); break;
+    case 3: copyPixels<3>(dst, dstStep, src, srcStep, count); break;
+    case 4: copyPixels<4>(dst, dstStep, src, srcStep, count); break;
+    case 6: copyPixels<6>(dst, dstStep, src, srcStep, count); break;
+    case 8: copyPixels<8>(dst, dstStep, src, srcStep, count); break;
+    default:
+        for (std::int64_t i = 0; i < count; ++i)
+            std::memcpy(dst + i * dstStep, src + i * srcStep, std::size_t(bytes));
+    }
+}
+
+// The image's sample of plane p at (x, y).
+std::uint8_t* imageAt(HostImage& image, int x, int y, int p)
+{
+    return image.data.data() +
+           ((std::int64_t(y) * image.width + x) * image.planes() + p) * image.bytesPerSample();
+}
+
 // Writes the output buffer of the previous advanceState back into the image.
 void commitOutput()
 {
@@ -179,23 +218,11 @@ void commitOutput()
         return;
     const int b = h.image.bytesPerSample();
     const int n = h.outHi - h.outLo + 1;
-    for (int y = h.outRect.top; y < h.outRect.bottom; ++y) {
-        for (int x = h.outRect.left; x < h.outRect.right; ++x) {
-            const std::uint8_t* src = &h.out[std::size_t((y - h.outRect.top) * h.outRowBytes +
-                                                          std::int64_t(x - h.outRect.left) * n * b)];
-            for (int p = 0; p < n; ++p) {
-                unsigned v;
-                if (b == 1) {
-                    v = src[p];
-                } else {
-                    std::uint16_t s;
-                    std::memcpy(&s, src + 2 * p, 2);
-                    v = s;
-                }
-                h.image.setSample(x, y, h.outLo + p, v);
-            }
-        }
-    }
+    const std::int64_t pixelBytes = std::int64_t(h.image.planes()) * b;
+    for (int y = h.outRect.top; y < h.outRect.bottom; ++y)
+        copyPixels(imageAt(h.image, h.outRect.left, y, h.outLo), pixelBytes,
+                   &h.out[std::size_t((y - h.outRect.top) * h.outRowBytes)], std::int64_t(n) * b,
+                   h.outRect.right - h.outRect.left, n * b);
     h.outRect = Rect{0, 0, 0, 0};
     h.out.clear();
 }
@@ -213,23 +240,15 @@ bool validRequest(const Rect& r, int lo, int hi, bool planesMatter)
 // Copies planes lo..hi of r into a buffer of interleaved rows; returns the row length.
 std::int64_t fill(std::vector<std::uint8_t>& buffer, const Rect& r, int lo, int hi)
 {
-    const Host& h = *host;
+    Host& h = *host;
     const int b = h.image.bytesPerSample();
     const int n = hi - lo + 1;
     const std::int64_t row = std::int64_t(r.right - r.left) * n * b;
-    buffer.assign(static_cast<std::size_t>(row * (r.bottom - r.top)), 0);
+    buffer.resize(static_cast<std::size_t>(row * (r.bottom - r.top)));
+    const std::int64_t pixelBytes = std::int64_t(h.image.planes()) * b;
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            for (int p = 0; p < n; ++p) {
-                const unsigned v = h.image.sample(x, y, lo + p);
-                std::uint8_t* dst = &buffer[std::size_t((y - r.top) * row + std::int64_t(x - r.left) * n * b + p * b)];
-                if (b == 1) {
-                    *dst = static_cast<std::uint8_t>(v);
-                } else {
-                    const std::uint16_t s = static_cast<std::uint16_t>(v);
-                    std::memcpy(dst, &s, 2);
-                }
-            }
+        copyPixels(&buffer[std::size_t((y - r.top) * row)], std::int64_t(n) * b, imageAt(h.image, r.left, y, lo),
+                   pixelBytes, r.right - r.left, n * b);
     return row;
 }
 
@@ -688,7 +707,7 @@ void usage()
 
 int main(int argc, char** argv)
 {
-    bool about = false, channelPorts = false, withAdvanceState = true, withParameters = true;
+    bool about = false, channelPorts = false, withAdvanceState = true, withParameters = true, timing = false;
     std::string title = "Untitled";
     int runs = 1;
     std::vector<std::string> positional;
@@ -704,6 +723,8 @@ int main(int argc, char** argv)
             withParameters = false;
         else if (a == "--kill-child-at" && i + 1 < argc)
             killChildAt = std::atoi(argv[++i]);
+        else if (a == "--timing")
+            timing = true;
         else if (a == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--title" && i + 1 < argc)
@@ -756,6 +777,7 @@ int main(int argc, char** argv)
         entry(selector, &r, &data, &result);
         return result == 0;
     };
+    const auto started = std::chrono::steady_clock::now();
     for (int run = 0; run < runs; ++run) {
         if (run > 0)
             std::printf("result = %d\n", result);
@@ -782,6 +804,9 @@ int main(int argc, char** argv)
             result = startResult;
         }
     }
+    if (timing)
+        std::printf("filter seconds = %.6f\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::printf("result = %d\n", result);
     if (r.errorString && (*r.errorString)[0])
         std::printf("error string = %.*s\n", (*r.errorString)[0], reinterpret_cast<const char*>(*r.errorString + 1));

@@ -1,12 +1,16 @@
 // QuorvaneTestEditor: the editor program with a window-free test filter that inverts the host
 // image's colour channels (QUORVANE_TEST_FILTER=identity leaves them unchanged), for checking
 // the pixel path host -> plug-in -> editor -> plug-in -> host. QUORVANE_TEST_FILTER=cancel reads
-// the image and ends Start as a user's Cancel would.
+// the image and ends Start as a user's Cancel would. QUORVANE_TEST_WALK chooses how Start moves
+// through the image: "exchange" (the default: the editor's host exchange, channel by channel),
+// "whole" (advanceState on the whole image, plane after plane), "tiles-planes-inner" or
+// "tiles-planes-outer" (advanceState on 64 x 64 tiles).
 #include "InvertFilter.h"
 
 #include "RPC/glue/GlueMachine.h"
 #include "app/EditorMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +22,14 @@ int main(int argc, char** argv)
         entry = &TestEditor::identityEntryPoint;
     else if (mode && std::strcmp(mode, "cancel") == 0)
         entry = &TestEditor::cancelEntryPoint;
+    if (const char* walkName = std::getenv("QUORVANE_TEST_WALK")) {
+        TestEditor::Walk walk;
+        if (!TestEditor::walkFromName(walkName, walk)) {
+            std::fprintf(stderr, "QuorvaneTestEditor: unknown QUORVANE_TEST_WALK %s\n", walkName);
+            return 64;
+        }
+        TestEditor::setWalk(walk);
+    }
     Nemro::Glue::setFilterEntryPoint(entry);
     return Nemro::App::editorMain(argc, argv);
 }

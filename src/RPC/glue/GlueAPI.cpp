@@ -1,5 +1,6 @@
 #include "RPC/glue/GlueAPI.h"
 
+#include "RPC/glue/GlueSession.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcSlaveBroker.h"
 #include "RPC/glue/GlueDescriptors.h"
@@ -26,18 +27,10 @@ bool isEditorToken(PI::Handle h)
 
 // ---- locked handles --------------------------------------------------------------------------
 
-struct LockedHandle {
-    PI::Handle token;
-    std::unique_ptr<unsigned char[]> copy;
-    std::int32_t size;
-    std::int32_t lockCount;
-};
-
 // Newest first.
 std::list<LockedHandle>& lockedList()
 {
-    static std::list<LockedHandle> list;
-    return list;
+    return session().lockedHandles;
 }
 
 LockedHandle* findLocked(PI::Handle h)

@@ -1,5 +1,6 @@
 #include "RPC/glue/GlueDescriptors.h"
 
+#include "RPC/glue/GlueSession.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcSlaveBroker.h"
 #include "RPC/glue/GlueAPI.h"
@@ -18,10 +19,6 @@ namespace Nemro::Glue {
 using namespace Nemro::RPC;
 namespace pt = boost::property_tree;
 
-std::unique_ptr<ParameterTree> r_parameters;
-std::unique_ptr<ParameterTree::const_iterator> r_parameters_iterator;
-std::unique_ptr<ParameterTree> w_parameters;
-std::unique_ptr<std::string> cur_text;
 
 namespace {
 
@@ -45,17 +42,17 @@ PI::OSErr low16(std::int32_t v)
 const ParameterTree& currentEntry(PI::PIReadDescriptor d, const char* function)
 {
     NEMRO_RPC_ASSERT(d == readToken(), Source, function, "d == PIReadDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(r_parameters, Source, function, "r_parameters");
-    NEMRO_RPC_ASSERT(r_parameters_iterator, Source, function, "r_parameters_iterator");
-    NEMRO_RPC_ASSERT(*r_parameters_iterator != r_parameters->end(), Source, function,
-                     "r_parameters_iterator != end");
-    return (*r_parameters_iterator)->second;
+    NEMRO_RPC_ASSERT(session().readParameters, Source, function, "session().readParameters");
+    NEMRO_RPC_ASSERT(session().readPosition, Source, function, "session().readPosition");
+    NEMRO_RPC_ASSERT(*session().readPosition != session().readParameters->end(), Source, function,
+                     "session().readPosition != end");
+    return (*session().readPosition)->second;
 }
 
 void checkWrite(PI::PIWriteDescriptor d, const char* function)
 {
     NEMRO_RPC_ASSERT(d == writeToken(), Source, function, "d == PIWriteDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(w_parameters, Source, function, "w_parameters");
+    NEMRO_RPC_ASSERT(session().writtenParameters, Source, function, "session().writtenParameters");
 }
 
 [[noreturn]] void descriptorEntryMissing(const char* name, int line)
@@ -70,11 +67,11 @@ PI::PIReadDescriptor glueOpenReadDescriptor(PI::PIDescriptorHandle d, PI::Descri
 {
     NEMRO_RPC_ASSERT(d == SPD_ReadedList, Source, "glueOpenReadDescriptor",
                      "d == PIDescriptorHandle( SPD_ReadedList )");
-    if (!r_parameters)
-        r_parameters = std::make_unique<ParameterTree>();
-    if (r_parameters->empty())
-        read_parameters_from_host(*r_parameters);
-    r_parameters_iterator.reset();
+    if (!session().readParameters)
+        session().readParameters = std::make_unique<ParameterTree>();
+    if (session().readParameters->empty())
+        read_parameters_from_host(*session().readParameters);
+    session().readPosition.reset();
     return readToken();
 }
 
@@ -82,7 +79,7 @@ PI::OSErr glueCloseReadDescriptor(PI::PIReadDescriptor d)
 {
     NEMRO_RPC_ASSERT(d == readToken(), Source, "glueCloseReadDescriptor",
                      "d == PIReadDescriptor( SPD_Token )");
-    r_parameters_iterator.reset();
+    session().readPosition.reset();
     return PI::noErr;
 }
 
@@ -90,14 +87,14 @@ PI::Boolean glueGetKey(PI::PIReadDescriptor d, PI::DescriptorKeyID* key, PI::Des
                        PI::int32* flags)
 {
     NEMRO_RPC_ASSERT(d == readToken(), Source, "glueGetKey", "d == PIReadDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(r_parameters, Source, "glueGetKey", "r_parameters");
-    if (!r_parameters_iterator)
-        r_parameters_iterator = std::make_unique<ParameterTree::const_iterator>(r_parameters->begin());
-    else if (*r_parameters_iterator != r_parameters->end())
-        ++*r_parameters_iterator;
-    if (*r_parameters_iterator == r_parameters->end())
+    NEMRO_RPC_ASSERT(session().readParameters, Source, "glueGetKey", "session().readParameters");
+    if (!session().readPosition)
+        session().readPosition = std::make_unique<ParameterTree::const_iterator>(session().readParameters->begin());
+    else if (*session().readPosition != session().readParameters->end())
+        ++*session().readPosition;
+    if (*session().readPosition == session().readParameters->end())
         return 0;
-    const ParameterTree& entry = (*r_parameters_iterator)->second;
+    const ParameterTree& entry = (*session().readPosition)->second;
     const std::uint32_t k = code_from_string(entry.get<std::string>("n", ""));
     const std::uint32_t t = code_from_string(entry.get<std::string>("t", ""));
     const std::int32_t f = entry.get<std::int32_t>("f", 0);
@@ -141,9 +138,9 @@ PI::OSErr glueGetText(PI::PIReadDescriptor d, PI::Handle* value)
     const std::string v = currentEntry(d, "glueGetText").get<std::string>("v");
     if (value)
         *value = CurrentTextToken;
-    if (!cur_text)
-        cur_text = std::make_unique<std::string>();
-    *cur_text = v;
+    if (!session().currentText)
+        session().currentText = std::make_unique<std::string>();
+    *session().currentText = v;
     return PI::noErr;
 }
 
@@ -227,7 +224,7 @@ PI::OSErr glueGetPinnedUnitFloat(PI::PIReadDescriptor, const double*, const doub
 
 PI::PIWriteDescriptor glueOpenWriteDescriptor()
 {
-    w_parameters = std::make_unique<ParameterTree>();
+    session().writtenParameters = std::make_unique<ParameterTree>();
     return writeToken();
 }
 
@@ -788,14 +785,14 @@ bool writeParameterText(const ParameterTree& tree, std::string& text, std::strin
 
 std::string* currentText()
 {
-    return cur_text.get();
+    return session().currentText.get();
 }
 
 void resizeCurrentText(std::size_t size)
 {
-    if (!cur_text)
-        cur_text = std::make_unique<std::string>();
-    cur_text->resize(size);
+    if (!session().currentText)
+        session().currentText = std::make_unique<std::string>();
+    session().currentText->resize(size);
 }
 
 bool read_parameters_from_host(ParameterTree& tree)
@@ -854,7 +851,7 @@ bool write_parameters_to_host(const ParameterTree& tree)
     const std::uint64_t token = loadReply<16>().get<std::uint64_t>(8);
     PI::FilterRecord* record = emulatedRecord();
     if (record && record->descriptorParameters) {
-        descriptor_parameters_handle = token;
+        session().descriptorParametersHandle = token;
         record->descriptorParameters->descriptor = SPD_WrittenList;
     }
     return true;
@@ -862,19 +859,19 @@ bool write_parameters_to_host(const ParameterTree& tree)
 
 void doneParameters()
 {
-    r_parameters_iterator.reset();
-    r_parameters.reset();
-    w_parameters.reset();
-    cur_text.reset();
+    session().readPosition.reset();
+    session().readParameters.reset();
+    session().writtenParameters.reset();
+    session().currentText.reset();
 }
 
 void glue_add_prm(std::uint32_t key, std::uint32_t type, ParameterTree& entry)
 {
-    NEMRO_RPC_ASSERT(w_parameters, Source, "glue_add_prm", "w_parameters");
+    NEMRO_RPC_ASSERT(session().writtenParameters, Source, "glue_add_prm", "session().writtenParameters");
     entry.put("n", code_as_string(key));
     entry.put("t", code_as_string(type));
     entry.put("f", 0);
-    w_parameters->push_back(ParameterTree::value_type("z", entry));
+    session().writtenParameters->push_back(ParameterTree::value_type("z", entry));
 }
 
 void fillDescriptorProcs(FilterRecordBlock& b)

@@ -18,11 +18,8 @@ struct FilterRecordBlock;
 using ParameterTree = boost::property_tree::ptree;
 
 // The tree read from the host (created on the first read open), its read position, the tree
-// the filter writes (created by every write open) and the current text of the text reader.
-extern std::unique_ptr<ParameterTree> r_parameters;
-extern std::unique_ptr<ParameterTree::const_iterator> r_parameters_iterator;
-extern std::unique_ptr<ParameterTree> w_parameters;
-extern std::unique_ptr<std::string> cur_text;
+// the filter writes (created by every write open) and the current text of the text reader live
+// in the editor session (GlueSession.h).
 
 // The largest parameter text accepted from the plug-in, and the deepest nesting of its entries.
 constexpr std::uint32_t MaxParameterTextSize = 16u << 20;
@@ -42,7 +39,7 @@ bool read_parameters_from_host(ParameterTree& tree);
 bool write_parameters_to_host(const ParameterTree& tree);
 // Frees both trees, the read position and the current text.
 void doneParameters();
-// Completes entry with "n", "t" and "f" and appends it to w_parameters under "z".
+// Completes entry with "n", "t" and "f" and appends it to the written tree under "z".
 void glue_add_prm(std::uint32_t key, std::uint32_t type, ParameterTree& entry);
 
 // Parses a parameter text; false (tree holds what was read before the error) when the text is

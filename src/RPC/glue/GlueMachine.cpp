@@ -1,5 +1,6 @@
 #include "RPC/glue/GlueMachine.h"
 
+#include "RPC/glue/GlueSession.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMessages.h"
 #include "RPC/RpcSlaveBroker.h"
@@ -45,11 +46,8 @@ void noFilterEntryPoint(std::int16_t selector, void*, std::intptr_t*, std::int16
         *result = -30100;
 }
 
-FilterEntryPoint g_filterEntry = &noFilterEntryPoint;
-FilterEntryPoint g_activeEntry = nullptr;
-// Set when the plug-in's host process is gone: closing the channel then only releases this
-// process's side, without waking a peer that no longer exists.
-bool g_peerGone = false;
+// The session's peerGone is set when the plug-in's host process is gone: closing the channel
+// then only releases this process's side, without waking a peer that no longer exists.
 
 // ---- the state machine ------------------------------------------------------------------
 
@@ -95,7 +93,7 @@ struct State_Active : sc::state<State_Active, GlueMachine, State_Idle> {
 
     ~State_Active()
     {
-        if (g_peerGone) {
+        if (session().peerGone) {
             RpcSlaveBroker::doneBroker();
             return;
         }
@@ -145,32 +143,37 @@ struct State_About : FinalCall<State_About> {};
 struct State_Finish : FinalCall<State_Finish> {};
 struct State_AlienCall : FinalCall<State_AlienCall> {};
 
-std::unique_ptr<GlueMachine> g_machine;
+// The session's machine, or null.
+GlueMachine* machine()
+{
+    return static_cast<GlueMachine*>(session().machine.get());
+}
 
 template <class Event>
 void handle(const char* line)
 {
     writeDebugLog("%s", line);
-    if (!g_machine)
+    if (!machine())
         throw std::runtime_error("Unconsumed event");
-    g_machine->process_event(Event());
+    machine()->process_event(Event());
 }
 
 } // namespace
 
 void setFilterEntryPoint(FilterEntryPoint entry)
 {
-    g_filterEntry = entry ? entry : &noFilterEntryPoint;
+    editorRole().filterEntry = entry;
 }
 
 FilterEntryPoint filterEntryPoint()
 {
-    return g_filterEntry;
+    const FilterEntryPoint entry = editorRole().filterEntry;
+    return entry ? entry : &noFilterEntryPoint;
 }
 
 FilterEntryPoint activeEntryPoint()
 {
-    return g_activeEntry;
+    return session().activeEntry;
 }
 
 void slave_ENTRYPOINT2(std::int16_t, void*, std::intptr_t*, std::int16_t*)
@@ -182,23 +185,24 @@ void slave_ENTRYPOINT2(std::int16_t, void*, std::intptr_t*, std::int16_t*)
 bool init_machine(const char* file)
 {
     kill_machine();
-    g_machine = std::make_unique<GlueMachine>(file ? std::string(file) : std::string());
-    g_machine->initiate();
-    g_machine->file.clear();
-    return !g_machine->terminated();
+    auto created = std::make_shared<GlueMachine>(file ? std::string(file) : std::string());
+    session().machine = created;
+    created->initiate();
+    created->file.clear();
+    return !created->terminated();
 }
 
 void kill_machine()
 {
-    if (!g_machine)
+    if (!machine())
         return;
-    std::unique_ptr<GlueMachine> machine = std::move(g_machine);
-    machine->terminate();
+    std::shared_ptr<void> ending = std::move(session().machine);
+    static_cast<GlueMachine*>(ending.get())->terminate();
 }
 
 bool machine_terminated()
 {
-    return !g_machine || g_machine->terminated();
+    return !machine() || machine()->terminated();
 }
 
 void handleAbout() { handle<Ev_About>("Slave: Ev_About\n"); }
@@ -228,10 +232,10 @@ bool connectToMaster()
     RpcSlaveBroker::load_message(init);
     switch (init.entry_point) {
     case 0:
-        g_activeEntry = g_filterEntry;
+        session().activeEntry = filterEntryPoint();
         break;
     case 1:
-        g_activeEntry = &slave_ENTRYPOINT2;
+        session().activeEntry = &slave_ENTRYPOINT2;
         break;
     default:
         writeDebugLog("unknown entry point index %d\n", init.entry_point);
@@ -262,6 +266,8 @@ int work_as_slave(const char* file)
 {
     using namespace Nemro::RPC;
     writeDebugLog("work_as_slave, parent pid = %d\n", static_cast<int>(host_id));
+    // Each run starts from a clean session and leaves none behind.
+    beginSession();
     try {
         if (!init_machine(file) || machine_terminated())
             throw std::runtime_error("Error initializing FSM");
@@ -338,10 +344,11 @@ int work_as_slave(const char* file)
     }
     // A machine still running here belongs to a host that went away.
     if (!machine_terminated()) {
-        g_peerGone = true;
+        session().peerGone = true;
         kill_machine();
-        g_peerGone = false;
+        session().peerGone = false;
     }
+    beginSession();
     return 0;
 }
 

@@ -4,9 +4,11 @@
 #include "RPC/RpcSlaveBroker.h"
 #include "RPC/glue/GlueAPI.h"
 #include "RPC/glue/GlueDescriptors.h"
+#include "RPC/glue/GlueSession.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace Nemro::Glue {
@@ -16,18 +18,10 @@ using Nemro::RPC::RpcMsgPad;
 using Nemro::RPC::RpcSlaveBroker;
 using Nemro::RPC::writeDebugLog;
 
-std::int64_t filterData = 0;
-std::int16_t filterResult = 0;
-std::uint64_t descriptor_parameters_handle = 0;
-
 namespace {
 
 const char Source[] = "../RPC/GlueAPI";
 
-PI::FilterRecord g_record{};
-PI::PIDescriptorParameters g_descriptorParameters{};
-unsigned char g_platformData[8] = {};
-RectHolder g_holders[3];
 
 RectT<int> toRect(const PI::Rect& r)
 {
@@ -49,7 +43,7 @@ void fixBuffer(RectHolder& holder, bool mask)
 {
     if (mask || !RpcSlaveBroker::pixel_data_swap_needed())
         return;
-    const int mode = g_record.imageMode;
+    const int mode = session().record.imageMode;
     std::vector<unsigned char>& b = holder.buffer();
     if (mode >= 10 && mode <= 13) {
         for (std::size_t i = 0; i + 1 < b.size(); i += 2)
@@ -65,7 +59,7 @@ void fixBuffer(RectHolder& holder, bool mask)
 // The area the host can deliver pixels from, in the record's coordinates.
 RectT<std::int64_t> allowedArea()
 {
-    const PI::FilterRecord& r = g_record;
+    const PI::FilterRecord& r = session().record;
     if (r.floatCoord.h || r.floatCoord.v || r.wholeSize.h || r.wholeSize.v)
         return {-std::int64_t(r.floatCoord.h), -std::int64_t(r.floatCoord.v),
                 std::int64_t(r.wholeSize.h) - r.floatCoord.h, std::int64_t(r.wholeSize.v) - r.floatCoord.v};
@@ -125,19 +119,175 @@ RectT<int> prefetchRect(const RectT<int>& rect, int low, int high)
     return result;
 }
 
+// The held blocks. At most one input and one output block per plane: loading a block drops
+// (input) or writes back (output) every block of the same kind that shares a plane with it, so
+// held output blocks never overlap and a walk that alternates planes keeps one block per plane.
+// Blocks beyond the byte budget go first, least recently used first.
+constexpr std::int64_t HeldBytesBudget = std::int64_t(64) << 20;
+
+bool planesMeet(const RectHolder& h, int low, int high)
+{
+    return h.low() <= high && low <= h.high();
+}
+
+bool blocksMeet(const RectHolder& h, const RectT<int>& rect, int low, int high)
+{
+    const RectT<int>& r = h.rect();
+    return planesMeet(h, low, high) && r.left < rect.right && rect.left < r.right && r.top < rect.bottom &&
+           rect.top < r.bottom;
+}
+
+std::vector<std::unique_ptr<HeldBlock>>& blocksOf(int rectNum)
+{
+    return rectNum == Nemro::RPC::RPC_InRect ? session().blocks.in : session().blocks.out;
+}
+
+// The held block that covers rect and planes low..high, or null.
+RectHolder* findBlock(int rectNum, const RectT<int>& rect, int low, int high)
+{
+    if (rectNum == Nemro::RPC::RPC_MaskRect)
+        return session().blocks.mask.haveData(rect, low, high) ? &session().blocks.mask : nullptr;
+    for (auto& b : blocksOf(rectNum))
+        if (b->holder.haveData(rect, low, high)) {
+            b->lastUse = ++session().blocks.clock;
+            return &b->holder;
+        }
+    return nullptr;
+}
+
+// Sends one output block to the host. The input blocks it overlaps no longer hold what the host
+// has and are dropped.
+bool saveBlock(RectHolder& holder)
+{
+    const RectT<int> rect = holder.rect();
+    writeDebugLog("Nemro::Glue::saveOutRectData() : [%d,%d,%d,%d] [%d:%d]\n", rect.left, rect.top,
+                  rect.right, rect.bottom, holder.low(), holder.high());
+    Nemro::RPC::Msg_RectData request;
+    request.left = rect.left;
+    request.top = rect.top;
+    request.bottom = rect.bottom;
+    request.right = rect.right;
+    request.loPlane = static_cast<std::uint8_t>(holder.low());
+    request.hiPlane = static_cast<std::uint8_t>(holder.high());
+    request.rectNumber = Nemro::RPC::RPC_OutRect;
+    if (!RpcSlaveBroker::send_message(Nemro::RPC::S2M_SetRectData, request)) {
+        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : S2M_SetRectData failed\n");
+        return false;
+    }
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_ClearToSend, Source,
+                     "saveOutRectData", "message_code() == M2S_ClearToSend");
+    fixBuffer(holder, false);
+    std::vector<unsigned char>& buf = holder.buffer();
+    if (!RpcSlaveBroker::send_data_block(buf.data(), buf.size())) {
+        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : send_data_block() failed\n");
+        return false;
+    }
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_Void, Source,
+                     "saveOutRectData", "message_code() == M2S_Void");
+    auto& in = session().blocks.in;
+    in.erase(std::remove_if(in.begin(), in.end(),
+                            [&](const std::unique_ptr<HeldBlock>& b) {
+                                return blocksMeet(b->holder, rect, holder.low(), holder.high());
+                            }),
+             in.end());
+    return true;
+}
+
+// Writes back and forgets every output block for which pick is true, except keep.
+template <typename Pick>
+bool saveBlocks(Pick pick, const RectHolder* keep = nullptr)
+{
+    auto& out = session().blocks.out;
+    for (std::size_t i = 0; i < out.size();) {
+        RectHolder& h = out[i]->holder;
+        if (&h == keep || !pick(h)) {
+            ++i;
+            continue;
+        }
+        if (!saveBlock(h))
+            return false;
+        out.erase(out.begin() + std::ptrdiff_t(i));
+    }
+    return true;
+}
+
+// Keeps the held bytes of one kind within the budget, the newest block always kept.
+bool trimBlocks(int rectNum)
+{
+    auto& blocks = blocksOf(rectNum);
+    for (;;) {
+        std::int64_t bytes = 0;
+        for (auto& b : blocks)
+            bytes += std::int64_t(b->holder.buffer().size());
+        if (bytes <= HeldBytesBudget || blocks.size() < 2)
+            return true;
+        auto oldest = std::min_element(blocks.begin(), blocks.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        if (rectNum == Nemro::RPC::RPC_OutRect && !saveBlock((*oldest)->holder))
+            return false;
+        blocks.erase(oldest);
+    }
+}
+
+// The output block that serves the record's current output rectangle, or null.
+const RectHolder* currentOutBlock()
+{
+    const PI::FilterRecord& r = session().record;
+    const RectT<int> outR = toRect(r.outRect);
+    if (outR.isEmpty())
+        return nullptr;
+    for (auto& b : session().blocks.out)
+        if (b->holder.haveData(outR, r.outLoPlane, r.outHiPlane))
+            return &b->holder;
+    return nullptr;
+}
+
 bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
 {
     NEMRO_RPC_ASSERT(unsigned(rectNum) < 3U, Source, "loadRectData", "unsigned( rectNum ) < 3U");
     if (requested.isEmpty())
         return true;
-    RectHolder& holder = g_holders[rectNum];
-    if (holder.haveData(requested, low, high))
+    const bool mask = rectNum == Nemro::RPC::RPC_MaskRect;
+    const bool input = rectNum == Nemro::RPC::RPC_InRect;
+    // Input is read as the host has it: output blocks the filter has moved on from go back first
+    // when they overlap the input (the block it is writing now stays held).
+    const RectHolder* current = input ? currentOutBlock() : nullptr;
+    if (input && !saveBlocks([&](const RectHolder& h) { return blocksMeet(h, requested, low, high); }, current))
+        return false;
+    if (findBlock(rectNum, requested, low, high))
         return true;
 
-    const bool mask = rectNum == Nemro::RPC::RPC_MaskRect;
     const RectT<int> rect = mask ? requested : prefetchRect(requested, low, high);
-    if (!holder.setRect(rect, low, high, mask ? 1 : 0)) {
+    if (input) {
+        if (!saveBlocks([&](const RectHolder& h) { return blocksMeet(h, rect, low, high); }, current))
+            return false;
+        auto& in = session().blocks.in;
+        in.erase(std::remove_if(in.begin(), in.end(),
+                                [&](const std::unique_ptr<HeldBlock>& b) { return planesMeet(b->holder, low, high); }),
+                 in.end());
+    } else if (!mask) {
+        // A new output block replaces every held one that shares a plane with it.
+        if (!saveBlocks([&](const RectHolder& h) { return planesMeet(h, low, high); }))
+            return false;
+    }
+
+    RectHolder* holder = &session().blocks.mask;
+    if (!mask) {
+        auto& blocks = blocksOf(rectNum);
+        blocks.push_back(std::make_unique<HeldBlock>());
+        blocks.back()->lastUse = ++session().blocks.clock;
+        holder = &blocks.back()->holder;
+    }
+    auto forget = [&] {
+        if (mask) {
+            holder->reset();
+            return;
+        }
+        blocksOf(rectNum).pop_back();
+    };
+    if (!holder->setRect(rect, low, high, mask ? 1 : 0)) {
         writeDebugLog("Nemro::Glue::loadRectData() : request beyond the channel's limits\n");
+        forget();
         return false;
     }
     writeDebugLog("Nemro::Glue::loadRectData( %d ) : [%d,%d,%d,%d] [%d:%d]\n", rectNum, rect.left,
@@ -152,33 +302,32 @@ bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
     request.rectNumber = static_cast<std::uint8_t>(rectNum);
     if (!RpcSlaveBroker::send_message(Nemro::RPC::S2M_GetRectData, request)) {
         writeDebugLog("Nemro::Glue::loadRectData() : S2M_GetRectData failed\n");
-        holder.reset();
+        forget();
         return false;
     }
     NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_DataStream, Source,
                      "loadRectData", "message_code() == M2S_DataStream");
-    std::vector<unsigned char>& buf = holder.buffer();
+    std::vector<unsigned char>& buf = holder->buffer();
     if (buf.empty() || !RpcSlaveBroker::receive_data_block(buf.data(), buf.size())) {
-        holder.reset();
+        forget();
         return false;
     }
-    fixBuffer(holder, mask);
-    return true;
+    fixBuffer(*holder, mask);
+    return mask || trimBlocks(rectNum);
 }
 
 void fixPointers()
 {
-    PI::FilterRecord& r = g_record;
+    PI::FilterRecord& r = session().record;
     const RectT<int> maskR = toRect(r.maskRect);
     if (maskR.isEmpty()) {
         r.maskData = nullptr;
         r.maskRowBytes = 0;
     } else {
-        RectHolder& h = g_holders[Nemro::RPC::RPC_MaskRect];
-        NEMRO_RPC_ASSERT(h.haveData(maskR, 0, 0), Source, "fixPointers",
-                         "rectData[ RPC_MaskRect ].haveData( maskR, 0, 0 )");
-        r.maskRowBytes = h.rect().width();
-        r.maskData = h.dataPtr(maskR.left, maskR.top, 0);
+        RectHolder* h = findBlock(Nemro::RPC::RPC_MaskRect, maskR, 0, 0);
+        NEMRO_RPC_ASSERT(h, Source, "fixPointers", "rectData[ RPC_MaskRect ].haveData( maskR, 0, 0 )");
+        r.maskRowBytes = h->rect().width();
+        r.maskData = h->dataPtr(maskR.left, maskR.top, 0);
     }
 
     const RectT<int> inR = toRect(r.inRect);
@@ -186,13 +335,13 @@ void fixPointers()
         r.inData = nullptr;
         r.inRowBytes = r.inColumnBytes = r.inPlaneBytes = 0;
     } else {
-        RectHolder& h = g_holders[Nemro::RPC::RPC_InRect];
-        NEMRO_RPC_ASSERT(h.haveData(inR, r.inLoPlane, r.inHiPlane), Source, "fixPointers",
+        RectHolder* h = findBlock(Nemro::RPC::RPC_InRect, inR, r.inLoPlane, r.inHiPlane);
+        NEMRO_RPC_ASSERT(h, Source, "fixPointers",
                          "rectData[ RPC_InRect ].haveData( inR, filterRecord->inLoPlane, filterRecord->inHiPlane )");
-        r.inPlaneBytes = h.sampleBytes();
-        r.inColumnBytes = h.sampleBytes() * (h.high() - h.low() + 1);
-        r.inRowBytes = h.rect().width() * r.inColumnBytes;
-        r.inData = h.dataPtr(inR.left, inR.top, r.inLoPlane);
+        r.inPlaneBytes = h->sampleBytes();
+        r.inColumnBytes = h->sampleBytes() * (h->high() - h->low() + 1);
+        r.inRowBytes = h->rect().width() * r.inColumnBytes;
+        r.inData = h->dataPtr(inR.left, inR.top, r.inLoPlane);
     }
 
     const RectT<int> outR = toRect(r.outRect);
@@ -200,13 +349,13 @@ void fixPointers()
         r.outData = nullptr;
         r.outRowBytes = r.outColumnBytes = r.outPlaneBytes = 0;
     } else {
-        RectHolder& h = g_holders[Nemro::RPC::RPC_OutRect];
-        NEMRO_RPC_ASSERT(h.haveData(outR, r.outLoPlane, r.outHiPlane), Source, "fixPointers",
+        RectHolder* h = findBlock(Nemro::RPC::RPC_OutRect, outR, r.outLoPlane, r.outHiPlane);
+        NEMRO_RPC_ASSERT(h, Source, "fixPointers",
                          "rectData[ RPC_OutRect ].haveData( outR, filterRecord->outLoPlane, filterRecord->outHiPlane )");
-        r.outPlaneBytes = h.sampleBytes();
-        r.outColumnBytes = h.sampleBytes() * (h.high() - h.low() + 1);
-        r.outRowBytes = h.rect().width() * r.outColumnBytes;
-        r.outData = h.dataPtr(outR.left, outR.top, r.outLoPlane);
+        r.outPlaneBytes = h->sampleBytes();
+        r.outColumnBytes = h->sampleBytes() * (h->high() - h->low() + 1);
+        r.outRowBytes = h->rect().width() * r.outColumnBytes;
+        r.outData = h->dataPtr(outR.left, outR.top, r.outLoPlane);
     }
 }
 
@@ -214,14 +363,7 @@ void fixPointers()
 
 FilterRecordBlock& filterRecord()
 {
-    static FilterRecordBlock block = [] {
-        FilterRecordBlock b;
-        b.record = &g_record;
-        fillHostProcs(b);
-        fillDescriptorProcs(b);
-        return b;
-    }();
-    return block;
+    return session().procs;
 }
 
 PI::FilterRecord* emulatedRecord()
@@ -229,26 +371,26 @@ PI::FilterRecord* emulatedRecord()
     return filterRecord().record;
 }
 
-RectHolder& rectData(int rectNumber)
-{
-    return g_holders[rectNumber];
-}
-
 int bytesPerChannel()
 {
-    return Nemro::RPC::bytesPerChannelOfMode(g_record.imageMode);
+    return Nemro::RPC::bytesPerChannelOfMode(session().record.imageMode);
 }
 
 void initFilterRecord(const Nemro::RPC::Msg_FilterRecord& m)
 {
-    FilterRecordBlock& block = filterRecord();
-    filterData = m.data;
-    filterResult = m.result;
+    EditorSession& s = session();
+    FilterRecordBlock& block = s.procs;
+    // The host may have changed its image since the last selector: held input and mask blocks
+    // are read again when asked for.
+    s.blocks.in.clear();
+    s.blocks.mask.reset();
+    s.filterData = m.data;
+    s.filterResult = m.result;
 
-    std::memset(static_cast<void*>(&g_record), 0, sizeof g_record);
-    std::memset(g_platformData, 0, sizeof g_platformData);
-    block.record = &g_record;
-    g_record.platformData = g_platformData;
+    std::memset(static_cast<void*>(&s.record), 0, sizeof s.record);
+    std::memset(s.platformData, 0, sizeof s.platformData);
+    block.record = &s.record;
+    s.record.platformData = s.platformData;
 
     writeDebugLog("Nemro::Glue::initFilterRecord():\n  descriptor parameters : %d\n  advance state         : %d\n"
                   "  channel port procs    : %d\n  color services        : %d\n  handle procs          : %d\n"
@@ -260,57 +402,59 @@ void initFilterRecord(const Nemro::RPC::Msg_FilterRecord& m)
                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(m.parameters))),
                   m.imageSizeH, m.imageSizeV, m.planes);
 
-    g_record.descriptorParameters = m.hasDescriptorParameters == 1 ? &g_descriptorParameters : nullptr;
+    s.record.descriptorParameters = m.hasDescriptorParameters == 1 ? &s.descriptorParameters : nullptr;
     std::string error;
-    if (!Nemro::RPC::decodeFilterRecord(m, g_record, &error)) {
-        std::memset(static_cast<void*>(&g_record), 0, sizeof g_record);
-        g_record.platformData = g_platformData;
+    if (!Nemro::RPC::decodeFilterRecord(m, s.record, &error)) {
+        std::memset(static_cast<void*>(&s.record), 0, sizeof s.record);
+        s.record.platformData = s.platformData;
         throw std::runtime_error(error.empty() ? "filter record snapshot refused" : error);
     }
 
-    g_record.abortProc = &glueTestAbort;
-    g_record.progressProc = &glueProgress;
-    g_record.hostProc = &glueHostProc;
-    g_record.bufferProcs = &block.bufferProcs;
-    g_record.processEvent = &glueProcessEvent;
-    g_record.displayPixels = &glueDisplayPixels;
-    g_record.advanceState = &glueAdvanceState;
-    g_record.getPropertyObsolete = block.propertyProcs.getPropertyProc;
-    g_record.resourceProcs = m.hasResourceProcs == 1 ? &block.resourceProcs : nullptr;
-    g_record.handleProcs = m.hasHandleProcs == 1 ? &block.handleProcs : nullptr;
-    g_record.colorServices = m.hasColorServices == 1 ? &glueColorServices : nullptr;
-    g_record.imageServicesProcs = m.hasImageServicesProcs == 1 ? &block.imageServicesProcs : nullptr;
-    g_record.propertyProcs = m.hasPropertyProcs == 1 ? &block.propertyProcs : nullptr;
-    g_record.channelPortProcs = m.hasChannelPortProcs == 1 ? &block.channelPortProcs : nullptr;
-    g_record.sSPBasic = m.hasSPBasic == 1 ? &block.basicSuite : nullptr;
+    s.record.abortProc = &glueTestAbort;
+    s.record.progressProc = &glueProgress;
+    s.record.hostProc = &glueHostProc;
+    s.record.bufferProcs = &block.bufferProcs;
+    s.record.processEvent = &glueProcessEvent;
+    s.record.displayPixels = &glueDisplayPixels;
+    s.record.advanceState = &glueAdvanceState;
+    s.record.getPropertyObsolete = block.propertyProcs.getPropertyProc;
+    s.record.resourceProcs = m.hasResourceProcs == 1 ? &block.resourceProcs : nullptr;
+    s.record.handleProcs = m.hasHandleProcs == 1 ? &block.handleProcs : nullptr;
+    s.record.colorServices = m.hasColorServices == 1 ? &glueColorServices : nullptr;
+    s.record.imageServicesProcs = m.hasImageServicesProcs == 1 ? &block.imageServicesProcs : nullptr;
+    s.record.propertyProcs = m.hasPropertyProcs == 1 ? &block.propertyProcs : nullptr;
+    s.record.channelPortProcs = m.hasChannelPortProcs == 1 ? &block.channelPortProcs : nullptr;
+    s.record.sSPBasic = m.hasSPBasic == 1 ? &block.basicSuite : nullptr;
 
-    if (g_record.descriptorParameters) {
-        descriptor_parameters_handle = m.descriptor;
-        g_descriptorParameters.descriptor = m.descriptor != 0 ? SPD_ReadedList : nullptr;
-        g_descriptorParameters.readDescriptorProcs = &block.readDescriptorProcs;
-        g_descriptorParameters.writeDescriptorProcs = &block.writeDescriptorProcs;
+    if (s.record.descriptorParameters) {
+        s.descriptorParametersHandle = m.descriptor;
+        s.descriptorParameters.descriptor = m.descriptor != 0 ? SPD_ReadedList : nullptr;
+        s.descriptorParameters.readDescriptorProcs = &block.readDescriptorProcs;
+        s.descriptorParameters.writeDescriptorProcs = &block.writeDescriptorProcs;
         writeDebugLog("glue descriptorParameters descriptor = %p playInfo = %d recordInfo = %d\n",
-                      static_cast<void*>(g_descriptorParameters.descriptor),
-                      g_descriptorParameters.playInfo, g_descriptorParameters.recordInfo);
+                      static_cast<void*>(s.descriptorParameters.descriptor),
+                      s.descriptorParameters.playInfo, s.descriptorParameters.recordInfo);
     } else {
-        descriptor_parameters_handle = 0;
+        s.descriptorParametersHandle = 0;
     }
 }
 
 void initFilterRecordChanges(Nemro::RPC::Msg_FilterRecordChanges& message)
 {
-    Nemro::RPC::encodeFilterRecordChanges(g_record, descriptor_parameters_handle, message);
-    if (g_record.descriptorParameters)
+    EditorSession& s = session();
+    Nemro::RPC::encodeFilterRecordChanges(s.record, s.descriptorParametersHandle, message);
+    if (s.record.descriptorParameters)
         writeDebugLog("glue FR changes descriptor = %p playInfo = %d recordInfo = %d\n",
-                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(descriptor_parameters_handle)),
-                      g_record.descriptorParameters->playInfo, g_record.descriptorParameters->recordInfo);
+                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.descriptorParametersHandle)),
+                      s.record.descriptorParameters->playInfo, s.record.descriptorParameters->recordInfo);
 }
 
 void initAboutRecord(PI::AboutRecord* record)
 {
+    EditorSession& s = session();
     std::memset(static_cast<void*>(record), 0, sizeof *record);
-    std::memset(g_platformData, 0, sizeof g_platformData);
-    record->platformData = g_platformData;
+    std::memset(s.platformData, 0, sizeof s.platformData);
+    record->platformData = s.platformData;
     record->sSPBasic = GetBasicSuitePtr();
 }
 
@@ -376,7 +520,7 @@ void RectHolder::reset()
 
 bool syncRectsLoad()
 {
-    PI::FilterRecord& r = g_record;
+    PI::FilterRecord& r = session().record;
     if (!loadRectData(Nemro::RPC::RPC_MaskRect, toRect(r.maskRect), 0, 0))
         return false;
     if (!loadRectData(Nemro::RPC::RPC_OutRect, toRect(r.outRect), r.outLoPlane, r.outHiPlane))
@@ -389,45 +533,16 @@ bool syncRectsLoad()
 
 bool syncRectsSave(bool force)
 {
-    PI::FilterRecord& r = g_record;
-    RectHolder& holder = g_holders[Nemro::RPC::RPC_OutRect];
-    if (holder.rect().isEmpty())
-        return true;
+    if (force)
+        return saveBlocks([](const RectHolder&) { return true; });
+    // Only data already held for exactly these planes and this area is nothing new: a request
+    // for other planes of the same rectangle replaces the held block, so the block goes back
+    // first.
+    const PI::FilterRecord& r = session().record;
     const RectT<int> outR = toRect(r.outRect);
-    if (!force) {
-        const RectT<int>& held = holder.rect();
-        const bool same = held.left == outR.left && held.top == outR.top &&
-                          held.right == outR.right && held.bottom == outR.bottom;
-        if (same || outR.isEmpty() || holder.haveData(outR, r.outLoPlane, r.outHiPlane))
-            return true;
-    }
-    const RectT<int> rect = holder.rect();
-    writeDebugLog("Nemro::Glue::saveOutRectData() : [%d,%d,%d,%d] [%d:%d]\n", rect.left, rect.top,
-                  rect.right, rect.bottom, holder.low(), holder.high());
-    Nemro::RPC::Msg_RectData request;
-    request.left = rect.left;
-    request.top = rect.top;
-    request.bottom = rect.bottom;
-    request.right = rect.right;
-    request.loPlane = static_cast<std::uint8_t>(holder.low());
-    request.hiPlane = static_cast<std::uint8_t>(holder.high());
-    request.rectNumber = Nemro::RPC::RPC_OutRect;
-    if (!RpcSlaveBroker::send_message(Nemro::RPC::S2M_SetRectData, request)) {
-        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : S2M_SetRectData failed\n");
-        return false;
-    }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_ClearToSend, Source,
-                     "saveOutRectData", "message_code() == M2S_ClearToSend");
-    fixBuffer(holder, false);
-    std::vector<unsigned char>& buf = holder.buffer();
-    if (!RpcSlaveBroker::send_data_block(buf.data(), buf.size())) {
-        Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : send_data_block() failed\n");
-        return false;
-    }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_Void, Source,
-                     "saveOutRectData", "message_code() == M2S_Void");
-    holder.reset();
-    return true;
+    if (outR.isEmpty() || findBlock(Nemro::RPC::RPC_OutRect, outR, r.outLoPlane, r.outHiPlane))
+        return true;
+    return saveBlocks([&](const RectHolder& h) { return planesMeet(h, r.outLoPlane, r.outHiPlane); });
 }
 
 PI::OSErr glueAdvanceState()

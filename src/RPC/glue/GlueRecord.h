@@ -1,9 +1,10 @@
 #pragma once
 
 // The editor's emulated host filter record: loaded from the plug-in's snapshot for every
-// selector, carrying the editor's own procedures in place of the host's, and the three
-// rectangle holders behind the emulated advanceState, which fetch host pixels ahead in blocks
-// of up to one data area and write the output block back lazily.
+// selector, carrying the editor's own procedures in place of the host's, and the rectangle
+// holders behind the emulated advanceState, which fetch host pixels ahead in blocks of up to one
+// data area and write output blocks back lazily. One input and one output block is held per
+// plane, so a walk that alternates planes is served from the blocks it already has.
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "datastorage/foundation/Geometry.h"
@@ -22,7 +23,7 @@ inline PI::Handle const SPD_WrittenList = reinterpret_cast<PI::Handle>(std::uint
 constexpr std::uintptr_t SPD_Token = 0x44444488;
 inline PI::Handle const CurrentTextToken = reinterpret_cast<PI::Handle>(std::uintptr_t(0x44000000));
 
-// The procedure tables of the emulated host, in one process-wide block.
+// The procedure tables of the emulated host, in one block of the editor session.
 struct FilterRecordBlock {
     PI::FilterRecord* record = nullptr;
     PI::SPBasicSuite basicSuite{};
@@ -42,15 +43,10 @@ struct FilterRecordBlock {
     PI::ASZStringSuite zstringSuite{};
 };
 
-// The block, its tables filled on first use.
+// The session's block (GlueSession.h), its tables filled when the session starts.
 FilterRecordBlock& filterRecord();
 // The emulated record itself (the block's first slot).
 PI::FilterRecord* emulatedRecord();
-
-// The data and result words of the running selector, and the host descriptor token.
-extern std::int64_t filterData;
-extern std::int16_t filterResult;
-extern std::uint64_t descriptor_parameters_handle;
 
 // Loads a snapshot into the emulated record and installs the procedures the host offers.
 // A snapshot whose values do not fit the record is refused with a runtime error.
@@ -62,8 +58,13 @@ void initAboutRecord(PI::AboutRecord* record);
 PI::SPBasicSuite* GetBasicSuitePtr();
 
 // Loads the mask, output and input rectangles the record asks for and sets its data pointers.
+// Output blocks that overlap the requested input (other than the one serving the current output
+// rectangle) go back to the host first, and input blocks that overlap output sent back are read
+// again, so input is always what the host holds.
 bool syncRectsLoad();
-// Writes the held output block back when the filter has left it, or always with force.
+// Without force: when no held block covers the record's output rectangle and planes, writes back
+// the held output blocks that share a plane with the request (the filter has left them). With
+// force: writes back every held output block.
 bool syncRectsSave(bool force);
 // The emulated advanceState: the previous output first, then the requested rectangles;
 // 0, or -50 when a transfer failed.
@@ -98,8 +99,5 @@ private:
     int sampleBytes_ = 0;
     std::vector<unsigned char> buf_;
 };
-
-// The holders of the input, output and mask rectangles.
-RectHolder& rectData(int rectNumber);
 
 } // namespace Nemro::Glue

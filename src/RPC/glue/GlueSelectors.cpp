@@ -1,4 +1,6 @@
 // Serving the plug-in's selector messages: each loads the host's record into the emulated one,
+
+#include "RPC/glue/GlueSession.h"
 // calls the active filter entry point as a host would, and answers S2M_Return.
 
 #include "RPC/glue/GlueMachine.h"
@@ -81,9 +83,9 @@ void glueProcessSelector(std::int16_t selector)
     }
 
     writeDebugLog("calling active_entrypoint ...\n");
-    std::intptr_t data = static_cast<std::intptr_t>(filterData);
-    callEntry(selector, emulatedRecord(), &data, &filterResult);
-    filterData = data;
+    std::intptr_t data = static_cast<std::intptr_t>(session().filterData);
+    callEntry(selector, emulatedRecord(), &data, &session().filterResult);
+    session().filterData = data;
     writeDebugLog("... return from active_entrypoint\n");
 
     if (selector == PI::filterSelectorStart || selector == PI::filterSelectorContinue) {
@@ -91,16 +93,16 @@ void glueProcessSelector(std::int16_t selector)
         if (!syncRectsSave(true))
             showErrorToUser("syncRectSave failed");
         if (selector == PI::filterSelectorStart) {
-            if (w_parameters)
-                write_parameters_to_host(*w_parameters);
+            if (session().writtenParameters)
+                write_parameters_to_host(*session().writtenParameters);
             doneParameters();
         }
     }
 
     Msg_FilterRecordChanges changes;
     initFilterRecordChanges(changes);
-    changes.data = filterData;
-    changes.result = filterResult;
+    changes.data = session().filterData;
+    changes.result = session().filterResult;
     writeDebugLog("glueProcessSelector(%d), reply.result = %d reply.data = %d\n", selector,
                   changes.result, static_cast<int>(changes.data));
     if (!RpcSlaveBroker::send_message(S2M_Return, changes))

@@ -1,5 +1,7 @@
 #include "RPC/glue/HostExchange.h"
 
+#include "RPC/glue/GlueSession.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -10,16 +12,21 @@
 
 namespace Nemro::Host {
 
-PI::FilterRecord* filterRecord = nullptr;
+using Nemro::Glue::session;
+
+PI::FilterRecord* filterRecord()
+{
+    return session().hostRecord;
+}
+
+void setFilterRecord(PI::FilterRecord* record)
+{
+    session().hostRecord = record;
+}
 
 namespace {
 
 constexpr int TileSize = 64;
-std::atomic<SystemMessageHandler> g_messageHandler{nullptr};
-
-bool g_profileComputed = false;
-std::vector<unsigned char> g_profileData;
-bool g_profileDataRead = false;
 
 bool isCMYK(DS::Channel c)
 {
@@ -142,9 +149,9 @@ RectT<int> clipToDocument(const RectT<int>& rect)
 
 int hostChannelType()
 {
-    if (!filterRecord)
+    if (!filterRecord())
         return 0;
-    switch (filterRecord->imageMode) {
+    switch (filterRecord()->imageMode) {
     case PI::plugInModeGrayScale:
     case PI::plugInModeRGBColor:
     case PI::plugInModeCMYKColor:
@@ -183,7 +190,7 @@ int hostPlane(DS::Channel channel)
         return 3;
     case DS::Alpha:
     case DS::Mask:
-        switch (filterRecord ? filterRecord->imageMode : -1) {
+        switch (filterRecord() ? filterRecord()->imageMode : -1) {
         case 1:
         case 10:
         case 17:
@@ -208,26 +215,26 @@ int hostPlane(DS::Channel channel)
 
 RectT<int> documentBounds()
 {
-    if (!filterRecord)
+    if (!filterRecord())
         return RectT<int>();
-    return RectT<int>(0, 0, std::max<int>(0, filterRecord->wholeSize.h), std::max<int>(0, filterRecord->wholeSize.v));
+    return RectT<int>(0, 0, std::max<int>(0, filterRecord()->wholeSize.h), std::max<int>(0, filterRecord()->wholeSize.v));
 }
 
 std::pair<double, double> dpiResolution()
 {
-    if (!filterRecord)
+    if (!filterRecord())
         return {0.0, 0.0};
-    return {filterRecord->imageHRes / 65536.0, filterRecord->imageVRes / 65536.0};
+    return {filterRecord()->imageHRes / 65536.0, filterRecord()->imageVRes / 65536.0};
 }
 
 bool hasAlphaChannel()
 {
-    return filterRecord && filterRecord->inTransparencyMask != 0;
+    return filterRecord() && filterRecord()->inTransparencyMask != 0;
 }
 
 bool readonlyAlphaChannel()
 {
-    return !filterRecord || filterRecord->outTransparencyMask == 0;
+    return !filterRecord() || filterRecord()->outTransparencyMask == 0;
 }
 
 DS::PixelFormat getPixelFormat(bool withAlpha)
@@ -238,7 +245,7 @@ DS::PixelFormat getPixelFormat(bool withAlpha)
         return DS::PixelFormat();
     }
     DS::ChannelSet set;
-    switch (filterRecord->imageMode) {
+    switch (filterRecord()->imageMode) {
     case 1:
     case 10:
     case 17:
@@ -264,28 +271,28 @@ DS::PixelFormat getPixelFormat(bool withAlpha)
 
 const std::vector<unsigned char>& hostProfileData()
 {
-    if (g_profileDataRead)
-        return g_profileData;
-    g_profileDataRead = true;
-    PI::FilterRecord* r = filterRecord;
+    if (session().profileDataRead)
+        return session().profileData;
+    session().profileDataRead = true;
+    PI::FilterRecord* r = filterRecord();
     if (!r || !r->handleProcs || !r->iCCprofileData || r->iCCprofileSize < 1)
-        return g_profileData;
+        return session().profileData;
     const PI::int32 handleSize = myGetPIHandleSize(r->iCCprofileData);
     const PI::int32 size = std::min(handleSize, r->iCCprofileSize);
     if (size < 1)
-        return g_profileData;
+        return session().profileData;
     PI::Ptr bytes = myLockPIHandle(r->iCCprofileData, 0);
     if (bytes) {
-        g_profileData.assign(bytes, bytes + size);
+        session().profileData.assign(bytes, bytes + size);
         myUnlockPIHandle(r->iCCprofileData);
     }
-    return g_profileData;
+    return session().profileData;
 }
 
 DS::ProfilePtr DocumentProfile()
 {
-    if (!g_profileComputed) {
-        g_profileComputed = true;
+    if (!session().profileComputed) {
+        session().profileComputed = true;
         // The host's bytes are fetched now, while the record is valid, for the profile registry.
         hostProfileData();
     }
@@ -294,9 +301,9 @@ DS::ProfilePtr DocumentProfile()
 
 void resetDocumentProfileForTests()
 {
-    g_profileComputed = false;
-    g_profileDataRead = false;
-    g_profileData.clear();
+    session().profileComputed = false;
+    session().profileDataRead = false;
+    session().profileData.clear();
 }
 
 bool convertMemoryHost2Nemro(void* dst, const void* src, int editorType, int hostType, int count)
@@ -393,7 +400,7 @@ bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rec
     }
     if (!dst)
         return false;
-    PI::FilterRecord* r = filterRecord;
+    PI::FilterRecord* r = filterRecord();
     clearRect(r->maskRect);
     clearRect(r->outRect);
     const int plane = hostPlane(channel);
@@ -474,7 +481,7 @@ bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int
     }
     if (!src)
         return false;
-    PI::FilterRecord* r = filterRecord;
+    PI::FilterRecord* r = filterRecord();
     clearRect(r->maskRect);
     clearRect(r->inRect);
     const int plane = hostPlane(channel);
@@ -549,45 +556,45 @@ bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect)
 
 PI::OSErr myAdvanceState()
 {
-    if (!filterRecord || !filterRecord->advanceState)
+    if (!filterRecord() || !filterRecord()->advanceState)
         return PI::paramErr;
-    return filterRecord->advanceState();
+    return filterRecord()->advanceState();
 }
 
 void myDisposePIHandle(PI::Handle h)
 {
-    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->disposeProc)
-        filterRecord->handleProcs->disposeProc(h);
+    if (filterRecord() && filterRecord()->handleProcs && filterRecord()->handleProcs->disposeProc)
+        filterRecord()->handleProcs->disposeProc(h);
 }
 
 PI::int32 myGetPIHandleSize(PI::Handle h)
 {
-    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->getSizeProc)
-        return filterRecord->handleProcs->getSizeProc(h);
+    if (filterRecord() && filterRecord()->handleProcs && filterRecord()->handleProcs->getSizeProc)
+        return filterRecord()->handleProcs->getSizeProc(h);
     return 0;
 }
 
 PI::Ptr myLockPIHandle(PI::Handle h, PI::Boolean moveHigh)
 {
-    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->lockProc)
-        return filterRecord->handleProcs->lockProc(h, moveHigh);
+    if (filterRecord() && filterRecord()->handleProcs && filterRecord()->handleProcs->lockProc)
+        return filterRecord()->handleProcs->lockProc(h, moveHigh);
     return nullptr;
 }
 
 void myUnlockPIHandle(PI::Handle h)
 {
-    if (filterRecord && filterRecord->handleProcs && filterRecord->handleProcs->unlockProc)
-        filterRecord->handleProcs->unlockProc(h);
+    if (filterRecord() && filterRecord()->handleProcs && filterRecord()->handleProcs->unlockProc)
+        filterRecord()->handleProcs->unlockProc(h);
 }
 
 void setSystemMessageHandler(SystemMessageHandler handler)
 {
-    g_messageHandler.store(handler);
+    Nemro::Glue::editorRole().messageHandler.store(handler);
 }
 
 void systemShowMessage(const char* text)
 {
-    if (SystemMessageHandler handler = g_messageHandler.load()) {
+    if (SystemMessageHandler handler = Nemro::Glue::editorRole().messageHandler.load()) {
         handler(text ? text : "");
         return;
     }

@@ -21,8 +21,10 @@ namespace PI = Nemro::Platform;
 namespace DS = Nemro::DataStorage;
 using Nemro::Detail::RectT;
 
-// The record of the running filter call (set by the filter entry point for one selector).
-extern PI::FilterRecord* filterRecord;
+// The record of the running filter call: set by the filter entry point for one selector and
+// cleared when it returns; kept in the editor session (GlueSession.h).
+PI::FilterRecord* filterRecord();
+void setFilterRecord(PI::FilterRecord* record);
 
 // Host sample types, in the editor's type codes: -1 8-bit, -2 16-bit (host range 0..32768),
 // -3 float; 0 for unsupported image modes.
@@ -39,12 +41,12 @@ bool readonlyAlphaChannel();
 // transparency mask. An unsupported mode gives a format without channels.
 DS::PixelFormat getPixelFormat(bool withAlpha);
 
-// The document profile, computed once per process. Colour profiles are not built yet: this is
+// The document profile, computed once per editor session. Colour profiles are not built yet: this is
 // always none (the colour space's default); the host's profile bytes are kept by
 // hostProfileData for the profile registry to use.
 DS::ProfilePtr DocumentProfile();
-// The host's ICC profile bytes (empty when it has none), read once through the handle
-// procedures.
+// The host's ICC profile bytes (empty when it has none), read once per session through the
+// handle procedures.
 const std::vector<unsigned char>& hostProfileData();
 
 // Reads the host image (clipped to the document) into plane: one channel per format entry in

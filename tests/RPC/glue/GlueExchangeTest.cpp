@@ -193,6 +193,113 @@ TEST(EmulatedAdvanceState, PreviousOutputIsCommittedBeforeTheNextLoad)
     EXPECT_EQ(master.finish(), 0);
 }
 
+// Every walk of the test editor over a 256 x 256 RGB image: each plane is one block, so the whole
+// walk costs one input and one output read per plane and one write-back per plane, whatever the
+// order of tiles and planes; and every sample of every plane comes back inverted.
+TEST(EmulatedAdvanceState, EveryWalkIsServedFromOneBlockPerPlane)
+{
+    for (TestEditor::Walk walk : {TestEditor::Walk::Whole, TestEditor::Walk::TilesPlanesInner,
+                                  TestEditor::Walk::TilesPlanesOuter}) {
+        TestEditor::setWalk(walk);
+        FakeMaster master;
+        master.image.init(256, 256, 3, 1);
+        fillRandom(master.image, PI::plugInModeRGBColor, 99);
+        const GlueTest::HostImage before = master.image;
+        ASSERT_TRUE(master.start(&TestEditor::invertEntryPoint));
+        Msg_FilterRecordChanges changes;
+        ASSERT_TRUE(master.runSelector(M2S_Start, master.snapshot(PI::plugInModeRGBColor), &changes));
+        EXPECT_EQ(changes.result, 0);
+        master.stop();
+        EXPECT_EQ(master.finish(), 0);
+        TestEditor::setWalk(TestEditor::Walk::Exchange);
+        int gets = 0, sets = 0;
+        for (std::uint32_t code : master.requests) {
+            gets += code == S2M_GetRectData;
+            sets += code == S2M_SetRectData;
+        }
+        EXPECT_EQ(gets, 6) << int(walk);
+        EXPECT_EQ(sets, 3) << int(walk);
+        for (std::size_t i = 0; i < before.data.size(); ++i)
+            ASSERT_EQ(master.image.data[i], 255 - before.data[i]) << "walk " << int(walk) << " byte " << i;
+    }
+}
+
+// The filter writes the same output rectangle plane after plane (one tile holds the image): each
+// plane's edits reach the host.
+void samePlaneRectEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
+{
+    auto* r = static_cast<PI::FilterRecord*>(record);
+    if (selector != PI::filterSelectorStart)
+        return;
+    PI::OSErr e = 0;
+    for (int p = 0; p < 3; ++p) {
+        setRect(r->outRect, 0, 0, 64, 64);
+        r->outLoPlane = r->outHiPlane = static_cast<PI::int16>(p);
+        e |= r->advanceState();
+        for (int y = 0; y < 64 && r->outData; ++y)
+            for (int x = 0; x < 64; ++x)
+                static_cast<unsigned char*>(r->outData)[y * r->outRowBytes + x * r->outColumnBytes] =
+                    static_cast<unsigned char>(10 + p);
+    }
+    setRect(r->outRect, 0, 0, 0, 0);
+    *result = e;
+}
+
+TEST(EmulatedAdvanceState, SameRectangleForAnotherPlaneKeepsTheEditsOfEachPlane)
+{
+    FakeMaster master;
+    master.image.init(64, 64, 3, 1);
+    ASSERT_TRUE(master.start(&samePlaneRectEntry));
+    Msg_FilterRecordChanges changes;
+    ASSERT_TRUE(master.runSelector(M2S_Start, master.snapshot(PI::plugInModeRGBColor), &changes));
+    EXPECT_EQ(changes.result, 0);
+    master.stop();
+    EXPECT_EQ(master.finish(), 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int p = 0; p < 3; ++p)
+                ASSERT_EQ(*master.image.sample(x, y, p), 10 + p) << x << "," << y << " plane " << p;
+}
+
+// Reads a block, writes over part of it as output, then reads it again as input without any
+// output rectangle: the second read sees what the filter wrote.
+void rereadEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
+{
+    auto* r = static_cast<PI::FilterRecord*>(record);
+    if (selector != PI::filterSelectorStart)
+        return;
+    r->inLoPlane = r->inHiPlane = r->outLoPlane = r->outHiPlane = 1;
+    setRect(r->inRect, 0, 0, 10, 10);
+    PI::OSErr e = r->advanceState();
+    const unsigned char first = r->inData ? *static_cast<unsigned char*>(r->inData) : 0;
+    setRect(r->inRect, 0, 0, 0, 0);
+    setRect(r->outRect, 0, 0, 10, 10);
+    e |= r->advanceState();
+    for (int y = 0; y < 10 && r->outData; ++y)
+        std::memset(static_cast<unsigned char*>(r->outData) + y * r->outRowBytes, 77, 10);
+    setRect(r->outRect, 0, 0, 0, 0);
+    setRect(r->inRect, 0, 0, 10, 10);
+    e |= r->advanceState();
+    const unsigned char second = r->inData ? static_cast<unsigned char*>(r->inData)[9 * r->inRowBytes + 9] : 0;
+    setRect(r->inRect, 0, 0, 0, 0);
+    *result = e ? e : static_cast<std::int16_t>(first == 3 && second == 77 ? 0 : 100 + second);
+}
+
+TEST(EmulatedAdvanceState, InputReadAfterOutputSeesTheWrittenSamples)
+{
+    FakeMaster master;
+    master.image.init(100, 100, 2, 1);
+    std::fill(master.image.data.begin(), master.image.data.end(), 3);
+    ASSERT_TRUE(master.start(&rereadEntry));
+    Msg_FilterRecordChanges changes;
+    ASSERT_TRUE(master.runSelector(M2S_Start, master.snapshot(PI::plugInModeGrayScale), &changes));
+    EXPECT_EQ(changes.result, 0);
+    master.stop();
+    EXPECT_EQ(master.finish(), 0);
+    EXPECT_EQ(*master.image.sample(9, 9, 1), 77);
+    EXPECT_EQ(*master.image.sample(9, 9, 0), 3);
+}
+
 void badPlanesEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
 {
     auto* r = static_cast<PI::FilterRecord*>(record);

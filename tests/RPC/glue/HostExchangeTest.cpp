@@ -85,11 +85,11 @@ protected:
         host.record.imageSize = host.record.wholeSize;
         host.record.advanceState = &localAdvanceState;
         g_host = &host;
-        Nemro::Host::filterRecord = &host.record;
+        Nemro::Host::setFilterRecord(&host.record);
     }
     void TearDown() override
     {
-        Nemro::Host::filterRecord = nullptr;
+        Nemro::Host::setFilterRecord(nullptr);
         g_host = nullptr;
     }
     LocalHost host;

@@ -31,8 +31,8 @@ protected:
     int runHost(const std::string& editor, const std::string& filter, const std::string& input,
                 const std::string& output)
     {
-        const std::string command = "env QT_QPA_PLATFORM=offscreen NEMRO_NO_DIALOGS=1 XDG_DATA_HOME='" + dir +
-                                    "/data' QUORVANE_EDITOR='" + editor + "' QUORVANE_TEST_FILTER=" + filter +
+        const std::string command = "env QT_QPA_PLATFORM=offscreen NEMRO_NO_DIALOGS=1 XDG_RUNTIME_DIR='" + dir +
+                                    "' XDG_DATA_HOME='" + dir + "/data' QUORVANE_EDITOR='" + editor + "' QUORVANE_TEST_FILTER=" + filter +
                                     " '" QUORVANE_HOST "' '" QUORVANE_PLUGIN "' '" + input + "' '" + output +
                                     "' > '" + dir + "/host.txt' 2>&1";
         const int status = std::system(command.c_str());
