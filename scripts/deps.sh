@@ -9,7 +9,7 @@ PACKAGES=(
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
   libxcb1-dev
   zlib1g-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
-  xvfb xauth
+  xvfb xauth libgl1-mesa-dri libgl-dev
   libopencv-dev
   libvips-dev
 )
