@@ -6,6 +6,7 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "gpu/ClipperItem.h"
 #include "gpu/FastViewport.h"
+#include "gpu/SelectionDI.h"
 
 namespace Nemro::GPU {
 
@@ -283,8 +284,8 @@ public:
     unsigned long count = 0;
 };
 
-// An image shown through a texture grid (draw effect 8, the outline form, is not built: such
-// shapes show nothing).
+// An image shown through a texture grid, or with draw effect 8 as the marching-ants outline
+// of its mask.
 class cShapeImage : public cDecoShape {
 public:
     cShapeImage(Decoration* o, int id, bool vis, const PixelPlane& plane, const RectT<int>& rect,
@@ -300,10 +301,22 @@ public:
         if (plane.width() < 1 || plane.height() < 1) {
             pyramid = std::make_unique<DataPyramid>();
             grid.MarkFullDirty(nextTransaction());
+            outline.MarkFullDirty(0);
             return;
         }
         if (effect == 8) {
             pyramid = std::make_unique<DataPyramid>();
+            outline.MarkFullDirty(0);
+            if (rect == RectT<int>(0, 0, plane.width(), plane.height())) {
+                outline.Init(&plane);
+            } else {
+                RectT<int> r = rect;
+                r &= plane.bounds();
+                DataPyramid part(plane.pixelFormat(FilterAll), r.size(), plane.profile());
+                if (!r.isEmpty()) copy(part, plane, plane.channelSet(FilterAll), r, PointT<int>(0, 0));
+                outline.Init(&part);
+                bounds = RectT<double>(0, 0, r.width(), r.height());
+            }
             return;
         }
         ProfilePtr profile = plane.profile();
@@ -341,17 +354,26 @@ public:
         if (p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom) hits.push_back(id);
     }
     void UpdatePoints() override {}
-    bool UpdateTextures(FastViewport* vp, tRegion<int>&, const RectT<int>& v) override
+    bool UpdateTextures(FastViewport* vp, tRegion<int>& scratch, const RectT<int>& v) override
     {
         if (!visible) return false;
         ready = false;
         const tAffineTransform<double> T = tAffineTransform<double>::translation(-anchor.x, -anchor.y) * owner->Transform();
         bool ok = true;
         const tAffineTransform<double> inv = T.inverted(&ok);
-        if (!ok || effect == 8 || !pyramid || pyramid->levelCount() == 0) return false;
+        if (!ok) return false;
         RectT<double> vis = inv.mapRect(RectT<double>(v.left, v.top, v.right, v.bottom));
         vis &= bounds;
         if (vis.isEmpty()) return false;
+        if (effect == 8) {
+            const RectT<int> r(int(std::floor(vis.left)), int(std::floor(vis.top)), int(std::ceil(vis.right)),
+                               int(std::ceil(vis.bottom)));
+            outline.Transform(r, v, T);
+            outline.AddDirtyBackground(scratch, v, false);
+            ready = true;
+            return false;
+        }
+        if (!pyramid || pyramid->levelCount() == 0) return false;
         if (!grid.InitCache(pyramid.get(), pyramid->level(0).channelSet(FilterColor), vp->MonitorProfile()))
             return false;
         const PointT<double> o = T.map(PointT<double>(0, 0)), ux = T.map(PointT<double>(1, 0)),
@@ -376,7 +398,17 @@ public:
     }
     void Paint(FastViewport* vp, const tRegion<int>& region) override
     {
-        if (!visible || !ready || !grid.IsValidCache() || grid.NodeCount() == 0) return;
+        if (!visible || !ready) return;
+        if (effect == 8) {
+            for (auto& s : outline.Shapes()) {
+                if (s.flags == 0 || !region.intersects(s.bounds)) continue;
+                if (!s.segments.empty()) vp->Draw_LineAnts(s.segments.data(), s.segments.size(), false, QColor(Qt::white));
+                if (!s.strip.empty()) vp->Draw_LineAnts(s.strip.data(), s.strip.size(), true, QColor(Qt::white));
+                s.flags = 2;
+            }
+            return;
+        }
+        if (!grid.IsValidCache() || grid.NodeCount() == 0) return;
         using TileFn = void (FastViewport::*)(const PointT<float>*, PointT<float>&, const SizeT<int>&, const cTexture2D&);
         TileFn tile = nullptr;
         void (FastViewport::*endFn)() = nullptr;
@@ -416,6 +448,7 @@ public:
     RectT<double> bounds;
     PointT<double> anchor;
     cTextureGrid grid;
+    cVectorSelection outline;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "datastorage/QImageBridge.h"
 #include "gpu/Decoration.h"
 #include "gpu/ImageScale.h"
+#include "gpu/SelectionDI.h"
 #include "gpu/VirtualImage.h"
 
 namespace Nemro::GPU {
@@ -157,7 +158,7 @@ SizeT<double> FastViewport::VirtImageSize() const
 DrawItemWO* FastViewport::makeItem(const DataPyramid* source, const PointT<double>& offset, DataView::DrawEffect e,
                                    float opacity)
 {
-    // The selection outline item is not built; its pyramids show as an inverted mask.
+    if (e == 8) return new SelectionDI(this, source, offset);
     return new VirtualImage(this, source, offset, e, opacity);
 }
 
@@ -270,8 +271,28 @@ void FastViewport::SetDrawEffect(const DataPyramid* source, DataView::DrawEffect
                     i->SetVisible(true);
                     break;
                 }
-        if (effect == 0 && visibleMainPlane()) item->SetVisible(false);
-        item->SetDrawEffect(effect);
+        const bool wasHidden = !item->IsVisible();
+        bool hiddenNow = false;
+        if (effect == 0 && visibleMainPlane()) {
+            item->SetVisible(false);
+            hiddenNow = true;
+        }
+        if ((effect == 8) != (item->DrawEffect() == 8)) {
+            // The item changes kind: selection outline or image.
+            if (item->IsResourcesGPU() && IsValidGPU() && MakeCurrentGPU()) {
+                item->CleanupGPU(this);
+                DoneCurrentGPU();
+            }
+            const PointT<double> offset = item->BaseOffset();
+            const float opacity = item->Opacity();
+            const ChannelSet channels = item->ChannelsFilter();
+            delete item;
+            item = makeItem(source, offset, effect, opacity);
+            item->SetChannelsFilter(channels);
+            if (wasHidden || hiddenNow) item->SetVisible(false);
+        } else {
+            item->SetDrawEffect(effect);
+        }
         size_t pos = m_items.size();
         for (size_t i = 0; i < m_items.size(); ++i)
             if (orderGroup(m_items[i]) > orderGroupOf(effect)) {
@@ -857,7 +878,22 @@ RectT<double> FastViewport::ImageViewRect(const DataPyramid* src, bool clip) con
     return r;
 }
 
-RectT<double> FastViewport::AntsBounds() const { return RectT<double>(); }
+RectT<double> FastViewport::AntsBounds() const
+{
+    RectT<double> r;
+    for (DrawItemWO* i : m_items) {
+        if (i->DrawEffect() != 8 || !i->IsVisible()) continue;
+        const RectT<double> b = static_cast<SelectionDI*>(i)->LocalBounds();
+        if (b.isEmpty()) continue;
+        const PointT<double> o = i->BaseOffset();
+        r |= b.translated(o.x, o.y);
+    }
+    if (!r.isEmpty()) {
+        const SizeT<int> s = BaseImageSize();
+        r &= RectT<double>(0, 0, s.width, s.height);
+    }
+    return r;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Repaint scheduling and events
