@@ -13,6 +13,7 @@
 #include "cmm/ManagerCMM_XForm.h"
 #include "cmm/ProcessingCMM.h"
 #include "datastorage/ColorExchange.h"
+#include "datastorage/PlaneTransfer.h"
 #include "datastorage/SampleConversion.h"
 #include "gpu/TextureProcessing.h"
 
@@ -174,6 +175,7 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
         textureLayout.clear();
         transform = {};
         processor = {};
+        processed.reset();
         qCritical("Unsupported channel set format\n");
         return;
     }
@@ -215,9 +217,18 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
     displayProfile = target ? target : display;
     if (processor) {
         if (!pyramid->palette()) {
+            const PixelFormat layout = textureLayout.withoutSkips();
+            const SizeT<int> size = pyramid->level(0).size();
+            if (processed && processed->levelCount() > 0 && processed->level(0).size() == size &&
+                processed->level(0).plane.channelSet(FilterAll) == layout.channels()) {
+                processed->InvalidateData(ChannelSet{int(processed->level(0).plane.channelSet(FilterAll).front())});
+                return;
+            }
             mode = 1;
             paletteRefresh = false;
+            processed = std::make_unique<PyramidPP>(layout, size, ProfilePtr(), -1);
         } else {
+            processed.reset();
             mode = 2;
             paletteRefresh = true;
             outputLayout = pf;
@@ -234,13 +245,18 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
     }
     hiddenRGB = !hidden.isEmpty() && C.colorSpace() == ColorSpaceRGB && (format == TexXRGB32 || format == TexARGB32);
     mode = 0;
+    processed.reset();
     paletteRefresh = bool(pyramid->palette());
     outputLayout = textureLayout;
 }
 
 void cTextureGrid::sCacheEntry::SourcePartialDirty(int change)
 {
-    if (change != changeId) changeId = change;
+    if (change == changeId) return;
+    changeId = change;
+    if (mode == 1 && processed && processed->levelCount() > 0)
+        processed->InvalidateData(pyramid->updatedRegion(),
+                                  ChannelSet{int(processed->level(0).plane.channelSet(FilterAll).front())});
 }
 
 bool cTextureGrid::sCacheEntry::readInks(const PyramidLevel& level, const RectT<int>& rect, unsigned char* dst,
@@ -305,31 +321,63 @@ bool cTextureGrid::sCacheEntry::GetData(int levelIndex, const RectT<int>& rect, 
     if (mode == 1) {
         const int inSize = readLayout.pixelSize();
         const int outSize = outputLayout.pixelSize();
-        auto* in = static_cast<unsigned char*>(GetCMMInpBuf(size_t(inSize) * size_t(w), true));
-        if (!hidden.isEmpty() && readLayout.withoutSkips().channels().colorSpace() == ColorSpaceLab) {
-            // Hidden Lab channels enter the transform as the neutral grey L 50, a 0, b 0.
-            std::vector<unsigned char> neutral(size_t(inSize), 0);
-            const PixelFormat full = readLayout.withoutSkips();
-            ColorExchange(CMM::sCIELab{50, 0, 0}).ConvertTo(full, sourceProfile, neutral.data());
-            for (int x = 0; x < w; ++x) std::memcpy(in + size_t(x) * inSize, neutral.data(), size_t(inSize));
-        }
-        auto* out = static_cast<unsigned char*>(GetCMMOutBuf(size_t(outSize) * size_t(w), false));
-        for (int y = 0; y < h; ++y) {
-            getData(level, RectT<int>(rect.left, rect.top + y, rect.right, rect.top + y + 1), in,
-                    unsigned(inSize * w), readLayout);
-            processor->Process(in, out, w);
-            unsigned char* row = dst + size_t(y) * pitch;
-            if (format == TexXRGB32) {
-                for (int x = 0; x < w; ++x) {
-                    row[4 * x] = out[3 * x];
-                    row[4 * x + 1] = out[3 * x + 1];
-                    row[4 * x + 2] = out[3 * x + 2];
-                    row[4 * x + 3] = 255;
+        auto convertRows = [&](const RectT<int>& area, unsigned char* out, unsigned outPitch) {
+            const int aw = area.width();
+            auto* in = static_cast<unsigned char*>(GetCMMInpBuf(size_t(inSize) * size_t(aw), true));
+            if (!hidden.isEmpty() && readLayout.withoutSkips().channels().colorSpace() == ColorSpaceLab) {
+                // Hidden Lab channels enter the transform as the neutral grey L 50, a 0, b 0.
+                std::vector<unsigned char> neutral(size_t(inSize), 0);
+                ColorExchange(CMM::sCIELab{50, 0, 0}).ConvertTo(readLayout.withoutSkips(), sourceProfile, neutral.data());
+                for (int x = 0; x < aw; ++x) std::memcpy(in + size_t(x) * inSize, neutral.data(), size_t(inSize));
+            }
+            for (int y = 0; y < area.height(); ++y) {
+                getData(level, RectT<int>(area.left, area.top + y, area.right, area.top + y + 1), in,
+                        unsigned(inSize * aw), readLayout);
+                processor->Process(in, out + size_t(y) * outPitch, aw);
+            }
+        };
+        if (processed && levelIndex < processed->levelCount() && processed->level(levelIndex).size() == level.size()) {
+            PyramidLevelPP& P = processed->level(levelIndex);
+            const ChannelSet planeSet = P.plane.channelSet(FilterAll);
+            const tRegion<int>& stale = P.dirty[planeSet.front()];
+            if (stale.intersects(rect)) {
+                tRegion<int> todo = stale;
+                todo.ClipTo(rect);
+                std::vector<unsigned char> out;
+                for (const RectT<int>& r : todo) {
+                    // 64 x 64 tile by tile, so that each conversion runs on at most 4096 pixels.
+                    for (int ty = r.top >> 6; ty < ((r.bottom + 63) >> 6); ++ty)
+                        for (int tx = r.left >> 6; tx < ((r.right + 63) >> 6); ++tx) {
+                            RectT<int> area(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64);
+                            area &= r;
+                            if (area.isEmpty()) continue;
+                            out.resize(size_t(outSize) * size_t(area.width()) * size_t(area.height()));
+                            convertRows(area, out.data(), unsigned(outSize * area.width()));
+                            setData(P.plane, area, out.data(), unsigned(outSize * area.width()), outputLayout);
+                        }
                 }
-            } else {
-                std::memcpy(row, out, size_t(outSize) * size_t(w));
+                P.dirty.Exclude(planeSet, rect);
+            }
+            getData(P.plane, rect, dst, pitch, textureLayout);
+        } else {
+            auto* out = static_cast<unsigned char*>(GetCMMOutBuf(size_t(outSize) * size_t(w), false));
+            for (int y = 0; y < h; ++y) {
+                convertRows(RectT<int>(rect.left, rect.top + y, rect.right, rect.top + y + 1), out, unsigned(outSize * w));
+                unsigned char* row = dst + size_t(y) * pitch;
+                if (format == TexXRGB32) {
+                    for (int x = 0; x < w; ++x) {
+                        row[4 * x] = out[3 * x];
+                        row[4 * x + 1] = out[3 * x + 1];
+                        row[4 * x + 2] = out[3 * x + 2];
+                    }
+                } else {
+                    std::memcpy(row, out, size_t(outSize) * size_t(w));
+                }
             }
         }
+        if (format == TexXRGB32)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) dst[size_t(y) * pitch + size_t(x) * 4 + 3] = 255;
         return true;
     }
     if (hiddenRGB && pyramid->palette()) {

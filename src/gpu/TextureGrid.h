@@ -4,6 +4,7 @@
 // pyramid samples into texture pixels (through the display colour transform when needed).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "cmm/Processing.h"
@@ -12,6 +13,7 @@
 #include "datastorage/DataPalette.h"
 #include "datastorage/DataPyramid.h"
 #include "datastorage/Matrix.h"
+#include "datastorage/PyramidPP.h"
 #include "datastorage/Region.h"
 #include "gpu/Texture.h"
 
@@ -47,6 +49,9 @@ public:
         DataStorage::PixelFormat outputLayout;
         int mode = 0;  // 0 direct, 1 through the display transform, 2 through the palette
         int changeId = 0;
+        // The display-ready copy of every level in the texture layout (mode 1), converted
+        // lazily where read and kept until the source changes there.
+        std::unique_ptr<DataStorage::PyramidPP> processed;
         DataStorage::DataPalette paletteCopy;
         bool paletteRefresh = false;
         bool hiddenRGB = false;

@@ -255,6 +255,39 @@ TEST(TextureCacheEntries, CmykWithoutProfilesUsesTheDefaults)
     }
 }
 
+// The converted pixels are kept, and a change of the source reconverts exactly the changed part.
+TEST(TextureCacheEntries, ConvertedPixelsFollowChanges)
+{
+    const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeUInt8);
+    DataPyramid pyramid(cmyk, SizeT<int>(130, 70), ProfilePtr());
+    const unsigned char a[4] = {0, 0, 0, 0}, b[4] = {255, 0, 0, 0};
+    fill(pyramid, tRegion<int>(RectT<int>(0, 0, 130, 70)), a, cmyk);
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{Cyan, Magenta, Yellow, Black}, SmartPtr<CMM::cProfile>()));
+    ASSERT_EQ(entry->mode, 1);
+    ASSERT_TRUE(entry->processed);
+    std::vector<uint32_t> first(130 * 70), second(130 * 70);
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 130, 70), first.data(), 130 * 4));
+    EXPECT_TRUE(entry->processed->level(0).dirty.isEmpty());
+    int change = 0;
+    QObject::connect(&pyramid, &DataPyramid::Updated, [&](int id) {
+        change = id;
+        entry->SourcePartialDirty(id);
+    });
+    fill(pyramid, tRegion<int>(RectT<int>(100, 10, 101, 11)), b, cmyk);
+    pyramid.NotifyChanges();
+    ASSERT_NE(change, 0);
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 130, 70), second.data(), 130 * 4));
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 130; ++x) {
+            const size_t i = size_t(y) * 130 + x;
+            if (x == 100 && y == 10) EXPECT_NE(second[i], first[i]);
+            else ASSERT_EQ(second[i], first[i]) << x << "," << y;
+        }
+    // The cyan pixel shows darker red than the white paper.
+    EXPECT_LT((second[10 * 130 + 100] >> 16) & 255, (first[0] >> 16) & 255);
+}
+
 TEST(TextureCacheEntries, SingleInkShowsInverted)
 {
     const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeUInt16);
