@@ -389,7 +389,17 @@ void GPUWidget::createContext()
 
 bool GPUWidget::event(QEvent* e)
 {
-    if (e->type() == QEvent::Show) testCaps();
+    if (e->type() == QEvent::Hide && m_context && m_destroyOnHide && context()) {
+        if (MakeCurrentGPU()) {
+            OnCleanupGPU(false);
+            DoneCurrentGPU();
+        }
+        m_context.reset();
+    }
+    if (e->type() == QEvent::Show) {
+        testCaps();
+        if (m_glReady && context()) createContext();
+    }
     if (e->type() == QEvent::Resize && m_error) m_error->setGeometry(QRect(QPoint(0, 0), size()));
     return QOpenGLWidget::event(e);
 }
@@ -409,6 +419,7 @@ void GPUWidget::resizeGL(int w, int h)
     if (m_context && MakeCurrentGPU()) {
         if (m_context->pendingInit) {
             OnInitializeGPU(false);
+            ++m_initCount;
             m_context->pendingInit = 0;
         }
         OnResizeGPU(w, h);
@@ -423,6 +434,7 @@ void GPUWidget::paintGL()
     if (m_context && MakeCurrentGPU()) {
         if (m_context->pendingInit) {
             OnInitializeGPU(false);
+            ++m_initCount;
             m_context->pendingInit = 0;
             OnResizeGPU(width(), height());
         }

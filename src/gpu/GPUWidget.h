@@ -104,6 +104,10 @@ public:
     bool InGLCallback() const { return m_inCallback > 0; }
     // The error display shown when the capability test failed (null otherwise).
     QWidget* ErrorDisplay() const;
+    // With destroy-on-hide (the default) hiding the widget gives every GL object back and drops
+    // the context record; the next show makes a new one and initialises the GL state again.
+    void SetDestroyOnHide(bool on) { m_destroyOnHide = on; }
+    int InitializeCount() const { return m_initCount; }
 
 protected:
     bool event(QEvent* e) override;
@@ -123,6 +127,8 @@ private:
     int m_capsVerdict = 0;  // 0 untested, 1 usable, -1 failed
     int m_inCallback = 0;
     bool m_glReady = false;
+    bool m_destroyOnHide = true;
+    int m_initCount = 0;
     GPUErrorDisplay* m_error = nullptr;
 };
 

@@ -117,6 +117,29 @@ TEST_F(ViewFixture, ShowsThePyramidAtSeveralZoomsAndPans)
     vp->Disconnect(&pyr);
 }
 
+TEST_F(ViewFixture, HidingGivesTheGLObjectsBackAndShowingStartsAfresh)
+{
+    PixelPlane plane;
+    QImage2DataStorage<PixelPlane>(plane, pattern(300, 200), false, false);
+    plane.setProfile(vp->MonitorProfile());
+    DataPyramid pyr;
+    pyr = plane;
+    vp->Connect(&pyr, PointT<double>(0, 0), 0, 1.0f);
+    frame();
+    const int inits = vp->InitializeCount();
+    auto* item = static_cast<VirtualImage*>(vp->ItemOf(&pyr));
+    EXPECT_TRUE(item->IsResourcesGPU());
+    vp->hide();
+    EXPECT_FALSE(item->IsResourcesGPU());
+    EXPECT_FALSE(vp->IsValidGPU());
+    vp->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vp.get()));
+    const QImage shot = frame();
+    EXPECT_EQ(vp->InitializeCount(), inits + 1);
+    expectImage(*vp, shot, pyr, 1);
+    vp->Disconnect(&pyr);
+}
+
 TEST_F(ViewFixture, ConvertsThroughTheDisplayTransform)
 {
     // A CMYK document without a profile of its own: shown through the default CMYK profile.
