@@ -12,6 +12,7 @@
 #include "gpu/ClipperItem.h"
 #include "gpu/Decoration.h"
 #include "gpu/GLCommon.h"
+#include "gpu/GPUWidget.h"
 #include "gpu/ImageScale.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureGrid.h"
@@ -131,6 +132,73 @@ TEST(GLCapabilities, ExtensionWordsAndVerdicts)
     EXPECT_FALSE(EvaluateDrawCaps(none, false, wanted, user, log));
     EXPECT_TRUE(user.startsWith("No graphic 3d accelerator has been found.\n"));
     EXPECT_TRUE(user.contains("NEMRO.log"));
+}
+
+TEST(GLContexts, DepthAndStencilRequests)
+{
+    MessageCatcher catcher;
+    struct Case {
+        int colour, depth, stencil;
+        int wantColour, wantDepth, wantStencil;
+        const char* log;
+    } const cases[] = {
+        {8, 0, 0, 16, 0, 0, nullptr},
+        {16, -1, -1, 16, 16, 0, nullptr},
+        {16, 24, 0, 16, 16, 0, "Change Z-Buffer from 24 to 16 depth\n"},
+        {24, -1, 12, 24, 24, 8, "Change S-Buffer from 12 to 8 depth\n"},
+    };
+    for (const Case& c : cases) {
+        catcher.clear();
+        sDisplayMode m;
+        m.colorBits = c.colour;
+        m.depthBits = c.depth;
+        m.stencilBits = c.stencil;
+        OGL::CheckDepthStencil(m);
+        EXPECT_EQ(m.colorBits, c.wantColour);
+        EXPECT_EQ(m.depthBits, c.wantDepth);
+        EXPECT_EQ(m.stencilBits, c.wantStencil);
+        if (c.log) EXPECT_TRUE(catcher.criticals().contains(c.log)) << c.log;
+        else EXPECT_TRUE(catcher.criticals().isEmpty());
+    }
+}
+
+TEST(Decorations, DirtyAreasAreAlignedAndRepaintedOnceWhenHidden)
+{
+    Decoration deco;
+    deco.BeginConstruct(2, 1.0f, true, 4);
+    deco.DrawArea(3.2, 3.2, 7.7, 7.7, true, true, 1);  // bounds 3.2 .. 8.7
+    deco.EndConstruct();
+    std::vector<bool> repaints;
+    QObject::connect(&deco, &Decoration::Repaint, [&](bool full) { repaints.push_back(full); });
+    deco.SetConnected(true);
+    tRegion<int> dirty;
+    int requests = 0;
+    const RectT<int> view(0, 0, 100, 100);
+    EXPECT_TRUE(deco.AddDirtyBackgroundGPU(nullptr, dirty, view, false, requests));
+    EXPECT_EQ(deco.LastDrawnArea(), RectT<int>(0, 0, 16, 16));
+    EXPECT_EQ(dirty.BoundsBox(), RectT<int>(0, 0, 16, 16));
+    EXPECT_EQ(requests, 0);
+    deco.BeginUpdate();
+    deco.EndUpdate();
+    ASSERT_EQ(repaints.size(), 1u);
+    EXPECT_FALSE(repaints[0]);  // drawn before: no full redraw needed
+    deco.SetVisible(false);
+    tRegion<int> again;
+    EXPECT_TRUE(deco.AddDirtyBackgroundGPU(nullptr, again, view, false, requests));
+    EXPECT_EQ(again.BoundsBox(), RectT<int>(0, 0, 16, 16));
+    tRegion<int> none;
+    EXPECT_FALSE(deco.AddDirtyBackgroundGPU(nullptr, none, view, false, requests));
+    EXPECT_TRUE(none.isEmpty());
+    // Ants shapes ask for animation frames.
+    Decoration ants;
+    ants.BeginConstruct(8, 1.0f, true, 3);
+    ants.DrawLine(0, 0, 20, 0, true, 1);
+    ants.DrawLine(0, 5, 20, 5, true, 2);
+    ants.EndConstruct();
+    tRegion<int> d2;
+    int anim = 0;
+    ants.AddDirtyBackgroundGPU(nullptr, d2, view, false, anim);
+    EXPECT_EQ(anim, 2);
 }
 
 TEST(ClipItems, BoundsAreasAndSignals)

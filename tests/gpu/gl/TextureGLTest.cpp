@@ -2,6 +2,7 @@
 // stack, with a real GL context.
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include "datastorage/DataPyramid.h"
 #include "datastorage/QImageBridge.h"
 #include "gpu/FastViewport.h"
+#include "gpu/NativeWindowWidget.h"
 #include "gpu/VirtualImage.h"
 #include "support/MessageCatcher.h"
 
@@ -208,6 +210,40 @@ TEST_F(GLView, ContextStackCountsNestedUses)
     EXPECT_EQ(OGL::ActiveContextCount(), 1);
     OGL::PopContext();
     EXPECT_EQ(OGL::GetActiveContext(), nullptr);
+}
+
+TEST_F(GLView, OtherThreadsAreRefusedAndScreenIndexesChecked)
+{
+    MessageCatcher catcher;
+    bool result = true;
+    std::thread t([&] { result = vp->MakeCurrentGPU(); });
+    t.join();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(catcher.criticals().contains("Attempt call GPU function from other thread\n"));
+    catcher.clear();
+    EXPECT_EQ(GPUCaps::Get(5), GPUCaps::Get(-1));
+    EXPECT_TRUE(catcher.criticals().contains("Invalid screen index: 5, switch to parimary screen\n"));
+}
+
+TEST(NativeWindowWidgets, HoldTheViewAndGiveItBack)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    auto* view = new QWidget(&parent);
+    {
+        DataView::NativeWindowWidget holder(&parent);
+        EXPECT_EQ(holder.minimumSize(), QSize(200, 24));
+        holder.setStuff(view);
+        EXPECT_EQ(view->parentWidget(), &holder);
+        holder.resize(300, 120);
+        holder.show();
+        EXPECT_EQ(view->geometry(), QRect(0, 0, 300, 120));
+        holder.dropStuff();
+        EXPECT_EQ(view->parentWidget(), &parent);
+        holder.setStuff(view);
+    }
+    EXPECT_EQ(view->parentWidget(), &parent);
 }
 
 }  // namespace
