@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -224,6 +225,13 @@ GPUCaps::sVideoMode GPUCaps::VideoMode(int screen)
     return mode;
 }
 
+void ApplyRendererQuirks(GPUCaps& caps)
+{
+    // The generic software renderer mishandles the 8-bit alpha and luminance formats.
+    if (caps.renderer.compare(QLatin1String("Generic"), Qt::CaseInsensitive) == 0)
+        caps.formatSupported[0] = caps.formatSupported[1] = caps.formatSupported[2] = false;
+}
+
 template <>
 bool GPUCaps::ReadCurrentContext(const OGL::Extensions& wanted)
 {
@@ -305,8 +313,7 @@ bool GPUCaps::ReadCurrentContext(const OGL::Extensions& wanted)
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    if (renderer.compare(QLatin1String("Generic"), Qt::CaseInsensitive) == 0)
-        formatSupported[0] = formatSupported[1] = formatSupported[2] = false;
+    ApplyRendererQuirks(*this);
     extensions = got;
     return true;
 }
@@ -366,31 +373,40 @@ void SetAndPrintError(GPUCaps& caps, const QString& text, bool noGlError)
     qCritical("%s", qPrintable(msg));
 }
 
+namespace {
+// User texts are translated in the viewport's translation context.
+QString userTr(const char* text) { return QCoreApplication::translate("Nemro::GPU::FastViewport", text); }
+}  // namespace
+
 bool EvaluateDrawCaps(const GPUCaps& caps, bool initOk, unsigned wanted, QString& userText, QString& logText)
 {
     const QString card =
         caps.version.isEmpty() ? QString() : QString(" %1 ( %2 : %3 ) ").arg(caps.vendor, caps.renderer, caps.version);
-    const QString supportRequest = QStringLiteral("\n") +
-                                   QString("Please send us the log file \"NEMRO.log\" to %1").arg(SupportAddress()) +
-                                   QStringLiteral("\n");
+    const QString supportRequest = userTr("\n") +
+                                   userTr("Please send us the log file \"NEMRO.log\" to %1").arg(SupportAddress()) +
+                                   userTr("\n");
     userText.clear();
     logText.clear();
     if (initOk) {
-        const QString head = QString("Videocard <%1> not supported required caps:\n").arg(card);
-        userText = logText = head;
+        const char* head = "Videocard <%1> not supported required caps:\n";
+        logText = QString(head).arg(card);
+        userText = userTr(head).arg(card);
         int failures = 0;
-        auto add = [&](const QString& line) {
-            userText += line;
-            logText += line;
+        // `translated` is false for the two extension lines, which are shown as they are.
+        auto add = [&](const char* line, const QString& arg, bool translated) {
+            const QString plain = arg.isNull() ? QString(line) : QString(line).arg(arg);
+            const QString shown = !translated ? plain : (arg.isNull() ? userTr(line) : userTr(line).arg(arg));
+            logText += plain;
+            userText += shown;
             ++failures;
         };
-        if (caps.maxTextureSize < 128) add(QString(" Too small texture size: %1x%1\n").arg(caps.maxTextureSize));
-        if (caps.textureUnits < 2) add(QString(" Not enough blend stages: %1\n").arg(caps.textureUnits));
-        if (!caps.formatSupported[TexARGB32]) add(QString(" Not supported texture format: %1\n").arg("32BGRA"));
-        if (!caps.extensions.testFlag(OGL::EXT_ARB_multitexture)) add(QStringLiteral(" ARB_multitexture\n"));
+        if (caps.maxTextureSize < 128) add(" Too small texture size: %1x%1\n", QString::number(caps.maxTextureSize), true);
+        if (caps.textureUnits < 2) add(" Not enough blend stages: %1\n", QString::number(caps.textureUnits), true);
+        if (!caps.formatSupported[TexARGB32]) add(" Not supported texture format: %1\n", QStringLiteral("32BGRA"), true);
+        if (!caps.extensions.testFlag(OGL::EXT_ARB_multitexture)) add(" ARB_multitexture\n", QString(), false);
         if (!caps.extensions.testFlag(OGL::EXT_ARB_texture_env_combine) &&
             !caps.extensions.testFlag(OGL::EXT_EXT_texture_env_combine))
-            add(QStringLiteral(" XXX_texture_env_combine\n"));
+            add(" XXX_texture_env_combine\n", QString(), false);
         if (failures == 0) {
             userText.clear();
             logText.clear();
@@ -399,10 +415,13 @@ bool EvaluateDrawCaps(const GPUCaps& caps, bool initOk, unsigned wanted, QString
         if (unsigned(caps.extensions) != wanted) userText += supportRequest;
         return false;
     }
-    if (!caps.version.isEmpty())
-        userText = logText = QStringLiteral("Can't initialize hardware accelerator:\n") + card;
-    else
-        userText = logText = QStringLiteral("No graphic 3d accelerator has been found.\n");
+    if (!caps.version.isEmpty()) {
+        logText = QStringLiteral("Can't initialize hardware accelerator:\n") + card;
+        userText = userTr("Can't initialize hardware accelerator:\n") + card;
+    } else {
+        logText = QStringLiteral("No graphic 3d accelerator has been found.\n");
+        userText = userTr("No graphic 3d accelerator has been found.\n");
+    }
     userText += supportRequest;
     return false;
 }

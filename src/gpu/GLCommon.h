@@ -128,6 +128,10 @@ bool GPUCaps::Init(const OGL::Extensions& wanted);
 template <>
 bool GPUCaps::ReadCurrentContext(const OGL::Extensions& wanted);
 
+// Format support that the probe cannot see: a renderer named "Generic" (in any case) loses
+// formats 0 to 2.
+void ApplyRendererQuirks(GPUCaps& caps);
+
 // Logs a GL failure; once the record is initialised the message becomes its error text.
 void SetAndPrintError(GPUCaps& caps, const QString& text, bool noGlError);
 

@@ -385,6 +385,7 @@ void GPUWidget::createContext()
     }
     auto c = std::make_unique<OGL::cContext>(mode, this);
     if (OGL::cContext::Create(c.get())) m_context = std::move(c);
+    else showError();  // the error text of the capability record says why
 }
 
 bool GPUWidget::event(QEvent* e)

@@ -128,6 +128,13 @@ TEST(GLCapabilities, ExtensionWordsAndVerdicts)
     caps.textureUnits = 4;
     EXPECT_TRUE(EvaluateDrawCaps(caps, true, wanted, user, log));
 
+    GPUCaps generic;
+    generic.renderer = "gEnErIc";
+    std::fill(std::begin(generic.formatSupported), std::end(generic.formatSupported), true);
+    ApplyRendererQuirks(generic);
+    EXPECT_FALSE(generic.formatSupported[0] || generic.formatSupported[1] || generic.formatSupported[2]);
+    EXPECT_TRUE(generic.formatSupported[3] && generic.formatSupported[7]);
+
     GPUCaps none;
     EXPECT_FALSE(EvaluateDrawCaps(none, false, wanted, user, log));
     EXPECT_TRUE(user.startsWith("No graphic 3d accelerator has been found.\n"));
