@@ -77,7 +77,6 @@ public:
     void SetDrawEffect(DataView::DrawEffect e) { m_effect = e; }
     void SetOpacity(float o) { m_opacity = o; }
     void SetLineColor(const QColor& c) { m_lineColor = c; }
-    void SetLineStyle(DataView::LineStyle s) { m_lineStyle = s; }
     void EndConstruct();
 
     void BeginUpdate() { m_flags |= Updating; }

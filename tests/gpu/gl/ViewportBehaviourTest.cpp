@@ -242,6 +242,60 @@ TEST_F(Shown, OverlayMaskAndClipEffects)
     vp->Disconnect(&deco);
 }
 
+TEST_F(Shown, DirectThreeLevelAndContrastEffects)
+{
+    auto base = solid(256, 192, qRgb(136, 136, 136), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    DataPyramid mask(PixelFormat({Mask}, TypeUInt8), SizeT<int>(96, 32), ProfilePtr());
+    const PixelFormat mf({Mask}, TypeUInt8);
+    const unsigned char v0 = 0, v1 = 1, v200 = 200, v255 = 255;
+    fill(mask, tRegion<int>(RectT<int>(0, 0, 32, 32)), &v0, mf);
+    fill(mask, tRegion<int>(RectT<int>(32, 0, 64, 32)), &v1, mf);
+    fill(mask, tRegion<int>(RectT<int>(64, 0, 80, 32)), &v200, mf);
+    fill(mask, tRegion<int>(RectT<int>(80, 0, 96, 32)), &v255, mf);
+    vp->Connect(&mask, PointT<double>(10, 10), 4, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    vp->SetImagePivotScale(PointT<double>(128, 96), PointT<double>(1, 1), false);
+    QImage shot = frame();
+    auto at = [&](int ix) { return shot.pixel(10 + ix, 20) & 0xFFFFFFu; };
+    EXPECT_EQ(at(10), 0x000000u);
+    EXPECT_EQ(at(40), 0x808080u);
+    EXPECT_EQ(at(70), 0x808080u);
+    EXPECT_EQ(at(90), 0xFFFFFFu);
+    vp->SetDrawEffect(&mask, 3, true);  // the channel as opaque grey
+    shot = frame();
+    EXPECT_EQ(at(10), 0x000000u);
+    EXPECT_EQ(at(70), 0xC8C8C8u);
+    EXPECT_EQ(at(90), 0xFFFFFFu);
+    vp->Disconnect(&mask);
+
+    // Contrast lines: black over a light background with GL_NV_blend_square, else inverted.
+    Decoration deco;
+    DisconnectGuard guard2{vp.get()};
+    deco.BeginConstruct(9, 1.0f, true, 4);
+    deco.DrawLine(10, 100, 100, 100, true, 1);
+    deco.SetDrawEffect(2);
+    deco.SetLineColor(QColor(255, 0, 0));
+    deco.DrawLine(10, 120, 100, 120, true, 2);
+    deco.DrawLine(0, 140, 64, 140, true, 3);
+    deco.EndConstruct();
+    deco.UpdateLineStyle(2, 0x10000);  // pattern 0: not drawn
+    deco.UpdateLineStyle(3, DataView::LineDashed);
+    vp->Connect(&deco);
+    shot = frame();
+    const bool square = vp->getGPUCaps()->extensions.testFlag(OGL::EXT_NV_blend_square);
+    const QRgb contrast = shot.pixel(50, 100) & 0xFFFFFFu;
+    if (square) EXPECT_EQ(contrast, 0x000000u);
+    else EXPECT_EQ(contrast, 0x777777u);
+    EXPECT_EQ(shot.pixel(50, 120) & 0xFFFFFFu, 0x888888u);
+    // 0x7777 read from bit 0: three pixels on, one off.
+    int on = 0;
+    for (int x = 0; x < 64; ++x)
+        if ((shot.pixel(x, 140) & 0xFFFFFFu) == 0xFF0000u) ++on;
+    EXPECT_EQ(on, 48);
+    vp->Disconnect(&deco);
+}
+
 TEST_F(Shown, ScrollingKeepsTexturesAndUploadsTheNewColumn)
 {
     QImage img(2048, 256, QImage::Format_RGB32);
