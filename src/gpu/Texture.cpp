@@ -129,7 +129,10 @@ void cTexture2D::dropObject()
 {
     if (!m_object) return;
     if (--m_object->count == 0) {
-        if (m_object->name && QOpenGLContext::currentContext()) glDeleteTextures(1, &m_object->name);
+        // Names belong to the context that made them: another current context must not lose
+        // a texture of its own. Without their context the names go with that context.
+        if (m_object->name && QOpenGLContext::currentContext() == m_object->context)
+            glDeleteTextures(1, &m_object->name);
         delete m_object;
     }
     m_object = nullptr;
@@ -340,7 +343,7 @@ void cTexture2D::Unlock(sTexLockInfo& info)
     GLuint internal, glFormat, type, align;
     OGL::glGetColorFormat(info.uploadFormat, internal, glFormat, type, align);
     if (!m_object) {
-        m_object = new sObject{1, 0};
+        m_object = new sObject{1, 0, QOpenGLContext::currentContext()};
         glGenTextures(1, &m_object->name);
     }
     glBindTexture(GL_TEXTURE_2D, m_object->name);

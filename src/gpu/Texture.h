@@ -78,6 +78,7 @@ private:
     struct sObject {
         int count;
         GLuint name;
+        const void* context;  // the GL context that made the name
     };
     bool implLock(sTexLockInfo& info);
     void dropObject();

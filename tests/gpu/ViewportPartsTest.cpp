@@ -363,6 +363,30 @@ TEST(TextureCacheEntries, ConvertedPixelsFollowChanges)
     EXPECT_LT((second[10 * 130 + 100] >> 16) & 255, (first[0] >> 16) & 255);
 }
 
+TEST(TextureCacheEntries, LabWithoutProfileUsesTheDefaults)
+{
+    const PixelFormat lab({L, A, B}, TypeUInt8);
+    DataPyramid pyramid(lab, SizeT<int>(4, 1), ProfilePtr());
+    const unsigned char px[3] = {180, 100, 160};
+    fill(pyramid, tRegion<int>(RectT<int>(0, 0, 4, 1)), px, lab);
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{L, A, B}, SmartPtr<CMM::cProfile>()));
+    ASSERT_EQ(entry->format, TexXRGB32);
+    ASSERT_TRUE(entry->processor);
+    uint32_t out[4];
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 4, 1), out, 16));
+    const auto proc = GetProcessingCMM(lab, ManagerCMM_Profile()->Get("*Lab"), PixelFormat({Blue, Green, Red}, TypeUInt8),
+                                       ManagerCMM_Profile()->Get("*sRGB"), CMM::icRenderingIntent(0xFFFFFFFF),
+                                       CMM::icRenderingIntent(0xFFFFFFFF), QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
+    ASSERT_TRUE(proc);
+    unsigned char bgr[3];
+    proc->Process(px, bgr, 1);
+    EXPECT_NEAR(int(out[3] & 0xFF), bgr[0], 1);
+    EXPECT_NEAR(int((out[3] >> 8) & 0xFF), bgr[1], 1);
+    EXPECT_NEAR(int((out[3] >> 16) & 0xFF), bgr[2], 1);
+    EXPECT_EQ(out[3] >> 24, 255u);
+}
+
 TEST(TextureCacheEntries, SingleInkShowsInverted)
 {
     const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeUInt16);

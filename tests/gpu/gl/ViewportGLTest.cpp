@@ -65,7 +65,7 @@ TEST_F(ViewFixture, CapabilityTestAcceptsTheRenderer)
 
 // Every view pixel inside the image equals the level pixel it shows, through the same
 // conversion (here none: the image and the display share the profile object).
-void expectImage(FastViewport& v, const QImage& shot, const DataPyramid& p, int tolerance)
+void expectImage(FastViewport& v, const QImage& shot, const DataPyramid& p, int tolerance, int minChecked = 1000)
 {
     double z = v.ImageZoom();
     const int level = p.GetLevelForScale(z);
@@ -91,7 +91,7 @@ void expectImage(FastViewport& v, const QImage& shot, const DataPyramid& p, int 
                 if (++bad < 5) ADD_FAILURE() << "view " << x << "," << y << " level " << lx << "," << ly;
             }
         }
-    EXPECT_GT(checked, 1000);
+    EXPECT_GE(checked, minChecked);
     EXPECT_EQ(bad, 0);
 }
 
@@ -115,6 +115,30 @@ TEST_F(ViewFixture, ShowsThePyramidAtSeveralZoomsAndPans)
         expectImage(*vp, shot, pyr, 1);
     }
     vp->Disconnect(&pyr);
+}
+
+// Small images and sizes around the 64- and 128-pixel tile borders, with and without alpha.
+TEST_F(ViewFixture, SmallImagesAndTileBorders)
+{
+    const QSize sizes[] = {{1, 1}, {63, 65}, {64, 64}, {129, 127}, {255, 257}};
+    for (const QSize& sz : sizes)
+        for (bool alpha : {false, true}) {
+            QImage img = pattern(sz.width(), sz.height());
+            if (alpha) img = img.convertToFormat(QImage::Format_ARGB32);
+            PixelPlane plane;
+            QImage2DataStorage<PixelPlane>(plane, img, false, alpha);
+            plane.setProfile(vp->MonitorProfile());
+            DataPyramid pyr;
+            pyr = plane;
+            vp->Connect(&pyr, PointT<double>(0, 0), 0, 1.0f);
+            for (double zoom : {1.0, 2.0}) {
+                vp->SetImagePivotScale(PointT<double>(sz.width() / 2.0, sz.height() / 2.0), PointT<double>(zoom, zoom),
+                                       false);
+                SCOPED_TRACE(testing::Message() << sz.width() << "x" << sz.height() << " alpha " << alpha << " zoom " << zoom);
+                expectImage(*vp, frame(), pyr, 1, 1);
+            }
+            vp->Disconnect(&pyr);
+        }
 }
 
 TEST_F(ViewFixture, HidingGivesTheGLObjectsBackAndShowingStartsAfresh)
