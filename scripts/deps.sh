@@ -11,6 +11,7 @@ PACKAGES=(
   zlib1g-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
   xvfb xauth
   libxml2-utils xclip qttools5-dev-tools qttranslations5-l10n
+  libgl1-mesa-dri libgl-dev
   libopencv-dev
   libvips-dev
 )

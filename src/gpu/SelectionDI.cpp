@@ -1,0 +1,315 @@
+#include "gpu/SelectionDI.h"
+
+#include <cmath>
+
+#include "gpu/FastViewport.h"
+
+namespace Nemro::GPU {
+
+using namespace Nemro::DataStorage;
+
+namespace {
+
+int rha(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+// The mask of a set of channels: Gray; else the only channel; else the lowest of two or more
+// of Alpha, Mask, Selection and Extra; else the lowest channel.
+Channel chooseMask(const ChannelSet& all, const ChannelSet& aux)
+{
+    if (all.contains(Gray)) return Gray;
+    if (all.count() == 1) return all.front();
+    if (aux.count() >= 2) return aux.front();
+    return all.isEmpty() ? ChannelNone : all.front();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Outline
+
+bool cVectorSelection::Init(const DataChannel* mask)
+{
+    if (!m_dirty) return true;
+    ClearPolyGroups();
+    m_dirty = false;
+    if (!mask) return true;
+    DataChannel converted;
+    if (mask->type() != TypeUInt8) {
+        converted = DataChannel(mask->size(), TypeUInt8);
+        converted.copy(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), PointT<int>(0, 0));
+        mask = &converted;
+    }
+    std::vector<Vectorizer::sSegment> segments;
+    Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127, segments);
+    if (segments.empty()) return false;
+    m_polylines = Vectorizer::PolylineSegments(segments, m_points);
+    FillGroups(m_points, m_polylines);
+    return !m_groups.empty();
+}
+
+bool cVectorSelection::Init(const PixelPlane* plane)
+{
+    if (!m_dirty) return true;
+    if (!plane) return Init(static_cast<const DataChannel*>(nullptr));
+    const Channel c = chooseMask(plane->channelSet(FilterAll), plane->channelSet(FilterAuxiliary));
+    return Init(c == ChannelNone ? nullptr : plane->channelReadOnly(c));
+}
+
+bool cVectorSelection::Init(const DataPyramid* pyramid)
+{
+    if (!m_dirty) return true;
+    if (!pyramid || pyramid->levelCount() == 0) return Init(static_cast<const DataChannel*>(nullptr));
+    const PyramidLevel& l0 = pyramid->level(0);
+    const Channel c = chooseMask(l0.channelSet(FilterColor | FilterAuxiliary), l0.channelSet(FilterAuxiliary));
+    return Init(c == ChannelNone ? nullptr : pyramid->channelReadOnly(c));
+}
+
+void cVectorSelection::FillGroups(const std::vector<Vectorizer::sPolyPoint>& points, int count)
+{
+    m_groups.assign(size_t(std::max(count, 0)), sGroup());
+    size_t h = 0;
+    for (int g = 0; g < count && h < points.size(); ++g) {
+        const size_t e = std::min(points.size(), size_t(std::max<int32_t>(points[h].y, int32_t(h + 1))));
+        sGroup& grp = m_groups[size_t(g)];
+        grp.first = int(h + 1);
+        grp.count = int(e - h - 1);
+        RectT<int> b;
+        for (size_t i = h + 1; i < e; ++i) {
+            const auto& p = points[i];
+            if (i == h + 1) b = RectT<int>(p.x, p.y, p.x + 1, p.y + 1);
+            else {
+                b.left = std::min(b.left, p.x);
+                b.top = std::min(b.top, p.y);
+                b.right = std::max(b.right, p.x + 1);
+                b.bottom = std::max(b.bottom, p.y + 1);
+            }
+        }
+        grp.bounds = b;
+        h = e;
+    }
+    m_shapes.clear();
+    m_lastVisible = RectT<int>();
+    m_lastAxis[0] = m_lastAxis[1] = -1;
+}
+
+void cVectorSelection::ClearPolyGroups()
+{
+    for (const sShape& s : m_shapes)
+        if (!s.bounds.isEmpty()) m_lastDrawn.Include(s.bounds);
+    m_lastVisible = RectT<int>();
+    m_shapes.clear();
+    m_groups.clear();
+    m_simplifiedInUse = 0;
+    m_polylines = 0;
+    m_simplifiedPolylines = 0;
+    m_points.clear();
+    m_simplified.clear();
+}
+
+void cVectorSelection::MarkFullDirty(int)
+{
+    m_dirty = true;
+    ClearPolyGroups();
+}
+
+void cVectorSelection::MarkPartialDirty(int)
+{
+    m_dirty = true;
+    ClearPolyGroups();
+}
+
+RectT<double> cVectorSelection::GroupsBounds() const
+{
+    if (m_dirty) return RectT<double>();
+    RectT<double> r;
+    for (const sGroup& g : m_groups)
+        if (g.count >= 2 && !g.bounds.isEmpty()) r |= g.bounds;
+    return r;
+}
+
+void cVectorSelection::Transform(const RectT<int>& visible, const RectT<int>&, const tAffineTransform<double>& M)
+{
+    const PointT<double> o = M.map(PointT<double>(0, 0)), ux = M.map(PointT<double>(1, 0)),
+                         uy = M.map(PointT<double>(0, 1));
+    const double ax = std::hypot(ux.x - o.x, ux.y - o.y), ay = std::hypot(uy.x - o.x, uy.y - o.y);
+    const int tx = rha(o.x), ty = rha(o.y);
+    const double eps = double(1e-6f);
+    if (visible == m_lastVisible && std::fabs(ax - m_lastAxis[0]) <= eps && std::fabs(ay - m_lastAxis[1]) <= eps &&
+        tx == m_lastTx && ty == m_lastTy && !m_shapes.empty())
+        return;
+    m_lastVisible = visible;
+    m_lastAxis[0] = ax;
+    m_lastAxis[1] = ay;
+    m_lastTx = tx;
+    m_lastTy = ty;
+    const double s = std::max(ax, ay);
+    const double d = 1.0 - 1.0 / s;
+    if (s < 0.5 && !m_simplifiedInUse) {
+        m_simplifiedInUse = 1;
+        if (m_simplified.empty()) m_simplifiedPolylines = Vectorizer::Simplify(m_simplified, m_points, m_polylines);
+        FillGroups(m_simplified, m_simplifiedPolylines);
+        m_lastVisible = visible;
+        m_lastAxis[0] = ax;
+        m_lastAxis[1] = ay;
+    } else if (s >= 0.5 && m_simplifiedInUse) {
+        m_simplifiedInUse = 0;
+        FillGroups(m_points, m_polylines);
+        m_lastVisible = visible;
+        m_lastAxis[0] = ax;
+        m_lastAxis[1] = ay;
+    }
+    const std::vector<Vectorizer::sPolyPoint>& pts = m_simplifiedInUse ? m_simplified : m_points;
+    auto viewRect = [&](const RectT<int>& b) {
+        const PointT<double> c[4] = {M.map(PointT<double>(b.left, b.top)), M.map(PointT<double>(b.right, b.top)),
+                                     M.map(PointT<double>(b.right, b.bottom)), M.map(PointT<double>(b.left, b.bottom))};
+        double x0 = c[0].x, y0 = c[0].y, x1 = x0, y1 = y0;
+        for (const auto& p : c) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return RectT<int>(int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1)));
+    };
+    auto mapGroup = [&](const sGroup& g, std::vector<PointT<float>>& out) {
+        bool X = false, Y = false;
+        for (int i = 0; i < g.count; ++i) {
+            const auto& p = pts[size_t(g.first + i)];
+            double ox, oy;
+            if (s <= 1) {
+                ox = oy = d / 2;
+            } else if (!(p.kind & 1u)) {
+                ox = X ? d : 0;
+                oy = Y ? d : 0;
+                X = Y = false;
+            } else if (!(p.kind & 2u)) {
+                ox = d;
+                oy = Y ? d : 0;
+                X = true;
+                Y = false;
+            } else {
+                ox = X ? d : 0;
+                oy = d;
+                X = false;
+                Y = true;
+            }
+            const PointT<double> m = M.map(PointT<double>(p.x + ox, p.y + oy));
+            out.push_back(PointT<float>(float(rha(m.x)), float(rha(m.y))));
+        }
+    };
+    auto used = [&](const sGroup& g, RectT<int>& clipped) {
+        if (g.count < 2 || g.bounds.isEmpty()) return false;
+        clipped = g.bounds & visible;
+        return !clipped.isEmpty();
+    };
+    m_shapes.clear();
+    const int n = int(m_groups.size());
+    if (n <= 49) {
+        m_shapes.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            RectT<int> c;
+            if (!used(m_groups[size_t(i)], c)) continue;
+            sShape& sh = m_shapes[size_t(i)];
+            sh.strip.reserve(size_t(m_groups[size_t(i)].count));
+            mapGroup(m_groups[size_t(i)], sh.strip);
+            sh.flags = 1;
+            sh.bounds = viewRect(c);
+        }
+        return;
+    }
+    m_shapes.resize(50);
+    const int per = int(std::ceil(float(n) / 50.0f));
+    for (int k = 0; k < 50; ++k) {
+        sShape& sh = m_shapes[size_t(k)];
+        sh.segments.reserve(size_t(per) * 30);
+        for (int gi = k * per; gi < std::min(n, k * per + per); ++gi) {
+            RectT<int> c;
+            if (!used(m_groups[size_t(gi)], c)) continue;
+            std::vector<PointT<float>> mapped;
+            mapGroup(m_groups[size_t(gi)], mapped);
+            for (size_t i = 1; i < mapped.size(); ++i) {
+                sh.segments.push_back(mapped[i - 1]);
+                sh.segments.push_back(mapped[i]);
+            }
+            sh.bounds |= viewRect(c);
+        }
+        if (!sh.segments.empty()) sh.flags = 1;
+    }
+}
+
+bool cVectorSelection::AddLastDirtyBackground(tRegion<int>& dirty, const RectT<int>& view)
+{
+    if (m_lastDrawn.isEmpty()) return false;
+    tRegion<int> r = m_lastDrawn;
+    r.ClipTo(view);
+    if (r.isEmpty()) return false;
+    for (const RectT<int>& rect : r) dirty.Include(rect);
+    m_lastDrawn.clear();
+    return true;
+}
+
+bool cVectorSelection::AddDirtyBackground(tRegion<int>& dirty, const RectT<int>& view, bool)
+{
+    bool any = AddLastDirtyBackground(dirty, view);
+    for (const sShape& s : m_shapes) {
+        if (s.bounds.isEmpty()) continue;
+        RectT<int> r = s.bounds;
+        r &= view;
+        if (r.isEmpty()) continue;
+        dirty.Include(r);
+        any = true;
+    }
+    return any;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item
+
+SelectionDI::SelectionDI(FastViewport*, const DataPyramid* pyramid, const PointT<double>& baseOffset)
+    : m_pyramid(pyramid), m_offset(baseOffset)
+{
+    if (pyramid && pyramid->levelCount() > 0) m_channels = pyramid->level(0).channelSet(FilterColor | FilterAuxiliary);
+}
+
+SelectionDI::~SelectionDI() = default;
+
+QObject* SelectionDI::Object() const { return const_cast<DataPyramid*>(m_pyramid); }
+
+bool SelectionDI::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& dirty, const RectT<int>& view, bool tickFired,
+                                        int& animationRequests)
+{
+    if (!m_visible || !m_pyramid || m_pyramid->levelCount() == 0) return m_outline.AddLastDirtyBackground(dirty, view);
+    m_notReady = true;
+    const RectT<double> r = vp->ImageViewRect(m_pyramid, true);
+    if (r.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);
+    if (!m_outline.Init(m_pyramid)) return m_outline.AddLastDirtyBackground(dirty, view);
+    RectT<int> ri(rha(r.left), rha(r.top), rha(r.right), rha(r.bottom));
+    if (!ri.isEmpty()) ri &= m_pyramid->level(0).bounds();
+    if (ri.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);
+    const PointT<double> sc = vp->ImageScale();
+    const PointT<double> o = vp->Image2Viewport(PointT<double>(0, 0), m_pyramid);
+    const tAffineTransform<double> M(sc.x, 0, 0, sc.y, o.x, o.y);
+    m_outline.Transform(ri, view, M);
+    if (m_outline.AddDirtyBackground(dirty, view, tickFired)) {
+        m_notReady = false;
+        ++animationRequests;
+    }
+    return true;
+}
+
+bool SelectionDI::CanPaintGPU(const tRegion<int>&) const
+{
+    return m_visible && !m_notReady && m_pyramid && m_pyramid->levelCount() > 0;
+}
+
+void SelectionDI::PaintGPU(FastViewport* vp, const tRegion<int>& region)
+{
+    for (cVectorSelection::sShape& s : m_outline.Shapes()) {
+        if (s.flags == 0 || !region.intersects(s.bounds)) continue;
+        if (!s.segments.empty()) vp->Draw_LineAnts(s.segments.data(), s.segments.size(), false, QColor(Qt::white));
+        if (!s.strip.empty()) vp->Draw_LineAnts(s.strip.data(), s.strip.size(), true, QColor(Qt::white));
+        s.flags = 2;
+    }
+}
+
+}  // namespace Nemro::GPU

@@ -1,0 +1,103 @@
+// The selection outline: a pyramid connected with draw effect 8 is shown as the marching-ants
+// outline of its mask. The outline is traced into polylines once per change of the pyramid and
+// turned into view-space point lists only when the visible part, the scale or the whole-pixel
+// translation of the view changed.
+#pragma once
+
+#include <vector>
+
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/filters/Vectorizer.h"
+#include "gpu/DrawItem.h"
+
+namespace Nemro::GPU {
+
+class cVectorSelection {
+public:
+    struct sGroup {
+        int first = 0, count = 0;
+        RectT<int> bounds;
+    };
+    struct sShape {
+        int flags = 0;  // 1 has points to draw, 2 has been painted
+        RectT<int> bounds;
+        std::vector<PointT<float>> segments;
+        std::vector<PointT<float>> strip;
+    };
+
+    bool Init(const DataStorage::PixelPlane* plane);
+    bool Init(const DataStorage::DataChannel* mask);
+    bool Init(const DataStorage::DataPyramid* pyramid);
+    void ClearPolyGroups();
+    void FillGroups(const std::vector<DataStorage::Vectorizer::sPolyPoint>& points, int count);
+    void MarkFullDirty(int);
+    void MarkPartialDirty(int);
+    std::vector<sShape>::const_iterator begin() const { return m_shapes.begin(); }
+    std::vector<sShape>::const_iterator end() const { return m_shapes.end(); }
+    std::vector<sShape>& Shapes() { return m_shapes; }
+    RectT<double> GroupsBounds() const;
+    void Transform(const RectT<int>& visible, const RectT<int>& view, const tAffineTransform<double>& imageToView);
+    bool AddLastDirtyBackground(tRegion<int>& dirty, const RectT<int>& view);
+    bool AddDirtyBackground(tRegion<int>& dirty, const RectT<int>& view, bool);
+
+    bool IsDirty() const { return m_dirty; }
+    int GroupCount() const { return int(m_groups.size()); }
+    int PolylineCount() const { return m_polylines; }
+    bool SimplifiedInUse() const { return m_simplifiedInUse != 0; }
+
+private:
+    bool m_dirty = true;
+    RectT<int> m_lastVisible;
+    double m_lastAxis[2] = {-1, -1};
+    int m_lastTx = 0, m_lastTy = 0;
+    std::vector<sGroup> m_groups;
+    std::vector<sShape> m_shapes;
+    int m_simplifiedInUse = 0;
+    int m_polylines = 0;
+    int m_simplifiedPolylines = 0;
+    std::vector<DataStorage::Vectorizer::sPolyPoint> m_points;
+    std::vector<DataStorage::Vectorizer::sPolyPoint> m_simplified;
+    tRegion<int> m_lastDrawn;
+};
+
+class SelectionDI : public DrawItemWO {
+public:
+    SelectionDI(FastViewport* vp, const DataStorage::DataPyramid* pyramid, const PointT<double>& baseOffset);
+    ~SelectionDI() override;
+
+    bool AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& dirty, const RectT<int>& view, bool tickFired,
+                               int& animationRequests) override;
+    bool CanPaintGPU(const tRegion<int>& region) const override;
+    void PaintGPU(FastViewport* vp, const tRegion<int>& region) override;
+    bool IsResourcesGPU() const override { return false; }
+    void CleanupGPU(FastViewport*) override {}
+
+    QObject* Object() const override;
+    PointT<double> BaseOffset() const override { return m_offset; }
+    void SetBaseOffset(const PointT<double>& offset) override { m_offset = offset; }
+    DataView::DrawEffect DrawEffect() const override { return 8; }
+    void SetDrawEffect(DataView::DrawEffect) override {}
+    float Opacity() const override { return 1.0f; }
+    void SetOpacity(float) override {}
+    bool IsVisible() const override { return m_visible; }
+    void SetVisible(bool visible) override { m_visible = visible; }
+    const DataStorage::ChannelSet& ChannelsFilter() const override { return m_channels; }
+    void SetChannelsFilter(const DataStorage::ChannelSet& channels) override { m_channels = channels; }
+    bool DirectCopy() const override { return true; }
+    void MarkFullDirty(int id) override { m_outline.MarkFullDirty(id); }
+    void MarkPartialDirty(int id) override { m_outline.MarkPartialDirty(id); }
+
+    RectT<double> LocalBounds() const { return m_outline.GroupsBounds(); }
+    cVectorSelection& Outline() { return m_outline; }
+
+private:
+    const DataStorage::DataPyramid* m_pyramid;
+    DataStorage::ChannelSet m_channels;
+    PointT<double> m_offset;
+    bool m_visible = true;
+    bool m_notReady = true;
+    cVectorSelection m_outline;
+};
+
+}  // namespace Nemro::GPU

@@ -1,0 +1,421 @@
+// Parts of the view that need no GL context: zoom steps, texture conversions, single-value
+// checks, the capability verdict, clip items, decorations and the texture cache entries.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cmm/ManagerCMM_Profile.h"
+#include "cmm/ProcessingCMM.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "gpu/ClipperItem.h"
+#include "gpu/Decoration.h"
+#include "gpu/GLCommon.h"
+#include "gpu/GPUWidget.h"
+#include "gpu/ImageScale.h"
+#include "gpu/Texture.h"
+#include "gpu/TextureGrid.h"
+#include "support/MessageCatcher.h"
+
+using namespace Nemro;
+using namespace Nemro::GPU;
+using namespace Nemro::DataStorage;
+using Nemro::TestSupport::MessageCatcher;
+
+namespace {
+
+TEST(ImageScaleSteps, StepsAndSliderPositions)
+{
+    EXPECT_DOUBLE_EQ(ImageScale(64).ZoomIn(), 64.0);
+    EXPECT_DOUBLE_EQ(ImageScale(0.01).ZoomOut(), 0.01);
+    EXPECT_DOUBLE_EQ(ImageScale(0.33).ZoomIn(), 0.5);
+    EXPECT_DOUBLE_EQ(ImageScale(0.5).ZoomOut(), 0.33);
+    EXPECT_DOUBLE_EQ(ImageScale(0.9995).ZoomIn(), 1.25);
+    EXPECT_DOUBLE_EQ(ImageScale(1.0005).ZoomOut(), 0.66);
+    EXPECT_DOUBLE_EQ(ImageScale(1.1).ZoomIn(), 1.25);
+    EXPECT_DOUBLE_EQ(ImageScale(1.1).ZoomOut(), 1.0);
+    EXPECT_DOUBLE_EQ(ImageScale(0.01).AsPos(), 0.0);
+    EXPECT_NEAR(ImageScale(0.5).AsPos(), 7.0 / 18, 1e-12);
+    EXPECT_DOUBLE_EQ(ImageScale(1.0).AsPos(), 0.5);
+    EXPECT_NEAR(ImageScale(2.0).AsPos(), 0.5 + 4.0 / 28, 1e-12);
+    EXPECT_DOUBLE_EQ(ImageScale(64).AsPos(), 1.0);
+    EXPECT_DOUBLE_EQ(ImageScale(100).AsPos(), 1.0);
+    ImageScale s;
+    s.SetByPos(0.25);
+    EXPECT_NEAR(double(s), 0.225, 1e-12);
+    for (double z = 0.01; z <= 64; z *= 1.37) {
+        ImageScale r;
+        r.SetByPos(ImageScale(z).AsPos());
+        EXPECT_NEAR(double(r), z, 1e-9 * z) << z;
+    }
+}
+
+TEST(TextureFormats, SizesAlphaAndConversions)
+{
+    EXPECT_EQ(TexPixelSize(TexNone), 0);
+    EXPECT_FALSE(HasTextureAlpha(TexXRGB32));
+    EXPECT_TRUE(HasTextureAlpha(TexARGB32));
+    const unsigned char grey[2] = {200, 7};
+    uint32_t out[2];
+    ConvertTexture(out, TexARGB32, 8, grey, SizeT<int>(2, 1), TexGray8);
+    EXPECT_EQ(out[0], 0xFFC8C8C8u);
+    ConvertTexture(out, TexARGB32, 8, grey, SizeT<int>(2, 1), TexAlpha8);
+    EXPECT_EQ(out[0], 0xC8FFFFFFu);
+    uint32_t words[2] = {0x00112233u, 0x7F445566u};
+    ConvertTexture(words, TexARGB32, 8, words, SizeT<int>(2, 1), TexXRGB32);
+    EXPECT_EQ(words[0], 0xFF112233u);
+    EXPECT_EQ(words[1], 0xFF445566u);
+    // 2 x 2 mean without rounding; a single row rounds.
+    const unsigned char src[4] = {1, 2, 3, 5};
+    unsigned char dst[1] = {0};
+    GenMipMap(dst, 1, src, SizeT<int>(2, 2), TexGray8);
+    EXPECT_EQ(dst[0], 2);
+    GenMipMap(dst, 1, src, SizeT<int>(2, 1), TexGray8);
+    EXPECT_EQ(dst[0], 2);
+}
+
+TEST(TextureFormats, SingleValueCheck)
+{
+    std::vector<uint32_t> tile(128 * 128, 0);
+    unsigned v = 1;
+    auto bytes = [&] { return reinterpret_cast<const unsigned char*>(tile.data()); };
+    EXPECT_EQ(CheckMonotone(v, bytes(), SizeT<int>(128, 128), TexARGB32), -1);
+    EXPECT_EQ(v, 0u);
+    for (size_t i = 0; i < tile.size(); ++i) tile[i] = uint32_t(i & 0xFFFFFF);
+    EXPECT_EQ(CheckMonotone(v, bytes(), SizeT<int>(128, 128), TexARGB32), -2);
+    EXPECT_EQ(v, 0x00FFFFFFu);
+    std::fill(tile.begin(), tile.end(), 0xFF102030u);
+    EXPECT_EQ(CheckMonotone(v, bytes(), SizeT<int>(128, 128), TexARGB32), 1);
+    EXPECT_EQ(v, 0xFF102030u);
+    tile[5000] = 0xFF102031u;
+    EXPECT_EQ(CheckMonotone(v, bytes(), SizeT<int>(128, 128), TexARGB32), 0);
+    std::vector<unsigned char> g(64, 200);
+    EXPECT_EQ(CheckMonotone(v, g.data(), SizeT<int>(8, 8), TexGray8), 1);
+    EXPECT_EQ(v, 0xFF000000u + 200u * 0x010101u);
+    std::fill(g.begin(), g.end(), 0);
+    EXPECT_EQ(CheckMonotone(v, g.data(), SizeT<int>(8, 8), TexAlpha8), -1);
+    std::fill(g.begin(), g.end(), 255);
+    EXPECT_EQ(CheckMonotone(v, g.data(), SizeT<int>(8, 8), TexAlpha8), 1);
+    EXPECT_EQ(v, 0xFF000000u);
+}
+
+TEST(GLCapabilities, ExtensionWordsAndVerdicts)
+{
+    MessageCatcher catcher;
+    EXPECT_FALSE(OGL::HasExtention("GL_ARB_multitexture", "GL_ARB_multitextureX GL_EXT_bgra", true));
+    EXPECT_TRUE(OGL::HasExtention("GL_EXT_bgra", "GL_ARB_multitextureX GL_EXT_bgra", true));
+    EXPECT_FALSE(OGL::HasExtention("GL_EXT_bgra", nullptr, false));
+    EXPECT_TRUE(catcher.criticals().join("").contains("OGL extention 'GL_EXT_bgra' not found"));
+
+    GPUCaps caps;
+    caps.state = 1;
+    caps.version = "2.1";
+    caps.vendor = "V";
+    caps.renderer = "R";
+    caps.maxTextureSize = 64;
+    caps.textureUnits = 1;
+    caps.formatSupported[TexARGB32] = true;
+    const unsigned wanted = 0x2018681u;
+    caps.extensions = OGL::Extensions(OGL::eExtensions(wanted));
+    QString user, log;
+    EXPECT_FALSE(EvaluateDrawCaps(caps, true, wanted, user, log));
+    EXPECT_TRUE(user.contains(" Too small texture size: 64x64\n"));
+    EXPECT_TRUE(user.contains(" Not enough blend stages: 1\n"));
+    EXPECT_TRUE(log.contains(" Not enough blend stages: 1\n"));
+    EXPECT_FALSE(user.contains("NEMRO.log"));  // every wanted extension exists: no support request
+    caps.maxTextureSize = 2048;
+    caps.textureUnits = 4;
+    EXPECT_TRUE(EvaluateDrawCaps(caps, true, wanted, user, log));
+
+    GPUCaps generic;
+    generic.renderer = "gEnErIc";
+    std::fill(std::begin(generic.formatSupported), std::end(generic.formatSupported), true);
+    ApplyRendererQuirks(generic);
+    EXPECT_FALSE(generic.formatSupported[0] || generic.formatSupported[1] || generic.formatSupported[2]);
+    EXPECT_TRUE(generic.formatSupported[3] && generic.formatSupported[7]);
+
+    GPUCaps none;
+    EXPECT_FALSE(EvaluateDrawCaps(none, false, wanted, user, log));
+    EXPECT_TRUE(user.startsWith("No graphic 3d accelerator has been found.\n"));
+    EXPECT_TRUE(user.contains("NEMRO.log"));
+}
+
+TEST(GLContexts, DepthAndStencilRequests)
+{
+    MessageCatcher catcher;
+    struct Case {
+        int colour, depth, stencil;
+        int wantColour, wantDepth, wantStencil;
+        const char* log;
+    } const cases[] = {
+        {8, 0, 0, 16, 0, 0, nullptr},
+        {16, -1, -1, 16, 16, 0, nullptr},
+        {16, 24, 0, 16, 16, 0, "Change Z-Buffer from 24 to 16 depth\n"},
+        {24, -1, 12, 24, 24, 8, "Change S-Buffer from 12 to 8 depth\n"},
+    };
+    for (const Case& c : cases) {
+        catcher.clear();
+        sDisplayMode m;
+        m.colorBits = c.colour;
+        m.depthBits = c.depth;
+        m.stencilBits = c.stencil;
+        OGL::CheckDepthStencil(m);
+        EXPECT_EQ(m.colorBits, c.wantColour);
+        EXPECT_EQ(m.depthBits, c.wantDepth);
+        EXPECT_EQ(m.stencilBits, c.wantStencil);
+        if (c.log) EXPECT_TRUE(catcher.criticals().contains(c.log)) << c.log;
+        else EXPECT_TRUE(catcher.criticals().isEmpty());
+    }
+}
+
+TEST(Decorations, DirtyAreasAreAlignedAndRepaintedOnceWhenHidden)
+{
+    Decoration deco;
+    deco.BeginConstruct(2, 1.0f, true, 4);
+    deco.DrawArea(3.2, 3.2, 7.7, 7.7, true, true, 1);  // bounds 3.2 .. 8.7
+    deco.EndConstruct();
+    std::vector<bool> repaints;
+    QObject::connect(&deco, &Decoration::Repaint, [&](bool full) { repaints.push_back(full); });
+    deco.SetConnected(true);
+    tRegion<int> dirty;
+    int requests = 0;
+    const RectT<int> view(0, 0, 100, 100);
+    EXPECT_TRUE(deco.AddDirtyBackgroundGPU(nullptr, dirty, view, false, requests));
+    EXPECT_EQ(deco.LastDrawnArea(), RectT<int>(0, 0, 16, 16));
+    EXPECT_EQ(dirty.BoundsBox(), RectT<int>(0, 0, 16, 16));
+    EXPECT_EQ(requests, 0);
+    deco.BeginUpdate();
+    deco.EndUpdate();
+    ASSERT_EQ(repaints.size(), 1u);
+    EXPECT_FALSE(repaints[0]);  // drawn before: no full redraw needed
+    deco.SetVisible(false);
+    tRegion<int> again;
+    EXPECT_TRUE(deco.AddDirtyBackgroundGPU(nullptr, again, view, false, requests));
+    EXPECT_EQ(again.BoundsBox(), RectT<int>(0, 0, 16, 16));
+    tRegion<int> none;
+    EXPECT_FALSE(deco.AddDirtyBackgroundGPU(nullptr, none, view, false, requests));
+    EXPECT_TRUE(none.isEmpty());
+    // Ants shapes ask for animation frames.
+    Decoration ants;
+    ants.BeginConstruct(8, 1.0f, true, 3);
+    ants.DrawLine(0, 0, 20, 0, true, 1);
+    ants.DrawLine(0, 5, 20, 5, true, 2);
+    ants.EndConstruct();
+    tRegion<int> d2;
+    int anim = 0;
+    ants.AddDirtyBackgroundGPU(nullptr, d2, view, false, anim);
+    EXPECT_EQ(anim, 2);
+}
+
+TEST(ClipItems, BoundsAreasAndSignals)
+{
+    ClipperItem clip;
+    int invalidations = 0;
+    QObject::connect(&clip, &ClipperItem::Invalidate, [&] { ++invalidations; });
+    clip.BeginConstruct(true);
+    clip.SetArea(10, 10, 19, 19);
+    clip.SetTransform(tAffineTransform<double>());
+    EXPECT_EQ(invalidations, 0);
+    clip.EndConstruct();
+    EXPECT_EQ(invalidations, 1);
+    EXPECT_EQ(clip.LocalBounds(), RectT<double>(10, 10, 20, 20));
+    RectT<int> dirty;
+    clip.GetDirtyBackground(dirty, RectT<int>(0, 0, 100, 100));
+    EXPECT_EQ(dirty, RectT<int>(8, 8, 24, 24));
+
+    ClipperItem cut;
+    cut.BeginConstruct(false);
+    cut.SetArea(10, 10, 19, 19);
+    cut.EndConstruct();
+    RectT<int> whole;
+    cut.GetDirtyBackground(whole, RectT<int>(0, 0, 100, 100));
+    EXPECT_EQ(whole, RectT<int>(0, 0, 100, 100));
+
+    ClipperItem empty;
+    RectT<int> nothing;
+    empty.GetDirtyBackground(nothing, RectT<int>(0, 0, 100, 100));
+    EXPECT_TRUE(nothing.isEmpty());
+}
+
+TEST(Decorations, ClipItemDestroyedWhileAttachedDetachesItself)
+{
+    MessageCatcher catcher;
+    Decoration deco;
+    deco.BeginConstruct(2, 1.0f, true, 4);
+    deco.DrawArea(0, 0, 9, 9, true, true, -1);
+    deco.EndConstruct();
+    auto* clip = new ClipperItem;
+    clip->BeginConstruct(true);
+    clip->SetArea(0, 0, 4, 4);
+    clip->EndConstruct();
+    deco.SetClipperItem(clip);
+    EXPECT_EQ(deco.ClipperItem(), clip);
+    delete clip;
+    EXPECT_EQ(deco.ClipperItem(), nullptr);
+    EXPECT_EQ(deco.HitTest(PointT<double>(8, 8), 0), std::vector<int>{-1});
+}
+
+TEST(Decorations, ShapeBoundsAndHitTests)
+{
+    Decoration deco;
+    deco.BeginConstruct(2, 1.0f, true, 4);
+    const PointT<double> dot(5, 5);
+    deco.DrawDots(&dot, 1, true, -3);
+    deco.DrawLine(0, 40, 10, 40, true, -4);
+    deco.DrawArea(0, 60, 9, 69, false, true, -5);
+    deco.DrawPie(PointT<double>(100, 100), 10, 0.0, 0, M_PI, true, true, -6);
+    deco.EndConstruct();
+    EXPECT_EQ(deco.Shape(0)->Bounds(), RectT<double>(4.5, 4.5, 6.5, 6.5));
+    EXPECT_EQ(deco.HitTest(PointT<double>(8.0, 5), 1), std::vector<int>{-3});
+    EXPECT_TRUE(deco.HitTest(PointT<double>(8.2, 5), 1).empty());
+    EXPECT_EQ(deco.HitTest(PointT<double>(5, 42.5), 1), std::vector<int>{-4});
+    EXPECT_TRUE(deco.HitTest(PointT<double>(5, 42.6), 1).empty());
+    EXPECT_EQ(deco.HitTest(PointT<double>(11.5, 65), 1), std::vector<int>{-5});
+    EXPECT_TRUE(deco.HitTest(PointT<double>(11.6, 65), 1).empty());
+    // A pie of ratio 0 is degenerate: no interior, its outline is the flat diameter.
+    const RectT<double> pb = deco.Shape(3)->Bounds();
+    EXPECT_FALSE(pb.isEmpty());
+    EXPECT_TRUE(std::isfinite(pb.bottom));
+    EXPECT_TRUE(deco.HitTest(PointT<double>(100, 100), 0).empty());
+    EXPECT_EQ(deco.HitTest(PointT<double>(95, 100), 1), std::vector<int>{-6});
+}
+
+TEST(Decorations, RepaintAndVisibility)
+{
+    Decoration deco;
+    std::vector<bool> repaints;
+    QObject::connect(&deco, &Decoration::Repaint, [&](bool full) { repaints.push_back(full); });
+    deco.BeginConstruct(2, 1.0f, true, 4);
+    deco.DrawLine(0, 0, 10, 0, false, 1);
+    deco.EndConstruct();
+    EXPECT_FALSE(deco.IsShown());
+    deco.SetConnected(true);
+    deco.BeginUpdate();
+    deco.UpdateVisible(1, true);
+    deco.UpdateLine(2, 0, 0, 5, 5);
+    deco.EndUpdate();
+    EXPECT_TRUE(deco.IsShown());
+    ASSERT_EQ(repaints.size(), 1u);
+    EXPECT_TRUE(repaints[0]);  // never drawn yet: a full repaint
+}
+
+// A CMYK image without a profile, shown with no display profile, is converted through the
+// default profiles rather than read as if it had red, green and blue channels.
+TEST(TextureCacheEntries, CmykWithoutProfilesUsesTheDefaults)
+{
+    const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeUInt8);
+    DataPyramid pyramid(cmyk, SizeT<int>(8, 4), ProfilePtr());
+    const unsigned char a[4] = {10, 200, 30, 0}, b[4] = {250, 20, 0, 60};
+    fill(pyramid, tRegion<int>(RectT<int>(0, 0, 4, 4)), a, cmyk);
+    fill(pyramid, tRegion<int>(RectT<int>(4, 0, 8, 4)), b, cmyk);
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{Cyan, Magenta, Yellow, Black}, SmartPtr<CMM::cProfile>()));
+    ASSERT_EQ(entry->format, TexXRGB32);
+    ASSERT_EQ(entry->mode, 1);
+    std::vector<uint32_t> out(32, 0xDEADBEEFu);
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 8, 4), out.data(), 32));
+    const auto proc = GetProcessingCMM(cmyk, ManagerCMM_Profile()->Get("*CMYK"), PixelFormat({Blue, Green, Red}, TypeUInt8),
+                                       ManagerCMM_Profile()->Get("*sRGB"), CMM::icRenderingIntent(0xFFFFFFFF),
+                                       CMM::icRenderingIntent(0xFFFFFFFF), QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
+    ASSERT_TRUE(proc);
+    for (const unsigned char* px : {a, b}) {
+        unsigned char bgr[3];
+        proc->Process(px, bgr, 1);
+        const uint32_t got = out[px == a ? 0 : 7];
+        EXPECT_EQ(got >> 24, 255u);
+        EXPECT_NEAR(int(got & 0xFF), bgr[0], 1);
+        EXPECT_NEAR(int((got >> 8) & 0xFF), bgr[1], 1);
+        EXPECT_NEAR(int((got >> 16) & 0xFF), bgr[2], 1);
+    }
+}
+
+// The converted pixels are kept, and a change of the source reconverts exactly the changed part.
+TEST(TextureCacheEntries, ConvertedPixelsFollowChanges)
+{
+    const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeUInt8);
+    DataPyramid pyramid(cmyk, SizeT<int>(130, 70), ProfilePtr());
+    const unsigned char a[4] = {0, 0, 0, 0}, b[4] = {255, 0, 0, 0};
+    fill(pyramid, tRegion<int>(RectT<int>(0, 0, 130, 70)), a, cmyk);
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{Cyan, Magenta, Yellow, Black}, SmartPtr<CMM::cProfile>()));
+    ASSERT_EQ(entry->mode, 1);
+    ASSERT_TRUE(entry->processed);
+    std::vector<uint32_t> first(130 * 70), second(130 * 70);
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 130, 70), first.data(), 130 * 4));
+    EXPECT_TRUE(entry->processed->level(0).dirty.isEmpty());
+    int change = 0;
+    QObject::connect(&pyramid, &DataPyramid::Updated, [&](int id) {
+        change = id;
+        entry->SourcePartialDirty(id);
+    });
+    fill(pyramid, tRegion<int>(RectT<int>(100, 10, 101, 11)), b, cmyk);
+    pyramid.NotifyChanges();
+    ASSERT_NE(change, 0);
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 130, 70), second.data(), 130 * 4));
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 130; ++x) {
+            const size_t i = size_t(y) * 130 + x;
+            if (x == 100 && y == 10) EXPECT_NE(second[i], first[i]);
+            else ASSERT_EQ(second[i], first[i]) << x << "," << y;
+        }
+    // The cyan pixel shows darker red than the white paper.
+    EXPECT_LT((second[10 * 130 + 100] >> 16) & 255, (first[0] >> 16) & 255);
+}
+
+TEST(TextureCacheEntries, LabWithoutProfileUsesTheDefaults)
+{
+    const PixelFormat lab({L, A, B}, TypeUInt8);
+    DataPyramid pyramid(lab, SizeT<int>(4, 1), ProfilePtr());
+    const unsigned char px[3] = {180, 100, 160};
+    fill(pyramid, tRegion<int>(RectT<int>(0, 0, 4, 1)), px, lab);
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{L, A, B}, SmartPtr<CMM::cProfile>()));
+    ASSERT_EQ(entry->format, TexXRGB32);
+    ASSERT_TRUE(entry->processor);
+    uint32_t out[4];
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 4, 1), out, 16));
+    const auto proc = GetProcessingCMM(lab, ManagerCMM_Profile()->Get("*Lab"), PixelFormat({Blue, Green, Red}, TypeUInt8),
+                                       ManagerCMM_Profile()->Get("*sRGB"), CMM::icRenderingIntent(0xFFFFFFFF),
+                                       CMM::icRenderingIntent(0xFFFFFFFF), QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
+    ASSERT_TRUE(proc);
+    unsigned char bgr[3];
+    proc->Process(px, bgr, 1);
+    EXPECT_NEAR(int(out[3] & 0xFF), bgr[0], 1);
+    EXPECT_NEAR(int((out[3] >> 8) & 0xFF), bgr[1], 1);
+    EXPECT_NEAR(int((out[3] >> 16) & 0xFF), bgr[2], 1);
+    EXPECT_EQ(out[3] >> 24, 255u);
+}
+
+TEST(TextureCacheEntries, SingleInkShowsInverted)
+{
+    const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeUInt16);
+    DataPyramid pyramid(cmyk, SizeT<int>(2, 1), ProfilePtr());
+    const uint16_t full[4] = {65535, 0, 0, 0}, none[4] = {0, 0, 0, 0};
+    fill(pyramid, tRegion<int>(RectT<int>(0, 0, 1, 1)), full, cmyk);
+    fill(pyramid, tRegion<int>(RectT<int>(1, 0, 2, 1)), none, cmyk);
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{Cyan}, SmartPtr<CMM::cProfile>()));
+    ASSERT_EQ(entry->format, TexGray8);
+    EXPECT_TRUE(entry->DirectCopy());
+    unsigned char out[2] = {7, 7};
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 2, 1), out, 2));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 255);
+}
+
+TEST(TextureCacheEntries, UnsupportedChannelSets)
+{
+    MessageCatcher catcher;
+    DataPyramid pyramid(PixelFormat({Red, Mask}, TypeUInt8), SizeT<int>(4, 4), ProfilePtr());
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{Red}, SmartPtr<CMM::cProfile>()));
+    EXPECT_EQ(entry->format, TexNone);
+    EXPECT_TRUE(catcher.criticals().contains("Unsupported channel set format\n"));
+    DataPyramid mask(PixelFormat({Mask}, TypeUInt8), SizeT<int>(4, 4), ProfilePtr());
+    SmartPtr<cTextureGrid::sCacheEntry> m(new cTextureGrid::sCacheEntry(&mask, ChannelSet{}, SmartPtr<CMM::cProfile>()));
+    EXPECT_EQ(m->format, TexAlpha8);
+    EXPECT_TRUE(m->DirectCopy());
+}
+
+}  // namespace
