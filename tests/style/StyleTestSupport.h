@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 #include "datastorage/Settings.h"
 #include "style/StyleApplication.h"
@@ -41,9 +42,21 @@ TestApplication* testApp();
 
 // A white image of the given size to draw into; pixel() reads one pixel as QColor.
 QImage canvas(int w, int h, QColor fill = Qt::white);
-inline QColor pixel(const QImage& image, int x, int y)
+// One pixel, compared with colours by their 8-bit ARGB value.
+struct Px {
+    QRgb value;
+    bool operator==(const QColor& c) const { return value == c.rgba(); }
+    bool operator!=(const QColor& c) const { return value != c.rgba(); }
+    bool operator==(const Px& o) const { return value == o.value; }
+    friend void PrintTo(const Px& p, std::ostream* os)
+    {
+        *os << "rgba(" << qRed(p.value) << "," << qGreen(p.value) << "," << qBlue(p.value) << ","
+            << qAlpha(p.value) << ")";
+    }
+};
+inline Px pixel(const QImage& image, int x, int y)
 {
-    return QColor::fromRgba(image.pixel(x, y));
+    return Px{image.pixel(x, y)};
 }
 
 }  // namespace Nemro::StyleTest

@@ -1,0 +1,427 @@
+// Drawing of the main style, checked by element geometry and sampled colours on the offscreen
+// platform (no font-dependent pixels).
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPixmapCache>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include "StyleTestSupport.h"
+#include "style/NemroStyle.h"
+#include "style/Palette.h"
+#include "style/StyleCommon.h"
+#include "style/StyleManager.h"
+
+using namespace Nemro::Style;
+using Nemro::StyleTest::canvas;
+using Nemro::StyleTest::pixel;
+
+namespace {
+
+class Render : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StyleManager::applyStyle(new NemroStyle, 1.0);
+        style = qobject_cast<NemroStyle*>(QApplication::style());
+        palette = style->standardPalette();
+    }
+    const ExtendedPalette& skin() const { return style->extendedPalette(); }
+    NemroStyle* style = nullptr;
+    QPalette palette;
+};
+
+template <class Draw>
+QImage render(int w, int h, Draw draw)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    draw(p);
+    return image;
+}
+
+}  // namespace
+
+TEST_F(Render, MixColorsUsesOneIntegerDivision)
+{
+    const QColor a(200, 100, 0, 77), b(0, 51, 255);
+    const QColor m = mixColors(a, b, 50);
+    EXPECT_EQ(m, QColor(100, 75, 127, 77));
+    EXPECT_EQ(mixColors(a, b, 100).rgba(), a.rgba());
+}
+
+TEST_F(Render, FrameOutlinesTheRing)
+{
+    QStyleOptionFrame frame;
+    frame.rect = QRect(2, 3, 10, 8);
+    frame.palette = palette;
+    frame.lineWidth = 1;
+    const QImage img = render(16, 16, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_Frame, &frame, &p); });
+    const QColor mid = palette.color(QPalette::Midlight);
+    EXPECT_EQ(pixel(img, 2, 3), mid);
+    EXPECT_EQ(pixel(img, 11, 10), mid);
+    EXPECT_EQ(pixel(img, 6, 6), QColor(Qt::white));
+    EXPECT_EQ(pixel(img, 12, 10), QColor(Qt::white));
+    frame.lineWidth = 0;
+    const QImage none = render(16, 16, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_Frame, &frame, &p); });
+    EXPECT_EQ(pixel(none, 2, 3), QColor(Qt::white));
+}
+
+TEST_F(Render, CommandButtonFillByState)
+{
+    struct Case {
+        QStyle::State state;
+        int lighter;
+    };
+    const Case cases[] = {{QStyle::State_Enabled, 100},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver, 110},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken, 120},
+                          {QStyle::State_Enabled | QStyle::State_Sunken, 100},
+                          {QStyle::State_MouseOver, 100}};
+    for (const Case& c : cases) {
+        QStyleOptionButton button;
+        button.rect = QRect(0, 0, 20, 12);
+        button.palette = palette;
+        button.state = c.state;
+        const QImage img = render(20, 12, [&](QPainter& p) {
+            style->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &p);
+        });
+        EXPECT_EQ(pixel(img, 10, 6), palette.color(QPalette::Button).lighter(c.lighter)) << int(c.state);
+        EXPECT_EQ(pixel(img, 0, 0), palette.color(QPalette::Active, QPalette::Midlight));
+        EXPECT_EQ(pixel(img, 19, 11), palette.color(QPalette::Active, QPalette::Midlight));
+    }
+}
+
+TEST_F(Render, ArrowGeometryAndColours)
+{
+    // A 9 x 20 rectangle gives a size-9 arrow in an 8 x 8 image at (l, t + 5).
+    QStyleOption option;
+    option.rect = QRect(0, 0, 9, 20);
+    option.palette = palette;
+    option.state = QStyle::State_Enabled;
+    QPixmapCache::clear();
+    const QImage img = render(9, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &p); });
+    const QColor base = skin().getColor(Skin::IndicatorArrowBase, Qt::red);
+    QRect box;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 9; ++x)
+            if (pixel(img, x, y) != QColor(Qt::white)) {
+                EXPECT_EQ(pixel(img, x, y), base);
+                box |= QRect(x, y, 1, 1);
+            }
+    ASSERT_FALSE(box.isNull());
+    EXPECT_TRUE(QRect(0, 5, 8, 8).contains(box));
+    // Down arrow: wider at the top than at the bottom.
+    int top = 0, bottom = 0;
+    for (int x = 0; x < 9; ++x) {
+        top += pixel(img, x, box.top()) == base;
+        bottom += pixel(img, x, box.bottom()) == base;
+    }
+    EXPECT_GT(top, bottom);
+    option.rect = QRect(0, 0, 1, 20);
+    const QImage thin = render(9, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &p); });
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(pixel(thin, 0, y), QColor(Qt::white));
+    option.rect = QRect(0, 0, 9, 20);
+    option.state = QStyle::State_None;
+    const QImage off = render(9, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorArrowUp, &option, &p); });
+    EXPECT_EQ(pixel(off, box.center().x(), box.center().y()), skin().getColor(Skin::IndicatorArrowDisabled, Qt::red));
+}
+
+TEST_F(Render, CheckBoxImageFollowsStateAndFakeDisabledRule)
+{
+    QWidget panel;
+    QWidget child(&panel);
+    child.setEnabled(false);
+    QStyleOptionButton option;
+    option.rect = QRect(0, 0, 13, 13);
+    option.palette = palette;
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    option.state = QStyle::State_On;
+    auto draw = [&](const QWidget* w) {
+        return render(13, 13, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, w); });
+    };
+    QPixmap checked, checkedDisabled;
+    ASSERT_TRUE(style->getPixmap("skin/checkbox-checked.svg", checked));
+    ASSERT_TRUE(style->getPixmap("skin/checkbox-checked-disabled.svg", checkedDisabled));
+    auto same = [](const QImage& a, const QPixmap& b) {
+        QImage ref = canvas(13, 13);
+        QPainter p(&ref);
+        p.drawPixmap(0, 0, b);
+        p.end();
+        return a == ref;
+    };
+    EXPECT_TRUE(same(draw(&child), checkedDisabled));
+    panel.setEnabled(false);
+    StyleManager::SetFakeDisabled(&panel, 1);
+    // The child was only disabled through the panel: it is fake-disabled now.
+    child.setEnabled(true);
+    EXPECT_TRUE(StyleManager::GetFakeDisabledState(&child, false));
+    EXPECT_TRUE(same(draw(&child), checked));
+    EXPECT_EQ(option.state, QStyle::State_On);
+    EXPECT_EQ(option.palette.currentColorGroup(), QPalette::Disabled);
+    StyleManager::SetFakeDisabled(&panel, -1);
+}
+
+TEST_F(Render, ToolButtonPanelShapes)
+{
+    QToolButton none;
+    none.setProperty(nemroShapeProperty, "None");
+    QStyleOption option;
+    option.rect = QRect(0, 0, 20, 20);
+    option.palette = palette;
+    option.state = QStyle::State_Enabled | QStyle::State_On;
+    const QImage img = render(20, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &p, &none); });
+    const QColor highlight = skin().getColor(Skin::ToolButtonHighlight, Qt::red);
+    EXPECT_EQ(pixel(img, 10, 10), mixColors(palette.color(QPalette::Window), highlight, 80));
+    EXPECT_EQ(pixel(img, 1, 1), palette.color(QPalette::Active, QPalette::Midlight));
+    EXPECT_EQ(pixel(img, 0, 0), QColor(Qt::white));  // inset by int(s)
+    EXPECT_EQ(pixel(img, 19, 19), QColor(Qt::white));
+}
+
+TEST_F(Render, ScrollBarArrowLinesByShape)
+{
+    struct Case {
+        const char* shape;
+        int lines, offset;
+    };
+    for (const Case& c : {Case{"", 4, 2}, Case{"ScrollMini", 2, 1}, Case{"ScrollMidi", 3, 2}}) {
+        QWidget w;
+        w.setProperty(nemroShapeProperty, c.shape);
+        QStyleOptionSlider bar;
+        bar.orientation = Qt::Horizontal;
+        bar.rect = QRect(0, 0, 21, 21);
+        bar.palette = palette;
+        bar.state = QStyle::State_Enabled;
+        const QImage img = render(21, 21, [&](QPainter& p) { style->drawControl(QStyle::CE_ScrollBarAddLine, &bar, &p, &w); });
+        const QColor arrow = skin().getColor(Skin::SliderArrow, Qt::red);
+        const int cx = 10, cy = 10;
+        // Forward (right) arrow: the tip column at cx + offset holds one pixel, each column
+        // behind it two more.
+        for (int i = 0; i < c.lines; ++i) {
+            const int x = cx + c.offset - i;
+            int count = 0;
+            for (int y = 0; y < 21; ++y)
+                count += pixel(img, x, y) == arrow;
+            EXPECT_EQ(count, 2 * i + 1) << c.shape << " line " << i;
+        }
+        int behind = 0;
+        for (int y = 0; y < 21; ++y)
+            behind += pixel(img, cx + c.offset - c.lines, y) == arrow;
+        EXPECT_EQ(behind, 0) << c.shape;
+        // Frame on the outer sides only: the top edge, not the left (touching the page).
+        EXPECT_EQ(pixel(img, 5, 0), palette.color(QPalette::Active, QPalette::Midlight));
+        EXPECT_EQ(pixel(img, 0, 5), palette.color(QPalette::Window));
+        (void)cy;
+    }
+}
+
+TEST_F(Render, SplitterGripDots)
+{
+    // A 7-pixel-high handle of a vertical splitter 300 wide draws 20 dots in one row.
+    QStyleOption option;
+    option.rect = QRect(0, 0, 300, 7);
+    option.palette = palette;
+    option.state = QStyle::State_Enabled;
+    const QImage img = render(300, 7, [&](QPainter& p) { style->drawControl(QStyle::CE_Splitter, &option, &p); });
+    int dots = 0;
+    const int y = (7 - 2) / 2;
+    for (int x = 0; x < 300; ++x)
+        if (pixel(img, x, y) != QColor(Qt::white) && (x == 0 || pixel(img, x - 1, y) == QColor(Qt::white)))
+            ++dots;
+    EXPECT_EQ(dots, 20);
+    option.rect = QRect(0, 0, 14, 7);
+    const QImage small = render(14, 7, [&](QPainter& p) { style->drawControl(QStyle::CE_Splitter, &option, &p); });
+    for (int x = 0; x < 14; ++x)
+        EXPECT_EQ(pixel(small, x, y), QColor(Qt::white));
+}
+
+TEST_F(Render, ProgressBarGrooveAndContents)
+{
+    QStyleOptionProgressBar bar;
+    bar.rect = QRect(0, 0, 100, 19);
+    bar.palette = palette;
+    bar.state = QStyle::State_Enabled;
+    bar.minimum = 0;
+    bar.maximum = 100;
+    bar.progress = 50;
+    const QImage groove = render(100, 19, [&](QPainter& p) { style->drawControl(QStyle::CE_ProgressBarGroove, &bar, &p); });
+    EXPECT_EQ(pixel(groove, 50, 9), skin().getColor(Skin::ProgressBarBackground, Qt::red));
+    const QImage img = render(100, 19, [&](QPainter& p) { style->drawControl(QStyle::CE_ProgressBarContents, &bar, &p); });
+    const QColor item = skin().getColor(Skin::ProgressBarItem, Qt::red);
+    // a = 100 - 2 - 2 = 96, n = 48: squares from x = 2 to 49; q = 19 - 4 = 15 wide, gap 1.
+    EXPECT_EQ(pixel(img, 2, 9), item);
+    EXPECT_EQ(pixel(img, 16, 9), item);
+    EXPECT_EQ(pixel(img, 17, 9), QColor(Qt::white));
+    EXPECT_EQ(pixel(img, 48, 9), item);
+    EXPECT_EQ(pixel(img, 49, 9), QColor(Qt::white));  // the gap after the third square
+    EXPECT_EQ(pixel(img, 50, 9), QColor(Qt::white));
+    EXPECT_EQ(pixel(img, 10, 1), QColor(Qt::white));
+    EXPECT_EQ(pixel(img, 10, 2), item);
+}
+
+// A bar whose maximum equals a non-zero minimum used to divide by zero; it shows a full bar.
+TEST_F(Render, ProgressBarWithEmptyRangeIsFull)
+{
+    QStyleOptionProgressBar bar;
+    bar.rect = QRect(0, 0, 60, 19);
+    bar.palette = palette;
+    bar.state = QStyle::State_Enabled;
+    bar.minimum = 5;
+    bar.maximum = 5;
+    bar.progress = 5;
+    bar.text = QStringLiteral("x");
+    const QImage img = render(60, 19, [&](QPainter& p) {
+        style->drawControl(QStyle::CE_ProgressBarContents, &bar, &p);
+        style->drawControl(QStyle::CE_ProgressBarLabel, &bar, &p);
+    });
+    EXPECT_EQ(pixel(img, 57, 3), skin().getColor(Skin::ProgressBarItem, Qt::red));
+}
+
+// Tick marks of a slider whose minimum equals its maximum used to divide by zero.
+TEST_F(Render, SliderWithEmptyRangeDrawsTicks)
+{
+    QStyleOptionSlider slider;
+    slider.rect = QRect(0, 0, 100, 40);
+    slider.palette = palette;
+    slider.state = QStyle::State_Enabled;
+    slider.orientation = Qt::Horizontal;
+    slider.minimum = 7;
+    slider.maximum = 7;
+    slider.sliderPosition = 7;
+    slider.tickPosition = QSlider::TicksAbove;
+    slider.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+    const QImage img = render(100, 40, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_Slider, &slider, &p); });
+    const QRect G = style->subControlRect(QStyle::CC_Slider, &slider, QStyle::SC_SliderGroove);
+    EXPECT_EQ(pixel(img, 50, G.center().y()), palette.color(QPalette::Button));
+    const QColor ticks = Skin::getColor(Skin::NavigatorTicks, Qt::red);
+    const int x = 13;  // len / 2 at position 0
+    EXPECT_EQ(pixel(img, x, G.top() - 3), ticks);
+}
+
+TEST_F(Render, SliderTicksGrowToTheMaximum)
+{
+    QStyleOptionSlider slider;
+    slider.rect = QRect(0, 0, 126, 40);
+    slider.palette = palette;
+    slider.state = QStyle::State_Enabled;
+    slider.orientation = Qt::Horizontal;
+    slider.minimum = 0;
+    slider.maximum = 100;
+    slider.tickInterval = 100;
+    slider.tickPosition = QSlider::TicksBothSides;
+    slider.subControls = QStyle::SC_SliderTickmarks;
+    const QImage img = render(126, 40, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_Slider, &slider, &p); });
+    const QRect G = style->subControlRect(QStyle::CC_Slider, &slider, QStyle::SC_SliderGroove);
+    const QColor ticks = Skin::getColor(Skin::NavigatorTicks, Qt::red);
+    auto runAbove = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < G.top(); ++y)
+            n += pixel(img, x, y) == ticks;
+        return n;
+    };
+    // At the minimum the tick has zero length: only its start point; at the maximum it is
+    // tickOffset - 3 = 9 pixels long (from G.t - 3 up to G.t - 12).
+    EXPECT_LE(runAbove(13), 1);
+    EXPECT_EQ(runAbove(113), 10);
+}
+
+TEST_F(Render, SpinBoxButtonsAndArrows)
+{
+    QStyleOptionSpinBox spin;
+    spin.rect = QRect(0, 0, 60, 20);
+    spin.palette = palette;
+    spin.state = QStyle::State_Enabled;
+    spin.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    spin.stepEnabled = QAbstractSpinBox::StepUpEnabled;
+    spin.frame = true;
+    const QImage img = render(60, 20, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_SpinBox, &spin, &p); });
+    const QRect up = style->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxUp);
+    const QRect down = style->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxDown);
+    EXPECT_EQ(up.width(), 19);
+    EXPECT_EQ(pixel(img, up.left() + 2, up.top() + 2), palette.color(QPalette::Shadow));
+    EXPECT_EQ(pixel(img, down.left() + 2, down.bottom() - 2), palette.color(QPalette::Shadow).darker(120));
+    // Up arrow tip at (cx, cy + 1), widening downwards over 3 rows.
+    const int cx = (up.left() + up.right()) / 2, cy = (up.top() + up.bottom()) / 2;
+    const QColor arrow = palette.color(QPalette::Active, QPalette::BrightText);
+    EXPECT_EQ(pixel(img, cx, cy + 1), arrow);
+    EXPECT_EQ(pixel(img, cx - 2, cy + 3), arrow);
+    EXPECT_NE(pixel(img, cx - 1, cy + 1), arrow);
+    const QColor disabledArrow = palette.color(QPalette::Disabled, QPalette::BrightText);
+    const int dcx = (down.left() + down.right()) / 2, dcy = (down.top() + down.bottom()) / 2;
+    EXPECT_EQ(pixel(img, dcx, dcy), disabledArrow);
+}
+
+TEST_F(Render, TriangularTabShapes)
+{
+    QStyleOptionTab tab;
+    tab.rect = QRect(0, 0, 40, 20);
+    tab.palette = palette;
+    tab.shape = QTabBar::TriangularNorth;
+    tab.state = QStyle::State_Enabled;
+    const QImage img = render(40, 20, [&](QPainter& p) { style->drawControl(QStyle::CE_TabBarTabShape, &tab, &p); });
+    EXPECT_EQ(pixel(img, 20, 10), skin().getColor(Skin::TabShadow, Qt::red));
+    EXPECT_EQ(pixel(img, 20, 18), skin().getColor(Skin::TabLineHighlight, Qt::red));
+    EXPECT_EQ(pixel(img, 20, 0), skin().getColor(Skin::TabLineShadow, Qt::red));
+    QWidget owner;
+    owner.setProperty("ActiveTabColor", QColor(1, 2, 3));
+    tab.state |= QStyle::State_Selected;
+    const QImage sel = render(40, 20, [&](QPainter& p) { style->drawControl(QStyle::CE_TabBarTabShape, &tab, &p, &owner); });
+    EXPECT_EQ(pixel(sel, 20, 10), QColor(1, 2, 3));
+    tab.shape = QTabBar::RoundedNorth;
+    const QImage rounded = render(40, 20, [&](QPainter& p) { style->drawControl(QStyle::CE_TabBarTabShape, &tab, &p); });
+    EXPECT_EQ(rounded, canvas(40, 20));
+}
+
+TEST_F(Render, ToolBarLinesAtTopOnlyOne)
+{
+    QStyleOptionToolBar bar;
+    bar.rect = QRect(0, 0, 30, 10);
+    bar.palette = palette;
+    bar.lineWidth = 1;
+    bar.toolBarArea = Qt::TopToolBarArea;
+    bar.positionOfLine = QStyleOptionToolBar::OnlyOne;
+    const QImage img = render(30, 10, [&](QPainter& p) { style->drawControl(QStyle::CE_ToolBar, &bar, &p); });
+    const QColor light = palette.color(QPalette::Window).lighter(104);
+    const QColor border = palette.color(QPalette::Window).darker(178);
+    EXPECT_EQ(pixel(img, 5, 9), light);
+    EXPECT_EQ(pixel(img, 5, 8), mixColors(palette.color(QPalette::Window), border, 50));
+    EXPECT_EQ(pixel(img, 5, 0), light);
+    bar.lineWidth = 0;
+    EXPECT_EQ(render(30, 10, [&](QPainter& p) { style->drawControl(QStyle::CE_ToolBar, &bar, &p); }), canvas(30, 10));
+}
+
+TEST_F(Render, HeaderSectionsShareTheirDividingLine)
+{
+    QStyleOptionHeader header;
+    header.rect = QRect(5, 0, 20, 10);
+    header.palette = palette;
+    header.orientation = Qt::Horizontal;
+    header.position = QStyleOptionHeader::Beginning;
+    header.state = QStyle::State_Enabled;
+    const QImage img = render(30, 10, [&](QPainter& p) { style->drawControl(QStyle::CE_HeaderSection, &header, &p); });
+    const QColor border = palette.color(QPalette::Window).darker(178);
+    EXPECT_EQ(pixel(img, 4, 5), border);
+    header.position = QStyleOptionHeader::OnlyOneSection;
+    const QImage only = render(30, 10, [&](QPainter& p) { style->drawControl(QStyle::CE_HeaderSection, &header, &p); });
+    EXPECT_EQ(pixel(only, 4, 5), QColor(Qt::white));
+    EXPECT_EQ(pixel(only, 5, 5), border);
+}
+
+TEST_F(Render, MenuSeparatorLine)
+{
+    QStyleOptionMenuItem item;
+    item.rect = QRect(0, 0, 60, 6);
+    item.palette = palette;
+    item.menuItemType = QStyleOptionMenuItem::Separator;
+    item.state = QStyle::State_Enabled;
+    const QImage img = render(60, 6, [&](QPainter& p) { style->drawControl(QStyle::CE_MenuItem, &item, &p); });
+    const QColor corner = mixColors(palette.color(QPalette::Window), palette.color(QPalette::Window).darker(178), 50);
+    EXPECT_EQ(pixel(img, 5, 2), corner);
+    EXPECT_EQ(pixel(img, 54, 2), corner);
+    EXPECT_EQ(pixel(img, 4, 2), palette.color(QPalette::Window).lighter(103));
+    EXPECT_EQ(pixel(img, 55, 2), palette.color(QPalette::Window).lighter(103));
+}
