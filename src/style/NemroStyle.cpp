@@ -320,6 +320,16 @@ bool NemroStyle::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool NemroStyle::event(QEvent* event)
+{
+    // The proxy hands its events to the base style; the animation timer is this object's own.
+    if (event->type() == QEvent::Timer) {
+        timerEvent(static_cast<QTimerEvent*>(event));
+        return true;
+    }
+    return QProxyStyle::event(event);
+}
+
 void NemroStyle::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_animationTimer && m_animationTimer) {

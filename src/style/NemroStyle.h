@@ -108,6 +108,7 @@ public:
                       const QWidget* widget = nullptr) const override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
     // The text and icon rectangles of a tab.
     void tabLayout(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect,
