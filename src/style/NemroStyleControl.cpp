@@ -113,6 +113,23 @@ void NemroStyle::drawControlElement(ControlElement element, const QStyleOption* 
         if (const auto* tab = typed<QStyleOptionTab>(option, QStyleOption::SO_Tab))
             drawTabLabel(tab, painter, widget);
         return;
+    case CE_ProgressBar: {
+        // The base style would place the parts with its own sub-element rectangles; the parts
+        // are placed here with this style's.
+        const auto* bar = typed<QStyleOptionProgressBar>(option, QStyleOption::SO_ProgressBar);
+        if (!bar)
+            return;
+        QStyleOptionProgressBar part = *bar;
+        part.rect = subElementRect(SE_ProgressBarGroove, bar, widget);
+        drawControl(CE_ProgressBarGroove, &part, painter, widget);
+        part.rect = subElementRect(SE_ProgressBarContents, bar, widget);
+        drawControl(CE_ProgressBarContents, &part, painter, widget);
+        if (bar->textVisible) {
+            part.rect = subElementRect(SE_ProgressBarLabel, bar, widget);
+            drawControl(CE_ProgressBarLabel, &part, painter, widget);
+        }
+        return;
+    }
     case CE_ProgressBarGroove: {
         if (!typed<QStyleOptionProgressBar>(option, QStyleOption::SO_ProgressBar))
             return;

@@ -6,6 +6,7 @@
 #include <QPixmapCache>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyleOption>
 #include <QToolButton>
 
@@ -424,4 +425,11 @@ TEST_F(Render, MenuSeparatorLine)
     EXPECT_EQ(pixel(img, 54, 2), corner);
     EXPECT_EQ(pixel(img, 4, 2), palette.color(QPalette::Window).lighter(103));
     EXPECT_EQ(pixel(img, 55, 2), palette.color(QPalette::Window).lighter(103));
+}
+
+TEST_F(Render, SliderWidgetHeightMakesRoomForTicks)
+{
+    QSlider slider(Qt::Horizontal);
+    slider.setTickPosition(QSlider::TicksBelow);
+    EXPECT_EQ(slider.sizeHint().height(), 8 + 12);
 }
