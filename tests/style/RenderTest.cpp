@@ -433,3 +433,258 @@ TEST_F(Render, SliderWidgetHeightMakesRoomForTicks)
     slider.setTickPosition(QSlider::TicksBelow);
     EXPECT_EQ(slider.sizeHint().height(), 8 + 12);
 }
+
+TEST_F(Render, CheckAndRadioImagesForEveryState)
+{
+    struct Case {
+        QStyle::PrimitiveElement element;
+        QStyle::State state;
+        const char* image;
+    };
+    const auto E = QStyle::State_Enabled;
+    const Case cases[] = {
+        {QStyle::PE_IndicatorCheckBox, E, "skin/checkbox-normal.svg"},
+        {QStyle::PE_IndicatorCheckBox, E | QStyle::State_MouseOver, "skin/checkbox-normal-hovered.svg"},
+        {QStyle::PE_IndicatorCheckBox, E | QStyle::State_Sunken | QStyle::State_MouseOver, "skin/checkbox-normal-clicked.svg"},
+        {QStyle::PE_IndicatorCheckBox, QStyle::State_None, "skin/checkbox-normal-disabled.svg"},
+        {QStyle::PE_IndicatorCheckBox, E | QStyle::State_On, "skin/checkbox-checked.svg"},
+        {QStyle::PE_IndicatorCheckBox, E | QStyle::State_On | QStyle::State_MouseOver, "skin/checkbox-checked-hovered.svg"},
+        {QStyle::PE_IndicatorCheckBox, QStyle::State_On, "skin/checkbox-checked-disabled.svg"},
+        {QStyle::PE_IndicatorCheckBox, E | QStyle::State_NoChange | QStyle::State_On, "skin/checkbox-partial.svg"},
+        {QStyle::PE_IndicatorCheckBox, E | QStyle::State_NoChange | QStyle::State_Sunken, "skin/checkbox-partial-clicked.svg"},
+        {QStyle::PE_IndicatorCheckBox, QStyle::State_NoChange, "skin/checkbox-partial-disabled.svg"},
+        {QStyle::PE_IndicatorItemViewItemCheck, E | QStyle::State_On, "skin/checkbox-checked.svg"},
+        {QStyle::PE_IndicatorRadioButton, E, "skin/radiobutton-normal.svg"},
+        {QStyle::PE_IndicatorRadioButton, E | QStyle::State_NoChange, "skin/radiobutton-normal.svg"},
+        {QStyle::PE_IndicatorRadioButton, E | QStyle::State_On, "skin/radiobutton-checked.svg"},
+        {QStyle::PE_IndicatorRadioButton, E | QStyle::State_On | QStyle::State_Sunken, "skin/radiobutton-checked-clicked.svg"},
+        {QStyle::PE_IndicatorRadioButton, QStyle::State_On, "skin/radiobutton-checked-disabled.svg"},
+        {QStyle::PE_IndicatorRadioButton, E | QStyle::State_MouseOver, "skin/radiobutton-normal-hovered.svg"},
+    };
+    for (const Case& c : cases) {
+        QStyleOptionButton option;
+        option.rect = QRect(3, 2, 13, 13);
+        option.palette = palette;
+        option.state = c.state;
+        const QImage drawn = render(20, 20, [&](QPainter& p) { style->drawPrimitive(c.element, &option, &p); });
+        QPixmap expected;
+        ASSERT_TRUE(style->getPixmap(c.image, expected)) << c.image;
+        const QImage reference = render(20, 20, [&](QPainter& p) { p.drawPixmap(3, 2, expected); });
+        EXPECT_EQ(drawn, reference) << c.image;
+    }
+}
+
+TEST_F(Render, MenuCheckMarksAtScaleTwo)
+{
+    StyleManager::applyStyle(new NemroStyle, 2.0);
+    style = qobject_cast<NemroStyle*>(QApplication::style());
+    QStyleOptionMenuItem item;
+    item.rect = QRect(0, 0, 30, 30);
+    item.palette = palette;
+    item.checked = true;
+    item.checkType = QStyleOptionMenuItem::NonExclusive;
+    item.state = QStyle::State_Enabled;
+    const QImage tick = render(30, 30, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &item, &p); });
+    QRect box;
+    int longest = 0;
+    for (int x = 0; x < 30; ++x) {
+        int run = 0;
+        for (int y = 0; y < 30; ++y)
+            if (pixel(tick, x, y) == palette.color(QPalette::Text)) {
+                box |= QRect(x, y, 1, 1);
+                ++run;
+            }
+        longest = std::max(longest, run);
+    }
+    EXPECT_EQ(box.width(), 14);
+    EXPECT_EQ(longest, 5);  // lines of length int(2s) = 4: five pixels
+    item.checkType = QStyleOptionMenuItem::Exclusive;
+    const QImage dot = render(30, 30, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &item, &p); });
+    QRect dotBox;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (qGray(dot.pixel(x, y)) < 200)
+                dotBox |= QRect(x, y, 1, 1);
+    EXPECT_EQ(dotBox.width(), 8);
+    EXPECT_EQ(dotBox.height(), 8);
+    item.checked = false;
+    EXPECT_EQ(render(30, 30, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &item, &p); }),
+              canvas(30, 30));
+    StyleManager::applyStyle(new NemroStyle, 1.0);
+}
+
+TEST_F(Render, BranchExpanderBox)
+{
+    QStyleOption option;
+    option.rect = QRect(0, 0, 20, 20);
+    option.palette = palette;
+    option.state = QStyle::State_Children | QStyle::State_Item;
+    const QImage closed = render(20, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &p); });
+    const QColor half = mixColors(palette.color(QPalette::Window), palette.color(QPalette::Text), 50);
+    // Box outline of QRect((6, 6), (13, 13)), covering 6 to 14; sign lines through (10, 10).
+    EXPECT_EQ(pixel(closed, 6, 6), half);
+    EXPECT_EQ(pixel(closed, 14, 14), half);
+    EXPECT_EQ(pixel(closed, 8, 10), half);
+    EXPECT_EQ(pixel(closed, 10, 8), half);
+    EXPECT_EQ(pixel(closed, 7, 7), palette.color(QPalette::Base));
+    option.state |= QStyle::State_Open;
+    const QImage open = render(20, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &p); });
+    EXPECT_EQ(pixel(open, 8, 10), half);
+    EXPECT_EQ(pixel(open, 10, 8), palette.color(QPalette::Base));
+}
+
+TEST_F(Render, SizeGripIsDrawnFiveAbove)
+{
+    QStyleOption option;
+    option.rect = QRect(2, 10, 16, 16);
+    option.palette = palette;
+    option.state = QStyle::State_Enabled;
+    const QImage img = render(20, 30, [&](QPainter& p) { style->drawControl(QStyle::CE_SizeGrip, &option, &p); });
+    QPixmap grip;
+    ASSERT_TRUE(style->getPixmap("skin/statusbar-resizeico.png", grip));
+    const QImage reference = render(20, 30, [&](QPainter& p) { p.drawPixmap(2, 5, grip); });
+    EXPECT_EQ(img, reference);
+}
+
+TEST_F(Render, TabWidgetFrameWithOneLine)
+{
+    QWidget owner;
+    owner.setProperty(nemroShapeProperty, "BorderNone");
+    owner.setContentsMargins(0, 0, 0, 0);
+    QStyleOptionTabWidgetFrame frame;
+    frame.rect = QRect(0, 0, 30, 20);
+    frame.palette = palette;
+    frame.shape = QTabBar::TriangularNorth;
+    const QImage img = render(30, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &p, &owner); });
+    const QColor line = skin().getColor(Skin::TabLineHighlight, Qt::red);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(pixel(img, x, 0), line);
+    EXPECT_EQ(pixel(img, 0, 10), palette.color(QPalette::Window));
+    EXPECT_EQ(pixel(img, 29, 19), palette.color(QPalette::Window));
+}
+
+TEST_F(Render, ToolTypeButtonShowsTheCornerMenuTriangle)
+{
+    QToolButton button;
+    button.setProperty(nemroShapeProperty, "ToolType");
+    QStyleOptionToolButton option;
+    option.rect = QRect(0, 0, 30, 30);
+    option.palette = palette;
+    option.state = QStyle::State_Enabled;
+    option.features = QStyleOptionToolButton::HasMenu;
+    option.subControls = QStyle::SC_ToolButton;
+    option.toolButtonStyle = Qt::ToolButtonIconOnly;
+    const QImage img = render(30, 30, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, &button); });
+    const QColor arrow = skin().getColor(Skin::IndicatorArrowBase, Qt::red);
+    QRect box;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (pixel(img, x, y) == arrow || pixel(img, x, y) == skin().getColor(Skin::IndicatorArrowShadow, Qt::red))
+                box |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(QRect(24, 24, 6, 6).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_FALSE(box.isEmpty());
+    // The same with shape None: no arrow, and an icon-only button gets no panel.
+    QToolButton none;
+    none.setProperty(nemroShapeProperty, "None");
+    QPixmap icon(8, 8);
+    icon.fill(Qt::blue);
+    option.icon = QIcon(icon);
+    const QImage plain = render(30, 30, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, &none); });
+    EXPECT_EQ(pixel(plain, 0, 0), QColor(Qt::white));
+    EXPECT_EQ(pixel(plain, 15, 15), QColor(Qt::blue));
+    EXPECT_EQ(pixel(plain, 28, 28), QColor(Qt::white));
+}
+
+TEST_F(Render, GlowStaysWithinItsRadius)
+{
+    QToolButton button;
+    button.setProperty(nemroShapeProperty, "None");
+    QStyleOptionToolButton option;
+    option.rect = QRect(0, 0, 80, 30);
+    option.palette = palette;
+    option.palette.setColor(QPalette::ButtonText, Qt::black);
+    option.state = QStyle::State_Enabled;
+    option.text = QStringLiteral("Glow");
+    option.font = QApplication::font();
+    option.toolButtonStyle = Qt::ToolButtonTextOnly;
+    const QColor background(40, 40, 40);
+    auto draw = [&](QStyle::State extra) {
+        QImage image = canvas(80, 30, background);
+        QPainter p(&image);
+        option.state = QStyle::State_Enabled | extra;
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, &button);
+        return image;
+    };
+    const QImage plain = draw(QStyle::State_None);
+    const QImage glow = draw(QStyle::State_MouseOver);
+    // Text pixels of the plain drawing, and every pixel the glow changed.
+    int changed = 0, far = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x) {
+            if (glow.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            ++changed;
+            int best = 1000000;
+            for (int yy = 0; yy < 30; ++yy)
+                for (int xx = 0; xx < 80; ++xx)
+                    if (plain.pixel(xx, yy) != background.rgba())
+                        best = std::min(best, (xx - x) * (xx - x) + (yy + 1 - y) * (yy + 1 - y));
+            if (best > 7 * 7)
+                ++far;
+        }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(far, 0);
+    option.state = QStyle::State_MouseOver;  // disabled: no glow
+    QImage disabled = canvas(80, 30, background);
+    {
+        QPainter p(&disabled);
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, &button);
+    }
+    QImage disabledPlain = canvas(80, 30, background);
+    {
+        QPainter p(&disabledPlain);
+        option.state = QStyle::State_None;
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, &button);
+    }
+    EXPECT_EQ(disabled, disabledPlain);
+}
+
+TEST_F(Render, IconControlModes)
+{
+    QIcon icon;
+    QPixmap normal(8, 8), active(8, 8), selected(8, 8), on(8, 8);
+    normal.fill(Qt::red);
+    active.fill(Qt::green);
+    selected.fill(Qt::blue);
+    on.fill(Qt::yellow);
+    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(active, QIcon::Active, QIcon::Off);
+    icon.addPixmap(selected, QIcon::Selected, QIcon::Off);
+    icon.addPixmap(on, QIcon::Normal, QIcon::On);
+    StyleOptionIconControl option;
+    option.rect = QRect(0, 0, 8, 8);
+    option.icon = icon;
+    struct Case {
+        QStyle::State state;
+        bool selected, on;
+        QColor expected;
+    };
+    const Case cases[] = {{QStyle::State_Enabled, false, false, Qt::red},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver, false, false, Qt::green},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver, true, false, Qt::blue},
+                          {QStyle::State_Enabled, false, true, Qt::yellow}};
+    for (const Case& c : cases) {
+        option.state = c.state;
+        option.selected = c.selected;
+        option.on = c.on;
+        const QImage img = render(8, 8, [&](QPainter& p) {
+            style->drawComplexControl(QStyle::ComplexControl(CC_NemroIconControl), &option, &p);
+        });
+        EXPECT_EQ(pixel(img, 4, 4), c.expected);
+    }
+    option.icon = QIcon();
+    EXPECT_EQ(render(8, 8, [&](QPainter& p) {
+                  style->drawComplexControl(QStyle::ComplexControl(CC_NemroIconControl), &option, &p);
+              }),
+              canvas(8, 8));
+}
