@@ -5,6 +5,7 @@ The light ("NemroStyle") and dark ("DarkStyle") styles get the same set of image
 colours: SVG check boxes and radio buttons for every state, the size-grip images, the two
 indexed-colour grip images whose colour-table entries 1 to 3 the style recolours while
 drawing, and the file-dialog icons. The older style ("OldStyle") gets its five slider images.
+It also writes src/style/NemroStyle.qrc, which compiles them in.
 Run from the repository root: python3 tools/make_style_images.py
 """
 import os
@@ -339,5 +340,23 @@ def main():
              [[(60, 60, 60, 255), (230, 230, 230, 255), (60, 60, 60, 255)] for _ in range(8)])
 
 
+def write_qrc():
+    lines = ["<RCC>"]
+    for style, prefix in (("NemroStyle", "/Styles/NemroStyle"), ("DarkStyle", "/Styles/DarkStyle"),
+                          ("OldStyle", "/OldStyle")):
+        lines.append('  <qresource prefix="%s">' % prefix)
+        base = os.path.join(ROOT, style)
+        files = []
+        for folder, _, names in os.walk(base):
+            for name in names:
+                files.append(os.path.relpath(os.path.join(folder, name), base))
+        for f in sorted(files):
+            lines.append('    <file alias="%s">../../resources/styles/%s/%s</file>' % (f, style, f))
+        lines.append("  </qresource>")
+    lines.append("</RCC>")
+    _write(os.path.join("src", "style", "NemroStyle.qrc"), "\n".join(lines) + "\n")
+
+
 if __name__ == "__main__":
     main()
+    write_qrc()
