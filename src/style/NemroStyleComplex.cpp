@@ -579,9 +579,8 @@ void NemroStyle::drawToolButton(const QStyleOptionComplex* option, QPainter* pai
                 QPainter mp(&mask);
                 mp.setFont(tool->font);
                 QRect mr(QPoint(0, 1), QPoint(R.width() - 1, R.height()));
+                // The left-aligned case moves the mask's left edge by the glow radius too.
                 const int alignment = textAlignment(mr);
-                if (alignment & Qt::AlignLeft)
-                    mr.setLeft(mr.left() + 0);  // the shift is already in textAlignment
                 drawItemText(&mp, mr, alignment, tool->palette, true, tool->text, QPalette::ButtonText);
             }
             const int w = R.width(), h = R.height();

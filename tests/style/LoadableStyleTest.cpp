@@ -329,3 +329,25 @@ TEST(OldStyle, VerticalSliderDrawsNoGrooveOrHandle)
     EXPECT_EQ(Nemro::StyleTest::pixel(image, 0, 4), QColor(60, 60, 60));      // the handle at 0
     EXPECT_EQ(Nemro::StyleTest::pixel(image, 1, 4), QColor(230, 230, 230));
 }
+
+TEST_F(UserStyles, EncryptedPaletteNeedsItsPassword)
+{
+    const QString path = styles + QStringLiteral("Locked.zip");
+    zipFile zf = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    zip_fileinfo info{};
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(kPalette.constData()), uInt(kPalette.size()));
+    ASSERT_EQ(zipOpenNewFileInZip3(zf, "Standard.palette", &info, nullptr, 0, nullptr, 0, nullptr,
+                                   Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                   Z_DEFAULT_STRATEGY, "secret", crc),
+              ZIP_OK);
+    zipWriteInFileInZip(zf, kPalette.constData(), unsigned(kPalette.size()));
+    zipCloseFileInZip(zf);
+    zipClose(zf, nullptr);
+    try {
+        ZipEngineHandler handler(path);
+        FAIL() << "opened without its password";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Wrong password!");
+    }
+}

@@ -440,3 +440,14 @@ TEST_F(Scaling, AnimationStepAdvancesOnTheTimer)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_GE(style->animationStep(), 2);
 }
+
+TEST_F(Scaling, PixmapCacheSwitchFromTheEnvironment)
+{
+    // The switch is process-wide and never cleared; it only makes the tool bar handle skip
+    // the pixmap cache, which the other tests do not depend on.
+    qputenv("QT_STYLE_NO_PIXMAPCACHE", "");
+    NemroStyle style;
+    EXPECT_TRUE(NemroStyle::pixmapCacheDisabled());
+    EXPECT_EQ(style.prefix(), QStringLiteral(":/Styles/NemroStyle/"));
+    qunsetenv("QT_STYLE_NO_PIXMAPCACHE");
+}
