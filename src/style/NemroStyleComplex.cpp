@@ -214,6 +214,11 @@ void NemroStyle::drawSlider(const QStyleOptionSlider* option, QPainter* painter,
         }
         if (interval < 1)
             interval = 1;
+        // Ticks denser than one per pixel would only overdraw each other; a huge range would
+        // otherwise walk billions of values.
+        const qint64 span = qint64(maximum) - minimum;
+        if (space > 0 && span / interval > space)
+            interval = int(std::min<qint64>(span / space, INT_MAX));
         const QColor tick = Skin::getColor(Skin::NavigatorTicks, QColor(179, 179, 179));
         const QColor W = pal.color(QPalette::Window);
         const int a = horizontal ? G.top() - tickOffset : G.left() - tickOffset;

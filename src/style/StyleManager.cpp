@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QWidget>
@@ -38,6 +39,16 @@ NemroStyle* appNemroStyle()
 bool present(const QObject* object, const char* name)
 {
     return object->property(name).isValid();
+}
+
+// Guarded snapshots: re-polishing or a style-change event may delete other widgets.
+QList<QPointer<QWidget>> guarded(const QWidgetList& widgets)
+{
+    QList<QPointer<QWidget>> list;
+    list.reserve(widgets.size());
+    for (QWidget* w : widgets)
+        list.append(w);
+    return list;
 }
 
 int scaled(int value, double scale)
@@ -99,9 +110,10 @@ void StyleManager::applyStyle(QStyle* style, double scale)
     QApplication::setPalette(style->standardPalette());
     QPixmapCache::clear();
     QApplication::setStyle(style);
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops)
-        RescaleWidget(w, scale, true);
+    const QList<QPointer<QWidget>> tops = guarded(QApplication::topLevelWidgets());
+    for (const QPointer<QWidget>& w : tops)
+        if (w)
+            RescaleWidget(w, scale, true);
     if (IStyleApplication* app = styleApplication()) {
         app->setStyleScale(scale);
         app->emitStyleChanged();
@@ -163,33 +175,34 @@ void StyleManager::applyScale(double scale)
         scale = NativeScale();
     if (NemroStyle* style = appNemroStyle()) {
         QPixmapCache::clear();
-        const QWidgetList all = QApplication::allWidgets();
-        for (QWidget* w : all)
-            if (w->windowType() != Qt::Desktop && w->testAttribute(Qt::WA_WState_Polished) &&
+        const QList<QPointer<QWidget>> all = guarded(QApplication::allWidgets());
+        for (const QPointer<QWidget>& w : all)
+            if (w && w->windowType() != Qt::Desktop && w->testAttribute(Qt::WA_WState_Polished) &&
                 w->style() == style)
                 style->unpolish(w);
         style->unpolish(qApp);
         style->setInterfaceScale(scale);
         style->polish(qApp);
-        for (QWidget* w : all) {
-            if (w->windowType() == Qt::Desktop || !w->testAttribute(Qt::WA_WState_Polished))
+        for (const QPointer<QWidget>& w : all) {
+            if (!w || w->windowType() == Qt::Desktop || !w->testAttribute(Qt::WA_WState_Polished))
                 continue;
             if (w->style() == style)
                 style->polish(w);
             else
                 w->setStyleSheet(w->styleSheet());
         }
-        for (QWidget* w : all) {
-            if (w->windowType() == Qt::Desktop || w->testAttribute(Qt::WA_SetStyle))
+        for (const QPointer<QWidget>& w : all) {
+            if (!w || w->windowType() == Qt::Desktop || w->testAttribute(Qt::WA_SetStyle))
                 continue;
             QEvent e(QEvent::StyleChange);
             QApplication::sendEvent(w, &e);
-            w->update();
+            if (w)
+                w->update();
         }
     }
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops)
-        if (w->windowType() != Qt::Desktop)
+    const QList<QPointer<QWidget>> tops = guarded(QApplication::topLevelWidgets());
+    for (const QPointer<QWidget>& w : tops)
+        if (w && w->windowType() != Qt::Desktop)
             RescaleWidget(w, scale, true);
     if (IStyleApplication* app = styleApplication())
         app->setStyleScale(scale);

@@ -688,3 +688,72 @@ TEST_F(Render, IconControlModes)
               }),
               canvas(8, 8));
 }
+
+TEST_F(Render, FakeDisabledRuleInControlsAndComplexControls)
+{
+    QWidget panel;
+    QPushButton button(&panel);
+    panel.setEnabled(false);
+    StyleManager::SetFakeDisabled(&panel, 1);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = QRect(0, 0, 30, 20);
+    EXPECT_FALSE(option.state & QStyle::State_Enabled);
+    EXPECT_EQ(option.palette.currentColorGroup(), QPalette::Disabled);
+    const QStyle::State before = option.state;
+    const QImage img = render(30, 20, [&](QPainter& p) { style->drawControl(QStyle::CE_PushButtonBevel, &option, &p, &button); });
+    EXPECT_EQ(option.state, before);
+    EXPECT_EQ(option.palette.currentColorGroup(), QPalette::Disabled);
+    EXPECT_EQ(pixel(img, 15, 10), option.palette.color(QPalette::Active, QPalette::Button));
+
+    QStyleOptionComboBox combo;
+    combo.rect = QRect(0, 0, 60, 20);
+    combo.palette = option.palette;
+    combo.state = QStyle::State_None;
+    const QImage c = render(60, 20, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_ComboBox, &combo, &p, &button); });
+    EXPECT_EQ(pixel(c, 50, 3), combo.palette.color(QPalette::Active, QPalette::Shadow));
+    EXPECT_EQ(combo.state, QStyle::State_None);
+    StyleManager::SetFakeDisabled(&panel, -1);
+}
+
+TEST_F(Render, CheckedMenuItemWithIconGetsATintedSquare)
+{
+    QPixmap icon(4, 4);
+    icon.fill(Qt::transparent);
+    QStyleOptionMenuItem item;
+    item.rect = QRect(0, 0, 100, 24);
+    item.palette = palette;
+    item.state = QStyle::State_Enabled;
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NonExclusive;
+    item.checked = true;
+    item.icon = QIcon(icon);
+    item.maxIconWidth = 20;
+    const QColor c = skin().getColor(Skin::ToolButtonHighlight, Qt::red);
+    const QColor window = palette.color(QPalette::Window);
+    const QImage img = render(100, 24, [&](QPainter& p) { style->drawControl(QStyle::CE_MenuItem, &item, &p); });
+    // Square of side 20 at (0, 2), drawn inset by int(s) = 1.
+    EXPECT_EQ(pixel(img, 1, 3), mixColors(window, c, 40));
+    EXPECT_EQ(pixel(img, 4, 6), mixColors(window, c, 85));
+    EXPECT_EQ(pixel(img, 0, 3), window.lighter(103));
+    item.checked = false;
+    const QImage off = render(100, 24, [&](QPainter& p) { style->drawControl(QStyle::CE_MenuItem, &item, &p); });
+    EXPECT_EQ(pixel(off, 4, 6), window.lighter(103));
+}
+
+TEST_F(Render, SliderTicksOfAHugeRangeFinish)
+{
+    QStyleOptionSlider slider;
+    slider.rect = QRect(0, 0, 300, 40);
+    slider.palette = palette;
+    slider.state = QStyle::State_Enabled;
+    slider.orientation = Qt::Horizontal;
+    slider.minimum = 0;
+    slider.maximum = INT_MAX;
+    slider.singleStep = 1;
+    slider.pageStep = 1;
+    slider.tickPosition = QSlider::TicksAbove;
+    slider.subControls = QStyle::SC_SliderTickmarks;
+    const QImage img = render(300, 40, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_Slider, &slider, &p); });
+    EXPECT_NE(img, canvas(300, 40));
+}

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -450,4 +451,59 @@ TEST_F(Scaling, PixmapCacheSwitchFromTheEnvironment)
     EXPECT_TRUE(NemroStyle::pixmapCacheDisabled());
     EXPECT_EQ(style.prefix(), QStringLiteral(":/Styles/NemroStyle/"));
     qunsetenv("QT_STYLE_NO_PIXMAPCACHE");
+}
+
+TEST_F(Scaling, ScaleChangeKeepsBusyBarsAnimatingAndScalesNewWidgets)
+{
+    auto* style = qobject_cast<NemroStyle*>(QApplication::style());
+    QProgressBar bar;
+    bar.setRange(0, 0);
+    bar.show();
+    ASSERT_NE(style->animationTimerId(), 0);
+    StyleManager::applyScale(2.0);
+    EXPECT_EQ(style->animatedBarCount(), 1);
+    EXPECT_NE(style->animationTimerId(), 0);
+    QWidget late;
+    late.setMinimumSize(10, 12);
+    late.ensurePolished();
+    EXPECT_EQ(late.minimumSize(), QSize(20, 24));
+    bar.hide();
+    EXPECT_EQ(style->animationTimerId(), 0);
+}
+
+namespace {
+
+// Deletes other widgets when the style changes, as a panel that rebuilds its contents does.
+class Rebuilder : public QWidget {
+public:
+    using QWidget::QWidget;
+    QList<QPointer<QWidget>> victims;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            for (const QPointer<QWidget>& v : victims)
+                delete v.data();
+        QWidget::changeEvent(event);
+    }
+};
+
+}  // namespace
+
+// Widgets deleted while a scale change walks its snapshot of all widgets are skipped (the
+// sanitizer build sees any access to them).
+TEST_F(Scaling, WidgetsDeletedDuringAScaleChangeAreSkipped)
+{
+    QWidget window;
+    auto* rebuilder = new Rebuilder(&window);
+    for (int i = 0; i < 20; ++i) {
+        auto* victim = new QWidget(&window);
+        victim->setMinimumSize(5, 5);
+        rebuilder->victims.append(victim);
+    }
+    window.show();
+    StyleManager::applyScale(2.0);
+    EXPECT_EQ(window.findChildren<QWidget*>(), QList<QWidget*>{rebuilder});
+    StyleManager::applyScale(1.0);
 }
