@@ -368,8 +368,7 @@ NemroStyle* ZipStyle::create(const QString& name)
 {
     try {
         return new ZipStyle(name);
-    } catch (const std::exception& e) {
-        qCritical("Style %s cannot be loaded: %s\n", qPrintable(name), e.what());
+    } catch (const std::exception&) {
         return nullptr;
     }
 }

@@ -78,7 +78,7 @@ bool NemroStyle::pixmapCacheDisabled()
 int NemroStyle::animatedBarCount() const
 {
     int n = 0;
-    for (const QPointer<QProgressBar>& bar : m_animatedBars)
+    for (const QPointer<QObject>& bar : m_animatedBars)
         if (bar)
             ++n;
     return n;
@@ -304,7 +304,7 @@ bool NemroStyle::eventFilter(QObject* watched, QEvent* event)
         if (!m_animatedBars.isEmpty()) {
             // Also drops bars that were destroyed while they were not watched.
             m_animatedBars.erase(std::remove_if(m_animatedBars.begin(), m_animatedBars.end(),
-                                                [watched](const QPointer<QProgressBar>& p) {
+                                                [watched](const QPointer<QObject>& p) {
                                                     return !p || p.data() == watched;
                                                 }),
                                  m_animatedBars.end());
@@ -334,14 +334,16 @@ void NemroStyle::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_animationTimer && m_animationTimer) {
         m_animationStep = int(m_animationClock.elapsed() / 40);
-        m_animatedBars.removeAll(QPointer<QProgressBar>());
+        m_animatedBars.removeAll(QPointer<QObject>());
         if (m_animatedBars.isEmpty()) {
             killTimer(m_animationTimer);
             m_animationTimer = 0;
         }
-        for (const QPointer<QProgressBar>& bar : m_animatedBars)
+        for (const QPointer<QObject>& p : m_animatedBars) {
+            QProgressBar* bar = qobject_cast<QProgressBar*>(p.data());
             if (bar && bar->minimum() == 0 && bar->maximum() == 0)
                 bar->update();
+        }
     }
     event->ignore();
 }

@@ -162,8 +162,9 @@ private:
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;
     mutable std::unique_ptr<QCommonStyle> m_commonStyle;
     double m_scale = 1.0;
-    // Guarded pointers: a bar destroyed while it is not watched drops out by itself.
-    QList<QPointer<QProgressBar>> m_animatedBars;
+    // Guarded pointers: a bar destroyed while it is not watched drops out by itself. They are
+    // held as QObject, because a bar announces its hiding from inside its destructor.
+    QList<QPointer<QObject>> m_animatedBars;
     int m_animationTimer = 0;
     QElapsedTimer m_animationClock;
     int m_animationStep = 0;
