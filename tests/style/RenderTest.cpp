@@ -757,3 +757,129 @@ TEST_F(Render, SliderTicksOfAHugeRangeFinish)
     const QImage img = render(300, 40, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_Slider, &slider, &p); });
     EXPECT_NE(img, canvas(300, 40));
 }
+
+TEST_F(Render, LineAndFillElements)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor border = window.darker(178);
+    const QColor corner = mixColors(window, border, 50);
+    const QColor midlight = palette.color(QPalette::Active, QPalette::Midlight);
+    const QColor white(Qt::white);
+
+    // Tool bar separator, vertical line pair.
+    QStyleOption option;
+    option.rect = QRect(0, 0, 4, 20);
+    option.palette = palette;
+    option.state = QStyle::State_Horizontal;
+    QImage img = render(4, 20, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &p); });
+    EXPECT_EQ(pixel(img, 0, 1), corner);
+    EXPECT_EQ(pixel(img, 0, 0), white);
+    EXPECT_EQ(pixel(img, 3, 17), palette.color(QPalette::Base));
+    EXPECT_EQ(pixel(img, 3, 18), white);
+
+    // Status bar panel: application palette fill and a top line.
+    option.rect = QRect(0, 0, 10, 6);
+    img = render(10, 6, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &p); });
+    EXPECT_EQ(pixel(img, 5, 0), QApplication::palette().color(QPalette::Midlight));
+    EXPECT_EQ(pixel(img, 5, 3), QApplication::palette().color(QPalette::Window));
+
+    // Status bar item frame in the border colour.
+    img = render(10, 6, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_FrameStatusBarItem, &option, &p); });
+    EXPECT_EQ(pixel(img, 0, 0), border);
+    EXPECT_EQ(pixel(img, 9, 5), border);
+    EXPECT_EQ(pixel(img, 5, 3), white);
+
+    // Menu frame: dark outer ring, light inner ring.
+    img = render(10, 6, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_FrameMenu, &option, &p); });
+    EXPECT_EQ(pixel(img, 0, 0), palette.color(QPalette::Dark));
+    EXPECT_EQ(pixel(img, 1, 1), palette.color(QPalette::Light));
+    EXPECT_EQ(pixel(img, 5, 3), white);
+
+    // Dock widget frame inset by one.
+    img = render(10, 6, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_FrameDockWidget, &option, &p); });
+    EXPECT_EQ(pixel(img, 0, 0), white);
+    EXPECT_EQ(pixel(img, 1, 1), midlight);
+    EXPECT_EQ(pixel(img, 8, 4), midlight);
+
+    // Scroll bar pages show only their two long sides.
+    QStyleOptionSlider bar;
+    bar.rect = QRect(0, 0, 20, 15);
+    bar.palette = palette;
+    bar.orientation = Qt::Horizontal;
+    img = render(20, 15, [&](QPainter& p) { style->drawControl(QStyle::CE_ScrollBarAddPage, &bar, &p); });
+    EXPECT_EQ(pixel(img, 10, 0), midlight);
+    EXPECT_EQ(pixel(img, 10, 14), midlight);
+    EXPECT_EQ(pixel(img, 0, 7), window);
+    EXPECT_EQ(pixel(img, 19, 7), window);
+
+    // Scroll bar slider: frame colour, fill and three grip lines.
+    bar.rect = QRect(0, 0, 40, 15);
+    img = render(40, 15, [&](QPainter& p) { style->drawControl(QStyle::CE_ScrollBarSlider, &bar, &p); });
+    const QColor frame = skin().getColor(Skin::SliderFrame, Qt::red);
+    EXPECT_EQ(pixel(img, 0, 1), frame);
+    EXPECT_EQ(pixel(img, 39, 13), frame);
+    EXPECT_EQ(pixel(img, 39, 14), white);
+    const int c = (0 + 38) / 2;  // S = (0, 1)-(38, 12)
+    EXPECT_EQ(pixel(img, c + 1, 7), midlight);
+    EXPECT_EQ(pixel(img, c + 3, 7), midlight);
+    EXPECT_EQ(pixel(img, c - 1, 7), midlight);
+    EXPECT_EQ(pixel(img, c, 7), palette.color(QPalette::Button));
+    bar.rect = QRect(10, 0, -5, 15);
+    EXPECT_EQ(render(40, 15, [&](QPainter& p) { style->drawControl(QStyle::CE_ScrollBarSlider, &bar, &p); }), canvas(40, 15));
+
+    // Menu bar item, selected: border, highlight and shadow lines.
+    QStyleOptionMenuItem item;
+    item.rect = QRect(0, 0, 20, 12);
+    item.palette = palette;
+    item.state = QStyle::State_Enabled | QStyle::State_Selected;
+    img = render(20, 12, [&](QPainter& p) { style->drawControl(QStyle::CE_MenuBarItem, &item, &p); });
+    EXPECT_EQ(pixel(img, 0, 0), border);
+    EXPECT_EQ(pixel(img, 5, 1), palette.color(QPalette::Button).lighter(104));
+    EXPECT_EQ(pixel(img, 5, 10), palette.color(QPalette::Button).darker(105).darker(102));
+
+    // Tool box tab shape: the slanted top line and its Base shadow one pixel lower.
+    QStyleOptionToolBox box;
+    box.rect = QRect(0, 0, 100, 20);
+    box.palette = palette;
+    img = render(100, 20, [&](QPainter& p) { style->drawControl(QStyle::CE_ToolBoxTabShape, &box, &p); });
+    EXPECT_EQ(pixel(img, 10, 0), border);
+    EXPECT_EQ(pixel(img, 10, 1), palette.color(QPalette::Base));
+    EXPECT_EQ(pixel(img, 95, 17), border);
+    EXPECT_EQ(pixel(img, 95, 18), palette.color(QPalette::Base));
+
+    // Plain horizontal line of a shaped frame, at y = h / 2 whatever its top.
+    QStyleOptionFrame line;
+    line.rect = QRect(0, 4, 20, 6);
+    line.palette = palette;
+    line.frameShape = QFrame::HLine;
+    line.lineWidth = 1;
+    img = render(20, 12, [&](QPainter& p) { style->drawControl(QStyle::CE_ShapedFrame, &line, &p); });
+    EXPECT_EQ(pixel(img, 10, 3), midlight);
+    EXPECT_EQ(pixel(img, 10, 7), white);
+
+    // Window frame: bottom line in mix(Highlight, black, 50).
+    QStyleOption win;
+    win.rect = QRect(0, 0, 40, 50);
+    win.palette = palette;
+    win.state = QStyle::State_Active;
+    img = render(40, 50, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_FrameWindow, &win, &p); });
+    EXPECT_EQ(pixel(img, 20, 49), mixColors(palette.color(QPalette::Highlight), Qt::black, 50));
+    EXPECT_EQ(pixel(img, 0, 40), mixColors(palette.color(QPalette::Highlight), Qt::black, 50));
+    EXPECT_EQ(pixel(img, 0, 10), white);  // above the title bar stop
+}
+
+TEST_F(Render, ToolBarHandleGrip)
+{
+    QStyleOption option;
+    option.rect = QRect(0, 0, 9, 24);
+    option.palette = palette;
+    option.state = QStyle::State_Horizontal;
+    const QImage img = render(9, 24, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &option, &p); });
+    // The 4 x 4 grip image repeats 6 times from y = 0 at x = 3; entry 3 is pal(Light).
+    EXPECT_EQ(pixel(img, 4, 1), palette.color(QPalette::Light));
+    EXPECT_EQ(pixel(img, 4, 5), palette.color(QPalette::Light));
+    EXPECT_EQ(pixel(img, 0, 0), palette.color(QPalette::Window));
+    // A second draw comes from the pixmap cache and is the same.
+    const QImage again = render(9, 24, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &option, &p); });
+    EXPECT_EQ(img, again);
+}
