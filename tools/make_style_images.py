@@ -1,0 +1,362 @@
+#!/usr/bin/env python3
+"""Draws the images of the built-in widget styles under resources/styles.
+
+The light ("NemroStyle") and dark ("DarkStyle") styles get the same set of images in their own
+colours: SVG check boxes and radio buttons for every state, the size-grip images, the two
+indexed-colour grip images whose colour-table entries 1 to 3 the style recolours while
+drawing, and the file-dialog icons. The older style ("OldStyle") gets its five slider images.
+It also writes src/style/NemroStyle.qrc, which compiles them in.
+Run from the repository root: python3 tools/make_style_images.py
+"""
+import os
+import struct
+import zlib
+
+ROOT = os.path.join("resources", "styles")
+
+
+def _chunk(tag, data):
+    body = tag + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png_rgba(path, rows):
+    h, w = len(rows), len(rows[0])
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+    data = b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b"")
+    _write(path, data)
+
+
+def png_indexed(path, rows, palette):
+    """An 8-bit colour-table PNG; `palette` lists RGBA entries, `rows` holds indices."""
+    h, w = len(rows), len(rows[0])
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    plte = b"".join(bytes(c[:3]) for c in palette)
+    trns = bytes(c[3] for c in palette)
+    data = b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 3, 0, 0, 0))
+    data += _chunk(b"PLTE", plte) + _chunk(b"tRNS", trns)
+    data += _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b"")
+    _write(path, data)
+
+
+def _write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode) as f:
+        f.write(data)
+
+
+def hexc(c):
+    return "#%02x%02x%02x" % c[:3]
+
+
+# Colours per style: frame, fill, hovered fill, pressed fill, disabled frame, disabled fill, mark.
+THEMES = {
+    "NemroStyle": dict(frame=(100, 100, 100), fill=(246, 246, 246), hover=(255, 255, 255),
+                       pressed=(215, 215, 215), dframe=(170, 170, 170), dfill=(232, 232, 232),
+                       mark=(60, 60, 66), dmark=(160, 160, 160), accent=(103, 141, 178),
+                       icon=(85, 85, 85)),
+    "DarkStyle": dict(frame=(27, 29, 32), fill=(84, 90, 99), hover=(104, 111, 123),
+                      pressed=(64, 68, 75), dframe=(60, 64, 70), dfill=(66, 70, 77),
+                      mark=(230, 230, 230), dmark=(126, 136, 150), accent=(103, 141, 178),
+                      icon=(210, 210, 210)),
+}
+
+STATES = ["", "-hovered", "-clicked", "-disabled"]
+
+
+def state_colours(t, suffix):
+    frame, fill, mark = t["frame"], t["fill"], t["mark"]
+    if suffix == "-hovered":
+        fill = t["hover"]
+        frame = t["accent"]
+    elif suffix == "-clicked":
+        fill = t["pressed"]
+        frame = t["accent"]
+    elif suffix == "-disabled":
+        frame, fill, mark = t["dframe"], t["dfill"], t["dmark"]
+    return frame, fill, mark
+
+
+def checkbox_svg(t, kind, suffix):
+    frame, fill, mark = state_colours(t, suffix)
+    body = ('<rect x="0.5" y="0.5" width="12" height="12" fill="%s" stroke="%s" stroke-width="1"/>'
+            % (hexc(fill), hexc(frame)))
+    if kind == "checked":
+        body += ('<path d="M3 6.5 L5.5 9 L10 3.5" fill="none" stroke="%s" stroke-width="1.8"/>'
+                 % hexc(mark))
+    elif kind == "partial":
+        body += '<rect x="3" y="5.5" width="7" height="2" fill="%s"/>' % hexc(mark)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="13" height="13" viewBox="0 0 13 13">'
+            + body + "</svg>\n")
+
+
+def radio_svg(t, kind, suffix):
+    frame, fill, mark = state_colours(t, suffix)
+    body = ('<circle cx="6.5" cy="6.5" r="6" fill="%s" stroke="%s" stroke-width="1"/>'
+            % (hexc(fill), hexc(frame)))
+    if kind == "checked":
+        body += '<circle cx="6.5" cy="6.5" r="2.6" fill="%s"/>' % hexc(mark)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="13" height="13" viewBox="0 0 13 13">'
+            + body + "</svg>\n")
+
+
+def size_grip(t, suffix):
+    # 16 x 21: the style draws it 5 pixels above the grip, so the lower 16 rows are the grip.
+    w, h = 16, 21
+    frame, _, mark = state_colours(t, "-disabled" if suffix == "-disabled" else "")
+    colour = {"": t["icon"], "-hover": t["accent"], "-clicked": t["frame"],
+              "-disabled": t["dmark"]}[suffix]
+    rows = [[(0, 0, 0, 0)] * w for _ in range(h)]
+    for k in range(3):
+        d = 4 + 4 * k
+        for i in range(d):
+            x, y = w - 2 - i, h - 2 - (d - 1 - i)
+            if 0 <= x < w and 5 <= y < h:
+                rows[y][x] = colour + (255,)
+    return rows
+
+
+def icon_png(t, name):
+    """16 x 16 file-dialog icons drawn from a few rectangles and lines."""
+    c = t["icon"] + (255,)
+    a = t["accent"] + (255,)
+    rows = [[(0, 0, 0, 0)] * 16 for _ in range(16)]
+
+    def put(x, y, col):
+        if 0 <= x < 16 and 0 <= y < 16:
+            rows[y][x] = col
+
+    def hline(x0, x1, y, col):
+        for x in range(x0, x1 + 1):
+            put(x, y, col)
+
+    def vline(x, y0, y1, col):
+        for y in range(y0, y1 + 1):
+            put(x, y, col)
+
+    def arrow(direction, col):
+        # A filled triangle and a shaft.
+        for i in range(5):
+            if direction == "left":
+                vline(3 + i, 7 - i, 8 + i, col)
+            elif direction == "right":
+                vline(12 - i, 7 - i, 8 + i, col)
+            else:
+                hline(7 - i, 8 + i, 3 + i, col)
+        if direction == "left":
+            for y in (7, 8):
+                hline(8, 13, y, col)
+        elif direction == "right":
+            for y in (7, 8):
+                hline(2, 7, y, col)
+        else:
+            for x in (7, 8):
+                vline(x, 8, 13, col)
+
+    if name in ("arrow_back", "arrow_forward", "to_parent"):
+        arrow({"arrow_back": "left", "arrow_forward": "right", "to_parent": "up"}[name], c)
+    elif name == "new_folder":
+        hline(1, 6, 3, c); hline(1, 14, 5, c); hline(1, 14, 13, c)
+        vline(1, 3, 13, c); vline(14, 5, 13, c); vline(6, 3, 5, c)
+        hline(6, 10, 9, a); vline(8, 7, 11, a)
+    elif name == "view_detail":
+        for y in (3, 7, 11):
+            hline(1, 3, y, a); hline(1, 3, y + 1, a); hline(5, 14, y, c)
+    elif name == "view_list":
+        for y in (3, 7, 11):
+            hline(1, 2, y, a); hline(4, 14, y, c)
+    elif name == "view_thumb":
+        for (x0, y0) in ((1, 1), (9, 1), (1, 9), (9, 9)):
+            for y in range(y0, y0 + 6):
+                hline(x0, x0 + 5, y, c if (y in (y0, y0 + 5)) else a)
+    return rows
+
+
+def palette_line(name, values):
+    return '  <color name="%s" %s/>\n' % (name, values)
+
+
+STANDARD = {
+    "NemroStyle": [
+        ("WindowText", "0;0;0", "0;0;0", "128;128;128"),
+        ("Button", "185;185;185", "185;185;185", "205;207;210"),
+        ("Light", "224;224;224", "224;224;224", "226;226;226"),
+        ("Midlight", "125;125;125", "125;125;125", "144;144;144"),
+        ("Dark", "85;85;85", "85;85;85", "85;85;85"),
+        ("Mid", "199;199;199", "203;203;203", "199;199;199"),
+        ("Text", "0;0;0", "0;0;0", "199;199;199"),
+        ("BrightText", "255;255;255", "255;255;255", "255;255;255"),
+        ("ButtonText", "0;0;0", "0;0;0", "128;128;128"),
+        ("Base", "246;246;246", "246;246;246", "239;239;239"),
+        ("Window", "224;224;224", "224;224;224", "224;224;224"),
+        ("Shadow", "125;125;125", "125;125;125", "224;224;224"),
+        ("Highlight", "103;141;178", "103;141;178", "86;117;148"),
+        ("HighlightedText", "255;255;255", "255;255;255", "255;255;255"),
+        ("Link", "0;140;17", "0;140;17", "0;0;238"),
+        ("LinkVisited", "0;140;17", "0;140;17", "82;24;139"),
+        ("AlternateBase", "224;224;224", "224;224;224", "224;224;224"),
+    ],
+    "DarkStyle": [
+        ("WindowText", "230;230;230", "230;230;230", "174;174;174"),
+        ("Button", "84;90;99", "84;90;99", "76;80;87"),
+        ("Light", "81;87;96", "81;87;96", "81;87;96"),
+        ("Midlight", "134;135;138", "134;135;138", "92;99;110"),
+        ("Dark", "27;29;32", "27;29;32", "27;29;32"),
+        ("Mid", "37;37;41", "37;37;41", "42;42;46"),
+        ("Text", "255;255;255", "255;255;255", "126;136;150"),
+        ("BrightText", "224;225;227", "224;225;227", "204;205;207"),
+        ("ButtonText", "255;255;255", "255;255;255", "126;136;150"),
+        ("Base", "84;90;99", "84;90;99", "54;58;64"),
+        ("Window", "54;58;64", "54;58;64", "54;58;64"),
+        ("Shadow", "54;58;64", "54;58;64", "54;58;64"),
+        ("Highlight", "103;141;178", "103;141;178", "86;117;148"),
+        ("HighlightedText", "255;255;255", "255;255;255", "255;255;255"),
+        ("Link", "123;250;126", "123;250;126", "0;0;238"),
+        ("LinkVisited", "123;250;126", "123;250;126", "82;24;139"),
+        ("AlternateBase", "94;101;112", "94;101;112", "94;101;112"),
+        ("ToolTipBase", "255;255;220", "255;255;220", "255;255;220"),
+        ("ToolTipText", "0;0;0", "0;0;0", "0;0;0"),
+    ],
+}
+
+# name, main style, dark style ("-" for no entry)
+EXTENDED = [
+    ("ToolButtonHighlight", "81;81;91;255", "131;131;141;255"),
+    ("MenuItemHighlight", "81;81;91;255", "32;32;34;255"),
+    ("Button2", "-", "161;161;171;255"),
+    ("Splitter1", "255;255;255;128", "255;255;255;128"),
+    ("ChartPen", "0;0;0;255", "44;44;44;255"),
+    ("ChartGrid", "187;187;187;255", "187;187;187;255"),
+    ("Layers1", "255;0;0;255", "255;0;0;255"),
+    ("Layers2", "255;255;255;255", "179;179;179;255"),
+    ("Layers3", "0;0;0;255", "30;30;30;255"),
+    ("ColorComponent1", "85;85;85;255", "85;85;85;255"),
+    ("RangeGradientSlider1", "135;131;126;255", "135;131;126;255"),
+    ("RangeGradientSlider2", "255;255;255;255", "255;255;255;255"),
+    ("ColorWidget2Pen", "200;0;0;255", "200;0;0;255"),
+    ("ColorPalette1", "0;0;0;100", "0;0;0;100"),
+    ("ColorPalette2", "255;255;255;155", "255;255;255;155"),
+    ("ColorPaletteDelimiter", "255;255;255;255", "255;255;255;255"),
+    ("ColorPaletteInnerFrame", "217;217;217;255", "217;217;217;255"),
+    ("ColorPaletteGradient0", "119;119;119;255", "80;80;80;255"),
+    ("ColorPaletteGradient1", "185;185;185;255", "185;185;185;255"),
+    ("ColorPaletteGradient2", "0;0;3;0", "0;0;3;0"),
+    ("ColorBasketDark", "153;153;153;255", "36;38;42;255"),
+    ("ColorBasketLight", "255;255;255;255", "81;87;96;255"),
+    ("ColorBasketSelected", "255;255;255;255", "104;111;123;255"),
+    ("ColorBasketNormal", "0;0;0;0", "0;0;0;0"),
+    ("ColorButton1", "192;220;192;255", "192;220;192;255"),
+    ("ColorButton2", "217;217;217;255", "217;217;217;255"),
+    ("ColorButton3", "119;119;119;255", "119;119;119;255"),
+    ("ColorButton4", "185;185;185;255", "185;185;185;255"),
+    ("ColorButton5", "255;255;255;255", "255;255;255;255"),
+    ("ComponentDark", "162;162;162;255", "37;37;37;255"),
+    ("ComponentLight", "255;255;255;255", "119;119;119;255"),
+    ("ViewportTilteScheme", "255;255;255;160", "255;255;255;160"),
+    ("ZipViewUiBase", "255;255;255;255", "54;58;64;255"),
+    ("ZipViewUiHighlight", "176;176;176;255", "100;107;119;255"),
+    ("ZipViewUiText", "112;112;112;255", "22;24;26;255"),
+    ("OverlayEdge", "0;160;255;255", "255;160;0;255"),
+    ("OverlayTransparent", "0;160;255;100", "255;160;0;100"),
+    ("SwatchesLine", "85;85;85;255", "85;85;85;255"),
+    ("HintText", "255;255;255;255", "201;201;201;255"),
+    ("HintBackground", "136;136;136;255", "102;102;102;255"),
+    ("SepartingLines", "112;112;112;255", "112;112;112;255"),
+    ("TabLineHighlight", "85;85;85;255", "166;171;179;255"),
+    ("TabLineShadow", "161;161;161;255", "81;87;96;255"),
+    ("TabShadow", "199;199;199;255", "56;62;70;255"),
+    ("TabBorder", "255;255;255;255", "81;87;96;255"),
+    ("WindowTitle", "75;75;75;255", "174;175;178;255"),
+    ("WindowBorder", "85;85;85;255", "134;135;138;255"),
+    ("RulersBackground", "255;255;255;255", "176;176;176;255"),
+    ("RulersMarks", "0;0;0;255", "0;0;0;255"),
+    ("RulersMouseMark", "136;136;136;255", "136;136;136;255"),
+    ("NavigatorTicks", "136;136;136;255", "160;160;160;255"),
+    ("RollupHeaderColor", "200;200;200;255", "40;43;48;255"),
+    ("IndicatorArrowBase", "85;85;85;255", "194;194;194;255"),
+    ("IndicatorArrowShadow", "85;85;85;255", "121;123;126;255"),
+    ("IndicatorArrowHidhlight", "255;255;255;255", "255;255;255;255"),
+    ("IndicatorArrowDisabled", "200;200;200;255", "121;123;126;255"),
+    ("SliderFrame", "100;100;100;255", "37;37;41;255"),
+    ("SliderArrow", "100;100;100;255", "224;225;227;255"),
+    ("TopBarBackground", "106;106;106;255", "54;58;64;255"),
+    ("ProgressBarBackground", "200;200;200;255", "63;68;74;255"),
+    ("ProgressBarItem", "106;106;106;255", "136;136;136;255"),
+    ("ShowCaseCheckedItem", "198;198;198;255", "131;131;131;255"),
+]
+
+
+def palettes(style):
+    head = '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE palette>\n<palette version="1.0">\n'
+    std = head + "".join(palette_line(n, 'active="%s" inactive="%s" disabled="%s"' % (a, i, d))
+                         for n, a, i, d in STANDARD[style]) + "</palette>\n"
+    col = 1 if style == "NemroStyle" else 2
+    ext = head + "".join(palette_line(e[0], 'active="%s"' % e[col])
+                         for e in EXTENDED if e[col] != "-") + "</palette>\n"
+    return std, ext
+
+
+def main():
+    for style, t in THEMES.items():
+        base = os.path.join(ROOT, style)
+        for kind in ("normal", "checked", "partial"):
+            for suffix in STATES:
+                _write(os.path.join(base, "skin", "checkbox-%s%s.svg" % (kind, suffix)),
+                       checkbox_svg(t, kind, suffix))
+        for kind in ("normal", "checked"):
+            for suffix in STATES:
+                _write(os.path.join(base, "skin", "radiobutton-%s%s.svg" % (kind, suffix)),
+                       radio_svg(t, kind, suffix))
+        for suffix in ("", "-hover", "-clicked", "-disabled"):
+            png_rgba(os.path.join(base, "skin", "statusbar-resizeico%s.png" % suffix),
+                     size_grip(t, suffix))
+        # Grip images: index 0 transparent, 1 dark dot, 2 its soft edge, 3 light highlight.
+        pal = [(0, 0, 0, 0), (0, 0, 0, 255), (128, 128, 128, 255), (255, 255, 255, 255)]
+        png_indexed(os.path.join(base, "skin", "toolbar-handle-simple.png"),
+                    [[1, 2, 0], [2, 3, 0], [0, 0, 0]], pal)
+        png_indexed(os.path.join(base, "skin", "toolbar-handle.png"),
+                    [[1, 2, 0, 0], [2, 3, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]], pal)
+        for name in ("to_parent", "new_folder", "view_detail", "view_thumb", "view_list",
+                     "arrow_back", "arrow_forward"):
+            png_rgba(os.path.join(base, "std", name + ".png"), icon_png(t, name))
+        std, ext = palettes(style)
+        _write(os.path.join(base, "Standard.palette"), std)
+        _write(os.path.join(base, "Extended.palette"), ext)
+
+    old = os.path.join(ROOT, "OldStyle", "skin")
+    blue = [[(70, 110, 170, 255)] for _ in range(8)]
+    grey = [[(190, 190, 190, 255)] for _ in range(8)]
+    png_rgba(os.path.join(old, "slider_blue_brush.png"), blue)
+    png_rgba(os.path.join(old, "slider_grey_brush.png"), grey)
+    png_rgba(os.path.join(old, "slider_left_brush.png"),
+             [[(50, 80, 130, 255), (70, 110, 170, 255)] for _ in range(8)])
+    png_rgba(os.path.join(old, "slider_right_brush.png"),
+             [[(190, 190, 190, 255), (140, 140, 140, 255)] for _ in range(8)])
+    png_rgba(os.path.join(old, "slider_brush.png"),
+             [[(60, 60, 60, 255), (230, 230, 230, 255), (60, 60, 60, 255)] for _ in range(8)])
+
+
+def write_qrc():
+    lines = ["<RCC>"]
+    for style, prefix in (("NemroStyle", "/Styles/NemroStyle"), ("DarkStyle", "/Styles/DarkStyle"),
+                          ("OldStyle", "/OldStyle")):
+        lines.append('  <qresource prefix="%s">' % prefix)
+        base = os.path.join(ROOT, style)
+        files = []
+        for folder, _, names in os.walk(base):
+            for name in names:
+                files.append(os.path.relpath(os.path.join(folder, name), base))
+        for f in sorted(files):
+            lines.append('    <file alias="%s">../../resources/styles/%s/%s</file>' % (f, style, f))
+        lines.append("  </qresource>")
+    lines.append("</RCC>")
+    _write(os.path.join("src", "style", "NemroStyle.qrc"), "\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
+    write_qrc()
