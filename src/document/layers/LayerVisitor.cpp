@@ -1,0 +1,29 @@
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+
+namespace Nemro::Document {
+
+void LayerVisitor::EnterLayerGroup(const LayerGroup* group)
+{
+    if (groupsFirst) VisitLayerGroup(group);
+}
+
+void LayerVisitor::ExitLayerGroup(const LayerGroup* group)
+{
+    if (!groupsFirst) VisitLayerGroup(group);
+}
+
+void LayerVisitor::VisitLayerGroup(const LayerGroup* group) { VisitLayer(group); }
+void LayerVisitor::VisitAdjustLayer(const AdjustLayer* layer) { VisitLayer(layer); }
+void LayerVisitor::VisitRasterLayer(const RasterLayer* layer) { VisitLayer(layer); }
+void LayerVisitor::VisitLayer(const Layer*) {}
+
+}  // namespace Nemro::Document
+
+// Kinds still to come; replaced by their own definitions.
+namespace Nemro::Document {
+void LayerVisitor::VisitArtisticLayer(const ArtisticLayer*) {}
+void LayerVisitor::VisitShapesLayer(const ShapesLayer*) {}
+void LayerVisitor::VisitTextLayer(const TextLayer*) {}
+}  // namespace Nemro::Document
