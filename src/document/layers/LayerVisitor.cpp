@@ -1,6 +1,7 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
+#include "document/layers/ShapesLayer.h"
 
 namespace Nemro::Document {
 
@@ -17,6 +18,7 @@ void LayerVisitor::ExitLayerGroup(const LayerGroup* group)
 void LayerVisitor::VisitLayerGroup(const LayerGroup* group) { VisitLayer(group); }
 void LayerVisitor::VisitAdjustLayer(const AdjustLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitRasterLayer(const RasterLayer* layer) { VisitLayer(layer); }
+void LayerVisitor::VisitShapesLayer(const ShapesLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitLayer(const Layer*) {}
 
 }  // namespace Nemro::Document
@@ -24,6 +26,5 @@ void LayerVisitor::VisitLayer(const Layer*) {}
 // Kinds still to come; replaced by their own definitions.
 namespace Nemro::Document {
 void LayerVisitor::VisitArtisticLayer(const ArtisticLayer*) {}
-void LayerVisitor::VisitShapesLayer(const ShapesLayer*) {}
 void LayerVisitor::VisitTextLayer(const TextLayer*) {}
 }  // namespace Nemro::Document

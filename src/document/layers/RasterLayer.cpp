@@ -123,8 +123,12 @@ void RasterLayer::InitValidation(const DocumentFrame* document) const
     sPlacement p;
     if (!Reframe(D, document->Size(), false, p)) return;
 
-    // A plane that carries no profile is taken to be in the document's.
-    const ProfilePtr sourceProfile = (m_plane && m_plane->profile()) ? m_plane->profile() : document->Profile();
+    // A plane that carries no profile is taken to be in the document's when it has the
+    // document's colour space, in the default profile of its own space otherwise.
+    ProfilePtr sourceProfile = m_plane ? m_plane->profile() : ProfilePtr();
+    if (m_plane && !sourceProfile &&
+        m_plane->channelSet(FilterColor).incompleteColorSpace() == document->ChannelSet().incompleteColorSpace())
+        sourceProfile = document->Profile();
     const bool formatDiffers = !m_plane || m_plane->channelType(ChannelNone) != document->SampleType() ||
                                m_plane->channelSet(FilterColor | FilterAuxiliary).filter(3) != document->ChannelSet() ||
                                m_plane->profile() != document->Profile();
