@@ -1,4 +1,5 @@
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
@@ -19,12 +20,12 @@ void LayerVisitor::VisitLayerGroup(const LayerGroup* group) { VisitLayer(group);
 void LayerVisitor::VisitAdjustLayer(const AdjustLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitRasterLayer(const RasterLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitShapesLayer(const ShapesLayer* layer) { VisitLayer(layer); }
+void LayerVisitor::VisitArtisticLayer(const ArtisticLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitLayer(const Layer*) {}
 
 }  // namespace Nemro::Document
 
 // Kinds still to come; replaced by their own definitions.
 namespace Nemro::Document {
-void LayerVisitor::VisitArtisticLayer(const ArtisticLayer*) {}
 void LayerVisitor::VisitTextLayer(const TextLayer*) {}
 }  // namespace Nemro::Document
