@@ -10,6 +10,7 @@ PACKAGES=(
   libxcb1-dev
   zlib1g-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
   xvfb xauth
+  fonts-dejavu-core
   libopencv-dev
   libvips-dev
 )

@@ -3,6 +3,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
+#include "document/layers/TextLayer.h"
 
 namespace Nemro::Document {
 
@@ -21,11 +22,8 @@ void LayerVisitor::VisitAdjustLayer(const AdjustLayer* layer) { VisitLayer(layer
 void LayerVisitor::VisitRasterLayer(const RasterLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitShapesLayer(const ShapesLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitArtisticLayer(const ArtisticLayer* layer) { VisitLayer(layer); }
+void LayerVisitor::VisitTextLayer(const TextLayer* layer) { VisitLayer(layer); }
 void LayerVisitor::VisitLayer(const Layer*) {}
 
 }  // namespace Nemro::Document
 
-// Kinds still to come; replaced by their own definitions.
-namespace Nemro::Document {
-void LayerVisitor::VisitTextLayer(const TextLayer*) {}
-}  // namespace Nemro::Document
