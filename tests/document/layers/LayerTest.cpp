@@ -7,6 +7,9 @@
 
 #include "TestHelpers.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/ArtisticLayer.h"
+#include "document/layers/ShapesLayer.h"
+#include "document/layers/TextLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 
@@ -419,4 +422,27 @@ TEST(LayerVisitor, StopStillExitsEnclosingGroupsInnermostFirst)
     stopped.stop = true;
     root->Accept(&stopped);
     EXPECT_TRUE(stopped.log.empty());
+}
+
+TEST(LayerVisitor, EveryKindReachesItsOwnVisitAndTheGenericOne)
+{
+    struct Kinds : LayerVisitor {
+        std::vector<int> own;
+        std::vector<int> generic;
+        void VisitShapesLayer(const ShapesLayer* l) override { own.push_back(l->Type()); }
+        void VisitTextLayer(const TextLayer* l) override { own.push_back(l->Type()); }
+        void VisitLayer(const Layer* l) override { generic.push_back(l->Type()); }
+    };
+    shared_ptr<LayerGroup> root(new LayerGroup);
+    shared_ptr<LayerGroup> inner(new LayerGroup);
+    inner->AddChild(shared_ptr<Layer>(new TextLayer), 0, InsertAbove);
+    inner->AddChild(shared_ptr<Layer>(new ArtisticLayer), 0, InsertAbove);
+    root->AddChild(shared_ptr<Layer>(new ShapesLayer), 0, InsertAbove);
+    root->AddChild(inner, 0, InsertAbove);
+    root->AddChild(shared_ptr<Layer>(new AdjustLayer), 0, InsertAbove);
+    root->AddChild(shared_ptr<Layer>(new RasterLayer), 0, InsertAbove);
+    Kinds k;
+    root->Accept(&k);
+    EXPECT_EQ(k.own, (std::vector<int>{3, 5}));
+    EXPECT_EQ(k.generic, (std::vector<int>{0, 1, 4, 0, 6}));
 }

@@ -3,10 +3,13 @@
 
 #include "TestHelpers.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/MetaData.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
+#include "document/layers/ShapesLayer.h"
+#include "document/layers/TextLayer.h"
 
 using namespace Nemro;
 using namespace Nemro::Document;
@@ -105,6 +108,29 @@ TEST(ObjectBase, EveryKindIsCopiedOnWriteSharingItsData)
             EXPECT_EQ(a.Path(), b.Path());
             EXPECT_EQ(b.GetValue("a").toInt(), 1);
             EXPECT_EQ(a.Subsections()[0].get(), b.Subsections()[0].get());
+        });
+    }
+    {
+        auto* layer = new ShapesLayer;
+        layer->SetDataHolder(ShapesLayer::HolderPtr(new ShapesLayer::sDataHolder));
+        expectCopyOnWrite(layer, [](const ShapesLayer& a, const ShapesLayer& b) {
+            EXPECT_EQ(a.DataHolder().data(), b.DataHolder().data()) << "the clone shares the holder";
+            EXPECT_EQ(b.Type(), LayerTypeShapes);
+        });
+    }
+    {
+        auto* layer = new ArtisticLayer;
+        layer->SetDataHolder(ArtisticLayer::HolderPtr(new ArtisticLayer::sDataHolder));
+        expectCopyOnWrite(layer, [](const ArtisticLayer& a, const ArtisticLayer& b) {
+            EXPECT_EQ(a.DataHolder().data(), b.DataHolder().data());
+            EXPECT_EQ(b.Type(), LayerTypeArtistic);
+        });
+    }
+    {
+        auto* layer = new TextLayer;
+        expectCopyOnWrite(layer, [](const TextLayer& a, const TextLayer& b) {
+            EXPECT_EQ(a.DataHolder().data(), b.DataHolder().data());
+            EXPECT_EQ(b.Type(), LayerTypeText);
         });
     }
     {
