@@ -113,7 +113,7 @@ TEST_F(TextLayerTest, RenderingCoverageMatchesThePainter)
 {
     // The short text is one plain tile; the long one is wider than the paint storage and is
     // drawn in mapped tiles.
-  for (const QString text : {QString("Quorvane"), QString("Quorvane layers ").repeated(6)}) {
+    for (const QString& text : {QString("Quorvane"), QString("Quorvane layers ").repeated(6)}) {
     SCOPED_TRACE(text.size());
     SharedPtr<Holder> h = holder(text, 12);
     Holder* d = h.exclusiveData();
@@ -145,8 +145,10 @@ TEST_F(TextLayerTest, RenderingCoverageMatchesThePainter)
     EXPECT_GT(refSum, 0);
     EXPECT_NEAR(double(mine), double(refSum), 0.05 * double(refSum));
     EXPECT_EQ(At8(*d->rasterPlane.channelReadOnly(Red), 0, 0), 0) << "text without a colour of its own is black";
-    if (text.size() > 20) EXPECT_GT(B.width, 2048);
-  }
+    if (text.size() > 20) {
+        EXPECT_GT(B.width, 2048);
+    }
+    }
 }
 
 TEST_F(TextLayerTest, EmptyTextClearsThePlane)
@@ -212,4 +214,36 @@ TEST_F(TextLayerTest, HoldersAreCopiedOnWriteWithTheirOwnDocument)
     EXPECT_EQ(mine->BoundsSize(), layer->DataHolder()->BoundsSize()) << "the clone lays out at the same resolution";
     mine->document->setPlainText("changed");
     EXPECT_EQ(layer->DataHolder()->document->toPlainText(), "abc");
+}
+
+TEST_F(TextLayerTest, FixedBoxKeepsTextInsideTheBox)
+{
+    SharedPtr<Holder> h = holder("line one\nline two\nline three\nline four", 12);
+    Holder* d = h.exclusiveData();
+    d->document->setTextWidth(300);
+    d->boxSize = {300, 100};
+    ASSERT_GT(d->document->size().height(), 150);
+    EXPECT_EQ(d->BoundsSize(), Detail::SizeT<int>(300, 100));
+    render(*d);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(320, 128));
+    const TestSupport::DenseChannel a = TestSupport::DenseChannel::fromChannel(*d->rasterPlane.channelReadOnly(Alpha));
+    int64_t inside = 0, below = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) (y < 100 ? inside : below) += a.value<uint8_t>(x, y);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(below, 0) << "rows below the box never reach the plane";
+
+    // Rotated, the painter is clipped to the box: the ink stays within the turned box.
+    d->angle = 10;
+    render(*d);
+    const sDocXForm X = d->GetXForm(PointT<int>(0, 0));
+    const TestSupport::DenseChannel r = TestSupport::DenseChannel::fromChannel(*d->rasterPlane.channelReadOnly(Alpha));
+    int outside = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            if (r.value<uint8_t>(x, y) < 128) continue;
+            const PointT<double> c = X.inverse.map(PointT<double>(x + 0.5, y + 0.5));
+            if (c.y > 100 + 2 || c.y < -2 || c.x < -2 || c.x > 302) ++outside;
+        }
+    EXPECT_EQ(outside, 0);
 }
