@@ -19,6 +19,15 @@ using Holder = TextLayer::sDataHolder;
 using Detail::PointT;
 using Detail::tRegion;
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its pattern caches for the life of the process (its allocations are not
+// freed at exit); LeakSanitizer ignores exactly those.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace {
 
 const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
