@@ -256,3 +256,32 @@ TEST_F(TextLayerTest, FixedBoxKeepsTextInsideTheBox)
         }
     EXPECT_EQ(outside, 0);
 }
+
+TEST_F(TextLayerTest, FreeTextKeepsItsPlaneUntilItShrinksEnough)
+{
+    auto lines = [](int n) {
+        QStringList l;
+        for (int i = 0; i < n; ++i) l << "x";
+        return l.join('\n');
+    };
+    SharedPtr<Holder> h = holder(lines(17), 12);
+    Holder* d = h.exclusiveData();
+    d->document->setTextWidth(1000);
+    render(*d);
+    ASSERT_GT(d->BoundsSize().height, 900);
+    ASSERT_LE(d->BoundsSize().height, 1024);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(1024, 1024));
+
+    // 900 wide and about 870 high: the plane covers less than 1.6 times the text and stays.
+    d->document->setPlainText(lines(15));
+    d->document->setTextWidth(900);
+    render(*d);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(1024, 1024));
+
+    // 500 wide and under 512 high: the plane is made anew at 512 x 512.
+    d->document->setPlainText(lines(8));
+    d->document->setTextWidth(500);
+    ASSERT_LE(d->BoundsSize().height, 512);
+    render(*d);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(512, 512));
+}
