@@ -30,7 +30,7 @@ TEST(Placement, ReframeUnitesWithTheDocumentOnTheTileGrid)
     EXPECT_EQ(p.size, ISize(200, 100));
 }
 
-TEST(Placement, MoveOfTheSpecifiedExample)
+TEST(Placement, MoveFarLeftReframesOntoTheTileGrid)
 {
     // Content (10, 10)-(20, 20) at (0, 0) moved by (-100, 0) in a 200 x 100 document.
     Selection s;
