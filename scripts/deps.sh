@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth
   libxml2-utils xclip qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
+  fonts-dejavu-core
   libopencv-dev
   libvips-dev
 )

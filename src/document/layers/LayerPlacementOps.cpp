@@ -1,0 +1,64 @@
+#include "document/layers/LayerPlacementOps.h"
+
+#include "datastorage/pixels/PlaneTransfer.h"
+
+namespace Nemro::Document::PlacementOps {
+
+using namespace Nemro::DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+using Detail::SizeT;
+
+bool TransformChannel(const DataChannel& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
+                      const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy, ProgressData* progress,
+                      DataChannel::shared_ptr_t& own, PointT<int>& offset)
+{
+    const sTransformPlan plan = PlanTransform(sourceBounds, frame, xf, doc, strategy);
+    if (!plan.ok) return false;
+    const bool reuse = own && own->size() == plan.placement.size && own->refCount() == 1 && own.data() != &source;
+    // A reused raster is written through the owner's own handle (its count stays 1).
+    DataChannel::shared_ptr_t fresh;
+    if (!reuse) fresh = DataChannel::shared_ptr_t(new DataChannel(plan.placement.size, TypeUInt8));
+    DataChannel* dst = reuse ? own.exclusiveData() : fresh.exclusiveData();
+    if (reuse)
+        for (const RectT<int>& r : ClearedAround(plan.placement.size, plan.destination)) dst->fillRect(r, nullptr);
+    if (!ResampleChannel(source, *dst, plan.destination, plan.map, plan.kernel, progress)) return false;
+    if (!reuse) own = fresh;
+    offset = plan.placement.offset;
+    return true;
+}
+
+bool ResamplePlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, const tAffineTransform<double>& map,
+                   eResampleKernel kernel, ProgressData* progress)
+{
+    for (Channel c : src.channelSet(FilterAll)) {
+        const DataChannel* s = src.channelReadOnly(c);
+        DataChannel* d = dst.hasChannel(c) ? dst.channelReadWrite(c) : nullptr;
+        if (!s || !d) continue;
+        if (!ResampleChannel(*s, *d, rect, map, kernel, progress)) return false;
+    }
+    return true;
+}
+
+bool TransformPlane(const PixelPlane& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
+                    const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy, ProgressData* progress,
+                    PixelPlane::shared_ptr_t& own, PointT<int>& offset)
+{
+    const sTransformPlan plan = PlanTransform(sourceBounds, frame, xf, doc, strategy);
+    if (!plan.ok) return false;
+    const bool reuse = own && own->size() == plan.placement.size && own->refCount() == 1 && own.data() != &source;
+    PixelPlane::shared_ptr_t fresh;
+    if (!reuse) fresh = PixelPlane::shared_ptr_t(new PixelPlane(source.pixelFormat(FilterAll), plan.placement.size, source.profile()));
+    PixelPlane* dst = reuse ? own.exclusiveData() : fresh.exclusiveData();
+    if (reuse) {
+        // Colour values outside the destination are invisible once Alpha is 0 there.
+        if (DataChannel* alpha = dst->channelReadWrite(Alpha))
+            for (const RectT<int>& r : ClearedAround(plan.placement.size, plan.destination)) alpha->fillRect(r, nullptr);
+    }
+    if (!ResamplePlane(source, *dst, plan.destination, plan.map, plan.kernel, progress)) return false;
+    if (!reuse) own = fresh;
+    offset = plan.placement.offset;
+    return true;
+}
+
+}  // namespace Nemro::Document::PlacementOps

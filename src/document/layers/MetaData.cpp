@@ -1,0 +1,323 @@
+#include "document/layers/MetaData.h"
+
+#include <cstring>
+
+#include <QCoreApplication>
+
+namespace Nemro::Document {
+
+namespace {
+
+bool isTrimChar(char c)
+{
+    return c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The trimmed path, or an invalid (null) array when it is too long or absent.
+QByteArray trimmed(const char* path)
+{
+    if (!path) return QByteArray();
+    const char* b = path;
+    while (*b && isTrimChar(*b)) ++b;
+    const size_t len = std::strlen(b);
+    size_t e = len;
+    while (e > 0 && isTrimChar(b[e - 1])) --e;
+    if (e > size_t(kMaxSectionPath)) return QByteArray();
+    if (e == 0) return QByteArray("");  // empty, but not null
+    return QByteArray(b, int(e));
+}
+
+bool sameName(const QByteArray& a, const char* b, int len)
+{
+    if (a.size() != len) return false;
+    return qstrnicmp(a.constData(), b, uint(len)) == 0;
+}
+
+void reportInvalidSection(const char* rest)
+{
+    qCritical("Invalid section path '%s'\n", rest);
+}
+
+void reportInvalidSubsection(const char* path)
+{
+    // The caller's path, cut to a sane length for the log.
+    const QByteArray shown = path ? QByteArray(path).left(kMaxSectionPath) : QByteArray();
+    qCritical("Invalid subsection path: '%s'\n", shown.constData());
+}
+
+}  // namespace
+
+bool GetNativeSecName(const char* path, char* out)
+{
+    if (!out) return false;
+    out[0] = 0;
+    const QByteArray t = trimmed(path);
+    if (t.isNull()) return false;
+    std::memcpy(out, t.constData(), size_t(t.size()));
+    out[t.size()] = 0;
+    return true;
+}
+
+// ---- section ---------------------------------------------------------------------------
+
+MetaDataSection::MetaDataSection()
+{
+    setObjectName(QStringLiteral("MetaDataSection"));
+}
+
+MetaDataSection::MetaDataSection(const QByteArray& path) : MetaDataSection()
+{
+    m_path = path;
+    const int slash = path.lastIndexOf('/');
+    m_name = slash < 0 ? QByteArray() : path.mid(slash + 1);
+}
+
+MetaDataSection::MetaDataSection(const MetaDataSection& other)
+    : Scriptable(other), m_path(other.m_path), m_name(other.m_name), m_entries(other.m_entries),
+      m_subsections(other.m_subsections)
+{
+}
+
+const shared_ptr<MetaDataSection>* MetaDataSection::find(const char* path) const
+{
+    const char* slash = std::strchr(path, '/');
+    const int len = slash ? int(slash - path) : int(std::strlen(path));
+    if (len == 0) {
+        reportInvalidSection(path);
+        return nullptr;
+    }
+    for (const auto& sub : m_subsections) {
+        if (!sub || !sameName(sub->m_name, path, len)) continue;
+        if (!slash) return &sub;
+        return sub->find(slash + 1);
+    }
+    return nullptr;
+}
+
+shared_ptr<MetaDataSection>* MetaDataSection::rwFind(const char* path, bool create)
+{
+    const char* slash = std::strchr(path, '/');
+    const int len = slash ? int(slash - path) : int(std::strlen(path));
+    if (len == 0) {
+        reportInvalidSection(path);
+        return nullptr;
+    }
+    shared_ptr<MetaDataSection>* hit = nullptr;
+    for (auto& sub : m_subsections) {
+        if (sub && sameName(sub->m_name, path, len)) {
+            hit = &sub;
+            break;
+        }
+    }
+    if (!hit) {
+        if (!create) return nullptr;
+        // Check the rest before creating anything, so a bad path changes nothing.
+        if (slash) {
+            for (const char* p = slash + 1;; ) {
+                const char* s = std::strchr(p, '/');
+                const int l = s ? int(s - p) : int(std::strlen(p));
+                if (l == 0) {
+                    reportInvalidSection(p);
+                    return nullptr;
+                }
+                if (!s) break;
+                p = s + 1;
+            }
+        }
+        m_subsections.emplace_back(new MetaDataSection(m_path + '/' + QByteArray(path, len)));
+        hit = &m_subsections.back();
+    } else {
+        hit->ExclusiveData();
+    }
+    if (!slash) return hit;
+    return (*hit)->rwFind(slash + 1, create);
+}
+
+bool MetaDataSection::remove(const char* path)
+{
+    const char* slash = std::strchr(path, '/');
+    const int len = slash ? int(slash - path) : int(std::strlen(path));
+    if (len == 0) {
+        reportInvalidSection(path);
+        return false;
+    }
+    for (auto it = m_subsections.begin(); it != m_subsections.end(); ++it) {
+        if (!*it || !sameName((*it)->m_name, path, len)) continue;
+        if (!slash) {
+            m_subsections.erase(it);
+            return true;
+        }
+        // Only detach what lies on the path of an existing target.
+        const shared_ptr<MetaDataSection>& constSub = *it;
+        if (!constSub->find(slash + 1)) return false;
+        it->ExclusiveData();
+        return (*it)->remove(slash + 1);
+    }
+    return false;
+}
+
+bool MetaDataSection::IsExistSection(const char* path) const
+{
+    const QByteArray t = trimmed(path);
+    if (t.isEmpty()) return false;
+    return find(t.constData()) != nullptr;
+}
+
+const shared_ptr<MetaDataSection>& MetaDataSection::GetSection(const char* path) const
+{
+    const QByteArray t = trimmed(path);
+    if (t.isEmpty()) return shared_ptr<MetaDataSection>::Null();
+    const shared_ptr<MetaDataSection>* s = find(t.constData());
+    return s ? *s : shared_ptr<MetaDataSection>::Null();
+}
+
+shared_ptr<MetaDataSection>& MetaDataSection::rwGetSection(const char* path)
+{
+    const QByteArray t = trimmed(path);
+    shared_ptr<MetaDataSection>* s = t.isEmpty() ? nullptr : rwFind(t.constData(), true);
+    if (!s) {
+        reportInvalidSubsection(path);
+        return shared_ptr<MetaDataSection>::rwNull();
+    }
+    return *s;
+}
+
+bool MetaDataSection::DeleteSection(const char* path)
+{
+    const QByteArray t = trimmed(path);
+    if (t.isEmpty()) {
+        reportInvalidSubsection(path);
+        return false;
+    }
+    return remove(t.constData());
+}
+
+int MetaDataSection::entryIndex(const char* name) const
+{
+    if (!name) return -1;
+    const int len = int(std::strlen(name));
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (sameName(m_entries[i].name, name, len)) return int(i);
+    return -1;
+}
+
+bool MetaDataSection::IsExistValue(const char* name) const
+{
+    return entryIndex(name) >= 0;
+}
+
+QVariant MetaDataSection::GetValue(const char* name) const
+{
+    const int i = entryIndex(name);
+    return i < 0 ? QVariant() : m_entries[size_t(i)].value;
+}
+
+QVariant* MetaDataSection::rwGetValue(const char* name)
+{
+    const int i = entryIndex(name);
+    return i < 0 ? nullptr : &m_entries[size_t(i)].value;
+}
+
+bool MetaDataSection::SetValue(const char* name, const QVariant& value)
+{
+    const int i = entryIndex(name);
+    if (i >= 0) {
+        m_entries[size_t(i)].value = value;
+        return true;
+    }
+    m_entries.push_back(Entry{QByteArray(name ? name : ""), value});
+    return false;
+}
+
+bool MetaDataSection::DeleteValue(const char* name)
+{
+    const int i = entryIndex(name);
+    if (i < 0) return false;
+    m_entries.erase(m_entries.begin() + i);
+    return true;
+}
+
+bool MetaDataSection::findValue(const char* name, std::vector<QString>& paths, bool all) const
+{
+    if (IsExistValue(name)) {
+        paths.push_back(QString::fromLatin1(m_path));
+        if (!all) return true;
+    }
+    for (const auto& sub : m_subsections)
+        if (sub && sub->findValue(name, paths, all) && !all) return true;
+    return false;
+}
+
+void MetaDataSection::FindByValueName(const char* name, std::vector<QString>& paths, bool all) const
+{
+    paths.clear();
+    if (!name || !*name) return;
+    findValue(name, paths, all);
+}
+
+// ---- tree ---------------------------------------------------------------------------------
+
+MetaData::MetaData() : m_root(new MetaDataSection)
+{
+    setObjectName(QStringLiteral("MetaData"));
+}
+
+MetaData::MetaData(const MetaData& other) : Scriptable(other), m_root(other.m_root) {}
+
+namespace {
+bool isRootPath(const char* path)
+{
+    if (!path) return true;
+    for (const char* p = path; *p; ++p)
+        if (!isTrimChar(*p)) return false;
+    return true;
+}
+}  // namespace
+
+bool MetaData::IsExistSection(const char* path) const
+{
+    if (isRootPath(path)) return true;
+    return m_root->IsExistSection(path);
+}
+
+const shared_ptr<MetaDataSection>& MetaData::GetSection(const char* path) const
+{
+    if (isRootPath(path)) return m_root;
+    return m_root->GetSection(path);
+}
+
+shared_ptr<MetaDataSection>& MetaData::rwGetSection(const char* path)
+{
+    m_root.ExclusiveData();
+    if (isRootPath(path)) return m_root;
+    return m_root->rwGetSection(path);
+}
+
+bool MetaData::DeleteSection(const char* path)
+{
+    if (isRootPath(path)) return false;
+    m_root.ExclusiveData();
+    return m_root->DeleteSection(path);
+}
+
+void MetaData::FindByValueName(const char* name, std::vector<QString>& paths, bool all) const
+{
+    m_root->FindByValueName(name, paths, all);
+}
+
+QString GetTranslateText(int type, int dots)
+{
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("Adjustments", "Levels"),     QT_TRANSLATE_NOOP("Adjustments", "Curves"),
+        QT_TRANSLATE_NOOP("Adjustments", "Brigtness/Contrast"), QT_TRANSLATE_NOOP("Adjustments", "Hue/Saturation"),
+        QT_TRANSLATE_NOOP("Adjustments", "Color Balance"), QT_TRANSLATE_NOOP("Adjustments", "Invert"),
+        QT_TRANSLATE_NOOP("Adjustments", "Threshold"),  QT_TRANSLATE_NOOP("Adjustments", "Posterize"),
+        QT_TRANSLATE_NOOP("Adjustments", "Black && White"),
+    };
+    if (type < 0 || type > 8) return QString();
+    QString text = QCoreApplication::translate("Adjustments", names[type]);
+    if (dots != 0 && type != 5) text += QLatin1String("...");
+    return text;
+}
+
+}  // namespace Nemro::Document

@@ -1,0 +1,96 @@
+// The document's metadata tree: sections of named values addressed by '/' paths, copied on write
+// section by section. Names compare without case (Latin-1); trimmed paths longer than
+// kMaxSectionPath characters are refused.
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include "document/layers/Scriptable.h"
+
+namespace Nemro::Document {
+
+// Trimmed paths hold at most this many characters; the trimming buffer holds one more.
+constexpr int kMaxSectionPath = 4095;
+constexpr int kSectionPathBuffer = 4096;
+
+// Writes the path without leading and trailing blanks and '/' into `out` (a buffer of
+// kSectionPathBuffer characters). False, with `out` empty, when the trimmed path is longer than
+// kMaxSectionPath or the path is null.
+bool GetNativeSecName(const char* path, char* out);
+
+class MetaDataSection : public Scriptable {
+    Q_OBJECT
+public:
+    struct Entry {
+        QByteArray name;
+        QVariant value;
+    };
+
+    MetaDataSection();
+    explicit MetaDataSection(const QByteArray& path);
+    // Copies path, name and entries; shares the subsections.
+    MetaDataSection(const MetaDataSection& other);
+    Scriptable* Clone() const override { return new MetaDataSection(*this); }
+
+    const QByteArray& Path() const { return m_path; }
+    const QByteArray& Name() const { return m_name; }
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    const std::vector<shared_ptr<MetaDataSection>>& Subsections() const { return m_subsections; }
+
+    bool IsExistSection(const char* path) const;
+    const shared_ptr<MetaDataSection>& GetSection(const char* path) const;
+    shared_ptr<MetaDataSection>& rwGetSection(const char* path);
+    bool DeleteSection(const char* path);
+
+    bool IsExistValue(const char* name) const;
+    QVariant GetValue(const char* name) const;
+    QVariant* rwGetValue(const char* name);
+    // True when an existing value was replaced (its stored name stays), false when appended.
+    bool SetValue(const char* name, const QVariant& value);
+    bool DeleteValue(const char* name);
+    void FindByValueName(const char* name, std::vector<QString>& paths, bool all) const;
+
+private:
+    friend class MetaData;
+    // The walk over a trimmed path.
+    const shared_ptr<MetaDataSection>* find(const char* trimmed) const;
+    shared_ptr<MetaDataSection>* rwFind(const char* trimmed, bool create);
+    bool remove(const char* trimmed);
+    int entryIndex(const char* name) const;
+    bool findValue(const char* name, std::vector<QString>& paths, bool all) const;
+
+    QByteArray m_path;
+    QByteArray m_name;
+    std::vector<Entry> m_entries;
+    std::vector<shared_ptr<MetaDataSection>> m_subsections;
+};
+
+class MetaData : public Scriptable {
+    Q_OBJECT
+public:
+    MetaData();
+    // Shares the root.
+    MetaData(const MetaData& other);
+    Scriptable* Clone() const override { return new MetaData(*this); }
+
+    bool IsExistSection(const char* path) const;
+    const shared_ptr<MetaDataSection>& GetSection(const char* path) const;
+    shared_ptr<MetaDataSection>& rwGetSection(const char* path);
+    bool DeleteSection(const char* path);
+    void FindByValueName(const char* name, std::vector<QString>& paths, bool all) const;
+
+    const shared_ptr<MetaDataSection>& Root() const { return m_root; }
+
+private:
+    shared_ptr<MetaDataSection> m_root;
+};
+
+// The display name of an adjustment kind (0 to 8), with "..." for kinds that open a dialog
+// when `dots` is not 0.
+QString GetTranslateText(int type, int dots);
+
+}  // namespace Nemro::Document

@@ -1,0 +1,29 @@
+// One reusable 32-bit ARGB drawing image per thread (each side at least 256 and at most 2048
+// pixels, only ever grown) that the text and shapes renderers draw into, and the clearing of a
+// rectangle of 4-byte pixels.
+#pragma once
+
+#include <QImage>
+
+#include "datastorage/foundation/Geometry.h"
+
+namespace Nemro::Document {
+
+class cTextPaintStorage {
+public:
+    static constexpr int kMinSide = 256;
+    static constexpr int kMaxSide = 2048;
+    QImage& Get(const Detail::SizeT<int>& size, bool clear);
+
+private:
+    QImage m_image;
+};
+
+// The calling thread's storage, prepared by Get(size, clear).
+QImage& GetTextPaintStorage(const Detail::SizeT<int>& size, bool clear);
+
+namespace PrivateText {
+void clear4(unsigned char* bits, int x, int y, int width, int height, int bytesPerLine);
+}
+
+}  // namespace Nemro::Document

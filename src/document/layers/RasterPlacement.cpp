@@ -1,0 +1,223 @@
+#include "document/layers/RasterPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+
+namespace Nemro::Document {
+
+using Detail::PointT;
+using Detail::RectT;
+using Detail::SizeT;
+using namespace Nemro::DataStorage;
+
+namespace {
+
+constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
+
+int64_t floorTo64(int64_t v)
+{
+    return v >= 0 ? (v / 64) * 64 : -(((-v) + 63) / 64) * 64;
+}
+
+bool fitsInt(int64_t v)
+{
+    return v >= -kIntMax && v <= kIntMax;
+}
+
+}  // namespace
+
+int PlacementReach(const SizeT<int>& documentSize)
+{
+    return std::max({documentSize.width, documentSize.height, kMinPlacementReach});
+}
+
+bool Reframe(const RectT<int64_t>& D, const SizeT<int>& doc, bool clip, sPlacement& out)
+{
+    int64_t left, top, right, bottom;
+    if (clip || D.isEmpty()) {
+        left = 0;
+        top = 0;
+        right = doc.width;
+        bottom = doc.height;
+    } else {
+        left = std::min<int64_t>(D.left, 0);
+        top = std::min<int64_t>(D.top, 0);
+        right = std::max<int64_t>(doc.width, D.right);
+        bottom = std::max<int64_t>(doc.height, D.bottom);
+    }
+    int64_t shiftX = (clip || D.isEmpty()) ? (D.isEmpty() ? 0 : D.left) - left : D.left - left;
+    int64_t shiftY = (clip || D.isEmpty()) ? (D.isEmpty() ? 0 : D.top) - top : D.top - top;
+    int64_t width = right - left, height = bottom - top;
+    if (left % 64 != 0 || top % 64 != 0) {
+        const int64_t al = floorTo64(left), at = floorTo64(top);
+        width += left - al;
+        height += top - at;
+        shiftX += left - al;
+        shiftY += top - at;
+        left = al;
+        top = at;
+    }
+    if (width <= 0 || height <= 0 || !fitsInt(width) || !fitsInt(height) || !fitsInt(left) || !fitsInt(top) ||
+        !fitsInt(shiftX) || !fitsInt(shiftY) || !fitsInt(left + width) || !fitsInt(top + height))
+        return false;
+    out.size = SizeT<int>(int(width), int(height));
+    out.offset = PointT<int>(int(left), int(top));
+    out.shift = PointT<int>(int(shiftX), int(shiftY));
+    return true;
+}
+
+sMovePlan PlanMove(const SizeT<int>& rasterSize, const PointT<int>& offset, const RectT<int>& bounds,
+                   const PointT<int>& delta, const SizeT<int>& doc, XFormStrategies strategy, bool validation)
+{
+    sMovePlan plan;
+    const int64_t reach = PlacementReach(doc);
+    const bool clip = strategy.testFlag(XFormClip);
+    if (!clip && strategy.testFlag(XFormPreview)) {
+        // Only the offset moves, but it stays where a later full move can place the raster.
+        const int64_t limitX = int64_t(doc.width) + reach, limitY = int64_t(doc.height) + reach;
+        const int64_t x = std::clamp<int64_t>(int64_t(offset.x) + delta.x, -reach - int64_t(rasterSize.width), limitX);
+        const int64_t y = std::clamp<int64_t>(int64_t(offset.y) + delta.y, -reach - int64_t(rasterSize.height), limitY);
+        plan.offsetOnly = true;
+        plan.offset = PointT<int>(int(x), int(y));
+        return plan;
+    }
+    const bool boundsEmpty = bounds.isEmpty();
+    const RectT<int> K = boundsEmpty ? RectT<int>(0, 0, rasterSize.width, rasterSize.height) : bounds;
+    const PointT<int> lt = boundsEmpty ? PointT<int>(0, 0) : bounds.topLeft();
+    // The content's document position, held within the reach around the document.
+    int64_t dl = int64_t(K.left) + offset.x + delta.x;
+    int64_t dt = int64_t(K.top) + offset.y + delta.y;
+    const int64_t kw = K.width(), kh = K.height();
+    dl = std::clamp<int64_t>(dl, -reach - kw, int64_t(doc.width) + reach);
+    dt = std::clamp<int64_t>(dt, -reach - kh, int64_t(doc.height) + reach);
+    const RectT<int64_t> D(dl, dt, dl + kw, dt + kh);
+    sPlacement p;
+    if (!Reframe(D, doc, clip, p)) return plan;
+    if (p.size == rasterSize && p.offset == offset && p.shift == lt) return plan;
+    plan.change = true;
+    plan.placement = p;
+    plan.offset = p.offset;
+    plan.copy = boundsEmpty ? RectT<int>() : bounds;
+    RectT<int> nb = boundsEmpty ? RectT<int>() : RectT<int>(p.shift, bounds.size());
+    if (clip && !validation && !nb.isEmpty()) nb = NormalizedRect(nb & RectT<int>(0, 0, doc.width, doc.height));
+    plan.bounds = nb;
+    return plan;
+}
+
+eResampleKernel KernelFor(XFormStrategies strategy)
+{
+    if (!strategy.testFlag(XFormPreview)) return KernelBicubic;
+    return strategy.testFlag(XFormBilinear) ? KernelBilinear : KernelNearest;
+}
+
+sTransformPlan PlanTransform(const RectT<int>& B, const sDocXForm& frame, const sDocXForm& xf, const SizeT<int>& doc,
+                             XFormStrategies strategy)
+{
+    sTransformPlan plan;
+    if (xf.IsEmpty() || !xf.IsInvertible() || !frame.IsInvertible()) return plan;
+    const tAffineTransform<double> C =
+        frame.forward * tAffineTransform<double>::translation(-xf.contents.left, -xf.contents.top) * xf.forward;
+    tAffineTransform<double> Cinv;
+    if (!InvertMatrix(C, Cinv)) return plan;
+
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    const PointT<double> corners[4] = {{double(B.left), double(B.top)}, {double(B.right), double(B.top)},
+                                       {double(B.right), double(B.bottom)}, {double(B.left), double(B.bottom)}};
+    for (int i = 0; i < 4; ++i) {
+        const PointT<double> q = C.map(corners[i]);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return plan;
+        if (i == 0) {
+            minX = maxX = q.x;
+            minY = maxY = q.y;
+        } else {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+    }
+    auto snap = [](double v) {
+        const double r = std::round(v);  // half away from zero
+        return std::fabs(v - r) <= 1e-6 ? r : v;
+    };
+    minX = snap(minX);
+    maxX = snap(maxX);
+    minY = snap(minY);
+    maxY = snap(maxY);
+    if (minX == maxX) maxX += 1e-5;
+    if (minY == maxY) maxY += 1e-5;
+    // Content beyond the reach around the document is cut off there.
+    const double reach = PlacementReach(doc);
+    const double zl = -reach, zt = -reach, zr = doc.width + reach, zb = doc.height + reach;
+    double l = std::floor(std::max(minX, zl)), t = std::floor(std::max(minY, zt));
+    double r = std::ceil(std::min(maxX, zr)), b = std::ceil(std::min(maxY, zb));
+    RectT<int64_t> D;
+    if (l < r && t < b) D = RectT<int64_t>(int64_t(l), int64_t(t), int64_t(r), int64_t(b));
+    sPlacement p;
+    if (!Reframe(D, doc, strategy.testFlag(XFormClip), p)) return plan;
+    plan.ok = true;
+    plan.placement = p;
+    plan.destination = D.isEmpty() ? RectT<int>()
+                                   : RectT<int>(p.shift, SizeT<int>(int(D.width()), int(D.height())));
+    plan.map = tAffineTransform<double>::translation(p.offset.x, p.offset.y) * Cinv;
+    plan.kernel = KernelFor(strategy);
+    return plan;
+}
+
+namespace {
+
+template <typename T>
+bool resampleTyped(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const tAffineTransform<double>& map,
+                   eResampleKernel kernel, ProgressData* progress)
+{
+    switch (kernel) {
+    case KernelNearest: return nearestTransform<T>(src, dst, rect, map, progress, T(0));
+    case KernelBilinear: return bilinearTransform<T>(src, dst, rect, map, progress, T(0));
+    default: return bicubicTransform<T>(src, dst, rect, map, progress, T(0), true);
+    }
+}
+
+}  // namespace
+
+bool ResampleChannel(const DataChannel& src, DataChannel& dst, const RectT<int>& rect,
+                     const tAffineTransform<double>& map, eResampleKernel kernel, ProgressData* progress)
+{
+    if (rect.isEmpty()) return !(progress && progress->isStopped());
+    if (src.type() != dst.type()) return true;
+    switch (src.type()) {
+    case TypeUInt8: return resampleTyped<unsigned char>(src, dst, rect, map, kernel, progress);
+    case TypeUInt16: return resampleTyped<unsigned short>(src, dst, rect, map, kernel, progress);
+    case TypeFloat: return resampleTyped<float>(src, dst, rect, map, kernel, progress);
+    default: return true;
+    }
+}
+
+DataChannel::shared_ptr_t ReframeChannel(const DataChannel& old, const RectT<int>& copy, const SizeT<int>& size,
+                                         const PointT<int>& shift)
+{
+    DataChannel::shared_ptr_t ch(new DataChannel(size, TypeUInt8));
+    if (!copy.isEmpty()) ch.exclusiveData()->copy(old, copy, shift);
+    return ch;
+}
+
+PixelPlane::shared_ptr_t ReframePlane(const PixelPlane& old, const RectT<int>& copy, const SizeT<int>& size,
+                                      const PointT<int>& shift)
+{
+    PixelPlane::shared_ptr_t plane(new PixelPlane(old.pixelFormat(FilterAll), size, old.profile()));
+    if (!copy.isEmpty()) DataStorage::copy(*plane.exclusiveData(), old, old.channelSet(FilterAll), copy, shift);
+    return plane;
+}
+
+Detail::tRegion<int> ClearedAround(const SizeT<int>& size, const RectT<int>& keep)
+{
+    Detail::tRegion<int> rest(RectT<int>(0, 0, size.width, size.height));
+    if (!keep.isEmpty()) rest.Exclude(keep);
+    if (!rest.isEmpty()) rest.AlignTo(64, true);
+    return rest;
+}
+
+}  // namespace Nemro::Document

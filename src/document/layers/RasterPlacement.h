@@ -1,0 +1,105 @@
+// The placement rules shared by every raster that lies in a document at an offset of its own
+// (a raster layer's plane, a layer mask, a selection, an artistic layer's plane): re-framing
+// onto the document and the 64-pixel tile grid, and the plans of the move, validation and
+// transform procedures that each owner carries out with its own setters.
+//
+// Rasters never grow without bound: content moved or transformed beyond a reach around the
+// document (the larger of the document's sides and 4096 pixels on every side) is held at the
+// reach's edge (moves) or cut at it (transforms), and every offset is computed in 64 bits.
+#pragma once
+
+#include <cstdint>
+
+#include <QFlags>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/foundation/Progress.h"
+#include "document/layers/DocXForm.h"
+
+namespace Nemro::Document {
+
+enum eXFormStrategy : int32_t {
+    XFormClip = 1,
+    XFormPreview = 2,
+    XFormBilinear = 2048,
+};
+Q_DECLARE_FLAGS(XFormStrategies, eXFormStrategy)
+Q_DECLARE_OPERATORS_FOR_FLAGS(XFormStrategies)
+
+// The smallest reach (pixels beyond each document edge) that placed content may use.
+constexpr int kMinPlacementReach = 4096;
+
+// The reach for a document: the larger of its sides and kMinPlacementReach.
+int PlacementReach(const Detail::SizeT<int>& documentSize);
+
+struct sPlacement {
+    Detail::SizeT<int> size;      // the new raster's size
+    Detail::PointT<int> offset;   // its document position
+    Detail::PointT<int> shift;    // where the content's top-left lands inside it
+};
+
+// The re-framing rule for content D (document coordinates, 64-bit), document size and clip
+// flag. False (and `out` untouched) when the result would not fit the raster limits.
+bool Reframe(const Detail::RectT<int64_t>& content, const Detail::SizeT<int>& documentSize, bool clip,
+             sPlacement& out);
+
+// A plan of the move procedure (and of validation: delta 0, no clip, bounds not clipped).
+struct sMovePlan {
+    bool offsetOnly = false;   // preview without clip: only the offset changes
+    bool change = false;       // a new raster is needed
+    sPlacement placement;      // the new frame (when change)
+    Detail::RectT<int> copy;   // the rectangle of the old raster to copy to placement.shift
+    Detail::RectT<int> bounds; // the new bounds, stored valid
+    Detail::PointT<int> offset;// the new offset (offsetOnly or change)
+};
+
+// `rasterSize` is the current raster's size, `bounds` its (up to date) bounds. A preview move's
+// offset is kept within the raster limits too.
+sMovePlan PlanMove(const Detail::SizeT<int>& rasterSize, const Detail::PointT<int>& offset,
+                   const Detail::RectT<int>& bounds, const Detail::PointT<int>& delta,
+                   const Detail::SizeT<int>& documentSize, XFormStrategies strategy, bool validation = false);
+
+enum eResampleKernel { KernelNearest = 0, KernelBilinear = 1, KernelBicubic = 2 };
+
+// A plan of the transform procedure.
+struct sTransformPlan {
+    bool ok = false;                  // false: nothing happens (empty or singular transform)
+    sPlacement placement;
+    Detail::RectT<int> destination;   // the written rectangle, raster coordinates
+    tAffineTransform<double> map;     // destination raster pixel -> source raster pixel
+    eResampleKernel kernel = KernelBicubic;
+};
+
+// `sourceBounds` are the source raster's bounds, `frame` its own frame mapping (the owner's
+// GetXForm with offset), `xf` the applied transform.
+sTransformPlan PlanTransform(const Detail::RectT<int>& sourceBounds, const sDocXForm& frame, const sDocXForm& xf,
+                             const Detail::SizeT<int>& documentSize, XFormStrategies strategy);
+
+eResampleKernel KernelFor(XFormStrategies strategy);
+
+// Resamples `rect` of `dst` from `src` through `map` (destination pixel -> source pixel) with
+// background 0; channels of types other than 8-bit, 16-bit and float are not resampled.
+// False when the progress object asked to stop.
+bool ResampleChannel(const DataStorage::DataChannel& src, DataStorage::DataChannel& dst, const Detail::RectT<int>& rect,
+                     const tAffineTransform<double>& map, eResampleKernel kernel, DataStorage::ProgressData* progress);
+
+// A new zero channel (8-bit) of the size holding `copy` of `old` at `shift`.
+DataStorage::DataChannel::shared_ptr_t ReframeChannel(const DataStorage::DataChannel& old, const Detail::RectT<int>& copy,
+                                                      const Detail::SizeT<int>& size, const Detail::PointT<int>& shift);
+// A new plane with the old plane's channels, types and profile holding `copy` at `shift`.
+DataStorage::PixelPlane::shared_ptr_t ReframePlane(const DataStorage::PixelPlane& old, const Detail::RectT<int>& copy,
+                                                   const Detail::SizeT<int>& size, const Detail::PointT<int>& shift);
+
+// The rest of a raster of `size` outside `keep`, widened outwards to whole tiles and clipped
+// to the rest's bounding box: the area a reused raster clears before it is written again.
+Detail::tRegion<int> ClearedAround(const Detail::SizeT<int>& size, const Detail::RectT<int>& keep);
+
+// Empty rectangles read (0, 0, 0, 0).
+inline Detail::RectT<int> NormalizedRect(const Detail::RectT<int>& r)
+{
+    return r.isEmpty() ? Detail::RectT<int>() : r;
+}
+
+}  // namespace Nemro::Document

@@ -1,0 +1,436 @@
+#include "document/layers/TextLayer.h"
+
+#include <cmath>
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include "cmm/ColorTransfer.h"
+#include "cmm/ProcessingCMM.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/PaintStorage.h"
+#include "document/layers/Shapes.h"
+
+namespace Nemro::Document {
+
+using namespace Nemro::DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+using Detail::SizeT;
+using Detail::tRegion;
+
+namespace {
+
+constexpr double kTol = double(1e-6f);
+
+int roundNearest(double v)
+{
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+RectT<int> roundedRect(const RectT<double>& r)
+{
+    return RectT<int>(roundNearest(r.left), roundNearest(r.top), roundNearest(r.right), roundNearest(r.bottom));
+}
+
+int roundUp64(int v)
+{
+    return int((int64_t(v) + 63) / 64 * 64);
+}
+
+// A laid-out side truncated toward zero and limited to the largest text side.
+int laidOutSide(double v)
+{
+    if (!(v > 0)) return 0;
+    if (v >= TextLayer::sDataHolder::kMaxSide) return TextLayer::sDataHolder::kMaxSide;
+    return int(v);
+}
+
+void clearAlpha(PixelPlane& plane, const tRegion<int>& region)
+{
+    if (plane.width() <= 0 || plane.height() <= 0 || region.isEmpty()) return;
+    if (DataChannel* a = plane.channelReadWrite(Alpha))
+        for (const RectT<int>& r : region) a->fillRect(r, nullptr);
+}
+
+// Runs `f` with the document's undo and redo turned off, restoring the setting after.
+template <typename F>
+void withoutUndo(QTextDocument* doc, F f)
+{
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    f();
+    doc->setUndoRedoEnabled(undo);
+}
+
+}  // namespace
+
+// ---- holder -----------------------------------------------------------------------------------
+
+TextLayer::sDataHolder::sDataHolder() : paintDevice(1, 1, QImage::Format_Mono), document(new QTextDocument)
+{
+    document->documentLayout()->setPaintDevice(&paintDevice);
+}
+
+TextLayer::sDataHolder::sDataHolder(const sDataHolder& o)
+    : RefCounted<MultiThreadedLocks>(), antialias(o.antialias), boxSize(o.boxSize), angle(o.angle), scale(o.scale),
+      shear(o.shear), dpi(o.dpi), paintDevice(o.paintDevice), document(o.document->clone()), rasterPlane(o.rasterPlane)
+{
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(o.document->defaultFont());
+    document->setTextWidth(o.document->textWidth());
+    document->setIndentWidth(o.document->indentWidth());
+    document->setDocumentMargin(o.document->documentMargin());
+    document->setUseDesignMetrics(o.document->useDesignMetrics());
+    document->documentLayout()->setPaintDevice(&paintDevice);
+    // Applying the default text option again lays the clone out on its own device.
+    if (!document->isEmpty()) document->setDefaultTextOption(o.document->defaultTextOption());
+    document->setUndoRedoEnabled(o.document->isUndoRedoEnabled());
+}
+
+TextLayer::sDataHolder::~sDataHolder()
+{
+    delete document;
+}
+
+void TextLayer::sDataHolder::SetDPI(const PointT<double>& d)
+{
+    if (d == dpi) return;
+    dpi = d;
+    // The image's own storage may be shared with a copy: give this holder its own device.
+    paintDevice = paintDevice.copy();
+    paintDevice.setDotsPerMeterX(roundNearest(d.x * 100 / 2.54));
+    paintDevice.setDotsPerMeterY(roundNearest(d.y * 100 / 2.54));
+    if (!document->isEmpty())
+        withoutUndo(document, [&] {
+            document->documentLayout()->setPaintDevice(&paintDevice);
+            document->setDefaultTextOption(document->defaultTextOption());
+        });
+    else
+        document->documentLayout()->setPaintDevice(&paintDevice);
+}
+
+void TextLayer::sDataHolder::UpdateAntialias()
+{
+    const QFont::StyleStrategy strategy =
+        antialias ? QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality)
+                  : QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferQuality);
+    QFont font = document->defaultFont();
+    if (font.styleStrategy() != strategy) {
+        font.setStyleStrategy(strategy);
+        document->setDefaultFont(font);
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setProperty(QTextFormat::FontStyleStrategy, int(strategy));
+    cursor.mergeCharFormat(format);
+    cursor.mergeBlockCharFormat(format);
+    cursor.endEditBlock();
+}
+
+SizeT<int> TextLayer::sDataHolder::BoundsSize() const
+{
+    if (boxSize.width > 0 && boxSize.height > 0) return boxSize;
+    const QSizeF s = document->size();
+    return SizeT<int>(laidOutSide(s.width()), laidOutSide(s.height()));
+}
+
+SizeT<int> TextLayer::sDataHolder::ContentSize() const
+{
+    const QSizeF s = document->size();
+    SizeT<int> c(laidOutSide(s.width()), laidOutSide(s.height()));
+    if (boxSize.width > 0 && boxSize.height > 0 && c.width > 0 && c.height > 0) {
+        c.width = std::min(c.width, boxSize.width);
+        c.height = std::min(c.height, boxSize.height);
+    }
+    return c;
+}
+
+bool TextLayer::sDataHolder::IsPlain() const
+{
+    return std::fabs(double(angle)) <= kTol && std::fabs(scale.x - 1) <= kTol && std::fabs(scale.y - 1) <= kTol &&
+           std::fabs(shear.x) <= kTol && std::fabs(shear.y) <= kTol;
+}
+
+sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& offset) const
+{
+    sDocXForm xf;
+    xf.angle = angle;
+    xf.scale = scale;
+    xf.shear = shear;
+    xf.ContentsResize(offset, BoundsSize());
+    return xf;
+}
+
+void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>&,
+                                               QAbstractTextDocumentLayout::PaintContext& context, tRegion<int>* changed)
+{
+    PixelPlane& plane = rasterPlane;
+    const RectT<int> planeRect = plane.bounds();
+
+    // 1. Nothing to show.
+    const SizeT<int> B = BoundsSize();
+    if (B.width < 1 || B.height < 1) {
+        if (!planeRect.isEmpty()) {
+            clearAlpha(plane, tRegion<int>(planeRect));
+            if (changed) *changed = planeRect;
+        }
+        return;
+    }
+
+    // 2. The text rectangle in plane coordinates.
+    const sDocXForm X = GetXForm(PointT<int>(0, 0));
+    if (!X.IsInvertible()) return;
+    const bool plain = IsPlain();
+    const RectT<int> T = plain ? RectT<int>(0, 0, B.width, B.height)
+                               : roundedRect(X.ContentsToImage(RectT<double>(0, 0, B.width, B.height)));
+
+    // 3-4. The plane area to clear and the area to render.
+    tRegion<int> L(planeRect);
+    RectT<int> A = T;
+    int M = 0;
+    if (!region.isEmpty()) {
+        const RectT<int> box = region.BoundsBox();
+        A = plain ? box : roundedRect(X.ContentsToImage(RectT<double>(box.left, box.top, box.right, box.bottom)));
+        if (!A.isEmpty()) A = A & T;
+        if (antialias && A.top > 0) {
+            const QTextBlock first = document->firstBlock();
+            if (first.isValid() && first.layout() && first.layout()->lineCount() > 0)
+                M = int(first.layout()->lineAt(0).height());
+        }
+    }
+    // 5.
+    if (A.isEmpty()) return;
+    // 6.
+    L.Exclude(T);
+
+    // 7. Plane size.
+    SizeT<int> W = T.size();
+    if (!planeRect.isEmpty()) {
+        const bool fixedBox = boxSize.width > 0 && boxSize.height > 0;
+        if (!fixedBox) {
+            if (W.width < plane.width() && W.height < plane.height() &&
+                double(plane.width()) * plane.height() / (double(W.width) * W.height) < 1.6)
+                W = plane.size();
+        } else {
+            SizeT<int> K = boxSize;
+            if (!plain) K = roundedRect(X.ContentsToImage(RectT<double>(0, 0, boxSize.width, boxSize.height))).size();
+            K.width = std::min(K.width, plane.width());
+            K.height = std::min(K.height, plane.height());
+            W.width = std::max(W.width, K.width);
+            W.height = std::max(W.height, K.height);
+        }
+    }
+    W = SizeT<int>(roundUp64(W.width), roundUp64(W.height));
+    if (W != plane.size()) {
+        PixelPlane fresh(plane.pixelFormat(FilterAll), W, plane.profile());
+        if (!planeRect.isEmpty()) {
+            tRegion<int> keep(planeRect);
+            keep.Exclude(A);
+            for (const RectT<int>& r : L) keep.Exclude(r);
+            if (!keep.isEmpty()) DataStorage::copy(fresh, plane, plane.channelSet(FilterAll), keep, PointT<int>(0, 0));
+        }
+        plane.swap(fresh);
+    }
+
+    // 8. Colour conversion of the painted pixels.
+    const SmartPtr<CMM::cProcessing> convert =
+        GetProcessingCMM(PixelFormat::qrgbaFormat(), ProfilePtr(), plane.pixelFormat(FilterColor | FilterAuxiliary),
+                         plane.profile(), CMM::icRenderingIntent(-1), CMM::icRenderingIntent(-1), QFlags<CMM::eXForm_Flags>(-1));
+
+    // 9. Drawing surface and tiles.
+    QImage& S = GetTextPaintStorage(SizeT<int>(A.width(), A.height() + M), false);
+    S.setDotsPerMeterX(paintDevice.dotsPerMeterX());
+    S.setDotsPerMeterY(paintDevice.dotsPerMeterY());
+    M = std::min(M, S.height() - 1);
+    const int tileW = std::min(S.width(), A.width());
+    const int tileH = std::min(S.height() - M, A.height());
+    const int cols = (A.width() + tileW - 1) / tileW, rows = (A.height() + tileH - 1) / tileH;
+
+    // 10-11.
+    const bool mapped = cols > 1 || rows > 1 || !plain;
+    const bool fixedBox = boxSize.width > 0 && boxSize.height > 0;
+    const QSizeF laidOut = document->size();
+    const bool clipped = mapped && fixedBox && (int(laidOut.width()) > boxSize.width || int(laidOut.height()) > boxSize.height);
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        context.palette.setBrush(QPalette::ColorGroup(g), QPalette::Text, QBrush(Qt::black));
+
+    tRegion<int> painted;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const RectT<int> tile =
+                RectT<int>(A.left + col * tileW, A.top + row * tileH, A.left + (col + 1) * tileW, A.top + (row + 1) * tileH) & A;
+            if (tile.isEmpty()) continue;
+            QPainter painter(&S);
+            painter.setCompositionMode(QPainter::CompositionMode_Plus);
+            painter.setRenderHint(QPainter::TextAntialiasing, antialias);
+            if (mapped) {
+                double x0 = tile.left, y0 = tile.top, x1 = tile.right, y1 = tile.bottom;
+                if (!plain) {
+                    bool first = true;
+                    for (const PointT<double> c : {PointT<double>(tile.left, tile.top), PointT<double>(tile.right, tile.top),
+                                                   PointT<double>(tile.right, tile.bottom), PointT<double>(tile.left, tile.bottom)}) {
+                        const PointT<double> q = X.inverse.map(c);
+                        if (first) {
+                            x0 = x1 = q.x;
+                            y0 = y1 = q.y;
+                            first = false;
+                        }
+                        x0 = std::min(x0, q.x);
+                        x1 = std::max(x1, q.x);
+                        y0 = std::min(y0, q.y);
+                        y1 = std::max(y1, q.y);
+                    }
+                }
+                if (x0 < x1 && y0 < y1) {
+                    x0 = std::max(x0, 0.0);
+                    y0 = std::max(y0, 0.0);
+                    x1 = std::min(x1, double(B.width));
+                    y1 = std::min(y1, double(B.height));
+                }
+                if (!(x0 < x1 && y0 < y1)) {
+                    L.Include(tile);
+                    continue;
+                }
+                context.clip = QRectF(std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
+                const tAffineTransform<double> m =
+                    X.forward * tAffineTransform<double>::translation(-tile.left, M - tile.top);
+                painter.setTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32));
+                if (clipped) painter.setClipRect(context.clip);
+            } else if (tile.left != 0 || tile.top != 0 || M != 0) {
+                painter.translate(-tile.left, M - tile.top);
+            }
+            PrivateText::clear4(S.bits(), 0, M, tile.width(), tile.height(), int(S.bytesPerLine()));
+            document->documentLayout()->draw(&painter, context);
+            painter.end();
+            const uchar* firstRow = S.constScanLine(M);
+            if (convert) DataStorage::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), convert.get());
+            else DataStorage::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), PixelFormat::qrgbaFormat());
+            painted.Include(tile);
+        }
+    }
+
+    // 13-14.
+    if (changed) {
+        *changed = painted;
+        *changed |= L;
+    }
+    tRegion<int> rest = L ^ painted;
+    clearAlpha(plane, rest);
+}
+
+// ---- layer ----------------------------------------------------------------------------------------
+
+TextLayer::TextLayer()
+{
+    setObjectName(QStringLiteral("TextLayer"));
+}
+
+TextLayer::TextLayer(const TextLayer& other) : Layer(other), m_holder(other.m_holder) {}
+
+TextLayer::~TextLayer() = default;
+
+void TextLayer::SetDataHolder(const HolderPtr& holder)
+{
+    m_holder = holder;
+    SetDirtyOpacityBounds();
+}
+
+TextLayer::HolderPtr& TextLayer::rwDataHolder()
+{
+    SetDirtyOpacityBounds();
+    return m_holder;
+}
+
+const PixelPlane& TextLayer::RasterPlane() const
+{
+    return m_holder ? m_holder->rasterPlane : Layer::RasterPlane();
+}
+
+void TextLayer::DoOpacityBounds(const RectT<int>* changed) const
+{
+    const HolderPtr holder = m_holder;
+    if (holder && holder->rasterPlane.width() > 0 && holder->rasterPlane.height() > 0)
+        Layer::DoOpacityBounds(holder->rasterPlane.channelReadOnly(Alpha), changed);
+    else
+        Layer::DoOpacityBounds(nullptr, nullptr);
+}
+
+void TextLayer::Accept(LayerVisitor* visitor) const
+{
+    if (visitor) visitor->VisitTextLayer(this);
+}
+
+sDocXForm TextLayer::GetXForm(BufferMgr&, bool withOffset) const
+{
+    if (!m_holder) return sDocXForm();
+    return m_holder->GetXForm(withOffset ? Offset() : PointT<int>(0, 0));
+}
+
+void TextLayer::Transform(const Layer* source, const sDocXForm& xf, const SizeT<int>& doc, BufferMgr& buffers,
+                          XFormStrategies, ProgressData*)
+{
+    if (xf.IsEmpty() || !xf.IsInvertible() || !m_holder || !source) return;
+    const sDocXForm xs = source->GetXForm(buffers, true);
+    const tAffineTransform<double> C =
+        xs.forward * tAffineTransform<double>::translation(-xf.contents.left, -xf.contents.top) * xf.forward;
+    const double w = xs.contents.width(), h = xs.contents.height();
+    double minX = 0, minY = 0;
+    bool first = true;
+    for (const PointT<double> p : {PointT<double>(0, 0), PointT<double>(w, 0), PointT<double>(0, h), PointT<double>(w, h)}) {
+        const PointT<double> q = C.map(p);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
+        if (first || q.x < minX) minX = q.x;
+        if (first || q.y < minY) minY = q.y;
+        first = false;
+    }
+    if (std::fabs(minX) > double(1 << 30) || std::fabs(minY) > double(1 << 30)) return;
+    const auto* src = dynamic_cast<const TextLayer*>(source);
+    const HolderPtr sourceHolder = src ? src->m_holder : m_holder;
+    SetDirtyOpacityBounds();
+    sDataHolder* holder = m_holder.exclusiveData();
+    if (std::fabs(xf.scale.x - 1) <= kTol && std::fabs(xf.scale.y - 1) <= kTol && std::fabs(xf.shear.x) <= kTol &&
+        std::fabs(xf.shear.y) <= kTol) {
+        holder->angle = sourceHolder->angle + xf.angle;
+        holder->scale = {xf.scale.x * sourceHolder->scale.x, xf.scale.y * sourceHolder->scale.y};
+        holder->shear = {xf.shear.x + sourceHolder->shear.x, xf.shear.y + sourceHolder->shear.y};
+    } else {
+        tUnmatrix3x3<double> u;
+        u.Do(C);
+        holder->angle = float(u.rotation * 57.29577951308232);
+        holder->scale = {u.scaleX, u.scaleY};
+        holder->shear = {u.shearXY, u.shearYX};
+    }
+    SetOffset(PointT<int>(int(std::floor(minX)), int(std::floor(minY))));
+    QAbstractTextDocumentLayout::PaintContext context;
+    holder->UpdateRasterPlane(tRegion<int>(), doc, context, nullptr);
+}
+
+void TextLayer::InitValidation(const DocumentFrame* document) const
+{
+    if (refCount() > 1 || !document) return;
+    BaseInitValidation(document);
+    if (!m_holder) return;
+    const PixelPlane& plane = m_holder->rasterPlane;
+    if (plane.channelCount() > 0 && plane.channelType(ChannelNone) == document->SampleType() &&
+        plane.channelSet(FilterColor | FilterAuxiliary) == document->ChannelSet() && plane.profile() == document->Profile())
+        return;
+    PixelPlane converted(document->ChannelSet(), document->SampleType(), plane.size(), document->Profile());
+    if (plane.width() > 0 && plane.height() > 0) {
+        PixelPlane source(plane);
+        if (!source.profile() && plane.channelSet(FilterColor).incompleteColorSpace() ==
+                                     document->ChannelSet().incompleteColorSpace())
+            source.setProfile(document->Profile());
+        DataStorage::copy(converted, source, plane.bounds(), PointT<int>(0, 0));
+    }
+    SetDirtyOpacityBounds();
+    TextLayer* self = static_cast<TextLayer*>(mutableThis());
+    self->m_holder.exclusiveData()->rasterPlane = converted;
+}
+
+}  // namespace Nemro::Document

@@ -1,0 +1,79 @@
+// The layer kind whose pixels are rendered from a rich-text document with its placement (fixed
+// box or free text, rotation, scale, shear, resolution, antialiasing), kept in a copy-on-write
+// data holder together with the rendered plane.
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextDocument>
+
+#include "datastorage/foundation/Region.h"
+#include "document/layers/Layer.h"
+
+namespace Nemro::Document {
+
+class TextLayer : public Layer {
+    Q_OBJECT
+public:
+    class sDataHolder;
+    using HolderPtr = SharedPtr<sDataHolder>;
+
+    TextLayer();
+    // Shares the holder.
+    TextLayer(const TextLayer& other);
+    ~TextLayer() override;
+    Scriptable* Clone() const override { return new TextLayer(*this); }
+
+    eLayerType Type() const override { return LayerTypeText; }
+    LayerCapabilities Capabilities() const override { return LayerCapabilities(6); }
+    sDocXForm GetXForm(BufferMgr& buffers, bool withOffset) const override;
+    void Transform(const Layer* source, const sDocXForm& xf, const Detail::SizeT<int>& documentSize,
+                   BufferMgr& buffers, XFormStrategies strategy, DataStorage::ProgressData* progress) override;
+    void DoOpacityBounds(const Detail::RectT<int>* changed) const override;
+    const DataStorage::PixelPlane& RasterPlane() const override;
+    void Accept(LayerVisitor* visitor) const override;
+    // Base validation, then a plane of another format is converted into the document's (colours
+    // through the colour engine).
+    void InitValidation(const DocumentFrame* document) const override;
+
+    void SetDataHolder(const HolderPtr& holder);
+    HolderPtr& rwDataHolder();
+    const HolderPtr& DataHolder() const { return m_holder; }
+
+private:
+    HolderPtr m_holder;
+};
+
+class TextLayer::sDataHolder : public RefCounted<MultiThreadedLocks> {
+public:
+    static constexpr int kMaxSide = 16000;
+
+    sDataHolder();
+    // Copies the parameters, shares the paint device and the plane, clones the document.
+    sDataHolder(const sDataHolder& other);
+    sDataHolder& operator=(const sDataHolder&) = delete;
+    ~sDataHolder() override;
+
+    void SetDPI(const Detail::PointT<double>& dpi);
+    void UpdateAntialias();
+    Detail::SizeT<int> BoundsSize() const;
+    Detail::SizeT<int> ContentSize() const;
+    sDocXForm GetXForm(const Detail::PointT<int>& offset) const;
+    // Renders `region` (content coordinates; empty: the whole text) into the plane.
+    void UpdateRasterPlane(const Detail::tRegion<int>& region, const Detail::SizeT<int>& size,
+                           QAbstractTextDocumentLayout::PaintContext& context, Detail::tRegion<int>* changed);
+    // True when rotation, scale and shear have no effect.
+    bool IsPlain() const;
+
+    bool antialias = true;
+    Detail::SizeT<int> boxSize{0, 0};
+    float angle = 0.f;
+    Detail::PointT<double> scale{1, 1};
+    Detail::PointT<double> shear{0, 0};
+    Detail::PointT<double> dpi{0, 0};
+    QImage paintDevice;
+    QTextDocument* document = nullptr;
+    DataStorage::PixelPlane rasterPlane;
+};
+
+}  // namespace Nemro::Document

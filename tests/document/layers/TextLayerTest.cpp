@@ -1,0 +1,287 @@
+// Text layers rendered with a pinned font (DejaVu Sans from fonts-dejavu-core): layout metrics
+// and coverage compared with the toolkit's own measurement and drawing, within tolerances.
+#include <cmath>
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "TestHelpers.h"
+#include "document/layers/TextLayer.h"
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using namespace Nemro::Document::TestHelpers;
+using namespace Nemro::DataStorage;
+using Holder = TextLayer::sDataHolder;
+using Detail::PointT;
+using Detail::tRegion;
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its pattern caches for the life of the process (its allocations are not
+// freed at exit); LeakSanitizer ignores exactly those.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
+namespace {
+
+const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class TextLayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QGuiApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_document_layers";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        static int id = QFontDatabase::addApplicationFont(kFontFile);
+        ASSERT_GE(id, 0) << "fonts-dejavu-core must be installed";
+        family() = QFontDatabase::applicationFontFamilies(id).value(0);
+    }
+    static QString& family()
+    {
+        static QString f;
+        return f;
+    }
+
+    // A holder at 300 dpi with the pinned font at `points`, in an RGB 8-bit plane.
+    static SharedPtr<Holder> holder(const QString& text, double points)
+    {
+        SharedPtr<Holder> h(new Holder);
+        Holder* d = h.exclusiveData();
+        QFont font(family());
+        font.setPointSizeF(points);
+        d->document->setDefaultFont(font);
+        d->document->setDocumentMargin(0);
+        d->document->setPlainText(text);
+        d->SetDPI(PointT<double>(300, 300));
+        d->UpdateAntialias();
+        d->rasterPlane = PixelPlane(ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt8, ISize(0, 0));
+        return h;
+    }
+
+    static void render(Holder& h, tRegion<int>* changed = nullptr)
+    {
+        QAbstractTextDocumentLayout::PaintContext context;
+        h.UpdateRasterPlane(tRegion<int>(), ISize(0, 0), context, changed);
+    }
+
+    static int64_t coverage(const PixelPlane& plane)
+    {
+        const TestSupport::DenseChannel a = TestSupport::DenseChannel::fromChannel(*plane.channelReadOnly(Alpha));
+        int64_t sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) sum += a.value<uint8_t>(x, y);
+        return sum;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextLayerTest, ResolutionAndLayoutMetrics)
+{
+    SharedPtr<Holder> h = holder("Hello", 12);
+    EXPECT_EQ(h->paintDevice.dotsPerMeterX(), 11811);
+    EXPECT_EQ(h->paintDevice.dotsPerMeterY(), 11811);
+    // 12 points at 300 dpi are 50 pixels.
+    QFont font(family());
+    font.setPixelSize(50);
+    const QFontMetricsF fm(font);
+    const Detail::SizeT<int> size = h->BoundsSize();
+    EXPECT_NEAR(size.width, fm.horizontalAdvance("Hello"), 3);
+    EXPECT_NEAR(size.height, fm.height(), 3);
+    EXPECT_EQ(h->ContentSize(), size);
+
+    // Setting the same resolution again changes nothing.
+    const qint64 key = h->paintDevice.cacheKey();
+    h.exclusiveData()->SetDPI(PointT<double>(300, 300));
+    EXPECT_EQ(h->paintDevice.cacheKey(), key);
+}
+
+TEST_F(TextLayerTest, LongFreeTextIsLimited)
+{
+    SharedPtr<Holder> h = holder(QString(600, QChar('W')), 24);
+    EXPECT_EQ(h->BoundsSize().width, 16000);
+    EXPECT_EQ(h->ContentSize().width, 16000);
+    h.exclusiveData()->boxSize = {300, 100};
+    EXPECT_EQ(h->BoundsSize(), Detail::SizeT<int>(300, 100));
+    EXPECT_EQ(h->ContentSize(), Detail::SizeT<int>(300, 100));
+    h.exclusiveData()->boxSize = {-300, 100};
+    EXPECT_EQ(h->BoundsSize().width, 16000) << "a switched-off box counts as no box";
+}
+
+TEST_F(TextLayerTest, RenderingCoverageMatchesThePainter)
+{
+    // The short text is one plain tile; the long one is wider than the paint storage and is
+    // drawn in mapped tiles.
+    for (const QString& text : {QString("Quorvane"), QString("Quorvane layers ").repeated(6)}) {
+    SCOPED_TRACE(text.size());
+    SharedPtr<Holder> h = holder(text, 12);
+    Holder* d = h.exclusiveData();
+    tRegion<int> changed;
+    render(*d, &changed);
+    const Detail::SizeT<int> B = d->BoundsSize();
+    EXPECT_EQ(d->rasterPlane.width() % 64, 0);
+    EXPECT_GE(d->rasterPlane.width(), B.width);
+    EXPECT_EQ(changed.BoundsBox(), IRect(0, 0, B.width, B.height)) << "a first render changes the text rectangle";
+
+    // Reference: the painter drawing the same text with the same font on an image of the
+    // same resolution.
+    QImage ref(d->rasterPlane.width(), d->rasterPlane.height(), QImage::Format_ARGB32);
+    ref.fill(0);
+    ref.setDotsPerMeterX(11811);
+    ref.setDotsPerMeterY(11811);
+    {
+        QPainter p(&ref);
+        QFont font(family());
+        font.setPointSizeF(12);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, 0, B.width, B.height), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    int64_t refSum = 0;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x) refSum += qAlpha(ref.pixel(x, y));
+    const int64_t mine = coverage(d->rasterPlane);
+    EXPECT_GT(refSum, 0);
+    EXPECT_NEAR(double(mine), double(refSum), 0.05 * double(refSum));
+    EXPECT_EQ(At8(*d->rasterPlane.channelReadOnly(Red), 0, 0), 0) << "text without a colour of its own is black";
+    if (text.size() > 20) {
+        EXPECT_GT(B.width, 2048);
+    }
+    }
+}
+
+TEST_F(TextLayerTest, EmptyTextClearsThePlane)
+{
+    SharedPtr<Holder> h = holder("x", 12);
+    Holder* d = h.exclusiveData();
+    render(*d);
+    ASSERT_GT(coverage(d->rasterPlane), 0);
+    d->document->setPlainText(QString());
+    // An empty document lays out nothing wide: the whole plane becomes transparent.
+    ASSERT_LT(d->BoundsSize().width, 1);
+    tRegion<int> changed;
+    render(*d, &changed);
+    EXPECT_EQ(coverage(d->rasterPlane), 0);
+    EXPECT_EQ(changed.BoundsBox(), d->rasterPlane.bounds());
+}
+
+TEST_F(TextLayerTest, RotationAndScaleTransforms)
+{
+    BufferMgr mgr;
+    auto* layer = new TextLayer;
+    shared_ptr<Layer> handle(layer);
+    layer->SetDataHolder(holder("Text", 12));
+    const DocumentFrame doc = RgbDocument(ISize(1000, 1000));
+    layer->InitValidation(&doc);
+    render(*layer->rwDataHolder().exclusiveData());
+    const int64_t before = coverage(layer->RasterPlane());
+
+    sDocXForm rot = layer->GetXForm(mgr, true);
+    rot.angle = 30;
+    rot.UpdateMatrices();
+    TextLayer rotated(*layer);
+    rotated.Transform(layer, rot, doc.Size(), mgr, XFormStrategies(), nullptr);
+    EXPECT_FLOAT_EQ(rotated.DataHolder()->angle, 30);
+    EXPECT_EQ(rotated.DataHolder()->scale, PointT<double>(1, 1));
+    EXPECT_NEAR(double(coverage(rotated.RasterPlane())), double(before), 0.08 * double(before))
+        << "a rotation keeps the amount of ink";
+    EXPECT_EQ(layer->DataHolder()->angle, 0) << "the source is untouched";
+
+    sDocXForm sc = layer->GetXForm(mgr, true);
+    sc.scale = {2, 2};
+    sc.UpdateMatrices();
+    TextLayer scaled(*layer);
+    scaled.Transform(layer, sc, doc.Size(), mgr, XFormStrategies(), nullptr);
+    EXPECT_NEAR(scaled.DataHolder()->scale.x, 2, 1e-9);
+    EXPECT_NEAR(scaled.DataHolder()->scale.y, 2, 1e-9);
+    EXPECT_NEAR(double(coverage(scaled.RasterPlane())), 4.0 * double(before), 0.12 * 4.0 * double(before));
+}
+
+TEST_F(TextLayerTest, HoldersAreCopiedOnWriteWithTheirOwnDocument)
+{
+    auto* layer = new TextLayer;
+    shared_ptr<Layer> a(layer);
+    layer->SetDataHolder(holder("abc", 12));
+    shared_ptr<Layer> b = a;
+    b.ExclusiveData();
+    auto* copy = static_cast<TextLayer*>(b.get());
+    EXPECT_EQ(copy->DataHolder().data(), layer->DataHolder().data());
+    Holder* mine = copy->rwDataHolder().exclusiveData();
+    EXPECT_NE(mine, layer->DataHolder().data());
+    EXPECT_NE(mine->document, layer->DataHolder()->document);
+    EXPECT_EQ(mine->document->toPlainText(), "abc");
+    EXPECT_EQ(mine->BoundsSize(), layer->DataHolder()->BoundsSize()) << "the clone lays out at the same resolution";
+    mine->document->setPlainText("changed");
+    EXPECT_EQ(layer->DataHolder()->document->toPlainText(), "abc");
+}
+
+TEST_F(TextLayerTest, FixedBoxKeepsTextInsideTheBox)
+{
+    SharedPtr<Holder> h = holder("line one\nline two\nline three\nline four", 12);
+    Holder* d = h.exclusiveData();
+    d->document->setTextWidth(300);
+    d->boxSize = {300, 100};
+    ASSERT_GT(d->document->size().height(), 150);
+    EXPECT_EQ(d->BoundsSize(), Detail::SizeT<int>(300, 100));
+    render(*d);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(320, 128));
+    const TestSupport::DenseChannel a = TestSupport::DenseChannel::fromChannel(*d->rasterPlane.channelReadOnly(Alpha));
+    int64_t inside = 0, below = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) (y < 100 ? inside : below) += a.value<uint8_t>(x, y);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(below, 0) << "rows below the box never reach the plane";
+
+    // Rotated, the painter is clipped to the box: the ink stays within the turned box.
+    d->angle = 10;
+    render(*d);
+    const sDocXForm X = d->GetXForm(PointT<int>(0, 0));
+    const TestSupport::DenseChannel r = TestSupport::DenseChannel::fromChannel(*d->rasterPlane.channelReadOnly(Alpha));
+    int outside = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            if (r.value<uint8_t>(x, y) < 128) continue;
+            const PointT<double> c = X.inverse.map(PointT<double>(x + 0.5, y + 0.5));
+            if (c.y > 100 + 2 || c.y < -2 || c.x < -2 || c.x > 302) ++outside;
+        }
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(TextLayerTest, FreeTextKeepsItsPlaneUntilItShrinksEnough)
+{
+    auto lines = [](int n) {
+        QStringList l;
+        for (int i = 0; i < n; ++i) l << "x";
+        return l.join('\n');
+    };
+    SharedPtr<Holder> h = holder(lines(17), 12);
+    Holder* d = h.exclusiveData();
+    d->document->setTextWidth(1000);
+    render(*d);
+    ASSERT_GT(d->BoundsSize().height, 900);
+    ASSERT_LE(d->BoundsSize().height, 1024);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(1024, 1024));
+
+    // 900 wide and about 870 high: the plane covers less than 1.6 times the text and stays.
+    d->document->setPlainText(lines(15));
+    d->document->setTextWidth(900);
+    render(*d);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(1024, 1024));
+
+    // 500 wide and under 512 high: the plane is made anew at 512 x 512.
+    d->document->setPlainText(lines(8));
+    d->document->setTextWidth(500);
+    ASSERT_LE(d->BoundsSize().height, 512);
+    render(*d);
+    EXPECT_EQ(d->rasterPlane.size(), ISize(512, 512));
+}
