@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
 
 namespace Nemro::RPC {
 
@@ -20,6 +22,7 @@ const char Source[] = "../RPC/RpcSlaveBroker";
 constexpr int LivenessPollMs = 100;
 
 struct SlaveState {
+    std::string path;
     std::unique_ptr<MappedFile> file;
     std::unique_ptr<RpcSemaphore> masterSemaphore;
     std::unique_ptr<RpcSemaphore> slaveSemaphore;
@@ -42,9 +45,30 @@ RpcMsgPad* requirePad()
     return pad;
 }
 
+// The host process is gone, so nobody else will remove its channel: the semaphore sets and
+// a named shared file go now (a memory file goes with the last descriptor). A named file is
+// removed only while its name still leads to the file this side has mapped.
+void removeOrphanedChannel() noexcept
+{
+    SlaveState& s = state();
+    if (s.masterSemaphore && s.masterSemaphore->removeOrphan())
+        writeDebugLog("### Slave: removed the host's semaphore set %d\n", s.masterSemaphore->id());
+    if (s.slaveSemaphore && s.slaveSemaphore->removeOrphan())
+        writeDebugLog("### Slave: removed the host's semaphore set %d\n", s.slaveSemaphore->id());
+    if (s.file && !s.path.empty() && !MappedFile::isInheritedPath(s.path)) {
+        struct stat mapped {};
+        struct stat named {};
+        if (::fstat(s.file->descriptor(), &mapped) == 0 && ::lstat(s.path.c_str(), &named) == 0 &&
+            mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino &&
+            ::unlink(s.path.c_str()) == 0)
+            writeDebugLog("### Slave: removed the host's shared file\n");
+    }
+}
+
 [[noreturn]] void hostGone()
 {
     writeDebugLog("### Slave: host is not running anymore\n");
+    removeOrphanedChannel();
     showErrorToUser("Slave: host is not running anymore");
     std::fflush(nullptr);
     // The editor's other threads may still run; end without static destructors.
@@ -93,6 +117,7 @@ bool RpcSlaveBroker::initBroker(const char* name)
     auto masterSemaphore = std::make_unique<RpcSemaphore>(pad->master_semaphore_, RpcSemaphore::Open);
     auto slaveSemaphore = std::make_unique<RpcSemaphore>(pad->slave_semaphore_, RpcSemaphore::Open);
     writeDebugLog("RpcSlaveBroker::initBroker(), semaphores ready\n");
+    s.path = name;
     s.file = std::move(file);
     s.masterSemaphore = std::move(masterSemaphore);
     s.slaveSemaphore = std::move(slaveSemaphore);
@@ -116,6 +141,7 @@ void RpcSlaveBroker::doneBroker() noexcept
     s.slaveSemaphore.reset();
     s.pad = nullptr;
     s.file.reset();
+    s.path.clear();
 }
 
 bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::uint64_t length)
@@ -200,6 +226,7 @@ bool RpcSlaveBroker::slave_wait(int milliseconds)
     while (!s.slaveSemaphore->wait_for(slice)) {
         if (!Nemro::Glue::hostIsRunning()) {
             writeDebugLog("### Slave: host is not running anymore\n");
+            removeOrphanedChannel();
             return false;
         }
     }

@@ -63,7 +63,9 @@ void clearRects(FilterRecord* record) noexcept;
 
 // ------------------------------------------------------------------ editor launch
 
-// The shared file's path, chosen once per process inside the user's private runtime folder.
+// A new path for a named shared file inside the user's private runtime folder, unique to
+// the channel: "nemro-<process id>-<instance>-<random>". The channel uses it only where the
+// system has no memory files.
 std::string sharedName();
 // The editor's executable: $QUORVANE_EDITOR when set, otherwise "bin/Quorvane" of the editor
 // bundle three path components above the plug-in's bundle (the folder of the library).

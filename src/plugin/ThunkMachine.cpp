@@ -1,5 +1,6 @@
 #include "plugin/Thunk.h"
 
+#include "RPC/MappedFile.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcMessages.h"
@@ -61,6 +62,22 @@ void logState(const char* name, const char* what) noexcept
 
 } // namespace
 
+// The channel of one editor run: a sealed memory file, so that nothing the editor does to the
+// file can fault the host's mapping; a named file in the private runtime folder only where
+// the system has no memory files. Left-over named files of hosts that are gone are removed
+// first.
+bool initChannel()
+{
+    const std::string shared = sharedName();
+    Nemro::RPC::MappedFile::removeLeftovers(shared.substr(0, shared.rfind('/')), "nemro-");
+    try {
+        return RpcMasterBroker::initBroker();
+    } catch (const std::exception& e) {
+        writeError("Master: no memory file for the channel (%s), using '%s'\n", e.what(), shared.c_str());
+    }
+    return RpcMasterBroker::initBroker(shared);
+}
+
 // The run of one editor: the channel, the editor process and the connection between them.
 struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
     typedef sc::custom_reaction<sc::event_base> reactions;
@@ -69,13 +86,13 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
     {
         writeDebugLog("Master: State_Active : enter\n");
         try {
-            if (!RpcMasterBroker::initBroker(sharedName()))
+            if (!initChannel())
                 throw std::runtime_error("Error initializing broker");
             RpcMasterBroker::setChildRunningProbe(&isChildRunning);
-            if (!initChild())
+            // An editor that cannot be started, ends before it answers or does not answer the
+            // first message in time is the same failure to the user.
+            if (!initChild() || !RpcMasterBroker::connectToChild(entrypointIndex))
                 throw std::runtime_error("Error launching child process: " + childName());
-            if (!RpcMasterBroker::connectToChild(entrypointIndex))
-                throw std::runtime_error("Error connecting to child");
         } catch (...) {
             // A start-up that fails leaves nothing behind: no editor, no file, no semaphores.
             RpcMasterBroker::disconnectFromChild();

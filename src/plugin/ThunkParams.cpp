@@ -2,6 +2,7 @@
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "RPC/HostRequestMessages.h"
+#include "RPC/InfoText.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
 
@@ -633,10 +634,10 @@ void write_params_from_string(FilterRecord* r, const std::string& text)
     }
     pt::ptree root;
     try {
-        std::istringstream in(text);
-        pt::read_info(in, root);
+        Nemro::RPC::readInfoText(text, root);
     } catch (const pt::ptree_error& e) {
         writeDebugLog("read_info: ptree_error exception caught, %s\n", e.what());
+        writeError("write_params_from_string() : parameters refused: %s\n", e.what());
         return;
     }
     PIWriteDescriptor token = procs->openWriteDescriptorProc();

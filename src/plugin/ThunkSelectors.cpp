@@ -91,17 +91,26 @@ PixelRequest checkedRequest(const Msg_RectData& m, const FilterRecord* r, const 
                     m.rectNumber);
     if (m.hiPlane < m.loPlane)
         failRequest(__LINE__, "%s: bad plane range %d:%d\n", what, m.loPlane, m.hiPlane);
+    // The planes must be ones the host holds: the mask has one, an image rectangle the
+    // record's planes.
+    const int hostPlanes = m.rectNumber == RPC_MaskRect ? 1 : r->planes;
+    if (m.hiPlane >= hostPlanes)
+        failRequest(__LINE__, "%s: plane %d beyond the image's %d planes\n", what, m.hiPlane,
+                    hostPlanes);
     q.bytes = bytesPerChannel(r, m.rectNumber);
     q.planes = m.hiPlane - m.loPlane + 1;
+    // Every term is at most 2^32 and each product is checked before the next one is formed,
+    // so nothing here can overflow 64 bits.
     q.width = std::int64_t(m.right) - m.left;
     q.height = std::int64_t(m.bottom) - m.top;
-    q.rowLength = std::int64_t(q.bytes) * q.planes * q.width;
     if (q.width == 0 || q.height == 0)
         failRequest(__LINE__, "%s: empty rectangle [%d,%d,%d,%d]\n", what, m.left, m.top, m.right,
                     m.bottom);
+    q.rowLength = std::int64_t(q.bytes) * q.planes * q.width; // below 2^12 * 2^9 * 2^33
     // Rows travel as one stream; the channel ports describe a row in bits (32-bit).
-    if (q.rowLength * q.height > RpcMsgPad::MaxDataStreamSize ||
-        q.rowLength * 8 > std::numeric_limits<std::int32_t>::max())
+    const std::int64_t maxStream = RpcMsgPad::MaxDataStreamSize;
+    if (q.rowLength > maxStream || q.height > maxStream / q.rowLength ||
+        q.rowLength > std::numeric_limits<std::int32_t>::max() / 8)
         failRequest(__LINE__, "%s: rectangle too large [%d,%d,%d,%d]\n", what, m.left, m.top,
                     m.right, m.bottom);
     return q;
