@@ -78,6 +78,17 @@ bool initChannel()
     return RpcMasterBroker::initBroker(shared);
 }
 
+// Ends an editor run: tells the editor to stop, removes the channel, then ends the editor if
+// it still runs. The channel goes before the wait for the editor: an editor that was told to
+// stop no longer removes the channel itself, so a host killed while it waits would otherwise
+// leave the semaphore sets behind for good. Never throws.
+void endEditorRun() noexcept
+{
+    RpcMasterBroker::disconnectFromChild();
+    RpcMasterBroker::doneBroker();
+    doneChild();
+}
+
 // The run of one editor: the channel, the editor process and the connection between them.
 struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
     typedef sc::custom_reaction<sc::event_base> reactions;
@@ -95,9 +106,7 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
                 throw std::runtime_error("Error launching child process: " + childName());
         } catch (...) {
             // A start-up that fails leaves nothing behind: no editor, no file, no semaphores.
-            RpcMasterBroker::disconnectFromChild();
-            doneChild();
-            RpcMasterBroker::doneBroker();
+            endEditorRun();
             throw;
         }
         writeDebugLog("Master: State_Active : exit\n");
@@ -106,9 +115,7 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
     ~State_Active()
     {
         logState("~State_Active...", "enter");
-        RpcMasterBroker::disconnectFromChild();
-        doneChild();
-        RpcMasterBroker::doneBroker();
+        endEditorRun();
         logState("~State_Active", "exit");
     }
 
@@ -291,9 +298,7 @@ void killThunkMachine() noexcept
     }
     destroyMachine();
     // Whatever state the run was left in, nothing of it stays behind.
-    RpcMasterBroker::disconnectFromChild();
-    doneChild();
-    RpcMasterBroker::doneBroker();
+    endEditorRun();
 }
 
 } // namespace Nemro::Thunk
