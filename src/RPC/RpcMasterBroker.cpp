@@ -2,6 +2,7 @@
 
 #include "RPC/MappedFile.h"
 #include "RPC/RpcLog.h"
+#include "RPC/RpcProcess.h"
 #include "RPC/RpcSemaphore.h"
 #include "RPC/RpcStream.h"
 #include "platform/Process.h"
@@ -23,20 +24,11 @@ const char Source[] = "../RPC/RpcMasterBroker";
 const char TooLarge[] = "RpcMasterBroker: data size > RpcMsgPad::MaxDataStreamSize";
 constexpr int LivenessPollMs = 100;
 
-struct MasterState {
-    // Guards creation and removal against stop_master on the host's thread.
-    std::mutex mutex;
-    std::unique_ptr<MappedFile> file;
-    std::unique_ptr<RpcSemaphore> masterSemaphore;
-    std::unique_ptr<RpcSemaphore> slaveSemaphore;
-    RpcMsgPad* pad = nullptr;
-    std::atomic<RpcMasterBroker::ChildRunningProbe> probe{nullptr};
-};
+using MasterState = RpcProcess::Master;
 
 MasterState& state()
 {
-    static MasterState s;
-    return s;
+    return RpcProcess::instance().master;
 }
 
 bool childRunning()

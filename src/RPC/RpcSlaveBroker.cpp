@@ -2,6 +2,7 @@
 
 #include "RPC/MappedFile.h"
 #include "RPC/RpcLog.h"
+#include "RPC/RpcProcess.h"
 #include "RPC/RpcSemaphore.h"
 #include "RPC/RpcStream.h"
 
@@ -21,18 +22,11 @@ const char Source[] = "../RPC/RpcSlaveBroker";
 // How often a waiting editor looks whether the host process is still there.
 constexpr int LivenessPollMs = 100;
 
-struct SlaveState {
-    std::string path;
-    std::unique_ptr<MappedFile> file;
-    std::unique_ptr<RpcSemaphore> masterSemaphore;
-    std::unique_ptr<RpcSemaphore> slaveSemaphore;
-    RpcMsgPad* pad = nullptr;
-};
+using SlaveState = RpcProcess::Slave;
 
 SlaveState& state()
 {
-    static SlaveState s;
-    return s;
+    return RpcProcess::instance().slave;
 }
 
 RpcMsgPad* requirePad()
@@ -73,6 +67,27 @@ void removeOrphanedChannel() noexcept
     std::fflush(nullptr);
     // The editor's other threads may still run; end without static destructors.
     std::_Exit(1);
+}
+
+// The plug-in ends a run by writing M2S_Stop and then removing its semaphore sets at once,
+// without waiting for this side: a wait or post that fails on a removed set after M2S_Stop is
+// the end of the run, not an error.
+bool hostClosedChannel()
+{
+    RpcMsgPad* pad = state().pad;
+    return pad && pad->get_msg_id() == M2S_Stop;
+}
+
+bool waitForHost(RpcSemaphore& semaphore, int milliseconds)
+{
+    try {
+        return semaphore.wait_for(milliseconds);
+    } catch (const std::runtime_error&) {
+        if (!hostClosedChannel())
+            throw;
+        writeDebugLog("### Slave: the host closed the channel\n");
+        return true;
+    }
 }
 
 bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length)
@@ -137,6 +152,10 @@ void RpcSlaveBroker::doneBroker() noexcept
 {
     writeDebugLog("RpcSlaveBroker::doneBroker\n");
     SlaveState& s = state();
+    // However the editor found out (a wait, a send, its own look at the host), a channel whose
+    // host is gone is removed as this side lets go of it.
+    if (s.pad && Nemro::Glue::host_id != 0 && !Nemro::Glue::hostIsRunning())
+        removeOrphanedChannel();
     s.masterSemaphore.reset();
     s.slaveSemaphore.reset();
     s.pad = nullptr;
@@ -158,7 +177,7 @@ bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::u
 
     if (!Nemro::Glue::hostIsRunning())
         hostGone();
-    while (!s.slaveSemaphore->wait_for(LivenessPollMs)) {
+    while (!waitForHost(*s.slaveSemaphore, LivenessPollMs)) {
         if (!Nemro::Glue::hostIsRunning())
             hostGone();
     }
@@ -223,7 +242,7 @@ bool RpcSlaveBroker::slave_wait(int milliseconds)
     if (!s.slaveSemaphore)
         return false;
     const int slice = milliseconds > 0 && milliseconds < LivenessPollMs ? milliseconds : LivenessPollMs;
-    while (!s.slaveSemaphore->wait_for(slice)) {
+    while (!waitForHost(*s.slaveSemaphore, slice)) {
         if (!Nemro::Glue::hostIsRunning()) {
             writeDebugLog("### Slave: host is not running anymore\n");
             removeOrphanedChannel();
@@ -236,8 +255,14 @@ bool RpcSlaveBroker::slave_wait(int milliseconds)
 void RpcSlaveBroker::master_awake()
 {
     SlaveState& s = state();
-    if (s.masterSemaphore)
+    if (!s.masterSemaphore)
+        return;
+    try {
         s.masterSemaphore->post();
+    } catch (const std::runtime_error&) {
+        if (!hostClosedChannel())
+            throw;
+    }
 }
 
 bool RpcSlaveBroker::pixel_data_swap_needed()

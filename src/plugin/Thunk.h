@@ -28,14 +28,8 @@ namespace Nemro::Thunk {
 
 using Nemro::Platform::FilterRecord;
 
-// ------------------------------------------------------------------ process-wide state
-
-extern FilterRecord* hostFilterRecord; // the host's record of the running call
-extern std::int64_t hostData;          // the call's data word, copied in and back
-extern std::int16_t hostResult;        // the call's result word, copied in and back
-extern std::int32_t entrypointIndex;   // sent in M2S_Init
-extern std::int32_t channelMode;       // 0 undecided, 1 advanceState, 2 channel ports
-extern std::atomic<bool> fatalError;   // raised once, never cleared
+// The plug-in's mutable state (the running call, the editor run, logs, tables) is one
+// PluginSession: plugin/ThunkSession.h.
 
 // The plug-in's own exception: reported where it was raised, only logged by the handler.
 class silent_exception : public std::exception {

@@ -1,4 +1,5 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
@@ -34,8 +35,7 @@ namespace {
 
 Nemro::Platform::ChildProcess& child()
 {
-    static Nemro::Platform::ChildProcess process;
-    return process;
+    return session().child;
 }
 
 } // namespace
@@ -51,6 +51,8 @@ std::string sharedName()
     const std::string folder = Nemro::Platform::privateRuntimeFolder();
     if (folder.empty())
         throw std::runtime_error("No private folder for the shared file");
+    // A source of distinct numbers for the life of the process, not session state: a name
+    // once used stays taken while its file may exist.
     static std::atomic<unsigned> instances{0};
     std::uint32_t random = 0;
     if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))

@@ -1,9 +1,11 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/MappedFile.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcMessages.h"
+#include "RPC/RpcProcess.h"
 
 #include <boost/mpl/list.hpp>
 #include <boost/statechart/custom_reaction.hpp>
@@ -102,7 +104,7 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
             RpcMasterBroker::setChildRunningProbe(&isChildRunning);
             // An editor that cannot be started, ends before it answers or does not answer the
             // first message in time is the same failure to the user.
-            if (!initChild() || !RpcMasterBroker::connectToChild(entrypointIndex))
+            if (!initChild() || !RpcMasterBroker::connectToChild(session().entrypointIndex))
                 throw std::runtime_error("Error launching child process: " + childName());
         } catch (...) {
             // A start-up that fails leaves nothing behind: no editor, no file, no semaphores.
@@ -157,8 +159,8 @@ struct State_About : sc::simple_state<State_About, State_Entrypoint> {
                 RpcMasterBroker::message_size() == 24) {
                 Nemro::RPC::Msg_AboutReturn answer;
                 RpcMasterBroker::load_message(answer);
-                hostData = answer.data;
-                hostResult = answer.result;
+                session().hostData = answer.data;
+                session().hostResult = answer.result;
             } else {
                 writeError("Selector:return error\n");
             }
@@ -197,30 +199,9 @@ struct State_Finish : sc::simple_state<State_Finish, State_Entrypoint> {
 
 namespace {
 
-// The machine's slot. A machine still alive when the host process ends is torn down by the
-// slot's destructor, which stops the editor and removes the channel; the channel's and the
-// child's own process-wide state is created first so that it is destroyed after the slot.
-struct MachineSlot {
-    MachineSlot()
-    {
-        (void)RpcMasterBroker::pad();
-        (void)childProcessId();
-        (void)thunkLogPath();
-    }
-    ~MachineSlot()
-    {
-        try {
-            machine.reset();
-        } catch (...) {
-        }
-    }
-    std::unique_ptr<ThunkMachine> machine;
-};
-
 std::unique_ptr<ThunkMachine>& machine()
 {
-    static MachineSlot slot;
-    return slot.machine;
+    return session().machine;
 }
 
 void destroyMachine() noexcept
@@ -289,7 +270,7 @@ bool isMachineTerminated()
 
 void killThunkMachine() noexcept
 {
-    fatalError = true;
+    session().fatalError = true;
     RpcMasterBroker::notify_master_error();
     try {
         if (machine())
@@ -299,6 +280,52 @@ void killThunkMachine() noexcept
     destroyMachine();
     // Whatever state the run was left in, nothing of it stays behind.
     endEditorRun();
+}
+
+// ------------------------------------------------------------------ the session
+
+namespace {
+
+// The one session of the process. Made on first use. The RPC layer's state (channel, logs) is
+// made before the slot, so that it is destroyed after it: the session's destruction at the end
+// of the process still closes the channel and logs.
+std::unique_ptr<PluginSession>& sessionSlot()
+{
+    static Nemro::RPC::RpcProcess& rpc = Nemro::RPC::RpcProcess::instance();
+    (void)rpc;
+    static std::unique_ptr<PluginSession> slot;
+    return slot;
+}
+
+} // namespace
+
+PluginSession::PluginSession() = default;
+
+PluginSession::~PluginSession()
+{
+    // A run still going when the session ends is torn down: editor stopped, channel removed.
+    try {
+        if (machine) {
+            machine->terminate();
+            machine.reset();
+        }
+    } catch (...) {
+    }
+    endEditorRun();
+}
+
+PluginSession& session()
+{
+    std::unique_ptr<PluginSession>& slot = sessionSlot();
+    if (!slot)
+        slot = std::make_unique<PluginSession>();
+    return *slot;
+}
+
+void restartSession() noexcept
+{
+    sessionSlot().reset();
+    Nemro::RPC::RpcProcess::restart();
 }
 
 } // namespace Nemro::Thunk

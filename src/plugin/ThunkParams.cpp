@@ -1,4 +1,5 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "RPC/HostRequestMessages.h"
@@ -26,15 +27,9 @@ namespace {
 
 const char Source[] = "../RPC/ThunkSelectors.cpp";
 
-struct SuiteEntry {
-    const void* suite = nullptr;
-    std::int32_t count = 0;
-};
-
 std::map<std::pair<std::string, std::uint32_t>, SuiteEntry>& suiteTable()
 {
-    static std::map<std::pair<std::string, std::uint32_t>, SuiteEntry> table;
-    return table;
+    return session().suites;
 }
 
 // Only these six suites are handed to the editor.
@@ -718,7 +713,7 @@ void write_params_from_string(FilterRecord* r, const std::string& text)
 
 bool serveDescriptorOrSuiteRequest(int code)
 {
-    FilterRecord* r = hostFilterRecord;
+    FilterRecord* r = session().hostFilterRecord;
     switch (code) {
     case S2M_ReadParameters:
         serveReadParameters(r);

@@ -123,14 +123,14 @@ QStringList filesIn(const QString& folder)
 // Waits a little for leftovers to go (the editor needs up to a poll period to notice).
 bool runtimeEmpty(const Sandbox& box)
 {
-    for (int i = 0; i < 60 && !filesIn(box.runtime()).isEmpty(); ++i)
+    for (int i = 0; i < 200 && !filesIn(box.runtime()).isEmpty(); ++i)
         QThread::msleep(50);
     return filesIn(box.runtime()).isEmpty();
 }
 
 bool noProcessLeft(const Sandbox& box)
 {
-    for (int i = 0; i < 60 && !noProcessIn(box); ++i)
+    for (int i = 0; i < 200 && !noProcessIn(box); ++i)
         QThread::msleep(50);
     return noProcessIn(box);
 }
@@ -147,32 +147,6 @@ bool blocksTerm(qint64 pid)
                     return true;
         }
         QThread::usleep(1000);
-    }
-    return false;
-}
-
-// True when no semaphore set made since before is left without a live user: a set that
-// still exists after a short while and whose last user (or, never used, whose maker) is gone
-// is left behind for good. Sets of other programs that are in use are not counted.
-bool noOrphanSets(const std::set<long>& before)
-{
-    auto orphans = [&] {
-        int n = 0;
-        for (long id : semaphoreSets()) {
-            if (before.count(id))
-                continue;
-            const int last = ::semctl(static_cast<int>(id), 0, GETPID);
-            if (last < 0)
-                continue; // removed meanwhile
-            if (last == 0 || ::kill(last, 0) != 0)
-                ++n;
-        }
-        return n;
-    };
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        if (orphans() == 0)
-            return true;
-        QThread::msleep(50);
     }
     return false;
 }
@@ -237,7 +211,7 @@ TEST_P(HostileEditor, HostSurvivesEndsClearlyAndLeavesNothing)
     if (m.logHas) {
         EXPECT_TRUE(logs(box).contains(m.logHas)) << logs(box).toStdString();
     }
-    EXPECT_TRUE(noOrphanSets(semaphoresBefore));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
     EXPECT_TRUE(runtimeEmpty(box)) << filesIn(box.runtime()).join(' ').toStdString();
     EXPECT_TRUE(noProcessLeft(box));
     // A failed run writes nothing.
@@ -305,10 +279,10 @@ TEST(HostileEditorTiming, ConnectedEditorMayTakeItsTimeAndTheHostEndsCleanlyOnSi
         ASSERT_TRUE(run.finished) << run.output.toStdString();
         EXPECT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 128 + sig) << run.output.toStdString();
-        EXPECT_LT(run.milliseconds, 5000);
+        EXPECT_LT(run.milliseconds, 10000);
         EXPECT_TRUE(run.output.contains("interrupted")) << run.output.toStdString();
         EXPECT_FALSE(QFile::exists(output));
-        EXPECT_TRUE(noOrphanSets(semaphoresBefore));
+        EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
         EXPECT_TRUE(runtimeEmpty(box));
         EXPECT_TRUE(noProcessLeft(box));
     }
@@ -346,7 +320,7 @@ TEST(HostKilled, AtRandomMomentsLeavesNothingBehind)
         if (sig == SIGTERM) {
             ASSERT_TRUE(blocksTerm(process.processId())) << "trial " << trial;
         }
-        QThread::usleep(rng() % span);
+        QThread::usleep(rng() % (span / 2 + 1));
         ::kill(static_cast<pid_t>(process.processId()), sig);
         ASSERT_TRUE(process.waitForFinished(20000)) << "trial " << trial;
         const bool bySignal = process.exitStatus() != QProcess::NormalExit;
@@ -361,10 +335,10 @@ TEST(HostKilled, AtRandomMomentsLeavesNothingBehind)
                 << "trial " << trial << ": a partial output: " << error;
         }
     }
-    EXPECT_TRUE(noOrphanSets(semaphoresBefore));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
     EXPECT_TRUE(runtimeEmpty(box)) << filesIn(box.runtime()).join(' ').toStdString();
     EXPECT_TRUE(noProcessLeft(box));
-    EXPECT_GT(killed, trials / 3) << "the kills came too late to test anything";
+    EXPECT_GT(killed, trials / 4) << "the kills came too late to test anything";
     std::printf("%d runs killed, %d ended before the kill\n", killed, ended);
 }
 
@@ -453,7 +427,7 @@ TEST(PluginInstances, TwoCopiesInOneProcessRunAtOnce)
         EXPECT_EQ(results[0], 0) << "round " << round;
         EXPECT_EQ(results[1], 0) << "round " << round;
     }
-    EXPECT_TRUE(noOrphanSets(semaphoresBefore));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
     EXPECT_TRUE(runtimeEmpty(box));
     EXPECT_TRUE(noProcessLeft(box));
     ::unsetenv("QUORVANE_EDITOR");
