@@ -105,7 +105,7 @@ void processSelector();
 bool serveRequest(int code);
 
 // The tokens of host objects that the editor was given. A token the editor sends back is used
-// only when it is in the table of its kind; the table is process-wide, worker thread only.
+// only when it is in the table of its kind; the tables belong to the session, worker thread only.
 class TokenTable {
 public:
     void add(std::uint64_t token)
