@@ -6,6 +6,7 @@
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcMessages.h"
 #include "RPC/RpcProcess.h"
+#include "platform/Folders.h"
 
 #include <boost/mpl/list.hpp>
 #include <boost/statechart/custom_reaction.hpp>
@@ -70,14 +71,15 @@ void logState(const char* name, const char* what) noexcept
 // first.
 bool initChannel()
 {
-    const std::string shared = sharedName();
-    Nemro::RPC::MappedFile::removeLeftovers(shared.substr(0, shared.rfind('/')), "nemro-");
+    const std::string folder = Nemro::Platform::privateRuntimeFolder();
+    if (!folder.empty())
+        Nemro::RPC::MappedFile::removeLeftovers(folder, "nemro-");
     try {
         return RpcMasterBroker::initBroker();
     } catch (const std::exception& e) {
-        writeError("Master: no memory file for the channel (%s), using '%s'\n", e.what(), shared.c_str());
+        writeError("Master: no memory file for the channel (%s), using a named file\n", e.what());
     }
-    return RpcMasterBroker::initBroker(shared);
+    return RpcMasterBroker::initBroker(sharedName());
 }
 
 // Ends an editor run: tells the editor to stop, removes the channel, then ends the editor if

@@ -5,6 +5,7 @@
 #include "HostImage.h"
 #include "PluginTestSupport.h"
 
+#include "RPC/MappedFile.h"
 #include "platform/PluginInterface.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
 #include <random>
 #include <sys/sem.h>
 #include <sys/stat.h>
@@ -120,12 +122,18 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The files of the runtime folder and of the plug-in's private folder in it.
+QStringList runtimeFiles(const Sandbox& box)
+{
+    return filesIn(box.runtime()) + filesIn(box.runtime() + "/nemro");
+}
+
 // Waits a little for leftovers to go (the editor needs up to a poll period to notice).
 bool runtimeEmpty(const Sandbox& box)
 {
-    for (int i = 0; i < 200 && !filesIn(box.runtime()).isEmpty(); ++i)
+    for (int i = 0; i < 200 && !runtimeFiles(box).isEmpty(); ++i)
         QThread::msleep(50);
-    return filesIn(box.runtime()).isEmpty();
+    return runtimeFiles(box).isEmpty();
 }
 
 bool noProcessLeft(const Sandbox& box)
@@ -212,7 +220,7 @@ TEST_P(HostileEditor, HostSurvivesEndsClearlyAndLeavesNothing)
         EXPECT_TRUE(logs(box).contains(m.logHas)) << logs(box).toStdString();
     }
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
-    EXPECT_TRUE(runtimeEmpty(box)) << filesIn(box.runtime()).join(' ').toStdString();
+    EXPECT_TRUE(runtimeEmpty(box)) << runtimeFiles(box).join(' ').toStdString();
     EXPECT_TRUE(noProcessLeft(box));
     // A failed run writes nothing.
     if (m.exitCode != 0) {
@@ -336,7 +344,7 @@ TEST(HostKilled, AtRandomMomentsLeavesNothingBehind)
         }
     }
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
-    EXPECT_TRUE(runtimeEmpty(box)) << filesIn(box.runtime()).join(' ').toStdString();
+    EXPECT_TRUE(runtimeEmpty(box)) << runtimeFiles(box).join(' ').toStdString();
     EXPECT_TRUE(noProcessLeft(box));
     EXPECT_GT(killed, trials / 4) << "the kills came too late to test anything";
     std::printf("%d runs killed, %d ended before the kill\n", killed, ended);
@@ -347,9 +355,9 @@ TEST(HostKilled, AtRandomMomentsLeavesNothingBehind)
 TEST(HostOutput, FullDiskLeavesTheOldFileUntouched)
 {
     Sandbox box;
-    // About 6.7 MB as PNG or TIFF, above the limit of 5 MiB (which leaves room for the
+    // About 4.7 MB as PNG or TIFF, above the limit of 4.1 MiB (which leaves room for the
     // plug-in's 4 MiB channel).
-    const QString input = writeInput(box, 1500, 1500);
+    const QString input = writeInput(box, 1250, 1250);
     for (const char* name : {"out.png", "out.tif"}) {
         const QString output = box.file(name);
         const QByteArray old = "the user's old file";
@@ -359,7 +367,7 @@ TEST(HostOutput, FullDiskLeavesTheOldFileUntouched)
             f.write(old);
         }
         const HostRunResult run = runHostile(box,
-                                {"-c", "ulimit -f 10240 && exec \"$0\" \"$@\"", QUORVANE_HOST_PATH,
+                                {"-c", "ulimit -f 8400 && exec \"$0\" \"$@\"", QUORVANE_HOST_PATH,
                                  QUORVANE_PLUGIN_PATH, input, output},
                                 Hostile, {"QUORVANE_HOSTILE=polite"}, 60000, "/bin/sh");
         ASSERT_TRUE(run.finished);
@@ -383,7 +391,7 @@ TEST(HostOutput, FullDiskLeavesTheOldFileUntouched)
     HostImage out;
     std::string error;
     EXPECT_TRUE(Nemro::HostApp::readImage(output.toStdString(), out, error)) << error;
-    EXPECT_EQ(out.width, 1500);
+    EXPECT_EQ(out.width, 1250);
 }
 
 // Two instances of the plug-in in one process (two copies of the library, as two hosts of one
@@ -432,4 +440,26 @@ TEST(PluginInstances, TwoCopiesInOneProcessRunAtOnce)
     EXPECT_TRUE(noProcessLeft(box));
     ::unsetenv("QUORVANE_EDITOR");
     ::unsetenv("QUORVANE_HOSTILE");
+}
+
+// A plug-in start removes the named shared files that hosts left when they were killed (nobody
+// holds their lock), never a file whose owner lives.
+TEST(PluginInstances, StartRemovesLeftOversOfGoneHostsOnly)
+{
+    Sandbox box;
+    const QString folder = box.runtime() + "/nemro";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0700), 0);
+    const std::string leftover = (folder + "/nemro-0000DEAD-1-00000000").toStdString();
+    std::ofstream(leftover) << std::string(4096, '\0');
+    const std::string live = (folder + "/nemro-live").toStdString();
+    {
+        Nemro::RPC::MappedFile owner(live, 4096);
+        const QString input = writeInput(box);
+        const HostRunResult run = runHostile(box, {QUORVANE_PLUGIN_PATH, input}, Hostile, {"QUORVANE_HOSTILE=polite"});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(leftover)));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(live)));
+    }
+    EXPECT_TRUE(runtimeEmpty(box)) << runtimeFiles(box).join(' ').toStdString();
 }
