@@ -844,6 +844,7 @@ int main(int argc, char** argv)
         }
     }
     std::printf("result = %d\n", result);
+    std::fflush(stdout);
     if (const int sig = interrupted) {
         finished = true;
         std::fprintf(stderr, "quorvane-host: interrupted, no output written\n");

@@ -34,15 +34,15 @@ std::string written(const pt::ptree& tree)
 pt::ptree storedParameters()
 {
     pt::ptree root;
-    const char* values[] = {"plain", "two words", "", "quote \" and \\ backslash", "tab\tnew\nline",
-                            "semi;colon", "{brace}", std::string(300, 'x').c_str()};
+    const std::string values[] = {"plain", "two words", "", "quote \" and \\ backslash", "tab\tnew\nline",
+                                  "semi;colon", "{brace}", std::string(300, 'x')};
     int n = 0;
-    for (const char* v : values) {
+    for (const std::string& v : values) {
         pt::ptree z;
         z.put("n", n % 2 ? "Amnt" : "0x00000001");
         z.put("t", "TEXT");
         z.put("f", n);
-        z.put("v", std::string(v));
+        z.put("v", v);
         root.add_child("z", z);
         ++n;
     }
