@@ -10,7 +10,12 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Nemro::HostApp {
 
@@ -53,6 +58,45 @@ bool allocate(HostImage& image, std::string& error)
 
 void silent(const char*, const char*, va_list) {}
 
+// Host-range 16-bit value of a float sample: 0..1 maps onto 0..32768, outside it saturates,
+// NaN gives 0.
+unsigned floatToHost16(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 1.0f)
+        return 32768;
+    return static_cast<unsigned>(v * 32768.0f + 0.5f);
+}
+
+// Turns an image read in stored order into display order for TIFF orientation 2..8 (1 is
+// display order already). Orientations 5..8 swap width and height.
+void orient(HostImage& image, int orientation)
+{
+    if (orientation <= 1 || orientation > 8)
+        return;
+    const HostImage stored = image;
+    const bool swap = orientation >= 5;
+    if (swap)
+        std::swap(image.width, image.height);
+    const int w = stored.width, h = stored.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int dx = x, dy = y;
+            switch (orientation) {
+            case 2: dx = w - 1 - x; break;                     // top-right
+            case 3: dx = w - 1 - x; dy = h - 1 - y; break;     // bottom-right
+            case 4: dy = h - 1 - y; break;                     // bottom-left
+            case 5: dx = y; dy = x; break;                     // left-top
+            case 6: dx = h - 1 - y; dy = x; break;             // right-top
+            case 7: dx = h - 1 - y; dy = w - 1 - x; break;     // right-bottom
+            case 8: dx = y; dy = w - 1 - x; break;             // left-bottom
+            }
+            for (int p = 0; p < image.planes(); ++p)
+                image.setSample(dx, dy, p, stored.sample(x, y, p));
+        }
+}
+
 bool readTiff(const std::string& path, HostImage& image, std::string& error)
 {
     TIFFSetErrorHandler(silent);
@@ -64,40 +108,66 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
     }
     uint32_t w = 0, h = 0;
     uint16_t spp = 1, bps = 8, photometric = 0, planar = PLANARCONFIG_CONTIG;
+    uint16_t format = SAMPLEFORMAT_UINT, orientation = ORIENTATION_TOPLEFT, inkset = INKSET_CMYK;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     bool ok = true;
     int colors = 0;
-    if (photometric == PHOTOMETRIC_MINISBLACK)
+    if (photometric == PHOTOMETRIC_MINISBLACK) {
         image.model = ColorModel::Gray, colors = 1;
-    else if (photometric == PHOTOMETRIC_RGB)
+    } else if (photometric == PHOTOMETRIC_RGB) {
         image.model = ColorModel::RGB, colors = 3;
-    else if (photometric == PHOTOMETRIC_SEPARATED)
+    } else if (photometric == PHOTOMETRIC_SEPARATED) {
         image.model = ColorModel::CMYK, colors = 4;
-    else
+        uint16_t inks = 4;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkset);
+        if (TIFFGetField(tif, TIFFTAG_NUMBEROFINKS, &inks) != 1)
+            inks = 4;
+        if (inkset != INKSET_CMYK || inks != 4)
+            ok = false, error = "unsupported TIFF ink set (only CMYK is read)";
+    } else {
         ok = false, error = "unsupported TIFF colour model";
-    if (ok && ((bps != 8 && bps != 16) || planar != PLANARCONFIG_CONTIG || spp < colors || spp > colors + 1))
+    }
+    // Unsigned integers of 8 or 16 bits, or 32-bit floating point (0..1); anything else is
+    // refused rather than read as something it is not.
+    const bool floats = format == SAMPLEFORMAT_IEEEFP;
+    if (ok && floats && bps != 32)
+        ok = false, error = "unsupported TIFF sample format (floating point samples must be 32-bit)";
+    else if (ok && !floats && format != SAMPLEFORMAT_UINT)
+        ok = false, error = "unsupported TIFF sample format (signed or other non-integer samples)";
+    if (ok && ((!floats && bps != 8 && bps != 16) || planar != PLANARCONFIG_CONTIG || spp < colors ||
+               spp > colors + 1))
         ok = false, error = "unsupported TIFF layout";
+    if (ok && (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT))
+        ok = false, error = "unsupported TIFF orientation";
     if (ok) {
         image.width = static_cast<int>(std::min<uint32_t>(w, 0x7FFFFFFF));
         image.height = static_cast<int>(std::min<uint32_t>(h, 0x7FFFFFFF));
         image.alpha = spp > colors;
-        image.bits = bps;
+        image.bits = floats ? 16 : bps;
         ok = allocate(image, error);
     }
-    if (ok && static_cast<std::int64_t>(TIFFScanlineSize64(tif)) != image.rowBytes())
+    const std::int64_t storedRow = ok ? std::int64_t(image.width) * spp * (bps / 8) : 0;
+    if (ok && static_cast<std::int64_t>(TIFFScanlineSize64(tif)) != storedRow)
         ok = false, error = "unexpected TIFF scanline size";
-    std::vector<std::uint8_t> row(ok ? static_cast<std::size_t>(image.rowBytes()) : 0);
+    std::vector<std::uint8_t> row(ok ? static_cast<std::size_t>(storedRow) : 0);
     for (int y = 0; ok && y < image.height; ++y) {
         if (TIFFReadScanline(tif, row.data(), uint32_t(y), 0) != 1) {
             ok = false, error = "damaged TIFF file";
             break;
         }
-        if (image.bits == 8) {
+        if (floats) {
+            const auto* s = reinterpret_cast<const float*>(row.data());
+            for (int x = 0; x < image.width; ++x)
+                for (int p = 0; p < image.planes(); ++p)
+                    image.setSample(x, y, p, floatToHost16(s[std::size_t(x) * image.planes() + p]));
+        } else if (image.bits == 8) {
             std::memcpy(&image.data[std::size_t(y * image.rowBytes())], row.data(), row.size());
         } else {
             const auto* s = reinterpret_cast<const std::uint16_t*>(row.data());
@@ -107,6 +177,8 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
         }
     }
     TIFFClose(tif);
+    if (ok)
+        orient(image, orientation);
     return ok;
 }
 
@@ -197,7 +269,9 @@ bool readImage(const std::string& path, HostImage& image, std::string& error)
     return true;
 }
 
-bool writeImage(const std::string& path, const HostImage& image, std::string& error)
+namespace {
+
+bool writeImageFile(const std::string& path, const HostImage& image, std::string& error)
 {
     if (isTiff(path)) {
         std::vector<std::uint8_t> copy = image.data;
@@ -275,6 +349,68 @@ bool writeImage(const std::string& path, const HostImage& image, std::string& er
         error = "cannot write the image";
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool writeImage(const std::string& target, const HostImage& image, std::string& error)
+{
+    // The image goes into a new file beside the target and replaces it only once it is
+    // complete, on disk and readable: a full disk or a failed write leaves the old file as it
+    // was and no partial file behind. A target that is a symbolic link is written through.
+    std::string path = target;
+    struct stat st {};
+    const bool existed = ::lstat(target.c_str(), &st) == 0;
+    if (existed && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (real) {
+            path = real;
+            std::free(real);
+        }
+        if (::stat(path.c_str(), &st) != 0)
+            st.st_mode = 0;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = base.find_last_of('.');
+    const std::string extension = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
+    // Keeps the extension, which chooses the format.
+    std::string temporary = folder + "/." + base + ".XXXXXX" + extension;
+    const int fd = ::mkstemps(temporary.data(), static_cast<int>(extension.size()));
+    if (fd < 0) {
+        error = std::string("cannot write the image: ") + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    auto fail = [&](const std::string& why) {
+        ::unlink(temporary.c_str());
+        error = why;
+        return false;
+    };
+    std::string why;
+    if (!writeImageFile(temporary, image, why))
+        return fail(why.empty() || why == "cannot write the image" ? "cannot write the image"
+                                                                    : "cannot write the image: " + why);
+    const int sync = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (sync < 0 || ::fsync(sync) != 0) {
+        const int e = errno;
+        if (sync >= 0)
+            ::close(sync);
+        return fail(std::string("cannot write the image: ") + std::strerror(e));
+    }
+    ::close(sync);
+    HostImage check;
+    std::string readError;
+    if (!readImage(temporary, check, readError) || check.width != image.width ||
+        check.height != image.height)
+        return fail("cannot write the image: the written file does not read back");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = existed && st.st_mode ? (st.st_mode & 07777) : (0666 & ~mask);
+    if (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0)
+        return fail(std::string("cannot write the image: ") + std::strerror(errno));
     return true;
 }
 

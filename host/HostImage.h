@@ -28,10 +28,14 @@ struct HostImage {
 };
 
 // Reads PNG, JPEG, BMP and other formats of the toolkit (8-bit, and 16-bit PNG), or TIFF
-// (8 and 16 bits, gray, RGB and CMYK, with or without alpha). False with error on failure.
+// (8 and 16-bit integer and 32-bit float samples, the latter as 16-bit; gray, RGB and CMYK,
+// with or without alpha; every orientation, turned into display order). What it cannot read
+// as it is meant (other sample formats, ink sets other than CMYK) is refused. False with
+// error on failure.
 bool readImage(const std::string& path, HostImage& image, std::string& error);
 // Writes TIFF for ".tif"/".tiff", otherwise through the toolkit (PNG keeps 16 bits; CMYK
-// needs TIFF).
+// needs TIFF). The image is written to a temporary file beside path, which replaces path
+// only when it was written completely; on failure path is untouched and nothing is left.
 bool writeImage(const std::string& path, const HostImage& image, std::string& error);
 
 } // namespace Nemro::HostApp

@@ -13,7 +13,8 @@
 //     --timing           print "filter seconds = <s>": the time from Parameters to Finish
 //
 // It prints "result = <code>" and exits with 0 when the filter returned 0, 2 when it was
-// cancelled (-128) and 1 otherwise.
+// cancelled (-128) and 1 otherwise; SIGTERM, SIGINT or SIGHUP end the run cleanly (editor
+// stopped, no output written) with 128 + the signal number.
 
 #include "HostImage.h"
 
@@ -25,12 +26,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Nemro::Platform;
@@ -139,10 +144,9 @@ Host* host = nullptr;
 int killChildAt = 0;
 int pixelRequests = 0;
 
-void pixelRequest()
+// Sends sig to every child process of the host (the plug-in's editor).
+void signalChildren(int sig)
 {
-    if (killChildAt <= 0 || ++pixelRequests != killChildAt)
-        return;
     const pid_t self = ::getpid();
     if (DIR* proc = ::opendir("/proc")) {
         while (const dirent* e = ::readdir(proc)) {
@@ -162,9 +166,52 @@ void pixelRequest()
             long parent = 0;
             char state = 0;
             if (close && std::sscanf(close + 1, " %c %ld", &state, &parent) == 2 && parent == self)
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
+                ::kill(static_cast<pid_t>(pid), sig);
         }
         ::closedir(proc);
+    }
+}
+
+void pixelRequest()
+{
+    if (killChildAt <= 0 || ++pixelRequests != killChildAt)
+        return;
+    signalChildren(SIGKILL);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the run cleanly: a thread of its own takes them, asks the
+// plug-in's editor to end (the plug-in then ends the call with an error and removes its
+// channel), and the host calls no more selectors and writes no output. A run that does not
+// end within InterruptGraceSeconds is cut short.
+std::atomic<int> interrupted{0};
+std::atomic<bool> finished{false};
+constexpr int InterruptGraceSeconds = 10;
+
+sigset_t interruptSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+void watchInterrupts()
+{
+    const sigset_t set = interruptSignals();
+    int sig = 0;
+    while (::sigwait(&set, &sig) != 0) {
+    }
+    interrupted = sig;
+    std::fprintf(stderr, "quorvane-host: interrupted (%s), ending the filter run\n", ::strsignal(sig));
+    for (int i = 0; i < InterruptGraceSeconds * 20 && !finished; ++i) {
+        signalChildren(SIGTERM);
+        ::usleep(50000);
+    }
+    if (!finished) {
+        std::fprintf(stderr, "quorvane-host: the filter did not end, leaving now\n");
+        std::_Exit(128 + sig);
     }
 }
 
@@ -739,6 +786,13 @@ int main(int argc, char** argv)
         usage();
         return 64;
     }
+    // A file-size limit makes writes fail instead of ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    // Every thread, the plug-in's included, leaves the interrupt signals to the watcher.
+    const sigset_t signals = interruptSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread(&watchInterrupts).detach();
+
     void* library = ::dlopen(positional[0].c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "quorvane-host: %s\n", ::dlerror());
@@ -758,6 +812,9 @@ int main(int argc, char** argv)
         record.sSPBasic = &basicSuite;
         entry(filterSelectorAbout, &record, &data, &result);
         std::printf("result = %d\n", result);
+        finished = true;
+        if (const int sig = interrupted)
+            return 128 + sig;
         return result == 0 ? 0 : result == userCanceledErr ? 2 : 1;
     }
 
@@ -773,6 +830,10 @@ int main(int argc, char** argv)
     FilterRecord& r = state.record;
 
     auto call = [&](short selector) {
+        if (interrupted) {
+            result = userCanceledErr;
+            return false;
+        }
         result = 0;
         entry(selector, &r, &data, &result);
         return result == 0;
@@ -808,13 +869,21 @@ int main(int argc, char** argv)
         std::printf("filter seconds = %.6f\n",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::printf("result = %d\n", result);
+    std::fflush(stdout);
+    if (const int sig = interrupted) {
+        finished = true;
+        std::fprintf(stderr, "quorvane-host: interrupted, no output written\n");
+        return 128 + sig;
+    }
     if (r.errorString && (*r.errorString)[0])
         std::printf("error string = %.*s\n", (*r.errorString)[0], reinterpret_cast<const char*>(*r.errorString + 1));
     if (result == 0 && positional.size() >= 3) {
         if (!Nemro::HostApp::writeImage(positional[2], state.image, error)) {
             std::fprintf(stderr, "quorvane-host: %s: %s\n", positional[2].c_str(), error.c_str());
+            finished = true;
             return 1;
         }
     }
+    finished = true;
     return result == 0 ? 0 : result == userCanceledErr ? 2 : 1;
 }

@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,8 @@
 namespace Nemro::RPC {
 
 namespace {
+
+const char InheritedPrefix[] = "/proc/self/fd/";
 
 std::string parentFolder(const std::string& path)
 {
@@ -44,21 +49,65 @@ bool writeAll(int fd, const void* data, std::size_t size, off_t offset)
     return true;
 }
 
-// Opens a new file exclusively. A regular file of ours already at the path (left by an earlier
-// run in this private folder) is removed and the exclusive open tried once more; anything else
-// there (a link, a folder, another user's file) makes the open fail.
-int createExclusive(const char* path)
+bool lockExclusive(int fd, bool wait)
 {
-    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path, flags, 0600);
-    if (fd >= 0 || errno != EEXIST)
+    for (;;) {
+        if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// Links the locked unnamed file fd under path. False with errno when it cannot.
+bool linkUnnamed(int fd, const char* path)
+{
+    char source[64];
+    std::snprintf(source, sizeof source, "%s%d", InheritedPrefix, fd);
+    return ::linkat(AT_FDCWD, source, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Makes a new file at path that is locked before anyone can open it by its name. Gives the
+// descriptor or -1.
+int createLocked(const char* path)
+{
+    const std::string folder = parentFolder(path);
+    int fd = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (!lockExclusive(fd, true)) {
+            ::close(fd);
+            return -1;
+        }
+        if (linkUnnamed(fd, path))
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if (error != EEXIST)
+            return -1;
+        // A file of that name exists: replace it only when its owner is gone.
+        if (!MappedFile::removeIfLeftover(path))
+            return -1;
+        fd = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        if (fd < 0 || !lockExclusive(fd, true) || !linkUnnamed(fd, path)) {
+            if (fd >= 0)
+                ::close(fd);
+            return -1;
+        }
         return fd;
-    struct stat st {};
-    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    }
+    // No unnamed files here: create by name and lock at once.
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    fd = ::open(path, flags, 0600);
+    if (fd < 0 && errno == EEXIST && MappedFile::removeIfLeftover(path))
+        fd = ::open(path, flags, 0600);
+    if (fd < 0)
         return -1;
-    if (::unlink(path) != 0)
+    if (!lockExclusive(fd, true)) {
+        ::close(fd);
+        ::unlink(path);
         return -1;
-    return ::open(path, flags, 0600);
+    }
+    return fd;
 }
 
 } // namespace
@@ -70,10 +119,11 @@ void MappedFileImpl::cleanup() noexcept
         address_ = MAP_FAILED;
     }
     if (fd_ != -1) {
-        ::close(fd_);
-        fd_ = -1;
+        // The name goes before the lock is given up, so nobody finds an unlocked live name.
         if (owner_ && path_)
             ::unlink(path_);
+        ::close(fd_);
+        fd_ = -1;
     }
     std::free(path_);
     path_ = nullptr;
@@ -97,9 +147,13 @@ void MappedFileImpl::create(const std::string& path, std::uint32_t size)
         writeError("[MappedFileImpl] master: folder of '%s' is not private\n", path_);
         cleanup_and_throw("master open failed");
     }
-    fd_ = createExclusive(path_);
-    if (fd_ < 0)
+    fd_ = createLocked(path_);
+    if (fd_ < 0) {
+        // Not ours to unlink: the path may name another instance's live file.
+        std::free(path_);
+        path_ = nullptr;
         cleanup_and_throw("master open failed");
+    }
     if (::access(path_, F_OK) != 0)
         writeDebugLog("[MappedFileImpl] master: file not created!");
 
@@ -116,10 +170,37 @@ void MappedFileImpl::create(const std::string& path, std::uint32_t size)
     writeDebugLog("[MappedFileImpl] master file created\n");
 }
 
+void MappedFileImpl::createMemory(std::uint32_t size)
+{
+    owner_ = true;
+    fd_ = ::memfd_create("nemro-channel", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd_ < 0)
+        cleanup_and_throw("master open failed");
+    // Sealed at its size, the file can neither shrink nor grow, whoever holds it: a page of
+    // the mapping always has its backing, so no access to it can raise SIGBUS.
+    if (::ftruncate(fd_, static_cast<off_t>(size) + 1) != 0 ||
+        ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+        cleanup_and_throw("master write failed");
+    address_ = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (address_ == MAP_FAILED)
+        cleanup_and_throw("master mmap failed");
+    length_ = size;
+    writeDebugLog("[MappedFileImpl] master memory file created\n");
+}
+
 void MappedFileImpl::open(const std::string& path)
 {
     writeDebugLog("[MappedFileImpl] name=%s\n", path.c_str());
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int inherited = -1;
+    if (MappedFile::isInheritedPath(path, &inherited)) {
+        // A descriptor handed down by the plug-in: open it anew (it is a link only in name)
+        // and keep it from reaching this process's own children.
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ >= 0)
+            ::fcntl(inherited, F_SETFD, FD_CLOEXEC);
+    } else {
+        fd_ = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd_ < 0)
         cleanup_and_throw("slave open failed");
     struct stat st {};
@@ -144,11 +225,80 @@ MappedFile::MappedFile(const std::string& path, std::uint32_t size)
     impl_->create(path, size);
 }
 
+MappedFile::MappedFile(Memory, std::uint32_t size) : impl_(std::make_unique<MappedFileImpl>())
+{
+    impl_->createMemory(size);
+}
+
 MappedFile::MappedFile(const std::string& path) : impl_(std::make_unique<MappedFileImpl>())
 {
     impl_->open(path);
 }
 
 MappedFile::~MappedFile() = default;
+
+std::string MappedFile::editorPath() const
+{
+    if (impl_->path_)
+        return impl_->path_;
+    if (impl_->fd_ < 0)
+        return {};
+    return InheritedPrefix + std::to_string(impl_->fd_);
+}
+
+bool MappedFile::isInheritedPath(const std::string& path, int* fd)
+{
+    const std::size_t n = sizeof InheritedPrefix - 1;
+    if (path.size() <= n || path.size() > n + 9 || path.compare(0, n, InheritedPrefix) != 0)
+        return false;
+    int value = 0;
+    for (std::size_t i = n; i < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9')
+            return false;
+        value = value * 10 + (path[i] - '0');
+    }
+    if (fd)
+        *fd = value;
+    return true;
+}
+
+bool MappedFile::removeIfLeftover(const std::string& path) noexcept
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat st {};
+    struct stat now {};
+    // A live owner holds the lock for as long as its file has a name, so a lock that can be
+    // taken means the owner is gone. The name is removed only while it still names the file
+    // that was found unlocked.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        lockExclusive(fd, false) && ::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+        now.st_ino == st.st_ino)
+        removed = ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    if (removed)
+        writeDebugLog("[MappedFileImpl] removed left-over '%s'\n", path.c_str());
+    return removed;
+}
+
+int MappedFile::removeLeftovers(const std::string& folder, const std::string& prefix) noexcept
+{
+    int removed = 0;
+    try {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return 0;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.compare(0, prefix.size(), prefix) == 0 && removeIfLeftover(folder + "/" + name))
+                ++removed;
+        }
+        ::closedir(dir);
+    } catch (...) {
+    }
+    return removed;
+}
 
 } // namespace Nemro::RPC

@@ -1,5 +1,7 @@
 #include "RPC/RpcLog.h"
 
+#include "RPC/RpcProcess.h"
+
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/Process.h"
@@ -18,20 +20,14 @@ namespace Nemro::Thunk {
 
 AppSym appSym = {'S', "Nemro_", "NemroRPC_", ".log", 7};
 
-namespace {
-
-std::atomic<VersionInfoProvider> g_versionProvider{nullptr};
-
-} // namespace
-
 void setVersionInfoProvider(VersionInfoProvider provider)
 {
-    g_versionProvider.store(provider);
+    Nemro::RPC::RpcProcess::instance().versionProvider.store(provider);
 }
 
 std::string GetVersionInfo()
 {
-    if (VersionInfoProvider provider = g_versionProvider.load())
+    if (VersionInfoProvider provider = Nemro::RPC::RpcProcess::instance().versionProvider.load())
         return provider();
     const Nemro::Platform::Bundle* bundle = Nemro::Platform::Bundle::mainBundle();
     return "[S] Product: \t" + CopyBundleInfo(bundle, "CFBundleName") + "\nVersion: \t\t" +
@@ -64,18 +60,11 @@ constexpr std::size_t LineBufferSize = 4096;
 constexpr std::size_t ReportBufferSize = 4094;
 const char NoLogFile[] = "!!! Log file for thunk is not set !!!\n";
 
-struct LogPaths {
-    std::mutex mutex;
-    std::string thunk;
-    std::string app;
-    bool thunkSet = false;
-    bool appSet = false;
-};
+using LogPaths = RpcProcess::Logs;
 
 LogPaths& logPaths()
 {
-    static LogPaths paths;
-    return paths;
+    return RpcProcess::instance().logs;
 }
 
 bool debugSwitch()

@@ -2,12 +2,16 @@
 
 #include "RPC/MappedFile.h"
 #include "RPC/RpcLog.h"
+#include "RPC/RpcProcess.h"
 #include "RPC/RpcSemaphore.h"
 #include "RPC/RpcStream.h"
 #include "platform/Process.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -20,20 +24,11 @@ const char Source[] = "../RPC/RpcMasterBroker";
 const char TooLarge[] = "RpcMasterBroker: data size > RpcMsgPad::MaxDataStreamSize";
 constexpr int LivenessPollMs = 100;
 
-struct MasterState {
-    // Guards creation and removal against stop_master on the host's thread.
-    std::mutex mutex;
-    std::unique_ptr<MappedFile> file;
-    std::unique_ptr<RpcSemaphore> masterSemaphore;
-    std::unique_ptr<RpcSemaphore> slaveSemaphore;
-    RpcMsgPad* pad = nullptr;
-    std::atomic<RpcMasterBroker::ChildRunningProbe> probe{nullptr};
-};
+using MasterState = RpcProcess::Master;
 
 MasterState& state()
 {
-    static MasterState s;
-    return s;
+    return RpcProcess::instance().master;
 }
 
 bool childRunning()
@@ -89,7 +84,9 @@ void RpcMasterBroker::setChildRunningProbe(ChildRunningProbe probe)
     state().probe.store(probe);
 }
 
-bool RpcMasterBroker::initBroker(const std::string& path)
+namespace {
+
+bool initWith(const std::function<std::unique_ptr<MappedFile>()>& makeFile)
 {
     writeDebugLog("RpcMasterBrocker::initBroker(), byte order = %d\n", 1234);
     MasterState& s = state();
@@ -99,7 +96,7 @@ bool RpcMasterBroker::initBroker(const std::string& path)
 
     // Built in locals: when a step fails, the objects made before it remove the semaphores
     // and delete the file as they are destroyed.
-    auto file = std::make_unique<MappedFile>(path, RpcMsgPad::MappingSize);
+    std::unique_ptr<MappedFile> file = makeFile();
     RpcMsgPad* pad = static_cast<RpcMsgPad*>(file->data());
     pad->init(static_cast<std::int32_t>(Nemro::Platform::currentProcessId()));
     auto masterSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
@@ -115,6 +112,45 @@ bool RpcMasterBroker::initBroker(const std::string& path)
     return true;
 }
 
+} // namespace
+
+bool RpcMasterBroker::initBroker(const std::string& path)
+{
+    return initWith([&] { return std::make_unique<MappedFile>(path, RpcMsgPad::MappingSize); });
+}
+
+bool RpcMasterBroker::initBroker()
+{
+    return initWith([] {
+        return std::make_unique<MappedFile>(MappedFile::Memory{}, RpcMsgPad::MappingSize);
+    });
+}
+
+std::string RpcMasterBroker::editorPath()
+{
+    MasterState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.file ? s.file->editorPath() : std::string();
+}
+
+int RpcMasterBroker::inheritedDescriptor()
+{
+    MasterState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.file && s.file->path().empty() ? s.file->descriptor() : -1;
+}
+
+int RpcMasterBroker::connectTimeoutMs()
+{
+    if (const char* text = std::getenv("QUORVANE_CONNECT_TIMEOUT"); text && *text) {
+        char* end = nullptr;
+        const long seconds = std::strtol(text, &end, 10);
+        if (end && *end == 0 && seconds >= 1 && seconds <= 3600)
+            return static_cast<int>(seconds * 1000);
+    }
+    return DefaultConnectTimeoutMs;
+}
+
 void RpcMasterBroker::doneBroker() noexcept
 {
     writeDebugLog("doneBroker()\n");
@@ -126,12 +162,13 @@ void RpcMasterBroker::doneBroker() noexcept
     s.file.reset();
 }
 
-bool RpcMasterBroker::connectToChild(std::int32_t entry_point)
+bool RpcMasterBroker::connectToChild(std::int32_t entry_point, int timeout_ms)
 {
     writeDebugLog("RpcMasterBroker::connectToChild() ...\n");
     Msg_Init init;
     init.entry_point = entry_point;
-    if (send_message(M2S_Init, init) && message_code() == static_cast<int>(S2M_Inited)) {
+    if (send_message_within(M2S_Init, &init, init.size(), timeout_ms < 0 ? connectTimeoutMs() : timeout_ms) &&
+        message_code() == static_cast<int>(S2M_Inited)) {
         writeDebugLog("RpcMasterBroker::connectToChild() ... OK\n");
         return true;
     }
@@ -159,6 +196,12 @@ void RpcMasterBroker::disconnectFromChild() noexcept
 
 bool RpcMasterBroker::send_message(std::uint32_t code, const void* buffer, std::uint64_t length)
 {
+    return send_message_within(code, buffer, length, -1);
+}
+
+bool RpcMasterBroker::send_message_within(std::uint32_t code, const void* buffer, std::uint64_t length,
+                                          int timeout_ms)
+{
     const std::uint32_t id = code;
     NEMRO_RPC_ASSERT(M2S_First < id && id < M2S_Last, Source, "send_message",
                      "M2S_First < id && id < M2S_Last");
@@ -177,11 +220,18 @@ bool RpcMasterBroker::send_message(std::uint32_t code, const void* buffer, std::
     }
     // Woken by the editor's answer or by stop_master; an editor that died without answering
     // is noticed by the probe.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!s.masterSemaphore->wait_for(LivenessPollMs)) {
         if (!childRunning()) {
             if (s.masterSemaphore->try_wait())
                 break; // it answered just before it ended
             writeDebugLog("RpcMasterBroker: child is not running anymore\n");
+            return false;
+        }
+        if (timeout_ms >= 0 && std::chrono::steady_clock::now() >= deadline) {
+            if (s.masterSemaphore->try_wait())
+                break; // it answered at the last moment
+            writeError("RpcMasterBroker: no answer from the editor within %d ms\n", timeout_ms);
             return false;
         }
     }

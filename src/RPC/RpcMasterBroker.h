@@ -15,7 +15,10 @@ namespace Nemro::RPC {
 //
 // Nothing the editor does can end the host process here: a broken protocol is reported as
 // Nemro::RPC::AssertionError and other failures as std::runtime_error; the caller turns both
-// into its fatal error. An editor that is gone gives false.
+// into its fatal error. An editor that is gone gives false. The plug-in's channel is a sealed
+// memory file (initBroker()), so an editor that truncates or grows it gets an error from the
+// system and the host's mapping stays whole; with a named file (initBroker(path), used where
+// memory files are missing) a truncation by the editor would fault the host.
 class RpcMasterBroker {
 public:
     // Tells the broker whether the launched editor still runs (the plug-in's child watch). A
@@ -29,11 +32,25 @@ public:
     // everything made so far is removed again and the error is thrown. True at once when the
     // channel already exists.
     static bool initBroker(const std::string& path);
+    // The same with a sealed memory file instead of a named one (MappedFile::Memory): the
+    // editor can then neither shrink the file under the plug-in's mapping nor leave a file
+    // behind. Throws "master open failed" where the system has no memory files.
+    static bool initBroker();
+    // What the editor is given as the channel's path, and the descriptor it must inherit for
+    // that path to open (-1 for a named file); empty and -1 without a channel.
+    static std::string editorPath();
+    static int inheritedDescriptor();
     // Removes both semaphores and unmaps and deletes the file.
     static void doneBroker() noexcept;
 
-    // M2S_Init with the entry-point index, answered by S2M_Inited.
-    static bool connectToChild(std::int32_t entry_point = 0);
+    // M2S_Init with the entry-point index, answered by S2M_Inited. An editor that does not
+    // answer within timeout_ms (negative: connectTimeoutMs()) is given up: false. Once
+    // connected, the editor may take as long as it needs for every answer.
+    static bool connectToChild(std::int32_t entry_point = 0, int timeout_ms = -1);
+    // The wait for the first answer: $QUORVANE_CONNECT_TIMEOUT seconds when set (1..3600),
+    // otherwise DefaultConnectTimeoutMs, generous for slow machines that start slowly.
+    static constexpr int DefaultConnectTimeoutMs = 60000;
+    static int connectTimeoutMs();
     // Writes M2S_Stop and wakes the editor, without waiting.
     static void disconnectFromChild() noexcept;
 
@@ -41,6 +58,9 @@ public:
     // waits for the editor's answer; false when the editor is not running.
     static bool send_message(std::uint32_t code, const void* buffer, std::uint64_t length);
     static bool send_message(std::uint32_t code, const SimpleMsgBase& message);
+    // send_message that gives up after timeout_ms without an answer (false, logged).
+    static bool send_message_within(std::uint32_t code, const void* buffer, std::uint64_t length,
+                                    int timeout_ms);
 
     static int message_code();
     static std::uint32_t message_size();

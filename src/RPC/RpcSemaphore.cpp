@@ -8,6 +8,7 @@
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace Nemro::RPC {
 
@@ -67,6 +68,19 @@ RpcSemaphore::~RpcSemaphore()
 {
     if (mode_ == Create && id_ > 0)
         removeSet(id_);
+}
+
+bool RpcSemaphore::removeOrphan() noexcept
+{
+    if (id_ <= 0)
+        return false;
+    semid_ds info{};
+    semun arg{};
+    arg.buf = &info;
+    if (::semctl(id_, 0, IPC_STAT, arg) != 0 || info.sem_perm.uid != ::geteuid() ||
+        info.sem_nsems != 1)
+        return false;
+    return ::semctl(id_, 0, IPC_RMID) == 0;
 }
 
 void RpcSemaphore::post()

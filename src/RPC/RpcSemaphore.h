@@ -30,6 +30,11 @@ public:
     // Throws "RpcSemaphore::wait() failed" when the set is gone.
     bool wait_for(int milliseconds);
 
+    // Removes the set from the system although this side did not create it: for the editor,
+    // once the plug-in's host process is gone and can no longer remove it. Only a set that
+    // belongs to this user is removed. True when it was removed.
+    bool removeOrphan() noexcept;
+
     std::int32_t id() const { return id_; }
     std::int32_t mode() const { return mode_; }
 

@@ -2,6 +2,7 @@
 
 #include "RPC/MappedFile.h"
 #include "RPC/RpcLog.h"
+#include "RPC/RpcProcess.h"
 #include "RPC/RpcSemaphore.h"
 #include "RPC/RpcStream.h"
 
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
 
 namespace Nemro::RPC {
 
@@ -19,17 +22,11 @@ const char Source[] = "../RPC/RpcSlaveBroker";
 // How often a waiting editor looks whether the host process is still there.
 constexpr int LivenessPollMs = 100;
 
-struct SlaveState {
-    std::unique_ptr<MappedFile> file;
-    std::unique_ptr<RpcSemaphore> masterSemaphore;
-    std::unique_ptr<RpcSemaphore> slaveSemaphore;
-    RpcMsgPad* pad = nullptr;
-};
+using SlaveState = RpcProcess::Slave;
 
 SlaveState& state()
 {
-    static SlaveState s;
-    return s;
+    return RpcProcess::instance().slave;
 }
 
 RpcMsgPad* requirePad()
@@ -42,13 +39,55 @@ RpcMsgPad* requirePad()
     return pad;
 }
 
+// The host process is gone, so nobody else will remove its channel: the semaphore sets and
+// a named shared file go now (a memory file goes with the last descriptor). A named file is
+// removed only while its name still leads to the file this side has mapped.
+void removeOrphanedChannel() noexcept
+{
+    SlaveState& s = state();
+    if (s.masterSemaphore && s.masterSemaphore->removeOrphan())
+        writeDebugLog("### Slave: removed the host's semaphore set %d\n", s.masterSemaphore->id());
+    if (s.slaveSemaphore && s.slaveSemaphore->removeOrphan())
+        writeDebugLog("### Slave: removed the host's semaphore set %d\n", s.slaveSemaphore->id());
+    if (s.file && !s.path.empty() && !MappedFile::isInheritedPath(s.path)) {
+        struct stat mapped {};
+        struct stat named {};
+        if (::fstat(s.file->descriptor(), &mapped) == 0 && ::lstat(s.path.c_str(), &named) == 0 &&
+            mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino &&
+            ::unlink(s.path.c_str()) == 0)
+            writeDebugLog("### Slave: removed the host's shared file\n");
+    }
+}
+
 [[noreturn]] void hostGone()
 {
     writeDebugLog("### Slave: host is not running anymore\n");
+    removeOrphanedChannel();
     showErrorToUser("Slave: host is not running anymore");
     std::fflush(nullptr);
     // The editor's other threads may still run; end without static destructors.
     std::_Exit(1);
+}
+
+// The plug-in ends a run by writing M2S_Stop and then removing its semaphore sets at once,
+// without waiting for this side: a wait or post that fails on a removed set after M2S_Stop is
+// the end of the run, not an error.
+bool hostClosedChannel()
+{
+    RpcMsgPad* pad = state().pad;
+    return pad && pad->get_msg_id() == M2S_Stop;
+}
+
+bool waitForHost(RpcSemaphore& semaphore, int milliseconds)
+{
+    try {
+        return semaphore.wait_for(milliseconds);
+    } catch (const std::runtime_error&) {
+        if (!hostClosedChannel())
+            throw;
+        writeDebugLog("### Slave: the host closed the channel\n");
+        return true;
+    }
 }
 
 bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length)
@@ -93,6 +132,7 @@ bool RpcSlaveBroker::initBroker(const char* name)
     auto masterSemaphore = std::make_unique<RpcSemaphore>(pad->master_semaphore_, RpcSemaphore::Open);
     auto slaveSemaphore = std::make_unique<RpcSemaphore>(pad->slave_semaphore_, RpcSemaphore::Open);
     writeDebugLog("RpcSlaveBroker::initBroker(), semaphores ready\n");
+    s.path = name;
     s.file = std::move(file);
     s.masterSemaphore = std::move(masterSemaphore);
     s.slaveSemaphore = std::move(slaveSemaphore);
@@ -112,10 +152,15 @@ void RpcSlaveBroker::doneBroker() noexcept
 {
     writeDebugLog("RpcSlaveBroker::doneBroker\n");
     SlaveState& s = state();
+    // However the editor found out (a wait, a send, its own look at the host), a channel whose
+    // host is gone is removed as this side lets go of it.
+    if (s.pad && Nemro::Glue::host_id != 0 && !Nemro::Glue::hostIsRunning())
+        removeOrphanedChannel();
     s.masterSemaphore.reset();
     s.slaveSemaphore.reset();
     s.pad = nullptr;
     s.file.reset();
+    s.path.clear();
 }
 
 bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::uint64_t length)
@@ -132,7 +177,7 @@ bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::u
 
     if (!Nemro::Glue::hostIsRunning())
         hostGone();
-    while (!s.slaveSemaphore->wait_for(LivenessPollMs)) {
+    while (!waitForHost(*s.slaveSemaphore, LivenessPollMs)) {
         if (!Nemro::Glue::hostIsRunning())
             hostGone();
     }
@@ -197,9 +242,10 @@ bool RpcSlaveBroker::slave_wait(int milliseconds)
     if (!s.slaveSemaphore)
         return false;
     const int slice = milliseconds > 0 && milliseconds < LivenessPollMs ? milliseconds : LivenessPollMs;
-    while (!s.slaveSemaphore->wait_for(slice)) {
+    while (!waitForHost(*s.slaveSemaphore, slice)) {
         if (!Nemro::Glue::hostIsRunning()) {
             writeDebugLog("### Slave: host is not running anymore\n");
+            removeOrphanedChannel();
             return false;
         }
     }
@@ -209,8 +255,14 @@ bool RpcSlaveBroker::slave_wait(int milliseconds)
 void RpcSlaveBroker::master_awake()
 {
     SlaveState& s = state();
-    if (s.masterSemaphore)
+    if (!s.masterSemaphore)
+        return;
+    try {
         s.masterSemaphore->post();
+    } catch (const std::runtime_error&) {
+        if (!hostClosedChannel())
+            throw;
+    }
 }
 
 bool RpcSlaveBroker::pixel_data_swap_needed()

@@ -20,7 +20,10 @@ public:
     // Maps the file, opens the semaphores by the ids in the pad, sets Nemro::Glue::host_id
     // (when still 0) and checks the layout version. True at once when already open.
     static bool initBroker(const char* name);
-    // Closes the semaphores (they stay: they belong to the plug-in) and unmaps the file.
+    // Closes the semaphores (they stay: they belong to the plug-in) and unmaps the file. When
+    // the plug-in's host process is gone, nobody else can remove them: the semaphore sets and
+    // a named shared file are then removed here (as also when a wait or send finds the host
+    // gone).
     static void doneBroker() noexcept;
 
     // Sends one message (code 257..319, payload of at most RpcMsgPad::MaxDataSize bytes) and

@@ -20,7 +20,7 @@ ChildProcess::~ChildProcess()
 }
 
 bool ChildProcess::start(const std::string& path, const std::vector<std::string>& arguments,
-                         std::string* error)
+                         std::string* error, const std::vector<int>& inherit)
 {
     if (m_pid.load() != 0) {
         if (error)
@@ -47,8 +47,16 @@ bool ChildProcess::start(const std::string& path, const std::vector<std::string>
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    // Descriptors handed down keep their numbers; a dup2 onto itself clears close-on-exec in
+    // the child only, so no other child of the host ever sees them.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : inherit)
+        posix_spawn_file_actions_adddup2(&actions, fd, fd);
+
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
         if (error)

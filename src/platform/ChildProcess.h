@@ -18,9 +18,10 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts the executable at path with the arguments (argv[0] is the path); the child
-    // inherits the environment. False with a reason in error when it cannot be started.
+    // inherits the environment and, under the same numbers, the descriptors in inherit (even
+    // when they are close-on-exec here). False with a reason in error when it cannot be started.
     bool start(const std::string& path, const std::vector<std::string>& arguments,
-               std::string* error = nullptr);
+               std::string* error = nullptr, const std::vector<int>& inherit = {});
 
     // True while the child runs; reaps it (without blocking) once it has ended.
     bool isRunning();

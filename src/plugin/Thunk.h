@@ -28,14 +28,8 @@ namespace Nemro::Thunk {
 
 using Nemro::Platform::FilterRecord;
 
-// ------------------------------------------------------------------ process-wide state
-
-extern FilterRecord* hostFilterRecord; // the host's record of the running call
-extern std::int64_t hostData;          // the call's data word, copied in and back
-extern std::int16_t hostResult;        // the call's result word, copied in and back
-extern std::int32_t entrypointIndex;   // sent in M2S_Init
-extern std::int32_t channelMode;       // 0 undecided, 1 advanceState, 2 channel ports
-extern std::atomic<bool> fatalError;   // raised once, never cleared
+// The plug-in's mutable state (the running call, the editor run, logs, tables) is one
+// PluginSession: plugin/ThunkSession.h.
 
 // The plug-in's own exception: reported where it was raised, only logged by the handler.
 class silent_exception : public std::exception {
@@ -63,7 +57,9 @@ void clearRects(FilterRecord* record) noexcept;
 
 // ------------------------------------------------------------------ editor launch
 
-// The shared file's path, chosen once per process inside the user's private runtime folder.
+// A new path for a named shared file inside the user's private runtime folder, unique to
+// the channel: "nemro-<process id>-<instance>-<random>". The channel uses it only where the
+// system has no memory files.
 std::string sharedName();
 // The editor's executable: $QUORVANE_EDITOR when set, otherwise "bin/Quorvane" of the editor
 // bundle three path components above the plug-in's bundle (the folder of the library).
@@ -109,7 +105,7 @@ void processSelector();
 bool serveRequest(int code);
 
 // The tokens of host objects that the editor was given. A token the editor sends back is used
-// only when it is in the table of its kind; the table is process-wide, worker thread only.
+// only when it is in the table of its kind; the tables belong to the session, worker thread only.
 class TokenTable {
 public:
     void add(std::uint64_t token)

@@ -1,4 +1,5 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
@@ -21,13 +22,6 @@ using Nemro::RPC::showErrorToUser;
 using Nemro::RPC::writeDebugLog;
 using Nemro::RPC::writeError;
 
-FilterRecord* hostFilterRecord = nullptr;
-std::int64_t hostData = 0;
-std::int16_t hostResult = 0;
-std::int32_t entrypointIndex = 0;
-std::int32_t channelMode = 0;
-std::atomic<bool> fatalError{false};
-
 silent_exception::silent_exception(int line, const char* file)
 {
     char buffer[2048];
@@ -45,8 +39,8 @@ struct Done {
 
 void installVersionInfo()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { Nemro::Thunk::setVersionInfoProvider(&pluginVersionInfo); });
+    // On every call: a restarted session starts without a provider.
+    Nemro::Thunk::setVersionInfoProvider(&pluginVersionInfo);
 }
 
 void ThreadFunction(short selector, Done* done)
@@ -56,8 +50,8 @@ void ThreadFunction(short selector, Done* done)
         selectorSwitch(selector);
     } catch (...) {
         // selectorSwitch catches everything; this is the last resort.
-        fatalError = true;
-        hostResult = filterBadParameters;
+        session().fatalError = true;
+        session().hostResult = filterBadParameters;
     }
     writeDebugLog("New thread is going to finish...\n");
     std::lock_guard<std::mutex> lock(done->mutex);
@@ -109,32 +103,32 @@ void do_entrypoint(short selector, FilterRecord* record, std::intptr_t* data, sh
     Nemro::Thunk::appSym.role = 'M';
     writeDebugLog("* Thunk do_entrypoint( %d, pFR, %d, %d )\n", selector, data ? static_cast<int>(*data) : 0,
                   result ? *result : 0);
-    writeDebugLog("* entrypoint # = %d.\n", entrypointIndex);
-    if (fatalError) {
+    writeDebugLog("* entrypoint # = %d.\n", session().entrypointIndex);
+    if (session().fatalError) {
         writeDebugLog("*** fatal error flag raised ***\n");
         if (result)
             *result = filterBadParameters;
         return;
     }
-    if (selector == filterSelectorStart && channelMode == 0)
-        channelMode = decideChannelMode(record);
-    if (selector == filterSelectorStart && channelMode != 2 && (!record || !record->advanceState)) {
+    if (selector == filterSelectorStart && session().channelMode == 0)
+        session().channelMode = decideChannelMode(record);
+    if (selector == filterSelectorStart && session().channelMode != 2 && (!record || !record->advanceState)) {
         showErrorToUser("Host doesn't support advanceState() callback");
         if (result)
             *result = filterBadMode;
         return;
     }
-    hostFilterRecord = record;
-    hostData = data ? static_cast<std::int64_t>(*data) : 0;
-    hostResult = result ? *result : 0;
+    session().hostFilterRecord = record;
+    session().hostData = data ? static_cast<std::int64_t>(*data) : 0;
+    session().hostResult = result ? *result : 0;
     writeDebugLog("* RunThread ...\n");
     RunThread(selector);
     writeDebugLog("* RunThread.\n");
     if (data)
-        *data = static_cast<std::intptr_t>(hostData);
+        *data = static_cast<std::intptr_t>(session().hostData);
     if (result)
-        *result = hostResult;
-    writeDebugLog("do_entrypoint(%d) : result = %d\n", selector, hostResult);
+        *result = session().hostResult;
+    writeDebugLog("do_entrypoint(%d) : result = %d\n", selector, session().hostResult);
 }
 
 void RunThread(short selector)
@@ -167,8 +161,8 @@ void selectorSwitch(int selector)
         case filterSelectorAbout: {
             handleAbout();
             Nemro::RPC::Msg_About about;
-            about.data = hostData;
-            about.result = hostResult;
+            about.data = session().hostData;
+            about.result = session().hostResult;
             callSelector(Nemro::RPC::M2S_About, about);
             break;
         }
@@ -183,18 +177,18 @@ void selectorSwitch(int selector)
         case filterSelectorStart: {
             const bool dump = isImageDumpOn();
             if (dump)
-                dumpInputImage(hostFilterRecord);
+                dumpInputImage(session().hostFilterRecord);
             handleStart();
             processWorkSelector(Nemro::RPC::M2S_Start);
-            clearRects(hostFilterRecord);
+            clearRects(session().hostFilterRecord);
             handleFinish();
             processWorkSelector(Nemro::RPC::M2S_Finish);
-            if (hostResult == 0 && dump)
-                dumpOutputImage(hostFilterRecord);
+            if (session().hostResult == 0 && dump)
+                dumpOutputImage(session().hostFilterRecord);
             break;
         }
         case filterSelectorContinue:
-            clearRects(hostFilterRecord);
+            clearRects(session().hostFilterRecord);
             break;
         case filterSelectorFinish:
             break;
@@ -202,7 +196,7 @@ void selectorSwitch(int selector)
             throw std::runtime_error("Unknown selector");
         }
     } catch (...) {
-        clearRects(hostFilterRecord);
+        clearRects(session().hostFilterRecord);
         thunkExceptionHandler();
     }
     writeDebugLog("return from selector\n");
@@ -227,7 +221,7 @@ void thunkExceptionHandler() noexcept
     }
     killThunkMachine();
     // The failed call reports the internal error rather than whatever result it held.
-    hostResult = filterBadParameters;
+    session().hostResult = filterBadParameters;
     try {
         writeDebugLog("thunkExceptionHandler()...finished\n");
     } catch (...) {
@@ -240,11 +234,11 @@ extern "C" void ENTRYPOINT(short selector, Nemro::Platform::FilterRecord* filter
                            std::intptr_t* data, short* result)
 {
     try {
-        Nemro::Thunk::entrypointIndex = 0;
+        Nemro::Thunk::session().entrypointIndex = 0;
         Nemro::Thunk::do_entrypoint(selector, filterRecord, data, result);
     } catch (...) {
         // Nothing may escape into the host: anything left here is the internal error.
-        Nemro::Thunk::fatalError = true;
+        Nemro::Thunk::session().fatalError = true;
         Nemro::Thunk::killThunkMachine();
         if (result)
             *result = Nemro::Platform::filterBadParameters;

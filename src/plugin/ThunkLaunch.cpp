@@ -1,6 +1,8 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/RpcLog.h"
+#include "RPC/RpcMasterBroker.h"
 #include "platform/ChildProcess.h"
 #include "platform/Folders.h"
 #include "platform/ModulePath.h"
@@ -9,11 +11,16 @@
 #include <QSettings>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <vector>
 
 #ifndef QUORVANE_PLUGIN_VERSION
 #define QUORVANE_PLUGIN_VERSION "0.0.0"
@@ -28,14 +35,7 @@ namespace {
 
 Nemro::Platform::ChildProcess& child()
 {
-    static Nemro::Platform::ChildProcess process;
-    return process;
-}
-
-std::string& sharedNameBuffer()
-{
-    static std::string name;
-    return name;
+    return session().child;
 }
 
 } // namespace
@@ -43,18 +43,25 @@ std::string& sharedNameBuffer()
 std::string sharedName()
 {
     writeDebugLog("%s, %d start\n", "std::string Nemro::Thunk::sharedName()", 61);
-    std::string& name = sharedNameBuffer();
-    if (name.empty()) {
-        // The file lives in the user's private runtime folder, which nobody else can enter, so
-        // its name need not be secret; the channel code creates it exclusively with mode 0600.
-        const std::string folder = Nemro::Platform::privateRuntimeFolder();
-        if (folder.empty())
-            throw std::runtime_error("No private folder for the shared file");
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "/nemro-%08X",
-                      static_cast<unsigned>(Nemro::Platform::currentProcessId()));
-        name = folder + buffer;
-    }
+    // The file lives in the user's private runtime folder, which nobody else can enter, so its
+    // name need not be secret. It must be unique to this channel: several instances of the
+    // plug-in may run in one process, and hosts in other process-id namespaces may share the
+    // folder, so the process id alone does not tell them apart. The channel code creates the
+    // file exclusively and replaces a file of the same name only when its owner is gone.
+    const std::string folder = Nemro::Platform::privateRuntimeFolder();
+    if (folder.empty())
+        throw std::runtime_error("No private folder for the shared file");
+    // A source of distinct numbers for the life of the process, not session state: a name
+    // once used stays taken while its file may exist.
+    static std::atomic<unsigned> instances{0};
+    std::uint32_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+        random = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "/nemro-%08X-%u-%08X",
+                  static_cast<unsigned>(Nemro::Platform::currentProcessId()), ++instances,
+                  static_cast<unsigned>(random));
+    const std::string name = folder + buffer;
     writeDebugLog("Shared name: '%s'\n", name.c_str());
     return name;
 }
@@ -90,7 +97,8 @@ bool initChild()
     writeDebugLog("initChild() - stage 2\n");
     const std::string path = childName();
     writeDebugLog("initChild() - stage 3\n");
-    const std::string shared = sharedName();
+    const std::string shared = Nemro::RPC::RpcMasterBroker::editorPath();
+    const int inherited = Nemro::RPC::RpcMasterBroker::inheritedDescriptor();
     writeDebugLog("Init child:%s shared file:%s\n", path.c_str(), shared.c_str());
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -99,7 +107,10 @@ bool initChild()
     const char* appLog = appLogPath();
     writeDebugLog("startProcess:%s with: %d parameters\n", path.c_str(), 3);
     std::string error;
-    if (!process.start(path, {shared, thunkLog ? thunkLog : "", appLog ? appLog : ""}, &error)) {
+    std::vector<int> inherit;
+    if (inherited >= 0)
+        inherit.push_back(inherited);
+    if (!process.start(path, {shared, thunkLog ? thunkLog : "", appLog ? appLog : ""}, &error, inherit)) {
         writeError("initChild() : %s cannot be started: %s\n", path.c_str(), error.c_str());
         return false;
     }

@@ -1,4 +1,5 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "RPC/RpcLog.h"
@@ -25,23 +26,19 @@ namespace {
 
 std::string& thunkLog()
 {
-    static std::string path;
-    return path;
+    return session().thunkLog;
 }
 std::string& appLog()
 {
-    static std::string path;
-    return path;
+    return session().appLog;
 }
 bool& logsChosen()
 {
-    static bool chosen = false;
-    return chosen;
+    return session().logsChosen;
 }
 unsigned long& dumpStamp()
 {
-    static unsigned long stamp = 0;
-    return stamp;
+    return session().dumpStamp;
 }
 
 // {number, name}, ordered by number, then by name in byte order.

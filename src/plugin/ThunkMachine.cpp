@@ -1,8 +1,12 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
+#include "RPC/MappedFile.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcMessages.h"
+#include "RPC/RpcProcess.h"
+#include "platform/Folders.h"
 
 #include <boost/mpl/list.hpp>
 #include <boost/statechart/custom_reaction.hpp>
@@ -61,6 +65,34 @@ void logState(const char* name, const char* what) noexcept
 
 } // namespace
 
+// The channel of one editor run: a sealed memory file, so that nothing the editor does to the
+// file can fault the host's mapping; a named file in the private runtime folder only where
+// the system has no memory files. Left-over named files of hosts that are gone are removed
+// first.
+bool initChannel()
+{
+    const std::string folder = Nemro::Platform::privateRuntimeFolder();
+    if (!folder.empty())
+        Nemro::RPC::MappedFile::removeLeftovers(folder, "nemro-");
+    try {
+        return RpcMasterBroker::initBroker();
+    } catch (const std::exception& e) {
+        writeError("Master: no memory file for the channel (%s), using a named file\n", e.what());
+    }
+    return RpcMasterBroker::initBroker(sharedName());
+}
+
+// Ends an editor run: tells the editor to stop, removes the channel, then ends the editor if
+// it still runs. The channel goes before the wait for the editor: an editor that was told to
+// stop no longer removes the channel itself, so a host killed while it waits would otherwise
+// leave the semaphore sets behind for good. Never throws.
+void endEditorRun() noexcept
+{
+    RpcMasterBroker::disconnectFromChild();
+    RpcMasterBroker::doneBroker();
+    doneChild();
+}
+
 // The run of one editor: the channel, the editor process and the connection between them.
 struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
     typedef sc::custom_reaction<sc::event_base> reactions;
@@ -69,18 +101,16 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
     {
         writeDebugLog("Master: State_Active : enter\n");
         try {
-            if (!RpcMasterBroker::initBroker(sharedName()))
+            if (!initChannel())
                 throw std::runtime_error("Error initializing broker");
             RpcMasterBroker::setChildRunningProbe(&isChildRunning);
-            if (!initChild())
+            // An editor that cannot be started, ends before it answers or does not answer the
+            // first message in time is the same failure to the user.
+            if (!initChild() || !RpcMasterBroker::connectToChild(session().entrypointIndex))
                 throw std::runtime_error("Error launching child process: " + childName());
-            if (!RpcMasterBroker::connectToChild(entrypointIndex))
-                throw std::runtime_error("Error connecting to child");
         } catch (...) {
             // A start-up that fails leaves nothing behind: no editor, no file, no semaphores.
-            RpcMasterBroker::disconnectFromChild();
-            doneChild();
-            RpcMasterBroker::doneBroker();
+            endEditorRun();
             throw;
         }
         writeDebugLog("Master: State_Active : exit\n");
@@ -89,9 +119,7 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
     ~State_Active()
     {
         logState("~State_Active...", "enter");
-        RpcMasterBroker::disconnectFromChild();
-        doneChild();
-        RpcMasterBroker::doneBroker();
+        endEditorRun();
         logState("~State_Active", "exit");
     }
 
@@ -133,8 +161,8 @@ struct State_About : sc::simple_state<State_About, State_Entrypoint> {
                 RpcMasterBroker::message_size() == 24) {
                 Nemro::RPC::Msg_AboutReturn answer;
                 RpcMasterBroker::load_message(answer);
-                hostData = answer.data;
-                hostResult = answer.result;
+                session().hostData = answer.data;
+                session().hostResult = answer.result;
             } else {
                 writeError("Selector:return error\n");
             }
@@ -173,30 +201,9 @@ struct State_Finish : sc::simple_state<State_Finish, State_Entrypoint> {
 
 namespace {
 
-// The machine's slot. A machine still alive when the host process ends is torn down by the
-// slot's destructor, which stops the editor and removes the channel; the channel's and the
-// child's own process-wide state is created first so that it is destroyed after the slot.
-struct MachineSlot {
-    MachineSlot()
-    {
-        (void)RpcMasterBroker::pad();
-        (void)childProcessId();
-        (void)thunkLogPath();
-    }
-    ~MachineSlot()
-    {
-        try {
-            machine.reset();
-        } catch (...) {
-        }
-    }
-    std::unique_ptr<ThunkMachine> machine;
-};
-
 std::unique_ptr<ThunkMachine>& machine()
 {
-    static MachineSlot slot;
-    return slot.machine;
+    return session().machine;
 }
 
 void destroyMachine() noexcept
@@ -265,7 +272,7 @@ bool isMachineTerminated()
 
 void killThunkMachine() noexcept
 {
-    fatalError = true;
+    session().fatalError = true;
     RpcMasterBroker::notify_master_error();
     try {
         if (machine())
@@ -274,9 +281,53 @@ void killThunkMachine() noexcept
     }
     destroyMachine();
     // Whatever state the run was left in, nothing of it stays behind.
-    RpcMasterBroker::disconnectFromChild();
-    doneChild();
-    RpcMasterBroker::doneBroker();
+    endEditorRun();
+}
+
+// ------------------------------------------------------------------ the session
+
+namespace {
+
+// The one session of the process. Made on first use. The RPC layer's state (channel, logs) is
+// made before the slot, so that it is destroyed after it: the session's destruction at the end
+// of the process still closes the channel and logs.
+std::unique_ptr<PluginSession>& sessionSlot()
+{
+    static Nemro::RPC::RpcProcess& rpc = Nemro::RPC::RpcProcess::instance();
+    (void)rpc;
+    static std::unique_ptr<PluginSession> slot;
+    return slot;
+}
+
+} // namespace
+
+PluginSession::PluginSession() = default;
+
+PluginSession::~PluginSession()
+{
+    // A run still going when the session ends is torn down: editor stopped, channel removed.
+    try {
+        if (machine) {
+            machine->terminate();
+            machine.reset();
+        }
+    } catch (...) {
+    }
+    endEditorRun();
+}
+
+PluginSession& session()
+{
+    std::unique_ptr<PluginSession>& slot = sessionSlot();
+    if (!slot)
+        slot = std::make_unique<PluginSession>();
+    return *slot;
+}
+
+void restartSession() noexcept
+{
+    sessionSlot().reset();
+    Nemro::RPC::RpcProcess::restart();
 }
 
 } // namespace Nemro::Thunk

@@ -1,7 +1,9 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "RPC/HostRequestMessages.h"
+#include "RPC/InfoText.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
 
@@ -25,15 +27,9 @@ namespace {
 
 const char Source[] = "../RPC/ThunkSelectors.cpp";
 
-struct SuiteEntry {
-    const void* suite = nullptr;
-    std::int32_t count = 0;
-};
-
 std::map<std::pair<std::string, std::uint32_t>, SuiteEntry>& suiteTable()
 {
-    static std::map<std::pair<std::string, std::uint32_t>, SuiteEntry> table;
-    return table;
+    return session().suites;
 }
 
 // Only these six suites are handed to the editor.
@@ -633,10 +629,10 @@ void write_params_from_string(FilterRecord* r, const std::string& text)
     }
     pt::ptree root;
     try {
-        std::istringstream in(text);
-        pt::read_info(in, root);
+        Nemro::RPC::readInfoText(text, root);
     } catch (const pt::ptree_error& e) {
         writeDebugLog("read_info: ptree_error exception caught, %s\n", e.what());
+        writeError("write_params_from_string() : parameters refused: %s\n", e.what());
         return;
     }
     PIWriteDescriptor token = procs->openWriteDescriptorProc();
@@ -717,7 +713,7 @@ void write_params_from_string(FilterRecord* r, const std::string& text)
 
 bool serveDescriptorOrSuiteRequest(int code)
 {
-    FilterRecord* r = hostFilterRecord;
+    FilterRecord* r = session().hostFilterRecord;
     switch (code) {
     case S2M_ReadParameters:
         serveReadParameters(r);

@@ -1,4 +1,5 @@
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "RPC/HostRequestMessages.h"
@@ -23,8 +24,6 @@ namespace {
 
 const char Source[] = "../RPC/ThunkSelectors.cpp";
 
-// The plug-in's copy of the editor's error string; the host record points to it.
-unsigned char errorStringBuffer[256];
 
 void replyVoid()
 {
@@ -91,17 +90,26 @@ PixelRequest checkedRequest(const Msg_RectData& m, const FilterRecord* r, const 
                     m.rectNumber);
     if (m.hiPlane < m.loPlane)
         failRequest(__LINE__, "%s: bad plane range %d:%d\n", what, m.loPlane, m.hiPlane);
+    // The planes must be ones the host holds: the mask has one, an image rectangle the
+    // record's planes.
+    const int hostPlanes = m.rectNumber == RPC_MaskRect ? 1 : r->planes;
+    if (m.hiPlane >= hostPlanes)
+        failRequest(__LINE__, "%s: plane %d beyond the image's %d planes\n", what, m.hiPlane,
+                    hostPlanes);
     q.bytes = bytesPerChannel(r, m.rectNumber);
     q.planes = m.hiPlane - m.loPlane + 1;
+    // Every term is at most 2^32 and each product is checked before the next one is formed,
+    // so nothing here can overflow 64 bits.
     q.width = std::int64_t(m.right) - m.left;
     q.height = std::int64_t(m.bottom) - m.top;
-    q.rowLength = std::int64_t(q.bytes) * q.planes * q.width;
     if (q.width == 0 || q.height == 0)
         failRequest(__LINE__, "%s: empty rectangle [%d,%d,%d,%d]\n", what, m.left, m.top, m.right,
                     m.bottom);
+    q.rowLength = std::int64_t(q.bytes) * q.planes * q.width; // below 2^12 * 2^9 * 2^33
     // Rows travel as one stream; the channel ports describe a row in bits (32-bit).
-    if (q.rowLength * q.height > RpcMsgPad::MaxDataStreamSize ||
-        q.rowLength * 8 > std::numeric_limits<std::int32_t>::max())
+    const std::int64_t maxStream = RpcMsgPad::MaxDataStreamSize;
+    if (q.rowLength > maxStream || q.height > maxStream / q.rowLength ||
+        q.rowLength > std::numeric_limits<std::int32_t>::max() / 8)
         failRequest(__LINE__, "%s: rectangle too large [%d,%d,%d,%d]\n", what, m.left, m.top,
                     m.right, m.bottom);
     return q;
@@ -168,7 +176,7 @@ void serveGetRectData(FilterRecord* r)
                   r->floatCoord.h, r->floatCoord.v, r->wholeSize.h, r->wholeSize.v, r->imageSize.h,
                   r->imageSize.v);
     const PixelRequest q = checkedRequest(m, r, "S2M_GetRectData");
-    if (channelMode == 2) {
+    if (session().channelMode == 2) {
         std::vector<unsigned char> buffer(static_cast<std::size_t>(q.rowLength * q.height), 0);
         for (int p = m.loPlane; p <= m.hiPlane; ++p) {
             ReadChannelDesc* channel = channelOf(r, m.rectNumber, p, false);
@@ -239,7 +247,7 @@ void serveSetRectData(FilterRecord* r)
     if (m.rectNumber != RPC_OutRect)
         failRequest(__LINE__, "S2M_SetRectData: unexpected rect # %d", m.rectNumber);
     const PixelRequest q = checkedRequest(m, r, "S2M_SetRectData");
-    if (channelMode == 2) {
+    if (session().channelMode == 2) {
         std::vector<unsigned char> buffer(static_cast<std::size_t>(q.rowLength * q.height), 0);
         if (!RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0) ||
             !RpcMasterBroker::receive_data_block(buffer.data(), static_cast<std::uint32_t>(q.rowLength),
@@ -342,7 +350,7 @@ void serveReturn(FilterRecord* r)
             failRequest(__LINE__, "S2M_Return: unknown parameters handle %p\n",
                         reinterpret_cast<void*>(changes.parameters));
         std::string error;
-        if (r && !applyFilterRecordChanges(changes, *r, errorStringBuffer, &error))
+        if (r && !applyFilterRecordChanges(changes, *r, session().errorString, &error))
             failRequest(__LINE__, "S2M_Return: %s\n", error.c_str());
         if (r && r->descriptorParameters)
             writeDebugLog("thunk apply FR changes descriptor = %p playInfo = %d recordInfo = %d\n",
@@ -350,14 +358,14 @@ void serveReturn(FilterRecord* r)
                           changes.recordInfo);
         else
             writeDebugLog("thunk apply FR changes descriptor parameters = NULL\n");
-        hostData = changes.data;
-        hostResult = changes.result;
-        writeDebugLog("result = %d data = %d\n", hostResult, static_cast<int>(hostData));
+        session().hostData = changes.data;
+        session().hostResult = changes.result;
+        writeDebugLog("result = %d data = %d\n", session().hostResult, static_cast<int>(session().hostData));
     } else if (size == sizeof(Msg_AboutReturn)) {
         writeDebugLog("return from about selector\n");
         const Msg_AboutReturn about = load<Msg_AboutReturn>();
-        hostData = about.data;
-        hostResult = about.result;
+        session().hostData = about.data;
+        session().hostResult = about.result;
     }
     handleReturn();
 }
@@ -375,23 +383,19 @@ bool knownHandle(std::uint64_t token, const char* what)
 
 TokenTable& handleTable()
 {
-    static TokenTable table;
-    return table;
+    return session().handles;
 }
 TokenTable& descriptorTable()
 {
-    static TokenTable table;
-    return table;
+    return session().descriptors;
 }
 TokenTable& referenceTable()
 {
-    static TokenTable table;
-    return table;
+    return session().references;
 }
 TokenTable& zstringTable()
 {
-    static TokenTable table;
-    return table;
+    return session().zstrings;
 }
 
 void failRequest(int line, const char* format, ...)
@@ -407,11 +411,11 @@ void failRequest(int line, const char* format, ...)
 
 void processWorkSelector(int messageId)
 {
-    FilterRecord* r = hostFilterRecord;
+    FilterRecord* r = session().hostFilterRecord;
     if (!r)
         throw std::runtime_error("Selector: no filter record");
     Msg_FilterRecord message;
-    encodeFilterRecord(*r, hostData, hostResult, message);
+    encodeFilterRecord(*r, session().hostData, session().hostResult, message);
     addSnapshotTokens(*r);
     writeDebugLog("processWorkSelector( %d )\n", messageId);
     if (r->descriptorParameters)
@@ -450,7 +454,7 @@ void processSelector()
 
 bool serveRequest(int code)
 {
-    FilterRecord* r = hostFilterRecord;
+    FilterRecord* r = session().hostFilterRecord;
     {
         switch (code) {
         case S2M_Return:

@@ -120,6 +120,16 @@ protected:
         RpcMasterBroker::setChildRunningProbe(&childProbe);
     }
 
+    // A fresh channel at the same path after the last one was removed.
+    void reopen()
+    {
+        RpcMasterBroker::doneBroker();
+        ASSERT_TRUE(RpcMasterBroker::initBroker(path));
+        pad = RpcMasterBroker::pad();
+        masterSem = pad->master_semaphore_;
+        slaveSem = pad->slave_semaphore_;
+    }
+
     void TearDown() override
     {
         if (child.pid() > 0) {
@@ -528,6 +538,11 @@ TEST_F(Brokers, EditorEndsWhenTheHostIsGone)
     });
     EXPECT_EQ(child.wait(), 1);
     EXPECT_NE(readFile(logPath).find("\nSlave: host is not running anymore\n"), std::string::npos);
+    // Nobody else would remove the gone host's channel: the editor did.
+    EXPECT_FALSE(RpcTest::semaphoreSetExists(masterSem));
+    EXPECT_FALSE(RpcTest::semaphoreSetExists(slaveSem));
+    EXPECT_FALSE(exists(path));
+    reopen();
 
     // A host that is already gone when the editor sends.
     RpcTest::ForkedChild second;
@@ -539,7 +554,10 @@ TEST_F(Brokers, EditorEndsWhenTheHostIsGone)
         return 60;
     });
     EXPECT_EQ(second.wait(), 1);
-    // slave_wait gives up instead of waiting for ever.
+    EXPECT_FALSE(RpcTest::semaphoreSetExists(masterSem));
+    EXPECT_FALSE(exists(path));
+    reopen();
+    // slave_wait gives up instead of waiting for ever, and removes the channel too.
     RpcTest::ForkedChild third;
     third.start([name] {
         RpcSlaveBroker::initBroker(name.c_str());
@@ -548,6 +566,21 @@ TEST_F(Brokers, EditorEndsWhenTheHostIsGone)
         return 0;
     });
     EXPECT_EQ(third.wait(), 0) << third.error();
+    EXPECT_FALSE(RpcTest::semaphoreSetExists(slaveSem));
+    EXPECT_FALSE(exists(path));
+}
+
+TEST_F(Brokers, EditorLeavesALiveHostsChannelAlone)
+{
+    // An editor whose host runs ends without touching the channel.
+    startSlave([] {
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        return 0;
+    });
+    ASSERT_FALSE(RpcMasterBroker::connectToChild());
+    EXPECT_TRUE(RpcTest::semaphoreSetExists(masterSem));
+    EXPECT_TRUE(RpcTest::semaphoreSetExists(slaveSem));
+    EXPECT_TRUE(exists(path));
 }
 
 TEST_F(Brokers, PluginNoticesAnEditorThatEnded)

@@ -12,7 +12,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -75,17 +78,74 @@ TEST(MappedFile, CreateMakesPrivateZeroFilledFileAndRemovesIt)
     EXPECT_TRUE(dir.empty());
 }
 
-TEST(MappedFile, SecondCreateGivesAFreshZeroFilledFile)
+TEST(MappedFile, CreateReplacesOnlyALeftOverFile)
 {
     RpcTest::TempFolder dir;
     const std::string path = dir.path() + "/shared";
-    MappedFile first(path, 4096);
-    std::memset(first.data(), 0x77, 4096);
+    {
+        // Another live instance's file at the path: the create fails and leaves it whole.
+        MappedFile first(path, 4096);
+        std::memset(first.data(), 0x77, 4096);
+        EXPECT_EQ(errorText([&] { MappedFile second(path, 8192); }), "master open failed");
+        EXPECT_EQ(fileSize(path), 4097u);
+        EXPECT_EQ(static_cast<const unsigned char*>(first.data())[4095], 0x77);
+    }
+    // A left-over file whose owner is gone (nobody holds its lock) is replaced by a fresh,
+    // zero-filled one.
+    {
+        std::ofstream(path) << std::string(100, 'x');
+    }
     MappedFile second(path, 8192);
     EXPECT_EQ(fileSize(path), 8193u);
     const auto* bytes = static_cast<const unsigned char*>(second.data());
     for (int i = 0; i < 8192; i += 511)
         ASSERT_EQ(bytes[i], 0) << i;
+}
+
+TEST(MappedFile, LeftOversOfGoneOwnersAreRemovedAndLiveFilesKept)
+{
+    RpcTest::TempFolder dir;
+    const std::string live = dir.path() + "/nemro-live";
+    MappedFile owner(live, 4096);
+    // A file whose owner process ended without cleaning up: created and locked in a child
+    // that is killed.
+    const std::string gone = dir.path() + "/nemro-gone";
+    RpcTest::ForkedChild child;
+    child.start([gone] {
+        MappedFile f(gone, 4096);
+        ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+    child.wait();
+    ASSERT_TRUE(exists(gone));
+    std::ofstream(dir.path() + "/other") << "x";
+    EXPECT_EQ(MappedFile::removeLeftovers(dir.path(), "nemro-"), 1);
+    EXPECT_FALSE(exists(gone));
+    EXPECT_TRUE(exists(live));
+    EXPECT_TRUE(exists(dir.path() + "/other"));
+}
+
+TEST(MappedFile, MemoryFileCannotBeResizedByTheEditor)
+{
+    MappedFile file(MappedFile::Memory{}, 4096);
+    EXPECT_TRUE(file.path().empty());
+    const std::string editorPath = file.editorPath();
+    int fd = -1;
+    ASSERT_TRUE(MappedFile::isInheritedPath(editorPath, &fd));
+    EXPECT_EQ(fd, file.descriptor());
+    std::memset(file.data(), 0x3C, 4096);
+
+    // The open form reaches it through the descriptor; neither side can shrink or grow it.
+    MappedFile view(editorPath);
+    EXPECT_EQ(view.size(), 4097u);
+    EXPECT_EQ(static_cast<const unsigned char*>(view.data())[4095], 0x3C);
+    EXPECT_NE(::ftruncate(view.descriptor(), 0), 0);
+    EXPECT_NE(::ftruncate(view.descriptor(), 1 << 20), 0);
+    EXPECT_LT(::open(editorPath.c_str(), O_RDWR | O_TRUNC), 0);
+    EXPECT_EQ(static_cast<const unsigned char*>(file.data())[4095], 0x3C);
+    EXPECT_FALSE(MappedFile::isInheritedPath("/proc/self/fd/"));
+    EXPECT_FALSE(MappedFile::isInheritedPath("/proc/self/fd/1x"));
+    EXPECT_FALSE(MappedFile::isInheritedPath("/proc/1/fd/3"));
 }
 
 TEST(MappedFile, OpenOfMissingFileFails)

@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
 #include <dirent.h>
+#include <sys/sem.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -73,13 +75,25 @@ std::set<long> semaphoreSets()
 
 bool noNewSemaphoreSets(const std::set<long>& before)
 {
-    // Other test programs may create sets of their own meanwhile; they remove them quickly.
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        bool clean = true;
-        for (long id : semaphoreSets())
-            if (!before.count(id))
-                clean = false;
-        if (clean)
+    // Other test programs (this suite runs in parallel) make sets of their own meanwhile and
+    // may hold them for a while; a set is left behind when it is still there after a short
+    // while and its last user (or, never used, its maker) is gone.
+    auto orphans = [&] {
+        int n = 0;
+        for (long id : semaphoreSets()) {
+            if (before.count(id))
+                continue;
+            const int last = ::semctl(static_cast<int>(id), 0, GETPID);
+            if (last < 0)
+                continue; // removed meanwhile
+            if (last == 0 || ::kill(last, 0) != 0)
+                ++n;
+        }
+        return n;
+    };
+    // An editor that was still starting when its host was killed needs its start-up first.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (orphans() == 0)
             return true;
         QThread::msleep(50);
     }

@@ -31,7 +31,8 @@ HostRun runHost(const Sandbox& box, const QStringList& arguments, const QString&
 
 // The ids of the System V semaphore sets that exist now.
 std::set<long> semaphoreSets();
-// True when no set of `after` that was not in `before` still exists within a short while.
+// True when no set made since `before` is left behind: within a short while every new set is
+// gone or still has a live user (sets of other programs running meanwhile).
 bool noNewSemaphoreSets(const std::set<long>& before);
 // True when no live process runs with the sandbox's runtime folder (an editor left behind).
 bool noProcessIn(const Sandbox& box);

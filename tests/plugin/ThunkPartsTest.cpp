@@ -1,6 +1,7 @@
 // The plug-in's pieces in process: log names and rotation, the channel-mode decision, the
 // editor's location, URL decoding, and the refusal of handle tokens the editor was never given.
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 #include "RPC/FilterRecordSnapshot.h"
 #include "RPC/HostRequestMessages.h"
@@ -276,7 +277,7 @@ TEST(PluginRequests, HandleTokensTheEditorWasNeverGivenAreRefused)
     procs.disposeProc = [](Handle) { ++CountingHandles::dispose; };
     FilterRecord record{};
     record.handleProcs = &procs;
-    hostFilterRecord = &record;
+    session().hostFilterRecord = &record;
     handleTable().add(handleToToken(CountingHandles::known));
     CountingHandles::getSize = CountingHandles::setSize = CountingHandles::dispose = 0;
 
@@ -296,9 +297,61 @@ TEST(PluginRequests, HandleTokensTheEditorWasNeverGivenAreRefused)
     EXPECT_EQ(child.wait(), 0) << child.error();
     RpcMasterBroker::doneBroker();
     RpcMasterBroker::setChildRunningProbe(nullptr);
-    hostFilterRecord = nullptr;
+    session().hostFilterRecord = nullptr;
     handleTable().clear();
     g_child = -1;
     EXPECT_TRUE(dir.empty());
     setAlertHandler(nullptr);
+}
+
+// A second session in one process starts as the first did: whatever the first left (a fatal
+// error, a channel mode, tokens, suites, log names, an open channel, a version provider) is
+// gone after restartSession.
+TEST(PluginSession, RestartGivesACleanSession)
+{
+    DataHome home;
+    RpcTest::TempFolder dir;
+    prepareLogFiles();
+    ASSERT_NE(thunkLogPath(), nullptr);
+    PluginSession& first = session();
+    first.fatalError = true;
+    first.channelMode = 2;
+    first.hostData = 77;
+    first.hostResult = -1;
+    first.entrypointIndex = 1;
+    handleTable().add(0x1000);
+    descriptorTable().add(0x2000);
+    referenceTable().add(0x3000);
+    zstringTable().add(0x4000);
+    first.suites[{"suite", 1}] = SuiteEntry{&first, 1};
+    first.errorString[0] = 5;
+    first.dumpStamp = 9;
+    ASSERT_TRUE(RpcMasterBroker::initBroker(dir.path() + "/nemro-session"));
+    const std::int32_t masterSem = RpcMasterBroker::pad()->master_semaphore_;
+    setVersionInfoProvider(&pluginVersionInfo);
+    ASSERT_EQ(GetVersionInfo().compare(0, 3, "[M]"), 0);
+
+    restartSession();
+
+    PluginSession& second = session();
+    EXPECT_FALSE(second.fatalError);
+    EXPECT_EQ(second.channelMode, 0);
+    EXPECT_EQ(second.hostData, 0);
+    EXPECT_EQ(second.hostResult, 0);
+    EXPECT_EQ(second.entrypointIndex, 0);
+    EXPECT_EQ(second.hostFilterRecord, nullptr);
+    EXPECT_EQ(handleTable().size() + descriptorTable().size() + referenceTable().size() +
+                  zstringTable().size(),
+              0u);
+    EXPECT_TRUE(second.suites.empty());
+    EXPECT_EQ(second.errorString[0], 0);
+    EXPECT_EQ(second.dumpStamp, 0u);
+    EXPECT_EQ(second.machine, nullptr);
+    EXPECT_EQ(second.child.pid(), 0);
+    EXPECT_EQ(thunkLogPath(), nullptr);
+    EXPECT_EQ(appLogPath(), nullptr);
+    EXPECT_EQ(RpcMasterBroker::pad(), nullptr);
+    EXPECT_FALSE(RpcTest::semaphoreSetExists(masterSem));
+    EXPECT_TRUE(dir.empty());
+    EXPECT_EQ(GetVersionInfo().compare(0, 3, "[S]"), 0);
 }
