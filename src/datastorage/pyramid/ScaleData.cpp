@@ -272,11 +272,13 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int n = ty * dst->tilesAcross() + tx;
             const RectT<int> W = sourceWindow(P, dstRect, srcRect);
             if (W.isEmpty() || (W & src->bounds()).isEmpty()) continue;
-            if (insideChannel(W, *src) && src->isMonotone(W, value)) {
+            // Every tap lies in the window widened by the kernel's reach (clipped to the channel,
+            // where taps are clamped), so only a flat widened window gives a flat result.
+            const RectT<int> W2 = RectT<int>(W.left - 2, W.top - 2, W.right + 2, W.bottom + 2) & src->bounds();
+            if (insideChannel(W, *src) && src->isMonotone(W2, value)) {
                 fillPart(dst, n, P, value);
                 continue;
             }
-            const RectT<int> W2 = RectT<int>(W.left - 2, W.top - 2, W.right + 2, W.bottom + 2) & src->bounds();
             const int ww = W2.width();
             window.resize(size_t(ww) * size_t(W2.height()));
             getData(*src, W2, window.data(), unsigned(ww * int(sizeof(T))));
