@@ -283,3 +283,36 @@ TEST(BicubicKernels, PlaneRescalingMatchesThePerPixelFormBitForBit)
     checkPlaneScaling<uint16_t>(rng);
     checkPlaneScaling<float>(rng);
 }
+
+#include "datastorage/pyramid/BicubicRows.h"
+
+// The row kernel's plain, SSE2 and AVX forms give the same bits, for every run length around
+// the step widths and for columns at both ends of the padded rows.
+TEST(BicubicKernels, RowFormsAgreeBitForBit)
+{
+    Random rng(1503);
+    for (int width : {1, 2, 7, 63, 64, 65, 200}) {
+        const int pw = width + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
+        std::vector<float> data(size_t(pw) * 4);
+        for (float& v : data) v = float(rng.uniformReal(-0.2, 300.0));
+        const float* rows[4] = {data.data(), data.data() + pw, data.data() + 2 * pw, data.data() + 3 * pw};
+        for (int count : {1, 3, 4, 5, 8, 9, 17, 64, 129}) {
+            BicubicRows::Columns cols;
+            cols.resize(count);
+            for (int k = 0; k < count; ++k) {
+                const auto w = ns_Bicubic::makeWeights(float(rng.uniformReal(0.0, double(width) - 0.01)), width);
+                cols.set(k, std::clamp(w.base, 0, width - 1), w.w);
+            }
+            cols.pad();
+            const auto wy = ns_Bicubic::makeWeights(float(rng.uniformReal(0.0, 3.0)), 4);
+            std::vector<float> want(cols.start.size()), got(cols.start.size());
+            ASSERT_TRUE(BicubicRows::sumRowWith(0, rows, wy.w, cols, want.data()));
+            for (int form : {1, 2}) {
+                std::fill(got.begin(), got.end(), -1.0f);
+                if (!BicubicRows::sumRowWith(form, rows, wy.w, cols, got.data())) continue;  // not on this processor
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), size_t(count) * sizeof(float)), 0)
+                    << "form " << form << " width " << width << " count " << count;
+            }
+        }
+    }
+}

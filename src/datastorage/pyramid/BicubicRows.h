@@ -1,4 +1,4 @@
-// One row of bicubic interpolation from four source rows, four destination pixels at a time.
+// One row of bicubic interpolation from four source rows, several destination pixels at a time.
 // Every pixel's sum is formed exactly as in the per-pixel form
 //     sum = 0; for j in 0..3: for i in 0..3: sum += (float(row_j[col_i]) * wx_i) * wy_j
 // (the same operations in the same order on each lane), so results are identical to it; the
@@ -11,10 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace Nemro::DataStorage::BicubicRows {
 
@@ -33,7 +29,7 @@ void padRow(const T* row, int first, int last, float* out)
 }
 
 // The taps of a run of destination columns: the padded-row position of each column's first
-// tap, and the weights stored by tap. Sizes are rounded up to whole groups of four; the extra
+// tap, and the weights stored by tap. Sizes are rounded up to whole groups of eight; the extra
 // entries repeat the last column.
 struct Columns {
     std::vector<int32_t> start;
@@ -43,7 +39,7 @@ struct Columns {
     void resize(int n)
     {
         count = n;
-        const size_t padded = size_t((n + 3) & ~3);
+        const size_t padded = size_t((n + 7) & ~7);
         start.assign(padded, 0);
         for (int i = 0; i < 4; ++i) weight[i].assign(padded, 0.0f);
     }
@@ -64,38 +60,11 @@ struct Columns {
 };
 
 // Sums of destination columns 0 .. c.count - 1 into `sums` (room for the padded count); rows are
-// padded rows.
-inline void sumRow(const float* const rows[4], const float wy[4], const Columns& c, float* sums)
-{
-    const int n = int(c.start.size());
-    const int32_t* s = c.start.data();
-#if defined(__SSE2__)
-    for (int k = 0; k < n; k += 4) {
-        __m128 wx[4];
-        for (int i = 0; i < 4; ++i) wx[i] = _mm_loadu_ps(c.weight[i].data() + k);
-        __m128 sum = _mm_setzero_ps();
-        for (int j = 0; j < 4; ++j) {
-            const float* r = rows[j];
-            // Lane l's four taps, then transposed to tap i's four lanes.
-            __m128 t0 = _mm_loadu_ps(r + s[k]), t1 = _mm_loadu_ps(r + s[k + 1]), t2 = _mm_loadu_ps(r + s[k + 2]),
-                   t3 = _mm_loadu_ps(r + s[k + 3]);
-            _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
-            const __m128 y = _mm_set1_ps(wy[j]);
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(t0, wx[0]), y));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(t1, wx[1]), y));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(t2, wx[2]), y));
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(t3, wx[3]), y));
-        }
-        _mm_storeu_ps(sums + k, sum);
-    }
-#else
-    for (int k = 0; k < n; ++k) {
-        float sum = 0.0f;
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) sum += (rows[j][s[k] + i] * c.weight[i][size_t(k)]) * wy[j];
-        sums[k] = sum;
-    }
-#endif
-}
+// padded rows. Runs eight pixels per step with AVX where the processor has it, else four with
+// SSE2; every form gives the same bits.
+void sumRow(const float* const rows[4], const float wy[4], const Columns& c, float* sums);
+
+// The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX. False when the processor lacks it.
+bool sumRowWith(int form, const float* const rows[4], const float wy[4], const Columns& c, float* sums);
 
 }  // namespace Nemro::DataStorage::BicubicRows
