@@ -1,7 +1,8 @@
 // Bicubic rescaling of an RGB 8-bit image (channel rescaling and whole-plane export rescaling,
 // enlarged 2x and reduced to 0.7) beside OpenCV's cubic resize and, where installed, libvips'
 // cubic resize on the same samples, each on one thread. The argument is the source size in
-// megapixels (square); items are destination pixels.
+// megapixels (square); items are destination pixels. Whole-plane rescaling and OpenCV also run
+// on every processor.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -11,12 +12,14 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 #ifdef NEMRO_HAVE_VIPS
 #include <vips/vips.h>
 #endif
 
+#include "datastorage/foundation/WorkPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -76,10 +79,12 @@ void BM_ChannelBicubic(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
+// Whole-plane rescaling on one thread (the third argument 1) or on every processor (0).
 void BM_PlaneBicubic(benchmark::State& state)
 {
     const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
     const PixelPlane& src = plane(side);
+    setWorkThreadCount(state.range(2) == 1 ? 1 : int(std::thread::hardware_concurrency()));
     for (auto _ : state) {
         PixelPlane dst(ChannelSet{Red, Green, Blue}, TypeUInt8, SizeT<int>(to, to));
         rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
@@ -91,7 +96,7 @@ void BM_PlaneBicubic(benchmark::State& state)
 void BM_OpenCVResizeCubic(benchmark::State& state)
 {
     const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
-    cv::setNumThreads(1);
+    cv::setNumThreads(state.range(2) == 1 ? 1 : -1);
     cv::Mat src(side, side, CV_8UC3, const_cast<uint8_t*>(interleaved(side).data()));
     for (auto _ : state) {
         cv::Mat dst;
@@ -129,17 +134,24 @@ void BM_VipsResizeCubic(benchmark::State& state)
 }
 #endif
 
-// Megapixels 1, 4, 16; factor 2 (enlarge) or 0 (reduce to 0.7).
+// Megapixels 1, 4, 16; factor 2 (enlarge) or 0 (reduce to 0.7); threads 1 or all (0).
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int64_t mp : {1, 4, 16})
-        for (int64_t f : {2, 0}) b->Args({mp, f});
+        for (int64_t f : {2, 0}) b->Args({mp, f, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
+}
+void sizesAndThreads(benchmark::internal::Benchmark* b)
+{
+    for (int64_t mp : {1, 4, 16})
+        for (int64_t f : {2, 0})
+            for (int64_t t : {1, 0}) b->Args({mp, f, t});
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 }
 
 BENCHMARK(BM_ChannelBicubic)->Apply(sizes);
-BENCHMARK(BM_PlaneBicubic)->Apply(sizes);
-BENCHMARK(BM_OpenCVResizeCubic)->Apply(sizes);
+BENCHMARK(BM_PlaneBicubic)->Apply(sizesAndThreads);
+BENCHMARK(BM_OpenCVResizeCubic)->Apply(sizesAndThreads);
 #ifdef NEMRO_HAVE_VIPS
 BENCHMARK(BM_VipsResizeCubic)->Apply(sizes);
 #endif

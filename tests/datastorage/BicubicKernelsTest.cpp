@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Printers.h"
@@ -315,4 +317,66 @@ TEST(BicubicKernels, RowFormsAgreeBitForBit)
             }
         }
     }
+}
+
+#include <atomic>
+
+#include "datastorage/foundation/WorkPool.h"
+
+// Plane rescaling splits rows over the work threads: the result is the same with one thread
+// and with many.
+TEST(BicubicKernels, PlaneRescalingIsTheSameOnOneThreadAndMany)
+{
+    Random rng(1504);
+    const int saved = workThreadCount();
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        const ISize ss(300, 200), ds(451, 333);
+        PixelPlane src(PixelFormat({Red}, type), ss);
+        std::vector<float> v(size_t(ss.width) * ss.height);
+        for (float& f : v) f = float(rng.uniformReal(0.0, 1.0));
+        std::vector<unsigned char> typed(v.size() * size_t(channelTypeSize(type)));
+        ASSERT_TRUE(convertMemory(typed.data(), v.data(), type, TypeFloat, int(v.size())));
+        setData(*src.channelReadWrite(Red), src.bounds(), typed.data(), unsigned(ss.width * channelTypeSize(type)));
+        std::vector<std::vector<unsigned char>> results;
+        for (int threads : {1, 3, 8}) {
+            setWorkThreadCount(threads);
+            PixelPlane dst(PixelFormat({Red}, type), ds);
+            if (type == TypeUInt8) rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, true);
+            else if (type == TypeUInt16) rescaleBicubic<uint16_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, true);
+            else rescaleBicubic<float, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+            std::vector<unsigned char> bytes(size_t(ds.width) * ds.height * size_t(channelTypeSize(type)));
+            getData(*dst.channelReadOnly(Red), dst.bounds(), bytes.data(), unsigned(ds.width * channelTypeSize(type)));
+            results.push_back(std::move(bytes));
+        }
+        EXPECT_EQ(results[0], results[1]) << "type " << type;
+        EXPECT_EQ(results[0], results[2]) << "type " << type;
+    }
+    setWorkThreadCount(saved);
+}
+
+// Every part runs exactly once, nested calls run on the calling thread, and a count of zero
+// runs nothing.
+TEST(WorkPool, EveryPartOnceAndNestedCallsInline)
+{
+    const int saved = workThreadCount();
+    setWorkThreadCount(4);
+    for (int count : {0, 1, 3, 100}) {
+        std::vector<std::atomic<int>> runs(size_t(count) + 1);
+        std::atomic<int> nested{0};
+        parallelFor(count, [&](int i) {
+            runs[size_t(i)].fetch_add(1);
+            const std::thread::id me = std::this_thread::get_id();
+            parallelFor(3, [&](int) {
+                if (std::this_thread::get_id() == me) nested.fetch_add(1);
+            });
+        });
+        for (int i = 0; i < count; ++i) EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+        EXPECT_EQ(runs[size_t(count)].load(), 0);
+        EXPECT_EQ(nested.load(), 3 * count);
+    }
+    setWorkThreadCount(1);
+    std::vector<int> order;
+    parallelFor(5, [&](int i) { order.push_back(i); });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    setWorkThreadCount(saved);
 }

@@ -1,11 +1,13 @@
 #include "datastorage/pyramid/PlaneRescale.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
 #include <vector>
 
+#include "datastorage/foundation/WorkPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/ScaleData.h"
 
@@ -77,7 +79,6 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
     std::vector<T> band(size_t(R) * size_t(SW), T(0)), out(size_t(kSide) * size_t(DW), T(0));
     // Every tap clamped to the source once, for all rows.
     BicubicRows::Columns columns;
-    std::vector<float> sums;
     // Band rows as float copies padded with their edge samples: the taps of column x, clamped
     // to the row, start at its base in the padded row (bases lie in 0 .. SW - 1).
     const int pw = SW + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
@@ -86,7 +87,6 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         columns.resize(DW);
         for (int x = 0; x < DW; ++x) columns.set(x, std::clamp(cols[size_t(x)].base, 0, SW - 1), cols[size_t(x)].w);
         columns.pad();
-        sums.resize(columns.start.size());
         floats.resize(size_t(R) * size_t(pw));
     }
     for (Channel id : ids) {
@@ -96,27 +96,42 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
             const int first = rows[size_t(y0)].base - 1;
             const int r0 = std::max(first, 0), r1 = std::min<int64_t>(int64_t(first) + R, SH);
             if (r1 > r0) getData(*s, RectT<int>(0, r0, SW, r1), band.data() + size_t(r0 - first) * size_t(SW), unsigned(SW * int(sizeof(T))));
-            if constexpr (Vectorised)
+            if constexpr (Vectorised) {
+                // The band's rows in parts of eight on the work threads; each part converts its
+                // share of the source rows, then computes its output rows into its own rows of
+                // `out`. A part that sees the stop flag leaves; the band is then not written.
                 for (int r = r0; r < r1; ++r)
                     BicubicRows::padRow(band.data() + size_t(r - first) * size_t(SW), 0, SW - 1,
                                         floats.data() + size_t(r - first) * size_t(pw));
-            for (int y = y0; y < y1; ++y) {
+                constexpr int kRowsPerPart = 8;
+                std::atomic<bool> stopped{false};
+                parallelFor((y1 - y0 + kRowsPerPart - 1) / kRowsPerPart, [&](int part) {
+                    std::vector<float> partSums(columns.start.size());
+                    const int py1 = std::min(y0 + (part + 1) * kRowsPerPart, y1);
+                    for (int y = y0 + part * kRowsPerPart; y < py1; ++y) {
+                        if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
+                            stopped.store(true, std::memory_order_relaxed);
+                            return;
+                        }
+                        const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
+                        const float* lines[4];
+                        for (int j = 0; j < 4; ++j) {
+                            const int row = std::clamp(std::clamp(Y.base - 1 + j, 0, SH - 1), r0, r1 - 1);
+                            lines[j] = floats.data() + size_t(row - first) * size_t(pw);
+                        }
+                        BicubicRows::sumRow(lines, Y.w, columns, partSums.data());
+                        T* o = out.data() + size_t(y - y0) * size_t(DW);
+                        for (int x = 0; x < DW; ++x) o[x] = storeResult<T>(partSums[size_t(x)], clampResult);
+                    }
+                });
+                if (progress) {
+                    if (stopped.load() || progress->isStopped()) return false;
+                    progress->done(y1 - y0);
+                }
+            }
+            for (int y = y0; y < y1 && !Vectorised; ++y) {
                 const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
                 T* o = out.data() + size_t(y - y0) * size_t(DW);
-                if constexpr (Vectorised) {
-                    const float* lines[4];
-                    for (int j = 0; j < 4; ++j) {
-                        const int row = std::clamp(std::clamp(Y.base - 1 + j, 0, SH - 1), r0, r1 - 1);
-                        lines[j] = floats.data() + size_t(row - first) * size_t(pw);
-                    }
-                    BicubicRows::sumRow(lines, Y.w, columns, sums.data());
-                    for (int x = 0; x < DW; ++x) o[x] = storeResult<T>(sums[size_t(x)], clampResult);
-                    if (progress) {
-                        if (progress->isStopped()) return false;
-                        progress->done();
-                    }
-                    continue;
-                }
                 for (int x = 0; x < DW; ++x) {
                     const ns_Bicubic::RescaleWeights& X = cols[size_t(x)];
                     const bool border = X.border || Y.border;
