@@ -195,4 +195,40 @@ void BM_Histogram(benchmark::State& state)
 }
 BENCHMARK(BM_Histogram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// OpenCV's calcHist on the same samples: red, green and blue of the interleaved RGBA image where
+// alpha is not zero (the work of BM_Histogram/0); with 1, also alpha itself unmasked.
+void BM_OpenCVCalcHist(benchmark::State& state)
+{
+    const PixelPlane& plane = histogramPlane();
+    const int side = plane.width();
+    static const std::pair<cv::Mat, cv::Mat> mats = [&] {
+        std::vector<cv::Mat> planes;
+        for (Channel id : {Red, Green, Blue, Alpha}) {
+            cv::Mat m(side, side, CV_8UC1);
+            getData(*plane.channelReadOnly(id), plane.bounds(), m.data, unsigned(side));
+            planes.push_back(m);
+        }
+        cv::Mat rgba;
+        cv::merge(planes, rgba);
+        cv::Mat mask = planes[3] != 0;
+        return std::make_pair(rgba, mask);
+    }();
+    cv::setNumThreads(1);
+    const int size = 256;
+    const float range[2] = {0, 256};
+    const float* ranges[1] = {range};
+    for (auto _ : state) {
+        cv::Mat hist[4];
+        for (int c = 0; c < 3; ++c)
+            cv::calcHist(&mats.first, 1, &c, mats.second, hist[c], 1, &size, ranges, true, false);
+        if (state.range(0)) {
+            const int a = 3;
+            cv::calcHist(&mats.first, 1, &a, cv::Mat(), hist[3], 1, &size, ranges, true, false);
+        }
+        benchmark::DoNotOptimize(hist[0].data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_OpenCVCalcHist)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

@@ -56,21 +56,24 @@ TEST(NearestTransform, ListedCases)
     EXPECT_TRUE(nearestTransform<uint8_t>(src, untouched, IRect(20, 20, 30, 30), DAffineTransform(), nullptr, 9));
     EXPECT_EQ(samples<uint8_t>(untouched), std::vector<uint8_t>(100, 0));
 
-    // Translation by -3: column 2 maps to -0.5 and takes column 0; columns 0 and 1 the fill.
+    // Translation by -3: column 2 maps to -0.5, left of the source, and takes the fill like
+    // columns 0 and 1; column 3 maps to 0.5 and takes column 0.
     DataChannel t(ISize(100, 70), -1);
     nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(-3, 0), nullptr, 9);
     const auto ts = samples<uint8_t>(t);
     for (int y = 0; y < 70; y += 13) {
         EXPECT_EQ(ts[size_t(y) * 100 + 0], 9);
         EXPECT_EQ(ts[size_t(y) * 100 + 1], 9);
-        EXPECT_EQ(ts[size_t(y) * 100 + 2], s[size_t(y) * 100 + 0]);
+        EXPECT_EQ(ts[size_t(y) * 100 + 2], 9);
+        EXPECT_EQ(ts[size_t(y) * 100 + 3], s[size_t(y) * 100 + 0]);
         EXPECT_EQ(ts[size_t(y) * 100 + 50], s[size_t(y) * 100 + 47]);
     }
-    // +0.5 takes pixel x + 1; -0.7 gives column 0 at 0, +0.7 the fill past the end.
+    // +0.5 takes pixel x + 1; -0.7 gives the fill at 0 (centre at -0.2) like +0.7 past the end.
     nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(0.5, 0), nullptr, 9);
     EXPECT_EQ(samples<uint8_t>(t, IRect(10, 5, 11, 6))[0], s[5 * 100 + 11]);
     nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(-0.7, 0), nullptr, 9);
-    EXPECT_EQ(samples<uint8_t>(t, IRect(0, 5, 1, 6))[0], s[5 * 100 + 0]);
+    EXPECT_EQ(samples<uint8_t>(t, IRect(0, 5, 1, 6))[0], 9);
+    EXPECT_EQ(samples<uint8_t>(t, IRect(1, 5, 2, 6))[0], s[5 * 100 + 0]);
     nearestTransform<uint8_t>(src, t, t.bounds(), DAffineTransform::translation(0.7, 0), nullptr, 9);
     EXPECT_EQ(samples<uint8_t>(t, IRect(99, 5, 100, 6))[0], 9);
 
@@ -85,6 +88,59 @@ TEST(NearestTransform, ListedCases)
     const auto ws = samples<uint8_t>(twice);
     for (int y = 0; y < 140; ++y)
         for (int x = 0; x < 200; ++x) ASSERT_EQ(ws[size_t(y) * 200 + x], s[size_t(y / 2) * 100 + x / 2]);
+}
+
+// Every destination pixel whose centre maps outside [0, W) x [0, H) takes the fill, on all four
+// sides alike: the source position is rounded down, never toward zero. Checked against a plain
+// per-pixel model for translations by fractions on both sides, for a flat source (the
+// whole-rectangle shortcut) and a ramp (the per-tile path), and for planes with and without alpha.
+TEST(NearestTransform, PositionsJustOutsideTakeTheFillOnEverySide)
+{
+    const int n = 200;
+    const uint8_t fill = 0;
+    std::vector<uint8_t> flatValues(size_t(n) * n, 77);
+    for (bool flat : {true, false}) {
+        const auto src = channelOf<uint8_t>(n, n, flat ? flatValues : ramp(n, n));
+        const auto s = samples<uint8_t>(src);
+        for (double d : {-0.7, 0.7, -0.3, 0.3, -1.5, 64.2, -64.2}) {
+            const DAffineTransform m = DAffineTransform::translation(d, d);
+            auto expect = [&](int x, int y) -> int {
+                const double u = x + 0.5 + d, v = y + 0.5 + d;
+                if (u < 0 || v < 0 || u >= n || v >= n) return fill;
+                return s[size_t(std::floor(v)) * n + size_t(std::floor(u))];
+            };
+            DataChannel dst(ISize(n, n), -1);
+            ASSERT_TRUE(nearestTransform<uint8_t>(src, dst, dst.bounds(), m, nullptr, fill));
+            const auto r = samples<uint8_t>(dst);
+            int wrong = 0;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) wrong += r[size_t(y) * n + x] != expect(x, y);
+            EXPECT_EQ(wrong, 0) << "flat " << flat << " shift " << d;
+
+            PixelPlane ps(PixelFormat({Red, Green, Blue}, TypeUInt8), ISize(n, n));
+            for (Channel c : {Red, Green, Blue})
+                setData(*ps.channelReadWrite(c), IRect(0, 0, n, n), s.data(), unsigned(n));
+            for (bool alpha : {false, true}) {
+                PixelPlane pd(alpha ? PixelFormat({Red, Green, Blue, Alpha}, TypeUInt8)
+                                    : PixelFormat({Red, Green, Blue}, TypeUInt8),
+                              ISize(n, n));
+                const uint8_t fills[3] = {fill, fill, fill};
+                nearestTransform<uint8_t, PixelPlane, PixelPlane>(ps, pd, pd.bounds(), m, nullptr, alpha ? nullptr : fills);
+                const auto g = samples<uint8_t>(*pd.channelReadOnly(Green));
+                const auto a = alpha ? samples<uint8_t>(*pd.channelReadOnly(Alpha)) : std::vector<uint8_t>();
+                int planeWrong = 0;
+                for (int y = 0; y < n; ++y)
+                    for (int x = 0; x < n; ++x) {
+                        const int e = expect(x, y);
+                        const bool outside = x + 0.5 + d < 0 || y + 0.5 + d < 0 || x + 0.5 + d >= n || y + 0.5 + d >= n;
+                        if (alpha) planeWrong += a[size_t(y) * n + x] != (outside ? 0 : 255) ||
+                                                 (!outside && g[size_t(y) * n + x] != e);
+                        else planeWrong += g[size_t(y) * n + x] != e;
+                    }
+                EXPECT_EQ(planeWrong, 0) << "plane, flat " << flat << " shift " << d << " alpha " << alpha;
+            }
+        }
+    }
 }
 
 TEST(NearestTransform, ShortcutsProgressAndStop)

@@ -274,6 +274,37 @@ TEST(HistogramCount, AgainstTheDenseModel)
     }
 }
 
+// 8-bit counts at tile borders and in small planes, with and without alpha, with and without
+// the luminosity count.
+TEST(HistogramCount, EightBitSizesAgainstTheDenseModel)
+{
+    Random rng(43);
+    for (ISize size : {ISize(1, 1), ISize(63, 63), ISize(64, 64), ISize(65, 65), ISize(3, 200), ISize(130, 67)}) {
+        for (bool alpha : {false, true}) {
+            for (bool lum : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << " alpha " << alpha << " lum " << lum);
+                DensePlane model;
+                const PixelPlane plane = makePlane(rng, {Red, Green, Blue}, TypeUInt8, size, alpha, model);
+                HistogramData h;
+                h.Init(lum ? ChannelSet{Red, Green, Blue, 24, 23} : ChannelSet{Red, Green, Blue, 23}, false);
+                h.Validate(plane, nullptr);
+                std::vector<int> colourIds;
+                for (Channel id : {Red, Green, Blue}) {
+                    const Statistic* s = find(h, id);
+                    ASSERT_NE(s, nullptr);
+                    EXPECT_EQ(s->bins, denseBins(model, id, true, false)) << channelName(id);
+                    colourIds.push_back(id);
+                }
+                if (lum) {
+                    const Statistic* l = find(h, 24);
+                    ASSERT_NE(l, nullptr);
+                    EXPECT_EQ(l->bins, denseLum(model, colourIds, false));
+                }
+            }
+        }
+    }
+}
+
 TEST(HistogramCount, ListedMappings)
 {
     // 16-bit and float bins; luminosity of single pixels.

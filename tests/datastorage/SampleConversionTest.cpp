@@ -85,6 +85,31 @@ std::vector<T> roundTrip(const std::vector<T>& in, int type, int via)
     return out;
 }
 
+// Float runs into 8 and 16 bits on unaligned buffers, every count up to a few blocks, with NaN,
+// infinities and halves at every position: each sample as converted alone.
+TEST(SampleConversion, FloatRunsMatchSingleSamplesAtAnyAlignmentAndCount)
+{
+    Random rng(77);
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), -0.0f, 0.5f / 255, 254.5f / 255, 0.5f / 65535,
+                              65534.5f / 65535, 1.0f, -1e-9f, 3e38f};
+    for (int dt : {-1, -2}) {
+        const int ds = dt == -1 ? 1 : 2;
+        for (int count = 0; count <= 35; ++count)
+            for (int offset = 0; offset < 4; ++offset) {
+                std::vector<float> values(static_cast<size_t>(count));
+                for (float& v : values)
+                    v = rng.chance(0.3) ? specials[rng.uniform(0, 10)] : float(rng.uniformReal(-0.2, 1.2));
+                std::vector<unsigned char> in(size_t(count) * 4 + 4), out(size_t(count) * 2 + 4, 0xAB), want = out;
+                std::memcpy(in.data() + offset, values.data(), size_t(count) * 4);
+                ASSERT_TRUE(convertMemory(out.data() + offset, in.data() + offset, dt, -3, count));
+                for (int i = 0; i < count; ++i)
+                    refConvert(want.data() + offset + size_t(i) * ds, in.data() + offset + size_t(i) * 4, dt, -3);
+                EXPECT_EQ(out, want) << "type " << dt << " count " << count << " offset " << offset;
+            }
+    }
+}
+
 TEST(SampleConversion, IntegersSurviveEveryWiderType)
 {
     std::vector<uint8_t> all8(256);

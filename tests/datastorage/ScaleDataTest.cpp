@@ -1,6 +1,7 @@
 // Channel rescaling methods and whole-plane rescaling: the listed cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -183,6 +184,76 @@ TEST(ScaleData, BicubicAndBoxCases)
     const auto t = samples<uint8_t>(thirty);
     EXPECT_EQ(t[24], 50);
     for (int x = 25; x < 30; ++x) EXPECT_EQ(t[size_t(x)], 200);
+}
+
+namespace {
+
+// Whole-channel bicubic rescaling computed per pixel without tiles or shortcuts: the weights of
+// ns_Bicubic, taps clamped to the channel, summed in the same order, rounded half away from zero.
+std::vector<uint8_t> referenceBicubic(const std::vector<uint8_t>& s, int sw, int sh, int dw, int dh)
+{
+    std::vector<uint8_t> d(size_t(dw) * dh);
+    const float fx = float(sw) / float(dw), fy = float(sh) / float(dh);
+    for (int y = 0; y < dh; ++y) {
+        const auto Y = ns_Bicubic::makeWeights(std::max((float(y) + 0.5f) * fy - 0.5f, 0.0f), sh);
+        for (int x = 0; x < dw; ++x) {
+            const auto X = ns_Bicubic::makeWeights(std::max((float(x) + 0.5f) * fx - 0.5f, 0.0f), sw);
+            float sum = 0.0f;
+            for (int j = 0; j < 4; ++j) {
+                const int ry = std::clamp(Y.base - 1 + j, 0, sh - 1);
+                for (int i = 0; i < 4; ++i) {
+                    const int rx = std::clamp(X.base - 1 + i, 0, sw - 1);
+                    sum += (float(s[size_t(ry) * sw + rx]) * X.w[i]) * Y.w[j];
+                }
+            }
+            const float r = sum >= 0.0f ? sum + 0.5f : sum - 0.5f;
+            d[size_t(y) * dw + x] = !(r > 0.0f) ? 0 : (r >= 255.0f ? 255 : uint8_t(int(r)));
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+// A destination tile whose own source window is flat may still reach other values through the
+// kernel's two-sample margin; only a flat widened window may be filled with one value.
+TEST(ScaleData, BicubicFlatWindowsLookAsFarAsTheKernelReaches)
+{
+    // A step at a tile edge doubled: columns 127 and 128 straddle it.
+    std::vector<uint8_t> step(128 * 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) step[size_t(y) * 128 + x] = x < 64 ? 0 : 255;
+    struct Case {
+        int sw, sh, dw, dh;
+        std::vector<uint8_t> v;
+    };
+    // Flat 64 x 64 tiles in a checkerboard, enlarged 4x; 65 x 1 with a last column of its own.
+    std::vector<uint8_t> checker(192 * 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 192; ++x) checker[size_t(y) * 192 + x] = ((x / 64 + y / 64) & 1) ? 240 : 10;
+    std::vector<uint8_t> last(65, 0);
+    last[64] = 255;
+    const std::vector<Case> cases = {{128, 128, 256, 256, step}, {192, 128, 768, 512, checker}, {65, 1, 130, 2, last},
+                                     {65, 1, 130, 2, std::vector<uint8_t>(65, 9)}};
+    for (const Case& c : cases) {
+        const auto src = channelOf<uint8_t>(c.sw, c.sh, c.v, -1);
+        DataChannel dst(ISize(c.dw, c.dh), -1);
+        ASSERT_TRUE(scaleData<ScaleBicubic>(&dst, &src, dst.bounds(), src.bounds()));
+        const auto got = samples<uint8_t>(dst);
+        const auto want = referenceBicubic(c.v, c.sw, c.sh, c.dw, c.dh);
+        size_t wrong = 0;
+        for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+        EXPECT_EQ(wrong, 0u) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+    }
+    // The values OpenCV's cubic resize gives at the step.
+    const auto src = channelOf<uint8_t>(128, 128, step, -1);
+    DataChannel dst(ISize(256, 256), -1);
+    scaleData<ScaleBicubic>(&dst, &src, dst.bounds(), src.bounds());
+    const auto got = samples<uint8_t>(dst);
+    for (int y : {0, 100, 255}) {
+        EXPECT_EQ(got[size_t(y) * 256 + 127], 58);
+        EXPECT_EQ(got[size_t(y) * 256 + 128], 197);
+    }
 }
 
 TEST(PlaneRescale, ListedCases)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "datastorage/pyramid/DataPyramid.h"
 
@@ -166,6 +167,70 @@ inline int lumBin(T a, T b, T c)
     }
 }
 
+// Counts of 8-bit samples for up to four histograms, each kept as four partial histograms that
+// consecutive samples alternate between, so that runs of equal samples do not wait on one counter.
+struct SubCounts {
+    int arrays;
+    std::vector<uint32_t> c;
+    // Each partial histogram has a 257th counter that masked-out samples go to.
+    static constexpr int kLane = 260;
+    explicit SubCounts(int n) : arrays(n), c(size_t(n) * 4 * kLane, 0u) {}
+    uint32_t* at(int array, int lane) { return c.data() + (size_t(array) * 4 + size_t(lane)) * kLane; }
+    void addRow(const unsigned char* d, int w)
+    {
+        uint32_t *c0 = at(0, 0), *c1 = at(0, 1), *c2 = at(0, 2), *c3 = at(0, 3);
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            ++c0[d[x]];
+            ++c1[d[x + 1]];
+            ++c2[d[x + 2]];
+            ++c3[d[x + 3]];
+        }
+        for (; x < w; ++x) ++c0[d[x]];
+    }
+    // Only samples whose mask sample is not zero count.
+    template <typename TM>
+    void addRow(const unsigned char* d, const TM* m, int w)
+    {
+        uint32_t *c0 = at(0, 0), *c1 = at(0, 1), *c2 = at(0, 2), *c3 = at(0, 3);
+        auto pick = [&](int i) { return notZero(m[i]) ? unsigned(d[i]) : 256u; };
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            ++c0[pick(x)];
+            ++c1[pick(x + 1)];
+            ++c2[pick(x + 2)];
+            ++c3[pick(x + 3)];
+        }
+        for (; x < w; ++x) ++c0[pick(x)];
+    }
+    // Red, green, blue and luminosity of one row of three 8-bit channels.
+    // With a mask (TM void: none), only samples whose mask sample is not zero count.
+    template <typename TM>
+    void addLumRow(const unsigned char* r, const unsigned char* g, const unsigned char* b, const TM* m, int w)
+    {
+        uint32_t* base = c.data();
+        for (int x = 0; x < w; ++x) {
+            uint32_t* lane = base + size_t(x & 3) * kLane;
+            const unsigned a = r[x], bb = g[x], cc = b[x];
+            bool counted = true;
+            if constexpr (!std::is_void_v<TM>) counted = notZero(m[x]);
+            const unsigned l = (299u * a + 587u * bb + 114u * cc) / 1000u;
+            ++lane[counted ? a : 256u];
+            ++lane[4 * kLane + (counted ? bb : 256u)];
+            ++lane[8 * kLane + (counted ? cc : 256u)];
+            ++lane[12 * kLane + (counted ? l : 256u)];
+        }
+    }
+    void addTo(int array, int32_t* bins)
+    {
+        if (array >= arrays) return;
+        for (int lane = 0; lane < 4; ++lane) {
+            const uint32_t* s = at(array, lane);
+            for (int i = 0; i < 256; ++i) bins[i] = int32_t(uint32_t(bins[i]) + s[i]);
+        }
+    }
+};
+
 struct TileGeometry {
     int across, down, channelAcross, W, H;
     explicit TileGeometry(const DataChannel& c)
@@ -198,6 +263,14 @@ void CountTiles(ChannelStat& stat, const DataChannel& data, const DataChannel* m
     int32_t* bins = stat.statistic.bins.data();
     const std::size_t binCount = stat.statistic.bins.size();
     if (binCount < (std::is_same_v<TD, unsigned char> ? 256u : 2048u)) return;
+    // 8-bit samples are counted into four interleaved partial histograms, added to the bins on
+    // every way out (also when stopped).
+    SubCounts sub(std::is_same_v<TD, unsigned char> ? 1 : 0);
+    const struct Flush {
+        SubCounts& s;
+        int32_t* b;
+        ~Flush() { s.addTo(0, b); }
+    } flush{sub, bins};
     for (int ty = 0; ty < g.down; ++ty) {
         for (int tx = 0; tx < g.across; ++tx) {
             if (progress) {
@@ -225,6 +298,16 @@ void CountTiles(ChannelStat& stat, const DataChannel& data, const DataChannel* m
             }
             const DataChannel::TileReadOnly dt(&data, t);
             const TD* d = dt.dataT<TD>();
+            if constexpr (std::is_same_v<TD, unsigned char>) {
+                if (ms != 2) {
+                    for (int y = 0; y < h; ++y) sub.addRow(d + y * 64, w);
+                } else {
+                    const DataChannel::TileReadOnly mt(mask, t);
+                    const TM* m = mt.dataT<TM>();
+                    for (int y = 0; y < h; ++y) sub.addRow(d + y * 64, m + y * 64, w);
+                }
+                continue;
+            }
             if (ms == 2) {
                 const DataChannel::TileReadOnly mt(mask, t);
                 const TM* m = mt.dataT<TM>();
@@ -253,6 +336,15 @@ void CountLumTiles(ChannelStat** stats, const DataChannel** channels, int n, con
     int32_t* bins[5] = {};
     for (int i = 0; i <= n; ++i) bins[i] = stats[i]->statistic.bins.data();
     constexpr TD top = maxSample<TD>();
+    SubCounts sub(std::is_same_v<TD, unsigned char> && n == 3 ? 4 : 0);
+    const struct Flush {
+        SubCounts& s;
+        int32_t** b;
+        ~Flush()
+        {
+            for (int i = 0; i < s.arrays; ++i) s.addTo(i, b[i]);
+        }
+    } flush{sub, bins};
     for (int ty = 0; ty < g.down; ++ty) {
         for (int tx = 0; tx < g.across; ++tx) {
             if (progress) {
@@ -276,6 +368,15 @@ void CountLumTiles(ChannelStat** stats, const DataChannel** channels, int n, con
             if (ms == 2) {
                 maskTile = DataChannel::TileReadOnly(mask, t);
                 m = maskTile.dataT<TM>();
+            }
+            if constexpr (std::is_same_v<TD, unsigned char>) {
+                if (n == 3) {
+                    for (int y = 0; y < h; ++y) {
+                        if (m) sub.addLumRow(d[0] + y * 64, d[1] + y * 64, d[2] + y * 64, m + y * 64, w);
+                        else sub.addLumRow<void>(d[0] + y * 64, d[1] + y * 64, d[2] + y * 64, nullptr, w);
+                    }
+                    continue;
+                }
             }
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {

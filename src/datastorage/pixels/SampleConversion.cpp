@@ -6,6 +6,10 @@
 
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Nemro {
 namespace DataStorage {
 namespace {
@@ -89,6 +93,38 @@ struct Conv<float, double> {
 // are fine; the compiler turns them into plain (vector) moves.
 using RowFn = void (*)(Byte* d, ptrdiff_t dStep, const Byte* s, ptrdiff_t sStep, int64_t n);
 
+#if defined(__SSE2__)
+// Float to 8 or 16 bits, eight samples at a time, by the rule of roundSaturate: the scaled value
+// plus 0.5 where it is not below 0 (NaN fails that test and gives 0), limited to Max, truncated.
+// Returns how many samples it converted (a multiple of eight).
+template <typename D>
+int64_t floatToIntBlocks(Byte* d, const Byte* s, int64_t n)
+{
+    constexpr float maxV = std::is_same_v<D, uint8_t> ? 255.0f : 65535.0f;
+    const __m128 scale = _mm_set1_ps(maxV), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(), top = _mm_set1_ps(maxV);
+    auto convert = [&](const Byte* p) {
+        __m128 x = _mm_mul_ps(_mm_loadu_ps(reinterpret_cast<const float*>(p)), scale);
+        __m128 y = _mm_and_ps(_mm_cmpge_ps(x, zero), _mm_add_ps(x, half));
+        y = _mm_min_ps(y, top);  // y is never NaN here
+        return _mm_cvttps_epi32(y);
+    };
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = convert(s + i * 4), b = convert(s + i * 4 + 16);
+        if constexpr (std::is_same_v<D, uint8_t>) {
+            const __m128i w = _mm_packs_epi32(a, b);  // 0..255 fits
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(w, w));
+        } else {
+            // 0..65535 packed through the signed range and shifted back.
+            const __m128i bias = _mm_set1_epi32(32768);
+            const __m128i w = _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2), _mm_xor_si128(w, _mm_set1_epi16(-32768)));
+        }
+    }
+    return i;
+}
+#endif
+
 template <typename D, typename S>
 void convertRow(Byte* d, ptrdiff_t dStep, const Byte* s, ptrdiff_t sStep, int64_t n)
 {
@@ -96,6 +132,14 @@ void convertRow(Byte* d, ptrdiff_t dStep, const Byte* s, ptrdiff_t sStep, int64_
         if constexpr (std::is_same_v<D, S>) {
             std::memcpy(d, s, size_t(n) * sizeof(S));
         } else {
+#if defined(__SSE2__)
+            if constexpr (std::is_same_v<S, float> && (std::is_same_v<D, uint8_t> || std::is_same_v<D, uint16_t>)) {
+                const int64_t done = floatToIntBlocks<D>(d, s, n);
+                d += done * ptrdiff_t(sizeof(D));
+                s += done * ptrdiff_t(sizeof(S));
+                n -= done;
+            }
+#endif
             for (int64_t i = 0; i < n; ++i) {
                 S v;
                 std::memcpy(&v, s + i * ptrdiff_t(sizeof(S)), sizeof(S));

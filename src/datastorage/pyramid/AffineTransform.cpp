@@ -62,13 +62,17 @@ inline T cubicStore(float v, bool clampFloat)
     }
 }
 
-// Truncation toward zero into 32 bits; values that do not fit (and NaN) give INT_MIN, which
-// every range test treats as outside.
-inline int trunc32(double v)
+// Rounding down into 32 bits; values that do not fit (and NaN) give INT_MIN, which every range
+// test treats as outside. Rounding down (not toward zero) sends positions in (-1, 0) to -1,
+// outside the source, as positions in (W, W + 1) go to W on the far side.
+inline int floor32(double v)
 {
     if (!(v > -2147483648.0 && v < 2147483648.0)) return INT_MIN;
-    return int(v);
+    const int i = int(v);
+    return double(i) > v ? i - 1 : i;
 }
+
+RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m);
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
@@ -236,7 +240,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         return true;
     }
     T v;
-    if (inside(B, W, H) && src.isMonotone(B, &v)) {
+    // Nearest neighbour reaches outside the source from mapped positions in (-1, 0) too.
+    const RectT<int> reach = K == KNearest ? flooredBounds(R, m) : B;
+    if (inside(reach, W, H) && src.isMonotone(B, &v)) {
         dst.fillRect(R, &v);
         if (progress && K != KBilinear) {
             progress->setEstimate(1);
@@ -289,7 +295,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     PointT<double> pos = rowStart;
                     T* o = out + tileOffset(0, y);
                     for (int x = P.left; x < P.right; ++x, pos += dX) {
-                        const int ix = trunc32(pos.x), iy = trunc32(pos.y);
+                        const int ix = floor32(pos.x), iy = floor32(pos.y);
                         if (ix == INT_MIN || iy == INT_MIN) continue;
                         const int64_t bx = int64_t(ix) - E.left, by = int64_t(iy) - E.top;
                         if (bx < 0 || bx >= w || by < 0 || by >= h) continue;
@@ -519,7 +525,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                     PointT<double> pos = rowStart;
                     for (int x = P.left; x < P.right; ++x, pos += dX) {
-                        const int ix = trunc32(pos.x), iy = trunc32(pos.y);
+                        const int ix = floor32(pos.x), iy = floor32(pos.y);
                         if (ix == INT_MIN || iy == INT_MIN) continue;
                         const int64_t bxi = int64_t(ix) - E.left, byi = int64_t(iy) - E.top;
                         if (bxi < 0 || bxi >= w || byi < 0 || byi >= h) continue;
@@ -722,6 +728,27 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         }
     }
     return true;
+}
+
+}  // namespace
+
+namespace {
+
+// nearestTransformBounds with left and top rounded down: the source pixels nearest-neighbour
+// positions of `r` fall in.
+RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
+{
+    const RectT<int> b = nearestTransformBounds(r, m);
+    if (b.isEmpty()) return b;
+    PointT<double> p[4] = {m.map(double(r.left), double(r.top)), m.map(double(r.right), double(r.top)),
+                           m.map(double(r.left), double(r.bottom)), m.map(double(r.right), double(r.bottom))};
+    double l = p[0].x, t = p[0].y;
+    for (const auto& q : p) {
+        l = std::min(l, q.x);
+        t = std::min(t, q.y);
+    }
+    return RectT<int>(l < 0.0 && double(b.left) > l ? b.left - 1 : b.left, t < 0.0 && double(b.top) > t ? b.top - 1 : b.top,
+                      b.right, b.bottom);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "datastorage/pyramid/PlaneRescale.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
 #include <vector>
 
+#include "datastorage/foundation/WorkPool.h"
+#include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/ScaleData.h"
 
 namespace Nemro::DataStorage {
@@ -67,12 +70,25 @@ template <typename T>
 bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Channel>& ids, ProgressData* progress,
                  bool clampResult)
 {
+    constexpr bool Vectorised = !std::is_same_v<T, double>;
     const int SW = src.width(), SH = src.height(), DW = dst.width(), DH = dst.height();
     if (SW < 1 || SH < 1 || DW < 1 || DH < 1) return true;
     if (progress) progress->setEstimate(int64_t(ids.size()) * DH);
     const auto cols = exportWeights(SW, DW), rows = exportWeights(SH, DH);
     const int R = int((int64_t(kSide) * SH) / DH + 5);
     std::vector<T> band(size_t(R) * size_t(SW), T(0)), out(size_t(kSide) * size_t(DW), T(0));
+    // Every tap clamped to the source once, for all rows.
+    BicubicRows::Columns columns;
+    // Band rows as float copies padded with their edge samples: the taps of column x, clamped
+    // to the row, start at its base in the padded row (bases lie in 0 .. SW - 1).
+    const int pw = SW + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
+    std::vector<float> floats;
+    if constexpr (Vectorised) {
+        columns.resize(DW);
+        for (int x = 0; x < DW; ++x) columns.set(x, std::clamp(cols[size_t(x)].base, 0, SW - 1), cols[size_t(x)].w);
+        columns.pad();
+        floats.resize(size_t(R) * size_t(pw));
+    }
     for (Channel id : ids) {
         const DataChannel* s = src.channelReadOnly(id);
         for (int b = 0; b * kSide < DH; ++b) {
@@ -80,7 +96,40 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
             const int first = rows[size_t(y0)].base - 1;
             const int r0 = std::max(first, 0), r1 = std::min<int64_t>(int64_t(first) + R, SH);
             if (r1 > r0) getData(*s, RectT<int>(0, r0, SW, r1), band.data() + size_t(r0 - first) * size_t(SW), unsigned(SW * int(sizeof(T))));
-            for (int y = y0; y < y1; ++y) {
+            if constexpr (Vectorised) {
+                // The band's rows in parts of eight on the work threads; each part converts its
+                // share of the source rows, then computes its output rows into its own rows of
+                // `out`. A part that sees the stop flag leaves; the band is then not written.
+                for (int r = r0; r < r1; ++r)
+                    BicubicRows::padRow(band.data() + size_t(r - first) * size_t(SW), 0, SW - 1,
+                                        floats.data() + size_t(r - first) * size_t(pw));
+                constexpr int kRowsPerPart = 8;
+                std::atomic<bool> stopped{false};
+                parallelFor((y1 - y0 + kRowsPerPart - 1) / kRowsPerPart, [&](int part) {
+                    std::vector<float> partSums(columns.start.size());
+                    const int py1 = std::min(y0 + (part + 1) * kRowsPerPart, y1);
+                    for (int y = y0 + part * kRowsPerPart; y < py1; ++y) {
+                        if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
+                            stopped.store(true, std::memory_order_relaxed);
+                            return;
+                        }
+                        const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
+                        const float* lines[4];
+                        for (int j = 0; j < 4; ++j) {
+                            const int row = std::clamp(std::clamp(Y.base - 1 + j, 0, SH - 1), r0, r1 - 1);
+                            lines[j] = floats.data() + size_t(row - first) * size_t(pw);
+                        }
+                        BicubicRows::sumRow(lines, Y.w, columns, partSums.data());
+                        T* o = out.data() + size_t(y - y0) * size_t(DW);
+                        for (int x = 0; x < DW; ++x) o[x] = storeResult<T>(partSums[size_t(x)], clampResult);
+                    }
+                });
+                if (progress) {
+                    if (stopped.load() || progress->isStopped()) return false;
+                    progress->done(y1 - y0);
+                }
+            }
+            for (int y = y0; y < y1 && !Vectorised; ++y) {
                 const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
                 T* o = out.data() + size_t(y - y0) * size_t(DW);
                 for (int x = 0; x < DW; ++x) {

@@ -1,5 +1,7 @@
 #include "datastorage/pyramid/ScaleData.h"
 
+#include "datastorage/pyramid/BicubicRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -263,6 +265,8 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
         rows[size_t(j)] = ns_Bicubic::makeWeights(std::max((float(j) + 0.5f) * sy + (-0.5f), 0.0f), srcRect.height());
 
     std::vector<T> window;
+    BicubicRows::Columns columns;
+    std::vector<float> sums, floats;
     alignas(8) unsigned char value[16];
     const int srcW = src->width(), srcH = src->height();
     for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
@@ -272,11 +276,13 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int n = ty * dst->tilesAcross() + tx;
             const RectT<int> W = sourceWindow(P, dstRect, srcRect);
             if (W.isEmpty() || (W & src->bounds()).isEmpty()) continue;
-            if (insideChannel(W, *src) && src->isMonotone(W, value)) {
+            // Every tap lies in the window widened by the kernel's reach (clipped to the channel,
+            // where taps are clamped), so only a flat widened window gives a flat result.
+            const RectT<int> W2 = RectT<int>(W.left - 2, W.top - 2, W.right + 2, W.bottom + 2) & src->bounds();
+            if (insideChannel(W, *src) && src->isMonotone(W2, value)) {
                 fillPart(dst, n, P, value);
                 continue;
             }
-            const RectT<int> W2 = RectT<int>(W.left - 2, W.top - 2, W.right + 2, W.bottom + 2) & src->bounds();
             const int ww = W2.width();
             window.resize(size_t(ww) * size_t(W2.height()));
             getData(*src, W2, window.data(), unsigned(ww * int(sizeof(T))));
@@ -286,6 +292,46 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             // Taps are limited to the source channel and, as a safeguard, to the window read.
             const int cl = std::max(0, W2.left), cr = std::min(srcW, W2.right) - 1;
             const int ct = std::max(0, W2.top), cb = std::min(srcH, W2.bottom) - 1;
+            if constexpr (!std::is_same_v<T, double>) {
+                // The columns and rows the source reaches; taps clamped to [cl, cr] x [ct, cb]
+                // are consecutive samples of the padded float rows when the centre tap lies in it.
+                int first = -1, last = -1;
+                bool padded = true;
+                for (int x = P.left; x < P.right; ++x) {
+                    const int cx = srcRect.left + cols[size_t(x - dstRect.left)].base;
+                    if (cx < S.left || cx >= S.right) continue;
+                    if (first < 0) first = x;
+                    last = x;
+                    if (cx < cl || cx > cr) padded = false;
+                }
+                if (first < 0) continue;
+                if (padded && cl == W2.left && cr == W2.right - 1 && ct == W2.top && cb == W2.bottom - 1) {
+                    // Columns between first and last all lie in the source: the map is monotone.
+                    columns.resize(last - first + 1);
+                    for (int x = first; x <= last; ++x) {
+                        const RescaleWeights& X = cols[size_t(x - dstRect.left)];
+                        columns.set(x - first, srcRect.left + X.base - cl, X.w);
+                    }
+                    columns.pad();
+                    sums.resize(columns.start.size());
+                    const int pw = ww + BicubicRows::kPadBefore + BicubicRows::kPadAfter, wh = W2.height();
+                    floats.resize(size_t(pw) * size_t(wh));
+                    for (int r = 0; r < wh; ++r)
+                        BicubicRows::padRow(window.data() + size_t(r) * size_t(ww), 0, ww - 1, floats.data() + size_t(r) * size_t(pw));
+                    for (int y = P.top; y < P.bottom; ++y) {
+                        const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
+                        const int cy = srcRect.top + Y.base;
+                        if (cy < S.top || cy >= S.bottom) continue;
+                        const float* lines[4];
+                        for (int k = 0; k < 4; ++k)
+                            lines[k] = floats.data() + size_t(std::clamp(cy - 1 + k, ct, cb) - W2.top) * size_t(pw);
+                        BicubicRows::sumRow(lines, Y.w, columns, sums.data());
+                        T* o = out + tileOffset(0, y);
+                        for (int x = first; x <= last; ++x) o[x & (kSide - 1)] = storeBicubic<T>(sums[size_t(x - first)]);
+                    }
+                    continue;
+                }
+            }
             for (int y = P.top; y < P.bottom; ++y) {
                 const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
                 const int cy = srcRect.top + Y.base;

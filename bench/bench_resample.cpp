@@ -1,0 +1,159 @@
+// Bicubic rescaling of an RGB 8-bit image (channel rescaling and whole-plane export rescaling,
+// enlarged 2x and reduced to 0.7) beside OpenCV's cubic resize and, where installed, libvips'
+// cubic resize on the same samples, each on one thread. The argument is the source size in
+// megapixels (square); items are destination pixels. Whole-plane rescaling and OpenCV also run
+// on every processor.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <thread>
+#include <vector>
+
+#ifdef NEMRO_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+#include "datastorage/foundation/WorkPool.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/PlaneRescale.h"
+#include "datastorage/pyramid/ScaleData.h"
+
+using namespace Nemro::DataStorage;
+
+namespace {
+
+const Channel kRGB[3] = {Red, Green, Blue};
+
+int sideOf(int64_t megapixels) { return int(std::lround(std::sqrt(double(megapixels) * 1048576.0))); }
+
+// Smooth noise with edges: no tile holds one value.
+const std::vector<uint8_t>& interleaved(int side)
+{
+    static std::map<int, std::vector<uint8_t>> cache;
+    auto it = cache.find(side);
+    if (it != cache.end()) return it->second;
+    std::vector<uint8_t> v(size_t(side) * side * 3);
+    std::mt19937 rng(11);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int c = 0; c < 3; ++c)
+                v[(size_t(y) * side + x) * 3 + c] = uint8_t(((x * (c + 1) / 37 + y / 53) % 2) * 128 + (rng() & 127));
+    return cache.emplace(side, std::move(v)).first->second;
+}
+
+const PixelPlane& plane(int side)
+{
+    static std::map<int, PixelPlane> cache;
+    auto it = cache.find(side);
+    if (it != cache.end()) return it->second;
+    PixelPlane p(ChannelSet{Red, Green, Blue}, TypeUInt8, SizeT<int>(side, side));
+    const std::vector<uint8_t>& v = interleaved(side);
+    std::vector<uint8_t> one(size_t(side) * side);
+    for (int c = 0; c < 3; ++c) {
+        for (size_t i = 0; i < one.size(); ++i) one[i] = v[i * 3 + size_t(c)];
+        setData(*p.channelReadWrite(kRGB[c]), p.bounds(), one.data(), unsigned(side));
+    }
+    return cache.emplace(side, std::move(p)).first->second;
+}
+
+int targetSide(int side, int64_t factor) { return factor == 2 ? side * 2 : int(side * 0.7); }
+
+void BM_ChannelBicubic(benchmark::State& state)
+{
+    const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
+    const PixelPlane& src = plane(side);
+    for (auto _ : state) {
+        for (Channel c : kRGB) {
+            DataChannel dst(SizeT<int>(to, to), TypeUInt8);
+            scaleData<ScaleBicubic>(&dst, src.channelReadOnly(c), dst.bounds(), src.bounds());
+            benchmark::DoNotOptimize(&dst);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+// Whole-plane rescaling on one thread (the third argument 1) or on every processor (0).
+void BM_PlaneBicubic(benchmark::State& state)
+{
+    const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
+    const PixelPlane& src = plane(side);
+    setWorkThreadCount(state.range(2) == 1 ? 1 : int(std::thread::hardware_concurrency()));
+    for (auto _ : state) {
+        PixelPlane dst(ChannelSet{Red, Green, Blue}, TypeUInt8, SizeT<int>(to, to));
+        rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+        benchmark::DoNotOptimize(&dst);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+void BM_OpenCVResizeCubic(benchmark::State& state)
+{
+    const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
+    cv::setNumThreads(state.range(2) == 1 ? 1 : -1);
+    cv::Mat src(side, side, CV_8UC3, const_cast<uint8_t*>(interleaved(side).data()));
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::resize(src, dst, cv::Size(to, to), 0, 0, cv::INTER_CUBIC);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+#ifdef NEMRO_HAVE_VIPS
+void BM_VipsResizeCubic(benchmark::State& state)
+{
+    static const bool started = [] {
+        if (VIPS_INIT("bench_resample")) vips_error_exit(nullptr);
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        return true;
+    }();
+    (void)started;
+    const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
+    const std::vector<uint8_t>& data = interleaved(side);
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(data.data(), data.size(), side, side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        if (vips_resize(in, &out, double(to) / double(side), "kernel", VIPS_KERNEL_CUBIC, nullptr)) {
+            state.SkipWithError(vips_error_buffer());
+        } else {
+            VipsImage* mem = vips_image_copy_memory(out);
+            if (mem) g_object_unref(mem);
+            g_object_unref(out);
+        }
+        g_object_unref(in);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+#endif
+
+// Megapixels 1, 4, 16; factor 2 (enlarge) or 0 (reduce to 0.7); threads 1 or all (0).
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (int64_t mp : {1, 4, 16})
+        for (int64_t f : {2, 0}) b->Args({mp, f, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
+}
+void sizesAndThreads(benchmark::internal::Benchmark* b)
+{
+    for (int64_t mp : {1, 4, 16})
+        for (int64_t f : {2, 0})
+            for (int64_t t : {1, 0}) b->Args({mp, f, t});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
+}
+
+BENCHMARK(BM_ChannelBicubic)->Apply(sizes);
+BENCHMARK(BM_PlaneBicubic)->Apply(sizesAndThreads);
+BENCHMARK(BM_OpenCVResizeCubic)->Apply(sizesAndThreads);
+#ifdef NEMRO_HAVE_VIPS
+BENCHMARK(BM_VipsResizeCubic)->Apply(sizes);
+#endif
+
+}  // namespace

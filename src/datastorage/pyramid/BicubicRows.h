@@ -1,0 +1,70 @@
+// One row of bicubic interpolation from four source rows, several destination pixels at a time.
+// Every pixel's sum is formed exactly as in the per-pixel form
+//     sum = 0; for j in 0..3: for i in 0..3: sum += (float(row_j[col_i]) * wx_i) * wy_j
+// (the same operations in the same order on each lane), so results are identical to it; the
+// lanes only let independent pixels overlap instead of waiting on one chain of additions.
+//
+// Source rows are float copies padded with their edge samples (one before, two after), so that
+// the four taps of a column clamped to the row are four consecutive samples of the padded row.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Nemro::DataStorage::BicubicRows {
+
+// Samples before and after a padded row.
+constexpr int kPadBefore = 1, kPadAfter = 2;
+
+// Copies samples first .. last (inclusive) of `row` as floats into `out`, with sample `first`
+// repeated once before and sample `last` twice after: out[p] = row[clamp(first - 1 + p)].
+template <typename T>
+void padRow(const T* row, int first, int last, float* out)
+{
+    out[0] = float(row[first]);
+    float* o = out + kPadBefore;
+    for (int x = first; x <= last; ++x) *o++ = float(row[x]);
+    o[0] = o[1] = float(row[last]);
+}
+
+// The taps of a run of destination columns: the padded-row position of each column's first
+// tap, and the weights stored by tap. Sizes are rounded up to whole groups of eight; the extra
+// entries repeat the last column.
+struct Columns {
+    std::vector<int32_t> start;
+    std::vector<float> weight[4];
+    int count = 0;
+
+    void resize(int n)
+    {
+        count = n;
+        const size_t padded = size_t((n + 7) & ~7);
+        start.assign(padded, 0);
+        for (int i = 0; i < 4; ++i) weight[i].assign(padded, 0.0f);
+    }
+    void set(int k, int32_t first, const float w[4])
+    {
+        start[size_t(k)] = first;
+        for (int i = 0; i < 4; ++i) weight[i][size_t(k)] = w[i];
+    }
+    // Repeats the last column into the padding.
+    void pad()
+    {
+        if (count == 0) return;
+        for (size_t k = size_t(count); k < start.size(); ++k) {
+            start[k] = start[size_t(count - 1)];
+            for (int i = 0; i < 4; ++i) weight[i][k] = weight[i][size_t(count - 1)];
+        }
+    }
+};
+
+// Sums of destination columns 0 .. c.count - 1 into `sums` (room for the padded count); rows are
+// padded rows. Runs eight pixels per step with AVX where the processor has it, else four with
+// SSE2; every form gives the same bits.
+void sumRow(const float* const rows[4], const float wy[4], const Columns& c, float* sums);
+
+// The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX. False when the processor lacks it.
+bool sumRowWith(int form, const float* const rows[4], const float wy[4], const Columns& c, float* sums);
+
+}  // namespace Nemro::DataStorage::BicubicRows

@@ -1,0 +1,382 @@
+// The bicubic rescaling kernels against their earlier per-pixel forms, kept here as the
+// references: results must match bit for bit on random data, every sample type, sizes at and
+// around the tile edge, sub-rectangles and offsets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/pyramid/PlaneRescale.h"
+#include "datastorage/pyramid/ScaleData.h"
+#include "support/Printers.h"
+#include "support/Random.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::IRect;
+using Nemro::ISize;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+constexpr int kSide = 64;
+
+inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+
+template <typename T>
+T storeBicubicRef(float sum)
+{
+    if constexpr (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>) {
+        constexpr int maxV = std::is_same_v<T, uint8_t> ? 255 : 65535;
+        const float r = sum >= 0.0f ? sum + 0.5f : sum - 0.5f;
+        if (!(r > 0.0f)) return T(0);
+        if (r >= float(maxV)) return T(maxV);
+        return T(int(r));
+    } else {
+        if (!(sum > 0.0f)) return T(0);
+        return sum > 1.0f ? T(1) : T(sum);
+    }
+}
+
+RectT<int> sourceWindowRef(const RectT<int>& part, const RectT<int>& dstRect, const RectT<int>& srcRect)
+{
+    const int64_t sw = srcRect.width(), sh = srcRect.height(), dw = dstRect.width(), dh = dstRect.height();
+    const int64_t l = srcRect.left + (int64_t(part.left - dstRect.left) * sw) / dw;
+    const int64_t r = srcRect.left + (int64_t(part.right - dstRect.left) * sw + dw - 1) / dw;
+    const int64_t t = srcRect.top + (int64_t(part.top - dstRect.top) * sh) / dh;
+    const int64_t b = srcRect.top + (int64_t(part.bottom - dstRect.top) * sh + dh - 1) / dh;
+    auto clamp32 = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return RectT<int>(clamp32(l), clamp32(t), clamp32(r), clamp32(b));
+}
+
+// Channel bicubic rescaling, tile by tile and pixel by pixel (flat widened windows filled).
+template <typename T>
+void bicubicChannelRef(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
+{
+    using ns_Bicubic::RescaleWeights;
+    const RectT<int> D = dstRect & dst->bounds();
+    const RectT<int> S = srcRect & src->bounds();
+    if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
+    const float sx = float(srcRect.width()) / float(dstRect.width());
+    const float sy = float(srcRect.height()) / float(dstRect.height());
+    std::vector<RescaleWeights> cols(size_t(dstRect.width())), rows(size_t(dstRect.height()));
+    for (int i = 0; i < dstRect.width(); ++i)
+        cols[size_t(i)] = ns_Bicubic::makeWeights(std::max((float(i) + 0.5f) * sx + (-0.5f), 0.0f), srcRect.width());
+    for (int j = 0; j < dstRect.height(); ++j)
+        rows[size_t(j)] = ns_Bicubic::makeWeights(std::max((float(j) + 0.5f) * sy + (-0.5f), 0.0f), srcRect.height());
+    std::vector<T> window;
+    alignas(8) unsigned char value[16];
+    const int srcW = src->width(), srcH = src->height();
+    for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
+        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
+            if (P.isEmpty()) continue;
+            const int n = ty * dst->tilesAcross() + tx;
+            const RectT<int> W = sourceWindowRef(P, dstRect, srcRect);
+            if (W.isEmpty() || (W & src->bounds()).isEmpty()) continue;
+            const RectT<int> W2 = RectT<int>(W.left - 2, W.top - 2, W.right + 2, W.bottom + 2) & src->bounds();
+            const bool inside = W.left >= 0 && W.top >= 0 && W.right <= src->width() && W.bottom <= src->height();
+            if (inside && src->isMonotone(W2, value)) {
+                dst->fillRect(P, value);
+                continue;
+            }
+            const int ww = W2.width();
+            window.resize(size_t(ww) * size_t(W2.height()));
+            getData(*src, W2, window.data(), unsigned(ww * int(sizeof(T))));
+            DataChannel::TileReadWrite writer(dst, n, DataChannel::TileReadWrite::LazyCheck);
+            T* out = writer.dataT<T>();
+            if (!out) continue;
+            const int cl = std::max(0, W2.left), cr = std::min(srcW, W2.right) - 1;
+            const int ct = std::max(0, W2.top), cb = std::min(srcH, W2.bottom) - 1;
+            for (int y = P.top; y < P.bottom; ++y) {
+                const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
+                const int cy = srcRect.top + Y.base;
+                if (cy < S.top || cy >= S.bottom) continue;
+                for (int x = P.left; x < P.right; ++x) {
+                    const RescaleWeights& X = cols[size_t(x - dstRect.left)];
+                    const int cx = srcRect.left + X.base;
+                    if (cx < S.left || cx >= S.right) continue;
+                    int ry[4], rx[4];
+                    const bool inner = !Y.border && !X.border && cx - 1 >= cl && cx + 2 <= cr && cy - 1 >= ct &&
+                                       cy + 2 <= cb;
+                    for (int k = 0; k < 4; ++k) {
+                        ry[k] = inner ? cy - 1 + k : std::clamp(cy - 1 + k, ct, cb);
+                        rx[k] = inner ? cx - 1 + k : std::clamp(cx - 1 + k, cl, cr);
+                    }
+                    float sum = 0.0f;
+                    for (int j = 0; j < 4; ++j) {
+                        const T* row = window.data() + size_t(ry[j] - W2.top) * size_t(ww) - W2.left;
+                        for (int i = 0; i < 4; ++i) {
+                            if constexpr (std::is_same_v<T, double>)
+                                sum = float(double(sum) + (row[rx[i]] * double(X.w[i])) * double(Y.w[j]));
+                            else
+                                sum += (float(row[rx[i]]) * X.w[i]) * Y.w[j];
+                        }
+                    }
+                    if constexpr (std::is_same_v<T, double>) out[tileOffset(x, y)] = double(storeBicubicRef<float>(sum));
+                    else out[tileOffset(x, y)] = storeBicubicRef<T>(sum);
+                }
+            }
+        }
+    }
+}
+
+template <typename T>
+T storeResultRef(float v, bool clampResult)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        if (!clampResult) return v;
+        if (!(v > 0.0f)) return 0.0f;
+        return v > 1.0f ? 1.0f : v;
+    } else {
+        constexpr float maxV = float(std::numeric_limits<T>::max());
+        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
+        if (!(r > 0.0f)) return T(0);
+        if (r >= maxV) return std::numeric_limits<T>::max();
+        return T(int64_t(r));
+    }
+}
+
+// The whole-plane bicubic pass for one channel, pixel by pixel.
+template <typename T>
+std::vector<T> bicubicPlaneRef(const std::vector<T>& s, int SW, int SH, int DW, int DH, bool clampResult)
+{
+    auto weights = [](int from, int to) {
+        std::vector<ns_Bicubic::RescaleWeights> table(static_cast<size_t>(to));
+        for (int i = 0; i < to; ++i)
+            table[size_t(i)] = ns_Bicubic::makeWeights(std::max(((float(i) + 0.5f) * float(from)) / float(to) - 0.5f, 0.0f), from);
+        return table;
+    };
+    const auto cols = weights(SW, DW), rows = weights(SH, DH);
+    std::vector<T> d(size_t(DW) * DH);
+    for (int y = 0; y < DH; ++y) {
+        const auto& Y = rows[size_t(y)];
+        for (int x = 0; x < DW; ++x) {
+            const auto& X = cols[size_t(x)];
+            float sum = 0.0f;
+            for (int j = 0; j < 4; ++j) {
+                const int row = std::clamp(Y.base - 1 + j, 0, SH - 1);
+                for (int i = 0; i < 4; ++i) {
+                    const int col = std::clamp(X.base - 1 + i, 0, SW - 1);
+                    sum += (float(s[size_t(row) * SW + col]) * X.w[i]) * Y.w[j];
+                }
+            }
+            d[size_t(y) * DW + x] = storeResultRef<T>(sum, clampResult);
+        }
+    }
+    return d;
+}
+
+template <typename T>
+int typeCode()
+{
+    if constexpr (std::is_same_v<T, uint8_t>) return TypeUInt8;
+    else if constexpr (std::is_same_v<T, uint16_t>) return TypeUInt16;
+    else if constexpr (std::is_same_v<T, float>) return TypeFloat;
+    else return TypeDouble;
+}
+
+// Random samples with flat stretches, so that both the filled and the computed paths run; float
+// samples reach a little outside 0..1.
+template <typename T>
+std::vector<T> randomSamples(Random& rng, int w, int h)
+{
+    std::vector<T> v(size_t(w) * h);
+    const bool blocks = rng.chance(0.5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double r = rng.uniformReal(-0.1, 1.1);
+            if (blocks && ((x / 64 + y / 64) & 1)) r = 0.5;
+            if constexpr (std::is_integral_v<T>) v[size_t(y) * w + x] = T(std::lround(std::clamp(r, 0.0, 1.0) * double(T(~T(0)))));
+            else v[size_t(y) * w + x] = T(r);
+        }
+    return v;
+}
+
+template <typename T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+template <typename T>
+void checkChannelScaling(Random& rng)
+{
+    const int sizes[] = {1, 63, 64, 65, 300};
+    for (int sw : sizes)
+        for (int dw : sizes) {
+            const int sh = sizes[rng.uniform(0, 4)], dh = sizes[rng.uniform(0, 4)];
+            const auto v = randomSamples<T>(rng, sw, sh);
+            DataChannel src(ISize(sw, sh), typeCode<T>());
+            setData(src, src.bounds(), v.data(), unsigned(sw * int(sizeof(T))));
+            // Whole channels, then a sub-rectangle of the source into an offset destination
+            // rectangle that may reach past the destination.
+            for (int variant = 0; variant < 2; ++variant) {
+                IRect s = src.bounds(), d(0, 0, dw, dh);
+                const int cw = dw + 20, ch = dh + 10;
+                if (variant == 1) {
+                    s = IRect(rng.uniform(0, sw - 1), rng.uniform(0, sh - 1), 0, 0);
+                    s.right = rng.uniform(s.left + 1, sw);
+                    s.bottom = rng.uniform(s.top + 1, sh);
+                    const int ox = rng.uniform(-5, 30), oy = rng.uniform(-5, 12);
+                    d = IRect(ox, oy, ox + dw, oy + dh);
+                }
+                DataChannel got(ISize(cw, ch), typeCode<T>()), want(ISize(cw, ch), typeCode<T>());
+                ASSERT_TRUE(scaleData<ScaleBicubic>(&got, &src, d, s));
+                bicubicChannelRef<T>(&want, &src, d, s);
+                std::vector<T> g(size_t(cw) * ch), w(size_t(cw) * ch);
+                getData(got, got.bounds(), g.data(), unsigned(cw * int(sizeof(T))));
+                getData(want, want.bounds(), w.data(), unsigned(cw * int(sizeof(T))));
+                EXPECT_TRUE(sameBits(g, w)) << "type " << typeCode<T>() << " " << sw << "x" << sh << " -> " << dw << "x"
+                                            << dh << " variant " << variant;
+            }
+        }
+}
+
+template <typename T>
+void checkPlaneScaling(Random& rng)
+{
+    // Pairs where neither side shrinks to half or less: the bicubic pass alone.
+    const ISize pairs[][2] = {{ISize(1, 1), ISize(3, 2)},     {ISize(63, 65), ISize(64, 64)},
+                              {ISize(64, 64), ISize(65, 127)}, {ISize(65, 63), ISize(130, 100)},
+                              {ISize(300, 200), ISize(451, 333)}, {ISize(300, 200), ISize(170, 120)}};
+    for (const auto& p : pairs)
+        for (bool clampResult : {false, true}) {
+            const ISize ss = p[0], ds = p[1];
+            PixelPlane src(PixelFormat({Red, Green}, typeCode<T>()), ss), dst(PixelFormat({Red, Green}, typeCode<T>()), ds);
+            std::vector<T> red = randomSamples<T>(rng, ss.width, ss.height), green = randomSamples<T>(rng, ss.width, ss.height);
+            setData(*src.channelReadWrite(Red), src.bounds(), red.data(), unsigned(ss.width * int(sizeof(T))));
+            setData(*src.channelReadWrite(Green), src.bounds(), green.data(), unsigned(ss.width * int(sizeof(T))));
+            rescaleBicubic<T, PixelPlane, PixelPlane>(&src, &dst, nullptr, clampResult);
+            for (Channel c : {Red, Green}) {
+                std::vector<T> g(size_t(ds.width) * ds.height);
+                getData(*dst.channelReadOnly(c), dst.bounds(), g.data(), unsigned(ds.width * int(sizeof(T))));
+                std::vector<T> s(size_t(ss.width) * ss.height);
+                getData(*src.channelReadOnly(c), src.bounds(), s.data(), unsigned(ss.width * int(sizeof(T))));
+                // A channel of one value (a one-pixel plane) is filled with it.
+                const bool flat = std::all_of(s.begin(), s.end(), [&](T v) { return v == s[0]; });
+                const auto w = flat ? std::vector<T>(g.size(), s[0])
+                                    : bicubicPlaneRef<T>(s, ss.width, ss.height, ds.width, ds.height, clampResult);
+                EXPECT_TRUE(sameBits(g, w)) << "type " << typeCode<T>() << " " << ss.width << "x" << ss.height << " -> "
+                                            << ds.width << "x" << ds.height << " clamp " << clampResult;
+            }
+        }
+}
+
+}  // namespace
+
+TEST(BicubicKernels, ChannelRescalingMatchesThePerPixelFormBitForBit)
+{
+    Random rng(1501);
+    checkChannelScaling<uint8_t>(rng);
+    checkChannelScaling<uint16_t>(rng);
+    checkChannelScaling<float>(rng);
+    checkChannelScaling<double>(rng);
+}
+
+TEST(BicubicKernels, PlaneRescalingMatchesThePerPixelFormBitForBit)
+{
+    Random rng(1502);
+    checkPlaneScaling<uint8_t>(rng);
+    checkPlaneScaling<uint16_t>(rng);
+    checkPlaneScaling<float>(rng);
+}
+
+#include "datastorage/pyramid/BicubicRows.h"
+
+// The row kernel's plain, SSE2 and AVX forms give the same bits, for every run length around
+// the step widths and for columns at both ends of the padded rows.
+TEST(BicubicKernels, RowFormsAgreeBitForBit)
+{
+    Random rng(1503);
+    for (int width : {1, 2, 7, 63, 64, 65, 200}) {
+        const int pw = width + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
+        std::vector<float> data(size_t(pw) * 4);
+        for (float& v : data) v = float(rng.uniformReal(-0.2, 300.0));
+        const float* rows[4] = {data.data(), data.data() + pw, data.data() + 2 * pw, data.data() + 3 * pw};
+        for (int count : {1, 3, 4, 5, 8, 9, 17, 64, 129}) {
+            BicubicRows::Columns cols;
+            cols.resize(count);
+            for (int k = 0; k < count; ++k) {
+                const auto w = ns_Bicubic::makeWeights(float(rng.uniformReal(0.0, double(width) - 0.01)), width);
+                cols.set(k, std::clamp(w.base, 0, width - 1), w.w);
+            }
+            cols.pad();
+            const auto wy = ns_Bicubic::makeWeights(float(rng.uniformReal(0.0, 3.0)), 4);
+            std::vector<float> want(cols.start.size()), got(cols.start.size());
+            ASSERT_TRUE(BicubicRows::sumRowWith(0, rows, wy.w, cols, want.data()));
+            for (int form : {1, 2}) {
+                std::fill(got.begin(), got.end(), -1.0f);
+                if (!BicubicRows::sumRowWith(form, rows, wy.w, cols, got.data())) continue;  // not on this processor
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), size_t(count) * sizeof(float)), 0)
+                    << "form " << form << " width " << width << " count " << count;
+            }
+        }
+    }
+}
+
+#include <atomic>
+
+#include "datastorage/foundation/WorkPool.h"
+
+// Plane rescaling splits rows over the work threads: the result is the same with one thread
+// and with many.
+TEST(BicubicKernels, PlaneRescalingIsTheSameOnOneThreadAndMany)
+{
+    Random rng(1504);
+    const int saved = workThreadCount();
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        const ISize ss(300, 200), ds(451, 333);
+        PixelPlane src(PixelFormat({Red}, type), ss);
+        std::vector<float> v(size_t(ss.width) * ss.height);
+        for (float& f : v) f = float(rng.uniformReal(0.0, 1.0));
+        std::vector<unsigned char> typed(v.size() * size_t(channelTypeSize(type)));
+        ASSERT_TRUE(convertMemory(typed.data(), v.data(), type, TypeFloat, int(v.size())));
+        setData(*src.channelReadWrite(Red), src.bounds(), typed.data(), unsigned(ss.width * channelTypeSize(type)));
+        std::vector<std::vector<unsigned char>> results;
+        for (int threads : {1, 3, 8}) {
+            setWorkThreadCount(threads);
+            PixelPlane dst(PixelFormat({Red}, type), ds);
+            if (type == TypeUInt8) rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, true);
+            else if (type == TypeUInt16) rescaleBicubic<uint16_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, true);
+            else rescaleBicubic<float, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+            std::vector<unsigned char> bytes(size_t(ds.width) * ds.height * size_t(channelTypeSize(type)));
+            getData(*dst.channelReadOnly(Red), dst.bounds(), bytes.data(), unsigned(ds.width * channelTypeSize(type)));
+            results.push_back(std::move(bytes));
+        }
+        EXPECT_EQ(results[0], results[1]) << "type " << type;
+        EXPECT_EQ(results[0], results[2]) << "type " << type;
+    }
+    setWorkThreadCount(saved);
+}
+
+// Every part runs exactly once, nested calls run on the calling thread, and a count of zero
+// runs nothing.
+TEST(WorkPool, EveryPartOnceAndNestedCallsInline)
+{
+    const int saved = workThreadCount();
+    setWorkThreadCount(4);
+    for (int count : {0, 1, 3, 100}) {
+        std::vector<std::atomic<int>> runs(size_t(count) + 1);
+        std::atomic<int> nested{0};
+        parallelFor(count, [&](int i) {
+            runs[size_t(i)].fetch_add(1);
+            const std::thread::id me = std::this_thread::get_id();
+            parallelFor(3, [&](int) {
+                if (std::this_thread::get_id() == me) nested.fetch_add(1);
+            });
+        });
+        for (int i = 0; i < count; ++i) EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+        EXPECT_EQ(runs[size_t(count)].load(), 0);
+        EXPECT_EQ(nested.load(), 3 * count);
+    }
+    setWorkThreadCount(1);
+    std::vector<int> order;
+    parallelFor(5, [&](int i) { order.push_back(i); });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    setWorkThreadCount(saved);
+}
