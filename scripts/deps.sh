@@ -13,6 +13,7 @@ PACKAGES=(
   libxml2-utils xclip qttools5-dev-tools qttranslations5-l10n
   libopencv-dev
   libvips-dev
+  libpixman-1-dev
 )
 
 missing=()
