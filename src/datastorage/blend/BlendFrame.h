@@ -13,6 +13,7 @@
 // on premultiplied values compute them as they need.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include <QtGlobal>
@@ -46,8 +47,10 @@ inline sample_t<T> lerp(sample_t<T> b, sample_t<T> s, sample_t<T> t)
     if constexpr (T == -3) {
         return fmulz(s - b, t) + b;
     } else {
-        using S = sample_t<T>;
-        return s > b ? S(b + mul<T>(S(s - b), t)) : S(b - mul<T>(S(b - s), t));
+        // Equal to both branches at once (M odd, h = (M - 1) / 2): the numerator is never
+        // negative, and the division by the constant needs no branch on the sign of s - b.
+        constexpr int64_t M = maxOf<T>, h = (M - 1) / 2;
+        return sample_t<T>((int64_t(b) * M + int64_t(t) * (int64_t(s) - int64_t(b)) + h) / M);
     }
 }
 

@@ -157,7 +157,14 @@ private:
             const uint32_t CB = conv<X, -2>(cb), CS = conv<S, -2>(cs);
             const uint32_t num = uint32_t(mul<-2>(mul<-2>(uint16_t(AB), uint16_t(CB)), uint16_t(65535u - a))) +
                                  mul<-2>(uint16_t(CS), uint16_t(a));
-            const uint32_t v = std::min<uint32_t>(num * 65535u / ar, 65535u);
+            // The truncated quotient: a single-precision estimate (within one of it, the
+            // quotient being below 65536) corrected by the remainder; cheaper than dividing
+            // integers.
+            const uint32_t n = num * 65535u;
+            int64_t q = int64_t(float(n) / float(ar));
+            const int64_t rem = int64_t(n) - q * int64_t(ar);
+            q += (rem >= int64_t(ar)) - (rem < 0);
+            const uint32_t v = std::min<uint32_t>(uint32_t(q), 65535u);
             return conv<-2, R>(uint16_t(v));
         } else {
             const float a = f.a;

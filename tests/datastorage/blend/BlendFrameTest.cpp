@@ -3,6 +3,7 @@
 // out-of-range float results.
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,32 @@ TEST(BlendFamilies, OnlyNormalIsPartOfTheProgramSoFar)
     for (int f = 1; f < kBlendFamilyCount; ++f) EXPECT_EQ(blendFactory(BlendFamily(f)), nullptr) << f;
     EXPECT_STREQ(blendFamilyName(BlendFamily::Multiply), "multiply");
     EXPECT_EQ(blendFactory(BlendFamily(99)), nullptr);
+}
+
+}  // namespace
+}  // namespace Nemro::BlendTest
+
+namespace Nemro::BlendTest {
+namespace {
+
+// The 16-bit source-over against its integer formula, written out plainly, over many random
+// samples and every union alpha: the kernel's quotient must be the truncated integer one.
+TEST(NormalBlend, SixteenBitSourceOverIsTheIntegerFormula)
+{
+    auto mul16 = [](uint32_t x, uint32_t y) { return (x * y + 32767u) / 65535u; };
+    DataProcessingPtr op = GetDataProcessing_blend(-2, -2, -2, -2, -2);
+    std::mt19937_64 rng(99);
+    for (int i = 0; i < 400000; ++i) {
+        const uint16_t cb = uint16_t(rng()), ab = uint16_t(i < 65536 ? i : rng()), cs = uint16_t(rng());
+        const uint16_t as = uint16_t(rng() % 4 == 0 ? 0 : rng());
+        uint16_t got = 0;
+        // No shortcut test before: case 0 at full opacity, a = as.
+        op->process(&got, &cb, &ab, &cs, &as, SizeT<int>(1, 1), 0);
+        const uint32_t a = as, ar = (a + ab - mul16(a, ab)) & 0xFFFFu;
+        uint32_t want = cb;
+        if (a != 0 && ar != 0) want = (mul16(mul16(ab, cb), 65535u - a) + mul16(cs, a)) * 65535u / ar;
+        ASSERT_EQ(got, want) << cb << " " << ab << " " << cs << " " << as;
+    }
 }
 
 }  // namespace
