@@ -1,7 +1,6 @@
 // The combiner's settings and its combo box of modes.
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,19 +16,6 @@ namespace {
 using namespace Nemro::Document;
 using Nemro::Detail::PointT;
 using Nemro::Detail::tRegion;
-
-QApplication* app()
-{
-    static int argc = 1;
-    static char name[] = "test_document_combiner";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> instance;
-    if (!instance) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        instance = std::make_unique<QApplication>(argc, argv);
-    }
-    return instance.get();
-}
 
 TEST(LayerCombinerBase, DefaultsModesAndOpacity)
 {
@@ -109,7 +95,11 @@ std::vector<int> codesOf(const QComboBox& combo)
 
 TEST(ModesComboBox, ListsGroupsAndSelects)
 {
-    app();
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "test_document_combiner";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
     QComboBox combo;
     LayerCombinerBase::ModesToComboBox(&combo, false, LayerCombinerBase::Screen);
     EXPECT_EQ(codesOf(combo), (std::vector<int>{2, 3, 0, 10, 11, 12, 0, 20, 21, 22, 23, 0, 30, 31, 32, 0, 40, 41, 42, 43}));
