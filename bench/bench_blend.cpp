@@ -6,6 +6,7 @@
 // opaque value per tile (the interpolation cases).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
