@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core
   libopencv-dev
   libvips-dev
+  libpixman-1-dev
 )
 
 missing=()

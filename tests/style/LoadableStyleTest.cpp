@@ -348,6 +348,9 @@ TEST_F(UserStyles, EncryptedPaletteNeedsItsPassword)
         ZipEngineHandler handler(path);
         FAIL() << "opened without its password";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Wrong password!");
+        // The encryption header is random: depending on it, the entry check stops either at the
+        // password test or at the damaged data behind it. Both refuse the archive.
+        const std::string what = e.what();
+        EXPECT_TRUE(what == "Wrong password!" || what == "Not open zip file!") << what;
     }
 }

@@ -1,0 +1,173 @@
+// Normal blend throughput in Mpixel/s per sample type: an RGBA layer laid over an RGBA
+// backdrop (three colour channels through the Normal blend, then the alpha union), beside
+// pixman's OVER on the same pixels in the same run (8-bit premultiplied a8r8g8b8 and float
+// premultiplied rgba_float; pixman has no 16-bit path, so 16-bit stands beside its 8-bit one).
+// Varied: every alpha varies (the general source-over); opaque: the backdrop alpha is one
+// opaque value per tile (the interpolation cases).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <pixman.h>
+
+#include "datastorage/blend/BlendOperations.h"
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+#include "datastorage/pixels/DataChannel.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::IRect;
+using Nemro::ISize;
+
+namespace {
+
+constexpr int kSide = 2048;
+constexpr int64_t kPixels = int64_t(kSide) * kSide;
+
+// Samples as fractions 0..1: colour planes, backdrop alpha and source alpha.
+struct Scene {
+    std::vector<float> cb[3], cs[3], ab, as;
+};
+
+const Scene& scene(bool opaque)
+{
+    static Scene s[2];
+    Scene& out = s[opaque];
+    if (out.ab.empty()) {
+        std::mt19937 rng(7);
+        auto fill = [&](std::vector<float>& v) {
+            v.resize(size_t(kPixels));
+            for (float& x : v) x = float(rng() % 256) / 255.0f;
+        };
+        for (int c = 0; c < 3; ++c) {
+            fill(out.cb[c]);
+            fill(out.cs[c]);
+        }
+        fill(out.ab);
+        fill(out.as);
+        if (opaque) std::fill(out.ab.begin(), out.ab.end(), 1.0f);
+    }
+    return out;
+}
+
+template <int Code>
+DataChannel channelOf(const std::vector<float>& v)
+{
+    DataChannel ch(ISize(kSide, kSide), Code);
+    if constexpr (Code == -3) {
+        setData(ch, IRect(0, 0, kSide, kSide), v.data(), unsigned(kSide * 4));
+    } else {
+        using T = std::conditional_t<Code == -1, uint8_t, uint16_t>;
+        const float m = Code == -1 ? 255.0f : 65535.0f;
+        std::vector<T> t(v.size());
+        for (size_t i = 0; i < v.size(); ++i) t[i] = T(v[i] * m + 0.5f);
+        setData(ch, IRect(0, 0, kSide, kSide), t.data(), unsigned(kSide * sizeof(T)));
+    }
+    if (std::all_of(v.begin(), v.end(), [](float x) { return x == 1.0f; })) {
+        unsigned char one[4];
+        if constexpr (Code == -1) one[0] = 255;
+        else if constexpr (Code == -2) { const uint16_t m = 65535; std::memcpy(one, &m, 2); }
+        else { const float m = 1.0f; std::memcpy(one, &m, 4); }
+        ch.fillRect(ch.bounds(), one);
+    }
+    return ch;
+}
+
+void setRate(benchmark::State& state)
+{
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(kPixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+template <int Code>
+void BM_NormalBlend(benchmark::State& state)
+{
+    const Scene& s = scene(state.range(0) != 0);
+    DataChannel cb[3] = {channelOf<Code>(s.cb[0]), channelOf<Code>(s.cb[1]), channelOf<Code>(s.cb[2])};
+    const DataChannel cs[3] = {channelOf<Code>(s.cs[0]), channelOf<Code>(s.cs[1]), channelOf<Code>(s.cs[2])};
+    DataChannel ab = channelOf<Code>(s.ab);
+    const DataChannel as = channelOf<Code>(s.as);
+    DataProcessingPtr blend = GetDataProcessing_blend(Code, Code, Code, Code, Code);
+    DataProcessingPtr unite = GetDataProcessing_alpha_blend(Code, Code, Code);
+    blend->setOpacity(0.8f);
+    unite->setOpacity(0.8f);
+    for (auto _ : state) {
+        for (int c = 0; c < 3; ++c) {
+            DataProcessingResult res;
+            res.channel = &cb[c];
+            res.region = IRect(0, 0, kSide, kSide);
+            DataProcessing(*blend, res, {&cb[c], {0, 0}}, {&ab, {0, 0}}, {&cs[c], {0, 0}}, {&as, {0, 0}}, nullptr);
+        }
+        if (state.range(0) == 0) {
+            DataProcessingResult res;
+            res.channel = &ab;
+            res.region = IRect(0, 0, kSide, kSide);
+            DataProcessing(*unite, res, {&ab, {0, 0}}, {&as, {0, 0}}, nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+}
+
+// pixman's OVER with a constant mask of the same opacity, premultiplied pixels.
+template <bool Float>
+void BM_PixmanOver(benchmark::State& state)
+{
+    const Scene& s = scene(state.range(0) != 0);
+    const float k = 0.8f;
+    std::vector<uint32_t> src8, dst8;
+    std::vector<float> srcF, dstF;
+    pixman_image_t *src, *dst;
+    if (Float) {
+        srcF.resize(size_t(kPixels) * 4);
+        dstF.resize(size_t(kPixels) * 4);
+        for (size_t i = 0; i < size_t(kPixels); ++i) {
+            srcF[i * 4 + 0] = s.as[i];
+            dstF[i * 4 + 0] = s.ab[i];
+            for (int c = 0; c < 3; ++c) {
+                srcF[i * 4 + 1 + c] = s.cs[c][i] * s.as[i];
+                dstF[i * 4 + 1 + c] = s.cb[c][i] * s.ab[i];
+            }
+        }
+        src = pixman_image_create_bits(PIXMAN_rgba_float, kSide, kSide, reinterpret_cast<uint32_t*>(srcF.data()),
+                                       kSide * 16);
+        dst = pixman_image_create_bits(PIXMAN_rgba_float, kSide, kSide, reinterpret_cast<uint32_t*>(dstF.data()),
+                                       kSide * 16);
+    } else {
+        src8.resize(size_t(kPixels));
+        dst8.resize(size_t(kPixels));
+        auto pack = [](float a, float r, float g, float b) {
+            auto q = [](float v) { return uint32_t(v * 255.0f + 0.5f); };
+            return q(a) << 24 | q(r * a) << 16 | q(g * a) << 8 | q(b * a);
+        };
+        for (size_t i = 0; i < size_t(kPixels); ++i) {
+            src8[i] = pack(s.as[i], s.cs[0][i], s.cs[1][i], s.cs[2][i]);
+            dst8[i] = pack(s.ab[i], s.cb[0][i], s.cb[1][i], s.cb[2][i]);
+        }
+        src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, src8.data(), kSide * 4);
+        dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dst8.data(), kSide * 4);
+    }
+    pixman_color_t opacity = {0, 0, 0, uint16_t(k * 65535.0f + 0.5f)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&opacity);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, kSide, kSide);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    setRate(state);
+}
+
+}  // namespace
+
+// Argument: 0 varied alphas, 1 opaque backdrop.
+BENCHMARK_TEMPLATE(BM_NormalBlend, -1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PixmanOver, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_NormalBlend, -2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_NormalBlend, -3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PixmanOver, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

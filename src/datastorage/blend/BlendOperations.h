@@ -1,0 +1,55 @@
+// Layer-blend operations: one colour channel of a source laid over the same colour channel of
+// a backdrop, pixel by pixel, with the backdrop's alpha, the source's alpha and an opacity.
+//
+// Every blend family is made by a factory of one signature, taking the sample-type codes of
+// its five channels in argument order:
+//   0 result colour, 1 backdrop colour, 2 backdrop alpha (same type as 1), 3 source colour,
+//   4 source alpha (a layer mask or the layer's alpha; the opacity multiplies it).
+// The operation runs with the engine's four-argument driver (DataProcessing.h): result =
+// the result channel (it may be the backdrop colour channel itself at offset 0, 0), then the
+// four arguments in that order. Backdrop colour and backdrop alpha of different types end
+// the process ("Assert x1 channelType same as a1 channelType\n"); a code other than -1, -2
+// or -3 gives "( %d, %d, %d ) unsupported parameters type\n" (result, backdrop colour, source
+// colour) and an empty handle. A new operation has opacity 1.0; setOpacity replaces it.
+#pragma once
+
+#include "datastorage/engine/BaseDataProcessing.h"
+
+namespace Nemro::DataStorage {
+
+using BlendFactory = DataProcessingPtr (*)(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                           int sourceAlpha);
+
+// Normal: source-over compositing, r = ((1 - a) ab cb + a cs) / (ab + a - ab a) with a = the
+// source alpha times the opacity (the backdrop colour where the union alpha is 0). Opaque
+// backdrops interpolate, uniform source alphas compute their factor once per block.
+DataProcessingPtr GetDataProcessing_blend(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                          int sourceAlpha);
+
+// The blend families the compositing routines choose from.
+enum class BlendFamily : int {
+    Normal,
+    Subtract,
+    Divide,
+    Difference,
+    Exclusion,
+    Overlay,
+    HardLight,
+    SoftLight,
+    Darken,
+    Multiply,
+    ColorBurn,
+    Lighten,
+    Screen,
+    ColorDodge,
+    Plus,  // Linear Dodge
+};
+constexpr int kBlendFamilyCount = 15;
+
+// The factory of a family, or null while the family is not part of the program; callers
+// refuse a mode whose family is missing (they never fall back to another family).
+BlendFactory blendFactory(BlendFamily family);
+// The family's name in messages ("normal", "multiply", ...).
+const char* blendFamilyName(BlendFamily family);
+
+}  // namespace Nemro::DataStorage

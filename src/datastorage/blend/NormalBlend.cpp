@@ -1,0 +1,187 @@
+// The Normal blend: source-over compositing of one colour channel, for every mix of 8-bit,
+// 16-bit and float channels (81 instantiations).
+//
+// Types per instantiation (X backdrop colour and alpha, S source colour, A source alpha):
+//   W  working type, the widest of X, S and A (the opacity and the alpha products live in it)
+//   C  colour type, the wider of X and S (the opaque-backdrop interpolations of cases 3, 4)
+//   G  compositing type, 16-bit when W is 8-bit, else W (the general source-over)
+// The shortcut test picks one of six cases for the next block and records it; the block
+// process runs that case and forgets it, so a block without a shortcut test runs case 0.
+//   0 General                        a = sa * q in G, source-over in G
+//   1 UniformSourceAlpha             a = sa0 * q in W once per block, source-over in G
+//   2 GeneralFullOpacity             a = sa, source-over in G
+//   3 OpaqueBackdropFullOpacity      interpolation in C from cb to cs by sa
+//   4 OpaqueBackdropUniformSource    interpolation in C by sa0 * q (in W) once per block
+//   5 OpaqueBackdrop                 interpolation in W by sa * q per sample
+// The special cases evaluate the same formula in their own arithmetic, so their results may
+// differ from case 0 by a unit of the type they compute in.
+#include <algorithm>
+
+#include "datastorage/blend/BlendFrame.h"
+#include "datastorage/blend/BlendOperations.h"
+
+namespace Nemro::DataStorage {
+
+using namespace Blend;
+using Kernels::forBlock;
+using Kernels::in;
+using Kernels::out;
+using Nemro::Detail::SizeT;
+
+template <int R, int X1, int A1, int X2, int A2>
+class DataProcessing_blend final : public tBlendFrame<R, X1, A1, X2, A2>, public RecordedCase {
+    using Frame = tBlendFrame<R, X1, A1, X2, A2>;
+    static constexpr int X = X1;
+    static constexpr int S = X2;
+    static constexpr int A = A2;
+    static constexpr int W = Frame::W;
+    static constexpr int C = wider(X, S);
+    static constexpr int G = W == -1 ? -2 : W;
+    using Frame::workOpacity;
+
+public:
+    enum Case {
+        General = 0,
+        UniformSourceAlpha = 1,
+        GeneralFullOpacity = 2,
+        OpaqueBackdropFullOpacity = 3,
+        OpaqueBackdropUniformSourceAlpha = 4,
+        OpaqueBackdrop = 5,
+    };
+
+    int blendCase() const { return recordedCase(); }
+
+    bool testEveryTile() const override { return isZero<W>(workOpacity) || workOpacity == maxOf<W>; }
+
+    int shortcut(const void* x1, const void* a1, const void* x2, const void* a2) const override
+    {
+        const bool qFull = workOpacity == maxOf<W>;
+        if (isZero<W>(workOpacity)) return 1;
+        const bool abZero = a1 && isZero<X>(load<X>(a1));
+        const bool abFull = a1 && load<X>(a1) == maxOf<X>;
+        const bool asZero = a2 && isZero<A>(load<A>(a2));
+        const bool asFull = a2 && load<A>(a2) == maxOf<A>;
+        if (abZero) return 3;
+        if (abFull) {
+            if (!a2) {
+                this->record(qFull ? OpaqueBackdropFullOpacity : OpaqueBackdrop);
+                return BaseDataProcessing::ShortcutProcess;
+            }
+            if (asZero) return 1;
+            if (asFull && qFull) return 3;
+            this->record(OpaqueBackdropUniformSourceAlpha);
+            return x1 && x2 ? BaseDataProcessing::ShortcutOneValue : BaseDataProcessing::ShortcutProcess;
+        }
+        if (a2) {
+            if (asZero) return 1;
+            if (asFull && qFull) return 3;
+            this->record(UniformSourceAlpha);
+            return x1 && a1 && x2 ? BaseDataProcessing::ShortcutOneValue : BaseDataProcessing::ShortcutProcess;
+        }
+        this->record(qFull ? GeneralFullOpacity : General);
+        return BaseDataProcessing::ShortcutProcess;
+    }
+
+    void process(void* result, const void* x1, const void* a1, const void* x2, const void* a2,
+                 const SizeT<int>& size, int) const override
+    {
+        sample_t<R>* r = out<R>(result);
+        const sample_t<X>* cb = in<X>(x1);
+        const sample_t<X>* ab = in<X>(a1);
+        const sample_t<S>* cs = in<S>(x2);
+        const sample_t<A>* as = in<A>(a2);
+        const sample_t<W> q = workOpacity;
+        const int c = this->takeRecordedCase();
+        if (size.width <= 0 || size.height <= 0) return;
+
+        switch (c) {
+        case UniformSourceAlpha: {
+            const sample_t<G> a = conv<W, G>(bmul<W>(conv<A, W>(as[0]), q));
+            const OverFactor f(a);
+            forBlock(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], f); });
+            break;
+        }
+        case GeneralFullOpacity:
+            forBlock(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], OverFactor(conv<A, G>(as[i]))); });
+            break;
+        case OpaqueBackdropFullOpacity:
+            forBlock(size, [&](std::ptrdiff_t i) {
+                r[i] = conv<C, R>(lerp<C>(conv<X, C>(cb[i]), conv<S, C>(cs[i]), conv<A, C>(as[i])));
+            });
+            break;
+        case OpaqueBackdropUniformSourceAlpha: {
+            const sample_t<C> t = conv<W, C>(bmul<W>(conv<A, W>(as[0]), q));
+            forBlock(size, [&](std::ptrdiff_t i) {
+                r[i] = conv<C, R>(lerp<C>(conv<X, C>(cb[i]), conv<S, C>(cs[i]), t));
+            });
+            break;
+        }
+        case OpaqueBackdrop:
+            forBlock(size, [&](std::ptrdiff_t i) {
+                const sample_t<W> t = bmul<W>(conv<A, W>(as[i]), q);
+                r[i] = conv<W, R>(lerp<W>(conv<X, W>(cb[i]), conv<S, W>(cs[i]), t));
+            });
+            break;
+        default: {
+            const sample_t<G> qG = conv<W, G>(q);
+            forBlock(size, [&](std::ptrdiff_t i) {
+                r[i] = over(cb[i], ab[i], cs[i], OverFactor(bmul<G>(conv<A, G>(as[i]), qG)));
+            });
+            break;
+        }
+        }
+    }
+
+private:
+    // The opacity-scaled source alpha of the source-over, with 1 - a for float G.
+    struct OverFactor {
+        explicit OverFactor(sample_t<G> v) : a(v)
+        {
+            if constexpr (G == -3) oneMinusA = 1.0f - v;
+        }
+        sample_t<G> a;
+        float oneMinusA = 0.0f;
+    };
+
+    // Source-over in G. A transparent source (a = 0) and the union alpha 0 keep the backdrop
+    // colour, converted straight from its own type to the result's, as the shortcut's copy of
+    // a transparent source tile does.
+    static sample_t<R> over(sample_t<X> cb, sample_t<X> ab, sample_t<S> cs, const OverFactor& f)
+    {
+        if (isZero<G>(f.a)) return conv<X, R>(cb);
+        if constexpr (G == -2) {
+            const uint32_t a = f.a;
+            const uint32_t AB = conv<X, -2>(ab);
+            const uint32_t ar = (a + AB - mul<-2>(uint16_t(a), uint16_t(AB))) & 0xFFFFu;
+            if (ar == 0) return conv<X, R>(cb);
+            const uint32_t CB = conv<X, -2>(cb), CS = conv<S, -2>(cs);
+            const uint32_t num = uint32_t(mul<-2>(mul<-2>(uint16_t(AB), uint16_t(CB)), uint16_t(65535u - a))) +
+                                 mul<-2>(uint16_t(CS), uint16_t(a));
+            // The truncated quotient: a single-precision estimate (within one of it, the
+            // quotient being below 65536) corrected by the remainder; cheaper than dividing
+            // integers.
+            const uint32_t n = num * 65535u;
+            int64_t q = int64_t(float(n) / float(ar));
+            const int64_t rem = int64_t(n) - q * int64_t(ar);
+            q += (rem >= int64_t(ar)) - (rem < 0);
+            const uint32_t v = std::min<uint32_t>(uint32_t(q), 65535u);
+            return conv<-2, R>(uint16_t(v));
+        } else {
+            const float a = f.a;
+            const float fab = conv<X, -3>(ab);
+            const float ar = (fab + a) - fmulz(fab, a);
+            if (ar == 0.0f) return conv<X, R>(cb);
+            const float fcb = conv<X, -3>(cb), fcs = conv<S, -3>(cs);
+            return conv<-3, R>(fdivz(fmulz(fmulz(fcb, fab), f.oneMinusA) + fmulz(a, fcs), ar));
+        }
+    }
+};
+
+DataProcessingPtr GetDataProcessing_blend(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                          int sourceAlpha)
+{
+    return tGetBlendProcessing<DataProcessing_blend>(result, backdropColour, backdropAlpha, sourceColour,
+                                                     sourceAlpha);
+}
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,174 @@
+#include "document/combiner/CombinerFunctions.h"
+
+#include <QtGlobal>
+
+#include "datastorage/blend/BlendOperations.h"
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+
+namespace Nemro::Document {
+
+using namespace Nemro::DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::tRegion;
+
+namespace {
+
+// How a mode composites: its family, the family over a CMYK destination, whether that
+// destination sets the inverted flag, and whether the colour space is looked at at all.
+struct ModeRoute {
+    int code;
+    BlendFamily family;
+    BlendFamily cmykFamily;
+    bool invertForCmyk;
+    bool looksAtColorSpace;
+};
+
+constexpr ModeRoute kNormal{2, BlendFamily::Normal, BlendFamily::Normal, false, false};
+constexpr ModeRoute kDarken{10, BlendFamily::Darken, BlendFamily::Lighten, false, true};
+constexpr ModeRoute kMultiply{11, BlendFamily::Multiply, BlendFamily::Screen, false, true};
+constexpr ModeRoute kColorBurn{12, BlendFamily::ColorBurn, BlendFamily::ColorDodge, false, true};
+constexpr ModeRoute kLighten{20, BlendFamily::Lighten, BlendFamily::Darken, false, true};
+constexpr ModeRoute kScreen{21, BlendFamily::Screen, BlendFamily::Multiply, false, true};
+constexpr ModeRoute kColorDodge{22, BlendFamily::ColorDodge, BlendFamily::ColorBurn, false, true};
+constexpr ModeRoute kLinearDodge{23, BlendFamily::Plus, BlendFamily::Plus, true, true};
+constexpr ModeRoute kOverlay{30, BlendFamily::Overlay, BlendFamily::Overlay, false, false};
+constexpr ModeRoute kSoftLight{31, BlendFamily::SoftLight, BlendFamily::SoftLight, false, false};
+constexpr ModeRoute kHardLight{32, BlendFamily::HardLight, BlendFamily::HardLight, false, false};
+constexpr ModeRoute kDifference{40, BlendFamily::Difference, BlendFamily::Difference, true, true};
+constexpr ModeRoute kExclusion{41, BlendFamily::Exclusion, BlendFamily::Exclusion, true, true};
+constexpr ModeRoute kSubtract{42, BlendFamily::Subtract, BlendFamily::Subtract, true, true};
+constexpr ModeRoute kDivide{43, BlendFamily::Divide, BlendFamily::Divide, true, true};
+
+constexpr const ModeRoute* kRoutes[] = {&kNormal,      &kDarken,     &kMultiply,  &kColorBurn, &kLighten,
+                                        &kScreen,      &kColorDodge, &kLinearDodge, &kOverlay, &kSoftLight,
+                                        &kHardLight,   &kDifference, &kExclusion, &kSubtract,  &kDivide};
+
+DataProcessingArgument sourceAlphaArgument(const DataChannel* sourceAlpha, const PointT<int>& sourceOffset,
+                                           bool alphaAtSourceOffset)
+{
+    return DataProcessingArgument{sourceAlpha, alphaAtSourceOffset ? sourceOffset : PointT<int>(0, 0)};
+}
+
+// The routines need the destination's Alpha and a source alpha; without them nothing changes.
+bool hasAlphas(const PixelPlane& destination, const DataChannel* sourceAlpha)
+{
+    if (sourceAlpha && destination.hasChannel(Alpha)) return true;
+    qCritical("Layer compositing needs the destination's alpha and a source alpha\n");
+    return false;
+}
+
+// The alpha union of the destination's Alpha with the source alpha at the opacity.
+void uniteAlpha(PixelPlane& destination, const tRegion<int>& region, const DataProcessingArgument& sourceAlpha,
+                float opacity)
+{
+    DataChannel* alpha = destination.channelReadWrite(Alpha);
+    DataProcessingPtr op = GetDataProcessing_alpha_blend(alpha->type(), alpha->type(), sourceAlpha.channel->type());
+    if (!op) return;
+    op->setOpacity(opacity);
+    DataProcessingResult result;
+    result.channel = alpha;
+    result.region = region;
+    DataProcessing(*op, result, DataProcessingArgument{alpha, {0, 0}}, sourceAlpha, nullptr);
+}
+
+void combine(const ModeRoute& route, PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
+             const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel* sourceAlpha,
+             bool alphaAtSourceOffset, float opacity)
+{
+    if (!hasAlphas(destination, sourceAlpha)) return;
+    const DataProcessingArgument srcAlpha = sourceAlphaArgument(sourceAlpha, sourceOffset, alphaAtSourceOffset);
+    const bool cmyk =
+        route.looksAtColorSpace && destination.channelSet(FilterAll).incompleteColorSpace() == ColorSpaceCMYK;
+    const BlendFamily family = cmyk ? route.cmykFamily : route.family;
+    const BlendFactory factory = blendFactory(family);
+    if (!factory) {
+        qCritical("Blend mode %d is not available: the %s blend is not part of this program\n", route.code,
+                  blendFamilyName(family));
+        return;
+    }
+
+    // The backdrop alpha: the destination's Alpha, which no colour channel's run changes.
+    const DataChannel* backdropAlpha = destination.channelReadOnly(Alpha);
+    const int colorType = destination.colorChannelType();
+    DataProcessingPtr op =
+        factory(colorType, colorType, backdropAlpha->type(), source.colorChannelType(), sourceAlpha->type());
+    if (!op) return;
+    op->setOpacity(opacity);
+    op->invertedSamples = cmyk && route.invertForCmyk;
+
+    for (Channel id : channels.filter(FilterColor)) {
+        if (!destination.hasChannel(id) || !source.hasChannel(id)) continue;
+        DataChannel* d = destination.channelReadWrite(id);
+        DataProcessingResult result;
+        result.channel = d;
+        result.region = region;
+        DataProcessing(*op, result, DataProcessingArgument{d, {0, 0}},
+                       DataProcessingArgument{backdropAlpha, {0, 0}},
+                       DataProcessingArgument{source.channelReadOnly(id), sourceOffset}, srcAlpha, nullptr);
+    }
+    op = {};
+
+    if (channels.contains(Alpha)) uniteAlpha(destination, region, srcAlpha, opacity);
+}
+
+}  // namespace
+
+#define NEMRO_COMBINER_BODY(name, route)                                                                              \
+    void name(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,                         \
+              const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel* sourceAlpha,            \
+              bool alphaAtSourceOffset, float opacity)                                                                \
+    {                                                                                                                 \
+        combine(route, destination, region, source, sourceOffset, channels, sourceAlpha, alphaAtSourceOffset,         \
+                opacity);                                                                                             \
+    }
+
+NEMRO_COMBINER_BODY(CombineNormal, kNormal)
+NEMRO_COMBINER_BODY(CombineDarken, kDarken)
+NEMRO_COMBINER_BODY(CombineMultiply, kMultiply)
+NEMRO_COMBINER_BODY(CombineColorBurn, kColorBurn)
+NEMRO_COMBINER_BODY(CombineLighten, kLighten)
+NEMRO_COMBINER_BODY(CombineScreen, kScreen)
+NEMRO_COMBINER_BODY(CombineColorDodge, kColorDodge)
+NEMRO_COMBINER_BODY(CombineLinearDodge, kLinearDodge)
+NEMRO_COMBINER_BODY(CombineOverlay, kOverlay)
+NEMRO_COMBINER_BODY(CombineSoftLight, kSoftLight)
+NEMRO_COMBINER_BODY(CombineHardLight, kHardLight)
+NEMRO_COMBINER_BODY(CombineDifference, kDifference)
+NEMRO_COMBINER_BODY(CombineExclusion, kExclusion)
+NEMRO_COMBINER_BODY(CombineSubtract, kSubtract)
+NEMRO_COMBINER_BODY(CombineDivide, kDivide)
+
+#undef NEMRO_COMBINER_BODY
+
+void CombineDissolve(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
+                     const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel* sourceAlpha,
+                     bool alphaAtSourceOffset, float)
+{
+    if (!hasAlphas(destination, sourceAlpha)) return;
+    const DataProcessingArgument srcAlpha = sourceAlphaArgument(sourceAlpha, sourceOffset, alphaAtSourceOffset);
+    DataProcessingPtr op =
+        GetDataProcessing_copy_not_zero(destination.colorChannelType(), source.colorChannelType(), sourceAlpha->type());
+    if (!op) return;
+    for (Channel id : channels.filter(FilterColor)) {
+        if (!destination.hasChannel(id) || !source.hasChannel(id)) continue;
+        DataProcessingResult result;
+        result.channel = destination.channelReadWrite(id);
+        result.region = region;
+        DataProcessing(*op, result, DataProcessingArgument{source.channelReadOnly(id), sourceOffset}, srcAlpha,
+                       nullptr);
+    }
+    op = {};
+    if (channels.contains(Alpha)) uniteAlpha(destination, region, srcAlpha, 1.0f);
+}
+
+bool IsCombinerModeAvailable(int mode)
+{
+    if (mode == 3) return true;
+    for (const ModeRoute* route : kRoutes) {
+        if (route->code == mode) return blendFactory(route->family) && blendFactory(route->cmykFamily);
+    }
+    return false;
+}
+
+}  // namespace Nemro::Document

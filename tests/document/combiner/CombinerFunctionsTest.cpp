@@ -1,0 +1,276 @@
+// The compositing routines over planes: Normal against a double-precision source-over with
+// the alpha union, the channel selection, offsets of the source and of its alpha, Dissolve,
+// and the refusal of modes whose blend family is not part of the program.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "PlaneSupport.h"
+#include "document/combiner/CombinerFunctions.h"
+#include "support/MessageCatcher.h"
+
+namespace Nemro::CombinerTest {
+namespace {
+
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::tRegion;
+using namespace Nemro::Document;
+using Nemro::TestSupport::MessageCatcher;
+
+struct Scene {
+    PixelPlane destination;
+    PixelPlane source;
+    DataChannel sourceAlpha;
+};
+
+Scene makeScene(Random& rng, int destType, int srcType, int srcAlphaType, bool alphaAtSourceOffset)
+{
+    const SizeT<int> dSize(130, 70), sSize(100, 90);
+    Scene s{PixelPlane(ChannelSet{Red, Green, Blue, Alpha}, destType, dSize),
+            PixelPlane(ChannelSet{Red, Green, Blue}, srcType, sSize),
+            DataChannel(alphaAtSourceOffset ? sSize : dSize, srcAlphaType)};
+    for (Channel id : {Red, Green, Blue, Alpha}) randomize(*s.destination.channelReadWrite(id), rng);
+    for (Channel id : {Red, Green, Blue}) randomize(*s.source.channelReadWrite(id), rng);
+    randomize(s.sourceAlpha, rng);
+    return s;
+}
+
+double workingOpacity(float opacity, int x, int s, int a)
+{
+    const int w = std::min({x, s, a});
+    if (w == -3) return opacity;
+    return std::floor(double(opacity) * maxOf(w) + 0.5) / maxOf(w);
+}
+
+TEST(CombineNormal, AgainstDoublePrecisionSourceOverAndAlphaUnion)
+{
+    Random rng(4242);
+    const int codes[] = {-1, -2, -3};
+    const PointT<int> offset(17, -5);
+    const RectT<int> area(5, 3, 120, 66);
+    for (int d : codes)
+        for (int sc : codes)
+            for (int sa : codes)
+                for (bool alphaAt : {true, false})
+                    for (bool withAlpha : {true, false}) {
+                        const float opacity = rng.chance(0.5) ? 1.0f : float(rng.uniformReal(0.05, 0.95));
+                        SCOPED_TRACE("dest " + std::to_string(d) + " source " + std::to_string(sc) + " alpha " +
+                                     std::to_string(sa) + (alphaAt ? " alpha at source offset" : " alpha at 0, 0") +
+                                     (withAlpha ? " with alpha union" : " colours only") + " opacity " +
+                                     std::to_string(opacity));
+                        Scene s = makeScene(rng, d, sc, sa, alphaAt);
+                        const PixelPlane before(s.destination);
+                        ChannelSet channels{Red, Blue};
+                        if (withAlpha) channels.addChannel(Alpha);
+                        CombineNormal(s.destination, tRegion<int>(area), s.source, offset, channels, &s.sourceAlpha,
+                                      alphaAt, opacity);
+
+                        const int w = 130;
+                        const std::vector<double> ab = fractions(*before.channelReadOnly(Alpha));
+                        const std::vector<double> as = fractions(s.sourceAlpha);
+                        const PointT<int> aOff = alphaAt ? offset : PointT<int>(0, 0);
+                        const int aw = s.sourceAlpha.width(), ah = s.sourceAlpha.height();
+                        const double k = workingOpacity(opacity, d, sc, sa);
+                        const double code = 1.0 / std::min({d == -3 ? 1e6 : maxOf(d), sc == -3 ? 1e6 : maxOf(sc),
+                                                            sa == -3 ? 1e6 : maxOf(sa)});
+                        const double tolerance = code == 1.0 / 65535 ? 3.5 : 1.5;
+                        auto alphaAtPixel = [&](int x, int y, double& v) {
+                            const int ax = x - aOff.x, ay = y - aOff.y;
+                            if (ax < 0 || ay < 0 || ax >= aw || ay >= ah) return false;
+                            v = as[size_t(ay) * aw + ax];
+                            return true;
+                        };
+                        for (Channel id : {Red, Green, Blue}) {
+                            const std::vector<double> cb = fractions(*before.channelReadOnly(id));
+                            const std::vector<double> cs = fractions(*s.source.channelReadOnly(id));
+                            const std::vector<double> got = fractions(*s.destination.channelReadOnly(id));
+                            int bad = 0;
+                            for (int y = 0; y < 70 && bad < 3; ++y)
+                                for (int x = 0; x < w && bad < 3; ++x) {
+                                    const size_t i = size_t(y) * w + x;
+                                    const int sx = x - offset.x, sy = y - offset.y;
+                                    double a = 0;
+                                    const bool computed = id != Green && area.contains(x, y) && sx >= 0 && sy >= 0 &&
+                                                          sx < 100 && sy < 90 && alphaAtPixel(x, y, a);
+                                    if (!computed) {
+                                        if (got[i] != cb[i]) ++bad;
+                                        EXPECT_EQ(got[i], cb[i]) << "changed outside at " << x << "," << y;
+                                        continue;
+                                    }
+                                    const double fa = a * k, ar = ab[i] + fa - ab[i] * fa;
+                                    const double ref =
+                                        ar == 0 ? cb[i] : ((1 - fa) * ab[i] * cb[i] + fa * cs[size_t(sy) * 100 + sx]) / ar;
+                                    const double err = std::abs(got[i] - ref) * ar / code;
+                                    if (err > tolerance) {
+                                        ++bad;
+                                        ADD_FAILURE() << "channel " << id << " at " << x << "," << y << ": got "
+                                                      << got[i] << " want " << ref << " (" << err << " code values)";
+                                    }
+                                }
+                        }
+                        const std::vector<double> gotAlpha = fractions(*s.destination.channelReadOnly(Alpha));
+                        const double alphaCode = 1.0 / std::min(d == -3 ? 1e6 : maxOf(d), sa == -3 ? 1e6 : maxOf(sa));
+                        int bad = 0;
+                        for (int y = 0; y < 70 && bad < 3; ++y)
+                            for (int x = 0; x < w && bad < 3; ++x) {
+                                const size_t i = size_t(y) * w + x;
+                                double a = 0;
+                                if (!withAlpha || !area.contains(x, y) || !alphaAtPixel(x, y, a)) {
+                                    if (gotAlpha[i] != ab[i]) ++bad;
+                                    EXPECT_EQ(gotAlpha[i], ab[i]) << "alpha changed at " << x << "," << y;
+                                    continue;
+                                }
+                                const double ref = ab[i] + a * k - ab[i] * a * k;
+                                if (std::abs(gotAlpha[i] - ref) / alphaCode > 1.5) {
+                                    ++bad;
+                                    ADD_FAILURE() << "alpha at " << x << "," << y << ": got " << gotAlpha[i]
+                                                  << " want " << ref;
+                                }
+                            }
+                    }
+}
+
+TEST(CombineNormal, OpacityZeroAndAlphaOnlyRuns)
+{
+    Random rng(7);
+    Scene s = makeScene(rng, -1, -2, -1, true);
+    const PixelPlane before(s.destination);
+    CombineNormal(s.destination, tRegion<int>(RectT<int>(0, 0, 130, 70)), s.source, PointT<int>(3, 4),
+                  ChannelSet{Red, Green, Blue, Alpha}, &s.sourceAlpha, true, 0.0f);
+    for (Channel id : {Red, Green, Blue, Alpha})
+        EXPECT_EQ(raw(*s.destination.channelReadOnly(id)), raw(*before.channelReadOnly(id))) << id;
+
+    // Alpha alone: the colours stay, the alpha becomes the union.
+    CombineNormal(s.destination, tRegion<int>(RectT<int>(0, 0, 130, 70)), s.source, PointT<int>(0, 0),
+                  ChannelSet{Alpha}, &s.sourceAlpha, true, 1.0f);
+    for (Channel id : {Red, Green, Blue})
+        EXPECT_EQ(raw(*s.destination.channelReadOnly(id)), raw(*before.channelReadOnly(id))) << id;
+    const std::vector<double> b = raw(*before.channelReadOnly(Alpha)), a = raw(s.sourceAlpha);
+    const std::vector<double> got = raw(*s.destination.channelReadOnly(Alpha));
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const size_t i = size_t(y) * 130 + x;
+            const double want = b[i] + a[size_t(y) * 100 + x] - b[i] * a[size_t(y) * 100 + x] / 255.0;
+            ASSERT_NEAR(got[i], want, 1.0) << x << "," << y;
+        }
+}
+
+TEST(CombineNormal, SharedDestinationChannelsAreCopiedBeforeWriting)
+{
+    Random rng(11);
+    Scene s = makeScene(rng, -2, -2, -2, true);
+    const PixelPlane keep(s.destination);  // shares every channel object
+    const std::vector<double> red = raw(*keep.channelReadOnly(Red)), alpha = raw(*keep.channelReadOnly(Alpha));
+    CombineNormal(s.destination, tRegion<int>(RectT<int>(0, 0, 130, 70)), s.source, PointT<int>(0, 0),
+                  ChannelSet{Red, Green, Blue, Alpha}, &s.sourceAlpha, true, 0.7f);
+    EXPECT_EQ(raw(*keep.channelReadOnly(Red)), red);
+    EXPECT_EQ(raw(*keep.channelReadOnly(Alpha)), alpha);
+    EXPECT_NE(raw(*s.destination.channelReadOnly(Red)), red);
+}
+
+TEST(CombineDissolve, CopiesWhereTheAlphaIsNotZeroWhateverTheOpacity)
+{
+    for (float opacity : {0.0f, 0.4f, 1.0f}) {
+        Random rng(99);
+        Scene s = makeScene(rng, -1, -1, -1, false);
+        const PixelPlane before(s.destination);
+        CombineDissolve(s.destination, tRegion<int>(RectT<int>(0, 0, 130, 70)), s.source, PointT<int>(10, 0),
+                        ChannelSet{Red, Green, Blue, Alpha}, &s.sourceAlpha, false, opacity);
+        const std::vector<double> a = raw(s.sourceAlpha), b = raw(*before.channelReadOnly(Alpha));
+        const std::vector<double> gotAlpha = raw(*s.destination.channelReadOnly(Alpha));
+        for (Channel id : {Red, Green, Blue}) {
+            const std::vector<double> cb = raw(*before.channelReadOnly(id)), cs = raw(*s.source.channelReadOnly(id));
+            const std::vector<double> got = raw(*s.destination.channelReadOnly(id));
+            for (int y = 0; y < 70; ++y)
+                for (int x = 0; x < 130; ++x) {
+                    const size_t i = size_t(y) * 130 + x;
+                    const bool inSource = x >= 10 && x < 110;
+                    const double want = inSource && a[i] != 0 ? cs[size_t(y) * 100 + x - 10] : cb[i];
+                    ASSERT_EQ(got[i], want) << id << " at " << x << "," << y << " opacity " << opacity;
+                }
+        }
+        for (size_t i = 0; i < gotAlpha.size(); ++i)
+            ASSERT_NEAR(gotAlpha[i], b[i] + a[i] - b[i] * a[i] / 255.0, 1.0) << i;
+    }
+}
+
+// Modes whose blend family is not part of the program are refused by name, never composited
+// as Normal; over CMYK the darkening and lightening families swap.
+TEST(CombinerFunctions, ModesWithoutTheirFamilyAreRefused)
+{
+    struct Row {
+        CombinerFunction function;
+        int code;
+        const char* rgbFamily;
+        const char* cmykFamily;
+    };
+    const Row rows[] = {
+        {&CombineDarken, 10, "darken", "lighten"},
+        {&CombineMultiply, 11, "multiply", "screen"},
+        {&CombineColorBurn, 12, "color burn", "color dodge"},
+        {&CombineLighten, 20, "lighten", "darken"},
+        {&CombineScreen, 21, "screen", "multiply"},
+        {&CombineColorDodge, 22, "color dodge", "color burn"},
+        {&CombineLinearDodge, 23, "linear dodge", "linear dodge"},
+        {&CombineOverlay, 30, "overlay", "overlay"},
+        {&CombineSoftLight, 31, "soft light", "soft light"},
+        {&CombineHardLight, 32, "hard light", "hard light"},
+        {&CombineDifference, 40, "difference", "difference"},
+        {&CombineExclusion, 41, "exclusion", "exclusion"},
+        {&CombineSubtract, 42, "subtract", "subtract"},
+        {&CombineDivide, 43, "divide", "divide"},
+    };
+    Random rng(5);
+    for (const Row& row : rows) {
+        EXPECT_FALSE(IsCombinerModeAvailable(row.code));
+        for (bool cmyk : {false, true}) {
+            // Cyan and Black alone still make a CMYK destination.
+            const ChannelSet colours = cmyk ? ChannelSet{Cyan, Black} : ChannelSet{Red, Green, Blue};
+            ChannelSet all = colours;
+            all.addChannel(Alpha);
+            PixelPlane dst(all, -1, SizeT<int>(70, 70)), src(colours, -1, SizeT<int>(70, 70));
+            for (Channel id : all) randomize(*dst.channelReadWrite(id), rng);
+            for (Channel id : colours) randomize(*src.channelReadWrite(id), rng);
+            DataChannel alpha(SizeT<int>(70, 70), -1);
+            Nemro::BlendTest::fillAll(alpha, 255);
+            const PixelPlane before(dst);
+            MessageCatcher catcher;
+            row.function(dst, tRegion<int>(dst.bounds()), src, PointT<int>(0, 0), all, &alpha, true, 1.0f);
+            for (Channel id : all) EXPECT_EQ(raw(*dst.channelReadOnly(id)), raw(*before.channelReadOnly(id)));
+            ASSERT_EQ(catcher.criticals().size(), 1);
+            const std::string want = "Blend mode " + std::to_string(row.code) + " is not available: the " +
+                                     (cmyk ? row.cmykFamily : row.rgbFamily) + " blend is not part of this program\n";
+            EXPECT_EQ(catcher.criticals()[0].toStdString(), want);
+        }
+    }
+    EXPECT_TRUE(IsCombinerModeAvailable(2));
+    EXPECT_TRUE(IsCombinerModeAvailable(3));
+    EXPECT_FALSE(IsCombinerModeAvailable(1));
+    EXPECT_FALSE(IsCombinerModeAvailable(99));
+}
+
+// Normal ignores the colour space: a CMYK destination composites like any other.
+TEST(CombineNormal, CmykDestinationCompositesPlainly)
+{
+    Random rng(3);
+    PixelPlane dst(ChannelSet{Cyan, Magenta, Yellow, Black, Alpha}, -1, SizeT<int>(64, 64));
+    PixelPlane src(ChannelSet{Cyan, Magenta, Yellow, Black}, -1, SizeT<int>(64, 64));
+    for (Channel id : {Cyan, Magenta, Yellow, Black}) {
+        Nemro::BlendTest::fillAll(*dst.channelReadWrite(id), 40);
+        Nemro::BlendTest::fillAll(*src.channelReadWrite(id), 200);
+    }
+    Nemro::BlendTest::fillAll(*dst.channelReadWrite(Alpha), 255);
+    DataChannel alpha(SizeT<int>(64, 64), -1);
+    Nemro::BlendTest::fillAll(alpha, 255);
+    CombineNormal(dst, tRegion<int>(dst.bounds()), src, PointT<int>(0, 0), ChannelSet{Cyan, Black, Alpha}, &alpha,
+                  true, 0.5f);
+    EXPECT_EQ(Nemro::BlendTest::sample(*dst.channelReadOnly(Cyan), 5, 5), 120);  // lerp8(40, 200, 128)
+    EXPECT_EQ(Nemro::BlendTest::sample(*dst.channelReadOnly(Magenta), 5, 5), 40);
+    EXPECT_EQ(Nemro::BlendTest::sample(*dst.channelReadOnly(Black), 5, 5), 120);
+}
+
+}  // namespace
+}  // namespace Nemro::CombinerTest
