@@ -4,6 +4,7 @@
 #include "RPC/glue/GlueMachine.h"
 #include "RPC/glue/HostExchange.h"
 #include "app/MouseReleaseGrabber.h"
+#include "app/ViewServices.h"
 #include "shell/NemroLogger.h"
 #include "platform/Alert.h"
 #include "platform/Display.h"
@@ -105,6 +106,7 @@ int editorMain(int argc, char** argv)
     NemroLogger::SetLogFileName(editorLog.c_str());
     NemroLogger::install();
     installEditorAlertHandler();
+    installViewServices();
 
     Nemro::RPC::writeDebugLog("System info:\n\t%s\n", systemDescription().c_str());
     Nemro::RPC::writeDebugLog("[GlueMain] Start\n");

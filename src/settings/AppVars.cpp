@@ -25,6 +25,10 @@
 #define NEMRO_WEB_DOMAIN "nemro.example"
 #endif
 
+#ifndef NEMRO_SUPPORT_ADDRESS
+#define NEMRO_SUPPORT_ADDRESS "support@quorvane.example"
+#endif
+
 namespace Nemro {
 
 int AppVars::applicationId() { return 3; }
@@ -33,6 +37,7 @@ QString AppVars::applicationVersion() { return QStringLiteral(NEMRO_APP_VERSION)
 QString AppVars::applicationBuildRev() { return QStringLiteral(NEMRO_BUILD_REVISION " (64bit)"); }
 QString AppVars::companyName() { return QStringLiteral("NEMRO"); }
 QString AppVars::companyDomain() { return QStringLiteral(NEMRO_WEB_DOMAIN); }
+QString AppVars::supportAddress() { return QStringLiteral(NEMRO_SUPPORT_ADDRESS); }
 
 QString AppVars::productUrl(const QString& language)
 {

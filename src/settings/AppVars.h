@@ -23,6 +23,9 @@ public:
     static QString companyName();
     // The maker's web domain (a build setting), given to the toolkit as organisation domain.
     static QString companyDomain();
+    // The maker's support e-mail address (a build setting), named where the program asks the
+    // user to send a log file.
+    static QString supportAddress();
     // The product page address in the interface language: the running application object's
     // current language when it has one (its "currentLanguage" property), else "en".
     static QString productUrl();

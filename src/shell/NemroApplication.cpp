@@ -1,5 +1,6 @@
 #include "shell/NemroApplication.h"
 
+#include "datastorage/foundation/Settings.h"
 #include "settings/AppVars.h"
 #include "shell/NemroLogger.h"
 #include "shell/TMacPasteboard.h"
@@ -50,6 +51,7 @@ NemroApplication::NemroApplication()
     qRegisterMetaType<int*>("int*");
     m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, Nemro::AppVars::companyName(),
                                Nemro::AppVars::applicationName());
+    m_styleSettings = std::make_unique<Nemro::TSettings<QSettings>>(m_settings);
     init(0, nullptr);
 }
 
@@ -59,6 +61,7 @@ NemroApplication::~NemroApplication()
     removeTranslator(&m_libraryTranslator);
     removeTranslator(&m_toolkitTranslator);
     m_settings->sync();
+    m_styleSettings.reset();
     delete m_settings;
     m_settings = nullptr;
     qInstallMessageHandler(m_previousHandler);
@@ -161,6 +164,8 @@ void NemroApplication::setStyleScale(double scale)
 }
 
 void NemroApplication::emitStyleChanged() { emit styleChanged(); }
+
+Nemro::ISettings* NemroApplication::styleSettings() { return m_styleSettings.get(); }
 
 void NemroApplication::quit()
 {

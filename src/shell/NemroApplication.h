@@ -13,11 +13,17 @@
 #include <QString>
 #include <QTranslator>
 
+#include <memory>
+
+#include "shell/StyleApplication.h"
+
 class QComboBox;
 class QSettings;
 class TMacPasteboard;
 
-class NemroApplication : public QApplication {
+// Beside QApplication it is the style family's application (Nemro::Style::IStyleApplication):
+// the styles find it with a cast of the application instance.
+class NemroApplication : public QApplication, public Nemro::Style::IStyleApplication {
     Q_OBJECT
     // Read by code below this layer (the product page address).
     Q_PROPERTY(QString currentLanguage READ currentLanguage)
@@ -41,8 +47,10 @@ public:
     // An icon of base + s + "x" + s + ".png" for each size s that exists.
     static QIcon multiResIcon(const QString& base);
 
-    double styleScale() const { return m_styleScale; }
-    void emitStyleChanged();
+    double styleScale() const override { return m_styleScale; }
+    void emitStyleChanged() override;
+    // The settings store as the style family reads it (an adaptor over settings()).
+    Nemro::ISettings* styleSettings() override;
 
     // The application's settings store, owned by this object and written when it ends.
     QSettings* settings() const { return m_settings; }
@@ -70,7 +78,7 @@ signals:
 
 public slots:
     void switchLanguage(QString language);
-    void setStyleScale(double scale);
+    void setStyleScale(double scale) override;
     void quit();
     void show_dialog(QString title, QString text, QMessageBox::StandardButtons buttons,
                      QMessageBox::Icon icon, int* result);
@@ -85,6 +93,7 @@ private:
     QTranslator m_libraryTranslator;
     QTranslator m_toolkitTranslator;
     QSettings* m_settings = nullptr;
+    std::unique_ptr<Nemro::ISettings> m_styleSettings;
     QString m_currentLanguage;
     QIcon m_icon;
     double m_styleScale = 1.0;

@@ -1,33 +1,13 @@
-// What the style family needs of the application object: its settings store, its stored
-// interface scale and its style-change signal.
+// How the style family finds the application object (the interface itself is the shell's:
+// shell/StyleApplication.h) and reads its settings store.
 #pragma once
 
 #include <QString>
 #include <QVariant>
 
-namespace Nemro {
-class ISettings;
-}
+#include "shell/StyleApplication.h"
 
 namespace Nemro::Style {
-
-// The application object implements this interface next to QApplication; the style family
-// finds it through the toolkit's application instance (`styleApplication()`).
-class IStyleApplication {
-public:
-    virtual ~IStyleApplication() = default;
-    // The application's settings store (keys "Style", "UIScale", "ResourcePath"); may be null.
-    virtual ISettings* styleSettings() = 0;
-    // The stored interface scale, 1.0 when the object is created.
-    virtual double styleScale() const = 0;
-    // Stores the scale and announces it (styleScaleChanged) when it differs from the stored one.
-    virtual void setStyleScale(double scale) = 0;
-    // Announces that the application style changed (styleChanged).
-    virtual void emitStyleChanged() = 0;
-
-protected:
-    IStyleApplication() = default;
-};
 
 // The application instance as an IStyleApplication, or null when there is none or it does
 // not implement the interface.
