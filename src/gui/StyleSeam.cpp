@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPalette>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
@@ -38,6 +39,24 @@ void setIgnoreScaling(QObject* object, bool ignore, bool children) {
     if (children)
         for (QObject* c : object->findChildren<QObject*>())
             c->setProperty("nemroIgnoreScaling", ignore);
+}
+
+void setFakeDisabledSeam(QWidget* widget, int mode) {
+    if (!widget)
+        return;
+    if (mode == 1) {
+        if (widget->property("FakeDisabled").isValid())
+            return;
+        widget->setProperty("FakeDisabled", true);
+        QPalette pal = widget->style()->standardPalette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            pal.setBrush(QPalette::Disabled, QPalette::ColorRole(role),
+                         pal.brush(QPalette::Active, QPalette::ColorRole(role)));
+        widget->setPalette(pal);
+    } else if (mode == -1) {
+        widget->setProperty("FakeDisabled", QVariant());
+        widget->setPalette(QPalette());
+    }
 }
 
 void forceUpdateWidget(QWidget* widget) {

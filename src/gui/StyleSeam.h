@@ -41,6 +41,9 @@ void setNemroShape(QWidget* widget, const char* shape);
 void setStyleIcon(QAbstractButton* button, const char* prefix, const char* shape);
 // Marks an object (and with `children` its children) so that interface rescaling skips it.
 void setIgnoreScaling(QObject* object, bool ignore, bool children);
+// Mode 1 keeps a disabled widget's normal look ("FakeDisabled" property, disabled colours equal
+// to the active ones); mode -1 undoes it; other modes do nothing.
+void setFakeDisabledSeam(QWidget* widget, int mode);
 // Re-polishes a widget and its children and updates their geometry.
 void forceUpdateWidget(QWidget* widget);
 
