@@ -1,71 +1,75 @@
 #include "gui/TrueSpinBox.h"
 
-#include <QApplication>
+#include <QTimerEvent>
 
 namespace Nemro::GUI {
 
 TrueSpinBox::TrueSpinBox(QWidget* parent) : QSpinBox(parent) {
-    m_releaseTimer.setSingleShot(true);
-    m_releaseTimer.setInterval(300);
-    connect(&m_releaseTimer, &QTimer::timeout, this, &TrueSpinBox::checkRelease);
-    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &TrueSpinBox::onChanged);
+    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &TrueSpinBox::onValueChanged);
+}
+
+void TrueSpinBox::onValueChanged(int value) {
+    if (!m_pressed)
+        emit ButtonReleased(value);
 }
 
 void TrueSpinBox::mousePressEvent(QMouseEvent* event) {
-    m_held = true;
-    m_releaseTimer.start();
+    m_pressed = true;
+    if (m_holdTimer)
+        killTimer(m_holdTimer);
+    m_holdTimer = startTimer(300);
     QSpinBox::mousePressEvent(event);
 }
 
-void TrueSpinBox::onChanged() {
-    if (m_held)
-        m_changedWhileHeld = true;
-    else
-        emit ButtonReleased(value());
+void TrueSpinBox::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressed = false;
+    QSpinBox::mouseReleaseEvent(event);
 }
 
-void TrueSpinBox::checkRelease() {
-    if (QApplication::mouseButtons() != Qt::NoButton) {
-        m_releaseTimer.start();
-        return;
+void TrueSpinBox::timerEvent(QTimerEvent* event) {
+    if (m_holdTimer && event->timerId() == m_holdTimer) {
+        killTimer(m_holdTimer);
+        m_holdTimer = 0;
+        if (m_pressed)
+            m_holdTimer = startTimer(300);
+        else
+            emit ButtonReleased(value());
     }
-    m_held = false;
-    if (m_changedWhileHeld) {
-        m_changedWhileHeld = false;
-        emit ButtonReleased(value());
-    }
+    QSpinBox::timerEvent(event);
 }
 
 TrueSpinBoxDbl::TrueSpinBoxDbl(QWidget* parent) : QDoubleSpinBox(parent) {
-    m_releaseTimer.setSingleShot(true);
-    m_releaseTimer.setInterval(300);
-    connect(&m_releaseTimer, &QTimer::timeout, this, &TrueSpinBoxDbl::checkRelease);
-    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TrueSpinBoxDbl::onChanged);
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TrueSpinBoxDbl::onValueChanged);
+}
+
+void TrueSpinBoxDbl::onValueChanged(double value) {
+    if (!m_pressed)
+        emit ButtonReleased(value);
 }
 
 void TrueSpinBoxDbl::mousePressEvent(QMouseEvent* event) {
-    m_held = true;
-    m_releaseTimer.start();
+    m_pressed = true;
+    if (m_holdTimer)
+        killTimer(m_holdTimer);
+    m_holdTimer = startTimer(300);
     QDoubleSpinBox::mousePressEvent(event);
 }
 
-void TrueSpinBoxDbl::onChanged() {
-    if (m_held)
-        m_changedWhileHeld = true;
-    else
-        emit ButtonReleased(value());
+void TrueSpinBoxDbl::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressed = false;
+    QDoubleSpinBox::mouseReleaseEvent(event);
 }
 
-void TrueSpinBoxDbl::checkRelease() {
-    if (QApplication::mouseButtons() != Qt::NoButton) {
-        m_releaseTimer.start();
-        return;
+void TrueSpinBoxDbl::timerEvent(QTimerEvent* event) {
+    if (m_holdTimer && event->timerId() == m_holdTimer) {
+        killTimer(m_holdTimer);
+        m_holdTimer = 0;
+        if (m_pressed)
+            m_holdTimer = startTimer(300);
+        else
+            emit ButtonReleased(value());
     }
-    m_held = false;
-    if (m_changedWhileHeld) {
-        m_changedWhileHeld = false;
-        emit ButtonReleased(value());
-    }
+    QDoubleSpinBox::timerEvent(event);
 }
 
 }  // namespace Nemro::GUI

@@ -1,10 +1,10 @@
-// Spin boxes that report a settled value: ButtonReleased follows every value change while no
-// mouse button is held on the box, and once after the release while one is.
+// Spin boxes that announce a final value with ButtonReleased: at once for typing, keys and the
+// wheel; while a mouse button is down on the box (its arrows), once within 300 ms after the
+// release, also when the value did not change.
 #pragma once
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>
-#include <QTimer>
 
 namespace Nemro::GUI {
 
@@ -18,14 +18,16 @@ signals:
     void ButtonReleased(int value);
 
 protected:
+    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private slots:
+    void onValueChanged(int value);
 
 private:
-    void onChanged();
-    void checkRelease();
-    QTimer m_releaseTimer;
-    bool m_held = false;
-    bool m_changedWhileHeld = false;
+    int m_holdTimer = 0;
+    bool m_pressed = false;
 };
 
 class TrueSpinBoxDbl : public QDoubleSpinBox {
@@ -38,14 +40,16 @@ signals:
     void ButtonReleased(double value);
 
 protected:
+    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private slots:
+    void onValueChanged(double value);
 
 private:
-    void onChanged();
-    void checkRelease();
-    QTimer m_releaseTimer;
-    bool m_held = false;
-    bool m_changedWhileHeld = false;
+    int m_holdTimer = 0;
+    bool m_pressed = false;
 };
 
 }  // namespace Nemro::GUI
