@@ -22,6 +22,7 @@
 #include "gui/ColorFields.h"
 #include "gui/ColorWidget.h"
 #include "gui/PopupDialog.h"
+#include "gui/WidgetHelpers.h"
 #include "shell/NemroApplication.h"
 
 namespace Nemro::GUI {
@@ -211,6 +212,7 @@ ColorDialog::ColorDialog(const QObject* workSpace, QWidget* parent)
 }
 
 ColorDialog::~ColorDialog() {
+    disconnectChildrenFrom(this);
     if (auto* dialog = ancestorOf<QDialog>(this))
         dialog->setProperty("IgnoreAll", QVariant());
     if (QSettings* s = appStore()) {

@@ -20,6 +20,7 @@
 #include "gui/PopupDialog.h"
 #include "gui/RecentColors.h"
 #include "gui/StyleSeam.h"
+#include "gui/WidgetHelpers.h"
 #include "shell/NemroApplication.h"
 
 namespace Nemro::GUI {
@@ -200,6 +201,8 @@ GradientContextUI::GradientContextUI(QWidget* parent) : QWidget(parent) {
         connect(qApp, SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
 }
 
+GradientContextUI::~GradientContextUI() { disconnectChildrenFrom(this); }
+
 void GradientContextUI::Retranslate() {
     colorCheck->setText(QCoreApplication::translate("GradientEditor", "Color"));
     opacityCheck->setText(QCoreApplication::translate("GradientEditor", "Opacity"));
@@ -288,6 +291,7 @@ GradientEdit::GradientEdit(QWidget* parent) : QWidget(parent) {
 }
 
 GradientEdit::~GradientEdit() {
+    disconnectChildrenFrom(this);
     if (m_context && !m_context->parent())
         m_context->deleteLater();
 }

@@ -27,6 +27,7 @@ class GradientContextUI : public QWidget {
 
 public:
     explicit GradientContextUI(QWidget* parent = nullptr);
+    ~GradientContextUI() override;
     void PointToUI();
 
     Nemro::DataStorage::GradientPoint point;

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "gui/WidgetHelpers.h"
+
 namespace Nemro::GUI {
 
 namespace {
@@ -91,6 +93,7 @@ Param::Param(QWidget* parent) : QWidget(parent), m_ui(new Ui_ParamClass), m_scal
 }
 
 Param::~Param() {
+    disconnectChildrenFrom(this);
     if (m_timerId)
         killTimer(m_timerId);
     delete m_ui;
@@ -215,6 +218,7 @@ ParamDbl::ParamDbl(QWidget* parent) : QWidget(parent), m_ui(new Ui_ParamDblClass
 }
 
 ParamDbl::~ParamDbl() {
+    disconnectChildrenFrom(this);
     if (m_timerId)
         killTimer(m_timerId);
     delete m_ui;

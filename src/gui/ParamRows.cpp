@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "gui/StyleSeam.h"
+#include "gui/WidgetHelpers.h"
 
 namespace Nemro::GUI {
 
@@ -171,7 +172,10 @@ NemroParam::NemroParam(QWidget* parent) : QFrame(parent), m_ui(new ParamRowForm<
     connect(slider, &QSlider::valueChanged, this, &NemroParam::sliderValueChanged);
 }
 
-NemroParam::~NemroParam() { delete m_ui; }
+NemroParam::~NemroParam() {
+    Nemro::GUI::disconnectChildrenFrom(this);
+    delete m_ui;
+}
 
 void NemroParam::setText(const QString& text) { m_ui->label->setText(text); }
 QString NemroParam::getText() const { return m_ui->label->text(); }
@@ -277,7 +281,10 @@ NemroParamDouble::NemroParamDouble(QWidget* parent) : QFrame(parent), m_ui(new P
     connect(slider, &QSlider::valueChanged, this, &NemroParamDouble::sliderValueChanged);
 }
 
-NemroParamDouble::~NemroParamDouble() { delete m_ui; }
+NemroParamDouble::~NemroParamDouble() {
+    Nemro::GUI::disconnectChildrenFrom(this);
+    delete m_ui;
+}
 
 void NemroParamDouble::setText(const QString& text) { m_ui->label->setText(text); }
 QString NemroParamDouble::getText() const { return m_ui->label->text(); }
@@ -421,7 +428,11 @@ PowerParam::PowerParam(QWidget* parent) : QFrame(parent), m_ui(new PowerParamFor
     connect(&m_repeatTimer, &QTimer::timeout, this, &PowerParam::ParamBoxEndEditing);
 }
 
-PowerParam::~PowerParam() { delete m_ui; }
+PowerParam::~PowerParam() {
+    Nemro::GUI::disconnectChildrenFrom(this);
+    m_repeatTimer.stop();
+    delete m_ui;
+}
 
 void PowerParam::setText(const QString& text) { m_ui->label->setText(text); }
 QString PowerParam::getText() const { return m_ui->label->text(); }

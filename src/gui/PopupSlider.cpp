@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "gui/WidgetHelpers.h"
+
 namespace Nemro::GUI {
 
 namespace {
@@ -78,6 +80,7 @@ PopupSlider::PopupSlider(QWidget* parent) : QComboBox(parent) {
 }
 
 PopupSlider::~PopupSlider() {
+    disconnectChildrenFrom(this);
     if (m_timerId)
         killTimer(m_timerId);
     if (m_resetTimerId)
@@ -330,6 +333,7 @@ PopupSliderDouble::PopupSliderDouble(QWidget* parent) : QComboBox(parent) {
 }
 
 PopupSliderDouble::~PopupSliderDouble() {
+    disconnectChildrenFrom(this);
     if (m_resetTimerId)
         killTimer(m_resetTimerId);
 }

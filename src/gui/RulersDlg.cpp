@@ -16,6 +16,7 @@
 #include "cmm/ColorExchangeIO.h"
 #include "datastorage/Settings.h"
 #include "gui/ColorButton.h"
+#include "gui/WidgetHelpers.h"
 #include "shell/NemroApplication.h"
 
 using Nemro::DataStorage::ColorExchange;
@@ -253,7 +254,10 @@ RulersDlg::RulersDlg(QWidget* parent, QSettings* store)
     toScreen();
 }
 
-RulersDlg::~RulersDlg() { delete m_ui; }
+RulersDlg::~RulersDlg() {
+    Nemro::GUI::disconnectChildrenFrom(this);
+    delete m_ui;
+}
 
 namespace {
 

@@ -347,8 +347,10 @@ TEST_F(ColorWidgets, WellClickModes) {
         QTest::mouseDClick(&well, Qt::LeftButton);
         QTest::qWait(20);
         EXPECT_EQ(g_hook.count, c.doubleClickOpens ? 1 : 0) << c.mode;
-        if (c.mode == 0)
-            EXPECT_EQ(g_hook.title, "");
+        if (c.doubleClickOpens) {
+            EXPECT_EQ(g_hook.title, "Select Color");
+            EXPECT_EQ(g_hook.receiver, &well);
+        }
     }
     ColorWidget::myColorDialogFunc = saved;
 }

@@ -1,6 +1,12 @@
 #include "GuiTestSupport.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace GuiTest {
 
@@ -11,7 +17,14 @@ QApplication* app() {
         static int argc = 1;
         static char name[] = "test_gui";
         static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+        // The offscreen platform and fontconfig keep what they load for the whole process.
+        __lsan::ScopedDisabler toolkitOwn;
+#endif
+        auto* application = new QApplication(argc, argv);
+        QFontDatabase().families();
+        QFontMetrics(QApplication::font()).height();
+        return application;
     }();
     return instance;
 }
