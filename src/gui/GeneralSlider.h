@@ -1,0 +1,62 @@
+// A slider over pixels whose groove is a gradient of caller-given colours converted for the
+// display; its range is always 0 .. travel length in pixels. valueChanged reports every change,
+// finalizedValue a settled one.
+#pragma once
+
+#include <QBrush>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <vector>
+
+namespace Nemro::GUI {
+
+// A slider style option carrying the groove brush behind the standard fields (version 2); the
+// program's style fills the groove with it (a solid transparent brush means the ordinary groove).
+struct StyleOptionSliderV2 : QStyleOptionSlider {
+    StyleOptionSliderV2() { version = 2; }
+    QBrush background;
+};
+
+class GeneralSlider : public QSlider {
+    Q_OBJECT
+
+public:
+    explicit GeneralSlider(QWidget* parent = nullptr);
+
+    void set2Colors(const QColor& from, const QColor& to);
+    void setColors(const QColor* colors, int count);
+    int WorkingWidth() const;
+    virtual void SetBackgroundBrush();
+    void ConvertColors();
+    const QBrush& backgroundBrush() const { return m_background; }
+    const std::vector<QColor>& colors() const { return m_colors; }
+    bool isPressed() const { return m_pressed; }
+    int halfHandle() const { return m_halfHandle; }
+
+public slots:
+    void OnValueChanged(int value);
+
+signals:
+    void finalizedValue(int value);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    int valueAt(const QPoint& pos) const;
+    void readHalfHandle();
+    void colorsChanged();
+
+    bool m_pressed = false;
+    bool m_hovered = false;
+    std::vector<QColor> m_colors;
+    int m_halfHandle = 0;
+    QBrush m_background = QBrush(Qt::transparent);
+};
+
+}  // namespace Nemro::GUI

@@ -1,0 +1,545 @@
+#include "gui/PopupSlider.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "gui/WidgetHelpers.h"
+
+namespace Nemro::GUI {
+
+namespace {
+
+// Builds the popup frame with its slider and makes the combo box an editable value field.
+template <class Box>
+void buildField(Box* box, PopupDialog*& popup, GeneralSlider*& slider, QValidator* validator) {
+    popup = new PopupDialog(box);
+    popup->setFixedWidth(200);
+    popup->hide();
+    slider = new GeneralSlider(popup);
+    slider->setOrientation(Qt::Horizontal);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(0);
+    layout->addWidget(slider);
+    const bool resized = box->testAttribute(Qt::WA_Resized);
+    box->setAttribute(Qt::WA_Resized, true);
+    box->setEditable(true);
+    box->setAttribute(Qt::WA_Resized, resized);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setValidator(validator);
+    box->insertItem(0, QStringLiteral("0"));
+}
+
+// Wheel steps: delta / 120 for whole notches, else one step in the delta's direction.
+int wheelSteps(int delta) {
+    if (delta >= 120 || delta <= -120)
+        return delta / 120;
+    return delta > 0 ? 1 : -1;
+}
+
+int wheelDelta(const QWheelEvent* event) {
+    const QPoint d = event->angleDelta();
+    return d.y() != 0 ? d.y() : d.x();
+}
+
+// Places the frame just below the field, right-aligned with it, inside the screen.
+QPoint popupPosition(QWidget* field, PopupDialog* popup) {
+    const QPoint g = field->mapToGlobal(QPoint(field->width() - 1, field->height() - 1));
+    const int w = std::max(popup->sizeHint().width(), popup->minimumWidth());
+    return GetPopupRectHint(QPoint(g.x() + 2 - w, g.y() + 1), popup).topLeft();
+}
+
+bool onArrow(QComboBox* box, const QPoint& pos) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.subControls = QStyle::SC_All;
+    return box->style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, pos, box) == QStyle::SC_ComboBoxArrow;
+}
+
+}  // namespace
+
+// ---- PopupSlider ----
+
+PopupSlider::PopupSlider(QWidget* parent) : QComboBox(parent) {
+    m_validator = new QIntValidator(this);
+    buildField(this, m_popup, m_slider, m_validator);
+    m_validator->setRange(0, 100);
+    connect(m_slider, &QSlider::valueChanged, this, &PopupSlider::OnSliderChanged);
+    connect(m_slider, &GeneralSlider::finalizedValue, this, &PopupSlider::OnSliderFinalized);
+    connect(lineEdit(), &QLineEdit::editingFinished, this, &PopupSlider::OnEditingFinished);
+    connect(m_popup, &QDialog::finished, this, &PopupSlider::StopPopupForm);
+    lineEdit()->setCompleter(nullptr);
+    lineEdit()->installEventFilter(this);
+}
+
+PopupSlider::~PopupSlider() {
+    disconnectChildrenFrom(this);
+    if (m_timerId)
+        killTimer(m_timerId);
+    if (m_resetTimerId)
+        killTimer(m_resetTimerId);
+}
+
+void PopupSlider::setRange(int min, int max) {
+    m_validator->setRange(min, std::max(min, max));
+}
+
+int PopupSlider::toSlider(int value) const {
+    const double W1 = double(m_slider->WorkingWidth()) - 1.0;
+    const double range = double(maximum()) - double(minimum());
+    if (range <= 0.0 || W1 <= 0.0)
+        return 0;
+    return int((double(value) - minimum()) / (range / W1) + 0.5);
+}
+
+int PopupSlider::fromSlider(int position) const {
+    const double W1 = double(m_slider->WorkingWidth()) - 1.0;
+    const double range = double(maximum()) - double(minimum());
+    if (W1 <= 0.0)
+        return minimum();
+    const double v = double(int(double(position) * range / W1 + 0.5)) + minimum();
+    return int(std::clamp(v, double(minimum()), double(maximum())));
+}
+
+void PopupSlider::showText() { setEditText(QString::number(m_value)); }
+
+int PopupSlider::textValue() const {
+    bool ok = false;
+    const int v = lineEdit()->text().toInt(&ok, 10);
+    return ok ? std::clamp(v, minimum(), maximum()) : m_value;
+}
+
+void PopupSlider::setValue(int value) {
+    m_value = std::clamp(value, minimum(), maximum());
+    showText();
+    const QSignalBlocker block(m_slider);
+    m_slider->setValue(toSlider(m_value));
+}
+
+void PopupSlider::setSliderWidth(int width) {
+    hidePopup();
+    m_popup->setFixedWidth(width);
+}
+
+void PopupSlider::OnSliderChanged(int position) {
+    m_value = fromSlider(position);
+    {
+        const QSignalBlocker block(this);
+        showText();
+    }
+    if (m_slider->isPressed() && m_useDeferred) {
+        m_ticks = 0;
+        if (!m_timerId)
+            m_timerId = startTimer(32);
+    }
+    emit valueChanged(m_value);
+}
+
+void PopupSlider::OnSliderFinalized(int position) {
+    m_value = fromSlider(position);
+    emit finalizedValue(m_value);
+}
+
+void PopupSlider::OnEditingFinished() {
+    m_value = textValue();
+    {
+        const QSignalBlocker block(m_slider);
+        m_slider->setValue(toSlider(m_value));
+    }
+    if (m_useDeferred) {
+        if (m_timerId) {
+            killTimer(m_timerId);
+            m_timerId = 0;
+        }
+        if (m_value != m_lastDeferred)
+            emit defferedValueChanged(m_value);
+    }
+    emit finalizedValue(m_value);
+}
+
+void PopupSlider::StopPopupForm(int result) {
+    emit endPopup(result == 1);
+    hidePopup();
+}
+
+void PopupSlider::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_timerId) {
+        if (++m_ticks >= 4) {
+            m_ticks = 0;
+            const int v = textValue();
+            if (v != m_lastDeferred) {
+                m_lastDeferred = v;
+                emit defferedValueChanged(v);
+            }
+        }
+        return;
+    }
+    if (event->timerId() == m_resetTimerId) {
+        m_popup->ResetSignalEmitted();
+        killTimer(m_resetTimerId);
+        m_resetTimerId = 0;
+        return;
+    }
+    QComboBox::timerEvent(event);
+}
+
+void PopupSlider::focusOutEvent(QFocusEvent* event) {
+    if (lineEdit()->text().isEmpty())
+        showText();
+    QComboBox::focusOutEvent(event);
+}
+
+void PopupSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onArrow(this, event->pos())) {
+        if (m_popup->isVisible()) {
+            hidePopup();
+            return;
+        }
+        if (m_popup->signalEmitted())
+            return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
+void PopupSlider::wheelEvent(QWheelEvent* event) {
+    const int delta = wheelDelta(event);
+    if (delta == 0) {
+        QComboBox::wheelEvent(event);
+        return;
+    }
+    setValue(int(std::clamp<long long>((long long)m_value + (long long)wheelSteps(delta) * singleStep(), INT_MIN, INT_MAX)));
+    event->accept();
+}
+
+void PopupSlider::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setValue(m_value + singleStep());
+        QComboBox::keyPressEvent(event);
+        return;
+    case Qt::Key_Down:
+        setValue(m_value - singleStep());
+        QComboBox::keyPressEvent(event);
+        return;
+    case Qt::Key_Control:
+        if (!(QApplication::mouseButtons() & Qt::LeftButton))
+            lineEdit()->setCursor(Qt::SizeHorCursor);
+        return;
+    default: QComboBox::keyPressEvent(event);
+    }
+}
+
+void PopupSlider::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control && !m_scrubbing)
+        lineEdit()->setCursor(Qt::IBeamCursor);
+    QComboBox::keyReleaseEvent(event);
+}
+
+bool PopupSlider::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QComboBox::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_scrubbing = false;
+        grabKeyboard();
+        if (QApplication::keyboardModifiers() & Qt::ControlModifier)
+            edit->setCursor(Qt::SizeHorCursor);
+        break;
+    case QEvent::Leave:
+        m_scrubbing = false;
+        releaseKeyboard();
+        edit->setCursor(Qt::IBeamCursor);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
+            m_scrubbing = true;
+            m_scrubStartX = e->x();
+            m_scrubStartValue = m_value;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_scrubbing) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            setValue(int(std::clamp<long long>((long long)m_scrubStartValue + (long long)(e->x() - m_scrubStartX) * singleStep(),
+                                               INT_MIN, INT_MAX)));
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            break;
+        if (m_scrubbing) {
+            setValue(int(std::clamp<long long>((long long)m_scrubStartValue + (long long)(e->x() - m_scrubStartX) * singleStep(),
+                                               INT_MIN, INT_MAX)));
+            if (!(e->modifiers() & Qt::ControlModifier))
+                edit->setCursor(Qt::IBeamCursor);
+            m_scrubbing = false;
+            OnEditingFinished();
+            return true;
+        }
+        if (e->modifiers() & Qt::ControlModifier)
+            edit->setCursor(Qt::SizeHorCursor);
+        break;
+    }
+    default: break;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void PopupSlider::showPopup() {
+    if (m_popup->isVisible())
+        return;
+    const QPoint pos = popupPosition(this, m_popup);
+    emit beginPopup();
+    m_popup->move(pos);
+    m_popup->show();
+    m_popup->Activate();
+    m_slider->setFocus(Qt::OtherFocusReason);
+}
+
+void PopupSlider::hidePopup() {
+    if (!m_resetTimerId && m_popup->signalEmitted())
+        m_resetTimerId = startTimer(50);
+    if (m_popup->isVisible())
+        m_popup->hide();
+}
+
+// ---- PopupSliderDouble ----
+
+PopupSliderDouble::PopupSliderDouble(QWidget* parent) : QComboBox(parent) {
+    m_validator = new QDoubleValidator(this);
+    m_validator->setLocale(QLocale::c());
+    m_validator->setNotation(QDoubleValidator::StandardNotation);
+    buildField(this, m_popup, m_slider, m_validator);
+    m_validator->setRange(0.0, 100.0, 0);
+    connect(m_slider, &QSlider::valueChanged, this, &PopupSliderDouble::OnSliderChanged);
+    connect(m_slider, &GeneralSlider::finalizedValue, this, &PopupSliderDouble::OnSliderFinalized);
+    connect(lineEdit(), &QLineEdit::editingFinished, this, &PopupSliderDouble::OnEditingFinished);
+    connect(m_popup, &QDialog::finished, this, &PopupSliderDouble::StopPopupForm);
+    lineEdit()->setCompleter(nullptr);
+    lineEdit()->installEventFilter(this);
+}
+
+PopupSliderDouble::~PopupSliderDouble() {
+    disconnectChildrenFrom(this);
+    if (m_resetTimerId)
+        killTimer(m_resetTimerId);
+}
+
+void PopupSliderDouble::setRange(double min, double max, int decimals) {
+    decimals = std::clamp(decimals, 0, 12);
+    m_validator->setRange(min, std::max(min, max), decimals);
+}
+
+double PopupSliderDouble::step() const { return std::pow(10.0, -decimals()); }
+
+QString PopupSliderDouble::textOf(double value) const { return QString::number(value, 'f', decimals()); }
+
+int PopupSliderDouble::toSlider(double value) const {
+    const double W1 = double(m_slider->WorkingWidth()) - 1.0;
+    const double range = maximum() - minimum();
+    if (!(range > 0.0) || W1 <= 0.0)
+        return 0;
+    return int((value - minimum()) / (range / W1) + 0.5);
+}
+
+double PopupSliderDouble::fromSlider(int position) const {
+    const double W1 = double(m_slider->WorkingWidth()) - 1.0;
+    if (W1 <= 0.0)
+        return minimum();
+    return std::clamp(double(position) * (maximum() - minimum()) / W1 + minimum(), minimum(), maximum());
+}
+
+void PopupSliderDouble::showText() { setEditText(textOf(m_value)); }
+
+double PopupSliderDouble::textValue(bool* okOut) const {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(lineEdit()->text(), &ok);
+    if (okOut)
+        *okOut = ok && std::isfinite(v);
+    return ok && std::isfinite(v) ? std::clamp(v, minimum(), maximum()) : m_value;
+}
+
+void PopupSliderDouble::setValue(double value) {
+    if (!std::isfinite(value))
+        return;
+    m_value = std::clamp(value, minimum(), maximum());
+    showText();
+    const QSignalBlocker block(m_slider);
+    m_slider->setValue(toSlider(m_value));
+}
+
+void PopupSliderDouble::OnSliderChanged(int position) {
+    m_value = fromSlider(position);
+    {
+        const QSignalBlocker block(this);
+        showText();
+    }
+    emit valueChanged(m_value);
+}
+
+void PopupSliderDouble::OnSliderFinalized(int position) {
+    m_value = fromSlider(position);
+    emit finalizedValue(m_value);
+}
+
+void PopupSliderDouble::OnEditingFinished() {
+    m_value = textValue();
+    {
+        const QSignalBlocker block(m_slider);
+        m_slider->setValue(toSlider(m_value));
+    }
+    emit finalizedValue(m_value);
+}
+
+void PopupSliderDouble::StopPopupForm(int result) {
+    emit endPopup(result == 1);
+    hidePopup();
+}
+
+void PopupSliderDouble::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_resetTimerId) {
+        m_popup->ResetSignalEmitted();
+        killTimer(m_resetTimerId);
+        m_resetTimerId = 0;
+        return;
+    }
+    QComboBox::timerEvent(event);
+}
+
+void PopupSliderDouble::focusOutEvent(QFocusEvent* event) {
+    if (lineEdit()->text().isEmpty())
+        showText();
+    QComboBox::focusOutEvent(event);
+}
+
+void PopupSliderDouble::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onArrow(this, event->pos())) {
+        if (m_popup->isVisible()) {
+            hidePopup();
+            return;
+        }
+        if (m_popup->signalEmitted())
+            return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
+void PopupSliderDouble::wheelEvent(QWheelEvent* event) {
+    const int delta = wheelDelta(event);
+    if (delta == 0) {
+        QComboBox::wheelEvent(event);
+        return;
+    }
+    setValue(m_value + wheelSteps(delta) * step());
+    event->accept();
+}
+
+void PopupSliderDouble::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setValue(m_value + step());
+        QComboBox::keyPressEvent(event);
+        return;
+    case Qt::Key_Down:
+        setValue(m_value - step());
+        QComboBox::keyPressEvent(event);
+        return;
+    case Qt::Key_Control:
+        if (!(QApplication::mouseButtons() & Qt::LeftButton))
+            lineEdit()->setCursor(Qt::SizeHorCursor);
+        return;
+    default: QComboBox::keyPressEvent(event);
+    }
+}
+
+void PopupSliderDouble::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control && !m_scrubbing)
+        lineEdit()->setCursor(Qt::IBeamCursor);
+    QComboBox::keyReleaseEvent(event);
+}
+
+bool PopupSliderDouble::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QComboBox::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_scrubbing = false;
+        grabKeyboard();
+        if (QApplication::keyboardModifiers() & Qt::ControlModifier)
+            edit->setCursor(Qt::SizeHorCursor);
+        break;
+    case QEvent::Leave:
+        m_scrubbing = false;
+        releaseKeyboard();
+        edit->setCursor(Qt::IBeamCursor);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
+            m_scrubbing = true;
+            m_scrubStartX = e->x();
+            m_scrubStartValue = m_value;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_scrubbing) {
+            setValue(m_scrubStartValue + (static_cast<QMouseEvent*>(event)->x() - m_scrubStartX) * step());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            break;
+        if (m_scrubbing) {
+            setValue(m_scrubStartValue + (e->x() - m_scrubStartX) * step());
+            if (!(e->modifiers() & Qt::ControlModifier))
+                edit->setCursor(Qt::IBeamCursor);
+            m_scrubbing = false;
+            OnEditingFinished();
+            return true;
+        }
+        if (e->modifiers() & Qt::ControlModifier)
+            edit->setCursor(Qt::SizeHorCursor);
+        break;
+    }
+    default: break;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void PopupSliderDouble::showPopup() {
+    if (m_popup->isVisible())
+        return;
+    const QPoint pos = popupPosition(this, m_popup);
+    emit beginPopup();
+    m_popup->move(pos);
+    m_popup->show();
+    m_popup->Activate();
+    m_slider->setFocus(Qt::OtherFocusReason);
+}
+
+void PopupSliderDouble::hidePopup() {
+    if (!m_resetTimerId && m_popup->signalEmitted())
+        m_resetTimerId = startTimer(50);
+    if (m_popup->isVisible())
+        m_popup->hide();
+}
+
+}  // namespace Nemro::GUI

@@ -1,0 +1,59 @@
+// The few services of the program's style that the widget kit asks for, gathered in one place:
+// skin colours with their defaults, the style flag, state icons by prefix, the shape property,
+// exemption from interface rescaling and a forced update. They work without the style; when the
+// style library offers them, these functions forward to it.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRgb>
+#include <QString>
+
+class QAbstractButton;
+class QObject;
+class QWidget;
+
+namespace Nemro::GUI {
+
+// Skin colour ids the widget kit asks for.
+enum class SkinColor : int {
+    ColorPalette1 = 15,
+    ColorPalette2 = 16,
+    ColorPaletteDelimiter = 17,
+    ColorPaletteInnerFrame = 18,
+    ColorPaletteGradient0 = 19,
+    ColorPaletteGradient1 = 20,
+    ColorPaletteGradient2 = 21,
+    ColorButton1 = 26,
+    TabLineHighlight = 43,
+    RollupHeaderColor = 44,
+};
+
+// Whether the program's own skinning style is in use (set from the start, never cleared).
+bool usingNemroStyle();
+// The skin colour of the running style, or `fallback` when the style has none.
+QColor skinColor(SkinColor id, const QColor& fallback);
+// The style's state-aware icon for an image prefix; empty without the style's images.
+QIcon styleIconByPrefix(const QString& prefix);
+// Sets the dynamic property "nemroShape" by which the style draws a widget.
+void setNemroShape(QWidget* widget, const char* shape);
+// A button's state icon for the prefix and its shape in one call.
+void setStyleIcon(QAbstractButton* button, const char* prefix, const char* shape);
+// Marks an object (and with `children` its children) so that interface rescaling skips it.
+void setIgnoreScaling(QObject* object, bool ignore, bool children);
+// Mode 1 keeps a disabled widget's normal look ("FakeDisabled" property, disabled colours equal
+// to the active ones); mode -1 undoes it; other modes do nothing.
+void setFakeDisabledSeam(QWidget* widget, int mode);
+// Re-polishes a widget and its children and updates their geometry.
+void forceUpdateWidget(QWidget* widget);
+
+// Converts opaque 32-bit RGB pixels (taken in the default RGB profile) in place for the display
+// profile of the screen that shows `widget`; nothing changes when both profiles are the same.
+// Alpha of the results is 255.
+void convertForDisplay(QRgb* pixels, int count, const QWidget* widget);
+// One colour as it must appear on the widget's screen: opaque.
+QColor displayColor(const QColor& colour, const QWidget* widget);
+// The grey a disabled colour widget shows: (5 blue + 16 green + 11 red) / 32, alpha kept.
+QColor disabledGrey(const QColor& colour);
+
+}  // namespace Nemro::GUI
