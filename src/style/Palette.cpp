@@ -93,42 +93,41 @@ QString paletteRoleName(QPalette::ColorRole role)
     return QString();
 }
 
-XmlPaletteReader::XmlPaletteReader(QIODevice* device) : QXmlStreamReader(device) {}
+namespace {
 
-QPalette XmlPaletteReader::readStdPalette(const QPalette& base)
+// Reads every <color> entry of a palette document into a copy of `base`; a broken
+// document gives `base` back unchanged, a document of another type throws.
+template <typename PaletteT>
+PaletteT readPaletteDocument(XmlPaletteReader& reader, const PaletteT& base)
 {
-    QPalette result = base;
-    while (!atEnd()) {
-        const TokenType token = readNext();
-        if (token == StartElement && name() == QLatin1String("color")) {
-            readColor(result);
-        } else if (token == DTD && dtdName() != QLatin1String("palette")) {
+    PaletteT result = base;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("color")) {
+            reader.readColor(result);
+        } else if (token == QXmlStreamReader::DTD && reader.dtdName() != QLatin1String("palette")) {
             throw std::runtime_error("Type of document is not a palette");
-        } else if (token == Invalid) {
+        } else if (token == QXmlStreamReader::Invalid) {
             return base;
         }
     }
-    if (hasError())
+    if (reader.hasError())
         return base;
     return result;
 }
 
+}  // namespace
+
+XmlPaletteReader::XmlPaletteReader(QIODevice* device) : QXmlStreamReader(device) {}
+
+QPalette XmlPaletteReader::readStdPalette(const QPalette& base)
+{
+    return readPaletteDocument(*this, base);
+}
+
 ExtendedPalette XmlPaletteReader::readExtPalette(ExtendedPalette base)
 {
-    ExtendedPalette result = base;
-    while (!atEnd()) {
-        const TokenType token = readNext();
-        if (token == StartElement && name() == QLatin1String("color")) {
-            readColor(result);
-        } else if (token == DTD && dtdName() != QLatin1String("palette")) {
-            throw std::runtime_error("Type of document is not a palette");
-        } else if (token == Invalid) {
-            return base;
-        }
-    }
-    if (hasError())
-        return base;
-    return result;
+    return readPaletteDocument(*this, std::move(base));
 }
 
 void XmlPaletteReader::readColor(QPalette& palette)
