@@ -12,19 +12,12 @@
 #include "style/NemroStyle.h"
 #include "style/Palette.h"
 #include "style/StyleCommon.h"
+#include "style/StyleDrawing.h"
 #include "style/StyleManager.h"
 
 namespace Nemro::Style {
 
 namespace {
-
-template <class T>
-const T* typed(const QStyleOption* option, int type, int version = 1)
-{
-    if (!option || option->type != type || option->version < version)
-        return nullptr;
-    return static_cast<const T*>(option);
-}
 
 void line(QPainter* p, int x1, int y1, int x2, int y2)
 {

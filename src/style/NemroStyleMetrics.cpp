@@ -13,6 +13,7 @@
 
 #include "style/NemroStyle.h"
 #include "style/StyleCommon.h"
+#include "style/StyleDrawing.h"
 #include "style/StyleManager.h"
 
 namespace Nemro::Style {
@@ -49,14 +50,6 @@ const QStyleOptionSlider* sliderOption(const QStyleOption* option)
     if (!option || option->type != QStyleOption::SO_Slider || option->version < 1)
         return nullptr;
     return static_cast<const QStyleOptionSlider*>(option);
-}
-
-template <class T>
-const T* typed(const QStyleOption* option, int type, int version = 1)
-{
-    if (!option || option->type != type || option->version < version)
-        return nullptr;
-    return static_cast<const T*>(option);
 }
 
 }  // namespace
