@@ -116,6 +116,23 @@ PaletteT readPaletteDocument(XmlPaletteReader& reader, const PaletteT& base)
     return result;
 }
 
+// A palette document whose <color> entries `writeColors` writes.
+template <typename WriteColors>
+QByteArray writePaletteDocument(WriteColors writeColors)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeDTD(QStringLiteral("<!DOCTYPE palette>"));
+    w.writeStartElement(QStringLiteral("palette"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    writeColors(w);
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
 }  // namespace
 
 XmlPaletteReader::XmlPaletteReader(QIODevice* device) : QXmlStreamReader(device) {}
@@ -177,47 +194,31 @@ void XmlPaletteReader::readColor(ExtendedPalette& palette)
 
 QByteArray writeStdPalette(const QPalette& palette)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeDTD(QStringLiteral("<!DOCTYPE palette>"));
-    w.writeStartElement(QStringLiteral("palette"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    for (const RoleName& r : kRoles) {
-        w.writeStartElement(QStringLiteral("color"));
-        w.writeAttribute(QStringLiteral("name"), QString::fromLatin1(r.name));
-        w.writeAttribute(QStringLiteral("active"),
-                         componentsText(palette.color(QPalette::Active, r.role), false));
-        w.writeAttribute(QStringLiteral("inactive"),
-                         componentsText(palette.color(QPalette::Inactive, r.role), false));
-        w.writeAttribute(QStringLiteral("disabled"),
-                         componentsText(palette.color(QPalette::Disabled, r.role), false));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    return writePaletteDocument([&](QXmlStreamWriter& w) {
+        for (const RoleName& r : kRoles) {
+            w.writeStartElement(QStringLiteral("color"));
+            w.writeAttribute(QStringLiteral("name"), QString::fromLatin1(r.name));
+            w.writeAttribute(QStringLiteral("active"),
+                             componentsText(palette.color(QPalette::Active, r.role), false));
+            w.writeAttribute(QStringLiteral("inactive"),
+                             componentsText(palette.color(QPalette::Inactive, r.role), false));
+            w.writeAttribute(QStringLiteral("disabled"),
+                             componentsText(palette.color(QPalette::Disabled, r.role), false));
+            w.writeEndElement();
+        }
+    });
 }
 
 QByteArray writeExtPalette(const ExtendedPalette& palette)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeDTD(QStringLiteral("<!DOCTYPE palette>"));
-    w.writeStartElement(QStringLiteral("palette"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    for (auto it = palette.colors().constBegin(); it != palette.colors().constEnd(); ++it) {
-        w.writeStartElement(QStringLiteral("color"));
-        w.writeAttribute(QStringLiteral("name"), Skin::name(it.key()));
-        w.writeAttribute(QStringLiteral("active"), componentsText(QColor::fromRgba(*it), true));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    return writePaletteDocument([&](QXmlStreamWriter& w) {
+        for (auto it = palette.colors().constBegin(); it != palette.colors().constEnd(); ++it) {
+            w.writeStartElement(QStringLiteral("color"));
+            w.writeAttribute(QStringLiteral("name"), Skin::name(it.key()));
+            w.writeAttribute(QStringLiteral("active"), componentsText(QColor::fromRgba(*it), true));
+            w.writeEndElement();
+        }
+    });
 }
 
 DarkStyle::DarkStyle()
