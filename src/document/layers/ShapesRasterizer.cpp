@@ -12,6 +12,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/CombinerFunction.h"
 #include "document/layers/PaintStorage.h"
+#include "document/layers/RasterLayerSupport.h"
 #include "document/layers/ShapesLayer.h"
 
 namespace Nemro::Document {
@@ -24,20 +25,9 @@ using Detail::tRegion;
 
 namespace {
 
-int roundHalfAway(double v)
-{
-    return int(v < 0 ? v - 0.5 : v + 0.5);
-}
-
-RectT<int> roundedRect(const RectT<double>& r)
-{
-    return RectT<int>(roundHalfAway(r.left), roundHalfAway(r.top), roundHalfAway(r.right), roundHalfAway(r.bottom));
-}
-
-int roundUp64(int v)
-{
-    return int((int64_t(v) + 63) / 64 * 64);
-}
+using RasterSupport::roundHalfAway;
+using RasterSupport::roundedRect;
+using RasterSupport::roundUp64;
 
 // The alpha bytes of a rectangle of the storage image, packed.
 std::vector<uint8_t> alphaBytes(const QImage& image, int width, int height)

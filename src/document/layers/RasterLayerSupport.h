@@ -1,0 +1,56 @@
+// Small pieces shared by the layers that render their own raster (shapes, text, artistic):
+// pixel rounding, the holder assignment that invalidates the opacity bounds and the opacity
+// bounds taken from the holder's plane.
+#pragma once
+
+#include <cstdint>
+
+#include "document/layers/Layer.h"
+
+namespace Nemro::Document::RasterSupport {
+
+// Nearest integer, halves away from zero.
+inline int roundHalfAway(double v)
+{
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+inline Detail::RectT<int> roundedRect(const Detail::RectT<double>& r)
+{
+    return Detail::RectT<int>(roundHalfAway(r.left), roundHalfAway(r.top), roundHalfAway(r.right),
+                              roundHalfAway(r.bottom));
+}
+
+// The next multiple of 64 at or above v (v >= 0).
+inline int roundUp64(int v)
+{
+    return int((int64_t(v) + 63) / 64 * 64);
+}
+
+// A new holder: the layer's opacity bounds are out of date.
+template <class HolderPtr>
+void assignHolder(const Layer& layer, HolderPtr& slot, const HolderPtr& holder)
+{
+    slot = holder;
+    layer.SetDirtyOpacityBounds();
+}
+
+// Write access to the holder: the caller may change the plane, so the bounds are out of date.
+template <class HolderPtr>
+HolderPtr& writableHolder(const Layer& layer, HolderPtr& slot)
+{
+    layer.SetDirtyOpacityBounds();
+    return slot;
+}
+
+// Opacity bounds from the alpha of `plane`; none without a plane or with an empty one.
+inline void opacityBoundsOfPlane(const Layer& layer, const DataStorage::PixelPlane* plane,
+                                 const Detail::RectT<int>* changed)
+{
+    if (plane && plane->width() > 0 && plane->height() > 0)
+        layer.DoOpacityBounds(plane->channelReadOnly(DataStorage::Alpha), changed);
+    else
+        layer.DoOpacityBounds(nullptr, changed);
+}
+
+}  // namespace Nemro::Document::RasterSupport
