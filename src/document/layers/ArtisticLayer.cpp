@@ -378,10 +378,7 @@ void ArtisticLayer::InitValidation(const DocumentFrame* document) const
     const RectT<int> B = OpacityBounds();
     const PointT<int> lt = B.isEmpty() ? PointT<int>(0, 0) : B.topLeft();
     const RectT<int> K = B.isEmpty() ? plane.bounds() : B;
-    RectT<int64_t> D;
-    if (!K.isEmpty())
-        D = RectT<int64_t>(int64_t(K.left) + Offset().x, int64_t(K.top) + Offset().y, int64_t(K.right) + Offset().x,
-                           int64_t(K.bottom) + Offset().y);
+    const RectT<int64_t> D = RasterSupport::documentRect64(K, Offset());
     sPlacement p;
     if (!Reframe(D, document->Size(), false, p)) return;
     const bool frameChanged = p.size != plane.size() || p.offset != Offset() || p.shift != lt;

@@ -3,6 +3,7 @@
 // bounds taken from the holder's plane.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "document/layers/Layer.h"
@@ -25,6 +26,30 @@ inline Detail::RectT<int> roundedRect(const Detail::RectT<double>& r)
 inline int roundUp64(int v)
 {
     return int((int64_t(v) + 63) / 64 * 64);
+}
+
+// Exact bounding box of the four corners of `r` mapped by `m`.
+inline Detail::RectT<double> mappedCornersBox(const Detail::RectT<int>& r, const tAffineTransform<double>& m)
+{
+    using P = Detail::PointT<double>;
+    const P first = m.map(P(r.left, r.top));
+    double x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
+    for (const P c : {P(r.right, r.top), P(r.right, r.bottom), P(r.left, r.bottom)}) {
+        const P q = m.map(c);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return Detail::RectT<double>(x0, y0, x1, y1);
+}
+
+// `r` moved by `offset`, in 64-bit document coordinates; an empty `r` gives an empty rectangle.
+inline Detail::RectT<int64_t> documentRect64(const Detail::RectT<int>& r, const Detail::PointT<int>& offset)
+{
+    if (r.isEmpty()) return Detail::RectT<int64_t>();
+    return Detail::RectT<int64_t>(int64_t(r.left) + offset.x, int64_t(r.top) + offset.y, int64_t(r.right) + offset.x,
+                                  int64_t(r.bottom) + offset.y);
 }
 
 // A new holder: the layer's opacity bounds are out of date.

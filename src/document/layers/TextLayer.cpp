@@ -262,20 +262,11 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
             if (mapped) {
                 double x0 = tile.left, y0 = tile.top, x1 = tile.right, y1 = tile.bottom;
                 if (!plain) {
-                    bool first = true;
-                    for (const PointT<double> c : {PointT<double>(tile.left, tile.top), PointT<double>(tile.right, tile.top),
-                                                   PointT<double>(tile.right, tile.bottom), PointT<double>(tile.left, tile.bottom)}) {
-                        const PointT<double> q = X.inverse.map(c);
-                        if (first) {
-                            x0 = x1 = q.x;
-                            y0 = y1 = q.y;
-                            first = false;
-                        }
-                        x0 = std::min(x0, q.x);
-                        x1 = std::max(x1, q.x);
-                        y0 = std::min(y0, q.y);
-                        y1 = std::max(y1, q.y);
-                    }
+                    const RectT<double> pre = RasterSupport::mappedCornersBox(tile, X.inverse);
+                    x0 = pre.left;
+                    y0 = pre.top;
+                    x1 = pre.right;
+                    y1 = pre.bottom;
                 }
                 if (x0 < x1 && y0 < y1) {
                     x0 = std::max(x0, 0.0);
