@@ -504,15 +504,8 @@ QStyle::SubControl NemroStyle::hitTestComplexControl(ComplexControl control,
         }
         return SC_None;
     }
-    if (control == CC_Slider && typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider)) {
-        const QRect handle = subControlRect(control, option, SC_SliderHandle, widget);
-        if (handle.isValid() && handle.contains(point))
-            return SC_SliderHandle;
-        const QRect groove = subControlRect(control, option, SC_SliderGroove, widget);
-        if (groove.isValid() && groove.contains(point))
-            return SC_SliderGroove;
-        return SC_None;
-    }
+    if (control == CC_Slider && typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider))
+        return sliderHitTest(this, option, point, widget);
     return QProxyStyle::hitTestComplexControl(control, option, point, widget);
 }
 

@@ -354,16 +354,7 @@ QSize NemroStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         const QStyleOptionSlider* slider = sliderOption(option);
         if (!slider)
             return base();
-        const QSize b = base();
-        int thickness = pixelMetric(PM_SliderThickness, option, widget);
-        const int offset = pixelMetric(PM_SliderTickmarkOffset, option, widget);
-        if (slider->tickPosition & QSlider::TicksAbove)
-            thickness += offset;
-        if (slider->tickPosition & QSlider::TicksBelow)
-            thickness += offset;
-        if (slider->orientation == Qt::Horizontal)
-            return QSize(b.width(), thickness);
-        return QSize(thickness, b.height());
+        return sliderSizeFromContents(this, slider, base(), widget);
     }
     case CT_ScrollBar: {
         const QStyleOptionSlider* slider = sliderOption(option);

@@ -1,10 +1,13 @@
 // Helpers of the style's drawing code: checked option casts, the frame colours derived from
-// a palette and the turn of a vertical progress bar into a horizontal one.
+// a palette, the turn of a vertical progress bar into a horizontal one, and the slider size
+// and hit test shared by the styles.
 #pragma once
 
 #include <QColor>
 #include <QPainter>
 #include <QRect>
+#include <QSlider>
+#include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -52,6 +55,35 @@ inline void turnBarHorizontal(QPainter* painter, QRect& rect, bool clockwise)
         painter->rotate(-90);
     }
     rect.setSize(QSize(rect.height(), rect.width()));
+}
+
+// A slider's size from its contents: the slider thickness, grown by the tick offset for each
+// side with tick marks, across the contents' length.
+inline QSize sliderSizeFromContents(const QStyle* style, const QStyleOptionSlider* slider, const QSize& contents,
+                                    const QWidget* widget)
+{
+    int thickness = style->pixelMetric(QStyle::PM_SliderThickness, slider, widget);
+    const int offset = style->pixelMetric(QStyle::PM_SliderTickmarkOffset, slider, widget);
+    if (slider->tickPosition & QSlider::TicksAbove)
+        thickness += offset;
+    if (slider->tickPosition & QSlider::TicksBelow)
+        thickness += offset;
+    if (slider->orientation == Qt::Horizontal)
+        return QSize(contents.width(), thickness);
+    return QSize(thickness, contents.height());
+}
+
+// The part of a slider under `point`: its handle, else its groove, else none.
+inline QStyle::SubControl sliderHitTest(const QStyle* style, const QStyleOptionComplex* option, const QPoint& point,
+                                        const QWidget* widget)
+{
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, option, QStyle::SC_SliderHandle, widget);
+    if (handle.isValid() && handle.contains(point))
+        return QStyle::SC_SliderHandle;
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, option, QStyle::SC_SliderGroove, widget);
+    if (groove.isValid() && groove.contains(point))
+        return QStyle::SC_SliderGroove;
+    return QStyle::SC_None;
 }
 
 }  // namespace Nemro::Style
