@@ -28,9 +28,7 @@ QSize imageSize(const QString& path)
 
 const QStyleOptionSlider* sliderOption(const QStyleOption* option)
 {
-    if (!option || option->type != QStyleOption::SO_Slider || option->version < 1)
-        return nullptr;
-    return static_cast<const QStyleOptionSlider*>(option);
+    return typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider);
 }
 
 }  // namespace

@@ -19,11 +19,6 @@ namespace Nemro::Style {
 
 namespace {
 
-void line(QPainter* p, int x1, int y1, int x2, int y2)
-{
-    p->drawLine(x1, y1, x2, y2);
-}
-
 bool programShape(const QString& shape)
 {
     return shape == QLatin1String(nemroShapeNone) || shape == QLatin1String(nemroShapeTool) ||

@@ -39,17 +39,6 @@ Derived deriveColors(const QStyleOption* option, const QWidget* widget)
     return d;
 }
 
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
-
-void line(QPainter* p, int x1, int y1, int x2, int y2)
-{
-    p->drawLine(x1, y1, x2, y2);
-}
-
 }  // namespace
 
 void NemroStyle::drawControl(ControlElement element, const QStyleOption* option,

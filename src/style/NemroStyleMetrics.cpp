@@ -20,12 +20,6 @@ namespace Nemro::Style {
 
 namespace {
 
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
-
 bool isRounded(QTabBar::Shape shape)
 {
     return shape == QTabBar::RoundedNorth || shape == QTabBar::RoundedSouth ||
@@ -40,16 +34,12 @@ bool isVerticalTab(QTabBar::Shape shape)
 
 const QStyleOptionTab* tabOption(const QStyleOption* option, int version = 1)
 {
-    if (!option || option->type != QStyleOption::SO_Tab || option->version < version)
-        return nullptr;
-    return static_cast<const QStyleOptionTab*>(option);
+    return typed<QStyleOptionTab>(option, QStyleOption::SO_Tab, version);
 }
 
 const QStyleOptionSlider* sliderOption(const QStyleOption* option)
 {
-    if (!option || option->type != QStyleOption::SO_Slider || option->version < 1)
-        return nullptr;
-    return static_cast<const QStyleOptionSlider*>(option);
+    return typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider);
 }
 
 }  // namespace

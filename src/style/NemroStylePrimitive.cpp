@@ -37,11 +37,6 @@ void outline(QPainter* p, const QRect& r)
     p->drawRect(r);
 }
 
-void line(QPainter* p, int x1, int y1, int x2, int y2)
-{
-    p->drawLine(x1, y1, x2, y2);
-}
-
 QImage loadGripImage(const char* name)
 {
     QByteArray data;

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QWidget>
 
 #include "style/StyleCommon.h"
@@ -22,6 +23,18 @@ const T* typed(const QStyleOption* option, int type, int version = 1)
     if (!option || option->type != type || option->version < version)
         return nullptr;
     return static_cast<const T*>(option);
+}
+
+inline bool isTriangular(QTabBar::Shape shape)
+{
+    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth ||
+           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
+}
+
+// drawLine on integer end points.
+inline void line(QPainter* p, int x1, int y1, int x2, int y2)
+{
+    p->drawLine(x1, y1, x2, y2);
 }
 
 // The frame border (the window colour darkened) and the corner colour between the border and
