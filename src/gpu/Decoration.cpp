@@ -6,6 +6,7 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "gpu/ClipperItem.h"
 #include "gpu/FastViewport.h"
+#include "gpu/ItemBounds.h"
 #include "gpu/SelectionDI.h"
 
 namespace Nemro::GPU {
@@ -682,11 +683,7 @@ void Decoration::ClipperDestroyed(QObject* obj)
 
 void Decoration::CalcLocalBounds()
 {
-    m_local = RectT<double>();
-    for (const auto& s : m_shapes) {
-        const RectT<double> b = s->Bounds();
-        if (!b.isEmpty()) m_local |= b;
-    }
+    m_local = UnionOfShapeBounds(m_shapes);
     m_flags |= BoundsStale;
 }
 
@@ -694,23 +691,7 @@ RectT<double> Decoration::ScreenBounds()
 {
     if (m_flags & BoundsStale) {
         m_flags &= ~unsigned(BoundsStale);
-        if (m_local.isEmpty()) {
-            m_screen = RectT<double>();
-        } else {
-            const PointT<double> c[4] = {{m_local.left, m_local.top},
-                                         {m_local.right, m_local.top},
-                                         {m_local.right, m_local.bottom},
-                                         {m_local.left, m_local.bottom}};
-            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-            for (const auto& p : c) {
-                const PointT<double> m = m_transform.map(p);
-                x0 = std::min(x0, m.x);
-                y0 = std::min(y0, m.y);
-                x1 = std::max(x1, m.x);
-                y1 = std::max(y1, m.y);
-            }
-            m_screen = RectT<double>(x0, y0, x1, y1);
-        }
+        m_screen = ScreenBoxOf(m_local, m_transform);
     }
     return m_screen;
 }

@@ -10,6 +10,51 @@ namespace Nemro::GPU {
 namespace {
 constexpr float kBias = -0.033f;
 using PrivateTEC::tState;
+
+// Translucent drawing over what is there: source-alpha blending with the alpha test on.
+void beginAlphaBlend()
+{
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void endAlphaBlend()
+{
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_ALPHA_TEST);
+}
+
+// A plain-colour overlay: nothing for a fully transparent colour; blended when the colour
+// is translucent (or always, when asked); the current colour is white again afterwards.
+template <typename Draw>
+void colourPass(const QColor& colour, bool alwaysBlend, Draw draw)
+{
+    const float a = float(std::clamp(colour.alphaF(), 0.0, 1.0));
+    if (a < 1e-5f) return;
+    glColor4f(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), a);
+    const bool blend = alwaysBlend || a < 1.0f;
+    if (blend) beginAlphaBlend();
+    draw();
+    if (blend) endAlphaBlend();
+    glColor4f(1, 1, 1, 1);
+}
+
+// Contrast drawing with blending on: with squared blending the destination is squared
+// repeatedly first (dark gets darker, light stays light), then it is inverted.
+template <typename Draw>
+void contrastBlend(bool blendSquare, Draw draw)
+{
+    if (blendSquare) {
+        glBlendFunc(GL_DST_COLOR, GL_ONE);
+        draw();
+        glBlendFunc(GL_ZERO, GL_DST_COLOR);
+        for (int i = 0; i < 8; ++i) draw();
+    }
+    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
+    draw();
+}
 }  // namespace
 
 bool FastViewport::hasBlendSquare() const
@@ -88,9 +133,7 @@ bool FastViewport::Draw_Protected_Beg(float opacity)
 {
     if (opacity < 1e-5f) return false;
     opacity = std::min(opacity, 1.0f);
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginAlphaBlend();
     activeUnit(0);
     glEnable(GL_TEXTURE_2D);
     m_protect.texture.Bind(Context(), 0);
@@ -119,18 +162,14 @@ void FastViewport::Draw_Protected_End()
 {
     resetUnit(1);
     resetUnit(0);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glDisable(GL_ALPHA_TEST);
+    endAlphaBlend();
 }
 
 bool FastViewport::Draw_Overlay_Beg(float opacity, eTexFormat format)
 {
     if (opacity < 1e-5f) return false;
     opacity = std::min(opacity, 1.0f);
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginAlphaBlend();
     activeUnit(0);
     glEnable(GL_TEXTURE_2D);
     combine(false, GL_REPLACE, GL_TEXTURE, GL_SRC_COLOR);
@@ -154,9 +193,7 @@ void FastViewport::Draw_Overlay(const PointT<float>* quad, PointT<float>& origin
 void FastViewport::Draw_Overlay_End()
 {
     resetUnit(0);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glDisable(GL_ALPHA_TEST);
+    endAlphaBlend();
 }
 
 bool FastViewport::Draw_Direct_Beg()
@@ -216,9 +253,7 @@ void FastViewport::Draw_Direct3Map_End()
 bool FastViewport::Draw_Mask_Beg(bool inverted)
 {
     const float a = float(std::clamp(m_maskColor.alphaF(), 0.0, 1.0));
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginAlphaBlend();
     activeUnit(0);
     glEnable(GL_TEXTURE_2D);
     const GLenum weight = inverted ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA;
@@ -249,9 +284,7 @@ void FastViewport::Draw_Mask_End()
 {
     if (m_maskColor.alphaF() < 1e-5) resetUnit(1);
     resetUnit(0);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glDisable(GL_ALPHA_TEST);
+    endAlphaBlend();
 }
 
 bool FastViewport::Draw_Contrast_Beg()
@@ -269,14 +302,7 @@ void FastViewport::Draw_Contrast(const PointT<float>* quad, PointT<float>& origi
 {
     if (tile.MonotoneCode() < 0) return;
     tile.Bind(Context(), 0);
-    if (hasBlendSquare()) {
-        glBlendFunc(GL_DST_COLOR, GL_ONE);
-        texQuad(quad, used, tile, false, origin, 0);
-        glBlendFunc(GL_ZERO, GL_DST_COLOR);
-        for (int i = 0; i < 8; ++i) texQuad(quad, used, tile, false, origin, 0);
-    }
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
-    texQuad(quad, used, tile, false, origin, 0);
+    contrastBlend(hasBlendSquare(), [&] { texQuad(quad, used, tile, false, origin, 0); });
 }
 void FastViewport::Draw_Contrast_End()
 {
@@ -296,33 +322,20 @@ void FastViewport::lineVertices(const PointT<float>* points, unsigned long count
 void FastViewport::Draw_LineOverlay(const PointT<float>* points, unsigned long count, bool strip, QColor colour,
                                     DataView::LineStyle style, float width)
 {
-    const float a = float(std::clamp(colour.alphaF(), 0.0, 1.0));
-    if (a < 1e-5f) return;
-    glColor4f(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), a);
-    const bool blend = a < 1.0f;
-    if (blend) {
-        glEnable(GL_ALPHA_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    const unsigned pattern = style & 0xFFFFu;
-    if (pattern != 0) {
-        if (pattern != 0xFFFFu) {
-            const int factor = int((style >> 16) & 0xFFu);
-            glEnable(GL_LINE_STIPPLE);
-            glLineStipple(factor ? factor : 1, GLushort(pattern));
+    colourPass(colour, false, [&] {
+        const unsigned pattern = style & 0xFFFFu;
+        if (pattern != 0) {
+            if (pattern != 0xFFFFu) {
+                const int factor = int((style >> 16) & 0xFFu);
+                glEnable(GL_LINE_STIPPLE);
+                glLineStipple(factor ? factor : 1, GLushort(pattern));
+            }
+            glLineWidth(width);
+            lineVertices(points, count, strip);
+            glLineWidth(1);
+            glDisable(GL_LINE_STIPPLE);
         }
-        glLineWidth(width);
-        lineVertices(points, count, strip);
-        glLineWidth(1);
-        glDisable(GL_LINE_STIPPLE);
-    }
-    if (blend) {
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        glDisable(GL_ALPHA_TEST);
-    }
-    glColor4f(1, 1, 1, 1);
+    });
 }
 
 void FastViewport::Draw_LineContrast(const PointT<float>* points, unsigned long count, bool strip,
@@ -338,14 +351,7 @@ void FastViewport::Draw_LineContrast(const PointT<float>* points, unsigned long 
     }
     glLineWidth(width);
     glEnable(GL_BLEND);
-    if (hasBlendSquare()) {
-        glBlendFunc(GL_DST_COLOR, GL_ONE);
-        lineVertices(points, count, strip);
-        glBlendFunc(GL_ZERO, GL_DST_COLOR);
-        for (int i = 0; i < 8; ++i) lineVertices(points, count, strip);
-    }
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
-    lineVertices(points, count, strip);
+    contrastBlend(hasBlendSquare(), [&] { lineVertices(points, count, strip); });
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
     glLineWidth(1);
@@ -383,24 +389,11 @@ void FastViewport::Draw_LineAnts(const PointT<float>* points, unsigned long coun
 
 void FastViewport::Draw_DotsOverlay(const PointT<float>* points, unsigned long count, QColor colour, float)
 {
-    const float a = float(std::clamp(colour.alphaF(), 0.0, 1.0));
-    if (a < 1e-5f) return;
-    glColor4f(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), a);
-    const bool blend = a < 1.0f;
-    if (blend) {
-        glEnable(GL_ALPHA_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glBegin(GL_POINTS);
-    for (unsigned long i = 0; i < count; ++i) glVertex2f(points[i].x + 0.375f, points[i].y + 0.375f);
-    glEnd();
-    if (blend) {
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        glDisable(GL_ALPHA_TEST);
-    }
-    glColor4f(1, 1, 1, 1);
+    colourPass(colour, false, [&] {
+        glBegin(GL_POINTS);
+        for (unsigned long i = 0; i < count; ++i) glVertex2f(points[i].x + 0.375f, points[i].y + 0.375f);
+        glEnd();
+    });
 }
 
 void FastViewport::Draw_DotsContrast(const PointT<float>* points, unsigned long count, float)
@@ -412,57 +405,29 @@ void FastViewport::Draw_DotsContrast(const PointT<float>* points, unsigned long 
         for (unsigned long i = 0; i < count; ++i) glVertex2f(points[i].x + 0.375f, points[i].y + 0.375f);
         glEnd();
     };
-    if (hasBlendSquare()) {
-        glBlendFunc(GL_DST_COLOR, GL_ONE);
-        dots();
-        glBlendFunc(GL_ZERO, GL_DST_COLOR);
-        for (int i = 0; i < 8; ++i) dots();
-    }
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
-    dots();
+    contrastBlend(hasBlendSquare(), dots);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
 }
 
 void FastViewport::Draw_RectOverlay(const PointT<float>* c, QColor colour)
 {
-    const float a = float(std::clamp(colour.alphaF(), 0.0, 1.0));
-    if (a < 1e-5f) return;
-    glColor4f(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), a);
-    const bool blend = a < 1.0f;
-    if (blend) {
-        glEnable(GL_ALPHA_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glBegin(GL_TRIANGLE_STRIP);
-    for (int k : {0, 1, 3, 2}) glVertex3f(c[k].x, c[k].y, m_clipDepth);
-    glEnd();
-    if (blend) {
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        glDisable(GL_ALPHA_TEST);
-    }
-    glColor4f(1, 1, 1, 1);
+    colourPass(colour, false, [&] {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int k : {0, 1, 3, 2}) glVertex3f(c[k].x, c[k].y, m_clipDepth);
+        glEnd();
+    });
 }
 
 void FastViewport::Draw_PieOverlay(const PointT<float>& centre, const PointT<float>* rim, unsigned long count,
                                    QColor colour)
 {
-    const float a = float(std::clamp(colour.alphaF(), 0.0, 1.0));
-    if (a < 1e-5f) return;
-    glColor4f(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), a);
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBegin(GL_TRIANGLE_FAN);
-    glVertex3f(centre.x, centre.y, m_clipDepth);
-    for (unsigned long i = 0; i < count; ++i) glVertex3f(rim[i].x, rim[i].y, m_clipDepth);
-    glEnd();
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glDisable(GL_ALPHA_TEST);
-    glColor4f(1, 1, 1, 1);
+    colourPass(colour, true, [&] {
+        glBegin(GL_TRIANGLE_FAN);
+        glVertex3f(centre.x, centre.y, m_clipDepth);
+        for (unsigned long i = 0; i < count; ++i) glVertex3f(rim[i].x, rim[i].y, m_clipDepth);
+        glEnd();
+    });
 }
 
 void FastViewport::Draw_Clipper_Beg(bool clear, float depth)

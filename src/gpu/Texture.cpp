@@ -441,35 +441,36 @@ void cTexture2D::Bind(OGL::cContext*, int) const
     }
 }
 
-void GenerateChess(cTexture2D& texture, int cellSize, const QColor& first, const QColor& second)
+namespace {
+
+// A 64x64 repeating two-colour pattern: `isFirst(x, y)` picks the first colour.
+template <typename IsFirst>
+void fillPattern64(cTexture2D& texture, const QColor& first, const QColor& second, IsFirst isFirst)
 {
-    const int c = std::min(floorPow2(std::max(cellSize, 1)), 32);
     texture.Init(64, 64, TexARGB32, TexRepeat, false, FilterNearest, FilterNearest);
     sTexLockInfo info;
     if (!texture.Lock(info, 0)) return;
     const uint32_t f = first.rgba(), s = second.rgba();
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const bool oneZero = ((x & c) == 0) != ((y & c) == 0);
-            const uint32_t v = oneZero ? f : s;
+            const uint32_t v = isFirst(x, y) ? f : s;
             std::memcpy(info.data + size_t(y) * size_t(info.pitch) + size_t(x) * 4, &v, 4);
         }
     texture.Unlock(info);
 }
 
+}  // namespace
+
+void GenerateChess(cTexture2D& texture, int cellSize, const QColor& first, const QColor& second)
+{
+    const int c = std::min(floorPow2(std::max(cellSize, 1)), 32);
+    fillPattern64(texture, first, second, [c](int x, int y) { return ((x & c) == 0) != ((y & c) == 0); });
+}
+
 void GenerateDiagonal(cTexture2D& texture, int period, const QColor& first, const QColor& second)
 {
     const int p = std::min(floorPow2(std::max(period, 1)), 16);
-    texture.Init(64, 64, TexARGB32, TexRepeat, false, FilterNearest, FilterNearest);
-    sTexLockInfo info;
-    if (!texture.Lock(info, 0)) return;
-    const uint32_t f = first.rgba(), s = second.rgba();
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const uint32_t v = ((63 - x + y) & p) == 0 ? f : s;
-            std::memcpy(info.data + size_t(y) * size_t(info.pitch) + size_t(x) * 4, &v, 4);
-        }
-    texture.Unlock(info);
+    fillPattern64(texture, first, second, [p](int x, int y) { return ((63 - x + y) & p) == 0; });
 }
 
 int CheckMonotone(unsigned& value, const unsigned char* data, const SizeT<int>& size, eTexFormat format)

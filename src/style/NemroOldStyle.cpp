@@ -7,6 +7,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
+#include "style/StyleDrawing.h"
+
 static void registerOldStyleResources()
 {
     Q_INIT_RESOURCE(NemroStyle);
@@ -26,9 +28,7 @@ QSize imageSize(const QString& path)
 
 const QStyleOptionSlider* sliderOption(const QStyleOption* option)
 {
-    if (!option || option->type != QStyleOption::SO_Slider || option->version < 1)
-        return nullptr;
-    return static_cast<const QStyleOptionSlider*>(option);
+    return typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider);
 }
 
 }  // namespace
@@ -97,15 +97,7 @@ QSize NemroOldStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     const QStyleOptionSlider* slider = sliderOption(option);
     if (!slider)
         return contentsSize;
-    int thickness = pixelMetric(PM_SliderThickness, option, widget);
-    const int offset = pixelMetric(PM_SliderTickmarkOffset, option, widget);
-    if (slider->tickPosition & QSlider::TicksAbove)
-        thickness += offset;
-    if (slider->tickPosition & QSlider::TicksBelow)
-        thickness += offset;
-    if (slider->orientation == Qt::Horizontal)
-        return QSize(contentsSize.width(), thickness);
-    return QSize(thickness, contentsSize.height());
+    return sliderSizeFromContents(this, slider, contentsSize, widget);
 }
 
 int NemroOldStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -165,15 +157,8 @@ QStyle::SubControl NemroOldStyle::hitTestComplexControl(ComplexControl control,
                                                         const QPoint& point,
                                                         const QWidget* widget) const
 {
-    if (control == CC_Slider && sliderOption(option)) {
-        const QRect handle = subControlRect(control, option, SC_SliderHandle, widget);
-        if (handle.isValid() && handle.contains(point))
-            return SC_SliderHandle;
-        const QRect groove = subControlRect(control, option, SC_SliderGroove, widget);
-        if (groove.isValid() && groove.contains(point))
-            return SC_SliderGroove;
-        return SC_None;
-    }
+    if (control == CC_Slider && sliderOption(option))
+        return sliderHitTest(this, option, point, widget);
     return QProxyStyle::hitTestComplexControl(control, option, point, widget);
 }
 

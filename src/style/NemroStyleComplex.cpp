@@ -12,24 +12,12 @@
 #include "style/NemroStyle.h"
 #include "style/Palette.h"
 #include "style/StyleCommon.h"
+#include "style/StyleDrawing.h"
 #include "style/StyleManager.h"
 
 namespace Nemro::Style {
 
 namespace {
-
-template <class T>
-const T* typed(const QStyleOption* option, int type, int version = 1)
-{
-    if (!option || option->type != type || option->version < version)
-        return nullptr;
-    return static_cast<const T*>(option);
-}
-
-void line(QPainter* p, int x1, int y1, int x2, int y2)
-{
-    p->drawLine(x1, y1, x2, y2);
-}
 
 bool programShape(const QString& shape)
 {
@@ -511,15 +499,8 @@ QStyle::SubControl NemroStyle::hitTestComplexControl(ComplexControl control,
         }
         return SC_None;
     }
-    if (control == CC_Slider && typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider)) {
-        const QRect handle = subControlRect(control, option, SC_SliderHandle, widget);
-        if (handle.isValid() && handle.contains(point))
-            return SC_SliderHandle;
-        const QRect groove = subControlRect(control, option, SC_SliderGroove, widget);
-        if (groove.isValid() && groove.contains(point))
-            return SC_SliderGroove;
-        return SC_None;
-    }
+    if (control == CC_Slider && typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider))
+        return sliderHitTest(this, option, point, widget);
     return QProxyStyle::hitTestComplexControl(control, option, point, widget);
 }
 

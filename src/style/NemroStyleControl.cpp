@@ -15,15 +15,14 @@
 #include "style/NemroStyle.h"
 #include "style/Palette.h"
 #include "style/StyleCommon.h"
+#include "style/StyleDrawing.h"
 #include "style/StyleManager.h"
 
 namespace Nemro::Style {
 
 namespace {
 
-struct Derived {
-    QColor border;
-    QColor corner;
+struct Derived : FrameColors {
     QColor buttonLight;
     QColor buttonDark;
 };
@@ -33,32 +32,11 @@ Derived deriveColors(const QStyleOption* option, const QWidget* widget)
     Derived d;
     if (!option)
         return d;
+    static_cast<FrameColors&>(d) = frameColors(option, widget);
     const QPalette& pal = option->palette;
-    d.border = pal.color(QPalette::Window).darker(178);
-    const QColor c = widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window);
-    d.corner = mixColors(c, d.border, 50);
     d.buttonLight = pal.color(QPalette::Button).lighter(104);
     d.buttonDark = pal.color(QPalette::Button).darker(105);
     return d;
-}
-
-template <class T>
-const T* typed(const QStyleOption* option, int type, int version = 1)
-{
-    if (!option || option->type != type || option->version < version)
-        return nullptr;
-    return static_cast<const T*>(option);
-}
-
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
-
-void line(QPainter* p, int x1, int y1, int x2, int y2)
-{
-    p->drawLine(x1, y1, x2, y2);
 }
 
 }  // namespace
@@ -286,14 +264,7 @@ void NemroStyle::drawProgressContents(const QStyleOption* option, QPainter* pain
             painter->rotate(180);
         }
     } else {
-        if (inverted) {
-            painter->translate(rect.width(), 0);
-            painter->rotate(90);
-        } else {
-            painter->translate(0, rect.height());
-            painter->rotate(-90);
-        }
-        rect.setSize(QSize(rect.height(), rect.width()));
+        turnBarHorizontal(painter, rect, inverted);
     }
     const int l = rect.left(), t = rect.top(), b = rect.bottom();
     const int w = rect.width(), h = rect.height();
@@ -339,16 +310,8 @@ void NemroStyle::drawProgressLabel(const QStyleOption* option, QPainter* painter
     const bool vertical = bar->version >= 2 && bar->orientation == Qt::Vertical;
     const bool bottomToTop = bar->version >= 2 && bar->bottomToTop;
     const bool inverted = bar->version >= 2 && bar->invertedAppearance;
-    if (vertical) {
-        if (!bottomToTop) {
-            painter->translate(rect.width(), 0);
-            painter->rotate(90);
-        } else {
-            painter->translate(0, rect.height());
-            painter->rotate(-90);
-        }
-        rect.setSize(QSize(rect.height(), rect.width()));
-    }
+    if (vertical)
+        turnBarHorizontal(painter, rect, !bottomToTop);
     const int l = rect.left(), t = rect.top(), b = rect.bottom();
     const int w = rect.width(), h = rect.height();
     double range = double(qint64(bar->maximum) - bar->minimum);

@@ -13,17 +13,12 @@
 
 #include "style/NemroStyle.h"
 #include "style/StyleCommon.h"
+#include "style/StyleDrawing.h"
 #include "style/StyleManager.h"
 
 namespace Nemro::Style {
 
 namespace {
-
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth ||
-           shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
 
 bool isRounded(QTabBar::Shape shape)
 {
@@ -39,24 +34,12 @@ bool isVerticalTab(QTabBar::Shape shape)
 
 const QStyleOptionTab* tabOption(const QStyleOption* option, int version = 1)
 {
-    if (!option || option->type != QStyleOption::SO_Tab || option->version < version)
-        return nullptr;
-    return static_cast<const QStyleOptionTab*>(option);
+    return typed<QStyleOptionTab>(option, QStyleOption::SO_Tab, version);
 }
 
 const QStyleOptionSlider* sliderOption(const QStyleOption* option)
 {
-    if (!option || option->type != QStyleOption::SO_Slider || option->version < 1)
-        return nullptr;
-    return static_cast<const QStyleOptionSlider*>(option);
-}
-
-template <class T>
-const T* typed(const QStyleOption* option, int type, int version = 1)
-{
-    if (!option || option->type != type || option->version < version)
-        return nullptr;
-    return static_cast<const T*>(option);
+    return typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider);
 }
 
 }  // namespace
@@ -361,16 +344,7 @@ QSize NemroStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         const QStyleOptionSlider* slider = sliderOption(option);
         if (!slider)
             return base();
-        const QSize b = base();
-        int thickness = pixelMetric(PM_SliderThickness, option, widget);
-        const int offset = pixelMetric(PM_SliderTickmarkOffset, option, widget);
-        if (slider->tickPosition & QSlider::TicksAbove)
-            thickness += offset;
-        if (slider->tickPosition & QSlider::TicksBelow)
-            thickness += offset;
-        if (slider->orientation == Qt::Horizontal)
-            return QSize(b.width(), thickness);
-        return QSize(thickness, b.height());
+        return sliderSizeFromContents(this, slider, base(), widget);
     }
     case CT_ScrollBar: {
         const QStyleOptionSlider* slider = sliderOption(option);

@@ -9,15 +9,14 @@
 #include "style/NemroStyle.h"
 #include "style/Palette.h"
 #include "style/StyleCommon.h"
+#include "style/StyleDrawing.h"
 #include "style/StyleManager.h"
 
 namespace Nemro::Style {
 
 namespace {
 
-struct Derived {
-    QColor border;
-    QColor corner;
+struct Derived : FrameColors {
     QColor halfText;
 };
 
@@ -26,31 +25,16 @@ Derived deriveColors(const QStyleOption* option, const QWidget* widget)
     Derived d;
     if (!option)
         return d;
+    static_cast<FrameColors&>(d) = frameColors(option, widget);
     const QPalette& pal = option->palette;
-    d.border = pal.color(QPalette::Window).darker(178);
-    const QColor c = widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window);
-    d.corner = mixColors(c, d.border, 50);
     d.halfText = mixColors(pal.color(QPalette::Window), pal.color(QPalette::Text), 50);
     return d;
-}
-
-template <class T>
-const T* typed(const QStyleOption* option, int type, int version = 1)
-{
-    if (!option || option->type != type || option->version < version)
-        return nullptr;
-    return static_cast<const T*>(option);
 }
 
 // The outline of exactly `r` with a one-pixel pen.
 void outline(QPainter* p, const QRect& r)
 {
     p->drawRect(r);
-}
-
-void line(QPainter* p, int x1, int y1, int x2, int y2)
-{
-    p->drawLine(x1, y1, x2, y2);
 }
 
 QImage loadGripImage(const char* name)

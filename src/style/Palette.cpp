@@ -93,42 +93,58 @@ QString paletteRoleName(QPalette::ColorRole role)
     return QString();
 }
 
-XmlPaletteReader::XmlPaletteReader(QIODevice* device) : QXmlStreamReader(device) {}
+namespace {
 
-QPalette XmlPaletteReader::readStdPalette(const QPalette& base)
+// Reads every <color> entry of a palette document into a copy of `base`; a broken
+// document gives `base` back unchanged, a document of another type throws.
+template <typename PaletteT>
+PaletteT readPaletteDocument(XmlPaletteReader& reader, const PaletteT& base)
 {
-    QPalette result = base;
-    while (!atEnd()) {
-        const TokenType token = readNext();
-        if (token == StartElement && name() == QLatin1String("color")) {
-            readColor(result);
-        } else if (token == DTD && dtdName() != QLatin1String("palette")) {
+    PaletteT result = base;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("color")) {
+            reader.readColor(result);
+        } else if (token == QXmlStreamReader::DTD && reader.dtdName() != QLatin1String("palette")) {
             throw std::runtime_error("Type of document is not a palette");
-        } else if (token == Invalid) {
+        } else if (token == QXmlStreamReader::Invalid) {
             return base;
         }
     }
-    if (hasError())
+    if (reader.hasError())
         return base;
     return result;
 }
 
+// A palette document whose <color> entries `writeColors` writes.
+template <typename WriteColors>
+QByteArray writePaletteDocument(WriteColors writeColors)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeDTD(QStringLiteral("<!DOCTYPE palette>"));
+    w.writeStartElement(QStringLiteral("palette"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    writeColors(w);
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+}  // namespace
+
+XmlPaletteReader::XmlPaletteReader(QIODevice* device) : QXmlStreamReader(device) {}
+
+QPalette XmlPaletteReader::readStdPalette(const QPalette& base)
+{
+    return readPaletteDocument(*this, base);
+}
+
 ExtendedPalette XmlPaletteReader::readExtPalette(ExtendedPalette base)
 {
-    ExtendedPalette result = base;
-    while (!atEnd()) {
-        const TokenType token = readNext();
-        if (token == StartElement && name() == QLatin1String("color")) {
-            readColor(result);
-        } else if (token == DTD && dtdName() != QLatin1String("palette")) {
-            throw std::runtime_error("Type of document is not a palette");
-        } else if (token == Invalid) {
-            return base;
-        }
-    }
-    if (hasError())
-        return base;
-    return result;
+    return readPaletteDocument(*this, std::move(base));
 }
 
 void XmlPaletteReader::readColor(QPalette& palette)
@@ -178,47 +194,31 @@ void XmlPaletteReader::readColor(ExtendedPalette& palette)
 
 QByteArray writeStdPalette(const QPalette& palette)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeDTD(QStringLiteral("<!DOCTYPE palette>"));
-    w.writeStartElement(QStringLiteral("palette"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    for (const RoleName& r : kRoles) {
-        w.writeStartElement(QStringLiteral("color"));
-        w.writeAttribute(QStringLiteral("name"), QString::fromLatin1(r.name));
-        w.writeAttribute(QStringLiteral("active"),
-                         componentsText(palette.color(QPalette::Active, r.role), false));
-        w.writeAttribute(QStringLiteral("inactive"),
-                         componentsText(palette.color(QPalette::Inactive, r.role), false));
-        w.writeAttribute(QStringLiteral("disabled"),
-                         componentsText(palette.color(QPalette::Disabled, r.role), false));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    return writePaletteDocument([&](QXmlStreamWriter& w) {
+        for (const RoleName& r : kRoles) {
+            w.writeStartElement(QStringLiteral("color"));
+            w.writeAttribute(QStringLiteral("name"), QString::fromLatin1(r.name));
+            w.writeAttribute(QStringLiteral("active"),
+                             componentsText(palette.color(QPalette::Active, r.role), false));
+            w.writeAttribute(QStringLiteral("inactive"),
+                             componentsText(palette.color(QPalette::Inactive, r.role), false));
+            w.writeAttribute(QStringLiteral("disabled"),
+                             componentsText(palette.color(QPalette::Disabled, r.role), false));
+            w.writeEndElement();
+        }
+    });
 }
 
 QByteArray writeExtPalette(const ExtendedPalette& palette)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeDTD(QStringLiteral("<!DOCTYPE palette>"));
-    w.writeStartElement(QStringLiteral("palette"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    for (auto it = palette.colors().constBegin(); it != palette.colors().constEnd(); ++it) {
-        w.writeStartElement(QStringLiteral("color"));
-        w.writeAttribute(QStringLiteral("name"), Skin::name(it.key()));
-        w.writeAttribute(QStringLiteral("active"), componentsText(QColor::fromRgba(*it), true));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    return writePaletteDocument([&](QXmlStreamWriter& w) {
+        for (auto it = palette.colors().constBegin(); it != palette.colors().constEnd(); ++it) {
+            w.writeStartElement(QStringLiteral("color"));
+            w.writeAttribute(QStringLiteral("name"), Skin::name(it.key()));
+            w.writeAttribute(QStringLiteral("active"), componentsText(QColor::fromRgba(*it), true));
+            w.writeEndElement();
+        }
+    });
 }
 
 DarkStyle::DarkStyle()

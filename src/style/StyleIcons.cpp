@@ -12,6 +12,8 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include <functional>
+
 #include "style/NemroStyle.h"
 #include "style/Palette.h"
 #include "style/StyleCommon.h"
@@ -38,6 +40,59 @@ QString appStyleName()
     return style ? style->objectName() : QString();
 }
 
+using PixmapLoader = std::function<QPixmap(const QString& suffix)>;
+
+// One state set of an icon: a missing hovered picture falls back to the normal one, a
+// missing clicked picture to the hovered one; a missing disabled picture stays null.
+struct StatePixmaps {
+    QPixmap normal, hovered, clicked, disabled;
+};
+
+StatePixmaps loadStatePixmaps(const QPixmap& normal, const PixmapLoader& load, const QString& hovered,
+                              const QString& clicked, const QString& disabled)
+{
+    StatePixmaps s;
+    s.normal = normal;
+    s.hovered = load(hovered);
+    if (s.hovered.isNull())
+        s.hovered = s.normal;
+    s.clicked = load(clicked);
+    if (s.clicked.isNull())
+        s.clicked = s.hovered;
+    s.disabled = load(disabled);
+    return s;
+}
+
+void addStatePixmaps(QIcon& icon, const StatePixmaps& s, QIcon::State state)
+{
+    icon.addPixmap(s.normal, QIcon::Normal, state);
+    icon.addPixmap(s.hovered, QIcon::Active, state);
+    icon.addPixmap(s.clicked, QIcon::Selected, state);
+    if (!s.disabled.isNull())
+        icon.addPixmap(s.disabled, QIcon::Disabled, state);
+}
+
+// The "-normal..." / "-checked..." icon layout; `normal` is the already loaded normal
+// picture (null: no icon), `load` reads the picture of a suffix (null when missing).
+QIcon normalCheckedIcon(const QPixmap& normal, const PixmapLoader& load)
+{
+    QIcon icon;
+    if (normal.isNull())
+        return icon;
+    const StatePixmaps off = loadStatePixmaps(normal, load, QStringLiteral("-normal-hovered"),
+                                              QStringLiteral("-normal-clicked"), QStringLiteral("-normal-disabled"));
+    addStatePixmaps(icon, off, QIcon::Off);
+    const QPixmap checked = load(QStringLiteral("-checked"));
+    if (!checked.isNull()) {
+        const StatePixmaps on = loadStatePixmaps(checked, load, QStringLiteral("-checked-hovered"),
+                                                 QStringLiteral("-checked-clicked"), QStringLiteral("-checked-disabled"));
+        addStatePixmaps(icon, on, QIcon::On);
+    } else {
+        icon.addPixmap(off.clicked, QIcon::Active, QIcon::On);
+    }
+    return icon;
+}
+
 }  // namespace
 
 QIcon loadSvgIconFiles(const QString& p)
@@ -53,98 +108,30 @@ QIcon loadSvgIconFiles(const QString& p)
             return QPixmap();
         return renderSvgPixmap(renderer, scale);
     };
-    QIcon icon;
-    const QPixmap normal = load(QStringLiteral("-normal"), false);
-    if (normal.isNull())
-        return icon;
-    QPixmap hovered = load(QStringLiteral("-normal-hovered"), true);
-    if (hovered.isNull())
-        hovered = normal;
-    QPixmap clicked = load(QStringLiteral("-normal-clicked"), true);
-    if (clicked.isNull())
-        clicked = hovered;
-    const QPixmap disabled = load(QStringLiteral("-normal-disabled"), true);
-    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
-    icon.addPixmap(hovered, QIcon::Active, QIcon::Off);
-    icon.addPixmap(clicked, QIcon::Selected, QIcon::Off);
-    if (!disabled.isNull())
-        icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
-    const QPixmap checked = load(QStringLiteral("-checked"), true);
-    if (!checked.isNull()) {
-        QPixmap cHovered = load(QStringLiteral("-checked-hovered"), true);
-        if (cHovered.isNull())
-            cHovered = checked;
-        QPixmap cClicked = load(QStringLiteral("-checked-clicked"), true);
-        if (cClicked.isNull())
-            cClicked = cHovered;
-        const QPixmap cDisabled = load(QStringLiteral("-checked-disabled"), true);
-        icon.addPixmap(checked, QIcon::Normal, QIcon::On);
-        icon.addPixmap(cHovered, QIcon::Active, QIcon::On);
-        icon.addPixmap(cClicked, QIcon::Selected, QIcon::On);
-        if (!cDisabled.isNull())
-            icon.addPixmap(cDisabled, QIcon::Disabled, QIcon::On);
-    } else {
-        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
-    }
-    return icon;
+    return normalCheckedIcon(load(QStringLiteral("-normal"), false),
+                             [&](const QString& suffix) { return load(suffix, true); });
 }
 
 QIcon loadIconFiles(const QString& p)
 {
-    QIcon icon;
     if (p.isEmpty())
-        return icon;
-    const QPixmap plain = loadPng(p + QStringLiteral(".png"));
+        return QIcon();
+    const PixmapLoader load = [&](const QString& suffix) { return loadPng(p + suffix + QStringLiteral(".png")); };
+    const QPixmap plain = load(QString());
     if (!plain.isNull()) {
-        QPixmap hover = loadPng(p + QStringLiteral("-hover.png"));
-        if (hover.isNull())
-            hover = plain;
-        QPixmap clicked = loadPng(p + QStringLiteral("-clicked.png"));
-        if (clicked.isNull())
-            clicked = hover;
-        const QPixmap disabled = loadPng(p + QStringLiteral("-disabled.png"));
-        icon.addPixmap(plain, QIcon::Normal, QIcon::Off);
-        icon.addPixmap(hover, QIcon::Active, QIcon::Off);
-        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
-        if (!disabled.isNull())
-            icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
+        QIcon icon;
+        const StatePixmaps s = loadStatePixmaps(plain, load, QStringLiteral("-hover"), QStringLiteral("-clicked"),
+                                                QStringLiteral("-disabled"));
+        icon.addPixmap(s.normal, QIcon::Normal, QIcon::Off);
+        icon.addPixmap(s.hovered, QIcon::Active, QIcon::Off);
+        icon.addPixmap(s.clicked, QIcon::Active, QIcon::On);
+        if (!s.disabled.isNull())
+            icon.addPixmap(s.disabled, QIcon::Disabled, QIcon::Off);
         return icon;
     }
     if (styleFileExists(p + QStringLiteral("-normal.svg")))
         return loadSvgIconFiles(p);
-    const QPixmap normal = loadPng(p + QStringLiteral("-normal.png"));
-    if (normal.isNull())
-        return icon;
-    QPixmap hovered = loadPng(p + QStringLiteral("-normal-hovered.png"));
-    if (hovered.isNull())
-        hovered = normal;
-    QPixmap clicked = loadPng(p + QStringLiteral("-normal-clicked.png"));
-    if (clicked.isNull())
-        clicked = hovered;
-    const QPixmap disabled = loadPng(p + QStringLiteral("-normal-disabled.png"));
-    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
-    icon.addPixmap(hovered, QIcon::Active, QIcon::Off);
-    icon.addPixmap(clicked, QIcon::Selected, QIcon::Off);
-    if (!disabled.isNull())
-        icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
-    const QPixmap checked = loadPng(p + QStringLiteral("-checked.png"));
-    if (!checked.isNull()) {
-        QPixmap cHovered = loadPng(p + QStringLiteral("-checked-hovered.png"));
-        if (cHovered.isNull())
-            cHovered = checked;
-        QPixmap cClicked = loadPng(p + QStringLiteral("-checked-clicked.png"));
-        if (cClicked.isNull())
-            cClicked = cHovered;
-        const QPixmap cDisabled = loadPng(p + QStringLiteral("-checked-disabled.png"));
-        icon.addPixmap(checked, QIcon::Normal, QIcon::On);
-        icon.addPixmap(cHovered, QIcon::Active, QIcon::On);
-        icon.addPixmap(cClicked, QIcon::Selected, QIcon::On);
-        if (!cDisabled.isNull())
-            icon.addPixmap(cDisabled, QIcon::Disabled, QIcon::On);
-    } else {
-        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
-    }
-    return icon;
+    return normalCheckedIcon(load(QStringLiteral("-normal")), load);
 }
 
 StyleIconEngine::StyleIconEngine(const QString& prefix)

@@ -8,6 +8,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerPlacementOps.h"
+#include "document/layers/RasterLayerSupport.h"
 
 namespace Nemro::Document {
 
@@ -47,10 +48,7 @@ double Grain(int x, int y)
 
 namespace {
 
-int roundHalfAway(double v)
-{
-    return int(v < 0 ? v - 0.5 : v + 0.5);
-}
+using RasterSupport::roundHalfAway;
 
 struct Vec3 {
     double x, y, z;
@@ -302,14 +300,12 @@ ArtisticLayer::~ArtisticLayer() = default;
 
 void ArtisticLayer::SetDataHolder(const HolderPtr& holder)
 {
-    m_holder = holder;
-    SetDirtyOpacityBounds();
+    RasterSupport::assignHolder(*this, m_holder, holder);
 }
 
 ArtisticLayer::HolderPtr& ArtisticLayer::rwDataHolder()
 {
-    SetDirtyOpacityBounds();
-    return m_holder;
+    return RasterSupport::writableHolder(*this, m_holder);
 }
 
 const PixelPlane& ArtisticLayer::RasterPlane() const
@@ -319,11 +315,8 @@ const PixelPlane& ArtisticLayer::RasterPlane() const
 
 void ArtisticLayer::DoOpacityBounds(const RectT<int>* changed) const
 {
-    const HolderPtr holder = m_holder;
-    if (holder && holder->plane.width() > 0 && holder->plane.height() > 0)
-        Layer::DoOpacityBounds(holder->plane.channelReadOnly(Alpha), changed);
-    else
-        Layer::DoOpacityBounds(nullptr, changed);
+    const HolderPtr holder = m_holder;  // keeps the plane alive while it is scanned
+    RasterSupport::opacityBoundsOfPlane(*this, holder ? &holder->plane : nullptr, changed);
 }
 
 void ArtisticLayer::Accept(LayerVisitor* visitor) const
@@ -385,10 +378,7 @@ void ArtisticLayer::InitValidation(const DocumentFrame* document) const
     const RectT<int> B = OpacityBounds();
     const PointT<int> lt = B.isEmpty() ? PointT<int>(0, 0) : B.topLeft();
     const RectT<int> K = B.isEmpty() ? plane.bounds() : B;
-    RectT<int64_t> D;
-    if (!K.isEmpty())
-        D = RectT<int64_t>(int64_t(K.left) + Offset().x, int64_t(K.top) + Offset().y, int64_t(K.right) + Offset().x,
-                           int64_t(K.bottom) + Offset().y);
+    const RectT<int64_t> D = RasterSupport::documentRect64(K, Offset());
     sPlacement p;
     if (!Reframe(D, document->Size(), false, p)) return;
     const bool frameChanged = p.size != plane.size() || p.offset != Offset() || p.shift != lt;

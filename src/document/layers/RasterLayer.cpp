@@ -6,6 +6,7 @@
 #include "datastorage/engine/PixelOperations.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerPlacementOps.h"
+#include "document/layers/RasterLayerSupport.h"
 
 namespace Nemro::Document {
 
@@ -116,10 +117,7 @@ void RasterLayer::InitValidation(const DocumentFrame* document) const
     const PointT<int> lt = B.isEmpty() ? PointT<int>(0, 0) : B.topLeft();
     const SizeT<int> planeSize = m_plane ? m_plane->size() : SizeT<int>();
     const RectT<int> K = B.isEmpty() ? RectT<int>(0, 0, planeSize.width, planeSize.height) : B;
-    RectT<int64_t> D;
-    if (!K.isEmpty())
-        D = RectT<int64_t>(int64_t(K.left) + Offset().x, int64_t(K.top) + Offset().y, int64_t(K.right) + Offset().x,
-                           int64_t(K.bottom) + Offset().y);
+    const RectT<int64_t> D = RasterSupport::documentRect64(K, Offset());
     sPlacement p;
     if (!Reframe(D, document->Size(), false, p)) return;
 

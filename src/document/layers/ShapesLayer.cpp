@@ -5,6 +5,7 @@
 #include "cmm/ColorTransfer.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayerSupport.h"
 
 namespace Nemro::Document {
 
@@ -78,14 +79,12 @@ ShapesLayer::ShapesLayer(const ShapesLayer& other) : Layer(other), m_holder(othe
 
 void ShapesLayer::SetDataHolder(const HolderPtr& holder)
 {
-    m_holder = holder;
-    SetDirtyOpacityBounds();
+    RasterSupport::assignHolder(*this, m_holder, holder);
 }
 
 ShapesLayer::HolderPtr& ShapesLayer::rwDataHolder()
 {
-    SetDirtyOpacityBounds();
-    return m_holder;
+    return RasterSupport::writableHolder(*this, m_holder);
 }
 
 const PixelPlane& ShapesLayer::RasterPlane() const
@@ -95,11 +94,8 @@ const PixelPlane& ShapesLayer::RasterPlane() const
 
 void ShapesLayer::DoOpacityBounds(const RectT<int>* changed) const
 {
-    const HolderPtr holder = m_holder;
-    if (holder && holder->rasterPlane.width() > 0 && holder->rasterPlane.height() > 0)
-        Layer::DoOpacityBounds(holder->rasterPlane.channelReadOnly(Alpha), changed);
-    else
-        Layer::DoOpacityBounds(nullptr, changed);
+    const HolderPtr holder = m_holder;  // keeps the plane alive while it is scanned
+    RasterSupport::opacityBoundsOfPlane(*this, holder ? &holder->rasterPlane : nullptr, changed);
 }
 
 void ShapesLayer::Accept(LayerVisitor* visitor) const

@@ -12,6 +12,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/CombinerFunction.h"
 #include "document/layers/PaintStorage.h"
+#include "document/layers/RasterLayerSupport.h"
 #include "document/layers/ShapesLayer.h"
 
 namespace Nemro::Document {
@@ -24,20 +25,9 @@ using Detail::tRegion;
 
 namespace {
 
-int roundHalfAway(double v)
-{
-    return int(v < 0 ? v - 0.5 : v + 0.5);
-}
-
-RectT<int> roundedRect(const RectT<double>& r)
-{
-    return RectT<int>(roundHalfAway(r.left), roundHalfAway(r.top), roundHalfAway(r.right), roundHalfAway(r.bottom));
-}
-
-int roundUp64(int v)
-{
-    return int((int64_t(v) + 63) / 64 * 64);
-}
+using RasterSupport::roundHalfAway;
+using RasterSupport::roundedRect;
+using RasterSupport::roundUp64;
 
 // The alpha bytes of a rectangle of the storage image, packed.
 std::vector<uint8_t> alphaBytes(const QImage& image, int width, int height)
@@ -228,24 +218,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
                 if (T.left != 0 || T.top != 0) painter.translate(-T.left, -T.top);
             } else {
                 // The tile's pre-image in shapes coordinates.
-                auto preimage = [&](const RectT<int>& r) {
-                    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                    bool first = true;
-                    for (const PointT<double> c : {PointT<double>(r.left, r.top), PointT<double>(r.right, r.top),
-                                                   PointT<double>(r.right, r.bottom), PointT<double>(r.left, r.bottom)}) {
-                        const PointT<double> q = X.inverse.map(c);
-                        if (first) {
-                            x0 = x1 = q.x;
-                            y0 = y1 = q.y;
-                            first = false;
-                        }
-                        x0 = std::min(x0, q.x);
-                        x1 = std::max(x1, q.x);
-                        y0 = std::min(y0, q.y);
-                        y1 = std::max(y1, q.y);
-                    }
-                    return RectT<double>(x0, y0, x1, y1);
-                };
+                auto preimage = [&](const RectT<int>& r) { return RasterSupport::mappedCornersBox(r, X.inverse); };
                 auto limited = [&](const RectT<double>& r) {
                     return RectT<double>(std::max(r.left, 0.0), std::max(r.top, 0.0), std::min(r.right, double(w)),
                                          std::min(r.bottom, double(h)));

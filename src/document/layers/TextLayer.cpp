@@ -12,6 +12,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/PaintStorage.h"
+#include "document/layers/RasterLayerSupport.h"
 #include "document/layers/Shapes.h"
 
 namespace Nemro::Document {
@@ -26,20 +27,9 @@ namespace {
 
 constexpr double kTol = double(1e-6f);
 
-int roundNearest(double v)
-{
-    return int(v < 0 ? v - 0.5 : v + 0.5);
-}
-
-RectT<int> roundedRect(const RectT<double>& r)
-{
-    return RectT<int>(roundNearest(r.left), roundNearest(r.top), roundNearest(r.right), roundNearest(r.bottom));
-}
-
-int roundUp64(int v)
-{
-    return int((int64_t(v) + 63) / 64 * 64);
-}
+using RasterSupport::roundHalfAway;
+using RasterSupport::roundedRect;
+using RasterSupport::roundUp64;
 
 // A laid-out side truncated toward zero and limited to the largest text side.
 int laidOutSide(double v)
@@ -102,8 +92,8 @@ void TextLayer::sDataHolder::SetDPI(const PointT<double>& d)
     dpi = d;
     // The image's own storage may be shared with a copy: give this holder its own device.
     paintDevice = paintDevice.copy();
-    paintDevice.setDotsPerMeterX(roundNearest(d.x * 100 / 2.54));
-    paintDevice.setDotsPerMeterY(roundNearest(d.y * 100 / 2.54));
+    paintDevice.setDotsPerMeterX(roundHalfAway(d.x * 100 / 2.54));
+    paintDevice.setDotsPerMeterY(roundHalfAway(d.y * 100 / 2.54));
     if (!document->isEmpty())
         withoutUndo(document, [&] {
             document->documentLayout()->setPaintDevice(&paintDevice);
@@ -272,20 +262,11 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
             if (mapped) {
                 double x0 = tile.left, y0 = tile.top, x1 = tile.right, y1 = tile.bottom;
                 if (!plain) {
-                    bool first = true;
-                    for (const PointT<double> c : {PointT<double>(tile.left, tile.top), PointT<double>(tile.right, tile.top),
-                                                   PointT<double>(tile.right, tile.bottom), PointT<double>(tile.left, tile.bottom)}) {
-                        const PointT<double> q = X.inverse.map(c);
-                        if (first) {
-                            x0 = x1 = q.x;
-                            y0 = y1 = q.y;
-                            first = false;
-                        }
-                        x0 = std::min(x0, q.x);
-                        x1 = std::max(x1, q.x);
-                        y0 = std::min(y0, q.y);
-                        y1 = std::max(y1, q.y);
-                    }
+                    const RectT<double> pre = RasterSupport::mappedCornersBox(tile, X.inverse);
+                    x0 = pre.left;
+                    y0 = pre.top;
+                    x1 = pre.right;
+                    y1 = pre.bottom;
                 }
                 if (x0 < x1 && y0 < y1) {
                     x0 = std::max(x0, 0.0);
@@ -337,14 +318,12 @@ TextLayer::~TextLayer() = default;
 
 void TextLayer::SetDataHolder(const HolderPtr& holder)
 {
-    m_holder = holder;
-    SetDirtyOpacityBounds();
+    RasterSupport::assignHolder(*this, m_holder, holder);
 }
 
 TextLayer::HolderPtr& TextLayer::rwDataHolder()
 {
-    SetDirtyOpacityBounds();
-    return m_holder;
+    return RasterSupport::writableHolder(*this, m_holder);
 }
 
 const PixelPlane& TextLayer::RasterPlane() const
@@ -354,11 +333,8 @@ const PixelPlane& TextLayer::RasterPlane() const
 
 void TextLayer::DoOpacityBounds(const RectT<int>* changed) const
 {
-    const HolderPtr holder = m_holder;
-    if (holder && holder->rasterPlane.width() > 0 && holder->rasterPlane.height() > 0)
-        Layer::DoOpacityBounds(holder->rasterPlane.channelReadOnly(Alpha), changed);
-    else
-        Layer::DoOpacityBounds(nullptr, nullptr);
+    const HolderPtr holder = m_holder;  // keeps the plane alive while it is scanned
+    RasterSupport::opacityBoundsOfPlane(*this, holder ? &holder->rasterPlane : nullptr, changed);
 }
 
 void TextLayer::Accept(LayerVisitor* visitor) const
