@@ -170,6 +170,36 @@ void cXForm::ChoosePrecalcRoutine()
     } else {
         routine = &cXForm::DoPrecalc;
     }
+    axes8.reset();
+    axes8Eval = nullptr;
+    const bool curves = deviceLink.lutEval == &cLUT::EvalLUT_TL1_CLUT
+                        || deviceLink.lutEval == &cLUT::EvalLUT_TL1_CLUT_XX<3, 3>;
+    if (routine != &cXForm::DoPrecalGamutCheck && (curves || deviceLink.lutEval == &cLUT::EvalLUT_CLUT)
+        && deviceLink.inputChannels == 3 && deviceLink.outputChannels == 3 && deviceLink.gridIpol.inputs == 3
+        && deviceLink.gridIpol.outputs == 3) {
+        uint16_t words[3][256];
+        uint16_t const* rows[3] = {words[0], words[1], words[2]};
+        for (int i = 0; i < 3; ++i)
+            for (int v = 0; v < 256; ++v) {
+                const uint16_t w = uint16_t(v * 257);
+                words[i][v] = curves ? deviceLink.ipolTL1.Eval016(w, deviceLink.curvesTL1[i].table.data()) : w;
+            }
+        axes8 = std::make_unique<cIpol3D::sAxes8>();
+        deviceLink.gridIpol.MakeAxes8(rows, *axes8);
+        axes8Eval = deviceLink.lutEval;
+    }
+}
+
+bool cXForm::Eval8(uint8_t const* src, int srcStep, int const srcPos[3], uint8_t* dst, int dstStep,
+                   int const dstPos[3], int count) const
+{
+    if (!axes8 || deviceLink.lutEval != axes8Eval || deviceLink.gridEval != &cIpol3D::EvalTetrahedral16
+        || (routine != &cXForm::DoPrecalc && routine != &cXForm::DoPrecalcTetra16))
+        return false;
+    if (count > 0)
+        deviceLink.gridIpol.EvalTetrahedral8Row(*axes8, deviceLink.gridData.data(), src, srcStep, srcPos, dst, dstStep,
+                                                dstPos, count);
+    return true;
 }
 
 void cXForm::CreateDeviceLinkTransform(cProfile const& link, cProfile const* output, cProfile const* proofing)

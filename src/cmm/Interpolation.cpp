@@ -1,5 +1,6 @@
 #include "cmm/Interpolation.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -288,6 +289,66 @@ void cIpol3D::EvalTetrahedral16(uint16_t const* in, uint16_t* out, uint16_t cons
         const int64_t c3 = int32_t(g[c1o + o]) - int32_t(g[c2o + o]);
         const int64_t rest = c1 * rx + c2 * ry + c3 * rz;
         out[o] = uint16_t(int64_t(g[o]) + (rest + 32767) / 65535);
+    }
+}
+
+void cIpol3D::MakeAxes8(uint16_t const* const words[3], sAxes8& axes) const
+{
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t stride = uint32_t(strides[2 - i]);
+        for (int v = 0; v < 256; ++v) {
+            const uint16_t w = words[i][v];
+            const sCell c = CellOf(w, uint32_t(domain));
+            axes.offset[i][v] = c.cell * stride;
+            axes.step[i][v] = w == 65535 ? 0 : stride;
+            axes.rest[i][v] = c.rest;
+        }
+    }
+}
+
+namespace {
+
+// Axes (0 x, 1 y, 2 z) taken first and last along the path through a cell, indexed by
+// (rx >= ry) | (ry >= rz) << 1 | (rx >= rz) << 2; keys 3 and 4 cannot occur.
+constexpr int kFirst[8] = {2, 2, 1, 0, 0, 0, 1, 0};
+constexpr int kThird[8] = {0, 1, 0, 2, 2, 1, 2, 2};
+
+} // namespace
+
+void cIpol3D::EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint8_t const* src, int srcStep,
+                                  int const srcPos[3], uint8_t* dst, int dstStep, int const dstPos[3],
+                                  int count) const
+{
+    const int s0 = srcPos[0], s1 = srcPos[1], s2 = srcPos[2];
+    const int d0 = dstPos[0], d1 = dstPos[1], d2 = dstPos[2];
+    for (int p = 0; p < count; ++p, src += srcStep, dst += dstStep) {
+        const uint8_t r = src[s0], gg = src[s1], b = src[s2];
+        const uint32_t X1 = axes.step[0][r], Y1 = axes.step[1][gg], Z1 = axes.step[2][b];
+        uint16_t const* g = grid + axes.offset[0][r] + axes.offset[1][gg] + axes.offset[2][b];
+        const uint32_t rx = axes.rest[0][r], ry = axes.rest[1][gg], rz = axes.rest[2][b];
+        // The tetrahedron's path walks the axes by falling rest. Where two rests are equal the
+        // two orders telescope to the same sum, so any order the comparisons give matches the
+        // choice of EvalTetrahedral16 exactly; no branch depends on the data.
+        const int key = int(rx >= ry) | int(ry >= rz) << 1 | int(rx >= rz) << 2;
+        const int first = kFirst[key], third = kThird[key];
+        const uint32_t n3 = X1 + Y1 + Z1;
+        const uint32_t n1 = first == 0 ? X1 : first == 1 ? Y1 : Z1;
+        const uint32_t n2 = n3 - (third == 0 ? X1 : third == 1 ? Y1 : Z1);
+        const uint32_t top = std::max(rx, std::max(ry, rz)), bottom = std::min(rx, std::min(ry, rz));
+        const int64_t r1 = top, r2 = int64_t(rx) + ry + rz - top - bottom, r3 = bottom;
+        uint16_t const* P1 = g + n1;
+        uint16_t const* P2 = g + n2;
+        uint16_t const* P3 = g + n3;
+        const auto channel = [&](int o) -> uint8_t {
+            const int64_t sum = int64_t(int32_t(P1[o]) - int32_t(g[o])) * r1 + int64_t(int32_t(P2[o]) - int32_t(P1[o])) * r2
+                              + int64_t(int32_t(P3[o]) - int32_t(P2[o])) * r3;
+            const uint16_t w = uint16_t(int64_t(g[o]) + (sum + 32767) / 65535);
+            return uint8_t((uint32_t(w) + 127u) / 257u);
+        };
+        const uint8_t o0 = channel(0), o1 = channel(1), o2 = channel(2);
+        dst[d0] = o0;
+        dst[d1] = o1;
+        dst[d2] = o2;
     }
 }
 

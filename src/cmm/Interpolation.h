@@ -99,6 +99,21 @@ public:
     void Eval7Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
     void Eval8Inputs(uint16_t const* in, uint16_t* out, uint16_t const* grid) const;
 
+    // Cell offsets, next-node steps and rests of the 256 8-bit samples of each of the three
+    // inputs of a three-input grid; `words[i][v]` is the working word input i takes for sample v.
+    struct sAxes8 {
+        uint32_t offset[3][256];
+        uint32_t step[3][256];
+        uint32_t rest[3][256];
+    };
+    void MakeAxes8(uint16_t const* const words[3], sAxes8& axes) const;
+    // EvalTetrahedral16 of a three-input, three-output grid over a row of 8-bit pixels: the
+    // colour samples of pixel p are src[p * srcStep + srcPos[i]], the results (working words
+    // rounded to 8 bits) go to dst[p * dstStep + dstPos[o]]. Same values as the 16-bit kernel
+    // after the axes' words; other samples are left alone.
+    void EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint8_t const* src, int srcStep,
+                             int const srcPos[3], uint8_t* dst, int dstStep, int const dstPos[3], int count) const;
+
     // Index of the first value of the node at `at` (1, 3 or 4 components), or -1 when the
     // point is off the nodes or the channel count is not supported.
     int PatchLUTIndex(uint16_t const* at, int channels) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 
 #include "cmm/ColorFormat.h"
 #include "datastorage/foundation/RefCounted.h"
@@ -18,6 +19,12 @@ using PackFn = void* (*)(const unsigned short* words, void* dst, int n);
 // Size of the two working buffers of the loop; larger than any code can fill (at most
 // max(15, 3) + 7 slots on input).
 inline constexpr int kWorkingWords = 32;
+
+// A transform with the 8-bit row path of cXForm::Eval8.
+template <typename XForm>
+concept cHasEval8 = requires(const XForm* x, const unsigned char* s, unsigned char* d, const int* pos) {
+    { x->Eval8(s, 0, pos, d, 0, pos, 0) } -> std::same_as<bool>;
+};
 
 // Base of the row processors. It holds the transform it runs but does not own it: whoever
 // makes a processor keeps the transform alive for the processor's life.
@@ -86,6 +93,10 @@ public:
         unsigned short outWords[kWorkingWords] = {};
         for (int k = inExtra + ei; k < inExtra + eo; ++k) inWords[k] = 65535;  // full extra without input
         if (count <= 0 || !in.unpack || !out.pack) return;
+        if constexpr (cHasEval8<XForm>)
+            if (ci == 3 && co == 3 && in.bytesField() == 1 && out.bytesField() == 1 && in.colorSpace() != PF_SpaceLab
+                && out.colorSpace() != PF_SpaceLab && Run8(src, dst, count, transform))
+                return;
         const auto routine = transform->routine;
         for (int p = 0; p < count; ++p) {
             src = in.unpack(src, inWords, nIn);
@@ -93,6 +104,40 @@ public:
             for (int k = 0; k < eo; ++k) outWords[co + k] = inWords[inExtra + k];
             dst = out.pack(outWords, dst, nOut);
         }
+    }
+
+private:
+    // Stored index of working position i of an n-sample pixel with order bits `order` (the
+    // run-time form of Detail::StoredIndex).
+    static int StoredAt(unsigned order, int i, int n)
+    {
+        if (order == 0) return i;
+        if (order == 0x400) return n - 1 - i;
+        if (order == 0x800) return i < n - 1 ? i + 1 : 0;
+        return i < n - 1 ? n - 2 - i : n - 1;
+    }
+
+    // Three 8-bit colour samples through the transform's 8-bit table path, extra channels as
+    // the per-pixel loop writes them; false when the transform has no such path.
+    template <typename XForm>
+    bool Run8(const void* source, void* target, int count, const XForm* transform) const
+    {
+        const InputConv& in = *this;
+        const OutputConv& out = *this;
+        const unsigned inOrder = in.orderBits(), outOrder = out.orderBits();
+        const int nIn = in.samples(), nOut = out.samples(), ei = in.extraChannels(), eo = out.extraChannels();
+        if (source == target && (nIn != nOut || inOrder != outOrder)) return false;
+        const auto* src = static_cast<const unsigned char*>(source);
+        auto* dst = static_cast<unsigned char*>(target);
+        const int srcPos[3] = {StoredAt(inOrder, 0, nIn), StoredAt(inOrder, 1, nIn), StoredAt(inOrder, 2, nIn)};
+        const int dstPos[3] = {StoredAt(outOrder, 0, nOut), StoredAt(outOrder, 1, nOut), StoredAt(outOrder, 2, nOut)};
+        if (!transform->Eval8(src, nIn, srcPos, dst, nOut, dstPos, 0)) return false;
+        for (int k = 0; k < eo; ++k) {
+            const int to = StoredAt(outOrder, 3 + k, nOut), from = k < ei ? StoredAt(inOrder, 3 + k, nIn) : -1;
+            for (int p = 0; p < count; ++p) dst[size_t(p) * size_t(nOut) + size_t(to)] = from < 0 ? 255 : src[size_t(p) * size_t(nIn) + size_t(from)];
+        }
+        transform->Eval8(src, nIn, srcPos, dst, nOut, dstPos, count);
+        return true;
     }
 };
 

@@ -50,6 +50,10 @@ public:
         if constexpr (ei < eo)
             for (int k = inExtra + ei; k < inExtra + eo; ++k) inWords[k] = 65535;  // full extra without input
         if (count <= 0) return;
+        if constexpr (cHasEval8<XForm> && InputConv::kBytes == 1 && OutputConv::kBytes == 1 && ci == 3 && co == 3
+                      && InputConv::kSpace != PF_SpaceLab && OutputConv::kSpace != PF_SpaceLab) {
+            if (Run8(static_cast<const unsigned char*>(src), static_cast<unsigned char*>(dst), count, transform)) return;
+        }
         const auto routine = transform->routine;
         (void)ci;
         for (int p = 0; p < count; ++p) {
@@ -58,6 +62,34 @@ public:
             for (int k = 0; k < eo; ++k) outWords[co + k] = inWords[inExtra + k];
             dst = OutputConv::Pack(outWords, dst);
         }
+    }
+
+private:
+    // Three 8-bit colour samples in and out through the transform's 8-bit table path; extra
+    // channels as the per-pixel loop writes them (the input's, or full without one).
+    template <typename XForm>
+    static bool Run8(const unsigned char* src, unsigned char* dst, int count, const XForm* transform)
+    {
+        constexpr int nIn = InputConv::kSamples, nOut = OutputConv::kSamples;
+        constexpr int ei = InputConv::kExtra, eo = OutputConv::kExtra;
+        constexpr int inOrder = int(InputConv::kOrder), outOrder = int(OutputConv::kOrder);
+        const int srcPos[3] = {Detail::StoredIndex<inOrder>(0, nIn), Detail::StoredIndex<inOrder>(1, nIn),
+                               Detail::StoredIndex<inOrder>(2, nIn)};
+        const int dstPos[3] = {Detail::StoredIndex<outOrder>(0, nOut), Detail::StoredIndex<outOrder>(1, nOut),
+                               Detail::StoredIndex<outOrder>(2, nOut)};
+        // Extras go first, so one row converted in place keeps the per-pixel loop only when
+        // the two layouts differ.
+        if (static_cast<const void*>(src) == static_cast<const void*>(dst) && (nIn != nOut || inOrder != outOrder))
+            return false;
+        if (!transform->Eval8(src, nIn, srcPos, dst, nOut, dstPos, 0)) return false;
+        if constexpr (eo > 0) {
+            for (int p = 0; p < count; ++p)
+                for (int k = 0; k < eo; ++k)
+                    dst[p * nOut + Detail::StoredIndex<outOrder>(3 + k, nOut)] =
+                        k < ei ? src[p * nIn + Detail::StoredIndex<inOrder>(3 + k, nIn)] : 255;
+        }
+        transform->Eval8(src, nIn, srcPos, dst, nOut, dstPos, count);
+        return true;
     }
 };
 

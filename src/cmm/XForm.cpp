@@ -202,6 +202,8 @@ void cXForm::swap(cXForm& o) noexcept
     std::swap(proofPCS, o.proofPCS);
     std::swap(outputPCS, o.outputPCS);
     std::swap(adaptationState, o.adaptationState);
+    std::swap(axes8, o.axes8);
+    std::swap(axes8Eval, o.axes8Eval);
 }
 
 bool cXForm::PickTransformRoutine(cProfile const& input, icTagSignature inputTag, cProfile const& output,

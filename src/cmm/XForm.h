@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QFlags>
 
@@ -77,6 +78,10 @@ public:
     cConversion::eMode proofPCS = cConversion::eMode(-1);
     cConversion::eMode outputPCS = cConversion::eMode(-1);
     float adaptationState = 0.0f;
+    // The grid positions of 8-bit samples for a three-in, three-out table (built with the
+    // precalculated table when it has that shape), and the table evaluator they were made for.
+    std::unique_ptr<cIpol3D::sAxes8> axes8;
+    LutEvaluator axes8Eval = nullptr;
 
     // An unusable transform.
     cXForm();
@@ -93,6 +98,14 @@ public:
     bool IsValid() const { return routine != nullptr; }
     // Runs `routine` on one pixel of working words (the output buffer holds at least 4 words).
     void Eval(unsigned short const* in, unsigned short* out) const { (this->*routine)(in, out); }
+
+    // Converts `count` pixels of three 8-bit colour samples to three 8-bit colour samples,
+    // exactly as `routine` on their working words (s * 257) rounded back to 8 bits would, when
+    // the transform runs a precalculated three-in, three-out tetrahedral table; false, with
+    // nothing written, otherwise. Sample i of pixel p is src[p * srcStep + srcPos[i]] (dst
+    // likewise); other samples are left alone; src and dst may be the same row.
+    bool Eval8(uint8_t const* src, int srcStep, int const srcPos[3], uint8_t* dst, int dstStep,
+               int const dstPos[3], int count) const;
 
     // Evaluation routines.
     void DoNormal(unsigned short const* in, unsigned short* out) const;
