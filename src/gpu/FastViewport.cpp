@@ -682,7 +682,7 @@ void FastViewport::EmitBaseImage()
     if (std::fabs(m_requestedScale.x - m_scale.x) > 1e-6 || std::fabs(m_requestedScale.y - m_scale.y) > 1e-6)
         SetImagePivotScale(m_requestedPivot, m_requestedScale, false);
     else
-        SetImagePivot(m_requestedPivot, true);
+        SetImagePivot(m_requestedPivot, false);  // the pivot follows the new image even when the offset stays
     UseOuterBounds = outer;
     emit SetBaseImage();
 }

@@ -64,6 +64,15 @@ struct WindowFixture {
     QPoint global(int x, int y) const { return vp()->mapToGlobal(QPoint(x, y)); }
 };
 
+// Sends a mouse event straight to a widget (QTest's moves go through the window system's
+// cursor, which Xvfb does not always follow).
+inline bool sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, mods);
+    return QApplication::sendEvent(w, &e);
+}
+
 struct Call {
     std::string what;
     PointT<int> pos;
