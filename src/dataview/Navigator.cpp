@@ -400,9 +400,10 @@ bool Navigator::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::MouseTrackingChange:
-        m_viewport->setMouseTracking(hasMouseTracking());
+        if (m_viewport) m_viewport->setMouseTracking(hasMouseTracking());
         return true;
     case QEvent::StyleChange: {
+        if (!m_caption || !m_zoomEdit) break;
         QFont f = font();
         f.setWeight(87);
         m_caption->setFont(f);
