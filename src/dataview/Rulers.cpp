@@ -385,10 +385,8 @@ CornerWidget::CornerWidget(QWidget* parent, Assistant* assistant)
 {
 }
 
-CornerWidget::~CornerWidget()
-{
-    if (m_window && m_window->LocalTool() == &m_tool) m_window->SetGuideTool(nullptr);
-}
+// The window ends any local tool (the origin tool included) before its children go.
+CornerWidget::~CornerWidget() = default;
 
 void CornerWidget::paintEvent(QPaintEvent*)
 {

@@ -419,3 +419,81 @@ TEST(WindowSplit, TabbedSyncScalesByImageSizes)
     second->Disconnect(img2.get());
     mv->SetViewport(SplitSecond, nullptr);
 }
+
+TEST(WindowZoom, HandToolZoomModesFromKeys)
+{
+    WindowFixture f(400, 300, 2000, 2000);
+    MoveTool* t = f.window->OwnMoveTool();
+    f.window->SetTool(t);
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(f.vp(), &ctrl);
+    EXPECT_EQ(t->ZoomMode(), 1);
+    EXPECT_EQ(t->CursorKind(), 3);
+    f.window->SetImageZoom(1.0);
+    sendMouse(f.vp(), QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    sendMouse(f.vp(), QEvent::MouseButtonRelease, QPoint(100, 100), Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(f.window->ImageZoom(), 1.25);
+    f.window->SetImageZoom(64);
+    EXPECT_EQ(t->CursorKind(), 2);  // the limit cursor
+    sendMouse(f.vp(), QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    sendMouse(f.vp(), QEvent::MouseButtonRelease, QPoint(100, 100), Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(f.window->ImageZoom(), 64);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(f.vp(), &up);
+    EXPECT_EQ(t->ZoomMode(), 0);
+    // Control while dragging does not switch to zooming; Escape ends the grab.
+    sendMouse(f.vp(), QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    QApplication::sendEvent(f.vp(), &ctrl);
+    EXPECT_EQ(t->ZoomMode(), 0);
+    EXPECT_TRUE(t->Grabbing());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.vp(), &esc);
+    EXPECT_FALSE(t->Grabbing());
+    f.window->SetTool(nullptr);
+}
+
+TEST(WindowSplit, SingleModeForwardsEverySignalUnlessLocked)
+{
+    WindowFixture f(300, 300, 2000, 2000);
+    MultiViewport* mv = f.window->Multi();
+    QSignalSpy zoomed(mv, &MultiViewport::ImageZoomed);
+    QSignalSpy moved(mv, &MultiViewport::ViewportMoved);
+    f.window->SetImageZoom(2.0);
+    EXPECT_EQ(zoomed.count(), 1);
+    EXPECT_DOUBLE_EQ(zoomed[0][0].toDouble(), 2.0);
+    f.window->SetImagePivot(DPoint(700, 700));
+    EXPECT_GE(moved.count(), 1);
+    mv->LockSignalPropagation();
+    f.window->SetImageZoom(3.0);
+    mv->UnlockSignalPropagation();
+    EXPECT_EQ(zoomed.count(), 1);  // nothing replayed
+    EXPECT_DOUBLE_EQ(f.window->ImageZoom(), 3.0);
+}
+
+TEST(WindowSplit, DividedGeometryOfTheCombinedView)
+{
+    WindowFixture f(300, 300, 1000, 1000);
+    MultiViewport* mv = f.window->Multi();
+    auto* second = new GPU::FastViewport(f.window.get());
+    mv->SetViewport(SplitSecond, second);
+    mv->SetSplit(2, 0, false);
+    ASSERT_EQ(mv->SplitMode(), 2);
+    // Not swapped: the second viewport takes the left part, the first the right part.
+    const RectT<double> r0 = mv->vmrect(SplitFirst, SizeT<int>(200, 300), SizeT<int>(400, 300));
+    const RectT<double> r1 = mv->vmrect(SplitSecond, SizeT<int>(200, 300), SizeT<int>(400, 300));
+    EXPECT_EQ(r0.left, -200.0);
+    EXPECT_EQ(r0.width(), 400.0);
+    EXPECT_EQ(r1.left, 0.0);
+    mv->SetSplit(2, 0, true);
+    EXPECT_EQ(mv->vmrect(SplitFirst, SizeT<int>(200, 300), SizeT<int>(400, 300)).left, 0.0);
+    EXPECT_EQ(mv->vmrect(SplitSecond, SizeT<int>(200, 300), SizeT<int>(400, 300)).left, -200.0);
+    // The unit pivot stays inside the image: a view 400 wide at zoom 1 centres no nearer the edge
+    // than 200 image pixels; the local pivot is shifted by the part's offset.
+    const PointT<double> p =
+        mv->UnitPivot2Local(SizeT<int>(200, 300), RectT<double>(0, 0, 400, 300), PointT<double>(10, 500),
+                            PointT<double>(1, 1));
+    EXPECT_DOUBLE_EQ(p.x, 200 - (200 - 100));
+    EXPECT_DOUBLE_EQ(p.y, 500);
+    mv->SetSplit(0, 0, false);
+    mv->SetViewport(SplitSecond, nullptr);
+}
