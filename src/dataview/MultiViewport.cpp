@@ -480,10 +480,9 @@ void MultiViewport::InternalSyncViewports(eSplitIndex from, eSplitIndex to, bool
     FastViewport* src = m_vp[from];
     const SizeT<int> ss = src->BaseImageSize();
     if (ss.width <= 0 || ss.height <= 0) return;
-    // Deferred values are what the viewport will take at its next refresh; the viewport keeps
-    // them as its requested transform, which equals the current one when nothing is pending.
-    const PointT<double> sp = src->ImagePivot();
-    const PointT<double> sc = src->ImageScale();
+    // Deferred values are what the viewport will take at its next refresh.
+    const PointT<double> sp = deferred ? src->DefferedImagePivot() : src->ImagePivot();
+    const PointT<double> sc = deferred ? src->DefferedImageScale() : src->ImageScale();
     const int mode = SplitMode();
     for (int t = 0; t < 2; ++t) {
         if (to != SplitNone && t != to) continue;
@@ -500,7 +499,7 @@ void MultiViewport::InternalSyncViewports(eSplitIndex from, eSplitIndex to, bool
             scale = PointT<double>(sc.x * k.x, sc.y * k.y);
             pivot = UnitPivot2Local(widgetSize(0), vmrect(SplitFirst), m_unitPivot, scale);
         } else {
-            const PointT<double> s0 = m_vp[0]->ImageScale();
+            const PointT<double> s0 = deferred ? m_vp[0]->DefferedImageScale() : m_vp[0]->ImageScale();
             const PointT<double> L = UnitPivot2Local(widgetSize(1), vmrect(SplitSecond), m_unitPivot, s0);
             const SizeT<int> b0 = m_vp[0]->BaseImageSize();
             const PointT<double> k0(double(b0.width) / ts.width, double(b0.height) / ts.height);
@@ -517,14 +516,14 @@ void MultiViewport::RefreshFutureUnitPivot(eSplitIndex i, const SizeT<int>& size
     if ((i != 0 && i != 1) || !m_vp[i]) return;
     const SizeT<int> b = m_vp[i]->BaseImageSize();
     if (i == 1 && m_vp[0] && b.width > 0 && b.height > 0) {
-        const PointT<double> s0 = m_vp[0]->ImageScale();
+        const PointT<double> s0 = m_vp[0]->DefferedImageScale();
         const PointT<double> L = UnitPivot2Local(size, r, m_unitPivot, s0);
         const SizeT<int> b0 = m_vp[0]->BaseImageSize();
         const PointT<double> k0(double(b0.width) / b.width, double(b0.height) / b.height);
         m_vp[1]->SetDefferedImagePivotScale(PointT<double>(L.x / k0.x, L.y / k0.y),
                                             PointT<double>(s0.x * k0.x, s0.y * k0.y));
     } else {
-        m_vp[i]->SetDefferedImagePivot(UnitPivot2Local(size, r, m_unitPivot, m_vp[i]->ImageScale()));
+        m_vp[i]->SetDefferedImagePivot(UnitPivot2Local(size, r, m_unitPivot, m_vp[i]->DefferedImageScale()));
     }
 }
 
