@@ -83,9 +83,19 @@ def zoom(plus):
     c = Canvas()
     c.ring(13, 13, 8, 3)
     c.stroke([(19, 19), (28, 28)], 4)
+    if plus is None:
+        return c
     c.stroke([(9, 13), (17, 13)], 2, BLACK, outline=False)
     if plus:
         c.stroke([(13, 9), (13, 17)], 2, BLACK, outline=False)
+    return c
+
+
+def eyedrop_sign(plus):
+    c = eyedrop()
+    c.stroke([(20, 25), (30, 25)], 2)
+    if plus:
+        c.stroke([(25, 20), (25, 30)], 2)
     return c
 
 
@@ -131,7 +141,9 @@ def disabled():
 
 CURSORS = {
     "EyeDrop_32x32.png": eyedrop, "HandOpen.png": lambda: hand(False), "HandClose.png": lambda: hand(True),
-    "ZoomIn.png": lambda: zoom(True), "ZoomOut.png": lambda: zoom(False), "move_cursor.png": move,
+    "ZoomIn.png": lambda: zoom(True), "ZoomOut.png": lambda: zoom(False), "ZoomNone.png": lambda: zoom(None),
+    "EyeDropAdd_32x32.png": lambda: eyedrop_sign(True), "EyeDropSub_32x32.png": lambda: eyedrop_sign(False),
+    "move_cursor.png": move,
     "crop_cursor.png": crop, "pen_cursor.png": pen, "ibeam_cursor.png": ibeam, "disabled_tool.png": disabled,
 }
 

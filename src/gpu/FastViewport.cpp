@@ -682,7 +682,7 @@ void FastViewport::EmitBaseImage()
     if (std::fabs(m_requestedScale.x - m_scale.x) > 1e-6 || std::fabs(m_requestedScale.y - m_scale.y) > 1e-6)
         SetImagePivotScale(m_requestedPivot, m_requestedScale, false);
     else
-        SetImagePivot(m_requestedPivot, true);
+        SetImagePivot(m_requestedPivot, false);  // the pivot follows the new image even when the offset stays
     UseOuterBounds = outer;
     emit SetBaseImage();
 }
@@ -844,7 +844,8 @@ PointT<double> FastViewport::Viewport2Image(const PointT<double>& v, const DataP
 PointT<int> FastViewport::Viewport2Image(const PointT<int>& v, const DataPyramid* src) const
 {
     const PointT<double> p = Viewport2Image(PointT<double>(v.x, v.y), src);
-    return PointT<int>(int(std::trunc(p.x)), int(std::trunc(p.y)));
+    // Floored: the band left of and above the image maps to -1, not to column or row 0.
+    return PointT<int>(int(std::floor(p.x)), int(std::floor(p.y)));
 }
 
 RectT<double> FastViewport::Viewport2Image(const RectT<double>& r, const DataPyramid* src) const

@@ -106,6 +106,9 @@ public:
     void SetDefferedImagePivot(const PointT<double>& pivot);
     void SetDefferedImagePivotScale(const PointT<double>& pivot, const PointT<double>& scale);
     bool HasDefferedTransform() const;
+    // The transform the next refresh applies (the current one when nothing is pending).
+    PointT<double> DefferedImagePivot() const { return m_requestedPivot; }
+    PointT<double> DefferedImageScale() const { return m_requestedScale; }
     void RefreshImageTransform();
     SizeT<int> BaseImageSize() const;
     SizeT<double> VirtImageSize() const;

@@ -40,9 +40,22 @@ QColor readColour(Nemro::ISettings& s, const char* key, const QColor& current) {
 
 void loadRulersScheme(RulersScheme& rulers, GridScheme& grid, GuidelinesScheme& guides, QSettings* store) {
     store = storeOr(store);
-    const RulersScheme defRulers;
-    const GridScheme defGrid;
-    const GuidelinesScheme defGuides;
+    // First-run values; they also stand in for values that cannot be used.
+    RulersScheme defRulers;
+    defRulers.bg_color = QColor(255, 255, 255);
+    defRulers.mark_color = QColor(0, 0, 0);
+    defRulers.mouse_color = QColor(136, 136, 136);
+    defRulers.units = 0;
+    GridScheme defGrid;
+    defGrid.color = QColor(Qt::gray);
+    defGrid.step = 100.0;
+    defGrid.subdivisions = 4;
+    defGrid.units = 0;
+    defGrid.style_main = LineDashed;
+    defGrid.style_sub = LineDotted;
+    GuidelinesScheme defGuides;
+    defGuides.color = QColor(0, 255, 255);
+    defGuides.style = LineSolid;
     if (!store || !store->childGroups().contains(QStringLiteral("Viewport"), Qt::CaseSensitive)) {
         rulers = defRulers;
         grid = defGrid;
@@ -56,10 +69,15 @@ void loadRulersScheme(RulersScheme& rulers, GridScheme& grid, GuidelinesScheme& 
         const int v = s.value(QLatin1String(key), def).toInt(&ok);
         return ok ? v : def;
     };
-    rulers.bgColor = readColour(s, "RulersScheme_bg_color", rulers.bgColor);
-    rulers.markColor = readColour(s, "RulersScheme_mark_color", rulers.markColor);
-    rulers.mouseColor = readColour(s, "RulersScheme_mouse_color", rulers.mouseColor);
-    rulers.units = readInt("RulersScheme_units", defRulers.units);
+    rulers.bg_color = readColour(s, "RulersScheme_bg_color", rulers.bg_color);
+    rulers.mark_color = readColour(s, "RulersScheme_mark_color", rulers.mark_color);
+    rulers.mouse_color = readColour(s, "RulersScheme_mouse_color", rulers.mouse_color);
+    // Unit codes run from 0 (pixels) to 6 (percent); anything else falls back to pixels.
+    auto readUnits = [&](const char* key, int def) {
+        const int v = readInt(key, def);
+        return v >= 0 && v <= 6 ? v : def;
+    };
+    rulers.units = readUnits("RulersScheme_units", defRulers.units);
     guides.color = readColour(s, "ViewportGuidelinesScheme_color", guides.color);
     guides.style = LineStyle(readInt("ViewportGuidelinesScheme_style", int(defGuides.style)));
     grid.color = readColour(s, "ViewportGridScheme_color", grid.color);
@@ -68,9 +86,9 @@ void loadRulersScheme(RulersScheme& rulers, GridScheme& grid, GuidelinesScheme& 
     // The grid drawing doubles the step until it spans a few pixels: it must be above 0.
     grid.step = ok && std::isfinite(step) && step > 0.0 ? step : defGrid.step;
     grid.subdivisions = std::clamp(readInt("ViewportGridScheme_subdivisions", defGrid.subdivisions), 1, 10);
-    grid.units = readInt("ViewportGridScheme_units", defGrid.units);
-    grid.styleMain = LineStyle(readInt("ViewportGridScheme_style_main", int(defGrid.styleMain)));
-    grid.styleSub = LineStyle(readInt("ViewportGridScheme_style_sub", int(defGrid.styleSub)));
+    grid.units = readUnits("ViewportGridScheme_units", defGrid.units);
+    grid.style_main = LineStyle(readInt("ViewportGridScheme_style_main", int(defGrid.style_main)));
+    grid.style_sub = LineStyle(readInt("ViewportGridScheme_style_sub", int(defGrid.style_sub)));
     s.endGroup();
 }
 
@@ -82,9 +100,9 @@ void saveRulersScheme(const RulersScheme& rulers, const GridScheme& grid, const 
     Nemro::TSettings<QSettings> s(store);
     s.beginGroup(QStringLiteral("Viewport"));
     using Nemro::DataStorage::SaveColorExchange;
-    SaveColorExchange(s, "RulersScheme_bg_color", ColorExchange(rulers.bgColor));
-    SaveColorExchange(s, "RulersScheme_mark_color", ColorExchange(rulers.markColor));
-    SaveColorExchange(s, "RulersScheme_mouse_color", ColorExchange(rulers.mouseColor));
+    SaveColorExchange(s, "RulersScheme_bg_color", ColorExchange(rulers.bg_color));
+    SaveColorExchange(s, "RulersScheme_mark_color", ColorExchange(rulers.mark_color));
+    SaveColorExchange(s, "RulersScheme_mouse_color", ColorExchange(rulers.mouse_color));
     s.setValue(QStringLiteral("RulersScheme_units"), rulers.units);
     SaveColorExchange(s, "ViewportGuidelinesScheme_color", ColorExchange(guides.color));
     s.setValue(QStringLiteral("ViewportGuidelinesScheme_style"), int(guides.style));
@@ -92,8 +110,8 @@ void saveRulersScheme(const RulersScheme& rulers, const GridScheme& grid, const 
     s.setValue(QStringLiteral("ViewportGridScheme_step"), grid.step);
     s.setValue(QStringLiteral("ViewportGridScheme_subdivisions"), grid.subdivisions);
     s.setValue(QStringLiteral("ViewportGridScheme_units"), grid.units);
-    s.setValue(QStringLiteral("ViewportGridScheme_style_main"), int(grid.styleMain));
-    s.setValue(QStringLiteral("ViewportGridScheme_style_sub"), int(grid.styleSub));
+    s.setValue(QStringLiteral("ViewportGridScheme_style_main"), int(grid.style_main));
+    s.setValue(QStringLiteral("ViewportGridScheme_style_sub"), int(grid.style_sub));
     s.endGroup();
 }
 
@@ -247,7 +265,7 @@ RulersDlg::RulersDlg(QWidget* parent, QSettings* store)
     for (QComboBox* box : {m_ui->guidesStyleCombo, m_ui->stepStyleCombo, m_ui->divsStyleCombo}) {
         box->addItem(QCoreApplication::translate("Rulers", "Solid Line"), int(LineSolid));
         box->addItem(QCoreApplication::translate("Rulers", "Dashed Line"), int(LineDashed));
-        box->addItem(QCoreApplication::translate("Rulers", "Dots"), int(LineDots));
+        box->addItem(QCoreApplication::translate("Rulers", "Dots"), int(LineDotted));
     }
     m_ui->divsSpinBox->setRange(1, 10);
     loadRulersScheme(m_rulers, m_grid, m_guides, m_store);
@@ -264,7 +282,7 @@ namespace {
 void selectData(QComboBox* box, int value) { box->setCurrentIndex(box->findData(value)); }
 
 void selectStyle(QComboBox* box, LineStyle style) {
-    selectData(box, int(style == LineSolid || style == LineDots ? style : LineDashed));
+    selectData(box, int(style == LineSolid || style == LineDotted ? style : LineDashed));
 }
 
 int dataOf(const QComboBox* box) { return box->currentIndex() < 0 ? 0 : box->currentData().toInt(); }
@@ -272,9 +290,9 @@ int dataOf(const QComboBox* box) { return box->currentIndex() < 0 ? 0 : box->cur
 }  // namespace
 
 void RulersDlg::toScreen() {
-    m_ui->rulersBackColor->SetButtonColor(m_rulers.bgColor);
-    m_ui->rulersMarkColor->SetButtonColor(m_rulers.markColor);
-    m_ui->rulersMouseColor->SetButtonColor(m_rulers.mouseColor);
+    m_ui->rulersBackColor->SetButtonColor(m_rulers.bg_color);
+    m_ui->rulersMarkColor->SetButtonColor(m_rulers.mark_color);
+    m_ui->rulersMouseColor->SetButtonColor(m_rulers.mouse_color);
     selectData(m_ui->rulersUnitsCombo, m_rulers.units);
     m_ui->guidesColorBtn->SetButtonColor(m_guides.color);
     selectStyle(m_ui->guidesStyleCombo, m_guides.style);
@@ -288,14 +306,14 @@ void RulersDlg::toScreen() {
         const QSignalBlocker block(m_ui->stepUnitsCombo);
         selectData(m_ui->stepUnitsCombo, m_grid.units);
     }
-    selectStyle(m_ui->stepStyleCombo, m_grid.styleMain);
-    selectStyle(m_ui->divsStyleCombo, m_grid.styleSub);
+    selectStyle(m_ui->stepStyleCombo, m_grid.style_main);
+    selectStyle(m_ui->divsStyleCombo, m_grid.style_sub);
 }
 
 void RulersDlg::fromScreen() {
-    m_rulers.bgColor = m_ui->rulersBackColor->GetButtonColor();
-    m_rulers.markColor = m_ui->rulersMarkColor->GetButtonColor();
-    m_rulers.mouseColor = m_ui->rulersMouseColor->GetButtonColor();
+    m_rulers.bg_color = m_ui->rulersBackColor->GetButtonColor();
+    m_rulers.mark_color = m_ui->rulersMarkColor->GetButtonColor();
+    m_rulers.mouse_color = m_ui->rulersMouseColor->GetButtonColor();
     m_rulers.units = dataOf(m_ui->rulersUnitsCombo);
     m_guides.color = m_ui->guidesColorBtn->GetButtonColor();
     m_guides.style = LineStyle(dataOf(m_ui->guidesStyleCombo));
@@ -303,8 +321,8 @@ void RulersDlg::fromScreen() {
     m_grid.step = m_ui->stepSpinBox->value();
     m_grid.subdivisions = m_ui->divsSpinBox->value();
     m_grid.units = dataOf(m_ui->stepUnitsCombo);
-    m_grid.styleMain = LineStyle(dataOf(m_ui->stepStyleCombo));
-    m_grid.styleSub = LineStyle(dataOf(m_ui->divsStyleCombo));
+    m_grid.style_main = LineStyle(dataOf(m_ui->stepStyleCombo));
+    m_grid.style_sub = LineStyle(dataOf(m_ui->divsStyleCombo));
 }
 
 void RulersDlg::on_stepUnitsCombo_currentIndexChanged(int index) {

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "gui/ViewSchemes.h"
+#include "dataview/Assistant.h"
 
 class QComboBox;
 class QDoubleSpinBox;

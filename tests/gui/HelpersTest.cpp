@@ -225,37 +225,37 @@ TEST_F(RulersSettings, DefaultsWithoutGroupAndNoGroupCreated) {
     EXPECT_EQ(g.color, QColor(160, 160, 164));
     EXPECT_EQ(gl.color, QColor(0, 255, 255));
     EXPECT_EQ(gl.style, 131071u);
-    EXPECT_EQ(g.styleMain, 96119u);
-    EXPECT_EQ(g.styleSub, 87381u);
+    EXPECT_EQ(g.style_main, 96119u);
+    EXPECT_EQ(g.style_sub, 87381u);
     EXPECT_TRUE(store->childGroups().isEmpty());
 }
 
 TEST_F(RulersSettings, RoundTripAndMissingColourKeepsCurrent) {
     RulersScheme r;
-    r.bgColor = QColor(10, 20, 30);
+    r.bg_color = QColor(10, 20, 30);
     r.units = 3;
     GridScheme g;
     g.step = 2.5;
     g.subdivisions = 7;
     g.units = 1;
-    g.styleMain = LineSolid;
+    g.style_main = LineSolid;
     GuidelinesScheme gl;
-    gl.style = LineDots;
+    gl.style = LineDotted;
     saveRulersScheme(r, g, gl, store.get());
     store->remove("Viewport/RulersScheme_mark_color");
     RulersScheme r2;
-    r2.markColor = QColor(1, 2, 3);
+    r2.mark_color = QColor(1, 2, 3);
     GridScheme g2;
     GuidelinesScheme gl2;
     loadRulersScheme(r2, g2, gl2, store.get());
-    EXPECT_EQ(r2.bgColor, QColor(10, 20, 30));
-    EXPECT_EQ(r2.markColor, QColor(1, 2, 3));
+    EXPECT_EQ(r2.bg_color, QColor(10, 20, 30));
+    EXPECT_EQ(r2.mark_color, QColor(1, 2, 3));
     EXPECT_EQ(r2.units, 3);
     EXPECT_EQ(g2.step, 2.5);
     EXPECT_EQ(g2.subdivisions, 7);
     EXPECT_EQ(g2.units, 1);
-    EXPECT_EQ(g2.styleMain, LineSolid);
-    EXPECT_EQ(gl2.style, LineDots);
+    EXPECT_EQ(g2.style_main, LineSolid);
+    EXPECT_EQ(gl2.style, LineDotted);
 }
 
 TEST_F(RulersSettings, StoredStepAndSubdivisionsAreBroughtIntoRange) {
@@ -282,16 +282,16 @@ TEST_F(RulersSettings, StoredStepAndSubdivisionsAreBroughtIntoRange) {
 
 TEST_F(RulersSettings, DialogShowsSavesAndResets) {
     GridScheme g;
-    g.styleMain = 0x12345;  // neither solid nor dots: shown as dashed
+    g.style_main = 0x12345;  // neither solid nor dots: shown as dashed
     g.step = 100;
     RulersScheme r;
-    r.units = 9;  // no such units: no selection, saved as 0
+    r.units = 9;  // no such units: read back as pixels
     saveRulersScheme(r, g, GuidelinesScheme(), store.get());
     {
         RulersDlg dlg(nullptr, store.get());
         EXPECT_EQ(dlg.windowTitle(), "Rulers & Grid Options");
         EXPECT_EQ(dlg.ui()->stepStyleCombo->currentData().toInt(), 96119);
-        EXPECT_EQ(dlg.ui()->rulersUnitsCombo->currentIndex(), -1);
+        EXPECT_EQ(dlg.ui()->rulersUnitsCombo->currentData().toInt(), 0);
         dlg.ui()->stepUnitsCombo->setCurrentIndex(6);  // percent: the step clamps to 50
         EXPECT_EQ(dlg.ui()->stepSpinBox->value(), 50.0);
         QTest::mouseClick(dlg.ui()->btnOk, Qt::LeftButton);
