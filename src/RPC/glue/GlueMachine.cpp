@@ -51,8 +51,12 @@ FilterEntryPoint g_activeEntry = nullptr;
 // process's side, without waking a peer that no longer exists.
 bool g_peerGone = false;
 
+} // namespace
+
 // ---- the state machine ------------------------------------------------------------------
 
+// The events have external linkage: the statechart library's reaction dispatch declares
+// functions over the event type that clang requires to be definable in another unit.
 struct Ev_About : sc::event<Ev_About> {};
 struct Ev_Parameters : sc::event<Ev_Parameters> {};
 struct Ev_Prepare : sc::event<Ev_Prepare> {};
@@ -61,6 +65,8 @@ struct Ev_Continue : sc::event<Ev_Continue> {};
 struct Ev_Finish : sc::event<Ev_Finish> {};
 struct Ev_AlienCall : sc::event<Ev_AlienCall> {};
 struct Ev_Return : sc::event<Ev_Return> {};
+
+namespace {
 
 struct State_Active;
 struct State_Idle;
