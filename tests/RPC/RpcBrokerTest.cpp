@@ -516,10 +516,10 @@ TEST_F(Brokers, EditorEndsWhenTheHostIsGone)
     const std::string logPath = log();
     startSlave([] {
         // The host ends while the editor waits for its answer.
+        const int answerSemaphore = RpcSlaveBroker::pad()->slave_semaphore_;
         const pid_t host = ::fork();
         if (host == 0) {
-            ::usleep(200000);
-            std::_Exit(0);
+            std::_Exit(RpcTest::waitForWaiter(answerSemaphore) ? 0 : 1);
         }
         Nemro::Glue::host_id = static_cast<std::uint64_t>(host);
         Msg_Inited inited;
@@ -570,8 +570,10 @@ TEST_F(Brokers, StopMasterWakesTheWorker)
         CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
         return 0;
     });
-    std::thread host([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int masterSemaphore = masterSem;
+    std::thread host([masterSemaphore] {
+        // Stops the worker while it waits for the editor's answer.
+        EXPECT_TRUE(RpcTest::waitForWaiter(masterSemaphore));
         RpcMasterBroker::stop_master();
     });
     EXPECT_FALSE(RpcMasterBroker::connectToChild());
