@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth
   libopencv-dev
   libvips-dev
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
