@@ -40,18 +40,39 @@ cmake --build "$BUILD_DIR" --parallel "$JOBS"
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 mkdir -p "$BUILD_DIR/artifacts"
-for target in $TARGETS; do
-  work="$BUILD_DIR/corpus/$target"
+
+# One target: new inputs go to its work folder; the seed folder is only read.
+fuzz_one() {
+  local target="$1" work="$BUILD_DIR/corpus/$1" log="$BUILD_DIR/artifacts/$1.log"
   mkdir -p "$work"
+  "$BUILD_DIR/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$BUILD_DIR/artifacts/$target-" "$work" "fuzz/corpus/$target" \
+    >"$log" 2>&1
+}
+
+# The targets run side by side, JOBS at a time.
+failed=()
+pids=()
+names=()
+finish() {
+  local i
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then failed+=("${names[$i]}"); fi
+    echo "== ${names[$i]}: $(grep -E '^stat::number_of_executed_runs' "$BUILD_DIR/artifacts/${names[$i]}.log" || echo 'no stats')"
+  done
+  pids=()
+  names=()
+}
+for target in $TARGETS; do
   echo "== fuzzing $target for ${SECONDS_PER_TARGET}s"
-  # New inputs go to the work folder; the seed folder is only read.
-  log="$BUILD_DIR/artifacts/$target.log"
-  if ! "$BUILD_DIR/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$BUILD_DIR/artifacts/$target-" "$work" "fuzz/corpus/$target" \
-      >"$log" 2>&1; then
-    tail -n 80 "$log" >&2
-    echo "fuzz: $target failed (log: $log)" >&2
-    exit 1
-  fi
-  grep -E '^(Done|stat::number_of_executed_runs|stat::peak_rss_mb)' "$log" || true
+  fuzz_one "$target" &
+  pids+=("$!")
+  names+=("$target")
+  if [ "${#pids[@]}" -ge "$JOBS" ]; then finish; fi
 done
+finish
+for target in "${failed[@]}"; do
+  tail -n 80 "$BUILD_DIR/artifacts/$target.log" >&2
+  echo "fuzz: $target failed (log: $BUILD_DIR/artifacts/$target.log)" >&2
+done
+[ "${#failed[@]}" -eq 0 ]
