@@ -30,21 +30,24 @@ inline std::string& openedPath()
     return path;
 }
 
-// Opens the channel once per process; the folder and the semaphores go when the process ends.
+// Opens the channel (again, when a request has closed it); the folder and the semaphores go when
+// the process ends.
 inline Nemro::RPC::RpcMsgPad* open()
 {
     static QTemporaryDir* dir = new QTemporaryDir;
-    static Nemro::RPC::RpcMsgPad* pad = [] {
+    static const bool once = [] {
         Nemro::Platform::setAlertHandler(&quietAlert);
         Nemro::RPC::SetupLogFiles(nullptr, nullptr);
-        const std::string path = dir->filePath(QStringLiteral("channel")).toStdString();
-        openedPath() = path;
-        if (!Nemro::RPC::RpcMasterBroker::initBroker(path)) std::abort();
-        Nemro::RPC::RpcMasterBroker::setChildRunningProbe(&editorGone);
+        openedPath() = dir->filePath(QStringLiteral("channel")).toStdString();
         std::atexit([] { Nemro::RPC::RpcMasterBroker::doneBroker(); });
-        return Nemro::RPC::RpcMasterBroker::pad();
+        return true;
     }();
-    return pad;
+    (void)once;
+    if (!Nemro::RPC::RpcMasterBroker::pad()) {
+        if (!Nemro::RPC::RpcMasterBroker::initBroker(openedPath())) std::abort();
+        Nemro::RPC::RpcMasterBroker::setChildRunningProbe(&editorGone);
+    }
+    return Nemro::RPC::RpcMasterBroker::pad();
 }
 
 inline std::uint32_t word(const std::uint8_t* data, std::size_t size, std::size_t at)

@@ -74,10 +74,9 @@ void resetRecord()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Nemro::RPC::RpcMsgPad* pad = [] {
-        qInstallMessageHandler(&quiet);
-        return FuzzChannel::open();
-    }();
+    static const bool once = (qInstallMessageHandler(&quiet), true);
+    (void)once;
+    Nemro::RPC::RpcMsgPad* pad = FuzzChannel::open();
     if (!FuzzChannel::place(pad, data, size)) return 0;
     resetRecord();
     Nemro::Thunk::hostFilterRecord = &g_record;
@@ -87,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A refused request ends the selector with an error; that is the expected outcome.
     }
     Nemro::Thunk::hostFilterRecord = nullptr;
-    FuzzChannel::drain(pad->slave_semaphore_);
-    FuzzChannel::drain(pad->master_semaphore_);
+    // S2M_Return ends the selector, which may close the channel; the next input opens it again.
+    if (Nemro::RPC::RpcMasterBroker::pad() == pad) {
+        FuzzChannel::drain(pad->slave_semaphore_);
+        FuzzChannel::drain(pad->master_semaphore_);
+    }
     return 0;
 }

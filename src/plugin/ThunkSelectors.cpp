@@ -99,8 +99,9 @@ PixelRequest checkedRequest(const Msg_RectData& m, const FilterRecord* r, const 
     if (q.width == 0 || q.height == 0)
         failRequest(__LINE__, "%s: empty rectangle [%d,%d,%d,%d]\n", what, m.left, m.top, m.right,
                     m.bottom);
-    // Rows travel as one stream; the channel ports describe a row in bits (32-bit).
-    if (q.rowLength * q.height > RpcMsgPad::MaxDataStreamSize ||
+    // Rows travel as one stream; the channel ports describe a row in bits (32-bit). The row is
+    // checked alone first, so that the product cannot overflow.
+    if (q.rowLength > RpcMsgPad::MaxDataStreamSize || q.rowLength * q.height > RpcMsgPad::MaxDataStreamSize ||
         q.rowLength * 8 > std::numeric_limits<std::int32_t>::max())
         failRequest(__LINE__, "%s: rectangle too large [%d,%d,%d,%d]\n", what, m.left, m.top,
                     m.right, m.bottom);
