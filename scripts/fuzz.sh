@@ -58,7 +58,7 @@ finish() {
   local i
   for i in "${!pids[@]}"; do
     if ! wait "${pids[$i]}"; then failed+=("${names[$i]}"); fi
-    echo "== ${names[$i]}: $(grep -E '^stat::number_of_executed_runs' "$BUILD_DIR/artifacts/${names[$i]}.log" || echo 'no stats')"
+    echo "== ${names[$i]}: $(grep -E '^stat::number_of_executed_units' "$BUILD_DIR/artifacts/${names[$i]}.log" || echo 'no stats')"
   done
   pids=()
   names=()
