@@ -435,7 +435,10 @@ TEST(BrokerLimits, OversizeRowTransferIsRefusedBeforeAllocating)
         CHILD_CHECK(vmKiB > 0);
         limit.rlim_cur = (vmKiB << 10) + (256u << 20);
         CHILD_CHECK(::setrlimit(RLIMIT_AS, &limit) == 0);
-        CHILD_CHECK(std::malloc(std::size_t(1) << 30) == nullptr); // the cap works
+        // The cap works (volatile: clang may otherwise assume the unused allocation succeeds).
+        void* volatile big = std::malloc(std::size_t(1) << 30);
+        CHILD_CHECK(big == nullptr);
+        std::free(big);
 
         unsigned char small[16] = {};
         const char* tooLarge = "RpcMasterBroker: data size > RpcMsgPad::MaxDataStreamSize";
