@@ -1,7 +1,8 @@
 // Throughput of the pixel-processing engine: a two-operand product and the five-operand
-// interpolation over 4096 x 4096 channels of 8-bit and float samples, in Mpixel/s, beside
-// plain loops over dense arrays (the same arithmetic, and a bandwidth-bound pass that only
-// reads the inputs and writes one result).
+// interpolation over 4096 x 4096 channels of 8-bit and float samples, in Mpixel/s, by the
+// serial walk and by the parallel walk over the worker pool (its thread count is printed as
+// the `threads` counter), beside plain loops over dense arrays (the same arithmetic, and a
+// bandwidth-bound pass that only reads the inputs and writes one result).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/engine/SampleArithmetic.h"
+#include "datastorage/engine/WorkerPool.h"
 
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
@@ -48,17 +50,25 @@ void setRate(benchmark::State& state)
         benchmark::Counter(double(kPixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+WalkMode walkMode(benchmark::State& state)
+{
+    if (state.range(0) == 0) return WalkMode::Serial;
+    state.counters["threads"] = double(WorkerPool::instance().concurrency());
+    return WalkMode::Parallel;
+}
+
 template <typename T, int Code>
 void BM_MulDriver(benchmark::State& state)
 {
     const DataChannel a = channelFrom(randomDense<T>(1), Code), b = channelFrom(randomDense<T>(2), Code);
     DataChannel r(ISize(kSide, kSide), Code);
     DataProcessingPtr op = GetDataProcessing_mul(Code, Code, Code);
+    const WalkMode mode = walkMode(state);
     for (auto _ : state) {
         DataProcessingResult res;
         res.channel = &r;
         res.region = IRect(0, 0, kSide, kSide);
-        DataProcessing(*op, res, {&a, {0, 0}}, {&b, {0, 0}}, nullptr);
+        DataProcessing(*op, res, {&a, {0, 0}}, {&b, {0, 0}}, nullptr, mode);
     }
     setRate(state);
 }
@@ -84,11 +94,12 @@ void BM_Ipol5Driver(benchmark::State& state)
     DataChannel r(ISize(kSide, kSide), Code);
     DataProcessingPtr op = GetDataProcessing_ipol5(Code, Code, Code, Code);
     op->setOpacity(0.8f);
+    const WalkMode mode = walkMode(state);
     for (auto _ : state) {
         DataProcessingResult res;
         res.channel = &r;
         res.region = IRect(0, 0, kSide, kSide);
-        DataProcessing(*op, res, {&cA, {0, 0}}, {&aA, {0, 0}}, {&cB, {0, 0}}, {&aB, {0, 0}}, {&m, {0, 0}}, nullptr);
+        DataProcessing(*op, res, {&cA, {0, 0}}, {&aA, {0, 0}}, {&cB, {0, 0}}, {&aB, {0, 0}}, {&m, {0, 0}}, nullptr, mode);
     }
     setRate(state);
 }
@@ -122,13 +133,17 @@ void BM_TwoInputsDense(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_MulDriver<uint8_t, -1>)->Name("Mul/u8/driver")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MulDriver<uint8_t, -1>)->Name("Mul/u8/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MulDriver<uint8_t, -1>)->Name("Mul/u8/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MulDense<uint8_t, -1>)->Name("Mul/u8/dense_loop")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoInputsDense<uint8_t>)->Name("Mul/u8/dense_bandwidth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MulDriver<float, -3>)->Name("Mul/f32/driver")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MulDriver<float, -3>)->Name("Mul/f32/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MulDriver<float, -3>)->Name("Mul/f32/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MulDense<float, -3>)->Name("Mul/f32/dense_loop")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoInputsDense<float>)->Name("Mul/f32/dense_bandwidth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ipol5Driver<uint8_t, -1>)->Name("Ipol5/u8/driver")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ipol5Driver<uint8_t, -1>)->Name("Ipol5/u8/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ipol5Driver<uint8_t, -1>)->Name("Ipol5/u8/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FiveInputsDense<uint8_t>)->Name("Ipol5/u8/dense_bandwidth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ipol5Driver<float, -3>)->Name("Ipol5/f32/driver")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ipol5Driver<float, -3>)->Name("Ipol5/f32/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ipol5Driver<float, -3>)->Name("Ipol5/f32/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FiveInputsDense<float>)->Name("Ipol5/f32/dense_bandwidth")->Unit(benchmark::kMillisecond);

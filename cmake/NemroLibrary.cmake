@@ -62,21 +62,24 @@ function(nemro_add_library name)
 endfunction()
 
 # One GoogleTest program per test folder, from every *.cpp in it.
-#   nemro_add_test(<name> [SERIAL] DEPS <targets...>)
+#   nemro_add_test(<name> [SERIAL] DEPS <targets...> [RESOURCE_LOCK <name>])
 # SERIAL: its tests run alone (they start many processes and would disturb tests that watch
-# system-wide resources).
+# system-wide resources). Programs that share a RESOURCE_LOCK never run their tests at the same
+# time under ctest -j.
 function(nemro_add_test name)
-  cmake_parse_arguments(ARG "SERIAL" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "RESOURCE_LOCK" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT _srcs)
     return()
   endif()
   add_executable(test_${name} ${_srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} nemro_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
-  set(_serial)
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_SERIAL)
-    set(_serial RUN_SERIAL TRUE)
+    list(APPEND _props RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_serial})
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND _props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()

@@ -16,6 +16,7 @@ PACKAGES=(
   libopencv-dev
   libvips-dev
   libpixman-1-dev
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

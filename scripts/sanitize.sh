@@ -1,24 +1,71 @@
 #!/usr/bin/env bash
-# Builds the pixel-storage, colour-management and document-object tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ and runs them. Any sanitizer report fails the run.
-#   BUILD_DIR=<dir>  build folder (default build-asan)
-#   JOBS=<n>         parallel build jobs (default: all processors)
+# Builds and runs the tests under the sanitizers, each in its own build folder, without
+# benchmarks. Any sanitizer report fails the run.
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (float-cast-overflow included):
+#                the whole test suite through ctest
+#   build-tsan/  ThreadSanitizer: the programs and tests that run threads (TSAN_TESTS below)
+# Environment:
+#   SANITIZERS="asan tsan"  which of the two to run (default both)
+#   JOBS=<n>                parallel build and test jobs (default: all processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR="${BUILD_DIR:-build-asan}"
+bash scripts/deps.sh
 JOBS="${JOBS:-$(nproc)}"
+SANITIZERS="${SANITIZERS:-asan tsan}"
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DNEMRO_ASAN=ON -DNEMRO_BUILD_BENCH=OFF
-fi
-cmake --build "$BUILD_DIR" --parallel "$JOBS" --target test_datastorage test_cmm test_document_layers
-
 export QT_QPA_PLATFORM=offscreen
-# allocator_may_return_null: the out-of-memory test asks for 64 TiB and expects std::bad_alloc.
-export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-"$BUILD_DIR/tests/datastorage/test_datastorage" --gtest_brief=1
-"$BUILD_DIR/tests/cmm/test_cmm" --gtest_brief=1
-"$BUILD_DIR/tests/document/layers/test_document_layers" --gtest_brief=1
+
+configure() {
+  local dir="$1"
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    # -O1 and line tables only: about half the compile time of -O2 -g, with readable reports.
+    cmake -S . -B "$dir" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRO_BUILD_BENCH=OFF \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" "$@"
+  fi
+}
+
+# The test programs that run threads, with the tests in them that do (all when empty). The
+# plug-in and channel tests run whole: the plug-in's selector thread and watchdog, the forked
+# editors and the semaphore waits are everywhere in them.
+TSAN_TESTS=(
+  "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce"
+  "test_cmm:IccFormat.ConcurrentSavesOfASharedProfile:CMMBuffers.PerThreadGrowAndClear:XFormCache.ThreadsShareOneTransformAndConvertAtOnce"
+  "test_RPC:"
+  "test_plugin:"
+)
+
+for sanitizer in $SANITIZERS; do
+  case "$sanitizer" in
+  asan)
+    configure build-asan -DNEMRO_ASAN=ON
+    cmake --build build-asan --parallel "$JOBS"
+    # allocator_may_return_null: the out-of-memory tests ask for 64 TiB and expect std::bad_alloc.
+    (
+      cd build-asan
+      export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
+      export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+      ctest --output-on-failure --parallel "$JOBS" --timeout 1800
+    )
+    ;;
+  tsan)
+    configure build-tsan -DNEMRO_TSAN=ON
+    targets=()
+    for entry in "${TSAN_TESTS[@]}"; do targets+=("${entry%%:*}"); done
+    cmake --build build-tsan --parallel "$JOBS" --target "${targets[@]}"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1:${TSAN_OPTIONS:-}"
+    for entry in "${TSAN_TESTS[@]}"; do
+      program="${entry%%:*}"
+      filter="${entry#*:}"
+      binary="$(find build-tsan/tests -type f -name "$program" -perm -u+x | head -n1)"
+      echo "== ThreadSanitizer: $program ${filter:-(all tests)}"
+      (cd "$(dirname "$binary")" && "./$program" --gtest_brief=1 ${filter:+--gtest_filter="$filter"})
+    done
+    ;;
+  *)
+    echo "unknown sanitizer: $sanitizer" >&2
+    exit 2
+    ;;
+  esac
+done

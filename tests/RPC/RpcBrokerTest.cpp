@@ -445,7 +445,10 @@ TEST(BrokerLimits, OversizeRowTransferIsRefusedBeforeAllocating)
         CHILD_CHECK(vmKiB > 0);
         limit.rlim_cur = (vmKiB << 10) + (256u << 20);
         CHILD_CHECK(::setrlimit(RLIMIT_AS, &limit) == 0);
-        CHILD_CHECK(std::malloc(std::size_t(1) << 30) == nullptr); // the cap works
+        // The cap works (volatile: clang may otherwise assume the unused allocation succeeds).
+        void* volatile big = std::malloc(std::size_t(1) << 30);
+        CHILD_CHECK(big == nullptr);
+        std::free(big);
 
         unsigned char small[16] = {};
         const char* tooLarge = "RpcMasterBroker: data size > RpcMsgPad::MaxDataStreamSize";
@@ -526,10 +529,10 @@ TEST_F(Brokers, EditorEndsWhenTheHostIsGone)
     const std::string logPath = log();
     startSlave([] {
         // The host ends while the editor waits for its answer.
+        const int answerSemaphore = RpcSlaveBroker::pad()->slave_semaphore_;
         const pid_t host = ::fork();
         if (host == 0) {
-            ::usleep(200000);
-            std::_Exit(0);
+            std::_Exit(RpcTest::waitForWaiter(answerSemaphore) ? 0 : 1);
         }
         Nemro::Glue::host_id = static_cast<std::uint64_t>(host);
         Msg_Inited inited;
@@ -603,8 +606,10 @@ TEST_F(Brokers, StopMasterWakesTheWorker)
         CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
         return 0;
     });
-    std::thread host([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int masterSemaphore = masterSem;
+    std::thread host([masterSemaphore] {
+        // Stops the worker while it waits for the editor's answer.
+        EXPECT_TRUE(RpcTest::waitForWaiter(masterSemaphore));
         RpcMasterBroker::stop_master();
     });
     EXPECT_FALSE(RpcMasterBroker::connectToChild());

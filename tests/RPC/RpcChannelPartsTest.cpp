@@ -259,7 +259,8 @@ TEST(RpcSemaphore, TimedWaitWaitsUntilPosted)
     RpcSemaphore sem(0, RpcSemaphore::Create);
     std::atomic<bool> posted{false};
     std::thread poster([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        // Posts only once the waiter is blocked on the semaphore.
+        EXPECT_TRUE(RpcTest::waitForWaiter(sem.id()));
         posted = true;
         sem.post();
     });
@@ -274,7 +275,8 @@ TEST(RpcSemaphore, WaitOnRemovedSetFails)
     RpcSemaphore opened(creator->id(), RpcSemaphore::Open);
     std::string error;
     std::thread waiter([&] { error = errorText([&] { opened.wait(); }); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The set goes while the waiter is blocked on it.
+    EXPECT_TRUE(RpcTest::waitForWaiter(opened.id()));
     creator.reset();
     waiter.join();
     EXPECT_EQ(error, "RpcSemaphore::wait() failed");

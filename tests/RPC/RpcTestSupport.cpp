@@ -10,7 +10,10 @@
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/sem.h>
 #include <sys/wait.h>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace RpcTest {
@@ -175,6 +178,19 @@ void ForkedChild::kill()
 {
     if (pid_ > 0)
         ::kill(pid_, SIGKILL);
+}
+
+bool waitForWaiter(int id, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const int waiting = ::semctl(id, 0, GETNCNT);
+        if (waiting > 0)
+            return true;
+        if (waiting < 0 || std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::yield();
+    }
 }
 
 pid_t makeZombie()

@@ -53,6 +53,10 @@ private:
     std::string error_;
 };
 
+// Waits until some thread or process is blocked on semaphore 0 of the set (its count of
+// waiters is above zero), at most timeoutMs; false when none was within that time.
+bool waitForWaiter(int id, int timeoutMs = 30000);
+
 // The pid of a process that has ended but was not reaped (a zombie child of this process).
 pid_t makeZombie();
 

@@ -6,7 +6,7 @@
 // for our precalculated link, unoptimised for our per-pixel pipeline); Lab rows are handed to it
 // as doubles. lcms2 runs with adaptation state 0, the state our engine uses for the absolute
 // intent. Tolerances, per path and mode (the table below states each), on the colours inside
-// the destination gamut (see `inside`):
+// the destination gamut (see `inside`), which must hold at least a tenth of the grid:
 // - 8-bit outputs: at most `tol8` code values apart on every channel;
 // - 16-bit and float outputs: both results are taken to Lab through the output profile (lcms2,
 //   double precision) and may differ by at most `tolDE` (CIE 1976).
@@ -197,6 +197,8 @@ protected:
 struct sStats {
     double inside = 0.0;
     double all = 0.0;
+    int compared = 0;  // colours inside the destination gamut
+    int count = 0;     // colours of the grid
 };
 
 // Device values (0..1) or Lab of a row of doubles to Lab, through the destination profile.
@@ -290,6 +292,8 @@ sStats Compare(const sPath& path, icRenderingIntent intent, bool bpc, bool preca
     }
 
     sStats s;
+    s.count = count;
+    for (int i = 0; i < count; ++i) s.compared += inside[size_t(i)] ? 1 : 0;
     auto note = [&s, &inside](size_t pixel, double d) {
         s.all = std::max(s.all, d);
         if (inside[pixel]) s.inside = std::max(s.inside, d);
@@ -335,6 +339,11 @@ TEST_P(XFormCompare, MatchesLcms2)
                     const double tol = bytes == 1 ? double(precalc ? path.tol8Pre : path.tol8)
                                                   : precalc ? path.tolDEPre : path.tolDE;
                     EXPECT_LE(s.inside, tol) << where;
+                    // The bound says something only over enough colours: at least a tenth of
+                    // the grid lies inside the destination gamut on every path (about 12 %
+                    // from the widest source into the narrowest destination).
+                    EXPECT_GE(s.compared, s.count / 10) << where << ": " << s.compared << " of " << s.count;
+                    EXPECT_GT(s.count, 0) << where;
                     if (getenv("NEMRO_XFORM_REPORT"))
                         printf("%d->%d %s: %.3f %.3f\n", path.src, path.dst, ::testing::PrintToString(where).c_str(),
                                s.inside, s.all);

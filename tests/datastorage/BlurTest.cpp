@@ -189,6 +189,79 @@ TEST(BlurAccuracy, BesideOpenCV)
     }
 }
 
+// Against the true Gaussian (sampled over +-6 sigma, nothing taken from the blur's own
+// parameters) with fixed bounds per sigma on the interior, 3 sigma + 2 from the bounds: the
+// largest and the root-mean-square difference. The bounds are tight enough to refuse the blur
+// of the radius next to the right one and a result with one tile shifted by a pixel; the test
+// shows that on both faults, built from the real result.
+struct Difference {
+    double max = 0.0, rms = 0.0;
+};
+
+Difference difference(const std::vector<unsigned char>& got, const std::vector<double>& want, int w, int h, int m)
+{
+    Difference d;
+    double sum = 0.0;
+    int n = 0;
+    for (int y = m; y < h - m; ++y)
+        for (int x = m; x < w - m; ++x) {
+            const double e = double(got[std::size_t(y) * w + x]) - want[std::size_t(y) * w + x];
+            d.max = std::max(d.max, std::abs(e));
+            sum += e * e;
+            ++n;
+        }
+    d.rms = std::sqrt(sum / std::max(n, 1));
+    return d;
+}
+
+TEST(BlurAccuracy, FixedBoundsRefuseAWrongRadiusAndAShiftedTile)
+{
+    const int w = 320, h = 256;
+    Random rng(14);
+    const std::vector<unsigned char> img = testImage<unsigned char>(rng, w, h);
+    const DataChannel src = makeChannel(w, h, img);
+    auto blur = [&](float sigma) {
+        DataChannel dst(SizeT<int>(w, h), TypeUInt8);
+        Bluring_CLT<unsigned char>(src, dst, PointT<float>(sigma, sigma), src.bounds(), src.bounds(), nullptr, true);
+        return readChannel<unsigned char>(dst);
+    };
+    // Per sigma: the bounds (about a fifth above what the blur gives on this image; the three
+    // extended boxes follow the Gaussian least closely near sigma 4).
+    struct Bound {
+        float sigma;
+        double max, rms;
+    };
+    for (const Bound& b : {Bound{1.0f, 3.5, 0.7}, Bound{2.0f, 5.0, 1.0}, Bound{3.7f, 6.5, 1.7}, Bound{10.0f, 3.5, 0.8}}) {
+        const float sigma = b.sigma;
+        SCOPED_TRACE(sigma);
+        auto within = [&b](const Difference& d) { return d.max <= b.max && d.rms <= b.rms; };
+        const std::vector<double> gauss = BlurRef::gaussKernel(sigma, int(std::ceil(6.0 * sigma)));
+        const std::vector<double> truth = BlurRef::convolve2D(toDouble(img), w, h, gauss, gauss);
+        const int m = int(std::ceil(3.0 * sigma)) + 2;
+        const std::vector<unsigned char> got = blur(sigma);
+        const Difference ok = difference(got, truth, w, h, m);
+        EXPECT_TRUE(within(ok)) << "max " << ok.max << " rms " << ok.rms;
+
+        // The smallest sigma above this one whose passes are one pixel wider.
+        const int radius = TB_AlgData(sigma, 3).radius;
+        float wider = sigma;
+        while (TB_AlgData(wider, 3).radius == radius) wider += 0.01f;
+        const Difference wrongRadius = difference(blur(wider), truth, w, h, m);
+        EXPECT_FALSE(within(wrongRadius)) << "radius " << radius + 1 << ": max " << wrongRadius.max << " rms "
+                                          << wrongRadius.rms;
+
+        // Tile (1, 1) moved one pixel to the right.
+        std::vector<unsigned char> shifted = got;
+        for (int y = 64; y < 128; ++y)
+            for (int x = 65; x < 128; ++x) shifted[std::size_t(y) * w + x] = got[std::size_t(y) * w + x - 1];
+        const Difference shiftedTile = difference(shifted, truth, w, h, m);
+        EXPECT_FALSE(within(shiftedTile)) << "shifted tile: max " << shiftedTile.max << " rms " << shiftedTile.rms;
+        if (getenv("NEMRO_BLUR_REPORT"))
+            printf("sigma %.1f ok %.2f/%.3f radius+1 %.2f/%.3f shifted %.2f/%.3f\n", sigma, ok.max, ok.rms,
+                   wrongRadius.max, wrongRadius.rms, shiftedTile.max, shiftedTile.rms);
+    }
+}
+
 // Uniform tiles are skipped without changing the result: the same image blurred with the
 // skipping switched off gives the same samples.
 TEST(BlurUniformTiles, SkippingDoesNotChangeTheResult)

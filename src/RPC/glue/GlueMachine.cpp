@@ -49,8 +49,12 @@ void noFilterEntryPoint(std::int16_t selector, void*, std::intptr_t*, std::int16
 // The session's peerGone is set when the plug-in's host process is gone: closing the channel
 // then only releases this process's side, without waking a peer that no longer exists.
 
+} // namespace
+
 // ---- the state machine ------------------------------------------------------------------
 
+// The events have external linkage: the statechart library's reaction dispatch declares
+// functions over the event type that clang requires to be definable in another unit.
 struct Ev_About : sc::event<Ev_About> {};
 struct Ev_Parameters : sc::event<Ev_Parameters> {};
 struct Ev_Prepare : sc::event<Ev_Prepare> {};
@@ -59,6 +63,8 @@ struct Ev_Continue : sc::event<Ev_Continue> {};
 struct Ev_Finish : sc::event<Ev_Finish> {};
 struct Ev_AlienCall : sc::event<Ev_AlienCall> {};
 struct Ev_Return : sc::event<Ev_Return> {};
+
+namespace {
 
 struct State_Active;
 struct State_Idle;

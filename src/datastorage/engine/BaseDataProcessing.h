@@ -92,22 +92,40 @@ using DataProcessingPtr = SmartPtr<BaseDataProcessing>;
 // The note an operation leaves from its shortcut test for the block process of the same
 // block (the recorded case; spelled `mode` by the interpolation). Every block process reads
 // it and sets it back to 0.
+//
+// The note is not part of the operation, so an operation stays read-only while drivers walk
+// it, and several walks of one operation may run at once on different threads. It lives in a
+// slot of the walk: a driver opens a Scope over a slot of its own for every thread it walks on
+// and clears it before each shortcut test. Outside any scope (an operation called by hand) a
+// slot of the calling thread serves.
 class RecordedCase {
 public:
-    int recordedCase() const { return m_case; }
-    int mode() const { return m_case; }
+    class Scope {
+    public:
+        explicit Scope(int& slot);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        int* m_previous;
+    };
+
+    int recordedCase() const { return *currentSlot(); }
+    int mode() const { return *currentSlot(); }
 
 protected:
-    void record(int c) const { m_case = c; }
+    void record(int c) const { *currentSlot() = c; }
     int takeRecordedCase() const
     {
-        const int c = m_case;
-        m_case = 0;
+        int* slot = currentSlot();
+        const int c = *slot;
+        *slot = 0;
         return c;
     }
 
 private:
-    mutable int m_case = 0;
+    static int* currentSlot();
 };
 
 }  // namespace Nemro::DataStorage

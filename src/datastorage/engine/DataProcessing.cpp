@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <atomic>
 #include <optional>
+#include <vector>
 
 #include <QtGlobal>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/engine/WorkerPool.h"
 
 namespace Nemro::DataStorage {
 
@@ -52,6 +55,14 @@ void runProcess(const BaseDataProcessing& op, void* r, const void* const* p, con
     else op.process(r, p[0], p[1], p[2], p[3], p[4], size, tile);
 }
 
+// One visit of the walk: result tile (col, row) inside rectangle `rect` of the working region.
+struct Visit {
+    int rect;
+    int row;
+    int col;
+    int tile;
+};
+
 template <int N>
 class Walk {
 public:
@@ -59,9 +70,26 @@ public:
     // one horizontal tile border across a 64 x 64 area.
     static constexpr int kMaxBlocks = (N + 1) * (N + 1);
 
+    // What one thread of the walk changes: its open argument tiles, the blocks of the tile it
+    // works on and the operation's note for the block in hand. The plan (the members of Walk)
+    // is only read once the tiles are walked.
+    struct Cursor {
+        explicit Cursor(const Walk& w) : scope(note)
+        {
+            for (int k = 0; k < N; ++k) acc[k] = DataChannel::TileReadOnly(w.m_argChannel[k], -1);
+        }
+        int note = 0;
+        RecordedCase::Scope scope;
+        DataChannel::TileReadOnly acc[N];
+        int accTile[N] = {};
+        bool accSingle[N] = {};
+        RectT<int> blocks[kMaxBlocks];
+        int blockCount = 0;
+    };
+
     Walk(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument* const* args,
-         BaseProgressData* progress)
-        : m_op(op), m_result(result), m_res(*result.channel), m_progress(progress)
+         BaseProgressData* progress, WalkMode mode)
+        : m_op(op), m_result(result), m_res(*result.channel), m_progress(progress), m_mode(mode)
     {
         for (int k = 0; k < N; ++k) {
             m_argChannel[k] = args[k]->channel;
@@ -115,7 +143,6 @@ public:
                 m_inPlace[k] = false;
             }
             m_argElement[k] = m_argChannel[k]->elementSize();
-            m_acc[k] = DataChannel::TileReadOnly(m_argChannel[k], -1);
         }
 
         if (m_progress) {
@@ -129,13 +156,18 @@ public:
         m_resElement = m_res.elementSize();
 
         const std::vector<RectT<int>> rects = m_work.rects();
-        for (const RectT<int>& rc : rects) {
-            for (int row = floorDiv64(rc.top); row < ceilDiv64(rc.bottom); ++row) {
-                for (int col = floorDiv64(rc.left); col < ceilDiv64(rc.right); ++col) {
-                    walkTile(rc, row, col);
-                    if (m_progress) {
-                        m_progress->done();
-                        if (m_progress->isStopped()) return;
+        if (m_mode == WalkMode::Parallel) {
+            if (!walkInParallel(rects)) return;
+        } else {
+            Cursor cursor(*this);
+            for (const RectT<int>& rc : rects) {
+                for (int row = floorDiv64(rc.top); row < ceilDiv64(rc.bottom); ++row) {
+                    for (int col = floorDiv64(rc.left); col < ceilDiv64(rc.right); ++col) {
+                        walkTile(cursor, rc, row, col);
+                        if (m_progress) {
+                            m_progress->done();
+                            if (m_progress->isStopped()) return;
+                        }
                     }
                 }
             }
@@ -151,29 +183,70 @@ public:
     }
 
 private:
-    void walkTile(const RectT<int>& rc, int row, int col)
+    // The visits of the serial walk, grouped by result tile: a tile's visits (one per working
+    // rectangle that crosses it) stay together and in walk order, so one thread does them all;
+    // different tiles are independent (each result sample depends only on the arguments, and
+    // the result is read only in place, at its own tile). Returns false when stopped.
+    bool walkInParallel(const std::vector<RectT<int>>& rects)
+    {
+        std::vector<Visit> visits;
+        for (int i = 0; i < int(rects.size()); ++i) {
+            const RectT<int>& rc = rects[size_t(i)];
+            for (int row = floorDiv64(rc.top); row < ceilDiv64(rc.bottom); ++row)
+                for (int col = floorDiv64(rc.left); col < ceilDiv64(rc.right); ++col)
+                    visits.push_back({i, row, col, row * m_res.tilesAcross() + col});
+        }
+        std::stable_sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) { return a.tile < b.tile; });
+        std::vector<size_t> groups;  // first visit of every tile, then the end
+        for (size_t i = 0; i < visits.size(); ++i)
+            if (i == 0 || visits[i].tile != visits[i - 1].tile) groups.push_back(i);
+        groups.push_back(visits.size());
+
+        std::atomic<bool> stopped{false};
+        auto walkGroup = [&](int64_t g) {
+            if (stopped.load(std::memory_order_relaxed)) return;
+            Cursor cursor(*this);
+            for (size_t i = groups[size_t(g)]; i < groups[size_t(g) + 1]; ++i) {
+                const Visit& v = visits[i];
+                walkTile(cursor, rects[size_t(v.rect)], v.row, v.col);
+                if (m_progress) {
+                    m_progress->done();
+                    if (m_progress->isStopped()) {
+                        stopped.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                }
+            }
+        };
+        const int64_t count = int64_t(groups.size()) - 1;
+        if (count > 1) WorkerPool::instance().forEach(count, walkGroup);
+        else if (count == 1) walkGroup(0);
+        return !stopped.load();
+    }
+
+    void walkTile(Cursor& c, const RectT<int>& rc, int row, int col) const
     {
         const RectT<int> tileArea = RectT<int>(col * kTile, row * kTile, col * kTile + kTile, row * kTile + kTile) & m_bounds;
         const int t = row * m_res.tilesAcross() + col;
         for (int k = 0; k < N; ++k) {
-            m_acc[k].switchTo(-1);
-            m_accTile[k] = -1;
-            m_accSingle[k] = false;
+            c.acc[k].switchTo(-1);
+            c.accTile[k] = -1;
+            c.accSingle[k] = false;
         }
-        m_blockCount = 0;
-        if (m_allAligned) m_blocks[m_blockCount++] = tileArea;
-        else split(tileArea);
-        for (int i = 0; i < m_blockCount; ++i) {
-            const RectT<int> block = m_blocks[i] & rc;
+        c.blockCount = 0;
+        if (m_allAligned) c.blocks[c.blockCount++] = tileArea;
+        else split(c, tileArea);
+        for (int i = 0; i < c.blockCount; ++i) {
+            const RectT<int> block = c.blocks[i] & rc;
             if (block.isEmpty()) continue;
-            handleBlock(block, t);
+            handleBlock(c, block, t);
         }
-        for (int k = 0; k < N; ++k) m_acc[k].switchTo(-1);
+        for (int k = 0; k < N; ++k) c.acc[k].switchTo(-1);
     }
 
     // The cells of the grid that the argument tile borders draw across q, row by row from the
     // top, each row from left to right.
-    void split(const RectT<int>& q)
+    void split(Cursor& c, const RectT<int>& q) const
     {
         if (q.isEmpty()) return;
         RectT<int> piece = q;
@@ -185,11 +258,11 @@ private:
         }
         if (piece.isEmpty()) return;  // cannot happen: q's corner lies in every argument
         piece &= m_bounds;
-        if (piece.isEmpty() || m_blockCount >= kMaxBlocks) return;
-        m_blocks[m_blockCount++] = piece;
+        if (piece.isEmpty() || c.blockCount >= kMaxBlocks) return;
+        c.blocks[c.blockCount++] = piece;
         RectT<int> rest[4];
         const int n = q.subtract(piece, rest);
-        for (int i = 0; i < n; ++i) split(rest[i]);
+        for (int i = 0; i < n; ++i) split(c, rest[i]);
     }
 
     unsigned char* resultAt(const DataChannel::TileReadWrite& w, int x, int y) const
@@ -197,7 +270,7 @@ private:
         return static_cast<unsigned char*>(w.data()) + std::ptrdiff_t((y & 63) * kTile + (x & 63)) * m_resElement;
     }
 
-    void fillBlock(const void* value, int x, int y, int w, int h, int t, bool full)
+    void fillBlock(const void* value, int x, int y, int w, int h, int t, bool full) const
     {
         if (full) {
             m_res.tileFill(t, value);
@@ -207,7 +280,7 @@ private:
         if (wr.data()) fillBySample2D(resultAt(wr, x, y), value, m_resElement, w, h, kTile * m_resElement);
     }
 
-    void handleBlock(const RectT<int>& block, int t)
+    void handleBlock(Cursor& c, const RectT<int>& block, int t) const
     {
         const int x = block.left, y = block.top, w = block.width(), h = block.height();
         const void* p[N];
@@ -217,23 +290,24 @@ private:
             const DataChannel& ch = *m_argChannel[k];
             const int ax = x - m_offset[k].x, ay = y - m_offset[k].y;
             const int idx = (ay / kTile) * ch.tilesAcross() + ax / kTile;
-            if (m_accTile[k] == idx) {
+            if (c.accTile[k] == idx) {
                 // Reused for a later block of this result tile; the result read in place may
                 // have been written by an earlier block, so it no longer counts as flat.
-                if (m_inPlace[k]) m_accSingle[k] = false;
+                if (m_inPlace[k]) c.accSingle[k] = false;
             } else {
-                m_acc[k].switchTo(idx);
-                m_accTile[k] = idx;
-                m_accSingle[k] = m_acc[k].tile() && m_acc[k].tile()->monotoneState() != 0;
+                c.acc[k].switchTo(idx);
+                c.accTile[k] = idx;
+                c.accSingle[k] = c.acc[k].tile() && c.acc[k].tile()->monotoneState() != 0;
             }
-            p[k] = static_cast<const unsigned char*>(m_acc[k].data()) +
+            p[k] = static_cast<const unsigned char*>(c.acc[k].data()) +
                    std::ptrdiff_t((ay & 63) * kTile + (ax & 63)) * m_argElement[k];
-            s[k] = m_accSingle[k] ? p[k] : nullptr;
+            s[k] = c.accSingle[k] ? p[k] : nullptr;
             anySingle = anySingle || s[k];
         }
         const bool full = w == kTile && h == kTile;
 
         if (anySingle || m_everyTile) {
+            c.note = 0;
             const int answer = askShortcut<N>(m_op, s);
             if (answer == BaseDataProcessing::ShortcutSkip) return;
             if (answer == BaseDataProcessing::ShortcutOneValue) {
@@ -243,9 +317,11 @@ private:
                 return;
             }
             if (answer >= 1 && answer <= N) {
-                copyArgument(answer - 1, p, s, x, y, w, h, t, full);
+                copyArgument(c, answer - 1, p, s, x, y, w, h, t, full);
                 return;
             }
+        } else {
+            c.note = 0;
         }
 
         const SizeT<int> size = w == kTile ? SizeT<int>(kTile * h, 1) : SizeT<int>(w, h);
@@ -253,7 +329,8 @@ private:
         if (wr.data()) runProcess<N>(m_op, resultAt(wr, x, y), p, size, t);
     }
 
-    void copyArgument(int k, const void* const* p, const void* const* s, int x, int y, int w, int h, int t, bool full)
+    void copyArgument(const Cursor& c, int k, const void* const* p, const void* const* s, int x, int y, int w,
+                      int h, int t, bool full) const
     {
         const DataChannel& ch = *m_argChannel[k];
         if (m_inPlace[k]) {
@@ -263,7 +340,7 @@ private:
         }
         if (!s[k]) {
             if (ch.type() == m_resType && full) {
-                m_res.tileCopy(t, ch, m_accTile[k]);
+                m_res.tileCopy(t, ch, c.accTile[k]);
                 return;
             }
             DataChannel::TileReadWrite wr(&m_res, t, DataChannel::TileReadWrite::LazyCheck);
@@ -282,6 +359,7 @@ private:
     DataProcessingResult& m_result;
     DataChannel& m_res;
     BaseProgressData* m_progress;
+    WalkMode m_mode;
 
     const DataChannel* m_argChannel[N];
     PointT<int> m_offset[N];
@@ -297,57 +375,52 @@ private:
     int m_resType = 0;
     int m_resElement = 1;
 
-    DataChannel::TileReadOnly m_acc[N];
-    int m_accTile[N] = {};
-    bool m_accSingle[N] = {};
-    RectT<int> m_blocks[kMaxBlocks];
-    int m_blockCount = 0;
 };
 
 template <int N>
 void drive(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument* const* args,
-           BaseProgressData* progress)
+           BaseProgressData* progress, WalkMode mode)
 {
-    Walk<N>(op, result, args, progress).run();
+    Walk<N>(op, result, args, progress, mode).run();
 }
 
 }  // namespace
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    BaseProgressData* progress)
+                    BaseProgressData* progress, WalkMode mode)
 {
     const DataProcessingArgument* args[] = {&a1};
-    drive<1>(op, result, args, progress);
+    drive<1>(op, result, args, progress, mode);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, BaseProgressData* progress)
+                    const DataProcessingArgument& a2, BaseProgressData* progress, WalkMode mode)
 {
     const DataProcessingArgument* args[] = {&a1, &a2};
-    drive<2>(op, result, args, progress);
+    drive<2>(op, result, args, progress, mode);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress)
+                    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress, WalkMode mode)
 {
     const DataProcessingArgument* args[] = {&a1, &a2, &a3};
-    drive<3>(op, result, args, progress);
+    drive<3>(op, result, args, progress, mode);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
                     const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, BaseProgressData* progress)
+                    const DataProcessingArgument& a4, BaseProgressData* progress, WalkMode mode)
 {
     const DataProcessingArgument* args[] = {&a1, &a2, &a3, &a4};
-    drive<4>(op, result, args, progress);
+    drive<4>(op, result, args, progress, mode);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
                     const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, const DataProcessingArgument& a5, BaseProgressData* progress)
+                    const DataProcessingArgument& a4, const DataProcessingArgument& a5, BaseProgressData* progress, WalkMode mode)
 {
     const DataProcessingArgument* args[] = {&a1, &a2, &a3, &a4, &a5};
-    drive<5>(op, result, args, progress);
+    drive<5>(op, result, args, progress, mode);
 }
 
 }  // namespace Nemro::DataStorage

@@ -14,6 +14,14 @@
 // read from a copy of the channel taken before the walk (the copy shares the tiles, so it costs
 // nothing until a tile is written), so that no block reads samples that an earlier block of
 // the same run wrote: the result never depends on the order of the walk.
+//
+// Threads: the operation is only read during a walk (its shortcut notes live in the walk), so
+// one operation may be walked by several threads at once. WalkMode::Parallel spreads the
+// result tiles over the process's worker pool (WorkerPool.h) and the calling thread: each tile
+// is done wholly by one thread, in the serial walk's order within it, so the result equals the
+// serial walk's bit for bit. Progress gets the same steps (from the worker threads; progress
+// records are thread-safe), the stop flag is tested after every tile, and a stopped run keeps
+// what it has written. The result channel must not be touched by anyone else meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -44,19 +52,26 @@ struct DataProcessingArgument {
     Nemro::Detail::PointT<int> offset;
 };
 
+enum class WalkMode { Serial, Parallel };
+
 // A channel whose type differs from op.argumentType(i) ends the process with the fatal message
 // "Different type of argument%d ( DataChannel: %d, Function: %d )\n" (i = 0 the result).
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    BaseProgressData* progress);
+                    BaseProgressData* progress,
+                    WalkMode mode = WalkMode::Serial);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, BaseProgressData* progress);
+                    const DataProcessingArgument& a2, BaseProgressData* progress,
+                    WalkMode mode = WalkMode::Serial);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress);
+                    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress,
+                    WalkMode mode = WalkMode::Serial);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
                     const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, BaseProgressData* progress);
+                    const DataProcessingArgument& a4, BaseProgressData* progress,
+                    WalkMode mode = WalkMode::Serial);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
                     const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, const DataProcessingArgument& a5, BaseProgressData* progress);
+                    const DataProcessingArgument& a4, const DataProcessingArgument& a5, BaseProgressData* progress,
+                    WalkMode mode = WalkMode::Serial);
 
 }  // namespace Nemro::DataStorage

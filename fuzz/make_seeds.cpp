@@ -1,0 +1,169 @@
+// Writes the seed corpora of the fuzz targets: fuzz_make_seeds <corpus folder>. Every seed is
+// a small valid input (profiles of the registry saved by the writer, messages as the channel
+// carries them, settings files as the settings interface writes them), so the fuzzers start
+// from inputs that reach deep into the readers.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "RPC/FilterRecordSnapshot.h"
+#include "RPC/HostRequestMessages.h"
+#include "RPC/RpcMessages.h"
+#include "cmm/ColorExchangeIO.h"
+#include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/foundation/Settings.h"
+
+using namespace Nemro::RPC;
+
+namespace {
+
+QString g_root;
+
+void write(const char* target, const QString& name, const QByteArray& bytes)
+{
+    const QString dir = g_root + "/" + QString::fromLatin1(target);
+    QDir().mkpath(dir);
+    QFile f(dir + "/" + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+        std::exit(1);
+    }
+}
+
+// The channel form: message code, payload size, block word, payload.
+QByteArray message(std::uint32_t code, const void* payload, std::uint32_t size)
+{
+    QByteArray b(12, '\0');
+    std::memcpy(b.data(), &code, 4);
+    std::memcpy(b.data() + 4, &size, 4);
+    b.append(static_cast<const char*>(payload), int(size));
+    return b;
+}
+
+template <class M>
+QByteArray message(std::uint32_t code, const M& m)
+{
+    return message(code, &m, m.size());
+}
+
+void profiles()
+{
+    // The registry's namespace may move between the colour engine and pixel storage.
+    using namespace Nemro::CMM;
+    using namespace Nemro::DataStorage;
+    for (const char* name : {"*sRGB", "*Lab", "*Gray22", "*XYZ"}) {
+        const Nemro::CMM::cProfile::ptr_t p = ManagerCMM_Profile()->Get(QString::fromLatin1(name));
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        if (!p || !p->Save(out)) {
+            std::fprintf(stderr, "cannot save %s\n", name);
+            std::exit(1);
+        }
+        write("fuzz_icc_profile", QString::fromLatin1(name + 1).toLower() + ".icc", out.data());
+    }
+}
+
+Nemro::Platform::FilterRecord hostRecord()
+{
+    Nemro::Platform::FilterRecord r{};
+    r.imageSize = {200, 300};
+    r.wholeSize = r.imageSize;
+    r.planes = 4;
+    r.filterRect = {0, 0, 200, 300};
+    r.inRect = {0, 0, 64, 64};
+    r.inHiPlane = 3;
+    r.outRect = {0, 0, 64, 64};
+    r.outHiPlane = 3;
+    r.imageMode = 3;
+    r.depth = 8;
+    r.inLayerPlanes = 3;
+    r.inTransparencyMask = 1;
+    r.outLayerPlanes = 3;
+    r.outTransparencyMask = 1;
+    return r;
+}
+
+void rpcMessages()
+{
+    Msg_FilterRecord snapshot;
+    encodeFilterRecord(hostRecord(), 0, 0, snapshot);
+    write("fuzz_rpc_message", "filter-record", message(M2S_Start, snapshot));
+    Msg_FilterRecordChanges changes;
+    encodeFilterRecordChanges(hostRecord(), 0, changes);
+    write("fuzz_rpc_message", "record-changes", message(S2M_Return, changes));
+    write("fuzz_rpc_message", "init", message(M2S_Init, Msg_Init()));
+    write("fuzz_rpc_message", "inited", message(S2M_Inited, Msg_Inited()));
+    write("fuzz_rpc_message", "about", message(M2S_About, Msg_About()));
+    write("fuzz_rpc_message", "automation", message(M2S_Automation, Msg_Automation()));
+}
+
+void hostRequests()
+{
+    Msg_RectData rect;
+    rect.left = 10;
+    rect.top = 20;
+    rect.right = 74;
+    rect.bottom = 84;
+    rect.hiPlane = 3;
+    rect.rectNumber = RPC_InRect;
+    write("fuzz_host_request", "get-rect", message(S2M_GetRectData, rect));
+    rect.rectNumber = RPC_OutRect;
+    write("fuzz_host_request", "set-rect", message(S2M_SetRectData, rect));
+    write("fuzz_host_request", "new-handle", message(S2M_NewPIHandle, Msg_Int32(100)));
+    write("fuzz_host_request", "handle-size", message(S2M_GetPIHandleSize, Msg_Token(0x1000)));
+    write("fuzz_host_request", "set-handle-size", message(S2M_SetPIHandleSize, Msg_TokenInt(0x1000, 64)));
+    write("fuzz_host_request", "progress", message(S2M_Progress, Msg_Progress()));
+    write("fuzz_host_request", "test-abort", message(S2M_TestAbort, nullptr, 0));
+    write("fuzz_host_request", "resources", message(S2M_CountPIResources, Msg_Int32(0x70617261)));
+    write("fuzz_host_request", "property", message(S2M_GetProperty, Msg_Property()));
+    write("fuzz_host_request", "color-services", message(S2M_ColorServicesReq, Msg_ColorServices()));
+}
+
+void settingsFiles()
+{
+    using namespace Nemro::DataStorage;
+    const QString path = g_root + "/settings.tmp.ini";
+    QFile::remove(path);
+    {
+        QSettings store(path, QSettings::IniFormat);
+        Nemro::TSettings<QSettings> settings(&store);
+        settings.beginGroup("Colors");
+        SaveColorExchange(settings, "Foreground", ColorExchange(QColor(200, 30, 40)));
+        SaveColorExchange(settings, "Background", ColorExchange(QColor(255, 255, 255, 128)));
+        Nemro::CMM::sCIELab lab{50.0, 20.0, -30.0};
+        SaveColorExchange(settings, "Lab", ColorExchange(lab));
+        settings.endGroup();
+        settings.setValue("Window/geometry", QByteArray("\x01\x02\x03", 3));
+        settings.setValue("Tools/size", 12);
+        store.sync();
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) std::exit(1);
+    write("fuzz_settings", "colors.ini", f.readAll());
+    f.close();
+    QFile::remove(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_make_seeds <corpus folder>\n");
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    profiles();
+    rpcMessages();
+    hostRequests();
+    settingsFiles();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the tree (without tests and benchmarks) and the libFuzzer targets with clang into
+# build-fuzz/ (ASan and UBSan included) and runs each target for a bounded time on a copy of its
+# seed corpus (fuzz/corpus/<target>/). A crash, a leak, an input slower than FUZZ_TIMEOUT seconds
+# or a sanitizer report fails the run; the input that did it is kept as
+# build-fuzz/artifacts/<target>-crash-... (replay: build-fuzz/fuzz/<target> FILE).
+# Environment:
+#   FUZZ_SECONDS=<n>   time per target (default 60)
+#   FUZZ_TIMEOUT=<n>   longest time for one input (default 10)
+#   FUZZ_TARGETS="..." the targets to run (default all)
+#   JOBS=<n>           parallel build jobs (default: all processors)
+#   FUZZ_SEEDS=1       rewrite fuzz/corpus/ from the seed generator instead of fuzzing
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+JOBS="${JOBS:-$(nproc)}"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
+TIMEOUT="${FUZZ_TIMEOUT:-10}"
+TARGETS="${FUZZ_TARGETS:-fuzz_icc_profile fuzz_rpc_message fuzz_host_request fuzz_settings}"
+BUILD_DIR=build-fuzz
+GEN=()
+if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
+export QT_QPA_PLATFORM=offscreen
+
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DNEMRO_FUZZ=ON -DNEMRO_BUILD_TESTS=OFF -DNEMRO_BUILD_BENCH=OFF
+fi
+
+if [ "${FUZZ_SEEDS:-0}" = 1 ]; then
+  cmake --build "$BUILD_DIR" --parallel "$JOBS" --target fuzz_make_seeds
+  ASAN_OPTIONS=detect_leaks=0 "$BUILD_DIR/fuzz/fuzz_make_seeds" fuzz/corpus
+  exit 0
+fi
+
+# Everything but the tests and benchmarks: the product's code is held to build with clang too.
+cmake --build "$BUILD_DIR" --parallel "$JOBS"
+
+export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+mkdir -p "$BUILD_DIR/artifacts"
+
+# One target: new inputs go to its work folder; the seed folder is only read.
+fuzz_one() {
+  local target="$1" work="$BUILD_DIR/corpus/$1" log="$BUILD_DIR/artifacts/$1.log"
+  mkdir -p "$work"
+  "$BUILD_DIR/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$BUILD_DIR/artifacts/$target-" "$work" "fuzz/corpus/$target" \
+    >"$log" 2>&1
+}
+
+# The targets run side by side, JOBS at a time.
+failed=()
+pids=()
+names=()
+finish() {
+  local i
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then failed+=("${names[$i]}"); fi
+    echo "== ${names[$i]}: $(grep -E '^stat::number_of_executed_units' "$BUILD_DIR/artifacts/${names[$i]}.log" || echo 'no stats')"
+  done
+  pids=()
+  names=()
+}
+for target in $TARGETS; do
+  echo "== fuzzing $target for ${SECONDS_PER_TARGET}s"
+  fuzz_one "$target" &
+  pids+=("$!")
+  names+=("$target")
+  if [ "${#pids[@]}" -ge "$JOBS" ]; then finish; fi
+done
+finish
+for target in "${failed[@]}"; do
+  tail -n 80 "$BUILD_DIR/artifacts/$target.log" >&2
+  echo "fuzz: $target failed (log: $BUILD_DIR/artifacts/$target.log)" >&2
+done
+[ "${#failed[@]}" -eq 0 ]
