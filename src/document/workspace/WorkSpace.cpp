@@ -1,0 +1,491 @@
+#include "document/workspace/WorkSpace.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+#include "cmm/ManagerCMM_Profile.h"
+
+namespace Nemro::Document {
+
+namespace {
+
+void validateTree(const Layer* layer, const DocumentFrame* frame)
+{
+    layer->InitValidation(frame);
+    if (auto* g = dynamic_cast<const LayerGroup*>(layer))
+        for (const auto& child : g->GetChildren())
+            if (child) validateTree(child.get(), frame);
+}
+
+// The decimal number behind the last space of a name; -1 when there is none.
+int trailingNumber(const QString& name)
+{
+    int space = name.lastIndexOf(QLatin1Char(' '));
+    if (space < 0) return -1;
+    bool ok = false;
+    int n = name.mid(space + 1).toInt(&ok, 10);
+    return ok ? n : -1;
+}
+
+}  // namespace
+
+WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::move(renderGraph))
+{
+    static const bool registered = [] {
+        qRegisterMetaType<const DocumentData*>("const DocumentData*");
+        return true;
+    }();
+    (void)registered;
+}
+
+WorkSpace::~WorkSpace() = default;
+
+void WorkSpace::checkTransaction() const
+{
+    if (!m_history.InTransaction()) qFatal("Attempt change document outside transaction\n");
+}
+
+void WorkSpace::pushBusy(int mode)
+{
+    int old = BusyMode();
+    m_busy.push_back(mode);
+    if (BusyMode() != old) emit WorkSpaceBusyChanged();
+}
+
+void WorkSpace::popBusy()
+{
+    if (m_busy.empty()) return;
+    int old = BusyMode();
+    m_busy.pop_back();
+    if (BusyMode() != old) emit WorkSpaceBusyChanged();
+}
+
+void WorkSpace::EmitWorkSpaceBusy(bool push, int mode)
+{
+    if (push && mode != 0)
+        pushBusy(mode);
+    else if (!push)
+        popBusy();
+}
+
+void WorkSpace::takeAnnotations(const shared_ptr<DocumentData>& document)
+{
+    if (document) {
+        m_activeLayers = document->GetActiveLayers();
+        m_activeSelection = document->ActiveSelection();
+    } else {
+        m_activeLayers.Clear();
+        m_activeSelection = 0;
+    }
+    m_deselectedSelection = 0;
+}
+
+int WorkSpace::viewChanges(const DocumentData* from, const DocumentData* to) const
+{
+    // Resolution and guides only matter to a bound image window; none is bound here.
+    (void)from;
+    (void)to;
+    return 0;
+}
+
+void WorkSpace::dropDocument()
+{
+    if (m_graph) m_graph->Clear();
+    m_document = shared_ptr<DocumentData>();
+    m_unchanged = nullptr;
+    m_announced = nullptr;
+    m_activeLayers.Clear();
+    m_activeSelection = 0;
+    m_deselectedSelection = 0;
+    m_name.clear();
+    UndoRedoTree fresh;
+    fresh.SetMaxSize(m_history.MaxSize());
+    m_history.swap(fresh);
+    m_pending = 0;
+    m_deferred = 0;
+    m_announcedGroup = 0;
+}
+
+void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool unchanged)
+{
+    if (m_document) dropDocument();
+    m_name = name;
+    snapshots_t snapshots = input;
+    for (SnapshotInfo& record : snapshots.records) {
+        shared_ptr<DocumentData>& d = record.document;
+        if (!d) continue;
+        if (!d->Profile() && m_profiles) {
+            d.ExclusiveData();
+            d->SetProfile(m_profiles->Get(m_profiles->ProfileName(d->ChannelSet().colorSpace())));
+        }
+        if (!d->GetMetaData()) {
+            d.ExclusiveData();
+            d->SetMetaData(shared_ptr<MetaData>(new MetaData));
+        }
+        if (d->Root()) validateTree(d->Root().get(), d.get());
+    }
+    int highest = 0;
+    for (const SnapshotInfo& r : snapshots.records)
+        if (!r.name.isEmpty()) highest = std::max(highest, trailingNumber(r.name));
+    for (size_t i = 0; i + 1 < snapshots.records.size(); ++i)
+        if (snapshots.records[i].name.isEmpty())
+            snapshots.records[i].name = QCoreApplication::translate("Document", "Checkpoint %1").arg(++highest);
+
+    if (snapshots.records.empty()) {
+        m_document = shared_ptr<DocumentData>();
+        m_unchanged = nullptr;
+        m_announced = nullptr;
+        takeAnnotations(m_document);
+        return;
+    }
+    SnapshotInfo opened = m_history.Init(snapshots);
+    m_document = m_history.ActualDocument();
+    m_announced = m_document.get();
+    m_unchanged = unchanged ? m_document.get() : nullptr;
+    (void)opened;
+    takeAnnotations(m_document);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x4015));
+}
+
+void WorkSpace::BeginTransaction(const QString& name, const QString& info, int mode)
+{
+    m_history.BeginTransaction(UndoRedo::DataHolder(m_document, name, info, UndoRedo::HolderStep),
+                               (mode & BM_Merge) != 0);
+    int stacked = mode & ~BM_Merge;
+    m_transactionPushed = stacked != 0;
+    if (m_transactionPushed) pushBusy(stacked);
+}
+
+void WorkSpace::Commit()
+{
+    m_history.Commit(m_document);
+    if (m_document) {
+        if (m_document->GetActiveLayers() != m_activeLayers) m_document->SetActiveLayers(m_activeLayers);
+        m_document->SetActiveSelectionAnnotation(m_activeSelection);
+    }
+    SendWorkSpaceChanges(WSC_History);
+    if (!(m_graph && m_graph->IsValid())) m_deferred |= 0x10;
+    // Pop only what this transaction pushed: an outer job's busy mode stays.
+    if (m_transactionPushed) popBusy();
+    m_transactionPushed = false;
+}
+
+void WorkSpace::Rollback()
+{
+    shared_ptr<DocumentData> held = m_document;
+    m_history.Rollback(m_document);
+    if (m_document.get() != held.get()) {
+        int changes = 0x14011 | viewChanges(held.get(), m_document.get());
+        takeAnnotations(m_document);
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+    }
+    if (m_transactionPushed) popBusy();
+    m_transactionPushed = false;
+}
+
+shared_ptr<DocumentData>& WorkSpace::rwDocument()
+{
+    checkTransaction();
+    return m_document;
+}
+
+shared_ptr<MetaDataSection>& WorkSpace::MetaData_rwGetSection(const char* path)
+{
+    checkTransaction();
+    if (!m_document) return shared_ptr<MetaDataSection>::rwNull();
+    m_document.ExclusiveData();
+    return m_document->MetaData_rwGetSection(path);
+}
+
+shared_ptr<Layer>& WorkSpace::rwGetLayer(shared_ptr<DocumentData>& document, unsigned id, int thumbnails)
+{
+    if (!document || !document->GetLayer(id)) return shared_ptr<Layer>::rwNull();
+    document.ExclusiveData();
+    document->rwRoot().ExclusiveData();
+    shared_ptr<Layer>& handle = document->rwRoot()->rwGetChild(id);
+    const Layer* old = handle.get();
+    handle.ExclusiveData();
+    UpdateLayersPtr(id, handle.get(), handle.get() != old, document, thumbnails);
+    return handle;
+}
+
+shared_ptr<LayerGroup>& WorkSpace::rwGetParentGroup(shared_ptr<DocumentData>& document, unsigned id, int thumbnails)
+{
+    if (!document || id == 0) return shared_ptr<LayerGroup>::rwNull();
+    const shared_ptr<LayerGroup>& parent = document->GetParentGroup(id);
+    if (!parent) return shared_ptr<LayerGroup>::rwNull();
+    if (parent.get() != document->Root().get())
+        return reinterpret_cast<shared_ptr<LayerGroup>&>(rwGetLayer(document, parent->Id(), thumbnails));
+    document.ExclusiveData();
+    if (thumbnails <= 0 && m_graph) {
+        m_graph->ResetDocument();
+        m_graph->GenLayersThumbnail(document, 0, thumbnails);
+    }
+    return document->rwRoot();
+}
+
+void WorkSpace::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced, shared_ptr<DocumentData>& document,
+                                int thumbnails)
+{
+    if (m_graph) m_graph->UpdateLayersPtr(id, layer, replaced, document, thumbnails);
+}
+
+void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
+{
+    int F = int(changes);
+    F &= ~(WSC_Resolution | WSC_Guides);  // handed to a bound image window; none is bound here
+    if (F == 0) return;
+    if (F & WSC_History) {
+        if (F & WSC_Document) F |= 0x7E0;
+        F |= WSC_Flush;
+        int group = m_history.ActiveGroupId();
+        if (group != m_announcedGroup) {
+            m_announcedGroup = group;
+            F |= WSC_IsolationGroup;
+        }
+    }
+    if (m_document.get() != m_announced) {
+        m_announced = m_document.get();
+        F |= WSC_Snapshot;
+    }
+    int A = m_pending | F;
+    const bool valid = m_graph && m_graph->IsValid();
+    if (!(F & WSC_Flush)) {
+        m_pending = A;
+        if (A & WSC_Partial) {
+            if ((A & (WSC_LayerTree | WSC_RebuildTree)) && m_graph) {
+                int mode = (A & WSC_RebuildTree) ? 10 : (A & WSC_StateRestore) ? 12 : 9;
+                m_pending |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
+                A = m_pending;
+            }
+            if ((A & (WSC_WorkingChannels | WSC_SelectionPyramid)) && !valid)
+                m_deferred |= (A & WSC_WorkingChannels) ? 1 : 2;
+            m_pending &= ~(WSC_LayerTree | WSC_RebuildTree | WSC_StateRestore | WSC_Partial);
+        }
+        return;
+    }
+    F = A;
+    m_pending = 0;
+    if ((F & (WSC_LayerTree | WSC_RebuildTree)) && m_graph) {
+        int mode = (F & WSC_RebuildTree) ? 2 : (F & WSC_StateRestore) ? 4 : 1;
+        F |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
+    }
+    if ((F & WSC_History) && m_graph) m_graph->UpdateInitLayerPtr();
+    if ((F & (WSC_WorkingChannels | WSC_SelectionPyramid)) && !valid) m_deferred |= (F & WSC_WorkingChannels) ? 1 : 2;
+    emit WorkSpaceChanges(F);
+}
+
+void WorkSpace::SG_Validated(const DocumentData*)
+{
+    m_deferred &= ~(m_deferred & 1 ? 1 : 2);
+    if ((m_deferred & 0x10) && !InTransaction()) m_deferred &= ~0x10;
+}
+
+void WorkSpace::CreateSnapshot(const QString& name, bool autoSave)
+{
+    pushBusy(BM_LongCommand);
+    bool ok = m_history.CreateSnapshot(name, autoSave);
+    popBusy();
+    if (!ok) return;
+    m_unchanged = nullptr;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x24000));
+}
+
+void WorkSpace::RenameSnapshot(const QString& name)
+{
+    if (!m_history.RenameSnapshot(name)) return;
+    m_unchanged = nullptr;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x120000));
+}
+
+QString WorkSpace::NextSnapshotName() const
+{
+    int highest = 0;
+    if (const UndoRedo* g = m_history.ActiveGroup())
+        for (const auto& e : g->entries)
+            if (e.type == UndoRedo::HolderCheckpoint) highest = std::max(highest, trailingNumber(e.name));
+    return QCoreApplication::translate("Document", "Checkpoint %1").arg(highest + 1);
+}
+
+// History moves.
+
+void WorkSpace::SetUndoMaxSize(int n)
+{
+    m_history.SetMaxSize(n);
+    SendWorkSpaceChanges(WSC_History);
+}
+
+bool WorkSpace::CanUndo() const
+{
+    int g, p;
+    return m_history.GetUndoPosition(g, p);
+}
+
+bool WorkSpace::CanRedo() const
+{
+    int g, p;
+    return m_history.GetRedoPosition(g, p);
+}
+
+void WorkSpace::Undo()
+{
+    pushBusy(BM_Command);
+    int g, p;
+    if (m_history.GetUndoPosition(g, p) && m_history.SetPosition(g, p, true))
+        UseUndoPosition();
+    else
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x4001));
+    popBusy();
+}
+
+void WorkSpace::Redo()
+{
+    pushBusy(BM_Command);
+    int g, p;
+    if (m_history.GetRedoPosition(g, p) && m_history.SetPosition(g, p, true))
+        UseUndoPosition();
+    else
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x4001));
+    popBusy();
+}
+
+void WorkSpace::SetUndoPosition(int group, int position)
+{
+    if (m_history.SetPosition(group, position, true))
+        UseUndoPosition();
+    else
+        SendWorkSpaceChanges(WSC_History);
+}
+
+void WorkSpace::FlipUndoRedoState()
+{
+    m_history.FlipState();
+    UseUndoPosition();
+}
+
+void WorkSpace::UndoDelete(int first, int last)
+{
+    m_history.Delete(first, last);
+    UseUndoPosition();
+}
+
+int WorkSpace::CreateIsolationGroup(const QString& name, const QString& info, const char* owner,
+                                    UndoRedo::eIsolationSyncMode mode)
+{
+    int id = m_history.CreateIsolationGroup(name, info, owner, mode);
+    SendWorkSpaceChanges(WSC_History);
+    return id;
+}
+
+void WorkSpace::CollapseIsolationGroup(int id)
+{
+    m_history.CollapseIsolationGroup(id);
+    SendWorkSpaceChanges(WSC_History);
+}
+
+void WorkSpace::EndIsolationGroup(int id, bool keep)
+{
+    const UndoRedo* group = m_history.FindGroup(id);
+    const auto mode = group ? group->syncMode : UndoRedo::SyncKeepAll;
+    bool rolledBack = false;
+    if (m_history.InTransaction()) {
+        rolledBack = true;
+        shared_ptr<DocumentData> held = m_document;
+        m_history.Rollback(m_document);
+        if (m_document.get() != held.get()) {
+            m_pending |= 0x14011 | viewChanges(held.get(), m_document.get());
+            takeAnnotations(m_document);
+        }
+    }
+    m_history.EndIsolationGroup(id, keep);
+    if (mode == UndoRedo::SyncNewOpen) m_unchanged = m_history.ActualDocument().get();
+    if (m_graph && !m_graph->IsValid()) m_graph->Validate(false);
+    UseUndoPosition();
+    if (rolledBack && m_transactionPushed) popBusy();
+    if (rolledBack) m_transactionPushed = false;
+}
+
+void WorkSpace::UseUndoPosition()
+{
+    const shared_ptr<DocumentData>& D = m_history.ActualDocument();
+    int C = WSC_History | WSC_Document;
+    if (D.get() != m_document.get()) {
+        C |= viewChanges(m_document.get(), D.get());
+        m_document = D;
+        if (m_pending & WSC_StateRestore) {
+            C |= WSC_LayerTree;
+        } else {
+            const bool maskBefore = m_activeLayers.maskSelected != 0;
+            takeAnnotations(m_document);
+            const bool maskNow = m_activeLayers.maskSelected != 0;
+            if (maskNow == maskBefore) {
+                C |= WSC_LayerTree;
+            } else {
+                DataStorage::ChannelSet working;
+                if (maskNow && m_activeLayers.layers.size() == 1)
+                    working = DataStorage::ChannelSet{DataStorage::Mask};
+                else if (m_graph && m_graph->WorkingChannels().count() == 1)
+                    working = m_document->ChannelSet();
+                if (m_graph) {
+                    if (m_activeLayers.layers.size() == 1 && m_activeLayers.layers.front() != 0)
+                        m_graph->SetActiveLayer(m_activeLayers.layers.front(), maskNow);
+                    m_graph->SetWorkingChannels(working);
+                }
+                C |= 0xC5;
+            }
+        }
+    }
+    if (m_document && m_document->Root() && m_document->Root()->GetThumbnailTag(false).isEmpty()) {
+        if (m_graph) m_graph->GenLayersThumbnail(m_document, 0, -4);
+        m_deferred |= 0x10;
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(C));
+}
+
+bool WorkSpace::SmartRestoreDocumentState(const QString& tag, unsigned id, const void* data,
+                                          int (*compare)(const shared_ptr<DocumentData>&, unsigned, const void*),
+                                          WorkSpaceChangeFlags changes)
+{
+    if (tag.isEmpty()) return false;
+    const UndoRedo* G = m_history.ActiveGroup();
+    if (!G) return false;
+    auto tagOf = [](const UndoRedo::DataHolder& e) { return UndoRedo::DataHolder::ParseInfoText(e.name, false); };
+    auto matches = [&](const UndoRedo::DataHolder& e) { return compare(e.document, id, data) == 1; };
+    const WorkSpaceChangeFlags restore = changes | WSC_StateRestore;
+    const int c = G->current;
+    const bool atRoot = G->id == 0;
+    const UndoRedo* P = m_history.ActiveGroup(m_history.Partner());
+    const bool partnerUsable = m_history.CanFlipState() && P && P->id == 0 && P->current >= 0;
+
+    if (c >= 0 && atRoot && c == int(G->entries.size()) - 1 && tagOf(G->entries[size_t(c)]) == tag &&
+        compare(G->entries[size_t(c)].document, id, data) == 0) {
+        if (partnerUsable && matches(P->entries[size_t(P->current)])) {
+            SendWorkSpaceChanges(restore);
+            m_history.FlipState();
+            UseUndoPosition();
+            return true;
+        }
+        if (c >= 1 && tagOf(G->entries[size_t(c - 1)]) == tag && matches(G->entries[size_t(c - 1)])) {
+            SendWorkSpaceChanges(restore);
+            Undo();
+            return true;
+        }
+    }
+    if (c >= 0 && atRoot && matches(G->entries[size_t(c)])) return true;
+    if (partnerUsable && P->current == int(P->entries.size()) - 1 && tagOf(P->entries[size_t(P->current)]) == tag &&
+        matches(P->entries[size_t(P->current)])) {
+        SendWorkSpaceChanges(restore);
+        m_history.FlipState();
+        UseUndoPosition();
+        return true;
+    }
+    if (c >= 0 && atRoot && c + 1 < int(G->entries.size()) && tagOf(G->entries[size_t(c + 1)]) == tag &&
+        matches(G->entries[size_t(c + 1)])) {
+        SendWorkSpaceChanges(restore);
+        Redo();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace Nemro::Document
