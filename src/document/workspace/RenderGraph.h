@@ -32,6 +32,14 @@ public:
     // Refuses an empty set (keeps its working channels).
     virtual void SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
     virtual DataStorage::ChannelSet WorkingChannels() const = 0;
+    // The active stored selection (null: none); returns further change flags.
+    virtual int SetActiveSelection(const Selection* selection) = 0;
+    virtual void UpdateSelectionPtr(unsigned id, const Selection* selection, bool replaced,
+                                    const shared_ptr<DocumentData>& document, int thumbnails) = 0;
+    // Kind 2: the thumbnail of a stored selection.
+    virtual void GenOthersThumbnail(int kind, const shared_ptr<DocumentData>& document, unsigned id) = 0;
+    // Returns further change flags.
+    virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
 };
 
 }  // namespace Nemro::Document

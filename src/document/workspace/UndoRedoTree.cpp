@@ -693,4 +693,22 @@ void UndoRedoTree::CollapseIsolationGroup(int id)
     SetPosition(P->id, index, false);
 }
 
+void UndoRedoTree::ClearRestoreTag()
+{
+    UndoRedo* g = ActiveGroup(cur());
+    if (g && g->id == 0 && g->current >= 0 && g->current == int(g->entries.size()) - 1) {
+        g->entries[size_t(g->current)].ClearUserTag();
+        return;
+    }
+    if (CanFlipState()) {
+        UndoRedo* p = ActiveGroup(partner());
+        if (p && p->id == 0 && p->current >= 0 && p->current == int(p->entries.size()) - 1) {
+            p->entries[size_t(p->current)].ClearUserTag();
+            return;
+        }
+    }
+    UndoRedo* root = cur().root.get();
+    if (root->current + 1 < int(root->entries.size())) root->entries[size_t(root->current + 1)].ClearUserTag();
+}
+
 }  // namespace Nemro::Document

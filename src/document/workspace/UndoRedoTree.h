@@ -107,6 +107,8 @@ public:
                              UndoRedo::eIsolationSyncMode mode);
     void EndIsolationGroup(int id, bool keep);
     void CollapseIsolationGroup(int id);
+    // Removes the user tag of the entry a smart restore would look at first.
+    void ClearRestoreTag();
 
 private:
     sState& cur() { return m_states[m_current]; }

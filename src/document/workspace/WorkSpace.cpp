@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <functional>
 
 #include "cmm/ManagerCMM_Profile.h"
 
@@ -486,6 +487,247 @@ bool WorkSpace::SmartRestoreDocumentState(const QString& tag, unsigned id, const
         return true;
     }
     return false;
+}
+
+// Selections.
+
+void WorkSpace::SetActiveSelection(unsigned id)
+{
+    if (id == m_activeSelection) return;
+    m_deselectedSelection = id == 0 ? m_activeSelection : 0;
+    m_activeSelection = id;
+    int changes;
+    if (InTransaction()) {
+        m_document.ExclusiveData();
+        m_document->SetActiveSelection(id);
+        if (id == 0) m_document->SetActiveSelectionAnnotation(0);
+        changes = 0x100600;
+    } else {
+        m_unchanged = nullptr;
+        changes = 0x120600;
+    }
+    if (m_graph) changes |= m_graph->SetActiveSelection(m_document ? m_document->GetSelection(id).get() : nullptr);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+}
+
+shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnails)
+{
+    if (id == 0 || !document || !document->GetSelection(id)) return shared_ptr<Selection>::rwNull();
+    document.ExclusiveData();
+    for (const shared_ptr<Selection>& constHandle : document->Selections()) {
+        if (!constHandle || constHandle->Id() != id) continue;
+        // The list is private to this document now; its handles may be written.
+        shared_ptr<Selection>& handle = const_cast<shared_ptr<Selection>&>(constHandle);
+        const Selection* old = handle.get();
+        handle.ExclusiveData();
+        if (m_graph) m_graph->UpdateSelectionPtr(id, handle.get(), handle.get() != old, document, thumbnails);
+        return handle;
+    }
+    return shared_ptr<Selection>::rwNull();
+}
+
+void WorkSpace::SetSelectionName(unsigned id, const QString& name)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 1);
+    if (!s) return;
+    s->SetName(name);
+    SendWorkSpaceChanges(id == m_activeSelection ? WSC_ActiveSelection : WSC_SelectionList);
+}
+
+void WorkSpace::SetSelectionLocked(unsigned id, bool locked)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 1);
+    if (!s) return;
+    s->SetLocked(locked);
+    SendWorkSpaceChanges(id == m_activeSelection ? WSC_ActiveSelection : WSC_SelectionList);
+}
+
+unsigned WorkSpace::AddSelection(shared_ptr<Selection>& selection, bool activate, unsigned referenceId,
+                                 eInsertMode mode)
+{
+    checkTransaction();
+    if (!selection || !m_document) return 0;
+    if (selection->Id() == 0) {
+        selection.ExclusiveData();
+        selection->SetId(m_document->MakeSelectionId());
+    }
+    selection->InitValidation(m_document.get());
+    m_document.ExclusiveData();
+    unsigned id = m_document->AddSelection(selection, referenceId, mode);
+    if (selection->GetThumbnailTag().isEmpty() && m_graph) m_graph->GenOthersThumbnail(2, m_document, id);
+    int changes = WSC_SelectionList;
+    if (activate) {
+        m_activeSelection = id;
+        m_deselectedSelection = 0;
+        m_document->SetActiveSelection(id);
+        changes = 0x700;
+        if (m_graph) changes |= m_graph->SetActiveSelection(selection.get());
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+    return id;
+}
+
+void WorkSpace::RemoveSelection(unsigned id)
+{
+    checkTransaction();
+    if (!m_document) return;
+    m_document.ExclusiveData();
+    m_document->UnlinkSelection(id);
+    int changes = WSC_SelectionList;
+    if (id == m_activeSelection) {
+        m_activeSelection = 0;
+        m_document->SetActiveSelectionAnnotation(0);
+        changes = 0x700;
+        if (m_graph) changes |= m_graph->SetActiveSelection(nullptr);
+    }
+    if (id == m_deselectedSelection) m_deselectedSelection = 0;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+}
+
+namespace {
+
+QString copySuffix() { return QLatin1Char(' ') + QCoreApplication::translate("Document", "copy"); }
+
+// The number a default name ends with (a copy suffix and what follows it are ignored); -1 for none.
+int nameNumber(const QString& name)
+{
+    QString s = name;
+    int copy = s.lastIndexOf(copySuffix());
+    if (copy >= 0) s.truncate(copy);
+    s = s.trimmed();
+    return trailingNumber(s);
+}
+
+// The copy number of `text` relative to `base` (any base when null); 0 when it has none.
+int copyNumber(const QString& text, const QString* base)
+{
+    const QString S = copySuffix();
+    int at = text.lastIndexOf(S);
+    if (at < 0) return 0;
+    int end = at + S.size();
+    if (base && text.left(end) != *base) return 0;
+    if (end == text.size()) return 1;
+    if (text[end] != QLatin1Char(' ')) return 0;
+    bool ok = false;
+    int n = text.mid(end + 1).toInt(&ok, 10);
+    return ok ? n : 1;
+}
+
+void walkLayers(const LayerGroup* group, const std::function<void(const Layer*)>& fn)
+{
+    for (const auto& child : group->GetChildren()) {
+        if (!child) continue;
+        fn(child.get());
+        if (auto* g = dynamic_cast<const LayerGroup*>(child.get())) walkLayers(g, fn);
+    }
+}
+
+}  // namespace
+
+QString WorkSpace::NextSelectionName() const
+{
+    int highest = 0;
+    if (m_document)
+        for (const auto& sel : m_document->Selections())
+            if (sel) highest = std::max(highest, nameNumber(sel->Name()));
+    return QCoreApplication::translate("Document", "Selection %1").arg(highest + 1);
+}
+
+void WorkSpace::FillMaxLayerNameId(int* numbers) const
+{
+    for (int i = 0; i < 7; ++i) numbers[i] = 0;
+    if (!m_document || !m_document->Root()) return;
+    walkLayers(m_document->Root().get(), [&](const Layer* l) {
+        int slot = l->Type() == LayerTypeGroup ? 0 : 1;
+        numbers[slot] = std::max(numbers[slot], nameNumber(l->Name()));
+    });
+}
+
+QString WorkSpace::NextLayerName(eLayerType type, const int* numbers) const
+{
+    if (type == LayerTypeGroup) return QCoreApplication::translate("Document", "Group %1").arg(numbers[0] + 1);
+    return QCoreApplication::translate("Document", "Layer %1").arg(numbers[1] + 1);
+}
+
+QString WorkSpace::NextLayerName(eLayerType type) const
+{
+    int numbers[7];
+    FillMaxLayerNameId(numbers);
+    return NextLayerName(type, numbers);
+}
+
+QString WorkSpace::LayerDuplicateName(const QString& name) const
+{
+    QString base;
+    int highest = copyNumber(name, nullptr);
+    if (highest > 0)
+        base = name.left(name.lastIndexOf(copySuffix()) + copySuffix().size());
+    else
+        base = name + copySuffix();
+    if (m_document && m_document->Root())
+        walkLayers(m_document->Root().get(),
+                   [&](const Layer* l) { highest = std::max(highest, copyNumber(l->Name(), &base)); });
+    if (highest == 0) return base;
+    return QStringLiteral("%1 %2").arg(base).arg(highest + 1);
+}
+
+// Active layers.
+
+void WorkSpace::ClearRestoreDocumentState() { m_history.ClearRestoreTag(); }
+
+void WorkSpace::SetActiveLayers(const Document::ActiveLayers& requested)
+{
+    if (requested == m_activeLayers) return;
+    ClearRestoreDocumentState();
+    const bool maskBefore = m_activeLayers.maskSelected != 0;
+    m_activeLayers = requested;
+    int changes = 0x1000C0;
+    if ((m_activeLayers.maskSelected != 0) != maskBefore) {
+        if (m_activeLayers.maskSelected) {
+            const bool keep = m_activeLayers.layers.size() == 1 && m_document &&
+                              m_document->GetLayer(m_activeLayers.layers.front()) &&
+                              m_document->GetLayer(m_activeLayers.layers.front())->HasMask();
+            if (!keep) m_activeLayers.maskSelected = 0;
+        }
+        if (m_graph && m_document) {
+            const bool mask = m_activeLayers.maskSelected != 0;
+            DataStorage::ChannelSet W = m_graph->WorkingChannels();
+            bool changed = false;
+            if (W.count() == 1) {
+                if ((mask && (W.contains(DataStorage::Alpha) || W.contains(DataStorage::Selection))) ||
+                    (!mask && W.contains(DataStorage::Mask))) {
+                    m_graph->SetWorkingChannels(m_document->ChannelSet());
+                    changed = true;
+                }
+            } else if (W.count() > 1 && mask) {
+                m_graph->SetWorkingChannels(DataStorage::ChannelSet{DataStorage::Mask});
+                changed = true;
+            }
+            if (changed) changes |= WSC_WorkingChannels;
+        }
+    }
+    if (m_graph) {
+        unsigned single = m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0;
+        changes |= m_graph->SetActiveLayerFlags(single, m_activeLayers.maskSelected != 0);
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+}
+
+void WorkSpace::SetSingleActiveLayer(unsigned id)
+{
+    if (id == 0) {
+        if (!m_activeLayers.layers.empty()) SetActiveLayers(Document::ActiveLayers());
+        return;
+    }
+    if (m_activeLayers.layers.size() == 1 && m_activeLayers.layers.front() == id && !m_activeLayers.maskSelected)
+        return;
+    ClearRestoreDocumentState();
+    m_activeLayers.SetSingleActiveLayer(id);
+    int changes = 0x1000C0;
+    if (m_graph) changes |= m_graph->SetActiveLayerFlags(id, false);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
 }
 
 }  // namespace Nemro::Document

@@ -123,6 +123,27 @@ public:
                                    WorkSpaceChangeFlags changes);
     void UseUndoPosition();
 
+    // Stored selections.
+    void SetActiveSelection(unsigned id);
+    unsigned DeselectedSelection() const { return m_deselectedSelection; }
+    shared_ptr<Selection>& rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnails);
+    void SetSelectionName(unsigned id, const QString& name);
+    void SetSelectionLocked(unsigned id, bool locked);
+    unsigned AddSelection(shared_ptr<Selection>& selection, bool activate, unsigned referenceId, eInsertMode mode);
+    void RemoveSelection(unsigned id);
+    QString NextSelectionName() const;
+
+    // Default names.
+    QString NextLayerName(eLayerType type) const;
+    void FillMaxLayerNameId(int* numbers) const;
+    QString NextLayerName(eLayerType type, const int* numbers) const;
+    QString LayerDuplicateName(const QString& name) const;
+
+    // Active layers.
+    void SetActiveLayers(const Document::ActiveLayers& layers);
+    void SetSingleActiveLayer(unsigned id);
+    void ClearRestoreDocumentState();
+
 Q_SIGNALS:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int, int);

@@ -39,6 +39,14 @@ struct RecordingGraph : RenderGraph {
         if (c.count() > 0) working = c;
     }
     DS::ChannelSet WorkingChannels() const override { return working; }
+    int SetActiveSelection(const Selection* s) override
+    {
+        activeSelection = s;
+        return 0;
+    }
+    void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
+    void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
+    const Selection* activeSelection = nullptr;
 };
 
 struct Fixture {
