@@ -38,6 +38,8 @@ public:
                                     const shared_ptr<DocumentData>& document, int thumbnails) = 0;
     // Kind 2: the thumbnail of a stored selection.
     virtual void GenOthersThumbnail(int kind, const shared_ptr<DocumentData>& document, unsigned id) = 0;
+    // Index -1 the layer as a whole, -2 all its effects, n >= 0 the effect at n.
+    virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
 };

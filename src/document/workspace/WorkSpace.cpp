@@ -730,4 +730,260 @@ void WorkSpace::SetSingleActiveLayer(unsigned id)
     SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
 }
 
+// Layer operations.
+
+shared_ptr<LayerGroup>& WorkSpace::rwTargetGroup(unsigned id)
+{
+    if (id == 0) {
+        m_document.ExclusiveData();
+        if (m_graph) {
+            m_graph->ResetDocument();
+            m_graph->GenLayersThumbnail(m_document, 0, -4);
+        }
+        return m_document->rwRoot();
+    }
+    return rwGet<LayerGroup>(m_document, id, -4);
+}
+
+unsigned WorkSpace::internalAddLayer(shared_ptr<Layer>& layer, bool makeActive, unsigned parentId,
+                                     unsigned referenceId, eInsertMode mode)
+{
+    checkTransaction();
+    if (!layer || !m_document) return 0;
+    shared_ptr<LayerGroup>& parent = rwTargetGroup(parentId);
+    if (!parent) {
+        qCritical("ParentId(%d) isn't LayerGroup\n", int(parentId));
+        return 0;
+    }
+    if (layer->Id() == 0) {
+        layer.ExclusiveData();
+        layer->SetId(m_document->MakeLayerId());
+    }
+    layer->InitValidation(m_document.get());
+    if (m_graph && layer->GetThumbnailTag(false).isEmpty())
+        m_graph->GenLayersThumbnail(m_document, layer->Id(), layer->Type() == LayerTypeGroup ? -4 : -1);
+    if (m_graph && layer->HasMask() && layer->GetThumbnailTag(true).isEmpty())
+        m_graph->GenLayersThumbnail(m_document, layer->Id(), -2);
+    parent.ExclusiveData();
+    parent->AddChild(layer, referenceId, mode);
+    int flags = WSC_LayerTree | WSC_LayerList;
+    if (makeActive) {
+        m_activeLayers.SetSingleActiveLayer(layer->Id());
+        flags = 0xE1;
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+    return layer->Id();
+}
+
+void WorkSpace::MoveLayer(const Document::ActiveLayers& input, unsigned newParentId, unsigned referenceId,
+                          eInsertMode mode)
+{
+    checkTransaction();
+    if (!m_document) return;
+    Document::ActiveLayers list = input;
+    m_document->NormalizeActiveLayers(list, newParentId);
+    if (!rwTargetGroup(newParentId)) {
+        qCritical("NewParentId(%d) isn't LayerGroup\n", int(newParentId));
+        return;
+    }
+    for (unsigned id : list.layers) {
+        shared_ptr<LayerGroup>& from = rwGetParentGroup(m_document, id, -4);
+        if (!from) {
+            qCritical("Can't find parent group for LayerId(%d)\n", int(id));
+            continue;
+        }
+        from.ExclusiveData();
+        shared_ptr<Layer> layer = from->UnlinkChild(id);
+        // Reach the new parent again: unlinking may have detached groups on its path.
+        shared_ptr<LayerGroup>& to = rwTargetGroup(newParentId);
+        to.ExclusiveData();
+        to->AddChild(layer, referenceId, mode);
+        referenceId = id;
+        mode = InsertBelow;
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x21));
+}
+
+void WorkSpace::activateAfterRemoval(unsigned next)
+{
+    if (next == 0 && m_document && !m_document->Root()->GetChildren().empty())
+        next = m_document->Root()->GetChildren().front()->Id();
+    m_activeLayers.SetSingleActiveLayer(next);
+    int flags = 0xE1;
+    if (m_graph) flags |= m_graph->SetActiveLayerFlags(next, m_activeLayers.maskSelected != 0);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::RemoveLayer(unsigned id, bool withContents)
+{
+    checkTransaction();
+    if (!m_document) return;
+    shared_ptr<LayerGroup>& parent = rwGetParentGroup(m_document, id, -4);
+    if (!parent) {
+        qCritical("Can't find parent group for LayerId(%d)\n", int(id));
+        return;
+    }
+    const bool wasActive = m_activeLayers.ExistLayer(id);
+    unsigned reference = 0, next = 0;
+    eInsertMode mode = InsertAbove;
+    if (wasActive) {
+        const auto& children = parent->GetChildren();
+        size_t i = 0;
+        while (i < children.size() && children[i]->Id() != id) ++i;
+        if (i + 1 < children.size()) {
+            reference = next = children[i + 1]->Id();
+            mode = InsertAbove;
+        } else if (i > 0) {
+            reference = next = children[i - 1]->Id();
+            mode = InsertBelow;
+        } else {
+            next = parent->Id();
+        }
+    }
+    parent.ExclusiveData();
+    shared_ptr<Layer> removed = parent->UnlinkChild(id);
+    auto* group = dynamic_cast<LayerGroup*>(removed.get());
+    if (group && !withContents && !group->GetChildren().empty()) {
+        LayerGroup::Children contents = group->GetChildren();
+        for (const auto& child : contents) {
+            parent->AddChild(child, reference, mode);
+            reference = child->Id();
+            mode = InsertBelow;
+        }
+        removed.ExclusiveData();
+        auto* own = static_cast<LayerGroup*>(removed.get());
+        for (const auto& child : contents) own->UnlinkChild(child->Id());
+    }
+    if (wasActive)
+        activateAfterRemoval(next);
+    else
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x21));
+}
+
+void WorkSpace::RemoveLayer(const Document::ActiveLayers& input)
+{
+    checkTransaction();
+    if (!m_document) return;
+    Document::ActiveLayers list = input;
+    m_document->NormalizeActiveLayers(list, 0);
+    if (list.layers.empty()) return;
+    // The next active layer is chosen before anything is removed.
+    const unsigned F = list.layers.front();
+    std::vector<const LayerGroup*> path;
+    m_document->GetParentsToLayer(F, path, true);
+    unsigned next = 0;
+    if (!path.empty()) {
+        unsigned C = F;
+        const LayerGroup* G = path.back();
+        for (const LayerGroup* g : path) {
+            if (g->Id() == 0 || !list.ExistLayer(g->Id())) {
+                G = g;
+                break;
+            }
+            C = g->Id();
+        }
+        const auto& children = G->GetChildren();
+        size_t ci = 0;
+        while (ci < children.size() && children[ci]->Id() != C) ++ci;
+        for (size_t j = ci + 1; j < children.size() && !next; ++j)
+            if (!list.ExistLayer(children[j]->Id())) next = children[j]->Id();
+        for (size_t j = ci; j-- > 0 && !next;)
+            if (!list.ExistLayer(children[j]->Id())) next = children[j]->Id();
+        if (!next) next = G->Id();
+    }
+    for (unsigned id : list.layers) {
+        shared_ptr<LayerGroup>& parent = rwGetParentGroup(m_document, id, -4);
+        if (!parent) {
+            qCritical("Can't find parent group for LayerId(%d)\n", int(id));
+            continue;
+        }
+        parent.ExclusiveData();
+        parent->UnlinkChild(id);
+    }
+    activateAfterRemoval(next);
+}
+
+void WorkSpace::SetLayerName(unsigned id, const QString& name)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 1);
+    if (!l) return;
+    l->SetName(name);
+    SendWorkSpaceChanges(id == singleActive() ? WSC_LayerProperties : WSC_LayerList);
+}
+
+void WorkSpace::SetLayerCommonVisible(unsigned id, bool visible)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    if (!l) return;
+    l->SetCommonVisible(visible);
+    if (m_graph) m_graph->InvalidateLayerEffects(id, -1, l->BlendChannels());
+    const unsigned A = singleActive();
+    int flags = 0x20;
+    if (A == id) {
+        flags = 0x40;
+    } else if (A != 0) {
+        std::vector<const LayerGroup*> path;
+        m_document->GetParentsToLayer(A, path, true);
+        bool containsA = false;
+        for (const LayerGroup* g : path) containsA |= g->Id() == id;
+        if (containsA) {
+            flags = 0x60;
+        } else {
+            const shared_ptr<DocumentData>& start = m_history.ActualDocument();
+            auto now = m_document->Get<LayerGroup>(A);
+            auto before = start ? start->Get<LayerGroup>(A) : shared_ptr<LayerGroup>();
+            if (now && before && now->IsVisible() != before->IsVisible()) flags = 0x60;
+        }
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::SetLayerCommonVisible(const Document::ActiveLayers& layers, bool visible)
+{
+    checkTransaction();
+    if (m_activeLayers.layers.size() >= 2) {
+        for (unsigned id : layers.layers) {
+            const shared_ptr<Layer>& l = m_document->GetLayer(id);
+            if (!l || l->IsCommonVisible() == visible) continue;
+            shared_ptr<Layer>& w = rwGetLayer(m_document, id, 0);
+            w->SetCommonVisible(visible);
+            if (m_graph) m_graph->InvalidateLayerEffects(id, -1, w->BlendChannels());
+        }
+        SendWorkSpaceChanges(WSC_LayerList);
+    } else if (singleActive() != 0) {
+        SetLayerCommonVisible(singleActive(), visible);
+    }
+}
+
+void WorkSpace::SetLayerLocks(unsigned id, LayerLocks locks)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 1);
+    if (!l) return;
+    const LayerLocks old = l->Locks();
+    l->SetLayerLocks(locks);
+    const unsigned A = singleActive();
+    int flags = 0x20;
+    if (A == id) {
+        flags = 0x80;
+    } else if (((locks | old) & LockAll) && A != 0) {
+        std::vector<const LayerGroup*> path;
+        m_document->GetParentsToLayer(A, path, true);
+        for (const LayerGroup* g : path)
+            if (g->Id() == id) flags = 0xA0;
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::SetLayerMaskLinked(unsigned id, bool linked)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 1);
+    if (!l) return;
+    l->SetMaskLinked(linked);
+    SendWorkSpaceChanges(id == singleActive() ? WSC_LayerProperties : WSC_LayerList);
+}
+
 }  // namespace Nemro::Document

@@ -144,6 +144,18 @@ public:
     void SetSingleActiveLayer(unsigned id);
     void ClearRestoreDocumentState();
 
+    // Layer operations (inside a transaction).
+    unsigned internalAddLayer(shared_ptr<Layer>& layer, bool makeActive, unsigned parentId, unsigned referenceId,
+                              eInsertMode mode);
+    void MoveLayer(const Document::ActiveLayers& layers, unsigned newParentId, unsigned referenceId, eInsertMode mode);
+    void RemoveLayer(unsigned id, bool withContents);
+    void RemoveLayer(const Document::ActiveLayers& layers);
+    void SetLayerName(unsigned id, const QString& name);
+    void SetLayerCommonVisible(unsigned id, bool visible);
+    void SetLayerCommonVisible(const Document::ActiveLayers& layers, bool visible);
+    void SetLayerLocks(unsigned id, LayerLocks locks);
+    void SetLayerMaskLinked(unsigned id, bool linked);
+
 Q_SIGNALS:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int, int);
@@ -159,6 +171,9 @@ private:
     void takeAnnotations(const shared_ptr<DocumentData>& document);
     int viewChanges(const DocumentData* from, const DocumentData* to) const;
     void dropDocument();
+    unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
+    shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
+    void activateAfterRemoval(unsigned next);
 
     shared_ptr<DocumentData> m_document;
     const DocumentData* m_unchanged = nullptr;

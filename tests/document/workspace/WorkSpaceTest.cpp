@@ -46,6 +46,11 @@ struct RecordingGraph : RenderGraph {
     }
     void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
     void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
+    void InvalidateLayerEffects(unsigned id, int index, const DS::ChannelSet&) override
+    {
+        invalidatedEffects.push_back({id, index});
+    }
+    std::vector<std::pair<unsigned, int>> invalidatedEffects;
     const Selection* activeSelection = nullptr;
 };
 
