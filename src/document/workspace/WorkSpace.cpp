@@ -986,4 +986,86 @@ void WorkSpace::SetLayerMaskLinked(unsigned id, bool linked)
     SendWorkSpaceChanges(id == singleActive() ? WSC_LayerProperties : WSC_LayerList);
 }
 
+// Gives a copied layer (already private) a new id and name, validates it against the working
+// snapshot, and copies the contents of a group the same way.
+void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters)
+{
+    copy->SetId(nextId++);
+    if (sameDocument) {
+        copy->SetName(LayerDuplicateName(copy->Name()));
+    } else {
+        const int slot = copy->Type() == LayerTypeGroup ? 0 : 1;
+        copy->SetName(NextLayerName(copy->Type(), counters));
+        ++counters[slot];
+    }
+    // A copy enters the document like any other layer.
+    copy->InitValidation(m_document.get());
+    if (m_graph) {
+        m_graph->GenLayersThumbnail(m_document, copy->Id(), copy->Type() == LayerTypeGroup ? -4 : -1);
+        if (copy->HasMask()) m_graph->GenLayersThumbnail(m_document, copy->Id(), -2);
+    }
+    auto* group = dynamic_cast<LayerGroup*>(copy.get());
+    if (!group) return;
+    // Take every child out first, so that new ids never meet old ones during the lookups.
+    LayerGroup::Children children = group->GetChildren();
+    for (const auto& c : children) group->UnlinkChild(c->Id());
+    unsigned reference = 0;
+    for (auto child : children) {
+        child.ExclusiveData();
+        prepareCopy(child, sameDocument, nextId, counters);
+        group->AddChild(child, reference, reference ? InsertBelow : InsertAbove);
+        reference = child->Id();
+    }
+}
+
+void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& input)
+{
+    checkTransaction();
+    if (!m_document || !source) return;
+    Document::ActiveLayers list = input;
+    source->NormalizeActiveLayers(list, 0);
+    const bool sameDocument = source.get() == m_document.get();
+    int counters[7] = {0, 0, 0, 0, 0, 0, 0};
+    if (!sameDocument) FillMaxLayerNameId(counters);
+
+    unsigned parentId = 0, reference = 0;
+    if (!m_activeLayers.layers.empty()) {
+        const unsigned A = m_activeLayers.layers.front();
+        LayerLocks inherited, own;
+        const LayerGroup* parent = m_document->DetailLayerLocks(A, inherited, own);
+        if (parent && !(inherited & LockAll)) {
+            parentId = parent->Id();
+            reference = A;
+        }
+    }
+    unsigned nextId = 1;
+    if (m_document->Root()) {
+        walkLayers(m_document->Root().get(), [&](const Layer* l) { nextId = std::max(nextId, l->Id() + 1); });
+    }
+    // Copies made before the source is read again must not change it: keep the source alive.
+    const shared_ptr<DocumentData> from = source;
+    std::vector<unsigned> copies;
+    for (auto it = list.layers.rbegin(); it != list.layers.rend(); ++it) {
+        const shared_ptr<Layer>& original = from->GetLayer(*it);
+        if (!original) continue;
+        shared_ptr<Layer> copy = original;
+        copy.ExclusiveData();  // the source's tree holds the original: this makes a copy
+        prepareCopy(copy, sameDocument, nextId, counters);
+        shared_ptr<LayerGroup>& parent = rwTargetGroup(parentId);
+        if (!parent) {
+            qCritical("ParentId(%d) isn't LayerGroup\n", int(parentId));
+            return;
+        }
+        parent.ExclusiveData();
+        parent->AddChild(copy, reference, InsertAbove);
+        reference = copy->Id();
+        copies.insert(copies.begin(), copy->Id());
+    }
+    m_activeLayers.Clear();
+    m_activeLayers.layers = copies;
+    int flags = 0xE1;
+    if (m_graph) flags |= m_graph->SetActiveLayerFlags(copies.size() == 1 ? copies.front() : 0, false);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
 }  // namespace Nemro::Document

@@ -148,6 +148,8 @@ public:
     unsigned internalAddLayer(shared_ptr<Layer>& layer, bool makeActive, unsigned parentId, unsigned referenceId,
                               eInsertMode mode);
     void MoveLayer(const Document::ActiveLayers& layers, unsigned newParentId, unsigned referenceId, eInsertMode mode);
+    // Copies layers of `source` (this document or another) above the first active layer.
+    void Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& layers);
     void RemoveLayer(unsigned id, bool withContents);
     void RemoveLayer(const Document::ActiveLayers& layers);
     void SetLayerName(unsigned id, const QString& name);
@@ -174,6 +176,7 @@ private:
     unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
     shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
     void activateAfterRemoval(unsigned next);
+    void prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters);
 
     shared_ptr<DocumentData> m_document;
     const DocumentData* m_unchanged = nullptr;

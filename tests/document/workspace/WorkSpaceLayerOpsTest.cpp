@@ -166,3 +166,41 @@ TEST(WorkSpaceLayers, OperationsOnAMissingLayerChangeNothing)
     EXPECT_EQ(flags & 0xFF, 0);
     EXPECT_EQ(f.ws.History().ActiveGroup()->entries.size(), 1u);
 }
+
+TEST(WorkSpaceLayers, DuplicateCopiesWithFreshIdsAndNames)
+{
+    Fixture f;
+    f.run([&] {
+        f.ws.SetLayerName(1, "Sky");
+        f.ws.SetLayerName(2, "Group 1");
+        f.ws.SetLayerName(4, "Layer 3");
+    });
+    ActiveLayers list;
+    list.layers = {1, 2, 4};  // 4 lies inside 2: only the group is copied with it
+    f.ws.SetSingleActiveLayer(3);
+    auto source = f.ws.Document();
+    int flags = f.run([&] { f.ws.Duplicate(f.ws.Document(), list); });
+    EXPECT_EQ(flags & 0xE1, 0xE1);
+    // The copies stand above the first active layer (3), in the order of the originals.
+    // Ids count up from the largest one in the order the copies are made (last listed first).
+    EXPECT_EQ(f.children(0), (std::vector<unsigned>{1, 2, 9, 6, 3}));
+    EXPECT_EQ(f.ws.GetActiveLayers().layers, (std::vector<unsigned>{9, 6}));
+    const auto& doc = f.ws.Document();
+    EXPECT_EQ(doc->GetLayer(9)->Name(), "Sky copy");
+    EXPECT_EQ(doc->GetLayer(6)->Name(), "Group 1 copy");
+    EXPECT_EQ(f.children(6), (std::vector<unsigned>{7, 8}));
+    EXPECT_EQ(doc->GetLayer(7)->Name(), "Layer 3 copy");
+    // The originals and the source state are untouched.
+    EXPECT_EQ(f.children(2), (std::vector<unsigned>{4, 5}));
+    EXPECT_EQ(source->GetLayer(6).get(), nullptr);
+    EXPECT_NE(doc->GetLayer(7).get(), doc->GetLayer(4).get());
+
+    // From another document: default names continue the document's numbers.
+    Fixture other;
+    other.ws.SetSingleActiveLayer(1);
+    ActiveLayers one;
+    one.layers = {3};
+    other.run([&] { other.ws.Duplicate(doc, one); });
+    EXPECT_EQ(other.children(0), (std::vector<unsigned>{6, 1, 2, 3}));
+    EXPECT_EQ(other.ws.Document()->GetLayer(6)->Name(), "Layer 1");
+}
