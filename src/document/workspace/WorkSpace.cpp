@@ -1068,4 +1068,45 @@ void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
 }
 
+void WorkSpace::SetLayerBlendChannels(unsigned id, const DataStorage::ChannelSet& channels)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    if (!l) return;
+    const DataStorage::ChannelSet old = l->BlendChannels();
+    l->SetBlendChannels(channels);
+    DataStorage::ChannelSet changed;
+    for (int c = 0; c < DataStorage::ChannelIdCount; ++c) {
+        const auto ch = DataStorage::Channel(c);
+        if (old.contains(ch) != l->BlendChannels().contains(ch)) changed.addChannel(ch);
+    }
+    if (m_graph) m_graph->InvalidateLayerEffects(id, -1, changed);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(id == singleActive() ? 0xC0 : 0x20));
+}
+
+void WorkSpace::SetLayerAllEffectsDisabled(unsigned id, bool disabled)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    if (!l) return;
+    l->SetAllEffectsDisabled(disabled);
+    if (m_graph) m_graph->InvalidateLayerEffects(id, -2, l->BlendChannels());
+    SendWorkSpaceChanges(WSC_LayerList);
+}
+
+int WorkSpace::AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position)
+{
+    checkTransaction();
+    if (!effect || !m_document) return -1;
+    const shared_ptr<Layer>& existing = m_document->GetLayer(id);
+    if (!existing || existing->Type() == LayerTypeAdjustment) return -1;
+    for (const auto& e : existing->Effects())
+        if (e && e->Type() == effect->Type()) return -1;
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    const int index = l->AddEffect(effect, position);
+    m_activeLayers.SetActiveEffect(id, index);
+    SendWorkSpaceChanges(WSC_LayerList);
+    return index;
+}
+
 }  // namespace Nemro::Document

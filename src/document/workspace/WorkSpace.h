@@ -157,6 +157,10 @@ public:
     void SetLayerCommonVisible(const Document::ActiveLayers& layers, bool visible);
     void SetLayerLocks(unsigned id, LayerLocks locks);
     void SetLayerMaskLinked(unsigned id, bool linked);
+    void SetLayerBlendChannels(unsigned id, const DataStorage::ChannelSet& channels);
+    void SetLayerAllEffectsDisabled(unsigned id, bool disabled);
+    // The new effect's index, or -1 for a missing or adjustment layer or a kind the layer has.
+    int AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position);
 
 Q_SIGNALS:
     void WorkSpaceBusyChanged();

@@ -204,3 +204,42 @@ TEST(WorkSpaceLayers, DuplicateCopiesWithFreshIdsAndNames)
     EXPECT_EQ(other.children(0), (std::vector<unsigned>{6, 1, 2, 3}));
     EXPECT_EQ(other.ws.Document()->GetLayer(6)->Name(), "Layer 1");
 }
+
+namespace {
+class TestEffect : public LayerEffect {
+public:
+    explicit TestEffect(int type) : m_type(type) {}
+    Scriptable* Clone() const override { return new TestEffect(*this); }
+    int Type() const override { return m_type; }
+    ePriority Priority() const override { return Above; }
+
+private:
+    int m_type;
+};
+}  // namespace
+
+TEST(WorkSpaceLayers, EffectsAndBlendChannels)
+{
+    Fixture f;
+    int a = -2, b = -2, dup = -2, missing = -2;
+    f.run([&] {
+        a = f.ws.AddLayerEffect(1, shared_ptr<LayerEffect>(new TestEffect(3)), -1);
+        b = f.ws.AddLayerEffect(1, shared_ptr<LayerEffect>(new TestEffect(5)), 0);
+        dup = f.ws.AddLayerEffect(1, shared_ptr<LayerEffect>(new TestEffect(3)), -1);  // one of each kind
+        missing = f.ws.AddLayerEffect(99, shared_ptr<LayerEffect>(new TestEffect(1)), -1);
+    });
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(dup, -1);
+    EXPECT_EQ(missing, -1);
+    ASSERT_EQ(f.ws.Document()->GetLayer(1)->Effects().size(), 2u);
+    EXPECT_EQ(f.ws.Document()->GetLayer(1)->Effects()[0]->Type(), 5);
+    EXPECT_TRUE(f.ws.GetActiveLayers().ExistEffect(1, 0));
+
+    f.run([&] { f.ws.SetLayerAllEffectsDisabled(1, true); });
+    EXPECT_TRUE(f.ws.Document()->GetLayer(1)->IsAllEffectsDisabled());
+    f.ws.SetSingleActiveLayer(1);
+    int flags = f.run([&] { f.ws.SetLayerBlendChannels(1, Nemro::DataStorage::ChannelSet{Nemro::DataStorage::Red}); });
+    EXPECT_EQ(flags & 0xE0, 0xC0);
+    EXPECT_EQ(f.ws.Document()->GetLayer(1)->BlendChannels(), Nemro::DataStorage::ChannelSet{Nemro::DataStorage::Red});
+}
