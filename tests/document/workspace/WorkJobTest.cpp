@@ -32,6 +32,8 @@ public:
     std::atomic<int> steps{0};
     std::atomic<bool> started{false};
     std::atomic<int> evaluations{0};
+    // Keeps the job running (up to 10 s) until it is stopped, however slowly the test runs.
+    std::atomic<bool> waitForStop{false};
     int reports = 0;
     int lastCode = 0;
 
@@ -64,7 +66,7 @@ protected:
         doc->rwRoot().ExclusiveData();
         shared_ptr<Layer>& l = doc->rwRoot()->rwGetChild(1);
         l.ExclusiveData();
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 200 || (waitForStop && i < 5000); ++i) {
             if (Progress().isStopped()) {
                 SendSignalToGUI(2, nullptr);
                 return;
@@ -121,6 +123,7 @@ TEST(WorkJob, StoppedMidRunLeavesTheDocumentUnchanged)
     load(ws);
     auto before = ws.Document();
     RenameJob job(ws);
+    job.waitForStop = true;
     shared_ptr<DocumentData> request = ws.Document();
     job.FillJobData(&request);
     while (job.steps < 5) QThread::msleep(1);
@@ -134,6 +137,7 @@ TEST(WorkJob, StoppedMidRunLeavesTheDocumentUnchanged)
     EXPECT_FALSE(ws.IsChangedStatus());
 
     // The next job starts with the stop flag cleared.
+    job.waitForStop = false;
     job.FillJobData(&request);
     job.WaitEndProcessing(true);
     EXPECT_EQ(job.lastCode, 1);
