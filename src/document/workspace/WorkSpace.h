@@ -1,0 +1,203 @@
+// The open document: the working snapshot, the history, the transactions every edit passes
+// through, the change flags announced after each change, the busy-mode stack and the moves
+// through the history.
+#pragma once
+
+#include <QFlags>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "document/workspace/RenderGraph.h"
+#include "document/workspace/UndoRedoTree.h"
+
+namespace Nemro::DataStorage {
+class cManagerCMM_Profile;
+}
+
+namespace Nemro::Document {
+
+enum eWorkSpaceChanges : int32_t {
+    WSC_LayerTree = 0x1,
+    WSC_RebuildTree = 0x2,
+    WSC_WorkingChannels = 0x4,
+    WSC_SelectionPyramid = 0x8,
+    WSC_Document = 0x10,
+    WSC_LayerList = 0x20,
+    WSC_LayerContent = 0x40,
+    WSC_LayerProperties = 0x80,
+    WSC_SelectionList = 0x100,
+    WSC_SelectionContent = 0x200,
+    WSC_ActiveSelection = 0x400,
+    WSC_History = 0x4000,
+    WSC_IsolationGroup = 0x8000,
+    WSC_Rollback = 0x10000,
+    WSC_Snapshot = 0x20000,
+    WSC_RemoveFilter = 0x40000,
+    WSC_StateRestore = 0x80000,
+    WSC_Flush = 0x100000,
+    WSC_Partial = 0x200000,
+    WSC_Resolution = 0x800000,
+    WSC_Guides = 0x1000000,
+};
+Q_DECLARE_FLAGS(WorkSpaceChangeFlags, eWorkSpaceChanges)
+Q_DECLARE_OPERATORS_FOR_FLAGS(WorkSpaceChangeFlags)
+
+enum eBusyMode : int32_t {
+    BM_None = 0,
+    BM_Command = 5,
+    BM_LongCommand = 9,
+    BM_Panel = 18,
+    BM_Merge = 0x20,
+    BM_CommandMerge = 37,
+    BM_Stroke = 66,
+};
+
+class WorkSpace : public QObject, public RefCounted<MultiThreadedLocks> {
+    Q_OBJECT
+public:
+    // The render graph is owned by the workspace; null runs without one.
+    explicit WorkSpace(std::unique_ptr<RenderGraph> renderGraph = nullptr);
+    ~WorkSpace() override;
+
+    // Where profiles of documents loaded without one come from (not owned; may be null).
+    void SetProfileRegistry(const DataStorage::cManagerCMM_Profile* registry) { m_profiles = registry; }
+
+    // Loading.
+    void SetDocuments(const snapshots_t& snapshots, const QString& name, bool unchanged);
+    bool IsChangedStatus() const { return m_document.get() != m_unchanged; }
+    const QString& Name() const { return m_name; }
+
+    // Reading.
+    const shared_ptr<DocumentData>& Document() const { return m_document; }
+    const Document::ActiveLayers& GetActiveLayers() const { return m_activeLayers; }
+    unsigned ActiveSelection() const { return m_activeSelection; }
+    const UndoRedoTree& History() const { return m_history; }
+    bool InTransaction() const { return m_history.InTransaction(); }
+
+    // Transactions.
+    void BeginTransaction(const QString& name, const QString& info, int mode);
+    void Commit();
+    void Rollback();
+    shared_ptr<DocumentData>& rwDocument();
+    shared_ptr<MetaDataSection>& MetaData_rwGetSection(const char* path);
+    shared_ptr<Layer>& rwGetLayer(shared_ptr<DocumentData>& document, unsigned id, int thumbnails);
+    template <typename T>
+    shared_ptr<T>& rwGet(shared_ptr<DocumentData>& document, unsigned id, int thumbnails)
+    {
+        if (!document || !document->Get<T>(id)) return shared_ptr<T>::rwNull();
+        return reinterpret_cast<shared_ptr<T>&>(rwGetLayer(document, id, thumbnails));
+    }
+    shared_ptr<LayerGroup>& rwGetParentGroup(shared_ptr<DocumentData>& document, unsigned id, int thumbnails);
+    void UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced, shared_ptr<DocumentData>& document,
+                         int thumbnails);
+
+    // Busy state.
+    int BusyMode() const { return m_busy.empty() ? 0 : m_busy.back(); }
+    void EmitWorkSpaceBusy(bool push, int mode);
+
+    // Change notification.
+    void SendWorkSpaceChanges(WorkSpaceChangeFlags changes);
+    int PendingChanges() const { return m_pending; }
+
+    // Checkpoints.
+    void CreateSnapshot(const QString& name, bool autoSave);
+    void RenameSnapshot(const QString& name);
+    QString NextSnapshotName() const;
+
+    // History moves.
+    void SetUndoMaxSize(int n);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    void SetUndoPosition(int group, int position);
+    void FlipUndoRedoState();
+    void UndoDelete(int first, int last);
+    int CreateIsolationGroup(const QString& name, const QString& info, const char* owner,
+                             UndoRedo::eIsolationSyncMode mode);
+    void EndIsolationGroup(int id, bool keep);
+    void CollapseIsolationGroup(int id);
+    bool SmartRestoreDocumentState(const QString& tag, unsigned id, const void* data,
+                                   int (*compare)(const shared_ptr<DocumentData>&, unsigned, const void*),
+                                   WorkSpaceChangeFlags changes);
+    void UseUndoPosition();
+
+    // Stored selections.
+    void SetActiveSelection(unsigned id);
+    unsigned DeselectedSelection() const { return m_deselectedSelection; }
+    shared_ptr<Selection>& rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnails);
+    void SetSelectionName(unsigned id, const QString& name);
+    void SetSelectionLocked(unsigned id, bool locked);
+    unsigned AddSelection(shared_ptr<Selection>& selection, bool activate, unsigned referenceId, eInsertMode mode);
+    void RemoveSelection(unsigned id);
+    QString NextSelectionName() const;
+
+    // Default names.
+    QString NextLayerName(eLayerType type) const;
+    void FillMaxLayerNameId(int* numbers) const;
+    QString NextLayerName(eLayerType type, const int* numbers) const;
+    QString LayerDuplicateName(const QString& name) const;
+
+    // Active layers.
+    void SetActiveLayers(const Document::ActiveLayers& layers);
+    void SetSingleActiveLayer(unsigned id);
+    void ClearRestoreDocumentState();
+
+    // Layer operations (inside a transaction).
+    unsigned internalAddLayer(shared_ptr<Layer>& layer, bool makeActive, unsigned parentId, unsigned referenceId,
+                              eInsertMode mode);
+    void MoveLayer(const Document::ActiveLayers& layers, unsigned newParentId, unsigned referenceId, eInsertMode mode);
+    // Copies layers of `source` (this document or another) above the first active layer.
+    void Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& layers);
+    void RemoveLayer(unsigned id, bool withContents);
+    void RemoveLayer(const Document::ActiveLayers& layers);
+    void SetLayerName(unsigned id, const QString& name);
+    void SetLayerCommonVisible(unsigned id, bool visible);
+    void SetLayerCommonVisible(const Document::ActiveLayers& layers, bool visible);
+    void SetLayerLocks(unsigned id, LayerLocks locks);
+    void SetLayerMaskLinked(unsigned id, bool linked);
+    void SetLayerBlendChannels(unsigned id, const DataStorage::ChannelSet& channels);
+    void SetLayerAllEffectsDisabled(unsigned id, bool disabled);
+    // The new effect's index, or -1 for a missing or adjustment layer or a kind the layer has.
+    int AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position);
+
+Q_SIGNALS:
+    void WorkSpaceBusyChanged();
+    void ThumbnailReady(int, int);
+    void WorkSpaceChanges(int);
+
+private Q_SLOTS:
+    void SG_Validated(const DocumentData* document);
+
+private:
+    void checkTransaction() const;
+    void pushBusy(int mode);
+    void popBusy();
+    void takeAnnotations(const shared_ptr<DocumentData>& document);
+    int viewChanges(const DocumentData* from, const DocumentData* to) const;
+    void dropDocument();
+    unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
+    shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
+    void activateAfterRemoval(unsigned next);
+    void prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters);
+
+    shared_ptr<DocumentData> m_document;
+    const DocumentData* m_unchanged = nullptr;
+    const DocumentData* m_announced = nullptr;
+    QString m_name;
+    Document::ActiveLayers m_activeLayers;
+    unsigned m_activeSelection = 0;
+    unsigned m_deselectedSelection = 0;
+    UndoRedoTree m_history;
+    int m_announcedGroup = 0;
+    std::vector<int> m_busy;
+    // Whether the open transaction pushed a busy mode (one with bits other than the merge request).
+    bool m_transactionPushed = false;
+    int m_pending = 0;
+    int m_deferred = 0;
+    std::unique_ptr<RenderGraph> m_graph;
+    const DataStorage::cManagerCMM_Profile* m_profiles = nullptr;
+};
+
+}  // namespace Nemro::Document

@@ -1,0 +1,185 @@
+// Background jobs: a job prepared from the workspace's document, evaluated on its own thread
+// and committed by the interface thread; a job stopped mid-run leaves the document as it was.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkJob.h"
+#include "document/workspace/WorkSpace.h"
+
+using namespace Nemro::Document;
+
+namespace {
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_document_workspace";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return *QCoreApplication::instance();
+}
+
+// Renames layer 1 on the job thread; reports 1 with the finished document or 2 when stopped.
+class RenameJob : public QObject, public WorkJobContext {
+    Q_OBJECT
+public:
+    explicit RenameJob(WorkSpace& ws) : m_ws(ws) { InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), true, QThread::LowPriority); }
+    ~RenameJob() override { StopJobContext(); }
+
+    std::atomic<int> steps{0};
+    std::atomic<bool> started{false};
+    std::atomic<int> evaluations{0};
+    // Keeps the job running (up to 10 s) until it is stopped, however slowly the test runs.
+    std::atomic<bool> waitForStop{false};
+    int reports = 0;
+    int lastCode = 0;
+
+public Q_SLOTS:
+    void SignalFromWorkThread(int code, const void* data)
+    {
+        ++reports;
+        lastCode = code;
+        if (code != 1) return;  // stopped: nothing reaches the document
+        const auto* result = static_cast<const shared_ptr<DocumentData>*>(data);
+        m_ws.BeginTransaction("Rename", QString(), BM_LongCommand);
+        m_ws.rwDocument() = *result;
+        m_ws.Commit();
+    }
+
+protected:
+    void DoFillJobData(const void* data) override { m_request = *static_cast<const shared_ptr<DocumentData>*>(data); }
+    bool PrepareJobData() override
+    {
+        m_job = m_request;
+        m_request = shared_ptr<DocumentData>();
+        return bool(m_job);
+    }
+    void EvalJob() override
+    {
+        ++evaluations;
+        started = true;
+        shared_ptr<DocumentData> doc = m_job;
+        doc.ExclusiveData();
+        doc->rwRoot().ExclusiveData();
+        shared_ptr<Layer>& l = doc->rwRoot()->rwGetChild(1);
+        l.ExclusiveData();
+        for (int i = 0; i < 200 || (waitForStop && i < 5000); ++i) {
+            if (Progress().isStopped()) {
+                SendSignalToGUI(2, nullptr);
+                return;
+            }
+            ++steps;
+            QThread::msleep(2);
+        }
+        l->SetName("renamed");
+        SendSignalToGUI(1, &doc);
+    }
+
+private:
+    WorkSpace& m_ws;
+    shared_ptr<DocumentData> m_request, m_job;
+};
+
+shared_ptr<DocumentData> docWithLayer()
+{
+    shared_ptr<DocumentData> d(new DocumentData);
+    shared_ptr<Layer> l(new RasterLayer);
+    l->SetName("original");
+    d->internalAddLayer(l, 0, 0, InsertAbove);
+    return d;
+}
+
+void load(WorkSpace& ws)
+{
+    snapshots_t s;
+    s.records.push_back({docWithLayer(), QString()});
+    ws.SetDocuments(s, "doc", true);
+}
+
+}  // namespace
+
+TEST(WorkJob, FinishedJobIsCommittedOnTheInterfaceThread)
+{
+    app();
+    WorkSpace ws;
+    load(ws);
+    RenameJob job(ws);
+    shared_ptr<DocumentData> request = ws.Document();
+    job.FillJobData(&request);
+    job.WaitEndProcessing(true);
+    EXPECT_EQ(job.lastCode, 1);
+    EXPECT_EQ(ws.Document()->GetLayer(1)->Name(), "renamed");
+    EXPECT_EQ(request->GetLayer(1)->Name(), "original");  // the snapshot handed over is untouched
+    EXPECT_TRUE(ws.CanUndo());
+}
+
+TEST(WorkJob, StoppedMidRunLeavesTheDocumentUnchanged)
+{
+    app();
+    WorkSpace ws;
+    load(ws);
+    auto before = ws.Document();
+    RenameJob job(ws);
+    job.waitForStop = true;
+    shared_ptr<DocumentData> request = ws.Document();
+    job.FillJobData(&request);
+    while (job.steps < 5) QThread::msleep(1);
+    job.Progress().setStop(true);
+    job.WaitEndProcessing(true);
+    EXPECT_EQ(job.lastCode, 2);
+    EXPECT_EQ(job.reports, 1);
+    EXPECT_EQ(ws.Document(), before);
+    EXPECT_EQ(ws.Document()->GetLayer(1)->Name(), "original");
+    EXPECT_FALSE(ws.CanUndo());
+    EXPECT_FALSE(ws.IsChangedStatus());
+
+    // The next job starts with the stop flag cleared.
+    job.waitForStop = false;
+    job.FillJobData(&request);
+    job.WaitEndProcessing(true);
+    EXPECT_EQ(job.lastCode, 1);
+    EXPECT_EQ(ws.Document()->GetLayer(1)->Name(), "renamed");
+}
+
+TEST(WorkJob, DisablingWaitsForTheRunningJobAndStopEndsTheThread)
+{
+    app();
+    WorkSpace ws;
+    load(ws);
+    RenameJob job(ws);
+    EXPECT_TRUE(job.IsEnabledJobContext());
+    shared_ptr<DocumentData> request = ws.Document();
+    job.FillJobData(&request);
+    while (!job.started) QThread::msleep(1);
+    job.SetEnableJobContext(false);
+    EXPECT_FALSE(job.JobInProcessing());
+    EXPECT_EQ(job.reports, 1);  // the evaluation ended before the call returned
+    EXPECT_FALSE(job.IsEnabledJobContext());
+    job.FillJobData(&request);  // disabled: nothing is evaluated
+    QThread::msleep(30);
+    EXPECT_EQ(job.evaluations, 1);
+    job.StopJobContext();
+    EXPECT_FALSE(job.JobInProcessing() && job.IsEnabledJobContext());
+}
+
+TEST(WorkJob, AContextWithoutThreadIgnoresRequests)
+{
+    struct Idle : WorkJobContext {
+        void DoFillJobData(const void*) override { ADD_FAILURE(); }
+        bool PrepareJobData() override { return false; }
+        void EvalJob() override {}
+    } idle;
+    int x = 0;
+    idle.FillJobData(&x);
+    idle.SetEnableJobContext(true);
+    idle.WaitEndProcessing(true);
+    idle.StopJobContext();
+    EXPECT_FALSE(idle.JobInProcessing());
+    EXPECT_FALSE(idle.IsEnabledJobContext());
+    EXPECT_EQ(idle.JobMutex(), nullptr);
+}
+
+#include "WorkJobTest.moc"

@@ -1,0 +1,356 @@
+// The workspace: loading, transactions and the change flags they raise, busy modes, the
+// history moves and the smart restore of toggles, against a recording render graph.
+#include <gtest/gtest.h>
+
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
+
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+
+namespace {
+
+struct RecordingGraph : RenderGraph {
+    std::vector<int> buildModes;
+    std::vector<unsigned> updatedLayers;
+    int resets = 0;
+    bool valid = true;
+    DS::ChannelSet working{DS::Red, DS::Green, DS::Blue};
+    std::vector<std::pair<unsigned, bool>> activeLayerCalls;
+
+    int BuildTree(const shared_ptr<DocumentData>&, unsigned, const ActiveLayers&, int mode) override
+    {
+        buildModes.push_back(mode);
+        return 0;
+    }
+    void UpdateLayersPtr(unsigned id, const Layer*, bool, const shared_ptr<DocumentData>&, int) override
+    {
+        updatedLayers.push_back(id);
+    }
+    void ResetDocument() override { ++resets; }
+    void GenLayersThumbnail(const shared_ptr<DocumentData>&, unsigned, int) override {}
+    void UpdateInitLayerPtr() override {}
+    void Clear() override {}
+    bool IsValid() const override { return valid; }
+    void Validate(bool) override { valid = true; }
+    void SetActiveLayer(unsigned id, bool mask) override { activeLayerCalls.push_back({id, mask}); }
+    void SetWorkingChannels(const DS::ChannelSet& c) override
+    {
+        if (c.count() > 0) working = c;
+    }
+    DS::ChannelSet WorkingChannels() const override { return working; }
+    int SetActiveSelection(const Selection* s) override
+    {
+        activeSelection = s;
+        return 0;
+    }
+    void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
+    void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
+    void InvalidateLayerEffects(unsigned id, int index, const DS::ChannelSet&) override
+    {
+        invalidatedEffects.push_back({id, index});
+    }
+    std::vector<std::pair<unsigned, int>> invalidatedEffects;
+    const Selection* activeSelection = nullptr;
+};
+
+struct Fixture {
+    RecordingGraph* graph = new RecordingGraph;
+    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    std::vector<int> emitted;
+    int busySignals = 0;
+
+    explicit Fixture(bool unchanged = true, bool withLayer = true)
+    {
+        QObject::connect(&ws, &WorkSpace::WorkSpaceChanges, [this](int f) { emitted.push_back(f); });
+        QObject::connect(&ws, &WorkSpace::WorkSpaceBusyChanged, [this] { ++busySignals; });
+        shared_ptr<DocumentData> d(new DocumentData);
+        if (withLayer) {
+            shared_ptr<Layer> l(new RasterLayer);
+            d->internalAddLayer(l, 0, 0, InsertAbove);
+        }
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", unchanged);
+        ws.SetUndoMaxSize(50);
+    }
+    // One step that toggles the layer's visibility; returns the change flags emitted by it.
+    void toggle(const QString& name, int mode = BM_Command)
+    {
+        ws.BeginTransaction(name, QString(), mode);
+        shared_ptr<DocumentData>& d = ws.rwDocument();
+        shared_ptr<Layer>& l = ws.rwGetLayer(d, 1, 1);
+        l->SetState(l->State() ^ LayerState(LayerVisible));
+        ws.SendWorkSpaceChanges(WSC_LayerList);
+        ws.Commit();
+    }
+};
+
+bool visible(const shared_ptr<DocumentData>& d) { return d->GetLayer(1)->IsCommonVisible(); }
+
+}  // namespace
+
+TEST(WorkSpace, LoadingEmitsOneFlushWithTheDocumentFlags)
+{
+    Fixture f;
+    ASSERT_GE(f.emitted.size(), 1u);
+    int first = f.emitted.front();
+    for (int bit : {0x4000, 0x10, 0x4, 0x1, 0x7E0, 0x100000}) EXPECT_EQ(first & bit, bit) << std::hex << bit;
+    EXPECT_EQ(first & 0x20000, 0);
+    EXPECT_TRUE(f.ws.Document()->GetMetaData());  // a document without metadata gets an empty tree
+    EXPECT_FALSE(f.ws.IsChangedStatus());
+    f.toggle("Hide");
+    EXPECT_TRUE(f.ws.IsChangedStatus());
+    Fixture g(false);
+    EXPECT_TRUE(g.ws.IsChangedStatus());
+}
+
+TEST(WorkSpace, TransactionsAndChangeFlags)
+{
+    struct Case {
+        const char* what;
+        int sent;         // flags an operation sends inside the transaction (0: none)
+        bool change;      // whether the document is changed
+        bool rollback;
+        int mustHave;     // bits of the one signal emitted at the end
+        int mustNotHave;
+    };
+    const Case cases[] = {
+        {"commit with a change", 0x80, true, false, 0x4000 | 0x80 | 0x100000 | 0x20000, 0x10},
+        {"commit without change", 0x20, false, false, 0x4000 | 0x20 | 0x100000, 0x20000},
+        {"rollback of a change", 0x40, true, true, 0x10000 | 0x4000 | 0x10 | 0x1 | 0x7E0 | 0x20000, 0},
+        {"partial update", 0x200000 | 0x1, true, false, 0x4000, 0x200000 | 0x1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.emitted.clear();
+        f.graph->buildModes.clear();
+        f.ws.BeginTransaction("Step", QString(), BM_Command);
+        if (c.change) {
+            shared_ptr<DocumentData>& d = f.ws.rwDocument();
+            shared_ptr<Layer>& l = f.ws.rwGetLayer(d, 1, 1);
+            l->SetLayerLocks(LayerLocks(LockAll));
+        }
+        f.ws.SendWorkSpaceChanges(WorkSpaceChangeFlags(c.sent));
+        EXPECT_TRUE(f.emitted.empty());  // nothing is emitted inside a transaction
+        if (c.sent & 0x200000) {
+            EXPECT_EQ(f.graph->buildModes, std::vector<int>{9});
+        }
+        if (c.rollback) {
+            f.ws.Rollback();
+            // Pending changes of the rolled back step are emitted with the rollback's flush.
+        } else {
+            f.ws.Commit();
+        }
+        ASSERT_EQ(f.emitted.size(), 1u);
+        EXPECT_EQ(f.emitted[0] & c.mustHave, c.mustHave) << std::hex << f.emitted[0];
+        EXPECT_EQ(f.emitted[0] & c.mustNotHave, 0) << std::hex << f.emitted[0];
+        EXPECT_EQ(f.ws.BusyMode(), 0);
+        if (c.rollback) {
+            EXPECT_EQ(f.graph->buildModes.back(), 1);
+            EXPECT_EQ(f.ws.History().ActiveGroup()->entries.size(), 1u);
+        }
+    }
+}
+
+TEST(WorkSpace, RollbackOfNothingEmitsNothing)
+{
+    Fixture f;
+    f.emitted.clear();
+    f.ws.BeginTransaction("Step", QString(), BM_Command);
+    f.ws.Rollback();
+    EXPECT_TRUE(f.emitted.empty());
+    EXPECT_EQ(f.ws.BusyMode(), 0);
+}
+
+TEST(WorkSpace, CopyOnWritePathIsToldToTheRenderGraph)
+{
+    Fixture f;
+    auto before = f.ws.Document();
+    f.ws.BeginTransaction("Step", QString(), BM_Command);
+    shared_ptr<DocumentData>& d = f.ws.rwDocument();
+    shared_ptr<Layer>& l = f.ws.rwGetLayer(d, 1, 1);
+    EXPECT_NE(l.get(), before->GetLayer(1).get());
+    EXPECT_EQ(f.graph->updatedLayers, std::vector<unsigned>{1});
+    EXPECT_FALSE(f.ws.rwGetLayer(d, 42, 1));
+    shared_ptr<LayerGroup>& root = f.ws.rwGetParentGroup(d, 1, 0);
+    EXPECT_EQ(root.get(), d->Root().get());
+    EXPECT_EQ(f.graph->resets, 1);
+    f.ws.Commit();
+    EXPECT_TRUE(before->GetLayer(1)->Locks() == LayerLocks());
+}
+
+TEST(WorkSpace, BusyModes)
+{
+    Fixture f;
+    f.busySignals = 0;
+    f.ws.BeginTransaction("Move", QString(), BM_CommandMerge);
+    EXPECT_EQ(f.ws.BusyMode(), 5);
+    f.ws.Commit();
+    EXPECT_EQ(f.busySignals, 2);
+
+    // Two nested pushes of one mode signal once.
+    f.busySignals = 0;
+    f.ws.EmitWorkSpaceBusy(true, BM_LongCommand);
+    f.ws.EmitWorkSpaceBusy(true, BM_LongCommand);
+    EXPECT_EQ(f.busySignals, 1);
+    // A transaction begun with mode 0 inside a long job leaves the job's mode alone.
+    f.ws.BeginTransaction("Step", QString(), 0);
+    f.ws.Commit();
+    f.ws.BeginTransaction("Step", QString(), BM_Merge);
+    f.ws.Rollback();
+    EXPECT_EQ(f.ws.BusyMode(), BM_LongCommand);
+    f.ws.EmitWorkSpaceBusy(false, 0);
+    EXPECT_EQ(f.ws.BusyMode(), BM_LongCommand);
+    f.ws.EmitWorkSpaceBusy(false, 0);
+    EXPECT_EQ(f.ws.BusyMode(), 0);
+    EXPECT_EQ(f.busySignals, 2);
+    f.ws.EmitWorkSpaceBusy(false, 0);  // popping an empty stack does nothing
+    EXPECT_EQ(f.busySignals, 2);
+}
+
+TEST(WorkSpaceDeathTest, WritingOutsideATransactionEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Fixture f;
+            f.ws.rwDocument();
+        },
+        "Attempt change document outside transaction");
+    EXPECT_DEATH(
+        {
+            Fixture f;
+            f.ws.MetaData_rwGetSection("/STD");
+        },
+        "Attempt change document outside transaction");
+}
+
+TEST(WorkSpace, UndoRedoAndBusyStack)
+{
+    Fixture f;
+    f.emitted.clear();
+    f.busySignals = 0;
+    EXPECT_FALSE(f.ws.CanUndo());
+    f.ws.Undo();
+    ASSERT_EQ(f.emitted.size(), 1u);
+    EXPECT_EQ(f.emitted[0] & 0x4001, 0x4001);
+    EXPECT_EQ(f.busySignals, 2);
+    EXPECT_EQ(f.ws.BusyMode(), 0);
+
+    auto open = f.ws.Document();
+    f.toggle("Hide");
+    auto hidden = f.ws.Document();
+    EXPECT_TRUE(f.ws.CanUndo());
+    f.emitted.clear();
+    f.ws.Undo();
+    EXPECT_EQ(f.ws.Document(), open);
+    ASSERT_EQ(f.emitted.size(), 1u);
+    EXPECT_EQ(f.emitted[0] & (0x4010 | 0x1 | 0x20000), 0x4010 | 0x1 | 0x20000);
+    EXPECT_TRUE(f.ws.CanRedo());
+    f.ws.Redo();
+    EXPECT_EQ(f.ws.Document(), hidden);
+    f.ws.FlipUndoRedoState();
+    EXPECT_EQ(f.ws.Document(), open);
+    f.ws.SetUndoPosition(0, 1);
+    EXPECT_EQ(f.ws.Document(), hidden);
+    f.emitted.clear();
+    f.ws.SetUndoPosition(0, 9);  // refused: the panels still redraw
+    ASSERT_EQ(f.emitted.size(), 1u);
+    EXPECT_EQ(f.emitted[0] & 0x4000, 0x4000);
+}
+
+TEST(WorkSpace, UndoIntoAMaskSelectedStateSwitchesWorkingChannels)
+{
+    Fixture f;
+    f.ws.BeginTransaction("Select mask", QString(), BM_Command);
+    shared_ptr<DocumentData>& d = f.ws.rwDocument();
+    d.ExclusiveData();
+    f.ws.rwGetLayer(d, 1, 1)->SetLayerLocks(LayerLocks(LockPosition));
+    f.ws.Commit();
+    // Record the mask selection on the committed state, as the layers panel would.
+    ActiveLayers al = f.ws.Document()->GetActiveLayers();
+    al.maskSelected = 1;
+    f.ws.Document()->SetActiveLayers(al);
+    f.toggle("Hide");
+    f.emitted.clear();
+    f.ws.Undo();
+    ASSERT_EQ(f.emitted.size(), 1u);
+    EXPECT_EQ(f.emitted[0] & 0xC5, 0xC5);
+    EXPECT_EQ(f.graph->working, (DS::ChannelSet{DS::Mask}));
+    ASSERT_FALSE(f.graph->activeLayerCalls.empty());
+    EXPECT_EQ(f.graph->activeLayerCalls.back(), std::make_pair(1u, true));
+}
+
+TEST(WorkSpace, CheckpointsAndTheirNames)
+{
+    Fixture f;
+    EXPECT_EQ(f.ws.NextSnapshotName(), "Checkpoint 1");
+    f.toggle("Hide");
+    f.ws.CreateSnapshot("Checkpoint 2", false);
+    EXPECT_TRUE(f.ws.IsChangedStatus());
+    f.toggle("Show");
+    f.ws.CreateSnapshot("Checkpoint 7", false);
+    EXPECT_EQ(f.ws.NextSnapshotName(), "Checkpoint 8");
+    f.emitted.clear();
+    f.ws.RenameSnapshot("Mine");
+    ASSERT_EQ(f.emitted.size(), 1u);
+    EXPECT_EQ(f.emitted[0] & 0x120000, 0x120000);
+    f.emitted.clear();
+    f.ws.RenameSnapshot("Mine");  // unchanged name: refused, nothing emitted
+    EXPECT_TRUE(f.emitted.empty());
+}
+
+TEST(WorkSpace, SmartRestoreReturnsToTheStateBeforeAToggle)
+{
+    Fixture f;
+    auto compare = [](const shared_ptr<DocumentData>& d, unsigned id, const void* data) {
+        return d->GetLayer(id)->IsCommonVisible() == *static_cast<const bool*>(data) ? 1 : 0;
+    };
+    auto open = f.ws.Document();
+    ASSERT_TRUE(visible(open));
+    f.toggle("Hide{UT}vis1");
+    size_t entries = f.ws.History().ActiveGroup()->entries.size();
+    bool want = true;
+    ASSERT_TRUE(f.ws.SmartRestoreDocumentState("vis1", 1, &want, compare, WSC_LayerList));
+    EXPECT_EQ(f.ws.Document(), open);
+    EXPECT_LE(f.ws.History().ActiveGroup()->entries.size(), entries);  // no new step (the flip returns to the tree before the hide)
+    // Already in the wanted state: nothing to do.
+    ASSERT_TRUE(f.ws.SmartRestoreDocumentState("vis1", 1, &want, compare, WSC_LayerList));
+    EXPECT_EQ(f.ws.Document(), open);
+
+    // Hide, then another step, then show: a new step is recorded.
+    Fixture g;
+    g.toggle("Hide{UT}vis1");
+    g.ws.BeginTransaction("Lock", QString(), BM_Command);
+    shared_ptr<DocumentData>& d = g.ws.rwDocument();
+    g.ws.rwGetLayer(d, 1, 1)->SetLayerLocks(LayerLocks(LockPosition));
+    g.ws.Commit();
+    EXPECT_FALSE(g.ws.SmartRestoreDocumentState("vis1", 1, &want, compare, WSC_LayerList));
+    EXPECT_FALSE(g.ws.SmartRestoreDocumentState(QString(), 1, &want, compare, WSC_LayerList));
+
+    // Never inside an isolation group.
+    Fixture h;
+    h.toggle("Hide{UT}vis1");
+    h.ws.CreateIsolationGroup("Run", QString(), "Tool", UndoRedo::SyncDropAll);
+    EXPECT_FALSE(h.ws.SmartRestoreDocumentState("vis1", 1, &want, compare, WSC_LayerList));
+}
+
+TEST(WorkSpace, EndingAGroupDuringATransactionRollsItBack)
+{
+    Fixture f;
+    int id = f.ws.CreateIsolationGroup("Run", QString(), "Tool", UndoRedo::SyncDropAll);
+    f.toggle("Inner");
+    auto inner = f.ws.Document();
+    f.ws.BeginTransaction("Unfinished", QString(), BM_Stroke);
+    shared_ptr<DocumentData>& d = f.ws.rwDocument();
+    f.ws.rwGetLayer(d, 1, 1)->SetLayerLocks(LayerLocks(LockAll));
+    EXPECT_EQ(f.ws.BusyMode(), BM_Stroke);
+    f.ws.EndIsolationGroup(id, true);
+    EXPECT_FALSE(f.ws.InTransaction());
+    EXPECT_EQ(f.ws.BusyMode(), 0);
+    EXPECT_EQ(f.ws.Document(), inner);
+    EXPECT_EQ(f.ws.History().ActiveGroupId(), 0);
+    EXPECT_EQ(f.ws.History().ActiveGroup()->entries.back().name, "Run");
+}
