@@ -15,6 +15,7 @@
 #include <pixman.h>
 
 #include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/SeparableComposites.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -163,6 +164,105 @@ void BM_PixmanOver(benchmark::State& state)
     setRate(state);
 }
 
+// The separable families: three colour channels of the varied scene through the family's
+// operation (the alpha union is the same for every mode and left out), beside a dense loop of
+// the same per-pixel arithmetic over flat arrays and pixman's PDF separable operators on the
+// same 8-bit pixels. Argument: 0 darken, 1 multiply, 2 lighten, 3 screen.
+const BlendFactory kSeparable[] = {&GetDataProcessing_darken, &GetDataProcessing_multiply, &GetDataProcessing_lighten,
+                                   &GetDataProcessing_screen};
+
+template <int Code>
+void BM_SeparableBlend(benchmark::State& state)
+{
+    const Scene& s = scene(false);
+    DataChannel cb[3] = {channelOf<Code>(s.cb[0]), channelOf<Code>(s.cb[1]), channelOf<Code>(s.cb[2])};
+    const DataChannel cs[3] = {channelOf<Code>(s.cs[0]), channelOf<Code>(s.cs[1]), channelOf<Code>(s.cs[2])};
+    const DataChannel ab = channelOf<Code>(s.ab);
+    const DataChannel as = channelOf<Code>(s.as);
+    DataProcessingPtr blend = kSeparable[state.range(0)](Code, Code, Code, Code, Code);
+    blend->setOpacity(0.8f);
+    for (auto _ : state) {
+        for (int c = 0; c < 3; ++c) {
+            DataProcessingResult res;
+            res.channel = &cb[c];
+            res.region = IRect(0, 0, kSide, kSide);
+            DataProcessing(*blend, res, {&cb[c], {0, 0}}, {&ab, {0, 0}}, {&cs[c], {0, 0}}, {&as, {0, 0}}, nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+}
+
+template <int Code>
+std::vector<Samples::sample_t<Code>> flatOf(const std::vector<float>& v)
+{
+    std::vector<Samples::sample_t<Code>> t(v.size());
+    const float m = Code == -1 ? 255.0f : (Code == -2 ? 65535.0f : 1.0f);
+    for (size_t i = 0; i < v.size(); ++i) t[i] = Samples::sample_t<Code>(Code == -3 ? v[i] : v[i] * m + 0.5f);
+    return t;
+}
+
+template <int Code, class F>
+void denseLoop(benchmark::State& state)
+{
+    using Op = Blend::tSeparableBlend<Code, Code, Code, Code, Code, F>;
+    const Scene& s = scene(false);
+    std::vector<Samples::sample_t<Code>> cb[3] = {flatOf<Code>(s.cb[0]), flatOf<Code>(s.cb[1]), flatOf<Code>(s.cb[2])};
+    const std::vector<Samples::sample_t<Code>> cs[3] = {flatOf<Code>(s.cs[0]), flatOf<Code>(s.cs[1]),
+                                                        flatOf<Code>(s.cs[2])};
+    const auto ab = flatOf<Code>(s.ab), as = flatOf<Code>(s.as);
+    const auto q = Samples::quantizeOpacity<Code>(0.8f);
+    for (auto _ : state) {
+        for (int c = 0; c < 3; ++c) {
+            auto* d = cb[c].data();
+            const auto* src = cs[c].data();
+            for (size_t i = 0; i < size_t(kPixels); ++i)
+                d[i] = Op::template pixel<false>(d[i], ab[i], src[i], as[i], q);
+        }
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+}
+
+template <int Code>
+void BM_SeparableDenseLoop(benchmark::State& state)
+{
+    switch (state.range(0)) {
+    case 0: denseLoop<Code, Blend::DarkenComposite>(state); break;
+    case 1: denseLoop<Code, Blend::MultiplyComposite>(state); break;
+    case 2: denseLoop<Code, Blend::LightenComposite>(state); break;
+    default: denseLoop<Code, Blend::ScreenComposite>(state); break;
+    }
+}
+
+// pixman's PDF separable operator of the same mode with a constant mask of the opacity.
+void BM_PixmanSeparable(benchmark::State& state)
+{
+    const pixman_op_t ops[] = {PIXMAN_OP_DARKEN, PIXMAN_OP_MULTIPLY, PIXMAN_OP_LIGHTEN, PIXMAN_OP_SCREEN};
+    const Scene& s = scene(false);
+    std::vector<uint32_t> src8(static_cast<size_t>(kPixels)), dst8(static_cast<size_t>(kPixels));
+    auto pack = [](float a, float r, float g, float b) {
+        auto q = [](float v) { return uint32_t(v * 255.0f + 0.5f); };
+        return q(a) << 24 | q(r * a) << 16 | q(g * a) << 8 | q(b * a);
+    };
+    for (size_t i = 0; i < size_t(kPixels); ++i) {
+        src8[i] = pack(s.as[i], s.cs[0][i], s.cs[1][i], s.cs[2][i]);
+        dst8[i] = pack(s.ab[i], s.cb[0][i], s.cb[1][i], s.cb[2][i]);
+    }
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, src8.data(), kSide * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dst8.data(), kSide * 4);
+    pixman_color_t opacity = {0, 0, 0, uint16_t(0.8f * 65535.0f + 0.5f)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&opacity);
+    for (auto _ : state) {
+        pixman_image_composite32(ops[state.range(0)], src, mask, dst, 0, 0, 0, 0, 0, 0, kSide, kSide);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    setRate(state);
+}
+
 }  // namespace
 
 // Argument: 0 varied alphas, 1 opaque backdrop.
@@ -171,3 +271,12 @@ BENCHMARK_TEMPLATE(BM_PixmanOver, false)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 BENCHMARK_TEMPLATE(BM_NormalBlend, -2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_NormalBlend, -3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PixmanOver, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Argument: 0 darken, 1 multiply, 2 lighten, 3 screen.
+BENCHMARK_TEMPLATE(BM_SeparableBlend, -1)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -1)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixmanSeparable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableBlend, -2)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -2)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableBlend, -3)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -3)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();

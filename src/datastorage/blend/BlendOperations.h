@@ -26,6 +26,21 @@ using BlendFactory = DataProcessingPtr (*)(int result, int backdropColour, int b
 DataProcessingPtr GetDataProcessing_blend(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                           int sourceAlpha);
 
+// The separable families composited on premultiplied values in the working type (the widest
+// of the backdrop colour, source colour and source alpha types): r = co / ao with ao = ab +
+// a - ab a, a the source alpha times the opacity, and co = (1 - ab) a cs + (1 - a) ab cb +
+// ab a B(cb, cs) for B = min (darken), cb cs (multiply), max (lighten), cb + cs - cb cs
+// (screen); co >= ao gives the maximum. A transparent source (a = 0) keeps the backdrop
+// colour exactly, a transparent backdrop (ab = 0) gives the source colour exactly.
+DataProcessingPtr GetDataProcessing_darken(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                           int sourceAlpha);
+DataProcessingPtr GetDataProcessing_multiply(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                             int sourceAlpha);
+DataProcessingPtr GetDataProcessing_lighten(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                            int sourceAlpha);
+DataProcessingPtr GetDataProcessing_screen(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                           int sourceAlpha);
+
 // The blend families the compositing routines choose from.
 enum class BlendFamily : int {
     Normal,

@@ -284,10 +284,17 @@ TEST(NormalBlend, TransparentSourcePixelsKeepTheBackdropExactly)
         }
 }
 
-TEST(BlendFamilies, OnlyNormalIsPartOfTheProgramSoFar)
+TEST(BlendFamilies, EachWrittenFamilyHasItsFactory)
 {
     EXPECT_EQ(blendFactory(BlendFamily::Normal), &GetDataProcessing_blend);
-    for (int f = 1; f < kBlendFamilyCount; ++f) EXPECT_EQ(blendFactory(BlendFamily(f)), nullptr) << f;
+    EXPECT_EQ(blendFactory(BlendFamily::Darken), &GetDataProcessing_darken);
+    EXPECT_EQ(blendFactory(BlendFamily::Multiply), &GetDataProcessing_multiply);
+    EXPECT_EQ(blendFactory(BlendFamily::Lighten), &GetDataProcessing_lighten);
+    EXPECT_EQ(blendFactory(BlendFamily::Screen), &GetDataProcessing_screen);
+    for (BlendFamily f : {BlendFamily::Subtract, BlendFamily::Divide, BlendFamily::Difference, BlendFamily::Exclusion,
+                          BlendFamily::Overlay, BlendFamily::HardLight, BlendFamily::SoftLight, BlendFamily::ColorBurn,
+                          BlendFamily::ColorDodge, BlendFamily::Plus})
+        EXPECT_EQ(blendFactory(f), nullptr) << int(f);
     EXPECT_STREQ(blendFamilyName(BlendFamily::Multiply), "multiply");
     EXPECT_EQ(blendFactory(BlendFamily(99)), nullptr);
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "PlaneSupport.h"
+#include "datastorage/blend/BlendOperations.h"
+#include "datastorage/engine/DataProcessing.h"
 #include "document/combiner/CombinerFunctions.h"
 #include "support/MessageCatcher.h"
 
@@ -208,11 +210,7 @@ TEST(CombinerFunctions, ModesWithoutTheirFamilyAreRefused)
         const char* cmykFamily;
     };
     const Row rows[] = {
-        {&CombineDarken, 10, "darken", "lighten"},
-        {&CombineMultiply, 11, "multiply", "screen"},
         {&CombineColorBurn, 12, "color burn", "color dodge"},
-        {&CombineLighten, 20, "lighten", "darken"},
-        {&CombineScreen, 21, "screen", "multiply"},
         {&CombineColorDodge, 22, "color dodge", "color burn"},
         {&CombineLinearDodge, 23, "linear dodge", "linear dodge"},
         {&CombineOverlay, 30, "overlay", "overlay"},
@@ -250,6 +248,61 @@ TEST(CombinerFunctions, ModesWithoutTheirFamilyAreRefused)
     EXPECT_TRUE(IsCombinerModeAvailable(3));
     EXPECT_FALSE(IsCombinerModeAvailable(1));
     EXPECT_FALSE(IsCombinerModeAvailable(99));
+}
+
+// Darken, Multiply, Lighten and Screen composite through their family's operation, each
+// colour channel in place over the destination's alpha, and over CMYK through the mirrored
+// family (Darken and Lighten, Multiply and Screen trade places); the alpha is united after.
+TEST(CombinerFunctions, DarkeningAndLighteningModesRunTheirFamily)
+{
+    struct Row {
+        CombinerFunction function;
+        int code;
+        BlendFactory rgb, cmyk;
+    };
+    const Row rows[] = {
+        {&CombineDarken, 10, &GetDataProcessing_darken, &GetDataProcessing_lighten},
+        {&CombineMultiply, 11, &GetDataProcessing_multiply, &GetDataProcessing_screen},
+        {&CombineLighten, 20, &GetDataProcessing_lighten, &GetDataProcessing_darken},
+        {&CombineScreen, 21, &GetDataProcessing_screen, &GetDataProcessing_multiply},
+    };
+    Random rng(21);
+    for (const Row& row : rows) {
+        EXPECT_TRUE(IsCombinerModeAvailable(row.code));
+        for (int type : {-1, -2, -3})
+            for (bool cmyk : {false, true}) {
+                SCOPED_TRACE("mode " + std::to_string(row.code) + " type " + std::to_string(type) +
+                             (cmyk ? " CMYK" : " RGB"));
+                const ChannelSet colours = cmyk ? ChannelSet{Cyan, Magenta, Yellow, Black} : ChannelSet{Red, Green, Blue};
+                ChannelSet all = colours;
+                all.addChannel(Alpha);
+                const SizeT<int> size(70, 66);
+                PixelPlane dst(all, type, size), src(colours, type, size);
+                for (Channel id : all) randomize(*dst.channelReadWrite(id), rng);
+                for (Channel id : colours) randomize(*src.channelReadWrite(id), rng);
+                DataChannel alpha(size, type);
+                randomize(alpha, rng);
+                const PixelPlane before(dst);
+                const float opacity = 0.7f;
+                row.function(dst, tRegion<int>(dst.bounds()), src, PointT<int>(0, 0), colours, &alpha, true, opacity);
+
+                DataProcessingPtr op = (cmyk ? row.cmyk : row.rgb)(type, type, type, type, type);
+                ASSERT_TRUE(op);
+                op->setOpacity(opacity);
+                for (Channel id : colours) {
+                    DataChannel want(*before.channelReadOnly(id));
+                    DataProcessingResult result;
+                    result.channel = &want;
+                    result.region = tRegion<int>(want.bounds());
+                    DataProcessing(*op, result, DataProcessingArgument{&want, {0, 0}},
+                                   DataProcessingArgument{before.channelReadOnly(Alpha), {0, 0}},
+                                   DataProcessingArgument{src.channelReadOnly(id), {0, 0}},
+                                   DataProcessingArgument{&alpha, {0, 0}}, nullptr);
+                    EXPECT_EQ(raw(*dst.channelReadOnly(id)), raw(want)) << int(id);
+                }
+                EXPECT_EQ(raw(*dst.channelReadOnly(Alpha)), raw(*before.channelReadOnly(Alpha)));
+            }
+    }
 }
 
 // Normal ignores the colour space: a CMYK destination composites like any other.

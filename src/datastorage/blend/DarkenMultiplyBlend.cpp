@@ -1,0 +1,31 @@
+// The Darken and Multiply blends: source-over of one colour channel with B(cb, cs) =
+// min(cb, cs) and B(cb, cs) = cb cs, on premultiplied values in the working type, for every
+// mix of 8-bit, 16-bit and float channels (81 instantiations each).
+#include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/SeparableComposites.h"
+
+namespace Nemro::DataStorage {
+
+using namespace Blend;
+
+template <int R, int X1, int A1, int X2, int A2>
+class DataProcessing_darken final : public tSeparableBlend<R, X1, A1, X2, A2, DarkenComposite> {};
+
+template <int R, int X1, int A1, int X2, int A2>
+class DataProcessing_multiply final : public tSeparableBlend<R, X1, A1, X2, A2, MultiplyComposite> {};
+
+DataProcessingPtr GetDataProcessing_darken(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                           int sourceAlpha)
+{
+    return tGetBlendProcessing<DataProcessing_darken>(result, backdropColour, backdropAlpha, sourceColour,
+                                                      sourceAlpha);
+}
+
+DataProcessingPtr GetDataProcessing_multiply(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                             int sourceAlpha)
+{
+    return tGetBlendProcessing<DataProcessing_multiply>(result, backdropColour, backdropAlpha, sourceColour,
+                                                        sourceAlpha);
+}
+
+}  // namespace Nemro::DataStorage
