@@ -7,7 +7,7 @@
 // carries no more precision than the premultiplied value divided by that alpha. A result
 // agrees when it lies within one code value of the correctly rounded reference (less than
 // 1.5 code values from the exact one); where 16 bits are the coarsest type, within three (the
-// 16-bit composite's specified arithmetic rounds four products and the union alpha and
+// 16-bit composite's integer arithmetic rounds four products and the union alpha and
 // truncates its quotient, a few parts in a million).
 #include <algorithm>
 #include <cmath>
