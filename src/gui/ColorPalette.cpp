@@ -10,14 +10,15 @@
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "gui/ParamRows.h"
 #include "gui/StyleSeam.h"
+#include "style/StyleManager.h"
 
 namespace Nemro::GUI {
 
 using Nemro::DataStorage::ColorExchange;
 
 double interfaceScale() {
-    // The style reports 1.0 while its own scale is not in effect.
-    return 1.0;
+    // 1.0 under a foreign style.
+    return Nemro::Style::StyleManager::StyleScale();
 }
 
 sBorderDef sBorderDef::normalised() const {

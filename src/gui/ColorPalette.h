@@ -41,7 +41,7 @@ struct sBorderDef {
 void paintBorderedContent(QPainter& p, const QWidget* widget, const sBorderDef& border, const QImage* image,
                           const QColor& solid);
 
-// Interface scale for pixel sizes: the style's scale factor, or the native one when that is 0.
+// Interface scale for pixel sizes: the scale of the style in force, 1 under a foreign style.
 double interfaceScale();
 
 class ColorPalette : public QWidget {

@@ -2,72 +2,68 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPalette>
-#include <QStyle>
-#include <QVariant>
 #include <QWidget>
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/ProcessingCMM.h"
 #include "cmm/Processing.h"
 #include "datastorage/pixels/PixelFormat.h"
+#include "style/NemroStyle.h"
+#include "style/Palette.h"
+#include "style/StyleIcons.h"
+#include "style/StyleManager.h"
 
 namespace Nemro::GUI {
 
-bool usingNemroStyle() { return true; }
+namespace {
 
-QColor skinColor(SkinColor, const QColor& fallback) { return fallback; }
+using Nemro::Style::Skin;
 
-QIcon styleIconByPrefix(const QString&) { return QIcon(); }
+// The seam's ids are the style's: a renumbered palette must not shift the kit's colours.
+static_assert(int(SkinColor::ColorPalette1) == Skin::ColorPalette1);
+static_assert(int(SkinColor::ColorPalette2) == Skin::ColorPalette2);
+static_assert(int(SkinColor::ColorPaletteDelimiter) == Skin::ColorPaletteDelimiter);
+static_assert(int(SkinColor::ColorPaletteInnerFrame) == Skin::ColorPaletteInnerFrame);
+static_assert(int(SkinColor::ColorPaletteGradient0) == Skin::ColorPaletteGradient0);
+static_assert(int(SkinColor::ColorPaletteGradient1) == Skin::ColorPaletteGradient1);
+static_assert(int(SkinColor::ColorPaletteGradient2) == Skin::ColorPaletteGradient2);
+static_assert(int(SkinColor::ColorButton1) == Skin::ColorButton1);
+static_assert(int(SkinColor::TabLineHighlight) == Skin::TabLineHighlight);
+static_assert(int(SkinColor::RollupHeaderColor) == Skin::RollupHeaderColor);
 
-void setNemroShape(QWidget* widget, const char* shape) {
-    if (widget)
-        widget->setProperty("nemroShape", QString::fromLatin1(shape));
+}  // namespace
+
+bool usingNemroStyle() { return qobject_cast<const Nemro::Style::NemroStyle*>(QApplication::style()) != nullptr; }
+
+QColor skinColor(SkinColor id, const QColor& fallback) { return Skin::getColor(Skin::ColorId(int(id)), fallback); }
+
+QIcon styleIconByPrefix(const QString& prefix) {
+    // A foreign style has no resource folder to take the images from.
+    if (!usingNemroStyle())
+        return QIcon();
+    return Nemro::Style::iconByPrefix(prefix);
 }
+
+void setNemroShape(QWidget* widget, const char* shape) { Nemro::Style::setNemroShape(widget, shape); }
 
 void setStyleIcon(QAbstractButton* button, const char* prefix, const char* shape) {
     if (!button)
         return;
-    button->setIcon(styleIconByPrefix(QString::fromLatin1(prefix)));
-    setNemroShape(button, shape);
+    if (!usingNemroStyle()) {
+        button->setIcon(QIcon());
+        setNemroShape(button, shape);
+        return;
+    }
+    Nemro::Style::setStyleIcon(button, prefix, shape);
 }
 
 void setIgnoreScaling(QObject* object, bool ignore, bool children) {
-    if (!object)
-        return;
-    object->setProperty("nemroIgnoreScaling", ignore);
-    if (children)
-        for (QObject* c : object->findChildren<QObject*>())
-            c->setProperty("nemroIgnoreScaling", ignore);
+    Nemro::Style::StyleManager::SetIgnoreScaling(object, ignore, children);
 }
 
-void setFakeDisabledSeam(QWidget* widget, int mode) {
-    if (!widget)
-        return;
-    if (mode == 1) {
-        if (widget->property("FakeDisabled").isValid())
-            return;
-        widget->setProperty("FakeDisabled", true);
-        QPalette pal = widget->style()->standardPalette();
-        for (int role = 0; role < QPalette::NColorRoles; ++role)
-            pal.setBrush(QPalette::Disabled, QPalette::ColorRole(role),
-                         pal.brush(QPalette::Active, QPalette::ColorRole(role)));
-        widget->setPalette(pal);
-    } else if (mode == -1) {
-        widget->setProperty("FakeDisabled", QVariant());
-        widget->setPalette(QPalette());
-    }
-}
+void setFakeDisabledSeam(QWidget* widget, int mode) { Nemro::Style::StyleManager::SetFakeDisabled(widget, mode); }
 
-void forceUpdateWidget(QWidget* widget) {
-    if (!widget)
-        return;
-    widget->ensurePolished();
-    for (QWidget* c : widget->findChildren<QWidget*>())
-        c->ensurePolished();
-    widget->updateGeometry();
-    widget->update();
-}
+void forceUpdateWidget(QWidget* widget) { Nemro::Style::ForceUpdateWidget(widget); }
 
 void convertForDisplay(QRgb* pixels, int count, const QWidget* widget) {
     if (!pixels || count <= 0)

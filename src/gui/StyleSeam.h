@@ -1,7 +1,7 @@
 // The few services of the program's style that the widget kit asks for, gathered in one place:
 // skin colours with their defaults, the style flag, state icons by prefix, the shape property,
-// exemption from interface rescaling and a forced update. They work without the style; when the
-// style library offers them, these functions forward to it.
+// exemption from interface rescaling and a forced update. They forward to the style library and
+// keep working under a foreign application style, where the defaults given here apply.
 #pragma once
 
 #include <QColor>
@@ -15,7 +15,7 @@ class QWidget;
 
 namespace Nemro::GUI {
 
-// Skin colour ids the widget kit asks for.
+// Skin colour ids the widget kit asks for; each value is the style's id of the same name.
 enum class SkinColor : int {
     ColorPalette1 = 15,
     ColorPalette2 = 16,
@@ -26,25 +26,27 @@ enum class SkinColor : int {
     ColorPaletteGradient2 = 21,
     ColorButton1 = 26,
     TabLineHighlight = 43,
-    RollupHeaderColor = 44,
+    RollupHeaderColor = 53,
 };
 
-// Whether the program's own skinning style is in use (set from the start, never cleared).
+// Whether the application's current style is one of the program's own style family.
 bool usingNemroStyle();
-// The skin colour of the running style, or `fallback` when the style has none.
+// The skin colour of the running style, or `fallback` under a foreign style or for an id the
+// style's palette lacks.
 QColor skinColor(SkinColor id, const QColor& fallback);
-// The style's state-aware icon for an image prefix; empty without the style's images.
+// The style's state-aware icon for an image prefix; empty under a foreign style.
 QIcon styleIconByPrefix(const QString& prefix);
 // Sets the dynamic property "nemroShape" by which the style draws a widget.
 void setNemroShape(QWidget* widget, const char* shape);
 // A button's state icon for the prefix and its shape in one call.
 void setStyleIcon(QAbstractButton* button, const char* prefix, const char* shape);
-// Marks an object (and with `children` its children) so that interface rescaling skips it.
+// Marks an object (and with `children` its child widgets and layouts) so that interface
+// rescaling skips it.
 void setIgnoreScaling(QObject* object, bool ignore, bool children);
 // Mode 1 keeps a disabled widget's normal look ("FakeDisabled" property, disabled colours equal
 // to the active ones); mode -1 undoes it; other modes do nothing.
 void setFakeDisabledSeam(QWidget* widget, int mode);
-// Re-polishes a widget and its children and updates their geometry.
+// Invalidates the layouts of a widget and of its child widgets so that their geometry follows.
 void forceUpdateWidget(QWidget* widget);
 
 // Converts opaque 32-bit RGB pixels (taken in the default RGB profile) in place for the display

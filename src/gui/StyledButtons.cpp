@@ -7,6 +7,7 @@
 #include <QStyleOptionToolButton>
 
 #include "gui/StyleSeam.h"
+#include "style/StyleIcons.h"
 
 NemroStyledPushBTab::NemroStyledPushBTab(QWidget* parent) : QPushButton(parent) {
     setAutoFillBackground(true);
@@ -91,14 +92,7 @@ void NemroToolButtonStyle::drawComplexControl(QStyle::ComplexControl control, co
                      QPalette::ButtonText);
 }
 
-void NemroComboBox::setEditable(bool editable) {
-    // Without the program's style the toolkit's own switch keeps the popup look.
-    if (isEditable() == editable)
-        return;
-    QComboBox::setEditable(editable);
-    if (!editable)
-        setAttribute(Qt::WA_InputMethodEnabled, false);
-}
+void NemroComboBox::setEditable(bool editable) { Nemro::Style::setEditable(this, editable); }
 
 void NemroComboBox::hidePopup() {
     QComboBox::hidePopup();

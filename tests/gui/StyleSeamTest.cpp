@@ -1,0 +1,150 @@
+// The widget kit's style services answered by the style in force: the program's own style gives
+// its skin colours, icons and scale; under a foreign style the kit's defaults apply.
+
+#include "GuiTestSupport.h"
+#include "gui/ColorPalette.h"
+#include "gui/StyleSeam.h"
+#include "gui/StyledButtons.h"
+#include "style/NemroStyle.h"
+#include "style/Palette.h"
+#include "style/StyleManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+using Nemro::GUI::SkinColor;
+using Nemro::Style::Skin;
+using Nemro::Style::StyleManager;
+
+namespace {
+
+constexpr SkinColor kSeamColors[] = {
+    SkinColor::ColorPalette1,          SkinColor::ColorPalette2,         SkinColor::ColorPaletteDelimiter,
+    SkinColor::ColorPaletteInnerFrame, SkinColor::ColorPaletteGradient0, SkinColor::ColorPaletteGradient1,
+    SkinColor::ColorPaletteGradient2,  SkinColor::ColorButton1,          SkinColor::TabLineHighlight,
+    SkinColor::RollupHeaderColor,
+};
+
+// Puts back the style the other tests of the program run under.
+class StyleSeam : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GuiTest::app();
+        m_previous = QApplication::style()->objectName();
+    }
+    void TearDown() override {
+        if (Nemro::GUI::usingNemroStyle())
+            StyleManager::applyScale(1.0);
+        QApplication::setStyle(QStyleFactory::create(m_previous));
+    }
+    static void applyNemroStyle(double scale) {
+        StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), scale);
+        ASSERT_NE(qobject_cast<Nemro::Style::NemroStyle*>(QApplication::style()), nullptr);
+    }
+    static void applyForeignStyle() {
+        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        ASSERT_NE(fusion, nullptr);
+        QApplication::setStyle(fusion);
+    }
+
+private:
+    QString m_previous;
+};
+
+TEST_F(StyleSeam, TheProgramsStyleAnswersColoursIconsAndScale) {
+    applyNemroStyle(1.0);
+    EXPECT_TRUE(Nemro::GUI::usingNemroStyle());
+
+    // Every colour the kit asks for is the style's own under the same id; a fallback no palette
+    // holds shows which ones the style's palette supplies.
+    const QColor unlikely(1, 2, 3, 4);
+    int fromPalette = 0;
+    for (SkinColor id : kSeamColors) {
+        const QColor style = Skin::getColor(Skin::ColorId(int(id)), unlikely);
+        EXPECT_EQ(Nemro::GUI::skinColor(id, unlikely), style) << int(id);
+        fromPalette += style != unlikely;
+    }
+    EXPECT_GT(fromPalette, 0);
+    // The rollup header has a colour of its own, not its neighbour's in the palette.
+    EXPECT_EQ(Nemro::GUI::skinColor(SkinColor::RollupHeaderColor, unlikely),
+              Skin::getColor(Skin::RollupHeaderColor, unlikely));
+    EXPECT_NE(Nemro::GUI::skinColor(SkinColor::RollupHeaderColor, unlikely), unlikely);
+
+    // Icons come from the style's images; a prefix it lacks gives none.
+    const QIcon icon = Nemro::GUI::styleIconByPrefix(QStringLiteral("std/arrow_back"));
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(16, 16).isNull());
+    EXPECT_TRUE(Nemro::GUI::styleIconByPrefix(QStringLiteral("std/no_such_image")).isNull());
+    QPushButton button;
+    Nemro::GUI::setStyleIcon(&button, "std/arrow_back", "None");
+    EXPECT_FALSE(button.icon().isNull());
+    EXPECT_EQ(button.property("nemroShape").toString(), QStringLiteral("None"));
+
+    // The style's interface scale reaches the kit's pixel sizes.
+    EXPECT_EQ(Nemro::GUI::interfaceScale(), 1.0);
+    EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 11);
+    StyleManager::applyScale(2.0);
+    EXPECT_EQ(Nemro::GUI::interfaceScale(), 2.0);
+    EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 22);
+    StyleManager::applyScale(1.5);
+    EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 17);  // 16.5 rounds up
+}
+
+TEST_F(StyleSeam, AForeignStyleLeavesTheKitsDefaults) {
+    applyForeignStyle();
+    EXPECT_FALSE(Nemro::GUI::usingNemroStyle());
+    const QColor fallback(1, 2, 3, 4);
+    for (SkinColor id : kSeamColors)
+        EXPECT_EQ(Nemro::GUI::skinColor(id, fallback), fallback) << int(id);
+    EXPECT_TRUE(Nemro::GUI::styleIconByPrefix(QStringLiteral("std/arrow_back")).isNull());
+    QPushButton button;
+    Nemro::GUI::setStyleIcon(&button, "std/arrow_back", "None");
+    EXPECT_TRUE(button.icon().isNull());
+    EXPECT_EQ(button.property("nemroShape").toString(), QStringLiteral("None"));
+    EXPECT_EQ(Nemro::GUI::interfaceScale(), 1.0);
+    EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 11);
+}
+
+TEST_F(StyleSeam, ScalingExemptionAndFakeDisabledAreTheStyles) {
+    applyNemroStyle(1.0);
+    QWidget outer;
+    auto* inner = new QWidget(&outer);
+    Nemro::GUI::setIgnoreScaling(&outer, true, true);
+    inner->setMinimumSize(10, 10);
+    outer.setMinimumSize(40, 20);
+    StyleManager::applyScale(2.0);
+    // Exempt widgets keep their sizes through a change of scale.
+    EXPECT_EQ(outer.minimumSize(), QSize(40, 20));
+    EXPECT_EQ(inner->minimumSize(), QSize(10, 10));
+
+    QPushButton button;
+    button.setEnabled(false);
+    Nemro::GUI::setFakeDisabledSeam(&button, 1);
+    EXPECT_TRUE(StyleManager::GetFakeDisabledState(&button, false));
+    EXPECT_EQ(button.palette().color(QPalette::Disabled, QPalette::ButtonText),
+              button.palette().color(QPalette::Active, QPalette::ButtonText));
+    Nemro::GUI::setFakeDisabledSeam(&button, -1);
+    EXPECT_FALSE(StyleManager::GetFakeDisabledState(&button, false));
+}
+
+TEST_F(StyleSeam, AComboBoxSwitchesEditingThroughTheStyle) {
+    applyNemroStyle(1.0);
+    NemroComboBox combo;
+    combo.addItems({QStringLiteral("one"), QStringLiteral("two")});
+    combo.setEditable(true);
+    ASSERT_TRUE(combo.isEditable());
+    QPointer<QLineEdit> edit = combo.lineEdit();
+    ASSERT_NE(edit, nullptr);
+    combo.setEditable(true);
+    EXPECT_EQ(combo.lineEdit(), edit);  // no second field for the same state
+    combo.setEditable(false);
+    EXPECT_FALSE(combo.isEditable());
+    EXPECT_FALSE(combo.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+}  // namespace
