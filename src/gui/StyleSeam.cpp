@@ -8,6 +8,7 @@
 #include "cmm/ProcessingCMM.h"
 #include "cmm/Processing.h"
 #include "datastorage/pixels/PixelFormat.h"
+#include "style/NemroOldStyle.h"
 #include "style/NemroStyle.h"
 #include "style/Palette.h"
 #include "style/StyleIcons.h"
@@ -31,15 +32,20 @@ static_assert(int(SkinColor::ColorButton1) == Skin::ColorButton1);
 static_assert(int(SkinColor::TabLineHighlight) == Skin::TabLineHighlight);
 static_assert(int(SkinColor::RollupHeaderColor) == Skin::RollupHeaderColor);
 
+// The styles with skin colours, a resource folder of images and an interface scale.
+bool nemroFamilyStyle() { return qobject_cast<const Nemro::Style::NemroStyle*>(QApplication::style()) != nullptr; }
+
 }  // namespace
 
-bool usingNemroStyle() { return qobject_cast<const Nemro::Style::NemroStyle*>(QApplication::style()) != nullptr; }
+bool usingNemroStyle() {
+    return nemroFamilyStyle() || dynamic_cast<const Nemro::Style::NemroOldStyle*>(QApplication::style()) != nullptr;
+}
 
 QColor skinColor(SkinColor id, const QColor& fallback) { return Skin::getColor(Skin::ColorId(int(id)), fallback); }
 
 QIcon styleIconByPrefix(const QString& prefix) {
-    // A foreign style has no resource folder to take the images from.
-    if (!usingNemroStyle())
+    // Other styles have no resource folder to take the images from.
+    if (!nemroFamilyStyle())
         return QIcon();
     return Nemro::Style::iconByPrefix(prefix);
 }
@@ -49,7 +55,7 @@ void setNemroShape(QWidget* widget, const char* shape) { Nemro::Style::setNemroS
 void setStyleIcon(QAbstractButton* button, const char* prefix, const char* shape) {
     if (!button)
         return;
-    if (!usingNemroStyle()) {
+    if (!nemroFamilyStyle()) {
         button->setIcon(QIcon());
         setNemroShape(button, shape);
         return;

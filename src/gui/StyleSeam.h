@@ -29,12 +29,14 @@ enum class SkinColor : int {
     RollupHeaderColor = 53,
 };
 
-// Whether the application's current style is one of the program's own style family.
+// Whether the application's current style is one of the program's own (the skinned family or
+// the earlier style).
 bool usingNemroStyle();
 // The skin colour of the running style, or `fallback` under a foreign style or for an id the
 // style's palette lacks.
 QColor skinColor(SkinColor id, const QColor& fallback);
-// The style's state-aware icon for an image prefix; empty under a foreign style.
+// The style's state-aware icon for an image prefix; empty under a style without the skinned
+// family's images.
 QIcon styleIconByPrefix(const QString& prefix);
 // Sets the dynamic property "nemroShape" by which the style draws a widget.
 void setNemroShape(QWidget* widget, const char* shape);

@@ -110,6 +110,15 @@ TEST_F(StyleSeam, AForeignStyleLeavesTheKitsDefaults) {
     EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 11);
 }
 
+TEST_F(StyleSeam, TheEarlierStyleIsOursButHasNoSkin) {
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroOldStyle")), 1.0);
+    EXPECT_TRUE(Nemro::GUI::usingNemroStyle());
+    const QColor fallback(1, 2, 3, 4);
+    EXPECT_EQ(Nemro::GUI::skinColor(SkinColor::RollupHeaderColor, fallback), fallback);
+    EXPECT_TRUE(Nemro::GUI::styleIconByPrefix(QStringLiteral("std/arrow_back")).isNull());
+    EXPECT_EQ(Nemro::GUI::interfaceScale(), 1.0);
+}
+
 TEST_F(StyleSeam, ScalingExemptionAndFakeDisabledAreTheStyles) {
     applyNemroStyle(1.0);
     QWidget outer;
