@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "StyleTestSupport.h"
 
 namespace Nemro::StyleTest {
@@ -43,8 +49,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    Nemro::StyleTest::TestApplication app(argc, argv);
-    Nemro::StyleTest::g_app = &app;
+    std::unique_ptr<Nemro::StyleTest::TestApplication> app;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The offscreen platform keeps its screen objects for the whole process.
+        __lsan::ScopedDisabler qtOwnLeak;
+#endif
+        app = std::make_unique<Nemro::StyleTest::TestApplication>(argc, argv);
+    }
+    Nemro::StyleTest::g_app = app.get();
     const int result = RUN_ALL_TESTS();
     Nemro::StyleTest::g_app = nullptr;
     return result;
