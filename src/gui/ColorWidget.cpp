@@ -107,7 +107,7 @@ bool ColorWidget::event(QEvent* event) {
 void ColorWidget::mousePressEvent(QMouseEvent* event) {
     if (!isEnabled())
         return;
-    if (event->button() == Qt::LeftButton && clickMode != 0 && !isEmpty())
+    if (event->button() == Qt::LeftButton && (clickMode == 1 || clickMode == 2) && !isEmpty())
         emit colorSelected(m_color);
     QWidget::mousePressEvent(event);
 }

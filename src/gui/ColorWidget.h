@@ -52,7 +52,9 @@ public:
     // Set by the owner right after construction.
     bool emptyOnRightClick = true;
     int index = -1;
-    int clickMode = 1;  // 0 click opens the dialog; 1 press picks, double click opens; 2 press picks
+    // 0 click opens the dialog; 1 press picks, double click opens; 2 press picks; 3 inactive
+    // (neither picks nor opens the dialog: the well only shows its colour and takes drops).
+    int clickMode = 1;
 
     // Whether MIME data carries a colour a well accepts.
     static bool acceptsDrag(const QMimeData* data);

@@ -330,7 +330,8 @@ TEST_F(ColorWidgets, WellClickModes) {
         int mode;
         bool clickOpens, doubleClickOpens, pressPicks;
     };
-    for (const Case& c : {Case{0, true, false, false}, Case{1, false, true, true}, Case{2, false, false, true}}) {
+    for (const Case& c : {Case{0, true, false, false}, Case{1, false, true, true}, Case{2, false, false, true},
+                          Case{3, false, false, false}}) {
         ColorWidget well;
         well.clickMode = c.mode;
         well.resize(20, 20);

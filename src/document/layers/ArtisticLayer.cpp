@@ -289,6 +289,13 @@ bool ArtisticLayer::sDataHolder::UpdateInternal(const sDataHolder* src, const Si
 
 // ---- layer ----------------------------------------------------------------------------------------
 
+QWidget* (*ArtisticLayer::PropertyUIFactory)(const ArtisticLayer*) = nullptr;
+
+QWidget* ArtisticLayer::MakePropertyUI(const void*) const
+{
+    return PropertyUIFactory ? PropertyUIFactory(this) : nullptr;
+}
+
 ArtisticLayer::ArtisticLayer()
 {
     setObjectName(QStringLiteral("ArtisticLayer"));

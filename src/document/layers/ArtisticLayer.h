@@ -19,6 +19,10 @@ public:
     ArtisticLayer(const ArtisticLayer& other);
     ~ArtisticLayer() override;
     Scriptable* Clone() const override { return new ArtisticLayer(*this); }
+    // A new property panel from PropertyUIFactory, without parent; null while none is installed.
+    QWidget* MakePropertyUI(const void* context) const override;
+    // Installed by the library that holds the panel (this library cannot use the widget kit).
+    static QWidget* (*PropertyUIFactory)(const ArtisticLayer* layer);
 
     eLayerType Type() const override { return LayerTypeArtistic; }
     LayerCapabilities Capabilities() const override { return LayerCapabilities(6); }

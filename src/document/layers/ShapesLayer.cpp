@@ -70,6 +70,13 @@ int ShapesLayer::sDataHolder::ExtraBounds() const
 
 // ---- layer -------------------------------------------------------------------------------------
 
+QWidget* (*ShapesLayer::PropertyUIFactory)(const ShapesLayer*) = nullptr;
+
+QWidget* ShapesLayer::MakePropertyUI(const void*) const
+{
+    return PropertyUIFactory ? PropertyUIFactory(this) : nullptr;
+}
+
 ShapesLayer::ShapesLayer()
 {
     setObjectName(QStringLiteral("ShapesLayer"));

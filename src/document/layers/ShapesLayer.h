@@ -22,6 +22,10 @@ public:
     // Shares the holder.
     ShapesLayer(const ShapesLayer& other);
     Scriptable* Clone() const override { return new ShapesLayer(*this); }
+    // A new property panel from PropertyUIFactory, without parent; null while none is installed.
+    QWidget* MakePropertyUI(const void* context) const override;
+    // Installed by the library that holds the panel (this library cannot use the widget kit).
+    static QWidget* (*PropertyUIFactory)(const ShapesLayer* layer);
 
     eLayerType Type() const override { return LayerTypeShapes; }
     LayerCapabilities Capabilities() const override { return LayerCapabilities(6); }
