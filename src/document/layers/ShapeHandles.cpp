@@ -135,38 +135,38 @@ void UpdateShapeLayerOffset(ShapesLayer::sDataHolder* holder, Layer* layer, cons
 
 // ---- overlays --------------------------------------------------------------------------------
 
-void ShapesDecorationHolder::UpdateShapes(const Shapes* shapes)
+void ShapesOverlayModel::UpdateShapes(const Shapes* shapes)
 {
     m_shapes = shapes ? SharedPtr<Shapes>(new Shapes(*shapes)) : SharedPtr<Shapes>();
     UpdateDecorations(false);
 }
 
-void ShapesDecorationHolder::UpdateTransform(const tAffineTransform<double>& transform)
+void ShapesOverlayModel::UpdateTransform(const tAffineTransform<double>& transform)
 {
     m_transform = transform;
     UpdateDecorations(true);
 }
 
-void ShapesDecorationHolder::UpdateSelection(const ShapeSelection& selection)
+void ShapesOverlayModel::UpdateSelection(const ShapeSelection& selection)
 {
     m_selection = selection;
     UpdateDecorations(true);
 }
 
-void ShapesDecorationHolder::SetHandlesScale(double scale)
+void ShapesOverlayModel::SetHandlesScale(double scale)
 {
     if (scale == m_handleScale) return;
     m_handleScale = scale;
     UpdateDecorations(true);
 }
 
-void ShapesDecorationHolder::SetHandlesVisible(bool visible)
+void ShapesOverlayModel::SetHandlesVisible(bool visible)
 {
     m_handlesVisible = visible;
     UpdateDecorations(true);
 }
 
-void ShapesDecorationHolder::TransformShapes(const Shapes* source, const tAffineTransform<double>& m)
+void ShapesOverlayModel::TransformShapes(const Shapes* source, const tAffineTransform<double>& m)
 {
     if (!m_shapes || !source) return;
     Shapes* mine = m_shapes.exclusiveData();
@@ -185,7 +185,7 @@ void ShapesDecorationHolder::TransformShapes(const Shapes* source, const tAffine
     UpdateDecorations(false);
 }
 
-void ShapesDecorationHolder::TransformPoints(const Shapes* source, const tAffineTransform<double>& m)
+void ShapesOverlayModel::TransformPoints(const Shapes* source, const tAffineTransform<double>& m)
 {
     if (!m_shapes || !source) return;
     Shapes* mine = m_shapes.exclusiveData();
@@ -214,11 +214,12 @@ void ShapesDecorationHolder::TransformPoints(const Shapes* source, const tAffine
     UpdateDecorations(false);
 }
 
-void ShapesDecorationHolder::UpdateDecorations(bool handlesOnly)
+void ShapesOverlayModel::UpdateDecorations(bool handlesOnly)
 {
     if (!m_shapes) {
         m_outlineVisible = false;
         m_handlesShown = false;
+        OverlaysChanged(handlesOnly);
         return;
     }
     if (!handlesOnly) {
@@ -278,6 +279,7 @@ void ShapesDecorationHolder::UpdateDecorations(bool handlesOnly)
     m_handles = std::move(handles);
     m_outlineVisible = true;
     m_handlesShown = m_handlesVisible;
+    OverlaysChanged(handlesOnly);
 }
 
 }  // namespace Nemro::Document

@@ -1,7 +1,7 @@
 // Editing aids for the vector shapes of a shapes layer: the anchor numbering of a path, the
 // bounds of a selection of paths or points, the re-normalisation of a layer after its shapes
 // moved, and the overlay content of the outlines and anchor handles (built here as geometry;
-// showing it on the GPU viewport is the viewport's binding).
+// ShapesDecorationHolder of the document library shows it on a GPU viewport).
 #pragma once
 
 #include <map>
@@ -29,7 +29,9 @@ Detail::RectT<double> SlectionBoundsBox(const ShapeSelection* selection, const S
 // where `xf` maps the padded box.
 void UpdateShapeLayerOffset(ShapesLayer::sDataHolder* holder, Layer* layer, const sDocXForm& xf, BufferMgr& buffers);
 
-class ShapesDecorationHolder {
+// The overlay content of the shapes being edited: one polyline per flattened subpath and two
+// squares per anchor of the selected paths, rebuilt only when their number changes.
+class ShapesOverlayModel {
 public:
     struct Handle {
         Detail::RectT<double> outer;  // drawn as a frame
@@ -38,7 +40,8 @@ public:
         QColor fill;
     };
 
-    ShapesDecorationHolder() = default;
+    ShapesOverlayModel() = default;
+    virtual ~ShapesOverlayModel() = default;
 
     void UpdateShapes(const Shapes* shapes);
     void UpdateTransform(const tAffineTransform<double>& transform);
@@ -60,6 +63,15 @@ public:
     int OutlineRebuilds() const { return m_outlineRebuilds; }
     int HandleRebuilds() const { return m_handleRebuilds; }
     const Shapes* ShapesCopy() const { return m_shapes.data(); }
+    const tAffineTransform<double>& Transform() const { return m_transform; }
+    const ShapeSelection& Selection() const { return m_selection; }
+    bool HandlesVisible() const { return m_handlesVisible; }
+    double HandlesScale() const { return m_handleScale; }
+
+protected:
+    // Called at the end of every UpdateDecorations with its argument, once the content above
+    // is current.
+    virtual void OverlaysChanged(bool handlesOnly) { (void)handlesOnly; }
 
 private:
     tAffineTransform<double> m_transform;

@@ -73,7 +73,7 @@ TEST(ShapeHandles, OutlinesHandlesAndTheirRebuilds)
     lone.exclusiveData()->moveTo(50, 50);
     shapes.rwPaths().push_back(lone);
 
-    ShapesDecorationHolder holder;
+    ShapesOverlayModel holder;
     holder.UpdateShapes(&shapes);
     EXPECT_EQ(holder.Outline().size(), 1u) << "a lone move-to gives no outline";
     EXPECT_TRUE(holder.OutlineVisible());
@@ -104,7 +104,7 @@ TEST(ShapeHandles, TransformPointsMovesAnAnchorWithItsControlPoints)
 {
     Shapes shapes;
     shapes.rwPaths().push_back(openPath());
-    ShapesDecorationHolder holder;
+    ShapesOverlayModel holder;
     holder.UpdateShapes(&shapes);
     holder.UpdateSelection(ShapeSelection{{0, {4}}});
     holder.TransformPoints(&shapes, tAffineTransform<double>::translation(100, 0));

@@ -1,0 +1,11 @@
+// The GL tests run with a real X server (Xvfb) and Mesa's renderer.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
