@@ -93,6 +93,7 @@ ArtisticLayerUI::ArtisticLayerUI(const ArtisticLayer* layer, QWidget* parent)
 
 ArtisticLayerUI::~ArtisticLayerUI()
 {
+    if (m_open && m_workspace && m_workspace->InTransaction()) m_workspace->Rollback();
     delete m_ui;
 }
 
@@ -132,7 +133,7 @@ void ArtisticLayerUI::parameterChanged()
     if (s != m_ui->grpBackground && s != m_ui->colorOpacity && s != m_ui->btnColor1 && s != m_ui->btnColor2 &&
         s != m_ui->colorTrans)
         return;
-    if (!m_holder || !m_open) return;
+    if (!m_holder || !m_open || !m_workspace) return;
     if (m_ui->grpBackground->isChecked()) m_holder->flags |= ArtisticLayer::sDataHolder::BackgroundOn;
     else m_holder->flags &= ~int32_t(ArtisticLayer::sDataHolder::BackgroundOn);
     m_holder->backgroundOpacity = valueOf(m_ui->colorOpacity, m_opacity);

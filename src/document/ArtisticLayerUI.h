@@ -3,6 +3,7 @@
 // committed only when something really changed.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "datastorage/pixels/ColorExchange.h"
@@ -36,6 +37,7 @@ class ArtisticLayerUI : public QWidget {
     Q_OBJECT
 public:
     ArtisticLayerUI(const ArtisticLayer* layer, QWidget* parent);
+    // Rolls back a transaction still open (the panel closed without accept).
     ~ArtisticLayerUI() override;
 
     const Ui_ArtisticLayerUIClass& form() const { return *m_ui; }
@@ -56,7 +58,7 @@ private:
 
     Ui_ArtisticLayerUIClass* m_ui;
     unsigned m_layerId = 0;
-    WorkSpace* m_workspace = nullptr;
+    QPointer<WorkSpace> m_workspace;
     ArtisticLayer::sDataHolder* m_holder = nullptr;
     BufferMgr m_buffers;
     int32_t m_flags = 0;

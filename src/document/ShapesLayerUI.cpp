@@ -288,6 +288,7 @@ ShapesLayerUI::ShapesLayerUI(const ShapesLayer* layer)
 
 ShapesLayerUI::~ShapesLayerUI()
 {
+    if (m_open && m_workspace && m_workspace->InTransaction()) m_workspace->Rollback();
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
         disconnect(app, &NemroApplication::languageChanged, this, &ShapesLayerUI::Retranslate);
     delete m_ui;
@@ -477,17 +478,18 @@ void ShapesLayerUI::accept(bool ok)
     if (!m_open || !m_workspace) return;
     if (m_recentChanged && m_formBuilt)
         saveRecent(strokeTab() ? m_ui->penRecentColors : m_ui->bgrRecentColors);
+    const bool edited = m_layer != nullptr;
     m_open = false;
     m_holder = nullptr;
     m_layer = nullptr;
     disconnect(this, &ShapesLayerUI::DefferedUpdate, this, &ShapesLayerUI::OnLayerInvalidate);
-    if (ok && *m_params != m_layerParams) m_workspace->Commit();
+    if (ok && edited && *m_params != m_layerParams) m_workspace->Commit();
     else m_workspace->Rollback();
 }
 
 void ShapesLayerUI::OnLayerInvalidate()
 {
-    if (!m_open || !m_holder || !m_layer) return;
+    if (!m_open || !m_holder || !m_layer || !m_workspace) return;
     if (*m_params == m_holder->params) return;
     const Detail::RectT<int> oldArea = m_layer->OpacityBounds().translated(m_layer->Offset());
     const int margin = m_holder->ExtraBounds();

@@ -5,6 +5,7 @@
 // layer's, anything else rolls it back.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -82,6 +83,7 @@ public:
     using sParamsFill = ShapesLayer::sDataHolder::sParamsFill;
 
     explicit ShapesLayerUI(const ShapesLayer* layer);
+    // Rolls back a transaction still open (the panel closed without accept).
     ~ShapesLayerUI() override;
 
     // Builds the form and shows the working parameters; called by start.
@@ -133,7 +135,7 @@ private:
 
     Ui_ShapesLayerUIClass* m_ui;
     QString m_gradientIcons[5];
-    WorkSpace* m_workspace = nullptr;
+    QPointer<WorkSpace> m_workspace;
     unsigned m_layerId = 0;
     sParamsFill m_layerParams;  // the parameters of the layer the panel was made for
     ShapesLayer::sDataHolder* m_holder = nullptr;

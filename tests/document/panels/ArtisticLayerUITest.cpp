@@ -226,3 +226,14 @@ TEST(ArtisticLayerUI, LayerMakesItsPanel)
     ASSERT_TRUE(qobject_cast<ArtisticLayerUI*>(w.get()));
     EXPECT_EQ(w->parent(), nullptr);
 }
+
+TEST(ArtisticLayerUI, ClosingWithoutAcceptRollsBack)
+{
+    Fixture f([](Holder& h) { h.flags = Holder::BackgroundOn; });
+    f.panel->start(&f.ws);
+    typeInto(f.ui().colorOpacity, 40);
+    f.panel.reset();
+    EXPECT_FALSE(f.ws.InTransaction());
+    EXPECT_FLOAT_EQ(f.holder().backgroundOpacity, 1.0f);
+    EXPECT_FALSE(f.ws.CanUndo());
+}

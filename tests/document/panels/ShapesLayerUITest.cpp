@@ -387,3 +387,24 @@ TEST(ShapesLayerUI, LayerMakesItsPanel)
     std::unique_ptr<QWidget> w(layer.MakePropertyUI(nullptr));
     EXPECT_TRUE(qobject_cast<ShapesLayerUI*>(w.get()));
 }
+
+TEST(ShapesLayerUI, ClosingWithoutAcceptRollsBack)
+{
+    Fixture f;
+    f.open();
+    QTest::mouseClick(f.ui().rbBgrNone, Qt::LeftButton);
+    EXPECT_EQ(f.holder().params.fillMode, 0);
+    f.panel.reset();
+    EXPECT_FALSE(f.ws.InTransaction());
+    EXPECT_EQ(f.holder().params.fillMode, 1);
+    EXPECT_FALSE(f.ws.CanUndo());
+
+    // A workspace that went first leaves nothing to roll back.
+    auto ws = std::make_unique<WorkSpace>();
+    PanelTest::loadDocument(*ws, kDoc, shared_ptr<Layer>(new ShapesLayer));
+    auto panel = std::make_unique<ShapesLayerUI>(ws->Document()->Get<ShapesLayer>(1).get());
+    panel->start(ws.get());
+    ws.reset();
+    panel->accept(true);
+    panel.reset();
+}
