@@ -5,9 +5,11 @@ The light ("NemroStyle") and dark ("DarkStyle") styles get the same set of image
 colours: SVG check boxes and radio buttons for every state, the size-grip images, the two
 indexed-colour grip images whose colour-table entries 1 to 3 the style recolours while
 drawing, and the file-dialog icons. The older style ("OldStyle") gets its five slider images.
+The layer panels get their mode, gradient-shape, cap, join and dash icons in both styles.
 It also writes src/style/NemroStyle.qrc, which compiles them in.
 Run from the repository root: python3 tools/make_style_images.py
 """
+import math
 import os
 import struct
 import zlib
@@ -300,6 +302,63 @@ def palettes(style):
     return std, ext
 
 
+# The layer panels' icons (20 x 20): fill and stroke modes, gradient shapes, the reverse
+# button, line caps, line joins and dash styles. Every icon has a normal and a disabled picture.
+def panel_icons(t, disabled):
+    c = hexc(t["dmark"] if disabled else t["icon"])
+    red = "#b04040" if not disabled else hexc(t["dmark"])
+    light = hexc(t["fill"] if not disabled else t["dfill"])
+
+    def svg(body, defs=""):
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">'
+                + ("<defs>" + defs + "</defs>" if defs else "") + body + "</svg>\n")
+
+    def grad(kind, stops, extra=""):
+        s = "".join('<stop offset="%s" stop-color="%s"/>' % (o, col) for o, col in stops)
+        if kind == "linear":
+            return '<linearGradient id="g" x1="0" y1="0" x2="1" y2="0"%s>%s</linearGradient>' % (extra, s)
+        return '<radialGradient id="g" cx="0.5" cy="0.5" r="0.5">%s</radialGradient>' % s
+
+    frame = '<rect x="3.5" y="3.5" width="13" height="13" fill="%s" stroke="%s"/>'
+    icons = {}
+    icons["select_no_color_mode"] = svg(frame % ("none", c) + '<line x1="4" y1="16" x2="16" y2="4" stroke="%s" stroke-width="1.5"/>' % red)
+    icons["select_solid_mode"] = svg(frame % (c, c))
+    icons["select_gradient_mode"] = svg(frame % ("url(#g)", c), grad("linear", [(0, c), (1, light)]))
+    box = '<rect x="2.5" y="4.5" width="15" height="11" fill="url(#g)" stroke="%s"/>' % c
+    icons["Gradient/gradient_linear"] = svg(box, grad("linear", [(0, c), (1, light)]))
+    icons["Gradient/gradient_radial"] = svg(box, grad("radial", [(0, light), (1, c)]))
+    icons["Gradient/gradient_reflected"] = svg(box, grad("linear", [(0, light), (0.5, c), (1, light)]))
+    wedges = ""
+    for i in range(8):
+        a0, a1 = 2 * math.pi * i / 8, 2 * math.pi * (i + 1) / 8
+        x0, y0 = 10 + 7 * math.cos(a0), 10 - 7 * math.sin(a0)
+        x1, y1 = 10 + 7 * math.cos(a1), 10 - 7 * math.sin(a1)
+        shade = "%.3f" % (0.15 + 0.85 * i / 7)
+        wedges += ('<path d="M10,10 L%.3f,%.3f A7,7 0 0,0 %.3f,%.3f Z" fill="%s" fill-opacity="%s"/>'
+                   % (x0, y0, x1, y1, c, shade))
+    icons["Gradient/gradient_angle"] = svg(wedges + '<circle cx="10" cy="10" r="7" fill="none" stroke="%s"/>' % c)
+    diamonds = ""
+    for i, r in enumerate((7, 5, 3, 1.5)):
+        diamonds += ('<path d="M10,%s L%s,10 L10,%s L%s,10 Z" fill="%s" fill-opacity="%.3f"/>'
+                     % (10 - r, 10 + r, 10 + r, 10 - r, c, 0.25 + 0.25 * i))
+    icons["Gradient/gradient_diamond"] = svg(diamonds)
+    icons["Gradient/reverse_gradient"] = svg(
+        '<path d="M3,10 H17 M3,10 L7,6 M3,10 L7,14 M17,10 L13,6 M17,10 L13,14" fill="none" stroke="%s" '
+        'stroke-width="1.5" stroke-linecap="round"/>' % c)
+    guide = '<line x1="12.5" y1="2" x2="12.5" y2="18" stroke="%s" stroke-width="1" stroke-dasharray="2,1"/>' % red
+    for name, cap in (("flat_cap", "butt"), ("square_cap", "square"), ("round_cap", "round")):
+        icons[name] = svg('<line x1="2" y1="10" x2="12.5" y2="10" stroke="%s" stroke-width="7" stroke-linecap="%s"/>'
+                          % (c, cap) + guide)
+    for name, join in (("miter_join", "miter"), ("bevel_join", "bevel"), ("round_join", "round")):
+        icons[name] = svg('<path d="M3,17 L8,6 L17,17" fill="none" stroke="%s" stroke-width="5" stroke-linejoin="%s"/>'
+                          % (c, join))
+    for name, dash in (("stroke_line", ""), ("stroke_dash", "4,2"), ("stroke_dot", "1.5,1.5"),
+                       ("stroke_dash_dot", "4,1.5,1.5,1.5"), ("stroke_dash_dot_dot", "4,1.5,1.5,1.5,1.5,1.5")):
+        attr = ' stroke-dasharray="%s"' % dash if dash else ""
+        icons[name] = svg('<line x1="1" y1="10" x2="19" y2="10" stroke="%s" stroke-width="1.5"%s/>' % (c, attr))
+    return icons
+
+
 def main():
     for style, t in THEMES.items():
         base = os.path.join(ROOT, style)
@@ -323,6 +382,9 @@ def main():
         for name in ("to_parent", "new_folder", "view_detail", "view_thumb", "view_list",
                      "arrow_back", "arrow_forward"):
             png_rgba(os.path.join(base, "std", name + ".png"), icon_png(t, name))
+        for disabled, suffix in ((False, "-normal"), (True, "-normal-disabled")):
+            for name, data in panel_icons(t, disabled).items():
+                _write(os.path.join(base, "DocumentFilters", name + suffix + ".svg"), data)
         std, ext = palettes(style)
         _write(os.path.join(base, "Standard.palette"), std)
         _write(os.path.join(base, "Extended.palette"), ext)

@@ -3,7 +3,11 @@
 // commit or rollback when the panel closes.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QApplication>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QPainter>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -21,6 +25,8 @@
 #include "gui/GradientEdit.h"
 #include "gui/GradientParam.h"
 #include "gui/RecentColors.h"
+#include "style/NemroStyle.h"
+#include "style/StyleManager.h"
 #include "support/DenseChannel.h"
 
 using namespace Nemro;
@@ -407,4 +413,36 @@ TEST(ShapesLayerUI, ClosingWithoutAcceptRollsBack)
     ws.reset();
     panel->accept(true);
     panel.reset();
+}
+
+TEST(ShapesLayerUI, ModeAndMenuButtonsHaveIcons)
+{
+    PanelTest::app();
+    // The program's style gives the buttons their images; the other tests keep the platform's.
+    const QString previous = QApplication::style()->objectName();
+    Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
+    ASSERT_NE(qobject_cast<Style::NemroStyle*>(QApplication::style()), nullptr);
+    Fixture f;
+    f.open();
+    std::vector<QToolButton*> buttons = {f.ui().rbBgrNone, f.ui().rbBgrSolidColor, f.ui().rbBgrGradient,
+                                         f.ui().rbPenNone, f.ui().rbPenSolidColor, f.ui().btnBgrReverse,
+                                         f.ui().btnBgrGradientType, f.ui().btnPenCapStyle,
+                                         f.ui().btnPenJoinStyle, f.ui().btnPenStyle};
+    for (QToolButton* owner : {f.ui().btnBgrGradientType, f.ui().btnPenCapStyle, f.ui().btnPenJoinStyle,
+                               f.ui().btnPenStyle})
+        for (QToolButton* b : owner->menu()->findChildren<QToolButton*>()) buttons.push_back(b);
+    QImage sheet(24 * int(buttons.size()), 24, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_TRUE(buttons[i]->text().isEmpty());
+        const QPixmap pixmap = buttons[i]->icon().pixmap(QSize(20, 20));
+        ASSERT_FALSE(pixmap.isNull()) << buttons[i]->property("nemroIcon").toString().toStdString();
+        painter.drawPixmap(int(i) * 24 + 2, 2, pixmap);
+    }
+    painter.end();
+    if (qEnvironmentVariableIsSet("PANEL_ICON_SHEET")) sheet.save(qEnvironmentVariable("PANEL_ICON_SHEET"));
+    f.panel->accept(false);
+    f.panel.reset();
+    QApplication::setStyle(QStyleFactory::create(previous));
 }
