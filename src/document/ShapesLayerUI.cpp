@@ -640,6 +640,12 @@ void ShapesLayerUI::OnGrSmoothChanged(int value)
 {
     if (m_params->gradient.smoothness == value) return;
     m_params->gradient.smoothness = value;
+    // The stops editor holds the smoothness too: keep it current, or its next change would
+    // bring the old value back.
+    if (m_formBuilt) {
+        const QSignalBlocker block(m_ui->bgrGradientEdit);
+        m_ui->bgrGradientEdit->SetData(m_params->gradient);
+    }
     emit DefferedUpdate();
 }
 

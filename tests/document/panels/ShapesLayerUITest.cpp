@@ -281,7 +281,17 @@ TEST(ShapesLayerUI, GradientPlacementControls)
     EXPECT_TRUE(f.holder().params.placement.reverse);
     QTest::mouseClick(menuButton(f.ui().btnBgrGradientType, 2), Qt::LeftButton);
     EXPECT_EQ(f.holder().params.placement.shape, 2);
+    // A click on the stop bar of the gradient editor adds a stop to the layer's gradient.
+    GUI::GradientEdit* edit = f.ui().bgrGradientEdit;
+    ASSERT_EQ(f.holder().params.gradient.points.size(), 2u);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() - 4));
+    ASSERT_EQ(f.holder().params.gradient.points.size(), 3u);
+    EXPECT_NEAR(f.holder().params.gradient.points[1].position, 0.5, 0.05);
     typeInto(f.ui().vBgrSmooth, 40);
+    EXPECT_EQ(f.holder().params.gradient.smoothness, 40);
+    // A later stop edit keeps the smoothness set in the row.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 4, edit->height() - 4));
+    ASSERT_EQ(f.holder().params.gradient.points.size(), 4u);
     EXPECT_EQ(f.holder().params.gradient.smoothness, 40);
     typeInto(f.ui().vBgrOpacity, 60);
     EXPECT_EQ(f.holder().params.placement.opacity, 60);
