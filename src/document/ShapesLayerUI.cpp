@@ -160,6 +160,7 @@ void Ui_ShapesLayerUIClass::setupUi(QWidget* form)
     bgrLayout->addLayout(bgrWells);
     bgrGradientEdit = new GUI::GradientEdit(Bgr);
     bgrGradientEdit->setObjectName(QStringLiteral("bgrGradientEdit"));
+    bgrGradientEdit->setMinimumHeight(34);
     bgrLayout->addWidget(bgrGradientEdit);
     auto* gradientRow = new QHBoxLayout();
     btnBgrGradientType = new QToolButton(Bgr);
