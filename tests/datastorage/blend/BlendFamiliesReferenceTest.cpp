@@ -174,12 +174,19 @@ DataChannel run(Fam f, bool inverted, int r, float opacity, const Channel4& c)
     return out;
 }
 
+// The four channels' samples, read once for several runs.
+struct Values {
+    std::vector<double> cb, ab, cs, as;
+};
+
+Values valuesOf(const Channel4& c) { return {readAll(c.cb), readAll(c.ab), readAll(c.cs), readAll(c.as)}; }
+
 // Compares a run's results with the reference; false after the first sample out of bounds.
-bool compare(Fam f, bool inverted, int r, float opacity, const Channel4& c, const std::string& what)
+bool compare(Fam f, bool inverted, int r, float opacity, const Channel4& c, const Values& v, const std::string& what)
 {
     const DataChannel out = run(f, inverted, r, opacity, c);
-    const std::vector<double> vr = readAll(out), vcb = readAll(c.cb), vab = readAll(c.ab), vcs = readAll(c.cs),
-                              vas = readAll(c.as);
+    const std::vector<double> vr = readAll(out);
+    const std::vector<double>&vcb = v.cb, &vab = v.ab, &vcs = v.cs, &vas = v.as;
     const int w = workingType(c.cb.type(), c.cs.type(), c.as.type());
     const int coarse = std::max(w, r);
     const double code = coarse == -3 ? 1.0 : 1.0 / maxOf(coarse);
@@ -227,12 +234,13 @@ TEST(BlendFamiliesReference, DenseEightBitGrid)
         for (int as : alphas) {
             fillAll(c.ab, ab);
             fillAll(c.as, as);
+            const Values v = valuesOf(c);
             for (Fam f : kFamilies)
                 for (bool inverted : {false, true})
                     for (float opacity : {1.0f, 0.7f})
                         for (int r : {-1, -3}) {
                             if (inverted && r == -3) continue;
-                            ASSERT_TRUE(compare(f, inverted, r, opacity, c,
+                            ASSERT_TRUE(compare(f, inverted, r, opacity, c, v,
                                                 "8-bit ab " + std::to_string(ab) + " as " + std::to_string(as) +
                                                     " opacity " + std::to_string(opacity) + " result " +
                                                     std::to_string(r)));
@@ -250,10 +258,12 @@ TEST(BlendFamiliesReference, SixteenBitExtremes)
     fillFrom(c.ab, [&](int x, int) { return v[x % n]; });
     fillFrom(c.cs, [&](int, int y) { return v[y / n]; });
     fillFrom(c.as, [&](int, int y) { return v[y % n]; });
+    const Values values = valuesOf(c);
     for (Fam f : kFamilies)
         for (bool inverted : {false, true})
             for (float opacity : {1.0f, 65534.0f / 65535.0f, 0.5f})
-                for (int r : {-1, -2, -3}) EXPECT_TRUE(compare(f, inverted, r, opacity, c, "16-bit extremes"));
+                for (int r : {-1, -2, -3})
+                    EXPECT_TRUE(compare(f, inverted, r, opacity, c, values, "16-bit extremes"));
 }
 
 double randomValue(Random& rng, int t)
@@ -288,7 +298,7 @@ TEST(BlendFamiliesReference, EveryTypeMixAtRandom)
                         fillFrom(c.as, [&](int, int) { return randomValue(rng, a); });
                         const float opacity = rng.chance(0.5) ? 1.0f : float(rng.uniformReal(0.05, 0.95));
                         const bool inverted = rng.chance(0.5);
-                        EXPECT_TRUE(compare(f, inverted, r, opacity, c,
+                        EXPECT_TRUE(compare(f, inverted, r, opacity, c, valuesOf(c),
                                             "types <" + std::to_string(r) + ", " + std::to_string(x) + ", " +
                                                 std::to_string(s) + ", " + std::to_string(a) + "> opacity " +
                                                 std::to_string(opacity)));
