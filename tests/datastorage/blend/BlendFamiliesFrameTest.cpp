@@ -83,28 +83,31 @@ TEST(BlendFamiliesFrame, ShortcutAnswers)
     }
 }
 
-// Linear Dodge of an opaque source 255 over an opaque backdrop 0 gives the working opacity
-// itself (as 8-bit 128 for 0.5 in the 8-bit working type, 32768 in the 16-bit one).
+// Linear Dodge of an opaque white source over an opaque black backdrop gives the working
+// opacity itself: 0.5 is 128 (seen as 128 * 257) in the 8-bit working type and 32768 in the
+// 16-bit one, also where the source alpha is 8-bit but the source colour 16-bit.
 TEST(BlendFamiliesFrame, OpacityIsHeldInTheWorkingType)
 {
     struct Row {
-        int a;
+        int s, a;  // source colour and alpha types over an 8-bit backdrop
         float opacity;
         double want16;
     };
-    const Row rows[] = {{-1, 0.5f, 128 * 257}, {-2, 0.5f, 32768}, {-3, 0.5f, 32768},
-                        {-1, 0.001f, 0},       {-2, 0.001f, 66},  {-2, 1.5f, 65535}};
+    const Row rows[] = {{-1, -1, 0.5f, 128 * 257},  {-1, -2, 0.5f, 32768},    {-1, -3, 0.5f, 32768},
+                        {-2, -1, 0.5f, 32768},      {-1, -1, 0.25f, 64 * 257}, {-1, -1, 0.75f, 191 * 257},
+                        {-1, -2, 0.25f, 16384},     {-1, -2, 0.75f, 49151},   {-1, -1, 0.498f, 127 * 257},
+                        {-1, -1, 0.001f, 0},        {-1, -2, 0.001f, 66},     {-1, -2, 1.5f, 65535}};
     for (const Row& r : rows) {
-        DataChannel cb(SizeT<int>(1, 1), -1), ab(SizeT<int>(1, 1), -1), cs(SizeT<int>(1, 1), -1);
+        DataChannel cb(SizeT<int>(1, 1), -1), ab(SizeT<int>(1, 1), -1), cs(SizeT<int>(1, 1), r.s);
         DataChannel as(SizeT<int>(1, 1), r.a), out(SizeT<int>(1, 1), -2);
         fillAll(cb, 0);
         fillAll(ab, 255);
-        fillAll(cs, 255);
+        fillAll(cs, maxOf(r.s));
         fillAll(as, maxOf(r.a));
-        DataProcessingPtr op = GetDataProcessing_plus(-2, -1, -1, -1, r.a);
+        DataProcessingPtr op = GetDataProcessing_plus(-2, -1, -1, r.s, r.a);
         op->setOpacity(r.opacity);
         runBlend(*op, out, cb, ab, cs, as);
-        EXPECT_EQ(sample(out, 0, 0), r.want16) << r.a << " " << r.opacity;
+        EXPECT_EQ(sample(out, 0, 0), r.want16) << r.s << " " << r.a << " " << r.opacity;
     }
 }
 
