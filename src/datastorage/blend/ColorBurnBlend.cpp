@@ -1,4 +1,4 @@
-// The Colour Burn blend: source-over of one colour channel on premultiplied values in the working
+// The Color Burn blend: source-over of one colour channel on premultiplied values in the working
 // type (SeparableComposites.h), for every mix of 8-bit, 16-bit and float channels (81
 // instantiations).
 #include "datastorage/blend/BlendOperations.h"

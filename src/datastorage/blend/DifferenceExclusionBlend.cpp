@@ -1,5 +1,5 @@
-// The Difference and Exclusion blends: source-over of one colour channel on premultiplied values in the working
-// type (SeparableComposites.h), for every mix of 8-bit, 16-bit and float channels (81
+// The Difference and Exclusion blends: source-over of one colour channel on premultiplied values in
+// the working type (SeparableComposites.h), for every mix of 8-bit, 16-bit and float channels (81
 // instantiations each).
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/blend/SeparableComposites.h"

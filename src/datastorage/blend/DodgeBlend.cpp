@@ -1,6 +1,6 @@
-// The Colour Dodge and Linear Dodge blends: source-over of one colour channel on premultiplied values in the working
-// type (SeparableComposites.h), for every mix of 8-bit, 16-bit and float channels (81
-// instantiations each).
+// The Color Dodge and Linear Dodge blends: source-over of one colour channel on premultiplied
+// values in the working type (SeparableComposites.h), for every mix of 8-bit, 16-bit and float
+// channels (81 instantiations each).
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/blend/SeparableComposites.h"
 
