@@ -167,9 +167,16 @@ void BM_PixmanOver(benchmark::State& state)
 // The separable families: three colour channels of the varied scene through the family's
 // operation (the alpha union is the same for every mode and left out), beside a dense loop of
 // the same per-pixel arithmetic over flat arrays and pixman's PDF separable operators on the
-// same 8-bit pixels. Argument: 0 darken, 1 multiply, 2 lighten, 3 screen.
-const BlendFactory kSeparable[] = {&GetDataProcessing_darken, &GetDataProcessing_multiply, &GetDataProcessing_lighten,
-                                   &GetDataProcessing_screen};
+// same 8-bit pixels. Argument: 0 darken, 1 multiply, 2 lighten, 3 screen, 4 subtract,
+// 5 divide, 6 difference, 7 exclusion, 8 overlay, 9 hard light, 10 soft light, 11 color burn,
+// 12 color dodge, 13 linear dodge.
+const BlendFactory kSeparable[] = {
+    &GetDataProcessing_darken,     &GetDataProcessing_multiply,  &GetDataProcessing_lighten,
+    &GetDataProcessing_screen,     &GetDataProcessing_subtract,  &GetDataProcessing_divide,
+    &GetDataProcessing_difference, &GetDataProcessing_exclusion, &GetDataProcessing_overlay,
+    &GetDataProcessing_hard_light, &GetDataProcessing_soft_light, &GetDataProcessing_color_burn,
+    &GetDataProcessing_color_dodge, &GetDataProcessing_plus};
+constexpr int kSeparableCount = 14;
 
 template <int Code>
 void BM_SeparableBlend(benchmark::State& state)
@@ -227,18 +234,35 @@ void denseLoop(benchmark::State& state)
 template <int Code>
 void BM_SeparableDenseLoop(benchmark::State& state)
 {
+    using namespace Blend;
     switch (state.range(0)) {
-    case 0: denseLoop<Code, Blend::DarkenComposite>(state); break;
-    case 1: denseLoop<Code, Blend::MultiplyComposite>(state); break;
-    case 2: denseLoop<Code, Blend::LightenComposite>(state); break;
-    default: denseLoop<Code, Blend::ScreenComposite>(state); break;
+    case 0: denseLoop<Code, DarkenComposite>(state); break;
+    case 1: denseLoop<Code, MultiplyComposite>(state); break;
+    case 2: denseLoop<Code, LightenComposite>(state); break;
+    case 3: denseLoop<Code, ScreenComposite>(state); break;
+    case 4: denseLoop<Code, SubtractComposite>(state); break;
+    case 5: denseLoop<Code, DivideComposite>(state); break;
+    case 6: denseLoop<Code, DifferenceComposite>(state); break;
+    case 7: denseLoop<Code, ExclusionComposite>(state); break;
+    case 8: denseLoop<Code, OverlayComposite>(state); break;
+    case 9: denseLoop<Code, HardLightComposite>(state); break;
+    case 10: denseLoop<Code, SoftLightComposite>(state); break;
+    case 11: denseLoop<Code, ColorBurnComposite>(state); break;
+    case 12: denseLoop<Code, ColorDodgeComposite>(state); break;
+    default: denseLoop<Code, PlusComposite>(state); break;
     }
 }
 
-// pixman's PDF separable operator of the same mode with a constant mask of the opacity.
+// pixman's PDF separable operator of the same mode with a constant mask of the opacity
+// (pixman has no subtract or divide; linear dodge stands beside its saturating ADD).
+const pixman_op_t kPixmanOps[kSeparableCount] = {
+    PIXMAN_OP_DARKEN,     PIXMAN_OP_MULTIPLY,   PIXMAN_OP_LIGHTEN,     PIXMAN_OP_SCREEN,    PIXMAN_OP_CLEAR,
+    PIXMAN_OP_CLEAR,      PIXMAN_OP_DIFFERENCE, PIXMAN_OP_EXCLUSION,   PIXMAN_OP_OVERLAY,   PIXMAN_OP_HARD_LIGHT,
+    PIXMAN_OP_SOFT_LIGHT, PIXMAN_OP_COLOR_BURN, PIXMAN_OP_COLOR_DODGE, PIXMAN_OP_ADD};
+
 void BM_PixmanSeparable(benchmark::State& state)
 {
-    const pixman_op_t ops[] = {PIXMAN_OP_DARKEN, PIXMAN_OP_MULTIPLY, PIXMAN_OP_LIGHTEN, PIXMAN_OP_SCREEN};
+    const pixman_op_t* ops = kPixmanOps;
     const Scene& s = scene(false);
     std::vector<uint32_t> src8(static_cast<size_t>(kPixels)), dst8(static_cast<size_t>(kPixels));
     auto pack = [](float a, float r, float g, float b) {
@@ -272,11 +296,16 @@ BENCHMARK_TEMPLATE(BM_NormalBlend, -2)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 BENCHMARK_TEMPLATE(BM_NormalBlend, -3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PixmanOver, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Argument: 0 darken, 1 multiply, 2 lighten, 3 screen.
-BENCHMARK_TEMPLATE(BM_SeparableBlend, -1)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -1)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PixmanSeparable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_SeparableBlend, -2)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -2)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_SeparableBlend, -3)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -3)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: the family (kSeparable's order).
+void pixmanModes(benchmark::internal::Benchmark* b)
+{
+    for (int i = 0; i < kSeparableCount; ++i)
+        if (kPixmanOps[i] != PIXMAN_OP_CLEAR) b->Arg(i);
+}
+BENCHMARK_TEMPLATE(BM_SeparableBlend, -1)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -1)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixmanSeparable)->Apply(pixmanModes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableBlend, -2)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -2)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableBlend, -3)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_SeparableDenseLoop, -3)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -9,24 +9,23 @@ struct FamilyEntry {
     BlendFactory factory;
 };
 
-// One row per BlendFamily, in its order. A family that is not part of the program has no
-// factory yet.
+// One row per BlendFamily, in its order.
 constexpr FamilyEntry kFamilies[kBlendFamilyCount] = {
     {"normal", &GetDataProcessing_blend},
-    {"subtract", nullptr},
-    {"divide", nullptr},
-    {"difference", nullptr},
-    {"exclusion", nullptr},
-    {"overlay", nullptr},
-    {"hard light", nullptr},
-    {"soft light", nullptr},
+    {"subtract", &GetDataProcessing_subtract},
+    {"divide", &GetDataProcessing_divide},
+    {"difference", &GetDataProcessing_difference},
+    {"exclusion", &GetDataProcessing_exclusion},
+    {"overlay", &GetDataProcessing_overlay},
+    {"hard light", &GetDataProcessing_hard_light},
+    {"soft light", &GetDataProcessing_soft_light},
     {"darken", &GetDataProcessing_darken},
     {"multiply", &GetDataProcessing_multiply},
-    {"color burn", nullptr},
+    {"color burn", &GetDataProcessing_color_burn},
     {"lighten", &GetDataProcessing_lighten},
     {"screen", &GetDataProcessing_screen},
-    {"color dodge", nullptr},
-    {"linear dodge", nullptr},
+    {"color dodge", &GetDataProcessing_color_dodge},
+    {"linear dodge", &GetDataProcessing_plus},
 };
 
 bool valid(BlendFamily f) { return int(f) >= 0 && int(f) < kBlendFamilyCount; }

@@ -41,6 +41,36 @@ DataProcessingPtr GetDataProcessing_lighten(int result, int backdropColour, int 
 DataProcessingPtr GetDataProcessing_screen(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                            int sourceAlpha);
 
+// The other separable families, on the same premultiplied frame with their blend functions
+// B(cb, cs): subtract max(cb - cs, 0); divide 1 when cb >= cs, else cb / cs; difference
+// |cb - cs|; exclusion cb + cs - 2 cb cs; overlay and hard light the multiply or screen of
+// 2 cb cs and 1 - 2 (1 - cb)(1 - cs), chosen by the backdrop (overlay) or the source (hard
+// light); soft light the soft-light function of the W3C compositing recommendation; color
+// burn 1 - min(1, (1 - cb) / cs); color dodge min(1, cb / (1 - cs)); plus (Linear Dodge)
+// min(1, cb + cs). With the operation's inverted flag set (CMYK colour channels) both colours
+// are complemented before the blend and the result after it; a transparent source or
+// backdrop gives the stored samples as they are.
+DataProcessingPtr GetDataProcessing_subtract(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                             int sourceAlpha);
+DataProcessingPtr GetDataProcessing_divide(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                           int sourceAlpha);
+DataProcessingPtr GetDataProcessing_difference(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                               int sourceAlpha);
+DataProcessingPtr GetDataProcessing_exclusion(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                              int sourceAlpha);
+DataProcessingPtr GetDataProcessing_overlay(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                            int sourceAlpha);
+DataProcessingPtr GetDataProcessing_hard_light(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                               int sourceAlpha);
+DataProcessingPtr GetDataProcessing_soft_light(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                               int sourceAlpha);
+DataProcessingPtr GetDataProcessing_color_burn(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                               int sourceAlpha);
+DataProcessingPtr GetDataProcessing_color_dodge(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                                int sourceAlpha);
+DataProcessingPtr GetDataProcessing_plus(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                         int sourceAlpha);
+
 // The blend families the compositing routines choose from.
 enum class BlendFamily : int {
     Normal,

@@ -1,8 +1,10 @@
-// The per-pixel frame of the separable families whose composite is formed on premultiplied
-// values in the working type W (Darken, Multiply, Lighten, Screen), internal to their .cpp
-// files. A family supplies only its premultiplied composite co through a composite type F
-// with a static member template `co<W>(x1, a1, x2, a2e)`; everything else is shared here:
+// The per-pixel frame of the separable families, whose composite is formed on premultiplied
+// values in the working type W (every family but Normal), internal to their .cpp files. A
+// family supplies only its premultiplied composite co through a composite type F with a
+// static member template `co<W>(x1, a1, x2, a2e)`; everything else is shared here:
 //
+//   0. inverted (CMYK colour channels): x1 and x2 are complemented in their own types before
+//      anything else, and the result is complemented in the result type before it is stored
 //   1. the four samples converted into W; a2e = a2 at full opacity, else a2 * opacity in W
 //   2. a2e = 0: the backdrop colour converted straight from its own type to the result's
 //      (a transparent source never changes the backdrop, so a computed block gives what the
@@ -14,8 +16,13 @@
 //      co / ao in float W, converted to the result type (float to integer saturates, NaN
 //      gives 0)
 //
+// Steps 2 and 3 give the samples as they are stored, inverted or not (a complement in one
+// type and back in another would move them by a unit).
+//
 // Integer composites are returned as uint32_t and may exceed maxW by rounding (step 5 then
-// saturates). Every quotient by maxW of a sum of products is formed from a 64-bit numerator.
+// saturates); a family whose blend term can be -1 relies on the wrap-around of unsigned
+// arithmetic giving the exact sum. Every quotient by maxW of a sum of products is formed from
+// a 64-bit numerator.
 #pragma once
 
 #include <cstdint>
@@ -71,22 +78,19 @@ public:
     void process(void* result, const void* x1, const void* a1, const void* x2, const void* a2,
                  const Nemro::Detail::SizeT<int>& size, int) const override
     {
-        sample_t<R>* r = out<R>(result);
-        const sample_t<X1>* cb = in<X1>(x1);
-        const sample_t<A1>* ab = in<A1>(a1);
-        const sample_t<X2>* cs = in<X2>(x2);
-        const sample_t<A2>* as = in<A2>(a2);
         if (size.width <= 0 || size.height <= 0) return;
-        const sample_t<W> q = this->workOpacity;
-        if (q == maxOf<W>) {
-            forBlock(size, [&](std::ptrdiff_t i) { r[i] = pixel<true>(cb[i], ab[i], cs[i], as[i], q); });
+        const bool full = this->workOpacity == maxOf<W>;
+        if (this->invertedSamples) {
+            if (full) run<true, true>(result, x1, a1, x2, a2, size);
+            else run<false, true>(result, x1, a1, x2, a2, size);
         } else {
-            forBlock(size, [&](std::ptrdiff_t i) { r[i] = pixel<false>(cb[i], ab[i], cs[i], as[i], q); });
+            if (full) run<true, false>(result, x1, a1, x2, a2, size);
+            else run<false, false>(result, x1, a1, x2, a2, size);
         }
     }
 
     // One composited sample (public for the benchmarks' dense loops and the tests).
-    template <bool FullOpacity>
+    template <bool FullOpacity, bool Inverted = false>
     static sample_t<R> pixel(sample_t<X1> cb, sample_t<A1> ab, sample_t<X2> cs, sample_t<A2> as, sample_t<W> q)
     {
         sample_t<W> a2e = conv<A2, W>(as);
@@ -99,15 +103,46 @@ public:
         if constexpr (W == -3) ao = (A + S) - A * S;
         else ao = A + S - wmul<W>(A, S);
         if (ao == w_t(0)) return conv<X1, R>(cb);
+        if constexpr (Inverted) {
+            cb = complement<X1>(cb);
+            cs = complement<X2>(cs);
+        }
         const w_t co = F::template co<W>(w_t(conv<X1, W>(cb)), A, w_t(conv<X2, W>(cs)), S);
-        if (co >= ao) return maxOf<R>;
-        if constexpr (W == -3) {
-            return conv<-3, R>(fdivz(co, ao));
+        sample_t<R> r;
+        if (co >= ao) {
+            r = maxOf<R>;
+        } else if constexpr (W == -3) {
+            r = conv<-3, R>(fdivz(co, ao));
         } else {
             // co < ao <= maxW here, so co * maxW stays below 2^32.
             const uint32_t v = co * uint32_t(maxOf<W>) / ao;
-            return conv<W, R>(sample_t<W>(v));
+            r = conv<W, R>(sample_t<W>(v));
         }
+        if constexpr (Inverted) return complement<R>(r);
+        else return r;
+    }
+
+private:
+    template <int T>
+    static sample_t<T> complement(sample_t<T> v)
+    {
+        if constexpr (T == -3) return 1.0f - v;
+        else return sample_t<T>(maxOf<T> - v);
+    }
+
+    template <bool FullOpacity, bool Inverted>
+    void run(void* result, const void* x1, const void* a1, const void* x2, const void* a2,
+             const Nemro::Detail::SizeT<int>& size) const
+    {
+        sample_t<R>* r = out<R>(result);
+        const sample_t<X1>* cb = in<X1>(x1);
+        const sample_t<A1>* ab = in<A1>(a1);
+        const sample_t<X2>* cs = in<X2>(x2);
+        const sample_t<A2>* as = in<A2>(a2);
+        const sample_t<W> q = this->workOpacity;
+        forBlock(size, [&](std::ptrdiff_t i) {
+            r[i] = pixel<FullOpacity, Inverted>(cb[i], ab[i], cs[i], as[i], q);
+        });
     }
 };
 

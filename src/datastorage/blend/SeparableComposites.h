@@ -1,6 +1,9 @@
 // The premultiplied composites of the separable families built on SeparableBlend.h (internal
-// to the families' .cpp files and their benchmark).
+// to the families' .cpp files and their benchmark). Arguments in W: x1, a1 the backdrop colour
+// and alpha, x2 the source colour, a2e the source alpha times the opacity.
 #pragma once
+
+#include <cmath>
 
 #include "datastorage/blend/SeparableBlend.h"
 
@@ -73,6 +76,244 @@ struct ScreenComposite {
     {
         const co_t<W> p = wmul<W>(a2e, x2), q = wmul<W>(a1, x1);
         return (p + q) - wmul<W>(p, q);
+    }
+};
+
+// The families whose blend value B(x1, x2) is formed on the colours alone and weighted by both
+// alphas: co = (1 - a2e) P1 + (1 - a1) P2 + a1 a2e B.
+//   8-bit W: the cross terms and the blend term are each a sum of triple products rounded
+//            once by 65025 with the addend 32258
+//   16-bit W: P1, P2 rounded first, the cross terms once; the blend term rounded after each
+//            of its two products (B a1, then a2e)
+//   float W: the cross terms summed, then (B a1) a2e added
+// Fn supplies `b<W>(x1, x2)`.
+template <class Fn>
+struct BlendValueComposite {
+    template <int W>
+    static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
+    {
+        const co_t<W> b = Fn::template b<W>(x1, x2);
+        if constexpr (W == -1) {
+            const uint32_t t = ((255u - a2e) * a1 * x1 + (255u - a1) * a2e * x2 + 32258u) / 65025u;
+            return t + (b * a2e * a1 + 32258u) / 65025u;
+        } else if constexpr (W == -2) {
+            const uint32_t p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
+            return crossTerms<W>(a1, p1, a2e, p2) + wmul<W>(wmul<W>(b, a1), a2e);
+        } else {
+            return crossTerms<W>(a1, x1 * a1, a2e, x2 * a2e) + (b * a1) * a2e;
+        }
+    }
+};
+
+// Subtract: B = max(x1 - x2, 0).
+struct SubtractValue {
+    template <int W>
+    static co_t<W> b(co_t<W> x1, co_t<W> x2)
+    {
+        return x1 > x2 ? co_t<W>(x1 - x2) : co_t<W>(0);
+    }
+};
+using SubtractComposite = BlendValueComposite<SubtractValue>;
+
+// Divide: B = 1 when x1 >= x2, else x1 / x2 (truncated in integer W). In float W a source
+// colour that is not above 0 counts as 0 (B = 1), and a quotient that overflows (a negative
+// backdrop over a denormal source) counts as 0, so no divisor gives an infinity or a NaN.
+struct DivideValue {
+    template <int W>
+    static co_t<W> b(co_t<W> x1, co_t<W> x2)
+    {
+        if constexpr (W == -3) {
+            if (!(x1 < x2) || !(x2 > 0.0f)) return 1.0f;
+            const float q = x1 / x2;
+            return std::isfinite(q) ? q : 0.0f;
+        } else {
+            constexpr uint32_t M = maxOf<W>;
+            return x1 >= x2 ? M : x1 * M / x2;
+        }
+    }
+};
+using DivideComposite = BlendValueComposite<DivideValue>;
+
+// Linear Dodge: B = min(x1 + x2, 1); in float the sum is clamped to 0..1 exactly (sums above 1
+// give 1, sums below 0 give 0, everything between, tiny sums included, stays as it is).
+struct PlusValue {
+    template <int W>
+    static co_t<W> b(co_t<W> x1, co_t<W> x2)
+    {
+        if constexpr (W == -3) {
+            const float s = x1 + x2;
+            return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+        } else {
+            constexpr uint32_t M = maxOf<W>;
+            const uint32_t s = x1 + x2;
+            return s < M ? s : M;
+        }
+    }
+};
+using PlusComposite = BlendValueComposite<PlusValue>;
+
+// Difference: with the premultiplied colours S = x2 a2e and D = x1 a1 (each rounded in integer
+// W), co = S + D - 2 min(S a1, D a2e).
+struct DifferenceComposite {
+    template <int W>
+    static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
+    {
+        const co_t<W> sc = wmul<W>(x2, a2e), bc = wmul<W>(x1, a1);
+        const co_t<W> ts = wmul<W>(sc, a1), tb = wmul<W>(bc, a2e);
+        const co_t<W> m = ts < tb ? ts : tb;
+        if constexpr (W == -3) return (sc + bc) - 2.0f * m;
+        else return sc + bc - 2u * m;
+    }
+};
+
+// Exclusion: the cross terms plus a1 P2 + a2e P1 - 2 P1 P2; in integer W each single product
+// is rounded and the doubled product is formed whole (64-bit in 16-bit W) and truncated once.
+struct ExclusionComposite {
+    template <int W>
+    static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
+    {
+        const co_t<W> p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
+        if constexpr (W == -3) {
+            const float s = a1 * p2 + a2e * p1;
+            return crossTerms<W>(a1, p1, a2e, p2) + ((p2 * -2.0f) * p1 + s);
+        } else {
+            const uint32_t d = uint32_t(2u * uint64_t(p1) * p2 / maxOf<W>);
+            return crossTerms<W>(a1, p1, a2e, p2) + (wmul<W>(a1, p2) + wmul<W>(a2e, p1) - d);
+        }
+    }
+};
+
+// Overlay (SourceTest false: the branch follows the backdrop) and Hard Light (SourceTest true:
+// the branch follows the source). With (c, a) the tested layer's premultiplied colour and
+// alpha and (c', a') the other's: 2c <= a (the tie included) gives 2 c c', otherwise
+// a a' - 2 (a - c)(a' - c'). The integer term can be -1; the cross terms are then at least 1
+// and the unsigned sum is exact.
+template <bool SourceTest>
+struct LightComposite {
+    template <int W>
+    static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
+    {
+        const co_t<W> p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
+        const co_t<W> c = SourceTest ? p2 : p1, a = SourceTest ? a2e : a1;
+        const co_t<W> t = crossTerms<W>(a1, p1, a2e, p2);
+        if constexpr (W == -3) {
+            float b;
+            if (a >= c + c) {
+                const float m = p1 * p2;
+                b = m + m;
+            } else {
+                b = a1 * a2e - 2.0f * ((a2e - p2) * (a1 - p1));
+            }
+            return t + b;
+        } else {
+            if (2u * c <= a) return t + 2u * wmul<W>(p1, p2);
+            return t + wmul<W>(a1, a2e) - 2u * wmul<W>(a1 - p1, a2e - p2);
+        }
+    }
+};
+using OverlayComposite = LightComposite<false>;
+using HardLightComposite = LightComposite<true>;
+
+// Soft Light: the premultiplied soft-light operator evaluated in single precision for every
+// working type (integer samples enter times the float nearest 1/255 or 1/65535), with m the
+// backdrop colour as stored in place of P1 / a1:
+//   Sa >= 2 Sca:      T = ((1 - m)(2 Sca - Sa) + Sa) Dca
+//   Da >= 4 Dca:      T = Dca Sa + (7m + (m - 1)(4m + 1) 4m)(2 Sca - Sa) Da
+//   otherwise:        T = Dca Sa + (2 Sca - Sa) Da (sqrt(m) - m)
+//   C = ((1 - Da) Sca + Dca (1 - Sa)) + T
+// In integer W the composite is C * maxW rounded half away from zero (saturated).
+struct SoftLightComposite {
+    template <int W>
+    static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
+    {
+        float m, da, sc, sa;
+        if constexpr (W == -3) {
+            m = x1, da = a1, sc = x2, sa = a2e;
+        } else {
+            constexpr float k = W == -1 ? kInv255 : kInv65535;
+            m = float(x1) * k, da = float(a1) * k, sc = float(x2) * k, sa = float(a2e) * k;
+        }
+        const float dca = m * da, sca = sc * sa, s2 = sca + sca;
+        float t;
+        if (sa >= s2) {
+            t = ((1.0f - m) * (s2 - sa) + sa) * dca;
+        } else {
+            const float p = dca * sa, u = (s2 - sa) * da;
+            if (da >= dca * 4.0f) {
+                const float n = m * 4.0f;
+                t = p + (m * 7.0f + (m - 1.0f) * ((n + 1.0f) * n)) * u;
+            } else {
+                t = p + u * (std::sqrt(m) - m);
+            }
+        }
+        const float c = ((1.0f - da) * sca + dca * (1.0f - sa)) + t;
+        if constexpr (W == -3) return c;
+        else return roundSaturate<uint32_t>(c * float(maxOf<W>), maxOf<W>);
+    }
+};
+
+// Colour Burn: B = 1 - min(1, (1 - x1) / x2) on the colours, co = (1 - a2e) P1 + (1 - a1) P2 +
+// m B with m = a1 a2e. A zero premultiplied source gives B = 1 for a backdrop at full value
+// (P1 = a1) and 0 otherwise. In integer W the quotient is rounded (half the divisor added) and
+// clamped to maxW, the cross terms share one rounding.
+struct ColorBurnComposite {
+    template <int W>
+    static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
+    {
+        const co_t<W> m = wmul<W>(a1, a2e), p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
+        if constexpr (W == -3) {
+            if (!(p2 == 0.0f)) {
+                const float q = (1.0f - x1) / x2;
+                const float c = q > 1.0f ? 1.0f : q;
+                const float s = crossTerms<W>(a1, p1, a2e, p2) + m;
+                return s - c * m;
+            }
+            const float co = (1.0f - a2e) * p1;
+            return p1 == a1 ? co + m : co;
+        } else {
+            constexpr uint32_t M = maxOf<W>;
+            if (p2 != 0) {
+                const uint32_t q = (x2 / 2u + (M - x1) * M) / x2;
+                const uint32_t c = q < M ? q : M;
+                return crossTerms<W>(a1, p1, a2e, p2) + m - wmul<W>(c, m);
+            }
+            const uint32_t co = wmul<W>(M - a2e, p1);
+            return p1 == a1 ? co + m : co;
+        }
+    }
+};
+
+// Colour Dodge: B = min(1, x1 / (1 - x2)) on the colours, tested on premultiplied values:
+// P2 < a2e gives the quotient (rounded, half the divisor added, in integer W), P2 = a2e gives
+// B = 1 unless P1 = 0 (B = 0). 8-bit W weights B by the exact a1 a2e rounded once by 65025,
+// 16-bit W by the rounded a1 a2e; the cross terms share one rounding.
+struct ColorDodgeComposite {
+    template <int W>
+    static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
+    {
+        const co_t<W> p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
+        if constexpr (W == -3) {
+            const float s = (1.0f - a1) * p2 + p1 * (1.0f - a2e);
+            if (a2e > p2) {
+                const float q = x1 / (1.0f - x2);
+                const float b = 1.0f < q ? 1.0f : q;
+                return s + (a1 * a2e) * b;
+            }
+            if (!(p1 == 0.0f)) return s + a1 * a2e;
+            return (1.0f - a1) * p2;
+        } else {
+            constexpr uint32_t M = maxOf<W>;
+            const uint32_t s = crossTerms<W>(a1, p1, a2e, p2);
+            if (p2 < a2e) {
+                const uint32_t d = M - x2;
+                const uint32_t q = (x1 * M + d / 2u) / d;
+                const uint32_t b = q < M ? q : M;
+                if constexpr (W == -1) return s + (b * a2e * a1 + 32258u) / 65025u;
+                else return s + wmul<W>(b, wmul<W>(a2e, a1));
+            }
+            if (p1 != 0) return s + wmul<W>(a2e, a1);
+            return s;
+        }
     }
 };
 

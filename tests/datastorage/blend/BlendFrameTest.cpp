@@ -291,10 +291,17 @@ TEST(BlendFamilies, EachWrittenFamilyHasItsFactory)
     EXPECT_EQ(blendFactory(BlendFamily::Multiply), &GetDataProcessing_multiply);
     EXPECT_EQ(blendFactory(BlendFamily::Lighten), &GetDataProcessing_lighten);
     EXPECT_EQ(blendFactory(BlendFamily::Screen), &GetDataProcessing_screen);
-    for (BlendFamily f : {BlendFamily::Subtract, BlendFamily::Divide, BlendFamily::Difference, BlendFamily::Exclusion,
-                          BlendFamily::Overlay, BlendFamily::HardLight, BlendFamily::SoftLight, BlendFamily::ColorBurn,
-                          BlendFamily::ColorDodge, BlendFamily::Plus})
-        EXPECT_EQ(blendFactory(f), nullptr) << int(f);
+    EXPECT_EQ(blendFactory(BlendFamily::Subtract), &GetDataProcessing_subtract);
+    EXPECT_EQ(blendFactory(BlendFamily::Divide), &GetDataProcessing_divide);
+    EXPECT_EQ(blendFactory(BlendFamily::Difference), &GetDataProcessing_difference);
+    EXPECT_EQ(blendFactory(BlendFamily::Exclusion), &GetDataProcessing_exclusion);
+    EXPECT_EQ(blendFactory(BlendFamily::Overlay), &GetDataProcessing_overlay);
+    EXPECT_EQ(blendFactory(BlendFamily::HardLight), &GetDataProcessing_hard_light);
+    EXPECT_EQ(blendFactory(BlendFamily::SoftLight), &GetDataProcessing_soft_light);
+    EXPECT_EQ(blendFactory(BlendFamily::ColorBurn), &GetDataProcessing_color_burn);
+    EXPECT_EQ(blendFactory(BlendFamily::ColorDodge), &GetDataProcessing_color_dodge);
+    EXPECT_EQ(blendFactory(BlendFamily::Plus), &GetDataProcessing_plus);
+    EXPECT_STREQ(blendFamilyName(BlendFamily::Plus), "linear dodge");
     EXPECT_STREQ(blendFamilyName(BlendFamily::Multiply), "multiply");
     EXPECT_EQ(blendFactory(BlendFamily(99)), nullptr);
 }

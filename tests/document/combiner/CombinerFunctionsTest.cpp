@@ -1,6 +1,6 @@
 // The compositing routines over planes: Normal against a double-precision source-over with
 // the alpha union, the channel selection, offsets of the source and of its alpha, Dissolve,
-// and the refusal of modes whose blend family is not part of the program.
+// and the routing of every separable mode to its family (CMYK swaps and inverted runs).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -199,72 +199,43 @@ TEST(CombineDissolve, CopiesWhereTheAlphaIsNotZeroWhateverTheOpacity)
     }
 }
 
-// Modes whose blend family is not part of the program are refused by name, never composited
-// as Normal; over CMYK the darkening and lightening families swap.
-TEST(CombinerFunctions, ModesWithoutTheirFamilyAreRefused)
+// Every blend mode of the table has its family; Pass Through and unknown codes have none.
+TEST(CombinerFunctions, EveryModeIsAvailable)
 {
-    struct Row {
-        CombinerFunction function;
-        int code;
-        const char* rgbFamily;
-        const char* cmykFamily;
-    };
-    const Row rows[] = {
-        {&CombineColorBurn, 12, "color burn", "color dodge"},
-        {&CombineColorDodge, 22, "color dodge", "color burn"},
-        {&CombineLinearDodge, 23, "linear dodge", "linear dodge"},
-        {&CombineOverlay, 30, "overlay", "overlay"},
-        {&CombineSoftLight, 31, "soft light", "soft light"},
-        {&CombineHardLight, 32, "hard light", "hard light"},
-        {&CombineDifference, 40, "difference", "difference"},
-        {&CombineExclusion, 41, "exclusion", "exclusion"},
-        {&CombineSubtract, 42, "subtract", "subtract"},
-        {&CombineDivide, 43, "divide", "divide"},
-    };
-    Random rng(5);
-    for (const Row& row : rows) {
-        EXPECT_FALSE(IsCombinerModeAvailable(row.code));
-        for (bool cmyk : {false, true}) {
-            // Cyan and Black alone still make a CMYK destination.
-            const ChannelSet colours = cmyk ? ChannelSet{Cyan, Black} : ChannelSet{Red, Green, Blue};
-            ChannelSet all = colours;
-            all.addChannel(Alpha);
-            PixelPlane dst(all, -1, SizeT<int>(70, 70)), src(colours, -1, SizeT<int>(70, 70));
-            for (Channel id : all) randomize(*dst.channelReadWrite(id), rng);
-            for (Channel id : colours) randomize(*src.channelReadWrite(id), rng);
-            DataChannel alpha(SizeT<int>(70, 70), -1);
-            Nemro::BlendTest::fillAll(alpha, 255);
-            const PixelPlane before(dst);
-            MessageCatcher catcher;
-            row.function(dst, tRegion<int>(dst.bounds()), src, PointT<int>(0, 0), all, &alpha, true, 1.0f);
-            for (Channel id : all) EXPECT_EQ(raw(*dst.channelReadOnly(id)), raw(*before.channelReadOnly(id)));
-            ASSERT_EQ(catcher.criticals().size(), 1);
-            const std::string want = "Blend mode " + std::to_string(row.code) + " is not available: the " +
-                                     (cmyk ? row.cmykFamily : row.rgbFamily) + " blend is not part of this program\n";
-            EXPECT_EQ(catcher.criticals()[0].toStdString(), want);
-        }
-    }
-    EXPECT_TRUE(IsCombinerModeAvailable(2));
-    EXPECT_TRUE(IsCombinerModeAvailable(3));
+    for (int code : {2, 3, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43})
+        EXPECT_TRUE(IsCombinerModeAvailable(code)) << code;
     EXPECT_FALSE(IsCombinerModeAvailable(1));
     EXPECT_FALSE(IsCombinerModeAvailable(99));
 }
 
-// Darken, Multiply, Lighten and Screen composite through their family's operation, each
-// colour channel in place over the destination's alpha, and over CMYK through the mirrored
-// family (Darken and Lighten, Multiply and Screen trade places); the alpha is united after.
-TEST(CombinerFunctions, DarkeningAndLighteningModesRunTheirFamily)
+// Every separable mode composites through its family's operation, each colour channel in place
+// over the destination's alpha; over CMYK the darkening and lightening families trade places
+// (Darken and Lighten, Multiply and Screen, Color Burn and Color Dodge), Linear Dodge,
+// Difference, Exclusion, Subtract and Divide run inverted, and the contrast modes run plainly;
+// the alpha is united after.
+TEST(CombinerFunctions, SeparableModesRunTheirFamily)
 {
     struct Row {
         CombinerFunction function;
         int code;
         BlendFactory rgb, cmyk;
+        bool invertForCmyk;
     };
     const Row rows[] = {
-        {&CombineDarken, 10, &GetDataProcessing_darken, &GetDataProcessing_lighten},
-        {&CombineMultiply, 11, &GetDataProcessing_multiply, &GetDataProcessing_screen},
-        {&CombineLighten, 20, &GetDataProcessing_lighten, &GetDataProcessing_darken},
-        {&CombineScreen, 21, &GetDataProcessing_screen, &GetDataProcessing_multiply},
+        {&CombineDarken, 10, &GetDataProcessing_darken, &GetDataProcessing_lighten, false},
+        {&CombineMultiply, 11, &GetDataProcessing_multiply, &GetDataProcessing_screen, false},
+        {&CombineColorBurn, 12, &GetDataProcessing_color_burn, &GetDataProcessing_color_dodge, false},
+        {&CombineLighten, 20, &GetDataProcessing_lighten, &GetDataProcessing_darken, false},
+        {&CombineScreen, 21, &GetDataProcessing_screen, &GetDataProcessing_multiply, false},
+        {&CombineColorDodge, 22, &GetDataProcessing_color_dodge, &GetDataProcessing_color_burn, false},
+        {&CombineLinearDodge, 23, &GetDataProcessing_plus, &GetDataProcessing_plus, true},
+        {&CombineOverlay, 30, &GetDataProcessing_overlay, &GetDataProcessing_overlay, false},
+        {&CombineSoftLight, 31, &GetDataProcessing_soft_light, &GetDataProcessing_soft_light, false},
+        {&CombineHardLight, 32, &GetDataProcessing_hard_light, &GetDataProcessing_hard_light, false},
+        {&CombineDifference, 40, &GetDataProcessing_difference, &GetDataProcessing_difference, true},
+        {&CombineExclusion, 41, &GetDataProcessing_exclusion, &GetDataProcessing_exclusion, true},
+        {&CombineSubtract, 42, &GetDataProcessing_subtract, &GetDataProcessing_subtract, true},
+        {&CombineDivide, 43, &GetDataProcessing_divide, &GetDataProcessing_divide, true},
     };
     Random rng(21);
     for (const Row& row : rows) {
@@ -289,6 +260,7 @@ TEST(CombinerFunctions, DarkeningAndLighteningModesRunTheirFamily)
                 DataProcessingPtr op = (cmyk ? row.cmyk : row.rgb)(type, type, type, type, type);
                 ASSERT_TRUE(op);
                 op->setOpacity(opacity);
+                op->invertedSamples = cmyk && row.invertForCmyk;
                 for (Channel id : colours) {
                     DataChannel want(*before.channelReadOnly(id));
                     DataProcessingResult result;

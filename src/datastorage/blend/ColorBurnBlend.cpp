@@ -1,0 +1,21 @@
+// The Color Burn blend: source-over of one colour channel on premultiplied values in the working
+// type (SeparableComposites.h), for every mix of 8-bit, 16-bit and float channels (81
+// instantiations).
+#include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/SeparableComposites.h"
+
+namespace Nemro::DataStorage {
+
+using namespace Blend;
+
+template <int R, int X1, int A1, int X2, int A2>
+class DataProcessing_color_burn final : public tSeparableBlend<R, X1, A1, X2, A2, ColorBurnComposite> {};
+
+DataProcessingPtr GetDataProcessing_color_burn(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                               int sourceAlpha)
+{
+    return tGetBlendProcessing<DataProcessing_color_burn>(result, backdropColour, backdropAlpha, sourceColour,
+                                                          sourceAlpha);
+}
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,31 @@
+// The Difference and Exclusion blends: source-over of one colour channel on premultiplied values in
+// the working type (SeparableComposites.h), for every mix of 8-bit, 16-bit and float channels (81
+// instantiations each).
+#include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/SeparableComposites.h"
+
+namespace Nemro::DataStorage {
+
+using namespace Blend;
+
+template <int R, int X1, int A1, int X2, int A2>
+class DataProcessing_difference final : public tSeparableBlend<R, X1, A1, X2, A2, DifferenceComposite> {};
+
+template <int R, int X1, int A1, int X2, int A2>
+class DataProcessing_exclusion final : public tSeparableBlend<R, X1, A1, X2, A2, ExclusionComposite> {};
+
+DataProcessingPtr GetDataProcessing_difference(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                               int sourceAlpha)
+{
+    return tGetBlendProcessing<DataProcessing_difference>(result, backdropColour, backdropAlpha, sourceColour,
+                                                          sourceAlpha);
+}
+
+DataProcessingPtr GetDataProcessing_exclusion(int result, int backdropColour, int backdropAlpha, int sourceColour,
+                                              int sourceAlpha)
+{
+    return tGetBlendProcessing<DataProcessing_exclusion>(result, backdropColour, backdropAlpha, sourceColour,
+                                                         sourceAlpha);
+}
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,327 @@
+// Faults the blend families must not have, for Subtract, Divide, Difference, Exclusion,
+// Overlay, Hard Light, Soft Light, Color Burn, Color Dodge and Linear Dodge, plain and
+// inverted:
+// - a transparent source inside a computed block keeps the backdrop exactly and a transparent
+//   backdrop gives the source exactly, so results do not depend on the tiling;
+// - float composites outside 0..1 saturate into integer results and NaN gives 0;
+// - Linear Dodge in float clamps exactly at 1 (tiny sums stay tiny);
+// - Divide by a zero, denormal or negative float source colour never gives an infinity or NaN;
+// - 16-bit intermediates never wrap (white over white, full alphas, at every opacity).
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BlendTiles.h"
+#include "support/Random.h"
+
+namespace Nemro::BlendTest {
+namespace {
+
+using namespace Nemro::DataStorage;
+using Nemro::TestSupport::Random;
+
+enum Fam { Sub, Div, Dif, Exc, Ovl, Hard, Soft, Burn, Dodge, Plus };
+const Fam kFamilies[] = {Sub, Div, Dif, Exc, Ovl, Hard, Soft, Burn, Dodge, Plus};
+const char* const kNames[] = {"subtract", "divide",     "difference", "exclusion",   "overlay",
+                              "hard light", "soft light", "color burn", "color dodge", "linear dodge"};
+
+BlendFactory factoryOf(Fam f)
+{
+    const BlendFactory all[] = {&GetDataProcessing_subtract,   &GetDataProcessing_divide,
+                                &GetDataProcessing_difference, &GetDataProcessing_exclusion,
+                                &GetDataProcessing_overlay,    &GetDataProcessing_hard_light,
+                                &GetDataProcessing_soft_light, &GetDataProcessing_color_burn,
+                                &GetDataProcessing_color_dodge, &GetDataProcessing_plus};
+    return all[f];
+}
+
+struct Channel4 {
+    DataChannel cb, ab, cs, as;
+};
+
+void fillFrom(DataChannel& c, const std::function<double(int, int)>& value)
+{
+    const int w = c.width(), h = c.height(), es = c.elementSize();
+    std::vector<unsigned char> b(size_t(w) * h * es);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) encode(c.type(), value(x, y), &b[(size_t(y) * w + x) * es]);
+    setData(c, c.bounds(), b.data(), unsigned(w * es));
+}
+
+std::vector<double> readAll(const DataChannel& c)
+{
+    const int w = c.width(), h = c.height(), es = c.elementSize();
+    std::vector<unsigned char> b(size_t(w) * h * es);
+    getData(c, c.bounds(), b.data(), unsigned(w * es));
+    std::vector<double> v(size_t(w) * h);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = decode(c.type(), &b[i * es]);
+    return v;
+}
+
+DataChannel run(Fam f, bool inverted, int r, float opacity, const Channel4& c)
+{
+    DataProcessingPtr op = factoryOf(f)(r, c.cb.type(), c.ab.type(), c.cs.type(), c.as.type());
+    DataChannel out(SizeT<int>(c.cb.width(), c.cb.height()), r);
+    if (!op) {
+        ADD_FAILURE() << "no operation";
+        return out;
+    }
+    op->setOpacity(opacity);
+    op->invertedSamples = inverted;
+    runBlend(*op, out, c.cb, c.ab, c.cs, c.as);
+    return out;
+}
+
+double randomValue(Random& rng, int t)
+{
+    if (t == -3) {
+        const int pick = rng.uniform(0, 9);
+        if (pick == 0) return 0.0;
+        if (pick == 1) return 1.0;
+        return double(float(rng.uniformReal(0.0, 1.0)));
+    }
+    const int pick = rng.uniform(0, 9);
+    if (pick == 0) return 0;
+    if (pick == 1) return maxOf(t);
+    return rng.uniform(0, int(maxOf(t)));
+}
+
+double convertSample(int from, int to, double v)
+{
+    if (from == to) return v;
+    if (from == -1 && to == -2) return v * 257;
+    if (from == -2 && to == -1) return std::floor((v + 127) / 257);
+    if (to == -3) return double(float(v) * (from == -1 ? 1.0f / 255.0f : 1.0f / 65535.0f));
+    const float t = float(v) * float(maxOf(to));
+    return std::min(maxOf(to), std::max(0.0, std::trunc(double(t + 0.5f))));
+}
+
+std::string typesOf(Fam f, bool inverted, int r, int x, int s, int a)
+{
+    return std::string(kNames[f]) + (inverted ? " inverted" : "") + " <" + std::to_string(r) + ", " +
+           std::to_string(x) + ", " + std::to_string(s) + ", " + std::to_string(a) + ">";
+}
+
+TEST(BlendFamiliesFaults, TransparentSourceKeepsBackdropAndTransparentBackdropGivesSource)
+{
+    Random rng(78);
+    const int codes[] = {-1, -2, -3};
+    const SizeT<int> size(130, 70);
+    for (Fam f : kFamilies)
+        for (bool inverted : {false, true})
+            for (int r : codes)
+                for (int x : codes)
+                    for (int s : codes)
+                        for (int a : codes) {
+                            SCOPED_TRACE(typesOf(f, inverted, r, x, s, a));
+                            Channel4 c{DataChannel(size, x), DataChannel(size, x), DataChannel(size, s),
+                                       DataChannel(size, a)};
+                            fillFrom(c.cb, [&](int, int) { return randomValue(rng, x); });
+                            fillFrom(c.cs, [&](int, int) { return randomValue(rng, s); });
+                            // Source alpha 0 on the left half, backdrop alpha 0 on the right half.
+                            fillFrom(c.as, [&](int px, int) {
+                                return px < 65 ? 0.0 : std::max(randomValue(rng, a), a == -3 ? 0.01 : 2.0);
+                            });
+                            fillFrom(c.ab, [&](int px, int) { return px >= 65 ? 0.0 : randomValue(rng, x); });
+                            setSample(c.as, 3, 3, maxOf(a));  // no tile of the left half holds one value
+                            setSample(c.as, 3, 66, maxOf(a));
+                            setSample(c.as, 67, 3, 0.0);
+                            const std::vector<double> vr = readAll(run(f, inverted, r, 0.6f, c)), vcb = readAll(c.cb),
+                                                      vcs = readAll(c.cs);
+                            for (int y = 0; y < size.height; ++y)
+                                for (int px = 0; px < size.width; ++px) {
+                                    const size_t i = size_t(y) * size.width + px;
+                                    if ((px == 3 && (y == 3 || y == 66)) || (px == 67 && y == 3)) continue;
+                                    const double want =
+                                        px < 65 ? convertSample(x, r, vcb[i]) : convertSample(s, r, vcs[i]);
+                                    if (r == -3) ASSERT_EQ(bitsOf(float(vr[i])), bitsOf(float(want))) << px << "," << y;
+                                    else ASSERT_EQ(vr[i], want) << px << "," << y;
+                                }
+                        }
+}
+
+// The same image composited at the origin and shifted inside larger channels (so that the tile
+// borders, and with them the uniform tiles that the driver shortcuts, fall elsewhere) gives
+// bit-identical results.
+TEST(BlendFamiliesFaults, ResultsDoNotDependOnTiling)
+{
+    Random rng(65);
+    const int codes[] = {-1, -2, -3};
+    const SizeT<int> size(150, 140), big(150 + 37, 140 + 21);
+    for (Fam f : kFamilies)
+        for (int r : codes)
+            for (int x : codes)
+                for (int s : codes)
+                    for (int a : codes) {
+                        const bool inverted = rng.chance(0.5);
+                        SCOPED_TRACE(typesOf(f, inverted, r, x, s, a));
+                        std::vector<double> img[4];
+                        const int types[4] = {x, x, s, a};
+                        for (int k = 0; k < 4; ++k) {
+                            img[k].resize(size_t(size.width) * size.height);
+                            for (int y = 0; y < size.height; ++y)
+                                for (int px = 0; px < size.width; ++px) {
+                                    const int area = (px / 64) + 3 * (y / 64);
+                                    double v = randomValue(rng, types[k]);
+                                    if (k == 3 && area % 3 == 0) v = 0;
+                                    if (k == 1 && area % 4 == 1) v = maxOf(x);
+                                    if (k == 1 && area == 2) v = 0;
+                                    img[k][size_t(y) * size.width + px] = v;
+                                }
+                        }
+                        auto make = [&](const SizeT<int>& sz, int dx, int dy) {
+                            Channel4 c{DataChannel(sz, x), DataChannel(sz, x), DataChannel(sz, s), DataChannel(sz, a)};
+                            DataChannel* ch[4] = {&c.cb, &c.ab, &c.cs, &c.as};
+                            for (int k = 0; k < 4; ++k)
+                                fillFrom(*ch[k], [&](int px, int y) {
+                                    px -= dx;
+                                    y -= dy;
+                                    if (px < 0 || y < 0 || px >= size.width || y >= size.height) return 0.0;
+                                    return img[k][size_t(y) * size.width + px];
+                                });
+                            return c;
+                        };
+                        const Channel4 one = make(size, 0, 0), shifted = make(big, 37, 21);
+                        const float opacity = rng.chance(0.5) ? 1.0f : 0.55f;
+                        const std::vector<double> a0 = readAll(run(f, inverted, r, opacity, one));
+                        const std::vector<double> a1 = readAll(run(f, inverted, r, opacity, shifted));
+                        for (int y = 0; y < size.height; ++y)
+                            for (int px = 0; px < size.width; ++px) {
+                                const double p = a0[size_t(y) * size.width + px];
+                                const double q = a1[size_t(y + 21) * big.width + px + 37];
+                                if (r == -3) ASSERT_EQ(bitsOf(float(p)), bitsOf(float(q))) << px << "," << y;
+                                else ASSERT_EQ(p, q) << px << "," << y;
+                            }
+                    }
+}
+
+// One float pixel computed in a block of other values and filling a whole block.
+double onePixel(Fam f, bool inverted, int r, float cb, float ab, float cs, float as)
+{
+    const SizeT<int> size(66, 66);
+    Channel4 c{DataChannel(size, -3), DataChannel(size, -3), DataChannel(size, -3), DataChannel(size, -3)};
+    fillFrom(c.cb, [&](int px, int) { return px == 65 ? 0.25 : double(cb); });
+    fillFrom(c.ab, [&](int, int) { return ab; });
+    fillFrom(c.cs, [&](int, int) { return cs; });
+    fillFrom(c.as, [&](int, int) { return as; });
+    const DataChannel out = run(f, inverted, r, 1.0f, c);
+    const double inBlock = sample(out, 7, 7), filled = sample(out, 7, 65);
+    EXPECT_EQ(r == -3 ? double(bitsOf(float(inBlock))) : inBlock, r == -3 ? double(bitsOf(float(filled))) : filled);
+    return inBlock;
+}
+
+// Float composites outside 0..1 saturate into integer results and NaN gives 0 (a plain
+// conversion would keep the low bits of the integer); in-range values are untouched.
+TEST(BlendFamiliesFaults, FloatToIntegerResultsSaturate)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        Fam f;
+        bool inverted;
+        float cb, ab, cs, as;
+        double r8, r16;
+    };
+    const Row rows[] = {
+        {Sub, false, -1.0f, 0.5f, -1.0f, 1, 0, 0},   // -0.5 would keep the low bits 128 / 32768
+        {Ovl, false, -0.5f, 1, 0.5f, 1, 0, 0},       // -0.5
+        {Burn, false, 0.2f, 1, -0.5f, 1, 255, 65535},
+        {Exc, false, 0.5f, 1, nan, 1, 0, 0},
+        {Dif, false, nan, 1, 0.5f, 1, 0, 0},
+        {Soft, false, 0.5f, nan, 0.5f, 1, 0, 0},
+        {Hard, false, 0.5f, 1, nan, 1, 0, 0},
+        {Dodge, false, 0.5f, 1, nan, 1, 0, 0},
+        {Plus, false, -0.5f, 1, 0, 0.5f, 0, 0},      // -0.25
+        {Sub, true, 1.5f, 1, 0.25f, 0.5f, 255, 65535},  // -0.25 of the complements, then complemented
+        {Div, false, -0.5f, 1, 0.5f, 1, 0, 0},       // -1
+        {Sub, false, 0.75f, 1, 0.25f, 1, 128, 32768},  // in range: unchanged
+    };
+    for (const Row& row : rows)
+        for (int r : {-1, -2}) {
+            SCOPED_TRACE(std::string(kNames[row.f]) + (row.inverted ? " inverted" : "") + " (" +
+                         std::to_string(row.cb) + ", " + std::to_string(row.ab) + ", " + std::to_string(row.cs) +
+                         ", " + std::to_string(row.as) + ") result " + std::to_string(r));
+            EXPECT_EQ(onePixel(row.f, row.inverted, r, row.cb, row.ab, row.cs, row.as), r == -1 ? row.r8 : row.r16);
+        }
+}
+
+// Linear Dodge in float: sums above 1 give exactly 1, sums below 0 give 0, and every sum in
+// between, tiny ones included, comes through unchanged (opaque pixels give the sum itself).
+TEST(BlendFamiliesFaults, LinearDodgeClampsExactlyInFloat)
+{
+    Random rng(23);
+    for (int i = 0; i < 2000; ++i) {
+        float cb = float(rng.uniformReal(0.0, 1.0)), cs = float(rng.uniformReal(0.0, 1.0));
+        if (i % 4 == 0) cb = std::ldexp(cb, -rng.uniform(10, 120));
+        if (i % 4 == 1) cs = std::ldexp(cs, -rng.uniform(10, 120));
+        const float sum = cb + cs;
+        const float want = sum > 1.0f ? 1.0f : sum;
+        EXPECT_EQ(bitsOf(float(onePixel(Plus, false, -3, cb, 1, cs, 1))), bitsOf(want)) << cb << " + " << cs;
+    }
+    EXPECT_EQ(onePixel(Plus, false, -3, 1e-30f, 1, 1e-30f, 1), double(2e-30f));
+    EXPECT_EQ(onePixel(Plus, false, -3, 3e7f, 1, 3e7f, 1), 1.0);      // the branchless form gave 0
+    EXPECT_EQ(onePixel(Plus, false, -3, 1.05f, 1, 0.5f, 1), 1.0);
+    EXPECT_EQ(onePixel(Plus, false, -3, 0.6f, 1, 0.5f, 1), 1.0);      // the branchless form gave 0.99999994
+    EXPECT_EQ(onePixel(Plus, false, -3, -0.75f, 1, 0.5f, 0.5f), -0.375);
+    EXPECT_EQ(onePixel(Plus, false, -1, 3e7f, 1, 3e7f, 1), 255.0);
+}
+
+// Divide by a zero, denormal or negative float source colour: finite results, and the rule
+// for zero (full scale) where the source is not above 0.
+TEST(BlendFamiliesFaults, DivideByZeroOrDenormalStaysFinite)
+{
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    const float sources[] = {0.0f, -0.0f, denormal, 1e-40f, -1e-40f, -0.5f};
+    const float backdrops[] = {0.0f, -0.0f, -0.5f, -1e-30f, denormal, 1e-41f, 0.3f, 1.0f};
+    for (float cs : sources)
+        for (float cb : backdrops)
+            for (float ab : {1.0f, 0.5f})
+                for (float as : {1.0f, 0.25f})
+                    for (bool inverted : {false, true}) {
+                        const double got = onePixel(Div, inverted, -3, cb, ab, cs, as);
+                        EXPECT_TRUE(std::isfinite(got)) << cb << " / " << cs << " alphas " << ab << ", " << as;
+                    }
+    EXPECT_EQ(onePixel(Div, false, -3, 0.3f, 1, 0.0f, 1), 1.0);
+    EXPECT_EQ(onePixel(Div, false, -3, -0.5f, 1, 0.0f, 1), 1.0);
+    EXPECT_EQ(onePixel(Div, false, -3, 0.0f, 1, denormal, 1), 0.0);
+    EXPECT_EQ(onePixel(Div, false, -3, denormal, 1, 2 * denormal, 1), 0.5);
+    EXPECT_EQ(onePixel(Div, false, -3, 0.3f, 1, 1e-40f, 1), 1.0);
+}
+
+// White over white and black under white, every alpha at its maximum, in the 16-bit working
+// type at several opacities: products of three 16-bit samples never wrap.
+TEST(BlendFamiliesFaults, SixteenBitIntermediatesDoNotWrap)
+{
+    struct Row {
+        Fam f;
+        double cb, cs, full;  // result at full opacity
+    };
+    const Row rows[] = {
+        {Sub, 65535, 0, 65535},   {Sub, 65535, 65535, 0}, {Div, 65535, 65535, 65535}, {Div, 0, 65535, 0},
+        {Dif, 65535, 0, 65535},   {Dif, 65535, 65535, 0}, {Exc, 65535, 65535, 0},     {Exc, 65535, 0, 65535},
+        {Ovl, 65535, 65535, 65535}, {Hard, 0, 65535, 65535}, {Soft, 65535, 65535, 65535}, {Burn, 65535, 65535, 65535},
+        {Dodge, 65535, 0, 65535}, {Plus, 65535, 65535, 65535},
+    };
+    const SizeT<int> size(64, 64);
+    for (const Row& row : rows)
+        for (float opacity : {1.0f, 65534.0f / 65535.0f, 0.5f}) {
+            SCOPED_TRACE(std::string(kNames[row.f]) + " opacity " + std::to_string(opacity));
+            Channel4 c{DataChannel(size, -2), DataChannel(size, -2), DataChannel(size, -2), DataChannel(size, -2)};
+            fillFrom(c.cb, [&](int px, int) { return px == 63 ? 1.0 : row.cb; });
+            fillAll(c.ab, 65535);
+            fillAll(c.cs, row.cs);
+            fillAll(c.as, 65535);
+            const double got = sample(run(row.f, false, -2, opacity, c), 5, 5);
+            // Between the backdrop and the full-opacity result (both ends included).
+            const double lo = std::min(row.cb, row.full), hi = std::max(row.cb, row.full);
+            EXPECT_GE(got, lo - 1);
+            EXPECT_LE(got, hi + 1);
+            if (opacity == 1.0f) EXPECT_EQ(got, row.full);
+        }
+}
+
+}  // namespace
+}  // namespace Nemro::BlendTest
