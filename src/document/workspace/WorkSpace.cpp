@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "cmm/ManagerCMM_Profile.h"
+#include "dataview/ImageWindow.h"
+#include "document/workspace/WorkSpaceTool.h"
+#include <QTimer>
 
 namespace Nemro::Document {
 
@@ -39,7 +42,12 @@ WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::mo
     (void)registered;
 }
 
-WorkSpace::~WorkSpace() = default;
+WorkSpace::~WorkSpace()
+{
+    // Leave no adapter of ours in a window and no tool pointing back at a freed workspace.
+    SetFilter(nullptr);
+    SetTool(nullptr);
+}
 
 void WorkSpace::checkTransaction() const
 {
@@ -273,6 +281,17 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
     }
     if ((F & WSC_History) && m_graph) m_graph->UpdateInitLayerPtr();
     if ((F & (WSC_WorkingChannels | WSC_SelectionPyramid)) && !valid) m_deferred |= (F & WSC_WorkingChannels) ? 1 : 2;
+    if (m_tool) {
+        // Held for the call: the tool may make another tool current.
+        SmartPtr<WorkSpaceTool> tool = m_tool;
+        int mask = !tool->ImageWindow() ? 0x8000 : tool->NarrowChangeMask() ? 0x4086D4 : 0x4087F4;
+        if (F & mask) tool->OnWorkSpaceChanges(F & mask);
+    }
+    if (m_filter) {
+        SmartPtr<WorkSpaceFilter> filter = m_filter;
+        int mask = filter->ImageWindow() ? 0x408010 : 0x8000;
+        if (F & mask) filter->OnWorkSpaceChanges(F & mask);
+    }
     emit WorkSpaceChanges(F);
 }
 
@@ -1107,6 +1126,93 @@ int WorkSpace::AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect
     m_activeLayers.SetActiveEffect(id, index);
     SendWorkSpaceChanges(WSC_LayerList);
     return index;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Current tool and modal editor
+
+void WorkSpace::SetToolToImageWindow(const WorkSpaceTool* tool, DataView::ImageWindow* window)
+{
+    if (window) window->SetTool(tool ? tool->Proxy() : nullptr);
+}
+
+void WorkSpace::SetFilterToImageWindow(const WorkSpaceFilter* filter, DataView::ImageWindow* window)
+{
+    if (window) window->SetFilter(filter ? filter->Proxy() : nullptr);
+}
+
+void WorkSpace::SetTool(const SmartPtr<WorkSpaceTool>& tool)
+{
+    if (tool.get() == m_tool.get()) return;
+    if (m_tool && m_tool->Proxy()->workspace) {
+        Detail::ProxyWorkSpaceTool* proxy = m_tool->Proxy();
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetTool(nullptr);
+        proxy->workspace = nullptr;
+    }
+    SmartPtr<WorkSpaceTool> previous = std::move(m_tool);
+    m_tool = tool;
+    previous = nullptr;
+    if (!m_tool) return;
+    Detail::ProxyWorkSpaceTool* proxy = m_tool->Proxy();
+    if (proxy->workspace == this) return;
+    SmartPtr<WorkSpaceTool> held = m_tool;
+    if (WorkSpace* other = proxy->workspace) other->SetTool(nullptr);
+    if (proxy->workspace && proxy->workspace != this)
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetTool(nullptr);
+    proxy->workspace = this;
+    if (m_imageWindow && m_tool.get() == held.get()) m_imageWindow->SetTool(proxy);
+}
+
+void WorkSpace::SetFilter(const SmartPtr<WorkSpaceFilter>& filter)
+{
+    if (filter.get() == m_filter.get()) return;
+    if (m_filter && m_filter->Proxy()->workspace) {
+        Detail::ProxyWorkSpaceFilter* proxy = m_filter->Proxy();
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetFilter(nullptr);
+        m_filter->OnDisconnectWorkSpace();
+        proxy->workspace = nullptr;
+    }
+    if (m_tool) SetTool(nullptr);
+    SmartPtr<WorkSpaceFilter> previous = std::move(m_filter);
+    m_filter = filter;
+    previous = nullptr;
+    if (!m_filter) return;
+    Detail::ProxyWorkSpaceFilter* proxy = m_filter->Proxy();
+    if (proxy->workspace == this) return;
+    SmartPtr<WorkSpaceFilter> held = m_filter;
+    if (WorkSpace* other = proxy->workspace) other->SetFilter(nullptr);
+    if (proxy->workspace && proxy->workspace != this) {
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetFilter(nullptr);
+        held->OnDisconnectWorkSpace();
+    }
+    proxy->workspace = this;
+    held->OnConnectWorkSpace();
+    if (m_imageWindow && m_filter.get() == held.get()) m_imageWindow->SetFilter(proxy);
+}
+
+void WorkSpace::RequestRemove_NIG_Filter()
+{
+    if (!m_filter) return;
+    QTimer::singleShot(0, this, &WorkSpace::EmitRemove_NIG_Filter);
+}
+
+void WorkSpace::EmitRemove_NIG_Filter()
+{
+    if (m_filter) emit WorkSpaceChanges(WSC_RemoveFilter);
+}
+
+void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
+{
+    if (window == m_imageWindow) return;
+    if (m_imageWindow) {
+        if (m_filter) SetFilterToImageWindow(nullptr, m_imageWindow);
+        else if (m_tool) SetToolToImageWindow(nullptr, m_imageWindow);
+    }
+    m_imageWindow = window;
+    if (m_imageWindow) {
+        if (m_filter) SetFilterToImageWindow(m_filter.get(), m_imageWindow);
+        else if (m_tool) SetToolToImageWindow(m_tool.get(), m_imageWindow);
+    }
 }
 
 }  // namespace Nemro::Document

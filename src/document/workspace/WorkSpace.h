@@ -15,7 +15,14 @@ namespace Nemro::DataStorage {
 class cManagerCMM_Profile;
 }
 
+namespace Nemro::DataView {
+class ImageWindow;
+}
+
 namespace Nemro::Document {
+
+class WorkSpaceTool;
+class WorkSpaceFilter;
 
 enum eWorkSpaceChanges : int32_t {
     WSC_LayerTree = 0x1,
@@ -162,6 +169,19 @@ public:
     // The new effect's index, or -1 for a missing or adjustment layer or a kind the layer has.
     int AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position);
 
+    // Current tool and modal editor.
+    void SetTool(const SmartPtr<WorkSpaceTool>& tool);
+    void SetFilter(const SmartPtr<WorkSpaceFilter>& filter);
+    const SmartPtr<WorkSpaceTool>& CurrentTool() const { return m_tool; }
+    const SmartPtr<WorkSpaceFilter>& CurrentFilter() const { return m_filter; }
+    static void SetToolToImageWindow(const WorkSpaceTool* tool, DataView::ImageWindow* window);
+    static void SetFilterToImageWindow(const WorkSpaceFilter* filter, DataView::ImageWindow* window);
+    void RequestRemove_NIG_Filter();
+    // The bound image window (not owned; null when unbound). Binding here moves only the current
+    // filter or tool between the windows.
+    DataView::ImageWindow* ImageWindow() const { return m_imageWindow; }
+    void SetImageWindow(DataView::ImageWindow* window);
+
 Q_SIGNALS:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int, int);
@@ -169,6 +189,7 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void SG_Validated(const DocumentData* document);
+    void EmitRemove_NIG_Filter();
 
 private:
     void checkTransaction() const;
@@ -198,6 +219,9 @@ private:
     int m_deferred = 0;
     std::unique_ptr<RenderGraph> m_graph;
     const DataStorage::cManagerCMM_Profile* m_profiles = nullptr;
+    SmartPtr<WorkSpaceTool> m_tool;
+    SmartPtr<WorkSpaceFilter> m_filter;
+    DataView::ImageWindow* m_imageWindow = nullptr;
 };
 
 }  // namespace Nemro::Document
