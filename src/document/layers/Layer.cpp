@@ -306,6 +306,12 @@ int Layer::AddEffect(const shared_ptr<LayerEffect>& effect, int position)
     return count;
 }
 
+shared_ptr<LayerEffect>& Layer::rwEffect(int index)
+{
+    if (index < 0 || index >= int(m_effects.size())) return shared_ptr<LayerEffect>::rwNull();
+    return m_effects[size_t(index)];
+}
+
 int Layer::EffectsCount(LayerEffect::ePriority priority) const
 {
     if (priority == LayerEffect::AllPriorities) return int(m_effects.size());

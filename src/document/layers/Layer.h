@@ -171,6 +171,10 @@ public:
     // Effects.
     const EffectList& Effects() const { return m_effects; }
     int AddEffect(const shared_ptr<LayerEffect>& effect, int position);
+    // The list for edits of a layer private to a transaction (removing, reordering).
+    EffectList& rwEffects() { return m_effects; }
+    // The handle at `index`, or the shared null handle when the index lies outside the list.
+    shared_ptr<LayerEffect>& rwEffect(int index);
     int EffectsCount(LayerEffect::ePriority priority) const;
 
     // Thumbnails (`mask` selects the mask cache).

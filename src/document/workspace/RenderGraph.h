@@ -3,7 +3,12 @@
 // without one keeps working without rendering.
 #pragma once
 
+#include "datastorage/foundation/Region.h"
 #include "document/workspace/DocumentData.h"
+
+namespace Nemro::DataStorage {
+class DataPyramid;
+}
 
 namespace Nemro::Document {
 
@@ -40,6 +45,16 @@ public:
     virtual void GenOthersThumbnail(int kind, const shared_ptr<DocumentData>& document, unsigned id) = 0;
     // Index -1 the layer as a whole, -2 all its effects, n >= 0 the effect at n.
     virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
+    // Marks channels of a layer stale: the whole layer, or only `area` (document coordinates).
+    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::tRegion<int>* area)
+    {
+        (void)id, (void)channels, (void)area;
+    }
+    virtual void InvalidateSelection(unsigned id, const Detail::tRegion<int>& area) { (void)id, (void)area; }
+    // Whether the graph holds a node for the layer.
+    virtual bool HasLayerNode(unsigned id) const { (void)id; return false; }
+    // The composite of the document (null while the graph has none).
+    virtual const DataStorage::DataPyramid* CompositePyramid() const { return nullptr; }
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
 };

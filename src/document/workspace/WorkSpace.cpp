@@ -1007,9 +1007,14 @@ void WorkSpace::SetLayerMaskLinked(unsigned id, bool linked)
 
 // Gives a copied layer (already private) a new id and name, validates it against the working
 // snapshot, and copies the contents of a group the same way.
-void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters)
+void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters,
+                            const Detail::PointT<int>& offset, BufferMgr& buffers)
 {
     copy->SetId(nextId++);
+    if (offset.x != 0 || offset.y != 0) {
+        copy->Translate(offset, m_document->Size(), buffers, XFormStrategies(2));
+        if (copy->HasMask()) copy->TranslateMask(offset, m_document->Size(), buffers, XFormStrategies(2));
+    }
     if (sameDocument) {
         copy->SetName(LayerDuplicateName(copy->Name()));
     } else {
@@ -1031,13 +1036,14 @@ void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned
     unsigned reference = 0;
     for (auto child : children) {
         child.ExclusiveData();
-        prepareCopy(child, sameDocument, nextId, counters);
+        prepareCopy(child, sameDocument, nextId, counters, offset, buffers);
         group->AddChild(child, reference, reference ? InsertBelow : InsertAbove);
         reference = child->Id();
     }
 }
 
-void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& input)
+void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& input,
+                          const Detail::PointT<int>& offset)
 {
     checkTransaction();
     if (!m_document || !source) return;
@@ -1063,13 +1069,14 @@ void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document
     }
     // Copies made before the source is read again must not change it: keep the source alive.
     const shared_ptr<DocumentData> from = source;
+    BufferMgr buffers;
     std::vector<unsigned> copies;
     for (auto it = list.layers.rbegin(); it != list.layers.rend(); ++it) {
         const shared_ptr<Layer>& original = from->GetLayer(*it);
         if (!original) continue;
         shared_ptr<Layer> copy = original;
         copy.ExclusiveData();  // the source's tree holds the original: this makes a copy
-        prepareCopy(copy, sameDocument, nextId, counters);
+        prepareCopy(copy, sameDocument, nextId, counters, offset, buffers);
         shared_ptr<LayerGroup>& parent = rwTargetGroup(parentId);
         if (!parent) {
             qCritical("ParentId(%d) isn't LayerGroup\n", int(parentId));
@@ -1124,8 +1131,275 @@ int WorkSpace::AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect
     shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
     const int index = l->AddEffect(effect, position);
     m_activeLayers.SetActiveEffect(id, index);
-    SendWorkSpaceChanges(WSC_LayerList);
+    int flags = WSC_LayerList;
+    if (m_graph && m_graph->HasLayerNode(id)) flags |= WSC_RebuildTree;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
     return index;
+}
+
+void WorkSpace::RemoveLayerEffects(const Document::ActiveLayers& layers)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1 || !m_document) return;
+    const unsigned id = layers.layers.front();
+    const shared_ptr<Layer>& existing = m_document->GetLayer(id);
+    if (!existing || existing->Type() == LayerTypeAdjustment) return;
+    const int count = int(existing->Effects().size());
+    std::vector<int> selected;
+    if (layers.effectsSelected)
+        for (int i : layers.effects)
+            if (i >= 0 && i < count && std::find(selected.begin(), selected.end(), i) == selected.end())
+                selected.push_back(i);
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    Layer::EffectList& list = l->rwEffects();
+    if (selected.empty() || count == 1 || int(selected.size()) == count) {
+        list.clear();
+    } else {
+        Layer::EffectList kept;
+        for (int i = 0; i < count; ++i)
+            if (std::find(selected.begin(), selected.end(), i) == selected.end()) kept.push_back(list[size_t(i)]);
+        list = std::move(kept);
+    }
+    if (!list.empty()) {
+        const int first = selected.empty() ? 0 : selected.front();
+        m_activeLayers.SetActiveEffect(id, std::min(first, int(list.size()) - 1));
+    } else {
+        m_activeLayers.SetSingleActiveLayer(id);
+    }
+    if (m_graph) m_graph->InvalidateLayerEffects(id, -2, l->BlendChannels());
+    int flags = id == singleActive() ? WSC_LayerProperties : WSC_LayerList;
+    if (m_graph && m_graph->HasLayerNode(id)) flags |= WSC_RebuildTree;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::MoveLayerEffects(const Document::ActiveLayers& layers, unsigned, int position)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1 || !m_document || !layers.effectsSelected) return;
+    const unsigned id = layers.layers.front();
+    const shared_ptr<Layer>& existing = m_document->GetLayer(id);
+    if (!existing || existing->Type() == LayerTypeAdjustment) return;
+    const int count = int(existing->Effects().size());
+    std::vector<int> selected;
+    for (int i : layers.effects) {
+        // An index outside the list or named twice would lose or double an effect.
+        if (i < 0 || i >= count || std::find(selected.begin(), selected.end(), i) != selected.end()) return;
+        selected.push_back(i);
+    }
+    const int k = int(selected.size());
+    if (k == 0) return;
+    if (position < 0 || position >= count) position = count - 1;
+    if (k == 1 && selected.front() == position) return;
+    // The block of moved effects must fit between the position and the end of the list.
+    if (position > count - k) return;
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    Layer::EffectList& list = l->rwEffects();
+    Layer::EffectList others, block;
+    for (int i : selected) block.push_back(list[size_t(i)]);
+    for (int i = 0; i < count; ++i)
+        if (std::find(selected.begin(), selected.end(), i) == selected.end()) others.push_back(list[size_t(i)]);
+    Layer::EffectList result;
+    result.reserve(size_t(count));
+    result.insert(result.end(), others.begin(), others.begin() + position);
+    result.insert(result.end(), block.begin(), block.end());
+    result.insert(result.end(), others.begin() + position, others.end());
+    list = std::move(result);
+    std::vector<int> active;
+    for (int i = 0; i < k; ++i) active.push_back(position + i);
+    m_activeLayers.SetActiveEffects(id, active);
+    if (m_graph) m_graph->InvalidateLayerEffects(id, -2, l->BlendChannels());
+    int flags = id == singleActive() ? WSC_LayerProperties : WSC_LayerList;
+    if (m_graph && m_graph->HasLayerNode(id)) flags |= WSC_RebuildTree;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::SetLayerEffectDisabled(unsigned id, int index, bool disabled)
+{
+    checkTransaction();
+    LayerEffect* effect = rwLayerEffect(id, index);
+    if (!effect) return;
+    effect->SetDisabled(disabled);
+    if (m_graph) m_graph->InvalidateLayerEffects(id, index, m_document->GetLayer(id)->BlendChannels());
+    SendWorkSpaceChanges(id == singleActive() ? WSC_LayerProperties : WSC_LayerList);
+}
+
+LayerEffect* WorkSpace::rwLayerEffect(unsigned id, int index)
+{
+    checkTransaction();
+    if (!m_document) return nullptr;
+    const shared_ptr<Layer>& existing = m_document->GetLayer(id);
+    if (!existing || index < 0 || index >= int(existing->Effects().size())) return nullptr;
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    shared_ptr<LayerEffect>& e = l->rwEffect(index);
+    if (!e) return nullptr;
+    e.ExclusiveData();
+    return e.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Masks
+
+DataStorage::DataChannel* WorkSpace::rwLayerMask(unsigned id)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, -2);
+    if (!l) return nullptr;
+    Layer::MaskPtr& mask = l->rwMask();
+    return mask.exclusiveData();
+}
+
+void WorkSpace::SetLayerMask(unsigned id, const Layer::MaskPtr& mask, const Detail::PointT<int>& offset,
+                             bool editMask)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, -2);
+    if (!l) return;
+    l->SetMask(mask);
+    DataStorage::ChannelSet blend = l->BlendChannels();
+    if (mask) {
+        if (!blend.contains(DataStorage::Mask)) {
+            blend.addChannel(DataStorage::Mask);
+            l->SetBlendChannels(blend);
+        }
+        l->SetMaskOffset(offset);
+        l->InitValidation(m_document.get());
+    } else if (blend.contains(DataStorage::Mask)) {
+        blend.removeChannel(DataStorage::Mask);
+        l->SetBlendChannels(blend);
+    }
+    const bool hasMaskChannel = l->BlendChannels().contains(DataStorage::Mask);
+    if (m_graph) {
+        const DataStorage::ChannelSet maskOnly{DataStorage::Mask};
+        m_graph->InvalidateLayer(id, maskOnly, nullptr);
+        m_graph->InvalidateLayerEffects(id, -1, maskOnly);
+    }
+    int flags = id == singleActive() ? 0xC0 : 0x20;
+    const int wanted = (editMask && hasMaskChannel) ? 1 : 0;
+    if (m_activeLayers.layers.size() == 1 && (m_activeLayers.maskSelected != 0) != (wanted != 0)) {
+        m_activeLayers.maskSelected = wanted;
+        DataStorage::ChannelSet working;
+        if (wanted) working = DataStorage::ChannelSet{DataStorage::Mask};
+        else if (m_graph && m_graph->WorkingChannels().count() == 1 && !mask) working = m_document->ChannelSet();
+        if (!working.isEmpty()) {
+            if (m_graph) m_graph->SetWorkingChannels(working);
+            flags |= WSC_WorkingChannels;
+        }
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::ApplyLayerMask(const Document::ActiveLayers& layers)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1) return;
+    const unsigned id = layers.layers.front();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, -1);
+    if (!l) return;
+    l->ApplyMask();
+    InvalidateLayer(id, DataStorage::ChannelSet{DataStorage::Alpha}, false);
+    SetLayerMask(id, Layer::MaskPtr(), Detail::PointT<int>(0, 0), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invalidation
+
+void WorkSpace::InvalidateLayer(unsigned id, bool bounds)
+{
+    InvalidateLayer(id, m_graph ? m_graph->WorkingChannels() : DataStorage::ChannelSet(), bounds);
+}
+
+namespace {
+
+void markLayerBounds(const DocumentData* document, unsigned id, const DataStorage::ChannelSet& channels)
+{
+    if (!document) return;
+    const shared_ptr<Layer>& l = document->GetLayer(id);
+    if (!l) return;
+    if (channels.contains(DataStorage::Mask)) l->SetDirtyMaskOpacityBounds();
+    if (channels.contains(DataStorage::Alpha)) l->SetDirtyOpacityBounds();
+}
+
+}  // namespace
+
+void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, bool bounds)
+{
+    if (bounds) markLayerBounds(m_document.get(), id, channels);
+    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayer(id, channels, nullptr);
+}
+
+void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::RectT<int>& area,
+                                bool bounds)
+{
+    InvalidateLayer(id, channels, Detail::tRegion<int>(area), bounds);
+}
+
+void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
+                                const Detail::tRegion<int>& area, bool bounds)
+{
+    if (bounds) markLayerBounds(m_document.get(), id, channels);
+    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayer(id, channels, &area);
+}
+
+void WorkSpace::InvalidateLayerEffects(unsigned id, int index)
+{
+    if (!m_document) return;
+    const shared_ptr<Layer>& l = m_document->GetLayer(id);
+    if (l) InvalidateLayerEffects(id, index, l->BlendChannels());
+}
+
+void WorkSpace::InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels)
+{
+    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayerEffects(id, index, channels);
+}
+
+void WorkSpace::InvalidateSelection(unsigned id, const Detail::RectT<int>& area, bool bounds)
+{
+    InvalidateSelection(id, Detail::tRegion<int>(area), bounds);
+}
+
+void WorkSpace::InvalidateSelection(unsigned id, const Detail::tRegion<int>& area, bool bounds)
+{
+    if (bounds && m_document)
+        if (const shared_ptr<Selection>& s = m_document->GetSelection(id, false)) s->SetDirtyOpacityBounds();
+    if (m_graph) m_graph->InvalidateSelection(id, area);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed access
+
+Layer::PlanePtr WorkSpace::RasterLayerPlane(unsigned id) const
+{
+    shared_ptr<RasterLayer> r = Get<RasterLayer>(id);
+    return r ? r->Plane() : Layer::PlanePtr();
+}
+
+DataStorage::PixelPlane* WorkSpace::rwRasterLayerPlane(unsigned id, int thumbnails)
+{
+    checkTransaction();
+    shared_ptr<RasterLayer>& r = rwGet<RasterLayer>(m_document, id, thumbnails);
+    if (!r) return nullptr;
+    return r->rwPlane().exclusiveData();
+}
+
+ArtisticLayer::HolderPtr WorkSpace::ArtisticLayerDataHolder(unsigned id) const
+{
+    shared_ptr<ArtisticLayer> a = Get<ArtisticLayer>(id);
+    return a ? a->DataHolder() : ArtisticLayer::HolderPtr();
+}
+
+ArtisticLayer::sDataHolder* WorkSpace::rwArtisticLayerDataHolder(unsigned id, int thumbnails)
+{
+    checkTransaction();
+    shared_ptr<ArtisticLayer>& a = rwGet<ArtisticLayer>(m_document, id, thumbnails);
+    if (!a) return nullptr;
+    return a->rwDataHolder().exclusiveData();
+}
+
+const DataStorage::DataPyramid* WorkSpace::SG_DataPyramid() const
+{
+    if (!m_graph) return nullptr;
+    m_graph->Validate(false);
+    return m_graph->CompositePyramid();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "document/layers/ArtisticLayer.h"
+#include "document/layers/RasterLayer.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/UndoRedoTree.h"
 
@@ -155,8 +157,10 @@ public:
     unsigned internalAddLayer(shared_ptr<Layer>& layer, bool makeActive, unsigned parentId, unsigned referenceId,
                               eInsertMode mode);
     void MoveLayer(const Document::ActiveLayers& layers, unsigned newParentId, unsigned referenceId, eInsertMode mode);
-    // Copies layers of `source` (this document or another) above the first active layer.
-    void Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& layers);
+    // Copies layers of `source` (this document or another) above the first active layer, moved by
+    // `offset`.
+    void Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& layers,
+                   const Detail::PointT<int>& offset = Detail::PointT<int>(0, 0));
     void RemoveLayer(unsigned id, bool withContents);
     void RemoveLayer(const Document::ActiveLayers& layers);
     void SetLayerName(unsigned id, const QString& name);
@@ -168,6 +172,42 @@ public:
     void SetLayerAllEffectsDisabled(unsigned id, bool disabled);
     // The new effect's index, or -1 for a missing or adjustment layer or a kind the layer has.
     int AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position);
+    void RemoveLayerEffects(const Document::ActiveLayers& layers);
+    // The second argument is not read. A block of several effects that would run past the end of
+    // the list is refused.
+    void MoveLayerEffects(const Document::ActiveLayers& layers, unsigned, int position);
+    void SetLayerEffectDisabled(unsigned id, int index, bool disabled);
+    LayerEffect* rwLayerEffect(unsigned id, int index);
+
+    // Masks (inside a transaction).
+    DataStorage::DataChannel* rwLayerMask(unsigned id);
+    void SetLayerMask(unsigned id, const Layer::MaskPtr& mask, const Detail::PointT<int>& offset, bool editMask);
+    void ApplyLayerMask(const Document::ActiveLayers& layers);
+
+    // Stale parts of the picture, for the render graph (no transaction needed).
+    void InvalidateLayer(unsigned id, bool bounds);
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, bool bounds);
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::RectT<int>& area,
+                         bool bounds);
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::tRegion<int>& area,
+                         bool bounds);
+    void InvalidateLayerEffects(unsigned id, int index);
+    void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels);
+    void InvalidateSelection(unsigned id, const Detail::RectT<int>& area, bool bounds);
+    void InvalidateSelection(unsigned id, const Detail::tRegion<int>& area, bool bounds);
+
+    // Typed access: the layer's handle when it is of class T, else the shared null handle.
+    template <typename T>
+    shared_ptr<T> Get(unsigned id) const
+    {
+        return m_document ? m_document->Get<T>(id) : shared_ptr<T>();
+    }
+    Layer::PlanePtr RasterLayerPlane(unsigned id) const;
+    DataStorage::PixelPlane* rwRasterLayerPlane(unsigned id, int thumbnails);
+    ArtisticLayer::HolderPtr ArtisticLayerDataHolder(unsigned id) const;
+    ArtisticLayer::sDataHolder* rwArtisticLayerDataHolder(unsigned id, int thumbnails);
+    // Validates the render graph and returns its composite of the document (null without one).
+    const DataStorage::DataPyramid* SG_DataPyramid() const;
 
     // Current tool and modal editor.
     void SetTool(const SmartPtr<WorkSpaceTool>& tool);
@@ -201,7 +241,8 @@ private:
     unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
     shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
     void activateAfterRemoval(unsigned next);
-    void prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters);
+    void prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters,
+                     const Detail::PointT<int>& offset, BufferMgr& buffers);
 
     shared_ptr<DocumentData> m_document;
     const DocumentData* m_unchanged = nullptr;
