@@ -350,6 +350,21 @@ void Layer::UpdateThumbnail(const QImage& image, bool mask, const QString& tag) 
     ThumbnailCache::Update(cache, image, tag);
 }
 
+bool Layer::TakeThumbnails(const Layer& other, bool mask, const QString& currentTag, const QString& newTag) const
+{
+    std::vector<QImage> copy;
+    {
+        std::lock_guard<std::mutex> lock(other.m_cacheLock);
+        const std::vector<QImage>& cache = mask ? other.m_maskThumbnails : other.m_thumbnails;
+        if (cache.empty() || ThumbnailCache::Tag(cache) != currentTag) return false;
+        copy = cache;
+    }
+    ThumbnailCache::SetTag(copy, newTag);
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    (mask ? m_maskThumbnails : m_thumbnails) = std::move(copy);
+    return true;
+}
+
 // ---- generated content ---------------------------------------------------------------------
 
 void Layer::Rasterize(PixelPlane& out, PointT<int>& offset) const

@@ -181,6 +181,9 @@ public:
     QString GetThumbnailTag(bool mask) const;
     bool GetThumbnail(QImage& out, bool mask, int size) const;
     void UpdateThumbnail(const QImage& image, bool mask, const QString& tag) const;
+    // Takes `other`'s cache when its tag equals `currentTag`, re-tagged `newTag`; false (nothing
+    // taken) for an empty or stale cache.
+    bool TakeThumbnails(const Layer& other, bool mask, const QString& currentTag, const QString& newTag) const;
 
     // Generated kinds hand out their rendered plane.
     void Rasterize(DataStorage::PixelPlane& out, Detail::PointT<int>& offset) const;

@@ -12,6 +12,8 @@ class DataPyramid;
 
 namespace Nemro::Document {
 
+class RasterLayer;
+
 class RenderGraph {
 public:
     // Build modes of BuildTree: 1 after a history change, 2 complete, 4 back to a recorded state;
@@ -55,6 +57,8 @@ public:
     virtual bool HasLayerNode(unsigned id) const { (void)id; return false; }
     // The composite of the document (null while the graph has none).
     virtual const DataStorage::DataPyramid* CompositePyramid() const { return nullptr; }
+    // The node of a layer now shows the raster layer that replaced it; returns change flags.
+    virtual int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* layer) { (void)id, (void)layer; return 0; }
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
 };

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include <QTimer>
@@ -1487,6 +1488,267 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         if (m_filter) SetFilterToImageWindow(m_filter.get(), m_imageWindow);
         else if (m_tool) SetToolToImageWindow(m_tool.get(), m_imageWindow);
     }
+}
+
+}  // namespace Nemro::Document
+
+// ---------------------------------------------------------------------------------------------
+// Merging and rasterizing
+
+namespace Nemro::Document {
+
+namespace {
+
+// Hidden layers and hidden groups of the tree in document order; a hidden group's contents
+// are not listed.
+void collectHiddenLayers(const LayerGroup* group, bool isRoot, std::vector<unsigned>& out)
+{
+    for (const auto& child : group->GetChildren()) {
+        if (!child) continue;
+        if (!child->IsVisible()) {
+            out.push_back(child->Id());
+            continue;
+        }
+        if (auto* g = dynamic_cast<const LayerGroup*>(child.get())) collectHiddenLayers(g, false, out);
+    }
+    (void)isRoot;
+}
+
+// Moves `id` out of its parent and puts it at `reference`/`mode` of `to`: the child list index
+// of a reference that is gone is not looked up again.
+int childIndex(const LayerGroup* group, unsigned id)
+{
+    const auto& children = group->GetChildren();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i] && children[i]->Id() == id) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+void WorkSpace::RasterizeLayer(const Document::ActiveLayers& layers)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1 || !m_document) return;
+    const unsigned id = layers.layers.front();
+    const shared_ptr<Layer> L = m_document->GetLayer(id);
+    if (!L) return;
+    const QString tag = genThumbnailTag(m_document.get(), L.get());
+
+    Layer::PlanePtr plane(new DataStorage::PixelPlane);
+    Detail::PointT<int> offset;
+    L->Rasterize(*plane.exclusiveData(), offset);
+
+    shared_ptr<RasterLayer> R(new RasterLayer);
+    R->SetId(id);
+    R->SetName(L->Name());
+    R->SetLayerLocks(L->Locks());
+    R->SetOffset(L->Offset());
+    R->SetBlendChannels(L->BlendChannels());
+    R->SetCombiner(L->Combiner());
+    R->rwEffects() = L->Effects();
+    R->SetPlane(plane);
+    // The bounds are looked at again on the next request.
+    R->SetState((L->State() & ~LayerState(LayerBoundsDirty)) | LayerBoundsEmpty);
+    R->TakeThumbnails(*L, false, tag, genThumbnailTag(m_document.get(), R.get()));
+    if (L->HasMask()) {
+        R->SetMask(L->Mask());
+        R->SetMaskLinked(L->IsMaskLinked());
+        R->SetMaskOffset(L->MaskOffset());
+        if (!R->TakeThumbnails(*L, true, tag, genThumbnailTag(m_document.get(), R.get())) &&
+            R->GetThumbnailTag(true).isEmpty() && m_graph) {
+            shared_ptr<DocumentData> doc = m_document;
+            m_graph->GenLayersThumbnail(doc, id, -2);
+        }
+    }
+    R->InitValidation(m_document.get());
+
+    shared_ptr<LayerGroup>& parent = rwGetParentGroup(m_document, id, 1);
+    if (!parent) return;
+    parent.ExclusiveData();
+    const int index = childIndex(parent.get(), id);
+    if (index < 0) return;
+    const auto& children = parent->GetChildren();
+    // Put R where L stood: above the sibling below, else below the sibling above.
+    unsigned reference = 0;
+    eInsertMode mode = InsertAbove;
+    if (size_t(index) + 1 < children.size()) {
+        reference = children[size_t(index) + 1]->Id();
+    } else if (index > 0) {
+        reference = children[size_t(index) - 1]->Id();
+        mode = InsertBelow;
+    }
+    parent->UnlinkChild(id);
+    parent->AddChild(shared_ptr<Layer>(R), reference, mode);
+
+    int flags = m_graph ? m_graph->ChangeNodeLayerToRasterLayer(id, R.get()) : 0;
+    flags |= id == singleActive() ? 0xC0 : 0x20;
+    if (R->GetThumbnailTag(false).isEmpty() && m_graph) m_graph->GenLayersThumbnail(m_document, id, -1);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::MergeLayer(const Document::ActiveLayers& layers, bool selectedOnly, bool visibleOnly)
+{
+    checkTransaction();
+    if (!m_document) return;
+    Document::ActiveLayers N = layers;
+    m_document->NormalizeActiveLayers(N, 0);
+    if (N.layers.empty()) return;
+
+    // Merging reads colour: leave a mask or selection edit first, and say so at once.
+    if (m_graph) {
+        DataStorage::ChannelSet colours = m_document->ChannelSet();
+        for (int c = DataStorage::Alpha; c <= 16; ++c) colours.removeChannel(DataStorage::Channel(c));
+        const DataStorage::ChannelSet before = m_graph->WorkingChannels();
+        if ((before & colours).isEmpty()) {
+            m_graph->SetWorkingChannels(m_document->ChannelSet());
+            const DataStorage::ChannelSet after = m_graph->WorkingChannels();
+            if (!(after == before)) {
+                const int mask = after.contains(DataStorage::Mask) ? 1 : 0;
+                const bool flagChanged = (m_activeLayers.maskSelected != 0) != (mask != 0);
+                m_activeLayers.maskSelected = mask;
+                SendWorkSpaceChanges(WorkSpaceChangeFlags(flagChanged ? 0x1000C4 : 0x100004));
+            }
+        }
+    }
+
+    shared_ptr<RasterLayer> R(new RasterLayer);
+    R->SetBlendChannels(m_document->ChannelSet());
+    R->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner));
+    Layer::PlanePtr P(new DataStorage::PixelPlane);
+
+    const auto& rootChildren = m_document->Root()->GetChildren();
+    bool partial = false;
+    if (selectedOnly) {
+        partial = N.layers.size() != rootChildren.size();
+        for (size_t i = 0; !partial && i < rootChildren.size(); ++i) partial = rootChildren[i]->Id() != N.layers[i];
+    }
+
+    std::vector<unsigned> remove;
+    unsigned parentId = 0, reference = 0;
+    eInsertMode mode = InsertAbove;
+    unsigned chosen = 0;
+    if (partial) {
+        // The listed visible layers alone, first on top, rendered by a workspace of their own.
+        shared_ptr<DocumentData> temp(new DocumentData(*m_document));
+        temp->rwRoot() = shared_ptr<LayerGroup>(new LayerGroup);
+        unsigned above = 0;
+        for (auto it = N.layers.rbegin(); it != N.layers.rend(); ++it) {
+            const shared_ptr<Layer>& l = m_document->GetLayer(*it);
+            if (!l || !l->IsVisible()) continue;
+            temp->rwRoot()->AddChild(l, above, InsertAbove);
+            above = l->Id();
+        }
+        {
+            WorkSpace renderer(m_graphFactory ? m_graphFactory(false) : nullptr);
+            snapshots_t s;
+            s.records.push_back({temp, QString()});
+            renderer.SetDocuments(s, QString(), true);
+            if (const DataStorage::DataPyramid* composite = renderer.SG_DataPyramid())
+                *P.exclusiveData() = DataStorage::planeOf(*composite);
+        }
+        remove = N.layers;
+        // The listed layer with the fewest enclosing groups, the last listed among equals.
+        size_t best = SIZE_MAX;
+        for (unsigned id : N.layers) {
+            std::vector<const LayerGroup*> path;
+            m_document->GetParentsToLayer(id, path, true);
+            if (path.size() <= best) {
+                best = path.size();
+                chosen = id;
+            }
+        }
+        const shared_ptr<LayerGroup>& Q = m_document->GetParentGroup(chosen);
+        parentId = Q && Q.get() != m_document->Root().get() ? Q->Id() : 0;
+        if (Q) {
+            const auto& children = Q->GetChildren();
+            const int x = childIndex(Q.get(), chosen);
+            auto listed = [&](unsigned id) { return std::find(N.layers.begin(), N.layers.end(), id) != N.layers.end(); };
+            for (int i = x - 1; i >= 0 && !reference; --i)
+                if (!listed(children[size_t(i)]->Id())) {
+                    reference = children[size_t(i)]->Id();
+                    mode = InsertBelow;
+                }
+            for (size_t i = size_t(x) + 1; i < children.size() && !reference; ++i)
+                if (!listed(children[i]->Id())) {
+                    reference = children[i]->Id();
+                    mode = InsertAbove;
+                }
+        }
+        R->SetName(m_document->GetLayer(chosen)->Name());
+        R->SetId(chosen);
+    } else {
+        if (const DataStorage::DataPyramid* composite = SG_DataPyramid())
+            *P.exclusiveData() = DataStorage::planeOf(*composite);
+        // The bottom-most visible root child names the result.
+        const Layer* bottom = nullptr;
+        for (const auto& c : rootChildren)
+            if (c && c->IsVisible()) bottom = c.get();
+        if (bottom) {
+            chosen = bottom->Id();
+            R->SetId(chosen);
+            R->SetName(bottom->Name());
+        }
+        if (visibleOnly) {
+            int topmost = -1;
+            for (size_t i = 0; i < rootChildren.size(); ++i)
+                if (rootChildren[i] && rootChildren[i]->IsVisible()) {
+                    remove.push_back(rootChildren[i]->Id());
+                    if (topmost < 0) topmost = int(i);
+                }
+            if (topmost > 0) {
+                reference = rootChildren[size_t(topmost) - 1]->Id();
+                mode = InsertBelow;
+            }
+            // Hidden layers inside visible groups survive at the top level, below the result.
+            std::vector<unsigned> hidden;
+            collectHiddenLayers(m_document->Root().get(), true, hidden);
+            unsigned running = reference;
+            for (unsigned id : hidden) {
+                const shared_ptr<LayerGroup>& parent = m_document->GetParentGroup(id);
+                if (parent && parent.get() != m_document->Root().get()) {
+                    shared_ptr<LayerGroup>& p = rwGetParentGroup(m_document, id, -4);
+                    p.ExclusiveData();
+                    shared_ptr<Layer> moved = p->UnlinkChild(id);
+                    shared_ptr<LayerGroup>& root = rwTargetGroup(0);
+                    root.ExclusiveData();
+                    root->AddChild(moved, running, running ? InsertBelow : InsertAbove);
+                }
+                running = id;
+            }
+        } else {
+            m_document.ExclusiveData();
+            if (m_graph) {
+                m_graph->ResetDocument();
+                m_graph->GenLayersThumbnail(m_document, 0, 0);
+            }
+            m_document->rwRoot().ExclusiveData();
+            LayerGroup::Children all = m_document->Root()->GetChildren();
+            for (const auto& c : all) m_document->rwRoot()->UnlinkChild(c->Id());
+        }
+        if (m_graph) m_graph->Clear();
+        parentId = 0;
+    }
+
+    for (unsigned id : remove) {
+        shared_ptr<LayerGroup>& p = rwGetParentGroup(m_document, id, -4);
+        if (!p) {
+            qCritical("Can't find parent group for LayerId(%d)\n", int(id));
+            continue;
+        }
+        p.ExclusiveData();
+        p->UnlinkChild(id);
+    }
+    if (R->Id() == 0) {
+        R->SetId(m_document->MakeLayerId());
+        R->SetName(NextLayerName(LayerTypeRaster));
+    }
+    R->SetPlane(P);
+    shared_ptr<Layer> added(R);
+    internalAddLayer(added, true, parentId, reference, mode);
+    int flags = 0xE1;
+    if (m_graph) flags |= m_graph->SetActiveLayerFlags(R->Id(), m_activeLayers.maskSelected != 0);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
 }
 
 }  // namespace Nemro::Document

@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -209,6 +210,15 @@ public:
     // Validates the render graph and returns its composite of the document (null without one).
     const DataStorage::DataPyramid* SG_DataPyramid() const;
 
+    // Merging and rasterizing (inside a transaction).
+    void RasterizeLayer(const Document::ActiveLayers& layers);
+    void MergeLayer(const Document::ActiveLayers& layers, bool selectedOnly, bool visibleOnly);
+    // Makes the render graphs of the temporary workspaces that render part of the document (a
+    // merge of selected layers); the argument tells whether the graph makes thumbnails.
+    using RenderGraphFactory = std::function<std::unique_ptr<RenderGraph>(bool thumbnails)>;
+    void SetRenderGraphFactory(RenderGraphFactory factory) { m_graphFactory = std::move(factory); }
+    RenderGraph* Graph() const { return m_graph.get(); }
+
     // Current tool and modal editor.
     void SetTool(const SmartPtr<WorkSpaceTool>& tool);
     void SetFilter(const SmartPtr<WorkSpaceFilter>& filter);
@@ -263,6 +273,7 @@ private:
     SmartPtr<WorkSpaceTool> m_tool;
     SmartPtr<WorkSpaceFilter> m_filter;
     DataView::ImageWindow* m_imageWindow = nullptr;
+    RenderGraphFactory m_graphFactory;
 };
 
 }  // namespace Nemro::Document
