@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMimeData>
 #include <QPixmap>
 #include <QString>
 #include <utility>
@@ -86,6 +87,35 @@ public:
     static void SetLayerMaskLinked(WorkSpace* ws, const ActiveLayers& active, bool linked);
     static void SetLayerMaskDisabled(WorkSpace* ws, const ActiveLayers& active, bool disabled);
     static void SetLayerLock(WorkSpace* ws, const ActiveLayers& active, eLayerLocks locks, int operation);
+
+    // ---- selections, clipboard and guides ----
+    static void SelectAll(WorkSpace* ws);
+    static void Deselect(WorkSpace* ws);
+    static void DeleteSelection(WorkSpace* ws, unsigned id);
+    static void SetSelectionLocked(WorkSpace* ws, unsigned id, bool locked);
+    static void SelectInverse(WorkSpace* ws);
+    static int ClipboardFlags(WorkSpace* ws);
+    static void CopyToClipboard(WorkSpace* ws);
+    static void ClearAtSelection(WorkSpace* ws, const QString& historyName);
+    static void ClearChannels(WorkSpace* ws, const DataStorage::ChannelSet& channels, bool set,
+                              const QString& historyName);
+    static void PasteFromClipboard(WorkSpace* ws, const QString& historyName);
+    static void SetRulersEnabled(WorkSpace* ws, bool on);
+    static void SetGridEnabled(WorkSpace* ws, bool on);
+    static void SetGuidelinesEnabled(WorkSpace* ws, bool on);
+    static void SetSnapEnabled(WorkSpace* ws, bool on);
+    static void SetSnapMode(WorkSpace* ws, DataView::SnapModes mode);
+    static void SetGuidelinesLocked(WorkSpace* ws, bool on);
+    static void ClearGuidelines(WorkSpace* ws);
+
+    // ---- pasting ----
+    // Pastes a payload of the program or an image of another program; the caller opens and
+    // closes the transaction (false: roll it back).
+    static bool PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool intoActive);
+    static Detail::PointT<int> PasteCenter(WorkSpace* ws, int mode);
 };
+
+// A critical message over `parent`, or a line on standard error when nobody can close a box.
+void ShowCriticalMessage(QWidget* parent, const QString& title, const QString& text);
 
 }  // namespace Nemro::Document

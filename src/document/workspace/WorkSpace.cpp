@@ -530,6 +530,109 @@ void WorkSpace::SetActiveSelection(unsigned id)
     SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
 }
 
+DataStorage::DataChannel* WorkSpace::rwSelectionRaster(unsigned id)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 0);
+    if (!s) return nullptr;
+    return s->rwRaster().exclusiveData();
+}
+
+void WorkSpace::SetSelectionRaster(unsigned id, const Selection::RasterPtr& raster)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 0);
+    if (!s) return;
+    s->SetRaster(raster);
+    if (m_graph) m_graph->InvalidateSelection(id, Detail::tRegion<int>(Detail::RectT<int>(0, 0, m_document->Size().width, m_document->Size().height)));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(id == m_activeSelection ? 0x600 : 0x100));
+}
+
+void WorkSpace::TranslateSelection(unsigned id, const Detail::PointT<int>& offset)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 0);
+    if (!s) return;
+    BufferMgr buffers;
+    s->Translate(offset, m_document->Size(), buffers, XFormStrategies());
+    if (id != m_activeSelection) return;
+    if (m_graph) m_graph->InvalidateSelection(id, Detail::tRegion<int>(Detail::RectT<int>(0, 0, m_document->Size().width, m_document->Size().height)));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+}
+
+DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& selection, bool activate, bool keepContent)
+{
+    checkTransaction();
+    selection = nullptr;
+    if (!m_document) return nullptr;
+    const Detail::SizeT<int> size = m_document->Size();
+    auto emptyRaster = [&] {
+        return Selection::RasterPtr(new DataStorage::DataChannel(size, DataStorage::TypeUInt8));
+    };
+    unsigned S = m_activeSelection ? m_activeSelection : m_deselectedSelection;
+    const shared_ptr<Selection>& existing = m_document->GetSelection(S);
+    shared_ptr<Selection> copySource;
+    if (existing && existing->IsLocked() && keepContent && m_activeSelection) {
+        copySource = existing;
+    } else if (!(existing && !existing->IsLocked() && S != 0)) {
+        S = 0;
+        for (const auto& candidate : m_document->Selections())
+            if (candidate && !candidate->IsLocked()) {
+                S = candidate->Id();
+                break;
+            }
+    }
+    if (copySource || S == 0) {
+        shared_ptr<Selection> made;
+        if (copySource) {
+            made = shared_ptr<Selection>(static_cast<Selection*>(copySource->Clone()));
+            made->SetLocked(false);
+            made->rwRaster().exclusiveData();
+        } else {
+            made = shared_ptr<Selection>(new Selection);
+            made->SetRaster(emptyRaster());
+        }
+        made->SetId(0);
+        made->SetName(NextSelectionName());
+        const unsigned id = AddSelection(made, activate, 0, InsertAbove);
+        shared_ptr<Selection>& added = rwGetSelection(m_document, id, 0);
+        if (!added) return nullptr;
+        selection = added.get();
+        added->SetDirtyOpacityBounds();
+        return added->rwRaster().exclusiveData();
+    }
+    shared_ptr<Selection>& s = rwGetSelection(m_document, S, 0);
+    if (!s) return nullptr;
+    const Detail::tRegion<int> whole(Detail::RectT<int>(0, 0, size.width, size.height));
+    DataStorage::DataChannel* raster = nullptr;
+    if (keepContent && S == m_activeSelection) {
+        raster = s->rwRaster().exclusiveData();
+        if (m_graph) m_graph->InvalidateSelection(S, whole);
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+    } else {
+        s->SetRaster(emptyRaster());
+        s->SetOffset(Detail::PointT<int>(0, 0));
+        raster = s->rwRaster().exclusiveData();
+        if (S == m_activeSelection) {
+            if (m_graph) m_graph->InvalidateSelection(S, whole);
+            SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+        } else if (activate) {
+            m_activeSelection = S;
+            m_deselectedSelection = 0;
+            m_document->SetActiveSelection(S);
+            int changes = 0x600;
+            if (m_graph) {
+                changes |= m_graph->SetActiveSelection(s.get());
+                m_graph->GenOthersThumbnail(2, m_document, S);
+            }
+            SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+        }
+    }
+    selection = s.get();
+    s->SetDirtyOpacityBounds();
+    return raster;
+}
+
 shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnails)
 {
     if (id == 0 || !document || !document->GetSelection(id)) return shared_ptr<Selection>::rwNull();

@@ -142,6 +142,11 @@ public:
     unsigned AddSelection(shared_ptr<Selection>& selection, bool activate, unsigned referenceId, eInsertMode mode);
     void RemoveSelection(unsigned id);
     QString NextSelectionName() const;
+    // Selection rasters (inside a transaction).
+    DataStorage::DataChannel* rwSelectionRaster(unsigned id);
+    DataStorage::DataChannel* CreateSelectionRaster(Selection*& selection, bool activate, bool keepContent);
+    void SetSelectionRaster(unsigned id, const Selection::RasterPtr& raster);
+    void TranslateSelection(unsigned id, const Detail::PointT<int>& offset);
 
     // Default names.
     QString NextLayerName(eLayerType type) const;
@@ -217,6 +222,7 @@ public:
     // merge of selected layers); the argument tells whether the graph makes thumbnails.
     using RenderGraphFactory = std::function<std::unique_ptr<RenderGraph>(bool thumbnails)>;
     void SetRenderGraphFactory(RenderGraphFactory factory) { m_graphFactory = std::move(factory); }
+    const RenderGraphFactory& GraphFactory() const { return m_graphFactory; }
     RenderGraph* Graph() const { return m_graph.get(); }
 
     // Current tool and modal editor.
