@@ -87,6 +87,8 @@ public:
     static void SetLayerMaskLinked(WorkSpace* ws, const ActiveLayers& active, bool linked);
     static void SetLayerMaskDisabled(WorkSpace* ws, const ActiveLayers& active, bool disabled);
     static void SetLayerLock(WorkSpace* ws, const ActiveLayers& active, eLayerLocks locks, int operation);
+    static void ApplyMaskToSelection(WorkSpace* ws, const ActiveLayers& active, eSelectionMerge merge);
+    static void ApplyAlphaToSelection(WorkSpace* ws, const ActiveLayers& active, eSelectionMerge merge);
 
     // ---- selections, clipboard and guides ----
     static void SelectAll(WorkSpace* ws);

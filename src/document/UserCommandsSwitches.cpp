@@ -1,5 +1,8 @@
 #include "document/UserCommands.h"
 
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+
 namespace Nemro::Document {
 
 namespace {
@@ -173,6 +176,106 @@ void UserCommands::SetLayerLock(WorkSpace* ws, const ActiveLayers& active, eLaye
             return layer->Locks() == *static_cast<const LayerLocks*>(v) ? 1 : 0;
         },
         [&] { ws->SetLayerLocks(id, value); });
+}
+
+namespace {
+
+using DataStorage::DataChannel;
+using Detail::PointT;
+using Detail::RectT;
+
+// The merge step over `region` (target coordinates): source placed at `at`.
+void mergeInto(DataChannel& target, const DataChannel& source, const PointT<int>& at, const RectT<int>& region,
+               UserCommands::eSelectionMerge merge)
+{
+    const RectT<int> whole(0, 0, target.width(), target.height());
+    if (merge == UserCommands::SelectionIntersect) {
+        // Everything outside the region goes first.
+        Detail::tRegion<int> outside(whole);
+        outside.Exclude(region);
+        const uint8_t zero8 = 0;
+        const uint16_t zero16 = 0;
+        const float zeroF = 0;
+        const void* zero = target.type() == DataStorage::TypeUInt16 ? static_cast<const void*>(&zero16)
+                           : target.type() == DataStorage::TypeFloat ? static_cast<const void*>(&zeroF)
+                                                                      : static_cast<const void*>(&zero8);
+        for (const RectT<int>& r : outside) target.fillRect(r, zero);
+    }
+    const RectT<int> area = region & whole & RectT<int>(at.x, at.y, at.x + source.width(), at.y + source.height());
+    if (area.isEmpty()) return;
+    const DataChannel converted = source.type() == target.type() ? DataChannel() : DataChannel(source, target.type());
+    const DataChannel& src = source.type() == target.type() ? source : converted;
+    DataStorage::DataProcessingPtr op;
+    switch (merge) {
+    case UserCommands::SelectionInclude: op = DataStorage::GetDataProcessing_alpha_blend(target.type(), target.type(), src.type()); break;
+    case UserCommands::SelectionExclude: op = DataStorage::GetDataProcessing_invert_mul(target.type(), target.type(), src.type()); break;
+    default: op = DataStorage::GetDataProcessing_min(target.type(), target.type(), src.type()); break;
+    }
+    if (!op) return;
+    if (merge == UserCommands::SelectionInclude) op->setOpacity(1.0f);
+    DataStorage::DataProcessingResult r;
+    r.channel = &target;
+    r.region = Detail::tRegion<int>(area);
+    DataStorage::DataProcessing(*op, r, DataStorage::DataProcessingArgument{&target, {0, 0}},
+                                DataStorage::DataProcessingArgument{&src, at}, nullptr);
+}
+
+void applyToSelection(WorkSpace* ws, UserCommands::eSelectionMerge merge, const char* const names[3],
+                      const DataChannel& source, const PointT<int>& sourceOffset, const RectT<int>& opaque)
+{
+    ws->BeginTransaction(QString::fromLatin1(names[std::clamp(int(merge), 0, 2)]), QString(), BM_Command);
+    Selection* selection = nullptr;
+    DataChannel* S = ws->CreateSelectionRaster(selection, true, true);
+    if (!S || !selection) {
+        ws->Commit();
+        return;
+    }
+    const unsigned id = selection->Id();
+    const PointT<int> d(sourceOffset.x - selection->Offset().x, sourceOffset.y - selection->Offset().y);
+    const RectT<int> R = opaque.translated(d);
+    const int W = S->width(), H = S->height();
+    const bool outside = !R.isEmpty() && (R.left < 0 || R.top < 0 || R.right > W || R.bottom > H);
+    if (merge == UserCommands::SelectionInclude && outside) {
+        const RectT<int> U(std::min(R.left, 0), std::min(R.top, 0), std::max(R.right, W), std::max(R.bottom, H));
+        Selection::RasterPtr grown(new DataChannel(U.size(), S->type()));
+        DataChannel* g = grown.exclusiveData();
+        g->copy(*S, RectT<int>(0, 0, W, H), PointT<int>(-U.left, -U.top));
+        mergeInto(*g, source, PointT<int>(d.x - U.left, d.y - U.top), R.translated(-U.left, -U.top), merge);
+        ws->SetSelectionRaster(id, grown);
+        ws->TranslateSelection(id, PointT<int>(U.left, U.top));
+    } else {
+        mergeInto(*S, source, d, R, merge);
+        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(id == ws->ActiveSelection() ? 0x600 : 0x100));
+    }
+    ws->Commit();
+}
+
+}  // namespace
+
+void UserCommands::ApplyMaskToSelection(WorkSpace* ws, const ActiveLayers& active, eSelectionMerge merge)
+{
+    const unsigned id = existingSingle(ws, active);
+    if (!id) return;
+    const shared_ptr<Layer> layer = ws->Document()->GetLayer(id);
+    if (!layer->HasMask()) return;
+    static const char* const names[3] = {"Include Mask to Selection", "Exclude Mask from Selection",
+                                         "Intersect Mask with Selection"};
+    const Layer::MaskPtr mask = layer->Mask();
+    applyToSelection(ws, merge, names, *mask, layer->MaskOffset(), layer->MaskOpacityBounds());
+}
+
+void UserCommands::ApplyAlphaToSelection(WorkSpace* ws, const ActiveLayers& active, eSelectionMerge merge)
+{
+    const unsigned id = existingSingle(ws, active);
+    if (!id) return;
+    const shared_ptr<Layer> layer = ws->Document()->GetLayer(id);
+    if (!(layer->Capabilities() & 1)) return;
+    const DataStorage::PixelPlane plane = layer->RasterPlane();
+    if (!plane.hasChannel(DataStorage::Alpha)) return;
+    static const char* const names[3] = {"Include Alpha to Selection", "Exclude Alpha from Selection",
+                                         "Intersect Alpha with Selection"};
+    applyToSelection(ws, merge, names, *plane.channelReadOnly(DataStorage::Alpha), layer->Offset(),
+                     layer->OpacityBounds());
 }
 
 }  // namespace Nemro::Document

@@ -297,3 +297,78 @@ TEST(SelectionCommands, GuidesClearedOnlyWhenThere)
     UserCommands::ClearGuidelines(&doc.ws);
     EXPECT_EQ(doc.steps(), before);
 }
+
+namespace {
+ActiveLayers only(unsigned id)
+{
+    ActiveLayers a;
+    a.layers = {id};
+    return a;
+}
+
+// Gives layer 1 a mask that shows `rect`.
+void giveMask(Doc& doc, const RectT<int>& rect)
+{
+    Layer::MaskPtr mask(new DS::DataChannel(SizeT<int>(100, 100), DS::TypeUInt8));
+    const uint8_t full = 255;
+    mask.exclusiveData()->fillRect(rect, &full);
+    doc.ws.BeginTransaction("mask", QString(), BM_Command);
+    doc.ws.SetLayerMask(1, mask, PointT<int>(0, 0), false);
+    doc.ws.Commit();
+}
+}  // namespace
+
+TEST(SelectionFromLayers, IncludeExcludeIntersectTheMask)
+{
+    struct Case {
+        UserCommands::eSelectionMerge merge;
+        uint8_t inBoth, onlySelection, onlyMask;
+        const char* name;
+    };
+    // Selection (0, 0, 50, 50) at 255; mask shows (30, 30, 80, 80).
+    const Case cases[] = {
+        {UserCommands::SelectionInclude, 255, 255, 255, "Include Mask to Selection"},
+        {UserCommands::SelectionExclude, 0, 255, 0, "Exclude Mask from Selection"},
+        {UserCommands::SelectionIntersect, 255, 0, 0, "Intersect Mask with Selection"},
+    };
+    for (const Case& c : cases) {
+        Doc doc;
+        doc.select(RectT<int>(0, 0, 50, 50));
+        giveMask(doc, RectT<int>(30, 30, 80, 80));
+        UserCommands::ApplyMaskToSelection(&doc.ws, only(1), c.merge);
+        EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, c.name);
+        const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(at8(*s->Raster(), 40, 40), c.inBoth) << c.name;
+        EXPECT_EQ(at8(*s->Raster(), 10, 10), c.onlySelection) << c.name;
+        EXPECT_EQ(at8(*s->Raster(), 70, 70), c.onlyMask) << c.name;
+    }
+}
+
+TEST(SelectionFromLayers, IntersectWithAnEmptySourceEmptiesTheSelection)
+{
+    Doc doc;
+    doc.select(RectT<int>(0, 0, 50, 50));
+    giveMask(doc, RectT<int>());
+    UserCommands::ApplyMaskToSelection(&doc.ws, only(1), UserCommands::SelectionIntersect);
+    const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(at8(*s->Raster(), 10, 10), 0);
+}
+
+TEST(SelectionFromLayers, AlphaOfARasterLayerAndLayersThatAreGone)
+{
+    Doc doc;  // the layer is opaque over (10, 20, 60, 70)
+    doc.select(RectT<int>(0, 0, 5, 5));
+    UserCommands::ApplyAlphaToSelection(&doc.ws, only(1), UserCommands::SelectionInclude);
+    const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(at8(*s->Raster(), 2, 2), 255);
+    EXPECT_EQ(at8(*s->Raster(), 30, 30), 255);
+    EXPECT_EQ(at8(*s->Raster(), 80, 80), 0);
+    const auto before = doc.ws.Document();
+    UserCommands::ApplyAlphaToSelection(&doc.ws, only(7), UserCommands::SelectionInclude);
+    UserCommands::ApplyMaskToSelection(&doc.ws, only(7), UserCommands::SelectionInclude);
+    UserCommands::ApplyMaskToSelection(&doc.ws, only(1), UserCommands::SelectionInclude);  // no mask
+    EXPECT_EQ(doc.ws.Document().get(), before.get());
+}
