@@ -186,6 +186,7 @@ bool DataCursor::Calculate(PixelPlane& out) const
         const WorkSpace::RenderGraphFactory factory = workspace ? workspace->GraphFactory() : nullptr;
         WorkSpace temp(factory ? factory(false) : nullptr);
         temp.SetRenderGraphFactory(factory);
+        temp.SetGenerateThumbnail(false);
         snapshots_t s;
         s.records.push_back({source, QString()});
         temp.SetDocuments(s, QString(), true);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpaceTool.h"
@@ -100,7 +101,10 @@ int WorkSpace::viewChanges(const DocumentData* from, const DocumentData* to) con
 
 void WorkSpace::dropDocument()
 {
-    if (m_graph) m_graph->Clear();
+    if (m_graph) {
+        m_graph->Clear();
+        m_graph->ThumbnailRequests().clear();
+    }
     m_document = shared_ptr<DocumentData>();
     m_unchanged = nullptr;
     m_announced = nullptr;
@@ -175,6 +179,7 @@ void WorkSpace::Commit()
     }
     SendWorkSpaceChanges(WSC_History);
     if (!(m_graph && m_graph->IsValid())) m_deferred |= 0x10;
+    else GenerateThumbnails(m_document.get());
     // Pop only what this transaction pushed: an outer job's busy mode stays.
     if (m_transactionPushed) popBusy();
     m_transactionPushed = false;
@@ -296,10 +301,10 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
     emit WorkSpaceChanges(F);
 }
 
-void WorkSpace::SG_Validated(const DocumentData*)
+void WorkSpace::SG_Validated(const DocumentData* document)
 {
     m_deferred &= ~(m_deferred & 1 ? 1 : 2);
-    if ((m_deferred & 0x10) && !InTransaction()) m_deferred &= ~0x10;
+    if ((m_deferred & 0x10) && !InTransaction()) GenerateThumbnails(document);
 }
 
 void WorkSpace::CreateSnapshot(const QString& name, bool autoSave)
@@ -1744,6 +1749,7 @@ void WorkSpace::MergeLayer(const Document::ActiveLayers& layers, bool selectedOn
         }
         {
             WorkSpace renderer(m_graphFactory ? m_graphFactory(false) : nullptr);
+            renderer.SetGenerateThumbnail(false);
             snapshots_t s;
             s.records.push_back({temp, QString()});
             renderer.SetDocuments(s, QString(), true);
@@ -1852,6 +1858,206 @@ void WorkSpace::MergeLayer(const Document::ActiveLayers& layers, bool selectedOn
     int flags = 0xE1;
     if (m_graph) flags |= m_graph->SetActiveLayerFlags(R->Id(), m_activeLayers.maskSelected != 0);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+}  // namespace Nemro::Document
+
+// ---------------------------------------------------------------------------------------------
+// Thumbnails
+
+namespace Nemro::Document {
+
+namespace {
+
+// The plane of the smallest level of a pyramid, or an empty plane.
+DataStorage::PixelPlane smallestLevel(const DataStorage::DataPyramid* pyramid)
+{
+    if (!pyramid || pyramid->levelCount() < 1) return DataStorage::PixelPlane();
+    return DataStorage::planeOf(pyramid->level(pyramid->levelCount() - 1));
+}
+
+// `channel` as the one channel `id` of a document-sized plane: itself when it covers the
+// document from (0, 0), else an 8-bit copy at its offset.
+DataStorage::PixelPlane documentPlane(const DataStorage::DataChannel& channel, const Detail::PointT<int>& offset,
+                                      const Detail::SizeT<int>& size, DataStorage::Channel id)
+{
+    if (offset.x == 0 && offset.y == 0 && channel.size() == size) return DataStorage::PixelPlane(channel, id);
+    DataStorage::PixelPlane plane(DataStorage::ChannelSet{int(id)}, DataStorage::TypeUInt8, size);
+    DataStorage::DataChannel* target = plane.channelReadWrite(id);
+    const DataStorage::DataChannel converted =
+        channel.type() == target->type() ? channel : DataStorage::DataChannel(channel, target->type());
+    target->copy(converted, Detail::RectT<int>(0, 0, converted.width(), converted.height()), offset);
+    return plane;
+}
+
+}  // namespace
+
+void WorkSpace::SetGenerateThumbnail(bool on)
+{
+    if (m_graph) m_graph->SetGenerateThumbnail(on);
+}
+
+void WorkSpace::GenerateThumbnails(const DocumentData* D)
+{
+    if (!m_graph) return;
+    std::vector<ThumbnailRequest> requests;
+    requests.swap(m_graph->ThumbnailRequests());
+    if (requests.empty()) {
+        m_deferred &= ~0x10;
+        return;
+    }
+    std::vector<ThumbnailRequest> waiting;
+    bool wait = false, handed = false;
+    auto waitingFor = [&](const DocumentData* doc) {
+        for (const ThumbnailRequest& w : waiting)
+            if (w.document.data() == doc) return true;
+        return false;
+    };
+    for (const ThumbnailRequest& request : requests) {
+        const DocumentData* doc = request.document.data();
+        if (!doc) continue;
+        if (doc == D) wait = true;
+        const bool fromGraph = doc == D && m_graph->IsInitialised();
+        auto job = std::make_shared<ThumbnailJob>();
+        job->kind = request.kind;
+        job->document = request.document;
+        job->id = request.id;
+        if (request.kind == ThumbnailSelection) {
+            const shared_ptr<Selection>& s = doc->GetSelection(request.id);
+            if (!s) continue;
+            s->UpdateThumbnail(QImage(), QString());
+            if (fromGraph && m_graph->GraphActiveSelection() == request.id) {
+                job->source = smallestLevel(m_graph->SelectionPyramid());
+            } else if (waitingFor(doc)) {
+                waiting.push_back(request);
+                continue;
+            } else if (!s->Raster() || s->Raster()->width() < 1 || s->Raster()->height() < 1) {
+                emit ThumbnailReady(ThumbnailSelection, int(request.id));
+                continue;
+            } else {
+                job->source = documentPlane(*s->Raster(), s->Offset(), doc->Size(), DataStorage::Selection);
+            }
+            job->object = const_cast<Selection*>(s.get());
+        } else if (request.id != 0) {
+            const shared_ptr<Layer>& l = doc->GetLayer(request.id);
+            if (!l) continue;
+            const bool mask = request.kind == ThumbnailMask;
+            const eLayerType type = l->Type();
+            if (!mask && type != LayerTypeRaster && type != LayerTypeShapes && type != LayerTypeArtistic) continue;
+            l->UpdateThumbnail(QImage(), mask, QString());
+            if (fromGraph) {
+                if (!m_graph->HasLayerNode(request.id)) continue;
+                const DataStorage::DataPyramid* p = m_graph->LayerPyramid(request.id, mask);
+                if (!p || p->levelCount() < 1) {
+                    emit ThumbnailReady(request.kind, int(request.id));
+                    continue;
+                }
+                job->source = smallestLevel(p);
+            } else if (waitingFor(doc)) {
+                waiting.push_back(request);
+                continue;
+            } else if (mask) {
+                if (!l->HasMask()) {
+                    emit ThumbnailReady(ThumbnailMask, int(request.id));
+                    continue;
+                }
+                job->source = documentPlane(*l->Mask(), l->MaskOffset(), doc->Size(), DataStorage::Mask);
+            } else {
+                const DataStorage::PixelPlane& plane = l->RasterPlane();
+                if (plane.width() < 1 || plane.height() < 1) {
+                    emit ThumbnailReady(ThumbnailLayer, int(request.id));
+                    continue;
+                }
+                if (l->Offset().x == 0 && l->Offset().y == 0 && plane.size() == doc->Size()) {
+                    job->source = plane;
+                } else {
+                    DataStorage::PixelPlane placed(plane.channelSet(DataStorage::FilterAll), plane.colorChannelType(),
+                                                   doc->Size(), plane.profile());
+                    DataStorage::copy(placed, plane, plane.channelSet(DataStorage::FilterAll),
+                                      Detail::RectT<int>(0, 0, plane.width(), plane.height()), l->Offset());
+                    job->source = placed;
+                }
+            }
+            job->object = const_cast<Layer*>(l.get());
+        } else {
+            if (!doc->Root()) continue;
+            doc->Root()->UpdateThumbnail(QImage(), false, QString());
+            if (fromGraph) {
+                job->source = smallestLevel(m_graph->CompositePyramid());
+                job->object = const_cast<LayerGroup*>(doc->Root().get());
+            } else {
+                if (wait) waiting.push_back(request);
+                continue;
+            }
+        }
+        m_graph->FillJobData(job);
+        handed = true;
+    }
+    m_graph->ThumbnailRequests() = std::move(waiting);
+    if (m_graph->ThumbnailRequests().empty()) m_deferred &= ~0x10;
+    if (handed) m_graph->SetEnableJobContext(true);
+}
+
+void WorkSpace::SignalFromThumbnailThread(int kind, const void* data)
+{
+    const auto* job = static_cast<const ThumbnailJob*>(data);
+    if (!job || !job->object) return;
+    const DocumentData* doc = job->document.data();
+    QObject* object = job->object.data();
+    QString tag;
+    if (doc) {
+        if (kind == ThumbnailSelection) tag = genThumbnailTag(doc, static_cast<const Selection*>(object));
+        else tag = genThumbnailTag(doc, static_cast<const Layer*>(object));
+    } else {
+        // The snapshot is gone: keep the image only when the working snapshot holds the object.
+        if (!m_document) return;
+        const QObject* current = nullptr;
+        if (kind == ThumbnailSelection) current = m_document->GetSelection(job->id).get();
+        else if (job->id == 0) current = m_document->Root().get();
+        else current = m_document->GetLayer(job->id).get();
+        if (current != object) return;
+        if (kind == ThumbnailSelection) tag = genThumbnailTag(m_document.get(), static_cast<const Selection*>(object));
+        else tag = genThumbnailTag(m_document.get(), static_cast<const Layer*>(object));
+    }
+    if (kind == ThumbnailSelection) static_cast<const Selection*>(object)->UpdateThumbnail(job->image, tag);
+    else static_cast<const Layer*>(object)->UpdateThumbnail(job->image, kind == ThumbnailMask, tag);
+    emit ThumbnailReady(kind, int(job->id));
+}
+
+void WorkSpace::GetActualThumbnail(eThumbnailType kind, unsigned id, QImage& image, int size) const
+{
+    if (!m_document) {
+        image = QImage();
+        return;
+    }
+    // 0: the object is missing (the image untouched); 1: copied, without tag; 2: copied, tagged.
+    auto lookUp = [&](const DocumentData* doc) -> int {
+        if (kind == ThumbnailSelection) {
+            const shared_ptr<Selection>& s = doc->GetSelection(id);
+            if (!s) return 0;
+            if (!s->GetThumbnail(image, size)) image = QImage();
+            return s->GetThumbnailTag().isEmpty() || image.isNull() ? 1 : 2;
+        }
+        const Layer* l = id == 0 ? static_cast<const Layer*>(doc->Root().get()) : doc->GetLayer(id).get();
+        if (!l || (kind == ThumbnailMask && !l->HasMask())) return 0;
+        const bool mask = kind == ThumbnailMask;
+        if (!l->GetThumbnail(image, mask, size)) image = QImage();
+        return l->GetThumbnailTag(mask).isEmpty() || image.isNull() ? 1 : 2;
+    };
+    if (kind == ThumbnailMask && id != 0) {
+        const shared_ptr<Layer>& l = m_document->GetLayer(id);
+        if (l && !l->HasMask()) return;  // a layer without mask ends the search
+    }
+    if (lookUp(m_document.get()) == 2) return;
+    std::vector<shared_ptr<DocumentData>> docs;
+    m_history.GetDocsToActive(docs);
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        if (!*it || it->get() == m_document.get()) continue;
+        const QImage keep = image;
+        const int found = lookUp(it->get());
+        if (found == 2) return;
+        if (found == 1) image = keep;
+    }
 }
 
 }  // namespace Nemro::Document

@@ -225,6 +225,12 @@ public:
     const RenderGraphFactory& GraphFactory() const { return m_graphFactory; }
     RenderGraph* Graph() const { return m_graph.get(); }
 
+    // Thumbnails: the render graph's requests become jobs of the thumbnail renderer; finished
+    // jobs are stored in their objects and announced with ThumbnailReady.
+    void GenerateThumbnails(const DocumentData* document);
+    void GetActualThumbnail(eThumbnailType kind, unsigned id, QImage& image, int size) const;
+    void SetGenerateThumbnail(bool on);
+
     // Current tool and modal editor.
     void SetTool(const SmartPtr<WorkSpaceTool>& tool);
     void SetFilter(const SmartPtr<WorkSpaceFilter>& filter);
@@ -246,6 +252,9 @@ Q_SIGNALS:
 private Q_SLOTS:
     void SG_Validated(const DocumentData* document);
     void EmitRemove_NIG_Filter();
+
+public Q_SLOTS:
+    void SignalFromThumbnailThread(int kind, const void* job);
 
 private:
     void checkTransaction() const;
