@@ -156,7 +156,7 @@ SmartPtr<WorkSpaceFilter> UserCommands::CreateFilter(WorkSpace* workspace, const
     const QString text = filter->IncompatibilityText(workspace);
     if (!text.isEmpty()) {
         QWidget* parent = workspace ? workspace->ImageWindow() : nullptr;
-        QMessageBox::critical(parent, filter->Name(), text, QMessageBox::Ok);
+        ShowCriticalMessage(parent, filter->Name(), text);
         return SmartPtr<WorkSpaceFilter>();
     }
     if (settings) {

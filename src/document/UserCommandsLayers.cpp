@@ -6,6 +6,7 @@
 #include <map>
 
 #include "document/UserCommands.h"
+#include "platform/Display.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "document/layers/AdjustLayer.h"
@@ -363,6 +364,11 @@ void UserCommands::Delete(WorkSpace* ws, const ActiveLayers& active, bool silent
     if (group && !group->GetChildren().empty()) {
         if (mode != DeleteUngroup) {
             withContents = true;
+            if (!silent && !Platform::interactiveDialogsAvailable()) {
+                // Nobody can answer the question: nothing is removed.
+                qWarning("Delete the group '%s': no answer possible, nothing removed", qPrintable(layer->Name()));
+                return;
+            }
             if (!silent) {
                 QMessageBox box(QMessageBox::Question, QString(),
                                 QCoreApplication::translate("Document",

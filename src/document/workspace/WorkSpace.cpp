@@ -1609,7 +1609,7 @@ namespace {
 
 // Hidden layers and hidden groups of the tree in document order; a hidden group's contents
 // are not listed.
-void collectHiddenLayers(const LayerGroup* group, bool isRoot, std::vector<unsigned>& out)
+void collectHiddenLayers(const LayerGroup* group, std::vector<unsigned>& out)
 {
     for (const auto& child : group->GetChildren()) {
         if (!child) continue;
@@ -1617,13 +1617,11 @@ void collectHiddenLayers(const LayerGroup* group, bool isRoot, std::vector<unsig
             out.push_back(child->Id());
             continue;
         }
-        if (auto* g = dynamic_cast<const LayerGroup*>(child.get())) collectHiddenLayers(g, false, out);
+        if (auto* g = dynamic_cast<const LayerGroup*>(child.get())) collectHiddenLayers(g, out);
     }
-    (void)isRoot;
 }
 
-// Moves `id` out of its parent and puts it at `reference`/`mode` of `to`: the child list index
-// of a reference that is gone is not looked up again.
+// The index of `id` among the group's children, or -1.
 int childIndex(const LayerGroup* group, unsigned id)
 {
     const auto& children = group->GetChildren();
@@ -1811,7 +1809,7 @@ void WorkSpace::MergeLayer(const Document::ActiveLayers& layers, bool selectedOn
             }
             // Hidden layers inside visible groups survive at the top level, below the result.
             std::vector<unsigned> hidden;
-            collectHiddenLayers(m_document->Root().get(), true, hidden);
+            collectHiddenLayers(m_document->Root().get(), hidden);
             unsigned running = reference;
             for (unsigned id : hidden) {
                 const shared_ptr<LayerGroup>& parent = m_document->GetParentGroup(id);

@@ -133,6 +133,14 @@ TEST(LayerCommands, DeleteGroupSilentlyAndUngroup)
         EXPECT_EQ(doc.lastName(), "Remove Layer");
     }
     {
+        // Asked without anybody to answer (offscreen): the group and its contents stay.
+        Doc doc;
+        const size_t before = doc.steps();
+        UserCommands::Delete(&doc.ws, act({2}), false, UserCommands::DeleteLayers);
+        EXPECT_EQ(doc.children(0), (std::vector<unsigned>{1, 2, 3}));
+        EXPECT_EQ(doc.steps(), before);
+    }
+    {
         Doc doc;
         doc.ws.SetSingleActiveLayer(2);
         UserCommands::Delete(&doc.ws, act({2}), false, UserCommands::DeleteUngroup);  // never asks
