@@ -97,7 +97,7 @@ TMacPasteboard* ProgramClipboard()
 
 DataCursor::DataCursor(const WorkSpace* ws, const shared_ptr<DocumentData>& doc, unsigned sel,
                        const DataStorage::ChannelSet& ch, const ActiveLayers& active)
-    : workspace(ws), document(doc), selection(sel), channels(ch), layers(active)
+    : workspace(const_cast<WorkSpace*>(ws)), document(doc), selection(sel), channels(ch), layers(active)
 {
 }
 
@@ -183,7 +183,8 @@ bool DataCursor::Calculate(PixelPlane& out) const
             source->SetProfile(d->Profile());
             source->SetSize(size);
         }
-        const WorkSpace::RenderGraphFactory factory = workspace ? workspace->GraphFactory() : nullptr;
+        const WorkSpace* origin = workspace.data();
+        const WorkSpace::RenderGraphFactory factory = origin ? origin->GraphFactory() : nullptr;
         WorkSpace temp(factory ? factory(false) : nullptr);
         temp.SetRenderGraphFactory(factory);
         temp.SetGenerateThumbnail(false);

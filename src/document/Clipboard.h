@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMimeData>
+#include <QPointer>
 
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/workspace/WorkSpace.h"
@@ -22,7 +23,9 @@ public:
     // layers keeps the reduced document it composites for later calls.
     bool Calculate(DataStorage::PixelPlane& out) const;
 
-    const WorkSpace* workspace;
+    // The workspace the payload was made from; it outlives neither the workspace (a guarded
+    // reference, null once the workspace is destroyed) nor a load of other documents.
+    QPointer<WorkSpace> workspace;
     mutable shared_ptr<DocumentData> document;
     unsigned selection;
     DataStorage::ChannelSet channels;

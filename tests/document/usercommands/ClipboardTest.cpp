@@ -372,3 +372,18 @@ TEST(SelectionFromLayers, AlphaOfARasterLayerAndLayersThatAreGone)
     UserCommands::ApplyMaskToSelection(&doc.ws, only(1), UserCommands::SelectionInclude);  // no mask
     EXPECT_EQ(doc.ws.Document().get(), before.get());
 }
+
+TEST(ClipboardPayload, OutlivesItsWorkspace)
+{
+    ClipboardMimeData* data = nullptr;
+    {
+        Doc doc;
+        data = new ClipboardMimeData(&doc.ws, doc.ws.Document(), 0,
+                                     DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), ActiveLayers());
+    }
+    EXPECT_EQ(data->workspace.data(), nullptr);
+    // Several layers (none named): computed from the snapshot alone.
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(image.size(), QSize(100, 100));
+    delete data;
+}
