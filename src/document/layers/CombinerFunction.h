@@ -1,8 +1,14 @@
 // Compositing of a source plane through a separate source alpha onto a destination plane in
-// place, over a region. Only the Normal mode is built here: it lays the source colour over the
-// destination by the source coverage (exact where the destination is opaque) and, with
-// `blendAlpha`, blends the coverage into the destination's Alpha. The other blend modes belong
-// to the blend families, which are not part of this library.
+// place, over a region, with a layer blend mode and an opacity. Every colour channel of
+// `channels` (never the destination's Alpha) runs the blend family of the mode with the
+// four-argument driver: result and backdrop colour = the destination channel, backdrop alpha =
+// the destination's Alpha (a destination without Alpha counts as opaque), source colour = the
+// source channel at `sourceOffset`, source alpha = `sourceAlpha` at `alphaOffset`. Over CMYK
+// channels the darkening and lightening modes swap and Linear Dodge is told that the samples
+// are stored inverted. Dissolve turns the source alpha into a random 0/max pattern of the
+// opacity (the same seed gives the same pattern) and copies the source colour where it is not
+// 0. With `blendAlpha` the destination's Alpha then receives the source alpha (dissolved for
+// Dissolve) by alpha blending.
 #pragma once
 
 #include "datastorage/pixels/Channels.h"
@@ -14,7 +20,8 @@
 
 namespace Nemro::Document::Helpers {
 
-// False (nothing changed) for a mode other than Normal.
+// False (nothing changed) without a source alpha, for Pass Through and for a mode whose blend
+// family is not part of the program.
 bool ApplyCombinerFunction(DataStorage::PixelPlane& destination, const Detail::tRegion<int>& region,
                            const DataStorage::PixelPlane& source, const DataStorage::ChannelSet& channels,
                            const DataStorage::DataChannel* sourceAlpha, const Detail::PointT<int>& sourceOffset,

@@ -306,6 +306,12 @@ int Layer::AddEffect(const shared_ptr<LayerEffect>& effect, int position)
     return count;
 }
 
+shared_ptr<LayerEffect>& Layer::rwEffect(int index)
+{
+    if (index < 0 || index >= int(m_effects.size())) return shared_ptr<LayerEffect>::rwNull();
+    return m_effects[size_t(index)];
+}
+
 int Layer::EffectsCount(LayerEffect::ePriority priority) const
 {
     if (priority == LayerEffect::AllPriorities) return int(m_effects.size());
@@ -342,6 +348,21 @@ void Layer::UpdateThumbnail(const QImage& image, bool mask, const QString& tag) 
         return;
     }
     ThumbnailCache::Update(cache, image, tag);
+}
+
+bool Layer::TakeThumbnails(const Layer& other, bool mask, const QString& currentTag, const QString& newTag) const
+{
+    std::vector<QImage> copy;
+    {
+        std::lock_guard<std::mutex> lock(other.m_cacheLock);
+        const std::vector<QImage>& cache = mask ? other.m_maskThumbnails : other.m_thumbnails;
+        if (cache.empty() || ThumbnailCache::Tag(cache) != currentTag) return false;
+        copy = cache;
+    }
+    ThumbnailCache::SetTag(copy, newTag);
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    (mask ? m_maskThumbnails : m_thumbnails) = std::move(copy);
+    return true;
 }
 
 // ---- generated content ---------------------------------------------------------------------

@@ -171,12 +171,19 @@ public:
     // Effects.
     const EffectList& Effects() const { return m_effects; }
     int AddEffect(const shared_ptr<LayerEffect>& effect, int position);
+    // The list for edits of a layer private to a transaction (removing, reordering).
+    EffectList& rwEffects() { return m_effects; }
+    // The handle at `index`, or the shared null handle when the index lies outside the list.
+    shared_ptr<LayerEffect>& rwEffect(int index);
     int EffectsCount(LayerEffect::ePriority priority) const;
 
     // Thumbnails (`mask` selects the mask cache).
     QString GetThumbnailTag(bool mask) const;
     bool GetThumbnail(QImage& out, bool mask, int size) const;
     void UpdateThumbnail(const QImage& image, bool mask, const QString& tag) const;
+    // Takes `other`'s cache when its tag equals `currentTag`, re-tagged `newTag`; false (nothing
+    // taken) for an empty or stale cache.
+    bool TakeThumbnails(const Layer& other, bool mask, const QString& currentTag, const QString& newTag) const;
 
     // Generated kinds hand out their rendered plane.
     void Rasterize(DataStorage::PixelPlane& out, Detail::PointT<int>& offset) const;

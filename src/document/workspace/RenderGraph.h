@@ -3,9 +3,40 @@
 // without one keeps working without rendering.
 #pragma once
 
+#include <QImage>
+#include <QPointer>
+#include <memory>
+
+#include "datastorage/foundation/Region.h"
+#include "datastorage/pixels/PixelPlane.h"
 #include "document/workspace/DocumentData.h"
 
+namespace Nemro::DataStorage {
+class DataPyramid;
+}
+
 namespace Nemro::Document {
+
+class RasterLayer;
+
+// A thumbnail the render graph was asked for: kind 0 a layer image (the document for id 0),
+// 1 a layer mask, 2 a selection; the document it was made for (null once that snapshot is gone).
+struct ThumbnailRequest {
+    int32_t kind = 0;
+    QPointer<DocumentData> document;
+    unsigned id = 0;
+};
+
+// One rendering of the thumbnail renderer: the source plane in, the image out. The guarded
+// references become null when the snapshot or the object is destroyed meanwhile.
+struct ThumbnailJob {
+    int32_t kind = 0;
+    QPointer<DocumentData> document;
+    QPointer<QObject> object;
+    unsigned id = 0;
+    DataStorage::PixelPlane source;
+    QImage image;
+};
 
 class RenderGraph {
 public:
@@ -40,8 +71,40 @@ public:
     virtual void GenOthersThumbnail(int kind, const shared_ptr<DocumentData>& document, unsigned id) = 0;
     // Index -1 the layer as a whole, -2 all its effects, n >= 0 the effect at n.
     virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
+    // Marks channels of a layer stale: the whole layer, or only `area` (document coordinates).
+    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::tRegion<int>* area)
+    {
+        (void)id, (void)channels, (void)area;
+    }
+    virtual void InvalidateSelection(unsigned id, const Detail::tRegion<int>& area) { (void)id, (void)area; }
+    // Whether the graph holds a node for the layer.
+    virtual bool HasLayerNode(unsigned id) const { (void)id; return false; }
+    // The composite of the document (null while the graph has none).
+    virtual const DataStorage::DataPyramid* CompositePyramid() const { return nullptr; }
+    // The node of a layer now shows the raster layer that replaced it; returns change flags.
+    virtual int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* layer) { (void)id, (void)layer; return 0; }
+    // Thumbnails. The requests collected since the last pass (the workspace takes them and puts
+    // back those that must wait).
+    std::vector<ThumbnailRequest>& ThumbnailRequests() { return m_thumbnailRequests; }
+    // Requests are recorded only while thumbnails are on.
+    virtual void SetGenerateThumbnail(bool on) { m_generateThumbnails = on; }
+    bool GenerateThumbnail() const { return m_generateThumbnails; }
+    // Whether the graph's pyramids show its document (requests for it may be served from them).
+    virtual bool IsInitialised() const { return IsValid(); }
+    // The image (or mask) pyramid of a layer's node; null without a node.
+    virtual const DataStorage::DataPyramid* LayerPyramid(unsigned id, bool mask) const { (void)id, (void)mask; return nullptr; }
+    virtual const DataStorage::DataPyramid* SelectionPyramid() const { return nullptr; }
+    virtual unsigned GraphActiveSelection() const { return 0; }
+    // Hands a job to the thumbnail renderer; the finished job comes back through the
+    // workspace's SignalFromThumbnailThread.
+    virtual void FillJobData(const std::shared_ptr<ThumbnailJob>& job) { (void)job; }
+    virtual void SetEnableJobContext(bool on) { (void)on; }
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
+
+private:
+    std::vector<ThumbnailRequest> m_thumbnailRequests;
+    bool m_generateThumbnails = true;
 };
 
 }  // namespace Nemro::Document

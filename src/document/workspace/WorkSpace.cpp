@@ -5,6 +5,11 @@
 #include <functional>
 
 #include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "dataview/ImageWindow.h"
+#include "document/workspace/WorkSpaceTool.h"
+#include <QTimer>
 
 namespace Nemro::Document {
 
@@ -39,7 +44,12 @@ WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::mo
     (void)registered;
 }
 
-WorkSpace::~WorkSpace() = default;
+WorkSpace::~WorkSpace()
+{
+    // Leave no adapter of ours in a window and no tool pointing back at a freed workspace.
+    SetFilter(nullptr);
+    SetTool(nullptr);
+}
 
 void WorkSpace::checkTransaction() const
 {
@@ -91,7 +101,10 @@ int WorkSpace::viewChanges(const DocumentData* from, const DocumentData* to) con
 
 void WorkSpace::dropDocument()
 {
-    if (m_graph) m_graph->Clear();
+    if (m_graph) {
+        m_graph->Clear();
+        m_graph->ThumbnailRequests().clear();
+    }
     m_document = shared_ptr<DocumentData>();
     m_unchanged = nullptr;
     m_announced = nullptr;
@@ -166,6 +179,7 @@ void WorkSpace::Commit()
     }
     SendWorkSpaceChanges(WSC_History);
     if (!(m_graph && m_graph->IsValid())) m_deferred |= 0x10;
+    else GenerateThumbnails(m_document.get());
     // Pop only what this transaction pushed: an outer job's busy mode stays.
     if (m_transactionPushed) popBusy();
     m_transactionPushed = false;
@@ -273,13 +287,24 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
     }
     if ((F & WSC_History) && m_graph) m_graph->UpdateInitLayerPtr();
     if ((F & (WSC_WorkingChannels | WSC_SelectionPyramid)) && !valid) m_deferred |= (F & WSC_WorkingChannels) ? 1 : 2;
+    if (m_tool) {
+        // Held for the call: the tool may make another tool current.
+        SmartPtr<WorkSpaceTool> tool = m_tool;
+        int mask = !tool->ImageWindow() ? 0x8000 : tool->NarrowChangeMask() ? 0x4086D4 : 0x4087F4;
+        if (F & mask) tool->OnWorkSpaceChanges(F & mask);
+    }
+    if (m_filter) {
+        SmartPtr<WorkSpaceFilter> filter = m_filter;
+        int mask = filter->ImageWindow() ? 0x408010 : 0x8000;
+        if (F & mask) filter->OnWorkSpaceChanges(F & mask);
+    }
     emit WorkSpaceChanges(F);
 }
 
-void WorkSpace::SG_Validated(const DocumentData*)
+void WorkSpace::SG_Validated(const DocumentData* document)
 {
     m_deferred &= ~(m_deferred & 1 ? 1 : 2);
-    if ((m_deferred & 0x10) && !InTransaction()) m_deferred &= ~0x10;
+    if ((m_deferred & 0x10) && !InTransaction()) GenerateThumbnails(document);
 }
 
 void WorkSpace::CreateSnapshot(const QString& name, bool autoSave)
@@ -508,6 +533,109 @@ void WorkSpace::SetActiveSelection(unsigned id)
     }
     if (m_graph) changes |= m_graph->SetActiveSelection(m_document ? m_document->GetSelection(id).get() : nullptr);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+}
+
+DataStorage::DataChannel* WorkSpace::rwSelectionRaster(unsigned id)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 0);
+    if (!s) return nullptr;
+    return s->rwRaster().exclusiveData();
+}
+
+void WorkSpace::SetSelectionRaster(unsigned id, const Selection::RasterPtr& raster)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 0);
+    if (!s) return;
+    s->SetRaster(raster);
+    if (m_graph) m_graph->InvalidateSelection(id, Detail::tRegion<int>(Detail::RectT<int>(0, 0, m_document->Size().width, m_document->Size().height)));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(id == m_activeSelection ? 0x600 : 0x100));
+}
+
+void WorkSpace::TranslateSelection(unsigned id, const Detail::PointT<int>& offset)
+{
+    checkTransaction();
+    shared_ptr<Selection>& s = rwGetSelection(m_document, id, 0);
+    if (!s) return;
+    BufferMgr buffers;
+    s->Translate(offset, m_document->Size(), buffers, XFormStrategies());
+    if (id != m_activeSelection) return;
+    if (m_graph) m_graph->InvalidateSelection(id, Detail::tRegion<int>(Detail::RectT<int>(0, 0, m_document->Size().width, m_document->Size().height)));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+}
+
+DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& selection, bool activate, bool keepContent)
+{
+    checkTransaction();
+    selection = nullptr;
+    if (!m_document) return nullptr;
+    const Detail::SizeT<int> size = m_document->Size();
+    auto emptyRaster = [&] {
+        return Selection::RasterPtr(new DataStorage::DataChannel(size, DataStorage::TypeUInt8));
+    };
+    unsigned S = m_activeSelection ? m_activeSelection : m_deselectedSelection;
+    const shared_ptr<Selection>& existing = m_document->GetSelection(S);
+    shared_ptr<Selection> copySource;
+    if (existing && existing->IsLocked() && keepContent && m_activeSelection) {
+        copySource = existing;
+    } else if (!(existing && !existing->IsLocked() && S != 0)) {
+        S = 0;
+        for (const auto& candidate : m_document->Selections())
+            if (candidate && !candidate->IsLocked()) {
+                S = candidate->Id();
+                break;
+            }
+    }
+    if (copySource || S == 0) {
+        shared_ptr<Selection> made;
+        if (copySource) {
+            made = shared_ptr<Selection>(static_cast<Selection*>(copySource->Clone()));
+            made->SetLocked(false);
+            made->rwRaster().exclusiveData();
+        } else {
+            made = shared_ptr<Selection>(new Selection);
+            made->SetRaster(emptyRaster());
+        }
+        made->SetId(0);
+        made->SetName(NextSelectionName());
+        const unsigned id = AddSelection(made, activate, 0, InsertAbove);
+        shared_ptr<Selection>& added = rwGetSelection(m_document, id, 0);
+        if (!added) return nullptr;
+        selection = added.get();
+        added->SetDirtyOpacityBounds();
+        return added->rwRaster().exclusiveData();
+    }
+    shared_ptr<Selection>& s = rwGetSelection(m_document, S, 0);
+    if (!s) return nullptr;
+    const Detail::tRegion<int> whole(Detail::RectT<int>(0, 0, size.width, size.height));
+    DataStorage::DataChannel* raster = nullptr;
+    if (keepContent && S == m_activeSelection) {
+        raster = s->rwRaster().exclusiveData();
+        if (m_graph) m_graph->InvalidateSelection(S, whole);
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+    } else {
+        s->SetRaster(emptyRaster());
+        s->SetOffset(Detail::PointT<int>(0, 0));
+        raster = s->rwRaster().exclusiveData();
+        if (S == m_activeSelection) {
+            if (m_graph) m_graph->InvalidateSelection(S, whole);
+            SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+        } else if (activate) {
+            m_activeSelection = S;
+            m_deselectedSelection = 0;
+            m_document->SetActiveSelection(S);
+            int changes = 0x600;
+            if (m_graph) {
+                changes |= m_graph->SetActiveSelection(s.get());
+                m_graph->GenOthersThumbnail(2, m_document, S);
+            }
+            SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+        }
+    }
+    selection = s.get();
+    s->SetDirtyOpacityBounds();
+    return raster;
 }
 
 shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnails)
@@ -988,9 +1116,14 @@ void WorkSpace::SetLayerMaskLinked(unsigned id, bool linked)
 
 // Gives a copied layer (already private) a new id and name, validates it against the working
 // snapshot, and copies the contents of a group the same way.
-void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters)
+void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters,
+                            const Detail::PointT<int>& offset, BufferMgr& buffers)
 {
     copy->SetId(nextId++);
+    if (offset.x != 0 || offset.y != 0) {
+        copy->Translate(offset, m_document->Size(), buffers, XFormStrategies(2));
+        if (copy->HasMask()) copy->TranslateMask(offset, m_document->Size(), buffers, XFormStrategies(2));
+    }
     if (sameDocument) {
         copy->SetName(LayerDuplicateName(copy->Name()));
     } else {
@@ -1012,13 +1145,14 @@ void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned
     unsigned reference = 0;
     for (auto child : children) {
         child.ExclusiveData();
-        prepareCopy(child, sameDocument, nextId, counters);
+        prepareCopy(child, sameDocument, nextId, counters, offset, buffers);
         group->AddChild(child, reference, reference ? InsertBelow : InsertAbove);
         reference = child->Id();
     }
 }
 
-void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& input)
+void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& input,
+                          const Detail::PointT<int>& offset)
 {
     checkTransaction();
     if (!m_document || !source) return;
@@ -1044,13 +1178,14 @@ void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document
     }
     // Copies made before the source is read again must not change it: keep the source alive.
     const shared_ptr<DocumentData> from = source;
+    BufferMgr buffers;
     std::vector<unsigned> copies;
     for (auto it = list.layers.rbegin(); it != list.layers.rend(); ++it) {
         const shared_ptr<Layer>& original = from->GetLayer(*it);
         if (!original) continue;
         shared_ptr<Layer> copy = original;
         copy.ExclusiveData();  // the source's tree holds the original: this makes a copy
-        prepareCopy(copy, sameDocument, nextId, counters);
+        prepareCopy(copy, sameDocument, nextId, counters, offset, buffers);
         shared_ptr<LayerGroup>& parent = rwTargetGroup(parentId);
         if (!parent) {
             qCritical("ParentId(%d) isn't LayerGroup\n", int(parentId));
@@ -1105,8 +1240,822 @@ int WorkSpace::AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect
     shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
     const int index = l->AddEffect(effect, position);
     m_activeLayers.SetActiveEffect(id, index);
-    SendWorkSpaceChanges(WSC_LayerList);
+    int flags = WSC_LayerList;
+    if (m_graph && m_graph->HasLayerNode(id)) flags |= WSC_RebuildTree;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
     return index;
+}
+
+void WorkSpace::RemoveLayerEffects(const Document::ActiveLayers& layers)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1 || !m_document) return;
+    const unsigned id = layers.layers.front();
+    const shared_ptr<Layer>& existing = m_document->GetLayer(id);
+    if (!existing || existing->Type() == LayerTypeAdjustment) return;
+    const int count = int(existing->Effects().size());
+    std::vector<int> selected;
+    if (layers.effectsSelected)
+        for (int i : layers.effects)
+            if (i >= 0 && i < count && std::find(selected.begin(), selected.end(), i) == selected.end())
+                selected.push_back(i);
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    Layer::EffectList& list = l->rwEffects();
+    if (selected.empty() || count == 1 || int(selected.size()) == count) {
+        list.clear();
+    } else {
+        Layer::EffectList kept;
+        for (int i = 0; i < count; ++i)
+            if (std::find(selected.begin(), selected.end(), i) == selected.end()) kept.push_back(list[size_t(i)]);
+        list = std::move(kept);
+    }
+    if (!list.empty()) {
+        const int first = selected.empty() ? 0 : selected.front();
+        m_activeLayers.SetActiveEffect(id, std::min(first, int(list.size()) - 1));
+    } else {
+        m_activeLayers.SetSingleActiveLayer(id);
+    }
+    if (m_graph) m_graph->InvalidateLayerEffects(id, -2, l->BlendChannels());
+    int flags = id == singleActive() ? WSC_LayerProperties : WSC_LayerList;
+    if (m_graph && m_graph->HasLayerNode(id)) flags |= WSC_RebuildTree;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::MoveLayerEffects(const Document::ActiveLayers& layers, unsigned, int position)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1 || !m_document || !layers.effectsSelected) return;
+    const unsigned id = layers.layers.front();
+    const shared_ptr<Layer>& existing = m_document->GetLayer(id);
+    if (!existing || existing->Type() == LayerTypeAdjustment) return;
+    const int count = int(existing->Effects().size());
+    std::vector<int> selected;
+    for (int i : layers.effects) {
+        // An index outside the list or named twice would lose or double an effect.
+        if (i < 0 || i >= count || std::find(selected.begin(), selected.end(), i) != selected.end()) return;
+        selected.push_back(i);
+    }
+    const int k = int(selected.size());
+    if (k == 0) return;
+    if (position < 0 || position >= count) position = count - 1;
+    if (k == 1 && selected.front() == position) return;
+    // The block of moved effects must fit between the position and the end of the list.
+    if (position > count - k) return;
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    Layer::EffectList& list = l->rwEffects();
+    Layer::EffectList others, block;
+    for (int i : selected) block.push_back(list[size_t(i)]);
+    for (int i = 0; i < count; ++i)
+        if (std::find(selected.begin(), selected.end(), i) == selected.end()) others.push_back(list[size_t(i)]);
+    Layer::EffectList result;
+    result.reserve(size_t(count));
+    result.insert(result.end(), others.begin(), others.begin() + position);
+    result.insert(result.end(), block.begin(), block.end());
+    result.insert(result.end(), others.begin() + position, others.end());
+    list = std::move(result);
+    std::vector<int> active;
+    for (int i = 0; i < k; ++i) active.push_back(position + i);
+    m_activeLayers.SetActiveEffects(id, active);
+    if (m_graph) m_graph->InvalidateLayerEffects(id, -2, l->BlendChannels());
+    int flags = id == singleActive() ? WSC_LayerProperties : WSC_LayerList;
+    if (m_graph && m_graph->HasLayerNode(id)) flags |= WSC_RebuildTree;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::SetLayerEffectDisabled(unsigned id, int index, bool disabled)
+{
+    checkTransaction();
+    LayerEffect* effect = rwLayerEffect(id, index);
+    if (!effect) return;
+    effect->SetDisabled(disabled);
+    if (m_graph) m_graph->InvalidateLayerEffects(id, index, m_document->GetLayer(id)->BlendChannels());
+    SendWorkSpaceChanges(id == singleActive() ? WSC_LayerProperties : WSC_LayerList);
+}
+
+LayerEffect* WorkSpace::rwLayerEffect(unsigned id, int index)
+{
+    checkTransaction();
+    if (!m_document) return nullptr;
+    const shared_ptr<Layer>& existing = m_document->GetLayer(id);
+    if (!existing || index < 0 || index >= int(existing->Effects().size())) return nullptr;
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, 0);
+    shared_ptr<LayerEffect>& e = l->rwEffect(index);
+    if (!e) return nullptr;
+    e.ExclusiveData();
+    return e.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Masks
+
+DataStorage::DataChannel* WorkSpace::rwLayerMask(unsigned id)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, -2);
+    if (!l) return nullptr;
+    Layer::MaskPtr& mask = l->rwMask();
+    return mask.exclusiveData();
+}
+
+void WorkSpace::SetLayerMask(unsigned id, const Layer::MaskPtr& mask, const Detail::PointT<int>& offset,
+                             bool editMask)
+{
+    checkTransaction();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, -2);
+    if (!l) return;
+    l->SetMask(mask);
+    DataStorage::ChannelSet blend = l->BlendChannels();
+    if (mask) {
+        if (!blend.contains(DataStorage::Mask)) {
+            blend.addChannel(DataStorage::Mask);
+            l->SetBlendChannels(blend);
+        }
+        l->SetMaskOffset(offset);
+        l->InitValidation(m_document.get());
+    } else if (blend.contains(DataStorage::Mask)) {
+        blend.removeChannel(DataStorage::Mask);
+        l->SetBlendChannels(blend);
+    }
+    const bool hasMaskChannel = l->BlendChannels().contains(DataStorage::Mask);
+    if (m_graph) {
+        const DataStorage::ChannelSet maskOnly{DataStorage::Mask};
+        m_graph->InvalidateLayer(id, maskOnly, nullptr);
+        m_graph->InvalidateLayerEffects(id, -1, maskOnly);
+    }
+    int flags = id == singleActive() ? 0xC0 : 0x20;
+    const int wanted = (editMask && hasMaskChannel) ? 1 : 0;
+    if (m_activeLayers.layers.size() == 1 && (m_activeLayers.maskSelected != 0) != (wanted != 0)) {
+        m_activeLayers.maskSelected = wanted;
+        DataStorage::ChannelSet working;
+        if (wanted) working = DataStorage::ChannelSet{DataStorage::Mask};
+        else if (m_graph && m_graph->WorkingChannels().count() == 1 && !mask) working = m_document->ChannelSet();
+        if (!working.isEmpty()) {
+            if (m_graph) m_graph->SetWorkingChannels(working);
+            flags |= WSC_WorkingChannels;
+        }
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::ApplyLayerMask(const Document::ActiveLayers& layers)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1) return;
+    const unsigned id = layers.layers.front();
+    shared_ptr<Layer>& l = rwGetLayer(m_document, id, -1);
+    if (!l) return;
+    l->ApplyMask();
+    InvalidateLayer(id, DataStorage::ChannelSet{DataStorage::Alpha}, false);
+    SetLayerMask(id, Layer::MaskPtr(), Detail::PointT<int>(0, 0), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invalidation
+
+void WorkSpace::InvalidateLayer(unsigned id, bool bounds)
+{
+    InvalidateLayer(id, m_graph ? m_graph->WorkingChannels() : DataStorage::ChannelSet(), bounds);
+}
+
+namespace {
+
+void markLayerBounds(const DocumentData* document, unsigned id, const DataStorage::ChannelSet& channels)
+{
+    if (!document) return;
+    const shared_ptr<Layer>& l = document->GetLayer(id);
+    if (!l) return;
+    if (channels.contains(DataStorage::Mask)) l->SetDirtyMaskOpacityBounds();
+    if (channels.contains(DataStorage::Alpha)) l->SetDirtyOpacityBounds();
+}
+
+}  // namespace
+
+void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, bool bounds)
+{
+    if (bounds) markLayerBounds(m_document.get(), id, channels);
+    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayer(id, channels, nullptr);
+}
+
+void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::RectT<int>& area,
+                                bool bounds)
+{
+    InvalidateLayer(id, channels, Detail::tRegion<int>(area), bounds);
+}
+
+void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
+                                const Detail::tRegion<int>& area, bool bounds)
+{
+    if (bounds) markLayerBounds(m_document.get(), id, channels);
+    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayer(id, channels, &area);
+}
+
+void WorkSpace::InvalidateLayerEffects(unsigned id, int index)
+{
+    if (!m_document) return;
+    const shared_ptr<Layer>& l = m_document->GetLayer(id);
+    if (l) InvalidateLayerEffects(id, index, l->BlendChannels());
+}
+
+void WorkSpace::InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels)
+{
+    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayerEffects(id, index, channels);
+}
+
+void WorkSpace::InvalidateSelection(unsigned id, const Detail::RectT<int>& area, bool bounds)
+{
+    InvalidateSelection(id, Detail::tRegion<int>(area), bounds);
+}
+
+void WorkSpace::InvalidateSelection(unsigned id, const Detail::tRegion<int>& area, bool bounds)
+{
+    if (bounds && m_document)
+        if (const shared_ptr<Selection>& s = m_document->GetSelection(id, false)) s->SetDirtyOpacityBounds();
+    if (m_graph) m_graph->InvalidateSelection(id, area);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed access
+
+Layer::PlanePtr WorkSpace::RasterLayerPlane(unsigned id) const
+{
+    shared_ptr<RasterLayer> r = Get<RasterLayer>(id);
+    return r ? r->Plane() : Layer::PlanePtr();
+}
+
+DataStorage::PixelPlane* WorkSpace::rwRasterLayerPlane(unsigned id, int thumbnails)
+{
+    checkTransaction();
+    shared_ptr<RasterLayer>& r = rwGet<RasterLayer>(m_document, id, thumbnails);
+    if (!r) return nullptr;
+    return r->rwPlane().exclusiveData();
+}
+
+ArtisticLayer::HolderPtr WorkSpace::ArtisticLayerDataHolder(unsigned id) const
+{
+    shared_ptr<ArtisticLayer> a = Get<ArtisticLayer>(id);
+    return a ? a->DataHolder() : ArtisticLayer::HolderPtr();
+}
+
+ArtisticLayer::sDataHolder* WorkSpace::rwArtisticLayerDataHolder(unsigned id, int thumbnails)
+{
+    checkTransaction();
+    shared_ptr<ArtisticLayer>& a = rwGet<ArtisticLayer>(m_document, id, thumbnails);
+    if (!a) return nullptr;
+    return a->rwDataHolder().exclusiveData();
+}
+
+const DataStorage::DataPyramid* WorkSpace::SG_DataPyramid() const
+{
+    if (!m_graph) return nullptr;
+    m_graph->Validate(false);
+    return m_graph->CompositePyramid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Current tool and modal editor
+
+void WorkSpace::SetToolToImageWindow(const WorkSpaceTool* tool, DataView::ImageWindow* window)
+{
+    if (window) window->SetTool(tool ? tool->Proxy() : nullptr);
+}
+
+void WorkSpace::SetFilterToImageWindow(const WorkSpaceFilter* filter, DataView::ImageWindow* window)
+{
+    if (window) window->SetFilter(filter ? filter->Proxy() : nullptr);
+}
+
+void WorkSpace::SetTool(const SmartPtr<WorkSpaceTool>& tool)
+{
+    if (tool.get() == m_tool.get()) return;
+    if (m_tool && m_tool->Proxy()->workspace) {
+        Detail::ProxyWorkSpaceTool* proxy = m_tool->Proxy();
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetTool(nullptr);
+        proxy->workspace = nullptr;
+    }
+    SmartPtr<WorkSpaceTool> previous = std::move(m_tool);
+    m_tool = tool;
+    previous = nullptr;
+    if (!m_tool) return;
+    Detail::ProxyWorkSpaceTool* proxy = m_tool->Proxy();
+    if (proxy->workspace == this) return;
+    SmartPtr<WorkSpaceTool> held = m_tool;
+    if (WorkSpace* other = proxy->workspace) other->SetTool(nullptr);
+    if (proxy->workspace && proxy->workspace != this)
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetTool(nullptr);
+    proxy->workspace = this;
+    if (m_imageWindow && m_tool.get() == held.get()) m_imageWindow->SetTool(proxy);
+}
+
+void WorkSpace::SetFilter(const SmartPtr<WorkSpaceFilter>& filter)
+{
+    if (filter.get() == m_filter.get()) return;
+    if (m_filter && m_filter->Proxy()->workspace) {
+        Detail::ProxyWorkSpaceFilter* proxy = m_filter->Proxy();
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetFilter(nullptr);
+        m_filter->OnDisconnectWorkSpace();
+        proxy->workspace = nullptr;
+    }
+    if (m_tool) SetTool(nullptr);
+    SmartPtr<WorkSpaceFilter> previous = std::move(m_filter);
+    m_filter = filter;
+    previous = nullptr;
+    if (!m_filter) return;
+    Detail::ProxyWorkSpaceFilter* proxy = m_filter->Proxy();
+    if (proxy->workspace == this) return;
+    SmartPtr<WorkSpaceFilter> held = m_filter;
+    if (WorkSpace* other = proxy->workspace) other->SetFilter(nullptr);
+    if (proxy->workspace && proxy->workspace != this) {
+        if (DataView::ImageWindow* window = proxy->Window()) window->SetFilter(nullptr);
+        held->OnDisconnectWorkSpace();
+    }
+    proxy->workspace = this;
+    held->OnConnectWorkSpace();
+    if (m_imageWindow && m_filter.get() == held.get()) m_imageWindow->SetFilter(proxy);
+}
+
+void WorkSpace::RequestRemove_NIG_Filter()
+{
+    if (!m_filter) return;
+    QTimer::singleShot(0, this, &WorkSpace::EmitRemove_NIG_Filter);
+}
+
+void WorkSpace::EmitRemove_NIG_Filter()
+{
+    if (m_filter) emit WorkSpaceChanges(WSC_RemoveFilter);
+}
+
+void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
+{
+    if (window == m_imageWindow) return;
+    if (m_imageWindow) {
+        if (m_filter) SetFilterToImageWindow(nullptr, m_imageWindow);
+        else if (m_tool) SetToolToImageWindow(nullptr, m_imageWindow);
+    }
+    m_imageWindow = window;
+    if (m_imageWindow) {
+        if (m_filter) SetFilterToImageWindow(m_filter.get(), m_imageWindow);
+        else if (m_tool) SetToolToImageWindow(m_tool.get(), m_imageWindow);
+    }
+}
+
+}  // namespace Nemro::Document
+
+// ---------------------------------------------------------------------------------------------
+// Merging and rasterizing
+
+namespace Nemro::Document {
+
+namespace {
+
+// Hidden layers and hidden groups of the tree in document order; a hidden group's contents
+// are not listed.
+void collectHiddenLayers(const LayerGroup* group, std::vector<unsigned>& out)
+{
+    for (const auto& child : group->GetChildren()) {
+        if (!child) continue;
+        if (!child->IsVisible()) {
+            out.push_back(child->Id());
+            continue;
+        }
+        if (auto* g = dynamic_cast<const LayerGroup*>(child.get())) collectHiddenLayers(g, out);
+    }
+}
+
+// The index of `id` among the group's children, or -1.
+int childIndex(const LayerGroup* group, unsigned id)
+{
+    const auto& children = group->GetChildren();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i] && children[i]->Id() == id) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+void WorkSpace::RasterizeLayer(const Document::ActiveLayers& layers)
+{
+    checkTransaction();
+    if (layers.layers.size() != 1 || !m_document) return;
+    const unsigned id = layers.layers.front();
+    const shared_ptr<Layer> L = m_document->GetLayer(id);
+    if (!L) return;
+    const QString tag = genThumbnailTag(m_document.get(), L.get());
+
+    Layer::PlanePtr plane(new DataStorage::PixelPlane);
+    Detail::PointT<int> offset;
+    L->Rasterize(*plane.exclusiveData(), offset);
+
+    shared_ptr<RasterLayer> R(new RasterLayer);
+    R->SetId(id);
+    R->SetName(L->Name());
+    R->SetLayerLocks(L->Locks());
+    R->SetOffset(L->Offset());
+    R->SetBlendChannels(L->BlendChannels());
+    R->SetCombiner(L->Combiner());
+    R->rwEffects() = L->Effects();
+    R->SetPlane(plane);
+    // The bounds are looked at again on the next request.
+    R->SetState((L->State() & ~LayerState(LayerBoundsDirty)) | LayerBoundsEmpty);
+    R->TakeThumbnails(*L, false, tag, genThumbnailTag(m_document.get(), R.get()));
+    if (L->HasMask()) {
+        R->SetMask(L->Mask());
+        R->SetMaskLinked(L->IsMaskLinked());
+        R->SetMaskOffset(L->MaskOffset());
+        if (!R->TakeThumbnails(*L, true, tag, genThumbnailTag(m_document.get(), R.get())) &&
+            R->GetThumbnailTag(true).isEmpty() && m_graph) {
+            shared_ptr<DocumentData> doc = m_document;
+            m_graph->GenLayersThumbnail(doc, id, -2);
+        }
+    }
+    R->InitValidation(m_document.get());
+
+    shared_ptr<LayerGroup>& parent = rwGetParentGroup(m_document, id, 1);
+    if (!parent) return;
+    parent.ExclusiveData();
+    const int index = childIndex(parent.get(), id);
+    if (index < 0) return;
+    const auto& children = parent->GetChildren();
+    // Put R where L stood: above the sibling below, else below the sibling above.
+    unsigned reference = 0;
+    eInsertMode mode = InsertAbove;
+    if (size_t(index) + 1 < children.size()) {
+        reference = children[size_t(index) + 1]->Id();
+    } else if (index > 0) {
+        reference = children[size_t(index) - 1]->Id();
+        mode = InsertBelow;
+    }
+    parent->UnlinkChild(id);
+    parent->AddChild(shared_ptr<Layer>(R), reference, mode);
+
+    int flags = m_graph ? m_graph->ChangeNodeLayerToRasterLayer(id, R.get()) : 0;
+    flags |= id == singleActive() ? 0xC0 : 0x20;
+    if (R->GetThumbnailTag(false).isEmpty() && m_graph) m_graph->GenLayersThumbnail(m_document, id, -1);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+void WorkSpace::MergeLayer(const Document::ActiveLayers& layers, bool selectedOnly, bool visibleOnly)
+{
+    checkTransaction();
+    if (!m_document) return;
+    Document::ActiveLayers N = layers;
+    m_document->NormalizeActiveLayers(N, 0);
+    if (N.layers.empty()) return;
+
+    // Merging reads colour: leave a mask or selection edit first, and say so at once.
+    if (m_graph) {
+        DataStorage::ChannelSet colours = m_document->ChannelSet();
+        for (int c = DataStorage::Alpha; c <= 16; ++c) colours.removeChannel(DataStorage::Channel(c));
+        const DataStorage::ChannelSet before = m_graph->WorkingChannels();
+        if ((before & colours).isEmpty()) {
+            m_graph->SetWorkingChannels(m_document->ChannelSet());
+            const DataStorage::ChannelSet after = m_graph->WorkingChannels();
+            if (!(after == before)) {
+                const int mask = after.contains(DataStorage::Mask) ? 1 : 0;
+                const bool flagChanged = (m_activeLayers.maskSelected != 0) != (mask != 0);
+                m_activeLayers.maskSelected = mask;
+                SendWorkSpaceChanges(WorkSpaceChangeFlags(flagChanged ? 0x1000C4 : 0x100004));
+            }
+        }
+    }
+
+    shared_ptr<RasterLayer> R(new RasterLayer);
+    R->SetBlendChannels(m_document->ChannelSet());
+    R->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner));
+    Layer::PlanePtr P(new DataStorage::PixelPlane);
+
+    const auto& rootChildren = m_document->Root()->GetChildren();
+    bool partial = false;
+    if (selectedOnly) {
+        partial = N.layers.size() != rootChildren.size();
+        for (size_t i = 0; !partial && i < rootChildren.size(); ++i) partial = rootChildren[i]->Id() != N.layers[i];
+    }
+
+    std::vector<unsigned> remove;
+    unsigned parentId = 0, reference = 0;
+    eInsertMode mode = InsertAbove;
+    unsigned chosen = 0;
+    if (partial) {
+        // The listed visible layers alone, first on top, rendered by a workspace of their own.
+        shared_ptr<DocumentData> temp(new DocumentData(*m_document));
+        temp->rwRoot() = shared_ptr<LayerGroup>(new LayerGroup);
+        unsigned above = 0;
+        for (auto it = N.layers.rbegin(); it != N.layers.rend(); ++it) {
+            const shared_ptr<Layer>& l = m_document->GetLayer(*it);
+            if (!l || !l->IsVisible()) continue;
+            temp->rwRoot()->AddChild(l, above, InsertAbove);
+            above = l->Id();
+        }
+        {
+            WorkSpace renderer(m_graphFactory ? m_graphFactory(false) : nullptr);
+            renderer.SetGenerateThumbnail(false);
+            snapshots_t s;
+            s.records.push_back({temp, QString()});
+            renderer.SetDocuments(s, QString(), true);
+            if (const DataStorage::DataPyramid* composite = renderer.SG_DataPyramid())
+                *P.exclusiveData() = DataStorage::planeOf(*composite);
+        }
+        remove = N.layers;
+        // The listed layer with the fewest enclosing groups, the last listed among equals.
+        size_t best = SIZE_MAX;
+        for (unsigned id : N.layers) {
+            std::vector<const LayerGroup*> path;
+            m_document->GetParentsToLayer(id, path, true);
+            if (path.size() <= best) {
+                best = path.size();
+                chosen = id;
+            }
+        }
+        const shared_ptr<LayerGroup>& Q = m_document->GetParentGroup(chosen);
+        parentId = Q && Q.get() != m_document->Root().get() ? Q->Id() : 0;
+        if (Q) {
+            const auto& children = Q->GetChildren();
+            const int x = childIndex(Q.get(), chosen);
+            auto listed = [&](unsigned id) { return std::find(N.layers.begin(), N.layers.end(), id) != N.layers.end(); };
+            for (int i = x - 1; i >= 0 && !reference; --i)
+                if (!listed(children[size_t(i)]->Id())) {
+                    reference = children[size_t(i)]->Id();
+                    mode = InsertBelow;
+                }
+            for (size_t i = size_t(x) + 1; i < children.size() && !reference; ++i)
+                if (!listed(children[i]->Id())) {
+                    reference = children[i]->Id();
+                    mode = InsertAbove;
+                }
+        }
+        R->SetName(m_document->GetLayer(chosen)->Name());
+        R->SetId(chosen);
+    } else {
+        if (const DataStorage::DataPyramid* composite = SG_DataPyramid())
+            *P.exclusiveData() = DataStorage::planeOf(*composite);
+        // The bottom-most visible root child names the result.
+        const Layer* bottom = nullptr;
+        for (const auto& c : rootChildren)
+            if (c && c->IsVisible()) bottom = c.get();
+        if (bottom) {
+            chosen = bottom->Id();
+            R->SetId(chosen);
+            R->SetName(bottom->Name());
+        }
+        if (visibleOnly) {
+            int topmost = -1;
+            for (size_t i = 0; i < rootChildren.size(); ++i)
+                if (rootChildren[i] && rootChildren[i]->IsVisible()) {
+                    remove.push_back(rootChildren[i]->Id());
+                    if (topmost < 0) topmost = int(i);
+                }
+            if (topmost > 0) {
+                reference = rootChildren[size_t(topmost) - 1]->Id();
+                mode = InsertBelow;
+            }
+            // Hidden layers inside visible groups survive at the top level, below the result.
+            std::vector<unsigned> hidden;
+            collectHiddenLayers(m_document->Root().get(), hidden);
+            unsigned running = reference;
+            for (unsigned id : hidden) {
+                const shared_ptr<LayerGroup>& parent = m_document->GetParentGroup(id);
+                if (parent && parent.get() != m_document->Root().get()) {
+                    shared_ptr<LayerGroup>& p = rwGetParentGroup(m_document, id, -4);
+                    p.ExclusiveData();
+                    shared_ptr<Layer> moved = p->UnlinkChild(id);
+                    shared_ptr<LayerGroup>& root = rwTargetGroup(0);
+                    root.ExclusiveData();
+                    root->AddChild(moved, running, running ? InsertBelow : InsertAbove);
+                }
+                running = id;
+            }
+        } else {
+            m_document.ExclusiveData();
+            if (m_graph) {
+                m_graph->ResetDocument();
+                m_graph->GenLayersThumbnail(m_document, 0, 0);
+            }
+            m_document->rwRoot().ExclusiveData();
+            LayerGroup::Children all = m_document->Root()->GetChildren();
+            for (const auto& c : all) m_document->rwRoot()->UnlinkChild(c->Id());
+        }
+        if (m_graph) m_graph->Clear();
+        parentId = 0;
+    }
+
+    for (unsigned id : remove) {
+        shared_ptr<LayerGroup>& p = rwGetParentGroup(m_document, id, -4);
+        if (!p) {
+            qCritical("Can't find parent group for LayerId(%d)\n", int(id));
+            continue;
+        }
+        p.ExclusiveData();
+        p->UnlinkChild(id);
+    }
+    if (R->Id() == 0) {
+        R->SetId(m_document->MakeLayerId());
+        R->SetName(NextLayerName(LayerTypeRaster));
+    }
+    R->SetPlane(P);
+    shared_ptr<Layer> added(R);
+    internalAddLayer(added, true, parentId, reference, mode);
+    int flags = 0xE1;
+    if (m_graph) flags |= m_graph->SetActiveLayerFlags(R->Id(), m_activeLayers.maskSelected != 0);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
+}
+
+}  // namespace Nemro::Document
+
+// ---------------------------------------------------------------------------------------------
+// Thumbnails
+
+namespace Nemro::Document {
+
+namespace {
+
+// The plane of the smallest level of a pyramid, or an empty plane.
+DataStorage::PixelPlane smallestLevel(const DataStorage::DataPyramid* pyramid)
+{
+    if (!pyramid || pyramid->levelCount() < 1) return DataStorage::PixelPlane();
+    return DataStorage::planeOf(pyramid->level(pyramid->levelCount() - 1));
+}
+
+// `channel` as the one channel `id` of a document-sized plane: itself when it covers the
+// document from (0, 0), else an 8-bit copy at its offset.
+DataStorage::PixelPlane documentPlane(const DataStorage::DataChannel& channel, const Detail::PointT<int>& offset,
+                                      const Detail::SizeT<int>& size, DataStorage::Channel id)
+{
+    if (offset.x == 0 && offset.y == 0 && channel.size() == size) return DataStorage::PixelPlane(channel, id);
+    DataStorage::PixelPlane plane(DataStorage::ChannelSet{int(id)}, DataStorage::TypeUInt8, size);
+    DataStorage::DataChannel* target = plane.channelReadWrite(id);
+    const DataStorage::DataChannel converted =
+        channel.type() == target->type() ? channel : DataStorage::DataChannel(channel, target->type());
+    target->copy(converted, Detail::RectT<int>(0, 0, converted.width(), converted.height()), offset);
+    return plane;
+}
+
+}  // namespace
+
+void WorkSpace::SetGenerateThumbnail(bool on)
+{
+    if (m_graph) m_graph->SetGenerateThumbnail(on);
+}
+
+void WorkSpace::GenerateThumbnails(const DocumentData* D)
+{
+    if (!m_graph) return;
+    std::vector<ThumbnailRequest> requests;
+    requests.swap(m_graph->ThumbnailRequests());
+    if (requests.empty()) {
+        m_deferred &= ~0x10;
+        return;
+    }
+    std::vector<ThumbnailRequest> waiting;
+    bool wait = false, handed = false;
+    auto waitingFor = [&](const DocumentData* doc) {
+        for (const ThumbnailRequest& w : waiting)
+            if (w.document.data() == doc) return true;
+        return false;
+    };
+    for (const ThumbnailRequest& request : requests) {
+        const DocumentData* doc = request.document.data();
+        if (!doc) continue;
+        if (doc == D) wait = true;
+        const bool fromGraph = doc == D && m_graph->IsInitialised();
+        auto job = std::make_shared<ThumbnailJob>();
+        job->kind = request.kind;
+        job->document = request.document;
+        job->id = request.id;
+        if (request.kind == ThumbnailSelection) {
+            const shared_ptr<Selection>& s = doc->GetSelection(request.id);
+            if (!s) continue;
+            s->UpdateThumbnail(QImage(), QString());
+            if (fromGraph && m_graph->GraphActiveSelection() == request.id) {
+                job->source = smallestLevel(m_graph->SelectionPyramid());
+            } else if (waitingFor(doc)) {
+                waiting.push_back(request);
+                continue;
+            } else if (!s->Raster() || s->Raster()->width() < 1 || s->Raster()->height() < 1) {
+                emit ThumbnailReady(ThumbnailSelection, int(request.id));
+                continue;
+            } else {
+                job->source = documentPlane(*s->Raster(), s->Offset(), doc->Size(), DataStorage::Selection);
+            }
+            job->object = const_cast<Selection*>(s.get());
+        } else if (request.id != 0) {
+            const shared_ptr<Layer>& l = doc->GetLayer(request.id);
+            if (!l) continue;
+            const bool mask = request.kind == ThumbnailMask;
+            const eLayerType type = l->Type();
+            if (!mask && type != LayerTypeRaster && type != LayerTypeShapes && type != LayerTypeArtistic) continue;
+            l->UpdateThumbnail(QImage(), mask, QString());
+            if (fromGraph) {
+                if (!m_graph->HasLayerNode(request.id)) continue;
+                const DataStorage::DataPyramid* p = m_graph->LayerPyramid(request.id, mask);
+                if (!p || p->levelCount() < 1) {
+                    emit ThumbnailReady(request.kind, int(request.id));
+                    continue;
+                }
+                job->source = smallestLevel(p);
+            } else if (waitingFor(doc)) {
+                waiting.push_back(request);
+                continue;
+            } else if (mask) {
+                if (!l->HasMask()) {
+                    emit ThumbnailReady(ThumbnailMask, int(request.id));
+                    continue;
+                }
+                job->source = documentPlane(*l->Mask(), l->MaskOffset(), doc->Size(), DataStorage::Mask);
+            } else {
+                const DataStorage::PixelPlane& plane = l->RasterPlane();
+                if (plane.width() < 1 || plane.height() < 1) {
+                    emit ThumbnailReady(ThumbnailLayer, int(request.id));
+                    continue;
+                }
+                if (l->Offset().x == 0 && l->Offset().y == 0 && plane.size() == doc->Size()) {
+                    job->source = plane;
+                } else {
+                    DataStorage::PixelPlane placed(plane.channelSet(DataStorage::FilterAll), plane.colorChannelType(),
+                                                   doc->Size(), plane.profile());
+                    DataStorage::copy(placed, plane, plane.channelSet(DataStorage::FilterAll),
+                                      Detail::RectT<int>(0, 0, plane.width(), plane.height()), l->Offset());
+                    job->source = placed;
+                }
+            }
+            job->object = const_cast<Layer*>(l.get());
+        } else {
+            if (!doc->Root()) continue;
+            doc->Root()->UpdateThumbnail(QImage(), false, QString());
+            if (fromGraph) {
+                job->source = smallestLevel(m_graph->CompositePyramid());
+                job->object = const_cast<LayerGroup*>(doc->Root().get());
+            } else {
+                if (wait) waiting.push_back(request);
+                continue;
+            }
+        }
+        m_graph->FillJobData(job);
+        handed = true;
+    }
+    m_graph->ThumbnailRequests() = std::move(waiting);
+    if (m_graph->ThumbnailRequests().empty()) m_deferred &= ~0x10;
+    if (handed) m_graph->SetEnableJobContext(true);
+}
+
+void WorkSpace::SignalFromThumbnailThread(int kind, const void* data)
+{
+    const auto* job = static_cast<const ThumbnailJob*>(data);
+    if (!job || !job->object) return;
+    const DocumentData* doc = job->document.data();
+    QObject* object = job->object.data();
+    QString tag;
+    if (doc) {
+        if (kind == ThumbnailSelection) tag = genThumbnailTag(doc, static_cast<const Selection*>(object));
+        else tag = genThumbnailTag(doc, static_cast<const Layer*>(object));
+    } else {
+        // The snapshot is gone: keep the image only when the working snapshot holds the object.
+        if (!m_document) return;
+        const QObject* current = nullptr;
+        if (kind == ThumbnailSelection) current = m_document->GetSelection(job->id).get();
+        else if (job->id == 0) current = m_document->Root().get();
+        else current = m_document->GetLayer(job->id).get();
+        if (current != object) return;
+        if (kind == ThumbnailSelection) tag = genThumbnailTag(m_document.get(), static_cast<const Selection*>(object));
+        else tag = genThumbnailTag(m_document.get(), static_cast<const Layer*>(object));
+    }
+    if (kind == ThumbnailSelection) static_cast<const Selection*>(object)->UpdateThumbnail(job->image, tag);
+    else static_cast<const Layer*>(object)->UpdateThumbnail(job->image, kind == ThumbnailMask, tag);
+    emit ThumbnailReady(kind, int(job->id));
+}
+
+void WorkSpace::GetActualThumbnail(eThumbnailType kind, unsigned id, QImage& image, int size) const
+{
+    if (!m_document) {
+        image = QImage();
+        return;
+    }
+    // 0: the object is missing (the image untouched); 1: copied, without tag; 2: copied, tagged.
+    auto lookUp = [&](const DocumentData* doc) -> int {
+        if (kind == ThumbnailSelection) {
+            const shared_ptr<Selection>& s = doc->GetSelection(id);
+            if (!s) return 0;
+            if (!s->GetThumbnail(image, size)) image = QImage();
+            return s->GetThumbnailTag().isEmpty() || image.isNull() ? 1 : 2;
+        }
+        const Layer* l = id == 0 ? static_cast<const Layer*>(doc->Root().get()) : doc->GetLayer(id).get();
+        if (!l || (kind == ThumbnailMask && !l->HasMask())) return 0;
+        const bool mask = kind == ThumbnailMask;
+        if (!l->GetThumbnail(image, mask, size)) image = QImage();
+        return l->GetThumbnailTag(mask).isEmpty() || image.isNull() ? 1 : 2;
+    };
+    if (kind == ThumbnailMask && id != 0) {
+        const shared_ptr<Layer>& l = m_document->GetLayer(id);
+        if (l && !l->HasMask()) return;  // a layer without mask ends the search
+    }
+    if (lookUp(m_document.get()) == 2) return;
+    std::vector<shared_ptr<DocumentData>> docs;
+    m_history.GetDocsToActive(docs);
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        if (!*it || it->get() == m_document.get()) continue;
+        const QImage keep = image;
+        const int found = lookUp(it->get());
+        if (found == 2) return;
+        if (found == 1) image = keep;
+    }
 }
 
 }  // namespace Nemro::Document

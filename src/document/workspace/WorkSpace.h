@@ -5,9 +5,12 @@
 
 #include <QFlags>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "document/layers/ArtisticLayer.h"
+#include "document/layers/RasterLayer.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/UndoRedoTree.h"
 
@@ -15,7 +18,14 @@ namespace Nemro::DataStorage {
 class cManagerCMM_Profile;
 }
 
+namespace Nemro::DataView {
+class ImageWindow;
+}
+
 namespace Nemro::Document {
+
+class WorkSpaceTool;
+class WorkSpaceFilter;
 
 enum eWorkSpaceChanges : int32_t {
     WSC_LayerTree = 0x1,
@@ -132,6 +142,11 @@ public:
     unsigned AddSelection(shared_ptr<Selection>& selection, bool activate, unsigned referenceId, eInsertMode mode);
     void RemoveSelection(unsigned id);
     QString NextSelectionName() const;
+    // Selection rasters (inside a transaction).
+    DataStorage::DataChannel* rwSelectionRaster(unsigned id);
+    DataStorage::DataChannel* CreateSelectionRaster(Selection*& selection, bool activate, bool keepContent);
+    void SetSelectionRaster(unsigned id, const Selection::RasterPtr& raster);
+    void TranslateSelection(unsigned id, const Detail::PointT<int>& offset);
 
     // Default names.
     QString NextLayerName(eLayerType type) const;
@@ -148,8 +163,10 @@ public:
     unsigned internalAddLayer(shared_ptr<Layer>& layer, bool makeActive, unsigned parentId, unsigned referenceId,
                               eInsertMode mode);
     void MoveLayer(const Document::ActiveLayers& layers, unsigned newParentId, unsigned referenceId, eInsertMode mode);
-    // Copies layers of `source` (this document or another) above the first active layer.
-    void Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& layers);
+    // Copies layers of `source` (this document or another) above the first active layer, moved by
+    // `offset`.
+    void Duplicate(const shared_ptr<DocumentData>& source, const Document::ActiveLayers& layers,
+                   const Detail::PointT<int>& offset = Detail::PointT<int>(0, 0));
     void RemoveLayer(unsigned id, bool withContents);
     void RemoveLayer(const Document::ActiveLayers& layers);
     void SetLayerName(unsigned id, const QString& name);
@@ -161,6 +178,71 @@ public:
     void SetLayerAllEffectsDisabled(unsigned id, bool disabled);
     // The new effect's index, or -1 for a missing or adjustment layer or a kind the layer has.
     int AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position);
+    void RemoveLayerEffects(const Document::ActiveLayers& layers);
+    // The second argument is not read. A block of several effects that would run past the end of
+    // the list is refused.
+    void MoveLayerEffects(const Document::ActiveLayers& layers, unsigned, int position);
+    void SetLayerEffectDisabled(unsigned id, int index, bool disabled);
+    LayerEffect* rwLayerEffect(unsigned id, int index);
+
+    // Masks (inside a transaction).
+    DataStorage::DataChannel* rwLayerMask(unsigned id);
+    void SetLayerMask(unsigned id, const Layer::MaskPtr& mask, const Detail::PointT<int>& offset, bool editMask);
+    void ApplyLayerMask(const Document::ActiveLayers& layers);
+
+    // Stale parts of the picture, for the render graph (no transaction needed).
+    void InvalidateLayer(unsigned id, bool bounds);
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, bool bounds);
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::RectT<int>& area,
+                         bool bounds);
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::tRegion<int>& area,
+                         bool bounds);
+    void InvalidateLayerEffects(unsigned id, int index);
+    void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels);
+    void InvalidateSelection(unsigned id, const Detail::RectT<int>& area, bool bounds);
+    void InvalidateSelection(unsigned id, const Detail::tRegion<int>& area, bool bounds);
+
+    // Typed access: the layer's handle when it is of class T, else the shared null handle.
+    template <typename T>
+    shared_ptr<T> Get(unsigned id) const
+    {
+        return m_document ? m_document->Get<T>(id) : shared_ptr<T>();
+    }
+    Layer::PlanePtr RasterLayerPlane(unsigned id) const;
+    DataStorage::PixelPlane* rwRasterLayerPlane(unsigned id, int thumbnails);
+    ArtisticLayer::HolderPtr ArtisticLayerDataHolder(unsigned id) const;
+    ArtisticLayer::sDataHolder* rwArtisticLayerDataHolder(unsigned id, int thumbnails);
+    // Validates the render graph and returns its composite of the document (null without one).
+    const DataStorage::DataPyramid* SG_DataPyramid() const;
+
+    // Merging and rasterizing (inside a transaction).
+    void RasterizeLayer(const Document::ActiveLayers& layers);
+    void MergeLayer(const Document::ActiveLayers& layers, bool selectedOnly, bool visibleOnly);
+    // Makes the render graphs of the temporary workspaces that render part of the document (a
+    // merge of selected layers); the argument tells whether the graph makes thumbnails.
+    using RenderGraphFactory = std::function<std::unique_ptr<RenderGraph>(bool thumbnails)>;
+    void SetRenderGraphFactory(RenderGraphFactory factory) { m_graphFactory = std::move(factory); }
+    const RenderGraphFactory& GraphFactory() const { return m_graphFactory; }
+    RenderGraph* Graph() const { return m_graph.get(); }
+
+    // Thumbnails: the render graph's requests become jobs of the thumbnail renderer; finished
+    // jobs are stored in their objects and announced with ThumbnailReady.
+    void GenerateThumbnails(const DocumentData* document);
+    void GetActualThumbnail(eThumbnailType kind, unsigned id, QImage& image, int size) const;
+    void SetGenerateThumbnail(bool on);
+
+    // Current tool and modal editor.
+    void SetTool(const SmartPtr<WorkSpaceTool>& tool);
+    void SetFilter(const SmartPtr<WorkSpaceFilter>& filter);
+    const SmartPtr<WorkSpaceTool>& CurrentTool() const { return m_tool; }
+    const SmartPtr<WorkSpaceFilter>& CurrentFilter() const { return m_filter; }
+    static void SetToolToImageWindow(const WorkSpaceTool* tool, DataView::ImageWindow* window);
+    static void SetFilterToImageWindow(const WorkSpaceFilter* filter, DataView::ImageWindow* window);
+    void RequestRemove_NIG_Filter();
+    // The bound image window (not owned; null when unbound). Binding here moves only the current
+    // filter or tool between the windows.
+    DataView::ImageWindow* ImageWindow() const { return m_imageWindow; }
+    void SetImageWindow(DataView::ImageWindow* window);
 
 Q_SIGNALS:
     void WorkSpaceBusyChanged();
@@ -169,6 +251,10 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void SG_Validated(const DocumentData* document);
+    void EmitRemove_NIG_Filter();
+
+public Q_SLOTS:
+    void SignalFromThumbnailThread(int kind, const void* job);
 
 private:
     void checkTransaction() const;
@@ -180,7 +266,8 @@ private:
     unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
     shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
     void activateAfterRemoval(unsigned next);
-    void prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters);
+    void prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters,
+                     const Detail::PointT<int>& offset, BufferMgr& buffers);
 
     shared_ptr<DocumentData> m_document;
     const DocumentData* m_unchanged = nullptr;
@@ -198,6 +285,10 @@ private:
     int m_deferred = 0;
     std::unique_ptr<RenderGraph> m_graph;
     const DataStorage::cManagerCMM_Profile* m_profiles = nullptr;
+    SmartPtr<WorkSpaceTool> m_tool;
+    SmartPtr<WorkSpaceFilter> m_filter;
+    DataView::ImageWindow* m_imageWindow = nullptr;
+    RenderGraphFactory m_graphFactory;
 };
 
 }  // namespace Nemro::Document

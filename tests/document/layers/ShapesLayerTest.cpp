@@ -322,7 +322,10 @@ TEST(CombinerFunction, NormalModeCopiesUnderFullCoverage)
                                                PointT<int>(0, 0), PointT<int>(0, 0), 1.0f, LayerCombiner::Normal, true, 0));
     EXPECT_EQ(At8(*dst.channelReadOnly(Red), 5, 5), 250);
     EXPECT_EQ(At8(*dst.channelReadOnly(Alpha), 5, 5), 255);
-    EXPECT_EQ(At8(*dst.channelReadOnly(Red), 40, 5), 0);
+    // Outside the coverage nothing becomes visible: the pixel stays fully transparent (its
+    // colour under zero alpha is the blend family's choice).
+    EXPECT_EQ(At8(*dst.channelReadOnly(Alpha), 40, 5), 0);
+    // Pass Through composites nothing.
     EXPECT_FALSE(Helpers::ApplyCombinerFunction(dst, tRegion<int>(IRect(0, 0, 64, 64)), src, dst.channelSet(FilterAll), &cover,
-                                                PointT<int>(0, 0), PointT<int>(0, 0), 1.0f, LayerCombiner::Multiply, true, 0));
+                                                PointT<int>(0, 0), PointT<int>(0, 0), 1.0f, LayerCombiner::PassThrough, true, 0));
 }

@@ -1,0 +1,389 @@
+// Clipboard payloads and the selection commands: copy and paste inside the program, the image
+// offered to other programs, images from other programs (also into CMYK), soft selections, the
+// paste centre, and the selection and clearing commands.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "cmm/ColorTransfer.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/qtbridge/QImageBridge.h"
+#include "document/Clipboard.h"
+#include "document/UserCommands.h"
+#include "document/layers/RasterLayer.h"
+#include "shell/TMacPasteboard.h"
+#include "support/DenseChannel.h"
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+namespace {
+
+struct WorkingGraph : RenderGraph {
+    DS::ChannelSet working = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false);
+    int BuildTree(const shared_ptr<DocumentData>&, unsigned, const ActiveLayers&, int) override { return 0; }
+    void UpdateLayersPtr(unsigned, const Layer*, bool, const shared_ptr<DocumentData>&, int) override {}
+    void ResetDocument() override {}
+    void GenLayersThumbnail(const shared_ptr<DocumentData>&, unsigned, int) override {}
+    void UpdateInitLayerPtr() override {}
+    void Clear() override {}
+    bool IsValid() const override { return true; }
+    void Validate(bool) override {}
+    void SetActiveLayer(unsigned, bool) override {}
+    void SetWorkingChannels(const DS::ChannelSet& c) override
+    {
+        if (c.count() > 0) working = c;
+    }
+    DS::ChannelSet WorkingChannels() const override { return working; }
+    int SetActiveSelection(const Selection*) override { return 0; }
+    void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
+    void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
+    void InvalidateLayerEffects(unsigned, int, const DS::ChannelSet&) override {}
+};
+
+uint8_t at8(const DS::DataChannel& c, int x, int y) { return TestSupport::DenseChannel::fromChannel(c).value<uint8_t>(x, y); }
+
+// One raster layer (id 1) over a `size` document: red (200, 10, 20) and opaque in `opaque`.
+struct Doc {
+    WorkingGraph* graph = new WorkingGraph;
+    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    explicit Doc(SizeT<int> size = {100, 100}, RectT<int> opaque = {10, 20, 60, 70},
+                 DS::ColorSpace space = DS::ColorSpaceRGB)
+    {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(size);
+        d->SetChannelSet(DS::ChannelSet::standardChannels(space, true));
+        auto* r = new RasterLayer;
+        r->SetName("Base");
+        Layer::PlanePtr plane(new DS::PixelPlane(d->ChannelSet(), DS::TypeUInt8, size));
+        DS::PixelPlane* p = plane.exclusiveData();
+        const uint8_t values[3] = {200, 10, 20};
+        int i = 0;
+        for (DS::Channel c : d->ChannelSet().filter(DS::FilterColor)) {
+            if (i < 3) p->channelReadWrite(c)->fillRect(RectT<int>(0, 0, size.width, size.height), &values[i]);
+            ++i;
+        }
+        const uint8_t full = 255;
+        p->channelReadWrite(DS::Alpha)->fillRect(opaque, &full);
+        r->SetPlane(plane);
+        shared_ptr<Layer> l(r);
+        d->internalAddLayer(l, 0, 0, InsertAbove);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+        ws.SetSingleActiveLayer(1);
+    }
+    void select(const RectT<int>& rect, uint8_t value = 255)
+    {
+        ws.BeginTransaction("sel", QString(), BM_Command);
+        Selection* s = nullptr;
+        DS::DataChannel* r = ws.CreateSelectionRaster(s, true, false);
+        r->fillRect(rect, &value);
+        ws.InvalidateSelection(s->Id(), RectT<int>(0, 0, 100, 100), true);
+        ws.Commit();
+    }
+    size_t steps() const { return ws.History().ActiveGroup()->entries.size(); }
+};
+
+}  // namespace
+
+TEST(ClipboardPayload, SingleLayerCopyWithAndWithoutSelection)
+{
+    Doc doc;
+    DataCursor whole(&doc.ws, doc.ws.Document(), 0, DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false),
+                     doc.ws.GetActiveLayers());
+    DS::PixelPlane out;
+    ASSERT_TRUE(whole.Calculate(out));
+    EXPECT_EQ(out.size(), (SizeT<int>(100, 100)));
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), 10, 20), 255);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), 9, 20), 0);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Red), 30, 30), 200);
+
+    doc.select(RectT<int>(40, 50, 70, 80));
+    DataCursor cropped(&doc.ws, doc.ws.Document(), doc.ws.ActiveSelection(),
+                       DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), doc.ws.GetActiveLayers());
+    ASSERT_TRUE(cropped.Calculate(out));
+    EXPECT_EQ(out.size(), (SizeT<int>(30, 30)));
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), 0, 0), 255);    // (40, 50) is inside the layer's square
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), 25, 25), 0);    // (65, 75) is not
+}
+
+TEST(ClipboardPayload, SelectionChannelGivesTheRasterUncropped)
+{
+    Doc doc;
+    DataCursor none(&doc.ws, doc.ws.Document(), 0, DS::ChannelSet{DS::Selection}, ActiveLayers());
+    DS::PixelPlane out;
+    ASSERT_TRUE(none.Calculate(out));
+    EXPECT_EQ(out.size(), (SizeT<int>(100, 100)));
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 50, 50), 0);
+    doc.select(RectT<int>(40, 50, 70, 80), 128);
+    DataCursor sel(&doc.ws, doc.ws.Document(), doc.ws.ActiveSelection(), DS::ChannelSet{DS::Selection}, ActiveLayers());
+    ASSERT_TRUE(sel.Calculate(out));
+    EXPECT_EQ(out.size(), (SizeT<int>(100, 100)));
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 45, 55), 128) << "applied once, never squared";
+    DataCursor nothing(&doc.ws, doc.ws.Document(), 0, DS::ChannelSet{DS::Extra}, ActiveLayers());
+    EXPECT_FALSE(nothing.Calculate(out));
+}
+
+TEST(ClipboardPayload, SoftSelectionOnAPlaneWithoutAlphaIsAppliedOnce)
+{
+    Doc doc;
+    doc.select(RectT<int>(0, 0, 10, 10), 128);
+    DS::PixelPlane plane(DS::ChannelSet{DS::Gray}, DS::TypeUInt8, SizeT<int>(100, 100));
+    ApplySelection(plane, doc.ws.Document()->GetSelection(doc.ws.ActiveSelection()));
+    ASSERT_TRUE(plane.hasChannel(DS::Alpha));
+    EXPECT_EQ(plane.size(), (SizeT<int>(10, 10)));
+    EXPECT_EQ(at8(*plane.channelReadOnly(DS::Alpha), 5, 5), 128);
+}
+
+TEST(ClipboardPayload, FormatsImageOnceAndReducedSize)
+{
+    Doc doc;
+    auto* data = new ClipboardMimeData(&doc.ws, doc.ws.Document(), 0,
+                                       DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false),
+                                       doc.ws.GetActiveLayers());
+    EXPECT_TRUE(data->formats().contains("application/nemro-document-clipboard"));
+    EXPECT_TRUE(data->formats().contains("application/x-qt-image"));
+    EXPECT_FALSE(data->data("application/nemro-document-clipboard").size() > 0);
+    const QImage first = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(data->ImageState(), 2);
+    EXPECT_EQ(first.size(), QSize(100, 100));
+    EXPECT_EQ(qRed(first.pixel(30, 30)), 200);
+    EXPECT_EQ(qAlpha(first.pixel(5, 5)), 0);
+    const QImage second = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(second, first);
+    delete data;
+
+    EXPECT_EQ(ReducedClipboardSize(SizeT<int>(8000, 8000), int64_t(8000) * 8000 * 4), (SizeT<int>(6554, 6554)));
+    EXPECT_EQ(ReducedClipboardSize(SizeT<int>(100, 50), 20000), (SizeT<int>(100, 50)));
+    const SizeT<int> tall = ReducedClipboardSize(SizeT<int>(4000, 16000), int64_t(4000) * 16000 * 4);
+    EXPECT_EQ(tall.height, 13107);
+    EXPECT_EQ(tall.width, 3277);
+}
+
+TEST(ClipboardCommands, CopyAndPasteInsideTheProgram)
+{
+    Doc doc;
+    doc.select(RectT<int>(10, 20, 40, 50));
+    EXPECT_EQ(UserCommands::ClipboardFlags(&doc.ws), 3);
+    UserCommands::CopyToClipboard(&doc.ws);
+    const size_t before = doc.steps();
+    UserCommands::PasteFromClipboard(&doc.ws, QString());
+    EXPECT_EQ(doc.steps(), before + 1);
+    const unsigned pasted = doc.ws.GetActiveLayers().layers.front();
+    ASSERT_NE(pasted, 1u);
+    const auto& l = doc.ws.Document()->GetLayer(pasted);
+    ASSERT_EQ(l->Type(), LayerTypeRaster);
+    const DS::PixelPlane& p = l->RasterPlane();
+    ASSERT_GT(p.width(), 0);
+    // The 30 x 30 copy is centred on the selection's centre (25, 35).
+    const RectT<int> b = l->OpacityBounds().translated(l->Offset());
+    EXPECT_EQ(b, RectT<int>(10, 20, 40, 50));
+}
+
+TEST(ClipboardCommands, ImageFromAnotherProgramBecomesAnOpaqueLayer)
+{
+    Doc doc({101, 51}, {0, 0, 0, 0});
+    EXPECT_EQ(UserCommands::PasteCenter(&doc.ws, 0), (PointT<int>(50, 25)));
+    QImage image(11, 7, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    QMimeData data;
+    data.setImageData(image);
+    doc.ws.BeginTransaction("Paste", QString(), BM_Command);
+    ASSERT_TRUE(UserCommands::PasteFromMimeData(&doc.ws, &data, true));
+    doc.ws.Commit();
+    const auto& l = doc.ws.Document()->GetLayer(doc.ws.GetActiveLayers().layers.front());
+    const RectT<int> b = l->OpacityBounds().translated(l->Offset());
+    EXPECT_EQ(b, RectT<int>(45, 22, 56, 29));
+
+    QMimeData empty;
+    doc.ws.BeginTransaction("Paste", QString(), BM_Command);
+    EXPECT_FALSE(UserCommands::PasteFromMimeData(&doc.ws, &empty, true));
+    doc.ws.Rollback();
+}
+
+TEST(ClipboardCommands, ImagePastedIntoCmykIsColourConverted)
+{
+    Doc doc({64, 64}, {0, 0, 0, 0}, DS::ColorSpaceCMYK);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    QMimeData data;
+    data.setImageData(image);
+    doc.ws.BeginTransaction("Paste", QString(), BM_Command);
+    ASSERT_TRUE(UserCommands::PasteFromMimeData(&doc.ws, &data, false));
+    doc.ws.Commit();
+    const auto& l = doc.ws.Document()->GetLayer(doc.ws.GetActiveLayers().layers.front());
+    const DS::PixelPlane& p = l->RasterPlane();
+    ASSERT_TRUE(p.hasChannel(DS::Cyan));
+    // Reference: the same image converted by the colour-converting plane copy.
+    DS::PixelPlane source;
+    DS::QImage2DataStorage(source, image, false, true);
+    DS::PixelPlane expected(doc.ws.Document()->ChannelSet(), DS::TypeUInt8, SizeT<int>(8, 8));
+    DS::copy(expected, source, RectT<int>(0, 0, 8, 8), PointT<int>(0, 0));
+    const PointT<int> at(-l->Offset().x + 28, -l->Offset().y + 28);
+    const int magenta = at8(*p.channelReadOnly(DS::Magenta), at.x, at.y);
+    EXPECT_EQ(magenta, at8(*expected.channelReadOnly(DS::Magenta), 0, 0));
+    EXPECT_NE(at8(*p.channelReadOnly(DS::Magenta), at.x, at.y), at8(*p.channelReadOnly(DS::Cyan), at.x, at.y))
+        << "red has far more magenta than cyan";
+}
+
+TEST(SelectionCommands, SelectAllInverseAndDeselect)
+{
+    Doc doc;
+    doc.select(RectT<int>(0, 0, 50, 100));
+    UserCommands::SelectInverse(&doc.ws);
+    EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, "Inverse select");
+    const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(at8(*s->Raster(), 10, 10), 0);
+    EXPECT_EQ(at8(*s->Raster(), 60, 10), 255);
+    UserCommands::Deselect(&doc.ws);
+    EXPECT_EQ(doc.ws.ActiveSelection(), 0u);
+    EXPECT_EQ(UserCommands::ClipboardFlags(&doc.ws), 0);
+    UserCommands::SelectAll(&doc.ws);
+    const auto& all = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+    ASSERT_TRUE(all);
+    EXPECT_EQ(at8(*all->Raster(), 99, 99), 255);
+}
+
+TEST(SelectionCommands, ClipboardFlagsTable)
+{
+    Doc doc;
+    doc.select(RectT<int>(0, 0, 10, 10));
+    EXPECT_EQ(UserCommands::ClipboardFlags(&doc.ws), 3);
+    UserCommands::SetLayerLock(&doc.ws, [] { ActiveLayers a; a.layers = {1}; return a; }(), LockTransparency, -1);
+    EXPECT_EQ(UserCommands::ClipboardFlags(&doc.ws), 2);
+    doc.graph->working = DS::ChannelSet{DS::Selection};
+    EXPECT_EQ(UserCommands::ClipboardFlags(&doc.ws), 2);
+}
+
+TEST(SelectionCommands, ClearAtSelectionAndClearChannels)
+{
+    {
+        Doc doc;
+        doc.select(RectT<int>(10, 20, 30, 40));
+        UserCommands::ClearAtSelection(&doc.ws, QString());
+        const DS::PixelPlane& p = doc.ws.Document()->GetLayer(1)->RasterPlane();
+        EXPECT_EQ(at8(*p.channelReadOnly(DS::Alpha), 15, 25), 0) << "RGB working: transparency cleared";
+        EXPECT_EQ(at8(*p.channelReadOnly(DS::Alpha), 35, 45), 255);
+        EXPECT_EQ(at8(*p.channelReadOnly(DS::Red), 15, 25), 200);
+    }
+    {
+        Doc doc;
+        doc.select(RectT<int>(10, 20, 30, 40));
+        doc.graph->working = DS::ChannelSet{DS::Green};
+        UserCommands::ClearAtSelection(&doc.ws, QString());
+        const DS::PixelPlane& p = doc.ws.Document()->GetLayer(1)->RasterPlane();
+        EXPECT_EQ(at8(*p.channelReadOnly(DS::Green), 15, 25), 0);
+        EXPECT_EQ(at8(*p.channelReadOnly(DS::Alpha), 15, 25), 255);
+    }
+    {
+        Doc doc;
+        UserCommands::ClearChannels(&doc.ws, DS::ChannelSet{DS::Red}, true, QString());
+        EXPECT_EQ(at8(*doc.ws.Document()->GetLayer(1)->RasterPlane().channelReadOnly(DS::Red), 0, 0), 255);
+        EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, "Clear Channels");
+    }
+}
+
+TEST(SelectionCommands, GuidesClearedOnlyWhenThere)
+{
+    Doc doc;
+    const size_t before = doc.steps();
+    UserCommands::ClearGuidelines(&doc.ws);
+    EXPECT_EQ(doc.steps(), before);
+}
+
+namespace {
+ActiveLayers only(unsigned id)
+{
+    ActiveLayers a;
+    a.layers = {id};
+    return a;
+}
+
+// Gives layer 1 a mask that shows `rect`.
+void giveMask(Doc& doc, const RectT<int>& rect)
+{
+    Layer::MaskPtr mask(new DS::DataChannel(SizeT<int>(100, 100), DS::TypeUInt8));
+    const uint8_t full = 255;
+    mask.exclusiveData()->fillRect(rect, &full);
+    doc.ws.BeginTransaction("mask", QString(), BM_Command);
+    doc.ws.SetLayerMask(1, mask, PointT<int>(0, 0), false);
+    doc.ws.Commit();
+}
+}  // namespace
+
+TEST(SelectionFromLayers, IncludeExcludeIntersectTheMask)
+{
+    struct Case {
+        UserCommands::eSelectionMerge merge;
+        uint8_t inBoth, onlySelection, onlyMask;
+        const char* name;
+    };
+    // Selection (0, 0, 50, 50) at 255; mask shows (30, 30, 80, 80).
+    const Case cases[] = {
+        {UserCommands::SelectionInclude, 255, 255, 255, "Include Mask to Selection"},
+        {UserCommands::SelectionExclude, 0, 255, 0, "Exclude Mask from Selection"},
+        {UserCommands::SelectionIntersect, 255, 0, 0, "Intersect Mask with Selection"},
+    };
+    for (const Case& c : cases) {
+        Doc doc;
+        doc.select(RectT<int>(0, 0, 50, 50));
+        giveMask(doc, RectT<int>(30, 30, 80, 80));
+        UserCommands::ApplyMaskToSelection(&doc.ws, only(1), c.merge);
+        EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, c.name);
+        const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(at8(*s->Raster(), 40, 40), c.inBoth) << c.name;
+        EXPECT_EQ(at8(*s->Raster(), 10, 10), c.onlySelection) << c.name;
+        EXPECT_EQ(at8(*s->Raster(), 70, 70), c.onlyMask) << c.name;
+    }
+}
+
+TEST(SelectionFromLayers, IntersectWithAnEmptySourceEmptiesTheSelection)
+{
+    Doc doc;
+    doc.select(RectT<int>(0, 0, 50, 50));
+    giveMask(doc, RectT<int>());
+    UserCommands::ApplyMaskToSelection(&doc.ws, only(1), UserCommands::SelectionIntersect);
+    const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(at8(*s->Raster(), 10, 10), 0);
+}
+
+TEST(SelectionFromLayers, AlphaOfARasterLayerAndLayersThatAreGone)
+{
+    Doc doc;  // the layer is opaque over (10, 20, 60, 70)
+    doc.select(RectT<int>(0, 0, 5, 5));
+    UserCommands::ApplyAlphaToSelection(&doc.ws, only(1), UserCommands::SelectionInclude);
+    const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(at8(*s->Raster(), 2, 2), 255);
+    EXPECT_EQ(at8(*s->Raster(), 30, 30), 255);
+    EXPECT_EQ(at8(*s->Raster(), 80, 80), 0);
+    const auto before = doc.ws.Document();
+    UserCommands::ApplyAlphaToSelection(&doc.ws, only(7), UserCommands::SelectionInclude);
+    UserCommands::ApplyMaskToSelection(&doc.ws, only(7), UserCommands::SelectionInclude);
+    UserCommands::ApplyMaskToSelection(&doc.ws, only(1), UserCommands::SelectionInclude);  // no mask
+    EXPECT_EQ(doc.ws.Document().get(), before.get());
+}
+
+TEST(ClipboardPayload, OutlivesItsWorkspace)
+{
+    ClipboardMimeData* data = nullptr;
+    {
+        Doc doc;
+        data = new ClipboardMimeData(&doc.ws, doc.ws.Document(), 0,
+                                     DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), ActiveLayers());
+    }
+    EXPECT_EQ(data->workspace.data(), nullptr);
+    // Several layers (none named): computed from the snapshot alone.
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(image.size(), QSize(100, 100));
+    delete data;
+}

@@ -1,0 +1,170 @@
+// Thumbnail passes: which requests become jobs, what is announced without a job, storing the
+// finished images (also after their snapshot died), the newest available thumbnail, and the
+// switch that turns requests off.
+#include <gtest/gtest.h>
+
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
+
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+namespace {
+
+// Records thumbnail requests the way the scene graph does and keeps the jobs handed to it.
+struct ThumbGraph : RenderGraph {
+    std::vector<std::shared_ptr<ThumbnailJob>> jobs;
+    bool enabled = false;
+    void request(const shared_ptr<DocumentData>& d, unsigned id, int code)
+    {
+        if (!GenerateThumbnail() || code > 0) return;
+        auto* doc = const_cast<DocumentData*>(d.get());
+        if (code == 0 || code == -4) ThumbnailRequests().push_back({0, doc, 0});
+        if (code == -1 || code == -3) ThumbnailRequests().push_back({0, doc, id});
+        if (code == -2 || code == -3) ThumbnailRequests().push_back({1, doc, id});
+    }
+    int BuildTree(const shared_ptr<DocumentData>&, unsigned, const ActiveLayers&, int) override { return 0; }
+    void UpdateLayersPtr(unsigned id, const Layer*, bool, const shared_ptr<DocumentData>& d, int code) override
+    {
+        request(d, id, code);
+    }
+    void ResetDocument() override {}
+    void GenLayersThumbnail(const shared_ptr<DocumentData>& d, unsigned id, int code) override { request(d, id, code); }
+    void UpdateInitLayerPtr() override {}
+    void Clear() override {}
+    bool IsValid() const override { return true; }
+    bool IsInitialised() const override { return false; }  // every source comes from the objects
+    void Validate(bool) override {}
+    void SetActiveLayer(unsigned, bool) override {}
+    void SetWorkingChannels(const DS::ChannelSet&) override {}
+    DS::ChannelSet WorkingChannels() const override { return DS::ChannelSet{DS::Red, DS::Green, DS::Blue}; }
+    int SetActiveSelection(const Selection*) override { return 0; }
+    void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
+    void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
+    void InvalidateLayerEffects(unsigned, int, const DS::ChannelSet&) override {}
+    void FillJobData(const std::shared_ptr<ThumbnailJob>& job) override { jobs.push_back(job); }
+    void SetEnableJobContext(bool on) override { enabled = on; }
+};
+
+// Top first: 1 raster, 2 raster, 3 adjustment; 64 x 64.
+struct Fixture {
+    ThumbGraph* graph = new ThumbGraph;
+    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    std::vector<std::pair<int, int>> ready;
+    Fixture()
+    {
+        QObject::connect(&ws, &WorkSpace::ThumbnailReady, [this](int k, int id) { ready.push_back({k, id}); });
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize({64, 64});
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        unsigned below = 0;
+        for (int i = 0; i < 3; ++i) {
+            Layer* raw = i < 2 ? static_cast<Layer*>(new RasterLayer) : new AdjustLayer;
+            if (i < 2) {
+                Layer::PlanePtr plane(new DS::PixelPlane(d->ChannelSet(), DS::TypeUInt8, SizeT<int>(64, 64)));
+                static_cast<RasterLayer*>(raw)->SetPlane(plane);
+            }
+            shared_ptr<Layer> l(raw);
+            below = d->internalAddLayer(l, 0, below, InsertBelow);
+        }
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+        graph->ThumbnailRequests().clear();
+        graph->jobs.clear();
+    }
+    // Renders every pending job at once and hands it back.
+    void finishJobs()
+    {
+        auto jobs = std::move(graph->jobs);
+        graph->jobs.clear();
+        for (auto& job : jobs) {
+            job->image = QImage(8, 8, QImage::Format_ARGB32);
+            job->image.fill(qRgba(1, 2, 3, 255));
+            ws.SignalFromThumbnailThread(job->kind, job.get());
+        }
+    }
+    void touch(unsigned id, int code)
+    {
+        ws.BeginTransaction("touch", QString(), BM_Command);
+        ws.rwGetLayer(ws.rwDocument(), id, code);
+        ws.Commit();
+    }
+};
+
+}  // namespace
+
+TEST(WorkSpaceThumbnails, OnlyTheChangedLayerIsRenderedAgain)
+{
+    Fixture f;
+    f.graph->ThumbnailRequests().push_back({0, const_cast<DocumentData*>(f.ws.Document().get()), 1});
+    f.graph->ThumbnailRequests().push_back({0, const_cast<DocumentData*>(f.ws.Document().get()), 2});
+    f.ws.GenerateThumbnails(f.ws.Document().get());
+    ASSERT_EQ(f.graph->jobs.size(), 2u);
+    EXPECT_TRUE(f.graph->enabled);
+    f.finishJobs();
+    EXPECT_FALSE(f.ws.Document()->GetLayer(2)->GetThumbnailTag(false).isEmpty());
+
+    f.touch(1, -1);
+    ASSERT_EQ(f.graph->jobs.size(), 1u);
+    EXPECT_EQ(f.graph->jobs.front()->id, 1u);
+    EXPECT_FALSE(f.ws.Document()->GetLayer(2)->GetThumbnailTag(false).isEmpty()) << "layer 2 keeps its image";
+    EXPECT_TRUE(f.ws.Document()->GetLayer(1)->GetThumbnailTag(false).isEmpty()) << "pending: emptied";
+
+    // While layer 1's thumbnail is pending, the newest available one is that of the state before.
+    QImage shown;
+    f.ws.GetActualThumbnail(ThumbnailLayer, 1, shown, -1);
+    EXPECT_FALSE(shown.isNull());
+    f.finishJobs();
+    EXPECT_FALSE(f.ws.Document()->GetLayer(1)->GetThumbnailTag(false).isEmpty());
+}
+
+TEST(WorkSpaceThumbnails, AnnouncedWithoutJobAndDropped)
+{
+    Fixture f;
+    auto* doc = const_cast<DocumentData*>(f.ws.Document().get());
+    f.graph->ThumbnailRequests().push_back({1, doc, 1});   // a layer without mask
+    f.graph->ThumbnailRequests().push_back({0, doc, 3});   // an adjustment layer has no image
+    f.graph->ThumbnailRequests().push_back({0, doc, 99});  // gone
+    f.ws.GenerateThumbnails(doc);
+    EXPECT_TRUE(f.graph->jobs.empty());
+    EXPECT_EQ(f.ready, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_FALSE(f.graph->enabled);
+}
+
+TEST(WorkSpaceThumbnails, ResultsOfADeadSnapshotAreKeptOnlyForLiveObjects)
+{
+    Fixture f;
+    f.touch(1, -1);  // the new snapshot holds a private copy of layer 1
+    auto* doc = const_cast<DocumentData*>(f.ws.Document().get());
+    f.graph->ThumbnailRequests().push_back({0, doc, 2});  // layer 2 is shared by every snapshot
+    f.ws.GenerateThumbnails(doc);
+    ASSERT_EQ(f.graph->jobs.size(), 2u);
+    auto copyJob = f.graph->jobs[0], sharedJob = f.graph->jobs[1];
+    ASSERT_EQ(copyJob->id, 1u);
+    f.ws.Undo();  // the working snapshot holds the original layer 1 again
+    for (auto& job : {copyJob, sharedJob}) {
+        job->document = nullptr;  // as if the snapshot had died
+        job->image = QImage(4, 4, QImage::Format_ARGB32);
+        job->image.fill(0);
+    }
+    f.ready.clear();
+    f.ws.SignalFromThumbnailThread(0, copyJob.get());
+    EXPECT_TRUE(f.ready.empty()) << "an object that is not in the working snapshot gets nothing";
+    f.ws.SignalFromThumbnailThread(0, sharedJob.get());
+    EXPECT_EQ(f.ready, (std::vector<std::pair<int, int>>{{0, 2}}));
+    EXPECT_FALSE(f.ws.Document()->GetLayer(2)->GetThumbnailTag(false).isEmpty());
+}
+
+TEST(WorkSpaceThumbnails, SwitchedOffMakesNoRequests)
+{
+    Fixture f;
+    f.ws.SetGenerateThumbnail(false);
+    f.touch(1, -1);
+    EXPECT_TRUE(f.graph->ThumbnailRequests().empty());
+    EXPECT_TRUE(f.graph->jobs.empty());
+    EXPECT_TRUE(f.ready.empty());
+}
