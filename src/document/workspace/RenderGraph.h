@@ -5,6 +5,13 @@
 
 #include "document/workspace/DocumentData.h"
 
+namespace Nemro::DataStorage {
+class DataPyramid;
+}
+namespace Nemro::GPU {
+class FastViewport;
+}
+
 namespace Nemro::Document {
 
 class RenderGraph {
@@ -42,6 +49,14 @@ public:
     virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
+
+    // The view side. The composite of the document as shown (null while there is none); the
+    // viewports the graph renders for (null: unbound), whose zoom and visible area it follows.
+    virtual const DataStorage::DataPyramid* ImagePyramid() const { return nullptr; }
+    virtual void SetImageViewport(GPU::FastViewport*) {}
+    virtual void SetNavigatorViewport(GPU::FastViewport*) {}
+    virtual void ViewportZoomed(double) {}
+    virtual void ViewportPanned() {}
 };
 
 }  // namespace Nemro::Document

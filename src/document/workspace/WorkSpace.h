@@ -5,14 +5,21 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QVariant>
 #include <memory>
 #include <vector>
 
+#include "datastorage/foundation/Geometry.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/UndoRedoTree.h"
 
 namespace Nemro::DataStorage {
 class cManagerCMM_Profile;
+}
+namespace Nemro::DataView {
+class ImageWindow;
+class Navigator;
+struct Guideline;
 }
 
 namespace Nemro::Document {
@@ -162,6 +169,28 @@ public:
     // The new effect's index, or -1 for a missing or adjustment layer or a kind the layer has.
     int AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position);
 
+    // View binding (WorkSpaceView.cpp): the image window and the navigator show the render
+    // graph's composite; neither is owned, null unbinds.
+    void SetImageWindow(DataView::ImageWindow* window);
+    void SetNavigator(DataView::Navigator* navigator);
+    DataView::ImageWindow* BoundImageWindow() const { return m_imageWindow; }
+    DataView::Navigator* BoundNavigator() const { return m_navigator; }
+    // Brings the render graph up to date and returns its composite (null without one).
+    const DataStorage::DataPyramid* SG_DataPyramid() const;
+    DataStorage::ChannelSet WorkingChannels() const;
+    void SetWorkingChannels(const DataStorage::ChannelSet& channels);
+    const DataStorage::ChannelSet& VisibleChannels() const { return m_visibleChannels; }
+    void SetVisibleChannels(const DataStorage::ChannelSet& channels);
+    void NormalizeVisibleChannels(bool force);
+    void DPI_ToImageWindow();
+    void GuidesToImageWindow();
+
+public Q_SLOTS:
+    void ImageWindowEffectSchemeChanged(int what);
+    void ImageWindowZoomed(double zoom);
+    void ImageWindowMoved(Nemro::DPoint pivot);
+    void ImageWindowSized(Nemro::ISize size);
+
 Q_SIGNALS:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int, int);
@@ -198,6 +227,14 @@ private:
     int m_deferred = 0;
     std::unique_ptr<RenderGraph> m_graph;
     const DataStorage::cManagerCMM_Profile* m_profiles = nullptr;
+    // View binding.
+    DataView::ImageWindow* m_imageWindow = nullptr;
+    DataView::Navigator* m_navigator = nullptr;
+    DataStorage::ChannelSet m_visibleChannels;
 };
+
+// Appends the guides of one stored value ("10;20.5;") with the given orientation (1 horizontal,
+// 2 vertical); parts that are not numbers are skipped.
+void _InvokeGuides(Qt::Orientation orientation, const QVariant& value, std::vector<DataView::Guideline>& guides);
 
 }  // namespace Nemro::Document
