@@ -254,6 +254,9 @@ void PluginUI::loadDocument()
         inform(this, QCoreApplication::translate("QMainWindow", "Error loading image data from host application"));
         if (resultWord)
             *resultWord = -128;
+        // The workspace goes before the viewports that show its pyramids.
+        workSpace.SetNavigator(nullptr);
+        workSpace.SetImageWindow(nullptr);
         throw "getFromHost";
     }
 
