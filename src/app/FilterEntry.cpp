@@ -3,6 +3,7 @@
 #include "RPC/RpcLog.h"
 #include "RPC/glue/GlueMachine.h"
 #include "RPC/glue/HostExchange.h"
+#include "app/ActionSet.h"
 #include "app/PluginUI.h"
 #include "platform/Display.h"
 #include "platform/PluginInterface.h"
@@ -42,25 +43,7 @@ void showAboutBox()
         g_aboutHook();
         return;
     }
-    const QString name = Nemro::AppVars::applicationName();
-    const QString version = Nemro::AppVars::applicationVersion();
-    if (!Nemro::Platform::interactiveDialogsAvailable()) {
-        std::fprintf(stderr, "%s %s\n", qPrintable(name), qPrintable(version));
-        return;
-    }
-    QDialog box;
-    box.setWindowTitle(QCoreApplication::translate("PluginUI", "About %1").arg(name));
-    auto* layout = new QVBoxLayout(&box);
-    auto* label = new QLabel(QStringLiteral("<b>%1 %2</b><br>%3 %4")
-                                 .arg(Nemro::AppVars::companyName(), name,
-                                      QCoreApplication::translate("PluginUI", "Version"), version),
-                             &box);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    layout->addWidget(buttons);
-    box.exec();
+    Nemro::showAboutBox(nullptr);
 }
 
 void runStart(PI::FilterRecord* record, std::int16_t* result)

@@ -134,7 +134,7 @@ QString hostTitle(PI::FilterRecord* record)
 } // namespace
 
 PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* result)
-    : QMainWindow(parent), filterRecord(record), resultWord(result),
+    : QMainWindow(parent), actionSet(this, true), filterRecord(record), resultWord(result),
       workSpace(Nemro::App::makeEditorRenderGraph())
 {
     if (resultWord)
@@ -192,22 +192,17 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         Nemro::GUI::setStyleIcon(b, icon, "None");
     connect(ui.btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
 
-    // Apply: the button, the standard Save key and the window's menu.
-    m_apply = new QAction(QCoreApplication::translate("PluginUI", "Apply"), this);
-    m_apply->setObjectName(QStringLiteral("actionApply"));
-    m_apply->setShortcut(QKeySequence::Save);
-    m_apply->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_apply);
-    connect(m_apply, &QAction::triggered, this, &PluginUI::saveChanges);
-    connect(ui.btnOK, &QToolButton::clicked, m_apply, &QAction::trigger);
-    ui.actionQuit->setShortcut(QKeySequence::Quit);
-    ui.actionQuit->setShortcutContext(Qt::WindowShortcut);
-    addAction(ui.actionQuit);
-    connect(ui.actionQuit, &QAction::triggered, this, &QWidget::close);
-    QMenu* menu = menuBar()->addMenu(Nemro::AppVars::applicationName());
-    menu->addAction(m_apply);
-    menu->addSeparator();
-    menu->addAction(ui.actionQuit);
+    // The menu bar and the commands the top-bar buttons share with it.
+    actionSet.initActions();
+    actionSet.actionApply->connect(ui.btnOK, this, SLOT(saveChanges()));
+    actionSet.actionAbout->becomeDefaultFor(ui.btnInfo);
+    actionSet.actionHelp->becomeDefaultFor(ui.btnHelp);
+    // There is no preferences dialog yet: its button and menu entry stay out of reach.
+    actionSet.actionPreferences->setEnabled(false);
+    actionSet.preferencesEntry()->setVisible(false);
+    ui.btnOption->hide();
+    actionSet.actionApply->setEnabled(true);
+    actionSet.actionRun->setVisible(false);
 
     // Workspace binding.
     workSpace.SetImageWindow(ui.mainView);
@@ -389,7 +384,6 @@ void PluginUI::setLang(const QString& language)
     ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     ui.boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
     ui.boxToolParams->setText(QString());
-    m_apply->setText(QCoreApplication::translate("PluginUI", "Apply"));
 }
 
 void PluginUI::OnStyleChanged()

@@ -5,6 +5,7 @@
 // writes the composite back into the host's image. The host result word stays -128 (cancelled)
 // until a write-back succeeds.
 
+#include "app/ActionSet.h"
 #include "app/PluginUIForm.h"
 #include "document/layers/MetaData.h"
 #include "document/workspace/WorkSpace.h"
@@ -32,7 +33,8 @@ public:
 
     Nemro::Document::WorkSpace& WorkSpace() { return workSpace; }
     const Ui_PluginUIClass& form() const { return ui; }
-    QAction* applyAction() const { return m_apply; }
+    QAction* applyAction() const { return actionSet.actionApply; }
+    Nemro::QuorvaneActionSet& ActionSet() { return actionSet; }
     int hintsModeValue() const { return hintsMode; }
 
     // The time the waits for an open transaction give up after (milliseconds).
@@ -62,6 +64,7 @@ private:
     void applyHintsMode();
 
     Ui_PluginUIClass ui;
+    Nemro::QuorvaneActionSet actionSet;
     Nemro::Platform::FilterRecord* filterRecord = nullptr;
     std::int16_t* resultWord = nullptr;
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> documentMetaData;
@@ -70,5 +73,4 @@ private:
     int hintsMode = 0;
     int m_lastBusyMode = 0;
     bool m_shown = false;
-    QAction* m_apply = nullptr;
 };

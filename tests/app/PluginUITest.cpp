@@ -384,3 +384,25 @@ TEST(PluginUI, AnUnreadableHostImageAbandonsTheWindow)
     EXPECT_TRUE(thrown);
     EXPECT_EQ(f.result, -128);
 }
+
+TEST(PluginUI, TheSaveKeyAppliesAndTheQuitKeyCloses)
+{
+    {
+        Window f;
+        f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+        f.open();
+        f.window->show();
+        QApplication::setActiveWindow(f.window.get());
+        QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(f.result, 0);
+        EXPECT_FALSE(f.window->isVisible());
+    }
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    f.window->show();
+    QApplication::setActiveWindow(f.window.get());
+    QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(f.result, -128);
+    EXPECT_FALSE(f.window->isVisible());
+}
