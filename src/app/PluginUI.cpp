@@ -1,13 +1,14 @@
 #include "app/PluginUI.h"
 
 #include "RPC/glue/HostExchange.h"
-#include "app/FlatRenderGraph.h"
+#include "app/EditorRenderGraph.h"
 #include "app/LayerCollectors.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
 #include "gpu/FastViewport.h"
+#include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
 #include "gui/Rollup.h"
@@ -265,7 +266,12 @@ void PluginUI::loadDocument()
     layer->SetName(QCoreApplication::translate("Document", "Layer %1").arg(1));
     if (Nemro::Host::readonlyAlphaChannel() || !Nemro::Host::hasAlphaChannel())
         layer->SetLayerLocks(Doc::LayerLocks(Doc::LockTransparency));
+    // A normal, opaque layer that blends every channel of the document.
+    layer->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Normal, 1.0f)));
+    layer->SetBlendChannels(document->ChannelSet());
     const unsigned layerId = document->internalAddLayer(layer, 0, 0, Doc::InsertAbove);
+    // Only the document holds the layer now, so that the workspace validates it on loading.
+    layer = Doc::shared_ptr<Doc::Layer>();
     Doc::ActiveLayers active;
     active.SetSingleActiveLayer(layerId);
     document->SetActiveLayers(active);

@@ -153,8 +153,9 @@ TEST(PluginUI, TheDocumentIsTheHostImageAndApplyGivesItBackUnchanged)
                 Window f;
                 f.host.setUp(m.mode, w, h, m.colours, alpha, m.bytes);
                 f.host.fillRandom(unsigned(m.mode * 7 + alpha + w));
-                // Fully transparent pixels keep their colours too.
-                if (alpha)
+                // Fully transparent pixels keep their colours too (in an image that is not
+                // wholly transparent: a layer without any opaque pixel keeps no colours).
+                if (alpha && w * h > 1)
                     std::memset(f.host.at(0, 0, m.colours), 0, std::size_t(m.bytes));
                 const std::vector<unsigned char> original = f.host.image;
                 f.open();

@@ -3,16 +3,25 @@
 // without one keeps working without rendering.
 #pragma once
 
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/Region.h"
 #include "document/workspace/DocumentData.h"
 
 namespace Nemro::DataStorage {
 class DataPyramid;
 }
-namespace Nemro::GPU {
-class FastViewport;
-}
 
 namespace Nemro::Document {
+
+// What the render graph reads of the image viewport that shows its composite: the zoom (image
+// to viewport scale) and the visible part of the image in level-0 image coordinates, clipped to
+// the image. The window side adapts its viewport to it.
+class RenderViewport {
+public:
+    virtual ~RenderViewport() = default;
+    virtual double ImageZoom() const = 0;
+    virtual Detail::RectT<double> ImageViewRect() const = 0;
+};
 
 class RenderGraph {
 public:
@@ -50,13 +59,24 @@ public:
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
 
-    // The view side. The composite of the document as shown (null while there is none); the
-    // viewports the graph renders for (null: unbound), whose zoom and visible area it follows.
+    // The document composite that the views show (null: the graph renders none). Call
+    // Validate(false) first for the exact full-resolution composite of the current snapshot.
     virtual const DataStorage::DataPyramid* ImagePyramid() const { return nullptr; }
-    virtual void SetImageViewport(GPU::FastViewport*) {}
-    virtual void SetNavigatorViewport(GPU::FastViewport*) {}
-    virtual void ViewportZoomed(double) {}
-    virtual void ViewportPanned() {}
+    // The active selection as one 8-bit Selection channel at document size (null: none).
+    virtual const DataStorage::DataPyramid* SelectionPyramid() const { return nullptr; }
+    // The viewport whose zoom and visible area steer the asynchronous render (null: none; every
+    // validation then renders level 0 on the calling thread). Not owned.
+    virtual void SetImageViewport(RenderViewport* viewport) { (void)viewport; }
+    // The viewport's zoom or visible area changed.
+    virtual void ViewportChanged() {}
+    // Marks an area of a layer (document coordinates) or all of it (null area) to be rendered
+    // again, for the given channels, and asks for a validation.
+    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
+                                 const Detail::RectT<int>* area) { (void)id; (void)channels; (void)area; }
+    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
+                                 const Detail::tRegion<int>& area) { (void)id; (void)channels; (void)area; }
+    // Marks an area of the active selection (null: all of it) to be shown again.
+    virtual void InvalidateSelection(unsigned id, const Detail::RectT<int>* area) { (void)id; (void)area; }
 };
 
 }  // namespace Nemro::Document

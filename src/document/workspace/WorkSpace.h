@@ -225,6 +225,8 @@ private:
     bool m_transactionPushed = false;
     int m_pending = 0;
     int m_deferred = 0;
+    // Declared before the graph, which holds it and goes first.
+    std::unique_ptr<RenderViewport> m_renderViewport;
     std::unique_ptr<RenderGraph> m_graph;
     const DataStorage::cManagerCMM_Profile* m_profiles = nullptr;
     // View binding.

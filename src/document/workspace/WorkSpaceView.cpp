@@ -25,6 +25,18 @@ void connectComposite(GPU::FastViewport* viewport, const DS::DataPyramid* pyrami
 
 }  // namespace
 
+// What the render graph reads of the bound image window: its zoom and the visible part of the
+// image, which steer the asynchronous render.
+class ImageWindowRenderViewport : public RenderViewport {
+public:
+    explicit ImageWindowRenderViewport(DataView::ImageWindow* window) : m_window(window) {}
+    double ImageZoom() const override { return m_window->ImageZoom(); }
+    Detail::RectT<double> ImageViewRect() const override { return m_window->ImageViewRect(true); }
+
+private:
+    DataView::ImageWindow* m_window;
+};
+
 const DS::DataPyramid* WorkSpace::SG_DataPyramid() const
 {
     if (!m_graph) return nullptr;
@@ -104,6 +116,7 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         }
         if (old->GetAssistantRW()) old->GetAssistantRW()->SetGuideTool(nullptr);
         if (m_graph) m_graph->SetImageViewport(nullptr);
+        m_renderViewport.reset();
         old->SetNavigator(nullptr);
     }
     m_imageWindow = window;
@@ -116,7 +129,8 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         connect(viewport, &GPU::FastViewport::ViewportSized, this, &WorkSpace::ImageWindowSized);
     }
     if (m_graph) {
-        m_graph->SetImageViewport(viewport);
+        m_renderViewport = std::make_unique<ImageWindowRenderViewport>(window);
+        m_graph->SetImageViewport(m_renderViewport.get());
         m_graph->Validate(false);
         composite = m_graph->ImagePyramid();
         connectComposite(viewport, composite);
@@ -139,14 +153,12 @@ void WorkSpace::SetNavigator(DataView::Navigator* navigator)
             if (composite) viewport->Disconnect(composite);
             disconnect(viewport, nullptr, this, nullptr);
         }
-        if (m_graph) m_graph->SetNavigatorViewport(nullptr);
         if (m_imageWindow) m_imageWindow->SetNavigator(nullptr);
     }
     m_navigator = navigator;
     if (!navigator) return;
     GPU::FastViewport* viewport = navigator->Viewport();
     if (m_graph) {
-        m_graph->SetNavigatorViewport(viewport);
         m_graph->Validate(false);
         connectComposite(viewport, m_graph->ImagePyramid());
     }
@@ -155,19 +167,19 @@ void WorkSpace::SetNavigator(DataView::Navigator* navigator)
 
 void WorkSpace::ImageWindowEffectSchemeChanged(int) {}
 
-void WorkSpace::ImageWindowZoomed(double zoom)
+void WorkSpace::ImageWindowZoomed(double)
 {
-    if (m_graph) m_graph->ViewportZoomed(zoom);
+    if (m_graph) m_graph->ViewportChanged();
 }
 
 void WorkSpace::ImageWindowMoved(Nemro::DPoint)
 {
-    if (m_graph) m_graph->ViewportPanned();
+    if (m_graph) m_graph->ViewportChanged();
 }
 
 void WorkSpace::ImageWindowSized(Nemro::ISize)
 {
-    if (m_graph) m_graph->ViewportPanned();
+    if (m_graph) m_graph->ViewportChanged();
 }
 
 void WorkSpace::DPI_ToImageWindow()
