@@ -208,6 +208,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     // Workspace binding.
     workSpace.SetImageWindow(ui.mainView);
     workSpace.SetNavigator(ui.mainNavigator);
+    initGuides();
     connect(&workSpace, &Doc::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
     connect(&workSpace, &Doc::WorkSpace::WorkSpaceChanges, this, &PluginUI::OnWorkSpaceChanges);
     ui.btnUndo->setEnabled(workSpace.CanUndo());
@@ -314,6 +315,7 @@ PluginUI::~PluginUI()
         s->setValue(QStringLiteral("CurrentTab"), ui.tabLayerTabs->currentIndex());
         s->endGroup();
     }
+    downGuides();
     workSpace.SetDocuments(Doc::snapshots_t(), QString(), true);
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);
@@ -379,6 +381,7 @@ void PluginUI::setLang(const QString& language)
     setCommonText(ui.btnHelp, Help);
     setCommonText(ui.btnOption, Options);
     const QString start = fontWhite(QCoreApplication::translate("PluginUI", "startTEXT"));
+    langGuides();
     ui.PLtextInfo->setHtml(start);
     ui.PLtextInfo_2->setHtml(start);
     ui.boxNavigator->setText(QCoreApplication::translate("Nemro::DataView::Navigator", "Navigator"));

@@ -8,6 +8,8 @@
 #include "app/ActionSet.h"
 #include "app/PluginUIForm.h"
 #include "document/layers/MetaData.h"
+#include "dataview/Assistant.h"
+#include "dataview/ViewTool.h"
 #include "document/workspace/WorkSpace.h"
 #include "platform/PluginInterface.h"
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 
 class QAction;
+class QMenu;
 
 class PluginUI : public QMainWindow {
     Q_OBJECT
@@ -37,6 +40,16 @@ public:
     Nemro::QuorvaneActionSet& ActionSet() { return actionSet; }
     int hintsModeValue() const { return hintsMode; }
 
+    // Guides, rulers, grid and snapping (PluginUIGuides.cpp).
+    void initGuides();
+    void downGuides();
+    void langGuides();
+    bool rulersShown() const { return rulersEnabled; }
+    bool gridShown() const { return gridEnabled; }
+    bool guidelinesShown() const { return guidelinesEnabled; }
+    Nemro::DataView::SnapModes snapTargets() const { return snapMode; }
+    QMenu* guidesMenu() const { return menuGuides; }
+
     // The time the waits for an open transaction give up after (milliseconds).
     static int transactionWaitLimit;
 
@@ -51,6 +64,20 @@ public slots:
     void OnWorkSpaceChanges(int changes);
     void saveChanges();
 
+    void OnMenuGuides_aboutToShow();
+    void OnActionRulers_triggered(bool checked);
+    void OnActionGrid_triggered(bool checked);
+    void OnActionGuidelines_triggered(bool checked);
+    void OnActionLockGuidelines_triggered(bool checked);
+    void OnActionClearGuidelines_triggered();
+    void OnActionSnap_triggered(bool checked);
+    void OnActionSnapToGrid_triggered(bool checked);
+    void OnActionSnapToGuidelines_triggered(bool checked);
+    void OnActionSnapToSelection_triggered(bool checked);
+    void OnActionSnapToLayers_triggered(bool checked);
+    void OnActionSnapToDocument_triggered(bool checked);
+    void OnActionRulersOption_triggered();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +89,8 @@ private:
     // False when a transaction stays open and the user gives up waiting.
     bool checkAndWaitTransaction();
     void applyHintsMode();
+    void setSnapBit(Nemro::DataView::eSnapMode bit, bool on);
+    Nemro::DataView::Assistant* assistant() const;
 
     Ui_PluginUIClass ui;
     Nemro::QuorvaneActionSet actionSet;
@@ -70,6 +99,28 @@ private:
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> documentMetaData;
     Nemro::Document::WorkSpace workSpace;
     int componentIconSize = 32;
+    Nemro::DataView::RulersScheme rulersScheme;
+    Nemro::DataView::GridScheme gridScheme;
+    Nemro::DataView::GuidelinesScheme guidelinesScheme;
+    bool rulersEnabled = true;
+    bool gridEnabled = false;
+    bool guidelinesEnabled = true;
+    bool snapEnabled = true;
+    Nemro::DataView::SnapModes snapMode;
+    QMenu* menuGuides = nullptr;
+    QMenu* menuSnapTo = nullptr;
+    QAction* actionRulers = nullptr;
+    QAction* actionGrid = nullptr;
+    QAction* actionGuidelines = nullptr;
+    QAction* actionLockGuidelines = nullptr;
+    QAction* actionClearGuidelines = nullptr;
+    QAction* actionSnap = nullptr;
+    QAction* actionSnapToGrid = nullptr;
+    QAction* actionSnapToGuidelines = nullptr;
+    QAction* actionSnapToSelection = nullptr;
+    QAction* actionSnapToLayers = nullptr;
+    QAction* actionSnapToDocument = nullptr;
+    QAction* actionRulersOption = nullptr;
     int hintsMode = 0;
     int m_lastBusyMode = 0;
     bool m_shown = false;
