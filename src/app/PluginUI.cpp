@@ -8,6 +8,7 @@
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
 #include "gpu/FastViewport.h"
+#include "gpu/ImageScale.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
@@ -204,6 +205,20 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     ui.btnOption->hide();
     actionSet.actionApply->setEnabled(true);
     actionSet.actionRun->setVisible(false);
+
+    // Zoom keys: plus and equal zoom in, minus and underscore out, with or without Ctrl.
+    m_zoomIn = new QAction(QCoreApplication::translate("PluginUI", "Zoom In"), this);
+    m_zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                            QKeySequence(Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    m_zoomOut = new QAction(QCoreApplication::translate("PluginUI", "Zoom Out"), this);
+    m_zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                             QKeySequence(Qt::Key_Underscore), QKeySequence(Qt::CTRL | Qt::Key_Underscore)});
+    for (QAction* a : {m_zoomIn, m_zoomOut}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    connect(m_zoomIn, &QAction::triggered, this, &PluginUI::zoomIn);
+    connect(m_zoomOut, &QAction::triggered, this, &PluginUI::zoomOut);
 
     // Workspace binding.
     workSpace.SetImageWindow(ui.mainView);
@@ -447,10 +462,7 @@ void PluginUI::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    QTimer::singleShot(0, this, [this] {
-        if (ui.mainView)
-            ui.mainView->Fit2Viewport(true);
-    });
+    QTimer::singleShot(0, this, &PluginUI::zoomInit);
 }
 
 void PluginUI::contextMenuEvent(QContextMenuEvent* event)
@@ -572,4 +584,35 @@ void PluginUI::saveChanges()
     if (resultWord)
         *resultWord = -128;
     inform(this, QCoreApplication::translate("PluginUI", "Error saving image data back to host application"));
+}
+
+void PluginUI::zoomIn()
+{
+    ui.mainView->SetImageZoom(Nemro::ImageScale(ui.mainView->ImageZoom()).ZoomIn(), true);
+}
+
+void PluginUI::zoomOut()
+{
+    ui.mainView->SetImageZoom(Nemro::ImageScale(ui.mainView->ImageZoom()).ZoomOut(), true);
+}
+
+void PluginUI::zoomFitToView()
+{
+    if (ui.mainView->BaseImageExist() && ui.mainView->ImageLargerViewport())
+        ui.mainView->Fit2Viewport(false);
+    else
+        ui.mainView->Reset();
+}
+
+void PluginUI::zoomScaleToOne()
+{
+    ui.mainView->Reset();
+}
+
+void PluginUI::zoomInit()
+{
+    if (setting("InitZoom", false).toBool())
+        zoomScaleToOne();
+    else
+        zoomFitToView();
 }

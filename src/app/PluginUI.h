@@ -49,6 +49,8 @@ public:
     bool guidelinesShown() const { return guidelinesEnabled; }
     Nemro::DataView::SnapModes snapTargets() const { return snapMode; }
     QMenu* guidesMenu() const { return menuGuides; }
+    QAction* zoomInAction() const { return m_zoomIn; }
+    QAction* zoomOutAction() const { return m_zoomOut; }
 
     // The time the waits for an open transaction give up after (milliseconds).
     static int transactionWaitLimit;
@@ -63,6 +65,13 @@ public slots:
     void OnWorkSpaceBusyChanged();
     void OnWorkSpaceChanges(int changes);
     void saveChanges();
+
+    // Zoom of the image window.
+    void zoomIn();
+    void zoomOut();
+    void zoomFitToView();
+    void zoomScaleToOne();
+    void zoomInit();
 
     void OnMenuGuides_aboutToShow();
     void OnActionRulers_triggered(bool checked);
@@ -108,6 +117,8 @@ private:
     bool snapEnabled = true;
     Nemro::DataView::SnapModes snapMode;
     QMenu* menuGuides = nullptr;
+    QAction* m_zoomIn = nullptr;
+    QAction* m_zoomOut = nullptr;
     QMenu* menuSnapTo = nullptr;
     QAction* actionRulers = nullptr;
     QAction* actionGrid = nullptr;

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "LocalHost.h"
 #include "app/PluginUI.h"
+#include "dataview/ImageWindow.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/Rollup.h"
@@ -406,4 +407,25 @@ TEST(PluginUI, TheSaveKeyAppliesAndTheQuitKeyCloses)
     QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(f.result, -128);
     EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(PluginUI, ZoomStepsFitAndOneToOne)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 40, 30, 3, false, 1);
+    f.open();
+    f.window->resize(900, 700);
+    f.window->show();
+    QCoreApplication::processEvents();
+    Nemro::DataView::ImageWindow* view = f.window->form().mainView;
+    f.window->zoomScaleToOne();
+    EXPECT_DOUBLE_EQ(view->ImageZoom(), 1.0);
+    f.window->zoomInAction()->trigger();
+    EXPECT_NEAR(view->ImageZoom(), 1.25, 1e-9);
+    f.window->zoomScaleToOne();
+    f.window->zoomOutAction()->trigger();
+    EXPECT_NEAR(view->ImageZoom(), 0.66, 1e-9);
+    // A small image is not enlarged to fit: it shows at 100 %.
+    f.window->zoomFitToView();
+    EXPECT_DOUBLE_EQ(view->ImageZoom(), 1.0);
 }
