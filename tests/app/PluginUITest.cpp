@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -428,4 +429,46 @@ TEST(PluginUI, ZoomStepsFitAndOneToOne)
     // A small image is not enlarged to fit: it shows at 100 %.
     f.window->zoomFitToView();
     EXPECT_DOUBLE_EQ(view->ImageZoom(), 1.0);
+}
+
+TEST(PluginUI, BusyModesDisableTheTopBarAndTheRightColumn)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    const Ui_PluginUIClass& ui = f.window->form();
+    struct Step {
+        bool push;
+        int mode;
+        bool top, right;
+    };
+    const Step steps[] = {
+        {true, Doc::BM_Command, true, true},      // a plain command disables nothing
+        {false, 0, true, true},
+        {true, Doc::BM_LongCommand, false, false}, // a long command: top bar and right column
+        {false, 0, true, true},
+        {true, Doc::BM_Panel, false, true},        // a panel or editor at work: the top bar only
+        {false, 0, true, true},
+    };
+    for (const Step& s : steps) {
+        f.ws().EmitWorkSpaceBusy(s.push, s.mode);
+        EXPECT_EQ(ui.serviceTopPanel->isEnabled(), s.top) << s.mode;
+        EXPECT_EQ(ui.frameRight->isEnabled(), s.right) << s.mode;
+    }
+}
+
+TEST(PluginUI, StatusTipsBecomeTheHintText)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    const Ui_PluginUIClass& ui = f.window->form();
+    QStatusTipEvent tip(QStringLiteral("<FONT COLOR=\"#18115A\"><b>Hint</b></FONT> body"));
+    QCoreApplication::sendEvent(ui.btnOK, &tip);
+    EXPECT_TRUE(ui.PLtextInfo->toPlainText().contains(QStringLiteral("Hint body")));
+    EXPECT_TRUE(ui.PLtextInfo->toHtml().contains(QStringLiteral("#ffffff")));
+    EXPECT_EQ(ui.PLtextInfo_2->toPlainText(), ui.PLtextInfo->toPlainText());
+    QStatusTipEvent empty{QString()};
+    QCoreApplication::sendEvent(ui.btnOK, &empty);
+    EXPECT_TRUE(ui.PLtextInfo->toPlainText().contains(QStringLiteral("Hint body")));
 }
