@@ -2,6 +2,7 @@
 
 #include "RPC/glue/HostExchange.h"
 #include "app/EditorRenderGraph.h"
+#include "app/HotKeys.h"
 #include "app/LayerCollectors.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/qtbridge/QImageBridge.h"
@@ -44,6 +45,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <string_view>
 
 namespace PI = Nemro::Platform;
 namespace DS = Nemro::DataStorage;
@@ -206,19 +208,34 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     actionSet.actionApply->setEnabled(true);
     actionSet.actionRun->setVisible(false);
 
-    // Zoom keys: plus and equal zoom in, minus and underscore out, with or without Ctrl.
-    m_zoomIn = new QAction(QCoreApplication::translate("PluginUI", "Zoom In"), this);
-    m_zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                            QKeySequence(Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    m_zoomOut = new QAction(QCoreApplication::translate("PluginUI", "Zoom Out"), this);
-    m_zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                             QKeySequence(Qt::Key_Underscore), QKeySequence(Qt::CTRL | Qt::Key_Underscore)});
-    for (QAction* a : {m_zoomIn, m_zoomOut}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+    // The hot-key table: the records of this window only.
+    hotKeyList.clear();
+    HotkeysUI::groupNames_ = {{1, QStringLiteral("Control Panel")}, {2, QStringLiteral("Other Tools")},
+                              {3, QStringLiteral("Commands")}, {4, QStringLiteral("Raster Tools")},
+                              {5, QStringLiteral("Artistic Tools")}};
+    hotKeyList.append(s_actionDef(1, ui.btnOK, "Save Image", actionSet.actionApply, -1));
+    hotKeyList.append(s_actionDef(1, ui.btnUndo, "Action Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), -1));
+    hotKeyList.append(s_actionDef(1, ui.btnRedo, "Action Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), -1));
+    hotKeyList.append(s_actionDef(1, ui.btnInfo, "About", actionSet.actionAbout, -1));
+    hotKeyList.append(s_actionDef(1, ui.btnHelp, "Help", actionSet.actionHelp, -1));
+    hotKeyList.append(s_actionDef(1, ui.btnOption, "Preferences", actionSet.actionPreferences, -1));
+    hotKeyList.append(s_actionDef(3, nullptr, "Zoom In",
+                                  QList<QKeySequence>{QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                                      QKeySequence(Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                                  this, SLOT(zoomIn()), -1));
+    hotKeyList.append(s_actionDef(3, nullptr, "Zoom Out",
+                                  QList<QKeySequence>{QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                                                      QKeySequence(Qt::Key_Underscore),
+                                                      QKeySequence(Qt::CTRL | Qt::Key_Underscore)},
+                                  this, SLOT(zoomOut()), -1));
+    HotkeysUI::loadHotkeys();
+    initApplicationHotkeys(this);
+    for (const s_actionDef& d : hotKeyList) {
+        if (d.name == std::string_view("Zoom In"))
+            m_zoomIn = d.action;
+        else if (d.name == std::string_view("Zoom Out"))
+            m_zoomOut = d.action;
     }
-    connect(m_zoomIn, &QAction::triggered, this, &PluginUI::zoomIn);
-    connect(m_zoomOut, &QAction::triggered, this, &PluginUI::zoomOut);
 
     // Workspace binding.
     workSpace.SetImageWindow(ui.mainView);
@@ -310,6 +327,8 @@ void PluginUI::loadDocument()
 
 PluginUI::~PluginUI()
 {
+    // The records name this window's objects.
+    hotKeyList.clear();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     if (QSettings* s = appSettings()) {
@@ -408,6 +427,7 @@ void PluginUI::setLang(const QString& language)
     ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     ui.boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
     ui.boxToolParams->setText(QString());
+    initTooltipHotkeys();
 }
 
 void PluginUI::OnStyleChanged()
