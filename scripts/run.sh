@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the program's main job: the Linux host loads the
-# plug-in, which starts the editor and runs a filter over an image through the RPC channel.
+# plug-in, which starts the editor; the editor window opens on the image, and when the user
+# presses Apply (or Ctrl+S) the host writes the result.
 #
 #   bash scripts/run.sh [INPUT [OUTPUT]]
 #
-# INPUT defaults to a generated sample image; OUTPUT to build/run-output.png.
-# Until the editor's window exists, the editor used here is the window-free test editor, which
-# inverts the image's colour channels.
+# INPUT defaults to a generated sample image; OUTPUT to build/run-output.png. Closing the
+# window without applying leaves OUTPUT unwritten (the host reports the cancelled result).
+# Without a display the same road runs under Xvfb: the editor window is saved as a screenshot
+# beside OUTPUT (OUTPUT's name with "-window.png"), Apply is pressed, and OUTPUT is written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,7 +21,14 @@ if [ -z "$IN" ]; then
   IN="$B/run-sample.png"
   QT_QPA_PLATFORM=offscreen "$B/tools/quorvane-buildinfo" --sample "$IN"
 fi
+HOST="$B/bin/quorvane-host"
+PLUGIN="$B/lib/quorvane/QuorvanePlugin/libQuorvanePlugin.so"
 echo "Running the plug-in on $IN -> $OUT"
-QT_QPA_PLATFORM=offscreen QUORVANE_EDITOR="$(pwd)/$B/tests/editor/QuorvaneTestEditor" \
-  "$B/bin/quorvane-host" "$B/lib/quorvane/QuorvanePlugin/libQuorvanePlugin.so" "$IN" "$OUT"
-echo "Wrote $OUT"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  "$HOST" "$PLUGIN" "$IN" "$OUT"
+else
+  SHOT="${OUT%.*}-window.png"
+  echo "No display: running under Xvfb; the editor window is saved as $SHOT and Apply is pressed."
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/xvfb-apply.sh "$HOST" "$PLUGIN" "$IN" "$OUT" "$SHOT"
+fi
+if [ -f "$OUT" ]; then echo "Wrote $OUT"; else echo "$OUT not written (cancelled)"; fi

@@ -1,55 +1,31 @@
-// A layer's blending set-up as the layers hold it: the blend mode code with the opacity, and
-// the "Blend If" ranges. The compositing itself belongs to the scene graph.
+// A layer's blending set-up as a document object: the combiner settings of
+// document/combiner (blend mode code, opacity and the compositing routine the mode selects) on
+// the object base, so that layers and layer effects share it copy-on-write, and the
+// "Blend If" ranges that layers hold beside it.
 #pragma once
 
-#include "datastorage/foundation/RefCounted.h"
+#include "document/combiner/LayerCombinerBase.h"
+#include "document/combiner/LayerCombinerFilter.h"
 #include "document/layers/Scriptable.h"
 
 namespace Nemro::Document {
 
-class LayerCombiner : public Scriptable {
+class LayerCombiner : public Scriptable, public LayerCombinerBase {
     Q_OBJECT
 public:
-    // Mode codes are stored in documents and keep their values.
-    enum eMode : int32_t {
-        PassThrough = 1,
-        Normal = 2,
-        Dissolve = 3,
-        Darken = 10,
-        Multiply = 11,
-        ColorBurn = 12,
-        Lighten = 20,
-        Screen = 21,
-        ColorDodge = 22,
-        LinearDodge = 23,
-        Overlay = 30,
-        SoftLight = 31,
-        HardLight = 32,
-        Difference = 40,
-        Exclusion = 41,
-        Subtract = 42,
-        Divide = 43,
-    };
-
     LayerCombiner() { setObjectName(QStringLiteral("LayerCombiner")); }
-    LayerCombiner(const LayerCombiner&) = default;
+    LayerCombiner(int mode, float opacity) : LayerCombiner()
+    {
+        SetMode(mode);
+        SetOpacityCoeff(opacity);
+    }
+    LayerCombiner(const LayerCombiner& other) : Scriptable(other), LayerCombinerBase(other) {}
     Scriptable* Clone() const override { return new LayerCombiner(*this); }
 
-    int Mode() const { return m_mode; }
-    void SetMode(int mode) { m_mode = mode; }
-    float Opacity() const { return m_opacity; }
-    void SetOpacity(float opacity) { m_opacity = opacity; }
-
-private:
-    int32_t m_mode = Normal;
-    float m_opacity = 1.0f;
-};
-
-// The "Blend If" settings; layers only store and replace the handle.
-class LayerCombinerFilter : public RefCounted<MultiThreadedLocks> {
-public:
-    LayerCombinerFilter() = default;
-    LayerCombinerFilter(const LayerCombinerFilter&) : RefCounted<MultiThreadedLocks>() {}
+    // Any code is stored; the routine follows LayerCombinerBase::SetMode.
+    void SetMode(int mode) { LayerCombinerBase::SetMode(eMode(mode)); }
+    float Opacity() const { return mOpacity; }
+    void SetOpacity(float opacity) { SetOpacityCoeff(opacity); }
 };
 
 }  // namespace Nemro::Document

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "datastorage/foundation/Geometry.h"
 #include "datastorage/foundation/Region.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/workspace/DocumentData.h"
@@ -36,6 +37,16 @@ struct ThumbnailJob {
     unsigned id = 0;
     DataStorage::PixelPlane source;
     QImage image;
+};
+
+// What the render graph reads of the image viewport that shows its composite: the zoom (image
+// to viewport scale) and the visible part of the image in level-0 image coordinates, clipped to
+// the image. The window side adapts its viewport to it.
+class RenderViewport {
+public:
+    virtual ~RenderViewport() = default;
+    virtual double ImageZoom() const = 0;
+    virtual Detail::RectT<double> ImageViewRect() const = 0;
 };
 
 class RenderGraph {
@@ -71,16 +82,37 @@ public:
     virtual void GenOthersThumbnail(int kind, const shared_ptr<DocumentData>& document, unsigned id) = 0;
     // Index -1 the layer as a whole, -2 all its effects, n >= 0 the effect at n.
     virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
-    // Marks channels of a layer stale: the whole layer, or only `area` (document coordinates).
-    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const Detail::tRegion<int>* area)
+    // Returns further change flags.
+    virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
+
+    // The document composite that the views show (null: the graph renders none). Call
+    // Validate(false) first for the exact full-resolution composite of the current snapshot.
+    virtual const DataStorage::DataPyramid* ImagePyramid() const { return nullptr; }
+    // The active selection as one 8-bit Selection channel at document size (null: none).
+    virtual const DataStorage::DataPyramid* SelectionPyramid() const { return nullptr; }
+    // The viewport whose zoom and visible area steer the asynchronous render (null: none; every
+    // validation then renders level 0 on the calling thread). Not owned.
+    virtual void SetImageViewport(RenderViewport* viewport) { (void)viewport; }
+    // The viewport's zoom or visible area changed.
+    virtual void ViewportChanged() {}
+    // Marks an area of a layer (document coordinates) or all of it (null area) to be rendered
+    // again, for the given channels, and asks for a validation.
+    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
+                                 const Detail::RectT<int>* area) { (void)id; (void)channels; (void)area; }
+    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
+                                 const Detail::tRegion<int>& area) { (void)id; (void)channels; (void)area; }
+    // Marks an area of the active selection (null: all of it) to be shown again.
+    virtual void InvalidateSelection(unsigned id, const Detail::RectT<int>* area) { (void)id; (void)area; }
+    // Marks an area of the active selection given as a region (its bounding box is shown again).
+    virtual void InvalidateSelection(unsigned id, const Detail::tRegion<int>& area)
     {
-        (void)id, (void)channels, (void)area;
+        const Detail::RectT<int> box = area.BoundsBox();
+        InvalidateSelection(id, &box);
     }
-    virtual void InvalidateSelection(unsigned id, const Detail::tRegion<int>& area) { (void)id, (void)area; }
     // Whether the graph holds a node for the layer.
     virtual bool HasLayerNode(unsigned id) const { (void)id; return false; }
-    // The composite of the document (null while the graph has none).
-    virtual const DataStorage::DataPyramid* CompositePyramid() const { return nullptr; }
+    // The composite of the document as it stands (null while the graph has none).
+    virtual const DataStorage::DataPyramid* CompositePyramid() const { return ImagePyramid(); }
     // The node of a layer now shows the raster layer that replaced it; returns change flags.
     virtual int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* layer) { (void)id, (void)layer; return 0; }
     // Thumbnails. The requests collected since the last pass (the workspace takes them and puts
@@ -93,14 +125,11 @@ public:
     virtual bool IsInitialised() const { return IsValid(); }
     // The image (or mask) pyramid of a layer's node; null without a node.
     virtual const DataStorage::DataPyramid* LayerPyramid(unsigned id, bool mask) const { (void)id, (void)mask; return nullptr; }
-    virtual const DataStorage::DataPyramid* SelectionPyramid() const { return nullptr; }
     virtual unsigned GraphActiveSelection() const { return 0; }
     // Hands a job to the thumbnail renderer; the finished job comes back through the
     // workspace's SignalFromThumbnailThread.
     virtual void FillJobData(const std::shared_ptr<ThumbnailJob>& job) { (void)job; }
     virtual void SetEnableJobContext(bool on) { (void)on; }
-    // Returns further change flags.
-    virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
 
 private:
     std::vector<ThumbnailRequest> m_thumbnailRequests;

@@ -1446,7 +1446,7 @@ void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& chan
                                 const Detail::tRegion<int>& area, bool bounds)
 {
     if (bounds) markLayerBounds(m_document.get(), id, channels);
-    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayer(id, channels, &area);
+    if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayer(id, channels, area);
 }
 
 void WorkSpace::InvalidateLayerEffects(unsigned id, int index)
@@ -1502,13 +1502,6 @@ ArtisticLayer::sDataHolder* WorkSpace::rwArtisticLayerDataHolder(unsigned id, in
     shared_ptr<ArtisticLayer>& a = rwGet<ArtisticLayer>(m_document, id, thumbnails);
     if (!a) return nullptr;
     return a->rwDataHolder().exclusiveData();
-}
-
-const DataStorage::DataPyramid* WorkSpace::SG_DataPyramid() const
-{
-    if (!m_graph) return nullptr;
-    m_graph->Validate(false);
-    return m_graph->CompositePyramid();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1582,20 +1575,6 @@ void WorkSpace::RequestRemove_NIG_Filter()
 void WorkSpace::EmitRemove_NIG_Filter()
 {
     if (m_filter) emit WorkSpaceChanges(WSC_RemoveFilter);
-}
-
-void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
-{
-    if (window == m_imageWindow) return;
-    if (m_imageWindow) {
-        if (m_filter) SetFilterToImageWindow(nullptr, m_imageWindow);
-        else if (m_tool) SetToolToImageWindow(nullptr, m_imageWindow);
-    }
-    m_imageWindow = window;
-    if (m_imageWindow) {
-        if (m_filter) SetFilterToImageWindow(m_filter.get(), m_imageWindow);
-        else if (m_tool) SetToolToImageWindow(m_tool.get(), m_imageWindow);
-    }
 }
 
 }  // namespace Nemro::Document

@@ -5,10 +5,12 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "datastorage/foundation/Geometry.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/RenderGraph.h"
@@ -17,9 +19,10 @@
 namespace Nemro::DataStorage {
 class cManagerCMM_Profile;
 }
-
 namespace Nemro::DataView {
 class ImageWindow;
+class Navigator;
+struct Guideline;
 }
 
 namespace Nemro::Document {
@@ -212,8 +215,6 @@ public:
     DataStorage::PixelPlane* rwRasterLayerPlane(unsigned id, int thumbnails);
     ArtisticLayer::HolderPtr ArtisticLayerDataHolder(unsigned id) const;
     ArtisticLayer::sDataHolder* rwArtisticLayerDataHolder(unsigned id, int thumbnails);
-    // Validates the render graph and returns its composite of the document (null without one).
-    const DataStorage::DataPyramid* SG_DataPyramid() const;
 
     // Merging and rasterizing (inside a transaction).
     void RasterizeLayer(const Document::ActiveLayers& layers);
@@ -239,10 +240,31 @@ public:
     static void SetToolToImageWindow(const WorkSpaceTool* tool, DataView::ImageWindow* window);
     static void SetFilterToImageWindow(const WorkSpaceFilter* filter, DataView::ImageWindow* window);
     void RequestRemove_NIG_Filter();
-    // The bound image window (not owned; null when unbound). Binding here moves only the current
-    // filter or tool between the windows.
+    // The bound image window (not owned; null when unbound).
     DataView::ImageWindow* ImageWindow() const { return m_imageWindow; }
+
+    // View binding (WorkSpaceView.cpp): the image window and the navigator show the render
+    // graph's composite; neither is owned, null unbinds. The current tool or editor moves with
+    // the image window.
     void SetImageWindow(DataView::ImageWindow* window);
+    void SetNavigator(DataView::Navigator* navigator);
+    DataView::ImageWindow* BoundImageWindow() const { return m_imageWindow; }
+    DataView::Navigator* BoundNavigator() const { return m_navigator; }
+    // Brings the render graph up to date and returns its composite (null without one).
+    const DataStorage::DataPyramid* SG_DataPyramid() const;
+    DataStorage::ChannelSet WorkingChannels() const;
+    void SetWorkingChannels(const DataStorage::ChannelSet& channels);
+    const DataStorage::ChannelSet& VisibleChannels() const { return m_visibleChannels; }
+    void SetVisibleChannels(const DataStorage::ChannelSet& channels);
+    void NormalizeVisibleChannels(bool force);
+    void DPI_ToImageWindow();
+    void GuidesToImageWindow();
+
+public Q_SLOTS:
+    void ImageWindowEffectSchemeChanged(int what);
+    void ImageWindowZoomed(double zoom);
+    void ImageWindowMoved(Nemro::DPoint pivot);
+    void ImageWindowSized(Nemro::ISize size);
 
 Q_SIGNALS:
     void WorkSpaceBusyChanged();
@@ -283,12 +305,21 @@ private:
     bool m_transactionPushed = false;
     int m_pending = 0;
     int m_deferred = 0;
+    // Declared before the graph, which holds it and goes first.
+    std::unique_ptr<RenderViewport> m_renderViewport;
     std::unique_ptr<RenderGraph> m_graph;
     const DataStorage::cManagerCMM_Profile* m_profiles = nullptr;
     SmartPtr<WorkSpaceTool> m_tool;
     SmartPtr<WorkSpaceFilter> m_filter;
-    DataView::ImageWindow* m_imageWindow = nullptr;
     RenderGraphFactory m_graphFactory;
+    // View binding.
+    DataView::ImageWindow* m_imageWindow = nullptr;
+    DataView::Navigator* m_navigator = nullptr;
+    DataStorage::ChannelSet m_visibleChannels;
 };
+
+// Appends the guides of one stored value ("10;20.5;") with the given orientation (1 horizontal,
+// 2 vertical); parts that are not numbers are skipped.
+void _InvokeGuides(Qt::Orientation orientation, const QVariant& value, std::vector<DataView::Guideline>& guides);
 
 }  // namespace Nemro::Document

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs quorvane-host with the plug-in on a display without a person (Xvfb): waits for the
+# editor window, saves a screenshot of it, then acts as a user would: "apply" presses Ctrl+S
+# (Apply), "quit" presses Ctrl+Q (closes the window: Cancel). Waits for the host to finish.
+# Exit status: the host's.
+#
+#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit]
+set -uo pipefail
+HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
+"$HOST" "$PLUGIN" "$IN" "$OUT" &
+HOST_PID=$!
+WINDOW=""
+for _ in $(seq 1 600); do
+  WINDOW=$(xdotool search --onlyvisible --name "^NEMRO Quorvane" 2>/dev/null | head -1)
+  [ -n "$WINDOW" ] && break
+  kill -0 "$HOST_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$WINDOW" ]; then
+  echo "The editor window did not appear" >&2
+  wait "$HOST_PID"
+  exit 1
+fi
+sleep 1 # the first frames
+if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot taken" >&2; fi
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+case "$ACTION" in
+  quit) xdotool key --window "$WINDOW" ctrl+q ;;
+  *) xdotool key --window "$WINDOW" ctrl+s ;;
+esac
+wait "$HOST_PID"

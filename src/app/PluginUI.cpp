@@ -1,0 +1,638 @@
+#include "app/PluginUI.h"
+
+#include "RPC/glue/HostExchange.h"
+#include "app/EditorRenderGraph.h"
+#include "app/HotKeys.h"
+#include "app/LayerCollectors.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/qtbridge/QImageBridge.h"
+#include "dataview/ImageWindow.h"
+#include "dataview/Navigator.h"
+#include "gpu/FastViewport.h"
+#include "gpu/ImageScale.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
+#include "gui/CommonText.h"
+#include "gui/Rollup.h"
+#include "gui/StyleSeam.h"
+#include "gui/WarningDlg.h"
+#include "platform/Display.h"
+#include "settings/AppVars.h"
+#include "shell/NemroApplication.h"
+#include "style/StyleManager.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <cstdio>
+#include <string_view>
+
+namespace PI = Nemro::Platform;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+
+int PluginUI::transactionWaitLimit = 5000;
+
+namespace {
+
+QSettings* appSettings()
+{
+    if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
+        return app->settings();
+    return nullptr;
+}
+
+QVariant setting(const char* key, const QVariant& fallback)
+{
+    QSettings* s = appSettings();
+    return s ? s->value(QLatin1String(key), fallback) : fallback;
+}
+
+// A message the user reads and dismisses: a box when a person can see it, else standard error.
+void inform(QWidget* parent, const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(Nemro::AppVars::applicationName()), qPrintable(text));
+    if (!Nemro::Platform::interactiveDialogsAvailable())
+        return;
+    QMessageBox::critical(parent, Nemro::AppVars::applicationName(), text, QMessageBox::Ok);
+}
+
+const char* colorSpaceName(DS::ColorSpace space)
+{
+    switch (space) {
+    case DS::ColorSpaceGray:
+        return "Gray";
+    case DS::ColorSpaceRGB:
+        return "RGB";
+    case DS::ColorSpaceCMYK:
+        return "CMYK";
+    case DS::ColorSpaceLab:
+        return "Lab";
+    default:
+        return "Unknown";
+    }
+}
+
+const char* bitsName(int sampleType)
+{
+    switch (sampleType) {
+    case DS::TypeUInt8:
+        return "8";
+    case DS::TypeUInt16:
+        return "16";
+    case DS::TypeFloat:
+        return "32";
+    default:
+        return "Unknown";
+    }
+}
+
+QString fontWhite(QString text)
+{
+    return text.replace(QLatin1String("<FONT COLOR=\"#18115A\">"), QLatin1String("<FONT COLOR=\"white\">"));
+}
+
+// The host document's title through the property procedures; empty when the host has none.
+QString hostTitle(PI::FilterRecord* record)
+{
+    if (!record || !record->propertyProcs || !record->propertyProcs->getPropertyProc)
+        return QString();
+    PI::Handle handle = nullptr;
+    std::intptr_t simple = 0;
+    const PI::OSErr err =
+        record->propertyProcs->getPropertyProc(PI::kPhotoshopSignature, PI::propTitle, 0, &simple, &handle);
+    QString title;
+    if (handle) {
+        const PI::int32 size = Nemro::Host::myGetPIHandleSize(handle);
+        if (err == 0 && size > 0) {
+            if (PI::Ptr bytes = Nemro::Host::myLockPIHandle(handle, 0)) {
+                title = QString::fromUtf8(bytes, size);
+                Nemro::Host::myUnlockPIHandle(handle);
+            }
+        }
+        Nemro::Host::myDisposePIHandle(handle);
+    }
+    return title;
+}
+
+} // namespace
+
+PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* result)
+    : QMainWindow(parent), actionSet(this, true), filterRecord(record), resultWord(result),
+      workSpace(Nemro::App::makeEditorRenderGraph())
+{
+    if (resultWord)
+        *resultWord = -128;
+
+    // Style.
+    if (qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
+        QStyle* style = Nemro::Style::StyleManager::createStyle(setting("Style", QString()).toString());
+        Nemro::Style::StyleManager::applyStyle(style, 1.0);
+    }
+
+    ui.setupUi(this);
+    if (QSettings* s = appSettings(); s && s->contains(QStringLiteral("geometry")))
+        restoreGeometry(s->value(QStringLiteral("geometry")).toByteArray());
+
+    // Hints.
+    const QString hints = setting("showHints", QStringLiteral("right")).toString();
+    hintsMode = hints == QLatin1String("right") ? 0 : hints == QLatin1String("left") ? 1 : 2;
+    applyHintsMode();
+
+    // Top bar.
+    Nemro::GUI::setNemroShape(ui.serviceTopPanel, "TopBar");
+    Nemro::GUI::setNemroShape(ui.topBar, "TopBar");
+    ui.topBar->addWidget(ui.topRollup);
+    const bool lock = setting("Topbar/LockPanel", true).toBool();
+    const bool expanded = lock || setting("Topbar/isExpanded", true).toBool();
+    ui.topRollup->setArea(Qt::TopToolBarArea);
+    ui.topRollup->setOuterControl(ui.btnTopbarMini, ui.btnTopbarMaxi);
+    ui.topRollup->setContentsWidget(ui.serviceTopPanel);
+    ui.topRollup->setEnableRollup(!lock);
+    ui.topRollup->setExpanded(expanded);
+
+    // Boxes and their contents.
+    ui.boxNavigator->setContent(ui.mainNavigator, false);
+    ui.boxToolParams->setContent(ui.labelNoParams, false);
+    ui.boxColorTabs->setContent(ui.tabColorTabs, false);
+    ui.boxLayerTabs->setContent(ui.tabLayerTabs, false);
+    ui.boxHistory->setContent(ui.historyAndLabel, false);
+    for (auto [box, key] : {std::pair{ui.boxNavigator, "boxNavgExpanded"}, {ui.boxToolParams, "boxToolExpanded"},
+                            {ui.boxColorTabs, "boxCTabExpanded"}, {ui.boxLayerTabs, "boxLTabExpanded"},
+                            {ui.boxHistory, "boxHistExpanded"}})
+        box->setExpanded(setting(key, true).toBool(), false);
+    // This window has no saved-selections panel.
+    ui.tabLayerTabs->removeTab(ui.tabLayerTabs->indexOf(ui.tabSelects));
+    ui.tabSelects->deleteLater();
+    ui.tabSelects = nullptr;
+    ui.selectsComponent = nullptr;
+
+    // Top-bar buttons: the ones of features this editor does not offer are hidden.
+    for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
+        b->hide();
+    for (auto [b, icon] : {std::pair{ui.btnShare, "topbar/share"}, {ui.btnGuides, "topbar/rulers"},
+                           {ui.btnUndo, "topbar/undo"}, {ui.btnRedo, "topbar/redo"}, {ui.btnOK, "topbar/ok"},
+                           {ui.btnHelp, "topbar/help"}, {ui.btnInfo, "topbar/info"}, {ui.btnOption, "topbar/settings"}})
+        Nemro::GUI::setStyleIcon(b, icon, "None");
+    connect(ui.btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
+
+    // The menu bar and the commands the top-bar buttons share with it.
+    actionSet.initActions();
+    actionSet.actionApply->connect(ui.btnOK, this, SLOT(saveChanges()));
+    actionSet.actionAbout->becomeDefaultFor(ui.btnInfo);
+    actionSet.actionHelp->becomeDefaultFor(ui.btnHelp);
+    // There is no preferences dialog yet: its button and menu entry stay out of reach.
+    actionSet.actionPreferences->setEnabled(false);
+    actionSet.preferencesEntry()->setVisible(false);
+    ui.btnOption->hide();
+    actionSet.actionApply->setEnabled(true);
+    actionSet.actionRun->setVisible(false);
+
+    // The hot-key table: the records of this window only.
+    hotKeyList.clear();
+    HotkeysUI::groupNames_ = {{1, QStringLiteral("Control Panel")}, {2, QStringLiteral("Other Tools")},
+                              {3, QStringLiteral("Commands")}, {4, QStringLiteral("Raster Tools")},
+                              {5, QStringLiteral("Artistic Tools")}};
+    hotKeyList.append(s_actionDef(1, ui.btnOK, "Save Image", actionSet.actionApply, -1));
+    hotKeyList.append(s_actionDef(1, ui.btnUndo, "Action Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), -1));
+    hotKeyList.append(s_actionDef(1, ui.btnRedo, "Action Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), -1));
+    hotKeyList.append(s_actionDef(1, ui.btnInfo, "About", actionSet.actionAbout, -1));
+    hotKeyList.append(s_actionDef(1, ui.btnHelp, "Help", actionSet.actionHelp, -1));
+    hotKeyList.append(s_actionDef(1, ui.btnOption, "Preferences", actionSet.actionPreferences, -1));
+    hotKeyList.append(s_actionDef(3, nullptr, "Zoom In",
+                                  QList<QKeySequence>{QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                                      QKeySequence(Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                                  this, SLOT(zoomIn()), -1));
+    hotKeyList.append(s_actionDef(3, nullptr, "Zoom Out",
+                                  QList<QKeySequence>{QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                                                      QKeySequence(Qt::Key_Underscore),
+                                                      QKeySequence(Qt::CTRL | Qt::Key_Underscore)},
+                                  this, SLOT(zoomOut()), -1));
+    HotkeysUI::loadHotkeys();
+    initApplicationHotkeys(this);
+    for (const s_actionDef& d : hotKeyList) {
+        if (d.name == std::string_view("Zoom In"))
+            m_zoomIn = d.action;
+        else if (d.name == std::string_view("Zoom Out"))
+            m_zoomOut = d.action;
+    }
+
+    // Workspace binding.
+    workSpace.SetImageWindow(ui.mainView);
+    workSpace.SetNavigator(ui.mainNavigator);
+    initGuides();
+    connect(&workSpace, &Doc::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
+    connect(&workSpace, &Doc::WorkSpace::WorkSpaceChanges, this, &PluginUI::OnWorkSpaceChanges);
+    ui.btnUndo->setEnabled(workSpace.CanUndo());
+    ui.btnRedo->setEnabled(workSpace.CanRedo());
+    connect(ui.btnUndo, &QToolButton::clicked, &workSpace, [this] {
+        if (workSpace.CanUndo() && !workSpace.InTransaction())
+            workSpace.Undo();
+    });
+    connect(ui.btnRedo, &QToolButton::clicked, &workSpace, [this] {
+        if (workSpace.CanRedo() && !workSpace.InTransaction())
+            workSpace.Redo();
+    });
+
+    ui.stackedMain->setCurrentWidget(ui.pageView);
+
+    loadDocument();
+
+    if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
+        setLang(app->currentLanguage());
+        connect(app, &NemroApplication::languageChanged, this, &PluginUI::setLang);
+    } else {
+        setLang(QStringLiteral("en"));
+    }
+    double scale = setting("UIScale", 0.0).toDouble();
+    if (scale == 0.0)
+        scale = Nemro::Style::StyleManager::NativeScale();
+    if (scale != 1.0 && scale > 0.0)
+        Nemro::Style::StyleManager::applyScale(scale);
+    OnStyleChanged();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+void PluginUI::loadDocument()
+{
+    DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane);
+    const Nemro::Detail::RectT<int> bounds = Nemro::Host::documentBounds();
+    if (!Nemro::Host::Host2DataStorage(*plane.exclusiveData(), bounds, true) || plane->width() <= 0 ||
+        plane->height() <= 0) {
+        inform(this, QCoreApplication::translate("QMainWindow", "Error loading image data from host application"));
+        if (resultWord)
+            *resultWord = -128;
+        // The workspace goes before the viewports that show its pyramids.
+        workSpace.SetNavigator(nullptr);
+        workSpace.SetImageWindow(nullptr);
+        throw "getFromHost";
+    }
+
+    Doc::shared_ptr<Doc::DocumentData> document(new Doc::DocumentData);
+    document->SetSize(plane->size());
+    document->SetChannelSet(plane->channelSet(DS::FilterColor | DS::FilterAuxiliary).filter(3));
+    document->SetChannelType(DS::ChannelType(plane->channelType(DS::ChannelNone)));
+    document->SetProfile(plane->profile());
+    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
+    static_cast<Doc::RasterLayer*>(layer.get())->SetPlane(plane);
+    layer->SetName(QCoreApplication::translate("Document", "Layer %1").arg(1));
+    if (Nemro::Host::readonlyAlphaChannel() || !Nemro::Host::hasAlphaChannel())
+        layer->SetLayerLocks(Doc::LayerLocks(Doc::LockTransparency));
+    // A normal, opaque layer that blends every channel of the document.
+    layer->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Normal, 1.0f)));
+    layer->SetBlendChannels(document->ChannelSet());
+    const unsigned layerId = document->internalAddLayer(layer, 0, 0, Doc::InsertAbove);
+    // Only the document holds the layer now, so that the workspace validates it on loading.
+    layer = Doc::shared_ptr<Doc::Layer>();
+    Doc::ActiveLayers active;
+    active.SetSingleActiveLayer(layerId);
+    document->SetActiveLayers(active);
+
+    const auto dpi = Nemro::Host::dpiResolution();
+    setImageResolution(Nemro::Detail::PointT<double>(dpi.first, dpi.second), 2);
+    document->SetMetaData(documentMetaData);
+
+    const QString title = hostTitle(filterRecord);
+    Doc::snapshots_t snapshots;
+    snapshots.records.push_back({document, QString()});
+    snapshots.activeIndex = 0;
+    workSpace.SetDocuments(snapshots, QFileInfo(title).fileName(), true);
+    if (workSpace.Document())
+        workSpace.SetWorkingChannels(workSpace.Document()->ChannelSet());
+    workSpace.SetUndoMaxSize(50);
+    workSpace.SetImageWindow(nullptr);
+    workSpace.SetImageWindow(ui.mainView);
+}
+
+PluginUI::~PluginUI()
+{
+    // The records name this window's objects.
+    hotKeyList.clear();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+    if (QSettings* s = appSettings()) {
+        s->setValue(QStringLiteral("geometry"), saveGeometry());
+        s->setValue(QStringLiteral("Topbar/isExpanded"), ui.topRollup->isExpanded());
+        s->setValue(QStringLiteral("boxNavgExpanded"), ui.boxNavigator->isExpanded());
+        s->setValue(QStringLiteral("boxToolExpanded"), ui.boxToolParams->isExpanded());
+        s->setValue(QStringLiteral("boxCTabExpanded"), ui.boxColorTabs->isExpanded());
+        s->setValue(QStringLiteral("boxLTabExpanded"), ui.boxLayerTabs->isExpanded());
+        s->setValue(QStringLiteral("boxHistExpanded"), ui.boxHistory->isExpanded());
+        s->beginGroup(QStringLiteral("Tabs"));
+        s->remove(QString());
+        s->setValue(QStringLiteral("PositionColor"), ui.tabColorTabs->indexOf(ui.tabColor));
+        s->setValue(QStringLiteral("PositionSwatch"), ui.tabColorTabs->indexOf(ui.tabSwatches));
+        s->setValue(QStringLiteral("CurrentTab1"), ui.tabColorTabs->currentIndex());
+        s->setValue(QStringLiteral("PositionLayers"), ui.tabLayerTabs->indexOf(ui.tabLayers));
+        s->setValue(QStringLiteral("PositionChannel"), ui.tabLayerTabs->indexOf(ui.tabChannels));
+        s->setValue(QStringLiteral("CurrentTab"), ui.tabLayerTabs->currentIndex());
+        s->endGroup();
+    }
+    downGuides();
+    workSpace.SetDocuments(Doc::snapshots_t(), QString(), true);
+    workSpace.SetNavigator(nullptr);
+    workSpace.SetImageWindow(nullptr);
+    if (ui.mainNavigator && ui.mainNavigator->Viewport())
+        ui.mainNavigator->Viewport()->DisconnectAll();
+    if (ui.mainView && ui.mainView->MasterViewport())
+        ui.mainView->MasterViewport()->DisconnectAll();
+}
+
+void PluginUI::applyHintsMode()
+{
+    ui.PLtextInfo->setVisible(hintsMode == 0);
+    ui.frameHints_2->setVisible(hintsMode == 1);
+}
+
+void PluginUI::setImageResolution(Nemro::Detail::PointT<double> resolution, int unit)
+{
+    if (!documentMetaData)
+        documentMetaData = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
+    documentMetaData.ExclusiveData();
+    Doc::shared_ptr<Doc::MetaDataSection>& section = documentMetaData->rwGetSection("/STD");
+    if (!section)
+        return;
+    section.ExclusiveData();
+    Doc::MetaDataSection* std_ = section.get();
+    std_->SetValue("ResolutionUnit", unit);
+    std_->SetValue("XResolution", resolution.x);
+    std_->SetValue("YResolution", resolution.y);
+}
+
+void PluginUI::makeWindowTitle()
+{
+    QString title = QStringLiteral("%1 %2 v.%3")
+                        .arg(Nemro::AppVars::companyName(), Nemro::AppVars::applicationName(),
+                             Nemro::AppVars::applicationVersion());
+    if (const Doc::shared_ptr<Doc::DocumentData>& d = workSpace.Document()) {
+        title += QStringLiteral(" - %1 (%2/%3, %4x%5)")
+                     .arg(workSpace.Name())
+                     .arg(QLatin1String(colorSpaceName(d->ChannelSet().incompleteColorSpace())))
+                     .arg(QLatin1String(bitsName(d->SampleType())))
+                     .arg(d->Size().width)
+                     .arg(d->Size().height);
+    }
+    setWindowTitle(title);
+}
+
+void PluginUI::setLang(const QString& language)
+{
+    if (language.isEmpty())
+        return;
+    ui.retranslateUi(this);
+    makeWindowTitle();
+    using namespace Nemro::GUI;
+    setCommonText(ui.btnLink, HomePage);
+    setCommonText(ui.btnFileLoad, LoadImage);
+    setCommonText(ui.btnFileSave, SaveImage);
+    setCommonText(ui.btnPrint, Print);
+    setCommonText(ui.btnShare, Share);
+    setCommonText(ui.btnUndo, Undo);
+    setCommonText(ui.btnRedo, Redo);
+    setCommonText(ui.btnOK, Apply);
+    setCommonText(ui.btnInfo, Info);
+    setCommonText(ui.btnHelp, Help);
+    setCommonText(ui.btnOption, Options);
+    const QString start = fontWhite(QCoreApplication::translate("PluginUI", "startTEXT"));
+    langGuides();
+    ui.PLtextInfo->setHtml(start);
+    ui.PLtextInfo_2->setHtml(start);
+    ui.boxNavigator->setText(QCoreApplication::translate("Nemro::DataView::Navigator", "Navigator"));
+    ui.boxNavigator->setStatusTip(QCoreApplication::translate("Nemro::DataView::Navigator", "NAVIGATOR_HINT"));
+    ui.boxColorTabs->setText(QCoreApplication::translate("PluginUIClass", "Color Tabs"));
+    ui.boxColorTabs->setStatusTip(QCoreApplication::translate("SwatchesComponentClass", "HINT_SwatchesComponent"));
+    ui.boxLayerTabs->setText(QCoreApplication::translate("PluginUIClass", "Layer Tabs"));
+    ui.boxLayerTabs->setStatusTip(QCoreApplication::translate("LayersComponent", "HINT_LayersComponent"));
+    ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
+    ui.boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
+    ui.boxToolParams->setText(QString());
+    initTooltipHotkeys();
+}
+
+void PluginUI::OnStyleChanged()
+{
+    using namespace Nemro::GUI;
+    for (QFrame* line : {ui.line_8, ui.lineMiddle, ui.lineHistory}) {
+        QPalette p = line->palette();
+        p.setColor(QPalette::WindowText, QColor(112, 112, 112));
+        line->setPalette(p);
+    }
+    for (QTextEdit* hints : {ui.PLtextInfo, ui.PLtextInfo_2}) {
+        QPalette p = hints->palette();
+        p.setColor(QPalette::Base, QColor(136, 136, 136));
+        p.setColor(QPalette::Text, QColor(255, 255, 255));
+        hints->setPalette(p);
+    }
+    double scale = 0;
+    if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
+        scale = app->styleScale();
+    if (scale == 0)
+        scale = Nemro::Style::StyleManager::NativeScale();
+    emit SetComponentIconSize(int(std::lround(componentIconSize * scale)));
+}
+
+void PluginUI::OnWorkSpaceBusyChanged()
+{
+    const int mode = workSpace.BusyMode();
+    if ((mode & 8) != (m_lastBusyMode & 8)) {
+        const bool enable = !(mode & 8);
+        ui.serviceTopPanel->setEnabled(enable);
+        ui.frameRight->setEnabled(enable);
+    } else {
+        ui.serviceTopPanel->setEnabled(!(mode & 2));
+    }
+    m_lastBusyMode = mode;
+}
+
+void PluginUI::OnWorkSpaceChanges(int)
+{
+    ui.btnUndo->setEnabled(workSpace.CanUndo());
+    ui.btnRedo->setEnabled(workSpace.CanRedo());
+}
+
+void PluginUI::launchLink()
+{
+    QDesktopServices::openUrl(QUrl(Nemro::AppVars::productUrl()));
+}
+
+void PluginUI::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QTimer::singleShot(0, this, &PluginUI::zoomInit);
+}
+
+void PluginUI::contextMenuEvent(QContextMenuEvent* event)
+{
+    QWidget* under = childAt(mapFromGlobal(QCursor::pos()));
+    if (under && (qobject_cast<QToolBar*>(under) || qobject_cast<QToolBar*>(under->parentWidget())))
+        event->accept();
+}
+
+bool PluginUI::eventFilter(QObject* object, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    case QEvent::StatusTip: {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty()) {
+            ui.PLtextInfo->setHtml(fontWhite(tip));
+            ui.PLtextInfo_2->setHtml(fontWhite(tip));
+        }
+        return true;
+    }
+    default:
+        return QMainWindow::eventFilter(object, event);
+    }
+}
+
+void PluginUI::closeEvent(QCloseEvent* event)
+{
+    if (closeQuest()) {
+        event->accept();
+        QCoreApplication::quit();
+    } else {
+        event->ignore();
+    }
+}
+
+bool PluginUI::closeQuest()
+{
+    if (!workSpace.IsChangedStatus())
+        return true;
+    if (resultWord && *resultWord != -128)
+        return true;
+    const int answer = Nemro::GUI::askSaveChanges(this, QString());
+    if (answer == QDialogButtonBox::Save || answer == QMessageBox::Save) {
+        saveChanges();
+        // Only a write-back that reached the host lets the window go; otherwise the edits stay.
+        return resultWord && *resultWord == 0;
+    }
+    if (answer == QDialogButtonBox::Cancel || answer == QMessageBox::Cancel || answer == 0)
+        return false;
+    return true;
+}
+
+bool PluginUI::checkAndWaitTransaction()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (workSpace.InTransaction()) {
+        if (clock.elapsed() >= transactionWaitLimit) {
+            std::fprintf(stderr, "Quorvane: an operation is still running after %d ms\n", int(clock.elapsed()));
+            if (!Nemro::Platform::interactiveDialogsAvailable())
+                return false;
+            const int answer = QMessageBox::question(
+                this, Nemro::AppVars::applicationName(),
+                QCoreApplication::translate("PluginUI", "An operation is still running. Keep waiting for it?"),
+                QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+            if (answer != QMessageBox::Yes)
+                return false;
+            clock.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void PluginUI::saveChanges()
+{
+    if (!checkAndWaitTransaction())
+        return;
+    if (const Doc::shared_ptr<Doc::DocumentData>& d = workSpace.Document(); d && d->Root()) {
+        EnumerateLayers counter;
+        d->Root()->Accept(&counter);
+        if (counter.layerCount >= 2) {
+            const int answer = WarningDlg::MsgBox(
+                this, QCoreApplication::translate("PluginUIClass", "Attention! All layers will be merged!"),
+                QCoreApplication::translate("PluginUIClass", "Warning"),
+                QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            if (answer != QDialogButtonBox::Ok)
+                return;
+        }
+    }
+    const Nemro::Detail::RectT<int> bounds = Nemro::Host::documentBounds();
+    const DS::PixelFormat format = Nemro::Host::getPixelFormat(false);
+    bool ok = false;
+    const DS::DataPyramid* composite = workSpace.SG_DataPyramid();
+    if (composite && composite->levelCount() > 0 && format.count() > 0 && bounds.width() > 0 &&
+        bounds.height() > 0) {
+        const DS::PyramidLevel& full = composite->level(0);
+        const DS::ChannelSet wanted = format.channels();
+        bool complete = full.size().width == bounds.width() && full.size().height == bounds.height();
+        for (DS::Channel c : wanted)
+            complete = complete && full.channelSet(DS::FilterAll).contains(c);
+        if (complete) {
+            DS::PixelPlane plane(format, Nemro::Detail::SizeT<int>(bounds.width(), bounds.height()),
+                                 Nemro::Host::DocumentProfile());
+            DS::copy(plane, full, wanted, Nemro::Detail::RectT<int>(0, 0, bounds.width(), bounds.height()),
+                     Nemro::Detail::PointT<int>(0, 0));
+            ok = Nemro::Host::DataStorage2Host(plane, bounds);
+        }
+    }
+    if (ok) {
+        if (resultWord)
+            *resultWord = 0;
+        close();
+        return;
+    }
+    if (resultWord)
+        *resultWord = -128;
+    inform(this, QCoreApplication::translate("PluginUI", "Error saving image data back to host application"));
+}
+
+void PluginUI::zoomIn()
+{
+    ui.mainView->SetImageZoom(Nemro::ImageScale(ui.mainView->ImageZoom()).ZoomIn(), true);
+}
+
+void PluginUI::zoomOut()
+{
+    ui.mainView->SetImageZoom(Nemro::ImageScale(ui.mainView->ImageZoom()).ZoomOut(), true);
+}
+
+void PluginUI::zoomFitToView()
+{
+    if (ui.mainView->BaseImageExist() && ui.mainView->ImageLargerViewport())
+        ui.mainView->Fit2Viewport(false);
+    else
+        ui.mainView->Reset();
+}
+
+void PluginUI::zoomScaleToOne()
+{
+    ui.mainView->Reset();
+}
+
+void PluginUI::zoomInit()
+{
+    if (setting("InitZoom", false).toBool())
+        zoomScaleToOne();
+    else
+        zoomFitToView();
+}

@@ -1,0 +1,269 @@
+// The main window's rulers, grid, guidelines and snapping: the switches kept in the settings, the
+// menu of the guides button and the look's options dialog.
+#include "app/PluginUI.h"
+
+#include "dataview/ImageWindow.h"
+#include "gui/RulersDlg.h"
+#include "shell/NemroApplication.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSettings>
+#include <QToolButton>
+
+namespace DV = Nemro::DataView;
+namespace Doc = Nemro::Document;
+
+namespace {
+
+QSettings* store()
+{
+    if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
+        return app->settings();
+    return nullptr;
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PluginUIClass", text);
+}
+
+} // namespace
+
+DV::Assistant* PluginUI::assistant() const
+{
+    return workSpace.BoundImageWindow() ? workSpace.BoundImageWindow()->GetAssistantRW() : nullptr;
+}
+
+void PluginUI::initGuides()
+{
+    QSettings* s = store();
+    loadRulersScheme(rulersScheme, gridScheme, guidelinesScheme, s);
+    if (s && s->childGroups().contains(QStringLiteral("Viewport"))) {
+        s->beginGroup(QStringLiteral("Viewport"));
+        rulersEnabled = s->value(QStringLiteral("RulersEnabled"), true).toBool();
+        gridEnabled = s->value(QStringLiteral("GridEnabled"), false).toBool();
+        guidelinesEnabled = s->value(QStringLiteral("GuidelinesEnabled"), true).toBool();
+        snapMode = DV::SnapModes(s->value(QStringLiteral("SnapModeSettings"), 0).toInt());
+        s->endGroup();
+    } else {
+        rulersEnabled = true;
+        gridEnabled = false;
+        guidelinesEnabled = true;
+        snapMode = DV::SnapModes(DV::SnapImage | DV::SnapGuides);
+    }
+    snapEnabled = true;
+    if (DV::Assistant* a = ui.mainView->GetAssistantRW()) {
+        a->SetSchemeRulers(rulersScheme);
+        a->SetSchemeGuidelines(guidelinesScheme);
+        a->SetSchemeGrid(gridScheme);
+        a->SetRulersEnabled(rulersEnabled);
+        a->SetGridEnabled(gridEnabled);
+        a->SetGuidelinesEnabled(guidelinesEnabled);
+        a->SetSnapEnabled(true);
+        a->SetSnapMode(snapMode);
+    }
+
+    auto make = [this](QAction*& action, bool checkable, bool checked, auto slot) {
+        action = new QAction(this);
+        action->setCheckable(checkable);
+        if (checkable)
+            action->setChecked(checked);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    make(actionRulers, true, rulersEnabled, &PluginUI::OnActionRulers_triggered);
+    make(actionGrid, true, gridEnabled, &PluginUI::OnActionGrid_triggered);
+    make(actionGuidelines, true, guidelinesEnabled, &PluginUI::OnActionGuidelines_triggered);
+    make(actionLockGuidelines, true, false, &PluginUI::OnActionLockGuidelines_triggered);
+    actionClearGuidelines = new QAction(this);
+    connect(actionClearGuidelines, &QAction::triggered, this, &PluginUI::OnActionClearGuidelines_triggered);
+    make(actionSnap, true, snapEnabled, &PluginUI::OnActionSnap_triggered);
+    make(actionSnapToGrid, true, snapMode.testFlag(DV::SnapGrid), &PluginUI::OnActionSnapToGrid_triggered);
+    make(actionSnapToGuidelines, true, snapMode.testFlag(DV::SnapGuides), &PluginUI::OnActionSnapToGuidelines_triggered);
+    make(actionSnapToSelection, true, snapMode.testFlag(DV::SnapSelection),
+         &PluginUI::OnActionSnapToSelection_triggered);
+    make(actionSnapToLayers, true, snapMode.testFlag(DV::SnapLayers), &PluginUI::OnActionSnapToLayers_triggered);
+    make(actionSnapToDocument, true, snapMode.testFlag(DV::SnapImage), &PluginUI::OnActionSnapToDocument_triggered);
+    actionRulersOption = new QAction(this);
+    connect(actionRulersOption, &QAction::triggered, this, &PluginUI::OnActionRulersOption_triggered);
+
+    menuSnapTo = new QMenu(this);
+    for (QAction* a : {actionSnapToGrid, actionSnapToGuidelines, actionSnapToSelection, actionSnapToLayers,
+                       actionSnapToDocument})
+        menuSnapTo->addAction(a);
+    menuGuides = new QMenu(this);
+    menuGuides->addAction(actionRulers);
+    menuGuides->addAction(actionGrid);
+    menuGuides->addSeparator();
+    menuGuides->addAction(actionGuidelines);
+    menuGuides->addAction(actionLockGuidelines);
+    menuGuides->addAction(actionClearGuidelines);
+    menuGuides->addSeparator();
+    menuGuides->addMenu(menuSnapTo);
+    menuGuides->addSeparator();
+    menuGuides->addAction(actionRulersOption);
+    connect(menuGuides, &QMenu::aboutToShow, this, &PluginUI::OnMenuGuides_aboutToShow);
+    ui.btnGuides->setMenu(menuGuides);
+    ui.btnGuides->setPopupMode(QToolButton::InstantPopup);
+}
+
+void PluginUI::langGuides()
+{
+    if (!menuGuides)
+        return;
+    actionRulers->setText(tr("Show Rulers"));
+    actionGrid->setText(tr("Show Grid"));
+    actionGuidelines->setText(tr("Enable Guidelines"));
+    actionLockGuidelines->setText(tr("Lock Guidelines"));
+    actionClearGuidelines->setText(tr("Clear Guidelines"));
+    actionSnap->setText(tr("Snap"));
+    actionSnapToGrid->setText(tr("Grid"));
+    actionSnapToGuidelines->setText(tr("Guidelines"));
+    actionSnapToSelection->setText(tr("Selection"));
+    actionSnapToLayers->setText(tr("Layers"));
+    actionSnapToDocument->setText(tr("Document"));
+    actionRulersOption->setText(tr("Rulers && Grid Option"));
+    menuSnapTo->setTitle(tr("Snap To"));
+}
+
+void PluginUI::downGuides()
+{
+    QSettings* s = store();
+    if (!s)
+        return;
+    saveRulersScheme(rulersScheme, gridScheme, guidelinesScheme, s);
+    s->beginGroup(QStringLiteral("Viewport"));
+    s->setValue(QStringLiteral("RulersEnabled"), rulersEnabled);
+    s->setValue(QStringLiteral("GridEnabled"), gridEnabled);
+    s->setValue(QStringLiteral("GuidelinesEnabled"), guidelinesEnabled);
+    s->setValue(QStringLiteral("SnapEnabled"), snapEnabled);
+    s->setValue(QStringLiteral("SnapModeSettings"), int(snapMode));
+    s->endGroup();
+}
+
+void PluginUI::OnMenuGuides_aboutToShow()
+{
+    actionRulers->setChecked(rulersEnabled);
+    actionGrid->setChecked(gridEnabled);
+    actionGuidelines->setChecked(guidelinesEnabled);
+    actionSnap->setChecked(snapEnabled);
+    menuSnapTo->setEnabled(snapEnabled);
+    DV::Assistant* a = assistant();
+    const bool anyGuide = guidelinesEnabled && a && !a->GetGuidelines().empty();
+    actionLockGuidelines->setEnabled(anyGuide);
+    actionClearGuidelines->setEnabled(anyGuide);
+    actionSnapToGrid->setEnabled(gridEnabled);
+    actionSnapToGuidelines->setEnabled(guidelinesEnabled);
+}
+
+void PluginUI::OnActionRulers_triggered(bool checked)
+{
+    if (DV::Assistant* a = assistant()) {
+        rulersEnabled = checked;
+        a->SetRulersEnabled(checked);
+    }
+}
+
+void PluginUI::OnActionGrid_triggered(bool checked)
+{
+    if (DV::Assistant* a = assistant()) {
+        gridEnabled = checked;
+        a->SetGridEnabled(checked);
+    }
+}
+
+void PluginUI::OnActionGuidelines_triggered(bool checked)
+{
+    if (DV::Assistant* a = assistant()) {
+        guidelinesEnabled = checked;
+        a->SetGuidelinesEnabled(checked);
+    }
+}
+
+void PluginUI::OnActionLockGuidelines_triggered(bool checked)
+{
+    if (DV::Assistant* a = assistant())
+        a->SetGuidelinesLocked(checked);
+}
+
+void PluginUI::OnActionClearGuidelines_triggered()
+{
+    if (workSpace.InTransaction() || !workSpace.Document())
+        return;
+    DV::Assistant* a = assistant();
+    const Doc::shared_ptr<Doc::MetaDataSection>& stored = workSpace.Document()->MetaData_GetSection("/NEMRO");
+    const bool inDocument =
+        stored && (stored->IsExistValue("GuidelinesHorz") || stored->IsExistValue("GuidelinesVert"));
+    if (!inDocument && !(a && !a->GetGuidelines().empty()))
+        return;
+    workSpace.BeginTransaction(tr("Clear Guidelines"), QString(), Doc::BM_Command);
+    if (inDocument) {
+        Doc::shared_ptr<Doc::MetaDataSection>& section = workSpace.MetaData_rwGetSection("/NEMRO");
+        if (section) {
+            section.ExclusiveData();
+            section->DeleteValue("GuidelinesHorz");
+            section->DeleteValue("GuidelinesVert");
+        }
+    }
+    workSpace.SendWorkSpaceChanges(Doc::WorkSpaceChangeFlags(Doc::WSC_Guides));
+    workSpace.Commit();
+    if (a)
+        a->SetGuidelines({});
+}
+
+void PluginUI::OnActionSnap_triggered(bool checked)
+{
+    if (DV::Assistant* a = assistant()) {
+        snapEnabled = checked;
+        a->SetSnapEnabled(checked);
+    }
+}
+
+void PluginUI::setSnapBit(DV::eSnapMode bit, bool on)
+{
+    DV::Assistant* a = assistant();
+    if (!a)
+        return;
+    snapMode.setFlag(bit, on);
+    a->SetSnapMode(snapMode);
+}
+
+void PluginUI::OnActionSnapToGrid_triggered(bool checked)
+{
+    setSnapBit(DV::SnapGrid, checked);
+}
+
+void PluginUI::OnActionSnapToGuidelines_triggered(bool checked)
+{
+    setSnapBit(DV::SnapGuides, checked);
+}
+
+void PluginUI::OnActionSnapToSelection_triggered(bool checked)
+{
+    setSnapBit(DV::SnapSelection, checked);
+}
+
+void PluginUI::OnActionSnapToLayers_triggered(bool checked)
+{
+    setSnapBit(DV::SnapLayers, checked);
+}
+
+void PluginUI::OnActionSnapToDocument_triggered(bool checked)
+{
+    setSnapBit(DV::SnapImage, checked);
+}
+
+void PluginUI::OnActionRulersOption_triggered()
+{
+    RulersDlg dialog(this, store());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    loadRulersScheme(rulersScheme, gridScheme, guidelinesScheme, store());
+    if (DV::Assistant* a = assistant()) {
+        a->SetSchemeRulers(rulersScheme);
+        a->SetSchemeGuidelines(guidelinesScheme);
+        a->SetSchemeGrid(gridScheme);
+        a->Update(true, true, true);
+    }
+}

@@ -1,0 +1,706 @@
+#include "document/scenegraph/SceneGraph.h"
+
+#include <cmath>
+
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/ArtisticLayer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/layers/ShapesLayer.h"
+#include "document/layers/TextLayer.h"
+
+namespace Nemro::Document::Detail {
+
+using namespace DataStorage;
+
+namespace {
+
+constexpr ChannelFilter kDocFilter = FilterColor | FilterAuxiliary;
+
+bool SameFormat(const PixelFormat& a, const PixelFormat& b) { return a == b; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Tree building visitor
+
+BuildSceneGraph::BuildSceneGraph(NodeList* list) : mList(list)
+{
+    stop = false;
+    groupsFirst = true;
+    forward = false;
+}
+
+BuildSceneGraph::~BuildSceneGraph()
+{
+    while (!mParentStack.empty()) mParentStack.pop_back();
+    mParent.reset();
+}
+
+void BuildSceneGraph::add(cBaseNodeSG* node, int kind, const Layer* layer)
+{
+    node->mKind = kind;
+    node->mParentId = mParent ? mParent->mLayerId : 0;
+    node->mLayerId = layer->Id();
+    node->mInitLayer = layer;
+    node->mLayer = layer;
+    mList->push_back(NodePtr(node));
+}
+
+void BuildSceneGraph::EnterLayerGroup(const LayerGroup* group)
+{
+    if (group->Id() == 0) return;
+    mParentStack.push_back(mParent);
+    auto* node = new cGroupLayerSG;
+    add(node, NodeGroup, group);
+    mParent = NodePtr(node);
+    std::swap(*mList, node->mChildren);
+}
+
+void BuildSceneGraph::ExitLayerGroup(const LayerGroup* group)
+{
+    if (group->Id() == 0 || !mParent || mParent->mLayerId != group->Id()) return;
+    auto* node = static_cast<cGroupLayerSG*>(mParent.get());
+    std::swap(*mList, node->mChildren);
+    mParent = mParentStack.back();
+    mParentStack.pop_back();
+    if (node->mChildren.empty()) mList->pop_back();
+}
+
+void BuildSceneGraph::VisitAdjustLayer(const AdjustLayer* layer) { add(new cAdjustLayerSG, NodeAdjust, layer); }
+void BuildSceneGraph::VisitRasterLayer(const RasterLayer* layer) { add(new cRasterLayerSG, NodeRaster, layer); }
+void BuildSceneGraph::VisitArtisticLayer(const ArtisticLayer* layer) { add(new cArtisticLayerSG, NodeArtistic, layer); }
+void BuildSceneGraph::VisitShapesLayer(const ShapesLayer* layer) { add(new cShapesLayerSG, NodeShapes, layer); }
+void BuildSceneGraph::VisitTextLayer(const TextLayer* layer) { add(new cTextLayerSG, NodeText, layer); }
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+cSceneGraph::cSceneGraph()
+{
+    mComposite.SetEmpty();
+    connect(this, &cSceneGraph::DeferredValidate, this, qOverload<>(&cSceneGraph::Validate), Qt::QueuedConnection);
+    InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), false, QThread::NormalPriority);
+}
+
+cSceneGraph::~cSceneGraph()
+{
+    disconnect(this, nullptr, this, nullptr);
+    StopJobContext();
+    mNodes.clear();
+}
+
+void cSceneGraph::Clear()
+{
+    SetEnableJobContext(false);
+    mState = 0;
+    mBuiltRoot = nullptr;
+    mDocument = nullptr;
+    mNodes.clear();
+    mJobLevel = 0;
+    mValidatedRoot = nullptr;
+    mValidatedDocument = nullptr;
+    mRequestedLevel = -1;
+    mPriorityRect = RectT<int>();
+    setStopFlags(0);
+}
+
+const cBaseNodeSG* cSceneGraph::LayerNode(unsigned id) const
+{
+    for (const NodePtr& n : mNodes)
+        if (const cBaseNodeSG* r = n->LayerNode(id)) return r;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree building
+
+int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned selectionId, const ActiveLayers& active,
+                           int mode)
+{
+    if (!document) return 0;
+    const DocumentData* doc = document.get();
+    const LayerGroup* root = doc->Root().get();
+    if (mode & 8) {
+        mode &= ~8;
+        mBuiltRoot = nullptr;
+    }
+    const int effective = (mode == 1 || mState < 2) ? 1 : mode;
+    if (mDocument.data() != doc) mDocument = doc;
+    const unsigned candidate = active.layers.size() == 1 ? active.layers.front() : 0;
+    const Selection* selection = doc->GetSelection(selectionId, false).get();
+
+    // The composite always carries Alpha: layers composite onto transparency even in a
+    // document without an alpha channel of its own.
+    ChannelSet compositeChannels = doc->ChannelSet().filter(kDocFilter);
+    compositeChannels.addChannel(Alpha);
+    const bool compositeMatches = mComposite.levelCount() > 0 && mComposite.level(0).plane.size() == doc->Size() &&
+                                  mComposite.level(0).plane.channelSet(kDocFilter) == compositeChannels &&
+                                  mComposite.level(0).plane.channelType(Channel(0)) == ChannelType(doc->SampleType()) &&
+                                  mComposite.profile().get() == doc->Profile().get();
+    if (mBuiltRoot == root && root && mState >= 3 && compositeMatches) {
+        unsigned result = 0;
+        if (mActiveSelection.data() != selection) {
+            const Selection* previous = mActiveSelection.data();
+            mActiveSelectionId = selectionId;
+            mActiveSelection = selection;
+            result = InitSelection(doc->Size(), previous);
+            RequestValidation();
+        }
+        if (mWorkingMode == 2 && mActiveLayerId != candidate) SetActiveLayer(candidate, false);
+        return int(result);
+    }
+
+    mBuiltRoot = root;
+    mActiveLayerId = candidate;
+    mActiveLayer = candidate ? doc->GetLayer(candidate).get() : nullptr;
+    const Selection* previous = mActiveSelection.data();
+    mActiveSelectionId = selectionId;
+    mActiveSelection = selection;
+    unsigned result = InitSelection(doc->Size(), previous);
+    if (!mSelectionDirty.isEmpty() && mState == 4) mState = 3;
+
+    NodeList oldList;
+    bool rebuilt = false;
+    if (effective == 1) {
+        NodeList fresh;
+        fresh.reserve(mNodes.size());
+        BuildSceneGraph visitor(&fresh);
+        if (root) root->Accept(&visitor);
+        SetEnableJobContext(false);
+        if (fresh.empty()) {
+            mNodes.clear();
+            mState = 1;
+            return int(result);
+        }
+        std::swap(mNodes, fresh);
+        oldList.swap(fresh);
+        rebuilt = true;
+        mState = mState < 3 ? 2 : 3;
+    } else if (effective == 4) {
+        // The job reads the nodes' layers and caches: it stops before they are re-pointed.
+        SetEnableJobContext(false);
+        for (NodePtr& n : mNodes) n->ReinitLayerPtrs(doc);
+    } else if (effective == 2) {
+        SetEnableJobContext(false);
+    }
+    PixelFormat format(compositeChannels, ChannelType(doc->SampleType()));
+    result |= InitCaches(format, doc->Size(), doc->Profile(), rebuilt ? &oldList : &mNodes);
+    oldList.clear();
+    return int(result);
+}
+
+unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                                 NodeList* oldList)
+{
+    if (mState < 2) return 0;
+    const ChannelSet compositeChannels =
+        mComposite.levelCount() ? mComposite.level(0).plane.channelSet(kDocFilter) : ChannelSet();
+    ChannelSet reapply = format.channels() == compositeChannels ? mWorkingChannels : format.channels();
+    bool whole = false;
+    if (mComposite.levelCount() > 0 && mComposite.level(0).plane.size() == size &&
+        SameFormat(mComposite.level(0).plane.pixelFormat(kDocFilter), format)) {
+        if (mComposite.profile().get() != profile.get()) {
+            SetEnableJobContext(false);
+            mComposite.setProfile(profile);
+        }
+        mState = 3;
+        if (!oldList || oldList->empty()) {
+            for (NodePtr& n : mNodes) n->InitCache(format, size, profile, nullptr, 0);
+            whole = true;
+        } else if (oldList != &mNodes) {
+            if (mNodes.empty()) {
+                whole = true;
+            } else {
+                SetEnableJobContext(false);
+                bool moved = oldList->size() != mNodes.size();
+                for (size_t i = 0; i < mNodes.size(); ++i) {
+                    cBaseNodeSG* old = nullptr;
+                    int offset = 0;
+                    for (size_t j = 0; j < oldList->size(); ++j) {
+                        if ((*oldList)[j]->mLayerId == mNodes[i]->mLayerId) {
+                            if ((*oldList)[j]->mKind == mNodes[i]->mKind) {
+                                old = (*oldList)[j].get();
+                                offset = int(i) - int(j);
+                            }
+                            break;
+                        }
+                    }
+                    mNodes[i]->InitCache(format, size, profile, old, offset);
+                    if (offset != 0) moved = true;
+                }
+                if (moved) whole = true;
+            }
+        } else {
+            for (NodePtr& n : mNodes) n->InitCache(format, size, profile, n.get(), 0);
+        }
+    } else {
+        SetEnableJobContext(false);
+        PyramidPP fresh(format, size, profile, 512);
+        mComposite.swap(fresh);
+        mLevelBounds.assign(size_t(mComposite.levelCount()), RectT<int>());
+        mState = 3;
+        for (NodePtr& n : mNodes) n->InitCache(format, size, profile, nullptr, 0);
+        whole = true;
+    }
+    if (whole && mComposite.levelCount() > 0)
+        mComposite.InvalidateData(RectT<int>(mComposite.level(0).plane.size()),
+                                  mComposite.level(0).plane.channelSet(kDocFilter));
+    unsigned result = 0;
+    if (!reapply.isEmpty() && internalSetWorkingChannels(reapply)) result = 4u;  // the working channels changed
+    RequestValidation();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer updates, invalidation
+
+void cSceneGraph::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced,
+                                  const shared_ptr<DocumentData>& document, int code)
+{
+    if (mState < 2 || !document) return;
+    mDocument = document.get();
+    if (!replaced) {
+        if (code > 0) return;
+        mBuiltRoot = nullptr;
+        return;
+    }
+    std::vector<const Layer*> chain{layer};
+    std::vector<const LayerGroup*> groups;
+    document->GetParentsToLayer(id, groups, true);
+    for (const LayerGroup* g : groups) chain.push_back(g);
+    for (const Layer* obj : chain) {
+        if (!obj) continue;
+        if (obj->Id() == mActiveLayerId && mActiveLayer.data() != obj) mActiveLayer = obj;
+        auto* node = const_cast<cBaseNodeSG*>(LayerNode(obj->Id()));
+        if (!node) continue;
+        if (node->mLayer.data() == obj) break;
+        node->mLayer = obj;
+    }
+    if (code > 0) {
+        if (mBuiltRoot) mBuiltRoot = document->Root().get();
+    } else {
+        mBuiltRoot = nullptr;
+    }
+}
+
+void cSceneGraph::ResetDocument()
+{
+    if (mState >= 2) mBuiltRoot = nullptr;
+}
+
+void cSceneGraph::GenLayersThumbnail(const shared_ptr<DocumentData>&, unsigned, int) {}
+void cSceneGraph::GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) {}
+
+void cSceneGraph::UpdateInitLayerPtr()
+{
+    for (NodePtr& n : mNodes) n->UpdateInitLayerPtr();
+}
+
+void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const RectT<int>* area)
+{
+    if (mState < 3 || channels.isEmpty()) return;
+    auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
+    if (!node) return;
+    const RectT<int> r = area ? *area : node->WholeRect();
+    if (r.isEmpty()) return;
+    node->Invalidate(channels, r);
+    RequestValidation();
+}
+
+void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const tRegion<int>& area)
+{
+    if (mState < 3 || channels.isEmpty() || area.isEmpty()) return;
+    auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
+    if (!node) return;
+    node->Invalidate(channels, area);
+    RequestValidation();
+}
+
+void cSceneGraph::InvalidateLayerEffects(unsigned id, int effect, const ChannelSet& channels)
+{
+    if (mState < 3 || channels.isEmpty()) return;
+    auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
+    if (!node) return;
+    node->Invalidate(channels, effect);
+    RequestValidation();
+}
+
+void cSceneGraph::InvalidateSelection(unsigned id, const RectT<int>* area)
+{
+    if (id != mActiveSelectionId || mState < 3) return;
+    if (area) {
+        if (area->isEmpty()) return;
+        mSelectionDirty.Include(*area);
+    } else {
+        if (mSelectionPyramid.levelCount() == 0) return;
+        mSelectionDirty = RectT<int>(mSelectionPyramid.level(0).size());
+    }
+    RequestValidation();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Active layer, working channels, selection
+
+eDrawExtraMode cSceneGraph::DrawExtraMode() const
+{
+    if (mWorkingMode == 3) return mSelectionDrawMode;
+    if (mWorkingMode == 2) return mWorkingChannels.contains(Mask) ? mMaskDrawMode : mAlphaDrawMode;
+    return DrawDirect;
+}
+
+void cSceneGraph::SetActiveLayer(unsigned id, bool mask) { SetActiveLayerFlags(id, mask); }
+
+int cSceneGraph::SetActiveLayerFlags(unsigned id, bool)
+{
+    const Layer* l = (id && mDocument) ? mDocument->GetLayer(id).get() : nullptr;
+    mActiveLayerId = l ? id : 0;
+    mActiveLayer = l;
+    return 0;
+}
+
+bool cSceneGraph::internalSetWorkingChannels(const ChannelSet& channels)
+{
+    if (channels.isEmpty() || channels == mWorkingChannels) return false;
+    mWorkingChannels = channels;
+    if (!channels.filter(FilterColor).isEmpty()) mWorkingMode = 1;
+    else if (channels.contains(DataStorage::Selection)) mWorkingMode = 3;
+    else mWorkingMode = 2;
+    return true;
+}
+
+void cSceneGraph::SetWorkingChannels(const ChannelSet& channels)
+{
+    if (internalSetWorkingChannels(channels)) RequestValidation();
+}
+
+unsigned cSceneGraph::InitSelection(const SizeT<int>& size, const Selection* previous)
+{
+    const Selection* sel = mActiveSelection.data();
+    unsigned result = (bool(sel) != bool(previous)) ? 8u : 0u;
+    if (!sel) {
+        if (mSelectionPyramid.levelCount() > 0) {
+            DataPyramid empty;
+            mSelectionPyramid.swap(empty);
+        }
+        mSelectionDirty.clear();
+        mSelectionBounds = RectT<int>();
+        return result;
+    }
+    if (mSelectionPyramid.levelCount() == 0 || !(mSelectionPyramid.level(0).size() == size)) {
+        DataPyramid fresh(ChannelSet{int(DataStorage::Selection)}, TypeUInt8, size, ProfilePtr());
+        mSelectionPyramid.swap(fresh);
+        mSelectionBounds = RectT<int>();
+        mSelectionDirty = RectT<int>(size);
+    } else if (sel != previous) {
+        mSelectionDirty = RectT<int>(size);
+    }
+    return result;
+}
+
+int cSceneGraph::SetActiveSelection(const Selection* selection)
+{
+    if (mActiveSelection.data() == selection && (selection ? selection->Id() : 0) == mActiveSelectionId) return 0;
+    const Selection* previous = mActiveSelection.data();
+    mActiveSelection = selection;
+    mActiveSelectionId = selection ? selection->Id() : 0;
+    if (mState < 2) return 0;
+    const unsigned r = InitSelection(mComposite.levelCount() ? mComposite.level(0).plane.size() : SizeT<int>(),
+                                     previous);
+    RequestValidation();
+    return int(r);
+}
+
+void cSceneGraph::UpdateSelectionPtr(unsigned id, const Selection* selection, bool replaced,
+                                     const shared_ptr<DocumentData>& document, int)
+{
+    if (!replaced || id != mActiveSelectionId) return;
+    if (document && mDocument.data() != document.get()) mDocument = document.get();
+    if (mActiveSelection.data() != selection) mActiveSelection = selection;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation
+
+void cSceneGraph::RequestValidation()
+{
+    if (mValidateQueued || mState < 3 || mPendingValidations != 0) return;
+    if (mAsyncJob && JobInProcessing() && mJobPasses != -1) {
+        if (mBackgroundPass) orStopFlags(2);
+        ++mPendingValidations;
+        return;
+    }
+    mState = 3;
+    mValidateQueued = true;
+    emit DeferredValidate();
+}
+
+bool cSceneGraph::ImageMatchesComposite() const
+{
+    if (mImagePyramid.levelCount() == 0 || mComposite.levelCount() == 0) return false;
+    const PixelPlane& c = mComposite.level(0).plane;
+    return mImagePyramid.level(0).size() == c.size() &&
+           mImagePyramid.level(0).pixelFormat(kDocFilter) == c.pixelFormat(kDocFilter) &&
+           mImagePyramid.profile().get() == c.profile().get();
+}
+
+void cSceneGraph::Validate(bool asyncFlag)
+{
+    if (mState < 3 && mState != 4) return;
+    mValidateQueued = false;
+    const bool async = asyncFlag && mImageViewport && ImageMatchesComposite();
+    if (mState == 4) {
+        if (mPendingValidations == 0 && (async || mImagePyramid.baseLevelIndex() == 0)) return;
+        mState = 3;
+    }
+    if (mAsyncJob) {
+        if (!async && JobInProcessing()) {
+            SetEnableJobContext(false);
+            mPendingValidations = 0;
+        } else if (JobInProcessing() && mJobPasses != -1) {
+            if (mBackgroundPass) orStopFlags(2);
+            ++mPendingValidations;
+            return;
+        }
+    }
+    mAsyncJob = async;
+
+    // Dirt of every node into the composite cache.
+    ChannelsDirty collected;
+    for (size_t i = 0; i < mNodes.size(); ++i) mNodes[i]->CollectDirty(collected, true, i == 0);
+    if (mComposite.levelCount() > 0) {
+        collected.ClipTo(RectT<int>(mComposite.level(0).plane.size()));
+        const ChannelSet all = mComposite.level(0).plane.channelSet(kDocFilter);
+        const tRegion<int> total = collected.TotalDirty();
+        if (!total.isEmpty()) mComposite.InvalidateData(total, all);
+    }
+
+    // Selection pyramid.
+    if (mActiveSelection && !mSelectionDirty.isEmpty() && mSelectionPyramid.levelCount() > 0) {
+        const Selection* sel = mActiveSelection.data();
+        const SizeT<int> size = mSelectionPyramid.level(0).size();
+        RectT<int> nb = sel->OpacityBounds();
+        if (!nb.isEmpty()) {
+            nb = RectT<int>(nb.left + sel->Offset().x, nb.top + sel->Offset().y, nb.right + sel->Offset().x,
+                            nb.bottom + sel->Offset().y);
+            nb &= RectT<int>(size);
+        }
+        const RectT<int> ob = mSelectionBounds;
+        mSelectionBounds = nb;
+        const PixelFormat selFormat({int(DataStorage::Selection)}, TypeUInt8);
+        if (!ob.isEmpty()) {
+            tRegion<int> gone(ob);
+            if (!nb.isEmpty()) gone.Exclude(nb);
+            if (!gone.isEmpty()) {
+                fill(mSelectionPyramid, gone, nullptr, selFormat);
+                mSelectionDirty.Exclude(gone.BoundsBox());
+                for (const auto& r : gone) mSelectionDirty.Exclude(r);
+            }
+        }
+        if (nb.isEmpty()) mSelectionDirty.clear();
+        else mSelectionDirty.ClipTo(nb);
+        if (!mSelectionDirty.isEmpty() && sel->Raster()) {
+            if (sel->Offset().x % 64 == 0 && sel->Offset().y % 64 == 0) {
+                mSelectionDirty.AlignTo(64, false);
+                mSelectionDirty.ClipTo(RectT<int>(size));
+            }
+            copy(mSelectionPyramid, mSelectionDirty, *sel->Raster(), DataStorage::Selection, sel->Offset());
+        }
+        mSelectionPyramid.NotifyChanges();
+        mSelectionDirty.clear();
+    }
+
+    if (async) {
+        setStopFlags(0);
+        // Enabled before the fill: the base's enabling takes the job mutex that the fill holds.
+        WorkJobContext::SetEnableJobContext(true);
+        FillJobData(nullptr);
+        return;
+    }
+    mJobLevel = 0;
+    mRequestedLevel = -1;
+    mPriorityRect = RectT<int>();
+    setStopFlags(0);
+    mJobDocument = shared_ptr<DocumentData>(const_cast<DocumentData*>(mDocument.data()));
+    mBackgroundPass = false;
+    mJobPasses = (mComposite.levelCount() > 0 && !mComposite.level(0).dirty.isEmpty()) ? 1 : 0;
+    EvalJob();
+}
+
+void cSceneGraph::SetEnableJobContext(bool enable)
+{
+    setStopFlags(enable ? 0 : 1);
+    WorkJobContext::SetEnableJobContext(enable);
+    if (!enable) {
+        // A job that the thread never started is dropped too.
+        if (!JobInProcessing()) {
+            mJobPasses = -1;
+            mBackgroundPass = false;
+            mJobDocument.reset();
+        }
+    }
+}
+
+void cSceneGraph::DoFillJobData(const void*) { FillAsyncData(); }
+
+void cSceneGraph::FillAsyncData()
+{
+    mJobDocument = shared_ptr<DocumentData>(const_cast<DocumentData*>(mDocument.data()));
+    int level = 0;
+    if (mRequestedLevel >= 0) {
+        level = std::min(mRequestedLevel, mComposite.levelCount() - 1);
+        mRequestedLevel = -1;
+    } else if (mImageViewport) {
+        double zoom = mImageViewport->ImageZoom();
+        level = mComposite.GetLevelForScale(zoom);
+    }
+    mJobLevel = std::max(level, 0);
+    const SizeT<int> size0 = mComposite.level(0).plane.size();
+    RectT<double> view = mImageViewport ? mImageViewport->ImageViewRect() : RectT<double>();
+    const double area = view.isEmpty() ? 0.0 : view.width() * view.height();
+    if (area > double(size0.width) * double(size0.height) * 0.5) {
+        mPriorityRect = RectT<int>();
+    } else {
+        auto down64 = [](double v) { return int(std::floor(std::floor(v) / 64.0)) * 64; };
+        auto up64 = [](double v) { return int(std::ceil(std::ceil(v) / 64.0)) * 64; };
+        RectT<int> r(down64(view.left), down64(view.top), up64(view.right), up64(view.bottom));
+        mPriorityRect = RectAtLevel(r, mJobLevel);
+    }
+    mBackgroundPass = false;
+    const bool dirty = !mComposite.level(mJobLevel).dirty.isEmpty();
+    if (!mPriorityRect.isEmpty()) mJobPasses = dirty ? 2 : 1;
+    else mJobPasses = dirty ? 1 : 0;
+}
+
+bool cSceneGraph::PrepareJobData() { return mJobPasses != -1; }
+
+void cSceneGraph::sendSignal(int code, const void* data)
+{
+    if (mAsyncJob) SendSignalToGUI(code, data);
+    else SignalFromWorkThread(code, data);
+}
+
+void cSceneGraph::EvalJob()
+{
+    int p = 0;
+    if (mJobPasses >= 1) {
+        while (stopFlags() == 0) {
+            PyramidLevelPP& L = mComposite.level(mJobLevel);
+            if (!L.dirty.isEmpty()) {
+                ChannelsDirty D = L.dirty;
+                tRegion<int> T = D.TotalDirty();
+                const ChannelSet all = L.plane.channelSet(kDocFilter);
+                D.Include(all, T);
+                ChannelsDirty R = D;
+                if (!mPriorityRect.isEmpty()) {
+                    R.ClipTo(mPriorityRect);
+                    RectT<int> E = mPriorityRect;
+                    for (NodePtr& n : mNodes) n->ExpandEffectSourceBounds(mJobLevel, mPriorityRect, E);
+                    E &= RectT<int>(L.plane.size());
+                    D.ClipTo(E);
+                    T.ClipTo(E);
+                    mPriorityRect = RectT<int>();
+                }
+                if (!D.isEmpty()) {
+                    RectT<int>& B = mLevelBounds[size_t(mJobLevel)];
+                    const PixelFormat format = L.plane.pixelFormat(kDocFilter);
+                    if (!B.isEmpty()) {
+                        tRegion<int> erase = T;
+                        erase.ClipTo(B);
+                        if (!erase.isEmpty()) fill(L.plane, erase, nullptr, format);
+                    }
+                    RectT<int> C;
+                    for (size_t i = 0; i < mNodes.size() && stopFlags() == 0; ++i)
+                        mNodes[i]->Render(L, D, i == 0, C, mStopFlags, mBuffers);
+                    if (stopFlags() == 0 && !(C == B)) {
+                        tRegion<int> gone(B);
+                        if (!C.isEmpty()) gone.Exclude(C);
+                        if (!gone.isEmpty()) fill(L.plane, gone, nullptr, format);
+                        B = C;
+                    }
+                }
+                if (stopFlags() != 0) break;
+                L.dirty.Exclude(R);
+                sendSignal(p + 1, &D);
+                if (mJobPasses == -1) break;
+            }
+            if (stopFlags() != 0) break;
+            mBackgroundPass = mJobPasses > 1;
+            ++p;
+            if (p >= mJobPasses) break;
+        }
+    }
+    mBackgroundPass = false;
+    if (mJobPasses != -1) {
+        if (!(stopFlags() & 1)) {
+            mJobPasses = p;
+            sendSignal(p, nullptr);
+        } else {
+            mJobPasses = -1;
+        }
+    }
+    if (stopFlags() != 0) mPendingValidations = 0;
+}
+
+void cSceneGraph::SignalFromWorkThread(int code, const void* data)
+{
+    if (mComposite.levelCount() == 0) return;
+    const int level = std::min(mJobLevel, mComposite.levelCount() - 1);
+    const PixelPlane& plane = mComposite.level(level).plane;
+    if (data) {
+        const auto* D = static_cast<const ChannelsDirty*>(data);
+        if (ImageMatchesComposite()) {
+            if (mImagePyramid.baseLevelIndex() != level) mImagePyramid.SetBaseLevel(level, false);
+            if (!D->isEmpty()) mImagePyramid.FastUpdate(plane, D->TotalDirty());
+        } else {
+            mImagePyramid = plane;
+        }
+        mImagePyramid.NotifyChanges();
+    }
+    if (code == mJobPasses) {
+        if (code == 0 && mImagePyramid.levelCount() > 0) {
+            if (!ImageMatchesComposite()) {
+                mImagePyramid = plane;
+            } else if (mImagePyramid.baseLevelIndex() < level) {
+                mImagePyramid.SetBaseLevel(level, true);
+            } else if (mImagePyramid.baseLevelIndex() > level) {
+                mImagePyramid.SetBaseLevel(level, false);
+                mImagePyramid.FastUpdate(plane, tRegion<int>(RectT<int>(plane.size())));
+            }
+            mImagePyramid.NotifyChanges();
+        } else if (code == 0 && mImagePyramid.levelCount() == 0) {
+            mImagePyramid = plane;
+            mImagePyramid.NotifyChanges();
+        }
+        mJobPasses = -1;
+        shared_ptr<DocumentData> job;
+        std::swap(job, mJobDocument);
+        if (mPendingValidations == 0) {
+            mValidatedDocument = job.get();
+            mValidatedRoot = job ? job->Root().get() : nullptr;
+            mState = 4;
+            emit Validated(job.get());
+        } else {
+            mPendingValidations = 0;
+            mState = 3;
+            emit DeferredValidate();
+        }
+    }
+}
+
+void cSceneGraph::ViewportZoomed(double)
+{
+    if (mState < 3) return;
+    if (mState == 4) mState = 3;
+    RequestValidation();
+}
+
+void cSceneGraph::ViewportPanned()
+{
+    if (mState < 3) return;
+    if (mState == 4) mState = 3;
+    RequestValidation();
+}
+
+}  // namespace Nemro::Document::Detail

@@ -1,0 +1,191 @@
+// The render graph of one open document: one render node per layer of the snapshot's layer
+// tree, a composite cache of the whole document at every pyramid level, the image pyramid that
+// the views show, the selection pyramid and the background composite job.
+//
+// Everything here is called on the interface thread. A validation collects the dirt of every
+// node into the composite cache and then recomposites the dirty areas of one level: at once on
+// the calling thread at level 0 (Validate(false), or whenever no image viewport is attached),
+// or as a job on the graph's work thread at the level that the viewport shows, the visible part
+// first. Results reach the image pyramid on the interface thread inside the job's blocking
+// signal; the end is announced by Validated(snapshot).
+//
+// The job reads the node lists, the nodes' caches and the composite cache; every change of
+// those stops the job first (SetEnableJobContext(false)). Edits meanwhile only mark the nodes'
+// own dirt, which the job does not read.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "datastorage/pyramid/DataPyramid.h"
+#include "document/layers/Selection.h"
+#include "document/scenegraph/SceneNodes.h"
+#include "document/workspace/RenderGraph.h"
+#include "document/workspace/WorkJob.h"
+
+namespace Nemro::Document {
+
+enum eDrawExtraMode : int32_t {
+    DrawMask = 0,
+    DrawInvertedMask = 1,
+    DrawOnBack = 2,
+    DrawOnWhite = 3,
+    DrawDirect = 4,
+    DrawDirect3Map = 5,
+};
+
+}  // namespace Nemro::Document
+
+namespace Nemro::Document::Detail {
+
+// Build modes of BuildTree (RenderGraph::eBuildMode): 1 rebuild the node tree, 2 keep it and
+// set the caches up again, 4 keep it and re-point every node at the new snapshot's layers;
+// flag 8 forgets the last built root first.
+using eSGBuldMode = int;
+
+class BuildSceneGraph : public LayerVisitor {
+public:
+    explicit BuildSceneGraph(NodeList* list);
+    ~BuildSceneGraph() override;
+
+    void EnterLayerGroup(const LayerGroup* group) override;
+    void ExitLayerGroup(const LayerGroup* group) override;
+    void VisitAdjustLayer(const AdjustLayer* layer) override;
+    void VisitRasterLayer(const RasterLayer* layer) override;
+    void VisitArtisticLayer(const ArtisticLayer* layer) override;
+    void VisitShapesLayer(const ShapesLayer* layer) override;
+    void VisitTextLayer(const TextLayer* layer) override;
+
+private:
+    void add(cBaseNodeSG* node, int kind, const Layer* layer);
+
+    NodeList* mList;
+    NodePtr mParent;
+    NodeList mParentStack;
+};
+
+class cSceneGraph : public QObject, public WorkJobContext, public RenderGraph {
+    Q_OBJECT
+public:
+    cSceneGraph();
+    ~cSceneGraph() override;
+
+    // RenderGraph.
+    int BuildTree(const shared_ptr<DocumentData>& document, unsigned selectionId, const ActiveLayers& active,
+                  int mode) override;
+    void UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced, const shared_ptr<DocumentData>& document,
+                         int code) override;
+    void ResetDocument() override;
+    void GenLayersThumbnail(const shared_ptr<DocumentData>& document, unsigned id, int code) override;
+    void UpdateInitLayerPtr() override;
+    void Clear() override;
+    bool IsValid() const override { return mState == 4; }
+    void Validate(bool async) override;
+    void SetActiveLayer(unsigned id, bool mask) override;
+    int SetActiveLayerFlags(unsigned id, bool mask) override;
+    void SetWorkingChannels(const DataStorage::ChannelSet& channels) override;
+    DataStorage::ChannelSet WorkingChannels() const override { return mWorkingChannels; }
+    int SetActiveSelection(const Selection* selection) override;
+    void UpdateSelectionPtr(unsigned id, const Selection* selection, bool replaced,
+                            const shared_ptr<DocumentData>& document, int code) override;
+    void GenOthersThumbnail(int kind, const shared_ptr<DocumentData>& document, unsigned id) override;
+    void InvalidateLayerEffects(unsigned id, int effect, const DataStorage::ChannelSet& channels) override;
+    const DataStorage::DataPyramid* ImagePyramid() const override { return &mImagePyramid; }
+    const DataStorage::DataPyramid* SelectionPyramid() const override { return &mSelectionPyramid; }
+    void SetImageViewport(RenderViewport* viewport) override { mImageViewport = viewport; }
+    void ViewportChanged() override { ViewportPanned(); }
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const RectT<int>* area) override;
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const tRegion<int>& area) override;
+    void InvalidateSelection(unsigned id, const RectT<int>* area) override;
+
+    // Job context.
+    void SetEnableJobContext(bool enable) override;
+
+    // Reading (tests, the workspace).
+    int State() const { return mState; }
+    int WorkingMode() const { return mWorkingMode; }
+    const PyramidPP& Composite() const { return mComposite; }
+    const NodeList& Nodes() const { return mNodes; }
+    const cBaseNodeSG* LayerNode(unsigned id) const;
+    const DocumentData* ValidatedDocument() const { return mValidatedDocument; }
+    bool AsyncJob() const { return mAsyncJob; }
+    int PendingValidations() const { return mPendingValidations; }
+    void SetGenerateThumbnails(bool on) { mGenerateThumbnails = on; }
+    // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
+    void SetRequestedLevel(int level) { mRequestedLevel = level; }
+    eDrawExtraMode DrawExtraMode() const;
+
+Q_SIGNALS:
+    void DeferredValidate();
+    void Validated(const DocumentData* document);
+
+public Q_SLOTS:
+    void Validate() { Validate(true); }
+    void ViewportZoomed(double zoom);
+    void ViewportPanned();
+    virtual void SignalFromWorkThread(int code, const void* data);
+
+protected:
+    void DoFillJobData(const void* data) override;
+    bool PrepareJobData() override;
+    void EvalJob() override;
+
+private:
+    unsigned InitCaches(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                        NodeList* oldList);
+    void RequestValidation();
+    void FillAsyncData();
+    bool ImageMatchesComposite() const;
+    unsigned InitSelection(const SizeT<int>& size, const Selection* previous);
+    bool internalSetWorkingChannels(const DataStorage::ChannelSet& channels);
+    void sendSignal(int code, const void* data);
+    int stopFlags() const { return __atomic_load_n(&mStopFlags, __ATOMIC_ACQUIRE); }
+    void orStopFlags(int f) { __atomic_fetch_or(&mStopFlags, f, __ATOMIC_ACQ_REL); }
+    void setStopFlags(int f) { __atomic_store_n(&mStopFlags, f, __ATOMIC_RELEASE); }
+
+    const LayerGroup* mBuiltRoot = nullptr;
+    NodeList mNodes;
+    unsigned mActiveLayerId = 0;
+    QPointer<const Layer> mActiveLayer;
+    DataStorage::ChannelSet mWorkingChannels;
+    int32_t mWorkingMode = 1;
+    QPointer<const DocumentData> mDocument;
+    int32_t mState = 0;
+    bool mValidateQueued = false;
+    PyramidPP mComposite{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    std::vector<RectT<int>> mLevelBounds;
+    DataStorage::DataPyramid mImagePyramid;
+    DataStorage::DataPyramid mNavigatorPyramid;
+    RenderViewport* mImageViewport = nullptr;
+    RenderViewport* mNavigatorViewport = nullptr;
+    unsigned mActiveSelectionId = 0;
+    QPointer<const Selection> mActiveSelection;
+    tRegion<int> mSelectionDirty;
+    RectT<int> mSelectionBounds;
+    DataStorage::DataPyramid mSelectionPyramid;
+    const DocumentData* mValidatedDocument = nullptr;
+    const LayerGroup* mValidatedRoot = nullptr;
+    eDrawExtraMode mAlphaDrawMode = DrawDirect;
+    eDrawExtraMode mMaskDrawMode = DrawMask;
+    eDrawExtraMode mSelectionDrawMode = DrawInvertedMask;
+    // Job data.
+    bool mAsyncJob = false;
+    // Stop word: 0 run, flag 1 stop (context disabled), flag 2 restart. Written atomically;
+    // the render steps poll it as a volatile int.
+    volatile int mStopFlags = 0;
+    std::atomic<int> mPendingValidations{0};
+    std::atomic<int> mJobPasses{-1};
+    int32_t mJobLevel = 0;
+    int32_t mRequestedLevel = -1;
+    RectT<int> mPriorityRect;
+    std::atomic<bool> mBackgroundPass{false};
+    // The snapshot the job renders, held strongly so that its layers live as long as the job.
+    shared_ptr<DocumentData> mJobDocument;
+    Buffers mBuffers;
+    bool mGenerateThumbnails = true;
+};
+
+}  // namespace Nemro::Document::Detail

@@ -1,0 +1,798 @@
+#include "document/scenegraph/SceneNodes.h"
+
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/AdjustLayer.h"
+
+namespace Nemro::Document::Detail {
+
+using namespace DataStorage;
+
+namespace {
+
+constexpr int kMinTop = 512;
+
+ChannelSet CacheChannelsOf(const PyramidPP& p)
+{
+    if (p.levelCount() == 0) return ChannelSet();
+    ChannelSet s = p.level(0).plane.channelSet(FilterColor | FilterAuxiliary);
+    s.removeChannel(Extra);
+    return s;
+}
+
+PixelFormat Level0Format(const PyramidScaledPP& p)
+{
+    if (p.levelCount() == 0) return PixelFormat();
+    return p.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary);
+}
+
+// Makes `p` fit the format, size and profile: 0 it did, -1 only the profile was set, 1 rebuilt.
+int PrepareSourcePyramid(PyramidScaledPP& p, const PixelFormat& format, const SizeT<int>& size,
+                         const ProfilePtr& profile)
+{
+    const bool has = p.levelCount() > 0;
+    if (has && p.level(0).plane.size() == size && Level0Format(p) == format) {
+        if (p.profile().get() != profile.get()) {
+            p.setProfile(profile);
+            return -1;
+        }
+        return 0;
+    }
+    PyramidScaledPP fresh(format, size, profile, kMinTop);
+    p = fresh;
+    return 1;
+}
+
+RectT<int> ClampTo(RectT<int> r, const SizeT<int>& size)
+{
+    if (r.isEmpty()) return r;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, size.width);
+    r.bottom = std::min(r.bottom, size.height);
+    return r;
+}
+
+RectT<int> Translated(RectT<int> r, const PointT<int>& d)
+{
+    if (r.isEmpty()) return r;
+    return RectT<int>(r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y);
+}
+
+void Widen(RectT<int>& changed, const RectT<int>& r)
+{
+    if (r.isEmpty()) return;
+    changed |= r;
+}
+
+// r := op(a, b) over the region, with the driver's zero fill outside what it can compute.
+void RunMul(DataChannel& r, const tRegion<int>& region, const DataChannel& a, const DataChannel& b)
+{
+    DataProcessingPtr op = GetDataProcessing_mul(r.type(), a.type(), b.type());
+    if (!op) return;
+    DataProcessingResult res;
+    res.channel = &r;
+    res.region = region;
+    res.fillOutside = true;
+    res.outsideValue = 0;
+    DataProcessing(*op, res, DataProcessingArgument{&a, {}}, DataProcessingArgument{&b, {}}, nullptr);
+}
+
+// The layer's alpha in the cache, dithered by the opacity.
+void RunDissolve(DataChannel& alpha, const tRegion<int>& region, float opacity)
+{
+    DataProcessingPtr op = GetDataProcessing_alpha_dissolve(alpha.type(), alpha.type(), 0);
+    if (!op) return;
+    op->setOpacity(opacity);
+    DataProcessingResult res;
+    res.channel = &alpha;
+    res.region = region;
+    res.fillOutside = true;
+    DataProcessing(*op, res, DataProcessingArgument{&alpha, {}}, nullptr);
+}
+
+}  // namespace
+
+RectT<int> RectAtLevel(const RectT<int>& r, int level)
+{
+    if (level <= 0) return r;
+    const int s = 1 << level;
+    auto down = [s](int v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };
+    auto up = [s](int v) { return v >= 0 ? (v + s - 1) / s : -((-v) / s); };
+    return RectT<int>(down(r.left), down(r.top), up(r.right), up(r.bottom));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Base
+
+const cBaseNodeSG* cBaseNodeSG::LayerNode(unsigned id) const
+{
+    return (mLayerId == id && mLayer) ? this : nullptr;
+}
+
+bool cBaseNodeSG::Invalidate(const ChannelSet& channels, const RectT<int>& rect)
+{
+    return mDirty.Include(channels, rect);
+}
+
+bool cBaseNodeSG::Invalidate(const ChannelSet& channels, const tRegion<int>& region)
+{
+    return mDirty.Include(channels, region);
+}
+
+void cBaseNodeSG::Invalidate(const ChannelSet& channels, int effect)
+{
+    if (effect == -1) mBlendDirty |= channels;
+    else mEffectsDirty |= channels;
+}
+
+void cBaseNodeSG::UpdateInitLayerPtr()
+{
+    if (mInitLayer != mLayer) mInitLayer = mLayer;
+}
+
+void cBaseNodeSG::ReinitLayerPtrs(const DocumentData* document)
+{
+    mInitLayer = mLayer;
+    const Layer* l = document ? document->GetLayer(mLayerId).get() : nullptr;
+    if (mLayer.data() != l) mLayer = l;
+}
+
+void cBaseNodeSG::ExpandEffectSourceBounds(int, const RectT<int>&, RectT<int>&)
+{
+    // Layer effects render nothing in this program, so they need no source margin.
+    mEffectMargin.clear();
+}
+
+void cBaseNodeSG::SwapWithOld(cBaseNodeSG* old)
+{
+    if (!old || old == this) return;
+    mCache.swap(old->mCache);
+    std::swap(mEffectMargin, old->mEffectMargin);
+    mDirty.swap(old->mDirty);
+    std::swap(mEffectsDirty, old->mEffectsDirty);
+    std::swap(mBlendDirty, old->mBlendDirty);
+    std::swap(mShown, old->mShown);
+    std::swap(mEffectsOff, old->mEffectsOff);
+    std::swap(mSourceMask, old->mSourceMask);
+    std::swap(mSourceMaskBounds, old->mSourceMaskBounds);
+    std::swap(mSourceData, old->mSourceData);
+    std::swap(mSourceDataBounds, old->mSourceDataBounds);
+}
+
+ChannelSet cBaseNodeSG::CacheChannelSet() const { return CacheChannelsOf(mCache); }
+
+SizeT<int> cBaseNodeSG::CacheSize() const
+{
+    return mCache.levelCount() ? mCache.level(0).plane.size() : SizeT<int>(0, 0);
+}
+
+SmartPtr<LayerCombinerFilter> cBaseNodeSG::LayerCombinerFilterOf() const
+{
+    const Layer* l = mLayer.data();
+    if (!l) return SmartPtr<LayerCombinerFilter>();
+    const auto& f = l->CombinerFilter();
+    if (!f || (f->mThisLayer.isNeutral() && f->mUnderLayer.isNeutral())) return SmartPtr<LayerCombinerFilter>();
+    return f.handle();
+}
+
+void cBaseNodeSG::CreateCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile)
+{
+    mInitLayer = mLayer;
+    PyramidPP fresh(format, size, profile, kMinTop);
+    mCache.swap(fresh);
+    ChannelSet s = CacheChannelSet();
+    const Layer* l = mLayer.data();
+    if (l && l->HasMask()) s.addChannel(Mask);
+    mDirty.Include(s, WholeRect());
+}
+
+int cBaseNodeSG::RestoreDirty(const cBaseNodeSG* old, bool maskOnly)
+{
+    const RectT<int> whole = WholeRect();
+    const Layer* L = mLayer.data();
+    if (!old || !old->mInitLayer || !old->mLayer) {
+        if (maskOnly && !(L && L->HasMask())) return -1;
+        ChannelSet s = CacheChannelSet();
+        if (L && L->HasMask()) s.addChannel(Mask);
+        mDirty.Include(s, whole);
+        return 1;
+    }
+    const Layer* R = old == this ? mInitLayer.data() : old->mLayer.data();
+    if (!L || !R) {
+        mDirty.Include(CacheChannelSet(), whole);
+        return 1;
+    }
+    if (L == R) return -1;
+
+    // Mask.
+    int maskResult = -1;
+    if (L->Mask().data() != R->Mask().data()) {
+        if (L->HasMask() && R->HasMask() && L->MaskOffset() == R->MaskOffset()) {
+            tRegion<int> diff;
+            L->Mask()->fastAddDifferences(*R->Mask(), diff);
+            if (!diff.isEmpty()) {
+                diff.translate(L->MaskOffset());
+                diff.ClipTo(whole);
+                mDirty.Include(Mask, diff);
+                maskResult = 1;
+            }
+        } else {
+            if (!whole.isEmpty()) mDirty.Include(Mask, whole);
+            maskResult = 1;
+        }
+    }
+    if (maskOnly) return maskResult;
+
+    // Offset.
+    if (!(L->Offset() == R->Offset())) {
+        mDirty.Include(CacheChannelSet(), whole);
+        return 0;
+    }
+
+    // Blending.
+    const LayerCombiner* ca = L->Combiner().get();
+    const LayerCombiner* cb = R->Combiner().get();
+    bool equal = ca == cb || (ca && cb && ca->IsEqualParameters(cb));
+    if (equal) {
+        auto neutral = [](const Layer* l) -> const LayerCombinerFilter* {
+            const auto& f = l->CombinerFilter();
+            if (!f || (f->mThisLayer.isNeutral() && f->mUnderLayer.isNeutral())) return nullptr;
+            return f.data();
+        };
+        const LayerCombinerFilter* fa = neutral(L);
+        const LayerCombinerFilter* fb = neutral(R);
+        equal = fa == fb || (fa && fb && fa->IsEqualParameters(fb));
+    }
+    if (!equal) {
+        mBlendDirty |= CacheChannelSet();
+    } else if (!(L->BlendChannels() == R->BlendChannels())) {
+        ChannelSet a = L->BlendChannels(), b = R->BlendChannels();
+        ChannelSet both = a & b;
+        for (Channel c : a | b)
+            if (!both.contains(c)) mBlendDirty.addChannel(c);
+    }
+
+    // Effects.
+    bool effectsChanged = L->Effects().size() != R->Effects().size() ||
+                          L->IsAllEffectsDisabled() != R->IsAllEffectsDisabled();
+    if (!effectsChanged) {
+        for (size_t i = 0; i < L->Effects().size(); ++i)
+            if (L->Effects()[i].get() != R->Effects()[i].get()) effectsChanged = true;
+    }
+    if (effectsChanged) mEffectsDirty |= CacheChannelSet();
+    return 0;
+}
+
+void cBaseNodeSG::TakeBlendSettings()
+{
+    const Layer* l = mLayer.data();
+    mCombiner = l ? l->Combiner() : shared_ptr<LayerCombiner>();
+    mCombinerFilter = LayerCombinerFilterOf();
+    mBlendChannels = l ? l->BlendChannels() : ChannelSet();
+    mUseMask = mBlendChannels.contains(Mask);
+    mBlendChannels.removeChannel(Mask);
+}
+
+void cBaseNodeSG::SyncSourceMask(ChannelsDirty& out)
+{
+    if (!mDirty.channels().contains(Mask)) return;
+    const Layer* l = mLayer.data();
+    const RectT<int> whole = WholeRect();
+    if (!l || !l->HasMask()) {
+        mDirty.clear(Mask);
+        if (mSourceMask.levelCount() > 0) {
+            if (!whole.isEmpty()) out.Include(Alpha, whole);
+            mSourceMask.SetEmpty();
+            mSourceMaskBounds = RectT<int>();
+        }
+        return;
+    }
+    const DataChannel& mask = *l->Mask();
+    if (PrepareSourcePyramid(mSourceMask, PixelFormat({int(Mask)}, ChannelType(mask.type())), CacheSize(),
+                             ProfilePtr()) == 1)
+        mSourceMaskBounds = RectT<int>();
+    const RectT<int> oldBounds = mSourceMaskBounds;
+    const RectT<int> nb = Translated(l->MaskOpacityBounds(), l->MaskOffset());
+    if (!nb.isEmpty()) mSourceMaskBounds = ClampTo(nb, CacheSize());
+    if (mSourceMaskBounds.isEmpty()) mSourceMaskBounds = RectT<int>(0, 0, 1, 1);
+
+    tRegion<int> changed = mDirty[Mask];
+    PixelPlane& level0 = mSourceMask.level(0).plane;
+    if (!oldBounds.isEmpty()) {
+        tRegion<int> gone(oldBounds);
+        gone.Exclude(mSourceMaskBounds);
+        if (!gone.isEmpty()) {
+            changed |= gone;
+            fill(level0, gone, nullptr, PixelFormat({int(Mask)}, ChannelType(mask.type())));
+            mDirty.Exclude(Mask, gone);
+        }
+    }
+    out.Include(Alpha, changed);
+    if (!mDirty.isEmpty()) {
+        tRegion<int> r = mDirty[Mask];
+        r.ClipTo(mSourceMaskBounds);
+        mDirty.clear(Mask);
+        if (!r.isEmpty()) mDirty.Include(Mask, r);
+    }
+    if (!nb.isEmpty() && !mDirty[Mask].isEmpty()) {
+        tRegion<int> r = mDirty[Mask];
+        if (l->MaskOffset().x % 64 == 0 && l->MaskOffset().y % 64 == 0) {
+            r.AlignTo(64, false);
+            r.ClipTo(RectT<int>(level0.size()));
+        }
+        copy(level0, r, mask, Mask, l->MaskOffset());
+    }
+    mDirty.clear(Mask);
+    mSourceMask.InvalidateData(changed, level0.channelSet(FilterColor | FilterAuxiliary), false);
+}
+
+void cBaseNodeSG::SyncSourceData(const PixelPlane& src, ChannelsDirty& out)
+{
+    if (mDirty.isEmpty()) return;
+    const Layer* l = mLayer.data();
+    if (!l || src.size().width <= 0 || src.size().height <= 0) {
+        if (mSourceData.levelCount() > 0) {
+            out.Include(mSourceData.level(0).plane.channelSet(FilterColor | FilterAuxiliary), mSourceDataBounds);
+            mSourceData.SetEmpty();
+        }
+        mDirty.clear();
+        mSourceDataBounds = RectT<int>();
+        return;
+    }
+    PixelFormat format = mCache.levelCount() ? mCache.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary)
+                                             : PixelFormat();
+    format.removeChannel(Extra);
+    format.buildTables();
+    if (PrepareSourcePyramid(mSourceData, format, CacheSize(), mCache.profile()) == 1) mSourceDataBounds = RectT<int>();
+    PixelPlane& level0 = mSourceData.level(0).plane;
+
+    const RectT<int> oldBounds = mSourceDataBounds;
+    mSourceDataBounds = ClampTo(Translated(l->OpacityBounds(), l->Offset()), level0.size());
+
+    ChannelsDirty changed = mDirty;
+    if (!oldBounds.isEmpty()) {
+        tRegion<int> gone(oldBounds);
+        gone.Exclude(mSourceDataBounds);
+        if (!gone.isEmpty()) {
+            changed.Include(Alpha, gone);
+            fill(level0, gone, nullptr, PixelFormat({int(Alpha)}, ChannelType(level0.channelType(Alpha))));
+            mDirty.Exclude(Alpha, gone);
+        }
+    }
+    if (!mDirty.isEmpty()) {
+        if (l->Offset().x % 64 == 0 && l->Offset().y % 64 == 0) mDirty.AlignTo(64, false);
+        mDirty.ClipTo(RectT<int>(level0.size()));
+        // The dirt is in document coordinates; the layer plane sits at the layer offset.
+        copy(level0, mDirty, src, l->Offset());
+    }
+    mDirty.clear();
+    changed.ClipTo(RectT<int>(level0.size()));
+    mSourceData.InvalidateData(changed, false);
+    if (!changed[Alpha].isEmpty()) changed.Include(level0.channelSet(FilterColor), changed[Alpha]);
+    out.Include(changed);
+}
+
+int cBaseNodeSG::ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool parentShown)
+{
+    mEffectMargin.clear();
+    const Layer* l = mLayer.data();
+    const bool shown = parentShown && l && l->IsCommonVisible();
+    if (shown != mShown) {
+        mShown = shown;
+        ChannelsDirty D = local;
+        if (!mSourceDataBounds.isEmpty()) D.Include(Alpha, mSourceDataBounds);
+        out.Include(D);
+        // What changed while the node was hidden never reached its cache: the whole content
+        // is made again once it shows.
+        if (shown && !mSourceDataBounds.isEmpty()) local.Include(CacheChannelSet(), mSourceDataBounds);
+    }
+    if (!mShown) return 0;
+
+    if (!mBlendDirty.isEmpty()) {
+        ChannelSet S = mBlendDirty;
+        if (S.contains(Mask) || (mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve)) {
+            S = mBlendChannels;
+            S.addChannel(Alpha);
+        }
+        S &= CacheChannelSet();
+        if (!S.isEmpty()) local.Include(S, mSourceDataBounds);
+        mBlendDirty.clear();
+    }
+    if (mCombinerFilter) {
+        const tRegion<int> t = local.TotalDirty(mBlendChannels);
+        if (!t.isEmpty()) local.Include(Alpha, t);
+    }
+    if (l && l->IsAllEffectsDisabled() != mEffectsOff) {
+        mEffectsOff = l->IsAllEffectsDisabled();
+        mEffectsDirty |= CacheChannelSet();
+    }
+    if (!mEffectsDirty.isEmpty()) {
+        ChannelSet S = mEffectsDirty & CacheChannelSet();
+        if (!S.isEmpty()) local.Include(S, WholeRect());
+        mEffectsDirty.clear();
+    }
+    mCache.InvalidateData(local);
+    out.Include(local);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raster kinds
+
+void cBaseRasterLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                                   cBaseNodeSG* old, int)
+{
+    if (!old) {
+        CreateCache(format, size, profile);
+        return;
+    }
+    if (old != this) SwapWithOld(old);
+    // A cache taken over must still fit the document.
+    const bool fits = mCache.levelCount() > 0 && mCache.level(0).plane.size() == size &&
+                      mCache.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary) == format &&
+                      mCache.profile().get() == profile.get();
+    if (!fits) {
+        mSourceData.SetEmpty();
+        mSourceMask.SetEmpty();
+        mSourceDataBounds = mSourceMaskBounds = RectT<int>();
+        CreateCache(format, size, profile);
+        return;
+    }
+    RestoreRasterDirty(old);
+}
+
+void cBaseRasterLayerSG::RestoreRasterDirty(const cBaseNodeSG* old)
+{
+    if (RestoreDirty(old, false) != 0) return;
+    const Layer* L = mLayer.data();
+    const Layer* R = old == this ? mInitLayer.data() : old->mLayer.data();
+    if (!L || !R) return;
+    const PixelPlane& np = L->RasterPlane();
+    const PixelPlane& op = R->RasterPlane();
+    if (&np == &op) return;
+    const RectT<int> whole = WholeRect();
+    for (Channel c : np.channelSet(FilterAll)) {
+        const DataChannel* a = np.channelReadOnly(c);
+        const DataChannel* b = op.channelReadOnly(c);
+        tRegion<int> diff;
+        if (a && b) a->fastAddDifferences(*b, diff);
+        else if (a) diff = RectT<int>(a->size());
+        if (diff.isEmpty()) continue;
+        if (!(L->Offset() == PointT<int>(0, 0))) diff.translate(L->Offset());
+        diff.ClipTo(whole);
+        mDirty.Include(c, diff);
+    }
+}
+
+void cBaseRasterLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
+{
+    TakeBlendSettings();
+    ChannelsDirty local;
+    SyncSourceMask(local);
+    const Layer* l = mLayer.data();
+    static const PixelPlane empty;
+    SyncSourceData(l ? l->RasterPlane() : empty, local);
+    ApplyLocalDirty(out, local, parentShown);
+}
+
+void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
+                                volatile int& stop, Buffers&)
+{
+    if (!mShown || mSourceData.levelCount() == 0 || mCache.levelCount() == 0) return;
+    const int L = target.index;
+    if (L >= mCache.levelCount() || L >= mSourceData.levelCount()) return;
+    PyramidLevelPP& cache = mCache.level(L);
+    PixelPlane& cp = cache.plane;
+    const RectT<int> maskBounds =
+        (L > 0 && !mSourceMaskBounds.isEmpty()) ? RectAtLevel(mSourceMaskBounds, L) : mSourceMaskBounds;
+    ChannelsDirty pending = cache.dirty;
+    pending.ClipTo(dirty);
+    const PixelPlane& sp = mSourceData.level(L).ValidateData(pending);
+    RectT<int> contribution = L > 0 ? RectAtLevel(mSourceDataBounds, L) : mSourceDataBounds;
+    // With the mask applied the layer covers nothing outside the mask's bounds; the clip holds
+    // whether or not this call recomputes the alpha, so that every render of the same state
+    // writes the same pixels.
+    if (mUseMask && !maskBounds.isEmpty() && mSourceMask.levelCount() > L) contribution &= maskBounds;
+    const tRegion<int> alphaArea = pending[Alpha];
+
+    if (!pending.isEmpty()) {
+        pending.clear(Extra);
+        if (!alphaArea.isEmpty() && !maskBounds.isEmpty() && mUseMask && mSourceMask.levelCount() > L) {
+            pending.clear(Alpha);
+            const PixelPlane& mp = mSourceMask.level(L).ValidateData(
+                alphaArea, mSourceMask.level(L).plane.channelSet(FilterColor | FilterAuxiliary));
+            RunMul(*cp.channelReadWrite(Alpha), alphaArea, *sp.channelReadOnly(Alpha), *mp.channelReadOnly(Mask));
+            if (stop) return;
+        }
+        copy(cp, pending, sp, PointT<int>(0, 0));
+        if (stop) return;
+        if (mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve && !alphaArea.isEmpty()) {
+            RunDissolve(*cp.channelReadWrite(Alpha), alphaArea, mCombiner->OpacityCoeff());
+            if (stop) return;
+        }
+        if (mCombinerFilter) {
+            const tRegion<int> colours = pending.TotalDirty(cp.channelSet(FilterColor));
+            if (!colours.isEmpty())
+                mCombinerFilter->Apply(*cp.channelReadWrite(Alpha), colours, cp, PointT<int>(0, 0), target.plane,
+                                       PointT<int>(0, 0));
+            if (stop) return;
+        }
+    }
+    if (!pending.channels().contains(Alpha)) {
+        pending.clear(Alpha);
+        if (!alphaArea.isEmpty()) pending.Include(Alpha, alphaArea);
+    }
+    if (!mEffectMargin.isEmpty()) {
+        pending.Exclude(pending.channels(), mEffectMargin);
+        mEffectMargin.clear();
+    }
+    cache.dirty.Exclude(pending);
+
+    tRegion<int> region = dirty.TotalDirty();
+    region.ClipTo(contribution);
+    if (!region.isEmpty() && mCombiner) {
+        ChannelSet channels = mBlendChannels & dirty.channels();
+        if (mCombiner->OpacityCoeff() > 0.0f && !channels.isEmpty())
+            mCombiner->Apply(target.plane, region, cp, PointT<int>(0, 0), channels, cp.channelReadOnly(Alpha), false);
+    }
+    if (stop) return;
+    Widen(changed, contribution);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adjustment
+
+void cAdjustLayerSG::InitCache(const PixelFormat&, const SizeT<int>& size, const ProfilePtr&, cBaseNodeSG* old,
+                               int)
+{
+    if (old && old != this) SwapWithOld(old);
+    (void)size;
+    mInitLayer = mLayer;
+}
+
+void cAdjustLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
+{
+    TakeBlendSettings();
+    // Nothing is drawn, so nothing needs redoing; only the visibility is followed.
+    const Layer* l = mLayer.data();
+    mShown = parentShown && l && l->IsCommonVisible();
+    mDirty.clear();
+    mBlendDirty.clear();
+    mEffectsDirty.clear();
+    (void)out;
+}
+
+void cAdjustLayerSG::Render(PyramidLevelPP&, const ChannelsDirty&, bool, RectT<int>&, volatile int&, Buffers&) {}
+
+// ---------------------------------------------------------------------------------------------
+// Group
+
+cGroupLayerSG::~cGroupLayerSG()
+{
+    while (!mChildren.empty()) mChildren.pop_back();
+}
+
+const cBaseNodeSG* cGroupLayerSG::LayerNode(unsigned id) const
+{
+    if (mLayerId == id && mLayer) return this;
+    for (const NodePtr& c : mChildren)
+        if (const cBaseNodeSG* n = c->LayerNode(id)) return n;
+    return nullptr;
+}
+
+void cGroupLayerSG::UpdateInitLayerPtr()
+{
+    if (mInitLayer == mLayer) return;
+    mInitLayer = mLayer;
+    for (NodePtr& c : mChildren) c->UpdateInitLayerPtr();
+}
+
+void cGroupLayerSG::ReinitLayerPtrs(const DocumentData* document)
+{
+    cBaseNodeSG::ReinitLayerPtrs(document);
+    for (NodePtr& c : mChildren) c->ReinitLayerPtrs(document);
+}
+
+void cGroupLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                              cBaseNodeSG* old, int)
+{
+    if (!old) {
+        for (NodePtr& c : mChildren) c->InitCache(format, size, profile, nullptr, 0);
+        CreateCache(format, size, profile);
+        return;
+    }
+    bool moved = false;
+    if (old == this) {
+        for (NodePtr& c : mChildren) c->InitCache(format, size, profile, c.get(), 0);
+    } else {
+        auto* og = dynamic_cast<cGroupLayerSG*>(old);
+        const NodeList empty;
+        const NodeList& oc = og ? og->mChildren : empty;
+        moved = oc.size() != mChildren.size();
+        for (size_t i = 0; i < mChildren.size(); ++i) {
+            cBaseNodeSG* prev = nullptr;
+            int displacement = 0;
+            for (size_t j = 0; j < oc.size(); ++j) {
+                if (oc[j]->mLayerId == mChildren[i]->mLayerId) {
+                    if (oc[j]->mKind == mChildren[i]->mKind) {
+                        prev = oc[j].get();
+                        displacement = int(i) - int(j);
+                    }
+                    break;
+                }
+            }
+            if (displacement != 0) moved = true;
+            mChildren[i]->InitCache(format, size, profile, prev, displacement);
+        }
+        SwapWithOld(old);
+    }
+    const bool fits = mCache.levelCount() > 0 && mCache.level(0).plane.size() == size &&
+                      mCache.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary) == format &&
+                      mCache.profile().get() == profile.get();
+    if (!fits) {
+        mSourceMask.SetEmpty();
+        mSourceMaskBounds = RectT<int>();
+        CreateCache(format, size, profile);
+        return;
+    }
+    const int r = RestoreDirty(old, moved);
+    if (r != 1 && moved) mDirty.Include(CacheChannelSet(), WholeRect());
+}
+
+void cGroupLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
+{
+    TakeBlendSettings();
+    ChannelsDirty local;
+    SyncSourceMask(local);
+    mSourceDataBounds = WholeRect();
+    local.Include(mDirty);
+    mDirty.clear();
+    ApplyLocalDirty(out, local, parentShown);
+    if (IsPassThrough()) {
+        // The children of a pass-through group composite onto the backdrop, so what changed
+        // below the group reaches them as their `out`: a pass-through group with a mask nested
+        // here must redo its fade wherever the backdrop changed, however deep it sits. With a
+        // mask of its own the group's copy of the backdrop is redone inside the mask's bounds.
+        ChannelsDirty below = out;
+        if (mUseMask) below.ClipTo(mSourceMaskBounds);
+        local.Include(below);
+    }
+    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->CollectDirty(local, mShown, i == 0);
+    mCache.InvalidateData(local);
+    out.Include(local);
+}
+
+void cGroupLayerSG::ExpandEffectSourceBounds(int level, const RectT<int>& area, RectT<int>& bounds)
+{
+    if (!mShown) return;
+    cBaseNodeSG::ExpandEffectSourceBounds(level, area, bounds);
+    for (NodePtr& c : mChildren) c->ExpandEffectSourceBounds(level, area, bounds);
+}
+
+void cGroupLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
+                           volatile int& stop, Buffers& buffers)
+{
+    if (!mShown || mCache.levelCount() == 0) return;
+    const int L = target.index;
+    if (L >= mCache.levelCount()) return;
+    PyramidLevelPP& cache = mCache.level(L);
+    PixelPlane& gp = cache.plane;
+    const RectT<int> maskBounds =
+        (L > 0 && !mSourceMaskBounds.isEmpty()) ? RectAtLevel(mSourceMaskBounds, L) : mSourceMaskBounds;
+    ChannelsDirty pending = cache.dirty;
+    pending.ClipTo(dirty);
+    RectT<int> contribution;
+
+    auto widenPending = [&] {
+        const tRegion<int> all = pending.TotalDirty();
+        if (!all.isEmpty()) pending.Include(CacheChannelSet(), all);
+    };
+
+    if (IsPassThrough() && !mUseMask) {
+        for (size_t i = 0; i < mChildren.size() && !stop; ++i)
+            mChildren[i]->Render(target, dirty, i == 0, contribution, stop, buffers);
+        if (stop) return;
+        cache.dirty.Exclude(dirty);
+    } else if (IsPassThrough()) {
+        widenPending();
+        copy(gp, pending, target.plane, PointT<int>(0, 0));
+        if (stop) return;
+        for (size_t i = 0; i < mChildren.size() && !stop; ++i)
+            mChildren[i]->Render(cache, pending, i == 0, contribution, stop, buffers);
+        if (stop) return;
+        contribution &= maskBounds;
+        // The fade covers every requested pixel inside the mask's bounds; the group plane is
+        // current there (the dirty collection redoes it wherever the backdrop changed).
+        tRegion<int> fade = dirty.TotalDirty();
+        fade.ClipTo(maskBounds);
+        if (!fade.isEmpty() && mSourceMask.levelCount() > L) {
+            const PixelPlane& mp = mSourceMask.level(L).ValidateData(
+                fade, mSourceMask.level(L).plane.channelSet(FilterColor | FilterAuxiliary));
+            const DataChannel& mask = *mp.channelReadOnly(Mask);
+            const float opacity = mCombiner ? mCombiner->OpacityCoeff() : 1.0f;
+            const DataChannel* ta = target.plane.channelReadOnly(Alpha);
+            const DataChannel* ga = gp.channelReadOnly(Alpha);
+            const ChannelSet chosen = mBlendChannels & dirty.channels();
+            if (ta && ga) {
+                // Colours read the target's alpha, so they go first and the alpha last.
+                DataChannel taCopy(*ta);
+                for (Channel c : chosen) {
+                    if (int(c) > 12 || stop) break;
+                    if (!target.plane.hasChannel(c) || !gp.hasChannel(c)) continue;
+                    DataChannel* tc = target.plane.channelReadWrite(c);
+                    DataProcessingPtr op = GetDataProcessing_ipol5(tc->type(), tc->type(), gp.channelType(c), mask.type());
+                    if (!op) continue;
+                    op->setOpacity(opacity);
+                    DataProcessingResult res;
+                    res.channel = tc;
+                    res.region = fade;
+                    DataProcessing(*op, res, DataProcessingArgument{tc, {}}, DataProcessingArgument{&taCopy, {}},
+                                   DataProcessingArgument{gp.channelReadOnly(c), {}}, DataProcessingArgument{ga, {}},
+                                   DataProcessingArgument{&mask, {}}, nullptr);
+                }
+                if (stop) return;
+                if (chosen.contains(Alpha)) {
+                    DataChannel* tac = target.plane.channelReadWrite(Alpha);
+                    DataProcessingPtr op = GetDataProcessing_ipol3(tac->type(), tac->type(), ga->type(), mask.type());
+                    if (op) {
+                        op->setOpacity(opacity);
+                        DataProcessingResult res;
+                        res.channel = tac;
+                        res.region = fade;
+                        DataProcessing(*op, res, DataProcessingArgument{tac, {}}, DataProcessingArgument{ga, {}},
+                                       DataProcessingArgument{&mask, {}}, nullptr);
+                    }
+                }
+            }
+        }
+        cache.dirty.Exclude(pending);
+    } else {
+        if (!pending.isEmpty()) {
+            widenPending();
+            fill(gp, pending, nullptr, gp.pixelFormat(FilterColor | FilterAuxiliary));
+        }
+        for (size_t i = 0; i < mChildren.size() && !stop; ++i)
+            mChildren[i]->Render(cache, pending, i == 0, contribution, stop, buffers);
+        if (stop) return;
+        const tRegion<int> alphaArea = pending[Alpha];
+        if (!pending.isEmpty()) {
+            pending.clear(Extra);
+            if (!alphaArea.isEmpty() && !maskBounds.isEmpty() && mUseMask && mSourceMask.levelCount() > L) {
+                const PixelPlane& mp = mSourceMask.level(L).ValidateData(
+                    alphaArea, mSourceMask.level(L).plane.channelSet(FilterColor | FilterAuxiliary));
+                DataChannel* a = gp.channelReadWrite(Alpha);
+                DataChannel before(*a);
+                RunMul(*a, alphaArea, before, *mp.channelReadOnly(Mask));
+                if (stop) return;
+            }
+            if (mCombinerFilter) {
+                const tRegion<int> colours = pending.TotalDirty(gp.channelSet(FilterColor));
+                if (!colours.isEmpty())
+                    mCombinerFilter->Apply(*gp.channelReadWrite(Alpha), colours, gp, PointT<int>(0, 0), target.plane,
+                                           PointT<int>(0, 0));
+                if (stop) return;
+            }
+        }
+        if (mUseMask && !maskBounds.isEmpty() && mSourceMask.levelCount() > L) contribution &= maskBounds;
+        if (!mEffectMargin.isEmpty()) {
+            pending.Exclude(pending.channels(), mEffectMargin);
+            mEffectMargin.clear();
+        }
+        cache.dirty.Exclude(pending);
+        tRegion<int> region = dirty.TotalDirty();
+        region.ClipTo(contribution);
+        if (!region.isEmpty()) {
+            ChannelSet channels = mBlendChannels & dirty.channels();
+            if (mCombiner && mCombiner->OpacityCoeff() > 0.0f && !channels.isEmpty())
+                mCombiner->Apply(target.plane, region, gp, PointT<int>(0, 0), channels, gp.channelReadOnly(Alpha),
+                                 false);
+        }
+        if (stop) return;
+    }
+    Widen(changed, contribution);
+}
+
+}  // namespace Nemro::Document::Detail

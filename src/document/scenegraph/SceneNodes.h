@@ -1,0 +1,182 @@
+// Render nodes of the scene graph: one node per layer of the document snapshot that the graph
+// shows. A node keeps a cache pyramid of its rendered layer (document size, one level per
+// pyramid level, per-channel dirty regions per level), scaled copies of the layer's raster and
+// mask in document coordinates, and the dirt that edits reported since the last validation.
+//
+// Life of a node: the tree builder makes it; InitCache sets its caches up or takes them over
+// from the node that rendered the same layer in the previous tree; every validation calls
+// CollectDirty on the interface thread, which folds the node's dirt into its cache levels and
+// reports what the composite above must redo; the render job then calls Render for one level
+// on the work thread, bottom-most node first. Invalidate* may be called while the job runs:
+// they touch only mDirty / mEffectsDirty / mBlendDirty, which Render never reads.
+#pragma once
+
+#include <vector>
+
+#include <QPointer>
+
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/RefCounted.h"
+#include "datastorage/foundation/Region.h"
+#include "datastorage/pixels/Channels.h"
+#include "datastorage/pixels/ChannelsDirty.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pyramid/PyramidPP.h"
+#include "document/layers/Layer.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/workspace/DocumentData.h"
+
+namespace Nemro::Document::Detail {
+
+using DataStorage::ChannelsDirty;
+using DataStorage::ChannelSet;
+using DataStorage::PixelFormat;
+using DataStorage::PixelPlane;
+using DataStorage::ProfilePtr;
+using DataStorage::PyramidLevelPP;
+using DataStorage::PyramidPP;
+using DataStorage::PyramidScaledPP;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
+using Buffers = Scriptable::tBufferMgr<PixelPlane>;
+
+// Node kinds as the tree builder gives them.
+enum eNodeKind : int32_t {
+    NodeGroup = 0,
+    NodeAdjust = 2,
+    NodeRaster = 3,
+    NodeArtistic = 4,
+    NodeText = 5,
+    NodeShapes = 6,
+};
+
+// A rectangle of level 0 at level `level`: left and top divided by 2^level rounding down,
+// right and bottom rounding up.
+RectT<int> RectAtLevel(const RectT<int>& r, int level);
+
+class cBaseNodeSG : public RefCounted<MultiThreadedLocks> {
+public:
+    cBaseNodeSG()
+    {
+        mCache.SetEmpty();
+        mSourceMask.SetEmpty();
+        mSourceData.SetEmpty();
+    }
+    ~cBaseNodeSG() override = default;
+    cBaseNodeSG(const cBaseNodeSG&) = delete;
+    cBaseNodeSG& operator=(const cBaseNodeSG&) = delete;
+
+    // This node when it renders layer `id` and its layer still exists; groups search below.
+    virtual const cBaseNodeSG* LayerNode(unsigned id) const;
+    virtual bool Invalidate(const ChannelSet& channels, const RectT<int>& rect);
+    virtual bool Invalidate(const ChannelSet& channels, const tRegion<int>& region);
+    // effect -1: the blending with the backdrop; any other value: the layer's effects.
+    virtual void Invalidate(const ChannelSet& channels, int effect);
+    virtual void UpdateInitLayerPtr();
+    virtual void ReinitLayerPtrs(const DocumentData* document);
+    virtual void InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                           cBaseNodeSG* old, int moved) = 0;
+    virtual void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) = 0;
+    virtual void ExpandEffectSourceBounds(int level, const RectT<int>& area, RectT<int>& bounds);
+    virtual void SwapWithOld(cBaseNodeSG* old);
+    virtual void SyncSourceMask(ChannelsDirty& out);
+    virtual void SyncSourceData(const PixelPlane& src, ChannelsDirty& out);
+    virtual void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
+                        volatile int& stop, Buffers& buffers) = 0;
+
+    // Channels of the cache's level 0 (colour and 13..16) without Extra.
+    ChannelSet CacheChannelSet() const;
+    // The layer's "Blend If" filter, null when it has none or when both ranges are neutral.
+    SmartPtr<LayerCombinerFilter> LayerCombinerFilterOf() const;
+    SizeT<int> CacheSize() const;
+    RectT<int> WholeRect() const { return RectT<int>(CacheSize()); }
+
+    int32_t mKind = -1;
+    unsigned mParentId = 0;
+    unsigned mLayerId = 0;
+    QPointer<const Layer> mInitLayer;
+    QPointer<const Layer> mLayer;
+    PyramidPP mCache{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    tRegion<int> mEffectMargin;
+    ChannelsDirty mDirty;
+    ChannelSet mEffectsDirty;
+    ChannelSet mBlendDirty;
+    bool mShown = true;
+    bool mEffectsOff = false;
+    PyramidScaledPP mSourceMask{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    RectT<int> mSourceMaskBounds;
+    PyramidScaledPP mSourceData{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    RectT<int> mSourceDataBounds;
+    ChannelSet mBlendChannels;
+    bool mUseMask = false;
+    shared_ptr<LayerCombiner> mCombiner;
+    SmartPtr<LayerCombinerFilter> mCombinerFilter;
+
+protected:
+    void CreateCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile);
+    // 1 the whole node or the mask was marked, -1 nothing compared or nothing changed, 0 compared.
+    int RestoreDirty(const cBaseNodeSG* old, bool maskOnly);
+    // The tail of every dirty collection: visibility, blend changes, Blend If, then the cache
+    // levels are marked over `local` and `out` gains it. Returns the effect nodes refreshed.
+    int ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool parentShown);
+    // Takes the layer's combiner, filter and blend channels (first step of a dirty collection).
+    void TakeBlendSettings();
+    bool IsPassThrough() const { return !mCombiner || mCombiner->Mode() == LayerCombiner::PassThrough; }
+};
+
+using NodePtr = SmartPtr<cBaseNodeSG>;
+using NodeList = std::vector<NodePtr>;
+
+// Raster, artistic, text and shapes layers: the layer's RasterPlane() with mask, Dissolve and
+// "Blend If" applied to its alpha, composited with the layer's combiner.
+class cBaseRasterLayerSG : public cBaseNodeSG {
+public:
+    void InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, cBaseNodeSG* old,
+                   int moved) override;
+    void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
+    void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
+                volatile int& stop, Buffers& buffers) override;
+
+protected:
+    void RestoreRasterDirty(const cBaseNodeSG* old);
+};
+
+class cRasterLayerSG : public cBaseRasterLayerSG {};
+class cArtisticLayerSG : public cBaseRasterLayerSG {};
+class cTextLayerSG : public cBaseRasterLayerSG {};
+class cShapesLayerSG : public cBaseRasterLayerSG {};
+
+// An adjustment layer. Adjustments carry no pixel kernel in this program yet, so the node
+// keeps the backdrop as it is; it still tracks its mask and settings so that changes reach
+// the composite.
+class cAdjustLayerSG : public cBaseNodeSG {
+public:
+    void InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, cBaseNodeSG* old,
+                   int moved) override;
+    void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
+    void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
+                volatile int& stop, Buffers& buffers) override;
+};
+
+// A group: isolated (a combiner other than Pass Through) into its own cache, then composited;
+// pass-through without mask straight onto the caller's composite; pass-through with a mask
+// onto a copy of the backdrop, faded into the caller's composite by mask x opacity.
+class cGroupLayerSG : public cBaseNodeSG {
+public:
+    ~cGroupLayerSG() override;
+    const cBaseNodeSG* LayerNode(unsigned id) const override;
+    void UpdateInitLayerPtr() override;
+    void ReinitLayerPtrs(const DocumentData* document) override;
+    void InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, cBaseNodeSG* old,
+                   int moved) override;
+    void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
+    void ExpandEffectSourceBounds(int level, const RectT<int>& area, RectT<int>& bounds) override;
+    void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
+                volatile int& stop, Buffers& buffers) override;
+
+    NodeList mChildren;
+};
+
+}  // namespace Nemro::Document::Detail

@@ -1,0 +1,232 @@
+// The workspace's view side: binding the image window and the navigator to the render graph's
+// composite, the visible channels, and the document's resolution and guides handed to the image
+// window's assistant.
+#include "document/workspace/WorkSpace.h"
+
+#include "dataview/Assistant.h"
+#include "dataview/ImageWindow.h"
+#include "dataview/Navigator.h"
+#include "document/workspace/WorkSpaceTool.h"
+#include "gpu/FastViewport.h"
+
+#include <cmath>
+
+namespace Nemro::Document {
+
+namespace DS = Nemro::DataStorage;
+
+namespace {
+
+// The composite is drawn plainly: effect 0, no offset, full opacity, above what is there.
+void connectComposite(GPU::FastViewport* viewport, const DS::DataPyramid* pyramid)
+{
+    if (!viewport || !pyramid || viewport->IsConnected(pyramid)) return;
+    viewport->Connect(pyramid, Detail::PointT<double>(0, 0), 0, 1.0f);
+}
+
+}  // namespace
+
+// What the render graph reads of the bound image window: its zoom and the visible part of the
+// image, which steer the asynchronous render.
+class ImageWindowRenderViewport : public RenderViewport {
+public:
+    explicit ImageWindowRenderViewport(DataView::ImageWindow* window) : m_window(window) {}
+    double ImageZoom() const override { return m_window->ImageZoom(); }
+    Detail::RectT<double> ImageViewRect() const override { return m_window->ImageViewRect(true); }
+
+private:
+    DataView::ImageWindow* m_window;
+};
+
+const DS::DataPyramid* WorkSpace::SG_DataPyramid() const
+{
+    if (!m_graph) return nullptr;
+    m_graph->Validate(false);
+    return m_graph->ImagePyramid();
+}
+
+DS::ChannelSet WorkSpace::WorkingChannels() const
+{
+    if (m_graph) return m_graph->WorkingChannels();
+    return m_document ? m_document->ChannelSet() : DS::ChannelSet();
+}
+
+void WorkSpace::SetWorkingChannels(const DS::ChannelSet& channels)
+{
+    if (!m_graph) return;
+    const DS::ChannelSet before = m_graph->WorkingChannels();
+    m_graph->SetWorkingChannels(channels);
+    const DS::ChannelSet after = m_graph->WorkingChannels();
+    if (after == before) return;
+    const bool maskSelected = after.contains(DS::Mask);
+    const bool changed = (m_activeLayers.maskSelected != 0) != maskSelected;
+    m_activeLayers.maskSelected = maskSelected ? 1 : 0;
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(changed ? 0x1000C4 : 0x100004));
+}
+
+void WorkSpace::NormalizeVisibleChannels(bool force)
+{
+    if (!m_document) return;
+    const DS::ChannelSet working = WorkingChannels();
+    DS::ChannelSet colours, others;
+    for (DS::Channel c : working) {
+        if (c >= DS::Gray && c <= DS::B)
+            colours.addChannel(c);
+        else if (c >= DS::Alpha && c <= DS::Selection)
+            others.addChannel(c);
+    }
+    DS::ChannelSet visibleColours;
+    for (DS::Channel c : m_visibleChannels)
+        if (c >= DS::Gray && c <= DS::B) visibleColours.addChannel(c);
+    if (colours.isEmpty()) {
+        const DS::DataPyramid* composite = m_graph ? m_graph->ImagePyramid() : nullptr;
+        if (composite && composite->levelCount() > 0 && !visibleColours.isEmpty() &&
+            composite->baseLevel().channelSet(DS::FilterColor).incompleteColorSpace() == visibleColours.incompleteColorSpace())
+            colours = visibleColours;
+    } else if (!m_visibleChannels.isEmpty() && !force && !visibleColours.isEmpty() &&
+               colours.incompleteColorSpace() == visibleColours.incompleteColorSpace()) {
+        colours = visibleColours;
+    }
+    if (colours.isEmpty())
+        for (DS::Channel c : m_document->ChannelSet())
+            if (c >= DS::Gray && c <= DS::B) colours.addChannel(c);
+    others.addChannel(DS::Alpha);
+    m_visibleChannels = colours;
+    m_visibleChannels |= others;
+}
+
+void WorkSpace::SetVisibleChannels(const DS::ChannelSet& channels)
+{
+    m_visibleChannels = channels;
+    NormalizeVisibleChannels(false);
+    if (!m_imageWindow || (m_pending & 0xC) || (m_deferred & 3) || !m_graph) return;
+    m_graph->Validate(false);
+    if (const DS::DataPyramid* composite = m_graph->ImagePyramid())
+        if (GPU::FastViewport* viewport = m_imageWindow->MasterViewport())
+            viewport->SetChannelsFilter(composite, m_visibleChannels, true);
+}
+
+void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
+{
+    if (window == m_imageWindow) return;
+    const DS::DataPyramid* composite = m_graph ? m_graph->ImagePyramid() : nullptr;
+    if (DataView::ImageWindow* old = m_imageWindow) {
+        if (m_filter) SetFilterToImageWindow(nullptr, old);
+        else if (m_tool) SetToolToImageWindow(nullptr, old);
+        if (GPU::FastViewport* viewport = old->MasterViewport()) {
+            disconnect(viewport, nullptr, this, nullptr);
+            if (composite) viewport->Disconnect(composite);
+        }
+        if (old->GetAssistantRW()) old->GetAssistantRW()->SetGuideTool(nullptr);
+        if (m_graph) m_graph->SetImageViewport(nullptr);
+        m_renderViewport.reset();
+        old->SetNavigator(nullptr);
+    }
+    m_imageWindow = window;
+    if (!window) return;
+    if (m_filter) SetFilterToImageWindow(m_filter.get(), window);
+    else if (m_tool) SetToolToImageWindow(m_tool.get(), window);
+    GPU::FastViewport* viewport = window->MasterViewport();
+    if (viewport) {
+        connect(viewport, &GPU::FastViewport::EffectSchemeChanged, this, &WorkSpace::ImageWindowEffectSchemeChanged);
+        connect(viewport, &GPU::FastViewport::ImageZoomed, this, &WorkSpace::ImageWindowZoomed);
+        connect(viewport, &GPU::FastViewport::ViewportMoved, this, &WorkSpace::ImageWindowMoved);
+        connect(viewport, &GPU::FastViewport::ViewportSized, this, &WorkSpace::ImageWindowSized);
+    }
+    if (m_graph) {
+        m_renderViewport = std::make_unique<ImageWindowRenderViewport>(window);
+        m_graph->SetImageViewport(m_renderViewport.get());
+        m_graph->Validate(false);
+        composite = m_graph->ImagePyramid();
+        connectComposite(viewport, composite);
+    }
+    if (m_document) {
+        NormalizeVisibleChannels(true);
+        if (viewport && composite) viewport->SetChannelsFilter(composite, m_visibleChannels, false);
+    }
+    window->SetNavigator(m_navigator);
+    DPI_ToImageWindow();
+    GuidesToImageWindow();
+}
+
+void WorkSpace::SetNavigator(DataView::Navigator* navigator)
+{
+    if (navigator == m_navigator) return;
+    const DS::DataPyramid* composite = m_graph ? m_graph->ImagePyramid() : nullptr;
+    if (m_navigator) {
+        if (GPU::FastViewport* viewport = m_navigator->Viewport()) {
+            if (composite) viewport->Disconnect(composite);
+            disconnect(viewport, nullptr, this, nullptr);
+        }
+        if (m_imageWindow) m_imageWindow->SetNavigator(nullptr);
+    }
+    m_navigator = navigator;
+    if (!navigator) return;
+    GPU::FastViewport* viewport = navigator->Viewport();
+    if (m_graph) {
+        m_graph->Validate(false);
+        connectComposite(viewport, m_graph->ImagePyramid());
+    }
+    if (m_imageWindow) m_imageWindow->SetNavigator(navigator);
+}
+
+void WorkSpace::ImageWindowEffectSchemeChanged(int) {}
+
+void WorkSpace::ImageWindowZoomed(double)
+{
+    if (m_graph) m_graph->ViewportChanged();
+}
+
+void WorkSpace::ImageWindowMoved(Nemro::DPoint)
+{
+    if (m_graph) m_graph->ViewportChanged();
+}
+
+void WorkSpace::ImageWindowSized(Nemro::ISize)
+{
+    if (m_graph) m_graph->ViewportChanged();
+}
+
+void WorkSpace::DPI_ToImageWindow()
+{
+    if (!m_imageWindow || !m_document || !m_imageWindow->GetAssistantRW()) return;
+    DataView::Assistant* assistant = m_imageWindow->GetAssistantRW();
+    const Detail::PointT<double> dpi = m_document->MetaData_GetDPI();
+    const Detail::PointT<double> shown = assistant->GetRulersDPI();
+    if (std::fabs(dpi.x - shown.x) > 0.000001 || std::fabs(dpi.y - shown.y) > 0.000001)
+        assistant->SetRulersDPI(dpi);
+}
+
+void WorkSpace::GuidesToImageWindow()
+{
+    if (!m_imageWindow || !m_imageWindow->GetAssistantRW()) return;
+    DataView::Assistant* assistant = m_imageWindow->GetAssistantRW();
+    std::vector<DataView::Guideline> guides;
+    if (m_document) {
+        if (const shared_ptr<MetaDataSection>& section = m_document->MetaData_GetSection("/NEMRO")) {
+            _InvokeGuides(Qt::Horizontal, section->GetValue("GuidelinesHorz"), guides);
+            _InvokeGuides(Qt::Vertical, section->GetValue("GuidelinesVert"), guides);
+        }
+    }
+    if (!guides.empty())
+        assistant->SetGuidelines(guides);
+    else if (!assistant->GetGuidelines().empty())
+        assistant->SetGuidelines({});
+}
+
+void _InvokeGuides(Qt::Orientation orientation, const QVariant& value, std::vector<DataView::Guideline>& guides)
+{
+    const QString text = value.toString();
+    if (text.isEmpty()) return;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double position = part.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(position)) continue;
+        DataView::Guideline guide;
+        guide.position = position;
+        guide.orientation = orientation;
+        guides.push_back(guide);
+    }
+}
+
+}  // namespace Nemro::Document

@@ -1,0 +1,155 @@
+// The editor's filter entry point, called as the channel's message loop calls it: the simple
+// selectors, About with its own application object, and Start running the main window.
+
+#include "LocalHost.h"
+#include "app/FilterEntry.h"
+#include "app/PluginUI.h"
+#include "shell/NemroApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+
+namespace PI = Nemro::Platform;
+using Nemro::AppTest::LocalHost;
+
+namespace {
+
+struct Store {
+    QTemporaryDir dir;
+    Store() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path()); }
+};
+
+bool rectsCleared(const PI::FilterRecord& r)
+{
+    const PI::Rect zero{};
+    return std::memcmp(&r.inRect, &zero, sizeof zero) == 0 && std::memcmp(&r.outRect, &zero, sizeof zero) == 0 &&
+           std::memcmp(&r.maskRect, &zero, sizeof zero) == 0;
+}
+
+// What the user does once the window shows: Apply, or close it.
+struct UserAction : Nemro::App::WindowHook {
+    bool apply = false;
+    int shownCount = 0;
+    void shown(QWidget* window) override
+    {
+        ++shownCount;
+        auto* ui = static_cast<PluginUI*>(window);
+        QTimer::singleShot(0, ui, [this, ui] {
+            if (apply)
+                ui->form().btnOK->click();
+            else
+                ui->close();
+        });
+    }
+};
+
+} // namespace
+
+TEST(FilterEntry, SimpleSelectors)
+{
+    LocalHost host;
+    host.setUp(PI::plugInModeRGBColor, 4, 4, 3, false, 1);
+    host.record.inRect = PI::Rect{1, 2, 3, 4};
+    host.record.outRect = PI::Rect{1, 2, 3, 4};
+    host.record.maskRect = PI::Rect{1, 2, 3, 4};
+    std::intptr_t data = 0;
+    std::int16_t result = 7;
+
+    slave_ENTRYPOINT(1, &host.record, &data, &result);
+    EXPECT_EQ(result, 0);
+
+    result = 7;
+    slave_ENTRYPOINT(2, &host.record, &data, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(host.record.maxSpace, 20971520);
+    EXPECT_EQ(host.record.bufferSpace, 0);
+
+    PI::FilterRecord before = host.record;
+    result = 7;
+    slave_ENTRYPOINT(6, &host.record, &data, &result);
+    EXPECT_EQ(result, -30100);
+    EXPECT_EQ(std::memcmp(&before, &host.record, sizeof before), 0);
+
+    result = 7;
+    slave_ENTRYPOINT(5, &host.record, &data, &result);
+    EXPECT_EQ(result, 7);
+    EXPECT_FALSE(rectsCleared(host.record));
+
+    slave_ENTRYPOINT(4, &host.record, &data, &result);
+    EXPECT_EQ(result, 7);
+    EXPECT_TRUE(rectsCleared(host.record));
+    EXPECT_EQ(Nemro::Host::filterRecord(), nullptr);
+}
+
+namespace {
+int g_aboutCalls = 0;
+bool g_aboutSawApplication = false;
+void aboutHook()
+{
+    ++g_aboutCalls;
+    g_aboutSawApplication = qobject_cast<NemroApplication*>(QCoreApplication::instance()) != nullptr &&
+                            !QApplication::quitOnLastWindowClosed();
+}
+} // namespace
+
+TEST(FilterEntry, EachAboutHasItsOwnApplicationObject)
+{
+    Store store;
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    Nemro::App::setAboutBoxHook(&aboutHook);
+    PI::FilterRecord record{};
+    for (int i = 1; i <= 2; ++i) {
+        std::int16_t result = 7;
+        g_aboutSawApplication = false;
+        slave_ENTRYPOINT(0, &record, nullptr, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(g_aboutCalls, i);
+        EXPECT_TRUE(g_aboutSawApplication);
+        EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    }
+    Nemro::App::setAboutBoxHook(nullptr);
+}
+
+TEST(FilterEntry, StartRunsTheWindowUntilApplyOrClose)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool apply;
+        std::int16_t result;
+        int shown;
+    };
+    const Case cases[] = {
+        {"apply", PI::plugInModeRGBColor, true, 0, 1},
+        {"close without edits", PI::plugInModeRGBColor, false, -128, 1},
+        {"unreadable image", PI::plugInModeIndexedColor, true, -128, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store store;
+        LocalHost host;
+        host.setUp(c.mode, 70, 66, 3, false, 1);
+        host.fillRandom(5);
+        const std::vector<unsigned char> original = host.image;
+        host.record.inRect = PI::Rect{0, 0, 1, 1};
+        UserAction user;
+        user.apply = c.apply;
+        Nemro::App::setStartWindowHook(&user);
+        std::int16_t result = 7;
+        slave_ENTRYPOINT(3, &host.record, nullptr, &result);
+        Nemro::App::setStartWindowHook(nullptr);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(user.shownCount, c.shown);
+        EXPECT_TRUE(rectsCleared(host.record));
+        EXPECT_EQ(QCoreApplication::instance(), nullptr);
+        host.record.advanceState(); // the last output block
+        EXPECT_TRUE(host.image == original);
+    }
+}

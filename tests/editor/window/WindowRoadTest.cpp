@@ -1,0 +1,208 @@
+// The real road with the editor's window, as a user runs it: quorvane-host loads the plug-in,
+// which starts Quorvane; the window opens under Xvfb and xdotool presses Apply (Ctrl+S) or
+// closes it (Ctrl+Q). Apply gives every sample back unchanged; closing gives the cancelled
+// result and leaves the output unwritten; no editor process, shared file or semaphore set is
+// left behind.
+
+#include "HostImage.h"
+#include "PluginTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+using namespace PluginTest;
+using Nemro::HostApp::ColorModel;
+using Nemro::HostApp::HostImage;
+
+namespace {
+
+HostImage makeImage(ColorModel model, int bits, bool alpha, int width, int height, unsigned seed)
+{
+    HostImage image;
+    image.model = model;
+    image.bits = bits;
+    image.alpha = alpha;
+    image.width = width;
+    image.height = height;
+    image.data.assign(static_cast<std::size_t>(image.rowBytes() * height), 0);
+    std::mt19937 rng(seed);
+    const unsigned max = bits == 8 ? 255 : 32768;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int p = 0; p < image.planes(); ++p)
+                image.setSample(x, y, p, rng() % (max + 1));
+    return image;
+}
+
+struct RoadRun {
+    int status = -1;
+    std::string output;
+    std::vector<int> results;
+};
+
+// One road under its own Xvfb; the screenshot of the window goes to `shot` when given.
+RoadRun runRoad(const Sandbox& box, const QString& in, const QString& out, const QString& shot, const char* action)
+{
+    const std::string log = box.file("road.log").toStdString();
+    const std::string command =
+        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
+        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" +
+        box.file("config").toStdString() + "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' xvfb-run -a -s '-screen 0 1280x1024x24' bash '" XVFB_DRIVER
+        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() +
+        "' '" + shot.toStdString() + "' " + action + " > '" + log + "' 2>&1";
+    RoadRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream f(log);
+    run.output.assign(std::istreambuf_iterator<char>(f), {});
+    const std::regex re("^result = (-?\\d+)$", std::regex::multiline);
+    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), re); it != std::sregex_iterator(); ++it)
+        run.results.push_back(std::stoi((*it)[1]));
+    return run;
+}
+
+struct Case {
+    const char* name;
+    ColorModel model;
+    int bits;
+    bool alpha;
+    const char* extension;
+};
+
+const Case Cases[] = {
+    {"Gray8", ColorModel::Gray, 8, false, "png"},   {"GrayAlpha8", ColorModel::Gray, 8, true, "png"},
+    {"Gray16", ColorModel::Gray, 16, false, "tif"}, {"GrayAlpha16", ColorModel::Gray, 16, true, "tif"},
+    {"Rgb8", ColorModel::RGB, 8, false, "png"},     {"Rgba8", ColorModel::RGB, 8, true, "png"},
+    {"Rgb16", ColorModel::RGB, 16, false, "tif"},   {"Rgba16", ColorModel::RGB, 16, true, "png"},
+    {"Cmyk8", ColorModel::CMYK, 8, false, "tif"},   {"Cmyka8", ColorModel::CMYK, 8, true, "tif"},
+    {"Cmyk16", ColorModel::CMYK, 16, false, "tif"}, {"Cmyka16", ColorModel::CMYK, 16, true, "tif"},
+};
+
+template <typename Job>
+std::vector<std::string> runAll(int count, Job job)
+{
+    std::vector<std::string> failures;
+    std::mutex lock;
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i; (i = next++) < count;) {
+                std::string failure = job(i);
+                if (!failure.empty()) {
+                    std::lock_guard<std::mutex> g(lock);
+                    failures.push_back(std::move(failure));
+                }
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    return failures;
+}
+
+bool nothingLeft(const Sandbox& box, std::string& why)
+{
+    const QStringList left =
+        QDir(box.runtime()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
+    if (!(left.isEmpty() || QDir(box.runtime() + "/nemro").isEmpty())) {
+        why = "the shared file is left behind: " + left.join(' ').toStdString();
+        return false;
+    }
+    // The display server of the run may still be on its way out.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (noProcessIn(box))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    why = "a process of the run is still there";
+    return false;
+}
+
+} // namespace
+
+TEST(WindowRoad, ApplyWithoutEditsGivesBackEverySample)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    const auto failures = runAll(int(std::size(Cases)), [](int i) -> std::string {
+        const Case& c = Cases[i];
+        Sandbox box;
+        // Tile borders both ways: 64-pixel tiles.
+        const HostImage input = makeImage(c.model, c.bits, c.alpha, 130, 67, 11 + unsigned(i));
+        const QString in = box.file(QString("in.") + c.extension);
+        const QString out = box.file(QString("out.") + c.extension);
+        std::string error;
+        if (!Nemro::HostApp::writeImage(in.toStdString(), input, error))
+            return std::string(c.name) + ": " + error;
+        const RoadRun run = runRoad(box, in, out, i == 0 ? box.file("window.png") : QString(), "apply");
+        if (run.results != std::vector<int>{0} || run.status != 0)
+            return std::string(c.name) + ": exit " + std::to_string(run.status) + "\n" + run.output;
+        HostImage output;
+        if (!Nemro::HostApp::readImage(out.toStdString(), output, error))
+            return std::string(c.name) + ": " + error;
+        if (output.width != input.width || output.height != input.height || output.planes() != input.planes() ||
+            output.bits != input.bits)
+            return std::string(c.name) + ": the output's layout differs";
+        long wrong = 0;
+        for (int y = 0; y < input.height; ++y)
+            for (int x = 0; x < input.width; ++x)
+                for (int p = 0; p < input.planes(); ++p)
+                    wrong += output.sample(x, y, p) != input.sample(x, y, p);
+        if (wrong)
+            return std::string(c.name) + ": " + std::to_string(wrong) + " samples differ";
+        if (i == 0) {
+            // The editor window showed the image: the screenshot is a window-sized picture.
+            const QImage shot(box.file("window.png"));
+            if (shot.width() < 690 || shot.height() < 600)
+                return std::string(c.name) + ": no screenshot of the window";
+        }
+        std::string why;
+        if (!nothingLeft(box, why))
+            return std::string(c.name) + ": " + why;
+        return std::string();
+    });
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
+
+TEST(WindowRoad, ClosingTheWindowCancelsAndLeavesTheImageAlone)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::RGB, 8, true, 70, 65, 3);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    const QByteArray before = [&] {
+        QFile f(in);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const RoadRun run = runRoad(box, in, out, QString(), "quit");
+    EXPECT_EQ(run.results, std::vector<int>{-128}) << run.output;
+    EXPECT_FALSE(QFile::exists(out)) << run.output;
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    std::string why;
+    EXPECT_TRUE(nothingLeft(box, why)) << why;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
