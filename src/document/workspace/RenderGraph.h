@@ -128,8 +128,8 @@ public:
     virtual unsigned GraphActiveSelection() const { return 0; }
     // Hands a job to the thumbnail renderer; the finished job comes back through the
     // workspace's SignalFromThumbnailThread.
-    virtual void FillJobData(const std::shared_ptr<ThumbnailJob>& job) { (void)job; }
-    virtual void SetEnableJobContext(bool on) { (void)on; }
+    virtual void FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job) { (void)job; }
+    virtual void EnableThumbnailJobs(bool on) { (void)on; }
 
 private:
     std::vector<ThumbnailRequest> m_thumbnailRequests;

@@ -1967,12 +1967,12 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
                 continue;
             }
         }
-        m_graph->FillJobData(job);
+        m_graph->FillThumbnailJob(job);
         handed = true;
     }
     m_graph->ThumbnailRequests() = std::move(waiting);
     if (m_graph->ThumbnailRequests().empty()) m_deferred &= ~0x10;
-    if (handed) m_graph->SetEnableJobContext(true);
+    if (handed) m_graph->EnableThumbnailJobs(true);
 }
 
 void WorkSpace::SignalFromThumbnailThread(int kind, const void* data)

@@ -45,8 +45,8 @@ struct ThumbGraph : RenderGraph {
     void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
     void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
     void InvalidateLayerEffects(unsigned, int, const DS::ChannelSet&) override {}
-    void FillJobData(const std::shared_ptr<ThumbnailJob>& job) override { jobs.push_back(job); }
-    void SetEnableJobContext(bool on) override { enabled = on; }
+    void FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job) override { jobs.push_back(job); }
+    void EnableThumbnailJobs(bool on) override { enabled = on; }
 };
 
 // Top first: 1 raster, 2 raster, 3 adjustment; 64 x 64.
