@@ -264,6 +264,7 @@ void cSceneGraph::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced
     if (!replaced) {
         if (code > 0) return;
         mBuiltRoot = nullptr;
+        GenLayersThumbnail(document, id, code);
         return;
     }
     std::vector<const Layer*> chain{layer};
@@ -280,9 +281,10 @@ void cSceneGraph::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced
     }
     if (code > 0) {
         if (mBuiltRoot) mBuiltRoot = document->Root().get();
-    } else {
-        mBuiltRoot = nullptr;
+        return;
     }
+    mBuiltRoot = nullptr;
+    GenLayersThumbnail(document, id, code);
 }
 
 void cSceneGraph::ResetDocument()
@@ -290,8 +292,65 @@ void cSceneGraph::ResetDocument()
     if (mState >= 2) mBuiltRoot = nullptr;
 }
 
-void cSceneGraph::GenLayersThumbnail(const shared_ptr<DocumentData>&, unsigned, int) {}
-void cSceneGraph::GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) {}
+void cSceneGraph::AddThumbnailInfo(eThumbnailType type, const DocumentData* document, unsigned id)
+{
+    bool documentQueued = false;
+    for (const sThumbnailInfo& r : mThumbnailRequests) {
+        if (r.mDocument.data() != document) continue;
+        if (r.mType == type && r.mId == id) return;
+        if (r.mType == ThumbnailLayer && r.mId == 0) documentQueued = true;
+    }
+    if (type != ThumbnailSelection && !documentQueued) {
+        mThumbnailRequests.push_back({ThumbnailLayer, document, 0});
+        if (id == 0) return;
+    }
+    mThumbnailRequests.push_back({type, document, id});
+}
+
+void cSceneGraph::GenLayersThumbnail(const shared_ptr<DocumentData>& document, unsigned id, int code)
+{
+    if (code > 0 || !mGenerateThumbnails || !document) return;
+    const int m = code < 0 ? -code : code;
+    if ((m & 3) == 0) {
+        AddThumbnailInfo(ThumbnailLayer, document.get(), 0);
+        return;
+    }
+    if (m & 1) AddThumbnailInfo(ThumbnailLayer, document.get(), id);
+    if (m & 2) AddThumbnailInfo(ThumbnailMask, document.get(), id);
+}
+
+void cSceneGraph::GenOthersThumbnail(int, const shared_ptr<DocumentData>& document, unsigned id)
+{
+    if (mGenerateThumbnails && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
+}
+
+bool cSceneGraph::ThumbnailSource(eThumbnailType type, unsigned id, PixelPlane& out) const
+{
+    if (type == ThumbnailLayer && id == 0) {
+        for (int i = mComposite.levelCount() - 1; i >= 0; --i) {
+            if (!mComposite.level(i).dirty.isEmpty()) continue;
+            out = mComposite.level(i).plane;
+            return true;
+        }
+        return false;
+    }
+    if (type == ThumbnailSelection) {
+        if (id != mActiveSelectionId || !mActiveSelection || mSelectionPyramid.levelCount() == 0 ||
+            !mSelectionDirty.isEmpty())
+            return false;
+        const DataChannel* c = mSelectionPyramid.channelReadOnly(DataStorage::Selection);
+        if (!c) return false;
+        out = PixelPlane(*c, DataStorage::Selection);
+        return true;
+    }
+    const cBaseNodeSG* node = LayerNode(id);
+    if (!node) return false;
+    const PyramidScaledPP& p = type == ThumbnailMask ? node->mSourceMask : node->mSourceData;
+    if (p.levelCount() == 0) return false;
+    const auto& level = p.level(p.levelCount() - 1);
+    out = level.ValidateData(RectT<int>(level.size()), level.plane.channelSet(kDocFilter));
+    return true;
+}
 
 void cSceneGraph::UpdateInitLayerPtr()
 {
@@ -413,11 +472,12 @@ int cSceneGraph::SetActiveSelection(const Selection* selection)
 }
 
 void cSceneGraph::UpdateSelectionPtr(unsigned id, const Selection* selection, bool replaced,
-                                     const shared_ptr<DocumentData>& document, int)
+                                     const shared_ptr<DocumentData>& document, int code)
 {
     if (!replaced || id != mActiveSelectionId) return;
     if (document && mDocument.data() != document.get()) mDocument = document.get();
     if (mActiveSelection.data() != selection) mActiveSelection = selection;
+    if (code == 0 && mGenerateThumbnails && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
 }
 
 // ---------------------------------------------------------------------------------------------

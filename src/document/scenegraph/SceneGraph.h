@@ -67,6 +67,14 @@ private:
     NodeList mParentStack;
 };
 
+// One queued thumbnail request: the kind, the snapshot it was made for and the layer or
+// selection id (0 with ThumbnailLayer: the whole document).
+struct sThumbnailInfo {
+    eThumbnailType mType = ThumbnailLayer;
+    QPointer<const DocumentData> mDocument;
+    unsigned mId = 0;
+};
+
 class cSceneGraph : public QObject, public WorkJobContext, public RenderGraph {
     Q_OBJECT
 public:
@@ -117,6 +125,18 @@ public:
     // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
     void SetRequestedLevel(int level) { mRequestedLevel = level; }
     eDrawExtraMode DrawExtraMode() const;
+
+    // Thumbnails. Requests are queued in arrival order without duplicates; a layer's image or
+    // mask request brings the document's image request first. The workspace takes them over
+    // once the snapshot is validated (ThumbnailRequests() is its list to edit).
+    void AddThumbnailInfo(eThumbnailType type, const DocumentData* document, unsigned id);
+    std::vector<sThumbnailInfo>& ThumbnailRequests() { return mThumbnailRequests; }
+    bool GenerateThumbnails() const { return mGenerateThumbnails; }
+    // The plane a thumbnail of the validated snapshot is drawn from: the coarsest clean level of
+    // the composite (document image, id 0), of the layer node's data copy (ThumbnailLayer) or
+    // mask copy (ThumbnailMask), or the selection pyramid (ThumbnailSelection, the active
+    // selection). False when the graph holds none.
+    bool ThumbnailSource(eThumbnailType type, unsigned id, PixelPlane& out) const;
 
 Q_SIGNALS:
     void DeferredValidate();
@@ -186,6 +206,7 @@ private:
     shared_ptr<DocumentData> mJobDocument;
     Buffers mBuffers;
     bool mGenerateThumbnails = true;
+    std::vector<sThumbnailInfo> mThumbnailRequests;
 };
 
 }  // namespace Nemro::Document::Detail

@@ -266,6 +266,15 @@ int cBaseNodeSG::RestoreDirty(const cBaseNodeSG* old, bool maskOnly)
     return 0;
 }
 
+bool cBaseNodeSG::HasEnabledEffects() const
+{
+    const Layer* l = mLayer.data();
+    if (!l || l->IsAllEffectsDisabled()) return false;
+    for (const auto& e : l->Effects())
+        if (e && !e->IsDisabled()) return true;
+    return false;
+}
+
 void cBaseNodeSG::TakeBlendSettings()
 {
     const Layer* l = mLayer.data();
@@ -651,6 +660,11 @@ void cGroupLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
     local.Include(mDirty);
     mDirty.clear();
     ApplyLocalDirty(out, local, parentShown);
+    // A pass-through group that carries enabled effects is drawn isolated (Normal, opacity 1):
+    // decided by the layer's own state, so that the result does not depend on which areas
+    // happen to be dirty in this validation.
+    if (IsPassThrough() && HasEnabledEffects())
+        mCombiner = shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f));
     if (IsPassThrough()) {
         // The children of a pass-through group composite onto the backdrop, so what changed
         // below the group reaches them as their `out`: a pass-through group with a mask nested

@@ -123,6 +123,7 @@ protected:
     int ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool parentShown);
     // Takes the layer's combiner, filter and blend channels (first step of a dirty collection).
     void TakeBlendSettings();
+    bool HasEnabledEffects() const;
     bool IsPassThrough() const { return !mCombiner || mCombiner->Mode() == LayerCombiner::PassThrough; }
 };
 

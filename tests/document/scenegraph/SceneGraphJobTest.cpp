@@ -1,0 +1,316 @@
+// Thumbnails (the request list, the renderer and what it draws against the composite scaled
+// down), the isolation of pass-through groups that carry effects, and the asynchronous job:
+// requests while it runs, a synchronous validation that cuts it off.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cmath>
+
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "document/scenegraph/ThumbnailThread.h"
+#include "support/DenseChannel.h"
+
+using namespace Nemro::Document;
+using namespace Nemro::DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Document::Detail::cSceneGraph;
+using Nemro::Document::Detail::sThumbnailInfo;
+using Nemro::Document::Detail::ThumbnailThread;
+
+namespace {
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_document_scenegraph";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)instance;
+    return *QCoreApplication::instance();
+}
+
+shared_ptr<DocumentData> makeDoc(SizeT<int> size)
+{
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetChannelSet(ChannelSet::standardChannels(ColorSpaceRGB, true));
+    d->SetChannelType(TypeUInt8);
+    d->SetSize(size);
+    return d;
+}
+
+// An opaque layer of one colour over `rect` (document coordinates), the rest transparent.
+shared_ptr<Layer> flatLayer(const RectT<int>& rect, uint8_t r, uint8_t g, uint8_t b, int mode = LayerCombiner::Normal,
+                            float opacity = 1.0f)
+{
+    auto* l = new RasterLayer;
+    ChannelSet cs = ChannelSet::standardChannels(ColorSpaceRGB, true);
+    PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, rect.size()));
+    const uint8_t px[4] = {r, g, b, 255};
+    fill(*plane.exclusiveData(), RectT<int>(rect.size()), px, plane->pixelFormat(FilterAll));
+    l->SetPlane(plane);
+    l->SetOffset(rect.topLeft());
+    l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(mode, opacity)));
+    l->SetBlendChannels(cs);
+    return shared_ptr<Layer>(l);
+}
+
+void validate(cSceneGraph& g, const shared_ptr<DocumentData>& d, int mode = 1)
+{
+    ActiveLayers active;
+    g.BuildTree(d, 0, active, mode);
+    g.Validate(false);
+}
+
+class Receiver : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QImage> images;
+    std::vector<int> types;
+public Q_SLOTS:
+    void SignalFromThumbnailThread(int, const void* data)
+    {
+        const auto* job = static_cast<const ThumbnailThread::sJob*>(data);
+        images.push_back(job->mImage);
+        types.push_back(job->mType);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Thumbnails
+
+TEST(Thumbnails, RequestsBringTheDocumentImageFirstAndHaveNoDuplicates)
+{
+    app();
+    cSceneGraph g;
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(10, 10));
+    g.GenLayersThumbnail(d, 7, -3);   // image and mask of layer 7
+    g.GenLayersThumbnail(d, 7, -1);   // again: nothing new
+    g.GenLayersThumbnail(d, 9, -4);   // the document only
+    g.GenLayersThumbnail(d, 9, 1);    // positive: nothing
+    g.GenOthersThumbnail(2, d, 3);
+    const std::vector<sThumbnailInfo>& r = g.ThumbnailRequests();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].mType, ThumbnailLayer);
+    EXPECT_EQ(r[0].mId, 0u);
+    EXPECT_EQ(r[1].mType, ThumbnailLayer);
+    EXPECT_EQ(r[1].mId, 7u);
+    EXPECT_EQ(r[2].mType, ThumbnailMask);
+    EXPECT_EQ(r[3].mType, ThumbnailSelection);
+    EXPECT_EQ(r[3].mId, 3u);
+    g.SetGenerateThumbnails(false);
+    g.GenLayersThumbnail(d, 11, -1);
+    EXPECT_EQ(g.ThumbnailRequests().size(), 4u);
+}
+
+// The document's thumbnail, drawn by the thumbnail thread from the graph's clean composite
+// level, is the composite scaled down: inside flat areas it holds their colour.
+TEST(Thumbnails, DocumentThumbnailIsTheCompositeScaledDown)
+{
+    app();
+    const SizeT<int> size(1024, 512);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 512, 512), 200, 40, 10);
+    shared_ptr<Layer> b = flatLayer(RectT<int>(256, 128, 768, 384), 20, 220, 90, LayerCombiner::Normal, 0.5f);
+    d->internalAddLayer(a, 0, 0, InsertAbove);
+    d->internalAddLayer(b, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    PixelPlane source;
+    ASSERT_TRUE(g.ThumbnailSource(ThumbnailLayer, 0, source));
+
+    Receiver receiver;
+    ThumbnailThread thread;
+    thread.InitJobContext(&receiver, SLOT(SignalFromThumbnailThread(int, const void*)), false, QThread::LowPriority);
+    ThumbnailThread::sJob job;
+    job.mType = ThumbnailLayer;
+    job.mDocument = d.get();
+    job.mObject = d->Root().get();
+    job.mSource = source;
+    thread.FillJobData(&job);
+    thread.SetEnableJobContext(true);
+    QElapsedTimer t;
+    t.start();
+    while (receiver.images.empty() && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(receiver.images.size(), 1u);
+    QImage img = receiver.images[0].convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(img.width(), 256);
+    ASSERT_EQ(img.height(), 128);
+    // Reference colours from the composite itself at the centre of each area.
+    const PixelPlane& c = g.Composite().level(0).plane;
+    auto at = [&](Channel ch, int x, int y) {
+        return int(Nemro::TestSupport::DenseChannel::fromChannel(*c.channelReadOnly(ch)).value<uint8_t>(x, y));
+    };
+    struct Probe { int x, y; };
+    for (const Probe p : {Probe{40, 40}, Probe{100, 64}, Probe{160, 64}, Probe{230, 100}}) {
+        const int dx = p.x * 4 + 2, dy = p.y * 4 + 2;
+        const QRgb q = img.pixel(p.x, p.y);
+        EXPECT_NEAR(qAlpha(q), at(Alpha, dx, dy), 2) << p.x << "," << p.y;
+        if (at(Alpha, dx, dy) == 255) {
+            EXPECT_NEAR(qRed(q), at(Red, dx, dy), 2) << p.x << "," << p.y;
+            EXPECT_NEAR(qGreen(q), at(Green, dx, dy), 2) << p.x << "," << p.y;
+            EXPECT_NEAR(qBlue(q), at(Blue, dx, dy), 2) << p.x << "," << p.y;
+        }
+    }
+    // A layer's thumbnail comes from its node's data copy, a mask's from the mask copy.
+    PixelPlane layerSource;
+    EXPECT_TRUE(g.ThumbnailSource(ThumbnailLayer, a->Id(), layerSource));
+    EXPECT_GT(layerSource.size().width, 0);
+    EXPECT_FALSE(g.ThumbnailSource(ThumbnailMask, a->Id(), layerSource));
+    thread.StopJobContext();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+class TestEffect : public LayerEffect {
+public:
+    int Type() const override { return 1; }
+    ePriority Priority() const override { return Above; }
+    Scriptable* Clone() const override { return new TestEffect(*this); }
+};
+
+// A pass-through group holding a Multiply layer multiplies onto the layers below it; with an
+// enabled effect the group is isolated (Normal, opacity 1), so the Multiply layer composites
+// onto transparency and the group lays it over the backdrop as it is.
+TEST(Groups, PassThroughWithEffectsIsIsolatedByTheLayersState)
+{
+    app();
+    const SizeT<int> size(64, 64);
+    auto render = [&](bool withEffect) {
+        shared_ptr<DocumentData> d = makeDoc(size);
+        shared_ptr<Layer> below = flatLayer(RectT<int>(0, 0, 64, 64), 200, 200, 200);
+        d->internalAddLayer(below, 0, 0, InsertAbove);
+        auto* grp = new LayerGroup;
+        grp->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::PassThrough, 1.0f)));
+        grp->SetBlendChannels(ChannelSet::standardChannels(ColorSpaceRGB, true));
+        if (withEffect) grp->AddEffect(shared_ptr<LayerEffect>(new TestEffect), 0);
+        shared_ptr<Layer> gh(grp);
+        const unsigned gid = d->internalAddLayer(gh, 0, 0, InsertAbove);
+        shared_ptr<Layer> top = flatLayer(RectT<int>(0, 0, 64, 64), 100, 100, 100, LayerCombiner::Multiply);
+        d->internalAddLayer(top, gid, 0, InsertAbove);
+        cSceneGraph g;
+        validate(g, d);
+        return Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Red))
+            .value<uint8_t>(10, 10);
+    };
+    EXPECT_NEAR(render(false), 200 * 100 / 255, 1);
+    EXPECT_EQ(render(true), 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The asynchronous job
+
+struct FakeViewport : RenderViewport {
+    double zoom = 1.0;
+    RectT<double> view;
+    double ImageZoom() const override { return zoom; }
+    RectT<double> ImageViewRect() const override { return view; }
+};
+
+// Validate(false) while a job is set stops it without a further signal and renders level 0 on
+// the calling thread; Validated names the snapshot when the call returns.
+TEST(AsyncJob, SynchronousValidationCutsTheJobOff)
+{
+    app();
+    const SizeT<int> size(2048, 2048);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    for (int i = 0; i < 6; ++i) {
+        shared_ptr<Layer> l = flatLayer(RectT<int>(i * 100, i * 50, 2048, 2048), uint8_t(40 * i), 90, 200,
+                                        i % 2 ? LayerCombiner::Multiply : LayerCombiner::Normal, 0.7f);
+        d->internalAddLayer(l, 0, 0, InsertAbove);
+    }
+    cSceneGraph g;
+    validate(g, d);
+    FakeViewport vp;
+    vp.zoom = 1.0;
+    vp.view = RectT<double>(0, 0, 2048, 2048);
+    g.SetImageViewport(&vp);
+    std::vector<const DocumentData*> validated;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData* doc) { validated.push_back(doc); });
+
+    shared_ptr<DocumentData> e(new DocumentData(*d));
+    e->rwRoot().ExclusiveData();
+    shared_ptr<Layer>& h = e->rwRoot()->rwGetChild(d->Root()->GetChildren().back()->Id());
+    h.ExclusiveData();
+    h->SetCommonVisible(false);
+    ActiveLayers active;
+    g.BuildTree(e, 0, active, 1);
+    g.Validate(true);  // the job starts on the work thread
+    EXPECT_TRUE(g.AsyncJob());
+    g.Validate(false);
+    EXPECT_FALSE(g.AsyncJob());
+    ASSERT_FALSE(validated.empty());
+    EXPECT_EQ(validated.back(), e.get());
+    EXPECT_TRUE(g.IsValid());
+    EXPECT_EQ(g.PendingValidations(), 0);
+    EXPECT_EQ(g.ImagePyramid()->baseLevelIndex(), 0);
+    cSceneGraph fresh;
+    validate(fresh, e);
+    for (Channel ch : ChannelSet{int(Red), int(Alpha)})
+        EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+            *g.Composite().level(0).plane.channelReadOnly(ch),
+            Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))));
+    // Nothing else arrives later.
+    const size_t count = validated.size();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(validated.size(), count);
+    g.StopJobContext();
+}
+
+// Requests while a job runs are folded into one follow-up validation, which ends valid.
+TEST(AsyncJob, RequestsWhileRunningFoldIntoOneFollowUp)
+{
+    app();
+    const SizeT<int> size(1500, 1500);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 4; ++i) {
+        shared_ptr<Layer> l = flatLayer(RectT<int>(i * 64, 0, 1500, 1500), 30, uint8_t(50 * i), 100,
+                                        LayerCombiner::Screen, 0.6f);
+        ids.push_back(d->internalAddLayer(l, 0, 0, InsertAbove));
+    }
+    cSceneGraph g;
+    validate(g, d);
+    FakeViewport vp;
+    vp.view = RectT<double>(0, 0, 300, 300);  // a small view: a priority pass and a background pass
+    g.SetImageViewport(&vp);
+    int validatedCount = 0;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData*) { ++validatedCount; });
+    for (int i = 0; i < 5; ++i) {
+        const RectT<int> r(0, 0, 1500, 1500);
+        g.InvalidateLayer(ids[size_t(i % 4)], ChannelSet::standardChannels(ColorSpaceRGB, true), &r);
+        QCoreApplication::processEvents();
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!g.IsValid() && t.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(g.IsValid());
+    EXPECT_GE(validatedCount, 1);
+    EXPECT_EQ(g.PendingValidations(), 0);
+    // The level 0 now rendered synchronously equals a fresh graph's.
+    g.Validate(false);
+    cSceneGraph fresh;
+    validate(fresh, d);
+    EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+        *g.Composite().level(0).plane.channelReadOnly(Green),
+        Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(Green))));
+    g.StopJobContext();
+}
+
+}  // namespace
+
+#include "SceneGraphJobTest.moc"
