@@ -64,6 +64,8 @@ public:
     virtual const DataStorage::DataPyramid* ImagePyramid() const { return nullptr; }
     // The active selection as one 8-bit Selection channel at document size (null: none).
     virtual const DataStorage::DataPyramid* SelectionPyramid() const { return nullptr; }
+    // The overlay of a single Alpha, Mask or Selection working channel (null: none).
+    virtual const DataStorage::DataPyramid* ExtraPyramid() const { return nullptr; }
     // The viewport whose zoom and visible area steer the asynchronous render (null: none; every
     // validation then renders level 0 on the calling thread). Not owned.
     virtual void SetImageViewport(RenderViewport* viewport) { (void)viewport; }

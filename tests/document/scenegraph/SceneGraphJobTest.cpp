@@ -12,6 +12,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
+#include "document/layers/Selection.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "document/scenegraph/ThumbnailThread.h"
 #include "support/DenseChannel.h"
@@ -309,6 +310,96 @@ TEST(AsyncJob, RequestsWhileRunningFoldIntoOneFollowUp)
         *g.Composite().level(0).plane.channelReadOnly(Green),
         Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(Green))));
     g.StopJobContext();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Working channels and overlays
+
+struct OverlayFixture {
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(200, 150));
+    unsigned layerId = 0, selectionId = 0;
+    cSceneGraph g;
+
+    OverlayFixture()
+    {
+        app();
+        shared_ptr<Layer> l = flatLayer(RectT<int>(30, 20, 130, 90), 10, 20, 30);
+        layerId = d->internalAddLayer(l, 0, 0, InsertAbove);
+        shared_ptr<Nemro::Document::Selection> sel(new Nemro::Document::Selection);
+        DataChannel::shared_ptr_t raster(new DataChannel(SizeT<int>(50, 40), TypeUInt8));
+        const uint8_t v = 200;
+        raster.exclusiveData()->fillRect(RectT<int>(0, 0, 50, 40), &v);
+        sel->SetRaster(raster);
+        sel->SetOffset(PointT<int>(70, 60));
+        selectionId = d->AddSelection(sel, 0, InsertAbove);
+        ActiveLayers active;
+        active.layers = {layerId};
+        g.BuildTree(d, selectionId, active, 1);
+        g.Validate(false);
+    }
+    uint8_t extraAt(int x, int y) const
+    {
+        return Nemro::TestSupport::DenseChannel::fromChannel(*g.ExtraPyramid()->channelReadOnly(Alpha))
+            .value<uint8_t>(x, y);
+    }
+};
+
+TEST(WorkingChannels, RefusedRequestsChangeNothing)
+{
+    OverlayFixture f;
+    const ChannelSet before = f.g.WorkingChannels();
+    f.g.SetWorkingChannels(ChannelSet{int(Alpha), int(Mask)});
+    EXPECT_EQ(f.g.WorkingChannels(), before);
+    f.g.SetWorkingChannels(ChannelSet{int(Cyan)});
+    EXPECT_EQ(f.g.WorkingChannels(), before);
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+    f.g.SetWorkingChannels(ChannelSet{int(Red), int(Alpha)});
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+    EXPECT_EQ(f.g.WorkingChannels(), (ChannelSet{int(Red), int(Alpha)}));
+    // The layer has no mask: editing the mask falls back to the document channels.
+    f.g.SetWorkingChannels(ChannelSet{int(Mask)});
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+    EXPECT_EQ(f.g.WorkingChannels(), ChannelSet::standardChannels(ColorSpaceRGB, true));
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawDirect);
+}
+
+TEST(WorkingChannels, AlphaOfTheActiveLayerIsShownInTheExtraPyramid)
+{
+    OverlayFixture f;
+    f.g.SetWorkingChannels(ChannelSet{int(Alpha)});
+    EXPECT_EQ(f.g.WorkingMode(), 2);
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawDirect);
+    EXPECT_FALSE(f.g.SetDrawExtraMode_Mask(DrawOnWhite));  // not the kind shown
+    EXPECT_TRUE(f.g.SetDrawExtraMode_Alpha(DrawMask));
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawMask);
+    f.g.Validate(false);
+    ASSERT_EQ(f.g.ExtraPyramid()->level(0).size(), SizeT<int>(200, 150));
+    EXPECT_EQ(f.extraAt(30, 20), 255);
+    EXPECT_EQ(f.extraAt(129, 89), 255);
+    EXPECT_EQ(f.extraAt(29, 20), 0);
+    EXPECT_EQ(f.extraAt(130, 89), 0);
+    // Another active layer without alpha of its own (none at all) falls back to colour.
+    EXPECT_EQ(f.g.SetActiveLayer(nullptr, 0), 4);
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+}
+
+TEST(WorkingChannels, SelectionIsShownInTheExtraPyramid)
+{
+    OverlayFixture f;
+    f.g.SetWorkingChannels(ChannelSet{int(Nemro::DataStorage::Selection)});
+    EXPECT_EQ(f.g.WorkingMode(), 3);
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawInvertedMask);
+    f.g.Validate(false);
+    EXPECT_EQ(f.extraAt(70, 60), 200);
+    EXPECT_EQ(f.extraAt(119, 99), 200);
+    EXPECT_EQ(f.extraAt(69, 60), 0);
+    const auto sel = Nemro::TestSupport::DenseChannel::fromChannel(
+        *f.g.SelectionPyramid()->channelReadOnly(Nemro::DataStorage::Selection));
+    EXPECT_EQ(sel.value<uint8_t>(70, 60), 200);
+    EXPECT_EQ(sel.value<uint8_t>(120, 100), 0);
+    // Without an active selection the selection can no longer be edited.
+    EXPECT_EQ(f.g.SetActiveSelection(nullptr), 4);
+    EXPECT_EQ(f.g.WorkingMode(), 1);
 }
 
 }  // namespace
