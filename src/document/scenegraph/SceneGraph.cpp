@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QMutexLocker>
+
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
@@ -402,6 +404,106 @@ void cSceneGraph::InvalidateSelection(unsigned id, const RectT<int>* area)
         mSelectionDirty = RectT<int>(mSelectionPyramid.level(0).size());
     }
     RequestValidation();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node exchange: a layer turned into pixels, the temporary floating layer
+
+namespace {
+
+bool findIn(NodeList& list, unsigned id, NodeList*& found, int& index)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->mLayerId == id) {
+            found = &list;
+            index = int(i);
+            return true;
+        }
+        if (auto* g = dynamic_cast<cGroupLayerSG*>(list[i].get()))
+            if (findIn(g->mChildren, id, found, index)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool cSceneGraph::FindLayerNode(unsigned id, NodeList*& list, int& index)
+{
+    list = &mNodes;
+    index = -1;
+    return findIn(mNodes, id, list, index);
+}
+
+int cSceneGraph::ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster)
+{
+    NodeList* list = nullptr;
+    int index = -1;
+    if (!raster || !FindLayerNode(id, list, index) || mComposite.levelCount() == 0) return 0;
+    mActiveLayerId = id;
+    if (id != 0 && mActiveLayer.data() != raster) mActiveLayer = raster;
+    auto* node = new cRasterLayerSG;
+    node->mKind = NodeRaster;
+    node->mParentId = (*list)[size_t(index)]->mParentId;
+    node->mLayerId = raster->Id();
+    node->mInitLayer = raster;
+    node->mLayer = raster;
+    WaitEndProcessing(true);
+    QMutexLocker lock(JobMutex());
+    (*list)[size_t(index)] = NodePtr(node);
+    const PixelPlane& base = mComposite.level(0).plane;
+    node->InitCache(base.pixelFormat(kDocFilter), base.size(), mComposite.profile(), nullptr, 0);
+    const bool changed = internalSetWorkingChannels(mWorkingChannels);
+    RequestValidation();
+    return changed ? 4 : 0;
+}
+
+void cSceneGraph::PlaceVirtualLayer(unsigned id, const RasterLayer* layer)
+{
+    NodeList* list = nullptr;
+    int index = -1;
+    if (!layer || !FindLayerNode(id, list, index) || mComposite.levelCount() == 0) return;
+    auto* node = new cRasterLayerSG;
+    node->mKind = NodeRaster;
+    node->mParentId = (*list)[size_t(index)]->mParentId;
+    node->mLayerId = layer->Id();
+    node->mInitLayer = layer;
+    node->mLayer = layer;
+    WaitEndProcessing(true);
+    QMutexLocker lock(JobMutex());
+    list->insert(list->begin() + index + 1, NodePtr(node));
+    const PixelPlane& base = mComposite.level(0).plane;
+    node->InitCache(base.pixelFormat(kDocFilter), base.size(), mComposite.profile(), nullptr, 0);
+    if (mActiveLayerId == id) {
+        mActiveLayerId = layer->Id();
+        mActiveLayer = layer;
+    }
+    RequestValidation();
+}
+
+void cSceneGraph::ClearVirtualLayer(const RasterLayer* layer)
+{
+    NodeList* list = nullptr;
+    int index = -1;
+    if (!layer || !FindLayerNode(layer->Id(), list, index) || index == 0) return;
+    // The floating node was put right above the covered one; only that pair is undone.
+    if ((*list)[size_t(index)]->mLayer.data() != layer) return;
+    const NodePtr covered = (*list)[size_t(index) - 1];
+    if (mActiveLayerId == layer->Id()) {
+        mActiveLayerId = covered->mLayerId;
+        mActiveLayer = covered->mLayer;
+    }
+    WaitEndProcessing(true);
+    QMutexLocker lock(JobMutex());
+    const NodePtr gone = (*list)[size_t(index)];
+    list->erase(list->begin() + index);
+    // What the floating pixels covered is rendered again: the whole node area.
+    if (mState >= 3) {
+        RectT<int> whole = gone->WholeRect();
+        if (!gone->mSourceDataBounds.isEmpty()) whole = gone->mSourceDataBounds;
+        covered->Invalidate(covered->CacheChannelSet(), covered->WholeRect());
+        mComposite.InvalidateData(whole, mComposite.level(0).plane.channelSet(kDocFilter));
+        RequestValidation();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

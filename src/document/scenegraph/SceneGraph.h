@@ -110,6 +110,11 @@ public:
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const RectT<int>* area) override;
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const tRegion<int>& area) override;
     void InvalidateSelection(unsigned id, const RectT<int>* area) override;
+    void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) override;
+    void ClearVirtualLayer(const RasterLayer* layer) override;
+    int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster) override;
+    // The list (the top-level list or a group's children) holding the node of `id`, and its index.
+    bool FindLayerNode(unsigned id, NodeList*& list, int& index);
 
     // Job context.
     void SetEnableJobContext(bool enable) override;

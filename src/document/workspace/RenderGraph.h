@@ -13,6 +13,8 @@ class DataPyramid;
 
 namespace Nemro::Document {
 
+class RasterLayer;
+
 // What the render graph reads of the image viewport that shows its composite: the zoom (image
 // to viewport scale) and the visible part of the image in level-0 image coordinates, clipped to
 // the image. The window side adapts its viewport to it.
@@ -77,6 +79,13 @@ public:
                                  const Detail::RectT<int>* area) { (void)id; (void)channels; (void)area; }
     virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
                                  const Detail::tRegion<int>& area) { (void)id; (void)channels; (void)area; }
+    // A temporary raster layer composited directly above layer `id` (floating pixels), and its
+    // removal; the covered layer is rendered again over its whole area.
+    virtual void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) { (void)id; (void)layer; }
+    virtual void ClearVirtualLayer(const RasterLayer* layer) { (void)layer; }
+    // The node of layer `id` renders `raster` from now on (a layer turned into pixels); returns
+    // further change flags.
+    virtual int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster) { (void)id; (void)raster; return 0; }
     // Marks an area of the active selection (null: all of it) to be shown again.
     virtual void InvalidateSelection(unsigned id, const Detail::RectT<int>* area) { (void)id; (void)area; }
 };

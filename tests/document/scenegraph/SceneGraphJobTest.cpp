@@ -402,6 +402,44 @@ TEST(WorkingChannels, SelectionIsShownInTheExtraPyramid)
     EXPECT_EQ(f.g.WorkingMode(), 1);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The temporary floating layer
+
+TEST(FloatingLayer, PlacedAboveTheCoveredLayerAndClearedAgain)
+{
+    app();
+    const SizeT<int> size(160, 130);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 160, 130), 200, 10, 10);
+    shared_ptr<Layer> b = flatLayer(RectT<int>(40, 40, 120, 100), 10, 10, 200, LayerCombiner::Normal, 0.5f);
+    const unsigned ida = d->internalAddLayer(a, 0, 0, InsertAbove);
+    d->internalAddLayer(b, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto before = Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Red));
+
+    // The floating pixels: a layer outside the document, composited between a and b.
+    shared_ptr<Layer> floating = flatLayer(RectT<int>(10, 70, 90, 125), 20, 240, 20);
+    floating->SetId(999);
+    g.PlaceVirtualLayer(ida, static_cast<const RasterLayer*>(floating.get()));
+    g.Validate(false);
+    shared_ptr<DocumentData> withFloat(new DocumentData(*d));
+    shared_ptr<Layer> copy(static_cast<Layer*>(floating->Clone()));
+    copy->SetId(0);
+    withFloat->internalAddLayer(copy, 0, ida, InsertAbove);
+    cSceneGraph fresh;
+    validate(fresh, withFloat);
+    for (Channel ch : ChannelSet{int(Red), int(Green), int(Alpha)})
+        EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+            *g.Composite().level(0).plane.channelReadOnly(ch),
+            Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))))
+            << "channel " << ch;
+
+    g.ClearVirtualLayer(static_cast<const RasterLayer*>(floating.get()));
+    g.Validate(false);
+    EXPECT_TRUE(Nemro::TestSupport::sameSamples(*g.Composite().level(0).plane.channelReadOnly(Red), before));
+}
+
 }  // namespace
 
 #include "SceneGraphJobTest.moc"
