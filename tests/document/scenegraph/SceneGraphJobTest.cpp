@@ -440,6 +440,71 @@ TEST(FloatingLayer, PlacedAboveTheCoveredLayerAndClearedAgain)
     EXPECT_TRUE(Nemro::TestSupport::sameSamples(*g.Composite().level(0).plane.channelReadOnly(Red), before));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Dissolve, structure and format changes
+
+TEST(Dissolve, LayerAlphaIsDitheredByTheOpacity)
+{
+    app();
+    const SizeT<int> size(128, 128);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> l = flatLayer(RectT<int>(0, 0, 128, 128), 255, 0, 0, LayerCombiner::Dissolve, 0.5f);
+    d->internalAddLayer(l, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto a = Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Alpha));
+    int opaque = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int v = a.value<uint8_t>(x, y);
+            ASSERT_TRUE(v == 0 || v == 255) << x << "," << y << " " << v;
+            opaque += v == 255;
+        }
+    EXPECT_NEAR(opaque / double(128 * 128), 0.5, 0.05);
+}
+
+// Moving a top-level layer: every node takes its cache over, the whole composite is redone and
+// equals a fresh render; a new document size recreates the composite cache.
+TEST(TreeBuilding, ReorderAndResize)
+{
+    app();
+    const SizeT<int> size(100, 90);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 70, 60), 200, 10, 10);
+    shared_ptr<Layer> b = flatLayer(RectT<int>(30, 30, 100, 90), 10, 200, 10, LayerCombiner::Normal, 0.6f);
+    const unsigned ida = d->internalAddLayer(a, 0, 0, InsertAbove);
+    const unsigned idb = d->internalAddLayer(b, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto* nodeA = g.LayerNode(ida);
+
+    shared_ptr<DocumentData> e(new DocumentData(*d));
+    e->rwRoot().ExclusiveData();
+    shared_ptr<Layer> moved = e->rwRoot()->UnlinkChild(ida);
+    e->rwRoot()->AddChild(moved, idb, InsertAbove);
+    validate(g, e);
+    EXPECT_NE(g.LayerNode(ida), nodeA);  // a new node, which took the old cache over
+    ASSERT_EQ(g.Nodes().size(), 2u);
+    EXPECT_EQ(g.Nodes()[1]->mLayerId, ida);
+    cSceneGraph fresh;
+    validate(fresh, e);
+    for (Channel ch : ChannelSet{int(Red), int(Green), int(Alpha)})
+        EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+            *g.Composite().level(0).plane.channelReadOnly(ch),
+            Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))));
+
+    shared_ptr<DocumentData> bigger(new DocumentData(*e));
+    bigger->SetSize(SizeT<int>(300, 200));
+    validate(g, bigger);
+    EXPECT_EQ(g.Composite().level(0).plane.size(), SizeT<int>(300, 200));
+    EXPECT_EQ(g.ImagePyramid()->level(0).size(), SizeT<int>(300, 200));
+    cSceneGraph fresh2;
+    validate(fresh2, bigger);
+    EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+        *g.Composite().level(0).plane.channelReadOnly(Red),
+        Nemro::TestSupport::DenseChannel::fromChannel(*fresh2.Composite().level(0).plane.channelReadOnly(Red))));
+}
+
 }  // namespace
 
 #include "SceneGraphJobTest.moc"
