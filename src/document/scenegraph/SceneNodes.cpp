@@ -279,6 +279,12 @@ void cBaseNodeSG::TakeBlendSettings()
 {
     const Layer* l = mLayer.data();
     mCombiner = l ? l->Combiner() : shared_ptr<LayerCombiner>();
+    // A layer without blending set-up is drawn as the blending options show it: Normal at full
+    // opacity (a group without one stays pass-through).
+    if (!mCombiner && l && mKind != NodeGroup) {
+        if (!mDefaultCombiner) mDefaultCombiner = shared_ptr<LayerCombiner>(new LayerCombiner);
+        mCombiner = mDefaultCombiner;
+    }
     mCombinerFilter = LayerCombinerFilterOf();
     mBlendChannels = l ? l->BlendChannels() : ChannelSet();
     mUseMask = mBlendChannels.contains(Mask);

@@ -112,6 +112,8 @@ public:
     ChannelSet mBlendChannels;
     bool mUseMask = false;
     shared_ptr<LayerCombiner> mCombiner;
+    // Normal at opacity 1, for a layer that has no combiner of its own.
+    shared_ptr<LayerCombiner> mDefaultCombiner;
     SmartPtr<LayerCombinerFilter> mCombinerFilter;
 
 protected:

@@ -505,6 +505,24 @@ TEST(TreeBuilding, ReorderAndResize)
         Nemro::TestSupport::DenseChannel::fromChannel(*fresh2.Composite().level(0).plane.channelReadOnly(Red))));
 }
 
+// A layer without a combiner of its own is drawn as Normal at full opacity, as its blending
+// options show it.
+TEST(Groups, LayerWithoutCombinerCompositesAsNormal)
+{
+    app();
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(32, 32));
+    shared_ptr<Layer> below = flatLayer(RectT<int>(0, 0, 32, 32), 10, 20, 30);
+    d->internalAddLayer(below, 0, 0, InsertAbove);
+    shared_ptr<Layer> top = flatLayer(RectT<int>(8, 8, 24, 24), 200, 100, 50);
+    top->SetCombiner(shared_ptr<LayerCombiner>());
+    d->internalAddLayer(top, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto red = Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Red));
+    EXPECT_EQ(red.value<uint8_t>(10, 10), 200);
+    EXPECT_EQ(red.value<uint8_t>(2, 2), 10);
+}
+
 }  // namespace
 
 #include "SceneGraphJobTest.moc"
