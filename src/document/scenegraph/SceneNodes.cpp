@@ -1,5 +1,8 @@
 #include "document/scenegraph/SceneNodes.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -55,10 +58,16 @@ RectT<int> ClampTo(RectT<int> r, const SizeT<int>& size)
     return r;
 }
 
+// Moved by an offset in 64-bit arithmetic and kept inside the int range: offsets come from
+// documents and may be anything.
 RectT<int> Translated(RectT<int> r, const PointT<int>& d)
 {
     if (r.isEmpty()) return r;
-    return RectT<int>(r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y);
+    auto clampInt = [](int64_t v) {
+        return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+    };
+    return RectT<int>(clampInt(int64_t(r.left) + d.x), clampInt(int64_t(r.top) + d.y),
+                      clampInt(int64_t(r.right) + d.x), clampInt(int64_t(r.bottom) + d.y));
 }
 
 void Widen(RectT<int>& changed, const RectT<int>& r)

@@ -523,6 +523,55 @@ TEST(Groups, LayerWithoutCombinerCompositesAsNormal)
     EXPECT_EQ(red.value<uint8_t>(2, 2), 10);
 }
 
+// The job keeps the snapshot it renders alive: the workspace may drop it meanwhile, and the
+// snapshot announced by Validated is still whole.
+TEST(AsyncJob, HoldsTheSnapshotItRenders)
+{
+    app();
+    const SizeT<int> size(1024, 1024);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    for (int i = 0; i < 3; ++i) {
+        shared_ptr<Layer> l = flatLayer(RectT<int>(i * 64, 0, 1024, 1024), 30, 60, uint8_t(90 * i),
+                                        LayerCombiner::Multiply, 0.8f);
+        d->internalAddLayer(l, 0, 0, InsertAbove);
+    }
+    cSceneGraph g;
+    validate(g, d);
+    FakeViewport vp;
+    vp.view = RectT<double>(0, 0, 1024, 1024);
+    g.SetImageViewport(&vp);
+    bool whole = false;
+    int announced = 0;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData* doc) {
+        ++announced;
+        whole = doc && doc->Size() == size && doc->Root() && doc->Root()->GetChildren().size() == 3;
+    });
+    shared_ptr<DocumentData> e(new DocumentData(*d));
+    e->rwRoot().ExclusiveData();
+    shared_ptr<Layer>& h = e->rwRoot()->rwGetChild(d->Root()->GetChildren().front()->Id());
+    h.ExclusiveData();
+    h->SetCommonVisible(false);
+    ActiveLayers active;
+    g.BuildTree(e, 0, active, 1);
+    // The validation that the tree building queued is run here instead, so that the snapshot
+    // is dropped while the job renders it.
+    QCoreApplication::removePostedEvents(&g, QEvent::MetaCall);
+    g.Validate(true);
+    ASSERT_TRUE(g.AsyncJob());
+    QPointer<const DocumentData> watch(e.get());
+    e = shared_ptr<DocumentData>();
+    QElapsedTimer t;
+    t.start();
+    while (announced == 0 && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(announced, 1);
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(watch.isNull());  // released once the job ended
+    g.StopJobContext();
+}
+
 }  // namespace
 
 #include "SceneGraphJobTest.moc"
