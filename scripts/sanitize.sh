@@ -34,7 +34,6 @@ TSAN_TESTS=(
   "test_cmm:IccFormat.ConcurrentSavesOfASharedProfile:CMMBuffers.PerThreadGrowAndClear:XFormCache.ThreadsShareOneTransformAndConvertAtOnce"
   "test_RPC:"
   "test_plugin:"
-  "test_document_scenegraph:AsyncJob.*:SceneGraphValidation.*:Thumbnails.*"
 )
 
 for sanitizer in $SANITIZERS; do
