@@ -17,6 +17,10 @@
 #include "document/scenegraph/SceneGraph.h"
 #include "support/DenseChannel.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
 using Nemro::Detail::PointT;
@@ -30,8 +34,15 @@ QApplication& app()
     static int argc = 1;
     static char name[] = "test_document_combinerui";
     static char* argv[] = {name, nullptr};
-    static QApplication* instance = qApp ? nullptr : new QApplication(argc, argv);
-    (void)instance;
+    if (!qApp) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The offscreen platform and its font database keep their objects for the whole process.
+        __lsan::ScopedDisabler qtOwnLeak;
+#endif
+        new QApplication(argc, argv);
+        QLabel warmUp(QStringLiteral("Blend Mode"));
+        (void)warmUp.sizeHint();
+    }
     return *qApp;
 }
 
