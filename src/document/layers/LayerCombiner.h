@@ -22,6 +22,19 @@ public:
     LayerCombiner(const LayerCombiner& other) : Scriptable(other), LayerCombinerBase(other) {}
     Scriptable* Clone() const override { return new LayerCombiner(*this); }
 
+    // The blending options panel of the layer given as `context` (a const Layer*); null until
+    // the document library installs its panel (InstallCombinerUI).
+    QWidget* MakePropertyUI(const void* context) const override
+    {
+        return PropertyUIFactory() ? PropertyUIFactory()(context) : nullptr;
+    }
+    using UIFactory = QWidget* (*)(const void* layer);
+    static UIFactory& PropertyUIFactory()
+    {
+        static UIFactory factory = nullptr;
+        return factory;
+    }
+
     // Any code is stored; the routine follows LayerCombinerBase::SetMode.
     void SetMode(int mode) { LayerCombinerBase::SetMode(eMode(mode)); }
     float Opacity() const { return mOpacity; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QMutexLocker>
+
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
@@ -142,13 +144,18 @@ int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned se
     if (mBuiltRoot == root && root && mState >= 3 && compositeMatches) {
         unsigned result = 0;
         if (mActiveSelection.data() != selection) {
-            const Selection* previous = mActiveSelection.data();
-            mActiveSelectionId = selectionId;
-            mActiveSelection = selection;
-            result = InitSelection(doc->Size(), previous);
-            RequestValidation();
+            if (mWorkingMode == 3) {
+                result = unsigned(SetActiveSelection(selection));
+            } else {
+                const Selection* previous = mActiveSelection.data();
+                mActiveSelectionId = selectionId;
+                mActiveSelection = selection;
+                result = InitSelection(doc->Size(), previous);
+                RequestValidation();
+            }
         }
-        if (mWorkingMode == 2 && mActiveLayerId != candidate) SetActiveLayer(candidate, false);
+        if (mWorkingMode == 2 && mActiveLayerId != candidate)
+            result |= unsigned(SetActiveLayer(candidate ? doc->GetLayer(candidate).get() : nullptr, 0));
         return int(result);
     }
 
@@ -264,6 +271,7 @@ void cSceneGraph::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced
     if (!replaced) {
         if (code > 0) return;
         mBuiltRoot = nullptr;
+        GenLayersThumbnail(document, id, code);
         return;
     }
     std::vector<const Layer*> chain{layer};
@@ -280,9 +288,10 @@ void cSceneGraph::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced
     }
     if (code > 0) {
         if (mBuiltRoot) mBuiltRoot = document->Root().get();
-    } else {
-        mBuiltRoot = nullptr;
+        return;
     }
+    mBuiltRoot = nullptr;
+    GenLayersThumbnail(document, id, code);
 }
 
 void cSceneGraph::ResetDocument()
@@ -290,8 +299,65 @@ void cSceneGraph::ResetDocument()
     if (mState >= 2) mBuiltRoot = nullptr;
 }
 
-void cSceneGraph::GenLayersThumbnail(const shared_ptr<DocumentData>&, unsigned, int) {}
-void cSceneGraph::GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) {}
+void cSceneGraph::AddThumbnailInfo(eThumbnailType type, const DocumentData* document, unsigned id)
+{
+    bool documentQueued = false;
+    for (const sThumbnailInfo& r : mThumbnailRequests) {
+        if (r.mDocument.data() != document) continue;
+        if (r.mType == type && r.mId == id) return;
+        if (r.mType == ThumbnailLayer && r.mId == 0) documentQueued = true;
+    }
+    if (type != ThumbnailSelection && !documentQueued) {
+        mThumbnailRequests.push_back({ThumbnailLayer, document, 0});
+        if (id == 0) return;
+    }
+    mThumbnailRequests.push_back({type, document, id});
+}
+
+void cSceneGraph::GenLayersThumbnail(const shared_ptr<DocumentData>& document, unsigned id, int code)
+{
+    if (code > 0 || !mGenerateThumbnails || !document) return;
+    const int m = code < 0 ? -code : code;
+    if ((m & 3) == 0) {
+        AddThumbnailInfo(ThumbnailLayer, document.get(), 0);
+        return;
+    }
+    if (m & 1) AddThumbnailInfo(ThumbnailLayer, document.get(), id);
+    if (m & 2) AddThumbnailInfo(ThumbnailMask, document.get(), id);
+}
+
+void cSceneGraph::GenOthersThumbnail(int, const shared_ptr<DocumentData>& document, unsigned id)
+{
+    if (mGenerateThumbnails && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
+}
+
+bool cSceneGraph::ThumbnailSource(eThumbnailType type, unsigned id, PixelPlane& out) const
+{
+    if (type == ThumbnailLayer && id == 0) {
+        for (int i = mComposite.levelCount() - 1; i >= 0; --i) {
+            if (!mComposite.level(i).dirty.isEmpty()) continue;
+            out = mComposite.level(i).plane;
+            return true;
+        }
+        return false;
+    }
+    if (type == ThumbnailSelection) {
+        if (id != mActiveSelectionId || !mActiveSelection || mSelectionPyramid.levelCount() == 0 ||
+            !mSelectionDirty.isEmpty())
+            return false;
+        const DataChannel* c = mSelectionPyramid.channelReadOnly(DataStorage::Selection);
+        if (!c) return false;
+        out = PixelPlane(*c, DataStorage::Selection);
+        return true;
+    }
+    const cBaseNodeSG* node = LayerNode(id);
+    if (!node) return false;
+    const PyramidScaledPP& p = type == ThumbnailMask ? node->mSourceMask : node->mSourceData;
+    if (p.levelCount() == 0) return false;
+    const auto& level = p.level(p.levelCount() - 1);
+    out = level.ValidateData(RectT<int>(level.size()), level.plane.channelSet(kDocFilter));
+    return true;
+}
 
 void cSceneGraph::UpdateInitLayerPtr()
 {
@@ -341,83 +407,333 @@ void cSceneGraph::InvalidateSelection(unsigned id, const RectT<int>* area)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Node exchange: a layer turned into pixels, the temporary floating layer
+
+namespace {
+
+bool findIn(NodeList& list, unsigned id, NodeList*& found, int& index)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->mLayerId == id) {
+            found = &list;
+            index = int(i);
+            return true;
+        }
+        if (auto* g = dynamic_cast<cGroupLayerSG*>(list[i].get()))
+            if (findIn(g->mChildren, id, found, index)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool cSceneGraph::FindLayerNode(unsigned id, NodeList*& list, int& index)
+{
+    list = &mNodes;
+    index = -1;
+    return findIn(mNodes, id, list, index);
+}
+
+int cSceneGraph::ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster)
+{
+    NodeList* list = nullptr;
+    int index = -1;
+    if (!raster || !FindLayerNode(id, list, index) || mComposite.levelCount() == 0) return 0;
+    mActiveLayerId = id;
+    if (id != 0 && mActiveLayer.data() != raster) mActiveLayer = raster;
+    auto* node = new cRasterLayerSG;
+    node->mKind = NodeRaster;
+    node->mParentId = (*list)[size_t(index)]->mParentId;
+    node->mLayerId = raster->Id();
+    node->mInitLayer = raster;
+    node->mLayer = raster;
+    WaitEndProcessing(true);
+    QMutexLocker lock(JobMutex());
+    (*list)[size_t(index)] = NodePtr(node);
+    const PixelPlane& base = mComposite.level(0).plane;
+    node->InitCache(base.pixelFormat(kDocFilter), base.size(), mComposite.profile(), nullptr, 0);
+    const bool changed = internalSetWorkingChannels(mWorkingChannels);
+    RequestValidation();
+    return changed ? 4 : 0;
+}
+
+void cSceneGraph::PlaceVirtualLayer(unsigned id, const RasterLayer* layer)
+{
+    NodeList* list = nullptr;
+    int index = -1;
+    if (!layer || !FindLayerNode(id, list, index) || mComposite.levelCount() == 0) return;
+    auto* node = new cRasterLayerSG;
+    node->mKind = NodeRaster;
+    node->mParentId = (*list)[size_t(index)]->mParentId;
+    node->mLayerId = layer->Id();
+    node->mInitLayer = layer;
+    node->mLayer = layer;
+    WaitEndProcessing(true);
+    QMutexLocker lock(JobMutex());
+    list->insert(list->begin() + index + 1, NodePtr(node));
+    const PixelPlane& base = mComposite.level(0).plane;
+    node->InitCache(base.pixelFormat(kDocFilter), base.size(), mComposite.profile(), nullptr, 0);
+    if (mActiveLayerId == id) {
+        mActiveLayerId = layer->Id();
+        mActiveLayer = layer;
+    }
+    RequestValidation();
+}
+
+void cSceneGraph::ClearVirtualLayer(const RasterLayer* layer)
+{
+    NodeList* list = nullptr;
+    int index = -1;
+    if (!layer || !FindLayerNode(layer->Id(), list, index) || index == 0) return;
+    // The floating node was put right above the covered one; only that pair is undone.
+    if ((*list)[size_t(index)]->mLayer.data() != layer) return;
+    const NodePtr covered = (*list)[size_t(index) - 1];
+    if (mActiveLayerId == layer->Id()) {
+        mActiveLayerId = covered->mLayerId;
+        mActiveLayer = covered->mLayer;
+    }
+    WaitEndProcessing(true);
+    QMutexLocker lock(JobMutex());
+    const NodePtr gone = (*list)[size_t(index)];
+    list->erase(list->begin() + index);
+    // What the floating pixels covered is rendered again: the whole node area.
+    if (mState >= 3) {
+        RectT<int> whole = gone->WholeRect();
+        if (!gone->mSourceDataBounds.isEmpty()) whole = gone->mSourceDataBounds;
+        covered->Invalidate(covered->CacheChannelSet(), covered->WholeRect());
+        mComposite.InvalidateData(whole, mComposite.level(0).plane.channelSet(kDocFilter));
+        RequestValidation();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Active layer, working channels, selection
 
 eDrawExtraMode cSceneGraph::DrawExtraMode() const
 {
     if (mWorkingMode == 3) return mSelectionDrawMode;
-    if (mWorkingMode == 2) return mWorkingChannels.contains(Mask) ? mMaskDrawMode : mAlphaDrawMode;
+    if (mWorkingMode == 2) {
+        if (mWorkingChannels.contains(Mask)) return mMaskDrawMode;
+        if (mWorkingChannels.contains(Alpha)) return mAlphaDrawMode;
+    }
     return DrawDirect;
+}
+
+SizeT<int> cSceneGraph::BaseSize() const
+{
+    return mComposite.levelCount() ? mComposite.level(0).plane.size() : SizeT<int>(0, 0);
+}
+
+ChannelSet cSceneGraph::DocumentChannels() const
+{
+    if (mComposite.levelCount()) return mComposite.level(0).plane.channelSet(kDocFilter);
+    return mDocument ? mDocument->ChannelSet().filter(kDocFilter) : ChannelSet();
+}
+
+void cSceneGraph::PrepareExtraPyramid()
+{
+    const SizeT<int> size = BaseSize();
+    const PixelFormat format({int(Alpha)}, TypeUInt8);
+    if (mExtraPyramid.levelCount() > 0 && mExtraPyramid.level(0).size() == size &&
+        mExtraPyramid.level(0).pixelFormat(kDocFilter) == format) {
+        if (mExtraPyramid.profile()) {
+            mExtraPyramid.setProfile(ProfilePtr());
+            mExtraBounds = RectT<int>();
+        }
+        return;
+    }
+    DataPyramid fresh(format, size, ProfilePtr());
+    mExtraPyramid.swap(fresh);
+    mExtraBounds = RectT<int>();
+}
+
+int cSceneGraph::SetActiveLayer(const Layer* layer, int editMask)
+{
+    const unsigned id = layer ? layer->Id() : 0;
+    if (id == mActiveLayerId) {
+        if (mActiveLayer.data() != layer) mActiveLayer = layer;
+        return 0;
+    }
+    mActiveLayerId = id;
+    mActiveLayer = layer;
+    if (mWorkingMode == 2) {
+        bool stays = layer && LayerNode(id);
+        if (stays && mWorkingChannels.contains(Mask)) stays = editMask != 0 && layer->HasMask();
+        if (stays && mWorkingChannels.contains(Alpha)) stays = layer->Capabilities().testFlag(CapabilityPixels);
+        if (stays) {
+            mExtraDirty = RectT<int>(BaseSize());
+            RequestValidation();
+            return 0;
+        }
+        if (internalSetWorkingChannels(DocumentChannels()) && mState == 3) RequestValidation();
+        return 4;
+    }
+    RequestValidation();
+    return 0;
 }
 
 void cSceneGraph::SetActiveLayer(unsigned id, bool mask) { SetActiveLayerFlags(id, mask); }
 
-int cSceneGraph::SetActiveLayerFlags(unsigned id, bool)
+int cSceneGraph::SetActiveLayerFlags(unsigned id, bool mask)
 {
     const Layer* l = (id && mDocument) ? mDocument->GetLayer(id).get() : nullptr;
-    mActiveLayerId = l ? id : 0;
-    mActiveLayer = l;
-    return 0;
+    return SetActiveLayer(l, mask ? 1 : 0);
 }
 
-bool cSceneGraph::internalSetWorkingChannels(const ChannelSet& channels)
+bool cSceneGraph::internalSetWorkingChannels(const ChannelSet& requested)
 {
-    if (channels.isEmpty() || channels == mWorkingChannels) return false;
-    mWorkingChannels = channels;
-    if (!channels.filter(FilterColor).isEmpty()) mWorkingMode = 1;
-    else if (channels.contains(DataStorage::Selection)) mWorkingMode = 3;
-    else mWorkingMode = 2;
-    return true;
+    const ChannelSet s = requested.filter(kDocFilter);
+    const ChannelSet c = s.filter(FilterColor);
+    const ChannelSet e = s.filter(FilterAuxiliary);
+    const ChannelSet docChannels = DocumentChannels();
+    ChannelSet next;
+    int mode = 1;
+    if (!c.isEmpty()) {
+        const int docSpace = int(docChannels.incompleteColorSpace());
+        const int space = int(c.incompleteColorSpace());
+        if (space != docSpace) {
+            qCritical("Set working channels from different color space ( old: %d, new: %d)\n", docSpace, space);
+            return false;
+        }
+        next = s;
+    } else if (e.isEmpty()) {
+        qCritical("Set empty working channels\n");
+        return false;
+    } else if (e.count() > 1) {
+        qCritical("Working extra channels must be one\n");
+        return false;
+    } else {
+        const Channel x = e.front();
+        const Layer* layer = mActiveLayer.data();
+        const bool hasNode = layer && LayerNode(mActiveLayerId);
+        if (x == DataStorage::Selection && mActiveSelection && mActiveSelection->Raster()) {
+            next = e;
+            mode = 3;
+        } else if (x == Mask && hasNode && layer->HasMask()) {
+            next = e;
+            mode = 2;
+        } else if (x == Alpha && hasNode && layer->Capabilities().testFlag(CapabilityPixels)) {
+            next = e;
+            mode = 2;
+        } else {
+            next = docChannels;
+            mode = 1;
+        }
+    }
+    const bool changed = !(next == mWorkingChannels);
+    const bool modeChanged = mode != mWorkingMode;
+    mWorkingMode = mode;
+    mWorkingChannels = next;
+    if (mode >= 2) {
+        PrepareExtraPyramid();
+        if (changed || modeChanged) mExtraDirty = RectT<int>(BaseSize());
+    } else {
+        mExtraDirty.clear();
+    }
+    return changed;
 }
 
 void cSceneGraph::SetWorkingChannels(const ChannelSet& channels)
 {
+    if (channels.filter(kDocFilter) == mWorkingChannels) return;
     if (internalSetWorkingChannels(channels)) RequestValidation();
+}
+
+bool cSceneGraph::SetDrawExtraMode(eDrawExtraMode& stored, eDrawExtraMode mode, bool showing)
+{
+    if (stored == mode) return false;
+    stored = mode;
+    if (!showing) return false;
+    PrepareExtraPyramid();
+    mExtraDirty = RectT<int>(BaseSize());
+    return true;
+}
+
+bool cSceneGraph::SetDrawExtraMode_Alpha(eDrawExtraMode mode)
+{
+    return SetDrawExtraMode(mAlphaDrawMode, mode, mWorkingMode == 2 && mWorkingChannels.contains(Alpha));
+}
+
+bool cSceneGraph::SetDrawExtraMode_Mask(eDrawExtraMode mode)
+{
+    return SetDrawExtraMode(mMaskDrawMode, mode, mWorkingMode == 2 && mWorkingChannels.contains(Mask));
+}
+
+bool cSceneGraph::SetDrawExtraMode_Selection(eDrawExtraMode mode)
+{
+    return SetDrawExtraMode(mSelectionDrawMode, mode,
+                            mWorkingMode == 3 && mWorkingChannels.contains(DataStorage::Selection));
+}
+
+void cSceneGraph::RestoreSelectionDirty(const Selection* previous)
+{
+    const Selection* sel = mActiveSelection.data();
+    const SizeT<int> size = mSelectionPyramid.levelCount() ? mSelectionPyramid.level(0).size() : SizeT<int>(0, 0);
+    const RectT<int> whole(size);
+    if (previous && sel && previous->Offset() == sel->Offset()) {
+        const DataChannel* a = sel->Raster().data();
+        const DataChannel* b = previous->Raster().data();
+        if (a == b) return;
+        if (a && b) {
+            tRegion<int> diff;
+            a->fastAddDifferences(*b, diff);
+            diff.translate(sel->Offset());
+            diff.ClipTo(RectT<int>(BaseSize()));
+            if (diff.isEmpty()) return;
+            if (mSelectionDirty.isEmpty()) mSelectionDirty = diff;
+            else
+                for (const auto& r : diff) mSelectionDirty.Include(r);
+            return;
+        }
+    }
+    mSelectionDirty = whole;
 }
 
 unsigned cSceneGraph::InitSelection(const SizeT<int>& size, const Selection* previous)
 {
-    const Selection* sel = mActiveSelection.data();
-    unsigned result = (bool(sel) != bool(previous)) ? 8u : 0u;
-    if (!sel) {
-        if (mSelectionPyramid.levelCount() > 0) {
-            DataPyramid empty;
-            mSelectionPyramid.swap(empty);
-        }
-        mSelectionDirty.clear();
-        mSelectionBounds = RectT<int>();
-        return result;
-    }
+    if (!mActiveSelection) return previous ? 8u : 0u;
+    const Selection* prev = previous;
     if (mSelectionPyramid.levelCount() == 0 || !(mSelectionPyramid.level(0).size() == size)) {
         DataPyramid fresh(ChannelSet{int(DataStorage::Selection)}, TypeUInt8, size, ProfilePtr());
         mSelectionPyramid.swap(fresh);
         mSelectionBounds = RectT<int>();
-        mSelectionDirty = RectT<int>(size);
-    } else if (sel != previous) {
-        mSelectionDirty = RectT<int>(size);
+        prev = nullptr;
+    } else if (prev && prev->Id() != mActiveSelection->Id()) {
+        prev = nullptr;
     }
-    return result;
+    RestoreSelectionDirty(prev);
+    return previous ? 0u : 8u;
 }
 
 int cSceneGraph::SetActiveSelection(const Selection* selection)
 {
-    if (mActiveSelection.data() == selection && (selection ? selection->Id() : 0) == mActiveSelectionId) return 0;
+    const unsigned id = selection ? selection->Id() : 0;
     const Selection* previous = mActiveSelection.data();
+    if (id == mActiveSelectionId) {
+        if (previous == selection) return 0;
+        mActiveSelection = selection;
+        RestoreSelectionDirty(previous);
+        RequestValidation();
+        return 0;
+    }
+    mActiveSelectionId = id;
     mActiveSelection = selection;
-    mActiveSelectionId = selection ? selection->Id() : 0;
-    if (mState < 2) return 0;
-    const unsigned r = InitSelection(mComposite.levelCount() ? mComposite.level(0).plane.size() : SizeT<int>(),
-                                     previous);
+    if (mWorkingMode == 3 && (!selection || !selection->Raster())) {
+        if (internalSetWorkingChannels(DocumentChannels()) && mState == 3) RequestValidation();
+        return 4;
+    }
+    const unsigned r = InitSelection(BaseSize(), previous);
     RequestValidation();
     return int(r);
 }
 
 void cSceneGraph::UpdateSelectionPtr(unsigned id, const Selection* selection, bool replaced,
-                                     const shared_ptr<DocumentData>& document, int)
+                                     const shared_ptr<DocumentData>& document, int code)
 {
     if (!replaced || id != mActiveSelectionId) return;
     if (document && mDocument.data() != document.get()) mDocument = document.get();
     if (mActiveSelection.data() != selection) mActiveSelection = selection;
+    if (code == 0 && mGenerateThumbnails && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,6 +791,8 @@ void cSceneGraph::Validate(bool asyncFlag)
         const tRegion<int> total = collected.TotalDirty();
         if (!total.isEmpty()) mComposite.InvalidateData(total, all);
     }
+    // A changed alpha or mask of any layer may be the one the overlay shows.
+    if (mWorkingMode == 2 && !collected[Alpha].isEmpty()) mExtraDirty |= collected[Alpha];
 
     // Selection pyramid.
     if (mActiveSelection && !mSelectionDirty.isEmpty() && mSelectionPyramid.levelCount() > 0) {
@@ -509,6 +827,63 @@ void cSceneGraph::Validate(bool asyncFlag)
         }
         mSelectionPyramid.NotifyChanges();
         mSelectionDirty.clear();
+    }
+
+    // Extra pyramid: the selection or one channel of the active layer, in working modes 2 and 3.
+    if (mWorkingMode > 1 && mExtraPyramid.levelCount() > 0) {
+        const RectT<int> oldBounds = mExtraBounds;
+        const DataChannel* source = nullptr;
+        PointT<int> origin(0, 0);
+        if (mWorkingMode == 3) {
+            if (!mExtraDirty.isEmpty()) {
+                mExtraBounds = mSelectionBounds;
+                source = mSelectionPyramid.levelCount() ? mSelectionPyramid.channelReadOnly(DataStorage::Selection)
+                                                        : nullptr;
+            }
+        } else if (const cBaseNodeSG* node = LayerNode(mActiveLayerId)) {
+            const bool mask = mWorkingChannels.contains(Mask);
+            const PyramidScaledPP& copyOf = mask ? node->mSourceMask : node->mSourceData;
+            if (copyOf.levelCount() > 0) {
+                const Channel c = mask ? Mask : Alpha;
+                const auto& level0 = copyOf.level(0);
+                if (!level0.dirty[c].isEmpty()) mExtraDirty |= level0.dirty[c];
+                if (!mExtraDirty.isEmpty()) {
+                    mExtraBounds = mask ? node->mSourceMaskBounds : node->mSourceDataBounds;
+                    source = level0.ValidateData(mExtraDirty, level0.plane.channelSet(kDocFilter)).channelReadOnly(c);
+                }
+            }
+        }
+        if (!mExtraDirty.isEmpty()) {
+            const PixelFormat extraFormat({int(Alpha)}, TypeUInt8);
+            if (!oldBounds.isEmpty()) {
+                tRegion<int> gone(oldBounds);
+                if (!mExtraBounds.isEmpty()) gone.Exclude(mExtraBounds);
+                if (!gone.isEmpty()) {
+                    fill(mExtraPyramid, gone, nullptr, extraFormat);
+                    for (const auto& r : gone) mExtraDirty.Exclude(r);
+                }
+            }
+            if (mExtraBounds.isEmpty()) mExtraDirty.clear();
+            else mExtraDirty.ClipTo(mExtraBounds);
+            if (source && !mExtraDirty.isEmpty()) {
+                mExtraDirty.AlignTo(64, false);
+                mExtraDirty.ClipTo(RectT<int>(mExtraPyramid.level(0).size()));
+                copy(mExtraPyramid, mExtraDirty, *source, Alpha, origin);
+            }
+            mExtraDirty.clear();
+            mExtraPyramid.NotifyChanges();
+        }
+    }
+
+    // Overlay drawn in place of the composite: nothing to composite.
+    if (!mGenerateThumbnails && mWorkingMode > 1 &&
+        (DrawExtraMode() == DrawDirect || DrawExtraMode() == DrawDirect3Map)) {
+        mPendingValidations = 0;
+        mState = 4;
+        mValidatedDocument = mDocument.data();
+        mValidatedRoot = mValidatedDocument ? mValidatedDocument->Root().get() : nullptr;
+        emit Validated(mValidatedDocument);
+        return;
     }
 
     if (async) {
@@ -689,18 +1064,45 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
     }
 }
 
-void cSceneGraph::ViewportZoomed(double)
+bool cSceneGraph::JobRunning() const
 {
+    return mAsyncJob && JobInProcessing() && mJobPasses != -1;
+}
+
+void cSceneGraph::ViewportZoomed(double scale)
+{
+    if (!(mState > 2 || mComposite.levelCount() > 1) || !ImageMatchesComposite()) return;
+    const int level = mComposite.GetLevelForScale(scale);
+    if (level >= mImagePyramid.baseLevelIndex()) return;
+    if (mRequestedLevel >= 0 && level >= mRequestedLevel) return;
+    mRequestedLevel = level;
+    if (JobRunning()) {
+        if (mBackgroundPass) orStopFlags(2);
+        ++mPendingValidations;
+        return;
+    }
     if (mState < 3) return;
-    if (mState == 4) mState = 3;
-    RequestValidation();
+    mAsyncJob = true;
+    setStopFlags(0);
+    WorkJobContext::SetEnableJobContext(true);
+    FillJobData(nullptr);
 }
 
 void cSceneGraph::ViewportPanned()
 {
-    if (mState < 3) return;
-    if (mState == 4) mState = 3;
-    RequestValidation();
+    if (!mBackgroundPass || !mImageViewport || mComposite.levelCount() == 0) return;
+    const RectT<double> view = mImageViewport->ImageViewRect();
+    if (view.isEmpty()) return;
+    auto down64 = [](double v) { return int(std::floor(std::floor(v) / 64.0)) * 64; };
+    auto up64 = [](double v) { return int(std::ceil(std::ceil(v) / 64.0)) * 64; };
+    const RectT<int> r =
+        RectAtLevel(RectT<int>(down64(view.left), down64(view.top), up64(view.right), up64(view.bottom)), mJobLevel);
+    const auto& dirty = mComposite.level(mJobLevel).dirty;
+    if (dirty.isEmpty() || !dirty.TotalDirty().intersects(r)) return;
+    if (JobRunning()) {
+        orStopFlags(2);
+        ++mPendingValidations;
+    }
 }
 
 }  // namespace Nemro::Document::Detail

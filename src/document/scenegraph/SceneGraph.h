@@ -67,6 +67,14 @@ private:
     NodeList mParentStack;
 };
 
+// One queued thumbnail request: the kind, the snapshot it was made for and the layer or
+// selection id (0 with ThumbnailLayer: the whole document).
+struct sThumbnailInfo {
+    eThumbnailType mType = ThumbnailLayer;
+    QPointer<const DocumentData> mDocument;
+    unsigned mId = 0;
+};
+
 class cSceneGraph : public QObject, public WorkJobContext, public RenderGraph {
     Q_OBJECT
 public:
@@ -95,11 +103,18 @@ public:
     void InvalidateLayerEffects(unsigned id, int effect, const DataStorage::ChannelSet& channels) override;
     const DataStorage::DataPyramid* ImagePyramid() const override { return &mImagePyramid; }
     const DataStorage::DataPyramid* SelectionPyramid() const override { return &mSelectionPyramid; }
+    // The overlay of working modes 2 and 3: one 8-bit channel (id Alpha) at document size.
+    const DataStorage::DataPyramid* ExtraPyramid() const override { return &mExtraPyramid; }
     void SetImageViewport(RenderViewport* viewport) override { mImageViewport = viewport; }
     void ViewportChanged() override { ViewportPanned(); }
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const RectT<int>* area) override;
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const tRegion<int>& area) override;
     void InvalidateSelection(unsigned id, const RectT<int>* area) override;
+    void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) override;
+    void ClearVirtualLayer(const RasterLayer* layer) override;
+    int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster) override;
+    // The list (the top-level list or a group's children) holding the node of `id`, and its index.
+    bool FindLayerNode(unsigned id, NodeList*& list, int& index);
 
     // Job context.
     void SetEnableJobContext(bool enable) override;
@@ -117,6 +132,29 @@ public:
     // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
     void SetRequestedLevel(int level) { mRequestedLevel = level; }
     eDrawExtraMode DrawExtraMode() const;
+    // Makes the layer (or none) the active layer; editMask while the workspace edits its mask.
+    // Returns 4 when the working channels fell back to the document's.
+    int SetActiveLayer(const Layer* layer, int editMask);
+    // Store the draw mode of one kind of overlay; true when the extra pyramid shows that kind
+    // now and must be reconnected with the new draw effect.
+    bool SetDrawExtraMode_Alpha(eDrawExtraMode mode);
+    bool SetDrawExtraMode_Mask(eDrawExtraMode mode);
+    bool SetDrawExtraMode_Selection(eDrawExtraMode mode);
+    eDrawExtraMode DrawExtraMode_Alpha() const { return mAlphaDrawMode; }
+    eDrawExtraMode DrawExtraMode_Mask() const { return mMaskDrawMode; }
+    eDrawExtraMode DrawExtraMode_Selection() const { return mSelectionDrawMode; }
+
+    // Thumbnails. Requests are queued in arrival order without duplicates; a layer's image or
+    // mask request brings the document's image request first. The workspace takes them over
+    // once the snapshot is validated (ThumbnailRequests() is its list to edit).
+    void AddThumbnailInfo(eThumbnailType type, const DocumentData* document, unsigned id);
+    std::vector<sThumbnailInfo>& ThumbnailRequests() { return mThumbnailRequests; }
+    bool GenerateThumbnails() const { return mGenerateThumbnails; }
+    // The plane a thumbnail of the validated snapshot is drawn from: the coarsest clean level of
+    // the composite (document image, id 0), of the layer node's data copy (ThumbnailLayer) or
+    // mask copy (ThumbnailMask), or the selection pyramid (ThumbnailSelection, the active
+    // selection). False when the graph holds none.
+    bool ThumbnailSource(eThumbnailType type, unsigned id, PixelPlane& out) const;
 
 Q_SIGNALS:
     void DeferredValidate();
@@ -141,6 +179,12 @@ private:
     bool ImageMatchesComposite() const;
     unsigned InitSelection(const SizeT<int>& size, const Selection* previous);
     bool internalSetWorkingChannels(const DataStorage::ChannelSet& channels);
+    void RestoreSelectionDirty(const Selection* previous);
+    void PrepareExtraPyramid();
+    bool SetDrawExtraMode(eDrawExtraMode& stored, eDrawExtraMode mode, bool showing);
+    SizeT<int> BaseSize() const;
+    DataStorage::ChannelSet DocumentChannels() const;
+    bool JobRunning() const;
     void sendSignal(int code, const void* data);
     int stopFlags() const { return __atomic_load_n(&mStopFlags, __ATOMIC_ACQUIRE); }
     void orStopFlags(int f) { __atomic_fetch_or(&mStopFlags, f, __ATOMIC_ACQ_REL); }
@@ -171,6 +215,9 @@ private:
     eDrawExtraMode mAlphaDrawMode = DrawDirect;
     eDrawExtraMode mMaskDrawMode = DrawMask;
     eDrawExtraMode mSelectionDrawMode = DrawInvertedMask;
+    tRegion<int> mExtraDirty;
+    RectT<int> mExtraBounds;
+    DataStorage::DataPyramid mExtraPyramid;
     // Job data.
     bool mAsyncJob = false;
     // Stop word: 0 run, flag 1 stop (context disabled), flag 2 restart. Written atomically;
@@ -186,6 +233,7 @@ private:
     shared_ptr<DocumentData> mJobDocument;
     Buffers mBuffers;
     bool mGenerateThumbnails = true;
+    std::vector<sThumbnailInfo> mThumbnailRequests;
 };
 
 }  // namespace Nemro::Document::Detail

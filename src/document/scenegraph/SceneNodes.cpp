@@ -1,5 +1,8 @@
 #include "document/scenegraph/SceneNodes.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -55,10 +58,16 @@ RectT<int> ClampTo(RectT<int> r, const SizeT<int>& size)
     return r;
 }
 
+// Moved by an offset in 64-bit arithmetic and kept inside the int range: offsets come from
+// documents and may be anything.
 RectT<int> Translated(RectT<int> r, const PointT<int>& d)
 {
     if (r.isEmpty()) return r;
-    return RectT<int>(r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y);
+    auto clampInt = [](int64_t v) {
+        return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+    };
+    return RectT<int>(clampInt(int64_t(r.left) + d.x), clampInt(int64_t(r.top) + d.y),
+                      clampInt(int64_t(r.right) + d.x), clampInt(int64_t(r.bottom) + d.y));
 }
 
 void Widen(RectT<int>& changed, const RectT<int>& r)
@@ -266,10 +275,25 @@ int cBaseNodeSG::RestoreDirty(const cBaseNodeSG* old, bool maskOnly)
     return 0;
 }
 
+bool cBaseNodeSG::HasEnabledEffects() const
+{
+    const Layer* l = mLayer.data();
+    if (!l || l->IsAllEffectsDisabled()) return false;
+    for (const auto& e : l->Effects())
+        if (e && !e->IsDisabled()) return true;
+    return false;
+}
+
 void cBaseNodeSG::TakeBlendSettings()
 {
     const Layer* l = mLayer.data();
     mCombiner = l ? l->Combiner() : shared_ptr<LayerCombiner>();
+    // A layer without blending set-up is drawn as the blending options show it: Normal at full
+    // opacity (a group without one stays pass-through).
+    if (!mCombiner && l && mKind != NodeGroup) {
+        if (!mDefaultCombiner) mDefaultCombiner = shared_ptr<LayerCombiner>(new LayerCombiner);
+        mCombiner = mDefaultCombiner;
+    }
     mCombinerFilter = LayerCombinerFilterOf();
     mBlendChannels = l ? l->BlendChannels() : ChannelSet();
     mUseMask = mBlendChannels.contains(Mask);
@@ -651,6 +675,11 @@ void cGroupLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
     local.Include(mDirty);
     mDirty.clear();
     ApplyLocalDirty(out, local, parentShown);
+    // A pass-through group that carries enabled effects is drawn isolated (Normal, opacity 1):
+    // decided by the layer's own state, so that the result does not depend on which areas
+    // happen to be dirty in this validation.
+    if (IsPassThrough() && HasEnabledEffects())
+        mCombiner = shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f));
     if (IsPassThrough()) {
         // The children of a pass-through group composite onto the backdrop, so what changed
         // below the group reaches them as their `out`: a pass-through group with a mask nested

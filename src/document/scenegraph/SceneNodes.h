@@ -112,6 +112,8 @@ public:
     ChannelSet mBlendChannels;
     bool mUseMask = false;
     shared_ptr<LayerCombiner> mCombiner;
+    // Normal at opacity 1, for a layer that has no combiner of its own.
+    shared_ptr<LayerCombiner> mDefaultCombiner;
     SmartPtr<LayerCombinerFilter> mCombinerFilter;
 
 protected:
@@ -123,6 +125,7 @@ protected:
     int ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool parentShown);
     // Takes the layer's combiner, filter and blend channels (first step of a dirty collection).
     void TakeBlendSettings();
+    bool HasEnabledEffects() const;
     bool IsPassThrough() const { return !mCombiner || mCombiner->Mode() == LayerCombiner::PassThrough; }
 };
 

@@ -90,6 +90,8 @@ public:
     virtual const DataStorage::DataPyramid* ImagePyramid() const { return nullptr; }
     // The active selection as one 8-bit Selection channel at document size (null: none).
     virtual const DataStorage::DataPyramid* SelectionPyramid() const { return nullptr; }
+    // The overlay of a single Alpha, Mask or Selection working channel (null: none).
+    virtual const DataStorage::DataPyramid* ExtraPyramid() const { return nullptr; }
     // The viewport whose zoom and visible area steer the asynchronous render (null: none; every
     // validation then renders level 0 on the calling thread). Not owned.
     virtual void SetImageViewport(RenderViewport* viewport) { (void)viewport; }
@@ -101,6 +103,13 @@ public:
                                  const Detail::RectT<int>* area) { (void)id; (void)channels; (void)area; }
     virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
                                  const Detail::tRegion<int>& area) { (void)id; (void)channels; (void)area; }
+    // A temporary raster layer composited directly above layer `id` (floating pixels), and its
+    // removal; the covered layer is rendered again over its whole area.
+    virtual void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) { (void)id; (void)layer; }
+    virtual void ClearVirtualLayer(const RasterLayer* layer) { (void)layer; }
+    // The node of layer `id` renders `raster` from now on (a layer turned into pixels); returns
+    // further change flags.
+    virtual int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster) { (void)id; (void)raster; return 0; }
     // Marks an area of the active selection (null: all of it) to be shown again.
     virtual void InvalidateSelection(unsigned id, const Detail::RectT<int>* area) { (void)id; (void)area; }
     // Marks an area of the active selection given as a region (its bounding box is shown again).
@@ -113,8 +122,6 @@ public:
     virtual bool HasLayerNode(unsigned id) const { (void)id; return false; }
     // The composite of the document as it stands (null while the graph has none).
     virtual const DataStorage::DataPyramid* CompositePyramid() const { return ImagePyramid(); }
-    // The node of a layer now shows the raster layer that replaced it; returns change flags.
-    virtual int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* layer) { (void)id, (void)layer; return 0; }
     // Thumbnails. The requests collected since the last pass (the workspace takes them and puts
     // back those that must wait).
     std::vector<ThumbnailRequest>& ThumbnailRequests() { return m_thumbnailRequests; }

@@ -720,3 +720,58 @@ TEST(SceneGraphValidation, AsynchronousJobAtTheViewportLevel)
 }
 
 }  // namespace
+
+namespace {
+
+struct RandomViewport : RenderViewport {
+    double zoom = 1.0;
+    RectT<double> view;
+    double ImageZoom() const override { return zoom; }
+    RectT<double> ImageViewRect() const override { return view; }
+};
+
+// Random edits validated on the work thread at the level a random zoom picks, the visible part
+// first; whenever the graph is valid again, full resolution equals a fresh render.
+TEST(SceneGraphIncremental, AsynchronousEditsEqualAFreshRender)
+{
+    app();
+    const SizeT<int> size(700, 520);
+    Random rng(424242);
+    Doc d = makeDoc(size, TypeUInt8, true);
+    randomStack(d, rng, size, 0, 0);
+    cSceneGraph g;
+    buildAndValidate(g, d);
+    RandomViewport vp;
+    g.SetImageViewport(&vp);
+    for (int step = 0; step < 10; ++step) {
+        std::string what;
+        d = randomEdit(d, rng, &what);
+        vp.zoom = std::pow(0.5, rng.uniform(0, 2)) * rng.uniformReal(0.8, 1.0);
+        const RectT<int> r = rng.rect(RectT<int>(size), 0);
+        vp.view = RectT<double>(r.left, r.top, r.right, r.bottom);
+        ActiveLayers active;
+        g.BuildTree(d.data, 0, active, rng.chance(0.5) ? 1 : 4);
+        QElapsedTimer t;
+        t.start();
+        while (!g.IsValid() && t.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(g.IsValid()) << "step " << step;
+        EXPECT_TRUE(g.AsyncJob()) << "step " << step;
+        if (rng.chance(0.5)) continue;  // let dirt of coarser and finer levels pile up
+        g.Validate(false);
+        cSceneGraph fresh;
+        buildAndValidate(fresh, d);
+        ChannelSet all = d.colours;
+        all.addChannel(Alpha);
+        for (Channel ch : all)
+            ASSERT_TRUE(Nemro::TestSupport::sameSamples(
+                *compositeOf(g).channelReadOnly(ch),
+                Nemro::TestSupport::DenseChannel::fromChannel(*compositeOf(fresh).channelReadOnly(ch))))
+                << "channel " << ch << " step " << step << " " << what;
+    }
+    g.StopJobContext();
+}
+
+}  // namespace

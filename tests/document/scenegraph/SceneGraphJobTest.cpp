@@ -1,0 +1,577 @@
+// Thumbnails (the request list, the renderer and what it draws against the composite scaled
+// down), the isolation of pass-through groups that carry effects, and the asynchronous job:
+// requests while it runs, a synchronous validation that cuts it off.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cmath>
+
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/layers/Selection.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "document/scenegraph/ThumbnailThread.h"
+#include "support/DenseChannel.h"
+
+using namespace Nemro::Document;
+using namespace Nemro::DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Document::Detail::cSceneGraph;
+using Nemro::Document::Detail::sThumbnailInfo;
+using Nemro::Document::Detail::ThumbnailThread;
+
+namespace {
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_document_scenegraph";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)instance;
+    return *QCoreApplication::instance();
+}
+
+shared_ptr<DocumentData> makeDoc(SizeT<int> size)
+{
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetChannelSet(ChannelSet::standardChannels(ColorSpaceRGB, true));
+    d->SetChannelType(TypeUInt8);
+    d->SetSize(size);
+    return d;
+}
+
+// An opaque layer of one colour over `rect` (document coordinates), the rest transparent.
+shared_ptr<Layer> flatLayer(const RectT<int>& rect, uint8_t r, uint8_t g, uint8_t b, int mode = LayerCombiner::Normal,
+                            float opacity = 1.0f)
+{
+    auto* l = new RasterLayer;
+    ChannelSet cs = ChannelSet::standardChannels(ColorSpaceRGB, true);
+    PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, rect.size()));
+    const uint8_t px[4] = {r, g, b, 255};
+    fill(*plane.exclusiveData(), RectT<int>(rect.size()), px, plane->pixelFormat(FilterAll));
+    l->SetPlane(plane);
+    l->SetOffset(rect.topLeft());
+    l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(mode, opacity)));
+    l->SetBlendChannels(cs);
+    return shared_ptr<Layer>(l);
+}
+
+void validate(cSceneGraph& g, const shared_ptr<DocumentData>& d, int mode = 1)
+{
+    ActiveLayers active;
+    g.BuildTree(d, 0, active, mode);
+    g.Validate(false);
+}
+
+class Receiver : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QImage> images;
+    std::vector<int> types;
+public Q_SLOTS:
+    void SignalFromThumbnailThread(int, const void* data)
+    {
+        const auto* job = static_cast<const ThumbnailThread::sJob*>(data);
+        images.push_back(job->mImage);
+        types.push_back(job->mType);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Thumbnails
+
+TEST(Thumbnails, RequestsBringTheDocumentImageFirstAndHaveNoDuplicates)
+{
+    app();
+    cSceneGraph g;
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(10, 10));
+    g.GenLayersThumbnail(d, 7, -3);   // image and mask of layer 7
+    g.GenLayersThumbnail(d, 7, -1);   // again: nothing new
+    g.GenLayersThumbnail(d, 9, -4);   // the document only
+    g.GenLayersThumbnail(d, 9, 1);    // positive: nothing
+    g.GenOthersThumbnail(2, d, 3);
+    const std::vector<sThumbnailInfo>& r = g.ThumbnailRequests();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].mType, ThumbnailLayer);
+    EXPECT_EQ(r[0].mId, 0u);
+    EXPECT_EQ(r[1].mType, ThumbnailLayer);
+    EXPECT_EQ(r[1].mId, 7u);
+    EXPECT_EQ(r[2].mType, ThumbnailMask);
+    EXPECT_EQ(r[3].mType, ThumbnailSelection);
+    EXPECT_EQ(r[3].mId, 3u);
+    g.SetGenerateThumbnails(false);
+    g.GenLayersThumbnail(d, 11, -1);
+    EXPECT_EQ(g.ThumbnailRequests().size(), 4u);
+}
+
+// The document's thumbnail, drawn by the thumbnail thread from the graph's clean composite
+// level, is the composite scaled down: inside flat areas it holds their colour.
+TEST(Thumbnails, DocumentThumbnailIsTheCompositeScaledDown)
+{
+    app();
+    const SizeT<int> size(1024, 512);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 512, 512), 200, 40, 10);
+    shared_ptr<Layer> b = flatLayer(RectT<int>(256, 128, 768, 384), 20, 220, 90, LayerCombiner::Normal, 0.5f);
+    d->internalAddLayer(a, 0, 0, InsertAbove);
+    d->internalAddLayer(b, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    PixelPlane source;
+    ASSERT_TRUE(g.ThumbnailSource(ThumbnailLayer, 0, source));
+
+    Receiver receiver;
+    ThumbnailThread thread;
+    thread.InitJobContext(&receiver, SLOT(SignalFromThumbnailThread(int, const void*)), false, QThread::LowPriority);
+    ThumbnailThread::sJob job;
+    job.mType = ThumbnailLayer;
+    job.mDocument = d.get();
+    job.mObject = d->Root().get();
+    job.mSource = source;
+    thread.FillJobData(&job);
+    thread.SetEnableJobContext(true);
+    QElapsedTimer t;
+    t.start();
+    while (receiver.images.empty() && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(receiver.images.size(), 1u);
+    QImage img = receiver.images[0].convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(img.width(), 256);
+    ASSERT_EQ(img.height(), 128);
+    // Reference colours from the composite itself at the centre of each area.
+    const PixelPlane& c = g.Composite().level(0).plane;
+    auto at = [&](Channel ch, int x, int y) {
+        return int(Nemro::TestSupport::DenseChannel::fromChannel(*c.channelReadOnly(ch)).value<uint8_t>(x, y));
+    };
+    struct Probe { int x, y; };
+    for (const Probe p : {Probe{40, 40}, Probe{100, 64}, Probe{160, 64}, Probe{230, 100}}) {
+        const int dx = p.x * 4 + 2, dy = p.y * 4 + 2;
+        const QRgb q = img.pixel(p.x, p.y);
+        EXPECT_NEAR(qAlpha(q), at(Alpha, dx, dy), 2) << p.x << "," << p.y;
+        if (at(Alpha, dx, dy) == 255) {
+            EXPECT_NEAR(qRed(q), at(Red, dx, dy), 2) << p.x << "," << p.y;
+            EXPECT_NEAR(qGreen(q), at(Green, dx, dy), 2) << p.x << "," << p.y;
+            EXPECT_NEAR(qBlue(q), at(Blue, dx, dy), 2) << p.x << "," << p.y;
+        }
+    }
+    // A layer's thumbnail comes from its node's data copy, a mask's from the mask copy.
+    PixelPlane layerSource;
+    EXPECT_TRUE(g.ThumbnailSource(ThumbnailLayer, a->Id(), layerSource));
+    EXPECT_GT(layerSource.size().width, 0);
+    EXPECT_FALSE(g.ThumbnailSource(ThumbnailMask, a->Id(), layerSource));
+    thread.StopJobContext();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+class TestEffect : public LayerEffect {
+public:
+    int Type() const override { return 1; }
+    ePriority Priority() const override { return Above; }
+    Scriptable* Clone() const override { return new TestEffect(*this); }
+};
+
+// A pass-through group holding a Multiply layer multiplies onto the layers below it; with an
+// enabled effect the group is isolated (Normal, opacity 1), so the Multiply layer composites
+// onto transparency and the group lays it over the backdrop as it is.
+TEST(Groups, PassThroughWithEffectsIsIsolatedByTheLayersState)
+{
+    app();
+    const SizeT<int> size(64, 64);
+    auto render = [&](bool withEffect) {
+        shared_ptr<DocumentData> d = makeDoc(size);
+        shared_ptr<Layer> below = flatLayer(RectT<int>(0, 0, 64, 64), 200, 200, 200);
+        d->internalAddLayer(below, 0, 0, InsertAbove);
+        auto* grp = new LayerGroup;
+        grp->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::PassThrough, 1.0f)));
+        grp->SetBlendChannels(ChannelSet::standardChannels(ColorSpaceRGB, true));
+        if (withEffect) grp->AddEffect(shared_ptr<LayerEffect>(new TestEffect), 0);
+        shared_ptr<Layer> gh(grp);
+        const unsigned gid = d->internalAddLayer(gh, 0, 0, InsertAbove);
+        shared_ptr<Layer> top = flatLayer(RectT<int>(0, 0, 64, 64), 100, 100, 100, LayerCombiner::Multiply);
+        d->internalAddLayer(top, gid, 0, InsertAbove);
+        cSceneGraph g;
+        validate(g, d);
+        return Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Red))
+            .value<uint8_t>(10, 10);
+    };
+    EXPECT_NEAR(render(false), 200 * 100 / 255, 1);
+    EXPECT_EQ(render(true), 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The asynchronous job
+
+struct FakeViewport : RenderViewport {
+    double zoom = 1.0;
+    RectT<double> view;
+    double ImageZoom() const override { return zoom; }
+    RectT<double> ImageViewRect() const override { return view; }
+};
+
+// Validate(false) while a job is set stops it without a further signal and renders level 0 on
+// the calling thread; Validated names the snapshot when the call returns.
+TEST(AsyncJob, SynchronousValidationCutsTheJobOff)
+{
+    app();
+    const SizeT<int> size(2048, 2048);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    for (int i = 0; i < 6; ++i) {
+        shared_ptr<Layer> l = flatLayer(RectT<int>(i * 100, i * 50, 2048, 2048), uint8_t(40 * i), 90, 200,
+                                        i % 2 ? LayerCombiner::Multiply : LayerCombiner::Normal, 0.7f);
+        d->internalAddLayer(l, 0, 0, InsertAbove);
+    }
+    cSceneGraph g;
+    validate(g, d);
+    FakeViewport vp;
+    vp.zoom = 1.0;
+    vp.view = RectT<double>(0, 0, 2048, 2048);
+    g.SetImageViewport(&vp);
+    std::vector<const DocumentData*> validated;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData* doc) { validated.push_back(doc); });
+
+    shared_ptr<DocumentData> e(new DocumentData(*d));
+    e->rwRoot().ExclusiveData();
+    shared_ptr<Layer>& h = e->rwRoot()->rwGetChild(d->Root()->GetChildren().back()->Id());
+    h.ExclusiveData();
+    h->SetCommonVisible(false);
+    ActiveLayers active;
+    g.BuildTree(e, 0, active, 1);
+    g.Validate(true);  // the job starts on the work thread
+    EXPECT_TRUE(g.AsyncJob());
+    g.Validate(false);
+    EXPECT_FALSE(g.AsyncJob());
+    ASSERT_FALSE(validated.empty());
+    EXPECT_EQ(validated.back(), e.get());
+    EXPECT_TRUE(g.IsValid());
+    EXPECT_EQ(g.PendingValidations(), 0);
+    EXPECT_EQ(g.ImagePyramid()->baseLevelIndex(), 0);
+    cSceneGraph fresh;
+    validate(fresh, e);
+    for (Channel ch : ChannelSet{int(Red), int(Alpha)})
+        EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+            *g.Composite().level(0).plane.channelReadOnly(ch),
+            Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))));
+    // Nothing else arrives later.
+    const size_t count = validated.size();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(validated.size(), count);
+    g.StopJobContext();
+}
+
+// Requests while a job runs are folded into one follow-up validation, which ends valid.
+TEST(AsyncJob, RequestsWhileRunningFoldIntoOneFollowUp)
+{
+    app();
+    const SizeT<int> size(1500, 1500);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 4; ++i) {
+        shared_ptr<Layer> l = flatLayer(RectT<int>(i * 64, 0, 1500, 1500), 30, uint8_t(50 * i), 100,
+                                        LayerCombiner::Screen, 0.6f);
+        ids.push_back(d->internalAddLayer(l, 0, 0, InsertAbove));
+    }
+    cSceneGraph g;
+    validate(g, d);
+    FakeViewport vp;
+    vp.view = RectT<double>(0, 0, 300, 300);  // a small view: a priority pass and a background pass
+    g.SetImageViewport(&vp);
+    int validatedCount = 0;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData*) { ++validatedCount; });
+    for (int i = 0; i < 5; ++i) {
+        const RectT<int> r(0, 0, 1500, 1500);
+        g.InvalidateLayer(ids[size_t(i % 4)], ChannelSet::standardChannels(ColorSpaceRGB, true), &r);
+        QCoreApplication::processEvents();
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!g.IsValid() && t.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(g.IsValid());
+    EXPECT_GE(validatedCount, 1);
+    EXPECT_EQ(g.PendingValidations(), 0);
+    // The level 0 now rendered synchronously equals a fresh graph's.
+    g.Validate(false);
+    cSceneGraph fresh;
+    validate(fresh, d);
+    EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+        *g.Composite().level(0).plane.channelReadOnly(Green),
+        Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(Green))));
+    g.StopJobContext();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Working channels and overlays
+
+struct OverlayFixture {
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(200, 150));
+    unsigned layerId = 0, selectionId = 0;
+    cSceneGraph g;
+
+    OverlayFixture()
+    {
+        app();
+        shared_ptr<Layer> l = flatLayer(RectT<int>(30, 20, 130, 90), 10, 20, 30);
+        layerId = d->internalAddLayer(l, 0, 0, InsertAbove);
+        shared_ptr<Nemro::Document::Selection> sel(new Nemro::Document::Selection);
+        DataChannel::shared_ptr_t raster(new DataChannel(SizeT<int>(50, 40), TypeUInt8));
+        const uint8_t v = 200;
+        raster.exclusiveData()->fillRect(RectT<int>(0, 0, 50, 40), &v);
+        sel->SetRaster(raster);
+        sel->SetOffset(PointT<int>(70, 60));
+        selectionId = d->AddSelection(sel, 0, InsertAbove);
+        ActiveLayers active;
+        active.layers = {layerId};
+        g.BuildTree(d, selectionId, active, 1);
+        g.Validate(false);
+    }
+    uint8_t extraAt(int x, int y) const
+    {
+        return Nemro::TestSupport::DenseChannel::fromChannel(*g.ExtraPyramid()->channelReadOnly(Alpha))
+            .value<uint8_t>(x, y);
+    }
+};
+
+TEST(WorkingChannels, RefusedRequestsChangeNothing)
+{
+    OverlayFixture f;
+    const ChannelSet before = f.g.WorkingChannels();
+    f.g.SetWorkingChannels(ChannelSet{int(Alpha), int(Mask)});
+    EXPECT_EQ(f.g.WorkingChannels(), before);
+    f.g.SetWorkingChannels(ChannelSet{int(Cyan)});
+    EXPECT_EQ(f.g.WorkingChannels(), before);
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+    f.g.SetWorkingChannels(ChannelSet{int(Red), int(Alpha)});
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+    EXPECT_EQ(f.g.WorkingChannels(), (ChannelSet{int(Red), int(Alpha)}));
+    // The layer has no mask: editing the mask falls back to the document channels.
+    f.g.SetWorkingChannels(ChannelSet{int(Mask)});
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+    EXPECT_EQ(f.g.WorkingChannels(), ChannelSet::standardChannels(ColorSpaceRGB, true));
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawDirect);
+}
+
+TEST(WorkingChannels, AlphaOfTheActiveLayerIsShownInTheExtraPyramid)
+{
+    OverlayFixture f;
+    f.g.SetWorkingChannels(ChannelSet{int(Alpha)});
+    EXPECT_EQ(f.g.WorkingMode(), 2);
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawDirect);
+    EXPECT_FALSE(f.g.SetDrawExtraMode_Mask(DrawOnWhite));  // not the kind shown
+    EXPECT_TRUE(f.g.SetDrawExtraMode_Alpha(DrawMask));
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawMask);
+    f.g.Validate(false);
+    ASSERT_EQ(f.g.ExtraPyramid()->level(0).size(), SizeT<int>(200, 150));
+    EXPECT_EQ(f.extraAt(30, 20), 255);
+    EXPECT_EQ(f.extraAt(129, 89), 255);
+    EXPECT_EQ(f.extraAt(29, 20), 0);
+    EXPECT_EQ(f.extraAt(130, 89), 0);
+    // Another active layer without alpha of its own (none at all) falls back to colour.
+    EXPECT_EQ(f.g.SetActiveLayer(nullptr, 0), 4);
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+}
+
+TEST(WorkingChannels, SelectionIsShownInTheExtraPyramid)
+{
+    OverlayFixture f;
+    f.g.SetWorkingChannels(ChannelSet{int(Nemro::DataStorage::Selection)});
+    EXPECT_EQ(f.g.WorkingMode(), 3);
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawInvertedMask);
+    f.g.Validate(false);
+    EXPECT_EQ(f.extraAt(70, 60), 200);
+    EXPECT_EQ(f.extraAt(119, 99), 200);
+    EXPECT_EQ(f.extraAt(69, 60), 0);
+    const auto sel = Nemro::TestSupport::DenseChannel::fromChannel(
+        *f.g.SelectionPyramid()->channelReadOnly(Nemro::DataStorage::Selection));
+    EXPECT_EQ(sel.value<uint8_t>(70, 60), 200);
+    EXPECT_EQ(sel.value<uint8_t>(120, 100), 0);
+    // Without an active selection the selection can no longer be edited.
+    EXPECT_EQ(f.g.SetActiveSelection(nullptr), 4);
+    EXPECT_EQ(f.g.WorkingMode(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The temporary floating layer
+
+TEST(FloatingLayer, PlacedAboveTheCoveredLayerAndClearedAgain)
+{
+    app();
+    const SizeT<int> size(160, 130);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 160, 130), 200, 10, 10);
+    shared_ptr<Layer> b = flatLayer(RectT<int>(40, 40, 120, 100), 10, 10, 200, LayerCombiner::Normal, 0.5f);
+    const unsigned ida = d->internalAddLayer(a, 0, 0, InsertAbove);
+    d->internalAddLayer(b, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto before = Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Red));
+
+    // The floating pixels: a layer outside the document, composited between a and b.
+    shared_ptr<Layer> floating = flatLayer(RectT<int>(10, 70, 90, 125), 20, 240, 20);
+    floating->SetId(999);
+    g.PlaceVirtualLayer(ida, static_cast<const RasterLayer*>(floating.get()));
+    g.Validate(false);
+    shared_ptr<DocumentData> withFloat(new DocumentData(*d));
+    shared_ptr<Layer> copy(static_cast<Layer*>(floating->Clone()));
+    copy->SetId(0);
+    withFloat->internalAddLayer(copy, 0, ida, InsertAbove);
+    cSceneGraph fresh;
+    validate(fresh, withFloat);
+    for (Channel ch : ChannelSet{int(Red), int(Green), int(Alpha)})
+        EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+            *g.Composite().level(0).plane.channelReadOnly(ch),
+            Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))))
+            << "channel " << ch;
+
+    g.ClearVirtualLayer(static_cast<const RasterLayer*>(floating.get()));
+    g.Validate(false);
+    EXPECT_TRUE(Nemro::TestSupport::sameSamples(*g.Composite().level(0).plane.channelReadOnly(Red), before));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dissolve, structure and format changes
+
+TEST(Dissolve, LayerAlphaIsDitheredByTheOpacity)
+{
+    app();
+    const SizeT<int> size(128, 128);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> l = flatLayer(RectT<int>(0, 0, 128, 128), 255, 0, 0, LayerCombiner::Dissolve, 0.5f);
+    d->internalAddLayer(l, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto a = Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Alpha));
+    int opaque = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int v = a.value<uint8_t>(x, y);
+            ASSERT_TRUE(v == 0 || v == 255) << x << "," << y << " " << v;
+            opaque += v == 255;
+        }
+    EXPECT_NEAR(opaque / double(128 * 128), 0.5, 0.05);
+}
+
+// Moving a top-level layer: every node takes its cache over, the whole composite is redone and
+// equals a fresh render; a new document size recreates the composite cache.
+TEST(TreeBuilding, ReorderAndResize)
+{
+    app();
+    const SizeT<int> size(100, 90);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 70, 60), 200, 10, 10);
+    shared_ptr<Layer> b = flatLayer(RectT<int>(30, 30, 100, 90), 10, 200, 10, LayerCombiner::Normal, 0.6f);
+    const unsigned ida = d->internalAddLayer(a, 0, 0, InsertAbove);
+    const unsigned idb = d->internalAddLayer(b, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto* nodeA = g.LayerNode(ida);
+
+    shared_ptr<DocumentData> e(new DocumentData(*d));
+    e->rwRoot().ExclusiveData();
+    shared_ptr<Layer> moved = e->rwRoot()->UnlinkChild(ida);
+    e->rwRoot()->AddChild(moved, idb, InsertAbove);
+    validate(g, e);
+    EXPECT_NE(g.LayerNode(ida), nodeA);  // a new node, which took the old cache over
+    ASSERT_EQ(g.Nodes().size(), 2u);
+    EXPECT_EQ(g.Nodes()[1]->mLayerId, ida);
+    cSceneGraph fresh;
+    validate(fresh, e);
+    for (Channel ch : ChannelSet{int(Red), int(Green), int(Alpha)})
+        EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+            *g.Composite().level(0).plane.channelReadOnly(ch),
+            Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))));
+
+    shared_ptr<DocumentData> bigger(new DocumentData(*e));
+    bigger->SetSize(SizeT<int>(300, 200));
+    validate(g, bigger);
+    EXPECT_EQ(g.Composite().level(0).plane.size(), SizeT<int>(300, 200));
+    EXPECT_EQ(g.ImagePyramid()->level(0).size(), SizeT<int>(300, 200));
+    cSceneGraph fresh2;
+    validate(fresh2, bigger);
+    EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+        *g.Composite().level(0).plane.channelReadOnly(Red),
+        Nemro::TestSupport::DenseChannel::fromChannel(*fresh2.Composite().level(0).plane.channelReadOnly(Red))));
+}
+
+// A layer without a combiner of its own is drawn as Normal at full opacity, as its blending
+// options show it.
+TEST(Groups, LayerWithoutCombinerCompositesAsNormal)
+{
+    app();
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(32, 32));
+    shared_ptr<Layer> below = flatLayer(RectT<int>(0, 0, 32, 32), 10, 20, 30);
+    d->internalAddLayer(below, 0, 0, InsertAbove);
+    shared_ptr<Layer> top = flatLayer(RectT<int>(8, 8, 24, 24), 200, 100, 50);
+    top->SetCombiner(shared_ptr<LayerCombiner>());
+    d->internalAddLayer(top, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    const auto red = Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Red));
+    EXPECT_EQ(red.value<uint8_t>(10, 10), 200);
+    EXPECT_EQ(red.value<uint8_t>(2, 2), 10);
+}
+
+// The job keeps the snapshot it renders alive: the workspace may drop it meanwhile, and the
+// snapshot announced by Validated is still whole.
+TEST(AsyncJob, HoldsTheSnapshotItRenders)
+{
+    app();
+    const SizeT<int> size(1024, 1024);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    for (int i = 0; i < 3; ++i) {
+        shared_ptr<Layer> l = flatLayer(RectT<int>(i * 64, 0, 1024, 1024), 30, 60, uint8_t(90 * i),
+                                        LayerCombiner::Multiply, 0.8f);
+        d->internalAddLayer(l, 0, 0, InsertAbove);
+    }
+    cSceneGraph g;
+    validate(g, d);
+    FakeViewport vp;
+    vp.view = RectT<double>(0, 0, 1024, 1024);
+    g.SetImageViewport(&vp);
+    bool whole = false;
+    int announced = 0;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData* doc) {
+        ++announced;
+        whole = doc && doc->Size() == size && doc->Root() && doc->Root()->GetChildren().size() == 3;
+    });
+    shared_ptr<DocumentData> e(new DocumentData(*d));
+    e->rwRoot().ExclusiveData();
+    shared_ptr<Layer>& h = e->rwRoot()->rwGetChild(d->Root()->GetChildren().front()->Id());
+    h.ExclusiveData();
+    h->SetCommonVisible(false);
+    ActiveLayers active;
+    g.BuildTree(e, 0, active, 1);
+    // The validation that the tree building queued is run here instead, so that the snapshot
+    // is dropped while the job renders it.
+    QCoreApplication::removePostedEvents(&g, QEvent::MetaCall);
+    g.Validate(true);
+    ASSERT_TRUE(g.AsyncJob());
+    QPointer<const DocumentData> watch(e.get());
+    e = shared_ptr<DocumentData>();
+    QElapsedTimer t;
+    t.start();
+    while (announced == 0 && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(announced, 1);
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(watch.isNull());  // released once the job ended
+    g.StopJobContext();
+}
+
+}  // namespace
+
+#include "SceneGraphJobTest.moc"
