@@ -120,8 +120,6 @@ public:
     }
     // Whether the graph holds a node for the layer.
     virtual bool HasLayerNode(unsigned id) const { (void)id; return false; }
-    // The composite of the document as it stands (null while the graph has none).
-    virtual const DataStorage::DataPyramid* CompositePyramid() const { return ImagePyramid(); }
     // Thumbnails. The requests collected since the last pass (the workspace takes them and puts
     // back those that must wait).
     std::vector<ThumbnailRequest>& ThumbnailRequests() { return m_thumbnailRequests; }

@@ -1219,18 +1219,6 @@ void WorkSpace::SetLayerBlendChannels(unsigned id, const DataStorage::ChannelSet
     SendWorkSpaceChanges(WorkSpaceChangeFlags(id == singleActive() ? 0xC0 : 0x20));
 }
 
-void WorkSpace::InvalidateLayerEffects(unsigned id, int effect)
-{
-    if (!m_graph || !m_document) return;
-    const Layer* l = m_document->GetLayer(id).get();
-    if (l) m_graph->InvalidateLayerEffects(id, effect, l->BlendChannels());
-}
-
-void WorkSpace::InvalidateLayerEffects(unsigned id, int effect, const DataStorage::ChannelSet& channels)
-{
-    if (m_graph) m_graph->InvalidateLayerEffects(id, effect, channels);
-}
-
 void WorkSpace::SetLayerAllEffectsDisabled(unsigned id, bool disabled)
 {
     checkTransaction();
@@ -1972,7 +1960,7 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
             if (!doc->Root()) continue;
             doc->Root()->UpdateThumbnail(QImage(), false, QString());
             if (fromGraph) {
-                job->source = smallestLevel(m_graph->CompositePyramid());
+                job->source = smallestLevel(m_graph->ImagePyramid());
                 job->object = const_cast<LayerGroup*>(doc->Root().get());
             } else {
                 if (wait) waiting.push_back(request);

@@ -179,10 +179,6 @@ public:
     void SetLayerMaskLinked(unsigned id, bool linked);
     void SetLayerBlendChannels(unsigned id, const DataStorage::ChannelSet& channels);
     void SetLayerAllEffectsDisabled(unsigned id, bool disabled);
-    // Redo a layer's compositing (effect -1) or its effects (-2 all, n >= 0 one) in the render
-    // graph, over the layer's blend channels in the current snapshot or over `channels`.
-    void InvalidateLayerEffects(unsigned id, int effect);
-    void InvalidateLayerEffects(unsigned id, int effect, const DataStorage::ChannelSet& channels);
     // The new effect's index, or -1 for a missing or adjustment layer or a kind the layer has.
     int AddLayerEffect(unsigned id, const shared_ptr<LayerEffect>& effect, int position);
     void RemoveLayerEffects(const Document::ActiveLayers& layers);

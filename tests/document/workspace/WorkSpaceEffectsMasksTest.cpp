@@ -42,7 +42,11 @@ struct MaskGraph : RenderGraph {
     void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
     void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
     void InvalidateLayerEffects(unsigned, int, const DS::ChannelSet&) override {}
-    void InvalidateLayer(unsigned id, const DS::ChannelSet&, const Nemro::Detail::tRegion<int>*) override
+    void InvalidateLayer(unsigned id, const DS::ChannelSet&, const Nemro::Detail::RectT<int>*) override
+    {
+        invalidated.push_back(id);
+    }
+    void InvalidateLayer(unsigned id, const DS::ChannelSet&, const Nemro::Detail::tRegion<int>&) override
     {
         invalidated.push_back(id);
     }

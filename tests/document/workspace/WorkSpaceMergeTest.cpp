@@ -79,7 +79,7 @@ struct CompositingGraph : RenderGraph {
         if (document && document->Root()) composite(document->Root().get(), out);
         pyramid = std::make_unique<DS::DataPyramid>(out);
     }
-    const DS::DataPyramid* CompositePyramid() const override { return pyramid.get(); }
+    const DS::DataPyramid* ImagePyramid() const override { return pyramid.get(); }
     void SetActiveLayer(unsigned, bool) override {}
     void SetWorkingChannels(const DS::ChannelSet& c) override
     {
