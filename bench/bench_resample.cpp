@@ -19,7 +19,7 @@
 #include <vips/vips.h>
 #endif
 
-#include "datastorage/foundation/WorkPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PlaneRescale.h"

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "datastorage/foundation/WorkPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/ScaleData.h"
 
