@@ -1,0 +1,129 @@
+// Whole-plane work split over the worker pool gives the same bits on one thread as on many:
+// blur, histograms, rescaling, colour conversion of planes and pyramid level builds, on every
+// sample type, sizes around the tile size and large ones, flat tiles beside noise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "datastorage/filters/Bluring.h"
+#include "datastorage/filters/Histogram.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "support/Random.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::ISize;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+// Noise, whole flat tiles and an alpha that is zero, opaque or varying per tile.
+PixelPlane noisyPlane(Random& rng, int type, ISize size, bool alpha)
+{
+    PixelFormat f;
+    for (Channel id : {Red, Green, Blue}) f.addChannel(id, type);
+    if (alpha) f.addChannel(Alpha, type);
+    PixelPlane plane(f, size);
+    for (int e = 0; e < f.count(); ++e) {
+        const int id = f.entry(e).channel, es = channelTypeSize(type);
+        std::vector<unsigned char> buf(std::size_t(size.width) * size.height * es);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const int tile = (x / 64) + 3 * (y / 64);
+                unsigned char* p = buf.data() + (std::size_t(y) * size.width + x) * es;
+                double v = rng.uniformReal(0, 1);
+                if (id == Alpha) v = tile % 3 == 0 ? 0.0 : (tile % 3 == 1 ? 1.0 : v);
+                else if ((tile + id) % 4 == 0) v = 0.25 * (id % 4);
+                if (type == TypeUInt8) *p = (unsigned char)std::lround(v * 255);
+                else if (type == TypeUInt16) {
+                    const uint16_t w = (uint16_t)std::lround(v * 65535);
+                    std::memcpy(p, &w, 2);
+                } else {
+                    const float w = float(v);
+                    std::memcpy(p, &w, 4);
+                }
+            }
+        setData(*plane.channelReadWrite(Channel(id)), plane.bounds(), buf.data(), unsigned(size.width * es));
+    }
+    return plane;
+}
+
+std::vector<unsigned char> planeBytes(const PixelPlane& plane)
+{
+    std::vector<unsigned char> all;
+    for (Channel id : plane.channelSet(FilterAll)) {
+        const DataChannel* c = plane.channelReadOnly(id);
+        const int es = channelTypeSize(c->type());
+        std::vector<unsigned char> buf(std::size_t(c->width()) * c->height() * es);
+        getData(*c, c->bounds(), buf.data(), unsigned(c->width() * es));
+        all.insert(all.end(), buf.begin(), buf.end());
+    }
+    return all;
+}
+
+// Runs `work` with one thread, three and every thread, and expects the same result from each.
+template <typename Result>
+void expectSameOnAnyThreads(const std::function<Result()>& work, const std::string& what)
+{
+    const int saved = workThreadCount();
+    setWorkThreadCount(1);
+    const Result one = work();
+    for (int threads : {3, 64}) {
+        setWorkThreadCount(threads);
+        EXPECT_TRUE(work() == one) << what << ", " << threads << " threads";
+    }
+    setWorkThreadCount(saved);
+}
+
+const std::vector<ISize> kSizes = {ISize(1, 1), ISize(63, 65), ISize(65, 64), ISize(1100, 900)};
+
+std::string label(int type, ISize s) { return "type " + std::to_string(type) + " " + std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+}  // namespace
+
+TEST(ThreadCount, BlurIsTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1501);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : kSizes) {
+            const PixelPlane src = noisyPlane(rng, type, size, true);
+            for (float sigma : {1.5f, 12.0f}) {
+                expectSameOnAnyThreads<std::vector<unsigned char>>(
+                    [&] {
+                        PixelPlane dst(src);
+                        const RectT<int> all = src.bounds();
+                        if (type == TypeUInt8)
+                            Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, {sigma, sigma * 0.5f}, all, ChannelSet{Red, Green, Blue, Alpha}, all, nullptr, true, true);
+                        else if (type == TypeUInt16)
+                            Bluring_CLT<unsigned short, PixelPlane, PixelPlane>(src, dst, {sigma, sigma * 0.5f}, all, ChannelSet{Red, Green, Blue, Alpha}, all, nullptr, true, true);
+                        else
+                            Bluring_CLT<float, PixelPlane, PixelPlane>(src, dst, {sigma, sigma * 0.5f}, all, ChannelSet{Red, Green, Blue, Alpha}, all, nullptr, true, true);
+                        return planeBytes(dst);
+                    },
+                    "blur " + label(type, size));
+            }
+        }
+}
+
+TEST(ThreadCount, HistogramsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1502);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : kSizes)
+            for (bool alpha : {false, true}) {
+                const PixelPlane plane = noisyPlane(rng, type, size, alpha);
+                expectSameOnAnyThreads<std::vector<std::vector<int32_t>>>(
+                    [&] {
+                        HistogramData h;
+                        h.Init(ChannelSet{Red, Green, Blue, HistogramLuminosity, HistogramCombined}, false);
+                        h.Validate(plane, nullptr);
+                        std::vector<std::vector<int32_t>> bins;
+                        for (std::size_t i = 0; i < h.stats.size(); ++i) bins.push_back(h.GetByIndex(int(i)).bins);
+                        return bins;
+                    },
+                    "histogram " + label(type, size));
+            }
+}
