@@ -12,6 +12,8 @@
 #include "datastorage/filters/Histogram.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage;
@@ -126,4 +128,79 @@ TEST(ThreadCount, HistogramsAreTheSameOnAnyNumberOfThreads)
                     },
                     "histogram " + label(type, size));
             }
+}
+
+// Every channel rescaling method, enlarging and reducing, whole channels and parts of them.
+TEST(ThreadCount, ChannelRescalingIsTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1503);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat, TypeDouble})
+        for (ISize size : kSizes) {
+            const PixelPlane plane = noisyPlane(rng, type == TypeDouble ? TypeFloat : type, size, false);
+            DataChannel src(size, type);
+            if (type == TypeDouble) {
+                std::vector<float> f(std::size_t(size.width) * size.height);
+                getData(*plane.channelReadOnly(Red), plane.bounds(), f.data(), unsigned(size.width * 4));
+                const std::vector<double> d(f.begin(), f.end());
+                setData(src, src.bounds(), d.data(), unsigned(size.width * 8));
+            } else {
+                src = *plane.channelReadOnly(Red);
+            }
+            const RectT<int> all = src.bounds();
+            const RectT<int> half(0, 0, (size.width + 1) / 2, (size.height + 1) / 2);
+            struct Case {
+                const char* name;
+                ISize to;
+                RectT<int> dstRect, srcRect;
+                bool (*scale)(DataChannel*, const DataChannel*, const RectT<int>&, const RectT<int>&);
+            };
+            const ISize up(size.width * 2 + 1, size.height * 2 - 1 + 2), down((size.width + 2) / 3, (size.height + 2) / 3);
+            const Case cases[] = {
+                {"halve mean", half.size(), half, all, &scaleData<ScaleHalveMean>},
+                {"halve pick", half.size(), half, all, &scaleData<ScaleHalvePick>},
+                {"nearest up", up, RectT<int>(0, 0, up.width, up.height), all, &scaleData<ScaleNearest>},
+                {"bicubic up", up, RectT<int>(0, 0, up.width, up.height), all, &scaleData<ScaleBicubic>},
+                {"bicubic down", down, RectT<int>(0, 0, down.width, down.height), all, &scaleData<ScaleBicubic>},
+                {"boxed down", down, RectT<int>(0, 0, down.width, down.height), all, &scaleData<ScaleBoxed>},
+                {"boxed part", down, RectT<int>(1, 0, down.width, down.height), RectT<int>(0, 1, size.width, size.height), &scaleData<ScaleBoxed>},
+            };
+            for (const Case& c : cases)
+                expectSameOnAnyThreads<std::vector<unsigned char>>(
+                    [&] {
+                        DataChannel dst(c.to, type);
+                        c.scale(&dst, &src, c.dstRect, c.srcRect);
+                        const int es = channelTypeSize(type);
+                        std::vector<unsigned char> bytes(std::size_t(c.to.width) * c.to.height * es);
+                        getData(dst, dst.bounds(), bytes.data(), unsigned(c.to.width * es));
+                        return bytes;
+                    },
+                    std::string(c.name) + " " + label(type, size));
+        }
+}
+
+// Pyramid levels are built by halving: every level the same on any number of threads.
+TEST(ThreadCount, PyramidLevelsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1504);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        const PixelPlane plane = noisyPlane(rng, type, ISize(1300, 700), true);
+        expectSameOnAnyThreads<std::vector<std::vector<unsigned char>>>(
+            [&] {
+                DataPyramid pyramid(plane);
+                std::vector<std::vector<unsigned char>> levels;
+                for (int i = 0; i < pyramid.levelCount(); ++i) {
+                    const PyramidLevel& level = pyramid.level(i);
+                    for (Channel id : {Red, Green, Blue, Alpha}) {
+                        const DataChannel* c = level.channelReadOnly(level.bounds(), id);
+                        if (!c) continue;
+                        const int es = channelTypeSize(c->type());
+                        std::vector<unsigned char> bytes(std::size_t(c->width()) * c->height() * es);
+                        getData(*c, c->bounds(), bytes.data(), unsigned(c->width() * es));
+                        levels.push_back(std::move(bytes));
+                    }
+                }
+                return levels;
+            },
+            "pyramid " + label(type, ISize(1300, 700)));
+    }
 }
