@@ -12,6 +12,7 @@
 #include "datastorage/filters/Histogram.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
@@ -202,5 +203,53 @@ TEST(ThreadCount, PyramidLevelsAreTheSameOnAnyNumberOfThreads)
                 return levels;
             },
             "pyramid " + label(type, ISize(1300, 700)));
+    }
+}
+
+// Affine transforms of channels and planes with every kernel: a rotation, a strong reduction
+// (box pre-reduction) and an enlargement, partly outside the source.
+TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1506);
+    using M = Nemro::tAffineTransform<double>;
+    const M rot = M::rotation(0.5);
+    const M maps[] = {M(rot.m11, rot.m12, rot.m21, rot.m22, 300.0, -200.0), M::scaling(3.3, 2.7), M(0.4, 0.05, -0.03, 0.45, -20.0, 10.0)};
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        const PixelPlane src = noisyPlane(rng, type, ISize(900, 700), true);
+        const ISize to(1000, 800);
+        for (const M& m : maps)
+            for (int kernel = 0; kernel < 3; ++kernel) {
+                expectSameOnAnyThreads<std::vector<unsigned char>>(
+                    [&] {
+                        PixelPlane dst(src.pixelFormat(FilterAll), to);
+                        const RectT<int> all = dst.bounds();
+                        DataChannel ch(to, type);
+                        const DataChannel& s = *src.channelReadOnly(Red);
+                        auto run = [&](auto zero) {
+                            using T = decltype(zero);
+                            const T fill = T(0);
+                            if (kernel == 0) {
+                                nearestTransform<T>(s, ch, all, m, nullptr, fill);
+                                nearestTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
+                            } else if (kernel == 1) {
+                                bilinearTransform<T>(s, ch, all, m, nullptr, fill);
+                                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
+                            } else {
+                                bicubicTransform<T>(s, ch, all, m, nullptr, fill, true);
+                                bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
+                            }
+                        };
+                        if (type == TypeUInt8) run(uint8_t());
+                        else if (type == TypeUInt16) run(uint16_t());
+                        else run(float());
+                        std::vector<unsigned char> bytes = planeBytes(dst);
+                        const int es = channelTypeSize(type);
+                        std::vector<unsigned char> c(std::size_t(to.width) * to.height * es);
+                        getData(ch, ch.bounds(), c.data(), unsigned(to.width * es));
+                        bytes.insert(bytes.end(), c.begin(), c.end());
+                        return bytes;
+                    },
+                    "affine kernel " + std::to_string(kernel) + " " + label(type, to));
+            }
     }
 }
