@@ -14,6 +14,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
 
@@ -252,4 +253,37 @@ TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
                     "affine kernel " + std::to_string(kernel) + " " + label(type, to));
             }
     }
+}
+
+// Whole-plane reductions by area sums and channel box reductions.
+TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1507);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : {ISize(65, 63), ISize(1500, 1100)}) {
+            const PixelPlane src = noisyPlane(rng, type, size, true);
+            const ISize to(std::max(1, size.width * 2 / 5), std::max(1, size.height / 3));
+            expectSameOnAnyThreads<std::vector<unsigned char>>(
+                [&] {
+                    PixelPlane dst(src.pixelFormat(FilterAll), to);
+                    DataChannel boxed(ISize((size.width + 2) / 3, (size.height + 1) / 2), type);
+                    if (type == TypeUInt8) {
+                        rescaleSumming<uint8_t, PixelPlane, PixelPlane>(src, dst, nullptr, true);
+                        reduceBoxed<uint8_t>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                    } else if (type == TypeUInt16) {
+                        rescaleSumming<uint16_t, PixelPlane, PixelPlane>(src, dst, nullptr, true);
+                        reduceBoxed<uint16_t>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                    } else {
+                        rescaleSumming<float, PixelPlane, PixelPlane>(src, dst, nullptr, true);
+                        reduceBoxed<float>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                    }
+                    std::vector<unsigned char> bytes = planeBytes(dst);
+                    const int es = channelTypeSize(type);
+                    std::vector<unsigned char> c(std::size_t(boxed.width()) * boxed.height() * es);
+                    getData(boxed, boxed.bounds(), c.data(), unsigned(boxed.width() * es));
+                    bytes.insert(bytes.end(), c.begin(), c.end());
+                    return bytes;
+                },
+                "reductions " + label(type, size));
+        }
 }
