@@ -104,6 +104,9 @@ TEST(WorkerPool, FirstExceptionReachesTheCallerAndThePoolStaysUsable)
 // A forked child has none of the parent's pool threads; its calls still finish.
 TEST(WorkerPool, ForkedChildFinishes)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer does not start threads in a child forked from a threaded process";
+#endif
     LimitGuard guard;
     setWorkThreadCount(8);
     parallelFor(16, [](int64_t) {});  // the parent's pool exists

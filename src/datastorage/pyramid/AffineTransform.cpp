@@ -278,6 +278,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
     std::atomic<bool> stopped{false};
     const auto rows = [&](int tyA, int tyB) {
+    T v;  // this part's own one-value probe
     std::vector<T> block;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
