@@ -87,18 +87,24 @@ TEST(WorkerPool, LimitBoundsTheThreadsOfOneCall)
 TEST(WorkerPool, FirstExceptionReachesTheCallerAndThePoolStaysUsable)
 {
     LimitGuard guard;
-    setWorkThreadCount(8);
-    std::atomic<int> runs{0};
-    EXPECT_THROW(parallelFor(10000,
-                             [&](int64_t i) {
-                                 runs.fetch_add(1);
-                                 if (i == 3) throw std::runtime_error("item 3");
-                             }),
-                 std::runtime_error);
-    EXPECT_LT(runs.load(), 10000);  // the items not yet started are skipped
-    std::atomic<int64_t> sum{0};
-    parallelFor(100, [&](int64_t i) { sum.fetch_add(i); });
-    EXPECT_EQ(sum.load(), 4950);
+    for (int threads : {1, 8}) {
+        setWorkThreadCount(threads);
+        std::atomic<int> runs{0};
+        EXPECT_THROW(parallelFor(10000,
+                                 [&](int64_t i) {
+                                     runs.fetch_add(1);
+                                     if (i == 3) throw std::runtime_error("item 3");
+                                 }),
+                     std::runtime_error);
+        // On one thread the items after the throwing one are skipped; on many, the items not
+        // yet handed out (how many were is a matter of timing).
+        if (threads == 1) {
+            EXPECT_EQ(runs.load(), 4);
+        }
+        std::atomic<int64_t> sum{0};
+        parallelFor(100, [&](int64_t i) { sum.fetch_add(i); });
+        EXPECT_EQ(sum.load(), 4950);
+    }
 }
 
 // A forked child has none of the parent's pool threads; its calls still finish.

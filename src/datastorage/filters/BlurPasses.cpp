@@ -341,7 +341,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         Owned& n = *owned.back();
         return Slot{&n.work, &n.samples1, &n.samples2, &n.aux};
     };
-    std::atomic<bool> stopped{false};
+    ProgressSteps steps(progress);
 
     const auto runStrip = [&](int tx, const Slot& slot) {
         TB_IOData<float>& work = *slot.work;
@@ -384,20 +384,14 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
                         for (int y = 0; y < rows; ++y) std::fill_n(out + std::ptrdiff_t(64 * k + y) * 64, w, v);
                     }
                 }
-                if (progress) {
-                    if (stopped.load(std::memory_order_relaxed) || progress->isStopped()) {
-                        stopped.store(true, std::memory_order_relaxed);
-                        return;
-                    }
-                    progress->done();
-                }
+                if (!steps.testThenDone()) return;
             }
         }
         if (haveStrip)
             TB_SetData<T2>(dst, dstAlpha, work, *slot.samples2, aux, tx, tiles, stride, dstOffset, dstClip, clamp);
     };
     parallelFor(tx1 - tx0, [&](int64_t i) {
-        if (stopped.load(std::memory_order_relaxed)) return;
+        if (steps.found()) return;
         const Slot slot = takeSlot();
         runStrip(tx0 + int(i), slot);
         std::lock_guard<std::mutex> lock(slotsMutex);

@@ -283,7 +283,7 @@ void countInParts(const TileGeometry& g, int32_t** bins, int arrays, std::size_t
 
 template <typename TD, typename TM>
 void CountTileRows(int32_t* bins, const TileGeometry& g, int ty0, int ty1, const DataChannel& data,
-                   const DataChannel* mask, ProgressData* progress)
+                   const DataChannel* mask, ProgressSteps& steps)
 {
     // 8-bit samples are counted into four interleaved partial histograms, added to the bins on
     // every way out (also when stopped).
@@ -295,10 +295,7 @@ void CountTileRows(int32_t* bins, const TileGeometry& g, int ty0, int ty1, const
     } flush{sub, bins};
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = 0; tx < g.across; ++tx) {
-            if (progress) {
-                progress->done();
-                if (progress->isStopped()) return;
-            }
+            if (!steps.doneThenTest()) return;
             const RectT<int> r = g.rect(tx, ty);
             if (r.isEmpty()) continue;
             const int t = ty * g.channelAcross + tx;
@@ -352,14 +349,15 @@ void CountTiles(ChannelStat& stat, const DataChannel& data, const DataChannel* m
     int32_t* bins = stat.statistic.bins.data();
     const std::size_t binCount = stat.statistic.bins.size();
     if (binCount < (std::is_same_v<TD, unsigned char> ? 256u : 2048u)) return;
+    ProgressSteps steps(progress);
     countInParts(g, &bins, 1, std::is_same_v<TD, unsigned char> ? 256u : 2048u, [&](int ty0, int ty1, int32_t** into) {
-        CountTileRows<TD, TM>(into[0], g, ty0, ty1, data, mask, progress);
+        CountTileRows<TD, TM>(into[0], g, ty0, ty1, data, mask, steps);
     });
 }
 
 template <typename TD, typename TM>
 void CountLumTileRows(int32_t** bins, const TileGeometry& g, int ty0, int ty1, const DataChannel** channels, int n,
-                      const DataChannel* mask, ProgressData* progress)
+                      const DataChannel* mask, ProgressSteps& steps)
 {
     constexpr TD top = maxSample<TD>();
     SubCounts sub(std::is_same_v<TD, unsigned char> && n == 3 ? 4 : 0);
@@ -373,10 +371,7 @@ void CountLumTileRows(int32_t** bins, const TileGeometry& g, int ty0, int ty1, c
     } flush{sub, bins};
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = 0; tx < g.across; ++tx) {
-            if (progress) {
-                progress->done();
-                if (progress->isStopped()) return;
-            }
+            if (!steps.doneThenTest()) return;
             const int t = ty * g.channelAcross + tx;
             const int ms = maskState<TM>(mask, t);
             if (ms == 0) continue;
@@ -442,8 +437,9 @@ void CountLumTiles(ChannelStat** stats, const DataChannel** channels, int n, con
         if (channels[i]->type() != channels[0]->type() || channels[i]->size() != channels[0]->size()) return;
     int32_t* bins[5] = {};
     for (int i = 0; i <= n; ++i) bins[i] = stats[i]->statistic.bins.data();
+    ProgressSteps steps(progress);
     countInParts(g, bins, n + 1, need, [&](int ty0, int ty1, int32_t** into) {
-        CountLumTileRows<TD, TM>(into, g, ty0, ty1, channels, n, mask, progress);
+        CountLumTileRows<TD, TM>(into, g, ty0, ty1, channels, n, mask, steps);
     });
 }
 

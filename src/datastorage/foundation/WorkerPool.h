@@ -10,8 +10,12 @@
 // number of threads: every item writes only its own output.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+
+#include "datastorage/foundation/Progress.h"
 
 namespace Nemro::DataStorage {
 
@@ -49,5 +53,66 @@ void setWorkThreadCount(int threads);
 // (the last may be shorter) and calls range(begin, end) for each on the pool. The split depends
 // only on total, grain and parts, never on the threads available.
 void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range);
+
+// The progress steps of the parts of one parallel call, reported one at a time: the progress
+// object's done() is never called by two parts at once (overrides need not be thread-safe), and
+// once a step has found the stop flag set no part reports another step. Without a progress
+// object every call does nothing and reports "go on".
+class ProgressSteps {
+public:
+    explicit ProgressSteps(BaseProgressData* progress) : m_progress(progress) {}
+
+    // One step (done(), or done(count) for a count of 0 or more), then the stop test; false when
+    // the work is to stop.
+    bool doneThenTest(int64_t count = -1)
+    {
+        if (!m_progress) return true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopped.load(std::memory_order_relaxed)) return false;
+        report(count);
+        return !noteStop();
+    }
+    // The stop test, then one step when the work goes on; false when it is to stop.
+    bool testThenDone(int64_t count = -1)
+    {
+        if (!m_progress) return true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopped.load(std::memory_order_relaxed) || noteStop()) return false;
+        report(count);
+        return true;
+    }
+    // One step without a stop test (nothing once stopped).
+    void done(int64_t count = -1)
+    {
+        if (!m_progress) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_stopped.load(std::memory_order_relaxed)) report(count);
+    }
+    // Whether a step found the stop flag set.
+    bool found() const { return m_stopped.load(std::memory_order_relaxed); }
+    // Whether a step found the stop flag set, or the flag is set now.
+    bool stopped()
+    {
+        if (!m_progress) return false;
+        return m_stopped.load(std::memory_order_relaxed) || m_progress->isStopped();
+    }
+
+private:
+    void report(int64_t count)
+    {
+        if (count < 0) m_progress->done();
+        else m_progress->done(count);
+    }
+    bool noteStop()
+    {
+        if (!m_progress->isStopped()) return false;
+        m_stopped.store(true, std::memory_order_relaxed);
+        return true;
+    }
+
+    BaseProgressData* m_progress;
+    std::mutex m_mutex;
+    std::atomic<bool> m_stopped{false};
+};
 
 }  // namespace Nemro::DataStorage

@@ -276,7 +276,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
     // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
-    std::atomic<bool> stopped{false};
+    ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {
     T v;  // this part's own one-value probe
     std::vector<T> block;
@@ -284,13 +284,13 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
-            if (stopped.load(std::memory_order_relaxed)) return;
+            if (steps.found()) return;
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (P.isEmpty()) continue;
             const int n = ty * dst.tilesAcross() + tx;
             const RectT<int> S = nearestTransformBounds(P, m);
             if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
-                if (progress) progress->done(area(P));
+                steps.done(area(P));
                 continue;
             }
             RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1)
@@ -298,7 +298,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             if (inside(E, W, H) && src.isMonotone(E, &v)) {
                 writer.switchTo(-1);
                 fillPart(dst, n, P, &v);
-                if (progress) progress->done(area(P));
+                steps.done(area(P));
                 continue;
             }
             E &= src.bounds();
@@ -385,18 +385,12 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     }
                 }
             }
-            if (progress) {
-                if (progress->isStopped()) {
-                    stopped.store(true, std::memory_order_relaxed);
-                    return;
-                }
-                progress->done(area(P));
-            }
+            if (!steps.testThenDone(area(P))) return;
         }
     }
     };
     runTileRows(R, &src != &dst, rows);
-    return !stopped.load();
+    return !steps.found();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,7 +448,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     }
     DataChannel* dstA = dstAlpha ? dst.channelReadWrite(Alpha) : nullptr;
     // Destination tile rows in parts on the worker pool, each with its own buffers and writers.
-    std::atomic<bool> stopped{false};
+    ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
@@ -471,13 +465,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
 
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
-            if (stopped.load(std::memory_order_relaxed)) return;
+            if (steps.found()) return;
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (P.isEmpty()) continue;
             const int tn = ty * dst.tilesAcross() + tx;
             const RectT<int> S = nearestTransformBounds(P, m);
             if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
-                if (progress) progress->done(area(P));
+                steps.done(area(P));
                 continue;
             }
             RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1)
@@ -496,7 +490,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     if (!srcA->isMonotone(E, &a)) {
                         general = true;
                     } else if (a == 0) {
-                        if (progress) progress->done(area(P));
+                        steps.done(area(P));
                         continue;
                     } else {
                         if (dstAlpha) {
@@ -517,7 +511,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             writers[size_t(i)].switchTo(-1);
                             fillPart(*dstCh[size_t(i)], tn, P, &values[size_t(i)]);
                         }
-                        if (progress) progress->done(area(P));
+                        steps.done(area(P));
                         continue;
                     }
                 }
@@ -752,18 +746,12 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                 }
             }
-            if (progress) {
-                if (progress->isStopped()) {
-                    stopped.store(true, std::memory_order_relaxed);
-                    return;
-                }
-                progress->done(area(P));
-            }
+            if (!steps.testThenDone(area(P))) return;
         }
     }
     };
     runTileRows(R, &src != &dst, rows);
-    return !stopped.load();
+    return !steps.found();
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
     }
     const int tilesX = std::max(1, (w + 63) / 64), tilesY = std::max(1, (h + 63) / 64);
     if (progress) progress->setEstimate(int64_t(ids.size()) * tilesX * tilesY);
+    ProgressSteps steps(progress);
     for (Channel id : ids) {
         const DataChannel* s = src.channelReadOnly(id);
         DataChannel* d = dst.channelReadWrite(id);
@@ -250,14 +251,11 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
                                 out[tileOffset(x, y)] =
                                     storeResult<T>((acc[size_t(y - y0) * kSide + size_t(x - x0)] * rx) * ry, clampResult);
                 }
-                if (progress) {
-                    progress->done();
-                    if (progress->isStopped()) return;
-                }
+                if (!steps.doneThenTest()) return;
             }
         }
         });
-        if (progress && progress->isStopped()) return;
+        if (steps.stopped()) return;
     }
 }
 
@@ -271,6 +269,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     const int64_t stride = int64_t(kSide) * fx;
     using Sum = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
     // Destination tile rows in parts on the worker pool, each with its own buffer.
+    ProgressSteps steps(progress);
     forTileRows(tilesY, tilesX, src != dst, [&](int trA, int trB) {
     std::vector<T> buffer(size_t(stride) * size_t(int64_t(kSide) * fy));
     for (int tr = trA; tr < trB; ++tr) {
@@ -306,10 +305,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                         }
                 }
             }
-            if (progress) {
-                if (progress->isStopped()) return;
-                progress->done();
-            }
+            if (!steps.testThenDone()) return;
         }
     }
     });
