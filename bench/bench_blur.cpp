@@ -1,7 +1,8 @@
 // Tiled Gaussian blur of a 4096 x 4096 RGBA 8-bit plane (sigma 2, 10, 50) beside OpenCV's
-// GaussianBlur and, where it is installed, libvips' gaussblur on the same data in the same run
-// (each library on one thread, as the tiled blur runs on the caller's thread); the tiled blur
-// with each pass kernel; histograms of an 8192 x 8192 plane.
+// GaussianBlur and, where it is installed, libvips' gaussblur on the same data in the same run;
+// the tiled blur with each pass kernel; histograms of an 8192 x 8192 plane. The last argument
+// of the blur and histogram benchmarks (ours and OpenCV's) is the thread count: 1, or 0 for
+// every processor; libvips runs on one thread. Times are wall-clock times.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -18,6 +19,7 @@
 #include "datastorage/filters/BlurKernels.h"
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/filters/Histogram.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 
 using namespace Nemro::DataStorage;
@@ -25,6 +27,15 @@ using namespace Nemro::DataStorage;
 namespace {
 
 constexpr int kSide = 4096;
+
+// Our worker pool and OpenCV on one thread (argument 1) or every processor (0).
+void useThreads(benchmark::State& state, int64_t arg)
+{
+    WorkerPool& pool = WorkerPool::instance();
+    pool.setConcurrency(arg == 1 ? 1 : 1 << 20);
+    cv::setNumThreads(arg == 1 ? 1 : -1);
+    state.counters["threads"] = double(pool.concurrency());
+}
 const Channel kRGBA[4] = {Red, Green, Blue, Alpha};
 
 // Interleaved RGBA: smooth noise with edges, so that no tile holds one value.
@@ -60,6 +71,7 @@ const PixelPlane& sourcePlane()
 
 void BM_TiledBlur(benchmark::State& state)
 {
+    useThreads(state, state.range(1));
     const float sigma = float(state.range(0));
     const PixelPlane& src = sourcePlane();
     for (auto _ : state) {
@@ -74,6 +86,7 @@ void BM_TiledBlur(benchmark::State& state)
 
 void BM_TiledBlurAlphaWeighted(benchmark::State& state)
 {
+    useThreads(state, state.range(1));
     const float sigma = float(state.range(0));
     const PixelPlane& src = sourcePlane();
     for (auto _ : state) {
@@ -93,6 +106,7 @@ void BM_TiledBlurKernel(benchmark::State& state)
         state.SkipWithError("kernel not offered by this processor");
         return;
     }
+    useThreads(state, 1);
     const PixelPlane& src = sourcePlane();
     for (auto _ : state) {
         PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
@@ -107,7 +121,7 @@ void BM_TiledBlurKernel(benchmark::State& state)
 
 void BM_OpenCVGaussianBlur(benchmark::State& state)
 {
-    cv::setNumThreads(1);
+    useThreads(state, state.range(1));
     const double sigma = double(state.range(0));
     const cv::Mat in(kSide, kSide, CV_8UC4, const_cast<uint8_t*>(interleaved().data()));
     cv::Mat out;
@@ -150,13 +164,19 @@ void BM_VipsGaussBlur(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
-BENCHMARK(BM_VipsGaussBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VipsGaussBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 #endif
 
-BENCHMARK(BM_TiledBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_TiledBlurAlphaWeighted)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_OpenCVGaussianBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+void sigmasAndThreads(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 0})
+        for (int sigma : {2, 10, 50}) b->Args({sigma, threads});
+    b->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+}
+BENCHMARK(BM_TiledBlur)->Apply(sigmasAndThreads);
+BENCHMARK(BM_TiledBlurAlphaWeighted)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OpenCVGaussianBlur)->Apply(sigmasAndThreads);
 
 // Histograms of an 8192 x 8192 RGBA 8-bit plane: the one-pass colour and luminosity count,
 // and the channels counted one by one.
@@ -183,6 +203,7 @@ const PixelPlane& histogramPlane()
 
 void BM_Histogram(benchmark::State& state)
 {
+    useThreads(state, state.range(1));
     const PixelPlane& plane = histogramPlane();
     const ChannelSet set = state.range(0) ? ChannelSet{Red, Green, Blue, Alpha, 24, 23} : ChannelSet{Red, Green, Blue, 23};
     for (auto _ : state) {
@@ -193,7 +214,13 @@ void BM_Histogram(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(8192) * 8192);
 }
-BENCHMARK(BM_Histogram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+void setsAndThreads(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 0})
+        for (int set : {0, 1}) b->Args({set, threads});
+    b->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+}
+BENCHMARK(BM_Histogram)->Apply(setsAndThreads);
 
 // OpenCV's calcHist on the same samples: red, green and blue of the interleaved RGBA image where
 // alpha is not zero (the work of BM_Histogram/0); with 1, also alpha itself unmasked.
@@ -213,7 +240,7 @@ void BM_OpenCVCalcHist(benchmark::State& state)
         cv::Mat mask = planes[3] != 0;
         return std::make_pair(rgba, mask);
     }();
-    cv::setNumThreads(1);
+    useThreads(state, state.range(1));
     const int size = 256;
     const float range[2] = {0, 256};
     const float* ranges[1] = {range};
@@ -229,6 +256,6 @@ void BM_OpenCVCalcHist(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
-BENCHMARK(BM_OpenCVCalcHist)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenCVCalcHist)->Apply(setsAndThreads);
 
 }  // namespace

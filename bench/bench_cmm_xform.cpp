@@ -1,7 +1,9 @@
 // Colour transforms over rows of pixels, in Mpixel/s, beside lcms2's cmsDoTransform on the same
 // rows and profiles: 8-bit RGB to RGB between two matrix-shaper profiles, RGB to CMYK through
 // the lookup tables of our CMYK press profile, and 16-bit and float rows. Our transforms run
-// their routine per pixel through the engine's row adapters (cInternalProcessing).
+// their routine per pixel through the engine's row adapters (cInternalProcessing). Last, the
+// converting copy of a whole 4096 x 4096 RGB 8-bit plane into a CMYK 8-bit plane on one thread
+// and on every processor, beside lcms2 converting the same pixel count (one thread).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,7 +13,12 @@
 #include "XFormTestSupport.h"
 #include "cmm/ColorFormat.h"
 #include "cmm/InternalProcessing.h"
+#include "cmm/ColorTransfer.h"
+#include "cmm/ProcessingCMM.h"
 #include "cmm/XForm.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 
 using namespace Nemro::CMM;
 using namespace Nemro::CMM::Test;
@@ -101,5 +108,60 @@ NEMRO_XFORM_BENCH(RGB16_MatrixShaperPair, kRGBtoRGB, 2, true)
 NEMRO_XFORM_BENCH(RGB16_to_CMYK16_LUT, kRGBtoCMYK, 2, true)
 NEMRO_XFORM_BENCH(RGBFloat_MatrixShaperPair, kRGBtoRGB, 0, true)
 NEMRO_XFORM_BENCH(RGBFloat_to_CMYKFloat_LUT, kRGBtoCMYK, 0, true)
+
+constexpr int kPlaneSide = 4096;
+
+// The RGB plane's pixels, interleaved: noise, so that no tile holds one value.
+const std::vector<unsigned char>& PlanePixels()
+{
+    static const std::vector<unsigned char> v = [] {
+        std::vector<unsigned char> p(size_t(kPlaneSide) * kPlaneSide * 3);
+        std::mt19937 rng(99);
+        for (auto& b : p) b = uint8_t(rng());
+        return p;
+    }();
+    return v;
+}
+
+// Converting copy of a whole plane (argument: threads, 1 or 0 for every processor).
+void BM_Ours_PlaneRGB8_to_CMYK8(benchmark::State& state)
+{
+    namespace DS = Nemro::DataStorage;
+    const DS::PixelFormat in({DS::Red, DS::Green, DS::Blue}, DS::TypeUInt8);
+    const DS::PixelFormat out({DS::Cyan, DS::Magenta, DS::Yellow, DS::Black}, DS::TypeUInt8);
+    DS::PixelPlane src(in, Nemro::Detail::SizeT<int>(kPlaneSide, kPlaneSide));
+    DS::setData(src, src.bounds(), PlanePixels().data(), unsigned(kPlaneSide * 3), in);
+    const auto proc = DS::GetProcessingCMM(in, DS::ProfilePtr(), out, DS::ProfilePtr(), icRenderingIntent(0xFFFFFFFFu),
+                                           icRenderingIntent(0xFFFFFFFFu), QFlags<eXForm_Flags>(eXForm_Flags(0xFFFFFFFFu)));
+    if (!proc) {
+        state.SkipWithError("no processor");
+        return;
+    }
+    DS::setWorkThreadCount(state.range(0) == 1 ? 1 : 1 << 20);
+    state.counters["threads"] = double(DS::workThreadCount());
+    for (auto _ : state) {
+        DS::PixelPlane dst(out, src.size());
+        DS::copy(dst, src, proc.get(), src.bounds(), Nemro::Detail::PointT<int>(0, 0));
+        benchmark::DoNotOptimize(&dst);
+    }
+    state.counters["Mpixel/s"] = benchmark::Counter(double(kPlaneSide) * kPlaneSide * double(state.iterations()) / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Ours_PlaneRGB8_to_CMYK8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Lcms2_PlaneRGB8_to_CMYK8(benchmark::State& state)
+{
+    sProfiles& p = Profiles();
+    cmsHTRANSFORM t = cmsCreateTransform(p.srgb.lcms, TYPE_RGB_8, p.cmyk.lcms, TYPE_CMYK_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    std::vector<unsigned char> out(size_t(kPlaneSide) * kPlaneSide * 4);
+    for (auto _ : state) {
+        cmsDoTransform(t, PlanePixels().data(), out.data(), cmsUInt32Number(kPlaneSide) * kPlaneSide);
+        benchmark::DoNotOptimize(out.data());
+    }
+    cmsDeleteTransform(t);
+    state.counters["Mpixel/s"] = benchmark::Counter(double(kPlaneSide) * kPlaneSide * double(state.iterations()) / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Lcms2_PlaneRGB8_to_CMYK8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/engine/SampleArithmetic.h"
-#include "datastorage/engine/WorkerPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 
 using namespace Nemro::DataStorage;
 using Nemro::IRect;

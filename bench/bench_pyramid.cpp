@@ -1,8 +1,8 @@
 // Pyramids and resampling beside libvips on the same data in the same run: building every level
 // of an 8192 x 8192 RGBA 8-bit pyramid (2x2 means), and a bicubic rotation of a 4096 x 4096 RGB
 // 8-bit plane by 30 degrees about its centre. libvips runs with one worker thread
-// (vips_concurrency_set(1)), as the library here runs on the caller's thread only; results are
-// materialised in memory on both sides. The libvips cases are left out when libvips was not
+// (vips_concurrency_set(1)); ours on one thread (argument 1) and on every processor (0);
+// results are materialised in memory on both sides. The libvips cases are left out when libvips was not
 // found at configure time.
 // libvips (glib) comes before the toolkit headers, whose `signals` keyword clashes with glib.
 #ifdef NEMRO_HAVE_VIPS
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -67,8 +68,16 @@ DAffineTransform rotationAboutCentre(int side, double degrees)
            DAffineTransform::translation(c, c);
 }
 
+// Our worker pool on one thread (argument 1) or every processor (0).
+void useThreads(benchmark::State& state)
+{
+    setWorkThreadCount(state.range(0) == 1 ? 1 : 1 << 20);
+    state.counters["threads"] = double(workThreadCount());
+}
+
 void BM_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
 {
+    useThreads(state);
     const PixelPlane plane = planeFrom(pyramidData(), kPyramidSide, kPyramidSide, PixelFormat::qrgbaFormat());
     for (auto _ : state) {
         DataPyramid pyramid(plane);
@@ -78,10 +87,11 @@ void BM_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kPyramidSide) * kPyramidSide);
 }
-BENCHMARK(BM_PyramidAllLevels_RGBA8_8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidAllLevels_RGBA8_8192)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BicubicRotation_RGB8_4096(benchmark::State& state)
 {
+    useThreads(state);
     const PixelFormat format({Red, Green, Blue}, TypeUInt8);
     PixelFormat bgr;
     bgr.addChannel(Red, TypeUInt8);
@@ -96,7 +106,7 @@ void BM_BicubicRotation_RGB8_4096(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kRotateSide) * kRotateSide);
 }
-BENCHMARK(BM_BicubicRotation_RGB8_4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BicubicRotation_RGB8_4096)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef NEMRO_HAVE_VIPS
 

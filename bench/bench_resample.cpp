@@ -1,8 +1,8 @@
 // Bicubic rescaling of an RGB 8-bit image (channel rescaling and whole-plane export rescaling,
 // enlarged 2x and reduced to 0.7) beside OpenCV's cubic resize and, where installed, libvips'
-// cubic resize on the same samples, each on one thread. The argument is the source size in
-// megapixels (square); items are destination pixels. Whole-plane rescaling and OpenCV also run
-// on every processor.
+// cubic resize on the same samples, each on one thread. The arguments are the source size in
+// megapixels (square), the factor and the threads; items are destination pixels. Our
+// rescaling and OpenCV also run on every processor (third argument 0).
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -19,7 +19,7 @@
 #include <vips/vips.h>
 #endif
 
-#include "datastorage/foundation/WorkPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -65,8 +65,16 @@ const PixelPlane& plane(int side)
 
 int targetSide(int side, int64_t factor) { return factor == 2 ? side * 2 : int(side * 0.7); }
 
+// Our worker pool on one thread (argument 1) or every processor (0).
+void useThreads(benchmark::State& state)
+{
+    setWorkThreadCount(state.range(2) == 1 ? 1 : 1 << 20);
+    state.counters["threads"] = double(workThreadCount());
+}
+
 void BM_ChannelBicubic(benchmark::State& state)
 {
+    useThreads(state);
     const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
     const PixelPlane& src = plane(side);
     for (auto _ : state) {
@@ -84,7 +92,7 @@ void BM_PlaneBicubic(benchmark::State& state)
 {
     const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
     const PixelPlane& src = plane(side);
-    setWorkThreadCount(state.range(2) == 1 ? 1 : int(std::thread::hardware_concurrency()));
+    useThreads(state);
     for (auto _ : state) {
         PixelPlane dst(ChannelSet{Red, Green, Blue}, TypeUInt8, SizeT<int>(to, to));
         rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
@@ -149,7 +157,7 @@ void sizesAndThreads(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 }
 
-BENCHMARK(BM_ChannelBicubic)->Apply(sizes);
+BENCHMARK(BM_ChannelBicubic)->Apply(sizesAndThreads);
 BENCHMARK(BM_PlaneBicubic)->Apply(sizesAndThreads);
 BENCHMARK(BM_OpenCVResizeCubic)->Apply(sizesAndThreads);
 #ifdef NEMRO_HAVE_VIPS

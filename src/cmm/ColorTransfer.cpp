@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "cmm/ColorFormat.h"
 #include "cmm/ProcessingCMM.h"
 #include "cmm/XForm.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/Interleave.h"
@@ -151,13 +153,15 @@ void ConvertingCopy(PixelPlane& dst, const Source& src, const CMM::cProcessing* 
     const PixelFormat in = FormatOfCode(converter->transform->inputFormat, src, &inputSkips);
     const PixelFormat out = FormatOfCode(converter->transform->outputFormat, dst, nullptr);
     if (in.count() == 0 || out.count() == 0) return;
-    auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf(size_t(in.pixelSize()) * kRunPixels, inputSkips));
-    auto* outBuf = static_cast<unsigned char*>(GetCMMOutBuf(size_t(out.pixelSize()) * kRunPixels, false));
-
-    cReaders readers(in);
     const int tx0 = area.left / kSide, tx1 = (area.right - 1) / kSide;
     const int ty0 = area.top / kSide, ty1 = (area.bottom - 1) / kSide;
-    for (int ty = ty0; ty <= ty1; ++ty)
+    // Source tile rows tyA..tyB. Every thread has its own buffers (they are per thread) and
+    // accessors; the pixels of a run are the same however the rows are split.
+    const auto rows = [&](int tyA, int tyB) {
+    auto* inBuf = static_cast<unsigned char*>(GetCMMInpBuf(size_t(in.pixelSize()) * kRunPixels, inputSkips));
+    auto* outBuf = static_cast<unsigned char*>(GetCMMOutBuf(size_t(out.pixelSize()) * kRunPixels, false));
+    cReaders readers(in);
+    for (int ty = tyA; ty <= tyB; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx) {
             const RectT<int> sPart = TileRect(tx, ty) & area;
             if (sPart.isEmpty()) continue;
@@ -194,6 +198,20 @@ void ConvertingCopy(PixelPlane& dst, const Source& src, const CMM::cProcessing* 
                     }
                 }
         }
+    };
+    // Source tile rows go to the worker pool when each writes its own destination tile row
+    // (a vertical shift by whole tiles) and nothing changes under the readers: a plain plane
+    // source (a pyramid level brings parts up to date as they are read) other than dst (writing
+    // a channel the readers hold copies it).
+    bool parallel = std::is_same_v<Source, PixelPlane> && shift.y % kSide == 0;
+    if constexpr (std::is_same_v<Source, PixelPlane>) parallel = parallel && &src != &dst;
+    if (!parallel) {
+        rows(ty0, ty1);
+        return;
+    }
+    const int64_t grain = std::max(1, 16 / (tx1 - tx0 + 1));
+    parallelRanges(int64_t(ty1) - ty0 + 1, grain, 256,
+                   [&](int64_t a, int64_t b) { rows(ty0 + int(a), ty0 + int(b) - 1); });
 }
 
 }  // namespace

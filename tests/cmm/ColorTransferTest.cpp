@@ -15,6 +15,7 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/ProcessingCMM.h"
 #include "datastorage/pixels/ColorConversion.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -265,6 +266,44 @@ TEST(ColorTransfer, ConvertingCopyWritesEveryPixelOnce)
                     << c.srcRect.left << "," << c.dstPoint.x << " at " << x << "," << y;
             }
     }
+}
+
+// Converting copies of large planes split tile rows over the worker pool: the same bits on one
+// thread and on many, moved by whole tiles and not.
+TEST(ColorTransfer, ConvertingCopyIsTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1505);
+    const SizeT<int> size(1100, 900);
+    const struct {
+        PixelFormat in, out;
+    } formats[] = {
+        {PixelFormat({Red, Green, Blue}, TypeUInt8), PixelFormat({Cyan, Magenta, Yellow, Black}, TypeUInt8)},
+        {PixelFormat({Red, Green, Blue, Alpha}, TypeUInt16), PixelFormat({Cyan, Magenta, Yellow, Black, Alpha}, TypeUInt8)},
+        {PixelFormat({Red, Green, Blue}, TypeFloat), PixelFormat({Gray}, TypeFloat)},
+    };
+    const sWalkCase moves[] = {
+        {RectT<int>(0, 0, 1100, 900), PointT<int>(0, 0)},
+        {RectT<int>(10, 20, 1000, 880), PointT<int>(37, 84)},  // rows moved by a whole tile
+        {RectT<int>(10, 20, 1000, 880), PointT<int>(5, 3)},    // unaligned move
+    };
+    const int saved = workThreadCount();
+    for (const auto& f : formats) {
+        const PixelPlane src = RandomPlane(rng, f.in, size, ProfilePtr());
+        const auto p = GetProcessingCMM(f.in, ProfilePtr(), f.out, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
+        ASSERT_TRUE(p) << f.in.commonType();
+        for (const sWalkCase& c : moves) {
+            std::vector<std::vector<unsigned char>> results;
+            for (int threads : {1, 3, 64}) {
+                setWorkThreadCount(threads);
+                PixelPlane dst(f.out, size, ProfilePtr());
+                copy(dst, src, p.get(), c.srcRect, c.dstPoint);
+                results.push_back(Pixels(dst, f.out));
+            }
+            EXPECT_TRUE(results[0] == results[1]) << c.dstPoint.x << "," << c.dstPoint.y;
+            EXPECT_TRUE(results[0] == results[2]) << c.dstPoint.x << "," << c.dstPoint.y;
+        }
+    }
+    setWorkThreadCount(saved);
 }
 
 TEST(ColorTransfer, UniformSourceGivesSingleValuedTiles)

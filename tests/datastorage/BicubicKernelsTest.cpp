@@ -321,7 +321,7 @@ TEST(BicubicKernels, RowFormsAgreeBitForBit)
 
 #include <atomic>
 
-#include "datastorage/foundation/WorkPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 
 // Plane rescaling splits rows over the work threads: the result is the same with one thread
 // and with many.
@@ -351,32 +351,5 @@ TEST(BicubicKernels, PlaneRescalingIsTheSameOnOneThreadAndMany)
         EXPECT_EQ(results[0], results[1]) << "type " << type;
         EXPECT_EQ(results[0], results[2]) << "type " << type;
     }
-    setWorkThreadCount(saved);
-}
-
-// Every part runs exactly once, nested calls run on the calling thread, and a count of zero
-// runs nothing.
-TEST(WorkPool, EveryPartOnceAndNestedCallsInline)
-{
-    const int saved = workThreadCount();
-    setWorkThreadCount(4);
-    for (int count : {0, 1, 3, 100}) {
-        std::vector<std::atomic<int>> runs(size_t(count) + 1);
-        std::atomic<int> nested{0};
-        parallelFor(count, [&](int i) {
-            runs[size_t(i)].fetch_add(1);
-            const std::thread::id me = std::this_thread::get_id();
-            parallelFor(3, [&](int) {
-                if (std::this_thread::get_id() == me) nested.fetch_add(1);
-            });
-        });
-        for (int i = 0; i < count; ++i) EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
-        EXPECT_EQ(runs[size_t(count)].load(), 0);
-        EXPECT_EQ(nested.load(), 3 * count);
-    }
-    setWorkThreadCount(1);
-    std::vector<int> order;
-    parallelFor(5, [&](int i) { order.push_back(i); });
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     setWorkThreadCount(saved);
 }

@@ -17,7 +17,7 @@
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/foundation/Progress.h"
-#include "datastorage/engine/WorkerPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 

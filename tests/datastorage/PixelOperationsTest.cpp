@@ -168,6 +168,33 @@ TEST_P(EveryInstance, MatchesReferenceForEveryTypeCombination)
     }
 }
 
+// The all-8-bit five-operand interpolation has a vector path (eight pixels at a time, the rest
+// of a row one by one): many blocks of every width against the reference, every opacity.
+TEST(PixelOperationVectors, EightBitInterpolation5ManyBlocks)
+{
+    uint64_t state = 0x1505u;
+    constexpr Shape shapes[] = {{64, 8}, {8, 3}, {9, 5}, {15, 2}, {16, 4}, {63, 3}, {1, 2}, {40, 7}};
+    for (int trial = 0; trial < 600; ++trial) {
+        const Shape shape = shapes[trial % std::size(shapes)];
+        OpSpec s = spec(Op::Ipol5, {-1, -1, -1, -1});
+        const float o = kOpacities[trial % std::size(kOpacities)];
+        s.setOpacity = !std::isnan(o);
+        s.opacity = s.setOpacity ? o : 1.0f;
+        const int count = shape.w * shape.h;
+        std::vector<std::vector<double>> args(5);
+        for (auto& a : args)
+            for (int i = 0; i < count; ++i) a.push_back(trial % 2 ? randomSample(-1, state) : double((state = state * 6364136223846793005ull + 1442695040888963407ull) >> 56));
+        const std::vector<bool> single(5, false);
+        std::vector<double> expected(count, 0.0);
+        evaluateBlock(s, shape.w, shape.h, args, single, expected, 0);
+        const std::vector<double> got = runOne(s, shape.w, shape.h, args, single, 0);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(got[i], expected[i]) << "trial " << trial << " sample " << i << " args " << args[0][i] << " "
+                                           << args[1][i] << " " << args[2][i] << " " << args[3][i] << " " << args[4][i]
+                                           << " opacity " << s.opacity;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, EveryInstance,
                          ::testing::Values(Op::Invert, Op::Dissolve, Op::Min, Op::Mul, Op::InvertMul, Op::AlphaBlend,
                                            Op::CopyNotZero, Op::Mul3, Op::Ipol3, Op::Ipol5),

@@ -13,7 +13,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/SampleConversion.h"
-#include "datastorage/engine/WorkerPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 
 namespace Nemro::DataStorage {
 

@@ -4,7 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <type_traits>
+#include <vector>
+
+#include "datastorage/foundation/WorkerPool.h"
 
 namespace Nemro::DataStorage::ns_cltBlur {
 
@@ -295,13 +300,58 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     const float first = float(r) * core + outer;
     const int tileCount = ty1 - ty0;
 
-    for (int tx = tx0; tx < tx1; ++tx) {
+    // Strips are independent: each reads its own tile column and writes its own tile row of
+    // dst, so they run on the worker pool, each thread with its own buffers (the caller's own
+    // for the first one). Any split gives the same bits.
+    struct Slot {
+        TB_IOData<float>* work;
+        TB_IOData<T1>* samples1;
+        TB_IOData<T2>* samples2;
+        TB_AuxData* aux;
+    };
+    struct Owned {
+        TB_IOData<float> work;
+        TB_IOData<T1> samples1;
+        TB_IOData<T2> samples2;
+        TB_AuxData aux;
+    };
+    std::mutex slotsMutex;
+    std::vector<Slot> freeSlots{Slot{&work, &samples1, &samples2, &aux}};
+    std::vector<std::unique_ptr<Owned>> owned;
+    const auto takeSlot = [&]() -> Slot {
+        std::lock_guard<std::mutex> lock(slotsMutex);
+        if (!freeSlots.empty()) {
+            const Slot s = freeSlots.back();
+            freeSlots.pop_back();
+            return s;
+        }
+        auto o = std::make_unique<Owned>();
+        o->work.bufferA.allocate(work.bufferA.size());
+        o->work.bufferB.allocate(work.bufferB.size());
+        if (samples1.bufferA.size()) o->samples1.bufferA.allocate(samples1.bufferA.size());
+        if (samples1.bufferB.size()) o->samples1.bufferB.allocate(samples1.bufferB.size());
+        if (samples2.bufferA.size()) o->samples2.bufferA.allocate(samples2.bufferA.size());
+        if (samples2.bufferB.size()) o->samples2.bufferB.allocate(samples2.bufferB.size());
+        o->aux.acc.allocate(aux.acc.size());
+        o->aux.uniformTiles.assign(aux.uniformTiles.size(), false);
+        o->aux.settledTiles.assign(aux.settledTiles.size(), false);
+        o->aux.idleTiles.assign(aux.idleTiles.size(), false);
+        o->aux.tileValues.assign(aux.tileValues.size(), 0.0f);
+        owned.push_back(std::move(o));
+        Owned& n = *owned.back();
+        return Slot{&n.work, &n.samples1, &n.samples2, &n.aux};
+    };
+    ProgressSteps steps(progress);
+
+    const auto runStrip = [&](int tx, const Slot& slot) {
+        TB_IOData<float>& work = *slot.work;
+        TB_AuxData& aux = *slot.aux;
         const RectT<int> strip = RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds;
         const int w = strip.width();
         const int h = strip.height();
         const RectT<int> tiles(tx, ty0, tx + 1, ty1);
         const bool haveStrip = w > 0 && h > 0;
-        if (haveStrip) TB_GetData<T1>(src, srcAlpha, srcBounds, work, samples1, aux, tx, tiles, alg);
+        if (haveStrip) TB_GetData<T1>(src, srcAlpha, srcBounds, work, *slot.samples1, aux, tx, tiles, alg);
         // Columns the vector kernels compute (the buffers are 64 columns wide).
         const int wv = std::min(64, roundUp(std::max(w, 1), 8));
         for (int p = 0; p < passes; ++p) {
@@ -334,14 +384,19 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
                         for (int y = 0; y < rows; ++y) std::fill_n(out + std::ptrdiff_t(64 * k + y) * 64, w, v);
                     }
                 }
-                if (progress) {
-                    if (progress->isStopped()) return;
-                    progress->done();
-                }
+                if (!steps.testThenDone()) return;
             }
         }
-        if (haveStrip) TB_SetData<T2>(dst, dstAlpha, work, samples2, aux, tx, tiles, stride, dstOffset, dstClip, clamp);
-    }
+        if (haveStrip)
+            TB_SetData<T2>(dst, dstAlpha, work, *slot.samples2, aux, tx, tiles, stride, dstOffset, dstClip, clamp);
+    };
+    parallelFor(tx1 - tx0, [&](int64_t i) {
+        if (steps.found()) return;
+        const Slot slot = takeSlot();
+        runStrip(tx0 + int(i), slot);
+        std::lock_guard<std::mutex> lock(slotsMutex);
+        freeSlots.push_back(slot);
+    });
 }
 
 template class TB_Buffer<float>;

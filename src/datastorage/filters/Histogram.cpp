@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/DataPyramid.h"
 
 namespace Nemro::DataStorage {
@@ -255,14 +257,34 @@ int maskState(const DataChannel* mask, int t)
     return 2;
 }
 
-template <typename TD, typename TM>
-void CountTiles(ChannelStat& stat, const DataChannel& data, const DataChannel* mask, ProgressData* progress)
+// Splits the tile rows of g into parts of at least 64 tiles for the worker pool and calls
+// part(ty0, ty1, bins) with bins to count into: the histogram's own when there is one part,
+// otherwise zeroed bins of the part's own, added to the histogram's (as 32-bit counters, so in
+// any order with the same result) when the part ends.
+template <typename Part>
+void countInParts(const TileGeometry& g, int32_t** bins, int arrays, std::size_t binCount, const Part& part)
 {
-    const TileGeometry g(data);
-    if (progress) progress->setEstimate(int64_t(g.across) * g.down);
-    int32_t* bins = stat.statistic.bins.data();
-    const std::size_t binCount = stat.statistic.bins.size();
-    if (binCount < (std::is_same_v<TD, unsigned char> ? 256u : 2048u)) return;
+    const int64_t grain = std::max(1, 64 / g.across);
+    if (g.down <= grain) {
+        part(0, g.down, bins);
+        return;
+    }
+    std::mutex mutex;
+    parallelRanges(g.down, grain, 64, [&](int64_t ty0, int64_t ty1) {
+        std::vector<int32_t> local(std::size_t(arrays) * binCount, 0);
+        int32_t* own[5] = {};
+        for (int i = 0; i < arrays; ++i) own[i] = local.data() + std::size_t(i) * binCount;
+        part(int(ty0), int(ty1), own);
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int i = 0; i < arrays; ++i)
+            for (std::size_t k = 0; k < binCount; ++k) bins[i][k] = int32_t(uint32_t(bins[i][k]) + uint32_t(own[i][k]));
+    });
+}
+
+template <typename TD, typename TM>
+void CountTileRows(int32_t* bins, const TileGeometry& g, int ty0, int ty1, const DataChannel& data,
+                   const DataChannel* mask, ProgressSteps& steps)
+{
     // 8-bit samples are counted into four interleaved partial histograms, added to the bins on
     // every way out (also when stopped).
     SubCounts sub(std::is_same_v<TD, unsigned char> ? 1 : 0);
@@ -271,12 +293,9 @@ void CountTiles(ChannelStat& stat, const DataChannel& data, const DataChannel* m
         int32_t* b;
         ~Flush() { s.addTo(0, b); }
     } flush{sub, bins};
-    for (int ty = 0; ty < g.down; ++ty) {
+    for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = 0; tx < g.across; ++tx) {
-            if (progress) {
-                progress->done();
-                if (progress->isStopped()) return;
-            }
+            if (!steps.doneThenTest()) return;
             const RectT<int> r = g.rect(tx, ty);
             if (r.isEmpty()) continue;
             const int t = ty * g.channelAcross + tx;
@@ -323,18 +342,23 @@ void CountTiles(ChannelStat& stat, const DataChannel& data, const DataChannel* m
 }
 
 template <typename TD, typename TM>
-void CountLumTiles(ChannelStat** stats, const DataChannel** channels, int n, const DataChannel* mask,
-                   ProgressData* progress)
+void CountTiles(ChannelStat& stat, const DataChannel& data, const DataChannel* mask, ProgressData* progress)
 {
-    const TileGeometry g(*channels[0]);
+    const TileGeometry g(data);
     if (progress) progress->setEstimate(int64_t(g.across) * g.down);
-    const std::size_t need = std::is_same_v<TD, unsigned char> ? 256u : 2048u;
-    for (int i = 0; i <= n; ++i)
-        if (stats[i]->statistic.bins.size() < need) return;
-    for (int i = 0; i < n; ++i)
-        if (channels[i]->type() != channels[0]->type() || channels[i]->size() != channels[0]->size()) return;
-    int32_t* bins[5] = {};
-    for (int i = 0; i <= n; ++i) bins[i] = stats[i]->statistic.bins.data();
+    int32_t* bins = stat.statistic.bins.data();
+    const std::size_t binCount = stat.statistic.bins.size();
+    if (binCount < (std::is_same_v<TD, unsigned char> ? 256u : 2048u)) return;
+    ProgressSteps steps(progress);
+    countInParts(g, &bins, 1, std::is_same_v<TD, unsigned char> ? 256u : 2048u, [&](int ty0, int ty1, int32_t** into) {
+        CountTileRows<TD, TM>(into[0], g, ty0, ty1, data, mask, steps);
+    });
+}
+
+template <typename TD, typename TM>
+void CountLumTileRows(int32_t** bins, const TileGeometry& g, int ty0, int ty1, const DataChannel** channels, int n,
+                      const DataChannel* mask, ProgressSteps& steps)
+{
     constexpr TD top = maxSample<TD>();
     SubCounts sub(std::is_same_v<TD, unsigned char> && n == 3 ? 4 : 0);
     const struct Flush {
@@ -345,12 +369,9 @@ void CountLumTiles(ChannelStat** stats, const DataChannel** channels, int n, con
             for (int i = 0; i < s.arrays; ++i) s.addTo(i, b[i]);
         }
     } flush{sub, bins};
-    for (int ty = 0; ty < g.down; ++ty) {
+    for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = 0; tx < g.across; ++tx) {
-            if (progress) {
-                progress->done();
-                if (progress->isStopped()) return;
-            }
+            if (!steps.doneThenTest()) return;
             const int t = ty * g.channelAcross + tx;
             const int ms = maskState<TM>(mask, t);
             if (ms == 0) continue;
@@ -401,6 +422,25 @@ void CountLumTiles(ChannelStat** stats, const DataChannel** channels, int n, con
             }
         }
     }
+}
+
+template <typename TD, typename TM>
+void CountLumTiles(ChannelStat** stats, const DataChannel** channels, int n, const DataChannel* mask,
+                   ProgressData* progress)
+{
+    const TileGeometry g(*channels[0]);
+    if (progress) progress->setEstimate(int64_t(g.across) * g.down);
+    const std::size_t need = std::is_same_v<TD, unsigned char> ? 256u : 2048u;
+    for (int i = 0; i <= n; ++i)
+        if (stats[i]->statistic.bins.size() < need) return;
+    for (int i = 0; i < n; ++i)
+        if (channels[i]->type() != channels[0]->type() || channels[i]->size() != channels[0]->size()) return;
+    int32_t* bins[5] = {};
+    for (int i = 0; i <= n; ++i) bins[i] = stats[i]->statistic.bins.data();
+    ProgressSteps steps(progress);
+    countInParts(g, bins, n + 1, need, [&](int ty0, int ty1, int32_t** into) {
+        CountLumTileRows<TD, TM>(into, g, ty0, ty1, channels, n, mask, steps);
+    });
 }
 
 template <typename TM>

@@ -1,6 +1,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
 namespace Nemro::DataStorage {
@@ -75,6 +77,22 @@ inline int floor32(double v)
 RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m);
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+
+// Calls rows(tyA, tyB) for the tile rows of R, split into parts on the worker pool when
+// `parallel` (each part writes its own destination tile rows; the split depends only on R).
+template <typename F>
+void runTileRows(const RectT<int>& R, bool parallel, const F& rows)
+{
+    const int first = R.top / kSide, last = (R.bottom - 1) / kSide;
+    const int across = (R.right - 1) / kSide - R.left / kSide + 1;
+    const int64_t count = int64_t(last) - first + 1;
+    const int64_t grain = std::max(1, 8 / std::max(1, across));
+    if (!parallel || count <= grain) {
+        rows(first, last);
+        return;
+    }
+    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) { rows(first + int(a), first + int(b) - 1); });
+}
 
 bool inside(const RectT<int>& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h; }
 
@@ -257,18 +275,22 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const Scale scale(m, W, H);
     const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
+    // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
+    ProgressSteps steps(progress);
+    const auto rows = [&](int tyA, int tyB) {
+    T v;  // this part's own one-value probe
     std::vector<T> block;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
-
-    for (int ty = R.top / kSide; ty * kSide < R.bottom; ++ty) {
+    for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
+            if (steps.found()) return;
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (P.isEmpty()) continue;
             const int n = ty * dst.tilesAcross() + tx;
             const RectT<int> S = nearestTransformBounds(P, m);
             if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
-                if (progress) progress->done(area(P));
+                steps.done(area(P));
                 continue;
             }
             RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1)
@@ -276,7 +298,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             if (inside(E, W, H) && src.isMonotone(E, &v)) {
                 writer.switchTo(-1);
                 fillPart(dst, n, P, &v);
-                if (progress) progress->done(area(P));
+                steps.done(area(P));
                 continue;
             }
             E &= src.bounds();
@@ -363,13 +385,12 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     }
                 }
             }
-            if (progress) {
-                if (progress->isStopped()) return false;
-                progress->done(area(P));
-            }
+            if (!steps.testThenDone(area(P))) return;
         }
     }
-    return true;
+    };
+    runTileRows(R, &src != &dst, rows);
+    return !steps.found();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -426,6 +447,9 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         srcCh[size_t(i)] = src.channelReadOnly(ids[size_t(i)]);
     }
     DataChannel* dstA = dstAlpha ? dst.channelReadWrite(Alpha) : nullptr;
+    // Destination tile rows in parts on the worker pool, each with its own buffers and writers.
+    ProgressSteps steps(progress);
+    const auto rows = [&](int tyA, int tyB) {
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
     DataChannel::TileReadWrite alphaWriter(dstA, -1);
@@ -439,14 +463,15 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<float> acc(static_cast<size_t>(n));
     std::vector<T*> outs(static_cast<size_t>(n));
 
-    for (int ty = R.top / kSide; ty * kSide < R.bottom; ++ty) {
+    for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
+            if (steps.found()) return;
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (P.isEmpty()) continue;
             const int tn = ty * dst.tilesAcross() + tx;
             const RectT<int> S = nearestTransformBounds(P, m);
             if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
-                if (progress) progress->done(area(P));
+                steps.done(area(P));
                 continue;
             }
             RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1)
@@ -465,7 +490,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     if (!srcA->isMonotone(E, &a)) {
                         general = true;
                     } else if (a == 0) {
-                        if (progress) progress->done(area(P));
+                        steps.done(area(P));
                         continue;
                     } else {
                         if (dstAlpha) {
@@ -486,7 +511,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             writers[size_t(i)].switchTo(-1);
                             fillPart(*dstCh[size_t(i)], tn, P, &values[size_t(i)]);
                         }
-                        if (progress) progress->done(area(P));
+                        steps.done(area(P));
                         continue;
                     }
                 }
@@ -721,13 +746,12 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                 }
             }
-            if (progress) {
-                if (progress->isStopped()) return false;
-                progress->done(area(P));
-            }
+            if (!steps.testThenDone(area(P))) return;
         }
     }
-    return true;
+    };
+    runTileRows(R, &src != &dst, rows);
+    return !steps.found();
 }
 
 }  // namespace

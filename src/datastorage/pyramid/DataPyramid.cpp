@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/ColorConversion.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PixelTransferDetail.h"
@@ -157,25 +158,48 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
     const PyramidLevel& source = p->m_levels[size_t(enlarge ? m_index + 1 : m_index - 1)];
     const bool pick = bool(p->m_palette) || p->m_averageLevels == 0;
     const uint32_t bit = 1u << c;
-    for (int ty = ty0; ty < ty1; ++ty) {
+    auto sourceRect = [&](int tx, int ty, RectT<int>& T) {
+        T = RectT<int>(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, m_size.width),
+                       std::min(ty * kSide + kSide, m_size.height));
+        RectT<int> S = enlarge ? RectT<int>(32 * tx, 32 * ty, (T.right + 1) / 2, (T.bottom + 1) / 2)
+                               : RectT<int>(128 * tx, 128 * ty, 2 * T.right, 2 * T.bottom);
+        if (!S.isEmpty()) S &= source.bounds();
+        return S;
+    };
+    // The source parts of every tile still to compute are brought up to date first (in one
+    // call, so that the level below computes its tiles in parallel too); then this level's
+    // tiles, which write distinct tiles, run in rows on the worker pool.
+    RectT<int> need;
+    bool any = false;
+    for (int ty = ty0; ty < ty1; ++ty)
         for (int tx = tx0; tx < tx1; ++tx) {
-            uint32_t& word = m_validWords[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
-            if (word & bit) continue;
-            const RectT<int> T(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, m_size.width),
-                               std::min(ty * kSide + kSide, m_size.height));
-            RectT<int> S = enlarge ? RectT<int>(32 * tx, 32 * ty, (T.right + 1) / 2, (T.bottom + 1) / 2)
-                                   : RectT<int>(128 * tx, 128 * ty, 2 * T.right, 2 * T.bottom);
-            if (!S.isEmpty()) S &= source.bounds();
-            source.ValidateData(S, c);
-            word |= bit;
-            DataChannel* d = makePrivate(c);
-            const DataChannel* s = source.m_channels[c].get();
-            if (!d || !s) continue;
-            if (enlarge) scaleData<ScaleNearest>(d, s, T, S);
-            else if (pick) scaleData<ScaleHalvePick>(d, s, T, S);
-            else scaleData<ScaleHalveMean>(d, s, T, S);
+            if (m_validWords[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] & bit) continue;
+            RectT<int> T;
+            const RectT<int> S = sourceRect(tx, ty, T);
+            any = true;
+            if (!S.isEmpty()) need = need.isEmpty() ? S : RectT<int>(std::min(need.left, S.left), std::min(need.top, S.top),
+                                                                    std::max(need.right, S.right), std::max(need.bottom, S.bottom));
         }
-    }
+    if (!any) return;
+    if (!need.isEmpty()) source.ValidateData(need, c);
+    DataChannel* d = makePrivate(c);
+    const DataChannel* s = source.m_channels[c].get();
+    const int64_t grain = std::max(1, 8 / (tx1 - tx0));
+    parallelRanges(int64_t(ty1) - ty0, grain, 256, [&](int64_t a, int64_t b) {
+        for (int ty = ty0 + int(a); ty < ty0 + int(b); ++ty) {
+            for (int tx = tx0; tx < tx1; ++tx) {
+                uint32_t& word = m_validWords[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
+                if (word & bit) continue;
+                word |= bit;
+                RectT<int> T;
+                const RectT<int> S = sourceRect(tx, ty, T);
+                if (!d || !s) continue;
+                if (enlarge) scaleData<ScaleNearest>(d, s, T, S);
+                else if (pick) scaleData<ScaleHalvePick>(d, s, T, S);
+                else scaleData<ScaleHalveMean>(d, s, T, S);
+            }
+        }
+    });
 }
 
 void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "datastorage/foundation/WorkPool.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/ScaleData.h"
 
@@ -34,6 +34,20 @@ inline T storeResult(float v, bool clampResult)
 }
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+
+// Calls rows(a, b) for the tile rows [a, b) of `tileRows`, in parts on the worker pool when
+// `parallel` (each part writes its own destination tile rows; the split depends only on the
+// sizes).
+template <typename F>
+void forTileRows(int tileRows, int tilesPerRow, bool parallel, const F& rows)
+{
+    const int64_t grain = std::max(1, 8 / std::max(1, tilesPerRow));
+    if (!parallel || tileRows <= grain) {
+        rows(0, tileRows);
+        return;
+    }
+    parallelRanges(tileRows, grain, 256, [&](int64_t a, int64_t b) { rows(int(a), int(b)); });
+}
 
 // Fills the channels of one value and returns the others (the working set), in id order.
 template <typename T>
@@ -186,12 +200,15 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
     }
     const int tilesX = std::max(1, (w + 63) / 64), tilesY = std::max(1, (h + 63) / 64);
     if (progress) progress->setEstimate(int64_t(ids.size()) * tilesX * tilesY);
-    std::vector<float> acc(size_t(kSide) * kSide);
+    ProgressSteps steps(progress);
     for (Channel id : ids) {
         const DataChannel* s = src.channelReadOnly(id);
         DataChannel* d = dst.channelReadWrite(id);
+        // Destination tile rows in parts on the worker pool, each with its own sums and reader.
+        forTileRows(tilesY, tilesX, s != d, [&](int tyA, int tyB) {
+        std::vector<float> acc(size_t(kSide) * kSide);
         DataChannel::TileReadOnly reader(s, -1);
-        for (int ty = 0; ty < tilesY; ++ty) {
+        for (int ty = tyA; ty < tyB; ++ty) {
             for (int tx = 0; tx < tilesX; ++tx) {
                 const int x0 = tx * kSide, y0 = ty * kSide, x1 = std::min(x0 + kSide, w), y1 = std::min(y0 + kSide, h);
                 std::fill(acc.begin(), acc.end(), 0.0f);
@@ -234,12 +251,11 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
                                 out[tileOffset(x, y)] =
                                     storeResult<T>((acc[size_t(y - y0) * kSide + size_t(x - x0)] * rx) * ry, clampResult);
                 }
-                if (progress) {
-                    progress->done();
-                    if (progress->isStopped()) return;
-                }
+                if (!steps.doneThenTest()) return;
             }
         }
+        });
+        if (steps.stopped()) return;
     }
 }
 
@@ -251,9 +267,12 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     const int tilesX = std::max(1, dst->tilesAcross()), tilesY = std::max(1, dst->tilesDown());
     if (progress) progress->setEstimate(int64_t(tilesX) * tilesY);
     const int64_t stride = int64_t(kSide) * fx;
-    std::vector<T> buffer(size_t(stride) * size_t(int64_t(kSide) * fy));
     using Sum = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
-    for (int tr = 0; tr < tilesY; ++tr) {
+    // Destination tile rows in parts on the worker pool, each with its own buffer.
+    ProgressSteps steps(progress);
+    forTileRows(tilesY, tilesX, src != dst, [&](int trA, int trB) {
+    std::vector<T> buffer(size_t(stride) * size_t(int64_t(kSide) * fy));
+    for (int tr = trA; tr < trB; ++tr) {
         for (int tc = 0; tc < tilesX; ++tc) {
             const RectT<int> dpart =
                 RectT<int>(tc * kSide, tr * kSide, tc * kSide + kSide, tr * kSide + kSide) & dst->bounds();
@@ -286,12 +305,10 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                         }
                 }
             }
-            if (progress) {
-                if (progress->isStopped()) return;
-                progress->done();
-            }
+            if (!steps.testThenDone()) return;
         }
     }
+    });
 }
 
 template <typename T, typename S, typename D>

@@ -1,5 +1,6 @@
 #include "datastorage/pyramid/ScaleData.h"
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
 
 #include <algorithm>
@@ -73,10 +74,12 @@ template <typename T, typename Rule>
 void halve(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
 {
     if (srcRect.isEmpty()) return;
-    DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::LazyCheck);
     const int tx0 = srcRect.left / kSide, tx1 = (srcRect.right - 1) / kSide;
     const int ty0 = srcRect.top / kSide, ty1 = (srcRect.bottom - 1) / kSide;
-    for (int ty = ty0; ty <= ty1; ++ty) {
+    // Source tile rows 2k and 2k + 1 write destination tile row k: parts take whole pairs.
+    forTileRows(ty0 / 2, ty1 / 2, (tx1 - tx0 + 2) / 2, [&](int kA, int kB) {
+    DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::LazyCheck);
+    for (int ty = std::max(ty0, 2 * kA); ty <= std::min(ty1, 2 * kB + 1); ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
             const RectT<int> q = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & srcRect;
             if (q.isEmpty()) continue;
@@ -124,6 +127,7 @@ void halve(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
             }
         }
     }
+    });
 }
 
 template <template <typename, typename> class Walk, template <typename> class Rule>
@@ -170,6 +174,22 @@ void fillPart(DataChannel* dst, int n, const RectT<int>& part, const void* value
     else dst->fillRect(part, value);
 }
 
+// Calls rows(tyA, tyB) for parts of the tile rows first..last (inclusive) on the worker pool.
+// Each destination tile row belongs to one part, so parts write distinct tiles; the split
+// depends only on the sizes.
+template <typename F>
+void forTileRows(int first, int last, int tilesPerRow, const F& rows)
+{
+    const int64_t count = int64_t(last) - first + 1;
+    if (count <= 0) return;
+    const int64_t grain = std::max(1, 16 / std::max(1, tilesPerRow));
+    if (count <= grain) {
+        rows(first, last);
+        return;
+    }
+    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) { rows(first + int(a), first + int(b) - 1); });
+}
+
 // Half away from zero.
 inline int roundAway(float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); }
 
@@ -185,11 +205,12 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
     const float sx = float(srcRect.width()) / float(dstRect.width());
     const float sy = float(srcRect.height()) / float(dstRect.height());
+    forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
     DataChannel::TileReadOnly reader(src, -1);
     int cols[kSide];
     alignas(8) unsigned char value[16];
-    for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
+    for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
             if (P.isEmpty()) continue;
@@ -229,6 +250,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
         }
     }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,12 +286,13 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     for (int j = 0; j < dstRect.height(); ++j)
         rows[size_t(j)] = ns_Bicubic::makeWeights(std::max((float(j) + 0.5f) * sy + (-0.5f), 0.0f), srcRect.height());
 
+    const int srcW = src->width(), srcH = src->height();
+    forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
     std::vector<T> window;
     BicubicRows::Columns columns;
     std::vector<float> sums, floats;
     alignas(8) unsigned char value[16];
-    const int srcW = src->width(), srcH = src->height();
-    for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
+    for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
             if (P.isEmpty()) continue;
@@ -363,6 +386,7 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
         }
     }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -436,9 +460,10 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, RectT<int> dstRect
     const RectT<int> D = dstRect & dst->bounds();
     const RectT<int> S = srcRect & src->bounds();
     if (dstRect.isEmpty() || D.isEmpty() || fx < 1 || fy < 1) return true;
+    forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
     BoxAcc<T> acc;
     DataChannel::TileReadOnly reader(src, -1);
-    for (int ty = D.top / kSide; ty <= (D.bottom - 1) / kSide; ++ty) {
+    for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
             if (P.isEmpty()) continue;
@@ -463,6 +488,7 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, RectT<int> dstRect
             storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
+    });
     return true;
 }
 
@@ -470,10 +496,11 @@ template <class T>
 bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
 {
     if (fx < 1 || fy < 1) return true;
+    const int dtw = std::max(1, dst->tilesAcross()), dth = std::max(1, dst->tilesDown());
+    forTileRows(0, dth - 1, dtw, [&](int tyA, int tyB) {
     BoxAcc<T> acc;
     DataChannel::TileReadOnly reader(src, -1);
-    const int dtw = std::max(1, dst->tilesAcross()), dth = std::max(1, dst->tilesDown());
-    for (int ty = 0; ty < dth; ++ty) {
+    for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = 0; tx < dtw; ++tx) {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
             if (P.isEmpty()) continue;
@@ -497,6 +524,7 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
             storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
+    });
     return true;
 }
 

@@ -1,0 +1,118 @@
+// The one process-wide pool of worker threads that parallel pixel work runs on: the engine's
+// parallel tile walk and whole-plane work (colour conversion, resampling, blur, pyramid levels,
+// histograms) alike.
+//
+// The pool is created on first use with one thread fewer than the processors this process may
+// run on (at least one), and lives until the process ends. A caller hands it a number of
+// independent work items; the calling thread works on them too, so a call made from inside a
+// work item (idle pool threads help with it as well) or from a forked child (whose pool threads
+// are gone) always finishes. Work split through it must give the same result whatever the
+// number of threads: every item writes only its own output.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "datastorage/foundation/Progress.h"
+
+namespace Nemro::DataStorage {
+
+class WorkerPool {
+public:
+    static WorkerPool& instance();
+
+    // Threads that work on one call: the pool's threads and the caller, at most the limit set
+    // by setConcurrency.
+    int concurrency() const;
+    // Limits the threads that work on one call, the caller included (at least 1; 1 runs every
+    // item on the caller, in increasing order). For benchmarks and tests.
+    void setConcurrency(int threads);
+
+    // Calls body(i) once for every i in 0..count-1, in any order and on any of the pool's
+    // threads or the calling one, and returns when every call has returned. Items are handed
+    // out in increasing order. When a call throws, the items not yet started are skipped and
+    // the first exception is rethrown here.
+    void forEach(int64_t count, const std::function<void(int64_t)>& body);
+
+    struct State;
+
+private:
+    explicit WorkerPool(State* state) : m_state(state) {}
+    State* m_state;
+};
+
+// WorkerPool::instance().forEach(count, part).
+void parallelFor(int64_t count, const std::function<void(int64_t)>& part);
+// WorkerPool::instance().concurrency() and setConcurrency().
+int workThreadCount();
+void setWorkThreadCount(int threads);
+
+// Splits [0, total) into at most `parts` consecutive ranges of at least `grain` elements each
+// (the last may be shorter) and calls range(begin, end) for each on the pool. The split depends
+// only on total, grain and parts, never on the threads available.
+void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range);
+
+// The progress steps of the parts of one parallel call, reported one at a time: the progress
+// object's done() is never called by two parts at once (overrides need not be thread-safe), and
+// once a step has found the stop flag set no part reports another step. Without a progress
+// object every call does nothing and reports "go on".
+class ProgressSteps {
+public:
+    explicit ProgressSteps(BaseProgressData* progress) : m_progress(progress) {}
+
+    // One step (done(), or done(count) for a count of 0 or more), then the stop test; false when
+    // the work is to stop.
+    bool doneThenTest(int64_t count = -1)
+    {
+        if (!m_progress) return true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopped.load(std::memory_order_relaxed)) return false;
+        report(count);
+        return !noteStop();
+    }
+    // The stop test, then one step when the work goes on; false when it is to stop.
+    bool testThenDone(int64_t count = -1)
+    {
+        if (!m_progress) return true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopped.load(std::memory_order_relaxed) || noteStop()) return false;
+        report(count);
+        return true;
+    }
+    // One step without a stop test (nothing once stopped).
+    void done(int64_t count = -1)
+    {
+        if (!m_progress) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_stopped.load(std::memory_order_relaxed)) report(count);
+    }
+    // Whether a step found the stop flag set.
+    bool found() const { return m_stopped.load(std::memory_order_relaxed); }
+    // Whether a step found the stop flag set, or the flag is set now.
+    bool stopped()
+    {
+        if (!m_progress) return false;
+        return m_stopped.load(std::memory_order_relaxed) || m_progress->isStopped();
+    }
+
+private:
+    void report(int64_t count)
+    {
+        if (count < 0) m_progress->done();
+        else m_progress->done(count);
+    }
+    bool noteStop()
+    {
+        if (!m_progress->isStopped()) return false;
+        m_stopped.store(true, std::memory_order_relaxed);
+        return true;
+    }
+
+    BaseProgressData* m_progress;
+    std::mutex m_mutex;
+    std::atomic<bool> m_stopped{false};
+};
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,289 @@
+// Whole-plane work split over the worker pool gives the same bits on one thread as on many:
+// blur, histograms, rescaling, colour conversion of planes and pyramid level builds, on every
+// sample type, sizes around the tile size and large ones, flat tiles beside noise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "datastorage/filters/Bluring.h"
+#include "datastorage/filters/Histogram.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PlaneRescale.h"
+#include "datastorage/pyramid/ScaleData.h"
+#include "support/Random.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::ISize;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+// Noise, whole flat tiles and an alpha that is zero, opaque or varying per tile.
+PixelPlane noisyPlane(Random& rng, int type, ISize size, bool alpha)
+{
+    PixelFormat f;
+    for (Channel id : {Red, Green, Blue}) f.addChannel(id, type);
+    if (alpha) f.addChannel(Alpha, type);
+    PixelPlane plane(f, size);
+    for (int e = 0; e < f.count(); ++e) {
+        const int id = f.entry(e).channel, es = channelTypeSize(type);
+        std::vector<unsigned char> buf(std::size_t(size.width) * size.height * es);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const int tile = (x / 64) + 3 * (y / 64);
+                unsigned char* p = buf.data() + (std::size_t(y) * size.width + x) * es;
+                double v = rng.uniformReal(0, 1);
+                if (id == Alpha) v = tile % 3 == 0 ? 0.0 : (tile % 3 == 1 ? 1.0 : v);
+                else if ((tile + id) % 4 == 0) v = 0.25 * (id % 4);
+                if (type == TypeUInt8) *p = (unsigned char)std::lround(v * 255);
+                else if (type == TypeUInt16) {
+                    const uint16_t w = (uint16_t)std::lround(v * 65535);
+                    std::memcpy(p, &w, 2);
+                } else {
+                    const float w = float(v);
+                    std::memcpy(p, &w, 4);
+                }
+            }
+        setData(*plane.channelReadWrite(Channel(id)), plane.bounds(), buf.data(), unsigned(size.width * es));
+    }
+    return plane;
+}
+
+std::vector<unsigned char> planeBytes(const PixelPlane& plane)
+{
+    std::vector<unsigned char> all;
+    for (Channel id : plane.channelSet(FilterAll)) {
+        const DataChannel* c = plane.channelReadOnly(id);
+        const int es = channelTypeSize(c->type());
+        std::vector<unsigned char> buf(std::size_t(c->width()) * c->height() * es);
+        getData(*c, c->bounds(), buf.data(), unsigned(c->width() * es));
+        all.insert(all.end(), buf.begin(), buf.end());
+    }
+    return all;
+}
+
+// Runs `work` with one thread, three and every thread, and expects the same result from each.
+template <typename Result>
+void expectSameOnAnyThreads(const std::function<Result()>& work, const std::string& what)
+{
+    const int saved = workThreadCount();
+    setWorkThreadCount(1);
+    const Result one = work();
+    for (int threads : {3, 64}) {
+        setWorkThreadCount(threads);
+        EXPECT_TRUE(work() == one) << what << ", " << threads << " threads";
+    }
+    setWorkThreadCount(saved);
+}
+
+const std::vector<ISize> kSizes = {ISize(1, 1), ISize(63, 65), ISize(65, 64), ISize(1100, 900)};
+
+std::string label(int type, ISize s) { return "type " + std::to_string(type) + " " + std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+}  // namespace
+
+TEST(ThreadCount, BlurIsTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1501);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : kSizes) {
+            const PixelPlane src = noisyPlane(rng, type, size, true);
+            for (float sigma : {1.5f, 12.0f}) {
+                expectSameOnAnyThreads<std::vector<unsigned char>>(
+                    [&] {
+                        PixelPlane dst(src);
+                        const RectT<int> all = src.bounds();
+                        if (type == TypeUInt8)
+                            Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, {sigma, sigma * 0.5f}, all, ChannelSet{Red, Green, Blue, Alpha}, all, nullptr, true, true);
+                        else if (type == TypeUInt16)
+                            Bluring_CLT<unsigned short, PixelPlane, PixelPlane>(src, dst, {sigma, sigma * 0.5f}, all, ChannelSet{Red, Green, Blue, Alpha}, all, nullptr, true, true);
+                        else
+                            Bluring_CLT<float, PixelPlane, PixelPlane>(src, dst, {sigma, sigma * 0.5f}, all, ChannelSet{Red, Green, Blue, Alpha}, all, nullptr, true, true);
+                        return planeBytes(dst);
+                    },
+                    "blur " + label(type, size));
+            }
+        }
+}
+
+TEST(ThreadCount, HistogramsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1502);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : kSizes)
+            for (bool alpha : {false, true}) {
+                const PixelPlane plane = noisyPlane(rng, type, size, alpha);
+                expectSameOnAnyThreads<std::vector<std::vector<int32_t>>>(
+                    [&] {
+                        HistogramData h;
+                        h.Init(ChannelSet{Red, Green, Blue, HistogramLuminosity, HistogramCombined}, false);
+                        h.Validate(plane, nullptr);
+                        std::vector<std::vector<int32_t>> bins;
+                        for (std::size_t i = 0; i < h.stats.size(); ++i) bins.push_back(h.GetByIndex(int(i)).bins);
+                        return bins;
+                    },
+                    "histogram " + label(type, size));
+            }
+}
+
+// Every channel rescaling method, enlarging and reducing, whole channels and parts of them.
+TEST(ThreadCount, ChannelRescalingIsTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1503);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat, TypeDouble})
+        for (ISize size : kSizes) {
+            const PixelPlane plane = noisyPlane(rng, type == TypeDouble ? TypeFloat : type, size, false);
+            DataChannel src(size, type);
+            if (type == TypeDouble) {
+                std::vector<float> f(std::size_t(size.width) * size.height);
+                getData(*plane.channelReadOnly(Red), plane.bounds(), f.data(), unsigned(size.width * 4));
+                const std::vector<double> d(f.begin(), f.end());
+                setData(src, src.bounds(), d.data(), unsigned(size.width * 8));
+            } else {
+                src = *plane.channelReadOnly(Red);
+            }
+            const RectT<int> all = src.bounds();
+            const RectT<int> half(0, 0, (size.width + 1) / 2, (size.height + 1) / 2);
+            struct Case {
+                const char* name;
+                ISize to;
+                RectT<int> dstRect, srcRect;
+                bool (*scale)(DataChannel*, const DataChannel*, const RectT<int>&, const RectT<int>&);
+            };
+            const ISize up(size.width * 2 + 1, size.height * 2 - 1 + 2), down((size.width + 2) / 3, (size.height + 2) / 3);
+            const Case cases[] = {
+                {"halve mean", half.size(), half, all, &scaleData<ScaleHalveMean>},
+                {"halve pick", half.size(), half, all, &scaleData<ScaleHalvePick>},
+                {"nearest up", up, RectT<int>(0, 0, up.width, up.height), all, &scaleData<ScaleNearest>},
+                {"bicubic up", up, RectT<int>(0, 0, up.width, up.height), all, &scaleData<ScaleBicubic>},
+                {"bicubic down", down, RectT<int>(0, 0, down.width, down.height), all, &scaleData<ScaleBicubic>},
+                {"boxed down", down, RectT<int>(0, 0, down.width, down.height), all, &scaleData<ScaleBoxed>},
+                {"boxed part", down, RectT<int>(1, 0, down.width, down.height), RectT<int>(0, 1, size.width, size.height), &scaleData<ScaleBoxed>},
+            };
+            for (const Case& c : cases)
+                expectSameOnAnyThreads<std::vector<unsigned char>>(
+                    [&] {
+                        DataChannel dst(c.to, type);
+                        c.scale(&dst, &src, c.dstRect, c.srcRect);
+                        const int es = channelTypeSize(type);
+                        std::vector<unsigned char> bytes(std::size_t(c.to.width) * c.to.height * es);
+                        getData(dst, dst.bounds(), bytes.data(), unsigned(c.to.width * es));
+                        return bytes;
+                    },
+                    std::string(c.name) + " " + label(type, size));
+        }
+}
+
+// Pyramid levels are built by halving: every level the same on any number of threads.
+TEST(ThreadCount, PyramidLevelsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1504);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        const PixelPlane plane = noisyPlane(rng, type, ISize(1300, 700), true);
+        expectSameOnAnyThreads<std::vector<std::vector<unsigned char>>>(
+            [&] {
+                DataPyramid pyramid(plane);
+                std::vector<std::vector<unsigned char>> levels;
+                for (int i = 0; i < pyramid.levelCount(); ++i) {
+                    const PyramidLevel& level = pyramid.level(i);
+                    for (Channel id : {Red, Green, Blue, Alpha}) {
+                        const DataChannel* c = level.channelReadOnly(level.bounds(), id);
+                        if (!c) continue;
+                        const int es = channelTypeSize(c->type());
+                        std::vector<unsigned char> bytes(std::size_t(c->width()) * c->height() * es);
+                        getData(*c, c->bounds(), bytes.data(), unsigned(c->width() * es));
+                        levels.push_back(std::move(bytes));
+                    }
+                }
+                return levels;
+            },
+            "pyramid " + label(type, ISize(1300, 700)));
+    }
+}
+
+// Affine transforms of channels and planes with every kernel: a rotation, a strong reduction
+// (box pre-reduction) and an enlargement, partly outside the source.
+TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1506);
+    using M = Nemro::tAffineTransform<double>;
+    const M rot = M::rotation(0.5);
+    const M maps[] = {M(rot.m11, rot.m12, rot.m21, rot.m22, 300.0, -200.0), M::scaling(3.3, 2.7), M(0.4, 0.05, -0.03, 0.45, -20.0, 10.0)};
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        const PixelPlane src = noisyPlane(rng, type, ISize(900, 700), true);
+        const ISize to(1000, 800);
+        for (const M& m : maps)
+            for (int kernel = 0; kernel < 3; ++kernel) {
+                expectSameOnAnyThreads<std::vector<unsigned char>>(
+                    [&] {
+                        PixelPlane dst(src.pixelFormat(FilterAll), to);
+                        const RectT<int> all = dst.bounds();
+                        DataChannel ch(to, type);
+                        const DataChannel& s = *src.channelReadOnly(Red);
+                        auto run = [&](auto zero) {
+                            using T = decltype(zero);
+                            const T fill = T(0);
+                            if (kernel == 0) {
+                                nearestTransform<T>(s, ch, all, m, nullptr, fill);
+                                nearestTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
+                            } else if (kernel == 1) {
+                                bilinearTransform<T>(s, ch, all, m, nullptr, fill);
+                                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
+                            } else {
+                                bicubicTransform<T>(s, ch, all, m, nullptr, fill, true);
+                                bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
+                            }
+                        };
+                        if (type == TypeUInt8) run(uint8_t());
+                        else if (type == TypeUInt16) run(uint16_t());
+                        else run(float());
+                        std::vector<unsigned char> bytes = planeBytes(dst);
+                        const int es = channelTypeSize(type);
+                        std::vector<unsigned char> c(std::size_t(to.width) * to.height * es);
+                        getData(ch, ch.bounds(), c.data(), unsigned(to.width * es));
+                        bytes.insert(bytes.end(), c.begin(), c.end());
+                        return bytes;
+                    },
+                    "affine kernel " + std::to_string(kernel) + " " + label(type, to));
+            }
+    }
+}
+
+// Whole-plane reductions by area sums and channel box reductions.
+TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
+{
+    Random rng(1507);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : {ISize(65, 63), ISize(1500, 1100)}) {
+            const PixelPlane src = noisyPlane(rng, type, size, true);
+            const ISize to(std::max(1, size.width * 2 / 5), std::max(1, size.height / 3));
+            expectSameOnAnyThreads<std::vector<unsigned char>>(
+                [&] {
+                    PixelPlane dst(src.pixelFormat(FilterAll), to);
+                    DataChannel boxed(ISize((size.width + 2) / 3, (size.height + 1) / 2), type);
+                    if (type == TypeUInt8) {
+                        rescaleSumming<uint8_t, PixelPlane, PixelPlane>(src, dst, nullptr, true);
+                        reduceBoxed<uint8_t>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                    } else if (type == TypeUInt16) {
+                        rescaleSumming<uint16_t, PixelPlane, PixelPlane>(src, dst, nullptr, true);
+                        reduceBoxed<uint16_t>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                    } else {
+                        rescaleSumming<float, PixelPlane, PixelPlane>(src, dst, nullptr, true);
+                        reduceBoxed<float>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                    }
+                    std::vector<unsigned char> bytes = planeBytes(dst);
+                    const int es = channelTypeSize(type);
+                    std::vector<unsigned char> c(std::size_t(boxed.width()) * boxed.height() * es);
+                    getData(boxed, boxed.bounds(), c.data(), unsigned(boxed.width() * es));
+                    bytes.insert(bytes.end(), c.begin(), c.end());
+                    return bytes;
+                },
+                "reductions " + label(type, size));
+        }
+}

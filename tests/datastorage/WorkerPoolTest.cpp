@@ -1,0 +1,166 @@
+// The process's worker pool: every item once, nested calls and calls from a forked child finish,
+// the first exception reaches the caller, the thread limit holds, and ranges split the same way
+// whatever the number of threads.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "datastorage/foundation/WorkerPool.h"
+
+using namespace Nemro::DataStorage;
+
+namespace {
+
+// Restores the pool's thread limit when a test ends.
+struct LimitGuard {
+    int saved = workThreadCount();
+    ~LimitGuard() { setWorkThreadCount(saved); }
+};
+
+}  // namespace
+
+TEST(WorkerPool, EveryItemOnceAndNestedCallsFinish)
+{
+    LimitGuard guard;
+    setWorkThreadCount(4);
+    for (int count : {0, 1, 2, 3, 100}) {
+        std::vector<std::atomic<int>> runs(size_t(count) + 1);
+        std::atomic<int> nested{0};
+        parallelFor(count, [&](int64_t i) {
+            runs[size_t(i)].fetch_add(1);
+            parallelFor(3, [&](int64_t) { nested.fetch_add(1); });
+        });
+        for (int i = 0; i < count; ++i) EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+        EXPECT_EQ(runs[size_t(count)].load(), 0);
+        EXPECT_EQ(nested.load(), 3 * count);
+    }
+}
+
+TEST(WorkerPool, OneThreadRunsInOrderOnTheCaller)
+{
+    LimitGuard guard;
+    setWorkThreadCount(1);
+    EXPECT_EQ(workThreadCount(), 1);
+    std::vector<int64_t> order;
+    const std::thread::id me = std::this_thread::get_id();
+    bool elsewhere = false;
+    parallelFor(5, [&](int64_t i) {
+        order.push_back(i);
+        elsewhere |= std::this_thread::get_id() != me;
+    });
+    EXPECT_EQ(order, (std::vector<int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(elsewhere);
+}
+
+// At most the limit's number of threads are inside one call at once.
+TEST(WorkerPool, LimitBoundsTheThreadsOfOneCall)
+{
+    LimitGuard guard;
+    const int all = WorkerPool::instance().concurrency();
+    for (int limit : {2, 3}) {
+        setWorkThreadCount(limit);
+        EXPECT_EQ(workThreadCount(), std::min(limit, all));
+        std::mutex mutex;
+        std::set<std::thread::id> seen;
+        std::atomic<int> inside{0}, most{0};
+        parallelFor(400, [&](int64_t) {
+            const int now = inside.fetch_add(1) + 1;
+            int m = most.load();
+            while (now > m && !most.compare_exchange_weak(m, now)) {}
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            inside.fetch_sub(1);
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.insert(std::this_thread::get_id());
+        });
+        EXPECT_LE(most.load(), limit);
+        EXPECT_LE(int(seen.size()), limit);
+    }
+}
+
+TEST(WorkerPool, FirstExceptionReachesTheCallerAndThePoolStaysUsable)
+{
+    LimitGuard guard;
+    for (int threads : {1, 8}) {
+        setWorkThreadCount(threads);
+        std::atomic<int> runs{0};
+        EXPECT_THROW(parallelFor(10000,
+                                 [&](int64_t i) {
+                                     runs.fetch_add(1);
+                                     if (i == 3) throw std::runtime_error("item 3");
+                                 }),
+                     std::runtime_error);
+        // On one thread the items after the throwing one are skipped; on many, the items not
+        // yet handed out (how many were is a matter of timing).
+        if (threads == 1) {
+            EXPECT_EQ(runs.load(), 4);
+        }
+        std::atomic<int64_t> sum{0};
+        parallelFor(100, [&](int64_t i) { sum.fetch_add(i); });
+        EXPECT_EQ(sum.load(), 4950);
+    }
+}
+
+// A forked child has none of the parent's pool threads; its calls still finish.
+TEST(WorkerPool, ForkedChildFinishes)
+{
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer does not start threads in a child forked from a threaded process";
+#endif
+    LimitGuard guard;
+    setWorkThreadCount(8);
+    parallelFor(16, [](int64_t) {});  // the parent's pool exists
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::atomic<int64_t> sum{0};
+        parallelFor(1000, [&](int64_t i) { sum.fetch_add(i); });
+        _exit(sum.load() == 499500 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Ranges cover [0, total) once, in consecutive pieces of at least the grain (the last may be
+// shorter), at most `parts` of them, the same on one thread and on many.
+TEST(WorkerPool, RangesSplitTheSameWayOnAnyNumberOfThreads)
+{
+    LimitGuard guard;
+    struct Case {
+        int64_t total, grain, parts;
+    };
+    for (const Case c : {Case{0, 1, 4}, Case{1, 1, 4}, Case{7, 1, 4}, Case{7, 100, 4}, Case{1000, 64, 8}, Case{1000, 1, 1000},
+                         Case{65, 64, 16}, Case{10, 0, 0}}) {
+        std::vector<std::set<std::pair<int64_t, int64_t>>> splits;
+        for (int threads : {1, 8}) {
+            setWorkThreadCount(threads);
+            std::mutex mutex;
+            std::set<std::pair<int64_t, int64_t>> pieces;
+            parallelRanges(c.total, c.grain, c.parts, [&](int64_t b, int64_t e) {
+                std::lock_guard<std::mutex> lock(mutex);
+                pieces.insert({b, e});
+            });
+            int64_t at = 0;
+            for (const auto& [b, e] : pieces) {
+                EXPECT_EQ(b, at);
+                EXPECT_GT(e, b);
+                if (e != c.total) {
+                    EXPECT_GE(e - b, c.grain);
+                }
+                at = e;
+            }
+            EXPECT_EQ(at, c.total);
+            EXPECT_LE(int64_t(pieces.size()), std::max<int64_t>(c.parts, 1));
+            splits.push_back(pieces);
+        }
+        EXPECT_EQ(splits[0], splits[1]) << c.total << " " << c.grain << " " << c.parts;
+    }
+}
