@@ -1,6 +1,6 @@
 #include "document/brushes/ColorBrushStroke.h"
 
-#include <QMutexLocker>
+#include <mutex>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

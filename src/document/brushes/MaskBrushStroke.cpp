@@ -1,6 +1,6 @@
 #include "document/brushes/MaskBrushStroke.h"
 
-#include <QMutexLocker>
+#include <mutex>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -206,13 +206,13 @@ void MaskBrushStroke::handleRequest(int code, const void* data)
 
 void MaskBrushStroke::queueNode(const NodeInfo& node)
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_input.push_back(node);
 }
 
 bool MaskBrushStroke::prepareJobData()
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_input.empty()) return false;
     m_work.insert(m_work.end(), m_input.begin(), m_input.end());
     m_input.clear();
@@ -221,7 +221,7 @@ bool MaskBrushStroke::prepareJobData()
 
 void MaskBrushStroke::dropQueuedNodes()
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_input.clear();
 }
 
@@ -234,7 +234,7 @@ void MaskBrushStroke::evalJob()
 {
     std::vector<NodeInfo> work;
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         m_work.insert(m_work.begin(), carried);
         work = m_work;
     }
@@ -298,7 +298,7 @@ void MaskBrushStroke::evalJob()
     }
     carried = prev;
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         m_work.clear();
     }
     if (inTransaction()) {

@@ -10,7 +10,7 @@
 // 2 a message. All spot arithmetic is integer: weights in 1/10000, coverage in 1/65535.
 #pragma once
 
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -158,7 +158,7 @@ private:
     uint16_t noiseStep(uint16_t v);
     void drawSegment(const NodeInfo& previous, const NodeInfo& node);
 
-    QMutex m_queueMutex;
+    std::mutex m_queueMutex;
     std::vector<NodeInfo> m_input;
     std::vector<NodeInfo> m_work;
     std::vector<uint16_t> m_trackBuffer;

@@ -1,6 +1,6 @@
 #include "document/brushes/StrokeParameters.h"
 
-#include <QMutexLocker>
+#include <mutex>
 #include <algorithm>
 #include <cmath>
 
@@ -8,38 +8,38 @@ namespace Nemro::Document::Tool {
 
 void StrokeParameterSets::store(int stroke, const ParameterSet& set)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_sets.insert(stroke, set);
 }
 
 void StrokeParameterSets::merge(int stroke, const ParameterSet& values)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     ParameterSet& s = m_sets[stroke];
     for (auto it = values.cbegin(); it != values.cend(); ++it) s[it.key()] = it.value();
 }
 
 ParameterSet StrokeParameterSets::load(int stroke)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_sets[stroke];
 }
 
 void StrokeParameterSets::erase(int stroke)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_sets.remove(stroke);
 }
 
 bool StrokeParameterSets::contains(int stroke) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_sets.contains(stroke);
 }
 
 int StrokeParameterSets::size() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_sets.size();
 }
 

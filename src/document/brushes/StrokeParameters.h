@@ -7,7 +7,7 @@
 #pragma once
 
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QVariant>
 #include <cmath>
 #include <cstdint>
@@ -70,7 +70,7 @@ public:
     int size() const;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QMap<int, ParameterSet> m_sets;
 };
 
