@@ -138,6 +138,7 @@ bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
     tileFlags.assign(tiles, 0);
     strokeBounds = RectT<int>(0, 0, 0, 0);
     changedTiles.clear();
+    m_mixBox = RectT<int>();
     if (node) strokeNumber = node->stroke;
     return true;
 }
@@ -395,6 +396,25 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
         return int(((int64_t(mm) * P) / 10000 * O) / 65535);
     };
 
+    // Soft tips of full strength without noise: the common case, with the tip rows read
+    // directly when every neighbour the interpolation reads lies inside the tip array.
+    const int r0 = rect.top - iy + H / 2, c0 = rect.left - ix + W / 2;
+    const int r1 = rect.bottom - 1 - iy + H / 2, c1 = rect.right - 1 - ix + W / 2;
+    if (tipKind != MaskPen && combiningMode == 2 && full && !noisy && r0 >= 1 && c0 >= 1 && r1 + 1 < H && c1 + 1 < W) {
+        const ptrdiff_t dr = ptrdiff_t(sy) * W;
+        const uint32_t a00 = uint32_t(w00), a01 = uint32_t(w01), a10 = uint32_t(w10), a11 = uint32_t(w11);
+        for (int py = rect.top; py < rect.bottom; ++py) {
+            uint16_t* row = window.samples + size_t(py - window.rect.top) * size_t(window.stride) + (rect.left - window.rect.left);
+            const uint16_t* m = M + ptrdiff_t(py - iy + H / 2) * W + c0;
+            for (int i = 0, n = rect.width(); i < n; ++i, ++m) {
+                const uint32_t t = row[i];
+                if (t == 65535) continue;
+                const uint32_t v = (uint32_t(m[0]) * a00 + uint32_t(m[sx]) * a01 + uint32_t(m[dr]) * a10 +
+                                    uint32_t(m[dr + sx]) * a11 + 5000u) / 10000u;
+                row[i] = uint16_t(v + t - (v * t) / 65535u);
+            }
+        }
+    } else
     for (int py = rect.top; py < rect.bottom; ++py) {
         uint16_t* row = window.samples + size_t(py - window.rect.top) * size_t(window.stride);
         const int r = py - iy + H / 2;
@@ -429,6 +449,8 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
     }
 
     const RectT<int> al = aligned64(rect);
+    if (m_mixBox.isEmpty()) m_mixBox = rect;
+    else m_mixBox |= rect;
     changedTiles.Include(al);
     addChanged(al);
     if (strokeBounds.isEmpty()) strokeBounds = rect;
@@ -544,8 +566,15 @@ void MaskBrushStroke::step2_makeMaskApply()
             }
         }
     }
-    mixDataOnMask(B, maskTrack, source, dataPlane, targetPlane());
+    // Outside the spots laid since the last application the track is unchanged, and where it
+    // is 0 every blending mix gives the source back, so those mixes run over the spots' box
+    // alone. The copy mix takes whole tiles, and so does dissolve, whose grain is hashed from
+    // positions within whole tiles.
+    const bool wholeTiles = mixKind == 0 || (mixKind == 2 && strokeMask.blendMode == 3);
+    const RectT<int> mixRect = wholeTiles || m_mixBox.isEmpty() ? B : m_mixBox;
+    mixDataOnMask(mixRect, maskTrack, source, dataPlane, targetPlane());
     changedTiles.clear();
+    m_mixBox = RectT<int>();
 }
 
 void MaskBrushStroke::makeData(const RectT<int>& rect, const PixelPlane& source, PixelPlane& data)

@@ -162,6 +162,8 @@ private:
     std::vector<NodeInfo> m_input;
     std::vector<NodeInfo> m_work;
     std::vector<uint16_t> m_trackBuffer;
+    // The unaligned box of the spots laid since the last application.
+    RectT<int> m_mixBox;
 };
 
 }  // namespace Nemro::Document::Tool

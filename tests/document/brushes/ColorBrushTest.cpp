@@ -111,6 +111,29 @@ TEST(ColorBrush, AColourChangeWaitsForTheNextStroke)
     EXPECT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Red), 70, 16), 0);
 }
 
+TEST(ColorBrush, PassesEqualOneMixOfTheWholeTrack)
+{
+    for (int mode : {2, 3, 11}) {
+        ColorRig rig(ColorBrushMode, ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, {200, 150});
+        rig.stroke.setColor(ColorExchange(QColor(250, 20, 90)));
+        rig.stroke.mask.blendMode = mode;
+        rig.stroke.mask.opacity = 0.8f;
+        rig.stroke.brush.diameter = 23;
+        rig.stroke.brush.spacing = 0.5f;
+        rig.run({node(10, 10, NodeInfo::Press)});
+        for (int i = 1; i < 12; ++i) rig.run({node(10.0f + i * 15.5f, 10.0f + (i % 4) * 37.0f, NodeInfo::Move)});
+        rig.run({node(150, 140, NodeInfo::Repeat)});
+        ASSERT_TRUE(rig.stroke.inTransaction());
+        PixelPlane expected = rig.stroke.sourcePlane();
+        rig.stroke.mixDataOnMask(RectT<int>(0, 0, 200, 150), rig.stroke.maskTrack, rig.stroke.sourcePlane(),
+                                 rig.stroke.dataPlane, expected);
+        for (Channel c : {Red, Green, Blue, Alpha})
+            EXPECT_TRUE(sameChannel(*expected.channelReadOnly(c), *rig.stroke.targetPlane().channelReadOnly(c)))
+                << "mode " << mode << " channel " << c;
+        EXPECT_TRUE(sameChannel(*rig.doc.layer.channelReadOnly(Red), *rig.stroke.targetPlane().channelReadOnly(Red)));
+    }
+}
+
 // The eraser's operations on single samples.
 double erase(int alphaType, double a, uint16_t m, uint8_t s, int q = -1)
 {
