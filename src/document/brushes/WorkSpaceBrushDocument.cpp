@@ -23,6 +23,32 @@ tRegion<int> WorkSpaceBrushDocument::takeInvalidated()
     return r;
 }
 
+EditTargetState WorkSpaceBrushDocument::editTargetState(bool viewHasImage) const
+{
+    EditTargetState s;
+    s.viewHasImage = viewHasImage;
+    s.working = workingChannels();
+    const auto& doc = m_ws.Document();
+    if (!doc) return s;
+    if (m_ws.ActiveSelection()) {
+        const shared_ptr<Selection>& sel = doc->GetSelection(m_ws.ActiveSelection(), false);
+        s.selectionExists = bool(sel);
+        s.selectionHasRaster = sel && sel->Raster().data();
+        s.selectionLocked = sel && sel->IsLocked();
+    }
+    const auto& layers = m_ws.GetActiveLayers().layers;
+    s.activeLayerCount = int(layers.size());
+    s.activeLayerId = layers.size() == 1 ? layers.front() : 0;
+    if (const auto& layer = doc->GetLayer(s.activeLayerId)) {
+        s.locks = int(doc->TotalLayerLocks(s.activeLayerId));
+        s.layerKind = int(layer->Type());
+        s.layerVisible = doc->IsLayerVisible(s.activeLayerId);
+        s.capabilities = int(layer->Capabilities());
+        s.blendChannels = layer->BlendChannels();
+    }
+    return s;
+}
+
 ChannelSet WorkSpaceBrushDocument::workingChannels() const
 {
     if (m_working) return *m_working;

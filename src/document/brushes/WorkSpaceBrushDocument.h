@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "document/brushes/BrushDocument.h"
+#include "document/brushes/EditPermission.h"
 
 namespace Nemro::Document {
 class WorkSpace;
@@ -23,6 +24,8 @@ public:
 
     // The channels the user edits; until set, the document's channel set.
     void setWorkingChannels(const DataStorage::ChannelSet& channels) { m_working = channels; }
+    // The facts the edit-permission check reads, from the current snapshot.
+    EditTargetState editTargetState(bool viewHasImage) const;
     // The areas reported since the last call, in document coordinates, and forgets them.
     tRegion<int> takeInvalidated();
 

@@ -7,6 +7,7 @@
 
 #include "FakeBrushDocument.h"
 #include "document/brushes/ColorBrushStroke.h"
+#include "document/brushes/EditPermission.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -115,6 +116,23 @@ TEST(WorkSpaceStroke, CancelledStrokeLeavesNoStep)
     EXPECT_FALSE(rig.ws.InTransaction());
     EXPECT_FALSE(rig.ws.CanUndo());
     EXPECT_TRUE(samePlanes(rig.layerPlane(), rig.original));
+}
+
+TEST(WorkSpaceStroke, EditPermissionReadsTheSnapshot)
+{
+    WorkSpaceRig rig(TypeUInt8);
+    const BrushFamilyFlags brush;
+    EditTargetState s = rig.adapter.editTargetState(true);
+    EXPECT_EQ(s.layerKind, 1);
+    EXPECT_TRUE(s.layerVisible);
+    EXPECT_TRUE(CheckEditPermission(s, brush).enabled);
+    rig.ws.BeginTransaction("Lock", QString(), Doc::BM_Command);
+    rig.ws.SetLayerLocks(rig.adapter.activeLayer(), Doc::LayerLocks(16));
+    rig.ws.Commit();
+    s = rig.adapter.editTargetState(true);
+    const EditPermission p = CheckEditPermission(s, brush);
+    EXPECT_FALSE(p.enabled);
+    EXPECT_STREQ(p.key, "All layer data locked");
 }
 
 TEST(WorkSpaceStroke, LastPointTravelsWithUndo)
