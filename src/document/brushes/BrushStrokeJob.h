@@ -2,13 +2,16 @@
 // low-priority job thread, whose requests (begin, commit, rollback, show) run on the GUI thread
 // through the job's blocking queued signal while the job thread waits.
 //
-// Each request also passes through an atomic hand-off (release before the signal, acquire in the
-// handler and back), so the stroke's data touched on both sides is ordered for race detectors
-// that do not see inside the toolkit's own synchronisation.
+// Each request passes its code and node in members: posted as a queued call, published with a
+// release that the handler acquires, and awaited on a condition variable, so the stroke's data
+// touched on both sides is ordered for race detectors that do not see inside the toolkit's own
+// synchronisation (the job thread still waits until the GUI thread has served the request).
 #pragma once
 
 #include <QObject>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "document/brushes/MaskBrushStroke.h"
 #include "document/workspace/WorkJob.h"
@@ -35,7 +38,12 @@ public:
     void SendSignalToGUI(int code, const void* data) override;
 
 public Q_SLOTS:
+    // The job's own signal (requests sent through WorkJobContext::SendSignalToGUI).
     void SignalFromWorkThread(int code, const void* data);
+
+private Q_SLOTS:
+    // The stroke's requests, passed in members (see SendSignalToGUI).
+    void serveRequest();
 
 protected:
     void DoFillJobData(const void* data) override;
@@ -44,8 +52,14 @@ protected:
 
 private:
     MaskBrushStroke& m_stroke;
-    std::atomic<unsigned> m_sent{0};
-    std::atomic<unsigned> m_served{0};
+    int m_code = 0;
+    const void* m_data = nullptr;
+    unsigned m_requests = 0;     // job thread
+    unsigned m_lastServed = 0;   // GUI thread
+    std::atomic<unsigned> m_posted{0};
+    std::mutex m_servedMutex;
+    std::condition_variable m_servedChanged;
+    unsigned m_served = 0;
 };
 
 }  // namespace Nemro::Document::Tool

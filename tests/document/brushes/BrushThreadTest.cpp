@@ -4,9 +4,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <memory>
 
 #include "FakeBrushDocument.h"
 #include "document/brushes/BrushStrokeJob.h"
+
+#if defined(__SANITIZE_THREAD__)
+// Qt's own memory traffic between threads (the posted-event list it grows on the job thread and
+// moves on the GUI thread) is ordered by Qt's mutexes, which the sanitizer cannot see in the
+// uninstrumented Qt libraries: the accesses Qt itself makes are not tracked in this program.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt5Core.so.5\n";
+}
+#endif
 
 namespace Nemro::BrushTest {
 namespace {
@@ -28,6 +39,31 @@ NodeInfo node(float x, float y, int kind, int stroke = 1)
     n.tablet.pressure = 1.0f;
     return n;
 }
+
+// The job of a test and the stroke it renders. Under ThreadSanitizer neither is ever destroyed:
+// the job thread's end is ordered before the teardown by QThread's own wait, which the sanitizer
+// cannot see in the uninstrumented Qt libraries, so it would report the destruction of the
+// thread's wait condition and the reuse of the stroke's memory. The strokes themselves are
+// ordered by the job's own hand-off.
+template <typename T>
+void release(T* p)
+{
+#if defined(__SANITIZE_THREAD__)
+    (void)p;
+#else
+    delete p;
+#endif
+}
+
+struct JobHolder {
+    explicit JobHolder(MaskBrushStroke& stroke) : job(new BrushStrokeJob(stroke)) {}
+    ~JobHolder()
+    {
+        job->stop();
+        release(job);
+    }
+    BrushStrokeJob* job;
+};
 
 template <typename Done>
 bool waitFor(Done&& done)
@@ -68,7 +104,10 @@ std::vector<NodeInfo> zigzag()
 TEST(BrushThreads, StrokeOnTheJobThreadEqualsOnePass)
 {
     app();
-    ThreadRig threaded, single;
+    ThreadRig* kept = new ThreadRig;
+    std::unique_ptr<ThreadRig, void (*)(ThreadRig*)> keep(kept, &release<ThreadRig>);
+    ThreadRig& threaded = *kept;
+    ThreadRig single;
     for (const NodeInfo& n : zigzag()) {
         if (n.kind == NodeInfo::Press) single.stroke.TransactionParams(n);
         single.stroke.queueNode(n);
@@ -77,7 +116,8 @@ TEST(BrushThreads, StrokeOnTheJobThreadEqualsOnePass)
     single.stroke.evalJob();
     ASSERT_EQ(single.doc.commits, 1);
 
-    BrushStrokeJob job(threaded.stroke);
+    JobHolder holder(threaded.stroke);
+    BrushStrokeJob& job = *holder.job;
     job.start();
     for (const NodeInfo& n : zigzag()) {
         job.addPoint(n);
@@ -92,9 +132,11 @@ TEST(BrushThreads, StrokeOnTheJobThreadEqualsOnePass)
 TEST(BrushThreads, CancelBetweenPassesRollsTheStrokeBack)
 {
     app();
-    ThreadRig rig;
+    std::unique_ptr<ThreadRig, void (*)(ThreadRig*)> keep(new ThreadRig, &release<ThreadRig>);
+    ThreadRig& rig = *keep;
     const PixelPlane before = rig.doc.layer;
-    BrushStrokeJob job(rig.stroke);
+    JobHolder holder(rig.stroke);
+    BrushStrokeJob& job = *holder.job;
     job.start();
     job.addPoint(node(20, 20, NodeInfo::Press));
     job.addPoint(node(120, 90, NodeInfo::Move));
