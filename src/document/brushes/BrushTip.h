@@ -17,6 +17,17 @@
 
 namespace Nemro::Document::Tool {
 
+// The brushes' linear congruential generator: x = x * 214013 + 2531011 (modulo 2^32), each draw
+// (x >> 16) & 32767. Every user keeps its own state.
+struct BrushRandom {
+    uint32_t state = 1;
+    int next()
+    {
+        state = state * 214013u + 2531011u;
+        return int((state >> 16) & 32767u);
+    }
+};
+
 namespace TipDetail {
 
 // Rounds halves away from zero.

@@ -301,11 +301,8 @@ void ColorBrushStroke::generateSprayTip(std::vector<uint16_t>& samples, int w, i
         const int K = std::max(1, int(roundAway(1.0f / E)));
         N = (std::rand() % K == 0) ? 1 : 0;
     }
-    uint32_t state = uint32_t(N) + 1u;
-    auto draw15 = [&state]() {
-        state = state * 214013u + 2531011u;
-        return int((state >> 16) & 32767u);
-    };
+    BrushRandom generator{uint32_t(N) + 1u};
+    auto draw15 = [&generator]() { return generator.next(); };
     const float halfW = float(w) / 2.0f, halfH = float(h) / 2.0f, halfD = float(D) / 2.0f;
     for (int k = 0; k < N; ++k) {
         float dx, dy;

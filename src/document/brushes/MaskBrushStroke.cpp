@@ -321,9 +321,10 @@ uint16_t MaskBrushStroke::noiseStep(uint16_t v)
 {
     int q = std::min<int>(v, 65535 - v);
     if (q <= 1) return v;
-    tip.random = tip.random * 214013u + 2531011u;
+    BrushRandom generator{tip.random};
+    const int r = generator.next();
+    tip.random = generator.state;
     q = std::min(q, 21845);
-    const int r = int((tip.random >> 16) & 32767u);
     return uint16_t(std::clamp(int(v) + r % q - q / 2, 0, 65535));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <algorithm>
 #include <cstring>
 
 #include "FakeBrushDocument.h"
@@ -316,6 +317,36 @@ TEST(Spray, DropFollowsTheStrokeNotThePanel)
     std::vector<uint16_t> tip(size_t(rig.stroke.tip.sideWidth) * rig.stroke.tip.sideHeight);
     ColorBrushStroke::sprayFunc(&rig.stroke, tip, rig.stroke.tip.sideWidth, rig.stroke.tip.sideHeight);
     EXPECT_EQ(rig.stroke.dropBuiltSize, 9);
+}
+
+TEST(Spray, GeneratorOfTheDefaultScatter)
+{
+    // Defaults and diameter 50: 173 drops, the generator starting at 174.
+    BrushRandom r{174};
+    EXPECT_EQ(r.next(), 606);
+    EXPECT_EQ(r.next(), 10166);
+    EXPECT_EQ(r.next(), 16644);
+    EXPECT_EQ(r.next(), 27917);
+}
+
+TEST(Spray, SparseTipsHoldAtMostOneDrop)
+{
+    ColorRig rig(ColorSpray, ChannelSet{Red, Green, Blue}, TypeUInt8, {64, 64});
+    rig.stroke.dropDensity = 1;
+    rig.stroke.brush.diameter = 10;
+    ASSERT_TRUE(rig.begin(node(30, 30, NodeInfo::Press)));
+    const int n = rig.stroke.tip.sideWidth;
+    int withDrop = 0;
+    for (int k = 0; k < 200; ++k) {
+        rig.stroke.sprayPhase = 0;
+        std::vector<uint16_t> tip(size_t(n) * n);
+        ColorBrushStroke::sprayFunc(&rig.stroke, tip, n, n);
+        const int covered = int(std::count_if(tip.begin(), tip.end(), [](uint16_t v) { return v != 0; }));
+        ASSERT_LE(covered, 36);
+        withDrop += covered > 0;
+    }
+    EXPECT_GT(withDrop, 5);
+    EXPECT_LT(withDrop, 120);
 }
 
 TEST(Spray, SmallDiameterGetsAtLeastOneDropOfRoom)

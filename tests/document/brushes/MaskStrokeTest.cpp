@@ -119,6 +119,61 @@ TEST(MaskTrack, OpacityFadeOfThreeSpots)
     EXPECT_EQ(rig.track(140, 20), 0);
 }
 
+TEST(MaskTrack, FillFadeScalesTheSpots)
+{
+    Rig rig(kGray, TypeUInt16, {256, 64});
+    rig.stroke.mask.fillFade = 4;
+    ASSERT_TRUE(rig.begin(node(20.5f, 20.5f, NodeInfo::Press)));
+    flatTip(rig.stroke, 65535);
+    const float xs[] = {20.5f, 60.5f, 100.5f, 140.5f, 180.5f};
+    for (float x : xs) rig.stroke.step1_makeMaskTrack(node(x, 20.5f, NodeInfo::Repeat));
+    // P = 10000, 7500, 5000, 2500: a = m P / 10000 onto an empty track.
+    EXPECT_EQ(rig.track(20, 20), 65535);
+    EXPECT_EQ(rig.track(60, 20), 49151);
+    EXPECT_EQ(rig.track(100, 20), 32767);
+    EXPECT_EQ(rig.track(140, 20), 16383);
+    EXPECT_EQ(rig.track(180, 20), 0);
+}
+
+TEST(MaskStroke, OverlapReachesFullCoverageAndPassesDoNotBuildUp)
+{
+    // A soft brush at opacity 0.5 over an opaque backdrop: where the spots overlap fully the
+    // pixel becomes half-way to the paint; going over it again in the same stroke changes
+    // nothing, a second stroke builds on the result.
+    Rig rig(kGray, TypeUInt8, {128, 64});
+    const uint8_t black = 0;
+    rig.doc.layer.channelReadWrite(Gray)->fillRect(RectT<int>(0, 0, 128, 64), &black);
+    rig.stroke.updateDataInfo();
+    rig.stroke.mask.opacity = 0.5f;
+    rig.stroke.brush.diameter = 30;
+    rig.stroke.brush.hardness = 100;
+    NodeInfo press = node(30, 30, NodeInfo::Press);
+    rig.stroke.TransactionParams(press);
+    rig.stroke.DrawParams(press);
+    ASSERT_TRUE(rig.stroke.TransactionBegin(66, &press));
+    const uint8_t white = 255;
+    rig.stroke.dataPlane.channelReadWrite(Gray)->fillRect(RectT<int>(0, 0, 128, 64), &white);
+    for (int pass = 0; pass < 3; ++pass) {
+        rig.stroke.step1_makeMaskTrack(node(30, 30, NodeInfo::Repeat));
+        rig.stroke.step1_makeMaskTrack(node(34, 30, NodeInfo::Move), node(40, 30, NodeInfo::Move), true);
+        rig.stroke.step2_makeMaskApply();
+        EXPECT_EQ(rig.track(30, 30), 65535);
+        EXPECT_NEAR(sampleAt(*rig.stroke.targetPlane().channelReadOnly(Gray), 30, 30), 128, 1) << pass;
+    }
+    rig.stroke.handleRequest(-2, &press);
+    EXPECT_NEAR(sampleAt(*rig.doc.layer.channelReadOnly(Gray), 30, 30), 128, 1);
+    // The second stroke starts from a cleared track over the committed result.
+    NodeInfo second = node(30, 30, NodeInfo::Press, 2);
+    rig.stroke.TransactionParams(second);
+    rig.stroke.DrawParams(second);
+    ASSERT_TRUE(rig.stroke.TransactionBegin(66, &second));
+    EXPECT_EQ(rig.track(30, 30), 0);
+    rig.stroke.dataPlane.channelReadWrite(Gray)->fillRect(RectT<int>(0, 0, 128, 64), &white);
+    rig.stroke.step1_makeMaskTrack(second);
+    rig.stroke.step2_makeMaskApply();
+    EXPECT_NEAR(sampleAt(*rig.stroke.targetPlane().channelReadOnly(Gray), 30, 30), 191, 1);
+}
+
 TEST(MaskTrack, PenTipTakesTheFirstSpotOnly)
 {
     Rig rig(kGray, TypeUInt16, {64, 64});
