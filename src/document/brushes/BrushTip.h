@@ -36,6 +36,7 @@ inline double roundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::
 template <typename T>
 inline T storeCoverage(double v)
 {
+    if (!(v > 0.0)) v = 0.0;  // NaN and negatives store nothing
     if constexpr (std::is_same_v<T, float>) {
         return float(v);
     } else if constexpr (std::is_same_v<T, uint16_t>) {
@@ -138,7 +139,7 @@ struct s_MaskBuild {
                 return sum / 81.0;
             });
         } else {
-            const double ep = e * g.b / rr;
+            const double ep = rr > 0.0 ? e * g.b / rr : 0.0;
             auto rect = [&](double px, double py) {
                 const double ex = std::fabs(px - g.cx) - (g.X - ep);
                 const double ey = std::fabs(py - g.cy) - (g.Y - ep);
@@ -146,7 +147,7 @@ struct s_MaskBuild {
                 double delta;
                 if (ex > 0.0 && ey > 0.0) delta = std::sqrt(ex * ex + ey * ey);
                 else delta = ex > 0.0 ? ex : ey;
-                if (delta >= ep) return 0.0;
+                if (!(delta < ep)) return 0.0;
                 if (delta == 0.0) return 1.0;
                 const double t = delta / ep;
                 return 1.0 - 3.0 * t * t + 2.0 * t * t * t;

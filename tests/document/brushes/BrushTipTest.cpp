@@ -123,6 +123,24 @@ TEST(BrushTip, EmptyTipStillHasAnExtentOfOne)
     EXPECT_EQ(tip.extentHeight, 1);
 }
 
+TEST(BrushTip, DegenerateSizesBuildEmptyTips)
+{
+    for (bool elliptic : {true, false}) {
+        for (float aspect : {0.0f, 1.0f, 3.0f}) {
+            Tip<uint16_t> tip;
+            tip.elliptic = elliptic;
+            tip.aspect = aspect;
+            tip.angle = 0.3f;
+            tip.buildMaskForBrush(0.0f, 0.0f);
+            EXPECT_EQ(tip.extentWidth, 1);
+            for (uint16_t v : tip.samples) EXPECT_EQ(v, 0);
+            tip.buildMaskForPen(0.0f);
+            tip.buildMaskForBrush(0.0f, 0.3f);
+            EXPECT_GE(tip.sideWidth, 4);
+        }
+    }
+}
+
 TEST(BrushTip, EverySampleTypeStoresTheSameCoverage)
 {
     for (float r : {0.5f, 3.0f, 12.5f, 40.0f}) {

@@ -135,6 +135,36 @@ TEST(ColorBrush, PassesEqualOneMixOfTheWholeTrack)
     }
 }
 
+TEST(ColorBrush, SmallAndTileBorderLayers)
+{
+    for (int side : {1, 2, 63, 64, 65, 130}) {
+        for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
+            for (bool alpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "side " << side << " type " << type << " alpha " << alpha);
+                const ChannelSet working = alpha ? ChannelSet{Red, Green, Blue, Alpha} : ChannelSet{Red, Green, Blue};
+                ColorRig rig(ColorBrushMode, working, type, {side, side});
+                const PixelPlane before = rig.doc.layer;
+                rig.stroke.setColor(ColorExchange(QColor(250, 20, 90)));
+                rig.stroke.brush.diameter = 9;
+                const float e = float(side) - 0.5f;
+                rig.run({node(0.5f, 0.5f, NodeInfo::Press), node(e, 0.5f, NodeInfo::Move), node(e, e, NodeInfo::Move)});
+                ASSERT_TRUE(rig.stroke.inTransaction());
+                PixelPlane expected = rig.stroke.sourcePlane();
+                rig.stroke.mixDataOnMask(RectT<int>(0, 0, side, side), rig.stroke.maskTrack, rig.stroke.sourcePlane(),
+                                         rig.stroke.dataPlane, expected);
+                for (auto it = working.begin(); it != working.end(); ++it) {
+                    const Channel c = Channel(it.id());
+                    EXPECT_TRUE(sameChannel(*expected.channelReadOnly(c), *rig.stroke.targetPlane().channelReadOnly(c))) << c;
+                    EXPECT_TRUE(sameChannel(*rig.doc.layer.channelReadOnly(c), *rig.stroke.targetPlane().channelReadOnly(c))) << c;
+                }
+                EXPECT_NE(sampleAt(*rig.doc.layer.channelReadOnly(Red), 0, 0), sampleAt(*before.channelReadOnly(Red), 0, 0));
+                rig.run({node(e, e, NodeInfo::Release)});
+                EXPECT_EQ(rig.doc.commits, 1);
+            }
+        }
+    }
+}
+
 // The eraser's operations on single samples.
 double erase(int alphaType, double a, uint16_t m, uint8_t s, int q = -1)
 {
