@@ -245,6 +245,23 @@ TEST(Eraser, StrokeLowersAlphaAndKeepsColour)
     EXPECT_TRUE(sameChannel(*rig.doc.layer.channelReadOnly(Red), *before.channelReadOnly(Red)));
 }
 
+TEST(Eraser, ThroughASelection)
+{
+    ColorRig rig(ColorEraser, ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, {64, 64});
+    const uint8_t opaque = 255, half = 128;
+    rig.doc.layer.channelReadWrite(Alpha)->fillRect(RectT<int>(0, 0, 64, 64), &opaque);
+    rig.doc.hasSelection = true;
+    rig.doc.selection = DataChannel({64, 64}, TypeUInt8);
+    rig.doc.selection.fillRect(RectT<int>(0, 0, 30, 64), &half);
+    rig.stroke.updateDataInfo();
+    rig.stroke.brush.hardness = 100;
+    rig.stroke.brush.diameter = 30;
+    rig.run({node(30, 30, NodeInfo::Press), node(30, 30, NodeInfo::Release)});
+    ASSERT_EQ(rig.doc.commits, 1);
+    EXPECT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Alpha), 25, 30), 127);  // half selected
+    EXPECT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Alpha), 35, 30), 255);  // outside the selection
+}
+
 TEST(Eraser, WithoutAlphaItPaintsTheColour)
 {
     ColorRig rig(ColorEraser, ChannelSet{Gray}, TypeUInt8, {64, 64});
