@@ -16,6 +16,7 @@ PACKAGES=(
   libopencv-dev
   libvips-dev
   libpixman-1-dev
+  libmypaint-dev
   clang libclang-rt-14-dev llvm-14
 )
 

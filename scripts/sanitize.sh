@@ -34,6 +34,7 @@ TSAN_TESTS=(
   "test_cmm:IccFormat.ConcurrentSavesOfASharedProfile:CMMBuffers.PerThreadGrowAndClear:XFormCache.ThreadsShareOneTransformAndConvertAtOnce"
   "test_RPC:"
   "test_plugin:"
+  "test_document_brushes:BrushThreads.*"
 )
 
 for sanitizer in $SANITIZERS; do

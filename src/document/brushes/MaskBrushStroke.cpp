@@ -1,0 +1,704 @@
+#include "document/brushes/MaskBrushStroke.h"
+
+#include <mutex>
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+
+#include "datastorage/blend/BlendOperations.h"
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+
+namespace Nemro::Document::Tool {
+
+using namespace Nemro::DataStorage;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const char* const kIncomplete = "Met an incomplete transaction, it will be rolled back.";
+
+int roundAway(double v) { return int(TipDetail::roundAway(v)); }
+
+RectT<int> aligned64(const RectT<int>& r)
+{
+    auto down = [](int v) { return int(std::floor(v / 64.0)) * 64; };
+    auto up = [](int v) { return int(std::ceil(v / 64.0)) * 64; };
+    return RectT<int>(down(r.left), down(r.top), up(r.right), up(r.bottom));
+}
+
+// The blend family of a layer blend mode code; in CMYK six modes take their dual.
+BlendFamily familyOf(int mode, bool cmyk)
+{
+    switch (mode) {
+    case 10: return cmyk ? BlendFamily::Lighten : BlendFamily::Darken;
+    case 11: return cmyk ? BlendFamily::Screen : BlendFamily::Multiply;
+    case 12: return cmyk ? BlendFamily::ColorDodge : BlendFamily::ColorBurn;
+    case 20: return cmyk ? BlendFamily::Darken : BlendFamily::Lighten;
+    case 21: return cmyk ? BlendFamily::Multiply : BlendFamily::Screen;
+    case 22: return cmyk ? BlendFamily::ColorBurn : BlendFamily::ColorDodge;
+    case 23: return BlendFamily::Plus;
+    case 30: return BlendFamily::Overlay;
+    case 31: return BlendFamily::SoftLight;
+    case 32: return BlendFamily::HardLight;
+    case 40: return BlendFamily::Difference;
+    case 41: return BlendFamily::Exclusion;
+    case 42: return BlendFamily::Subtract;
+    case 43: return BlendFamily::Divide;
+    default: return BlendFamily::Normal;
+    }
+}
+
+}  // namespace
+
+MaskBrushStroke::MaskBrushStroke()
+{
+    m_sets = &m_params;
+    tip.owner = this;
+    tip.elliptic = brush.elliptic;
+    tip.aspect = brush.aspect;
+    tip.angle = float(brush.angle * kPi / 180.0);
+}
+
+MaskBrushStroke::~MaskBrushStroke() = default;
+
+void MaskBrushStroke::TransactionParams(const NodeInfo& node)
+{
+    m_params.store(node.stroke, baseParameterSet(brush));
+    ParameterSet s;
+    s[KeyBlendMode] = mask.blendMode;
+    s[KeyOpacity] = double(mask.opacity);
+    s[KeyFill] = double(mask.fill);
+    s[KeyNoise] = mask.noise;
+    s[KeyOpacityFade] = mask.opacityFade;
+    s[KeyFillFade] = mask.fillFade;
+    m_params.merge(node.stroke, s);
+}
+
+void MaskBrushStroke::DrawParams(const NodeInfo& node)
+{
+    const ParameterSet s = m_params.load(node.stroke);
+    draw = DrawParameters::fromSet(s);
+    strokeMask.blendMode = paramInt(s, KeyBlendMode);
+    strokeMask.opacity = float(paramDouble(s, KeyOpacity));
+    strokeMask.fill = float(paramDouble(s, KeyFill));
+    strokeMask.noise = paramInt(s, KeyNoise);
+    strokeMask.opacityFade = paramInt(s, KeyOpacityFade);
+    strokeMask.fillFade = paramInt(s, KeyFillFade);
+}
+
+bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
+{
+    if (!RasterBrushTarget::TransactionBegin(mode, node)) return false;
+
+    // The tip, rebuilt only when the stroke's size, hardness or shape differ from the last build.
+    const int d = draw.diameter, h = draw.hardness;
+    const float r = tip.outerRadius, a = tip.innerRadius;
+    const int builtKind = tipKind == MaskPen ? 1 : tipKind == MaskSpray ? 3 : 2;
+    const bool shapeChanged = tip.aspect != draw.aspect ||
+                              roundAway(double(tip.angle) * 180.0 / kPi) != draw.angle ||
+                              tip.elliptic != draw.elliptic;
+    const bool rebuild = tip.kind != builtKind || roundAway(2.0 * r) != d ||
+                         roundAway(100.0 * a / std::max(0.5, double(r))) != h || shapeChanged;
+    if (tip.noise != strokeMask.noise) tip.noise = strokeMask.noise;
+    if (rebuild) {
+        tip.elliptic = draw.elliptic;
+        tip.aspect = draw.aspect;
+        tip.angle = float(draw.angle * kPi / 180.0);
+        const float radius = float(d) / 2.0f;
+        if (tipKind == MaskPen) tip.buildMaskForPen(radius);
+        else if (tipKind == MaskSpray) tip.buildMaskForSpray(radius);
+        else tip.buildMaskForBrush(float(d * h) / 100.0f / 2.0f, radius);
+    }
+
+    opacityCountdown = strokeMask.opacityFade;
+    fillCountdown = strokeMask.fillFade;
+    dataPlane = sourcePlane();
+
+    const SizeT<int> size = sourcePlane().size();
+    if (maskTrack.size() != size || maskTrack.type() != TypeUInt16) maskTrack = DataChannel(size, TypeUInt16);
+    else maskTrack.fillRect(maskTrack.bounds(), nullptr);
+    if (combinedMask.size() != size || combinedMask.type() != TypeUInt16) combinedMask = DataChannel(size, TypeUInt16);
+    else combinedMask.fillRect(combinedMask.bounds(), nullptr);
+
+    if (!alphaInUse()) {
+        const int type = workingType();
+        if (opaqueAlpha.size() != size || opaqueAlpha.type() != type) opaqueAlpha = DataChannel(size, type);
+        const uint8_t max8 = 255;
+        const uint16_t max16 = 65535;
+        const float maxF = 1.0f;
+        const void* full = type == TypeUInt8 ? static_cast<const void*>(&max8)
+                           : type == TypeUInt16 ? static_cast<const void*>(&max16)
+                                                : static_cast<const void*>(&maxF);
+        opaqueAlpha.fillRect(opaqueAlpha.bounds(), full);
+    }
+
+    dataReady = false;
+    const size_t tiles = size_t((size.width + 63) / 64) * size_t((size.height + 63) / 64);
+    tileFlags.assign(tiles, 0);
+    strokeBounds = RectT<int>(0, 0, 0, 0);
+    changedTiles.clear();
+    m_mixBox = RectT<int>();
+    if (node) strokeNumber = node->stroke;
+    return true;
+}
+
+void MaskBrushStroke::TransactionCommit(const NodeInfo* node)
+{
+    if (!inTransaction()) return;
+    RasterBrushTarget::TransactionCommit(node);
+    dataPlane = PixelPlane();
+}
+
+void MaskBrushStroke::TransactionRollback(const NodeInfo* node)
+{
+    if (!inTransaction()) return;
+    RasterBrushTarget::TransactionRollback(node);
+    dataPlane = PixelPlane();
+}
+
+void MaskBrushStroke::clearData()
+{
+    RasterBrushTarget::clearData();
+}
+
+void MaskBrushStroke::releaseStrokeBuffers()
+{
+    dataPlane = PixelPlane();
+    tileFlags.clear();
+    tileFlags.shrink_to_fit();
+    opaqueAlpha = DataChannel();
+    combinedMask = DataChannel();
+    maskTrack = DataChannel();
+    m_trackBuffer.clear();
+    m_trackBuffer.shrink_to_fit();
+}
+
+void MaskBrushStroke::request(int code, const void* data)
+{
+    if (m_job) m_job->SendSignalToGUI(code, data);
+    else handleRequest(code, data);
+}
+
+void MaskBrushStroke::handleRequest(int code, const void* data)
+{
+    NodeInfo* node = const_cast<NodeInfo*>(static_cast<const NodeInfo*>(data));
+    switch (code) {
+    case -1:
+        if (node && node->kind == NodeInfo::None && m_document) {
+            float x = 0, y = 0;
+            if (m_document->lastPoint(x, y)) {
+                node->kind = NodeInfo::Release;
+                node->x = x;
+                node->y = y;
+            }
+        }
+        TransactionBegin(66, node);
+        break;
+    case -2:
+        if (node && m_document && m_document->inTransaction()) m_document->setLastPoint(node->x, node->y);
+        TransactionCommit(node);
+        break;
+    case -3: TransactionRollback(node); break;
+    case -4: InvalidateLayer(node); break;
+    default: break;
+    }
+}
+
+void MaskBrushStroke::queueNode(const NodeInfo& node)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_input.push_back(node);
+}
+
+bool MaskBrushStroke::prepareJobData()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_input.empty()) return false;
+    m_work.insert(m_work.end(), m_input.begin(), m_input.end());
+    m_input.clear();
+    return true;
+}
+
+void MaskBrushStroke::dropQueuedNodes()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_input.clear();
+}
+
+void MaskBrushStroke::drawSegment(const NodeInfo& previous, const NodeInfo& node)
+{
+    step1_makeMaskTrack(previous, node, nodeDrawingMethod == 1);
+}
+
+void MaskBrushStroke::evalJob()
+{
+    std::vector<NodeInfo> work;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_work.insert(m_work.begin(), carried);
+        work = m_work;
+    }
+    NodeInfo prev = work.front();
+    for (size_t i = 1; i < work.size(); ++i) {
+        if (!jobEnabled()) break;
+        NodeInfo n = work[i];
+        switch (n.kind) {
+        case NodeInfo::Press:
+            if (inTransaction() || (m_document && m_document->inTransaction())) {
+                request(2, kIncomplete);
+                request(-3, &prev);
+            }
+            DrawParams(n);
+            request(-1, &n);
+            spots.reset();
+            // A refused begin leaves the stroke without a target: nothing is drawn.
+            if (inTransaction()) step1_makeMaskTrack(n);
+            prev = n;
+            break;
+        case NodeInfo::Move:
+            if (inTransaction() && !n.samePosition(prev)) drawSegment(prev, n);
+            prev = n;
+            break;
+        case NodeInfo::Release:
+            if (inTransaction()) {
+                if (!n.samePosition(prev)) drawSegment(prev, n);
+                if (jobEnabled()) {
+                    step2_makeMaskApply();
+                    DoTask(n);
+                    request(jobEnabled() ? -2 : -3, &n);
+                }
+            }
+            prev = n;
+            break;
+        case NodeInfo::LinePress: {
+            DrawParams(n);
+            NodeInfo c;
+            c.stroke = n.stroke;
+            request(-1, &c);
+            spots.reset();
+            if (c.kind != NodeInfo::Release) c = n;
+            c.kind = NodeInfo::Press;
+            if (inTransaction()) {
+                step1_makeMaskTrack(c);
+                if (!c.samePosition(n)) {
+                    NodeInfo to = n;
+                    to.kind = NodeInfo::Move;
+                    drawSegment(c, to);
+                }
+            }
+            prev = n;
+            break;
+        }
+        case NodeInfo::Repeat:
+            if (inTransaction()) step1_makeMaskTrack(n);
+            break;
+        case NodeInfo::Task: DoTask(n); break;
+        default: break;
+        }
+    }
+    carried = prev;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_work.clear();
+    }
+    if (inTransaction()) {
+        if (jobEnabled()) {
+            step2_makeMaskApply();
+            request(-4, &carried);
+        } else {
+            request(-3, &carried);
+        }
+    }
+}
+
+bool MaskBrushStroke::fadedOut() const
+{
+    return (strokeMask.opacityFade >= 1 && opacityCountdown == 0) || (strokeMask.fillFade >= 1 && fillCountdown == 0);
+}
+
+uint16_t MaskBrushStroke::noiseStep(uint16_t v)
+{
+    int q = std::min<int>(v, 65535 - v);
+    if (q <= 1) return v;
+    BrushRandom generator{tip.random};
+    const int r = generator.next();
+    tip.random = generator.state;
+    q = std::min(q, 21845);
+    return uint16_t(std::clamp(int(v) + r % q - q / 2, 0, 65535));
+}
+
+void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window)
+{
+    const int w = tip.extentWidth, h = tip.extentHeight;
+    const int W = tip.sideWidth, H = tip.sideHeight;
+    const float x = node.x, y = node.y;
+
+    int ix = int(std::floor(x)), iy = int(std::floor(y));
+    float fx = x - float(ix), fy = y - float(iy);
+    if (W % 2 == 0 && fx >= 0.5f) {
+        ++ix;
+        fx = x - float(ix);
+    }
+    if (H % 2 == 0 && fy >= 0.5f) {
+        ++iy;
+        fy = y - float(iy);
+    }
+    tip.spotX = x, tip.spotY = y, tip.pixelX = ix, tip.pixelY = iy;
+    if (tipKind == MaskPen) {
+        tip.w00 = 10000, tip.w01 = tip.w10 = tip.w11 = 0;
+        tip.stepX = tip.stepY = 0;
+    } else {
+        if (W % 2 == 1) fx -= 0.5f;
+        if (H % 2 == 1) fy -= 0.5f;
+        tip.stepX = fx >= 0.0f ? -1 : 1;
+        tip.stepY = fy >= 0.0f ? -1 : 1;
+        const int ax = roundAway(std::fabs(double(fx)) * 10000.0), ay = roundAway(std::fabs(double(fy)) * 10000.0);
+        tip.w00 = (10000 - ay) * (10000 - ax) / 10000;
+        tip.w01 = (10000 - ay) * ax / 10000;
+        tip.w10 = (10000 - ax) * ay / 10000;
+        tip.w11 = ay * ax / 10000;
+        if (tipKind == MaskSpray && tip.fill) tip.fill(this, tip.samples, W, H);
+    }
+
+    float ff = 1.0f, fo = 1.0f;
+    if (strokeMask.fillFade >= 1) {
+        ff = float(fillCountdown) / float(strokeMask.fillFade);
+        --fillCountdown;
+    }
+    if (strokeMask.opacityFade >= 1) {
+        fo = float(opacityCountdown) / float(strokeMask.opacityFade);
+        --opacityCountdown;
+    }
+    const int P = roundAway(double(ff) * double(strokeMask.fill) * 10000.0);
+    const int O = std::clamp(roundAway(double(fo) * 65535.0), 0, 65535);
+    const bool full = P == 10000 && O == 65535;
+    const bool noisy = tip.noise > 0;
+
+    const int left = int(std::trunc(x - float(w + 2) / 2.0f));
+    const int top = int(std::trunc(y - float(h + 2) / 2.0f));
+    RectT<int> rect(left, top, left + w + 2, top + h + 2);
+    rect &= clip;
+    if (rect.isEmpty()) return;
+
+    const uint16_t* M = tip.samples.data();
+    auto at = [&](int r, int c) -> int64_t {
+        if (r < 0 || c < 0 || r >= H || c >= W) return 0;
+        return M[size_t(r) * size_t(W) + size_t(c)];
+    };
+    const int sx = tip.stepX, sy = tip.stepY;
+    const int64_t w00 = tip.w00, w01 = tip.w01, w10 = tip.w10, w11 = tip.w11;
+    auto interpolated = [&](int r, int c) {
+        return int((at(r, c) * w00 + at(r, c + sx) * w01 + at(r + sy, c) * w10 + at(r + sy, c + sx) * w11 + 5000) /
+                   10000);
+    };
+    auto strength = [&](int m) -> int {
+        const int mm = noisy ? noiseStep(uint16_t(m)) : m;
+        return int(((int64_t(mm) * P) / 10000 * O) / 65535);
+    };
+
+    // Soft tips of full strength without noise: the common case, with the tip rows read
+    // directly when every neighbour the interpolation reads lies inside the tip array.
+    const int r0 = rect.top - iy + H / 2, c0 = rect.left - ix + W / 2;
+    const int r1 = rect.bottom - 1 - iy + H / 2, c1 = rect.right - 1 - ix + W / 2;
+    if (tipKind != MaskPen && combiningMode == 2 && full && !noisy && r0 >= 1 && c0 >= 1 && r1 + 1 < H && c1 + 1 < W) {
+        const ptrdiff_t dr = ptrdiff_t(sy) * W;
+        const uint32_t a00 = uint32_t(w00), a01 = uint32_t(w01), a10 = uint32_t(w10), a11 = uint32_t(w11);
+        for (int py = rect.top; py < rect.bottom; ++py) {
+            uint16_t* row = window.samples + size_t(py - window.rect.top) * size_t(window.stride) + (rect.left - window.rect.left);
+            const uint16_t* m = M + ptrdiff_t(py - iy + H / 2) * W + c0;
+            for (int i = 0, n = rect.width(); i < n; ++i, ++m) {
+                const uint32_t t = row[i];
+                if (t == 65535) continue;
+                const uint32_t v = (uint32_t(m[0]) * a00 + uint32_t(m[sx]) * a01 + uint32_t(m[dr]) * a10 +
+                                    uint32_t(m[dr + sx]) * a11 + 5000u) / 10000u;
+                row[i] = uint16_t(v + t - (v * t) / 65535u);
+            }
+        }
+    } else
+    for (int py = rect.top; py < rect.bottom; ++py) {
+        uint16_t* row = window.samples + size_t(py - window.rect.top) * size_t(window.stride);
+        const int r = py - iy + H / 2;
+        for (int px = rect.left; px < rect.right; ++px) {
+            uint16_t& cell = row[px - window.rect.left];
+            const int t = cell;
+            const int c = px - ix + W / 2;
+            if (tipKind == MaskPen) {
+                if (t == 0) {
+                    const int S = int(at(r, c));
+                    cell = uint16_t(full ? S : int(int64_t(S) * O / 65535));
+                }
+            } else if (combiningMode == 2) {
+                if (full) {
+                    if (t != 65535) {
+                        int m = interpolated(r, c);
+                        if (noisy) m = noiseStep(uint16_t(m));
+                        cell = uint16_t(m + t - int(int64_t(m) * t / 65535));
+                    }
+                } else if (t < O) {
+                    const int a = strength(interpolated(r, c));
+                    cell = uint16_t(t + a - int(int64_t(a) * t / O));
+                }
+            } else {
+                if (full && !noisy) {
+                    if (t != 65535) cell = uint16_t(std::max(t, interpolated(r, c)));
+                } else if (t < O) {
+                    cell = uint16_t(std::max(t, strength(interpolated(r, c))));
+                }
+            }
+        }
+    }
+
+    const RectT<int> al = aligned64(rect);
+    if (m_mixBox.isEmpty()) m_mixBox = rect;
+    else m_mixBox |= rect;
+    changedTiles.Include(al);
+    addChanged(al);
+    if (strokeBounds.isEmpty()) strokeBounds = rect;
+    else strokeBounds |= rect;
+}
+
+bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& node)
+{
+    if (fadedOut()) return false;
+    const int w = tip.extentWidth, h = tip.extentHeight;
+    const int left = int(std::trunc(node.x - float(w + 2) / 2.0f));
+    const int top = int(std::trunc(node.y - float(h + 2) / 2.0f));
+    RectT<int> rect(left, top, left + w + 2, top + h + 2);
+    rect &= editBounds();
+    if (rect.isEmpty() || editBounds().isEmpty()) return false;
+    m_trackBuffer.resize(size_t(rect.width()) * size_t(rect.height()));
+    getData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
+    TrackWindow window{rect, m_trackBuffer.data(), rect.width()};
+    layPreparedSpot(node, rect, window);
+    setData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
+    return true;
+}
+
+bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& previous, const NodeInfo& node, bool spotDrawing)
+{
+    if (fadedOut() || previous.samePosition(node)) return false;
+    const int w = tip.extentWidth, h = tip.extentHeight;
+    const float x1 = previous.x, y1 = previous.y, x2 = node.x, y2 = node.y;
+    const int hx = (w + 3) / 2, hy = (h + 3) / 2;
+    const float maxX = x1 == x2 ? x2 + 0.00001f : std::max(x1, x2);
+    const float maxY = y1 == y2 ? y2 + 0.00001f : std::max(y1, y2);
+    RectT<int> box(int(std::trunc(std::min(x1, x2))) - hx, int(std::trunc(std::min(y1, y2))) - hy,
+                   int(std::trunc(maxX)) + 1 + hx, int(std::trunc(maxY)) + 1 + hy);
+
+    const int64_t area = box.isEmpty() ? 0 : int64_t(box.width()) * int64_t(box.height());
+    if (!box.isEmpty() && area > 16384 &&
+        area / 2 < int64_t(box.height() - (h + 2)) * int64_t(box.width() - (w + 2))) {
+        NodeInfo middle = node;
+        middle.x = (x1 + x2) / 2.0f;
+        middle.y = (y1 + y2) / 2.0f;
+        const bool first = step1_makeMaskTrack(previous, middle, spotDrawing);
+        const bool second = step1_makeMaskTrack(middle, node, spotDrawing);
+        return first || second;
+    }
+
+    box &= editBounds();
+    if (box.isEmpty() || editBounds().isEmpty()) return false;
+    m_trackBuffer.resize(size_t(box.width()) * size_t(box.height()));
+    getData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    TrackWindow window{box, m_trackBuffer.data(), box.width()};
+
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float angle = float(std::atan2(double(dy), double(dx)));
+    float step;
+    if (spotDrawing) {
+        step = draw.spotStep(angle);
+    } else {
+        const int k = std::max({std::abs(int(std::floor(x2)) - int(std::floor(x1))),
+                                std::abs(int(std::floor(y2)) - int(std::floor(y1))), 1});
+        step = length / float(k);
+    }
+    const float c = spots.remainder;
+    float R = length + c;
+    if (R < step) {
+        spots.remainder = R;
+        return false;
+    }
+    bool laid = false;
+    for (int i = 1; step <= R; ++i) {
+        if (!jobEnabled()) {
+            spots.remainder = 0.0f;
+            return false;
+        }
+        R -= step;
+        if (fadedOut()) continue;
+        NodeInfo spot = node;
+        const float along = float(i) * step - c;
+        spot.x = x1 + along * dx / length;
+        spot.y = y1 + along * dy / length;
+        layPreparedSpot(spot, box, window);
+        laid = true;
+    }
+    spots.remainder = R;
+    if (!laid) return false;
+    setData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    return true;
+}
+
+void MaskBrushStroke::step2_makeMaskApply()
+{
+    if (changedTiles.isEmpty()) return;
+    const RectT<int> B = changedTiles.BoundsBox();
+    const PixelPlane& source = sourcePlane();
+    const RectT<int> T = B & source.bounds();
+    const int across = (source.width() + 63) / 64;
+    if (!T.isEmpty()) {
+        const int c0 = T.left / 64, c1 = (T.right + 63) / 64, r0 = T.top / 64, r1 = (T.bottom + 63) / 64;
+        if (!dataReady) {
+            makeData(T, source, dataPlane);
+            for (int r = r0; r < r1; ++r)
+                for (int c = c0; c < c1; ++c) tileFlags[size_t(r) * size_t(across) + size_t(c)] = 1;
+            dataReady = true;
+        } else {
+            for (int r = r0; r < r1; ++r) {
+                for (int c = c0; c < c1; ++c) {
+                    uint8_t& flag = tileFlags[size_t(r) * size_t(across) + size_t(c)];
+                    if (flag) continue;
+                    const RectT<int> tileRect = RectT<int>(c * 64, r * 64, c * 64 + 64, r * 64 + 64) & source.bounds();
+                    makeData(tileRect, source, dataPlane);
+                    flag = 1;
+                }
+            }
+        }
+    }
+    // Outside the spots laid since the last application the track is unchanged, and where it
+    // is 0 every blending mix gives the source back, so those mixes run over the spots' box
+    // alone. The copy mix takes whole tiles, and so does dissolve, whose grain is hashed from
+    // positions within whole tiles.
+    const bool wholeTiles = mixKind == 0 || (mixKind == 2 && strokeMask.blendMode == 3);
+    const RectT<int> mixRect = wholeTiles || m_mixBox.isEmpty() ? B : m_mixBox;
+    mixDataOnMask(mixRect, maskTrack, source, dataPlane, targetPlane());
+    changedTiles.clear();
+    m_mixBox = RectT<int>();
+}
+
+void MaskBrushStroke::makeData(const RectT<int>& rect, const PixelPlane& source, PixelPlane& data)
+{
+    (void)rect, (void)source, (void)data;
+}
+
+void MaskBrushStroke::mixDataOnMask(const RectT<int>& rect, const DataChannel& mask, const PixelPlane& source,
+                                    const PixelPlane& data, PixelPlane& target)
+{
+    if (mixKind == 0) {
+        const ChannelSet writable = writableChannels();
+        for (auto it = writable.begin(); it != writable.end(); ++it) {
+            const Channel id = Channel(it.id());
+            const DataChannel* from = data.channelReadOnly(id);
+            DataChannel* to = target.channelReadWrite(id);
+            if (from && to) to->copy(*from, rect, rect.topLeft());
+        }
+        return;
+    }
+    blendMix(rect, mask, source, data, target);
+}
+
+void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, const PixelPlane& source,
+                               const PixelPlane& data, PixelPlane& target)
+{
+    DataProcessingResult result;
+    result.region = tRegion<int>(rect);
+    const PointT<int> zero(0, 0);
+
+    const DataChannel* A = alphaInUse() ? source.channelReadOnly(Alpha) : &opaqueAlpha;
+    const DataChannel* K = &mask;
+    const bool selection = selectionMaskInUse();
+    const DataChannel* dataAlpha = data.hasChannel(Alpha) && data.channelCount() > 1 ? data.channelReadOnly(Alpha) : nullptr;
+    if (mixKind == 2 && dataAlpha) {
+        result.channel = &combinedMask;
+        if (selection) {
+            DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, dataAlpha->type(), mask.type(), selectionMask().type());
+            if (op) DataProcessing(*op, result, {dataAlpha, dataOffset}, {&mask, zero}, {&selectionMask(), zero}, nullptr);
+        } else {
+            DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, dataAlpha->type(), mask.type());
+            if (op) DataProcessing(*op, result, {dataAlpha, dataOffset}, {&mask, zero}, nullptr);
+        }
+        K = &combinedMask;
+    } else if (selection) {
+        result.channel = &combinedMask;
+        DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, mask.type(), selectionMask().type());
+        if (op) DataProcessing(*op, result, {&mask, zero}, {&selectionMask(), zero}, nullptr);
+        K = &combinedMask;
+    }
+
+    ChannelSet channels = workingChannels();
+    if (alphaInUse()) channels.removeChannel(Alpha);
+
+    if (mixKind == 1) {
+        for (auto it = channels.begin(); it != channels.end(); ++it) {
+            const Channel id = Channel(it.id());
+            const DataChannel* s = source.channelReadOnly(id);
+            const DataChannel* d = data.channelReadOnly(id);
+            DataChannel* t = target.channelReadWrite(id);
+            if (!s || !d || !t) continue;
+            DataProcessingPtr op = GetDataProcessing_ipol3(t->type(), s->type(), d->type(), K->type());
+            if (!op) continue;
+            result.channel = t;
+            DataProcessing(*op, result, {s, zero}, {d, dataOffset}, {K, zero}, nullptr);
+        }
+        return;
+    }
+
+    const float o = strokeMask.opacity;
+    if (strokeMask.blendMode == 3) {
+        DataProcessingPtr dissolve = GetDataProcessing_alpha_dissolve(TypeUInt16, K->type(), strokeNumber);
+        if (dissolve) {
+            dissolve->setOpacity(o);
+            result.channel = &combinedMask;
+            DataProcessing(*dissolve, result, {K, zero}, nullptr);
+            K = &combinedMask;
+        }
+        for (auto it = channels.begin(); it != channels.end(); ++it) {
+            const Channel id = Channel(it.id());
+            const DataChannel* d = data.channelReadOnly(id);
+            DataChannel* t = target.channelReadWrite(id);
+            if (!d || !t) continue;
+            DataProcessingPtr op = GetDataProcessing_copy_not_zero(t->type(), d->type(), K->type());
+            if (!op) continue;
+            op->setOpacity(o);
+            result.channel = t;
+            DataProcessing(*op, result, {d, dataOffset}, {K, zero}, nullptr);
+        }
+    } else {
+        const bool cmyk = workingChannels().incompleteColorSpace() == 3;
+        const BlendFamily family = familyOf(strokeMask.blendMode, cmyk);
+        const BlendFactory factory = blendFactory(family);
+        if (!factory) {
+            qCritical("Brush blend mode %d has no blend family in this program\n", strokeMask.blendMode);
+        } else {
+            for (auto it = channels.begin(); it != channels.end(); ++it) {
+                const Channel id = Channel(it.id());
+                const DataChannel* s = source.channelReadOnly(id);
+                const DataChannel* d = data.channelReadOnly(id);
+                DataChannel* t = target.channelReadWrite(id);
+                if (!s || !d || !t || !A) continue;
+                DataProcessingPtr op = factory(t->type(), s->type(), A->type(), d->type(), K->type());
+                if (!op) continue;
+                op->setOpacity(o);
+                if (family == BlendFamily::Plus && cmyk) op->invertedSamples = true;
+                result.channel = t;
+                DataProcessing(*op, result, {s, zero}, {A, zero}, {d, dataOffset}, {K, zero}, nullptr);
+            }
+        }
+    }
+
+    if (alphaInUse() && !(targetLocks() & LockTransparency)) {
+        DataChannel* t = target.channelReadWrite(Alpha);
+        if (t && A) {
+            DataProcessingPtr op = GetDataProcessing_alpha_blend(t->type(), A->type(), K->type());
+            if (op) {
+                op->setOpacity(o);
+                result.channel = t;
+                DataProcessing(*op, result, {A, zero}, {K, zero}, nullptr);
+            }
+        }
+    }
+}
+
+}  // namespace Nemro::Document::Tool

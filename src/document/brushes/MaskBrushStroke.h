@@ -1,0 +1,169 @@
+// Strokes painted through a coverage mask. Each spot lays the brush tip into the stroke's mask
+// track (16-bit coverage of the target's size); overlapping spots combine in the track, so it
+// holds the coverage of the whole stroke so far. Each application prepares, once per touched
+// 64 x 64 tile, what the stroke paints (the data plane, makeData) and mixes it into the target
+// plane through the track (mixDataOnMask), always from the unchanged source plane, so spots of
+// one stroke never build up beyond the track's coverage.
+//
+// The pass over queued stroke nodes (evalJob) runs on the tool's work thread and reaches the GUI
+// thread only through the job's blocking requests: -1 begin, -2 commit, -3 rollback, -4 show,
+// 2 a message. All spot arithmetic is integer: weights in 1/10000, coverage in 1/65535.
+#pragma once
+
+#include <mutex>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "document/brushes/BrushTip.h"
+#include "document/brushes/RasterBrushTarget.h"
+#include "document/brushes/StrokeParameters.h"
+
+namespace Nemro::Document::Tool {
+
+// The owner side of the work thread as a stroke pass sees it: whether the job is still enabled,
+// and the blocking request to the GUI thread (the handler has run when it returns).
+class StrokeJob {
+public:
+    virtual ~StrokeJob() = default;
+    virtual bool IsEnabledJobContext() const = 0;
+    virtual void SendSignalToGUI(int code, const void* data) = 0;
+};
+
+// Keys of the mask brush's parameters in a stroke's parameter set.
+enum MaskParamKey : int {
+    KeyBlendMode = 8,
+    KeyOpacity = 9,
+    KeyFill = 10,
+    KeyNoise = 11,
+    KeyOpacityFade = 12,
+    KeyFillFade = 13,
+};
+
+enum MaskDrawMode : int32_t { MaskPen = 0, MaskBrush = 1, MaskSpray = 2 };
+
+class MaskBrushStroke : public RasterBrushTarget {
+public:
+    using TipBuilder = s_MaskBuild<uint16_t, MaskBrushStroke>;
+
+    // The mask brush's own parameters, as the panel sets them.
+    struct MaskParameters {
+        int blendMode = 2;
+        float opacity = 1.0f;
+        float fill = 1.0f;
+        int noise = 0;
+        int opacityFade = 0;
+        int fillFade = 0;
+    };
+
+    MaskBrushStroke();
+    ~MaskBrushStroke() override;
+
+    // Family choices.
+    int32_t tipKind = MaskBrush;  // MaskDrawMode
+    int32_t mixKind = 0;          // 0 copy, 1 interpolation, 2 blend
+    int32_t combiningMode = 2;    // 1 maximum, 2 accumulation
+    // 1 spot drawing, else per-pixel drawing.
+    int nodeDrawingMethod = 1;
+
+    // The parameters of the next stroke.
+    BrushParameters brush;
+    MaskParameters mask;
+
+    // The job the passes run in (not owned).
+    void setJob(StrokeJob* job) { m_job = job; }
+
+    // GUI thread, at a stroke's first node: records the stroke's parameter set.
+    virtual void TransactionParams(const NodeInfo& node);
+    // Work thread, before the first spot of a stroke: loads the stroke's parameter set.
+    virtual void DrawParams(const NodeInfo& node);
+
+    bool TransactionBegin(int mode, const NodeInfo* node) override;
+    void TransactionCommit(const NodeInfo* node) override;
+    void TransactionRollback(const NodeInfo* node) override;
+    void clearData() override;
+    // Releases the stroke buffers (the tool left the image window).
+    virtual void releaseStrokeBuffers();
+
+    // The GUI side of the work thread's requests: -1 begin (a line press's continuation node
+    // takes the document's last point), -2 commit (storing the last point), -3 rollback,
+    // -4 show. Other codes do nothing.
+    void handleRequest(int code, const void* data);
+
+    // Queues a node (GUI thread; the queue mutex guards both queues).
+    void queueNode(const NodeInfo& node);
+    // Work thread: moves queued nodes to the work queue; false when there were none.
+    bool prepareJobData();
+    // Work thread: renders the work queue (one pass).
+    void evalJob();
+    // GUI thread: drops every queued node (cancel, disconnect).
+    void dropQueuedNodes();
+
+    // One spot at the node; true when the track changed.
+    bool step1_makeMaskTrack(const NodeInfo& node);
+    // The segment from `previous` to `node`, spots placed by the spacing (spot drawing) or one
+    // per pixel step; true when the track changed.
+    bool step1_makeMaskTrack(const NodeInfo& previous, const NodeInfo& node, bool spotDrawing);
+    // Prepares the data of newly touched tiles and mixes the changed tiles into the target.
+    void step2_makeMaskApply();
+
+    // Fills `rect` of the data plane with what the stroke paints; the mask brush paints the
+    // source itself.
+    virtual void makeData(const RectT<int>& rect, const DataStorage::PixelPlane& source, DataStorage::PixelPlane& data);
+    // Mixes the data into the target over `rect` through the mask.
+    virtual void mixDataOnMask(const RectT<int>& rect, const DataStorage::DataChannel& mask,
+                               const DataStorage::PixelPlane& source, const DataStorage::PixelPlane& data,
+                               DataStorage::PixelPlane& target);
+    // A family's task at the release node (nothing here).
+    virtual void DoTask(const NodeInfo& node) { (void)node; }
+
+    // Stroke state, readable for the families and tests.
+    TipBuilder tip;
+    DataStorage::DataChannel maskTrack;
+    DataStorage::PixelPlane dataPlane;
+    PointT<int> dataOffset;
+    DataStorage::DataChannel combinedMask;
+    DataStorage::DataChannel opaqueAlpha;
+    std::vector<uint8_t> tileFlags;
+    bool dataReady = false;
+    tRegion<int> changedTiles;
+    RectT<int> strokeBounds;
+    int strokeNumber = 0;
+    int opacityCountdown = 0;
+    int fillCountdown = 0;
+    SpotPlacement spots;
+    DrawParameters draw;
+    MaskParameters strokeMask;
+    NodeInfo carried;
+
+protected:
+    bool jobEnabled() const { return !m_job || m_job->IsEnabledJobContext(); }
+    void request(int code, const void* data);
+    // The rectangle mixes run over: each blend mode's operation for the sample types.
+    void blendMix(const RectT<int>& rect, const DataStorage::DataChannel& coverage, const DataStorage::PixelPlane& source,
+                  const DataStorage::PixelPlane& data, DataStorage::PixelPlane& target);
+
+    StrokeJob* m_job = nullptr;
+    StrokeParameterSets m_params;
+
+private:
+    struct TrackWindow {
+        RectT<int> rect;
+        uint16_t* samples = nullptr;
+        int stride = 0;  // samples per row
+    };
+    bool fadedOut() const;
+    void layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window);
+    void laySegment(const NodeInfo& previous, const NodeInfo& node, bool spotDrawing, bool& changed);
+    uint16_t noiseStep(uint16_t v);
+    void drawSegment(const NodeInfo& previous, const NodeInfo& node);
+
+    std::mutex m_queueMutex;
+    std::vector<NodeInfo> m_input;
+    std::vector<NodeInfo> m_work;
+    std::vector<uint16_t> m_trackBuffer;
+    // The unaligned box of the spots laid since the last application.
+    RectT<int> m_mixBox;
+};
+
+}  // namespace Nemro::Document::Tool
