@@ -13,6 +13,7 @@
 
 #include "FuzzChannel.h"
 #include "plugin/Thunk.h"
+#include "plugin/ThunkSession.h"
 
 using namespace Nemro::Platform;
 
@@ -79,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Nemro::RPC::RpcMsgPad* pad = FuzzChannel::open();
     if (!FuzzChannel::place(pad, data, size)) return 0;
     resetRecord();
-    Nemro::Thunk::hostFilterRecord = &g_record;
+    Nemro::Thunk::session().hostFilterRecord = &g_record;
     try {
         (void)Nemro::Thunk::serveRequest(int(FuzzChannel::word(data, size, 0)));
     } catch (...) {
         // A refused request ends the selector with an error; that is the expected outcome.
     }
-    Nemro::Thunk::hostFilterRecord = nullptr;
+    Nemro::Thunk::session().hostFilterRecord = nullptr;
     // S2M_Return ends the selector, which may close the channel; the next input opens it again.
     if (Nemro::RPC::RpcMasterBroker::pad() == pad) {
         FuzzChannel::drain(pad->slave_semaphore_);

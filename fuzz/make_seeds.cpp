@@ -137,8 +137,7 @@ void settingsFiles()
         settings.beginGroup("Colors");
         SaveColorExchange(settings, "Foreground", ColorExchange(QColor(200, 30, 40)));
         SaveColorExchange(settings, "Background", ColorExchange(QColor(255, 255, 255, 128)));
-        Nemro::CMM::sCIELab lab{50.0, 20.0, -30.0};
-        SaveColorExchange(settings, "Lab", ColorExchange(lab));
+        SaveColorExchange(settings, "Lab", ColorExchange::fromLab(50.0f, 20.0f, -30.0f));
         settings.endGroup();
         settings.setValue("Window/geometry", QByteArray("\x01\x02\x03", 3));
         settings.setValue("Tools/size", 12);

@@ -798,7 +798,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorvane-host: %s\n", ::dlerror());
         return 1;
     }
-    using Entry = void (*)(short, void*, std::intptr_t*, short*);
+    // The plug-in's own signature: calling a function through another function type is
+    // undefined. The about call hands its record through the same parameter.
+    using Entry = void (*)(short, FilterRecord*, std::intptr_t*, short*);
     auto entry = reinterpret_cast<Entry>(::dlsym(library, "ENTRYPOINT"));
     if (!entry) {
         std::fprintf(stderr, "quorvane-host: the plug-in has no ENTRYPOINT\n");
@@ -810,7 +812,7 @@ int main(int argc, char** argv)
     if (about) {
         AboutRecord record{};
         record.sSPBasic = &basicSuite;
-        entry(filterSelectorAbout, &record, &data, &result);
+        entry(filterSelectorAbout, reinterpret_cast<FilterRecord*>(&record), &data, &result);
         std::printf("result = %d\n", result);
         finished = true;
         if (const int sig = interrupted)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the tree (without tests and benchmarks) and the libFuzzer targets with clang into
-# build-fuzz/ (ASan and UBSan included) and runs each target for a bounded time on a copy of its
+# Builds build-asan/ (clang, ASan and UBSan, the libFuzzer targets; shared with the sanitizer run,
+# see scripts/sanitizer-build.sh) and runs each fuzz target for a bounded time on a copy of its
 # seed corpus (fuzz/corpus/<target>/). A crash, a leak, an input slower than FUZZ_TIMEOUT seconds
 # or a sanitizer report fails the run; the input that did it is kept as
-# build-fuzz/artifacts/<target>-crash-... (replay: build-fuzz/fuzz/<target> FILE).
+# build-asan/artifacts/<target>-crash-... (replay: build-asan/fuzz/<target> FILE).
 # Environment:
 #   FUZZ_SECONDS=<n>   time per target (default 60)
 #   FUZZ_TIMEOUT=<n>   longest time for one input (default 10)
 #   FUZZ_TARGETS="..." the targets to run (default all)
-#   JOBS=<n>           parallel build jobs (default: all processors)
+#   JOBS=<n>           parallel build jobs and targets fuzzed side by side (default: all processors)
 #   FUZZ_SEEDS=1       rewrite fuzz/corpus/ from the seed generator instead of fuzzing
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,25 +17,19 @@ JOBS="${JOBS:-$(nproc)}"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 TIMEOUT="${FUZZ_TIMEOUT:-10}"
 TARGETS="${FUZZ_TARGETS:-fuzz_icc_profile fuzz_rpc_message fuzz_host_request fuzz_settings}"
-BUILD_DIR=build-fuzz
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 export QT_QPA_PLATFORM=offscreen
+source scripts/sanitizer-build.sh
+BUILD_DIR="$SAN_BUILD_DIR"
 
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DNEMRO_FUZZ=ON -DNEMRO_BUILD_TESTS=OFF -DNEMRO_BUILD_BENCH=OFF
-fi
+# Everything, tests included: an up-to-date build after scripts/sanitize.sh costs nothing here.
+sanitizer_build
 
 if [ "${FUZZ_SEEDS:-0}" = 1 ]; then
-  cmake --build "$BUILD_DIR" --parallel "$JOBS" --target fuzz_make_seeds
   ASAN_OPTIONS=detect_leaks=0 "$BUILD_DIR/fuzz/fuzz_make_seeds" fuzz/corpus
   exit 0
 fi
-
-# Everything but the tests and benchmarks: the product's code is held to build with clang too.
-cmake --build "$BUILD_DIR" --parallel "$JOBS"
 
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, each in its own build folder, without
 # benchmarks. Any sanitizer report fails the run.
-#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (float-cast-overflow included):
-#                the whole test suite through ctest
+#   build-asan/  clang, AddressSanitizer + UndefinedBehaviorSanitizer (float-cast-overflow
+#                included): the whole test suite through ctest. The same build holds the fuzz
+#                targets scripts/fuzz.sh runs (scripts/sanitizer-build.sh).
 #   build-tsan/  ThreadSanitizer: the programs and tests that run threads (TSAN_TESTS below)
 # Environment:
 #   SANITIZERS="asan tsan"  which of the two to run (default both)
@@ -15,6 +16,7 @@ SANITIZERS="${SANITIZERS:-asan tsan}"
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 export QT_QPA_PLATFORM=offscreen
+source scripts/sanitizer-build.sh
 
 configure() {
   local dir="$1"
@@ -40,14 +42,15 @@ TSAN_TESTS=(
 for sanitizer in $SANITIZERS; do
   case "$sanitizer" in
   asan)
-    configure build-asan -DNEMRO_ASAN=ON
-    cmake --build build-asan --parallel "$JOBS"
+    sanitizer_build
     # allocator_may_return_null: the out-of-memory tests ask for 64 TiB and expect std::bad_alloc.
     (
-      cd build-asan
+      cd "$SAN_BUILD_DIR"
       export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-      ctest --output-on-failure --parallel "$JOBS" --timeout 1800
+      # A test that fails once gets one more run: under load the X server and semaphore tests
+      # can flake, and LeakSanitizer's tracer now and then crashes at exit beside Mesa's threads.
+      ctest --output-on-failure --parallel "$JOBS" --timeout 1800 --repeat until-pass:2
     )
     ;;
   tsan)

@@ -1,5 +1,6 @@
 #include "dataview/Assistant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,15 +55,20 @@ void GetSteps(int units, double unitLength, int& step, int& sub1, int& sub2)
     sub1 = 1, sub2 = 1;
     step = 1;
     if (!(unitLength > 0) || !std::isfinite(unitLength)) return;
-    double nd = std::trunc(70.0 / unitLength);
-    const long long limit = 10LL * table[count - 3].value;
+    // Units in 70 pixels, brought down to the table's range by powers of ten m. Very short units
+    // give counts beyond any integer (or beyond any double): the count is reduced in floating
+    // point, exact for every integer count below 2^50, and m stops growing once it is past the
+    // largest step an int holds, since the step saturates there anyway.
+    const double limit = 10.0 * table[count - 3].value;
+    const long long mMax = std::numeric_limits<int>::max();
+    double nd = std::min(std::trunc(70.0 / unitLength), 1e300);
     long long m = 1;
-    // Very short units would give counts beyond any integer; ten to the power of 15 units in 70
-    // pixels is already far below one pixel per label.
-    while (nd > 1e15 && m < 1000000000000000LL) nd = std::trunc(nd / 10), m *= 10;
-    long long n = (long long)nd;
-    while (n > limit) n /= 10, m *= 10;
-    const long long mc = std::min<long long>(m, std::numeric_limits<int>::max());
+    while (nd > limit) {
+        nd = std::trunc(nd / 10);
+        if (m <= mMax) m *= 10;
+    }
+    const long long n = (long long)nd;
+    const long long mc = std::min(m, mMax);
     for (int i = count - 1; i >= 0; --i) {
         if (table[i].value <= n) {
             sub1 = table[i].s1, sub2 = table[i].s2;

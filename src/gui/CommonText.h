@@ -5,7 +5,8 @@ class QAbstractButton;
 
 namespace Nemro::GUI {
 
-enum CommonButton {
+// A fixed int type: any int is a value of it, so unknown codes are refused, not undefined.
+enum CommonButton : int {
     None = 0,
     LoadImage = 1,
     SaveImage = 2,

@@ -486,15 +486,16 @@ void PowerParam::setRange(int min, int max, int threshold) {
 }
 
 int PowerParam::sboxToSlider(int value) const {
+    // 64-bit: the range of a box from INT_MIN to INT_MAX does not fit an int.
     const int m = m_ui->ParamBox->minimum();
-    const int R = m_ui->ParamBox->maximum() - m;
+    const long long R = (long long)m_ui->ParamBox->maximum() - m;
     const int T = m_threshold;
     const long long wide = (long long)value - m;
     if (T < 1)
         return int(std::clamp<long long>(wide, 0, INT_MAX));
-    const int d = int(wide);
+    const long long d = wide;
     if (d <= T)
-        return 10 * d;
+        return int(10 * d);
     const float x = float(d);
     float seg = float(T), acc = float(T), edge = float(T);
     while (x > edge) {
@@ -513,12 +514,16 @@ int PowerParam::sboxToSlider(int value) const {
 
 int PowerParam::sliderToSbox(int position) const {
     const int m = m_ui->ParamBox->minimum();
-    const int R = m_ui->ParamBox->maximum() - m;
+    const long long R = (long long)m_ui->ParamBox->maximum() - m;
     const int T = m_threshold;
     if (T <= 0)
         return int(std::min<long long>((long long)m + position, m_ui->ParamBox->maximum()));
     if (position <= 10 * T)
         return m + (position + 5) / 10;
+    // The end of the slider is the end of the range, also where the float curve below runs out
+    // of precision (ranges of more than 2^23 thresholds).
+    if (position >= 20 * T)
+        return m_ui->ParamBox->maximum();
     const float y = float(position) / 10.0f;
     float seg = float(T), acc = float(T), edge = float(T);
     if (float(R) > edge && y > edge) {
@@ -534,7 +539,8 @@ int PowerParam::sliderToSbox(int position) const {
     const float sEnd = last ? 2.0f * float(T) : acc;
     const float dEnd = last ? float(R) : edge;
     const float r = x0 + (y - s0) * (dEnd - x0) / (sEnd - s0);
-    return m + roundHalfUp(double(r));
+    // The float curve may round a little past the range's end.
+    return int(std::min<long long>((long long)m + roundHalfUp(double(r)), m_ui->ParamBox->maximum()));
 }
 
 void PowerParam::sboxChanged(int value) {

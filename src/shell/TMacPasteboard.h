@@ -20,7 +20,8 @@ class TMacPasteboard : public QObject {
     Q_OBJECT
 
 public:
-    enum Mode { Clipboard = 0, Selection = 1, FindBuffer = 2 };
+    // A fixed int type: any int is a value of it, so the refusal of unknown modes is defined.
+    enum Mode : int { Clipboard = 0, Selection = 1, FindBuffer = 2 };
     Q_ENUM(Mode)
 
     explicit TMacPasteboard(QObject* parent);

@@ -183,7 +183,10 @@ TEST(PyramidScaledPP, ValidatedLevelsEqualLevelsRebuiltFromScratch)
 {
     for (int seed = 1; seed <= 12; ++seed) {
         Random rng(seed);
-        const ISize size(rng.uniform(1, 420), rng.uniform(1, 300));
+        // One draw per statement: arguments of one call are drawn in an order each compiler
+        // chooses, and a seed must give the same case everywhere.
+        const int width = rng.uniform(1, 420);
+        const ISize size(width, rng.uniform(1, 300));
         const PixelFormat format({Red, Green, Alpha}, seed % 2 ? TypeUInt8 : TypeFloat);
         PyramidScaledPP p(format, size, ProfilePtr(), -1);
         const ChannelSet cs = format.channels();
@@ -201,8 +204,15 @@ TEST(PyramidScaledPP, ValidatedLevelsEqualLevelsRebuiltFromScratch)
                 const int li = rng.uniform(0, p.levelCount() - 1);
                 const IRect lr = rng.rect(p.level(li).bounds(), 0, 0.0);
                 if (lr.isEmpty()) continue;
-                if (rng.chance(0.5)) p.level(li).ValidateData(lr, cs);
-                else p.level(li).ValidateData(lr, Channel(rng.chance(0.5) ? Red : Alpha), true);
+                if (rng.chance(0.5)) {
+                    p.level(li).ValidateData(lr, cs);
+                } else {
+                    // The colour channels share one stale area: releasing it after Red alone
+                    // would leave Green stale but marked valid. A single colour channel is
+                    // validated without release; Alpha has an area of its own.
+                    const Channel c = rng.chance(0.5) ? Red : Alpha;
+                    p.level(li).ValidateData(lr, c, c == Alpha);
+                }
             }
         }
         // Validate everything, then compare with a fresh pyramid over the same level 0.

@@ -101,7 +101,7 @@ TEST(SampleConversion, FloatRunsMatchSingleSamplesAtAnyAlignmentAndCount)
                 for (float& v : values)
                     v = rng.chance(0.3) ? specials[rng.uniform(0, 10)] : float(rng.uniformReal(-0.2, 1.2));
                 std::vector<unsigned char> in(size_t(count) * 4 + 4), out(size_t(count) * 2 + 4, 0xAB), want = out;
-                std::memcpy(in.data() + offset, values.data(), size_t(count) * 4);
+                if (count > 0) std::memcpy(in.data() + offset, values.data(), size_t(count) * 4);
                 ASSERT_TRUE(convertMemory(out.data() + offset, in.data() + offset, dt, -3, count));
                 for (int i = 0; i < count; ++i)
                     refConvert(want.data() + offset + size_t(i) * ds, in.data() + offset + size_t(i) * 4, dt, -3);

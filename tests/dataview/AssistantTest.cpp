@@ -27,6 +27,15 @@ TEST(RulerSteps, TableOfUnitsAndZooms)
         {5, 100.0, 1, 4, 3},  // picas below one unit per 70 pixels
         {6, 3.0, 20, 2, 5},   // percent behaves as the general table
         {0, 0.001, 50000, 5, 2},
+        // Units far below a pixel: the step saturates at the largest int instead of overflowing
+        // the power of ten or the count (70 / 1e-300 is not an integer of any width, 70 / 5e-324
+        // is not even a finite double).
+        {0, 1e-8, 2147483647, 5, 2},
+        {0, 1e-20, 2147483647, 5, 2},
+        {0, 1e-300, 2147483647, 5, 2},
+        {0, 5e-324, 2147483647, 5, 2},
+        {4, 1e-20, 2147483647, 5, 2},
+        {5, 1e-300, 2147483647, 2, 5},
     };
     for (const Case& c : cases) {
         int step = -1, s1 = -1, s2 = -1;

@@ -266,6 +266,19 @@ TEST_F(ParamRows, PowerCurveExtremeRanges) {
     EXPECT_LE(row.sliderToSbox(INT_MAX), INT_MAX);
     row.setRange(0, INT_MAX, INT_MAX / 2);
     EXPECT_GE(row.sboxToSlider(INT_MAX / 3), 0);
+    // A threshold in a range wider than an int: positions stay on the slider and in order.
+    row.setRange(INT_MIN, INT_MAX, INT_MIN + 100);
+    EXPECT_EQ(row.sliderBox()->maximum(), 2000);
+    EXPECT_EQ(row.sboxToSlider(INT_MIN + 50), 500);
+    int before = -1;
+    for (int v : {INT_MIN, INT_MIN + 100, INT_MIN + 1000, -1, 0, 1, INT_MAX / 2, INT_MAX - 1, INT_MAX}) {
+        const int s = row.sboxToSlider(v);
+        EXPECT_GE(s, before) << v;
+        EXPECT_LE(s, 2000) << v;
+        before = s;
+    }
+    EXPECT_EQ(row.sboxToSlider(INT_MAX), 2000);
+    EXPECT_EQ(row.sliderToSbox(2000), INT_MAX);
     row.setRange(0, 1000000, 1000);
     EXPECT_EQ(row.sliderBox()->maximum(), 20000);
     EXPECT_EQ(row.sliderToSbox(20000), 1000000);

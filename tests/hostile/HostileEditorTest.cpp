@@ -404,7 +404,7 @@ TEST(PluginInstances, TwoCopiesInOneProcessRunAtOnce)
 {
     Sandbox box;
     const QString copies[2] = {box.file("a/libQuorvanePlugin.so"), box.file("b/libQuorvanePlugin.so")};
-    using Entry = void (*)(short, void*, std::intptr_t*, short*);
+    using Entry = void (*)(short, Nemro::Platform::FilterRecord*, std::intptr_t*, short*);
     Entry entries[2] = {};
     void* libraries[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -430,7 +430,8 @@ TEST(PluginInstances, TwoCopiesInOneProcessRunAtOnce)
             ++ready;
             while (ready < 2) {
             }
-            entries[i](Nemro::Platform::filterSelectorAbout, &record, &data, &results[i]);
+            entries[i](Nemro::Platform::filterSelectorAbout, reinterpret_cast<Nemro::Platform::FilterRecord*>(&record), &data,
+                       &results[i]);
         };
         std::thread first(about, 0), second(about, 1);
         first.join();

@@ -203,7 +203,7 @@ TEST(SettingsXMLValues, WrittenFormsReadBack)
     EXPECT_EQ(SettingsXML::StringToVariant(QStringLiteral("@Enum(Grn  Bl  )")).userType(), int(QMetaType::QString));
 
     // Texts the reader would take for something else keep their exact form.
-    for (const char* t : {"007", " ", "1.2.3", "12:30", "t", "-.5", "1.50", "--1", "line\x01feed", "\xEF\xBF\xBE"}) {
+    for (const char* t : {"007", " ", "1.2.3", "12:30", "t", "-.5", "1.50", "--1", "line\x01" "feed", "\xEF\xBF\xBE"}) {
         const QString text = QString::fromUtf8(t);
         const QVariant back = SettingsXML::StringToVariant(SettingsXML::VariantToString(text));
         EXPECT_EQ(back.userType(), int(QMetaType::QString)) << t;

@@ -1,6 +1,7 @@
 // The application object: languages and their stored setting, translations, the interface
 // scale, the language chooser, message boxes, the settings store and the clipboard object.
 #include "shell/NemroApplication.h"
+#include "ShellTestSupport.h"
 
 #include "settings/AppVars.h"
 #include "shell/TMacPasteboard.h"
@@ -71,7 +72,7 @@ TEST_F(ApplicationObject, StoredLanguageIsResolvedAtStartAndWrittenBack)
     for (const auto& c : cases) {
         storeLanguage(c.stored);
         {
-            NemroApplication app;
+            ShellTest::TestApplication app;
             EXPECT_EQ(app.currentLanguage(), QLatin1String(c.expected)) << c.stored.toString().toStdString();
         }
         EXPECT_EQ(storedLanguage().toString(), QLatin1String(c.expected)) << c.stored.toString().toStdString();
@@ -80,7 +81,7 @@ TEST_F(ApplicationObject, StoredLanguageIsResolvedAtStartAndWrittenBack)
     // A stored empty code equals the empty current language: nothing loaded, nothing written.
     storeLanguage(QString());
     {
-        NemroApplication app;
+        ShellTest::TestApplication app;
         EXPECT_TRUE(app.currentLanguage().isEmpty());
         EXPECT_TRUE(app.productTranslator().isEmpty());
         EXPECT_EQ(translated(InstallHint), QLatin1String(InstallHint));
@@ -91,7 +92,7 @@ TEST_F(ApplicationObject, StoredLanguageIsResolvedAtStartAndWrittenBack)
 TEST_F(ApplicationObject, SwitchingEmitsOneSignalWithTheResolvedCode)
 {
     storeLanguage(QStringLiteral("ru"));
-    NemroApplication app;
+    ShellTest::TestApplication app;
     ASSERT_EQ(app.currentLanguage(), QStringLiteral("ru"));
     const LanguageCase cases[] = {
         {QStringLiteral("de"), "de"}, {QStringLiteral("DE"), "de"}, {QStringLiteral("1"), "de"},
@@ -116,7 +117,7 @@ TEST_F(ApplicationObject, SwitchingEmitsOneSignalWithTheResolvedCode)
 TEST_F(ApplicationObject, TranslationsOfProductLibraryAndToolkit)
 {
     storeLanguage(QStringLiteral("de"));
-    NemroApplication app;
+    ShellTest::TestApplication app;
     EXPECT_EQ(translated(InstallHint),
               QString::fromUtf8("Bitte ziehen Sie diese Datei in den Ordner „Plugins“ von Photoshop oder Photoshop Elements."));
     const bool haveQtCatalogs = QFile::exists(NemroApplication::toolkitCatalog(QStringLiteral("de")));
@@ -147,7 +148,7 @@ TEST_F(ApplicationObject, TranslationsOfProductLibraryAndToolkit)
 
 TEST_F(ApplicationObject, StartUpState)
 {
-    NemroApplication app;
+    ShellTest::TestApplication app;
     EXPECT_EQ(app.enabledLanguages(), QStringLiteral("en de fr es ru it pt jp"));
     EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("NEMRO"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quorvane"));
@@ -170,7 +171,7 @@ TEST_F(ApplicationObject, StartUpState)
 TEST_F(ApplicationObject, SettingsStoreIsWrittenWhenTheObjectEnds)
 {
     {
-        NemroApplication app;
+        ShellTest::TestApplication app;
         app.settings()->setValue(QStringLiteral("Units/ScreenResolution"), 96);
     }
     QSettings store(storePath(), QSettings::IniFormat);
@@ -179,7 +180,7 @@ TEST_F(ApplicationObject, SettingsStoreIsWrittenWhenTheObjectEnds)
 
 TEST_F(ApplicationObject, StyleScaleSignalsOnlyChanges)
 {
-    NemroApplication app;
+    ShellTest::TestApplication app;
     QSignalSpy spy(&app, &NemroApplication::styleScaleChanged);
     app.setStyleScale(1.0);
     EXPECT_EQ(spy.count(), 0);
@@ -198,7 +199,7 @@ TEST_F(ApplicationObject, StyleScaleSignalsOnlyChanges)
 TEST_F(ApplicationObject, LanguageChooser)
 {
     storeLanguage(QStringLiteral("jp"));
-    NemroApplication app;
+    ShellTest::TestApplication app;
     QComboBox combo;
     combo.addItem(QStringLiteral("stale"));
     app.fillLangList(&combo);
@@ -222,14 +223,14 @@ TEST_F(ApplicationObject, ProductPageFollowsTheLanguage)
     EXPECT_TRUE(Nemro::AppVars::productUrl().endsWith(QLatin1String("/en/quorvane/index.php?ref=btn")))
         << Nemro::AppVars::productUrl().toStdString();
     storeLanguage(QStringLiteral("de"));
-    NemroApplication app;
+    ShellTest::TestApplication app;
     EXPECT_TRUE(Nemro::AppVars::productUrl().endsWith(QLatin1String("/de/quorvane/index.php?ref=btn")))
         << Nemro::AppVars::productUrl().toStdString();
 }
 
 TEST_F(ApplicationObject, MessageBoxReportsTheButton)
 {
-    NemroApplication app;
+    ShellTest::TestApplication app;
     int result = -1;
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -246,7 +247,7 @@ TEST_F(ApplicationObject, MessageBoxReportsTheButton)
 
 TEST_F(ApplicationObject, QuitAnnouncesItself)
 {
-    NemroApplication app;
+    ShellTest::TestApplication app;
     QSignalSpy spy(&app, &NemroApplication::quitting);
     QTimer::singleShot(0, &app, &NemroApplication::quit);
     EXPECT_EQ(app.exec(), 0);
@@ -258,7 +259,7 @@ TEST_F(ApplicationObject, ClipboardObjectLivesWithTheApplicationObject)
     QPointer<TMacPasteboard> first;
     QPointer<QMimeData> findData;
     {
-        NemroApplication app;
+        ShellTest::TestApplication app;
         first = NemroClipboard();
         ASSERT_TRUE(first);
         EXPECT_EQ(NemroClipboard(), first.data());
@@ -268,7 +269,7 @@ TEST_F(ApplicationObject, ClipboardObjectLivesWithTheApplicationObject)
     }
     EXPECT_FALSE(first);
     EXPECT_FALSE(findData); // the find buffer ends with the application object
-    NemroApplication app;
+    ShellTest::TestApplication app;
     QPointer<TMacPasteboard> second = NemroClipboard();
     EXPECT_TRUE(second);
     EXPECT_EQ(second->mimeData(TMacPasteboard::FindBuffer), nullptr);

@@ -3,6 +3,7 @@
 #include "shell/TMacPasteboard.h"
 
 #include "shell/NemroApplication.h"
+#include "ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
-        app = std::make_unique<NemroApplication>();
+        app = std::make_unique<ShellTest::TestApplication>();
         board = NemroClipboard();
     }
     void TearDown() override { app.reset(); }

@@ -162,7 +162,7 @@ TEST(NormalShortcut, CaseTable)
         const double in[4] = {r.cb, r.ab, r.cs, r.as};
         const void* p[4];
         for (int i = 0; i < 4; ++i) {
-            encode(-1, in[i], v[i]);
+            if (in[i] != N) encode(-1, in[i], v[i]);
             p[i] = in[i] == N ? nullptr : v[i];
         }
         EXPECT_EQ(op->shortcut(p[0], p[1], p[2], p[3]), r.answer)

@@ -1,6 +1,11 @@
 // The combiner's settings and its combo box of modes.
 #include <cmath>
 #include <limits>
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +104,15 @@ TEST(ModesComboBox, ListsGroupsAndSelects)
     int argc = 1;
     char name[] = "test_document_combiner";
     char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    std::unique_ptr<QApplication> application;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt 5.15's offscreen platform plug-in never frees the screen it creates with the
+        // application object.
+        __lsan::ScopedDisabler toolkitOwn;
+#endif
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     QComboBox combo;
     LayerCombinerBase::ModesToComboBox(&combo, false, LayerCombinerBase::Screen);
     EXPECT_EQ(codesOf(combo), (std::vector<int>{2, 3, 0, 10, 11, 12, 0, 20, 21, 22, 23, 0, 30, 31, 32, 0, 40, 41, 42, 43}));

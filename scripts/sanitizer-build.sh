@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sourced by scripts/sanitize.sh and scripts/fuzz.sh: configures and builds build-asan/, the one
+# clang build both share. Every library, program and test is compiled with AddressSanitizer,
+# UndefinedBehaviorSanitizer (float-cast-overflow included) and libFuzzer's coverage hooks
+# (NEMRO_FUZZ), at -O1 with line tables for readable reports; no benchmarks. The sanitizer run
+# takes the test programs from it, the fuzz run the fuzz targets, and the product's code is held
+# to build with clang on the way.
+# Needs: JOBS, GEN (generator arguments), run from the source root.
+SAN_BUILD_DIR=build-asan
+
+sanitizer_build() {
+  if [ ! -f "$SAN_BUILD_DIR/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$SAN_BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF
+  fi
+  cmake --build "$SAN_BUILD_DIR" --parallel "$JOBS"
+}
