@@ -5,6 +5,8 @@
 #include "RPC/glue/HostExchange.h"
 #include "app/ActionSet.h"
 #include "app/PluginUI.h"
+#include "document/CombinerUI.h"
+#include "document/LayerPropertyPanels.h"
 #include "platform/Display.h"
 #include "platform/PluginInterface.h"
 #include "settings/AppVars.h"
@@ -156,6 +158,9 @@ namespace Nemro::App {
 
 void installFilterEntryPoint()
 {
+    // The layers' property panels live above the layers; hand them their makers once.
+    Nemro::Document::RegisterLayerPropertyPanels();
+    Nemro::Document::InstallCombinerUI();
     Nemro::Glue::setFilterEntryPoint(&slave_ENTRYPOINT);
 }
 

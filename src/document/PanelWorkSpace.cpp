@@ -13,24 +13,17 @@ ArtisticLayer::HolderPtr* rwArtisticLayerDataHolder(WorkSpace& workspace, unsign
 void InvalidateLayer(WorkSpace& workspace, unsigned id, const DataStorage::ChannelSet& channels,
                      const Detail::tRegion<int>& area, bool bounds)
 {
-    (void)area;
-    const shared_ptr<DocumentData>& document = workspace.Document();
-    if (!document || !bounds) return;
-    const shared_ptr<Layer>& layer = document->GetLayer(id);
-    if (!layer) return;
-    if (channels.contains(DataStorage::Mask)) layer->SetDirtyMaskOpacityBounds();
-    if (channels.contains(DataStorage::Alpha)) layer->SetDirtyOpacityBounds();
+    workspace.InvalidateLayer(id, channels, area, bounds);
 }
 
 void InvalidateLayer(WorkSpace& workspace, unsigned id, bool bounds)
 {
-    InvalidateLayer(workspace, id, WorkingChannels(workspace), Detail::tRegion<int>(), bounds);
+    workspace.InvalidateLayer(id, bounds);
 }
 
 DataStorage::ChannelSet WorkingChannels(const WorkSpace& workspace)
 {
-    const shared_ptr<DocumentData>& document = workspace.Document();
-    return document ? document->ChannelSet() : DataStorage::ChannelSet();
+    return workspace.WorkingChannels();
 }
 
 }  // namespace Nemro::Document::PanelWorkSpace

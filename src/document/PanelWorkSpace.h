@@ -1,7 +1,6 @@
-// The workspace services the layer property panels call that the workspace does not offer yet:
-// the artistic layer's data holder private to the open transaction, the layer invalidation of
-// a changed area and the working channels. Each forwards to what the workspace has; when the
-// workspace grows these operations, the panels call them directly and this file goes.
+// The workspace services the layer property panels call, in the form the panels use: the
+// artistic layer's data holder handle private to the open transaction, the layer invalidation
+// of a changed area (which reaches the render graph) and the view's working channels.
 #pragma once
 
 #include "datastorage/foundation/Region.h"
@@ -16,14 +15,14 @@ namespace Nemro::Document::PanelWorkSpace {
 ArtisticLayer::HolderPtr* rwArtisticLayerDataHolder(WorkSpace& workspace, unsigned id, int thumbnails);
 
 // The layer changed on `channels` inside `area` (document coordinates): with `bounds` its
-// opacity bounds (Alpha in `channels`) and mask bounds (Mask) are marked out of date. The
-// render graph is not reached from here: it picks the change up with the next announcement.
+// opacity bounds (Alpha in `channels`) and mask bounds (Mask) are marked out of date; the render
+// graph renders the area again.
 void InvalidateLayer(WorkSpace& workspace, unsigned id, const DataStorage::ChannelSet& channels,
                      const Detail::tRegion<int>& area, bool bounds);
 // The same over the whole layer on the working channels.
 void InvalidateLayer(WorkSpace& workspace, unsigned id, bool bounds);
 
-// The channels the view works on: the document's colour channels and Alpha.
+// The channels the view works on (the render graph's; the document's without one).
 DataStorage::ChannelSet WorkingChannels(const WorkSpace& workspace);
 
 }  // namespace Nemro::Document::PanelWorkSpace
