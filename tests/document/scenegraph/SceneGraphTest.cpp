@@ -133,15 +133,24 @@ shared_ptr<Layer> randomRaster(const Doc& d, Random& rng, SizeT<int> size)
     PixelPlane::shared_ptr_t plane(new PixelPlane(cs, d.type, SizeT<int>(w, h)));
     for (Channel c : cs) randomize(*plane.exclusiveData()->channelReadWrite(c), rng, c == Alpha && rng.chance(0.3));
     l->SetPlane(plane);
-    l->SetOffset(PointT<int>(rng.uniform(-20, size.width), rng.uniform(-20, size.height)));
-    if (rng.chance(0.3)) l->SetOffset(PointT<int>(64 * rng.uniform(-1, 1), 64 * rng.uniform(0, 1)));
+    // Draws are sequenced one per statement, so every compiler builds the same cases.
+    const int ox = rng.uniform(-20, size.width);
+    const int oy = rng.uniform(-20, size.height);
+    l->SetOffset(PointT<int>(ox, oy));
+    if (rng.chance(0.3)) {
+        const int gx = 64 * rng.uniform(-1, 1);
+        const int gy = 64 * rng.uniform(0, 1);
+        l->SetOffset(PointT<int>(gx, gy));
+    }
     const bool withMask = rng.chance(0.3);
     if (withMask) {
         const int mw = rng.uniform(1, size.width + 10), mh = rng.uniform(1, size.height + 10);
         DataChannel::shared_ptr_t m(new DataChannel(SizeT<int>(mw, mh), TypeUInt8));
         randomize(*m.exclusiveData(), rng);
         l->SetMask(m);
-        l->SetMaskOffset(PointT<int>(rng.uniform(-10, size.width / 2), rng.uniform(-10, size.height / 2)));
+        const int mx = rng.uniform(-10, size.width / 2);
+        const int my = rng.uniform(-10, size.height / 2);
+        l->SetMaskOffset(PointT<int>(mx, my));
     }
     static const int modes[] = {LayerCombiner::Normal, LayerCombiner::Normal, LayerCombiner::Multiply,
                                 LayerCombiner::Screen, LayerCombiner::Darken, LayerCombiner::Lighten};
@@ -349,9 +358,11 @@ TEST_P(SceneGraphCompositeTest, MatchesDoublePrecisionReference)
         // in steps of 1/65535); the 16-bit Normal operation rounds its opacity-scaled alpha,
         // which over a stack of up to seven layers drifts up to three 16-bit code values.
         // Even seeds: every mode that exists; the separable families round on premultiplied
-        // values at every step, which drifts up to two code values more.
+        // values at every step, and isolated groups nested in isolated groups store their
+        // result at the document's depth before it is blended again (a colour kept at low alpha
+        // comes back with its rounding magnified), which drifts up to three code values more.
         gNormalOnly = seed % 2 == 1;
-        const double tolerance = (c.type == TypeUInt16 ? 3.0 : 1.0) + (gNormalOnly ? 0.0 : 2.0) + 1e-9;
+        const double tolerance = (c.type == TypeUInt16 ? 3.0 : 1.0) + (gNormalOnly ? 0.0 : 3.0) + 1e-9;
         Random rng(uint64_t(seed) * 7919u + uint64_t(c.size) * 31u + uint64_t(-c.type));
         Doc d = makeDoc(size, c.type, c.alpha);
         randomStack(d, rng, size, 0, 0);
@@ -445,7 +456,11 @@ Doc randomEdit(const Doc& base, Random& rng, std::string* what = nullptr)
         break;
     }
     case 2:
-        if (l->Type() != LayerTypeGroup) l->SetOffset(PointT<int>(l->Offset().x + rng.uniform(-9, 9), l->Offset().y + rng.uniform(-70, 70)));
+        if (l->Type() != LayerTypeGroup) {
+            const int dx = rng.uniform(-9, 9);
+            const int dy = rng.uniform(-70, 70);
+            l->SetOffset(PointT<int>(l->Offset().x + dx, l->Offset().y + dy));
+        }
         break;
     case 3:
     case 4:
@@ -474,7 +489,9 @@ Doc randomEdit(const Doc& base, Random& rng, std::string* what = nullptr)
             if (!rect.isEmpty()) m->fillRect(rect, &v);
             l->SetDirtyMaskOpacityBounds();
         } else {
-            l->SetMaskOffset(PointT<int>(rng.uniform(-5, 20), rng.uniform(-5, 20)));
+            const int mx = rng.uniform(-5, 20);
+            const int my = rng.uniform(-5, 20);
+            l->SetMaskOffset(PointT<int>(mx, my));
             DataChannel::shared_ptr_t m(new DataChannel(SizeT<int>(size.width / 2 + 1, size.height), TypeUInt8));
             randomize(*m.exclusiveData(), rng);
             l->SetMask(m);
@@ -746,7 +763,8 @@ TEST(SceneGraphIncremental, AsynchronousEditsEqualAFreshRender)
     for (int step = 0; step < 10; ++step) {
         std::string what;
         d = randomEdit(d, rng, &what);
-        vp.zoom = std::pow(0.5, rng.uniform(0, 2)) * rng.uniformReal(0.8, 1.0);
+        const int halvings = rng.uniform(0, 2);
+        vp.zoom = std::pow(0.5, halvings) * rng.uniformReal(0.8, 1.0);
         const RectT<int> r = rng.rect(RectT<int>(size), 0);
         vp.view = RectT<double>(r.left, r.top, r.right, r.bottom);
         ActiveLayers active;
