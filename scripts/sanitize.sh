@@ -48,8 +48,11 @@ for sanitizer in $SANITIZERS; do
       cd "$SAN_BUILD_DIR"
       export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+      # Mesa's software renderer draws on the calling thread: LeakSanitizer's tracer crashes at
+      # exit now and then beside its worker threads (the GL tests failed about one run in three).
+      export LP_NUM_THREADS=0
       # A test that fails once gets one more run: under load the X server and semaphore tests
-      # can flake, and LeakSanitizer's tracer now and then crashes at exit beside Mesa's threads.
+      # can flake.
       ctest --output-on-failure --parallel "$JOBS" --timeout 1800 --repeat until-pass:2
     )
     ;;
