@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "document/PanelWorkSpace.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorButton.h"
 #include "gui/ParamRows.h"
@@ -103,8 +102,7 @@ void ArtisticLayerUI::start(WorkSpace* workspace)
     m_workspace = workspace;
     workspace->BeginTransaction(QStringLiteral("Artistic Layer Property"), QString(), BM_Panel);
     m_open = true;
-    ArtisticLayer::HolderPtr* handle = PanelWorkSpace::rwArtisticLayerDataHolder(*workspace, m_layerId, -1);
-    if (handle && *handle) m_holder = handle->exclusiveData();
+    m_holder = workspace->rwArtisticLayerDataHolder(m_layerId, -1);
 }
 
 namespace {
@@ -142,7 +140,7 @@ void ArtisticLayerUI::parameterChanged()
     m_holder->transition = valueOf(m_ui->colorTrans, m_transition);
     m_changed = true;
     m_holder->UpdateRasterPlane(Detail::RectT<int>(0, 0, m_holder->plane.width(), m_holder->plane.height()), m_buffers);
-    PanelWorkSpace::InvalidateLayer(*m_workspace, m_layerId, true);
+    m_workspace->InvalidateLayer(m_layerId, true);
 }
 
 bool ArtisticLayerUI::differsFromStart() const

@@ -19,7 +19,6 @@
 #include <cmath>
 
 #include "datastorage/foundation/Settings.h"
-#include "document/PanelWorkSpace.h"
 #include "document/layers/ShapeHandles.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorPalette.h"
@@ -505,9 +504,9 @@ void ShapesLayerUI::OnLayerInvalidate()
     changed.translate(m_layer->Offset());
     Detail::tRegion<int> area(oldArea);
     area |= changed;
-    DataStorage::ChannelSet channels = PanelWorkSpace::WorkingChannels(*m_workspace);
+    DataStorage::ChannelSet channels = m_workspace->WorkingChannels();
     channels.addChannel(DataStorage::Alpha);
-    PanelWorkSpace::InvalidateLayer(*m_workspace, m_layerId, channels, area, true);
+    m_workspace->InvalidateLayer(m_layerId, channels, area, true);
     m_workspace->SendWorkSpaceChanges(WSC_LayerContent);
 }
 
