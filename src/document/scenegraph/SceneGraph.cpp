@@ -1,4 +1,5 @@
 #include "document/scenegraph/SceneGraph.h"
+#include "document/scenegraph/ThumbnailThread.h"
 
 #include <cmath>
 
@@ -89,6 +90,7 @@ cSceneGraph::cSceneGraph()
 cSceneGraph::~cSceneGraph()
 {
     disconnect(this, nullptr, this, nullptr);
+    mThumbnails.reset();
     StopJobContext();
     mNodes.clear();
 }
@@ -301,22 +303,24 @@ void cSceneGraph::ResetDocument()
 
 void cSceneGraph::AddThumbnailInfo(eThumbnailType type, const DocumentData* document, unsigned id)
 {
+    std::vector<ThumbnailRequest>& requests = ThumbnailRequests();
     bool documentQueued = false;
-    for (const sThumbnailInfo& r : mThumbnailRequests) {
-        if (r.mDocument.data() != document) continue;
-        if (r.mType == type && r.mId == id) return;
-        if (r.mType == ThumbnailLayer && r.mId == 0) documentQueued = true;
+    for (const ThumbnailRequest& r : requests) {
+        if (r.document.data() != document) continue;
+        if (r.kind == type && r.id == id) return;
+        if (r.kind == ThumbnailLayer && r.id == 0) documentQueued = true;
     }
+    auto* doc = const_cast<DocumentData*>(document);
     if (type != ThumbnailSelection && !documentQueued) {
-        mThumbnailRequests.push_back({ThumbnailLayer, document, 0});
+        requests.push_back({ThumbnailLayer, doc, 0});
         if (id == 0) return;
     }
-    mThumbnailRequests.push_back({type, document, id});
+    requests.push_back({type, doc, id});
 }
 
 void cSceneGraph::GenLayersThumbnail(const shared_ptr<DocumentData>& document, unsigned id, int code)
 {
-    if (code > 0 || !mGenerateThumbnails || !document) return;
+    if (code > 0 || !GenerateThumbnail() || !document) return;
     const int m = code < 0 ? -code : code;
     if ((m & 3) == 0) {
         AddThumbnailInfo(ThumbnailLayer, document.get(), 0);
@@ -328,10 +332,31 @@ void cSceneGraph::GenLayersThumbnail(const shared_ptr<DocumentData>& document, u
 
 void cSceneGraph::GenOthersThumbnail(int, const shared_ptr<DocumentData>& document, unsigned id)
 {
-    if (mGenerateThumbnails && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
+    if (GenerateThumbnail() && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
 }
 
-bool cSceneGraph::ThumbnailSource(eThumbnailType type, unsigned id, PixelPlane& out) const
+void cSceneGraph::InitThumbnailJobs(const QObject* receiver, const char* slot)
+{
+    mThumbnails = std::make_unique<ThumbnailThread>();
+    mThumbnails->InitJobContext(receiver, slot, false, QThread::LowPriority);
+}
+
+void cSceneGraph::ConnectValidated(const QObject* receiver, const char* slot)
+{
+    connect(this, SIGNAL(Validated(const DocumentData*)), receiver, slot);
+}
+
+void cSceneGraph::FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job)
+{
+    if (mThumbnails && job) mThumbnails->FillJobData(job.get());
+}
+
+void cSceneGraph::EnableThumbnailJobs(bool on)
+{
+    if (mThumbnails) mThumbnails->SetEnableJobContext(on);
+}
+
+bool cSceneGraph::ThumbnailSource(int32_t type, unsigned id, PixelPlane& out) const
 {
     if (type == ThumbnailLayer && id == 0) {
         for (int i = mComposite.levelCount() - 1; i >= 0; --i) {
@@ -733,7 +758,7 @@ void cSceneGraph::UpdateSelectionPtr(unsigned id, const Selection* selection, bo
     if (!replaced || id != mActiveSelectionId) return;
     if (document && mDocument.data() != document.get()) mDocument = document.get();
     if (mActiveSelection.data() != selection) mActiveSelection = selection;
-    if (code == 0 && mGenerateThumbnails && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
+    if (code == 0 && GenerateThumbnail() && document) AddThumbnailInfo(ThumbnailSelection, document.get(), id);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -876,7 +901,7 @@ void cSceneGraph::Validate(bool asyncFlag)
     }
 
     // Overlay drawn in place of the composite: nothing to composite.
-    if (!mGenerateThumbnails && mWorkingMode > 1 &&
+    if (!GenerateThumbnail() && mWorkingMode > 1 &&
         (DrawExtraMode() == DrawDirect || DrawExtraMode() == DrawDirect3Map)) {
         mPendingValidations = 0;
         mState = 4;

@@ -67,13 +67,7 @@ private:
     NodeList mParentStack;
 };
 
-// One queued thumbnail request: the kind, the snapshot it was made for and the layer or
-// selection id (0 with ThumbnailLayer: the whole document).
-struct sThumbnailInfo {
-    eThumbnailType mType = ThumbnailLayer;
-    QPointer<const DocumentData> mDocument;
-    unsigned mId = 0;
-};
+class ThumbnailThread;
 
 class cSceneGraph : public QObject, public WorkJobContext, public RenderGraph {
     Q_OBJECT
@@ -113,6 +107,16 @@ public:
     void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) override;
     void ClearVirtualLayer(const RasterLayer* layer) override;
     int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster) override;
+    bool HasLayerNode(unsigned id) const override { return LayerNode(id) != nullptr; }
+    unsigned GraphActiveSelection() const override { return mActiveSelection ? mActiveSelectionId : 0; }
+    // The plane a thumbnail of the validated snapshot is drawn from: the coarsest clean level of
+    // the composite (kind 0, id 0), of the layer node's data copy (kind 0) or mask copy (kind 1),
+    // or the active selection (kind 2). False when the graph holds none.
+    bool ThumbnailSource(int32_t kind, unsigned id, PixelPlane& out) const override;
+    void InitThumbnailJobs(const QObject* receiver, const char* slot) override;
+    void ConnectValidated(const QObject* receiver, const char* slot) override;
+    void FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job) override;
+    void EnableThumbnailJobs(bool on) override;
     // The list (the top-level list or a group's children) holding the node of `id`, and its index.
     bool FindLayerNode(unsigned id, NodeList*& list, int& index);
 
@@ -128,7 +132,6 @@ public:
     const DocumentData* ValidatedDocument() const { return mValidatedDocument; }
     bool AsyncJob() const { return mAsyncJob; }
     int PendingValidations() const { return mPendingValidations; }
-    void SetGenerateThumbnails(bool on) { mGenerateThumbnails = on; }
     // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
     void SetRequestedLevel(int level) { mRequestedLevel = level; }
     eDrawExtraMode DrawExtraMode() const;
@@ -144,17 +147,10 @@ public:
     eDrawExtraMode DrawExtraMode_Mask() const { return mMaskDrawMode; }
     eDrawExtraMode DrawExtraMode_Selection() const { return mSelectionDrawMode; }
 
-    // Thumbnails. Requests are queued in arrival order without duplicates; a layer's image or
-    // mask request brings the document's image request first. The workspace takes them over
-    // once the snapshot is validated (ThumbnailRequests() is its list to edit).
+    // Thumbnails. Requests are queued in arrival order without duplicates in the render
+    // graph's request list; a layer's image or mask request brings the document's image request
+    // first. The workspace takes them over once the snapshot is validated.
     void AddThumbnailInfo(eThumbnailType type, const DocumentData* document, unsigned id);
-    std::vector<sThumbnailInfo>& ThumbnailRequests() { return mThumbnailRequests; }
-    bool GenerateThumbnails() const { return mGenerateThumbnails; }
-    // The plane a thumbnail of the validated snapshot is drawn from: the coarsest clean level of
-    // the composite (document image, id 0), of the layer node's data copy (ThumbnailLayer) or
-    // mask copy (ThumbnailMask), or the selection pyramid (ThumbnailSelection, the active
-    // selection). False when the graph holds none.
-    bool ThumbnailSource(eThumbnailType type, unsigned id, PixelPlane& out) const;
 
 Q_SIGNALS:
     void DeferredValidate();
@@ -232,8 +228,8 @@ private:
     // The snapshot the job renders, held strongly so that its layers live as long as the job.
     shared_ptr<DocumentData> mJobDocument;
     Buffers mBuffers;
-    bool mGenerateThumbnails = true;
-    std::vector<sThumbnailInfo> mThumbnailRequests;
+    // The thumbnail renderer, created when the workspace names its receiver.
+    std::unique_ptr<ThumbnailThread> mThumbnails;
 };
 
 }  // namespace Nemro::Document::Detail

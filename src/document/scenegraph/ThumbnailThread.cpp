@@ -9,28 +9,28 @@ namespace Nemro::Document::Detail {
 ThumbnailThread::~ThumbnailThread()
 {
     StopJobContext();
-    for (sJob* j : mJobs) delete j;
+    for (ThumbnailJob* j : mJobs) delete j;
     mJobs.clear();
 }
 
 void ThumbnailThread::DoFillJobData(const void* data)
 {
-    const auto* job = static_cast<const sJob*>(data);
+    const auto* job = static_cast<const ThumbnailJob*>(data);
     if (!job) return;
-    for (sJob* q : mJobs) {
-        if (q->mDocument && q->mDocument == job->mDocument && q->mType == job->mType && q->mObject == job->mObject) {
-            q->mSource = job->mSource;
+    for (ThumbnailJob* q : mJobs) {
+        if (q->document && q->document == job->document && q->kind == job->kind && q->object == job->object) {
+            q->source = job->source;
             return;
         }
     }
-    mJobs.push_back(new sJob(*job));
+    mJobs.push_back(new ThumbnailJob(*job));
 }
 
 bool ThumbnailThread::PrepareJobData()
 {
     mCurrent = -1;
     for (int i = int(mJobs.size()) - 1; i >= 0; --i) {
-        if (!mJobs[size_t(i)]->live()) continue;
+        if (!live(*mJobs[size_t(i)])) continue;
         mCurrent = i;
         if (i > 0) {
             for (size_t k = size_t(i) + 1; k < mJobs.size(); ++k) delete mJobs[k];
@@ -38,7 +38,7 @@ bool ThumbnailThread::PrepareJobData()
         }
         return true;
     }
-    for (sJob* j : mJobs) delete j;
+    for (ThumbnailJob* j : mJobs) delete j;
     mJobs.clear();
     return false;
 }
@@ -46,15 +46,15 @@ bool ThumbnailThread::PrepareJobData()
 void ThumbnailThread::EvalJob()
 {
     if (mCurrent < 0 || mCurrent >= int(mJobs.size())) return;
-    sJob* job = mJobs[size_t(mCurrent)];
-    const auto size = job->mSource.size();
-    if (!(size.width > 0 && size.height > 0 && DataStorage::ThumbnailToQImage(job->mImage, job->mSource, 256))) {
-        job->mImage = QImage(256, 256, QImage::Format_ARGB32);
-        job->mImage.fill(job->mType == ThumbnailLayer ? qRgba(255, 255, 255, 0) : qRgba(0, 0, 0, 255));
+    ThumbnailJob* job = mJobs[size_t(mCurrent)];
+    const auto size = job->source.size();
+    if (!(size.width > 0 && size.height > 0 && DataStorage::ThumbnailToQImage(job->image, job->source, 256))) {
+        job->image = QImage(256, 256, QImage::Format_ARGB32);
+        job->image.fill(job->kind == ThumbnailLayer ? qRgba(255, 255, 255, 0) : qRgba(0, 0, 0, 255));
     }
-    SendSignalToGUI(0, job);
-    job->mDocument = nullptr;
-    job->mObject = nullptr;
+    SendSignalToGUI(job->kind, job);
+    job->document = nullptr;
+    job->object = nullptr;
     if (mJobs.size() >= 2) QThread::msleep(100);
 }
 

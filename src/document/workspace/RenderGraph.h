@@ -131,8 +131,17 @@ public:
     // The image (or mask) pyramid of a layer's node; null without a node.
     virtual const DataStorage::DataPyramid* LayerPyramid(unsigned id, bool mask) const { (void)id, (void)mask; return nullptr; }
     virtual unsigned GraphActiveSelection() const { return 0; }
-    // Hands a job to the thumbnail renderer; the finished job comes back through the
-    // workspace's SignalFromThumbnailThread.
+    // The plane a thumbnail of the graph's validated document is drawn from: kind 0 a layer's
+    // image (id 0: the composite), 1 a layer's mask, 2 the active selection. False when the
+    // graph holds none. The default reads the smallest level of the pyramids above.
+    virtual bool ThumbnailSource(int32_t kind, unsigned id, DataStorage::PixelPlane& out) const;
+    // Where the thumbnail renderer sends its finished jobs: `slot` of `receiver` is called as
+    // (int kind, const void* job) with a ThumbnailJob, blocking the renderer meanwhile.
+    virtual void InitThumbnailJobs(const QObject* receiver, const char* slot) { (void)receiver; (void)slot; }
+    // Where the end of each validation is announced: `slot` of `receiver` is called as
+    // (const DocumentData* validated snapshot) on the interface thread.
+    virtual void ConnectValidated(const QObject* receiver, const char* slot) { (void)receiver; (void)slot; }
+    // Hands a job to the thumbnail renderer; the finished job comes back through the receiver.
     virtual void FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job) { (void)job; }
     virtual void EnableThumbnailJobs(bool on) { (void)on; }
 

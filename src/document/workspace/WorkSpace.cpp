@@ -42,6 +42,10 @@ WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::mo
         return true;
     }();
     (void)registered;
+    if (m_graph) {
+        m_graph->InitThumbnailJobs(this, SLOT(SignalFromThumbnailThread(int, const void*)));
+        m_graph->ConnectValidated(this, SLOT(SG_Validated(const DocumentData*)));
+    }
 }
 
 WorkSpace::~WorkSpace()
@@ -1847,12 +1851,6 @@ namespace Nemro::Document {
 namespace {
 
 // The plane of the smallest level of a pyramid, or an empty plane.
-DataStorage::PixelPlane smallestLevel(const DataStorage::DataPyramid* pyramid)
-{
-    if (!pyramid || pyramid->levelCount() < 1) return DataStorage::PixelPlane();
-    return DataStorage::planeOf(pyramid->level(pyramid->levelCount() - 1));
-}
-
 // `channel` as the one channel `id` of a document-sized plane: itself when it covers the
 // document from (0, 0), else an 8-bit copy at its offset.
 DataStorage::PixelPlane documentPlane(const DataStorage::DataChannel& channel, const Detail::PointT<int>& offset,
@@ -1903,8 +1901,7 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
             const shared_ptr<Selection>& s = doc->GetSelection(request.id);
             if (!s) continue;
             s->UpdateThumbnail(QImage(), QString());
-            if (fromGraph && m_graph->GraphActiveSelection() == request.id) {
-                job->source = smallestLevel(m_graph->SelectionPyramid());
+            if (fromGraph && m_graph->ThumbnailSource(ThumbnailSelection, request.id, job->source)) {
             } else if (waitingFor(doc)) {
                 waiting.push_back(request);
                 continue;
@@ -1924,12 +1921,10 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
             l->UpdateThumbnail(QImage(), mask, QString());
             if (fromGraph) {
                 if (!m_graph->HasLayerNode(request.id)) continue;
-                const DataStorage::DataPyramid* p = m_graph->LayerPyramid(request.id, mask);
-                if (!p || p->levelCount() < 1) {
+                if (!m_graph->ThumbnailSource(request.kind, request.id, job->source)) {
                     emit ThumbnailReady(request.kind, int(request.id));
                     continue;
                 }
-                job->source = smallestLevel(p);
             } else if (waitingFor(doc)) {
                 waiting.push_back(request);
                 continue;
@@ -1960,7 +1955,7 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
             if (!doc->Root()) continue;
             doc->Root()->UpdateThumbnail(QImage(), false, QString());
             if (fromGraph) {
-                job->source = smallestLevel(m_graph->ImagePyramid());
+                m_graph->ThumbnailSource(ThumbnailLayer, 0, job->source);
                 job->object = const_cast<LayerGroup*>(doc->Root().get());
             } else {
                 if (wait) waiting.push_back(request);

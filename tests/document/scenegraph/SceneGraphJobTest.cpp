@@ -15,6 +15,7 @@
 #include "document/layers/Selection.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "document/scenegraph/ThumbnailThread.h"
+#include "document/workspace/WorkSpace.h"
 #include "support/DenseChannel.h"
 
 using namespace Nemro::Document;
@@ -23,7 +24,6 @@ using Nemro::Detail::PointT;
 using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 using Nemro::Document::Detail::cSceneGraph;
-using Nemro::Document::Detail::sThumbnailInfo;
 using Nemro::Document::Detail::ThumbnailThread;
 
 namespace {
@@ -78,9 +78,9 @@ public:
 public Q_SLOTS:
     void SignalFromThumbnailThread(int, const void* data)
     {
-        const auto* job = static_cast<const ThumbnailThread::sJob*>(data);
-        images.push_back(job->mImage);
-        types.push_back(job->mType);
+        const auto* job = static_cast<const Nemro::Document::ThumbnailJob*>(data);
+        images.push_back(job->image);
+        types.push_back(job->kind);
     }
 };
 
@@ -97,16 +97,16 @@ TEST(Thumbnails, RequestsBringTheDocumentImageFirstAndHaveNoDuplicates)
     g.GenLayersThumbnail(d, 9, -4);   // the document only
     g.GenLayersThumbnail(d, 9, 1);    // positive: nothing
     g.GenOthersThumbnail(2, d, 3);
-    const std::vector<sThumbnailInfo>& r = g.ThumbnailRequests();
+    const std::vector<Nemro::Document::ThumbnailRequest>& r = g.ThumbnailRequests();
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_EQ(r[0].mType, ThumbnailLayer);
-    EXPECT_EQ(r[0].mId, 0u);
-    EXPECT_EQ(r[1].mType, ThumbnailLayer);
-    EXPECT_EQ(r[1].mId, 7u);
-    EXPECT_EQ(r[2].mType, ThumbnailMask);
-    EXPECT_EQ(r[3].mType, ThumbnailSelection);
-    EXPECT_EQ(r[3].mId, 3u);
-    g.SetGenerateThumbnails(false);
+    EXPECT_EQ(r[0].kind, ThumbnailLayer);
+    EXPECT_EQ(r[0].id, 0u);
+    EXPECT_EQ(r[1].kind, ThumbnailLayer);
+    EXPECT_EQ(r[1].id, 7u);
+    EXPECT_EQ(r[2].kind, ThumbnailMask);
+    EXPECT_EQ(r[3].kind, ThumbnailSelection);
+    EXPECT_EQ(r[3].id, 3u);
+    g.SetGenerateThumbnail(false);
     g.GenLayersThumbnail(d, 11, -1);
     EXPECT_EQ(g.ThumbnailRequests().size(), 4u);
 }
@@ -130,11 +130,11 @@ TEST(Thumbnails, DocumentThumbnailIsTheCompositeScaledDown)
     Receiver receiver;
     ThumbnailThread thread;
     thread.InitJobContext(&receiver, SLOT(SignalFromThumbnailThread(int, const void*)), false, QThread::LowPriority);
-    ThumbnailThread::sJob job;
-    job.mType = ThumbnailLayer;
-    job.mDocument = d.get();
-    job.mObject = d->Root().get();
-    job.mSource = source;
+    Nemro::Document::ThumbnailJob job;
+    job.kind = ThumbnailLayer;
+    job.document = d.get();
+    job.object = const_cast<LayerGroup*>(d->Root().get());
+    job.source = source;
     thread.FillJobData(&job);
     thread.SetEnableJobContext(true);
     QElapsedTimer t;
@@ -169,6 +169,62 @@ TEST(Thumbnails, DocumentThumbnailIsTheCompositeScaledDown)
     EXPECT_GT(layerSource.size().width, 0);
     EXPECT_FALSE(g.ThumbnailSource(ThumbnailMask, a->Id(), layerSource));
     thread.StopJobContext();
+}
+
+// The workspace built on the real graph: after the document is shown, every layer's
+// thumbnail and the document's arrive through the graph's renderer and hold the layer's colour.
+TEST(Thumbnails, WorkspaceOnTheGraphReceivesLayerAndDocumentThumbnails)
+{
+    app();
+    auto* graph = new cSceneGraph;
+    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    std::vector<std::pair<int, int>> ready;
+    QObject::connect(&ws, &WorkSpace::ThumbnailReady, [&](int k, int id) { ready.push_back({k, id}); });
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(130, 65));
+    shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 130, 65), 200, 40, 10);
+    shared_ptr<Layer> b = flatLayer(RectT<int>(65, 0, 130, 65), 20, 220, 90);
+    d->internalAddLayer(a, 0, 0, InsertAbove);
+    d->internalAddLayer(b, 0, 0, InsertAbove);
+    const unsigned ida = a->Id(), idb = b->Id();
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    ws.SetDocuments(s, "doc", true);
+    // Layers taken for writing ask for their thumbnails (and the document's).
+    ws.BeginTransaction("touch", QString(), BM_Command);
+    ws.rwGetLayer(ws.rwDocument(), ida, -1);
+    ws.rwGetLayer(ws.rwDocument(), idb, -1);
+    ws.Commit();
+    auto has = [&](int kind, int id) {
+        for (const auto& r : ready)
+            if (r.first == kind && r.second == id) return true;
+        return false;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!(has(ThumbnailLayer, int(ida)) && has(ThumbnailLayer, int(idb)) && has(ThumbnailLayer, 0)) &&
+           t.elapsed() < 20000) {
+        graph->Validate(false);
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(has(ThumbnailLayer, int(ida)));
+    ASSERT_TRUE(has(ThumbnailLayer, int(idb)));
+    ASSERT_TRUE(has(ThumbnailLayer, 0));
+    QImage la, lb, doc;
+    ws.GetActualThumbnail(ThumbnailLayer, ida, la, -1);
+    ws.GetActualThumbnail(ThumbnailLayer, idb, lb, -1);
+    ws.GetActualThumbnail(ThumbnailLayer, 0, doc, -1);
+    ASSERT_FALSE(la.isNull());
+    ASSERT_FALSE(lb.isNull());
+    ASSERT_FALSE(doc.isNull());
+    la = la.convertToFormat(QImage::Format_ARGB32);
+    lb = lb.convertToFormat(QImage::Format_ARGB32);
+    doc = doc.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(la.pixel(la.width() / 4, la.height() / 2), qRgba(200, 40, 10, 255));
+    EXPECT_EQ(lb.pixel(lb.width() * 3 / 4, lb.height() / 2), qRgba(20, 220, 90, 255));
+    EXPECT_EQ(qAlpha(lb.pixel(lb.width() / 4, lb.height() / 2)), 0) << "layer b covers the right half only";
+    EXPECT_EQ(doc.pixel(doc.width() / 4, doc.height() / 2), qRgba(200, 40, 10, 255));
+    EXPECT_EQ(doc.pixel(doc.width() * 3 / 4, doc.height() / 2), qRgba(20, 220, 90, 255));
 }
 
 // ---------------------------------------------------------------------------------------------
