@@ -148,25 +148,25 @@ private:
     // a transparent source tile does.
     static sample_t<R> over(sample_t<X> cb, sample_t<X> ab, sample_t<S> cs, const OverFactor& f)
     {
-        if (isZero<G>(f.a)) return conv<X, R>(cb);
         if constexpr (G == -2) {
+            // Branch-free, so that the block loops vectorise: both outcomes are computed and
+            // one is chosen.
             const uint32_t a = f.a;
             const uint32_t AB = conv<X, -2>(ab);
             const uint32_t ar = (a + AB - mul<-2>(uint16_t(a), uint16_t(AB))) & 0xFFFFu;
-            if (ar == 0) return conv<X, R>(cb);
             const uint32_t CB = conv<X, -2>(cb), CS = conv<S, -2>(cs);
             const uint32_t num = uint32_t(mul<-2>(mul<-2>(uint16_t(AB), uint16_t(CB)), uint16_t(65535u - a))) +
                                  mul<-2>(uint16_t(CS), uint16_t(a));
-            // The truncated quotient: a single-precision estimate (within one of it, the
-            // quotient being below 65536) corrected by the remainder; cheaper than dividing
-            // integers.
-            const uint32_t n = num * 65535u;
-            int64_t q = int64_t(float(n) / float(ar));
-            const int64_t rem = int64_t(n) - q * int64_t(ar);
-            q += (rem >= int64_t(ar)) - (rem < 0);
-            const uint32_t v = std::min<uint32_t>(uint32_t(q), 65535u);
-            return conv<-2, R>(uint16_t(v));
+            // The truncated quotient num * 65535 / ar: the numerator is below 2^48 and exact in
+            // double precision, and the rounded double quotient lies closer to the true one
+            // (error below 2^-36) than any non-integral quotient of a divisor below 2^16 lies to
+            // an integer (at least 2^-16), so truncating it is exact.
+            const double qd = std::min(double(num) * 65535.0 / double(ar == 0 ? 1u : ar), 65535.0);
+            const sample_t<R> blended = conv<-2, R>(uint16_t(int32_t(qd)));
+            const sample_t<R> kept = conv<X, R>(cb);
+            return (a == 0 || ar == 0) ? kept : blended;
         } else {
+            if (isZero<G>(f.a)) return conv<X, R>(cb);
             const float a = f.a;
             const float fab = conv<X, -3>(ab);
             const float ar = (fab + a) - fmulz(fab, a);
