@@ -161,10 +161,10 @@ private:
             // double precision, and the rounded double quotient lies closer to the true one
             // (error below 2^-36) than any non-integral quotient of a divisor below 2^16 lies to
             // an integer (at least 2^-16), so truncating it is exact.
-            const double qd = std::min(double(num) * 65535.0 / double(ar == 0 ? 1u : ar), 65535.0);
+            const double qd = std::min(double(num) * 65535.0 / double(ar + uint32_t(ar == 0)), 65535.0);
             const sample_t<R> blended = conv<-2, R>(uint16_t(int32_t(qd)));
             const sample_t<R> kept = conv<X, R>(cb);
-            return (a == 0 || ar == 0) ? kept : blended;
+            return ((a == 0) | (ar == 0)) ? kept : blended;
         } else {
             if (isZero<G>(f.a)) return conv<X, R>(cb);
             const float a = f.a;

@@ -17,10 +17,16 @@ using Nemro::Detail::SizeT;
 template <typename F>
 inline void forBlock(const SizeT<int>& size, F&& f)
 {
-    const int w = size.width, h = size.height;
-    for (int y = 0; y < h; ++y) {
-        const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
-        for (int x = 0; x < w; ++x) f(row + x);
+    // A full-width block is one run of 64 * h samples: one simple loop that vectorises.
+    const std::ptrdiff_t w = size.width, h = size.height;
+    if (w == 64) {
+        const std::ptrdiff_t n = 64 * h;
+        for (std::ptrdiff_t i = 0; i < n; ++i) f(i);
+        return;
+    }
+    for (std::ptrdiff_t y = 0; y < h; ++y) {
+        const std::ptrdiff_t row = y * 64;
+        for (std::ptrdiff_t x = 0; x < w; ++x) f(row + x);
     }
 }
 
