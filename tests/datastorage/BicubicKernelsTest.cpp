@@ -219,7 +219,7 @@ void checkChannelScaling(Random& rng)
                 IRect s = src.bounds(), d(0, 0, dw, dh);
                 const int cw = dw + 20, ch = dh + 10;
                 if (variant == 1) {
-                    s = IRect(rng.uniform(0, sw - 1), rng.uniform(0, sh - 1), 0, 0);
+                    s = IRect{rng.uniform(0, sw - 1), rng.uniform(0, sh - 1), 0, 0};
                     s.right = rng.uniform(s.left + 1, sw);
                     s.bottom = rng.uniform(s.top + 1, sh);
                     const int ox = rng.uniform(-5, 30), oy = rng.uniform(-5, 12);

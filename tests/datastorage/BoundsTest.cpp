@@ -215,7 +215,7 @@ TEST(FlipCopy, MatchesTheDefinitionForEveryFlagAndClipping)
             randomChannel(rng, src);
             randomChannel(rng, dst);
             const IRect r = rng.rect(src.bounds(), 70, 0.05);
-            const IPoint p(rng.uniform(-80, ds.width + 10), rng.uniform(-80, ds.height + 10));
+            const IPoint p{rng.uniform(-80, ds.width + 10), rng.uniform(-80, ds.height + 10)};
             for (int flags = 0; flags < 4; ++flags) {
                 DataChannel out(dst);
                 DenseChannel model = DenseChannel::fromChannel(dst);

@@ -73,9 +73,9 @@ TEST(ChannelConcurrency, ReadersWritersAndDroppedHandles)
                     const uint8_t v = uint8_t(100 + w);
                     copy.fillRect(rng.rect(copy.bounds()), &v);
                     std::vector<uint8_t> buf(64 * 64, uint8_t(w));
-                    const IPoint at(rng.uniform(0, 260), rng.uniform(0, 220));
+                    const IPoint at{rng.uniform(0, 260), rng.uniform(0, 220)};
                     setData(copy, IRect(at, ISize(64, 64)), buf.data(), 64);
-                    copy.copy(*src, IRect(0, 0, 128, 128), IPoint(64 * rng.uniform(0, 2), rng.uniform(0, 100)));
+                    copy.copy(*src, IRect(0, 0, 128, 128), IPoint{64 * rng.uniform(0, 2), rng.uniform(0, 100)});
                     DataChannel wide(copy, -2);
                     wide.fillRect(IRect(0, 0, 10, 10), nullptr);
                     IRegion diff;

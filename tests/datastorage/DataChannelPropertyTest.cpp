@@ -84,7 +84,7 @@ void runSequence(uint64_t seed, int steps)
     Nemro::TestSupport::MessageCatcher quiet;  // unsupported conversions are not generated, but stay quiet
     std::vector<Entry> pool;
     for (int type : kTypes) {
-        const ISize size(rng.uniform(1, 260), rng.uniform(1, 200));
+        const ISize size{rng.uniform(1, 260), rng.uniform(1, 200)};
         pool.push_back({DataChannel::ptr_t(new DataChannel(size, type)), DenseChannel(size, type)});
     }
     for (int step = 0; step < steps; ++step) {
@@ -151,7 +151,7 @@ void runSequence(uint64_t seed, int steps)
         }
         case 6: {  // resize
             const ISize old = ch.size();
-            const ISize size(rng.uniform(0, 220), rng.uniform(0, 150));
+            const ISize size{rng.uniform(0, 220), rng.uniform(0, 150)};
             const bool keep = rng.chance(0.7);
             what = "resize";
             ch.resize(size, keep);

@@ -205,16 +205,16 @@ Scenario randomScenario(const OpSpec& base, uint64_t seed)
     sc.spec.setOpacity = !std::isnan(o);
     sc.spec.opacity = sc.spec.setOpacity ? o : 1.0f;
     sc.spec.seed = int(seed % 4);
-    const ISize rs(rng.uniform(70, 200), rng.uniform(70, 200));
+    const ISize rs{rng.uniform(70, 200), rng.uniform(70, 200)};
     sc.result = randomContent(rng, state, base.resultType(), rs);
     const int n = arity(base.op);
     for (int k = 0; k < n; ++k) {
-        const ISize as(rng.uniform(60, 200), rng.uniform(60, 200));
+        const ISize as{rng.uniform(60, 200), rng.uniform(60, 200)};
         IPoint off;
         switch (rng.uniform(0, 3)) {
         case 0: off = IPoint(0, 0); break;
-        case 1: off = IPoint(64 * rng.uniform(-1, 1), 64 * rng.uniform(-1, 1)); break;
-        default: off = IPoint(rng.uniform(-70, 70), rng.uniform(-70, 70)); break;
+        case 1: off = IPoint{64 * rng.uniform(-1, 1), 64 * rng.uniform(-1, 1)}; break;
+        default: off = IPoint{rng.uniform(-70, 70), rng.uniform(-70, 70)}; break;
         }
         sc.args.push_back(randomContent(rng, state, base.argType(k + 1), as));
         sc.offsets.push_back(off);

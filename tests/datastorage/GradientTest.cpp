@@ -194,8 +194,8 @@ TEST(GradientRender, EveryShapeFollowsItsFormula)
                 GradientOverlayPoints pl;
                 pl.shape = shape;
                 pl.reverse = reverse;
-                pl.start = PointT<double>(rng.uniformReal(20, 130), rng.uniformReal(20, 90));
-                pl.end = PointT<double>(rng.uniformReal(0, 150), rng.uniformReal(0, 110));
+                pl.start = PointT<double>{rng.uniformReal(20, 130), rng.uniformReal(20, 90)};
+                pl.end = PointT<double>{rng.uniformReal(0, 150), rng.uniformReal(0, 110)};
                 PixelPlane plane(ChannelSet{Red, Green, Blue, Alpha}, TypeFloat, size);
                 DrawGradient(&plane, g, pl, tRegion<int>(plane.bounds()), nullptr, 0, nullptr);
                 const Channel ids[4] = {Red, Green, Blue, Alpha};

@@ -112,8 +112,8 @@ Case randomCase(const OpSpec& base, uint64_t seed)
         IPoint off;
         switch (rng.uniform(0, 3)) {
         case 0: off = IPoint(0, 0); break;
-        case 1: off = IPoint(64 * rng.uniform(-1, 1), 64 * rng.uniform(-1, 1)); break;
-        default: off = IPoint(rng.uniform(-70, 70), rng.uniform(-70, 70)); break;
+        case 1: off = IPoint{64 * rng.uniform(-1, 1), 64 * rng.uniform(-1, 1)}; break;
+        default: off = IPoint{rng.uniform(-70, 70), rng.uniform(-70, 70)}; break;
         }
         if (type == base.resultType() && rng.chance(0.25)) {
             c.args.emplace_back();  // the result itself, in place or at an offset

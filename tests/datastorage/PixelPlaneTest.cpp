@@ -297,7 +297,7 @@ TEST(PixelPlaneProperty, CopiesStayIndependent)
         }
         case 6: {
             const ISize old = it.plane.size();
-            const ISize size(rng.uniform(1, 200), rng.uniform(1, 120));
+            const ISize size{rng.uniform(1, 200), rng.uniform(1, 120)};
             const bool keep = rng.chance(0.6);
             it.plane.resize(size, keep);
             it.model.resize(size, keep);

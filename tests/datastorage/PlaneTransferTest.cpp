@@ -59,23 +59,23 @@ TEST(PlaneCopy, RandomCopiesMatchTheModel)
         PixelPlane src, dst;
         DensePlane srcModel, dstModel;
         const int t1 = -1 - rng.uniform(0, 2), t2 = -1 - rng.uniform(0, 2);
-        randomPlane(rng, {{Red, t1}, {Green, t1}, {Alpha, t2}}, ISize(rng.uniform(50, 170), rng.uniform(50, 170)), src,
+        randomPlane(rng, {{Red, t1}, {Green, t1}, {Alpha, t2}}, ISize{rng.uniform(50, 170), rng.uniform(50, 170)}, src,
                     srcModel);
         randomPlane(rng, {{Red, t2}, {Green, t1}, {Blue, t1}, {Alpha, t1}},
-                    ISize(rng.uniform(50, 170), rng.uniform(50, 170)), dst, dstModel);
+                    ISize{rng.uniform(50, 170), rng.uniform(50, 170)}, dst, dstModel);
         const ChannelSet set{Red, Green, Blue, Alpha};
         const IRect sb(0, 0, src.width(), src.height());
         const int form = trial % 4;
         if (form == 0) {
             const IRect r = rng.rect(sb, 20);
-            const IPoint p(rng.uniform(-80, 150), rng.uniform(-80, 150));
+            const IPoint p{rng.uniform(-80, 150), rng.uniform(-80, 150)};
             copy(dst, src, set, r, p);
             for (int id : {int(Red), int(Green), int(Alpha)})
                 dstModel.channel(id).copy(srcModel.channel(id), r, p);
         } else if (form == 1) {
             tRegion<int> region;
             for (int i = 0; i < 3; ++i) region.Include(rng.rect(sb, 10));
-            const IPoint off(rng.uniform(-64, 64), rng.uniform(-64, 64));
+            const IPoint off{rng.uniform(-64, 64), rng.uniform(-64, 64)};
             copy(dst, src, set, region, off);
             for (int id : {int(Red), int(Green), int(Alpha)})
                 for (const IRect& r : region) dstModel.channel(id).copy(srcModel.channel(id), r, r.topLeft() + off);
@@ -83,7 +83,7 @@ TEST(PlaneCopy, RandomCopiesMatchTheModel)
             // A channel's region into the plane, and the destination-region form.
             tRegion<int> region;
             for (int i = 0; i < 2; ++i) region.Include(rng.rect(sb, 10));
-            const IPoint off(64 * rng.uniform(-1, 1), rng.uniform(-40, 40));
+            const IPoint off{64 * rng.uniform(-1, 1), rng.uniform(-40, 40)};
             const DataChannel& g = *src.channelReadOnly(Green);
             copy(dst, g, Green, region, off);
             for (const IRect& r : region) dstModel.channel(Green).copy(srcModel.channel(Green), r, r.topLeft() + off);
@@ -98,7 +98,7 @@ TEST(PlaneCopy, RandomCopiesMatchTheModel)
             DenseChannel targetModel(dst.size(), dst.channelType(Alpha));
             tRegion<int> region;
             region.Include(rng.rect(sb, 10));
-            const IPoint off(rng.uniform(-30, 30), rng.uniform(-30, 30));
+            const IPoint off{rng.uniform(-30, 30), rng.uniform(-30, 30)};
             copy(target, src, Alpha, region, off);
             for (const IRect& r : region) targetModel.copy(srcModel.channel(Alpha), r, r.topLeft() + off);
             EXPECT_TRUE(sameSamples(target, targetModel)) << "trial " << trial;

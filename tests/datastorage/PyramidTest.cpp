@@ -299,7 +299,7 @@ TEST(PyramidProperty, LazyLevelsEqualLevelsRebuiltFromScratch)
         Random rng(seed);
         const int type = seed % 3 == 0 ? TypeFloat : (seed % 3 == 1 ? TypeUInt8 : TypeUInt16);
         const bool indexed = seed % 5 == 0;
-        const ISize size(rng.uniform(1, 330), rng.uniform(1, 260));
+        const ISize size{rng.uniform(1, 330), rng.uniform(1, 260)};
         PalettePtr palette;
         PixelFormat format;
         if (indexed) {
@@ -391,7 +391,7 @@ TEST(PyramidProperty, MovedBaseLevelsEqualRebuiltOnes)
 {
     for (int seed = 1; seed <= 8; ++seed) {
         Random rng(100 + seed);
-        const ISize size(rng.uniform(130, 400), rng.uniform(130, 300));
+        const ISize size{rng.uniform(130, 400), rng.uniform(130, 300)};
         const PixelFormat format({Gray, Alpha}, TypeUInt8);
         DataPyramid p(format, size, ProfilePtr());
         const int b = rng.uniform(1, p.levelCount() - 1);

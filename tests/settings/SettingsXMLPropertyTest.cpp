@@ -67,13 +67,16 @@ QVariant randomValue(Random& rng)
     case 1: return qlonglong(rng.engine()());
     case 2: return qulonglong(rng.engine()());
     case 3: return rng.uniformReal(-1e6, 1e6);
-    case 4: return std::ldexp(rng.uniformReal(-1.0, 1.0), rng.uniform(-1000, 1000));
+    case 4: {
+        const double mantissa = rng.uniformReal(-1.0, 1.0);
+        return std::ldexp(mantissa, rng.uniform(-1000, 1000));
+    }
     case 5: return rng.chance(0.5);
-    case 6: return QRect(rng.uniform(-100, 100), rng.uniform(-100, 100), rng.uniform(0, 500), rng.uniform(0, 500));
-    case 7: return QSize(rng.uniform(-5, 500), rng.uniform(-5, 500));
-    case 8: return QPoint(rng.uniform(-500, 500), rng.uniform(-500, 500));
+    case 6: return QRect{rng.uniform(-100, 100), rng.uniform(-100, 100), rng.uniform(0, 500), rng.uniform(0, 500)};
+    case 7: return QSize{rng.uniform(-5, 500), rng.uniform(-5, 500)};
+    case 8: return QPoint{rng.uniform(-500, 500), rng.uniform(-500, 500)};
     case 9: return QStringList{randomText(rng), randomText(rng)};
-    case 10: return QColor(rng.uniform(0, 255), rng.uniform(0, 255), rng.uniform(0, 255));
+    case 10: return QColor{rng.uniform(0, 255), rng.uniform(0, 255), rng.uniform(0, 255)};
     case 11: return QByteArray::fromStdString(randomText(rng).toStdString());
     default: return randomText(rng);
     }
