@@ -204,6 +204,9 @@ protected:
     bool m_cursorInside = false;
     bool m_leftViewport = false;
     QPointer<EvalProgressBar> m_progressBar;
+    // Direction tracking: four samples in viewport pixels (oldest first) and the angle in degrees.
+    PointT<int> m_history[4];
+    double m_directionAngle = 0.0;
 
 private:
     void createCursor();
@@ -215,9 +218,6 @@ private:
     std::unique_ptr<QCursor> m_refusalCursor;
     std::unique_ptr<WorkSpaceBrushDocument> m_brushDocument;
     const Document::WorkSpace* m_brushDocumentOf = nullptr;
-
-    PointT<int> m_history[4];
-    double m_directionAngle = 0.0;
 
     bool m_buttonDown = false;
     int m_strokeCounter = 0;
