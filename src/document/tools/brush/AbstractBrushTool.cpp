@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QThread>
 #include <cmath>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/workspace/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/Decoration.h"
@@ -40,6 +43,9 @@ AbstractBrushTool::AbstractBrushTool()
       m_crosshair(std::make_unique<GPU::Decoration>()),
       m_refusalCursor(std::make_unique<QCursor>(DataStorage::LoadResourceCursor("disabled_tool.png", 9, 9)))
 {
+    twinPanels = std::make_unique<TwinPropertyUI>();
+    connect(twinPanels.get(), &TwinPropertyUI::PropertyUpdated, this, &AbstractBrushTool::propertyUpdated);
+    connect(twinPanels.get(), &TwinPropertyUI::SetDefaults, this, &AbstractBrushTool::setDefaults);
     createCursor();
     if (auto* app = QCoreApplication::instance())
         if (app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
@@ -55,6 +61,8 @@ AbstractBrushTool::~AbstractBrushTool()
     disconnect(&m_autoTimer, nullptr, this, nullptr);
     StopJobContext();
     if (m_progressBar && !m_progressBar->parent()) m_progressBar->deleteLater();
+    if (topBarWidget && !topBarWidget->parent()) topBarWidget->deleteLater();
+    if (propertyPanel && !propertyPanel->parent()) propertyPanel->deleteLater();
 }
 
 void AbstractBrushTool::copyParamsTo(AbstractBrushTool* other) const
@@ -392,7 +400,7 @@ void AbstractBrushTool::CheckEnabled()
 // ---------------------------------------------------------------------------------------------
 // Panels and texts
 
-void AbstractBrushTool::propertyUpdated() {}
+void AbstractBrushTool::propertyUpdated() { twinPanels->CopyParamsToShort(); }
 
 void AbstractBrushTool::setDefaults() {}
 
@@ -401,6 +409,35 @@ void AbstractBrushTool::ExecContextUI() {}
 void AbstractBrushTool::Retranslate()
 {
     if (!m_refusalText.isEmpty()) CheckEnabled();
+    if (defaultsButton) defaultsButton->setText(QCoreApplication::translate("Brushes", "Defaults"));
+    twinPanels->Retranslate();
+}
+
+QWidget* AbstractBrushTool::MakePropertyUI() const
+{
+    if (propertyPanel) return propertyPanel;
+    auto* panel = new QWidget;
+    panel->setObjectName("BrushPropertyPanel");
+    auto* outer = new QVBoxLayout(panel);
+    auto* rows = new QVBoxLayout;
+    rows->setObjectName("paramsLayout");
+    outer->addLayout(rows);
+    defaultsButton = new QPushButton(QCoreApplication::translate("Brushes", "Defaults"), panel);
+    defaultsButton->setObjectName("Defaults");
+    outer->addWidget(defaultsButton);
+    outer->addStretch(1);
+    connect(defaultsButton, &QPushButton::clicked, const_cast<AbstractBrushTool*>(this), &AbstractBrushTool::setDefaults);
+    propertyPanel = panel;
+    return panel;
+}
+
+QWidget* AbstractBrushTool::MakeShortPropertyUI() const
+{
+    if (topBarWidget) return topBarWidget;
+    QWidget* full = MakePropertyUI();
+    QWidget* shortPanel = twinPanels->MakeShortUI(shortWidgets);
+    topBarWidget = new CombinedTopUIWidget(full, shortPanel, IconName());
+    return topBarWidget;
 }
 
 void AbstractBrushTool::UpdateStyle() { UpdateCursor(DataView::CursorRefresh); }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QWidget>
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
@@ -32,6 +33,7 @@
 #include "document/workspace/WorkSpaceTool.h"
 
 class QCursor;
+class QPushButton;
 
 namespace Nemro::GPU {
 class Decoration;
@@ -45,6 +47,7 @@ class EvalProgressBar;
 namespace Nemro::Document::Tool {
 
 class WorkSpaceBrushDocument;
+class TwinPropertyUI;
 
 class AbstractBrushTool : public WorkSpaceTool, public WorkJobContext, public StrokeJob {
     Q_OBJECT
@@ -84,6 +87,13 @@ public:
     void OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                       unsigned long time) override;
     DataView::SnapModes GetSnapMode() const override { return DataView::SnapModes(15); }
+    // The full panel: an empty vertical layout "paramsLayout" for the rows and the "Defaults"
+    // button below it (the families fill the layout); built on the first call.
+    QWidget* MakePropertyUI() const override;
+    // The top-bar entry: the full panel as a drop-down menu, then the short panel.
+    QWidget* MakeShortPropertyUI() const override;
+    QWidget* propertyPanelWidget() const { return propertyPanel; }
+    TwinPropertyUI& twin() const { return *twinPanels; }
 
     // StrokeJob: the work thread's view of the job.
     bool IsEnabledJobContext() const override { return WorkJobContext::IsEnabledJobContext(); }
@@ -204,6 +214,14 @@ protected:
     bool m_cursorInside = false;
     bool m_leftViewport = false;
     QPointer<EvalProgressBar> m_progressBar;
+    // Panels (GUI thread). The panels are built from const accessors, as the image window asks
+    // for them, so the members that hold them are mutable.
+    mutable QPointer<QWidget> propertyPanel;
+    mutable QPointer<QWidget> topBarWidget;
+    mutable QList<QWidget*> contextWidgets;
+    mutable QList<QWidget*> shortWidgets;
+    mutable QPushButton* defaultsButton = nullptr;
+    std::unique_ptr<TwinPropertyUI> twinPanels;
     // Direction tracking: four samples in viewport pixels (oldest first) and the angle in degrees.
     PointT<int> m_history[4];
     double m_directionAngle = 0.0;

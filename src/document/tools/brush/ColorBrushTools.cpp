@@ -6,6 +6,8 @@ c_ColorBrushTool::c_ColorBrushTool(ColorDrawMode mode) : m_mode(mode)
 {
     setStroke(std::make_unique<ColorBrushStroke>(mode));
     eraserFlag = mode == ColorEraser;
+    blendModeRow = mode == ColorPencil || mode == ColorBrushMode;
+    hardnessOutlineFlag = mode != ColorPencil;
     if (mode == ColorSpray) {
         params.spacing = 0.2f;
         params.autoRepeat = 200;

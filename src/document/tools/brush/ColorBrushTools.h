@@ -32,14 +32,37 @@ public:
 
     void copyParamsTo(c_ColorBrushTool* other) const;
 
+    void SaveParameters(ISettings& settings) const override;
+    void RestoreParameters(ISettings& settings) override;
+    // The mask brush panel with the family's changes and rows (spray drops, eraser sampling).
+    QWidget* MakePropertyUI() const override;
+    // Fills the lists of rows that the short panel mirrors.
+    virtual void SetContextList() const;
+
+    NemroParam* dropDensityRow() const { return m_dropDensity; }
+    NemroParam* dropSizeRow() const { return m_dropSize; }
+    NemroParam* dropThickRow() const { return m_dropThick; }
+    QCheckBox* samplingBox() const { return m_samplingBox; }
+    NemroParam* toleranceRow() const { return m_tolerance; }
+
 public Q_SLOTS:
     void setColor(Nemro::DataStorage::ColorExchange colour);
+    void propertyUpdated() override;
+    void setDefaults() override;
+
+protected Q_SLOTS:
+    void Retranslate() override;
 
 protected:
     void OnDisconnectImageWindow() override;
 
 private:
     ColorDrawMode m_mode;
+    mutable NemroParam* m_dropDensity = nullptr;
+    mutable NemroParam* m_dropSize = nullptr;
+    mutable NemroParam* m_dropThick = nullptr;
+    mutable QCheckBox* m_samplingBox = nullptr;
+    mutable NemroParam* m_tolerance = nullptr;
 };
 
 class ColorPenTool : public c_ColorBrushTool {

@@ -7,6 +7,12 @@
 
 #include "document/tools/brush/RasterBrushTool.h"
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class NemroParam;
+class PowerParam;
+
 namespace Nemro::Document::Tool {
 
 class MaskBrushTool : public RasterBrushTool {
@@ -23,7 +29,39 @@ public:
     // of the full set.
     bool simplePanel = false;
 
+    // The family builds the blend-mode row.
+    bool blendModeRow = false;
+
     void copyMaskParamsTo(MaskBrushTool* other) const;
+
+    // The mask brush rows appended to the frame's "paramsLayout", each set from the tool's
+    // current parameters; which rows are shown depends on the tip kind, the drawing method and
+    // reducedPanel.
+    QWidget* MakePropertyUI() const override;
+
+    // The rows (null until the panel exists).
+    PowerParam* diameterRow() const { return m_rows.diameter; }
+    NemroParam* hardnessRow() const { return m_rows.hardness; }
+    NemroParam* opacityRow() const { return m_rows.opacity; }
+    NemroParam* fillRow() const { return m_rows.fill; }
+    NemroParam* spacingRow() const { return m_rows.spacing; }
+    NemroParam* aspectRow() const { return m_rows.aspect; }
+    NemroParam* rotateRow() const { return m_rows.rotate; }
+    NemroParam* fadeOpacityRow() const { return m_rows.fadeOpacity; }
+    NemroParam* fadeFillRow() const { return m_rows.fadeFill; }
+    QCheckBox* drawspotBox() const { return m_rows.drawspot; }
+    QCheckBox* ellipseBox() const { return m_rows.ellipse; }
+    QCheckBox* noiseBox() const { return m_rows.noise; }
+    QCheckBox* autoRepeatBox() const { return m_rows.autoRepeat; }
+    QComboBox* blendCombo() const { return m_rows.blend; }
+    QWidget* blendRowFrame() const { return m_rows.blendFrame; }
+
+public Q_SLOTS:
+    // Reads the rows into the tool's parameters, then copies the full panel into the short one.
+    void propertyUpdated() override;
+
+protected Q_SLOTS:
+    void Retranslate() override;
 
 protected:
     // A leaf's constructor installs its stroke (GUI thread, before the tool is connected).
@@ -40,6 +78,25 @@ protected:
 
 private:
     MaskBrushStroke* m_stroke = nullptr;
+    struct Rows {
+        PowerParam* diameter = nullptr;
+        NemroParam* hardness = nullptr;
+        NemroParam* opacity = nullptr;
+        NemroParam* fill = nullptr;
+        QWidget* blendFrame = nullptr;
+        QLabel* blendLabel = nullptr;
+        QComboBox* blend = nullptr;
+        QCheckBox* drawspot = nullptr;
+        NemroParam* spacing = nullptr;
+        NemroParam* aspect = nullptr;
+        NemroParam* rotate = nullptr;
+        QCheckBox* ellipse = nullptr;
+        QCheckBox* noise = nullptr;
+        QCheckBox* autoRepeat = nullptr;
+        NemroParam* fadeOpacity = nullptr;
+        NemroParam* fadeFill = nullptr;
+    };
+    mutable Rows m_rows;
 };
 
 }  // namespace Nemro::Document::Tool
