@@ -75,6 +75,7 @@ void AbstractBrushTool::copyParamsTo(AbstractBrushTool* other) const
     other->params = params;
     other->fixedDirection = fixedDirection;
     other->directionFlag2 = directionFlag2;
+    other->reducedPanel = reducedPanel;
 }
 
 WorkSpaceBrushDocument* AbstractBrushTool::brushDocument()
@@ -404,7 +405,15 @@ void AbstractBrushTool::propertyUpdated() { twinPanels->CopyParamsToShort(); }
 
 void AbstractBrushTool::setDefaults() {}
 
-void AbstractBrushTool::ExecContextUI() {}
+QWidget* AbstractBrushTool::MakeContextUI() const
+{
+    if (!ImageWindow()) return nullptr;
+    if (QWidget* open = twinPanels->contextPanel()) return open;
+    MakePropertyUI();
+    return twinPanels->MakeContextUI(contextWidgets, ImageWindow());
+}
+
+void AbstractBrushTool::ExecContextUI() { ExecContextUIPopup(MakeContextUI()); }
 
 void AbstractBrushTool::Retranslate()
 {

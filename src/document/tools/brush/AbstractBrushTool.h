@@ -117,6 +117,8 @@ public:
     // Direction tracking: true for brushes that do not follow the stroke direction.
     bool fixedDirection = true;
     bool directionFlag2 = false;
+    // Set by the main window on the brushes of its standard palette (before the panel is built):
+    // the mask brush panel hides its optional rows and the family shows the ones it wants.
     bool reducedPanel = false;
     QString iconName;
 
@@ -158,8 +160,9 @@ private Q_SLOTS:
     void serveRequest();
 
 protected:
-    // The context popup (nothing here).
-    virtual QWidget* MakeContextUI() const { return nullptr; }
+    // The context popup over the image: copies of the rows of contextWidgets (none while the tool
+    // is not connected to an image window).
+    virtual QWidget* MakeContextUI() const;
 
     // WorkJobContext
     void DoFillJobData(const void* node) override;

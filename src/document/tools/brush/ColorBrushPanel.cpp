@@ -97,18 +97,31 @@ QWidget* c_ColorBrushTool::MakePropertyUI() const
 void c_ColorBrushTool::SetContextList() const
 {
     if (!propertyPanel) return;
-    QWidget* opacity = opacityRow();
+    const int tip = stroke()->tipKind;
+    const bool lines = m_mode == ColorPencil || m_mode == ColorBrushMode;
     contextWidgets.clear();
     contextWidgets << diameterRow();
-    if (stroke()->tipKind == MaskBrush) contextWidgets << hardnessRow();
-    contextWidgets << opacity;
-    if (blendCombo()) contextWidgets << blendCombo();
+    if (tip == MaskBrush) contextWidgets << hardnessRow();
+    contextWidgets << opacityRow();
+    if (reducedPanel) {
+        if (blendCombo()) contextWidgets << blendCombo();
+        if (lines) contextWidgets << spacingRow() << aspectRow() << rotateRow();
+        if (m_mode == ColorBrushMode) contextWidgets << noiseBox();
+    } else {
+        if (tip == MaskBrush) contextWidgets << fillRow();
+        if (blendCombo()) contextWidgets << blendCombo();
+        if (tip != MaskSpray) contextWidgets << spacingRow() << aspectRow() << rotateRow() << ellipseBox();
+        if (tip == MaskBrush) contextWidgets << noiseBox();
+        if (tip != MaskPen) contextWidgets << autoRepeatBox();
+        if (tip != MaskSpray) contextWidgets << fadeOpacityRow();
+        if (tip == MaskBrush) contextWidgets << fadeFillRow();
+    }
     if (m_mode == ColorSpray) contextWidgets << m_dropDensity << m_dropSize << m_dropThick;
     if (m_mode == ColorEraser) contextWidgets << m_samplingBox << m_tolerance;
     if (shortWidgets.isEmpty()) {
         shortWidgets << diameterRow();
-        if (stroke()->tipKind == MaskBrush) shortWidgets << nullptr << hardnessRow();
-        shortWidgets << nullptr << opacity;
+        if (tip == MaskBrush) shortWidgets << nullptr << hardnessRow();
+        shortWidgets << nullptr << opacityRow();
         if (blendCombo()) shortWidgets << nullptr << blendCombo();
         if (m_mode == ColorEraser) shortWidgets << nullptr << m_samplingBox << nullptr << m_tolerance;
         if (m_mode == ColorSpray) shortWidgets << nullptr << m_dropDensity << nullptr << m_dropSize;

@@ -21,7 +21,6 @@ void MaskBrushTool::copyMaskParamsTo(MaskBrushTool* other) const
 {
     copyParamsTo(other);
     other->maskParams = maskParams;
-    other->simplePanel = simplePanel;
 }
 
 void MaskBrushTool::setStroke(std::unique_ptr<MaskBrushStroke> stroke)

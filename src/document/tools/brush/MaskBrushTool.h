@@ -25,9 +25,6 @@ public:
 
     // The mask brush's parameters of the next stroke (keys 8 to 13).
     MaskBrushStroke::MaskParameters maskParams;
-    // Set by the main window on the brushes of its standard palette: a panel without the rows
-    // of the full set.
-    bool simplePanel = false;
 
     // The family builds the blend-mode row.
     bool blendModeRow = false;

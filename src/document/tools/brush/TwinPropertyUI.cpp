@@ -11,6 +11,14 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "gui/ContextUiEvent.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
 
@@ -34,6 +42,205 @@ TwinPropertyUI::~TwinPropertyUI()
 {
     // A short panel nobody took over goes with its twin.
     if (m_shortPanel && !m_shortPanel->parent()) delete m_shortPanel.data();
+    if (m_popupFilter && !m_popupFilter->parent()) m_popupFilter->deleteLater();
+}
+
+namespace {
+
+// The value a control carries (empty for kinds without one).
+QVariant valueOf(QWidget* w)
+{
+    if (auto* b = qobject_cast<QCheckBox*>(w)) return b->isChecked();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex();
+    if (auto* p = qobject_cast<NemroParam*>(w)) return p->intValue();
+    if (auto* p = qobject_cast<PowerParam*>(w)) return p->intValue();
+    return QVariant();
+}
+
+// Writes a value into a control with its signals blocked.
+void setValueOf(QWidget* w, const QVariant& v)
+{
+    if (!w || !v.isValid()) return;
+    const QSignalBlocker block(w);
+    if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(v.toBool());
+    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(v.toInt());
+    else if (auto* p = qobject_cast<NemroParam*>(w)) p->setIntValue(v.toInt());
+    else if (auto* p = qobject_cast<PowerParam*>(w)) p->setValue(v.toInt());
+}
+
+}  // namespace
+
+QWidget* TwinPropertyUI::contextControlOf(const QWidget* source) const
+{
+    for (int i = 0; i < m_contextSources.size(); ++i)
+        if (m_contextSources[i] == source) return m_contextControls[i];
+    return nullptr;
+}
+
+QWidget* TwinPropertyUI::MakeContextUI(const QList<QWidget*>& list, QWidget* parent)
+{
+    if (m_contextPanel) return m_contextPanel;
+    auto* popup = new QWidget(parent, Qt::Popup | Qt::FramelessWindowHint);
+    popup->setMinimumWidth(200);
+    popup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setObjectName("paramsLayout");
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(2);
+    m_contextPanel = popup;
+    m_contextSources.clear();
+    m_contextControls.clear();
+    m_savedValues.clear();
+    for (QWidget* source : list) {
+        QWidget* control = nullptr;
+        if (!source) {
+            auto* line = new QFrame(popup);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            layout->addWidget(line);
+        } else if (auto* box = qobject_cast<QCheckBox*>(source)) {
+            auto* c = new QCheckBox(box->text(), popup);
+            c->setObjectName(box->objectName());
+            c->setStatusTip(box->statusTip());
+            c->setChecked(box->isChecked());
+            c->setEnabled(box->isEnabled());
+            connect(c, &QCheckBox::toggled, this, &TwinPropertyUI::ChangeContextUI);
+            control = c;
+        } else if (auto* combo = qobject_cast<QComboBox*>(source)) {
+            auto* row = new QWidget(popup);
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(5);
+            auto* l = new QLabel(combo->windowTitle(), row);
+            l->setEnabled(combo->isEnabled());
+            auto* c = new QComboBox(row);
+            c->setObjectName(combo->objectName());
+            c->setIconSize(QSize(0, 0));
+            c->setStatusTip(combo->statusTip());
+            for (int k = 0; k < combo->count(); ++k) {
+                if (combo->itemText(k).isEmpty()) c->insertSeparator(c->count());
+                else c->addItem(combo->itemText(k));
+            }
+            c->setCurrentIndex(combo->currentIndex());
+            c->setEnabled(combo->isEnabled());
+            h->addWidget(l);
+            h->addWidget(c, 1);
+            layout->addWidget(row);
+            connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &TwinPropertyUI::ChangeContextUI);
+            control = c;
+        } else if (auto* p = qobject_cast<NemroParam*>(source)) {
+            auto* c = new NemroParam(popup);
+            c->setText(p->getText());
+            c->setObjectName(p->objectName());
+            c->setStatusTip(p->statusTip());
+            c->setEnabled(p->isEnabled());
+            c->setIntRange(p->sliderBox()->minimum(), p->sliderBox()->maximum());
+            c->setIntValue(p->intValue());
+            connect(c, qOverload<int>(&NemroParam::valueChanged), this, &TwinPropertyUI::ChangeContextUI);
+            connect(c, &NemroParam::sliderChanged, p, &NemroParam::setIntValue);
+            control = c;
+        } else if (auto* p = qobject_cast<PowerParam*>(source)) {
+            auto* c = new PowerParam(popup);
+            int min = 0, max = 0, threshold = 0;
+            p->getRange(min, max, threshold);
+            c->setRange(min, max, threshold);
+            c->setText(p->getText());
+            c->setObjectName(p->objectName());
+            c->setStatusTip(p->statusTip());
+            c->setValue(p->intValue());
+            c->setEnabled(p->isEnabled());
+            c->setRepeatTime(500);
+            connect(c, &PowerParam::sliderChanged, p, &PowerParam::setValue);
+            connect(c, &PowerParam::valueChanged, this, &TwinPropertyUI::ChangeContextUI);
+            control = c;
+        }
+        if (control && !qobject_cast<QComboBox*>(control)) layout->addWidget(control);
+        if (control) control->setVisible(!source->isHidden());
+        m_contextSources.append(source);
+        m_contextControls.append(control);
+        m_savedValues.append(source ? valueOf(source) : QVariant());
+    }
+    auto* line = new QFrame(popup);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    layout->addSpacing(5);
+    auto* defaults = new QPushButton(QCoreApplication::translate("Brushes", "Defaults"), popup);
+    defaults->setObjectName("Defaults");
+    defaults->setStatusTip(QCoreApplication::translate("Brushes", "All_HINT_Defaults"));
+    layout->addWidget(defaults, 0, Qt::AlignRight);
+    connect(defaults, &QPushButton::clicked, this, &TwinPropertyUI::ChangeContextUI);
+    if (!m_popupFilter) m_popupFilter = new GUI::ContextUiEvent(parent);
+    m_popupFilter->done = false;
+    popup->installEventFilter(m_popupFilter);
+    connect(m_popupFilter.data(), &GUI::ContextUiEvent::accept, this, &TwinPropertyUI::AcceptContextUI,
+            Qt::UniqueConnection);
+    return popup;
+}
+
+void TwinPropertyUI::ChangeContextUI()
+{
+    QObject* from = sender();
+    if (qobject_cast<QPushButton*>(from) && from->objectName() == "Defaults") {
+        emit SetDefaults();
+        for (int i = 0; i < m_contextSources.size(); ++i)
+            if (m_contextSources[i]) setValueOf(m_contextControls[i], valueOf(m_contextSources[i]));
+    } else {
+        for (int i = 0; i < m_contextControls.size(); ++i) {
+            if (!m_contextSources[i] || m_contextControls[i] != from) continue;
+            setValueOf(m_contextSources[i], valueOf(m_contextControls[i]));
+            break;
+        }
+        emit PropertyUpdated();
+    }
+    for (int i = 0; i < m_contextSources.size(); ++i) {
+        QWidget* source = m_contextSources[i];
+        QWidget* control = m_contextControls[i];
+        if (!source || !control) continue;
+        if (control->isEnabledTo(control->parentWidget()) != source->isEnabledTo(source->parentWidget()))
+            control->setEnabled(source->isEnabledTo(source->parentWidget()));
+        if (control->isHidden() != source->isHidden()) control->setVisible(!source->isHidden());
+    }
+}
+
+void TwinPropertyUI::AcceptContextUI(bool accept)
+{
+    if (!m_contextPanel) return;
+    emit AcceptContext(accept);
+    if (!accept) {
+        for (int i = 0; i < m_contextSources.size(); ++i)
+            if (m_contextSources[i]) setValueOf(m_contextSources[i], m_savedValues[i]);
+        emit PropertyUpdated();
+    }
+    for (const QPointer<QWidget>& c : m_contextControls)
+        if (c) disconnect(c.data(), nullptr, this, nullptr);
+    m_contextControls.clear();
+    m_savedValues.clear();
+    m_contextSources.clear();
+    if (m_popupFilter) {
+        m_contextPanel->removeEventFilter(m_popupFilter);
+        m_popupFilter->setParent(nullptr);
+        m_popupFilter->deleteLater();
+        m_popupFilter = nullptr;
+    }
+    m_contextPanel->hide();
+    m_contextPanel->deleteLater();
+    m_contextPanel = nullptr;
+}
+
+void ExecContextUIPopup(QWidget* popup)
+{
+    if (!popup) return;
+    QPoint at = QCursor::pos() - QPoint(2, 2);
+    const QSize size = popup->sizeHint();
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    }
+    popup->move(at);
+    popup->show();
+    popup->activateWindow();
 }
 
 QWidget* TwinPropertyUI::shortControlOf(const QWidget* source) const

@@ -19,6 +19,9 @@
 #include "document/tools/brush/ColorBrushTools.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
+#include "gui/ParamRows.h"
+#include "document/tools/brush/TwinPropertyUI.h"
+#include <QSpinBox>
 
 namespace Nemro::BrushTest {
 namespace {
@@ -58,6 +61,19 @@ Doc::snapshots_t documentOf(const PixelPlane& plane, SizeT<int> size, int type, 
     s.records.push_back({d, QString()});
     return s;
 }
+
+// A colour brush that keeps the pen data of each stroke's press.
+class PenProbe : public ColorBrushTool {
+public:
+    std::vector<TabletInfo> presses;
+
+protected:
+    void TransactionParams(const NodeInfo& node) override
+    {
+        presses.push_back(node.tablet);
+        ColorBrushTool::TransactionParams(node);
+    }
+};
 
 // A document with one raster layer in a workspace shown in an image window, the tool current.
 struct WindowRig {
@@ -150,7 +166,8 @@ PixelPlane directStroke(const PixelPlane& original, SizeT<int> size, int type, c
 TEST(BrushWindow, PenStrokeChangesExactlyThePixelsUnderTheTipAndOneUndoRestoresThem)
 {
     for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
-        WindowRig rig(new ColorBrushTool, type);
+        auto* probe = new PenProbe;
+        WindowRig rig(probe, type);
         ASSERT_TRUE(rig.viewport());
         ASSERT_GT(rig.viewport()->BaseImageSize().width, 0);
         ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
@@ -158,6 +175,9 @@ TEST(BrushWindow, PenStrokeChangesExactlyThePixelsUnderTheTipAndOneUndoRestoresT
         rig.penStroke(path);
         ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
         ASSERT_TRUE(rig.ws.CanUndo());
+        ASSERT_EQ(probe->presses.size(), 1u);
+        EXPECT_FLOAT_EQ(probe->presses[0].pressure, 0.8f) << "the pen's pressure reaches the stroke";
+        EXPECT_EQ(probe->presses[0].pointerType, int(QTabletEvent::Pen));
 
         std::vector<NodeInfo> nodes;
         for (size_t i = 0; i < path.size(); ++i) {
@@ -239,6 +259,38 @@ TEST(BrushWindow, RefusedTargetQueuesNothingAndShowsTheRefusalCursor)
     EXPECT_EQ(rig.tool->strokeCounter(), 0);
     const int steps = rig.ws.CanUndo() ? 1 : 0;
     EXPECT_EQ(steps, 1) << "only the lock itself";
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
+
+namespace Nemro::BrushTest {
+namespace {
+
+TEST(BrushWindow, RightClickOpensTheContextPopupAndEscapePutsTheValuesBack)
+{
+    auto* tool = new ColorBrushTool;
+    WindowRig rig(tool, TypeUInt8);
+    rig.tool->MakePropertyUI();
+    QTest::mouseClick(rig.viewport(), Qt::RightButton, Qt::ShiftModifier, rig.at(30, 30));
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.tool->twin().contextPanel()) << "a right click with Shift is not the popup's";
+    QTest::mouseClick(rig.viewport(), Qt::RightButton, Qt::NoModifier, rig.at(30, 30));
+    ASSERT_TRUE(waitFor([&] { return rig.tool->twin().contextPanel() && rig.tool->twin().contextPanel()->isVisible(); }));
+    QWidget* popup = rig.tool->twin().contextPanel();
+    auto* size = popup->findChild<PowerParam*>("Diameter");
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->intValue(), 15);
+    size->spinBox()->selectAll();
+    QTest::keyClicks(size->spinBox(), "90");
+    // The row reports a value once typing rests (Enter would accept and close the popup).
+    EXPECT_EQ(rig.tool->diameterRow()->intValue(), 90) << "the full panel follows the popup row at once";
+    EXPECT_TRUE(waitFor([&] { return rig.tool->params.diameter == 90; })) << "a popup change reaches the tool";
+    EXPECT_EQ(rig.tool->twin().contextPanel(), popup);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !rig.tool->twin().contextPanel(); }));
+    EXPECT_EQ(rig.tool->params.diameter, 15) << "Escape restores the values of the popup's opening";
+    EXPECT_EQ(rig.tool->diameterRow()->intValue(), 15);
 }
 
 }  // namespace
