@@ -6,6 +6,7 @@
 
 #include "app/ToolPalette.h"
 #include "datastorage/foundation/Settings.h"
+#include "document/tools/brush/ColorBrushTools.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
 #include "style/StyleIcons.h"
@@ -18,6 +19,7 @@ namespace DS = Nemro::DataStorage;
 using Nemro::GuiTool::ToolPalette;
 
 PluginUI::ExtraToolsHook PluginUI::extraTools = nullptr;
+bool PluginUI::toolTable = true;
 
 namespace {
 
@@ -157,6 +159,19 @@ void PluginUI::setPanelColour(DS::ColorExchange colour)
 void PluginUI::addTools()
 {
     // ---- standard set: colour, eraser, clone stamp, healing, blur and dodge tools ----
+    if (toolTable) {
+        Doc::Tool::c_ColorBrushTool* colour[] = {new Doc::Tool::ColorBrushTool, new Doc::Tool::ColorPenTool,
+                                                 new Doc::Tool::SprayBrushTool};
+        for (Doc::Tool::c_ColorBrushTool* tool : colour) tool->reducedPanel = true;
+        ids.colorBrush = placeMenuTool(colour[0], ids.colorMenu, stdPalette, false, true);
+        ids.colorPen = placeMenuTool(colour[1], ids.colorMenu, stdPalette, false, true);
+        ids.spray = placeMenuTool(colour[2], ids.colorMenu, stdPalette, false, true);
+    }
+    if (toolTable) {
+        auto* eraser = new Doc::Tool::EraseBrushTool;
+        eraser->reducedPanel = true;
+        placeMenuTool(eraser, ids.eraserMenu, stdPalette, false, true);
+    }
 
     // ---- artistic set ----
 

@@ -98,7 +98,9 @@ TEST(HotKeys, TheWindowsRecordsGoWithTheWindow)
         host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
         std::int16_t result = 0;
         {
+            PluginUI::toolTable = false;
             PluginUI window(nullptr, &host.record, &result);
+            PluginUI::toolTable = true;
             // Control panel (6), zoom (2) and the brush, selection and clipboard commands (10);
             // this window has no tools.
             ASSERT_EQ(hotKeyList.size(), 18);
