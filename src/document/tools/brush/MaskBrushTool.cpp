@@ -64,12 +64,7 @@ void MaskBrushTool::TransactionParams(const NodeInfo& node)
 
 void MaskBrushTool::SignalFromWorkThread(int code, const void* data)
 {
-    if (code == -1) {
-        // The document and the permission as they are now (see RasterBrushTool).
-        m_stroke->setDocument(brushDocument());
-        m_stroke->setEditPermitted(m_enabled && !m_deferredUpdate);
-        updateHistoryTexts();
-    }
+    if (code == -1) prepareBegin();
     m_stroke->handleRequest(code, data);
 }
 

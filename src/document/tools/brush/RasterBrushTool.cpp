@@ -30,6 +30,12 @@ void RasterBrushTool::clearData() { m_target->clearData(); }
 
 void RasterBrushTool::updateDataInfo()
 {
+    // The work thread reads the target's description while a stroke is open: a change of the
+    // document meanwhile is taken at the next stroke's begin.
+    if (m_target->inTransaction()) {
+        m_deferredUpdate = true;
+        return;
+    }
     m_deferredUpdate = false;
     m_target->setDocument(brushDocument());
     m_target->setEditPermitted(m_enabled);
@@ -38,14 +44,31 @@ void RasterBrushTool::updateDataInfo()
     m_targetLocks = m_target->targetLocks();
 }
 
-bool RasterBrushTool::TransactionBegin(int mode, const void* node)
+void RasterBrushTool::prepareBegin()
 {
-    // The document and the permission as they are now: a refusal since the last target update
-    // refuses the stroke.
     m_target->setDocument(brushDocument());
+    if (m_enabled && m_deferredUpdate) updateDataInfo();
     m_target->setEditPermitted(m_enabled && !m_deferredUpdate);
     updateHistoryTexts();
+}
+
+bool RasterBrushTool::TransactionBegin(int mode, const void* node)
+{
+    prepareBegin();
     return m_target->TransactionBegin(mode, static_cast<const NodeInfo*>(node));
+}
+
+void RasterBrushTool::OnDisconnectImageWindow()
+{
+    // The thread ends first (its running pass finishes). A stroke still open then (the button
+    // was held while the tool changed) keeps what it painted and showed: it ends with its
+    // history step instead of leaving the workspace's transaction open.
+    StopJobContext();
+    if (m_target->inTransaction()) {
+        const NodeInfo last = carriedNode();
+        TransactionCommit(&last);
+    }
+    AbstractBrushTool::OnDisconnectImageWindow();
 }
 
 void RasterBrushTool::TransactionCommit(const void* node)

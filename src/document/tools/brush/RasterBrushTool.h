@@ -27,6 +27,11 @@ protected:
     void setTarget(std::unique_ptr<RasterBrushTarget> target);
     // The history entry's texts: the tool's name and its icon name.
     virtual void updateHistoryTexts();
+    // GUI thread, at a stroke's begin request (the work thread waits): the document, a target
+    // description deferred while a stroke ran or while the target was refused, the permission
+    // as it is now, and the history texts.
+    void prepareBegin();
+    void OnDisconnectImageWindow() override;
 
     void clearData() override;
     void updateDataInfo() override;

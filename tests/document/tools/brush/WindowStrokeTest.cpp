@@ -295,3 +295,25 @@ TEST(BrushWindow, RightClickOpensTheContextPopupAndEscapePutsTheValuesBack)
 
 }  // namespace
 }  // namespace Nemro::BrushTest
+
+namespace Nemro::BrushTest {
+namespace {
+
+TEST(BrushWindow, ChangingToolsWithTheButtonHeldEndsTheStrokeWithItsHistoryStep)
+{
+    WindowRig rig(new ColorBrushTool, TypeUInt16);
+    rig.mouse(QEvent::MouseButtonPress, rig.at(20, 20));
+    rig.mouse(QEvent::MouseMove, rig.at(70, 40));
+    ASSERT_TRUE(waitFor([&] { return rig.tool->strokeInTransaction() && !rig.tool->JobInProcessing(); }));
+    const SmartPtr<c_ColorBrushTool> other(new EraseBrushTool);
+    rig.ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(other.get()));
+    EXPECT_FALSE(rig.ws.InTransaction()) << "no transaction is left open behind the tool";
+    EXPECT_FALSE(rig.tool->strokeInTransaction());
+    ASSERT_TRUE(rig.ws.CanUndo()) << "what was painted is kept as one step";
+    EXPECT_FALSE(samePlanes(rig.layer(), rig.original));
+    rig.ws.Undo();
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
