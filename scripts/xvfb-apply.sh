@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs quorvane-host with the plug-in on a display without a person (Xvfb): waits for the
 # editor window, saves a screenshot of it, then acts as a user would: "apply" presses Ctrl+S
-# (Apply), "quit" presses Ctrl+Q (closes the window: Cancel). Waits for the host to finish.
+# (Apply), "quit" presses Ctrl+Q (closes the window: Cancel), "brush" chooses the colour brush
+# (B), drags a horizontal stroke through the middle of the window, then presses Ctrl+S. Waits for
+# the host to finish.
 # Exit status: the host's.
 #
-#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit]
+#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|brush]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
 "$HOST" "$PLUGIN" "$IN" "$OUT" &
@@ -26,6 +28,15 @@ if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot 
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 case "$ACTION" in
   quit) xdotool key --window "$WINDOW" ctrl+q ;;
+  brush)
+    xdotool key --window "$WINDOW" b
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    CX=$((X + WIDTH / 2)) CY=$((Y + HEIGHT / 2))
+    xdotool mousemove --sync $((CX - 60)) "$CY" mousedown 1
+    for DX in $(seq -50 10 60); do xdotool mousemove --sync $((CX + DX)) "$CY"; sleep 0.02; done
+    xdotool mouseup 1
+    sleep 1 # the stroke's last pass and its history step
+    xdotool key --window "$WINDOW" ctrl+s ;;
   *) xdotool key --window "$WINDOW" ctrl+s ;;
 esac
 wait "$HOST_PID"

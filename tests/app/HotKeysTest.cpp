@@ -98,8 +98,12 @@ TEST(HotKeys, TheWindowsRecordsGoWithTheWindow)
         host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
         std::int16_t result = 0;
         {
+            PluginUI::toolTable = false;
             PluginUI window(nullptr, &host.record, &result);
-            ASSERT_EQ(hotKeyList.size(), 8);
+            PluginUI::toolTable = true;
+            // Control panel (6), zoom (2) and the brush, selection and clipboard commands (10);
+            // this window has no tools.
+            ASSERT_EQ(hotKeyList.size(), 18);
             EXPECT_EQ(hotKeyList[0].object, window.form().btnOK);
             EXPECT_EQ(hotKeyList[0].action, window.applyAction());
             EXPECT_EQ(hotKeyList[0].keys, QList<QKeySequence>{QKeySequence(QKeySequence::Save)});

@@ -206,3 +206,61 @@ TEST(WindowRoad, ClosingTheWindowCancelsAndLeavesTheImageAlone)
     EXPECT_TRUE(nothingLeft(box, why)) << why;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
+
+TEST(WindowRoad, ABrushStrokePaintsExactlyAlongTheDragAndApplyGivesItToTheHost)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    // A plain mid-grey image: the stroke (the panel colour, black at first) darkens what it covers.
+    HostImage input;
+    input.model = ColorModel::RGB;
+    input.bits = 8;
+    input.alpha = false;
+    input.width = 500;
+    input.height = 400;
+    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 128);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    const RoadRun run = runRoad(box, in, out, QString(), "brush");
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, input.width);
+    ASSERT_EQ(output.height, input.height);
+
+    // The changed pixels: every one darker (never lighter), all within one horizontal band no
+    // higher than the brush (diameter 50) around the drag's row, and the band's middle row
+    // painted over a long run of columns.
+    int top = input.height, bottom = -1, left = input.width, right = -1;
+    long changed = 0, lighter = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            bool differs = false;
+            for (int p = 0; p < input.planes(); ++p) {
+                const unsigned o = output.sample(x, y, p), i = input.sample(x, y, p);
+                differs |= o != i;
+                lighter += o > i;
+            }
+            if (!differs)
+                continue;
+            ++changed;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GT(changed, 0) << "the stroke reached the host\n" << run.output;
+    EXPECT_EQ(lighter, 0);
+    EXPECT_LE(bottom - top + 1, 51) << "rows " << top << ".." << bottom;
+    EXPECT_GE(right - left + 1, 100) << "columns " << left << ".." << right;
+    const int mid = (top + bottom) / 2;
+    int painted = 0;
+    for (int x = left; x <= right; ++x)
+        painted += output.sample(x, mid, 0) < 128;
+    EXPECT_GE(painted, (right - left + 1) * 9 / 10) << "the drag's row is painted along the stroke";
+    // Outside the band's box nothing changed (counted above: the box holds every change).
+    std::string why;
+    EXPECT_TRUE(nothingLeft(box, why)) << why;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}

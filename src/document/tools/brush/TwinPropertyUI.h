@@ -1,0 +1,91 @@
+// A tool's parameters in two places at once: the full property panel the tool builds (it holds
+// the values) and a short panel for the main window's top bar, made of generated copies of the
+// full panel's listed controls. Values travel between them through TwinPropertyUI: a change in
+// the short panel is written into the full panel and announced (PropertyUpdated); the tool copies
+// the full panel back after it has read it (CopyParamsToShort). The top-bar entry of a tool is a
+// CombinedTopUIWidget: a tool button dropping the full panel down as a menu, then the short panel.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QMenu;
+class QToolButton;
+
+namespace Nemro::GUI {
+class ContextUiEvent;
+}
+
+namespace Nemro::Document::Tool {
+
+class TwinPropertyUI : public QObject {
+    Q_OBJECT
+public:
+    TwinPropertyUI();
+    ~TwinPropertyUI() override;
+
+    // Builds the short panel once (a null entry of `list` is a separator) and returns it.
+    QWidget* MakeShortUI(const QList<QWidget*>& list);
+    QWidget* shortPanel() const { return m_shortPanel; }
+    // The short control made for a full-panel control (null when none).
+    QWidget* shortControlOf(const QWidget* source) const;
+    // Builds the context popup (a frameless popup window owned by `parent`) once and returns it;
+    // the values of the listed controls are kept so that a cancel can restore them.
+    QWidget* MakeContextUI(const QList<QWidget*>& list, QWidget* parent);
+    QWidget* contextPanel() const { return m_contextPanel; }
+    QWidget* contextControlOf(const QWidget* source) const;
+
+public Q_SLOTS:
+    // The popup closes: a cancel writes the values of its opening back, then PropertyUpdated().
+    virtual void AcceptContextUI(bool accept);
+    // Full panel to short panel: values, enabled state, visibility (signals of the copies blocked).
+    virtual void CopyParamsToShort();
+    virtual void Retranslate();
+
+Q_SIGNALS:
+    void PropertyUpdated();
+    void SetDefaults();
+    void AcceptContext(bool accept);
+
+private Q_SLOTS:
+    // A short control changed: its value goes into the full panel, then PropertyUpdated().
+    void ChangeShortUI();
+    // A popup control changed (or its "Defaults" button was pressed).
+    void ChangeContextUI();
+
+private:
+    QList<QPointer<QWidget>> m_shortSources;
+    QList<QPointer<QWidget>> m_shortControls;
+    QList<QPointer<QWidget>> m_shortLabels;
+    QPointer<QWidget> m_shortPanel;
+    QList<QPointer<QWidget>> m_contextSources;
+    QList<QPointer<QWidget>> m_contextControls;
+    QList<QVariant> m_savedValues;
+    QPointer<QWidget> m_contextPanel;
+    QPointer<GUI::ContextUiEvent> m_popupFilter;
+};
+
+// Shows a popup at the pointer, inside the available screen area; a null popup does nothing.
+void ExecContextUIPopup(QWidget* popup);
+
+class CombinedTopUIWidget : public QWidget {
+    Q_OBJECT
+public:
+    CombinedTopUIWidget(QWidget* fullPanel, QWidget* shortPanel, const QString& iconName, QWidget* parent = nullptr);
+    ~CombinedTopUIWidget() override;
+
+    QMenu* menu() const { return m_menu; }
+    QToolButton* toolButton() const { return m_button; }
+
+public Q_SLOTS:
+    void MenuExec();
+
+private:
+    QMenu* m_menu = nullptr;
+    QToolButton* m_button = nullptr;
+};
+
+}  // namespace Nemro::Document::Tool

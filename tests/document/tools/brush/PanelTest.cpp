@@ -1,0 +1,233 @@
+// The colour brushes' panels on the offscreen platform, driven by synthesised events: the rows
+// each tool shows, the short panel that mirrors them both ways, "Defaults", and the settings
+// each tool keeps, read back from a hostile store without harm.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "datastorage/foundation/Settings.h"
+#include "document/tools/brush/ColorBrushTools.h"
+#include "document/tools/brush/TwinPropertyUI.h"
+#include "gui/ParamRows.h"
+#include "gui/PopupSlider.h"
+
+namespace Nemro::Document::Tool {
+namespace {
+
+// Types a value into a row's spin box as a user would and commits it with Enter.
+void type(QSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Enter);
+}
+
+template <typename T>
+struct Holder {
+    SmartPtr<T> tool{new T};
+    QWidget* panel = tool->MakePropertyUI();
+    template <typename W>
+    W* row(const char* name) const
+    {
+        return panel->findChild<W*>(name);
+    }
+};
+
+TEST(BrushPanel, RowsOfEachTool)
+{
+    struct Case {
+        SmartPtr<c_ColorBrushTool> tool;
+        std::vector<const char*> shown, hidden, absent;
+    };
+    Case cases[] = {
+        {SmartPtr<c_ColorBrushTool>(new ColorPenTool),
+         {"Diameter", "Opacity", "BlendMode", "Spacing", "Aspect", "Rotate", "isEllipse", "FadeOpacity"},
+         {"Hardness", "Pressure", "Noise", "AutoRepeat", "Drawspot", "DropDensity", "Sampling"},
+         {"Strength"}},
+        {SmartPtr<c_ColorBrushTool>(new ColorBrushTool),
+         {"Diameter", "Hardness", "Opacity", "Pressure", "BlendMode", "Noise", "AutoRepeat", "FadePressure"},
+         {"Drawspot", "DropSize", "Tolerance"},
+         {"Strength"}},
+        {SmartPtr<c_ColorBrushTool>(new EraseBrushTool),
+         {"Diameter", "Hardness", "Strength", "Sampling", "Tolerance"},
+         {"DropThick"},
+         {"Opacity", "BlendMode"}},
+        {SmartPtr<c_ColorBrushTool>(new SprayBrushTool),
+         {"Diameter", "Opacity", "DropDensity", "DropSize", "DropThick", "AutoRepeat"},
+         {"Hardness", "Spacing", "Aspect", "Rotate", "isEllipse", "Sampling"},
+         {"BlendMode"}},
+    };
+    for (Case& c : cases) {
+        QWidget* panel = c.tool->MakePropertyUI();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(c.tool->MakePropertyUI(), panel) << "built once";
+        for (const char* n : c.shown) {
+            QWidget* w = panel->findChild<QWidget*>(n);
+            ASSERT_TRUE(w) << c.tool->Name().toStdString() << " " << n;
+            EXPECT_FALSE(w->isHidden()) << c.tool->Name().toStdString() << " " << n;
+        }
+        for (const char* n : c.hidden) {
+            QWidget* w = panel->findChild<QWidget*>(n);
+            ASSERT_TRUE(w) << n;
+            EXPECT_TRUE(w->isHidden()) << c.tool->Name().toStdString() << " " << n;
+        }
+        for (const char* n : c.absent) EXPECT_FALSE(panel->findChild<QWidget*>(n)) << c.tool->Name().toStdString() << " " << n;
+        EXPECT_TRUE(panel->findChild<QPushButton*>("Defaults"));
+    }
+}
+
+TEST(BrushPanel, SyntheticEditsReachTheToolAndItsNextStroke)
+{
+    Holder<ColorBrushTool> h;
+    QSpinBox* diameter = h.row<PowerParam>("Diameter")->spinBox();
+    diameter->setFocus();
+    QTest::keyClick(diameter, Qt::Key_Up);
+    QTest::keyClick(diameter, Qt::Key_Enter);
+    EXPECT_EQ(h.tool->params.diameter, 51);
+    type(h.row<NemroParam>("Opacity")->spinBox(), "40");
+    EXPECT_FLOAT_EQ(h.tool->maskParams.opacity, 0.4f);
+    QComboBox* mode = h.row<QComboBox>("BlendMode");
+    mode->setCurrentIndex(mode->findData(11));
+    EXPECT_EQ(h.tool->maskParams.blendMode, 11);
+    QTest::mouseClick(h.row<QCheckBox>("Noise"), Qt::LeftButton);
+    EXPECT_EQ(h.tool->maskParams.noise, 100);
+    QTest::mouseClick(h.row<QCheckBox>("AutoRepeat"), Qt::LeftButton);
+    EXPECT_EQ(h.tool->params.autoRepeat, 200);
+}
+
+TEST(BrushPanel, ShortPanelMirrorsTheFullPanelBothWays)
+{
+    Holder<EraseBrushTool> h;
+    QWidget* top = h.tool->MakeShortPropertyUI();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(h.tool->MakeShortPropertyUI(), top);
+    auto* shortSize = top->findChild<GUI::PopupSlider*>("Diameter");
+    auto* shortSampling = top->findChild<QCheckBox*>("Sampling");
+    auto* shortTolerance = top->findChild<GUI::PopupSlider*>("Tolerance");
+    ASSERT_TRUE(shortSize && shortSampling && shortTolerance);
+    QWidget* shortPanel = h.tool->twin().shortPanel();
+    ASSERT_TRUE(shortPanel && top->isAncestorOf(shortPanel));
+    EXPECT_FALSE(shortPanel->findChild<QWidget*>("Spacing")) << "not in the eraser's short list";
+    EXPECT_TRUE(shortPanel->isAncestorOf(shortSize));
+    EXPECT_EQ(shortSize->value(), 50);
+    EXPECT_FALSE(shortTolerance->isEnabled()) << "Tolerance follows Sampling";
+
+    // Full panel to short panel.
+    QTest::mouseClick(h.row<QCheckBox>("Sampling"), Qt::LeftButton);
+    EXPECT_TRUE(h.tool->sampling());
+    EXPECT_TRUE(shortSampling->isChecked());
+    EXPECT_TRUE(shortTolerance->isEnabled());
+
+    // Short panel to full panel and the tool.
+    shortSize->lineEdit()->selectAll();
+    QTest::keyClicks(shortSize->lineEdit(), "120");
+    QTest::keyClick(shortSize->lineEdit(), Qt::Key_Enter);
+    EXPECT_EQ(h.row<PowerParam>("Diameter")->intValue(), 120);
+    EXPECT_EQ(h.tool->params.diameter, 120);
+    QTest::mouseClick(shortSampling, Qt::LeftButton);
+    EXPECT_FALSE(h.tool->sampling());
+    EXPECT_FALSE(h.row<NemroParam>("Tolerance")->isEnabled());
+}
+
+TEST(BrushPanel, DefaultsButtonRestoresEachToolsDefaults)
+{
+    Holder<SprayBrushTool> spray;
+    QTest::mouseClick(spray.row<QCheckBox>("AutoRepeat"), Qt::LeftButton);
+    EXPECT_EQ(spray.tool->params.autoRepeat, 0);
+    type(spray.row<NemroParam>("DropSize")->spinBox(), "30");
+    EXPECT_EQ(spray.tool->dropSize(), 30);
+    QTest::mouseClick(spray.row<QPushButton>("Defaults"), Qt::LeftButton);
+    EXPECT_EQ(spray.tool->params.autoRepeat, 200) << "Defaults turns the spray's auto-repeat on";
+    EXPECT_EQ(spray.tool->dropSize(), 6);
+    EXPECT_EQ(spray.tool->params.diameter, 50);
+
+    Holder<ColorPenTool> pen;
+    type(pen.row<PowerParam>("Diameter")->spinBox(), "300");
+    EXPECT_EQ(pen.tool->params.diameter, 300);
+    QTest::mouseClick(pen.row<QPushButton>("Defaults"), Qt::LeftButton);
+    EXPECT_EQ(pen.tool->params.diameter, 50);
+    EXPECT_TRUE(pen.row<QCheckBox>("Drawspot")->isChecked()) << "the pencil always draws spots";
+    EXPECT_EQ(pen.tool->drawMethod, AbstractBrushTool::DrawSpots);
+}
+
+TEST(BrushPanel, SettingsRoundTripPerToolAndHostileValues)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("tools.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    {
+        Holder<EraseBrushTool> eraser;
+        eraser.row<PowerParam>("Diameter")->setValue(77);
+        eraser.row<NemroParam>("Strength")->setIntValue(35);
+        QTest::mouseClick(eraser.row<QCheckBox>("Sampling"), Qt::LeftButton);
+        settings.beginGroup("Eraser");
+        eraser.tool->SaveParameters(settings);
+        settings.endGroup();
+    }
+    EXPECT_TRUE(store.contains("Eraser/Strength"));
+    EXPECT_FALSE(store.contains("Eraser/Opacity")) << "the eraser's strength has its own key";
+    EXPECT_FALSE(store.contains("Eraser/DropSize"));
+    {
+        Holder<EraseBrushTool> eraser;
+        settings.beginGroup("Eraser");
+        eraser.tool->RestoreParameters(settings);
+        settings.endGroup();
+        EXPECT_EQ(eraser.tool->params.diameter, 77);
+        EXPECT_FLOAT_EQ(eraser.tool->maskParams.opacity, 0.35f);
+        EXPECT_TRUE(eraser.tool->sampling());
+    }
+
+    // A store written by hand: wrong kinds read as defaults, numbers are kept in range, an
+    // unknown blend mode leaves the tool's mode alone.
+    store.setValue("Brush/Diameter", "lots");
+    store.setValue("Brush/Hardness", 5000);
+    store.setValue("Brush/Spacing", -3);
+    store.setValue("Brush/BlendMode", 999);
+    Holder<ColorBrushTool> brush;
+    settings.beginGroup("Brush");
+    brush.tool->RestoreParameters(settings);
+    settings.endGroup();
+    EXPECT_EQ(brush.tool->params.diameter, 50);
+    EXPECT_EQ(brush.tool->params.hardness, 100);
+    EXPECT_FLOAT_EQ(brush.tool->params.spacing, 0.05f);
+    EXPECT_EQ(brush.row<QComboBox>("BlendMode")->currentIndex(), -1);
+    EXPECT_EQ(brush.tool->maskParams.blendMode, 2);
+
+    Holder<SprayBrushTool> spray;
+    store.setValue("Spray/Diameter", 3);
+    settings.beginGroup("Spray");
+    spray.tool->RestoreParameters(settings);
+    settings.endGroup();
+    EXPECT_EQ(spray.tool->params.diameter, 10) << "the spray's size starts at 10";
+    EXPECT_EQ(spray.tool->params.autoRepeat, 200) << "a missing AutoRepeat is on for the spray";
+}
+
+TEST(BrushPanel, CloneCopiesTheFamilysParameters)
+{
+    SmartPtr<SprayBrushTool> spray(new SprayBrushTool);
+    spray->setDrops(50, 12, 70);
+    spray->params.diameter = 80;
+    SmartPtr<WorkSpaceTool> c = spray->Clone();
+    auto* copy = dynamic_cast<SprayBrushTool*>(c.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->dropSize(), 12);
+    EXPECT_EQ(copy->dropIntensity(), 70);
+    EXPECT_EQ(copy->params.diameter, 80);
+    EXPECT_EQ(copy->iconName, "tools/spray");
+    SmartPtr<EraseBrushTool> eraser(new EraseBrushTool);
+    eraser->setSampling(true, 44);
+    SmartPtr<WorkSpaceTool> e = eraser->Clone();
+    EXPECT_EQ(dynamic_cast<EraseBrushTool*>(e.get())->tolerance(), 44);
+    EXPECT_TRUE(dynamic_cast<EraseBrushTool*>(e.get())->eraserFlag);
+}
+
+}  // namespace
+}  // namespace Nemro::Document::Tool
