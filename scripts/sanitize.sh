@@ -30,7 +30,10 @@ configure() {
 
 # The test programs that run threads, with the tests in them that do (all when empty). The
 # plug-in and channel tests run whole: the plug-in's selector thread and watchdog, the forked
-# editors and the semaphore waits are everywhere in them.
+# editors and the semaphore waits are everywhere in them. Work threads built on QThread and
+# Qt's blocking signals stay out: Qt from Debian is not instrumented, its futex-based locks
+# and event queue are invisible to the sanitizer, and every hand-over through them reads as a
+# race.
 TSAN_TESTS=(
   "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce"
   "test_cmm:IccFormat.ConcurrentSavesOfASharedProfile:CMMBuffers.PerThreadGrowAndClear:XFormCache.ThreadsShareOneTransformAndConvertAtOnce"
