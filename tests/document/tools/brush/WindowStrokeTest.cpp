@@ -317,3 +317,30 @@ TEST(BrushWindow, ChangingToolsWithTheButtonHeldEndsTheStrokeWithItsHistoryStep)
 
 }  // namespace
 }  // namespace Nemro::BrushTest
+
+namespace Nemro::BrushTest {
+namespace {
+
+TEST(BrushWindow, AutoRepeatRunsWhileTheButtonIsHeldWithoutModifiers)
+{
+    auto* spray = new SprayBrushTool;
+    WindowRig rig(spray, TypeUInt8);
+    EXPECT_EQ(spray->params.autoRepeat, 200);
+    rig.mouse(QEvent::MouseButtonPress, rig.at(40, 40));
+    QTimer& timer = spray->autoRepeatTimer();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 200);
+    EXPECT_FALSE(timer.isSingleShot()) << "one repeat node per interval while the pointer rests";
+    // Resting: the timer's repeat nodes add spray where the pointer rests.
+    QTest::qWait(700);
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(40, 40));
+    EXPECT_FALSE(timer.isActive());
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    rig.mouse(QEvent::MouseButtonPress, rig.at(60, 40), Qt::ControlModifier);
+    EXPECT_FALSE(timer.isActive()) << "a press with a modifier starts no auto-repeat";
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(60, 40), Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
