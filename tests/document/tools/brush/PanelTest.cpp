@@ -18,6 +18,11 @@
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
 
+#include <QTranslator>
+
+// The program's catalogues, compiled into the shell library.
+static void initTranslations() { Q_INIT_RESOURCE(translations); }
+
 namespace Nemro::Document::Tool {
 namespace {
 
@@ -227,6 +232,32 @@ TEST(BrushPanel, CloneCopiesTheFamilysParameters)
     SmartPtr<WorkSpaceTool> e = eraser->Clone();
     EXPECT_EQ(dynamic_cast<EraseBrushTool*>(e.get())->tolerance(), 44);
     EXPECT_TRUE(dynamic_cast<EraseBrushTool*>(e.get())->eraserFlag);
+}
+
+TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    {
+        Holder<EraseBrushTool> eraser;
+        EXPECT_EQ(eraser.row<PowerParam>("Diameter")->getText(), "Size, px");
+        EXPECT_TRUE(eraser.row<PowerParam>("Diameter")->statusTip().contains("the eraser leaves behind"));
+        EXPECT_EQ(eraser.row<NemroParam>("Strength")->getText(), "Strength, %");
+        EXPECT_TRUE(eraser.row<NemroParam>("Strength")->statusTip().contains("more transparent"));
+        EXPECT_EQ(eraser.row<NemroParam>("Aspect")->getText(), "Aspect, %");
+        EXPECT_EQ(eraser.row<NemroParam>("FadeOpacity")->statusTip(), "All_HINT_FadeStrength")
+            << "a key without an entry shows itself";
+        Holder<ColorBrushTool> brush;
+        // A disambiguation the catalogue lacks takes the entry without it.
+        EXPECT_EQ(brush.row<NemroParam>("Rotate")->getText(), QString::fromUtf8("Angle, \u00b0"));
+        EXPECT_TRUE(brush.row<PowerParam>("Diameter")->statusTip().contains("a line drawn with the brush."));
+        EXPECT_EQ(brush.row<QCheckBox>("isEllipse")->text(), "Round Brush");
+        EXPECT_TRUE(brush.tool->Description().contains("soft borders"));
+        EXPECT_TRUE(brush.row<QPushButton>("Defaults")->statusTip().contains("Alt+D"));
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 }  // namespace
