@@ -5,7 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -140,6 +145,40 @@ TEST(BrushPanel, ShortPanelMirrorsTheFullPanelBothWays)
     QTest::mouseClick(shortSampling, Qt::LeftButton);
     EXPECT_FALSE(h.tool->sampling());
     EXPECT_FALSE(h.row<NemroParam>("Tolerance")->isEnabled());
+    EXPECT_FALSE(shortTolerance->isEnabled());
+    EXPECT_FALSE(shortPanel->findChild<QLabel*>("Tolerance_label")->isEnabled()) << "the label follows its row";
+
+    // A row hidden in the full panel is hidden in the short one with its label and its separator.
+    h.row<NemroParam>("Tolerance")->hide();
+    h.tool->twin().CopyParamsToShort();
+    EXPECT_TRUE(shortTolerance->isHidden());
+    EXPECT_TRUE(shortPanel->findChild<QLabel*>("Tolerance_label")->isHidden());
+    const QList<QFrame*> lines = shortPanel->findChildren<QFrame*>();
+    int hiddenLines = 0;
+    for (QFrame* f : lines) hiddenLines += f->frameShape() == QFrame::VLine && f->isHidden();
+    EXPECT_EQ(hiddenLines, 1);
+    h.row<NemroParam>("Tolerance")->show();
+    h.tool->twin().CopyParamsToShort();
+    EXPECT_FALSE(shortTolerance->isHidden());
+}
+
+TEST(BrushPanel, TopBarButtonDropsTheFullPanelAndComesBackUnchecked)
+{
+    Holder<ColorBrushTool> h;
+    auto* top = qobject_cast<CombinedTopUIWidget*>(h.tool->MakeShortPropertyUI());
+    ASSERT_TRUE(top && top->menu());
+    QToolButton* button = top->toolButton();
+    EXPECT_EQ(button->objectName(), "btnTool");
+    EXPECT_EQ(button->property("nemroIcon").toString(), "tools/brush");
+    EXPECT_TRUE(top->menu()->isAncestorOf(h.panel) || h.panel->parentWidget()) << "the full panel lives in the menu";
+    bool shown = false;
+    QTimer::singleShot(100, [&] {
+        shown = top->menu()->isVisible();
+        top->menu()->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(button->isChecked());
 }
 
 TEST(BrushPanel, DefaultsButtonRestoresEachToolsDefaults)

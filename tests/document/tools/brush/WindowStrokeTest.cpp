@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTabletEvent>
 #include <QTest>
 
@@ -259,6 +261,23 @@ TEST(BrushWindow, RefusedTargetQueuesNothingAndShowsTheRefusalCursor)
     EXPECT_EQ(rig.tool->strokeCounter(), 0);
     const int steps = rig.ws.CanUndo() ? 1 : 0;
     EXPECT_EQ(steps, 1) << "only the lock itself";
+
+    // A press shows the refusal in a message box titled with the tool's name, and paints nothing.
+    QString title, text;
+    QTimer::singleShot(200, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    rig.mouse(QEvent::MouseButtonPress, rig.at(30, 30));
+    EXPECT_EQ(title, "Color Brush");
+    EXPECT_EQ(text.toStdString(), "The layer is locked! To edit the layer please unlock it. ");
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(30, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(rig.tool->strokeCounter(), 0);
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
 }
 
 }  // namespace
