@@ -182,9 +182,9 @@ private:
     DataStorage::ChannelSet DocumentChannels() const;
     bool JobRunning() const;
     void sendSignal(int code, const void* data);
-    int stopFlags() const { return __atomic_load_n(&mStopFlags, __ATOMIC_ACQUIRE); }
-    void orStopFlags(int f) { __atomic_fetch_or(&mStopFlags, f, __ATOMIC_ACQ_REL); }
-    void setStopFlags(int f) { __atomic_store_n(&mStopFlags, f, __ATOMIC_RELEASE); }
+    int stopFlags() const { return mStopFlags.load(std::memory_order_acquire); }
+    void orStopFlags(int f) { mStopFlags.fetch_or(f, std::memory_order_acq_rel); }
+    void setStopFlags(int f) { mStopFlags.store(f, std::memory_order_release); }
 
     const LayerGroup* mBuiltRoot = nullptr;
     NodeList mNodes;
@@ -217,8 +217,8 @@ private:
     // Job data.
     bool mAsyncJob = false;
     // Stop word: 0 run, flag 1 stop (context disabled), flag 2 restart. Written atomically;
-    // the render steps poll it as a volatile int.
-    volatile int mStopFlags = 0;
+    // the render steps poll it.
+    std::atomic<int> mStopFlags{0};
     std::atomic<int> mPendingValidations{0};
     std::atomic<int> mJobPasses{-1};
     int32_t mJobLevel = 0;

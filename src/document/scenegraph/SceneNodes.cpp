@@ -503,7 +503,7 @@ void cBaseRasterLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool
 }
 
 void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
-                                volatile int& stop, Buffers&)
+                                const std::atomic<int>& stop, Buffers&)
 {
     if (!mShown || mSourceData.levelCount() == 0 || mCache.levelCount() == 0) return;
     const int L = target.index;
@@ -589,7 +589,7 @@ void cAdjustLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
     (void)out;
 }
 
-void cAdjustLayerSG::Render(PyramidLevelPP&, const ChannelsDirty&, bool, RectT<int>&, volatile int&, Buffers&) {}
+void cAdjustLayerSG::Render(PyramidLevelPP&, const ChannelsDirty&, bool, RectT<int>&, const std::atomic<int>&, Buffers&) {}
 
 // ---------------------------------------------------------------------------------------------
 // Group
@@ -702,7 +702,7 @@ void cGroupLayerSG::ExpandEffectSourceBounds(int level, const RectT<int>& area, 
 }
 
 void cGroupLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
-                           volatile int& stop, Buffers& buffers)
+                           const std::atomic<int>& stop, Buffers& buffers)
 {
     if (!mShown || mCache.levelCount() == 0) return;
     const int L = target.index;

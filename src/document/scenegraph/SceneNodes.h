@@ -11,6 +11,7 @@
 // they touch only mDirty / mEffectsDirty / mBlendDirty, which Render never reads.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include <QPointer>
@@ -84,7 +85,7 @@ public:
     virtual void SyncSourceMask(ChannelsDirty& out);
     virtual void SyncSourceData(const PixelPlane& src, ChannelsDirty& out);
     virtual void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
-                        volatile int& stop, Buffers& buffers) = 0;
+                        const std::atomic<int>& stop, Buffers& buffers) = 0;
 
     // Channels of the cache's level 0 (colour and 13..16) without Extra.
     ChannelSet CacheChannelSet() const;
@@ -140,7 +141,7 @@ public:
                    int moved) override;
     void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
     void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
-                volatile int& stop, Buffers& buffers) override;
+                const std::atomic<int>& stop, Buffers& buffers) override;
 
 protected:
     void RestoreRasterDirty(const cBaseNodeSG* old);
@@ -160,7 +161,7 @@ public:
                    int moved) override;
     void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
     void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
-                volatile int& stop, Buffers& buffers) override;
+                const std::atomic<int>& stop, Buffers& buffers) override;
 };
 
 // A group: isolated (a combiner other than Pass Through) into its own cache, then composited;
@@ -177,7 +178,7 @@ public:
     void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
     void ExpandEffectSourceBounds(int level, const RectT<int>& area, RectT<int>& bounds) override;
     void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
-                volatile int& stop, Buffers& buffers) override;
+                const std::atomic<int>& stop, Buffers& buffers) override;
 
     NodeList mChildren;
 };
