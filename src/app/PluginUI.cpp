@@ -10,6 +10,9 @@
 #include "dataview/Navigator.h"
 #include "gpu/FastViewport.h"
 #include "gpu/ImageScale.h"
+#include "document/colorpanels/ColorComponent.h"
+#include "document/colorpanels/SwatchesComponent.h"
+#include "document/colorpanels/SwatchesFile.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
@@ -186,6 +189,13 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     ui.tabSelects->deleteLater();
     ui.tabSelects = nullptr;
     ui.selectsComponent = nullptr;
+    // Colour panels: the colour panel follows the document; the swatches start from the built-in list.
+    ui.colorComponent->setMode(Nemro::DataStorage::ColorSpaceRGB, false, true);
+    ui.colorComponent->ConnectToWS(&workSpace);
+    ui.swatchesComponent->renameEnabled = false;
+    const std::vector<Nemro::GUI::sColorDef> defaultSwatches = Nemro::GUI::builtInSwatches();
+    ui.swatchesComponent->setFixedPaletteWidth(13);
+    ui.swatchesComponent->setDefaultPalette(&defaultSwatches);
 
     // Top-bar buttons: the ones of features this editor does not offer are hidden.
     for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
@@ -350,6 +360,7 @@ PluginUI::~PluginUI()
         s->endGroup();
     }
     downGuides();
+    ui.colorComponent->ConnectToWS(nullptr);
     workSpace.SetDocuments(Doc::snapshots_t(), QString(), true);
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);

@@ -36,7 +36,7 @@ std::vector<sColorDef> swatches(int n) {
     std::vector<sColorDef> list(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         list[size_t(i)].color = ColorExchange(QColor(i, 255 - i, 7));
-        list[size_t(i)].display = qRgb(i, 255 - i, 7);
+        list[size_t(i)].rgb = qRgb(i, 255 - i, 7);
     }
     return list;
 }
