@@ -183,8 +183,9 @@ TEST(ColorComponent, DraggingTheRedSliderAnnouncesEveryChangedValue) {
     EXPECT_EQ(spy.count(), 255);
     const ColorExchange last = qvariant_cast<ColorExchange>(spy.last().at(0));
     EXPECT_TRUE(last.IsEqual(ColorExchange(QColor(255, 10, 20)), true));
-    EXPECT_TRUE(ManagerCustomSet()->getColor().IsEqual(last, true));
-    ManagerCustomSet()->Down();
+    cManagerCustomSet* set = ManagerCustomSet();
+    EXPECT_TRUE(set->getColor().IsEqual(last, true));
+    set->Down();
     EXPECT_TRUE(panel.ui().currentColor->color().IsEqual(last, true));
 }
 

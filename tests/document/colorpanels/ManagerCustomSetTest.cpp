@@ -30,6 +30,7 @@ struct Taken {
 TEST(ManagerCustomSet, FirstRunHasTransparentBlackAndEmptyCustomColours) {
     ColorPanelsTest::freshStore();
     Taken t;
+    EXPECT_EQ(t.set->useCount(), 1);
     EXPECT_EQ(t.set->getColor().colorSpace, Nemro::DataStorage::ColorSpaceRGB);
     EXPECT_TRUE(t.set->getColor().IsEqual(ColorExchange(QColor(0, 0, 0, 0)), false));
     for (int n = 1; n <= 25; ++n) {
