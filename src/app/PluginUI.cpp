@@ -196,6 +196,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     const std::vector<Nemro::GUI::sColorDef> defaultSwatches = Nemro::GUI::builtInSwatches();
     ui.swatchesComponent->setFixedPaletteWidth(13);
     ui.swatchesComponent->setDefaultPalette(&defaultSwatches);
+    // The box is as tall as its content's minimum: the panels' own.
+    ui.tabColorTabs->setMinimumHeight(ui.tabColorTabs->minimumSizeHint().height());
+    ui.boxColorTabs->setExpanded(ui.boxColorTabs->isExpanded(), false);
 
     // Top-bar buttons: the ones of features this editor does not offer are hidden.
     for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
