@@ -1,8 +1,9 @@
 #include "document/colorpanels/ColorComponent.h"
 
 #include <QAction>
+#include <algorithm>
+#include <iterator>
 #include <QCoreApplication>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/colorpanels/ColorPanelForms.h"
+#include "document/colorpanels/ColorPanelShared.h"
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/ManagerCustomSet.h"
 #include "document/colorpanels/SwatchesComponent.h"
@@ -89,16 +91,6 @@ int rowsOf(int mode, RowDef rows[4], bool single, int channel) {
     }
 }
 
-sBorderDef border(bool sunken, bool inner) {
-    sBorderDef b;
-    b.color = QColor(131, 130, 129);
-    b.width = 1;
-    b.radius = 0;
-    b.bevel = sunken;
-    b.innerRing = inner;
-    return b;
-}
-
 bool validSpace(int space) { return space >= 1 && space <= 4; }
 
 }  // namespace
@@ -108,33 +100,16 @@ ColorComponent::ColorComponent(QWidget* parent) : QWidget(parent), m_ui(new Ui_C
     m_ui->setupUi(this);
     m_ui->customGrid->setCursor(Nemro::DataStorage::LoadResourceCursor("EyeDrop_32x32.png", 2, 15));
 
-    for (int n = 1; n <= 25; ++n) {
-        ColorWidget* w = m_ui->customColor[n - 1];
-        m_custom[n - 1] = w;
-        w->setAcceptDrops(true);
-        w->installEventFilter(this);
-        w->setStyleOption(border(true, false));
-        w->index = n;
-        if (const sColorDef* c = m_set->getCustomColor(n); c && qAlpha(c->rgb) != 0)
-            w->setColor(c->color);
-        connect(w, &ColorWidget::colorSelected, this, &ColorComponent::setColor);
-        connect(w, &ColorWidget::colorHoverEnter, this, &ColorComponent::emitHoverEnter);
-        connect(w, &ColorWidget::colorHoverLeave, this, &ColorComponent::emitHoverLeave);
-        connect(w, &ColorWidget::changed, this, &ColorComponent::changedCustomByInner);
-    }
+    std::copy(std::begin(m_ui->customColor), std::end(m_ui->customColor), m_custom);
+    wireCustomWells(this, m_custom, m_set);
 
     const QColor lineColour = Nemro::Style::Skin::getColor(Nemro::Style::Skin::ColorComponent1, QColor(85, 85, 85));
-    QPalette linePalette = m_ui->frameLine_1->palette();
-    for (int g = 0; g < QPalette::NColorGroups; ++g)
-        linePalette.setColor(QPalette::ColorGroup(g), QPalette::WindowText, lineColour);
-    QFrame* lines[] = {m_ui->frameLine_1, m_ui->frameLine_2, m_ui->frameLine_3};
-    for (QFrame* f : lines)
-        f->setPalette(linePalette);
-    for (QFrame* f : m_ui->gridLine)
-        f->setPalette(linePalette);
+    QFrame* const lines[] = {m_ui->frameLine_1, m_ui->frameLine_2, m_ui->frameLine_3};
+    colourSeparators(lines, 3, lineColour);
+    colourSeparators(m_ui->gridLine, 24, lineColour);
 
-    m_ui->currentColor->setStyleOption(border(false, true));
-    m_ui->colorPalette->setStyleOption(border(false, true));
+    m_ui->currentColor->setStyleOption(panelWellBorder(false, true));
+    m_ui->colorPalette->setStyleOption(panelWellBorder(false, true));
 
     m_actGray = new QAction(this);
     m_actRGB = new QAction(this);
@@ -364,32 +339,12 @@ void ColorComponent::OnWorkSpaceChanges(int flags) {
 }
 
 void ColorComponent::changedCustomByInner(int n) {
-    auto* w = qobject_cast<ColorWidget*>(sender());
-    if (!w || !m_set->getCustomColor(n))
-        return;
-    if (!w->isEmpty()) {
-        m_set->setCustomColor(n, w->color());
-    } else {
-        w->setDefColor(m_color);
-        m_set->setCustomColor(n, ColorExchange(QColor(0, 0, 0, 0)));
-    }
+    customWellChanged(m_set, qobject_cast<ColorWidget*>(sender()), n, m_color);
 }
 
 void ColorComponent::changedCustomByOuter(int n) {
-    if (n < 1 || n > 25)
-        return;
-    const sColorDef* c = m_set->getCustomColor(n);
-    if (!c)
-        return;
-    ColorWidget* w = m_custom[n - 1];
-    const bool blocked = w->blockSignals(true);
-    if (qAlpha(c->rgb) != 0) {
-        w->setColor(c->color);
-    } else {
-        w->setEmptyColor();
-        w->setDefColor(m_color);
-    }
-    w->blockSignals(blocked);
+    if (n >= 1 && n <= 25)
+        customColourChanged(m_set, m_custom[n - 1], n, m_color);
 }
 
 void ColorComponent::emitHoverEnter(ColorExchange colour) { emit colorHoverEnter(colour); }
@@ -397,29 +352,18 @@ void ColorComponent::emitHoverEnter(ColorExchange colour) { emit colorHoverEnter
 void ColorComponent::emitHoverLeave() { emit colorHoverLeave(); }
 
 void ColorComponent::mousePressEvent(QMouseEvent* event) {
-    m_dragType.clear();
+    m_drag.type.clear();
     if (!isEnabled() || event->button() != Qt::LeftButton)
         return;
     if (!m_ui->currentColor->rect().contains(m_ui->currentColor->mapFromGlobal(event->globalPos())))
         return;
-    const QColor shown = m_color.GetQColor();
-    m_dragColor = shown.isValid() ? shown : QColor(Qt::black);
-    m_dragPayload = encodeColorCopy(m_dragColor);
-    m_dragType = QLatin1String(COLOR_COPY);
+    const QColor shown = shownColour(m_color);
+    m_drag.prepare(COLOR_COPY, encodeColorCopy(shown), shown);
 }
 
 void ColorComponent::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton) || !isEnabled() || m_dragType.isEmpty())
-        return;
-    auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setData(m_dragType, m_dragPayload);
-    drag->setMimeData(data);
-    const QPixmap image = colorDragImage(m_dragColor);
-    drag->setPixmap(image);
-    drag->setHotSpot(QPoint((image.width() - 1) / 2, (image.height() - 1) / 2));
-    m_dragType.clear();
-    drag->exec(Qt::MoveAction);
+    if ((event->buttons() & Qt::LeftButton) && isEnabled() && !m_drag.type.isEmpty())
+        m_drag.start(this);
 }
 
 bool ColorComponent::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "datastorage/pixels/ColorExchange.h"
+#include "document/colorpanels/ColorPanelShared.h"
 
 class QAction;
 
@@ -53,6 +54,10 @@ public slots:
     void OnWorkSpaceChanges(int flags);
     void showContextMenu(const QPoint& point);
 
+private:
+    template <class Panel>
+    friend void wireCustomWells(Panel*, ColorWidget* const*, const cManagerCustomSet*);
+
 private slots:
     void Retranslate();
     void changedBySpinbox();
@@ -83,9 +88,7 @@ private:
     Nemro::DataStorage::ColorExchange m_color;
     cManagerCustomSet* m_set = nullptr;
     ColorWidget* m_custom[25] = {};
-    QColor m_dragColor;
-    QByteArray m_dragPayload;
-    QString m_dragType;
+    PreparedColorDrag m_drag;
     QAction* m_actGray = nullptr;
     QAction* m_actRGB = nullptr;
     QAction* m_actLab = nullptr;

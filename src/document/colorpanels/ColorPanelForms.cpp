@@ -54,6 +54,27 @@ ColorWidget* well(QWidget* parent, int n) {
     return w;
 }
 
+// The 5 x 5 custom wells, numbered row by row, at even rows and at columns `first` + 2 x k, with
+// vertical lines between them and horizontal lines between their rows.
+void customWellGrid(QFrame* grid, QGridLayout* layout, ColorWidget** wells, QFrame** lines, int first) {
+    for (int n = 1; n <= 25; ++n) {
+        wells[n - 1] = well(grid, n);
+        layout->addWidget(wells[n - 1], 2 * ((n - 1) / 5), first + 2 * ((n - 1) % 5));
+    }
+    int line = 0;
+    for (int row = 0; row <= 8; row += 2)
+        for (int col = first + 1; col <= first + 7; col += 2) {
+            lines[line] = vLine(grid, QStringLiteral("gridLine_%1").arg(line + 1), 0);
+            layout->addWidget(lines[line], row, col);
+            ++line;
+        }
+    for (int row = 1; row <= 7; row += 2) {
+        lines[line] = hLine(grid, QStringLiteral("gridLine_%1").arg(line + 1), 0);
+        layout->addWidget(lines[line], row, first, 1, 9);
+        ++line;
+    }
+}
+
 }  // namespace
 
 QString panelHint(const char* context, const char* key, const char* title, const char* body) {
@@ -106,22 +127,7 @@ void Ui_ColorComponentClass::setupUi(QWidget* panel) {
     gridLayout = named(new QGridLayout(customGrid), QStringLiteral("gridLayout"));
     gridLayout->setSpacing(0);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    for (int n = 1; n <= 25; ++n) {
-        customColor[n - 1] = well(customGrid, n);
-        gridLayout->addWidget(customColor[n - 1], 2 * ((n - 1) / 5), 2 * ((n - 1) % 5));
-    }
-    int line = 0;
-    for (int row = 0; row <= 8; row += 2)
-        for (int col = 1; col <= 7; col += 2) {
-            gridLine[line] = vLine(customGrid, QStringLiteral("gridLine_%1").arg(line + 1), 0);
-            gridLayout->addWidget(gridLine[line], row, col);
-            ++line;
-        }
-    for (int row = 1; row <= 7; row += 2) {
-        gridLine[line] = hLine(customGrid, QStringLiteral("gridLine_%1").arg(line + 1), 0);
-        gridLayout->addWidget(gridLine[line], row, 0, 1, 9);
-        ++line;
-    }
+    customWellGrid(customGrid, gridLayout, customColor, gridLine, 0);
     hboxLayout->addWidget(customGrid);
     frameLine_2 = vLine(panel, QStringLiteral("frameLine_2"), 16);
     hboxLayout->addWidget(frameLine_2);
@@ -195,22 +201,7 @@ void Ui_SwatchesComponentClass::setupUi(QWidget* panel) {
     gridLayout = named(new QGridLayout(customGrid), QStringLiteral("gridLayout"));
     gridLayout->setSpacing(0);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    for (int n = 1; n <= 25; ++n) {
-        customColor[n - 1] = well(customGrid, n);
-        gridLayout->addWidget(customColor[n - 1], 2 * ((n - 1) / 5), 1 + 2 * ((n - 1) % 5));
-    }
-    int line = 0;
-    for (int row = 0; row <= 8; row += 2)
-        for (int col = 2; col <= 8; col += 2) {
-            gridLine[line] = vLine(customGrid, QStringLiteral("gridLine_%1").arg(line + 1), 0);
-            gridLayout->addWidget(gridLine[line], row, col);
-            ++line;
-        }
-    for (int row = 1; row <= 7; row += 2) {
-        gridLine[line] = hLine(customGrid, QStringLiteral("gridLine_%1").arg(line + 1), 0);
-        gridLayout->addWidget(gridLine[line], row, 1, 1, 9);
-        ++line;
-    }
+    customWellGrid(customGrid, gridLayout, customColor, gridLine, 1);
     frameLine_1 = vLine(customGrid, QStringLiteral("frameLine_1"), 0);
     gridLayout->addWidget(frameLine_1, 0, 0, 10, 1);
     frameLine_2 = vLine(customGrid, QStringLiteral("frameLine_2"), 0);

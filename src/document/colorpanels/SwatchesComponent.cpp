@@ -1,8 +1,9 @@
 #include "document/colorpanels/SwatchesComponent.h"
 
 #include <QAction>
+#include <algorithm>
+#include <iterator>
 #include <QCoreApplication>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include "datastorage/foundation/Settings.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/colorpanels/ColorPanelForms.h"
+#include "document/colorpanels/ColorPanelShared.h"
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/ManagerCustomSet.h"
 #include "document/colorpanels/SwatchesFile.h"
@@ -60,16 +62,6 @@ void defaultCritical(QWidget* parent, const QString& title, const QString& text)
         return;
     }
     QMessageBox::critical(parent, title, text, QMessageBox::Ok);
-}
-
-sBorderDef wellBorder(bool sunken, bool inner) {
-    sBorderDef b;
-    b.color = QColor(131, 130, 129);
-    b.width = 1;
-    b.radius = 0;
-    b.bevel = sunken;
-    b.innerRing = inner;
-    return b;
 }
 
 }  // namespace
@@ -109,33 +101,16 @@ SwatchesComponent::SwatchesComponent(QWidget* parent) : QWidget(parent), m_ui(ne
     restoreSwatches();
     m_ui->customGrid->setCursor(Nemro::DataStorage::LoadResourceCursor("EyeDrop_32x32.png", 2, 15));
 
-    for (int n = 1; n <= 25; ++n) {
-        ColorWidget* w = m_ui->customColor[n - 1];
-        m_custom[n - 1] = w;
-        w->setAcceptDrops(true);
-        w->installEventFilter(this);
-        w->setStyleOption(wellBorder(true, false));
-        w->index = n;
-        if (const sColorDef* c = m_set->getCustomColor(n); c && qAlpha(c->rgb) != 0)
-            w->setColor(c->color);
-        connect(w, &ColorWidget::colorSelected, this, &SwatchesComponent::setColor);
-        connect(w, &ColorWidget::colorHoverEnter, this, &SwatchesComponent::emitHoverEnter);
-        connect(w, &ColorWidget::colorHoverLeave, this, &SwatchesComponent::emitHoverLeave);
-        connect(w, &ColorWidget::changed, this, &SwatchesComponent::changedCustomByInner);
-    }
+    std::copy(std::begin(m_ui->customColor), std::end(m_ui->customColor), m_custom);
+    wireCustomWells(this, m_custom, m_set);
 
     const QColor lineColour = Nemro::Style::Skin::getColor(Nemro::Style::Skin::SwatchesLine, QColor(85, 85, 85));
-    QPalette linePalette = m_ui->frameLine_1->palette();
-    for (int g = 0; g < QPalette::NColorGroups; ++g)
-        linePalette.setColor(QPalette::ColorGroup(g), QPalette::WindowText, lineColour);
-    QFrame* lines[] = {m_ui->frameLine_1, m_ui->frameLine_2, m_ui->frameLine_3};
-    for (QFrame* f : lines)
-        f->setPalette(linePalette);
-    for (QFrame* f : m_ui->gridLine)
-        f->setPalette(linePalette);
+    QFrame* const lines[] = {m_ui->frameLine_1, m_ui->frameLine_2, m_ui->frameLine_3};
+    colourSeparators(lines, 3, lineColour);
+    colourSeparators(m_ui->gridLine, 24, lineColour);
 
-    m_ui->currentColor->setStyleOption(wellBorder(false, true));
-    sBorderDef gridBorder = wellBorder(false, true);
+    m_ui->currentColor->setStyleOption(panelWellBorder(false, true));
+    sBorderDef gridBorder = panelWellBorder(false, true);
     gridBorder.width = 0;
     m_ui->colorPalette->setStyleOption(gridBorder);
     m_ui->colorPalette->setColorList(&m_swatches, QSize(-1, -1));
@@ -166,7 +141,8 @@ SwatchesComponent::SwatchesComponent(QWidget* parent) : QWidget(parent), m_ui(ne
     m_renameFrame = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
     m_renameFrame->setObjectName(QStringLiteral("renameFrame"));
     m_renameFrame->hide();
-    m_renameFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_renameFrame->setFrameShape(QFrame::Box);
+    m_renameFrame->setFrameShadow(QFrame::Plain);
     m_renameFrame->setLineWidth(1);
     m_renameFrame->setMinimumWidth(130);
     m_renameFrame->setMaximumHeight(20);
@@ -377,32 +353,12 @@ void SwatchesComponent::Retranslate() {
 }
 
 void SwatchesComponent::changedCustomByInner(int n) {
-    auto* w = qobject_cast<ColorWidget*>(sender());
-    if (!w || !m_set->getCustomColor(n))
-        return;
-    if (!w->isEmpty()) {
-        m_set->setCustomColor(n, w->color());
-    } else {
-        w->setDefColor(m_color);
-        m_set->setCustomColor(n, ColorExchange(QColor(0, 0, 0, 0)));
-    }
+    customWellChanged(m_set, qobject_cast<ColorWidget*>(sender()), n, m_color);
 }
 
 void SwatchesComponent::changedCustomByOuter(int n) {
-    if (n < 1 || n > 25)
-        return;
-    const sColorDef* c = m_set->getCustomColor(n);
-    if (!c)
-        return;
-    ColorWidget* w = m_custom[n - 1];
-    const bool blocked = w->blockSignals(true);
-    if (qAlpha(c->rgb) != 0) {
-        w->setColor(c->color);
-    } else {
-        w->setEmptyColor();
-        w->setDefColor(m_color);
-    }
-    w->blockSignals(blocked);
+    if (n >= 1 && n <= 25)
+        customColourChanged(m_set, m_custom[n - 1], n, m_color);
 }
 
 void SwatchesComponent::doAdd() { my_btnAdd_clicked(); }
@@ -535,35 +491,22 @@ bool SwatchesComponent::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SwatchesComponent::mousePressEvent(QMouseEvent* event) {
-    m_dragType.clear();
+    m_drag.type.clear();
     if (!isEnabled() || event->button() != Qt::LeftButton)
         return;
     const QPoint global = event->globalPos();
     const int index = m_ui->colorPalette->itemRequest(m_ui->colorPalette->mapFromGlobal(global));
     if (index >= 0 && size_t(index) < m_swatches.size()) {
-        m_dragColor = QColor::fromRgb(m_swatches[size_t(index)].rgb);
-        m_dragPayload = encodeSwatchIndex(index);
-        m_dragType = QLatin1String(COLOR_SWATCH);
+        m_drag.prepare(COLOR_SWATCH, encodeSwatchIndex(index), QColor::fromRgb(m_swatches[size_t(index)].rgb));
     } else if (m_ui->currentColor->rect().contains(m_ui->currentColor->mapFromGlobal(global))) {
-        const QColor shown = m_color.GetQColor();
-        m_dragColor = shown.isValid() ? shown : QColor(Qt::black);
-        m_dragPayload = encodeColorCopy(m_dragColor);
-        m_dragType = QLatin1String(COLOR_COPY);
+        const QColor shown = shownColour(m_color);
+        m_drag.prepare(COLOR_COPY, encodeColorCopy(shown), shown);
     }
 }
 
 void SwatchesComponent::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton) || !isEnabled() || m_dragType.isEmpty())
-        return;
-    auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setData(m_dragType, m_dragPayload);
-    drag->setMimeData(data);
-    const QPixmap image = colorDragImage(m_dragColor);
-    drag->setPixmap(image);
-    drag->setHotSpot(QPoint((image.width() - 1) / 2, (image.height() - 1) / 2));
-    m_dragType.clear();
-    drag->exec(Qt::MoveAction);
+    if ((event->buttons() & Qt::LeftButton) && isEnabled() && !m_drag.type.isEmpty())
+        m_drag.start(this);
 }
 
 void SwatchesComponent::resizeEvent(QResizeEvent* event) {

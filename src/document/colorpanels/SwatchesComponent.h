@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datastorage/pixels/ColorExchange.h"
+#include "document/colorpanels/ColorPanelShared.h"
 #include "gui/ColorPalette.h"
 
 class QAction;
@@ -63,6 +64,10 @@ public slots:
     void my_btnSave_clicked();
     void my_btnReset_clicked();
 
+private:
+    template <class Panel>
+    friend void wireCustomWells(Panel*, ColorWidget* const*, const cManagerCustomSet*);
+
 private slots:
     void Retranslate();
     void changedCustomByInner(int n);
@@ -98,9 +103,7 @@ private:
     cManagerCustomSet* m_set = nullptr;
     ColorWidget* m_custom[25] = {};
     QPoint m_menuPoint;
-    QString m_dragType;
-    QByteArray m_dragPayload;
-    QColor m_dragColor;
+    PreparedColorDrag m_drag;
     QAction* m_actAdd = nullptr;
     QAction* m_actDel = nullptr;
     QAction* m_actRename = nullptr;
