@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <vector>
 
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "document/layers/Layer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
@@ -185,6 +188,49 @@ bool ColorWidget2::OnHoverMove(QObject* target, QEvent* event) {
     return true;
 }
 
+bool ColorWidget2::pickAt(Nemro::GPU::FastViewport* viewport, const QPoint& local, ColorExchange& picked) const {
+    using Nemro::DataStorage::PixelFormat;
+    const Nemro::DataStorage::DataPyramid* pyramid = activePyramid(m_ws);
+    if (pyramid) {
+        const Nemro::Detail::PointT<int> at =
+            viewport->Viewport2Image(Nemro::Detail::PointT<int>(local.x(), local.y()), pyramid);
+        PixelFormat format;
+        if (pyramid->levelCount() > 0)
+            format = pyramid->baseLevel().pixelFormat(3);
+        picked = ColorExchange(format, pyramid->profile(), nullptr);
+        if (pyramid->levelCount() > 0)
+            Nemro::DataStorage::getData(pyramid->baseLevel(), Nemro::Detail::RectT<int>(at.x, at.y, at.x + 1, at.y + 1),
+                                        picked.components, unsigned(sizeof(picked.components)), picked.PF());
+        return true;
+    }
+    // A render graph that keeps no pyramid per layer: the active layer's own raster (or mask),
+    // placed at its offset in the document.
+    if (!m_ws || !m_ws->Document())
+        return false;
+    const auto& active = m_ws->GetActiveLayers();
+    if (active.layers.size() != 1)
+        return false;
+    const Nemro::Document::Layer* layer = m_ws->Document()->GetLayer(active.layers.front()).get();
+    if (!layer)
+        return false;
+    const Nemro::Detail::PointT<int> at = viewport->Viewport2Image(Nemro::Detail::PointT<int>(local.x(), local.y()));
+    if (active.maskSelected != 0 && layer->HasMask()) {
+        const Nemro::DataStorage::DataChannel& mask = *layer->Mask();
+        const Nemro::Detail::PointT<int> p{at.x - layer->MaskOffset().x, at.y - layer->MaskOffset().y};
+        const PixelFormat format(Nemro::DataStorage::ChannelSet{Nemro::DataStorage::Mask}, mask.type());
+        alignas(8) unsigned char sample[8] = {};
+        Nemro::DataStorage::getData(mask, Nemro::Detail::RectT<int>(p.x, p.y, p.x + 1, p.y + 1), sample, sizeof(sample));
+        picked = ColorExchange(format, Nemro::DataStorage::ProfilePtr(), sample);
+        return true;
+    }
+    const Nemro::DataStorage::PixelPlane& plane = layer->RasterPlane();
+    picked = ColorExchange(plane.pixelFormat(3), plane.profile(), nullptr);
+    const Nemro::Detail::PointT<int> p{at.x - layer->Offset().x, at.y - layer->Offset().y};
+    Nemro::DataStorage::getData(plane, Nemro::Detail::RectT<int>(p.x, p.y, p.x + 1, p.y + 1), picked.components,
+                                unsigned(sizeof(picked.components)), picked.PF());
+    return true;
+}
+
 bool ColorWidget2::OnMousePress(QObject* target, QEvent* event) {
     if (insideForm(target))
         return false;
@@ -205,19 +251,9 @@ bool ColorWidget2::OnMousePress(QObject* target, QEvent* event) {
     if (!overImage(press->globalPos(), &vp, &local))
         return true;
     auto* viewport = static_cast<Nemro::GPU::FastViewport*>(vp);
-    const Nemro::DataStorage::DataPyramid* pyramid = activePyramid(m_ws);
-    if (!pyramid)
+    ColorExchange picked;
+    if (!pickAt(viewport, local, picked))
         return true;
-    const Nemro::Detail::PointT<int> at = viewport->Viewport2Image(Nemro::Detail::PointT<int>(local.x(), local.y()), pyramid);
-    Nemro::DataStorage::PixelFormat format;
-    if (pyramid->levelCount() > 0)
-        format = pyramid->baseLevel().pixelFormat(3);
-    ColorExchange picked(format, pyramid->profile(), nullptr);
-    if (pyramid->levelCount() > 0) {
-        const Nemro::DataStorage::PixelFormat own = picked.PF();
-        Nemro::DataStorage::getData(pyramid->baseLevel(), Nemro::Detail::RectT<int>(at.x, at.y, at.x + 1, at.y + 1),
-                                    picked.components, unsigned(sizeof(picked.components)), own);
-    }
     setColor(picked);
     emit colorSelected(picked);
     disarm();

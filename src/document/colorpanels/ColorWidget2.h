@@ -11,6 +11,9 @@
 namespace Nemro::Document {
 class WorkSpace;
 }
+namespace Nemro::GPU {
+class FastViewport;
+}
 
 namespace Nemro::GUI {
 
@@ -53,6 +56,9 @@ private:
     bool OnHoverMove(QObject* target, QEvent* event);
     // The image viewport under a global position with the position in it and the image's
     // visible rectangle; false when the position is not over the image.
+    // The colour of the active layer (or its mask) under a viewport point; false when there is
+    // nothing to pick from.
+    bool pickAt(Nemro::GPU::FastViewport* viewport, const QPoint& local, Nemro::DataStorage::ColorExchange& picked) const;
     bool overImage(const QPoint& global, QWidget** viewport, QPoint* local) const;
 
     const Nemro::Document::WorkSpace* m_ws = nullptr;
