@@ -1,7 +1,8 @@
 // The colour panels in the real editor window, used as a person would: quorvane-host loads the
 // plug-in, which starts Quorvane under Xvfb; xdotool opens the "Swatches" tab, clicks the red
 // swatch and goes back to the "Color" tab, where the colour panel's current colour must be red
-// (found in a screenshot); Apply stores the shared current colour in the settings.
+// (found in a screenshot), and so must the tool palette's colour well; Apply stores the shared
+// current colour in the settings.
 
 #include "HostImage.h"
 #include "PluginTestSupport.h"
@@ -49,6 +50,7 @@ TEST(ColourPanelsRoad, PickingARedSwatchMakesTheColourPanelRed)
     const std::string output{std::istreambuf_iterator<char>(f), {}};
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("panel colour block"), std::string::npos) << output;
+    EXPECT_NE(output.find("tool well block"), std::string::npos) << output;
     EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
 
     // The shared current colour the panels wrote when the window closed.

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Finds a solid block of one colour in a binary PPM screenshot (P6, 8-bit).
 
-    find-block.py SHOT.ppm R G B MIN_W MIN_H
+    find-block.py SHOT.ppm R G B MIN_W MIN_H [MAX_X]
 
 Prints "X Y W H" of the first block (scanning rows from the top) whose pixels all have exactly
-that colour, at least MIN_W x MIN_H large; exits with 1 when there is none.
+that colour, at least MIN_W x MIN_H large and starting left of MAX_X (default: anywhere); exits
+with 1 when there is none.
 """
 import sys
 
@@ -34,12 +35,13 @@ def read_ppm(path):
 def main():
     path, r, g, b, min_w, min_h = sys.argv[1], *map(int, sys.argv[2:7])
     width, height, pixels = read_ppm(path)
+    max_x = int(sys.argv[7]) if len(sys.argv) > 7 else width
     target = bytes((r, g, b))
     rows = [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
     for y in range(height - min_h + 1):
         row = rows[y]
         x = 0
-        while x <= width - min_w:
+        while x <= width - min_w and x < max_x:
             if row[x * 3:x * 3 + 3] != target:
                 x += 1
                 continue

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs quorvane-host with the plug-in on a display without a person (Xvfb) and picks a swatch as
 # a user would: opens the "Swatches" tab of the colour box, clicks the pure red swatch, goes back
-# to the "Color" tab and looks for the red current colour in the colour panel; then presses Apply
-# (Ctrl+S). Places are found in screenshots: the colour panel's current-colour well (black at the
+# to the "Color" tab and looks for the red current colour in the colour panel and in the tool
+# palette's colour well; then presses Apply (Ctrl+S). Places are found in screenshots: the colour panel's current-colour well (black at the
 # first start), the tabs above it, the red swatch cell. Exit status: the host's, or 2 when a step
 # failed (the reason on standard error).
 #
@@ -41,6 +41,9 @@ click $((WX - 156)) $((WY - 89)) # the "Color" tab
 shot picked || fail "No screenshot taken"
 read -r PX PY PW PH < <(python3 "$FIND" "$DIR/picked.ppm" 255 0 0 50 50) || fail "The colour panel did not turn red"
 echo "panel colour block $PX $PY $PW $PH"
+# The tool palette's colour well (left of the image) follows the colour panel.
+read -r TX TY TW TH < <(python3 "$FIND" "$DIR/picked.ppm" 255 0 0 20 20 200) || fail "The tools' colour well did not turn red"
+echo "tool well block $TX $TY $TW $TH"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool key --window "$WINDOW" ctrl+s
 wait "$HOST_PID"
