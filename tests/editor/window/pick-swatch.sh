@@ -2,9 +2,9 @@
 # Runs quorvane-host with the plug-in on a display without a person (Xvfb) and picks a swatch as
 # a user would: opens the "Swatches" tab of the colour box, clicks the pure red swatch, goes back
 # to the "Color" tab and looks for the red current colour in the colour panel and in the tool
-# palette's colour well; then presses Apply (Ctrl+S). Places are found in screenshots: the colour panel's current-colour well (black at the
-# first start), the tabs above it, the red swatch cell. Exit status: the host's, or 2 when a step
-# failed (the reason on standard error).
+# palette's colour well; then presses Apply (Ctrl+S). Places are found in screenshots: the colour
+# panel's current-colour well (black at the first start), the tabs above it, the red swatch cell.
+# Exit status: the host's, or 2 when a step failed (the reason on standard error).
 #
 #   bash pick-swatch.sh HOST PLUGIN INPUT OUTPUT FOLDER
 set -uo pipefail
