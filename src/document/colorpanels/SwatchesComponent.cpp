@@ -37,6 +37,11 @@
 #include "style/StyleIcons.h"
 #include "style/StyleManager.h"
 
+// The buttons' icons (tools/make_swatches_icons.py) live in this library.
+static void initSwatchesIcons() {
+    Q_INIT_RESOURCE(ColorPanels);
+}
+
 namespace Nemro::GUI {
 
 using Nemro::DataStorage::ColorExchange;
@@ -88,6 +93,7 @@ QPixmap colorDragImage(const QColor& colour) {
 SwatchesComponent::SwatchesComponent(QWidget* parent) : QWidget(parent), m_ui(new Ui_SwatchesComponentClass) {
     m_set = ManagerCustomSet();
     m_ui->setupUi(this);
+    initSwatchesIcons();
 
     m_ui->btnDel->setAcceptDrops(true);
     m_ui->btnDel->installEventFilter(this);
