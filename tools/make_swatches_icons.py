@@ -13,17 +13,13 @@ them in under the style's resource prefix, so the style's icon lookup finds them
 Run from the repository root: python3 tools/make_swatches_icons.py
 """
 import os
+import sys
+
+# The tool palette's icon tool holds the styles' icon colours; these icons use the same.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_tool_palette_icons import THEMES, hexc, write  # noqa: E402
 
 ROOT = os.path.join("resources", "colorpanels")
-
-THEMES = {
-    "NemroStyle": dict(line=(70, 70, 74), fill=(236, 236, 236), accent=(103, 141, 178), grey=(160, 160, 160)),
-    "DarkStyle": dict(line=(220, 220, 220), fill=(84, 90, 99), accent=(120, 160, 200), grey=(126, 136, 150)),
-}
-
-
-def hexc(c):
-    return "#%02x%02x%02x" % c
 
 
 def svg(body):
@@ -54,12 +50,6 @@ def icons(t, disabled):
         + '<path d="M6.5 3 L3.5 6 L6.5 9" fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round" '
         'stroke-linejoin="round"/>' % line)
     return out
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="ascii") as f:
-        f.write(data)
 
 
 def main():

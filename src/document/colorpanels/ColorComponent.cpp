@@ -142,23 +142,12 @@ ColorComponent::ColorComponent(QWidget* parent) : QWidget(parent), m_ui(new Ui_C
     m_ui->currentColor->setColor(m_color);
     m_ui->currentColor->emptyOnRightClick = false;
 
-    connect(m_set, &cManagerCustomSet::colorChanged, this, &ColorComponent::setColor);
-    connect(this, &ColorComponent::colorChanged, m_set, &cManagerCustomSet::setColor);
-    connect(m_set, &cManagerCustomSet::customChanged, this, &ColorComponent::changedCustomByOuter);
     for (int k = 0; k < 4; ++k) {
         connect(m_ui->colorSlider[k], &QSlider::valueChanged, m_ui->colorBox[k], &QSpinBox::setValue);
         connect(m_ui->colorBox[k], QOverload<int>::of(&QSpinBox::valueChanged), m_ui->colorSlider[k], &QSlider::setValue);
         connect(m_ui->colorBox[k], QOverload<int>::of(&QSpinBox::valueChanged), this, &ColorComponent::changedBySpinbox);
     }
-    connect(this, &ColorComponent::colorChanged, m_ui->currentColor, &ColorWidget::setColor);
-    connect(m_ui->currentColor, &ColorWidget::colorChanged, this, &ColorComponent::setColor);
-    connect(m_ui->currentColor, &ColorWidget::colorHoverEnter, this, &ColorComponent::emitHoverEnter);
-    connect(m_ui->currentColor, &ColorWidget::colorHoverLeave, this, &ColorComponent::emitHoverLeave);
-    connect(m_ui->colorPalette, &ColorPalette::colorSelected, this, &ColorComponent::setColor);
-    connect(m_ui->colorPalette, &ColorPalette::colorHoverEnter, this, &ColorComponent::emitHoverEnter);
-    connect(m_ui->colorPalette, &ColorPalette::colorHoverLeave, this, &ColorComponent::emitHoverLeave);
-    if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
-        connect(app, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
+    connectPanelColour(this, m_set, m_ui->currentColor, m_ui->colorPalette);
 }
 
 ColorComponent::~ColorComponent() {

@@ -1,5 +1,6 @@
 #include "document/colorpanels/ColorPanelShared.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QFrame>
 #include <QMimeData>
@@ -9,6 +10,7 @@
 #include "document/colorpanels/ManagerCustomSet.h"
 #include "document/colorpanels/SwatchesComponent.h"
 #include "gui/ColorWidget.h"
+#include "shell/NemroApplication.h"
 
 namespace Nemro::GUI {
 
@@ -84,6 +86,11 @@ void PreparedColorDrag::start(QWidget* source) {
     drag->setHotSpot(QPoint((image.width() - 1) / 2, (image.height() - 1) / 2));
     type.clear();
     drag->exec(Qt::MoveAction);
+}
+
+void connectLanguageChange(QObject* panel) {
+    if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
+        QObject::connect(app, SIGNAL(languageChanged(const QString&)), panel, SLOT(Retranslate()));
 }
 
 QColor shownColour(const ColorExchange& colour) {

@@ -8,6 +8,7 @@
 
 #include "datastorage/pixels/ColorExchange.h"
 #include "gui/ColorPalette.h"
+#include "document/colorpanels/ManagerCustomSet.h"
 #include "gui/ColorWidget.h"
 
 class QFrame;
@@ -16,7 +17,6 @@ class QWidget;
 
 namespace Nemro::GUI {
 
-class cManagerCustomSet;
 
 // The border of the panels' wells: colour (131, 130, 129), width 1, no spacing.
 sBorderDef panelWellBorder(bool sunken, bool innerFrame);
@@ -38,6 +38,29 @@ void wireCustomWells(Panel* panel, ColorWidget* const* wells, const cManagerCust
         QObject::connect(w, &ColorWidget::colorHoverLeave, panel, &Panel::emitHoverLeave);
         QObject::connect(w, &ColorWidget::changed, panel, &Panel::changedCustomByInner);
     }
+}
+
+// The application object's language change to the panel's Retranslate slot (when the program's
+// application object exists).
+void connectLanguageChange(QObject* panel);
+
+// The panel colour's connections: both ways with the shared set (and its custom colours to
+// changedCustomByOuter), both ways with the large well `current`, picks from the spectrum or
+// swatch grid `palette`, the hover signals of both, and the application's language change to
+// Retranslate.
+template <class Panel>
+void connectPanelColour(Panel* panel, cManagerCustomSet* set, ColorWidget* current, ColorPalette* palette) {
+    QObject::connect(set, &cManagerCustomSet::colorChanged, panel, &Panel::setColor);
+    QObject::connect(panel, &Panel::colorChanged, set, &cManagerCustomSet::setColor);
+    QObject::connect(set, &cManagerCustomSet::customChanged, panel, &Panel::changedCustomByOuter);
+    QObject::connect(panel, &Panel::colorChanged, current, &ColorWidget::setColor);
+    QObject::connect(current, &ColorWidget::colorChanged, panel, &Panel::setColor);
+    QObject::connect(current, &ColorWidget::colorHoverEnter, panel, &Panel::emitHoverEnter);
+    QObject::connect(current, &ColorWidget::colorHoverLeave, panel, &Panel::emitHoverLeave);
+    QObject::connect(palette, &ColorPalette::colorSelected, panel, &Panel::setColor);
+    QObject::connect(palette, &ColorPalette::colorHoverEnter, panel, &Panel::emitHoverEnter);
+    QObject::connect(palette, &ColorPalette::colorHoverLeave, panel, &Panel::emitHoverLeave);
+    connectLanguageChange(panel);
 }
 
 // Gives every line the palette of the first one with its window text in `colour`.

@@ -163,22 +163,11 @@ SwatchesComponent::SwatchesComponent(QWidget* parent) : QWidget(parent), m_ui(ne
     m_renameLine->installEventFilter(this);
     renameLayout->addWidget(m_renameLine);
 
-    connect(m_set, &cManagerCustomSet::colorChanged, this, &SwatchesComponent::setColor);
-    connect(this, &SwatchesComponent::colorChanged, m_set, &cManagerCustomSet::setColor);
-    connect(m_set, &cManagerCustomSet::customChanged, this, &SwatchesComponent::changedCustomByOuter);
-    connect(this, &SwatchesComponent::colorChanged, m_ui->currentColor, &ColorWidget::setColor);
-    connect(m_ui->currentColor, &ColorWidget::colorChanged, this, &SwatchesComponent::setColor);
-    connect(m_ui->currentColor, &ColorWidget::colorHoverEnter, this, &SwatchesComponent::emitHoverEnter);
-    connect(m_ui->currentColor, &ColorWidget::colorHoverLeave, this, &SwatchesComponent::emitHoverLeave);
-    connect(m_ui->colorPalette, &ColorPalette::colorSelected, this, &SwatchesComponent::setColor);
-    connect(m_ui->colorPalette, &ColorPalette::colorHoverEnter, this, &SwatchesComponent::emitHoverEnter);
-    connect(m_ui->colorPalette, &ColorPalette::colorHoverLeave, this, &SwatchesComponent::emitHoverLeave);
+    connectPanelColour(this, m_set, m_ui->currentColor, m_ui->colorPalette);
     connect(m_ui->btnAdd, &QToolButton::clicked, this, &SwatchesComponent::my_btnAdd_clicked);
     connect(m_ui->btnLoad, &QToolButton::clicked, this, &SwatchesComponent::my_btnLoad_clicked);
     connect(m_ui->btnSave, &QToolButton::clicked, this, &SwatchesComponent::my_btnSave_clicked);
     connect(m_ui->btnReset, &QToolButton::clicked, this, &SwatchesComponent::my_btnReset_clicked);
-    if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
-        connect(app, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
 }
 
 SwatchesComponent::~SwatchesComponent() {

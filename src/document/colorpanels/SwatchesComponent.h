@@ -67,6 +67,8 @@ public slots:
 private:
     template <class Panel>
     friend void wireCustomWells(Panel*, ColorWidget* const*, const cManagerCustomSet*);
+    template <class Panel>
+    friend void connectPanelColour(Panel*, cManagerCustomSet*, ColorWidget*, ColorPalette*);
 
 private slots:
     void Retranslate();
