@@ -19,6 +19,8 @@
 #include "cmm/ColorExchangeIO.h"
 #include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/foundation/Settings.h"
+#include "document/colorpanels/ColorPayloads.h"
+#include "document/colorpanels/SwatchesFile.h"
 
 using namespace Nemro::RPC;
 
@@ -150,6 +152,26 @@ void settingsFiles()
     QFile::remove(path);
 }
 
+// Swatches files as the writer makes them, one in integer mode, and the two drag payloads.
+void swatchesFiles()
+{
+    const std::vector<Nemro::GUI::sColorDef> builtIn = Nemro::GUI::builtInSwatches();
+    std::vector<Nemro::GUI::sColorDef> some(builtIn.begin(), builtIn.begin() + 5);
+    Nemro::DataStorage::ColorExchange lab = Nemro::DataStorage::ColorExchange::fromLab(40.0f, 10.0f, -20.0f);
+    some.push_back({QStringLiteral("Lab & <more>"), lab, 0});
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly | QIODevice::Text);
+    Nemro::GUI::XSwatchesWriter writer(some);
+    writer.writeFile(&buffer);
+    write("fuzz_swatches", "written.swatches", buffer.data());
+    write("fuzz_swatches", "integer.swatches",
+          "<?xml version=\"1.0\"?>\n<!DOCTYPE swatches>\n<swatches version=\"1.0\" datatype=\"integer\">\n"
+          "<color name=\"red\" space=\"RGB\" values=\"255;0;0\"/>\n<extra><color space=\"Gray\" values=\"1\"/></extra>\n"
+          "<color name=\"ink\" space=\"CMYK\" values=\"0;128;255;10\"/>\n</swatches>\n");
+    write("fuzz_swatches", "colour-copy.bin", Nemro::GUI::encodeColorCopy(QColor(10, 20, 30)));
+    write("fuzz_swatches", "swatch-index.bin", Nemro::GUI::encodeSwatchIndex(66));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -164,5 +186,6 @@ int main(int argc, char** argv)
     rpcMessages();
     hostRequests();
     settingsFiles();
+    swatchesFiles();
     return 0;
 }

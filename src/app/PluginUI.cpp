@@ -12,6 +12,9 @@
 #include "dataview/Navigator.h"
 #include "gpu/FastViewport.h"
 #include "gpu/ImageScale.h"
+#include "document/colorpanels/ColorComponent.h"
+#include "document/colorpanels/SwatchesComponent.h"
+#include "document/colorpanels/SwatchesFile.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
@@ -188,6 +191,18 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     ui.tabSelects->deleteLater();
     ui.tabSelects = nullptr;
     ui.selectsComponent = nullptr;
+    // Colour panels: the colour panel follows the document; the swatches start from the built-in list.
+    ui.colorComponent->setMode(Nemro::DataStorage::ColorSpaceRGB, false, true);
+    ui.colorComponent->ConnectToWS(&workSpace);
+    ui.swatchesComponent->renameEnabled = false;
+    const std::vector<Nemro::GUI::sColorDef> defaultSwatches = Nemro::GUI::builtInSwatches();
+    ui.swatchesComponent->setFixedPaletteWidth(13);
+    ui.swatchesComponent->setDefaultPalette(&defaultSwatches);
+    // The box is as tall as its content's minimum: the panels' own.
+    ui.tabColorTabs->setMinimumHeight(ui.tabColorTabs->minimumSizeHint().height());
+    ui.boxColorTabs->setExpanded(ui.boxColorTabs->isExpanded(), false);
+    // The tools and the colour well start with the colour panel's colour.
+    m_panelColour = ui.colorComponent->panelColor();
 
     // The tool palette with the tool table and the colour well (PluginUITools.cpp).
     initToolPalette();
@@ -341,6 +356,7 @@ PluginUI::~PluginUI()
         s->endGroup();
     }
     downGuides();
+    ui.colorComponent->ConnectToWS(nullptr);
     // An editor still open goes without storing its parameters.
     workSpace.SetFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>());
     workSpace.SetTool(Nemro::SmartPtr<Doc::WorkSpaceTool>());

@@ -2,6 +2,8 @@
 
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
+#include "document/colorpanels/ColorComponent.h"
+#include "document/colorpanels/SwatchesComponent.h"
 #include "gui/Rollup.h"
 
 #include <QAction>
@@ -227,13 +229,13 @@ void Ui_PluginUIClass::setupUi(QMainWindow* window)
     tabColorTabs->setMovable(true);
     tabColor = named(new QWidget(), "tabColor");
     verticalLayout_8 = vbox(tabColor, "verticalLayout_8", 0);
-    colorComponent = named(new QWidget(tabColor), "colorComponent");
+    colorComponent = named(new Nemro::GUI::ColorComponent(tabColor), "colorComponent");
     verticalLayout_8->addWidget(colorComponent);
     verticalLayout_8->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     tabColorTabs->addTab(tabColor, QString());
     tabSwatches = named(new QWidget(), "tabSwatches");
     verticalLayout_9 = vbox(tabSwatches, "verticalLayout_9", 6);
-    swatchesComponent = named(new QWidget(tabSwatches), "swatchesComponent");
+    swatchesComponent = named(new Nemro::GUI::SwatchesComponent(tabSwatches), "swatchesComponent");
     verticalLayout_9->addWidget(swatchesComponent);
     tabColorTabs->addTab(tabSwatches, QString());
     verticalLayout_13->addWidget(boxColorTabs);

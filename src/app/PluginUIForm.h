@@ -27,6 +27,8 @@ class ImageWindow;
 class Navigator;
 }
 namespace Nemro::GUI {
+class ColorComponent;
+class SwatchesComponent;
 class RollupBar;
 class RollupBox;
 }
@@ -95,10 +97,10 @@ public:
     QTabWidget* tabColorTabs = nullptr;
     QWidget* tabColor = nullptr;
     QVBoxLayout* verticalLayout_8 = nullptr;
-    QWidget* colorComponent = nullptr;
+    Nemro::GUI::ColorComponent* colorComponent = nullptr;
     QWidget* tabSwatches = nullptr;
     QVBoxLayout* verticalLayout_9 = nullptr;
-    QWidget* swatchesComponent = nullptr;
+    Nemro::GUI::SwatchesComponent* swatchesComponent = nullptr;
     QFrame* line_5 = nullptr;
     Nemro::GUI::RollupBox* boxLayerTabs = nullptr;
     QTabWidget* tabLayerTabs = nullptr;

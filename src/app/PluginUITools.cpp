@@ -5,6 +5,7 @@
 #include "app/PluginUI.h"
 
 #include "app/ToolPalette.h"
+#include "document/colorpanels/ColorComponent.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/brush/ColorBrushTools.h"
 #include "gui/ColorWidget.h"

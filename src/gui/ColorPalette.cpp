@@ -237,7 +237,7 @@ void ColorPalette::makeBackgroundImage() {
                     painter.setPen(Qt::black);
                     painter.drawLine(x0 + c, y0, x0 + c, y0 + c);
                     painter.drawLine(x0, y0 + c, x0 + c, y0 + c);
-                    QRgb display = (*m_list)[size_t(index)].display;
+                    QRgb display = (*m_list)[size_t(index)].rgb;
                     convertForDisplay(&display, 1, this);
                     painter.fillRect(QRect(x0, y0, c, c), QColor(display));
                 }
@@ -257,13 +257,15 @@ bool ColorPalette::event(QEvent* event) {
 }
 
 void ColorPalette::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !isEnabled() || !contentRect().contains(event->pos()))
-        return;
-    ColorExchange c;
-    if (getColor(event->pos().x() - m_border.marginX(), event->pos().y() - m_border.marginY(), c)) {
-        m_current = c;
-        emit colorSelected(m_current);
+    if (event->button() == Qt::LeftButton && isEnabled() && contentRect().contains(event->pos())) {
+        ColorExchange c;
+        if (getColor(event->pos().x() - m_border.marginX(), event->pos().y() - m_border.marginY(), c)) {
+            m_current = c;
+            emit colorSelected(m_current);
+        }
     }
+    // The owner sees the press too (a swatch drag starts there).
+    QWidget::mousePressEvent(event);
 }
 
 void ColorPalette::mouseReleaseEvent(QMouseEvent* event) {
@@ -272,7 +274,12 @@ void ColorPalette::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ColorPalette::mouseMoveEvent(QMouseEvent* event) {
-    if (m_list || !isEnabled() || !contentRect().contains(event->pos()))
+    if (m_list) {
+        // Moves over swatches belong to the owner (its drags).
+        event->ignore();
+        return;
+    }
+    if (!isEnabled() || !contentRect().contains(event->pos()))
         return;
     ColorExchange c;
     if (!getColor(event->pos().x() - m_border.marginX(), event->pos().y() - m_border.marginY(), c))

@@ -18,7 +18,7 @@ namespace Nemro::GUI {
 struct sColorDef {
     QString name;
     Nemro::DataStorage::ColorExchange color;
-    QRgb display = 0xFF000000u;  // the colour painted in the cell
+    QRgb rgb = 0xFF000000u;  // the display colour (ARGB) painted in the cell
 };
 
 // A border around colour content; shared by the swatch grid and the colour well.

@@ -36,7 +36,7 @@ std::vector<sColorDef> swatches(int n) {
     std::vector<sColorDef> list(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         list[size_t(i)].color = ColorExchange(QColor(i, 255 - i, 7));
-        list[size_t(i)].display = qRgb(i, 255 - i, 7);
+        list[size_t(i)].rgb = qRgb(i, 255 - i, 7);
     }
     return list;
 }
@@ -66,6 +66,38 @@ TEST_F(ColorWidgets, GridGeometry) {
     EXPECT_EQ(palette.itemRequest(QPoint(2 + 12 * 6, 2 + 12 * 3)), -1);  // index 30: only 30 entries
     EXPECT_EQ(palette.itemRequest(QPoint(2 + 12 * 5, 2 + 12 * 3)), 29);
     EXPECT_EQ(palette.itemRequest(QPoint(1, 1)), -1);
+}
+
+// The owner of a swatch grid sees left presses on it (and moves over a list), where its drags
+// start, after the grid has reported the pick.
+class PressRecorder : public QWidget {
+public:
+    int presses = 0, moves = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+};
+
+TEST_F(ColorWidgets, GridPassesPressesAndListMovesToItsOwner) {
+    auto list = swatches(30);
+    PressRecorder owner;
+    owner.resize(120, 80);
+    auto* palette = new ColorPalette(&owner);
+    palette->setGeometry(0, 0, 100, 60);
+    palette->setColorList(&list);
+    owner.show();
+    QSignalSpy picked(palette, &ColorPalette::colorSelected);
+    QTest::mousePress(palette, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(picked.count(), 1);
+    EXPECT_EQ(owner.presses, 1);
+    GuiTest::sendMouse(palette, QEvent::MouseMove, QPoint(8, 4), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(owner.moves, 1);
+    QTest::mouseRelease(palette, Qt::LeftButton, Qt::NoModifier, QPoint(8, 4));
+    // In spectrum mode the grid keeps its moves (they pick colours).
+    palette->setColorList(nullptr);
+    GuiTest::sendMouse(palette, QEvent::MouseMove, QPoint(8, 4), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(owner.moves, 1);
 }
 
 TEST_F(ColorWidgets, GridNarrowerThanOnePitchShowsOneColumn) {

@@ -1,0 +1,126 @@
+// The picking colour well: arming and disarming, what it lets through while armed, picking from
+// another colour well, and an armed well that is destroyed.
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "ColorPanelsTestSupport.h"
+#include "document/colorpanels/ColorWidget2.h"
+#include "gui/ColorWidget.h"
+
+namespace Nemro::GUI {
+namespace {
+
+using Nemro::DataStorage::ColorExchange;
+
+// A form with the picking well and a text field, and an outside window with a text field and a
+// plain colour well.
+struct AppFirst {
+    AppFirst() { ColorPanelsTest::app(); }
+};
+
+struct Scene : AppFirst {
+    QWidget form;
+    ColorWidget2* well;
+    QLineEdit* inside;
+    QWidget outside;
+    QLineEdit* outsideEdit;
+    ColorWidget* otherWell;
+    Scene() {
+        auto* l = new QVBoxLayout(&form);
+        well = new ColorWidget2(&form);
+        well->setMinimumSize(30, 30);
+        inside = new QLineEdit(&form);
+        l->addWidget(well);
+        l->addWidget(inside);
+        auto* o = new QVBoxLayout(&outside);
+        outsideEdit = new QLineEdit(&outside);
+        otherWell = new ColorWidget(&outside);
+        otherWell->setMinimumSize(30, 30);
+        otherWell->setColor(ColorExchange(QColor(10, 200, 30)));
+        o->addWidget(outsideEdit);
+        o->addWidget(otherWell);
+        form.show();
+        outside.show();
+        QTest::qWait(10);
+    }
+};
+
+TEST(ColorWidget2, APressArmsAndASecondPressDisarms) {
+    Scene s;
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    QTest::mousePress(s.well, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, s.well);
+    QTest::mouseRelease(s.well, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mousePress(s.well, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    QTest::mouseRelease(s.well, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+TEST(ColorWidget2, WhileArmedKeysReachTheFormOnlyAndRightPressesOutsideAreSwallowed) {
+    Scene s;
+    s.well->Select();
+    s.outside.activateWindow();
+    s.outsideEdit->setFocus();
+    QTest::keyClicks(s.outsideEdit, "abc");
+    EXPECT_EQ(s.outsideEdit->text(), "");
+    s.inside->setFocus();
+    QTest::keyClicks(s.inside, "xyz");
+    EXPECT_EQ(s.inside->text(), "xyz");
+    QTest::mouseClick(s.outsideEdit, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, s.well);
+    s.well->hide();  // hiding disarms
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    QTest::keyClicks(s.outsideEdit, "ok");
+    EXPECT_EQ(s.outsideEdit->text(), "ok");
+}
+
+TEST(ColorWidget2, ALeftClickOnAnotherWellTakesItsColour) {
+    Scene s;
+    QSignalSpy spy(s.well, &ColorWidget2::colorSelected);
+    s.well->Select();
+    QTest::mouseClick(s.otherWell, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_TRUE(s.well->color().IsEqual(ColorExchange(QColor(10, 200, 30)), true));
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    // A click on a plain widget outside keeps the well armed and picks nothing.
+    s.well->Select();
+    QTest::mouseClick(s.outsideEdit, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, s.well);
+    s.well->Select();
+}
+
+TEST(ColorWidget2, ArmingASecondWellDisarmsTheFirstAndTheDialogAnswerIsFiltered) {
+    Scene s;
+    auto* second = new ColorWidget2(&s.form);
+    s.well->Select();
+    second->Select();
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, second);
+    EXPECT_FALSE(s.well->isArmed());
+    QSignalSpy spy(s.well, &ColorWidget2::colorSelected);
+    s.well->onColorSelected(ColorExchange(QColor(Qt::transparent)));  // the dialog's cancel
+    EXPECT_EQ(spy.count(), 0);
+    s.well->onColorSelected(ColorExchange(QColor(1, 2, 3)));
+    EXPECT_EQ(spy.count(), 1);
+    delete second;
+}
+
+TEST(ColorWidget2, AnArmedWellThatIsDestroyedLeavesNoPointerOrFilterBehind) {
+    Scene s;
+    auto* doomed = new ColorWidget2(&s.form);
+    doomed->Select();
+    ASSERT_EQ(ColorWidget2::selectedColorWidget, doomed);
+    delete doomed;
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    // Events after the well is gone reach their widgets normally.
+    s.outsideEdit->setFocus();
+    QTest::keyClicks(s.outsideEdit, "go");
+    EXPECT_EQ(s.outsideEdit->text(), "go");
+    QTest::mouseClick(s.otherWell, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+}  // namespace
+}  // namespace Nemro::GUI
