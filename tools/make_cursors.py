@@ -132,6 +132,30 @@ def ibeam():
     return c
 
 
+def move_select():
+    # An arrow with its tip at (1, 1) over a small dashed frame: drag the selection.
+    c = Canvas()
+    c.stroke([(1, 1), (1, 15), (5, 11), (9, 18)], 1.5)
+    c.stroke([(1, 1), (11, 11), (5, 11)], 1.5)
+    for a, b in (((14, 16), (18, 16)), ((22, 16), (26, 16)), ((14, 27), (18, 27)), ((22, 27), (26, 27)),
+                 ((13, 18), (13, 22)), ((27, 18), (27, 22)), ((13, 25), (13, 27)), ((27, 25), (27, 27))):
+        c.stroke([a, b], 1.5)
+    return c
+
+
+def text_cursor(edit):
+    # An I-beam whose middle lies at (8, 17); a small frame to create text, an underline to edit.
+    c = Canvas()
+    c.stroke([(8, 8), (8, 26)], 1.5)
+    c.stroke([(4, 7), (7, 8), (9, 8), (12, 7)], 1.5)
+    c.stroke([(4, 27), (7, 26), (9, 26), (12, 27)], 1.5)
+    if edit:
+        c.stroke([(14, 24), (28, 24)], 1.5)
+    else:
+        c.stroke([(15, 10), (27, 10), (27, 20), (15, 20), (15, 10)], 1.5)
+    return c
+
+
 def disabled():
     c = Canvas()
     c.ring(16, 16, 11, 4, RED)
@@ -145,6 +169,8 @@ CURSORS = {
     "EyeDropAdd_32x32.png": lambda: eyedrop_sign(True), "EyeDropSub_32x32.png": lambda: eyedrop_sign(False),
     "move_cursor.png": move,
     "crop_cursor.png": crop, "pen_cursor.png": pen, "ibeam_cursor.png": ibeam, "disabled_tool.png": disabled,
+    "move_select_16x16.png": move_select, "text_create_16x16.png": lambda: text_cursor(False),
+    "text_edit_16x16.png": lambda: text_cursor(True),
 }
 
 if __name__ == "__main__":
