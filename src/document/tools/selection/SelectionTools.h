@@ -244,6 +244,13 @@ private:
     eCreateMode m_jobMode = New;
     int m_jobFeather = 0;
     bool m_jobAntialias = false;
+    // What the running job works on, taken over from the job fields under the job mutex, so that
+    // a shape handed over meanwhile cannot change it.
+    RectT<double> m_evalRect;
+    std::vector<PointT<double>> m_evalPoints;
+    eCreateMode m_evalMode = New;
+    int m_evalFeather = 0;
+    bool m_evalAntialias = false;
     DataStorage::DataChannel m_mask;
     std::vector<uint8_t> m_edge;
     RectT<int> m_changed;

@@ -995,8 +995,18 @@ void ShapeSelectionTool::DoFillJobData(const void* data)
 
 bool ShapeSelectionTool::PrepareJobData()
 {
-    if (m_shape == Freelines || m_shape == Polylines) return !m_jobPoints.empty();
-    return m_jobRect.left < m_jobRect.right && m_jobRect.top < m_jobRect.bottom;
+    const bool work = (m_shape == Freelines || m_shape == Polylines)
+                          ? !m_jobPoints.empty()
+                          : m_jobRect.left < m_jobRect.right && m_jobRect.top < m_jobRect.bottom;
+    if (!work) return false;
+    m_evalRect = m_jobRect;
+    m_evalPoints.swap(m_jobPoints);
+    m_jobPoints.clear();
+    m_jobRect = RectT<double>();
+    m_evalMode = m_jobMode;
+    m_evalFeather = m_jobFeather;
+    m_evalAntialias = m_jobAntialias;
+    return true;
 }
 
 void ShapeSelectionTool::EvalJob()
@@ -1004,23 +1014,23 @@ void ShapeSelectionTool::EvalJob()
     DS::ProgressData& progress = Progress();
     if (IsEnabledJobContext()) SendSignalToGUI(-1, nullptr);
     m_changed = RectT<int>();
-    const int feather = m_jobFeather;
-    const bool antialias = m_jobAntialias;
+    const int feather = m_evalFeather;
+    const bool antialias = m_evalAntialias;
     if (feather >= 1) progress.setSubRange(0.5);
     {
         DS::ProgressDataIsolation part(feather >= 1 ? &progress : nullptr);
         switch (m_shape) {
         case Rectangle:
-            m_changed = FillSelectionRect(m_mask, m_jobRect, &progress);
-            m_jobRect = RectT<double>();
+            m_changed = FillSelectionRect(m_mask, m_evalRect, &progress);
+            m_evalRect = RectT<double>();
             break;
         case Ellipse:
-            m_changed = FillSelectionEllipse(m_mask, m_jobRect, antialias, &progress);
-            m_jobRect = RectT<double>();
+            m_changed = FillSelectionEllipse(m_mask, m_evalRect, antialias, &progress);
+            m_evalRect = RectT<double>();
             break;
         default:
-            m_changed = FillSelectionPolylines(m_mask, m_jobPoints, antialias, m_edge, &progress);
-            m_jobPoints.clear();
+            m_changed = FillSelectionPolylines(m_mask, m_evalPoints, antialias, m_edge, &progress);
+            m_evalPoints.clear();
             break;
         }
     }
@@ -1087,15 +1097,15 @@ void ShapeSelectionTool::TransactionCommit()
     }
     RectT<int> changed = m_changed;
     const shared_ptr<Selection> sel = ws->Document()->GetSelection(ws->ActiveSelection(), true);
-    bool keep = m_jobMode != New && sel;
+    bool keep = m_evalMode != New && sel;
     RectT<int> selBounds;
-    if ((m_jobMode == Exclude || m_jobMode == Intersect) && sel) {
+    if ((m_evalMode == Exclude || m_evalMode == Intersect) && sel) {
         const int overlap = sel->IntersectClipping(changed, true);
         const RectT<int> ob = sel->OpacityBounds();
         selBounds = ob.translated(sel->Offset());
         if (overlap == 1 || changed.isEmpty()) {
             changed = RectT<int>();
-            if (m_jobMode == Exclude) {
+            if (m_evalMode == Exclude) {
                 TransactionRollback();
                 return;
             }
@@ -1105,7 +1115,7 @@ void ShapeSelectionTool::TransactionCommit()
     Selection* target = nullptr;
     DS::DataChannel* raster = ws->CreateSelectionRaster(target, true, keep);
     if (raster && target && !changed.isEmpty()) {
-        CombineSelectionMask(*raster, target->Offset(), m_mask, changed, eSelectionCombine(int(m_jobMode)), keep,
+        CombineSelectionMask(*raster, target->Offset(), m_mask, changed, eSelectionCombine(int(m_evalMode)), keep,
                              selBounds);
     }
     if (target) {
