@@ -21,7 +21,8 @@ def png(path, pixels):
     def chunk(tag, data):
         body = tag + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    width, height = len(pixels[0]), len(pixels)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
@@ -156,6 +157,41 @@ def text_cursor(edit):
     return c
 
 
+class FrameCanvas:
+    """The eyedropper's colour ring frame: 125 x 125, centred at (62.5, 62.5)."""
+    N = 125
+
+    def __init__(self):
+        self.p = [[(0, 0, 0, 0)] * self.N for _ in range(self.N)]
+
+
+def eyedrop_frame():
+    # Light grey outlines of the ring's circles (radius 34, 48 and 60) over the three used quarters,
+    # the line between the two inner upper zones and the lines between the six lower-right sectors.
+    grey = (200, 200, 200, 255)
+    c = FrameCanvas()
+    for y in range(c.N):
+        for x in range(c.N):
+            dx, dy = x + 0.5 - 62.5, y + 0.5 - 62.5
+            a = math.atan2(-dy, dx)
+            if a <= -math.pi / 2 - 0.02:
+                continue
+            r = math.hypot(dx, dy)
+            on = any(abs(r - R) <= 0.6 for R in (34, 48, 60))
+            if 34 <= r <= 48 and seg_dist(dx, dy, (0, 0), (0, -60)) <= 0.6:
+                on = True
+            if 34 <= r <= 60 and a < 0:
+                for k in range(1, 6):
+                    t = -k * math.pi / 12
+                    if seg_dist(dx, dy, (0, 0), (60 * math.cos(t), -60 * math.sin(t))) <= 0.6:
+                        on = True
+            if 34 <= r <= 60 and seg_dist(dx, dy, (0, 0), (60, 0)) <= 0.6:
+                on = True
+            if on:
+                c.p[y][x] = grey
+    return c
+
+
 def disabled():
     c = Canvas()
     c.ring(16, 16, 11, 4, RED)
@@ -170,7 +206,7 @@ CURSORS = {
     "move_cursor.png": move,
     "crop_cursor.png": crop, "pen_cursor.png": pen, "ibeam_cursor.png": ibeam, "disabled_tool.png": disabled,
     "move_select_16x16.png": move_select, "text_create_16x16.png": lambda: text_cursor(False),
-    "text_edit_16x16.png": lambda: text_cursor(True),
+    "text_edit_16x16.png": lambda: text_cursor(True), "EyeDrop_frame.png": eyedrop_frame,
 }
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 
 #include "datastorage/pixels/ColorExchange.h"
 #include "document/workspace/WorkSpaceTool.h"
+#include "gpu/Decoration.h"
 
 class QCheckBox;
 class QPushButton;
@@ -77,6 +78,24 @@ public:
     void ColorAdd(const PointT<int>& p);
     void StrokeEnd();
 
+    // The sampling ring: its decoration, the colours it shows and the pick from a frozen ring.
+    virtual void CreateCursor();
+    virtual void MakeCursor(const PointT<int>& p);
+    virtual void DrawCursor();
+    template <typename T>
+    void makeColors(const T* data, const DataStorage::PixelFormat& format, const RectT<int>* squares,
+                    PointT<int> p);
+    void SelectColorByPos(const PointT<int>& pos);
+
+    const DataStorage::ColorExchange& RingColor() const { return m_ringColor; }
+    const DataStorage::ColorExchange& PreviousColor() const { return m_prevColor; }
+    const DataStorage::ColorExchange& AreaMean(int k) const { return m_areaMeans[k]; }
+    const DataStorage::ColorExchange& Neighbour(int k) const { return m_neighbours[k]; }
+    bool RingFrozen() const { return m_ringFrozen; }
+    const GPU::Decoration& Ring() const { return m_ring; }
+    // The last drawn ring image: 125 x 125 pixels of red, green, blue, alpha.
+    const std::vector<uint8_t>& RingImage() const { return m_buffer; }
+
     int SampleSize() const { return m_sampleSize; }
     bool RingShown() const { return m_ringShown; }
     QMenu* SampleMenu() { return &m_menu; }
@@ -119,6 +138,17 @@ private:
     mutable QPushButton* m_defaults = nullptr;
     mutable GUI::PopupSlider* m_shortSlider = nullptr;
     mutable QCheckBox* m_shortRing = nullptr;
+
+    GPU::Decoration m_ring;
+    bool m_ringFrozen = false;
+    bool m_ringCleared = false;
+    DataStorage::ColorExchange m_ringColor;
+    DataStorage::ColorExchange m_frozenColor;
+    DataStorage::ColorExchange m_prevColor;
+    DataStorage::ColorExchange m_areaMeans[6];
+    DataStorage::ColorExchange m_neighbours[6];
+    PointT<int> m_lastRingPos{-1, -1};
+    std::vector<uint8_t> m_buffer;
 };
 
 }  // namespace Nemro::Document::Tool
