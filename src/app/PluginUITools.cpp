@@ -5,6 +5,9 @@
 #include "app/PluginUI.h"
 
 #include "app/ToolPalette.h"
+#include "document/tools/misc/CropTextTools.h"
+#include "document/tools/misc/EyeDropTool.h"
+#include "document/tools/selection/SelectionTools.h"
 #include "datastorage/foundation/Settings.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
@@ -18,6 +21,7 @@ namespace DS = Nemro::DataStorage;
 using Nemro::GuiTool::ToolPalette;
 
 PluginUI::ExtraToolsHook PluginUI::extraTools = nullptr;
+bool PluginUI::placeTableTools = true;
 
 namespace {
 
@@ -162,9 +166,35 @@ void PluginUI::addTools()
 
     // ---- shared: selection, crop, move, text ----
     toolPalette->AddSeparator(stdPalette, true);
+    if (placeTableTools) {
+        Doc::WorkSpaceTool* shapes[] = {new Doc::Tool::RectangleSelectionTool, new Doc::Tool::EllipseSelectionTool,
+                                        new Doc::Tool::FreelinesSelectionTool, new Doc::Tool::PolylinesSelectionTool};
+        for (Doc::WorkSpaceTool* t : shapes)
+            placeMenuTool(t, ids.selectionMenu, stdPalette, true, false);
+    }
+    if (placeTableTools) {
+        auto* crop = new Doc::Tool::CropTool;
+        crop->limitToImage = true;
+        ids.crop = placeTool(crop, stdPalette, true, false);
+        connect(crop, &Doc::Tool::CropTool::createEditor, this, &PluginUI::OnCreateCropEditor);
+    }
+    if (placeTableTools) {
+        auto* text = new Doc::Tool::TextTool;
+        ids.text = placeTool(text, stdPalette, true, false);
+        connect(text, &Doc::Tool::TextTool::createEditor, this, &PluginUI::OnCreateTextLayerEditor);
+    }
 
     // ---- shared: eyedropper, hand, zoom ----
     toolPalette->AddSeparator(stdPalette, true);
+    if (placeTableTools) {
+        auto* eyeDropper = new Doc::Tool::EyeDropTool;
+        ids.eyeDropper = placeTool(eyeDropper, stdPalette, true, false);
+        if (hasSlot(ui.colorComponent, colourSlot))
+            connect(eyeDropper, SIGNAL(colorSelected(Nemro::DataStorage::ColorExchange)), ui.colorComponent,
+                    SLOT(setColor(Nemro::DataStorage::ColorExchange)));
+        else
+            connect(eyeDropper, &Doc::Tool::EyeDropTool::colorSelected, this, &PluginUI::setPanelColour);
+    }
 }
 
 void PluginUI::initCurrentTool()

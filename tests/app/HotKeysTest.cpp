@@ -99,9 +99,13 @@ TEST(HotKeys, TheWindowsRecordsGoWithTheWindow)
         std::int16_t result = 0;
         {
             PluginUI window(nullptr, &host.record, &result);
-            // Control panel (6), zoom (2) and the brush, selection and clipboard commands (10);
-            // this window has no tools.
-            ASSERT_EQ(hotKeyList.size(), 18);
+            // Control panel (6), zoom (2) and the brush, selection and clipboard commands (10),
+            // and one record for each tool or tool menu of the table that the window has.
+            const PluginUI::ToolIds& ids = window.toolIds();
+            int tools = 0;
+            for (int id : {ids.selectionMenu, ids.crop, ids.move, ids.text, ids.eyeDropper, ids.hand, ids.zoom})
+                tools += id != 0;
+            ASSERT_EQ(hotKeyList.size(), 18 + tools);
             EXPECT_EQ(hotKeyList[0].object, window.form().btnOK);
             EXPECT_EQ(hotKeyList[0].action, window.applyAction());
             EXPECT_EQ(hotKeyList[0].keys, QList<QKeySequence>{QKeySequence(QKeySequence::Save)});
