@@ -14,6 +14,7 @@
 
 #include "ToolWindow.h"
 #include "datastorage/foundation/Settings.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/TextLayer.h"
 #include "document/tools/misc/CropTextTools.h"
 #include "document/tools/misc/EyeDropTool.h"
@@ -403,4 +404,56 @@ TEST(TextTool, PointTextBoxTextAndEditingAnExistingLayer)
             tool->CheckCursorPos(PointT<int>(f.view(x + 0.5, y + 0.5).x(), f.view(x + 0.5, y + 0.5).y()));
             ASSERT_NE(tool->HoverLayer(), hiddenLayer.get());
         }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(EyeDropper, EveryColourSpaceAndDepthReadsItsOwnValues)
+{
+    struct Case {
+        const char* name;
+        DS::ColorSpace space;
+        int type;
+        int colours;
+    };
+    const Case cases[] = {
+        {"CMYK8", DS::ColorSpaceCMYK, DS::TypeUInt8, 4},
+        {"Lab16", DS::ColorSpaceLab, DS::TypeUInt16, 3},
+        {"RGB16", DS::ColorSpaceRGB, DS::TypeUInt16, 3},
+        {"GrayFloat", DS::ColorSpaceGray, DS::TypeFloat, 1},
+    };
+    const int w = 65, h = 63;
+    for (const Case& c : cases) {
+        const DS::ChannelSet channels = DS::ChannelSet::standardChannels(c.space, true);
+        DS::PixelPlane plane(channels, c.type, SizeT<int>(w, h));
+        const DS::PixelFormat format(channels, DS::TypeFloat);
+        std::vector<float> pixels(size_t(w) * h * size_t(format.count()));
+        auto value = [&](int x, int y, int i) { return float(((x * 13 + y * 7 + i * 31) % 97) / 96.0); };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int i = 0; i < format.count(); ++i)
+                    pixels[(size_t(y) * w + x) * format.count() + i] = i == c.colours ? 1.0f : value(x, y, i);
+        DS::setData(plane, RectT<int>(0, 0, w, h), pixels.data(), unsigned(w * format.pixelSize()), format);
+        ToolWindow f(plane);
+        Picks picks;
+        auto tool = eyedropper(f, picks);
+        const double step = c.type == DS::TypeUInt8 ? 1 / 255.0 : c.type == DS::TypeUInt16 ? 1 / 65535.0 : 1e-6;
+        for (int size : {1, 3}) {
+            chooseSize(*tool, QStringLiteral("s%1").arg(size));
+            picks.colours.clear();
+            const QPoint v = f.view(64.5, 30.5);   // the last column: the square is clipped
+            f.press(v);
+            f.release(v);
+            ASSERT_EQ(picks.colours.size(), 1u) << c.name;
+            const DS::ColorExchange& got = picks.colours[0];
+            EXPECT_EQ(got.colorSpace, c.space) << c.name;
+            for (int i = 0; i < c.colours; ++i) {
+                double sum = 0;
+                int n = 0;
+                for (int y = 30 - size / 2; y <= 30 + size / 2; ++y)
+                    for (int x = 64 - size / 2; x <= std::min(64, 64 + size / 2); ++x, ++n) sum += value(x, y, i);
+                EXPECT_NEAR(got.components[i], sum / n, step + 1e-6) << c.name << " size " << size << " " << i;
+            }
+        }
+    }
 }

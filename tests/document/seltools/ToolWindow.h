@@ -34,13 +34,19 @@ struct ToolWindow {
     std::unique_ptr<DataView::ImageWindow> window;
     std::unique_ptr<Doc::WorkSpace> ws;
 
-    explicit ToolWindow(const QImage& image, double zoom = 1.0)
+    explicit ToolWindow(const QImage& image, double zoom = 1.0) : ToolWindow(planeOf(image), zoom) {}
+    static DS::PixelPlane planeOf(const QImage& image)
+    {
+        DS::PixelPlane plane;
+        DS::QImage2DataStorage<DS::PixelPlane>(plane, image, false, image.hasAlphaChannel());
+        return plane;
+    }
+    // A document of any colour space and depth: one layer holding the plane.
+    explicit ToolWindow(const DS::PixelPlane& plane, double zoom = 1.0)
     {
         window = std::make_unique<DataView::ImageWindow>();
         window->resize(520, 420);
         ws = std::make_unique<Doc::WorkSpace>(std::make_unique<Doc::Detail::cSceneGraph>());
-        DS::PixelPlane plane;
-        DS::QImage2DataStorage<DS::PixelPlane>(plane, image, false, image.hasAlphaChannel());
         Doc::shared_ptr<Doc::DocumentData> document(new Doc::DocumentData);
         document->SetSize(plane.size());
         document->SetChannelSet(plane.channelSet(DS::FilterColor | DS::FilterAuxiliary).filter(3));
@@ -64,7 +70,7 @@ struct ToolWindow {
         window->show();
         QTest::qWaitForWindowExposed(window.get());
         QApplication::processEvents();
-        vp()->SetImagePivotScale(PointT<double>(image.width() / 2.0, image.height() / 2.0),
+        vp()->SetImagePivotScale(PointT<double>(plane.size().width / 2.0, plane.size().height / 2.0),
                                  PointT<double>(zoom, zoom), false);
         QApplication::processEvents();
     }
