@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QToolButton>
 #include <QSpinBox>
 #include <thread>
 
@@ -285,4 +286,41 @@ TEST(SelectionTools, ArrowKeysMoveTheSelectionAndMergeIntoOneStep)
     EXPECT_EQ(historyCount(f), count + 1);
     EXPECT_EQ(lastName(f), QStringLiteral("Move Selection"));
     EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(22, 10, 42, 30));
+}
+
+TEST(SelectionTools, TheRightButtonOpensTheContextPopupWhoseTwinsChangeTheTool)
+{
+    ToolWindow f(gradientImage(80, 60));
+    auto tool = makeTool<EllipseSelectionTool>(f);
+    tool->MakePropertyUI();
+    // With a modifier, or outside the image: no popup.
+    f.press(f.view(20, 20), Qt::ShiftModifier, Qt::RightButton);
+    f.release(f.view(20, 20), Qt::ShiftModifier, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    f.press(f.view(-5, 20), Qt::NoModifier, Qt::RightButton);
+    f.release(f.view(-5, 20), Qt::NoModifier, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    f.press(f.view(20, 20), Qt::NoModifier, Qt::RightButton);
+    f.release(f.view(20, 20), Qt::NoModifier, Qt::RightButton);
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    auto* feather = popup->findChild<NemroParam*>(QStringLiteral("ui_chFeather"));
+    auto* antialias = popup->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"));
+    auto* modeAdd = popup->findChild<QToolButton*>(QStringLiteral("bnCreate1"));
+    ASSERT_TRUE(feather && antialias && modeAdd);
+    QSpinBox* spin = feather->spinBox();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("12"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(tool->Feather(), 12);
+    EXPECT_EQ(tool->MakePropertyUI()->findChild<NemroParam*>(QStringLiteral("ui_chFeather"))->intValue(), 12);
+    QTest::mouseClick(antialias, Qt::LeftButton);
+    EXPECT_TRUE(tool->Antialias());
+    QTest::mouseClick(modeAdd, Qt::LeftButton);
+    EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Include);
+    popup->close();
 }

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +21,7 @@
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
+#include "gui/ParamRows.h"
 #include "gui/StyleSeam.h"
 
 namespace Nemro::Document::Tool {
@@ -48,6 +51,7 @@ AbstractSelectionTool::AbstractSelectionTool()
 
 AbstractSelectionTool::~AbstractSelectionTool()
 {
+    if (m_contextPopup) delete m_contextPopup.data();
     if (m_fullPanel && !m_fullPanel->parentWidget()) m_fullPanel->deleteLater();
     if (m_shortPanel && !m_shortPanel->parentWidget()) m_shortPanel->deleteLater();
 }
@@ -230,6 +234,93 @@ PointT<double> AbstractSelectionTool::toView(const PointT<double>& i) const
     return vp ? vp->Image2Viewport(i) : i;
 }
 
+QWidget* AbstractSelectionTool::MakeContextUI() const
+{
+    if (!ImageWindow() || !m_fullPanel) return nullptr;
+    if (m_contextPopup) delete m_contextPopup.data();
+    auto* self = const_cast<AbstractSelectionTool*>(this);
+    auto* popup = new QWidget(ImageWindow(), Qt::Popup | Qt::FramelessWindowHint);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setMinimumWidth(200);
+    popup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setObjectName(QStringLiteral("paramsLayout"));
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(2);
+    if (m_modeButtons[0]) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(5);
+        row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        auto* group = new QButtonGroup(popup);
+        for (int i = 0; i < 4; ++i) {
+            QToolButton* source = m_modeButtons[i];
+            auto* b = new QToolButton(popup);
+            b->setObjectName(source->objectName());
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setCheckable(true);
+            b->setToolTip(source->toolTip());
+            b->setChecked(source->isChecked());
+            GUI::setStyleIcon(b, ModeIcons[i], "None");
+            group->addButton(b, i);
+            connect(b, &QToolButton::clicked, self, [self, i] {
+                if (self->m_modeButtons[i]) self->m_modeButtons[i]->setChecked(true);
+                self->PropertyUpdated();
+            });
+            row->addWidget(b);
+        }
+        row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        layout->addLayout(row);
+        auto* line = new QFrame(popup);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+    }
+    // Twins of the options: each change goes to its source, whose own signal updates the tool.
+    for (const QPointer<QWidget>& source : m_contextSources) {
+        if (!source) continue;
+        if (auto* box = qobject_cast<QCheckBox*>(source.data())) {
+            auto* twin = new QCheckBox(box->text(), popup);
+            twin->setObjectName(box->objectName());
+            twin->setChecked(box->isChecked());
+            twin->setEnabled(box->isEnabled());
+            connect(twin, &QCheckBox::toggled, box, &QCheckBox::setChecked);
+            layout->addWidget(twin);
+        } else if (auto* combo = qobject_cast<QComboBox*>(source.data())) {
+            auto* twin = new QComboBox(popup);
+            twin->setObjectName(combo->objectName());
+            for (int i = 0; i < combo->count(); ++i) twin->addItem(combo->itemText(i), combo->itemData(i));
+            twin->setCurrentIndex(combo->currentIndex());
+            connect(twin, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, &QComboBox::setCurrentIndex);
+            layout->addWidget(twin);
+        } else if (QPointer<NemroParam> param = qobject_cast<NemroParam*>(source.data())) {
+            auto* twin = new NemroParam(popup);
+            twin->setObjectName(param->objectName());
+            twin->setText(param->getText());
+            twin->setIntRange(param->spinBox()->minimum(), param->spinBox()->maximum());
+            twin->setIntValue(param->intValue());
+            twin->setEnabled(param->isEnabled());
+            // Setting the row's value sends nothing, so the tool reads it here.
+            connect(twin, QOverload<int>::of(&NemroParam::valueChanged), self, [self, param](int v) {
+                if (!param) return;
+                param->setIntValue(v);
+                self->PropertyUpdated();
+            });
+            layout->addWidget(twin);
+        }
+    }
+    m_contextPopup = popup;
+    return popup;
+}
+
+void AbstractSelectionTool::ExecContextUI()
+{
+    if (QWidget* popup = MakeContextUI()) {
+        popup->adjustSize();
+        popup->move(QCursor::pos());
+        popup->show();
+    }
+}
+
 void AbstractSelectionTool::OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons buttons,
                                          Qt::KeyboardModifiers modifiers, Qt::MouseButton button, bool& handled,
                                          unsigned long, const TabletInfo*)
@@ -241,13 +332,25 @@ void AbstractSelectionTool::OnMousePress(const DataView::PointT<int>& pos, Qt::M
         }
         return;
     }
-    (void)buttons;
-    (void)modifiers;
-    (void)button;
-    (void)pos;
+    if (button == Qt::RightButton && buttons == Qt::RightButton &&
+        !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) && viewInImage(pos)) {
+        handled = true;
+        QTimer::singleShot(0, this, SLOT(ExecContextUI()));
+    }
 }
 
-void AbstractSelectionTool::OnKeyPress(unsigned, Qt::KeyboardModifiers, bool, bool&, unsigned long) {}
+void AbstractSelectionTool::OnKeyPress(unsigned key, Qt::KeyboardModifiers modifiers, bool, bool& handled,
+                                       unsigned long)
+{
+    if (!m_enabled) return;
+    if (!(key == Qt::Key_Menu || (key == Qt::Key_F10 && (modifiers & Qt::ShiftModifier)))) return;
+    GPU::FastViewport* vp = ImageWindowMasterViewport();
+    if (!vp) return;
+    const QPoint c = vp->mapFromGlobal(QCursor::pos());
+    if (!viewInImage(PointT<int>(c.x(), c.y()))) return;
+    handled = true;
+    QTimer::singleShot(0, this, SLOT(ExecContextUI()));
+}
 
 DataView::SnapModes AbstractSelectionTool::GetSnapMode() const
 {

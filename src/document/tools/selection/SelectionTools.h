@@ -69,6 +69,9 @@ public:
 
     QWidget* MakePropertyUI() const override;
     QWidget* MakeShortPropertyUI() const override;
+    // The context popup: twins of the mode buttons and of the panel's options, made afresh from
+    // the full panel each time (null without an image window or a full panel).
+    virtual QWidget* MakeContextUI() const;
     void OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                       Qt::MouseButton button, bool& handled, unsigned long time, const TabletInfo* tablet) override;
     void OnKeyPress(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
@@ -80,11 +83,13 @@ public Q_SLOTS:
     virtual void PropertyUpdated();
     virtual void SetDefaults();
     virtual void Retranslate();
+    virtual void ExecContextUI();
 
 protected:
     // Full panel pieces the derived tools add their rows to.
     QWidget* panel() const { return m_fullPanel; }
     void addShortWidget(QWidget* w) const;
+    void addContextWidget(QWidget* w) const { m_contextSources.push_back(w); }
     virtual void buildRows() const {}
     virtual void retranslateRows() const {}
     virtual void syncShort() const;
@@ -98,6 +103,8 @@ protected:
     mutable QPointer<QWidget> m_fullPanel;
     mutable QPointer<QWidget> m_shortPanel;
     mutable std::vector<QWidget*> m_shortSources;
+    mutable std::vector<QPointer<QWidget>> m_contextSources;
+    mutable QPointer<QWidget> m_contextPopup;
     mutable QToolButton* m_modeButtons[4] = {};
     mutable QToolButton* m_shortModeButtons[4] = {};
     mutable QButtonGroup* m_modeGroup = nullptr;

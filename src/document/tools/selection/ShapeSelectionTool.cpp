@@ -141,6 +141,7 @@ void ShapeSelectionTool::buildRows() const
     params->addWidget(m_featherRow);
     connect(m_featherRow, SIGNAL(valueChanged(int)), self, SLOT(PropertyUpdated()));
     addShortWidget(m_featherRow);
+    addContextWidget(m_featherRow);
     if (m_shape != Rectangle) {
         m_antialiasBox = new QCheckBox(m_fullPanel);
         m_antialiasBox->setObjectName(QStringLiteral("ui_chAntialias"));
@@ -149,6 +150,7 @@ void ShapeSelectionTool::buildRows() const
         connect(m_antialiasBox, SIGNAL(stateChanged(int)), self, SLOT(PropertyUpdated()));
         addShortWidget(nullptr);
         addShortWidget(m_antialiasBox);
+        addContextWidget(m_antialiasBox);
     }
     if (m_shape == Rectangle || m_shape == Ellipse) {
         m_fromCenterBox = new QCheckBox(m_fullPanel);
@@ -156,6 +158,7 @@ void ShapeSelectionTool::buildRows() const
         m_fromCenterBox->setChecked(m_fromCenter);
         params->addWidget(m_fromCenterBox);
         connect(m_fromCenterBox, SIGNAL(stateChanged(int)), self, SLOT(PropertyUpdated()));
+        addContextWidget(m_fromCenterBox);
 
         auto* styleRow = new QHBoxLayout;
         styleRow->setSpacing(5);
@@ -174,6 +177,7 @@ void ShapeSelectionTool::buildRows() const
         styleRow->addWidget(m_styleBox);
         params->addLayout(styleRow);
         connect(m_styleBox, SIGNAL(currentIndexChanged(int)), self, SLOT(PropertyUpdated()));
+        addContextWidget(m_styleBox);
 
         auto* sizeRow = new QHBoxLayout;
         sizeRow->setSpacing(5);
@@ -186,6 +190,7 @@ void ShapeSelectionTool::buildRows() const
             r->spinBox()->setMinimumWidth(45);
             sizeRow->addWidget(r);
             connect(r, SIGNAL(valueChanged(int)), self, SLOT(PropertyUpdated()));
+            addContextWidget(r);
         }
         sizeRow->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
         params->addLayout(sizeRow);
