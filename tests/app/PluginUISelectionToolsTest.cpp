@@ -193,3 +193,14 @@ TEST(PluginUISelectionTools, ARectangleSelectionThenTheEyedroppersColourBecomesT
     EXPECT_EQ(c.green(), 88);
     EXPECT_EQ(c.blue(), 77);
 }
+
+TEST(PluginUISelectionTools, TheEnglishCatalogueNamesTheModesAndHints)
+{
+    Window f;
+    f.window->setLang(QStringLiteral("en"));
+    EXPECT_EQ(QCoreApplication::translate("Brushes", "Include to selection", "SelectionTool"), QStringLiteral("Add"));
+    EXPECT_EQ(QCoreApplication::translate("Brushes", "Empty layer data inadmissible"), QStringLiteral("Invalid layer data"));
+    EXPECT_TRUE(QCoreApplication::translate("DocumentTools", "HINT_Eyedropper")
+                    .startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>Eyedropper</b></FONT><br><br>")));
+    EXPECT_EQ(QCoreApplication::translate("UndoRedo", "Polylines Selection"), QStringLiteral("Polygonal Lasso"));
+}
