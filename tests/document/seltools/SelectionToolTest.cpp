@@ -194,12 +194,13 @@ TEST(SelectionTools, ThePolygonClosesNearItsFirstPointAndThePressGuardRunsOnWall
     EXPECT_EQ(f.selectionAt(50, 50), 255);
     EXPECT_EQ(f.selectionAt(5, 50), 0);
 
-    // A press within 500 ms of closing starts nothing; at 500 ms it does.
+    // A press within 500 ms of closing starts nothing; at 500 ms it does (outside the new
+    // selection, where a press would drag it instead).
     clock.now += std::chrono::milliseconds(499);
-    click(f.view(30, 30));
+    click(f.view(90, 90));
     EXPECT_TRUE(tool->Points().empty());
     clock.now += std::chrono::milliseconds(1);
-    click(f.view(30, 30));
+    click(f.view(90, 90));
     EXPECT_EQ(tool->Points().size(), 1u);
     f.key(QEvent::KeyRelease, Qt::Key_Escape);
     EXPECT_TRUE(tool->Points().empty());
@@ -275,7 +276,6 @@ TEST(SelectionTools, ArrowKeysMoveTheSelectionAndMergeIntoOneStep)
     tool->SetGuardClock(clock.fn());
     f.drag(f.view(10, 10), f.view(30, 30));
     ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
-    tool->CheckEnabled();
     const int count = historyCount(f);
     // At zoom 0.5 a press is 2 view pixels: three presses and one release move by 12 pixels.
     f.key(QEvent::KeyPress, Qt::Key_Right);
@@ -323,4 +323,32 @@ TEST(SelectionTools, TheRightButtonOpensTheContextPopupWhoseTwinsChangeTheTool)
     QTest::mouseClick(modeAdd, Qt::LeftButton);
     EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Include);
     popup->close();
+}
+
+TEST(SelectionTools, DraggingInsideTheSelectionMovesItByRoundedImagePixels)
+{
+    struct Case {
+        double zoom;
+        int viewPixels;
+        int expectShift;
+    };
+    // At zoom 2 five view pixels are 2.5 image pixels: 3; at zoom 4 one view pixel moves nothing.
+    const Case cases[] = {{2.0, 5, 3}, {4.0, 1, 0}, {1.0, 7, 7}};
+    for (const Case& c : cases) {
+        ToolWindow f(gradientImage(60, 60), c.zoom);
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        f.drag(f.view(20, 20), f.view(40, 40));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        const int count = historyCount(f);
+        const QPoint start = f.view(30, 30);
+        f.move(start, Qt::NoModifier, Qt::NoButton);
+        EXPECT_TRUE(tool->DragPossible());
+        f.press(start);
+        f.move(start + QPoint(c.viewPixels, 0));
+        f.release(start + QPoint(c.viewPixels, 0));
+        EXPECT_EQ(historyCount(f), count + (c.expectShift ? 1 : 0)) << c.zoom;
+        EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(20 + c.expectShift, 20, 40 + c.expectShift, 40)) << c.zoom;
+    }
 }

@@ -1095,6 +1095,8 @@ void ShapeSelectionTool::TransactionCommit()
         m_outline.SetVisible(false);
         m_rubber.SetVisible(false);
         ShowExistSelection();
+        // The selection changed under the tool: its raster, bounds and the drag check follow.
+        CheckEnabled();
     };
     if (!ws || !ws->InTransaction() || !ws->Document()) {
         finish();
@@ -1139,6 +1141,7 @@ void ShapeSelectionTool::TransactionRollback()
     ShowExistSelection();
     Document::WorkSpace* ws = rwWorkSpace();
     if (ws && ws->InTransaction()) ws->Rollback();
+    CheckEnabled();
 }
 
 // ---------------------------------------------------------------------------------------------
