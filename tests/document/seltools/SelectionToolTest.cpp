@@ -352,3 +352,31 @@ TEST(SelectionTools, DraggingInsideTheSelectionMovesItByRoundedImagePixels)
         EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(20 + c.expectShift, 20, 40 + c.expectShift, 40)) << c.zoom;
     }
 }
+
+TEST(SelectionTools, ALassoDragClosesItsPathAndShortPathsAreDropped)
+{
+    ToolWindow f(gradientImage(90, 90));
+    auto tool = makeTool<FreelinesSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    const int count = historyCount(f);
+    // Three points only: discarded without a job.
+    f.press(f.view(10, 10));
+    f.move(f.view(40, 10));
+    f.release(f.view(40, 40));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(historyCount(f), count);
+    // A square path: closed back to its start on release.
+    f.press(f.view(10, 10));
+    for (int x = 15; x <= 70; x += 5) f.move(f.view(x, 10));
+    for (int y = 15; y <= 70; y += 5) f.move(f.view(70, y));
+    for (int x = 65; x >= 10; x -= 5) f.move(f.view(x, 70));
+    f.release(f.view(10, 65));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(historyCount(f), count + 1);
+    EXPECT_EQ(lastName(f), QStringLiteral("Freelines Selection"));
+    EXPECT_EQ(f.selectionAt(40, 40), 255);
+    EXPECT_EQ(f.selectionAt(12, 40), 255);
+    EXPECT_EQ(f.selectionAt(80, 40), 0);
+    EXPECT_EQ(selectedBox(f, 90, 90), RectT<int>(10, 10, 71, 71));
+}
