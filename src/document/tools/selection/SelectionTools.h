@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -259,6 +260,9 @@ private:
     int m_evalFeather = 0;
     bool m_evalAntialias = false;
     DataStorage::DataChannel m_mask;
+    // Orders the hand-overs between the threads where the toolkit's own locking does (the job
+    // mutex, the blocking signal) for tools that do not see it, such as ThreadSanitizer.
+    std::atomic<int> m_handoff{0};
     std::vector<uint8_t> m_edge;
     RectT<int> m_changed;
 };

@@ -996,10 +996,12 @@ void ShapeSelectionTool::DoFillJobData(const void* data)
         GPU::FastViewport* vp = ImageWindowMasterViewport();
         m_jobRect = vp ? vp->Viewport2Image(*r) : RectT<double>();
     }
+    m_handoff.store(1, std::memory_order_release);
 }
 
 bool ShapeSelectionTool::PrepareJobData()
 {
+    (void)m_handoff.load(std::memory_order_acquire);
     const bool work = (m_shape == Freelines || m_shape == Polylines)
                           ? !m_jobPoints.empty()
                           : m_jobRect.left < m_jobRect.right && m_jobRect.top < m_jobRect.bottom;
@@ -1017,7 +1019,13 @@ bool ShapeSelectionTool::PrepareJobData()
 void ShapeSelectionTool::EvalJob()
 {
     DS::ProgressData& progress = Progress();
-    if (IsEnabledJobContext()) SendSignalToGUI(-1, nullptr);
+    // Each report waits for the interface thread; the atomics pair it with what that thread did.
+    auto report = [this](int tag) {
+        m_handoff.store(2, std::memory_order_release);
+        SendSignalToGUI(tag, nullptr);
+        (void)m_handoff.load(std::memory_order_acquire);
+    };
+    if (IsEnabledJobContext()) report(-1);
     m_changed = RectT<int>();
     const int feather = m_evalFeather;
     const bool antialias = m_evalAntialias;
@@ -1046,13 +1054,18 @@ void ShapeSelectionTool::EvalJob()
         if (progress.isStopped()) m_changed = RectT<int>();
     }
     if (IsEnabledJobContext() && !m_changed.isEmpty() && !progress.isStopped())
-        SendSignalToGUI(-2, nullptr);
+        report(-2);
     else
-        SendSignalToGUI(-3, nullptr);
+        report(-3);
 }
 
 void ShapeSelectionTool::SignalFromWorkThread(int tag, const void*)
 {
+    (void)m_handoff.load(std::memory_order_acquire);
+    struct Release {
+        std::atomic<int>& a;
+        ~Release() { a.store(3, std::memory_order_release); }
+    } release{m_handoff};
     switch (tag) {
     case -1:
         TransactionBegin(BM_Stroke);
