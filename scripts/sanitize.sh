@@ -37,7 +37,6 @@ TSAN_TESTS=(
   "test_RPC:"
   "test_plugin:"
   "test_document_brushes:BrushThreads.*"
-  "test_document_seltools:SelectionTools.*"
 )
 
 for sanitizer in $SANITIZERS; do

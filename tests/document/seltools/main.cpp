@@ -13,6 +13,17 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// Debian's Qt is not built with ThreadSanitizer: its own locking and thread joins are invisible,
+// so the memory traffic its code makes (wait conditions, queued events) is ignored.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt5Core.so.5\n"
+           "called_from_lib:libQt5Gui.so.5\n"
+           "called_from_lib:libQt5Widgets.so.5\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Also when ctest lists the tests, which it does without the test environment.
