@@ -981,6 +981,7 @@ void ShapeSelectionTool::ResetTool()
 
 void ShapeSelectionTool::DoFillJobData(const void* data)
 {
+    (void)m_handoff.load(std::memory_order_acquire);
     m_jobMode = m_createMode;
     // The work thread reads its own copies: the panel may change these while the job runs.
     m_jobFeather = m_feather;
@@ -1005,7 +1006,10 @@ bool ShapeSelectionTool::PrepareJobData()
     const bool work = (m_shape == Freelines || m_shape == Polylines)
                           ? !m_jobPoints.empty()
                           : m_jobRect.left < m_jobRect.right && m_jobRect.top < m_jobRect.bottom;
-    if (!work) return false;
+    if (!work) {
+        m_handoff.store(4, std::memory_order_release);
+        return false;
+    }
     m_evalRect = m_jobRect;
     m_evalPoints.swap(m_jobPoints);
     m_jobPoints.clear();
@@ -1013,6 +1017,7 @@ bool ShapeSelectionTool::PrepareJobData()
     m_evalMode = m_jobMode;
     m_evalFeather = m_jobFeather;
     m_evalAntialias = m_jobAntialias;
+    m_handoff.store(4, std::memory_order_release);
     return true;
 }
 
