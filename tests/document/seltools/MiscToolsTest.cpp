@@ -457,3 +457,38 @@ TEST(EyeDropper, EveryColourSpaceAndDepthReadsItsOwnValues)
         }
     }
 }
+
+TEST(TextTool, TheHoveredLayerKeepsTheHoverWhereAHigherOneOverlapsIt)
+{
+    ToolWindow f(testImage(160, 100));
+    Requests r;
+    auto tool = textTool(f, r);
+    const unsigned lower = addTextLayer(f, PointT<int>(10, 40), true);
+    const unsigned upper = addTextLayer(f, PointT<int>(30, 40), true);
+    auto layerOf = [&](unsigned id) { return f.ws->Document()->Get<Doc::TextLayer>(id).get(); };
+    // A point on a character of the lower layer only, and one on characters of both.
+    PointT<int> onlyLower(-1, -1), both(-1, -1);
+    for (int y = 40; y < 100 && (onlyLower.x < 0 || both.x < 0); ++y)
+        for (int x = 10; x < 160; ++x) {
+            const bool a = FnIsTouchTextLayer::IsTouch(layerOf(lower), PointT<int>(x, y));
+            const bool b = FnIsTouchTextLayer::IsTouch(layerOf(upper), PointT<int>(x, y));
+            if (a && !b && onlyLower.x < 0) onlyLower = PointT<int>(x, y);
+            if (a && b && both.x < 0) both = PointT<int>(x, y);
+        }
+    ASSERT_GE(onlyLower.x, 0);
+    ASSERT_GE(both.x, 0);
+    auto at = [&](const PointT<int>& p) {
+        const QPoint v = f.view(p.x + 0.5, p.y + 0.5);
+        return PointT<int>(v.x(), v.y());
+    };
+    // Entering the overlap from outside picks the upper layer.
+    tool->CheckCursorPos(at(PointT<int>(150, 5)));
+    EXPECT_EQ(tool->HoverLayer(), nullptr);
+    tool->CheckCursorPos(at(both));
+    EXPECT_EQ(tool->HoverLayer(), layerOf(upper));
+    // Coming from the lower layer keeps it.
+    tool->CheckCursorPos(at(onlyLower));
+    EXPECT_EQ(tool->HoverLayer(), layerOf(lower));
+    tool->CheckCursorPos(at(both));
+    EXPECT_EQ(tool->HoverLayer(), layerOf(lower));
+}
