@@ -21,7 +21,8 @@ def png(path, pixels):
     def chunk(tag, data):
         body = tag + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    width, height = len(pixels[0]), len(pixels)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
@@ -132,6 +133,65 @@ def ibeam():
     return c
 
 
+def move_select():
+    # An arrow with its tip at (1, 1) over a small dashed frame: drag the selection.
+    c = Canvas()
+    c.stroke([(1, 1), (1, 15), (5, 11), (9, 18)], 1.5)
+    c.stroke([(1, 1), (11, 11), (5, 11)], 1.5)
+    for a, b in (((14, 16), (18, 16)), ((22, 16), (26, 16)), ((14, 27), (18, 27)), ((22, 27), (26, 27)),
+                 ((13, 18), (13, 22)), ((27, 18), (27, 22)), ((13, 25), (13, 27)), ((27, 25), (27, 27))):
+        c.stroke([a, b], 1.5)
+    return c
+
+
+def text_cursor(edit):
+    # An I-beam whose middle lies at (8, 17); a small frame to create text, an underline to edit.
+    c = Canvas()
+    c.stroke([(8, 8), (8, 26)], 1.5)
+    c.stroke([(4, 7), (7, 8), (9, 8), (12, 7)], 1.5)
+    c.stroke([(4, 27), (7, 26), (9, 26), (12, 27)], 1.5)
+    if edit:
+        c.stroke([(14, 24), (28, 24)], 1.5)
+    else:
+        c.stroke([(15, 10), (27, 10), (27, 20), (15, 20), (15, 10)], 1.5)
+    return c
+
+
+class FrameCanvas:
+    """The eyedropper's colour ring frame: 125 x 125, centred at (62.5, 62.5)."""
+    N = 125
+
+    def __init__(self):
+        self.p = [[(0, 0, 0, 0)] * self.N for _ in range(self.N)]
+
+
+def eyedrop_frame():
+    # Light grey outlines of the ring's circles (radius 34, 48 and 60) over the three used quarters,
+    # the line between the two inner upper zones and the lines between the six lower-right sectors.
+    grey = (200, 200, 200, 255)
+    c = FrameCanvas()
+    for y in range(c.N):
+        for x in range(c.N):
+            dx, dy = x + 0.5 - 62.5, y + 0.5 - 62.5
+            a = math.atan2(-dy, dx)
+            if a <= -math.pi / 2 - 0.02:
+                continue
+            r = math.hypot(dx, dy)
+            on = any(abs(r - R) <= 0.6 for R in (34, 48, 60))
+            if 34 <= r <= 48 and seg_dist(dx, dy, (0, 0), (0, -60)) <= 0.6:
+                on = True
+            if 34 <= r <= 60 and a < 0:
+                for k in range(1, 6):
+                    t = -k * math.pi / 12
+                    if seg_dist(dx, dy, (0, 0), (60 * math.cos(t), -60 * math.sin(t))) <= 0.6:
+                        on = True
+            if 34 <= r <= 60 and seg_dist(dx, dy, (0, 0), (60, 0)) <= 0.6:
+                on = True
+            if on:
+                c.p[y][x] = grey
+    return c
+
+
 def disabled():
     c = Canvas()
     c.ring(16, 16, 11, 4, RED)
@@ -145,6 +205,8 @@ CURSORS = {
     "EyeDropAdd_32x32.png": lambda: eyedrop_sign(True), "EyeDropSub_32x32.png": lambda: eyedrop_sign(False),
     "move_cursor.png": move,
     "crop_cursor.png": crop, "pen_cursor.png": pen, "ibeam_cursor.png": ibeam, "disabled_tool.png": disabled,
+    "move_select_16x16.png": move_select, "text_create_16x16.png": lambda: text_cursor(False),
+    "text_edit_16x16.png": lambda: text_cursor(True), "EyeDrop_frame.png": eyedrop_frame,
 }
 
 if __name__ == "__main__":

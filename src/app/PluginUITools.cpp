@@ -6,6 +6,9 @@
 
 #include "app/ToolPalette.h"
 #include "document/colorpanels/ColorComponent.h"
+#include "document/tools/misc/CropTextTools.h"
+#include "document/tools/misc/EyeDropTool.h"
+#include "document/tools/selection/SelectionTools.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/brush/ColorBrushTools.h"
 #include "gui/ColorWidget.h"
@@ -178,9 +181,35 @@ void PluginUI::addTools()
 
     // ---- shared: selection, crop, move, text ----
     toolPalette->AddSeparator(stdPalette, true);
+    if (toolTable) {
+        Doc::WorkSpaceTool* shapes[] = {new Doc::Tool::RectangleSelectionTool, new Doc::Tool::EllipseSelectionTool,
+                                        new Doc::Tool::FreelinesSelectionTool, new Doc::Tool::PolylinesSelectionTool};
+        for (Doc::WorkSpaceTool* t : shapes)
+            placeMenuTool(t, ids.selectionMenu, stdPalette, true, false);
+    }
+    if (toolTable) {
+        auto* crop = new Doc::Tool::CropTool;
+        crop->limitToImage = true;
+        ids.crop = placeTool(crop, stdPalette, true, false);
+        connect(crop, &Doc::Tool::CropTool::createEditor, this, &PluginUI::OnCreateCropEditor);
+    }
+    if (toolTable) {
+        auto* text = new Doc::Tool::TextTool;
+        ids.text = placeTool(text, stdPalette, true, false);
+        connect(text, &Doc::Tool::TextTool::createEditor, this, &PluginUI::OnCreateTextLayerEditor);
+    }
 
     // ---- shared: eyedropper, hand, zoom ----
     toolPalette->AddSeparator(stdPalette, true);
+    if (toolTable) {
+        auto* eyeDropper = new Doc::Tool::EyeDropTool;
+        ids.eyeDropper = placeTool(eyeDropper, stdPalette, true, false);
+        if (hasSlot(ui.colorComponent, colourSlot))
+            connect(eyeDropper, SIGNAL(colorSelected(Nemro::DataStorage::ColorExchange)), ui.colorComponent,
+                    SLOT(setColor(Nemro::DataStorage::ColorExchange)));
+        else
+            connect(eyeDropper, &Doc::Tool::EyeDropTool::colorSelected, this, &PluginUI::setPanelColour);
+    }
 }
 
 void PluginUI::initCurrentTool()

@@ -1,0 +1,57 @@
+// Rasterising the shapes of the selection tools into an 8-bit mask of the document's size, the
+// feather blur of what was written, and combining such a mask with an existing selection
+// raster. Everything here runs on any thread; the progress record's stop flag ends a fill at its
+// next tile or segment without reporting a changed rectangle.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "datastorage/foundation/Geometry.h"
+
+namespace Nemro::DataStorage {
+class DataChannel;
+class ProgressData;
+}  // namespace Nemro::DataStorage
+
+namespace Nemro::Document::Tool {
+
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+// How a new shape combines with the existing selection.
+enum eSelectionCombine : int { CombineNew = 0, CombineInclude = 1, CombineExclude = 2, CombineIntersect = 3 };
+
+// Whole pixels of a rectangle in image coordinates: left and top truncated toward zero, right
+// and bottom truncated after adding 0.5.
+RectT<int> SelectionPixelRect(const RectT<double>& r);
+
+// Each returns the rectangle of the mask it wrote (empty when nothing was written or the fill
+// was stopped).
+RectT<int> FillSelectionRect(DataStorage::DataChannel& mask, const RectT<double>& r,
+                             DataStorage::ProgressData* progress);
+RectT<int> FillSelectionEllipse(DataStorage::DataChannel& mask, const RectT<double>& r, bool antialias,
+                                DataStorage::ProgressData* progress);
+// `points` is a closed polygon (last point equal to the first) in image coordinates; `edge` is
+// scratch storage kept by the caller between fills. A polygon whose bounds would need a scratch
+// raster above 2^31 bytes (points far outside the image at a tiny zoom) is refused: nothing is
+// written.
+RectT<int> FillSelectionPolylines(DataStorage::DataChannel& mask, const std::vector<PointT<double>>& points,
+                                  bool antialias, std::vector<uint8_t>& edge, DataStorage::ProgressData* progress);
+
+// Blurs the written rectangle grown by 3 x feather with a Gaussian of standard deviation
+// `feather`; what lies outside the image counts as unselected. Returns the grown rectangle
+// clipped to the mask (the new changed rectangle), or `changed` itself when feather < 1.
+RectT<int> FeatherSelectionMask(DataStorage::DataChannel& mask, const RectT<int>& changed, int feather,
+                                DataStorage::ProgressData* progress);
+
+// Combines `mask` (document coordinates) over `rect` (document coordinates) into `raster`, whose
+// pixel (0, 0) lies at `rasterOffset` in the document. `keep` false copies the mask; otherwise
+// Include unites, Exclude removes and Intersect keeps the common part (the parts of
+// `intersectBounds`, document coordinates, outside `rect` are cleared first).
+void CombineSelectionMask(DataStorage::DataChannel& raster, const PointT<int>& rasterOffset,
+                          const DataStorage::DataChannel& mask, const RectT<int>& rect, eSelectionCombine mode,
+                          bool keep, const RectT<int>& intersectBounds);
+
+}  // namespace Nemro::Document::Tool

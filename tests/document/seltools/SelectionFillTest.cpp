@@ -1,0 +1,303 @@
+// The shape fills of the selection tools against QPainter's rasteriser and geometry at the same
+// coordinates, the feather against the landed blur and the normal distribution's profile, and
+// the combination of a new shape with an existing selection.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+
+#include "datastorage/filters/Bluring.h"
+#include "datastorage/foundation/Progress.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "document/tools/selection/SelectionFill.h"
+
+using namespace Nemro;
+namespace DS = Nemro::DataStorage;
+using namespace Nemro::Document::Tool;
+
+namespace {
+
+DS::DataChannel channel(int w, int h)
+{
+    return DS::DataChannel(SizeT<int>(w, h), DS::TypeUInt8);
+}
+
+std::vector<uint8_t> pixels(const DS::DataChannel& c)
+{
+    std::vector<uint8_t> out(size_t(c.width()) * c.height());
+    DS::getData(c, c.bounds(), out.data(), unsigned(c.width()));
+    return out;
+}
+
+uint8_t channelAt(const DS::DataChannel& c, int x, int y)
+{
+    uint8_t v = 0;
+    DS::getData(c, RectT<int>(x, y, x + 1, y + 1), &v, 1);
+    return v;
+}
+
+QImage blank(int w, int h)
+{
+    QImage img(w, h, QImage::Format_Grayscale8);
+    img.fill(0);
+    return img;
+}
+
+double segDist(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    const double len2 = d.x() * d.x() + d.y() * d.y();
+    double t = len2 > 0 ? ((p - a).x() * d.x() + (p - a).y() * d.y()) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF q = a + t * d - p;
+    return std::hypot(q.x(), q.y());
+}
+
+}  // namespace
+
+TEST(SelectionFill, RectanglesMatchQPainterAtTheirWholePixels)
+{
+    struct Case {
+        RectT<double> r;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{10.2, 10.2, 20.4, 20.4}, 40, 40},   // right and bottom 20.9 truncate to 20
+        {{0, 0, 1, 1}, 1, 1},                  // a one-pixel image
+        {{-5.5, -3, 70.6, 66}, 65, 65},        // beyond every border, across tile borders
+        {{62.7, 0.2, 64.4, 200}, 130, 129},    // a sliver on the tile seam
+        {{3, 3, 3.4, 9}, 16, 16},              // narrower than one pixel: empty
+    };
+    for (const Case& c : cases) {
+        DS::DataChannel mask = channel(c.w, c.h);
+        const RectT<int> changed = FillSelectionRect(mask, c.r, nullptr);
+        const RectT<int> ir = SelectionPixelRect(c.r) & mask.bounds();
+        QImage ref = blank(c.w, c.h);
+        if (!ir.isEmpty()) {
+            QPainter p(&ref);
+            p.fillRect(QRect(ir.left, ir.top, ir.width(), ir.height()), QColor(255, 255, 255));
+        }
+        const std::vector<uint8_t> got = pixels(mask);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(got[size_t(y) * c.w + x], qGray(ref.pixel(x, y)))
+                    << "(" << x << "," << y << ") of " << c.r.left << "," << c.r.top;
+        EXPECT_EQ(changed.isEmpty(), ir.isEmpty());
+    }
+    // The rule of the truncation.
+    const RectT<int> r = SelectionPixelRect({10.2, 10.2, 20.4, 20.4});
+    EXPECT_EQ(r, RectT<int>(10, 10, 20, 20));
+}
+
+TEST(SelectionFill, PlainEllipsesMatchTheGeometryOfQPainterPaths)
+{
+    struct Case {
+        RectT<double> r;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{2, 3, 61, 40}, 64, 64},
+        {{-20, -10, 150, 90}, 129, 65},   // larger than the image, over several tiles
+        {{63.5, 63.5, 66.5, 65.5}, 130, 130},
+        {{0, 0, 1, 1}, 1, 1},
+        {{5, 5, 200, 140}, 300, 200},
+    };
+    for (const Case& c : cases) {
+        DS::DataChannel mask = channel(c.w, c.h);
+        FillSelectionEllipse(mask, c.r, false, nullptr);
+        const std::vector<uint8_t> got = pixels(mask);
+        QPainterPath path;
+        path.addEllipse(QRectF(c.r.left, c.r.top, c.r.right - c.r.left, c.r.bottom - c.r.top));
+        const RectT<int> ir = SelectionPixelRect(c.r) & mask.bounds();
+        const double cx = (c.r.left + c.r.right) / 2, cy = (c.r.top + c.r.bottom) / 2;
+        const double rx = (c.r.right - c.r.left) / 2, ry = (c.r.bottom - c.r.top) / 2;
+        int mismatches = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const bool inPath = ir.contains(x, y) && path.contains(QPointF(x + 0.5, y + 0.5));
+                const bool inMask = got[size_t(y) * c.w + x] == 255;
+                ASSERT_TRUE(got[size_t(y) * c.w + x] == 0 || inMask);
+                if (inPath != inMask) {
+                    // Only where the path's curve approximation and the exact ellipse part.
+                    const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+                    ASSERT_LT(std::fabs(std::sqrt(dx * dx + dy * dy) - 1.0), 0.01) << x << "," << y;
+                    ++mismatches;
+                }
+            }
+        // Qt's curve lies within a small fraction of a pixel of the ellipse: a few boundary pixels
+        // per hundred of the perimeter may differ.
+        const double perimeter = 2 * M_PI * std::sqrt((rx * rx + ry * ry) / 2);
+        EXPECT_LE(mismatches, 4 + int(perimeter / 50)) << c.r.left;
+    }
+}
+
+TEST(SelectionFill, AntialiasedEllipseCoversItsAreaWithSoftEdgesOnly)
+{
+    DS::DataChannel mask = channel(140, 100);
+    const RectT<double> r(10.3, 7.6, 130.1, 93.2);
+    const RectT<int> changed = FillSelectionEllipse(mask, r, true, nullptr);
+    EXPECT_EQ(changed, SelectionPixelRect(r));
+    const std::vector<uint8_t> got = pixels(mask);
+    const double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const double rx = (r.right - r.left) / 2, ry = (r.bottom - r.top) / 2;
+    double sum = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 140; ++x) {
+            const uint8_t v = got[size_t(y) * 140 + x];
+            sum += v / 255.0;
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            // Beyond one pixel from the curve the value is hard.
+            if (d < 1.0 - 1.2 / std::min(rx, ry)) ASSERT_EQ(v, 255) << x << "," << y;
+            if (d > 1.0 + 1.2 / std::min(rx, ry)) ASSERT_EQ(v, 0) << x << "," << y;
+        }
+    const double area = M_PI * rx * ry;
+    EXPECT_NEAR(sum, area, area * 0.002);
+    // And it has soft pixels at all.
+    int soft = 0;
+    for (uint8_t v : got) soft += v > 0 && v < 255;
+    EXPECT_GT(soft, 100);
+}
+
+TEST(SelectionFill, PolygonsHoldEveryPixelCentreInsideAndNothingFarOutside)
+{
+    struct Case {
+        std::vector<PointT<double>> pts;
+        int w, h;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{{5, 5}, {60, 8}, {40, 50}, {5, 5}}, 64, 64, "triangle"},
+        {{{2, 2}, {30, 30}, {30, 2}, {2, 30}, {2, 2}}, 33, 33, "figure eight"},
+        {{{-20, 10}, {50, 3}, {70, 60}, {-10, 50}, {-20, 10}}, 65, 63, "partly outside"},
+        {{{10, 10}, {120, 10}, {120, 120}, {70, 120}, {70, 60}, {40, 60}, {40, 120}, {10, 120}, {10, 10}},
+         129, 129, "concave over tile borders"},
+    };
+    for (const Case& c : cases) {
+        for (bool aa : {false, true}) {
+            DS::DataChannel mask = channel(c.w, c.h);
+            std::vector<uint8_t> edge;
+            const RectT<int> changed = FillSelectionPolylines(mask, c.pts, aa, edge, nullptr);
+            EXPECT_FALSE(changed.isEmpty()) << c.what;
+            const std::vector<uint8_t> got = pixels(mask);
+            // The outline runs through the centres of the pixels that hold the points.
+            QPolygonF poly;
+            for (const auto& p : c.pts) poly << QPointF(std::trunc(p.x) + 0.5, std::trunc(p.y) + 0.5);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const QPointF centre(x + 0.5, y + 0.5);
+                    double d = 1e9;
+                    for (int i = 0; i + 1 < poly.size(); ++i) d = std::min(d, segDist(centre, poly[i], poly[i + 1]));
+                    const bool inside = poly.containsPoint(centre, Qt::WindingFill);
+                    const uint8_t v = got[size_t(y) * c.w + x];
+                    if (d > 1.5) {
+                        ASSERT_EQ(v, inside ? 255 : 0) << c.what << " aa " << aa << " at " << x << "," << y;
+                    }
+                    if (!aa && d <= 1.5) ASSERT_TRUE(v == 0 || v == 255);
+                }
+        }
+    }
+}
+
+TEST(SelectionFill, AStoppedFillReportsNothing)
+{
+    DS::ProgressData progress;
+    progress.setStop(true);
+    DS::DataChannel mask = channel(200, 200);
+    std::vector<uint8_t> edge;
+    EXPECT_TRUE(FillSelectionEllipse(mask, {0, 0, 200, 200}, true, &progress).isEmpty());
+    EXPECT_TRUE(FillSelectionPolylines(mask, {{1, 1}, {150, 3}, {90, 190}, {1, 1}}, true, edge, &progress).isEmpty());
+}
+
+TEST(SelectionFill, AHugePolygonFarOutsideTheImageIsRefused)
+{
+    DS::DataChannel mask = channel(10, 10);
+    std::vector<uint8_t> edge;
+    const RectT<int> r = FillSelectionPolylines(mask, {{-2e6, -2e6}, {5, 5}, {2e6, -2e6}, {-2e6, -2e6}}, false, edge,
+                                                nullptr);
+    EXPECT_TRUE(r.isEmpty());
+    EXPECT_LT(edge.size(), size_t(1) << 31);
+}
+
+TEST(SelectionFill, FeatherIsTheLandedBlurAndFollowsTheNormalProfile)
+{
+    // Far from the border: the mask is blurred in place.
+    const int f = 4;
+    DS::DataChannel mask = channel(200, 120);
+    const RectT<int> changed = FillSelectionRect(mask, {50, 40, 150, 80}, nullptr);
+    DS::DataChannel reference(mask);
+    const RectT<int> grown = FeatherSelectionMask(mask, changed, f, nullptr);
+    EXPECT_EQ(grown, RectT<int>(50 - 3 * f, 40 - 3 * f, 150 + 3 * f, 80 + 3 * f));
+    DS::Bluring_CLT<unsigned char>(reference, reference, PointT<float>{float(f), float(f)}, grown, reference.bounds(),
+                                   nullptr, true);
+    EXPECT_EQ(pixels(mask), pixels(reference));
+    // Across the left edge, in the middle row: 255 x (1 - Phi((x + 0.5 - 50) / f)).
+    for (int x = 50 - 3 * f; x < 50 + 3 * f; ++x) {
+        const double z = (x + 0.5 - 50) / f;
+        const double expected = 255.0 * 0.5 * std::erfc(-z / std::sqrt(2.0));
+        EXPECT_NEAR(channelAt(mask, x, 60), expected, 255 * 0.03) << x;
+    }
+
+    // Near the border: what lies outside the image counts as unselected, as in a padded image.
+    const int g = 10;
+    DS::DataChannel edgeMask = channel(100, 100);
+    const RectT<int> near = FillSelectionRect(edgeMask, {5, 20, 60, 70}, nullptr);
+    const RectT<int> out = FeatherSelectionMask(edgeMask, near, g, nullptr);
+    EXPECT_EQ(out, RectT<int>(0, 0, 90, 100));
+    const int pad = 3 * g;
+    DS::DataChannel padded = channel(100 + 2 * pad, 100 + 2 * pad);
+    FillSelectionRect(padded, {5.0 + pad, 20.0 + pad, 60.0 + pad, 70.0 + pad}, nullptr);
+    DS::Bluring_CLT<unsigned char>(padded, padded, PointT<float>{float(g), float(g)}, padded.bounds(),
+                                   padded.bounds(), nullptr, true);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_NEAR(channelAt(edgeMask, x, y), channelAt(padded, x + pad, y + pad), 1) << x << "," << y;
+    // The border column fades: it is not the hard edge replicated.
+    EXPECT_LT(channelAt(edgeMask, 0, 45), 200);
+}
+
+TEST(SelectionFill, CreateModesCombineAsATable)
+{
+    // Existing selection: columns 0..9 of a 20 x 1 raster at document offset (2, 0), values 255;
+    // the new shape covers document columns 8..15 at 255 and column 16 at 128.
+    struct Case {
+        eSelectionCombine mode;
+        bool keep;
+        // Expected document columns 0..19.
+        int expect[20];
+    };
+    const Case cases[] = {
+        {CombineNew, false, {0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0, 0, 0}},
+        {CombineInclude, true, {0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0, 0, 0}},
+        {CombineExclude, true, {0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {CombineIntersect, true, {0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        DS::DataChannel raster = channel(20, 1);
+        const uint8_t full = 255, half = 128;
+        raster.fillRect(RectT<int>(0, 0, 10, 1), &full);
+        const PointT<int> offset(2, 0);
+        DS::DataChannel mask = channel(20, 1);
+        mask.fillRect(RectT<int>(8, 0, 16, 1), &full);
+        mask.fillRect(RectT<int>(16, 0, 17, 1), &half);
+        if (!c.keep) raster.fillRect(raster.bounds(), nullptr);
+        CombineSelectionMask(raster, c.keep ? offset : PointT<int>(0, 0), mask, RectT<int>(8, 0, 17, 1), c.mode,
+                             c.keep, RectT<int>(2, 0, 12, 1));
+        const PointT<int> o = c.keep ? offset : PointT<int>(0, 0);
+        for (int x = 0; x < 20; ++x) {
+            const int rx = x - o.x;
+            const int v = rx >= 0 && rx < 20 ? channelAt(raster, rx, 0) : 0;
+            EXPECT_NEAR(v, c.expect[x], 1) << "mode " << c.mode << " column " << x;
+        }
+    }
+    // Include over a half-selected pixel: 128 + 128 - 128 x 128 / 255.
+    DS::DataChannel a = channel(1, 1), b = channel(1, 1);
+    const uint8_t half = 128;
+    a.fillRect(a.bounds(), &half);
+    b.fillRect(b.bounds(), &half);
+    CombineSelectionMask(a, PointT<int>(0, 0), b, RectT<int>(0, 0, 1, 1), CombineInclude, true, RectT<int>());
+    EXPECT_NEAR(channelAt(a, 0, 0), 128 + 128 - 128.0 * 128 / 255, 1);
+}

@@ -1,0 +1,382 @@
+// The shape selection tools made current on a real image window: drags and clicks become one
+// history step each, modifier keys choose the create mode, the polygon's press guard runs on a
+// steady clock, the job keeps the feather and antialias it was handed, and a cancelled job leaves
+// the selection as it was.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QToolButton>
+#include <QSpinBox>
+#include <thread>
+
+#include "ToolWindow.h"
+#include "document/tools/selection/SelectionTools.h"
+#include "gui/ParamRows.h"
+
+using namespace SelToolsTest;
+using namespace Nemro::Document::Tool;
+
+namespace {
+
+QImage gradientImage(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) & 255));
+    return img;
+}
+
+template <typename T>
+SmartPtr<T> makeTool(ToolWindow& f)
+{
+    SmartPtr<T> tool(new T);
+    f.ws->SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+    return tool;
+}
+
+// A steady clock the test moves by hand.
+struct FakeClock {
+    // Well past the guard that construction set on the real clock.
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    ShapeSelectionTool::Clock fn()
+    {
+        return [this] { return now; };
+    }
+};
+
+int historyCount(ToolWindow& f)
+{
+    return int(f.ws->History().ActiveGroup()->entries.size());
+}
+
+QString lastName(ToolWindow& f)
+{
+    const auto& e = f.ws->History().ActiveGroup()->entries;
+    return e.empty() ? QString() : e.back().name;
+}
+
+bool jobDone(ShapeSelectionTool& t)
+{
+    return !t.IsTransactionOpen() && !t.JobInProcessing();
+}
+
+// The selected rectangle of the active selection (pixels at 255), in document coordinates.
+RectT<int> selectedBox(ToolWindow& f, int w, int h)
+{
+    RectT<int> box;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (f.selectionAt(x, y) == 255) box |= RectT<int>(x, y, x + 1, y + 1);
+    return box;
+}
+
+}  // namespace
+
+TEST(SelectionTools, ARectangleDragBecomesTheSelectionInOneHistoryStep)
+{
+    for (double zoom : {1.0, 2.0, 0.5}) {
+        ToolWindow f(gradientImage(130, 100), zoom);
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        const int before = historyCount(f);
+        f.drag(f.view(10, 12), f.view(70, 52));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        EXPECT_EQ(historyCount(f), before + 1) << zoom;
+        EXPECT_EQ(selectedBox(f, 130, 100), RectT<int>(10, 12, 70, 52)) << zoom;
+        EXPECT_EQ(lastName(f), QStringLiteral("Rectangle Selection"));
+    }
+}
+
+TEST(SelectionTools, ModifierKeysChooseTheCreateModeAsATable)
+{
+    struct Case {
+        Qt::KeyboardModifiers mods;
+        int mode;
+        // Expected selection at document columns 15, 25, 35 on row 20 after the second drag.
+        int at15, at25, at35;
+    };
+    // First selection: columns 10..29; the second drag covers columns 20..39.
+    const Case cases[] = {
+        {Qt::NoModifier, AbstractSelectionTool::New, 0, 255, 255},
+        {Qt::ShiftModifier, AbstractSelectionTool::Include, 255, 255, 255},
+        {Qt::AltModifier, AbstractSelectionTool::Exclude, 255, 0, 0},
+        {Qt::ShiftModifier | Qt::AltModifier, AbstractSelectionTool::Intersect, 0, 255, 0},
+    };
+    for (const Case& c : cases) {
+        ToolWindow f(gradientImage(64, 48));
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        f.drag(f.view(10, 10), f.view(30, 30));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        EXPECT_EQ(tool->CreateModeForKeyMod(c.mods), c.mode);
+        // The keys go down before the drag starts (not in the middle of it). A key event of a
+        // modifier key reports the modifiers as they are after it, as the toolkit does.
+        Qt::KeyboardModifiers held;
+        if (c.mods & Qt::AltModifier) f.key(QEvent::KeyPress, Qt::Key_Alt, held), held |= Qt::AltModifier;
+        if (c.mods & Qt::ShiftModifier) f.key(QEvent::KeyPress, Qt::Key_Shift, held), held |= Qt::ShiftModifier;
+        EXPECT_EQ(tool->CurrentCreateMode(), c.mode);
+        // Starts outside the first selection, so that it draws instead of moving it.
+        f.press(f.view(40, 15), c.mods);
+        f.move(f.view(30, 20), c.mods);
+        f.move(f.view(20, 25), c.mods);
+        f.release(f.view(20, 25), c.mods);
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        EXPECT_EQ(f.selectionAt(15, 20), c.at15) << int(c.mods);
+        EXPECT_EQ(f.selectionAt(25, 20), c.at25) << int(c.mods);
+        EXPECT_EQ(f.selectionAt(35, 20), c.at35) << int(c.mods);
+        // Releasing the keys returns to the chosen mode.
+        if (held & Qt::ShiftModifier) f.key(QEvent::KeyRelease, Qt::Key_Shift, held), held &= ~Qt::ShiftModifier;
+        if (held & Qt::AltModifier) f.key(QEvent::KeyRelease, Qt::Key_Alt, held);
+        EXPECT_EQ(tool->CurrentCreateMode(), AbstractSelectionTool::New);
+    }
+}
+
+TEST(SelectionTools, ExcludeOutsideTheSelectionLeavesNoHistoryAndIntersectLeavesAnEmptyOne)
+{
+    ToolWindow f(gradientImage(80, 60));
+    auto tool = makeTool<RectangleSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    f.drag(f.view(5, 5), f.view(20, 20));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    const int count = historyCount(f);
+    f.key(QEvent::KeyPress, Qt::Key_Alt);
+    f.drag(f.view(40, 30), f.view(60, 50), Qt::AltModifier);
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(historyCount(f), count);
+    EXPECT_EQ(f.selectionAt(10, 10), 255);
+    f.key(QEvent::KeyPress, Qt::Key_Shift, Qt::AltModifier);
+    EXPECT_EQ(tool->CurrentCreateMode(), AbstractSelectionTool::Intersect);
+    f.drag(f.view(40, 30), f.view(60, 50), Qt::ShiftModifier | Qt::AltModifier);
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(historyCount(f), count + 1);
+    EXPECT_TRUE(selectedBox(f, 80, 60).isEmpty());
+}
+
+TEST(SelectionTools, AClickWithoutDragDropsTheSelectionInNewMode)
+{
+    ToolWindow f(gradientImage(50, 50));
+    auto tool = makeTool<EllipseSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    f.drag(f.view(5, 5), f.view(45, 45));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(f.selectionAt(25, 25), 255);
+    EXPECT_EQ(f.selectionAt(6, 6), 0);
+    // The click lands outside the selected pixels (a corner of the box), so it does not drag.
+    f.press(f.view(2, 2));
+    f.release(f.view(2, 2));
+    EXPECT_EQ(f.selectionAt(25, 25), 0);
+}
+
+TEST(SelectionTools, ThePolygonClosesNearItsFirstPointAndThePressGuardRunsOnWallTime)
+{
+    ToolWindow f(gradientImage(100, 100));
+    auto tool = makeTool<PolylinesSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    auto click = [&](QPoint p) {
+        f.press(p);
+        f.release(p);
+    };
+    click(f.view(10, 10));
+    click(f.view(80, 10));
+    click(f.view(80, 11));   // within 5 view pixels of the last point: ignored
+    EXPECT_EQ(tool->Points().size(), 2u);
+    click(f.view(80, 80));
+    click(f.view(10, 80));
+    EXPECT_EQ(tool->Points().size(), 4u);
+    click(f.view(12, 11));   // near the first point: closes
+    EXPECT_TRUE(tool->Points().empty());
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(f.selectionAt(50, 50), 255);
+    EXPECT_EQ(f.selectionAt(5, 50), 0);
+
+    // A press within 500 ms of closing starts nothing; at 500 ms it does (outside the new
+    // selection, where a press would drag it instead).
+    clock.now += std::chrono::milliseconds(499);
+    click(f.view(90, 90));
+    EXPECT_TRUE(tool->Points().empty());
+    clock.now += std::chrono::milliseconds(1);
+    click(f.view(90, 90));
+    EXPECT_EQ(tool->Points().size(), 1u);
+    f.key(QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_TRUE(tool->Points().empty());
+}
+
+TEST(SelectionTools, ThePressGuardEndsWhileTheProgramSleeps)
+{
+    // The default clock: half a second of waiting without any processor time is enough.
+    ToolWindow f(gradientImage(40, 40));
+    auto tool = makeTool<PolylinesSelectionTool>(f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(520));
+    f.press(f.view(10, 10));
+    f.release(f.view(10, 10));
+    EXPECT_EQ(tool->Points().size(), 1u);
+}
+
+TEST(SelectionTools, TheJobUsesTheFeatherAndAntialiasHandedToIt)
+{
+    ToolWindow f(gradientImage(120, 90));
+    auto tool = makeTool<EllipseSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    QWidget* panel = tool->MakePropertyUI();
+    auto* feather = panel->findChild<NemroParam*>(QStringLiteral("ui_chFeather"));
+    auto* antialias = panel->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"));
+    ASSERT_TRUE(feather && antialias);
+    f.drag(f.view(10, 10), f.view(110, 80));
+    // The user changes the panel while the job is under way: the job keeps what it was given.
+    feather->setIntValue(20);
+    antialias->setChecked(true);
+    EXPECT_EQ(tool->Feather(), 20);
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    int soft = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const int v = f.selectionAt(x, y);
+            soft += v != 0 && v != 255;
+        }
+    EXPECT_EQ(soft, 0);
+    // The next shape takes the new values.
+    f.drag(f.view(10, 10), f.view(110, 80));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_GT(f.selectionAt(10, 45), 0);
+    EXPECT_LT(f.selectionAt(10, 45), 255);
+}
+
+TEST(SelectionTools, CancellingARunningJobLeavesTheSelectionUnchanged)
+{
+    ToolWindow f(gradientImage(1500, 1200), 0.25);
+    auto tool = makeTool<EllipseSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    f.drag(f.view(100, 100), f.view(300, 300));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    const int count = historyCount(f);
+    ASSERT_EQ(f.selectionAt(200, 200), 255);
+    tool->MakePropertyUI()->findChild<NemroParam*>(QStringLiteral("ui_chFeather"))->setIntValue(250);
+    f.drag(f.view(20, 20), f.view(1480, 1180), Qt::ShiftModifier);
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return tool->IsTransactionOpen(); }));
+    f.key(QEvent::KeyRelease, Qt::Key_Escape);
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_FALSE(f.ws->InTransaction());
+    EXPECT_EQ(historyCount(f), count);
+    EXPECT_EQ(f.selectionAt(200, 200), 255);
+    EXPECT_EQ(f.selectionAt(700, 600), 0);
+}
+
+TEST(SelectionTools, ArrowKeysMoveTheSelectionAndMergeIntoOneStep)
+{
+    ToolWindow f(gradientImage(60, 60), 0.5);
+    auto tool = makeTool<RectangleSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    f.drag(f.view(10, 10), f.view(30, 30));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    const int count = historyCount(f);
+    // At zoom 0.5 a press is 2 view pixels: three presses and one release move by 12 pixels.
+    f.key(QEvent::KeyPress, Qt::Key_Right);
+    f.key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, true);
+    f.key(QEvent::KeyPress, Qt::Key_Up);   // ignored while Right moves
+    f.key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, true);
+    f.key(QEvent::KeyRelease, Qt::Key_Right);
+    EXPECT_EQ(historyCount(f), count + 1);
+    EXPECT_EQ(lastName(f), QStringLiteral("Move Selection"));
+    EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(22, 10, 42, 30));
+}
+
+TEST(SelectionTools, TheRightButtonOpensTheContextPopupWhoseTwinsChangeTheTool)
+{
+    ToolWindow f(gradientImage(80, 60));
+    auto tool = makeTool<EllipseSelectionTool>(f);
+    tool->MakePropertyUI();
+    // With a modifier, or outside the image: no popup.
+    f.press(f.view(20, 20), Qt::ShiftModifier, Qt::RightButton);
+    f.release(f.view(20, 20), Qt::ShiftModifier, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    f.press(f.view(-5, 20), Qt::NoModifier, Qt::RightButton);
+    f.release(f.view(-5, 20), Qt::NoModifier, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    f.press(f.view(20, 20), Qt::NoModifier, Qt::RightButton);
+    f.release(f.view(20, 20), Qt::NoModifier, Qt::RightButton);
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    auto* feather = popup->findChild<NemroParam*>(QStringLiteral("ui_chFeather"));
+    auto* antialias = popup->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"));
+    auto* modeAdd = popup->findChild<QToolButton*>(QStringLiteral("bnCreate1"));
+    ASSERT_TRUE(feather && antialias && modeAdd);
+    QSpinBox* spin = feather->spinBox();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("12"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(tool->Feather(), 12);
+    EXPECT_EQ(tool->MakePropertyUI()->findChild<NemroParam*>(QStringLiteral("ui_chFeather"))->intValue(), 12);
+    QTest::mouseClick(antialias, Qt::LeftButton);
+    EXPECT_TRUE(tool->Antialias());
+    QTest::mouseClick(modeAdd, Qt::LeftButton);
+    EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Include);
+    popup->close();
+}
+
+TEST(SelectionTools, DraggingInsideTheSelectionMovesItByRoundedImagePixels)
+{
+    struct Case {
+        double zoom;
+        int viewPixels;
+        int expectShift;
+    };
+    // At zoom 2 five view pixels are 2.5 image pixels: 3; at zoom 4 one view pixel moves nothing.
+    const Case cases[] = {{2.0, 5, 3}, {4.0, 1, 0}, {1.0, 7, 7}};
+    for (const Case& c : cases) {
+        ToolWindow f(gradientImage(60, 60), c.zoom);
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        f.drag(f.view(20, 20), f.view(40, 40));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        const int count = historyCount(f);
+        const QPoint start = f.view(30, 30);
+        f.move(start, Qt::NoModifier, Qt::NoButton);
+        EXPECT_TRUE(tool->DragPossible());
+        f.press(start);
+        f.move(start + QPoint(c.viewPixels, 0));
+        f.release(start + QPoint(c.viewPixels, 0));
+        EXPECT_EQ(historyCount(f), count + (c.expectShift ? 1 : 0)) << c.zoom;
+        EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(20 + c.expectShift, 20, 40 + c.expectShift, 40)) << c.zoom;
+    }
+}
+
+TEST(SelectionTools, ALassoDragClosesItsPathAndShortPathsAreDropped)
+{
+    ToolWindow f(gradientImage(90, 90));
+    auto tool = makeTool<FreelinesSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    const int count = historyCount(f);
+    // Three points only: discarded without a job.
+    f.press(f.view(10, 10));
+    f.move(f.view(40, 10));
+    f.release(f.view(40, 40));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(historyCount(f), count);
+    // A square path: closed back to its start on release.
+    f.press(f.view(10, 10));
+    for (int x = 15; x <= 70; x += 5) f.move(f.view(x, 10));
+    for (int y = 15; y <= 70; y += 5) f.move(f.view(70, y));
+    for (int x = 65; x >= 10; x -= 5) f.move(f.view(x, 70));
+    f.release(f.view(10, 65));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(historyCount(f), count + 1);
+    EXPECT_EQ(lastName(f), QStringLiteral("Freelines Selection"));
+    EXPECT_EQ(f.selectionAt(40, 40), 255);
+    EXPECT_EQ(f.selectionAt(12, 40), 255);
+    EXPECT_EQ(f.selectionAt(80, 40), 0);
+    EXPECT_EQ(selectedBox(f, 90, 90), RectT<int>(10, 10, 71, 71));
+}

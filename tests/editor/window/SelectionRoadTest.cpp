@@ -1,0 +1,102 @@
+// The real road with the selection tools: quorvane-host loads the plug-in, which starts Quorvane;
+// under Xvfb xdotool chooses the selection tool with its hot key, drags a rectangle over the
+// image, clears the selected pixels with Delete and presses Apply. The host's image comes back
+// with exactly one rectangle made transparent and every other sample as it was.
+
+#include "HostImage.h"
+#include "PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+using namespace PluginTest;
+using Nemro::HostApp::ColorModel;
+using Nemro::HostApp::HostImage;
+
+namespace {
+
+std::string driverScript()
+{
+    std::string path = XVFB_DRIVER;
+    return path.substr(0, path.rfind('/') + 1) + "xvfb-select-clear.sh";
+}
+
+} // namespace
+
+TEST(SelectionRoad, ADraggedRectangleClearedWithDeleteComesBackTransparent)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    HostImage input;
+    input.model = ColorModel::RGB;
+    input.bits = 8;
+    input.alpha = true;
+    input.width = 400;
+    input.height = 300;
+    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
+    std::mt19937 rng(5);
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            for (int p = 0; p < 3; ++p)
+                input.setSample(x, y, p, rng() % 256);
+            input.setSample(x, y, 3, 255);
+        }
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+
+    const std::string log = box.file("road.log").toStdString();
+    const std::string command =
+        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
+        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" +
+        box.file("config").toStdString() + "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH
+        "' xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + driverScript() + "' '" QUORVANE_HOST_PATH "' '"
+        QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
+        box.file("window.png").toStdString() + "' > '" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream f(log);
+    const std::string output((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    ASSERT_NE(output.find("result = 0"), std::string::npos) << output;
+
+    HostImage result;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
+    ASSERT_EQ(result.width, input.width);
+    ASSERT_EQ(result.height, input.height);
+    ASSERT_EQ(result.planes(), 4);
+    // The cleared pixels: their bounding box must be filled completely, and nothing else changed.
+    int left = input.width, top = input.height, right = -1, bottom = -1;
+    long cleared = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x)
+            if (result.sample(x, y, 3) != 255) {
+                ASSERT_EQ(result.sample(x, y, 3), 0u) << x << "," << y;
+                ++cleared;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(cleared, 0) << output;
+    EXPECT_GE(right - left + 1, 20);
+    EXPECT_GE(bottom - top + 1, 20);
+    EXPECT_EQ(cleared, long(right - left + 1) * (bottom - top + 1)) << "one filled rectangle";
+    long changed = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            if (x >= left && x <= right && y >= top && y <= bottom)
+                continue;
+            for (int p = 0; p < 4; ++p)
+                changed += result.sample(x, y, p) != input.sample(x, y, p);
+        }
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
