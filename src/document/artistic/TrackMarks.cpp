@@ -291,11 +291,13 @@ bool TrackMarker::markDraw(int kind, Pt A, Pt dA, Pt C, Pt dC, RectT<int>& chang
             if (!m_has[k]) continue;
             ctx.chord = m_chord[k];
             markPoint(t, m_px[k], m_py[k], i, ctx);
+            ++m_points;
         }
         t += ctx.dt;
     }
     m_carry = (t - 1.0f) * L;
     buffSaveData();
+    ++m_marks;
     if (m_rect.isEmpty()) return false;
     if (changed.isEmpty()) changed = m_rect;
     else changed |= m_rect;

@@ -83,6 +83,9 @@ public:
     float bristleAmount(int i) const { return m_amount[size_t(i)]; }
     float bristleOffset(int i) const { return m_offset[size_t(i)]; }
     float reserve() const { return m_R; }
+    // Counts since the marker was made: marks drawn (written back) and bristle steps pressed.
+    uint64_t marksDrawn() const { return m_marks; }
+    uint64_t pointsDrawn() const { return m_points; }
     // The flow of bristle i before the path scaling and paint use (tests of the pen's tilt).
     float tiltFlow(int i) const;
 
@@ -138,6 +141,9 @@ private:
     std::vector<float> m_bufRelief;
     std::vector<uint8_t> m_bufMark;
     std::vector<uint8_t> m_bufMarkSnapshot;
+
+    uint64_t m_marks = 0;
+    uint64_t m_points = 0;
 };
 
 }  // namespace Nemro::Document::Tool
