@@ -60,7 +60,7 @@ void MixingDabber::setValues(const MixingDrawValues& v)
     m_values = v;
     // A stroke whose parameters were lost reads zeros; a dab needs a diameter and a drop of at
     // least one pixel, and strengths in their ranges.
-    m_values.diameter = std::clamp(v.diameter, 1, 100000);
+    m_values.diameter = std::clamp(v.diameter, 1, 10000);
     m_values.dropSize = std::clamp(v.dropSize, 1, 1000);
     m_values.density = std::clamp(v.density, 0, 100);
     m_values.strength = std::clamp(v.strength, 0, 100);
