@@ -348,6 +348,16 @@ TEST(TrackPath, FixedPathIsTheSameOnEveryRunAndTiling)
             EXPECT_TRUE(sameShifted(a, c, 0, 0)) << mode << " " << size.width;
         }
     }
+    // The oil brush's path of seed 1 is fixed: its pixels must not drift between runs and builds.
+    const Paint oil = trackPath({64, 64}, TrackOilBrush);
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Rgba c = pixelAt(oil.color, x, y);
+            h = (h ^ uint64_t(c.r + 7 * c.g + 31 * c.b + 131 * c.a + 1031 * markAt(oil.mark, x, y))) * 1099511628211ull;
+        }
+    // Recorded from the first run of this path; any change of the marks or the generator shows.
+    EXPECT_EQ(h, 11696710327724588457ull);
 }
 
 }  // namespace
