@@ -99,6 +99,7 @@ void TrackMarker::freeBuffers()
     m_bufRelief = std::vector<float>();
     m_bufMark = std::vector<uint8_t>();
     m_bufMarkSnapshot = std::vector<uint8_t>();
+    m_save8 = std::vector<uint8_t>();
     m_rect = RectT<int>();
 }
 
@@ -508,17 +509,30 @@ void TrackMarker::buffSaveData()
     if (m_rect.isEmpty()) return;
     const int w = m_rect.width(), h = m_rect.height();
     const size_t n = size_t(w) * size_t(h);
+    // The colour goes back as 8-bit samples by the sample conversion's rule (scaled by 255, plus
+    // one half where not negative, NaN giving 0, at most 255, truncated), converted here in one
+    // pass with the division by alpha instead of channel by channel on the way in.
+    auto to8 = [](float v) {
+        const float x = v * 255.0f;
+        float y = x >= 0.0f ? x + 0.5f : 0.0f;
+        if (y > 255.0f) y = 255.0f;
+        return uint8_t(int(y));
+    };
+    m_save8.resize(n * 4);
     for (size_t q = 0; q < n; ++q) {
-        float* P = &m_bufColor[q * 4];
+        const float* P = &m_bufColor[q * 4];
+        uint8_t* o = &m_save8[q * 4];
         const float a = P[m_posF[3]];
         for (int c = 0; c < 3; ++c) {
-            float& v = P[m_posF[c]];
+            float v = P[m_posF[c]];
             if (a > 1.0f) v = unitClamp(v);
             else if (a > 0.001f) v = unitClamp(v / a);
             else v = 0.0f;  // also for a negative or NaN alpha
+            o[m_pos8[c]] = to8(v);
         }
+        o[m_pos8[3]] = to8(a);
     }
-    setData(*m_canvas->color, m_rect, m_bufColor.data(), unsigned(w) * 16u, m_formatF);
+    setData(*m_canvas->color, m_rect, m_save8.data(), unsigned(w) * 4u, m_format8);
     setData(*m_canvas->relief, m_rect, m_bufRelief.data(), unsigned(w) * 4u);
     setData(*m_canvas->mark, m_rect, m_bufMark.data(), unsigned(w));
 }

@@ -141,6 +141,7 @@ private:
     std::vector<float> m_bufRelief;
     std::vector<uint8_t> m_bufMark;
     std::vector<uint8_t> m_bufMarkSnapshot;
+    std::vector<uint8_t> m_save8;  // the colour buffer as 8-bit samples on its way back
 
     uint64_t m_marks = 0;
     uint64_t m_points = 0;
