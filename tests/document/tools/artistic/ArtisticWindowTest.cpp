@@ -15,6 +15,7 @@
 #include "dataview/ImageWindow.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/layers/RasterLayer.h"
+#include "document/layers/Selection.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "document/tools/artistic/MixingBrushTools.h"
 #include "document/tools/artistic/TrackBrushTools.h"
@@ -169,6 +170,46 @@ TEST(ArtisticWindow, StrokePaintsTheLayerAsOneUndoStep)
         EXPECT_EQ(rig.paintedPixels(), 0);
         EXPECT_FALSE(rig.ws.CanUndo());
     }
+}
+
+TEST(ArtisticWindow, SoftSelectionLimitsTheStroke)
+{
+    WindowRig rig(new Doc::Tool::OilBrushTool);
+    ASSERT_TRUE(rig.tool->isEnabled());
+    // A selection made while the tool is current: full on the left, half in the middle, none on
+    // the right.
+    rig.ws.BeginTransaction(QStringLiteral("Select"), QString(), Doc::BM_Command);
+    Doc::shared_ptr<Doc::Selection> sel(new Doc::Selection);
+    DataChannel raster(SizeT<int>{160, 120}, TypeUInt8);
+    const uint8_t full = 255, half = 128;
+    raster.fillRect(RectT<int>(0, 0, 60, 120), &full);
+    raster.fillRect(RectT<int>(60, 0, 100, 120), &half);
+    sel->SetRaster(Doc::Selection::RasterPtr(new DataChannel(raster)));
+    rig.ws.AddSelection(sel, true, 0, Doc::InsertAbove);
+    rig.ws.Commit();
+    QApplication::processEvents();
+    auto* oil = qobject_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get());
+    oil->setColor(ColorExchange(QColor(0, 0, 0)));
+    oil->fill = 1.0f;
+    rig.tool->params.diameter = 16;
+    rig.stroke({rig.at(10, 50), rig.at(40, 52), rig.at(70, 54), rig.at(100, 56), rig.at(130, 58), rig.at(150, 60)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    const auto h = rig.holder();
+    ASSERT_TRUE(h->paint);
+    int left = 0, middle = 0, right = 0, middleMax = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const int a = pixelAt(*h->paint, x, y).a;
+            if (x < 60) left = std::max(left, a);
+            else if (x < 100) middle += a > 0, middleMax = std::max(middleMax, a);
+            else right += a > 0;
+        }
+    EXPECT_GT(left, 200);
+    EXPECT_GT(middle, 0);
+    EXPECT_LE(middleMax, 129);
+    EXPECT_EQ(right, 0);
+    rig.ws.Undo();
+    EXPECT_EQ(rig.paintedPixels(), 0);
 }
 
 TEST(ArtisticWindow, TrackBrushClickLeavesNoHistory)
