@@ -83,11 +83,13 @@ TEST(ArtisticRoad, OilBrushStrokePaintsTheImageAlongThePath)
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
-    // The window shows the image at 100 %, its top-left at (133, 243) in window coordinates: a
-    // stroke from image (37, 90) to (227, 109), points every 10 pixels.
+    // The window shows the image at 100 %, centred in the view: with the present layout its
+    // top-left lies at (133, 243) in window coordinates. The stroke runs across the view from
+    // x 150 to 390 at rows 333..343 (image rows about 90..100), so a palette or panel of another
+    // width moves it along the image but keeps it on it.
     std::string points;
-    for (int i = 0; i <= 19; ++i)
-        points += std::to_string(170 + 10 * i) + "," + std::to_string(333 + i) + " ";
+    for (int i = 0; i <= 20; ++i)
+        points += std::to_string(150 + 12 * i) + "," + std::to_string(333 + i / 2) + " ";
     const PaintRun run = runPaint(box, in, out, "q q b", points.c_str());
     ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -95,20 +97,17 @@ TEST(ArtisticRoad, OilBrushStrokePaintsTheImageAlongThePath)
     ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
     ASSERT_EQ(output.width, input.width);
     ASSERT_EQ(output.height, input.height);
-    // Along the stroke (a band of rows 92..106, columns 70..200) most is painted; the rows far
-    // above and below it are untouched.
-    long changedOnPath = 0, pathSamples = 0, changedAway = 0;
+    // Along the stroke (image rows 80..120) much is painted; the rows far above and below it are
+    // untouched.
+    long changedOnPath = 0, changedAway = 0;
     for (int y = 0; y < input.height; ++y)
         for (int x = 0; x < input.width; ++x)
             for (int p = 0; p < 3; ++p) {
                 const bool changed = output.sample(x, y, p) != input.sample(x, y, p);
-                if (x >= 70 && x < 200 && y >= 92 && y < 106) {
-                    ++pathSamples;
-                    changedOnPath += changed;
-                }
+                if (y >= 80 && y < 120) changedOnPath += changed;
                 if (y < 20 || y >= 172) changedAway += changed;
             }
-    EXPECT_GT(changedOnPath, pathSamples / 2) << run.output;
+    EXPECT_GT(changedOnPath, 3 * 150 * 20) << run.output;
     EXPECT_EQ(changedAway, 0);
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
