@@ -11,6 +11,8 @@
 #include "document/tools/selection/SelectionTools.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/brush/ColorBrushTools.h"
+#include "document/tools/artistic/MixingBrushTools.h"
+#include "document/tools/artistic/TrackBrushTools.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
 #include "style/StyleIcons.h"
@@ -178,6 +180,23 @@ void PluginUI::addTools()
     }
 
     // ---- artistic set ----
+    if (toolTable) {
+        namespace T = Doc::Tool;
+        auto* oilBrush = new T::OilBrushTool;
+        auto* roller = new T::OilRollerTool;
+        auto* felt = new T::ArtFeltTool;
+        auto* chalk = new T::ArtChalkTool;
+        auto* artPen = new T::ArtPenTool;
+        auto* artSpray = new T::OilGunTool;
+        auto* artEraser = new T::OilEraseTool;
+        ids.oilBrush = placeTool(oilBrush, artPalette, false, true);
+        ids.roller = placeTool(roller, artPalette, false, true);
+        ids.felt = placeTool(felt, artPalette, false, true);
+        ids.chalk = placeTool(chalk, artPalette, false, true);
+        ids.artPen = placeTool(artPen, artPalette, false, true);
+        ids.artSpray = placeTool(artSpray, artPalette, false, true);
+        ids.artEraser = placeTool(artEraser, artPalette, false, false);
+    }
 
     // ---- shared: selection, crop, move, text ----
     toolPalette->AddSeparator(stdPalette, true);

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs quorvane-host with the plug-in on a display without a person (Xvfb) and paints in the
+# editor window as a user would: waits for the window, presses the given keys one by one (a tool's
+# hot keys), drags the mouse through the given points (window coordinates), saves a screenshot of
+# the window when asked, then presses Ctrl+S (Apply), confirms the merge of the layers when asked
+# and waits for the host to finish.
+# Exit status: the host's.
+#
+#   bash scripts/xvfb-paint.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT "KEYS" "X,Y X,Y ..."
+set -uo pipefail
+HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" KEYS="$6" POINTS="$7"
+"$HOST" "$PLUGIN" "$IN" "$OUT" &
+HOST_PID=$!
+WINDOW=""
+for _ in $(seq 1 600); do
+  WINDOW=$(xdotool search --onlyvisible --name "^NEMRO Quorvane" 2>/dev/null | head -1)
+  [ -n "$WINDOW" ] && break
+  kill -0 "$HOST_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$WINDOW" ]; then
+  echo "The editor window did not appear" >&2
+  wait "$HOST_PID"
+  exit 1
+fi
+sleep 1 # the first frames
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+for k in $KEYS; do
+  xdotool key --window "$WINDOW" "$k"
+  sleep 0.3
+done
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+FIRST=1
+for p in $POINTS; do
+  PX=$((X + ${p%,*})) PY=$((Y + ${p#*,}))
+  xdotool mousemove "$PX" "$PY"
+  if [ "$FIRST" = 1 ]; then
+    sleep 0.1
+    xdotool mousedown 1
+    FIRST=0
+  fi
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 1 # the stroke's last pass
+if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot taken" >&2; fi
+xdotool key --window "$WINDOW" ctrl+s
+# With more than one layer Apply asks before merging them: the user confirms.
+for _ in $(seq 1 30); do
+  kill -0 "$HOST_PID" 2>/dev/null || break
+  if xdotool search --onlyvisible --name "^NEMRO Quorvane" >/dev/null 2>&1; then
+    sleep 0.5
+    xdotool key Return 2>/dev/null
+  fi
+  sleep 0.5
+done
+wait "$HOST_PID"

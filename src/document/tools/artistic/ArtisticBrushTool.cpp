@@ -1,0 +1,89 @@
+#include "document/tools/artistic/ArtisticBrushTool.h"
+
+#include <QMetaClassInfo>
+
+#include "document/artistic/ArtisticBrushTarget.h"
+#include "document/brushes/WorkSpaceBrushDocument.h"
+#include "document/workspace/WorkSpace.h"
+
+namespace Nemro::Document::Tool {
+
+// The artistic layers' data holders of the bound workspace.
+class WorkSpaceArtisticHolders : public ArtisticHolderSource {
+public:
+    Document::WorkSpace* ws = nullptr;
+
+    ArtisticLayer::HolderPtr artisticHolder(unsigned layerId) const override
+    {
+        return ws ? ws->ArtisticLayerDataHolder(layerId) : ArtisticLayer::HolderPtr();
+    }
+    ArtisticLayer::sDataHolder* rwArtisticHolder(unsigned layerId) override
+    {
+        return ws && ws->InTransaction() ? ws->rwArtisticLayerDataHolder(layerId, -1) : nullptr;
+    }
+};
+
+ArtisticBrushTool::ArtisticBrushTool()
+    : m_target(std::make_unique<ArtisticBrushTarget>()), m_holders(std::make_unique<WorkSpaceArtisticHolders>())
+{
+    m_target->setParameterSets(&m_paramSets);
+    requiredLayerKind = 6;
+    drawMethod = DrawPairs;
+}
+
+ArtisticBrushTool::~ArtisticBrushTool()
+{
+    // The work thread reads the target: it ends before the target goes.
+    StopJobContext();
+}
+
+bool ArtisticBrushTool::strokeInTransaction() const { return m_target->inTransaction(); }
+
+ArtisticCanvas ArtisticBrushTool::canvas() { return m_target->canvas(); }
+
+void ArtisticBrushTool::bindDocument()
+{
+    WorkSpaceBrushDocument* doc = brushDocument();
+    m_holders->ws = doc ? rwWorkSpace() : nullptr;
+    m_target->setDocument(doc, doc ? m_holders.get() : nullptr);
+}
+
+void ArtisticBrushTool::clearData() { m_target->clearData(); }
+
+void ArtisticBrushTool::updateDataInfo()
+{
+    m_deferredUpdate = false;
+    bindDocument();
+    m_target->setEditPermitted(m_enabled);
+    m_target->updateDataInfo();
+    targetOffset = m_target->targetOffset();
+    m_targetLocks = m_target->targetLocks();
+}
+
+bool ArtisticBrushTool::TransactionBegin(int mode, const void* node)
+{
+    bindDocument();
+    m_target->setEditPermitted(m_enabled && !m_deferredUpdate);
+    // The history entry is named by the tool's untranslated name; the history translates it.
+    const QMetaObject* mo = metaObject();
+    const int at = mo->indexOfClassInfo("ToolName");
+    m_target->setHistoryTexts(at >= 0 ? QString::fromLatin1(mo->classInfo(at).value()) : Name(), IconName());
+    return m_target->TransactionBegin(mode, static_cast<const NodeInfo*>(node));
+}
+
+void ArtisticBrushTool::TransactionCommit(const void* node)
+{
+    m_target->TransactionCommit(static_cast<const NodeInfo*>(node));
+}
+
+void ArtisticBrushTool::TransactionRollback(const void* node)
+{
+    m_target->TransactionRollback(static_cast<const NodeInfo*>(node));
+}
+
+void ArtisticBrushTool::InvalidateLayer(const void* node)
+{
+    m_target->InvalidateLayer(static_cast<const NodeInfo*>(node));
+}
+
+}  // namespace Nemro::Document::Tool

@@ -1,0 +1,184 @@
+#include "document/tools/artistic/MixingBrushTools.h"
+
+#include <algorithm>
+
+#include "datastorage/foundation/Settings.h"
+#include "document/artistic/ArtisticBrushTarget.h"
+
+namespace Nemro::Document::Tool {
+
+using namespace Nemro::DataStorage;
+
+c_MixingBrushTool::c_MixingBrushTool(MixingDrawMode mode) : m_mode(mode), m_dabber(mode) { setMixingMode(mode); }
+
+c_MixingBrushTool::~c_MixingBrushTool()
+{
+    // The work thread dabs with the dabber: it ends before the dabber goes.
+    StopJobContext();
+}
+
+void c_MixingBrushTool::setMixingMode(MixingDrawMode mode)
+{
+    m_mode = mode;
+    drawMethod = DrawSpots;
+    params.spacing = mode == MixingArtSpray ? 0.2f : 0.1f;
+    params.aspect = 1.0f;
+    params.angle = 0;
+    params.elliptic = true;
+    colorChannelsFlag = true;
+    eraserFlag = true;
+    hardnessOutlineFlag = false;
+    fixedDirection = true;
+}
+
+int c_MixingBrushTool::minimumDiameter() const
+{
+    switch (m_mode) {
+    case MixingArtSpray: return 10;
+    case MixingArtEraser: return 1;
+    case MixingChalk: return 3;
+    }
+    return 1;
+}
+
+int c_MixingBrushTool::maximumDiameter() const { return m_mode == MixingChalk ? 200 : 300; }
+
+void c_MixingBrushTool::applyDefaults()
+{
+    params.diameter = 50;
+    if (m_mode == MixingArtSpray) {
+        dropDensity = 25;
+        dropSize = 6;
+    } else {
+        strength = 100;
+    }
+    valuesChanged();
+}
+
+void c_MixingBrushTool::setColor(Nemro::DataStorage::ColorExchange colour) { m_color = colour; }
+
+void c_MixingBrushTool::makeColor(const ColorExchange& colour)
+{
+    uint8_t pixel[4] = {0, 0, 0, 255};
+    colour.ConvertTo(m_dabber.pixelFormat(), ProfilePtr(), pixel);
+    m_dabber.setPaint(pixel);
+}
+
+void c_MixingBrushTool::copyParamsTo(c_MixingBrushTool* other) const
+{
+    AbstractBrushTool::copyParamsTo(other);
+    other->m_color = m_color;
+    if (m_mode == MixingArtSpray) {
+        other->dropDensity = dropDensity;
+        other->dropSize = dropSize;
+    } else {
+        other->strength = strength;
+    }
+    other->m_arraysReady = false;
+}
+
+void c_MixingBrushTool::SaveParameters(ISettings& settings) const
+{
+    settings.setValue("Diameter", params.diameter);
+    if (m_mode == MixingArtSpray) {
+        settings.setValue("DropDensity", dropDensity);
+        settings.setValue("DropSize", dropSize);
+    } else {
+        settings.setValue("Strength", strength);
+    }
+}
+
+void c_MixingBrushTool::RestoreParameters(ISettings& settings)
+{
+    // Stored values are outside data: anything that is no number reads as the default, and
+    // numbers are clamped to the rows' ranges.
+    auto read = [&](const char* key, int def, int lo, int hi) {
+        bool ok = false;
+        const int v = settings.value(key, def).toInt(&ok);
+        return std::clamp(ok ? v : def, lo, hi);
+    };
+    params.diameter = read("Diameter", 50, minimumDiameter(), maximumDiameter());
+    if (m_mode == MixingArtSpray) {
+        dropDensity = read("DropDensity", 25, 1, 100);
+        dropSize = read("DropSize", 6, 1, 50);
+    } else {
+        strength = read("Strength", 100, 0, 100);
+    }
+    valuesChanged();
+}
+
+void c_MixingBrushTool::TransactionParams(const NodeInfo& node)
+{
+    AbstractBrushTool::TransactionParams(node);
+    ParameterSet extra;
+    extra.insert(KeyColor, QVariant::fromValue(m_color));
+    extra.insert(KeyStrength, strength);
+    extra.insert(KeyDropDensity, dropDensity);
+    extra.insert(KeyDropSize, dropSize);
+    m_paramSets.merge(node.stroke, extra);
+}
+
+void c_MixingBrushTool::DrawParams(const NodeInfo& node)
+{
+    AbstractBrushTool::DrawParams(node);
+    const ParameterSet s = m_paramSets.load(node.stroke);
+    const QVariant c = s.value(KeyColor);
+    m_drawColor = c.userType() == qMetaTypeId<ColorExchange>() ? c.value<ColorExchange>() : ColorExchange();
+    MixingDrawValues v;
+    v.diameter = m_draw.diameter;
+    v.strength = paramInt(s, KeyStrength);
+    v.density = paramInt(s, KeyDropDensity);
+    v.dropSize = paramInt(s, KeyDropSize);
+    v.elliptic = m_draw.elliptic;
+    v.aspect = m_draw.aspect;
+    v.angle = float(m_draw.angle);
+    // The dab state is rebuilt from these at the stroke's begin when they changed.
+    const MixingDrawValues& old = m_dabber.values();
+    if (old.diameter != v.diameter || old.strength != v.strength || old.dropSize != v.dropSize ||
+        old.elliptic != v.elliptic || old.aspect != v.aspect || old.angle != v.angle)
+        m_arraysReady = false;
+    m_dabber.setValues(v);
+}
+
+bool c_MixingBrushTool::TransactionBegin(int mode, const void* node)
+{
+    if (!ArtisticBrushTool::TransactionBegin(mode, node)) return false;
+    makeColor(m_drawColor);
+    if (!m_arraysReady) {
+        m_dabber.initArrays();
+        m_arraysReady = true;
+    }
+    return true;
+}
+
+void c_MixingBrushTool::DrawOne(const NodeInfo& node)
+{
+    const ArtisticCanvas c = canvas();
+    if (c.valid()) m_dabber.drawOne(node, c);
+}
+
+void c_MixingBrushTool::OnDisconnectImageWindow()
+{
+    ArtisticBrushTool::OnDisconnectImageWindow();
+    m_dabber.downArrays();
+    m_arraysReady = false;
+    m_dabber.freeWorking();
+}
+
+OilGunTool::OilGunTool() : c_MixingBrushTool(MixingArtSpray) { iconName = IconName(); }
+OilEraseTool::OilEraseTool() : c_MixingBrushTool(MixingArtEraser) { iconName = IconName(); }
+ArtChalkTool::ArtChalkTool() : c_MixingBrushTool(MixingChalk) { iconName = IconName(); }
+
+template <typename T>
+static SmartPtr<WorkSpaceTool> cloneOf(const c_MixingBrushTool& tool)
+{
+    auto* copy = new T;
+    tool.copyParamsTo(copy);
+    return SmartPtr<WorkSpaceTool>(copy);
+}
+
+SmartPtr<WorkSpaceTool> OilGunTool::Clone() const { return cloneOf<OilGunTool>(*this); }
+SmartPtr<WorkSpaceTool> OilEraseTool::Clone() const { return cloneOf<OilEraseTool>(*this); }
+SmartPtr<WorkSpaceTool> ArtChalkTool::Clone() const { return cloneOf<ArtChalkTool>(*this); }
+
+}  // namespace Nemro::Document::Tool

@@ -1,0 +1,95 @@
+// The artistic mixing brushes: the artistic spray, the artistic eraser and the chalk. One family
+// class over the artistic brush base, told apart by the draw mode fixed at construction; spots
+// are placed along the path and each becomes one dab (document/artistic MixingDabs).
+#pragma once
+
+#include <atomic>
+
+#include "datastorage/pixels/ColorExchange.h"
+#include "document/artistic/MixingDabs.h"
+#include "document/tools/artistic/ArtisticBrushTool.h"
+
+namespace Nemro::Document::Tool {
+
+class c_MixingBrushTool : public ArtisticBrushTool {
+    Q_OBJECT
+public:
+    // Keys of a stroke's parameter set beyond the base's.
+    enum MixingParamKey : int { KeyColor = 8, KeyStrength = 9, KeyDropDensity = 10, KeyDropSize = 11 };
+
+    explicit c_MixingBrushTool(MixingDrawMode mode);
+    ~c_MixingBrushTool() override;
+
+    MixingDrawMode drawMode() const { return m_mode; }
+    const MixingDabber& dabber() const { return m_dabber; }
+
+    // Panel values of the next stroke (GUI thread; each stroke takes its own copy).
+    int strength = 0;
+    int dropDensity = 25;
+    int dropSize = 12;
+    const DataStorage::ColorExchange& paintColor() const { return m_color; }
+    // The diameter range of the mode.
+    int minimumDiameter() const;
+    int maximumDiameter() const;
+    // The panel's defaults: diameter 50, strength 100, drop density 25, drop size 6.
+    void applyDefaults();
+    // A change of the values takes effect at the next stroke's begin.
+    void valuesChanged() { m_arraysReady = false; }
+
+    void copyParamsTo(c_MixingBrushTool* other) const;
+    void SaveParameters(ISettings& settings) const override;
+    void RestoreParameters(ISettings& settings) override;
+
+public Q_SLOTS:
+    void setColor(Nemro::DataStorage::ColorExchange colour);
+
+protected:
+    void setMixingMode(MixingDrawMode mode);
+    virtual void makeColor(const DataStorage::ColorExchange& colour);
+
+    void OnDisconnectImageWindow() override;
+    bool TransactionBegin(int mode, const void* node) override;
+    void TransactionParams(const NodeInfo& node) override;
+    void DrawParams(const NodeInfo& node) override;
+    void DrawOne(const NodeInfo& node) override;
+
+private:
+    MixingDrawMode m_mode;
+    MixingDabber m_dabber;
+    DataStorage::ColorExchange m_color;
+    DataStorage::ColorExchange m_drawColor;
+    MixingDrawValues m_drawValues;
+    std::atomic<bool> m_arraysReady{false};
+};
+
+class OilGunTool : public c_MixingBrushTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Artistic Spray")
+    Q_CLASSINFO("ToolIcon", "tools/artspray")
+    Q_CLASSINFO("ToolDescription", "HINT_ArtSpray")
+public:
+    OilGunTool();
+    SmartPtr<WorkSpaceTool> Clone() const override;
+};
+
+class OilEraseTool : public c_MixingBrushTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Artistic Eraser")
+    Q_CLASSINFO("ToolIcon", "tools/erase")
+    Q_CLASSINFO("ToolDescription", "HINT_ArtEraser")
+public:
+    OilEraseTool();
+    SmartPtr<WorkSpaceTool> Clone() const override;
+};
+
+class ArtChalkTool : public c_MixingBrushTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Chalk")
+    Q_CLASSINFO("ToolIcon", "tools/artchalk")
+    Q_CLASSINFO("ToolDescription", "HINT_ArtChalk")
+public:
+    ArtChalkTool();
+    SmartPtr<WorkSpaceTool> Clone() const override;
+};
+
+}  // namespace Nemro::Document::Tool

@@ -1,0 +1,215 @@
+#include "document/tools/artistic/TrackBrushTools.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "datastorage/foundation/Settings.h"
+#include "document/artistic/ArtisticBrushTarget.h"
+
+namespace Nemro::Document::Tool {
+
+using namespace Nemro::DataStorage;
+
+c_TrackBrushTool::c_TrackBrushTool(eTrackDrawMode mode) : m_mode(mode), m_marker(mode)
+{
+    setTrackMode(mode);
+    m_marker.setEnabled([this] { return IsEnabledJobContext(); });
+}
+
+c_TrackBrushTool::~c_TrackBrushTool()
+{
+    // The work thread draws with the marker: it ends before the marker goes.
+    StopJobContext();
+}
+
+void c_TrackBrushTool::setTrackMode(eTrackDrawMode mode)
+{
+    m_mode = mode;
+    drawMethod = DrawPairs;
+    colorChannelsFlag = true;
+    eraserFlag = true;
+    hardnessOutlineFlag = false;
+    fixedDirection = false;
+    switch (mode) {
+    case TrackOilBrush:
+        params.aspect = 0.5f, params.angle = 90, params.elliptic = true;
+        break;
+    case TrackRoller:
+        params.aspect = 0.25f, params.angle = 90, params.elliptic = false;
+        break;
+    case TrackFeltTip:
+    case TrackArtPen:
+        params.aspect = 1.0f, params.angle = 0, params.elliptic = true;
+        break;
+    }
+    mixing = mode == TrackArtPen ? 0.0f : 1.0f;
+}
+
+int c_TrackBrushTool::minimumDiameter() const
+{
+    switch (m_mode) {
+    case TrackOilBrush: return 1;
+    case TrackRoller: return 10;
+    default: return 3;
+    }
+}
+
+int c_TrackBrushTool::maximumDiameter() const { return m_mode == TrackOilBrush || m_mode == TrackRoller ? 300 : 100; }
+
+void c_TrackBrushTool::applyDefaults()
+{
+    params.diameter = 50;
+    fill = 0.5f;
+    if (hasMixingRow()) {
+        reserve = 0.5f;
+        mixing = 1.0f;
+    }
+    if (m_mode == TrackArtPen) {
+        tilt = 0.0f;
+        grain = 0.0f;
+    }
+    valuesChanged();
+}
+
+void c_TrackBrushTool::setColor(Nemro::DataStorage::ColorExchange colour) { m_color = colour; }
+
+void c_TrackBrushTool::makeColor(const ColorExchange& colour)
+{
+    uint8_t pixel[4] = {0, 0, 0, 255};
+    colour.ConvertTo(m_marker.colorFormat(), ProfilePtr(), pixel);
+    m_marker.setPaint(pixel);
+}
+
+void c_TrackBrushTool::copyParamsTo(c_TrackBrushTool* other) const
+{
+    AbstractBrushTool::copyParamsTo(other);
+    other->m_color = m_color;
+    other->fill = fill;
+    other->reserve = reserve;
+    other->mixing = mixing;
+    other->tilt = tilt;
+    other->grain = grain;
+    other->m_arraysReady = false;
+}
+
+void c_TrackBrushTool::SaveParameters(ISettings& settings) const
+{
+    // The rows hold whole percentages.
+    auto percent = [](float v) { return int(std::lround(double(v) * 100.0)); };
+    settings.setValue("Diameter", params.diameter);
+    settings.setValue("Pressure", percent(fill));
+    if (hasMixingRow()) {
+        settings.setValue("Loading", percent(reserve));
+        settings.setValue("Damping", mixing > 0.0f);
+    }
+    if (m_mode == TrackArtPen) {
+        settings.setValue("Tilting", percent(tilt));
+        settings.setValue("Noising", percent(grain));
+    }
+}
+
+void c_TrackBrushTool::RestoreParameters(ISettings& settings)
+{
+    // Stored values are outside data: anything that is no number reads as the default, and
+    // numbers are clamped to the rows' ranges.
+    auto read = [&](const char* key, int def, int lo, int hi) {
+        bool ok = false;
+        const int v = settings.value(key, def).toInt(&ok);
+        return std::clamp(ok ? v : def, lo, hi);
+    };
+    params.diameter = read("Diameter", 50, minimumDiameter(), maximumDiameter());
+    fill = float(read("Pressure", 50, 0, 100)) / 100.0f;
+    if (hasMixingRow()) {
+        reserve = float(read("Loading", 50, 0, 100)) / 100.0f;
+        mixing = settings.value("Damping", true).toBool() ? 1.0f : 0.0f;
+    }
+    if (m_mode == TrackArtPen) {
+        tilt = float(read("Tilting", 0, -100, 100)) / 100.0f;
+        grain = float(read("Noising", 0, 0, 100)) / 100.0f;
+    }
+    valuesChanged();
+}
+
+void c_TrackBrushTool::TransactionParams(const NodeInfo& node)
+{
+    AbstractBrushTool::TransactionParams(node);
+    ParameterSet extra;
+    extra.insert(KeyColor, QVariant::fromValue(m_color));
+    extra.insert(KeyFill, double(fill));
+    extra.insert(KeyReserve, double(reserve));
+    extra.insert(KeyMixing, double(mixing));
+    extra.insert(KeyTilt, double(tilt));
+    extra.insert(KeyGrain, double(grain));
+    m_paramSets.merge(node.stroke, extra);
+}
+
+void c_TrackBrushTool::DrawParams(const NodeInfo& node)
+{
+    AbstractBrushTool::DrawParams(node);
+    const ParameterSet s = m_paramSets.load(node.stroke);
+    const QVariant c = s.value(KeyColor);
+    m_drawColor = c.userType() == qMetaTypeId<ColorExchange>() ? c.value<ColorExchange>() : ColorExchange();
+    TrackDrawValues v;
+    v.diameter = m_draw.diameter;
+    v.fill = float(paramDouble(s, KeyFill));
+    v.reserve = float(paramDouble(s, KeyReserve));
+    v.mixing = float(paramDouble(s, KeyMixing));
+    v.tilt = float(paramDouble(s, KeyTilt));
+    v.grain = float(paramDouble(s, KeyGrain));
+    // The bristles are sized from the diameter and the reserve at the stroke's begin.
+    const TrackDrawValues& old = m_marker.values();
+    if (old.diameter != v.diameter || old.reserve != v.reserve || m_marker.bristleCount() != v.diameter)
+        m_arraysReady = false;
+    m_marker.setValues(v);
+}
+
+bool c_TrackBrushTool::TransactionBegin(int mode, const void* node)
+{
+    if (!ArtisticBrushTool::TransactionBegin(mode, node)) return false;
+    makeColor(m_drawColor);
+    if (!m_arraysReady) {
+        m_marker.initArrays();
+        m_arraysReady = true;
+    }
+    return true;
+}
+
+void c_TrackBrushTool::DrawOne(const NodeInfo& node)
+{
+    const ArtisticCanvas c = canvas();
+    m_marker.drawOne(node, c);
+}
+
+void c_TrackBrushTool::DrawPair(const NodeInfo& from, const NodeInfo& to)
+{
+    const ArtisticCanvas c = canvas();
+    if (c.valid()) m_marker.drawPair(from, to, c);
+}
+
+void c_TrackBrushTool::OnDisconnectImageWindow()
+{
+    ArtisticBrushTool::OnDisconnectImageWindow();
+    m_marker.downArrays();
+    m_arraysReady = false;
+    m_marker.freeBuffers();
+}
+
+OilBrushTool::OilBrushTool() : c_TrackBrushTool(TrackOilBrush) { iconName = IconName(); }
+OilRollerTool::OilRollerTool() : c_TrackBrushTool(TrackRoller) { iconName = IconName(); }
+ArtFeltTool::ArtFeltTool() : c_TrackBrushTool(TrackFeltTip) { iconName = IconName(); }
+ArtPenTool::ArtPenTool() : c_TrackBrushTool(TrackArtPen) { iconName = IconName(); }
+
+template <typename T>
+static SmartPtr<WorkSpaceTool> cloneOf(const c_TrackBrushTool& tool)
+{
+    auto* copy = new T;
+    tool.copyParamsTo(copy);
+    return SmartPtr<WorkSpaceTool>(copy);
+}
+
+SmartPtr<WorkSpaceTool> OilBrushTool::Clone() const { return cloneOf<OilBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> OilRollerTool::Clone() const { return cloneOf<OilRollerTool>(*this); }
+SmartPtr<WorkSpaceTool> ArtFeltTool::Clone() const { return cloneOf<ArtFeltTool>(*this); }
+SmartPtr<WorkSpaceTool> ArtPenTool::Clone() const { return cloneOf<ArtPenTool>(*this); }
+
+}  // namespace Nemro::Document::Tool

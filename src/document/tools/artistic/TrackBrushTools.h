@@ -1,0 +1,117 @@
+// The artistic track brushes: the oil brush, the roller, the felt-tip marker and the artistic
+// pen. One family class over the artistic brush base, told apart by the draw mode fixed at
+// construction; consecutive stroke nodes become marks of a row of bristles (document/artistic
+// TrackMarks).
+#pragma once
+
+#include <atomic>
+
+#include "datastorage/pixels/ColorExchange.h"
+#include "document/artistic/TrackMarks.h"
+#include "document/tools/artistic/ArtisticBrushTool.h"
+
+namespace Nemro::Document::Tool {
+
+class c_TrackBrushTool : public ArtisticBrushTool {
+    Q_OBJECT
+public:
+    // Keys of a stroke's parameter set beyond the base's.
+    enum TrackParamKey : int {
+        KeyColor = 8,
+        KeyFill = 9,
+        KeyReserve = 10,
+        KeyMixing = 11,
+        KeyTilt = 12,
+        KeyGrain = 13,
+    };
+
+    explicit c_TrackBrushTool(eTrackDrawMode mode);
+    ~c_TrackBrushTool() override;
+
+    eTrackDrawMode drawMode() const { return m_mode; }
+    const TrackMarker& marker() const { return m_marker; }
+
+    // Panel values of the next stroke (GUI thread; each stroke takes its own copy).
+    float fill = 0.5f;     // "Pressure": relief (oil brush) or fill
+    float reserve = 0.5f;  // "Loading"
+    float mixing = 0.0f;   // "Damping"
+    float tilt = 0.0f;     // "Tilting"
+    float grain = 0.0f;    // "Noising"
+    const DataStorage::ColorExchange& paintColor() const { return m_color; }
+    int minimumDiameter() const;
+    int maximumDiameter() const;
+    // The panel's defaults: diameter 50, pressure 50, loading 50, colour mixing on (oil brush,
+    // roller), tilt and granularity 0 (pen).
+    void applyDefaults();
+    // A change of the values takes effect at the next stroke's begin.
+    void valuesChanged() { m_arraysReady = false; }
+
+    void copyParamsTo(c_TrackBrushTool* other) const;
+    void SaveParameters(ISettings& settings) const override;
+    void RestoreParameters(ISettings& settings) override;
+
+public Q_SLOTS:
+    void setColor(Nemro::DataStorage::ColorExchange colour);
+
+protected:
+    void setTrackMode(eTrackDrawMode mode);
+    virtual void makeColor(const DataStorage::ColorExchange& colour);
+
+    void OnDisconnectImageWindow() override;
+    bool TransactionBegin(int mode, const void* node) override;
+    void TransactionParams(const NodeInfo& node) override;
+    void DrawParams(const NodeInfo& node) override;
+    void DrawOne(const NodeInfo& node) override;
+    void DrawPair(const NodeInfo& from, const NodeInfo& to) override;
+
+private:
+    bool hasMixingRow() const { return m_mode == TrackOilBrush || m_mode == TrackRoller; }
+
+    eTrackDrawMode m_mode;
+    TrackMarker m_marker;
+    DataStorage::ColorExchange m_color;
+    DataStorage::ColorExchange m_drawColor;
+    std::atomic<bool> m_arraysReady{false};
+};
+
+class OilBrushTool : public c_TrackBrushTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Oil Brush")
+    Q_CLASSINFO("ToolIcon", "tools/oilbrush")
+    Q_CLASSINFO("ToolDescription", "HINT_ArtBrush")
+public:
+    OilBrushTool();
+    SmartPtr<WorkSpaceTool> Clone() const override;
+};
+
+class OilRollerTool : public c_TrackBrushTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Roller")
+    Q_CLASSINFO("ToolIcon", "tools/roller")
+    Q_CLASSINFO("ToolDescription", "HINT_ArtRoller")
+public:
+    OilRollerTool();
+    SmartPtr<WorkSpaceTool> Clone() const override;
+};
+
+class ArtFeltTool : public c_TrackBrushTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Felt-Tip Marker")
+    Q_CLASSINFO("ToolIcon", "tools/artfelt")
+    Q_CLASSINFO("ToolDescription", "HINT_ArtFelt")
+public:
+    ArtFeltTool();
+    SmartPtr<WorkSpaceTool> Clone() const override;
+};
+
+class ArtPenTool : public c_TrackBrushTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Artistic Pen")
+    Q_CLASSINFO("ToolIcon", "tools/artpen")
+    Q_CLASSINFO("ToolDescription", "HINT_ArtPen")
+public:
+    ArtPenTool();
+    SmartPtr<WorkSpaceTool> Clone() const override;
+};
+
+}  // namespace Nemro::Document::Tool

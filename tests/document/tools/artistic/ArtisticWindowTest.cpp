@@ -1,0 +1,313 @@
+// The artistic brush tools made current in a workspace shown in an image window on the offscreen
+// platform: strokes made of synthesised mouse events paint the artistic layer's paint as one
+// undo step, clicks of the track brushes leave no history, other layer kinds are refused, and
+// the tools keep their parameters in the settings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "ArtisticFixture.h"
+#include "dataview/ImageWindow.h"
+#include "datastorage/foundation/Settings.h"
+#include "document/layers/RasterLayer.h"
+#include "document/layers/Selection.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "document/tools/artistic/MixingBrushTools.h"
+#include "document/tools/artistic/TrackBrushTools.h"
+#include "document/workspace/WorkSpace.h"
+#include "gpu/FastViewport.h"
+
+namespace Nemro::ArtisticTest {
+namespace {
+
+namespace Doc = Nemro::Document;
+
+template <typename Done>
+bool waitFor(Done&& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 20000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+Doc::snapshots_t artisticDocument(SizeT<int> size, bool artistic, unsigned& id)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d->SetSize(size);
+    d->SetChannelSet(ChannelSet::standardChannels(ColorSpaceRGB, true));
+    d->SetChannelType(TypeUInt8);
+    Doc::shared_ptr<Doc::Layer> l;
+    if (artistic) {
+        auto* layer = new ArtisticLayer;
+        ArtisticLayer::HolderPtr h(new ArtisticLayer::sDataHolder);
+        h.exclusiveData()->plane = PixelPlane(ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt8, size);
+        layer->SetDataHolder(h);
+        l = Doc::shared_ptr<Doc::Layer>(layer);
+    } else {
+        auto* layer = new Doc::RasterLayer;
+        layer->SetPlane(PixelPlane::shared_ptr_t(
+            new PixelPlane(ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt8, size)));
+        l = Doc::shared_ptr<Doc::Layer>(layer);
+    }
+    id = d->internalAddLayer(l, 0, 0, Doc::InsertAbove);
+    Doc::snapshots_t s;
+    s.records.push_back({d, QString()});
+    return s;
+}
+
+struct WindowRig {
+    DataView::ImageWindow window;
+    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
+    SmartPtr<Doc::Tool::ArtisticBrushTool> tool;
+    unsigned layerId = 0;
+
+    WindowRig(Doc::Tool::ArtisticBrushTool* t, bool artistic = true, SizeT<int> size = {160, 120}) : tool(t)
+    {
+        ws.SetDocuments(artisticDocument(size, artistic, layerId), "doc", true);
+        ws.SetUndoMaxSize(20);
+        ws.SetSingleActiveLayer(layerId);
+        window.resize(500, 400);
+        window.show();
+        ws.SetImageWindow(&window);
+        QApplication::processEvents();
+        tool->params.diameter = 12;
+        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+    }
+    ~WindowRig()
+    {
+        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
+        ws.SetImageWindow(nullptr);
+    }
+    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
+    ArtisticLayer::HolderPtr holder() const { return ws.ArtisticLayerDataHolder(layerId); }
+    QPoint at(double x, double y) const
+    {
+        const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x, y));
+        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
+    }
+    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
+    void mouse(QEvent::Type type, QPoint p)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &e);
+    }
+    void stroke(const std::vector<QPoint>& points)
+    {
+        for (size_t i = 0; i < points.size(); ++i)
+            mouse(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, points[i]);
+        mouse(QEvent::MouseButtonRelease, points.back());
+    }
+    int paintedPixels() const
+    {
+        const auto h = holder();
+        if (!h || !h->paint) return 0;
+        int n = 0;
+        for (int y = 0; y < h->paint->height(); ++y)
+            for (int x = 0; x < h->paint->width(); ++x) n += pixelAt(*h->paint, x, y).a > 0;
+        return n;
+    }
+};
+
+Doc::Tool::ArtisticBrushTool* makeTool(int which)
+{
+    using namespace Doc::Tool;
+    switch (which) {
+    case 0: return new OilGunTool;
+    case 1: return new ArtChalkTool;
+    case 2: return new OilBrushTool;
+    case 3: return new OilRollerTool;
+    case 4: return new ArtFeltTool;
+    default: return new ArtPenTool;
+    }
+}
+
+TEST(ArtisticWindow, StrokePaintsTheLayerAsOneUndoStep)
+{
+    for (int which = 0; which < 6; ++which) {
+        WindowRig rig(makeTool(which));
+        SCOPED_TRACE(rig.tool->metaObject()->className());
+        ASSERT_TRUE(rig.viewport());
+        ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
+        if (auto* m = qobject_cast<Doc::Tool::c_MixingBrushTool*>(rig.tool.get())) {
+            m->setColor(ColorExchange(QColor(200, 40, 20)));
+            m->applyDefaults();
+            m->params.diameter = 12;
+        } else if (auto* t = qobject_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get())) {
+            t->setColor(ColorExchange(QColor(200, 40, 20)));
+            t->fill = 1.0f;
+        }
+        rig.stroke({rig.at(20, 30), rig.at(45, 35), rig.at(70, 50), rig.at(95, 52), rig.at(120, 60)});
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        ASSERT_TRUE(rig.ws.CanUndo());
+        const int painted = rig.paintedPixels();
+        EXPECT_GT(painted, 100);
+        // The paint is the stroke's colour (the felt-tip marker on bare canvas too).
+        const auto h = rig.holder();
+        int red = 0;
+        for (int y = 0; y < h->paint->height(); ++y)
+            for (int x = 0; x < h->paint->width(); ++x) {
+                const Rgba c = pixelAt(*h->paint, x, y);
+                if (c.a > 128 && c.r > 150 && c.g < 90) ++red;
+            }
+        EXPECT_GT(red, 20);
+        // The layer's plane shows it.
+        const PixelPlane& plane = rig.holder()->plane;
+        int shown = 0;
+        for (int x = 0; x < 160; ++x) shown += pixelAt(plane, x, 45).a > 0;
+        EXPECT_GT(shown, 0);
+        rig.ws.Undo();
+        EXPECT_EQ(rig.paintedPixels(), 0);
+        EXPECT_FALSE(rig.ws.CanUndo());
+    }
+}
+
+TEST(ArtisticWindow, SoftSelectionLimitsTheStroke)
+{
+    WindowRig rig(new Doc::Tool::OilBrushTool);
+    ASSERT_TRUE(rig.tool->isEnabled());
+    // A selection made while the tool is current: full on the left, half in the middle, none on
+    // the right.
+    rig.ws.BeginTransaction(QStringLiteral("Select"), QString(), Doc::BM_Command);
+    Doc::shared_ptr<Doc::Selection> sel(new Doc::Selection);
+    DataChannel raster(SizeT<int>{160, 120}, TypeUInt8);
+    const uint8_t full = 255, half = 128;
+    raster.fillRect(RectT<int>(0, 0, 60, 120), &full);
+    raster.fillRect(RectT<int>(60, 0, 100, 120), &half);
+    sel->SetRaster(Doc::Selection::RasterPtr(new DataChannel(raster)));
+    rig.ws.AddSelection(sel, true, 0, Doc::InsertAbove);
+    rig.ws.Commit();
+    QApplication::processEvents();
+    auto* oil = qobject_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get());
+    oil->setColor(ColorExchange(QColor(0, 0, 0)));
+    oil->fill = 1.0f;
+    rig.tool->params.diameter = 16;
+    rig.stroke({rig.at(10, 50), rig.at(40, 52), rig.at(70, 54), rig.at(100, 56), rig.at(130, 58), rig.at(150, 60)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    const auto h = rig.holder();
+    ASSERT_TRUE(h->paint);
+    int left = 0, middle = 0, right = 0, middleMax = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const int a = pixelAt(*h->paint, x, y).a;
+            if (x < 60) left = std::max(left, a);
+            else if (x < 100) middle += a > 0, middleMax = std::max(middleMax, a);
+            else right += a > 0;
+        }
+    EXPECT_GT(left, 200);
+    EXPECT_GT(middle, 0);
+    EXPECT_LE(middleMax, 129);
+    EXPECT_EQ(right, 0);
+    rig.ws.Undo();
+    EXPECT_EQ(rig.paintedPixels(), 0);
+}
+
+TEST(ArtisticWindow, TrackBrushClickLeavesNoHistory)
+{
+    WindowRig rig(new Doc::Tool::OilBrushTool);
+    ASSERT_TRUE(rig.tool->isEnabled());
+    rig.mouse(QEvent::MouseButtonPress, rig.at(50, 50));
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(50, 50));
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    EXPECT_FALSE(rig.ws.CanUndo());
+    EXPECT_EQ(rig.paintedPixels(), 0);
+}
+
+TEST(ArtisticWindow, RasterLayerIsRefused)
+{
+    WindowRig rig(new Doc::Tool::OilBrushTool, false);
+    EXPECT_FALSE(rig.tool->isEnabled());
+    EXPECT_STREQ(rig.tool->refusalKey(), "Layer data has non-artistic type");
+}
+
+TEST(ArtisticWindow, ParametersRoundTripThroughTheSettingsAndStrayValuesAreClamped)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("tools.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    using namespace Doc::Tool;
+    {
+        OilGunTool spray;
+        EXPECT_EQ(spray.dropSize, 12);  // before any restore
+        spray.RestoreParameters(settings);
+        EXPECT_EQ(spray.dropSize, 6);
+        EXPECT_EQ(spray.dropDensity, 25);
+        spray.params.diameter = 77, spray.dropDensity = 40, spray.dropSize = 9;
+        spray.SaveParameters(settings);
+        EXPECT_EQ(store.childKeys().size(), 3);
+        OilGunTool other;
+        other.RestoreParameters(settings);
+        EXPECT_EQ(other.params.diameter, 77);
+        EXPECT_EQ(other.dropDensity, 40);
+        EXPECT_EQ(other.dropSize, 9);
+        store.setValue("DropSize", 0);
+        store.setValue("Diameter", "huge");
+        other.RestoreParameters(settings);
+        EXPECT_EQ(other.dropSize, 1);
+        EXPECT_EQ(other.params.diameter, 50);
+        store.clear();
+    }
+    {
+        ArtPenTool pen;
+        pen.params.diameter = 20, pen.fill = 0.3f, pen.tilt = -0.25f, pen.grain = 0.5f;
+        pen.SaveParameters(settings);
+        EXPECT_EQ(store.childKeys().size(), 4);
+        ArtPenTool other;
+        other.RestoreParameters(settings);
+        EXPECT_EQ(other.params.diameter, 20);
+        EXPECT_FLOAT_EQ(other.fill, 0.3f);
+        EXPECT_FLOAT_EQ(other.tilt, -0.25f);
+        EXPECT_FLOAT_EQ(other.grain, 0.5f);
+        EXPECT_EQ(other.mixing, 0.0f);
+        store.clear();
+        ArtFeltTool felt;
+        felt.SaveParameters(settings);
+        EXPECT_EQ(store.childKeys().size(), 2);
+        store.clear();
+        OilBrushTool oil;
+        oil.mixing = 0.0f;
+        oil.SaveParameters(settings);
+        EXPECT_EQ(store.childKeys().size(), 4);
+        OilBrushTool back;
+        back.RestoreParameters(settings);
+        EXPECT_EQ(back.mixing, 0.0f);
+        store.clear();
+        back.RestoreParameters(settings);
+        EXPECT_EQ(back.mixing, 1.0f);
+        EXPECT_FLOAT_EQ(back.reserve, 0.5f);
+    }
+}
+
+TEST(ArtisticWindow, ClonesKeepTheParametersAndTheColour)
+{
+    using namespace Doc::Tool;
+    OilEraseTool eraser;
+    eraser.strength = 33;
+    eraser.params.diameter = 41;
+    eraser.setColor(ColorExchange(QColor(1, 2, 3)));
+    SmartPtr<Doc::WorkSpaceTool> copy = eraser.Clone();
+    auto* e = qobject_cast<OilEraseTool*>(copy.get());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->strength, 33);
+    EXPECT_EQ(e->params.diameter, 41);
+    EXPECT_TRUE(e->paintColor().IsEqual(eraser.paintColor()));
+    EXPECT_EQ(e->params.spacing, 0.1f);
+    ArtPenTool pen;
+    pen.tilt = 0.5f;
+    SmartPtr<Doc::WorkSpaceTool> p = pen.Clone();
+    EXPECT_FLOAT_EQ(qobject_cast<ArtPenTool*>(p.get())->tilt, 0.5f);
+    EXPECT_EQ(p->Name(), QString("Artistic Pen"));
+}
+
+}  // namespace
+}  // namespace Nemro::ArtisticTest
