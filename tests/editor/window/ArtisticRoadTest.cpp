@@ -83,13 +83,14 @@ TEST(ArtisticRoad, OilBrushStrokePaintsTheImageAlongThePath)
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
-    // The window shows the image at 100 %, centred in the view: with the present layout its
-    // top-left lies at (133, 243) in window coordinates. The stroke runs across the view from
-    // x 150 to 390 at rows 333..343 (image rows about 90..100), so a palette or panel of another
-    // width moves it along the image but keeps it on it.
+    // The window shows the image fitted and centred in the view, whose left edge depends on the
+    // tool palette's width (about x 150..170 in window coordinates; the image's top about y 245).
+    // The stroke runs inside the view from x 200 to 390 at rows 333..343 (image rows about
+    // 90..100), so a palette or panel of another width moves it along the image but keeps it on
+    // the image and off the rulers.
     std::string points;
-    for (int i = 0; i <= 20; ++i)
-        points += std::to_string(150 + 12 * i) + "," + std::to_string(333 + i / 2) + " ";
+    for (int i = 0; i <= 19; ++i)
+        points += std::to_string(200 + 10 * i) + "," + std::to_string(333 + i / 2) + " ";
     const PaintRun run = runPaint(box, in, out, "q q b", points.c_str());
     ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
