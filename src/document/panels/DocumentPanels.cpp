@@ -1,0 +1,65 @@
+#include "document/panels/DocumentPanels.h"
+
+#include <QLayout>
+#include <QToolButton>
+
+#include "document/panels/ChannelsComponent.h"
+#include "document/panels/HistoryComponent.h"
+#include "document/panels/LayersComponent.h"
+
+namespace Nemro::GUI {
+
+namespace {
+
+template <typename Panel>
+void replace(QWidget*& placeholder, Panel* panel)
+{
+    if (!placeholder) {
+        delete panel;
+        return;
+    }
+    QWidget* parent = placeholder->parentWidget();
+    panel->setParent(parent);
+    const QString name = placeholder->objectName();
+    if (parent && parent->layout()) delete parent->layout()->replaceWidget(placeholder, panel);
+    panel->setObjectName(name);
+    delete placeholder;
+    placeholder = panel;
+}
+
+}  // namespace
+
+void InstallDocumentPanels(QWidget*& layers, QWidget*& channels, QWidget*& history, Document::WorkSpace* workspace,
+                           QObject* window)
+{
+    auto* layersPanel = new LayersComponent();
+    auto* channelsPanel = new ChannelsComponent();
+    auto* historyPanel = new HistoryComponent();
+    replace(layers, layersPanel);
+    replace(channels, channelsPanel);
+    replace(history, historyPanel);
+    const bool iconSignal = window && window->metaObject()->indexOfSignal("SetComponentIconSize(int)") >= 0;
+    if (layers == layersPanel) {
+        layersPanel->SetSimpleMode(true);
+        layersPanel->ConnectToWS(workspace);
+        if (iconSignal) QObject::connect(window, SIGNAL(SetComponentIconSize(int)), layersPanel, SLOT(SetIconSize(int)));
+    }
+    if (channels == channelsPanel) {
+        channelsPanel->ConnectToWS(workspace);
+        if (iconSignal)
+            QObject::connect(window, SIGNAL(SetComponentIconSize(int)), channelsPanel, SLOT(SetIconSize(int)));
+    }
+    if (history == historyPanel) {
+        historyPanel->GetUiButton(HistoryComponent::NewDocument)->hide();
+        historyPanel->ConnectToWS(workspace);
+    }
+}
+
+void DisconnectDocumentPanels(QWidget* layers, QWidget* channels, QWidget* history)
+{
+    if (auto* p = qobject_cast<LayersComponent*>(layers)) p->ConnectToWS(nullptr);
+    if (auto* p = qobject_cast<ChannelsComponent*>(channels)) p->ConnectToWS(nullptr);
+    if (auto* p = qobject_cast<HistoryComponent*>(history)) p->ConnectToWS(nullptr);
+}
+
+}  // namespace Nemro::GUI
