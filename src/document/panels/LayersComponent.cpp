@@ -124,9 +124,11 @@ QString effectName(const Layer* layer, int index)
 {
     if (!layer || index < 0 || index >= int(layer->Effects().size()) || !layer->Effects()[size_t(index)])
         return QString();
-    const char* cls = layer->Effects()[size_t(index)]->metaObject()->className();
-    QString name = QString::fromLatin1(cls).section(QStringLiteral("::"), -1);
-    return QCoreApplication::translate("LayerEffects", name.toLatin1().constData());
+    const QMetaObject* meta = layer->Effects()[size_t(index)]->metaObject();
+    const int info = meta->indexOfClassInfo("EffectName");
+    const QByteArray name = info >= 0 ? QByteArray(meta->classInfo(info).value())
+                                      : QByteArray(meta->className()).split(':').last();
+    return QCoreApplication::translate("LayerEffects", name.constData());
 }
 
 LayersComponent::LayerDataHolder* holderOf(const QTreeWidgetItem* item)
@@ -394,6 +396,13 @@ LayersComponent::LayerDataHolder* LayersComponent::Holder(const QTreeWidgetItem*
     return v.value<HolderPtr>().data();
 }
 
+bool LayersComponent::rowSelected(QTreeWidgetItem* item) const
+{
+    // The selection model, not the item's own flag, which lags behind a selection changed
+    // while another change of it is being handled.
+    return item && m_tree->selectionModel()->isSelected(m_tree->indexFromItemPublic(item));
+}
+
 const Layer* LayersComponent::layerOf(unsigned id) const
 {
     if (!m_workspace || !m_workspace->Document() || id == 0) return nullptr;
@@ -533,7 +542,7 @@ void LayersComponent::ConstructTree(const SyncNode& node, QTreeWidgetItem* item)
 
 void LayersComponent::selectAndOpen(QTreeWidgetItem* item, bool selected)
 {
-    if (item->isSelected() != selected) item->setSelected(selected);
+    if (rowSelected(item) != selected) item->setSelected(selected);
     if (!selected) return;
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
         if (!isExpanded(p)) ExpandItem(p, true);
@@ -550,7 +559,7 @@ QTreeWidgetItem* LayersComponent::CreateTreeItem(const SyncNode& node, QTreeWidg
     LayerDataHolder* h = holderOf(item);
     if (h && h->nodeType == NodeLayer && h->layerKind == 0 && h->thumbnailKey == QLatin1String("GroupOpenIcon"))
         ExpandItem(item, true);
-    if (selected != item->isSelected()) {
+    if (selected != rowSelected(item)) {
         selectAndOpen(item, selected);
     } else if (h && h->nodeType != NodeLayer && parent != m_tree->invisibleRootItem() && !parent->parent()) {
         parent->setExpanded(true);
@@ -584,7 +593,7 @@ void LayersComponent::UpdateTree(const SyncNode& node, QTreeWidgetItem* item)
         }
         if (foundAt != r) orderChanged = true;
         const bool selected = FillItem(*found, row);
-        if (selected != row->isSelected()) selectAndOpen(row, selected);
+        if (selected != rowSelected(row)) selectAndOpen(row, selected);
         UpdateTree(*found, row);
         ++r;
     }
@@ -625,7 +634,7 @@ void LayersComponent::UpdateTree(const SyncNode& node, QTreeWidgetItem* item)
         if (k < 0 || k == int(j)) continue;
         QTreeWidgetItem* row = item->child(k);
         const bool wasExpanded = isExpanded(row);
-        const bool wasSelected = row->isSelected();
+        const bool wasSelected = rowSelected(row);
         item->takeChild(k);
         item->insertChild(int(j), row);
         ExpandItem(row, wasExpanded);
@@ -702,6 +711,14 @@ bool LayersComponent::FillItem(const SyncNode& node, QTreeWidgetItem* item)
         }
         if (!layer->HasMask() && !h.maskThumbnail.isNull()) {
             h.maskThumbnail = QIcon();
+            sizeChanged = true;
+        } else if (layer->HasMask() && h.maskThumbnail.isNull()) {
+            // A mask whose thumbnail is not rendered yet still has its row parts: a black
+            // placeholder of the document's proportions until the thumbnail arrives.
+            const auto fit = UserCommands::FitDocumentSizeToThumbnailSize(m_workspace->Document()->Size(), m_iconSize);
+            QImage placeholder(std::max(1, fit.width), std::max(1, fit.height), QImage::Format_ARGB32);
+            placeholder.fill(0xFF000000);
+            h.maskThumbnail = QIcon(UserCommands::ConstructThumbnail(placeholder, m_iconSize));
             sizeChanged = true;
         }
         h.maskDisabled = false;
@@ -984,7 +1001,7 @@ void LayersComponent::FillInfo()
         m_bnDelete->setEnabled(canDelete);
         return;
     }
-    if (!row->isSelected()) {
+    if (!rowSelected(row)) {
         ++m_treeUpdating;
         selectAndOpen(row, true);
         --m_treeUpdating;

@@ -184,6 +184,7 @@ private:
     void runCommand(int action);
     void restoreTreeSelection();
     const Document::Layer* layerOf(unsigned id) const;
+    bool rowSelected(QTreeWidgetItem* item) const;
 
     QToolButton* m_bnBlendParams = nullptr;
     QComboBox* m_cbBlender = nullptr;

@@ -90,6 +90,7 @@ public:
     void SetLayersComponent(const LayersComponent* panel);
     const LayersComponent* Panel() const { return m_panel; }
     QTreeWidgetItem* getItem(const QModelIndex& index) const { return itemFromIndex(index); }
+    QModelIndex indexFromItemPublic(QTreeWidgetItem* item) const { return indexFromItem(item); }
     LayersDelegate* Delegate() const { return m_delegate; }
     bool releaseConsumed() const { return m_releaseConsumed; }
 
