@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -661,21 +663,30 @@ TEST_P(LayersRowGeometry, PartsAreInsideTheRowAndClicksReportThem)
             EXPECT_FALSE(h->subItemRects[size_t(i)].intersects(h->subItemRects[size_t(j)])) << i << " " << j;
     // Clicks: right button on each part reports that part (right clicks are reported even when
     // the panel would not act on them); a right click on the row's free space reports the name.
-    QSignalSpy spy(tree, &LayersTree::SubItemClicked);
+    std::vector<int> spy;
+    QObject::connect(tree, &LayersTree::SubItemClicked, [&](QTreeWidgetItem*, int part, Qt::MouseButton, bool) {
+        spy.push_back(part);
+    });
+    // Right clicks open the panel's menus, which run modally: close each one as it opens.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    closer.start(10);
     for (int part : {0, 1, 3, 4, 5}) {
         spy.clear();
         const QPoint at = h->subItemRects[size_t(part)].center();
         QTest::mousePress(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
         QTest::mouseRelease(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
-        ASSERT_EQ(spy.count(), 1) << "part " << part;
-        EXPECT_EQ(spy.at(0).at(1).toInt(), part);
+        ASSERT_EQ(spy.size(), 1u) << "part " << part;
+        EXPECT_EQ(spy.front(), part);
         QApplication::processEvents();
     }
     // A left press on the eye and a release outside it reports nothing.
     spy.clear();
     QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[0].center());
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[6].center());
-    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(spy.empty());
     // A left click on the eye hides the layer and keeps the selection.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[0].center());
     EXPECT_FALSE(ws.Document()->GetLayer(1)->IsCommonVisible());
