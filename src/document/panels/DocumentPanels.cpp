@@ -1,6 +1,7 @@
 #include "document/panels/DocumentPanels.h"
 
 #include <QLayout>
+#include <algorithm>
 #include <QToolButton>
 
 #include "document/panels/ChannelsComponent.h"
@@ -25,6 +26,9 @@ void replace(QWidget*& placeholder, Panel* panel)
     panel->setObjectName(name);
     delete placeholder;
     placeholder = panel;
+    // A box that sizes itself by its content's minimum height keeps room for the panel.
+    if (parent && parent->layout())
+        parent->setMinimumHeight(std::max(parent->minimumHeight(), parent->layout()->totalMinimumSize().height()));
 }
 
 }  // namespace
@@ -37,6 +41,8 @@ void InstallDocumentPanels(QWidget*& layers, QWidget*& channels, QWidget*& histo
     auto* historyPanel = new HistoryComponent();
     replace(layers, layersPanel);
     replace(channels, channelsPanel);
+    // Room for the thumbnail, a few history rows and the buttons.
+    historyPanel->setMinimumHeight(160);
     replace(history, historyPanel);
     const bool iconSignal = window && window->metaObject()->indexOfSignal("SetComponentIconSize(int)") >= 0;
     if (layers == layersPanel) {
