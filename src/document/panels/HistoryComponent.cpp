@@ -851,11 +851,15 @@ void HistoryComponent::on_treeHistory_CurrentItemChanged(QTreeWidgetItem* item)
     if (index == g->current) return;
     m_selfMoveGroup = group;
     m_selfMoveIndex = index;
+    const QPersistentModelIndex clicked(m_tree->indexOf(item));
     withBusyCursor([&] { m_workspace->SetUndoPosition(group, index); });
     m_selfMoveGroup = -1;
     m_selfMoveIndex = -4;
+    // The move may have refilled the rows after all: the clicked row is used only if it lives.
+    item = clicked.isValid() ? m_tree->getItem(clicked) : nullptr;
+    if (!item) return;
     UpdateActiveFlatIndex(item);
-    m_collapseTarget = QPersistentModelIndex(m_tree->indexOf(item));
+    m_collapseTarget = clicked;
     QTimer::singleShot(0, this, &HistoryComponent::CollapseOthers);
     m_tree->viewport()->update();
 }

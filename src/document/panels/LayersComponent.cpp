@@ -1219,6 +1219,8 @@ void LayersComponent::on_treeLayers_itemClicked(QTreeWidgetItem* item, int)
     ++m_ownChangeDepth;
     const PendingSubItem p = m_pending;
     resetPending();
+    // The commands below refill the tree; the record stays alive for this handler.
+    const HolderPtr keep = item->data(0, Qt::UserRole).value<HolderPtr>();
     if (p.item == item) {
         int code = p.code;
         ActiveLayers s;
@@ -1292,14 +1294,15 @@ void LayersComponent::runLockMenu(QTreeWidgetItem* row)
         a->setStatusTip(QCoreApplication::translate("LayersComponent", layersStatustipLockText[i]));
     }
     connect(&menu, &QMenu::triggered, this, &LayersComponent::OnLayerLockChanged);
-    m_lockMenuItem = row;
+    m_lockMenuRow = QPersistentModelIndex(m_tree->indexFromItemPublic(row));
     menu.exec(QCursor::pos());
-    m_lockMenuItem = nullptr;
+    m_lockMenuRow = QPersistentModelIndex();
 }
 
 void LayersComponent::OnLayerLockChanged(QAction* action)
 {
-    LayerDataHolder* h = holderOf(m_lockMenuItem);
+    QTreeWidgetItem* row = m_lockMenuRow.isValid() ? m_tree->getItem(m_lockMenuRow) : nullptr;
+    LayerDataHolder* h = holderOf(row);
     if (!h || !action || !m_workspace) return;
     const int d = action->data().toInt();
     if (d < 2 || d > 6 || d == LayerLocksToIconItem(h->ownLocks)) return;
@@ -1307,7 +1310,7 @@ void LayersComponent::OnLayerLockChanged(QAction* action)
     ActiveLayers s;
     s.SetSingleActiveLayer(h->layerId);
     UserCommands::SetLayerLock(m_workspace, s, Document::eLayerLocks(h->ownLocks), -1);
-    UpdateParentLocks(m_lockMenuItem);
+    if (m_lockMenuRow.isValid()) UpdateParentLocks(m_tree->getItem(m_lockMenuRow));
 }
 
 void LayersComponent::BuildContextMenu(QMenu* menu, QTreeWidgetItem* row, int code)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QWidget>
@@ -212,7 +213,8 @@ private:
     unsigned m_opacityPopupLayer = 0;
     double m_opacityAtPopupStart = 1.0;
     std::vector<QAction*> m_actions;
-    QTreeWidgetItem* m_lockMenuItem = nullptr;
+    // The row of the open lock menu, held so that a refill during the menu voids it.
+    QPersistentModelIndex m_lockMenuRow;
 };
 
 }  // namespace Nemro::GUI
