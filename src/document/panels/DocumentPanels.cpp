@@ -26,9 +26,14 @@ void replace(QWidget*& placeholder, Panel* panel)
     panel->setObjectName(name);
     delete placeholder;
     placeholder = panel;
-    // A box that sizes itself by its content's minimum height keeps room for the panel.
-    if (parent && parent->layout())
-        parent->setMinimumHeight(std::max(parent->minimumHeight(), parent->layout()->totalMinimumSize().height()));
+    // The window's boxes size themselves by their content's minimum height: every widget between
+    // the panel and the box it sits in keeps room for the panel.
+    for (QWidget* a = parent; a && a->parentWidget(); a = a->parentWidget()) {
+        if (a->parentWidget()->inherits("Nemro::GUI::RollupBox")) break;
+        if (a->layout()) a->layout()->invalidate();
+        const int need = a->minimumSizeHint().height();
+        if (a->minimumHeight() < need) a->setMinimumHeight(need);
+    }
 }
 
 }  // namespace
@@ -39,6 +44,9 @@ void InstallDocumentPanels(QWidget*& layers, QWidget*& channels, QWidget*& histo
     auto* layersPanel = new LayersComponent();
     auto* channelsPanel = new ChannelsComponent();
     auto* historyPanel = new HistoryComponent();
+    // Room for a few rows under the panels' own controls.
+    layersPanel->setMinimumHeight(175);
+    channelsPanel->setMinimumHeight(140);
     replace(layers, layersPanel);
     replace(channels, channelsPanel);
     // Room for the thumbnail, a few history rows and the buttons.
