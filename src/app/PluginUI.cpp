@@ -16,6 +16,7 @@
 #include "document/colorpanels/SwatchesComponent.h"
 #include "document/colorpanels/SwatchesFile.h"
 #include "document/layers/LayerCombiner.h"
+#include "document/panels/DocumentPanels.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
 #include "gui/Rollup.h"
@@ -262,6 +263,8 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     ui.stackedMain->setCurrentWidget(ui.pageView);
 
     loadDocument();
+    // The document panels in place of the form's placeholders.
+    Nemro::GUI::InstallDocumentPanels(ui.layersComponent, ui.channelsComponent, ui.historyComponent, &workSpace, this);
 
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
         setLang(app->currentLanguage());
@@ -332,6 +335,7 @@ void PluginUI::loadDocument()
 
 PluginUI::~PluginUI()
 {
+    Nemro::GUI::DisconnectDocumentPanels(ui.layersComponent, ui.channelsComponent, ui.historyComponent);
     // The records name this window's objects.
     hotKeyList.clear();
     if (QCoreApplication::instance())

@@ -1,0 +1,172 @@
+// The channels panel: one composite row for the document's colour space, a row per colour
+// channel, and rows for the active raster layer's alpha, the active layer's mask and the active
+// selection, each with a thumbnail. Selecting rows sets the workspace's working channels; the
+// eye of a colour or composite row shows or hides colour channels in the view.
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QIcon>
+#include <QItemDelegate>
+#include <QListWidget>
+#include <QPersistentModelIndex>
+#include <QWidget>
+#include <array>
+
+#include "datastorage/pixels/Channels.h"
+
+class QAction;
+class QImage;
+
+namespace Nemro::Document {
+class Layer;
+class WorkSpace;
+}
+
+namespace Nemro::GUI {
+
+class ChannelsComponent;
+
+// Writes one channel of 8-bit samples as an opaque gray picture into the 32-bit image `dest`
+// (of the source's size): `source` points at the first sample, `step` bytes between pixels,
+// `rowBytes` between rows; `invert` flips the samples.
+void GrayCopy(QImage& dest, const uchar* source, int step, qsizetype rowBytes, bool invert);
+
+class ChannelsDelegate : public QItemDelegate {
+    Q_OBJECT
+public:
+    explicit ChannelsDelegate(QWidget* parent);
+
+    void SetChannelsComponent(const ChannelsComponent* panel) { m_panel = panel; }
+    // Hint 1 the size-hint layout, 0 reuses a valid cache entry, 2 always recomputes.
+    void doLayout(const QModelIndex& index, const QStyleOptionViewItem& option, int hint) const;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    void ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::MouseButton button);
+    bool pressConsumed() const { return m_consumed; }
+
+Q_SIGNALS:
+    void EndEditor(QListWidgetItem* item);
+    void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
+
+private:
+    const ChannelsComponent* m_panel = nullptr;
+    QPersistentModelIndex m_pressRow;
+    int m_pressSubItem = 4;
+    int m_pressButton = 0;
+    bool m_pressDoubleClick = false;
+    bool m_consumed = false;
+    QPersistentModelIndex m_hoverRow;
+    int m_hoverState = 0;
+    int m_hoverSubItem = 4;
+};
+
+class ChannelsList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ChannelsList(QWidget* parent = nullptr);
+
+    void SetChannelsComponent(const ChannelsComponent* panel);
+    QListWidgetItem* getItem(const QModelIndex& index) const { return itemFromIndex(index); }
+    bool releaseConsumed() const { return m_releaseConsumed; }
+    ChannelsDelegate* Delegate() const { return m_delegate; }
+
+Q_SIGNALS:
+    void EndEditor(QListWidgetItem* item);
+    void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    ChannelsDelegate* m_delegate = nullptr;
+    const ChannelsComponent* m_panel = nullptr;
+    bool m_releaseConsumed = false;
+};
+
+class ChannelsComponent : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCompositeRow = 17;
+    enum eSource : int32_t { SourceMask = 1, SourceLayer = 2, SourceSelection = 4 };
+
+    struct RowLayout {
+        bool valid = false;
+        std::array<QRect, 4> rects;  // visibility, draw mode, thumbnail, name
+    };
+
+    explicit ChannelsComponent(QWidget* parent = nullptr);
+    ~ChannelsComponent() override;
+
+    Document::WorkSpace* Workspace() const { return m_workspace; }
+    const DataStorage::ChannelSet& VisibleCopy() const { return m_visible; }
+    RowLayout& Layout(int rowId) const { return m_layouts[size_t(std::clamp(rowId, 0, 17))]; }
+    const QIcon& EyeIcon() const { return m_eyeIcon; }
+    const QIcon& ChannelIcon(int rowId) const { return m_channelIcons[size_t(std::clamp(rowId, 0, 17))]; }
+    ChannelsList* List() const { return m_list; }
+    QListWidgetItem* FindRow(int rowId) const;
+    // Whether a row's eye can be toggled now (colour and composite rows only).
+    bool EyeEnabled(int rowId) const;
+    bool EyeOn(int rowId) const;
+    QAction* Action(int index) const { return m_actions[size_t(index)]; }
+    // The row menu entries for a right click on a row (the caller runs it).
+    void BuildRowMenu(class QMenu* menu, int rowId);
+
+    bool MakeThumbnail(int sources);
+    void UpdateThumbnails(int sources);
+
+public Q_SLOTS:
+    void ConnectToWS(Nemro::Document::WorkSpace* workspace);
+    void SetIconSize(int side);
+
+private Q_SLOTS:
+    void Retranslate();
+    void ChangeStyle();
+    void OnWorkSpaceBusyChanged();
+    void OnWorkSpaceChanges(int changes);
+    void OnThumbnailReady(int type, int id);
+    void on_listChannels_itemSelectionChanged();
+    void on_listChannels_itemClicked(QListWidgetItem* item);
+    void on_listChannels_SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
+    void OnActionTriggered();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void RetranslateActions();
+    void RetranslateList();
+    void Rebuild();
+    void FillChannels();
+    void SelectChannels(const DataStorage::ChannelSet& set, bool scroll);
+    void ToggleEye(int rowId);
+    void clearRows();
+    QString rowText(int rowId) const;
+    const Document::Layer* thumbnailLayer() const;
+
+    ChannelsList* m_list = nullptr;
+    Document::WorkSpace* m_workspace = nullptr;
+    unsigned m_thumbnailLayer = 0;
+    unsigned m_thumbnailSelection = 0;
+    int m_ownChange = 0;
+    int m_updating = 0;
+    int m_iconSide = 32;
+    std::array<QString, 4> m_stamps;  // composite, layer, mask, selection
+    std::array<QIcon, 18> m_channelIcons;
+    mutable std::array<RowLayout, 18> m_layouts;
+    QIcon m_eyeIcon;
+    DataStorage::ColorSpace m_rowSpace = DataStorage::ColorSpaceNone;
+    DataStorage::ChannelSet m_visible;
+    QListWidgetItem* m_pendingItem = nullptr;
+    int m_pendingSubItem = 4;
+    int m_pendingButton = 0;
+    std::array<QAction*, 13> m_actions{};
+};
+
+}  // namespace Nemro::GUI

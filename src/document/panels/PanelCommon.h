@@ -1,0 +1,42 @@
+// What the document panels share: how a panel follows the workspace's busy state, the shared
+// handle type of the records behind rows, and thumbnail helpers.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+class QTreeWidgetItem;
+
+namespace Nemro::Document {
+class WorkSpace;
+}
+
+namespace Nemro::GUI {
+
+// Enables or disables `panel` and sets its fake-disabled look from the workspace's busy mode:
+// with bit 2 (also taken when a tool or editor run holds an isolation group open) the panel is
+// enabled only while no transaction is open; with bit 0x40 and an open transaction it keeps
+// working but looks disabled.
+void ApplyPanelBusyState(QWidget* panel, const Document::WorkSpace* workspace);
+
+// Whether the fake-disabled look is set on `widget` or one of its parents.
+bool IsFakeDisabled(const QWidget* widget);
+
+// A thumbnail image converted from sRGB for the screen that shows `widget` (the alpha kept).
+QImage ConvertThumbnailForDisplay(const QImage& image, const QWidget* widget);
+
+// The actual size of an icon asked for at 64 x 64 (an empty size for a null icon).
+QSize IconSize64(const QIcon& icon);
+
+// The text of a history or command name in the current language.
+QString TranslatedText(const char* context, const char* source);
+
+// The style's icon for a "components/..." prefix, or a small drawn stand-in when the style has
+// no images for it, so that every row part has a size and a look.
+QIcon PanelIcon(const QString& prefix);
+
+}  // namespace Nemro::GUI

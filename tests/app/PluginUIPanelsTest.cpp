@@ -1,0 +1,92 @@
+// The document panels in the main window, used as a user would: a group made with the layers
+// panel's button, the image layer hidden with its eye, the history panel's first row clicked to
+// go back to the opened state, then Apply gives the host its image unchanged.
+
+#include "AppTestSupport.h"
+#include "LocalHost.h"
+#include "app/PluginUI.h"
+#include "document/panels/HistoryComponent.h"
+#include "document/panels/LayersComponent.h"
+#include "document/panels/LayersTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+namespace PI = Nemro::Platform;
+namespace Doc = Nemro::Document;
+using Nemro::AppTest::ApplicationFixture;
+using Nemro::AppTest::LocalHost;
+using Nemro::GUI::HistoryComponent;
+using Nemro::GUI::LayersComponent;
+
+TEST(PluginUIPanels, GroupHideAndBackToTheOpenedStateThroughThePanels)
+{
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    host.setUp(PI::plugInModeRGBColor, 40, 30, 3, true, 1);
+    host.fillRandom(17);
+    const std::vector<unsigned char> original = host.image;
+    auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+    window->resize(1280, 1000);
+    window->show();
+    QApplication::processEvents();
+    Doc::WorkSpace& ws = window->WorkSpace();
+
+    auto* layers = qobject_cast<LayersComponent*>(window->form().layersComponent);
+    auto* history = qobject_cast<HistoryComponent*>(window->form().historyComponent);
+    ASSERT_NE(layers, nullptr) << "the layers panel is not in the window";
+    ASSERT_NE(history, nullptr) << "the history panel is not in the window";
+    ASSERT_NE(qobject_cast<QWidget*>(window->form().channelsComponent), nullptr);
+    EXPECT_TRUE(layers->SimpleMode());
+    EXPECT_TRUE(history->GetUiButton(HistoryComponent::NewDocument)->isHidden());
+    // Panels fill only while shown: bring the layer tabs and the history box into view.
+    layers->show();
+    history->show();
+    QApplication::processEvents();
+    ASSERT_EQ(layers->Tree()->topLevelItemCount(), 1);
+    const unsigned image = ws.Document()->Root()->GetChildren().front()->Id();
+
+    // A new group with the panel's button.
+    QTest::mouseClick(layers->findChild<QToolButton*>(QStringLiteral("bnCreateGroup")), Qt::LeftButton);
+    ASSERT_EQ(ws.Document()->Root()->GetChildren().size(), 2u);
+    EXPECT_EQ(layers->Tree()->topLevelItemCount(), 2);
+
+    // The image layer hidden with the eye of its row.
+    QTreeWidgetItem* row = layers->FindTreeItem(image, LayersComponent::NodeLayer, -666,
+                                                layers->Tree()->invisibleRootItem());
+    ASSERT_NE(row, nullptr);
+    layers->Tree()->scrollToItem(row);
+    QTest::mouseClick(layers->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      layers->Tree()->visualItemRect(row).center());  // make it the active row
+    layers->Tree()->grab();
+    const LayersComponent::LayerDataHolder* h = LayersComponent::Holder(row);
+    ASSERT_TRUE(h && !h->subItemRects[0].isEmpty());
+    QTest::mouseClick(layers->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[0].center());
+    EXPECT_FALSE(ws.Document()->GetLayer(image)->IsCommonVisible());
+
+    // The history panel shows the steps; its first row ("Open") takes the document back.
+    QTreeWidget* tree = history->Tree();
+    ASSERT_GE(tree->topLevelItemCount(), 3);
+    // The history box leaves room for the rows.
+    ASSERT_GT(tree->viewport()->height(), tree->visualItemRect(tree->topLevelItem(0)).height());
+    tree->scrollToItem(tree->topLevelItem(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(tree->topLevelItem(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(ws.History().ActiveGroup()->current, 0);
+    EXPECT_TRUE(ws.Document()->GetLayer(image)->IsCommonVisible());
+    EXPECT_EQ(ws.Document()->Root()->GetChildren().size(), 1u);
+    EXPECT_EQ(layers->Tree()->topLevelItemCount(), 1);
+
+    // Apply: the host gets its image back unchanged.
+    std::fill(host.image.begin(), host.image.end(), 0);
+    QTest::mouseClick(window->form().btnOK, Qt::LeftButton);
+    host.record.inRect = host.record.outRect = PI::Rect{};
+    ASSERT_EQ(PI::OSErr(0), host.record.advanceState());
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(host.image == original);
+}

@@ -1,0 +1,68 @@
+// Small documents for the panel tests and the fake effect kind they use.
+#pragma once
+
+#include <QString>
+#include <QTreeWidget>
+#include <vector>
+
+#include "document/layers/LayerEffect.h"
+#include "document/layers/LayerGroup.h"
+#include "document/workspace/WorkSpace.h"
+
+namespace Nemro::PanelsTest {
+
+class FakeEffect : public Document::LayerEffect {
+    Q_OBJECT
+    Q_CLASSINFO("EffectName", "Drop Shadow")
+public:
+    explicit FakeEffect(int type = 2) : m_type(type) {}
+    Document::Scriptable* Clone() const override { return new FakeEffect(*this); }
+    int Type() const override { return m_type; }
+    ePriority Priority() const override { return Below; }
+
+private:
+    int m_type;
+};
+
+// A render graph that only keeps the working channels (the workspace keeps none without one).
+class ChannelsGraph : public Document::RenderGraph {
+public:
+    int BuildTree(const Document::shared_ptr<Document::DocumentData>& document, unsigned, const Document::ActiveLayers&,
+                  int) override
+    {
+        if (document && m_working.isEmpty()) m_working = document->ChannelSet().filter(DataStorage::FilterColor);
+        return 0;
+    }
+    void UpdateLayersPtr(unsigned, const Document::Layer*, bool, const Document::shared_ptr<Document::DocumentData>&,
+                         int) override {}
+    void ResetDocument() override {}
+    void GenLayersThumbnail(const Document::shared_ptr<Document::DocumentData>&, unsigned, int) override {}
+    void UpdateInitLayerPtr() override {}
+    void Clear() override {}
+    bool IsValid() const override { return true; }
+    void Validate(bool) override {}
+    void SetActiveLayer(unsigned, bool) override {}
+    void SetWorkingChannels(const DataStorage::ChannelSet& channels) override
+    {
+        if (!channels.isEmpty()) m_working = channels;
+    }
+    DataStorage::ChannelSet WorkingChannels() const override { return m_working; }
+    int SetActiveSelection(const Document::Selection*) override { return 0; }
+    void UpdateSelectionPtr(unsigned, const Document::Selection*, bool,
+                            const Document::shared_ptr<Document::DocumentData>&, int) override {}
+    void GenOthersThumbnail(int, const Document::shared_ptr<Document::DocumentData>&, unsigned) override {}
+    void InvalidateLayerEffects(unsigned, int, const DataStorage::ChannelSet&) override {}
+
+private:
+    DataStorage::ChannelSet m_working;
+};
+
+// Top first: 1 "A", 2 "G" (group holding 4 "C", 5 "D"), 3 "B"; RGB + Alpha 8-bit, 64 x 32.
+void loadFiveLayers(Document::WorkSpace& ws, Detail::SizeT<int> size = {64, 32},
+                    DataStorage::ColorSpace space = DataStorage::ColorSpaceRGB);
+
+// One line per row, depth first: indentation, (id, node type, index), text, selection and the
+// visibility and lock fields of the row record.
+QString dumpTree(QTreeWidget* tree);
+
+}  // namespace Nemro::PanelsTest

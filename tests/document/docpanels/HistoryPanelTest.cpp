@@ -1,0 +1,298 @@
+// The history panel: folding of equal steps, flat indices, the tree kept equal to a fresh one
+// through random edits, undos, redos, jumps and checkpoints, clicks that move the history, and
+// a current-row report deferred past a press that the rebuild of the rows makes void.
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "DocPanelsSupport.h"
+#include "document/UserCommands.h"
+#include "document/panels/HistoryComponent.h"
+#include "support/Random.h"
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using Nemro::GUI::HistoryComponent;
+using Nemro::GUI::HistoryTree;
+using Nemro::PanelsTest::loadFiveLayers;
+
+namespace {
+
+QString dump(QTreeWidgetItem* item, int depth = 0)
+{
+    QString out;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* c = item->child(i);
+        out += QStringLiteral("%1%2 [%3/%4] count=%5 step=%6 cur=%7\n")
+                   .arg(QString(depth * 2, QLatin1Char(' ')), c->text(0))
+                   .arg(c->data(0, Qt::UserRole + 1).toInt())
+                   .arg(c->data(0, Qt::UserRole + 2).toInt())
+                   .arg(c->data(0, Qt::UserRole + 3).toString())
+                   .arg(c->data(0, Qt::UserRole + 4).toInt())
+                   .arg(c->treeWidget()->currentItem() == c);
+        out += dump(c, depth + 1);
+    }
+    return out;
+}
+
+struct Panel {
+    HistoryComponent panel;
+    explicit Panel(WorkSpace& ws)
+    {
+        panel.resize(300, 400);
+        panel.show();
+        panel.ConnectToWS(&ws);
+    }
+    HistoryTree* tree() const { return panel.Tree(); }
+};
+
+QString freshDump(WorkSpace& ws)
+{
+    Panel fresh(ws);
+    return dump(fresh.tree()->invisibleRootItem());
+}
+
+ActiveLayers act(std::vector<unsigned> ids)
+{
+    ActiveLayers a;
+    a.layers = std::move(ids);
+    return a;
+}
+
+}  // namespace
+
+TEST(HistoryState, RunsOfThreeOrMoreEqualStepsFoldAsATable)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> entries;  // holder type, name; "G" owns a group
+        std::vector<int> rowIndices;                         // the top rows' indices (-3 fold)
+        std::vector<size_t> foldSizes;                       // member counts of the folds in order
+    };
+    const Case cases[] = {
+        {"three strokes fold", {{1, "Open"}, {0, "Brush"}, {0, "Brush"}, {0, "Brush"}}, {0, -3}, {3}},
+        {"two strokes stay", {{1, "Open"}, {0, "Brush"}, {0, "Brush"}}, {0, 1, 2}, {}},
+        {"a different step breaks", {{0, "Brush"}, {0, "Brush"}, {0, "Erase"}, {0, "Brush"}}, {0, 1, 2, 3}, {}},
+        {"a checkpoint breaks", {{0, "Brush"}, {0, "Brush"}, {2, "Brush"}, {0, "Brush"}, {0, "Brush"}},
+         {0, 1, 2, 3, 4}, {}},
+        {"four then other", {{0, "A"}, {0, "A"}, {0, "A"}, {0, "A"}, {0, "B"}}, {-3, 4}, {4}},
+        {"a group ends the run before it", {{0, "A"}, {0, "A"}, {0, "A"}, {0, "G"}}, {-3, 3}, {3}},
+        {"a group right after the first", {{0, "A"}, {0, "G"}, {0, "A"}, {0, "A"}}, {0, 1, 2, 3}, {}},
+        {"two folds", {{0, "A"}, {0, "A"}, {0, "A"}, {0, "B"}, {0, "B"}, {0, "B"}}, {-3, -3}, {3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoRedo group;
+        group.id = 0;
+        for (const auto& [type, name] : c.entries) {
+            UndoRedo::DataHolder e(shared_ptr<DocumentData>(new DocumentData), QString::fromLatin1(name), QString(),
+                                   UndoRedo::eHolderType(type));
+            if (QLatin1String(name) == QLatin1String("G")) {
+                e.group = SmartPtr<UndoRedo>(new UndoRedo);
+                e.group->id = 7;
+            }
+            group.entries.push_back(e);
+        }
+        HistoryComponent::UndoState root;
+        HistoryComponent::UndoRedo2State(&group, &root);
+        std::vector<int> indices;
+        std::vector<size_t> folds;
+        for (const auto& r : root.children) {
+            indices.push_back(r.index);
+            if (r.index == -3) {
+                folds.push_back(r.children.size());
+                EXPECT_EQ(r.document, nullptr);
+                for (const auto& m : r.children) EXPECT_TRUE(m.icon.isEmpty());
+            }
+        }
+        EXPECT_EQ(indices, c.rowIndices);
+        EXPECT_EQ(folds, c.foldSizes);
+    }
+}
+
+TEST(HistoryState, IsolationGroupsAreNeverFolded)
+{
+    UndoRedo group;
+    group.id = 3;
+    for (int i = 0; i < 4; ++i)
+        group.entries.emplace_back(shared_ptr<DocumentData>(new DocumentData), QStringLiteral("A"), QString(),
+                                   UndoRedo::HolderStep);
+    HistoryComponent::UndoState root;
+    HistoryComponent::UndoRedo2State(&group, &root);
+    EXPECT_EQ(root.children.size(), 4u);
+}
+
+TEST(HistoryState, DisplayTextsKeepCheckpointNamesAndSingleAmpersands)
+{
+    HistoryComponent::UndoState s;
+    s.kind = 2;
+    s.text = QStringLiteral("My && Checkpoint");
+    EXPECT_EQ(HistoryComponent::RowDisplayText(s), QStringLiteral("My && Checkpoint"));
+    s.kind = 0;
+    s.text = QStringLiteral("Cut && Paste");
+    EXPECT_EQ(HistoryComponent::RowDisplayText(s), QStringLiteral("Cut & Paste"));
+}
+
+TEST(HistoryPanel, FlatIndicesNumberTheRowsInPreOrder)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    for (int i = 0; i < 3; ++i) {
+        ws.BeginTransaction("Rename Layer", QString(), BM_Command);
+        ws.SetLayerName(1, QStringLiteral("N%1").arg(i));
+        ws.Commit();
+    }
+    UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    Panel p(ws);
+    // Rows: Open, a fold of three visibility steps, the new layer.
+    QTreeWidgetItem* root = p.tree()->invisibleRootItem();
+    ASSERT_EQ(root->childCount(), 3);
+    auto flat = [](QTreeWidgetItem* it) {
+        return std::pair{it->data(0, Qt::UserRole + 1).toInt(), it->data(0, Qt::UserRole + 2).toInt()};
+    };
+    EXPECT_EQ(flat(root->child(0)), (std::pair{1, 1}));
+    EXPECT_EQ(flat(root->child(1)), (std::pair{2, 5}));
+    EXPECT_EQ(flat(root->child(1)->child(0)), (std::pair{3, 3}));
+    EXPECT_EQ(flat(root->child(1)->child(2)), (std::pair{5, 5}));
+    EXPECT_EQ(flat(root->child(2)), (std::pair{6, 6}));
+    EXPECT_EQ(root->child(1)->data(0, Qt::UserRole + 3).toInt(), 3);
+    EXPECT_EQ(p.tree()->currentItem(), root->child(2));
+    // Undo: the rows stay, the current row moves, the later step is painted as a redo step.
+    QTreeWidgetItem* last = root->child(2);
+    ws.Undo();
+    EXPECT_EQ(root->child(2), last);
+    EXPECT_EQ(p.tree()->currentItem(), root->child(1)->child(2));
+    EXPECT_TRUE(p.tree()->Delegate()->IsBeyondActive(p.tree()->model()->index(2, 0)));
+    EXPECT_FALSE(p.tree()->Delegate()->IsBeyondActive(p.tree()->model()->index(0, 0)));
+}
+
+TEST(HistoryPanel, RandomEditsUndosRedosJumpsAndCheckpointsKeepTheTreeEqualToAFreshOne)
+{
+    for (uint64_t seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TestSupport::Random rnd(seed);
+        WorkSpace ws;
+        loadFiveLayers(ws);
+        ws.SetUndoMaxSize(50);
+        Panel p(ws);
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            switch (rnd.uniform(0, 7)) {
+            case 0:
+            case 1:
+                UserCommands::SetLayersCommonVisible(&ws, act({unsigned(rnd.uniform(1, 3))}), rnd.chance(0.5), QString());
+                break;
+            case 2:
+                UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+                break;
+            case 3:
+                if (ws.CanUndo()) ws.Undo();
+                break;
+            case 4:
+                if (ws.CanRedo()) ws.Redo();
+                break;
+            case 5: {
+                const UndoRedo* g = ws.History().ActiveGroup();
+                if (g && !g->entries.empty()) ws.SetUndoPosition(g->id, rnd.uniform(0, int(g->entries.size()) - 1));
+                break;
+            }
+            case 6:
+                ws.CreateSnapshot(ws.NextSnapshotName(), false);
+                break;
+            default:
+                if (ws.History().CanFlipState()) ws.FlipUndoRedoState();
+                break;
+            }
+            ASSERT_EQ(dump(p.tree()->invisibleRootItem()), freshDump(ws));
+        }
+    }
+}
+
+TEST(HistoryPanel, ClickingARowMovesTheHistoryAndTheButtonsFollowTheRule)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    UserCommands::CreateGroupLayer(&ws, act({1}), InsertAbove, false);
+    Panel p(ws);
+    QTreeWidgetItem* open = p.tree()->topLevelItem(0);
+    // The last step is current: Delete and Create Snapshot on.
+    EXPECT_TRUE(p.panel.GetUiButton(HistoryComponent::Delete)->isEnabled());
+    EXPECT_TRUE(p.panel.GetUiButton(HistoryComponent::CreateSnapshot)->isEnabled());
+    QTest::mouseClick(p.tree()->viewport(), Qt::LeftButton, Qt::NoModifier, p.tree()->visualItemRect(open).center());
+    QApplication::processEvents();
+    EXPECT_EQ(ws.History().ActiveGroup()->current, 0);
+    EXPECT_EQ(ws.Document()->Root()->GetChildren().size(), 3u);
+    // The opened state is current: Delete off, Create Snapshot off (steps follow it).
+    EXPECT_FALSE(p.panel.GetUiButton(HistoryComponent::Delete)->isEnabled());
+    // The flip button returns to the state before the click.
+    ASSERT_TRUE(p.panel.GetUiButton(HistoryComponent::FlipState)->isEnabled());
+    QTest::mouseClick(p.panel.GetUiButton(HistoryComponent::FlipState), Qt::LeftButton);
+    EXPECT_EQ(ws.History().ActiveGroup()->current, 2);
+    // Create a checkpoint with the button, then undo and redo through the panel's actions.
+    QTest::mouseClick(p.panel.GetUiButton(HistoryComponent::CreateSnapshot), Qt::LeftButton);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.back().type, UndoRedo::HolderCheckpoint);
+    EXPECT_EQ(dump(p.tree()->invisibleRootItem()), freshDump(ws));
+}
+
+TEST(HistoryTree, AReportDeferredPastAPressIsDroppedWhenTheRowsAreRebuilt)
+{
+    HistoryTree tree;
+    tree.resize(200, 200);
+    for (const char* t : {"one", "two", "three"}) tree.addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(t)}));
+    tree.show();
+    std::vector<QTreeWidgetItem*> reports;
+    QObject::connect(&tree, &HistoryTree::CurrentItemChanged, [&](QTreeWidgetItem* item) { reports.push_back(item); });
+    // Keyboard or program changes report at once.
+    tree.setCurrentItem(tree.topLevelItem(0));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.back(), tree.topLevelItem(0));
+    // A click reports only after the press returned.
+    const QPoint second = tree.visualItemRect(tree.topLevelItem(1)).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_EQ(reports.size(), 1u);
+    QApplication::processEvents();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports.back(), tree.topLevelItem(1));
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    // A press whose row is deleted before the report runs reports nothing (no deleted row).
+    const QPoint third = tree.visualItemRect(tree.topLevelItem(2)).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    const size_t before = reports.size();
+    QTreeWidgetItem* gone = tree.takeTopLevelItem(2);
+    delete gone;
+    QApplication::processEvents();
+    // Removing the current row makes another row current at once (a report of a live row);
+    // the deferred report of the deleted one never comes.
+    for (size_t i = before; i < reports.size(); ++i) {
+        EXPECT_NE(reports[i], gone);
+        EXPECT_GE(tree.indexOfTopLevelItem(reports[i]), 0);
+    }
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, third);
+}
+
+TEST(HistoryPanel, ACollapseQueuedBeforeARebuildTouchesNoDeletedRow)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    for (int i = 0; i < 3; ++i) {
+        ws.BeginTransaction("Rename Layer", QString(), BM_Command);
+        ws.SetLayerName(1, QStringLiteral("N%1").arg(i));
+        ws.Commit();
+    }
+    UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    Panel p(ws);
+    QTreeWidgetItem* fold = p.tree()->topLevelItem(1);
+    fold->setExpanded(true);
+    QTreeWidgetItem* member = fold->child(0);
+    QTest::mouseClick(p.tree()->viewport(), Qt::LeftButton, Qt::NoModifier, p.tree()->visualItemRect(member).center());
+    // The click's report and the queued collapse wait for the event loop; a new step arrives
+    // first and the panel rebuilds rows meanwhile.
+    UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    p.panel.hide();
+    p.panel.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(dump(p.tree()->invisibleRootItem()), freshDump(ws));
+}

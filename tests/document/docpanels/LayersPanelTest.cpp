@@ -1,0 +1,704 @@
+// The layers panel against the workspace: its tree after every step of random edit, undo, redo
+// and history-jump sequences equals one built from scratch; commands and their enabling rules
+// as tables; the drop rule; row parts and their click areas at two interface scales.
+#include <QComboBox>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "DocPanelsSupport.h"
+#include "support/Random.h"
+#include "document/UserCommands.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
+#include "document/panels/LayersComponent.h"
+#include "document/panels/LayersTree.h"
+#include "gui/PopupSlider.h"
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using Nemro::GUI::LayersComponent;
+using Nemro::GUI::LayersTree;
+using Nemro::PanelsTest::dumpTree;
+using Nemro::PanelsTest::FakeEffect;
+using Nemro::PanelsTest::loadFiveLayers;
+
+namespace {
+
+ActiveLayers act(std::vector<unsigned> ids)
+{
+    ActiveLayers a;
+    a.layers = std::move(ids);
+    return a;
+}
+
+// A panel shown on the offscreen screen, bound to `ws`.
+struct Panel {
+    LayersComponent panel;
+    explicit Panel(WorkSpace& ws)
+    {
+        panel.resize(300, 600);
+        panel.show();
+        panel.ConnectToWS(&ws);
+    }
+    LayersTree* tree() const { return panel.Tree(); }
+    template <typename T>
+    T* child(const char* name) const { return panel.findChild<T*>(QString::fromLatin1(name)); }
+};
+
+QString freshDump(WorkSpace& ws)
+{
+    Panel fresh(ws);
+    return dumpTree(fresh.tree());
+}
+
+std::vector<unsigned> allLayerIds(const LayerGroup* g)
+{
+    std::vector<unsigned> out;
+    for (const auto& c : g->GetChildren()) {
+        out.push_back(c->Id());
+        if (c->Type() == LayerTypeGroup) {
+            const auto more = allLayerIds(static_cast<const LayerGroup*>(c.get()));
+            out.insert(out.end(), more.begin(), more.end());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LayersPanel, PictureListsEffectsDirectlyOrUnderAFolder)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.BeginTransaction("fx", QString(), BM_Command);
+    ws.AddLayerEffect(1, shared_ptr<LayerEffect>(new FakeEffect(2)), -1);
+    ws.AddLayerEffect(3, shared_ptr<LayerEffect>(new FakeEffect(2)), -1);
+    ws.AddLayerEffect(3, shared_ptr<LayerEffect>(new FakeEffect(3)), -1);
+    ws.Commit();
+    Panel p(ws);
+    const QString dump = dumpTree(p.tree());
+    // One effect: its row sits right under the layer; two: under an "Effects" folder.
+    EXPECT_TRUE(dump.contains("(1,0,-666) \"A\"")) << dump.toStdString();
+    EXPECT_TRUE(dump.contains("\n  (1,2,0) \"Drop Shadow\"")) << dump.toStdString();
+    EXPECT_TRUE(dump.contains("(3,1,-1) \"Effects\"")) << dump.toStdString();
+    EXPECT_TRUE(dump.contains("\n    (3,2,1)")) << dump.toStdString();
+    // Effects switched off: the folder appears even for one effect.
+    ws.BeginTransaction("off", QString(), BM_Command);
+    ws.SetLayerAllEffectsDisabled(1, true);
+    ws.Commit();
+    EXPECT_TRUE(dumpTree(p.tree()).contains("(1,1,-1) \"Effects\""));
+    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws));
+}
+
+TEST(LayersPanel, EmptyDocumentGivesEmptyTreeAndNoRowState)
+{
+    WorkSpace ws;
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetSize({8, 8});
+    d->SetChannelSet(DataStorage::ChannelSet::standardChannels(DataStorage::ColorSpaceRGB, true));
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    ws.SetDocuments(s, "empty", true);
+    Panel p(ws);
+    EXPECT_EQ(p.tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(p.child<QComboBox>("cbBlender")->isEnabled());
+    EXPECT_FALSE(p.child<QToolButton>("bnDelete")->isEnabled());
+    EXPECT_TRUE(p.child<QToolButton>("bnCreateLayer")->isEnabled());
+}
+
+TEST(LayersPanel, RandomEditsUndosRedosAndJumpsKeepTheTreeEqualToAFreshOne)
+{
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TestSupport::Random rnd(seed);
+        WorkSpace ws;
+        loadFiveLayers(ws);
+        ws.SetUndoMaxSize(50);
+        Panel p(ws);
+        // Rows keep their item while their triple survives.
+        QTreeWidgetItem* rowOfB = p.panel.FindTreeItem(3, LayersComponent::NodeLayer, -666, p.tree()->invisibleRootItem());
+        ASSERT_NE(rowOfB, nullptr);
+        unsigned parentOfB = 0;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            const std::vector<unsigned> ids = allLayerIds(ws.Document()->Root().get());
+            const unsigned some = ids.empty() ? 0 : ids[size_t(rnd.uniform(0, int(ids.size()) - 1))];
+            const int op = rnd.uniform(0, 13);
+            QString what;
+            switch (op) {
+            case 0:
+                what = "raster";
+                UserCommands::CreateRasterLayer(&ws, act({some}), InsertAbove);
+                break;
+            case 1:
+                what = "group";
+                UserCommands::CreateGroupLayer(&ws, act({some}), InsertAbove, rnd.chance(0.5));
+                break;
+            case 2:
+                what = "delete";
+                if (ids.size() > 1 && UserCommands::CanDelete(&ws, act({some}), UserCommands::DeleteLayers))
+                    UserCommands::Delete(&ws, act({some}), true, UserCommands::DeleteLayers);
+                break;
+            case 3:
+                what = "rename";
+                if (some) {
+                    ws.BeginTransaction("Rename Layer", QString(), BM_Command);
+                    ws.SetLayerName(some, QStringLiteral("L%1").arg(rnd.uniform(0, 99)));
+                    ws.Commit();
+                }
+                break;
+            case 4:
+                what = "visible";
+                if (some) UserCommands::SetLayersCommonVisible(&ws, act({some}), rnd.chance(0.5), QString());
+                break;
+            case 5:
+                what = "move";
+                if (ids.size() >= 2) {
+                    const unsigned ref = ids[size_t(rnd.uniform(0, int(ids.size()) - 1))];
+                    if (ref != some) {
+                        ws.BeginTransaction("Reorder Layers", QString(), BM_Command);
+                        ws.MoveLayer(act({some}), 0, ref, rnd.chance(0.5) ? InsertAbove : InsertBelow);
+                        ws.Commit();
+                    }
+                }
+                break;
+            case 6:
+                what = "effect";
+                if (some) {
+                    ws.BeginTransaction("fx", QString(), BM_Command);
+                    ws.AddLayerEffect(some, shared_ptr<LayerEffect>(new FakeEffect(rnd.uniform(0, 3))), -1);
+                    ws.Commit();
+                }
+                break;
+            case 7:
+                what = "effects off";
+                if (some) UserCommands::SetLayersAllEffectsDisabled(&ws, act({some}), rnd.chance(0.5));
+                break;
+            case 8:
+                what = "active";
+                if (some) {
+                    std::vector<unsigned> set{some};
+                    if (rnd.chance(0.4) && ids.size() > 1) set.push_back(ids[size_t(rnd.uniform(0, int(ids.size()) - 1))]);
+                    if (set.size() == 2 && set[0] == set[1]) set.pop_back();
+                    ws.SetActiveLayers(act(set));
+                }
+                break;
+            case 9:
+                what = "lock";
+                if (some) UserCommands::SetLayerLock(&ws, act({some}), eLayerLocks(rnd.chance(0.5) ? 16 : 0), -1);
+                break;
+            case 10:
+                what = "undo";
+                if (ws.CanUndo()) ws.Undo();
+                break;
+            case 11:
+                what = "redo";
+                if (ws.CanRedo()) ws.Redo();
+                break;
+            case 12: {
+                what = "jump";
+                const UndoRedo* g = ws.History().ActiveGroup();
+                if (g && !g->entries.empty()) ws.SetUndoPosition(g->id, rnd.uniform(0, int(g->entries.size()) - 1));
+                break;
+            }
+            default:
+                what = "mask";
+                if (some) UserCommands::CreateLayerMask(&ws, act({some}), false, rnd.chance(0.5), false);
+                break;
+            }
+            SCOPED_TRACE(what.toStdString());
+            ASSERT_EQ(dumpTree(p.tree()), freshDump(ws));
+            // While layer 3 stays in the same group its row is the same item (moves inside a
+            // group move the row; a move into another group makes a new one).
+            const auto& parentNow = ws.Document()->GetParentGroup(3);
+            const unsigned parentId = ws.Document()->GetLayer(3) && parentNow ? parentNow->Id() : ~0u;
+            QTreeWidgetItem* now = p.panel.FindTreeItem(3, LayersComponent::NodeLayer, -666, p.tree()->invisibleRootItem());
+            if (rowOfB && parentId != ~0u && parentId == parentOfB) {
+                EXPECT_EQ(now, rowOfB) << "the row of layer 3 was rebuilt";
+            }
+            rowOfB = now;
+            parentOfB = parentId;
+        }
+    }
+}
+
+TEST(LayersPanel, SelectionTravelsBothWaysAndConflictsAreDropped)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.BeginTransaction("fx", QString(), BM_Command);
+    ws.AddLayerEffect(1, shared_ptr<LayerEffect>(new FakeEffect(2)), -1);
+    ws.AddLayerEffect(1, shared_ptr<LayerEffect>(new FakeEffect(3)), -1);
+    ws.AddLayerEffect(3, shared_ptr<LayerEffect>(new FakeEffect(2)), -1);
+    ws.Commit();
+    Panel p(ws);
+    QTreeWidgetItem* root = p.tree()->invisibleRootItem();
+    auto row = [&](unsigned id, LayersComponent::eNodeType t, int i) { return p.panel.FindTreeItem(id, t, i, root); };
+    auto only = [&](QTreeWidgetItem* item) {
+        p.tree()->selectionModel()->select(p.tree()->indexFromItemPublic(item), QItemSelectionModel::ClearAndSelect);
+    };
+    auto also = [&](QTreeWidgetItem* item) {
+        p.tree()->selectionModel()->select(p.tree()->indexFromItemPublic(item), QItemSelectionModel::Select);
+    };
+    // The selection model holds the truth (an item's own flag lags behind a change made while
+    // its selection is being set).
+    auto selected = [&](QTreeWidgetItem* item) {
+        return p.tree()->selectionModel()->isSelected(p.tree()->indexFromItemPublic(item));
+    };
+    // Tree to workspace: two layers in document order.
+    only(row(3, LayersComponent::NodeLayer, -666));
+    also(row(1, LayersComponent::NodeLayer, -666));
+    EXPECT_EQ(ws.GetActiveLayers().layers, (std::vector<unsigned>{1, 3}));
+    EXPECT_FALSE(ws.GetActiveLayers().effectsSelected);
+    // A layer row beside an effect row: the layer row wins.
+    only(row(1, LayersComponent::NodeEffect, 1));
+    EXPECT_TRUE(ws.GetActiveLayers().effectsSelected);
+    also(row(3, LayersComponent::NodeLayer, -666));
+    EXPECT_EQ(ws.GetActiveLayers().layers, (std::vector<unsigned>{3}));
+    EXPECT_FALSE(ws.GetActiveLayers().effectsSelected);
+    EXPECT_FALSE(selected(row(1, LayersComponent::NodeEffect, 1)));
+    // Effect rows of one layer together; the folder stands for all of them.
+    only(row(1, LayersComponent::NodeEffect, 1));
+    also(row(1, LayersComponent::NodeEffect, 0));
+    EXPECT_TRUE(ws.GetActiveLayers().effectsSelected);
+    EXPECT_EQ(ws.GetActiveLayers().effects, (std::vector<int>{0, 1}));
+    also(row(1, LayersComponent::NodeEffectsFolder, -1));
+    EXPECT_TRUE(ws.GetActiveLayers().effects.empty());
+    // Effects of a second layer are dropped.
+    also(row(3, LayersComponent::NodeEffect, 0));
+    EXPECT_EQ(ws.GetActiveLayers().layers, (std::vector<unsigned>{1}));
+    EXPECT_FALSE(selected(row(3, LayersComponent::NodeEffect, 0)));
+    // Nothing selected: the active rows come back.
+    p.tree()->clearSelection();
+    EXPECT_TRUE(selected(row(1, LayersComponent::NodeEffectsFolder, -1)));
+    // Workspace to tree.
+    ws.SetActiveLayers(act({4}));
+    EXPECT_TRUE(row(4, LayersComponent::NodeLayer, -666)->isSelected());
+    EXPECT_FALSE(row(1, LayersComponent::NodeEffectsFolder, -1)->isSelected());
+}
+
+TEST(LayersPanel, HiddenPanelIgnoresChangesAndRebuildsWhenShown)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    p.panel.hide();
+    EXPECT_EQ(p.tree()->topLevelItemCount(), 0);
+    UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    EXPECT_EQ(p.tree()->topLevelItemCount(), 0);
+    p.panel.show();
+    EXPECT_EQ(p.tree()->topLevelItemCount(), 4);
+    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws));
+}
+
+TEST(LayersPanel, ButtonsAndTopControlsFollowTheActiveRowAsATable)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned> active;
+        int lockOf1;          // lock word of layer 1 (-1 leaves it)
+        int lockOfGroup;      // lock word of group 2
+        bool mask1;           // layer 1 gets a mask
+        bool del, createMask, addEffect, blender, opacity;
+    };
+    const Case cases[] = {
+        {"raster", {1}, -1, -1, false, true, true, true, true, true},
+        {"raster with mask", {1}, -1, -1, true, true, false, true, true, true},
+        {"raster locked", {1}, 16, -1, false, false, false, false, false, false},
+        {"group", {2}, -1, -1, false, true, true, true, true, false},
+        {"inside locked group", {4}, -1, 16, false, false, false, false, false, false},
+        {"two layers", {1, 3}, -1, -1, false, true, false, false, false, false},
+        {"nothing", {}, -1, -1, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkSpace ws;
+        loadFiveLayers(ws);
+        if (c.lockOf1 >= 0) UserCommands::SetLayerLock(&ws, act({1}), eLayerLocks(c.lockOf1), -1);
+        if (c.lockOfGroup >= 0) UserCommands::SetLayerLock(&ws, act({2}), eLayerLocks(c.lockOfGroup), -1);
+        if (c.mask1) UserCommands::CreateLayerMask(&ws, act({1}), false, false, false);
+        ws.SetActiveLayers(act(c.active));
+        Panel p(ws);
+        EXPECT_EQ(p.child<QToolButton>("bnDelete")->isEnabled(), c.del);
+        EXPECT_EQ(p.child<QToolButton>("bnCreateMask")->isEnabled(), c.createMask);
+        EXPECT_EQ(p.child<QToolButton>("bnAddEffect")->isEnabled(), c.addEffect);
+        EXPECT_EQ(p.child<QComboBox>("cbBlender")->isEnabled(), c.blender);
+        EXPECT_EQ(p.child<QWidget>("vOpacity")->isEnabled(), c.opacity);
+        EXPECT_TRUE(p.child<QToolButton>("bnCreateGroup")->isEnabled());
+        EXPECT_TRUE(p.child<QToolButton>("bnCreateLayer")->isEnabled());
+    }
+}
+
+TEST(LayersPanel, ButtonCommandsChangeTheDocumentAsOneStepEach)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({3}));
+    Panel p(ws);
+    const size_t steps0 = ws.History().ActiveGroup()->entries.size();
+    QTest::mouseClick(p.child<QToolButton>("bnCreateGroup"), Qt::LeftButton);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    EXPECT_EQ(ws.Document()->Root()->GetChildren().size(), 4u);
+    const unsigned group = ws.GetActiveLayers().layers.front();
+    EXPECT_EQ(ws.Document()->GetLayer(group)->Type(), LayerTypeGroup);
+    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws));
+    // The new-layer entry of the button's menu: a raster layer into the open (new) group.
+    QMenu* menu = p.child<QToolButton>("bnCreateLayer")->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().front()->trigger();
+    const unsigned raster = ws.GetActiveLayers().layers.front();
+    EXPECT_EQ(ws.Document()->GetParentGroup(raster)->Id(), group);
+    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws));
+    // Mask button: a mask on the active layer.
+    QTest::mouseClick(p.child<QToolButton>("bnCreateMask"), Qt::LeftButton);
+    EXPECT_TRUE(ws.Document()->GetLayer(raster)->HasMask());
+    // Delete button deletes what the set designates (here the mask, the edit target).
+    ws.SetActiveLayers(act({raster}));
+    QTest::mouseClick(p.child<QToolButton>("bnDelete"), Qt::LeftButton);
+    EXPECT_EQ(ws.Document()->GetLayer(raster), nullptr);
+    // The Delete key on the tree does the same.
+    ws.SetActiveLayers(act({1}));
+    p.tree()->setFocus();
+    QTest::keyClick(p.tree(), Qt::Key_Delete);
+    EXPECT_EQ(ws.Document()->GetLayer(1), nullptr);
+    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws));
+    // Simple mode hides the effect and mask buttons and the shapes entry.
+    p.panel.SetSimpleMode(true);
+    EXPECT_TRUE(p.child<QToolButton>("bnAddEffect")->isHidden());
+    EXPECT_TRUE(p.child<QToolButton>("bnCreateMask")->isHidden());
+    EXPECT_FALSE(menu->actions()[0]->isVisible() == false);
+    EXPECT_FALSE(menu->actions()[2]->isVisible());
+}
+
+TEST(LayersPanel, BlendModeChangeIsOneStepAndARefusedOneShowsTheDocumentsMode)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    auto* combo = p.child<QComboBox>("cbBlender");
+    auto modeOf1 = [&] {
+        const auto& c = ws.Document()->GetLayer(1)->Combiner();
+        return c ? c->Mode() : 2;
+    };
+    const size_t steps0 = ws.History().ActiveGroup()->entries.size();
+    ASSERT_EQ(combo->itemData(combo->currentIndex()).toInt(), 2);
+    combo->setCurrentIndex(combo->findData(11));  // Multiply
+    EXPECT_EQ(modeOf1(), 11);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    // The same mode again: no step.
+    combo->setCurrentIndex(combo->findData(11));
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    // Refused while a transaction is open: the combo goes back to the document's mode.
+    ws.BeginTransaction("open", QString(), BM_Command);
+    combo->setCurrentIndex(combo->findData(21));  // Screen
+    EXPECT_EQ(combo->itemData(combo->currentIndex()).toInt(), 11);
+    ws.Rollback();
+    EXPECT_EQ(modeOf1(), 11);
+    // Refused while a tool run holds an isolation group open.
+    ws.CreateIsolationGroup("Tool", QString(), "test", UndoRedo::SyncKeepAll);
+    combo->setCurrentIndex(combo->findData(21));
+    EXPECT_EQ(modeOf1(), 11);
+    EXPECT_EQ(combo->itemData(combo->currentIndex()).toInt(), 11);
+}
+
+TEST(LayersPanel, OpacityTypedIsOneStepPerChange)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({1}));
+    UserCommands::SetLayerLock(&ws, act({1}), eLayerLocks(0), -1);
+    Panel p(ws);
+    // A layer without a combiner gets one from the blend combo first.
+    auto* combo = p.child<QComboBox>("cbBlender");
+    combo->setCurrentIndex(combo->findData(11));
+    auto* opacity = p.child<GUI::PopupSlider>("vOpacity");
+    const size_t steps0 = ws.History().ActiveGroup()->entries.size();
+    emit opacity->defferedValueChanged(40);
+    EXPECT_NEAR(ws.Document()->GetLayer(1)->Combiner()->OpacityCoeff(), 0.4, 1e-6);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    emit opacity->defferedValueChanged(40);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    // The popup: one open transaction, rolled back when cancelled, one step when accepted.
+    emit opacity->beginPopup();
+    emit opacity->defferedValueChanged(70);
+    emit opacity->defferedValueChanged(80);
+    EXPECT_TRUE(ws.InTransaction());
+    emit opacity->endPopup(false);
+    EXPECT_FALSE(ws.InTransaction());
+    EXPECT_NEAR(ws.Document()->GetLayer(1)->Combiner()->OpacityCoeff(), 0.4, 1e-6);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    emit opacity->beginPopup();
+    emit opacity->defferedValueChanged(90);
+    emit opacity->endPopup(true);
+    EXPECT_NEAR(ws.Document()->GetLayer(1)->Combiner()->OpacityCoeff(), 0.9, 1e-6);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 2);
+}
+
+TEST(LayersPanel, RenameInPlaceAndEmptyNames)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    QTreeWidgetItem* row = p.panel.FindTreeItem(3, LayersComponent::NodeLayer, -666, p.tree()->invisibleRootItem());
+    const size_t steps0 = ws.History().ActiveGroup()->entries.size();
+    row->setText(0, QStringLiteral("Renamed"));
+    emit p.tree()->EndEditor(row);
+    EXPECT_EQ(ws.Document()->GetLayer(3)->Name(), QStringLiteral("Renamed"));
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    row->setText(0, QString());
+    emit p.tree()->EndEditor(row);
+    EXPECT_EQ(ws.Document()->GetLayer(3)->Name(), QStringLiteral("Renamed"));
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+}
+
+TEST(LayersPanel, ContextMenuEnablingAsATable)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned> active;
+        unsigned row;
+        bool lockAll;
+        bool mask;
+        std::vector<int> enabled;   // actions that must be offered and enabled
+        std::vector<int> disabled;  // actions that must be offered and disabled
+        std::vector<int> absent;    // actions that must not be offered
+    };
+    const Case cases[] = {
+        {"one raster", {1}, 1, false, false, {0, 4, 5, 6, 7, 17, 29}, {3, 8, 9, 16}, {10, 11, 12, 13, 15, 18}},
+        {"with mask", {1}, 1, false, true, {10, 11, 13}, {}, {6, 7, 8, 9}},
+        {"locked", {1}, 1, true, false, {4}, {0, 6, 7, 29}, {}},
+        {"group", {2}, 2, false, false, {0, 4, 5, 16}, {}, {29}},
+        {"two layers", {1, 3}, 1, false, false, {4, 5, 15, 17, 18}, {}, {0, 6, 29}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkSpace ws;
+        loadFiveLayers(ws);
+        if (c.lockAll) UserCommands::SetLayerLock(&ws, act({1}), LockAll, -1);
+        if (c.mask) UserCommands::CreateLayerMask(&ws, act({1}), false, false, false);
+        ws.SetActiveLayers(act(c.active));
+        Panel p(ws);
+        QMenu menu;
+        p.panel.BuildContextMenu(&menu, p.panel.FindTreeItem(c.row, LayersComponent::NodeLayer, -666,
+                                                             p.tree()->invisibleRootItem()),
+                                 LayersComponent::SubName);
+        const QList<QAction*> offered = menu.actions();
+        for (int i : c.enabled) {
+            EXPECT_TRUE(offered.contains(p.panel.Action(i))) << "action " << i;
+            EXPECT_TRUE(p.panel.Action(i)->isEnabled()) << "action " << i;
+        }
+        for (int i : c.disabled) {
+            EXPECT_TRUE(offered.contains(p.panel.Action(i))) << "action " << i;
+            EXPECT_FALSE(p.panel.Action(i)->isEnabled()) << "action " << i;
+        }
+        for (int i : c.absent) EXPECT_FALSE(offered.contains(p.panel.Action(i))) << "action " << i;
+    }
+}
+
+TEST(LayersPanel, ContextActionsRunTheirCommands)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({3}));
+    Panel p(ws);
+    p.panel.Action(22)->trigger();  // Bring to Front
+    EXPECT_EQ(ws.Document()->Root()->GetChildren().front()->Id(), 3u);
+    p.panel.Action(4)->trigger();  // Duplicate
+    EXPECT_EQ(ws.Document()->Root()->GetChildren().size(), 4u);
+    p.panel.Action(6)->trigger();  // Reveal All to Layer Mask
+    EXPECT_TRUE(ws.Document()->GetLayer(ws.GetActiveLayers().layers.front())->HasMask());
+    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws));
+}
+
+// ---- drop rule ----
+
+TEST(LayersDrop, PositionOverARowAsATable)
+{
+    using GUI::DropRow;
+    struct Case {
+        bool group;
+        int nodeType;
+        bool expanded;
+        bool effects;
+        int y;
+        int position;
+    };
+    // A row from y = 0 to 29: third = 10, mid = 14.
+    const Case cases[] = {
+        {false, 0, false, false, 0, 1},   {false, 0, false, false, 13, 1},  {false, 0, false, false, 14, 2},
+        {false, 0, false, false, 29, 2},  {false, 0, false, true, 5, 0},    {false, 2, false, true, 5, 1},
+        {false, 2, false, true, 20, 2},   {false, 2, false, false, 20, 0},  {false, 1, false, true, 5, -1},
+        {false, 1, false, false, 5, 0},   {true, 0, false, false, 9, 1},    {true, 0, false, false, 10, -1},
+        {true, 0, false, false, 19, -1},  {true, 0, false, false, 20, 2},   {true, 0, true, false, 20, -1},
+        {true, 0, true, false, 29, -1},   {true, 0, false, true, 0, -1},    {true, 0, false, true, 29, -1},
+    };
+    for (const Case& c : cases) {
+        DropRow row;
+        row.valid = true;
+        row.group = c.group;
+        row.nodeType = c.nodeType;
+        row.expanded = c.expanded;
+        row.rect = QRect(0, 0, 200, 30);
+        QRect indicator;
+        EXPECT_EQ(GUI::LayersDropPositionOverRow(row, c.y, c.effects, indicator), c.position)
+            << "group " << c.group << " node " << c.nodeType << " expanded " << c.expanded << " effects " << c.effects
+            << " y " << c.y;
+        EXPECT_FALSE(indicator.isNull());
+    }
+    DropRow none;
+    QRect indicator;
+    EXPECT_EQ(GUI::LayersDropPositionOverRow(none, 5, false, indicator), 0);
+}
+
+TEST(LayersDrop, DroppingOnItselfAsATable)
+{
+    using GUI::DragRowRef;
+    int parentA = 0, parentB = 0;  // two parents, by address
+    const void* A = &parentA;
+    const void* B = &parentB;
+    struct Case {
+        const char* what;
+        std::vector<DragRowRef> dragged;
+        DragRowRef target;
+        int position;
+        int childCount;
+        bool itself;
+    };
+    const Case cases[] = {
+        {"below upper neighbour", {{A, 2}}, {A, 1}, 2, 5, true},
+        {"above lower neighbour", {{A, 2}}, {A, 3}, 1, 5, true},
+        {"above two below", {{A, 2}}, {A, 4}, 1, 5, false},
+        {"into own group as first child", {{A, 0}}, {nullptr, 0, A}, -1, 5, true},
+        {"into own group not first", {{A, 1}}, {nullptr, 0, A}, -1, 5, false},
+        {"other parent", {{A, 2}}, {B, 1}, 2, 5, false},
+        {"run: below the row above", {{A, 2}, {A, 3}}, {A, 1}, 2, 5, true},
+        {"run: above the row after", {{A, 2}, {A, 3}}, {A, 4}, 1, 5, false},
+        {"not contiguous", {{A, 1}, {A, 3}}, {A, 0}, 2, 5, false},
+        {"top row above first", {{A, 0}}, {A, 0}, 1, 5, true},
+        {"last row below last", {{A, 4}}, {A, 4}, 2, 5, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GUI::LayersDroppingOnItself(c.dragged, c.target, c.position, c.childCount), c.itself) << c.what;
+}
+
+TEST(LayersDrop, TreeRefusesDropsThatChangeNothingOrLandOnTheDraggedRows)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({3}));
+    Panel p(ws);
+    LayersTree* tree = p.tree();
+    QTreeWidgetItem* root = tree->invisibleRootItem();
+    auto rowRect = [&](unsigned id) {
+        return tree->visualItemRect(p.panel.FindTreeItem(id, LayersComponent::NodeLayer, -666, root));
+    };
+    QTreeWidgetItem* target = nullptr;
+    int position = 0;
+    // B (3) is selected: onto itself, refused; just below G (its upper neighbour, collapsed? no,
+    // expanded: the lower half of an expanded group lands into it), into G accepted.
+    EXPECT_FALSE(tree->dropPositionAt(rowRect(3).center(), target, position));
+    const QRect a = rowRect(1);
+    EXPECT_TRUE(tree->dropPositionAt(QPoint(a.center().x(), a.top() + 1), target, position));
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(LayersComponent::Holder(target)->layerId, 1u);
+    const QRect g = rowRect(2);
+    EXPECT_TRUE(tree->dropPositionAt(g.center(), target, position));
+    EXPECT_EQ(position, -1);
+    // Empty space below the rows: below the deepest last visible row (B, which is dragged: refused
+    // since dropping below itself changes nothing).
+    EXPECT_FALSE(tree->dropPositionAt(QPoint(10, tree->viewport()->height() - 2), target, position));
+    EXPECT_EQ(position, 2);
+    // The reorder the panel makes of a drop: A below B.
+    ws.SetActiveLayers(act({1}));
+    emit tree->DragTo(p.panel.FindTreeItem(3, LayersComponent::NodeLayer, -666, root), 2, false);
+    EXPECT_EQ(ws.Document()->Root()->GetChildren().back()->Id(), 1u);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.back().name, QStringLiteral("Reorder Layers"));
+    EXPECT_EQ(dumpTree(tree), freshDump(ws));
+    // Into the group.
+    emit tree->DragTo(p.panel.FindTreeItem(2, LayersComponent::NodeLayer, -666, root), -1, false);
+    EXPECT_EQ(ws.Document()->GetParentGroup(1)->Id(), 2u);
+    EXPECT_EQ(dumpTree(tree), freshDump(ws));
+}
+
+// ---- row parts ----
+
+class LayersRowGeometry : public testing::TestWithParam<double> {};
+
+TEST_P(LayersRowGeometry, PartsAreInsideTheRowAndClicksReportThem)
+{
+    const double scale = GetParam();
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    UserCommands::CreateLayerMask(&ws, act({1}), false, false, false);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    p.panel.SetIconSize(int(32 * scale));
+    LayersTree* tree = p.tree();
+    QTreeWidgetItem* row = p.panel.FindTreeItem(1, LayersComponent::NodeLayer, -666, tree->invisibleRootItem());
+    ASSERT_NE(row, nullptr);
+    tree->grab();
+    const auto* h = LayersComponent::Holder(row);
+    ASSERT_TRUE(h->layoutValid);
+    const QRect r = tree->visualItemRect(row);
+    // The thumbnail follows the icon size; eye leftmost, lock rightmost, name in between.
+    EXPECT_GE(h->subItemRects[4].height(), int(32 * scale));
+    for (int i : {0, 1, 3, 4, 5, 6}) {
+        EXPECT_FALSE(h->subItemRects[size_t(i)].isEmpty()) << "part " << i;
+        EXPECT_TRUE(r.contains(h->subItemRects[size_t(i)])) << "part " << i;
+    }
+    EXPECT_TRUE(h->subItemRects[2].isEmpty());  // no parameters button on a raster layer
+    EXPECT_LT(h->subItemRects[0].right(), h->subItemRects[4].left());
+    EXPECT_LT(h->subItemRects[4].right(), h->subItemRects[1].left());
+    EXPECT_LT(h->subItemRects[1].right(), h->subItemRects[5].left());
+    EXPECT_LT(h->subItemRects[5].right(), h->subItemRects[6].left() + 1);
+    EXPECT_LT(h->subItemRects[6].right(), h->subItemRects[3].left() + 1);
+    for (int i = 0; i < 7; ++i)
+        for (int j = i + 1; j < 7; ++j)
+            EXPECT_FALSE(h->subItemRects[size_t(i)].intersects(h->subItemRects[size_t(j)])) << i << " " << j;
+    // Clicks: right button on each part reports that part (right clicks are reported even when
+    // the panel would not act on them); a right click on the row's free space reports the name.
+    std::vector<int> spy;
+    QObject::connect(tree, &LayersTree::SubItemClicked, [&](QTreeWidgetItem*, int part, Qt::MouseButton, bool) {
+        spy.push_back(part);
+    });
+    // Right clicks open the panel's menus, which run modally: close each one as it opens.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    closer.start(10);
+    for (int part : {0, 1, 3, 4, 5}) {
+        spy.clear();
+        const QPoint at = h->subItemRects[size_t(part)].center();
+        QTest::mousePress(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_EQ(spy.size(), 1u) << "part " << part;
+        EXPECT_EQ(spy.front(), part);
+        QApplication::processEvents();
+    }
+    // A left press on the eye and a release outside it reports nothing.
+    spy.clear();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[0].center());
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[6].center());
+    EXPECT_TRUE(spy.empty());
+    // A left click on the eye hides the layer and keeps the selection.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[0].center());
+    EXPECT_FALSE(ws.Document()->GetLayer(1)->IsCommonVisible());
+    EXPECT_EQ(ws.GetActiveLayers().layers, (std::vector<unsigned>{1}));
+    // A left click on the mask thumbnail makes the mask the edit target, on the thumbnail the pixels.
+    row = p.panel.FindTreeItem(1, LayersComponent::NodeLayer, -666, tree->invisibleRootItem());
+    h = LayersComponent::Holder(row);
+    tree->grab();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[5].center());
+    EXPECT_EQ(ws.GetActiveLayers().maskSelected, 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[4].center());
+    EXPECT_EQ(ws.GetActiveLayers().maskSelected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LayersRowGeometry, testing::Values(1.0, 2.0));

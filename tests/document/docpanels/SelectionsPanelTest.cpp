@@ -1,0 +1,82 @@
+// The saved-selections panel: rows of the stored selections, the active one selected, choosing,
+// locking, renaming and deleting through the panel, refills after undo.
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "DocPanelsSupport.h"
+#include "document/UserCommands.h"
+#include "document/panels/SelectionsComponent.h"
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using Nemro::GUI::SelectionsComponent;
+using Nemro::PanelsTest::loadFiveLayers;
+
+namespace {
+
+struct Panel {
+    SelectionsComponent panel;
+    explicit Panel(WorkSpace& ws)
+    {
+        panel.resize(300, 300);
+        panel.show();
+        panel.ConnectToWS(&ws);
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (int i = 0; i < panel.List()->count(); ++i) out << panel.List()->item(i)->text();
+        return out;
+    }
+    QToolButton* deleteButton() const { return panel.findChild<QToolButton*>(QStringLiteral("bnDelete")); }
+};
+
+}  // namespace
+
+TEST(SelectionsPanel, RowsFollowTheStoredSelectionsAndTheirCommands)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    EXPECT_EQ(p.panel.List()->count(), 0);
+    EXPECT_FALSE(p.deleteButton()->isEnabled());
+    UserCommands::SelectAll(&ws);
+    ASSERT_EQ(p.panel.List()->count(), 1);
+    const unsigned id = ws.ActiveSelection();
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(p.panel.List()->item(0)->isSelected());
+    EXPECT_TRUE(p.deleteButton()->isEnabled());
+    // Deselecting the row leaves no active selection; selecting it again makes it active.
+    p.panel.List()->clearSelection();
+    EXPECT_EQ(ws.ActiveSelection(), 0u);
+    p.panel.List()->item(0)->setSelected(true);
+    EXPECT_EQ(ws.ActiveSelection(), id);
+    // Rename in place: one step; an empty name changes nothing.
+    const size_t steps = ws.History().ActiveGroup()->entries.size();
+    QListWidgetItem* row = p.panel.FindListItem(id);
+    row->setText(QStringLiteral("Outline"));
+    emit p.panel.List()->EndEditor(row);
+    EXPECT_EQ(ws.Document()->GetSelection(id)->Name(), QStringLiteral("Outline"));
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps + 1);
+    row->setText(QString());
+    emit p.panel.List()->EndEditor(row);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps + 1);
+    // The lock part with the left button locks; another part does not.
+    emit p.panel.List()->SubItemClicked(row, 1, Qt::LeftButton, false);
+    emit p.panel.List()->itemClicked(row);
+    EXPECT_FALSE(ws.Document()->GetSelection(id)->IsLocked());
+    emit p.panel.List()->SubItemClicked(row, 2, Qt::LeftButton, false);
+    emit p.panel.List()->itemClicked(row);
+    EXPECT_TRUE(ws.Document()->GetSelection(id)->IsLocked());
+    // Undo refills the list from the earlier state.
+    ws.Undo();
+    EXPECT_FALSE(ws.Document()->GetSelection(id)->IsLocked());
+    EXPECT_EQ(SelectionsComponent::Holder(p.panel.FindListItem(id))->lockFlags, 0u);
+    // Delete with the button.
+    ws.SetActiveSelection(id);
+    QTest::mouseClick(p.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(ws.Document()->GetSelection(id), nullptr);
+    EXPECT_EQ(p.panel.List()->count(), 0);
+    EXPECT_FALSE(p.deleteButton()->isEnabled());
+}
