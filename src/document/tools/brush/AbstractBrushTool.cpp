@@ -418,7 +418,10 @@ void AbstractBrushTool::ExecContextUI() { ExecContextUIPopup(MakeContextUI()); }
 void AbstractBrushTool::Retranslate()
 {
     if (!m_refusalText.isEmpty()) CheckEnabled();
-    if (defaultsButton) defaultsButton->setText(QCoreApplication::translate("Brushes", "Defaults"));
+    if (defaultsButton) {
+        defaultsButton->setText(QCoreApplication::translate("Brushes", "Defaults"));
+        defaultsButton->setStatusTip(QCoreApplication::translate("Brushes", "All_HINT_Defaults"));
+    }
     twinPanels->Retranslate();
 }
 

@@ -242,12 +242,33 @@ void c_ColorBrushTool::Retranslate()
     MaskBrushTool::Retranslate();
     if (!m_dropDensity) return;
     const auto tr = [](const char* key, const char* which) { return QCoreApplication::translate("Brushes", key, which); };
-    if (m_mode == ColorEraser) opacityRow()->setText(tr("Strength, %", "Common"));
-    m_dropDensity->setText(tr("Drop Density", "SprayTool"));
-    m_dropSize->setText(tr("Drop Size", "SprayTool"));
-    m_dropThick->setText(tr("Intensity", "SprayTool"));
-    m_samplingBox->setText(tr("Color Sampling", "Eraser"));
-    m_tolerance->setText(tr("Tolerance", "Eraser"));
+    const auto row = [&](auto* w, const char* label, const char* hint, const char* which) {
+        if (label) w->setText(tr(label, which));
+        if (hint) w->setStatusTip(tr(hint, which));
+    };
+    switch (m_mode) {
+    case ColorPencil: row(opacityRow(), nullptr, "ColorPen_HINT_Opacity", nullptr); break;
+    case ColorBrushMode:
+        row(diameterRow(), "Diameter, pixels", "All_HINT_Diameter", "ColorBrush");
+        row(hardnessRow(), "Hardness, %", "All_HINT_Hardness", "ColorBrush");
+        row(spacingRow(), "Spot spacing, %", "All_HINT_Spacing", "ColorBrush");
+        row(opacityRow(), nullptr, "ColorBrush_HINT_Opacity", nullptr);
+        break;
+    case ColorEraser:
+        row(diameterRow(), "Diameter, pixels", "All_HINT_Diameter", "Eraser");
+        row(hardnessRow(), "Hardness, %", "All_HINT_Hardness", "Eraser");
+        row(spacingRow(), "Spot spacing, %", "All_HINT_Spacing", "Eraser");
+        row(opacityRow(), "Strength, %", nullptr, "Common");
+        row(opacityRow(), nullptr, "Eraser_HINT_Strength", nullptr);
+        row(fadeOpacityRow(), "Strength Fade, steps", "All_HINT_FadeStrength", "Common");
+        break;
+    case ColorSpray: row(opacityRow(), nullptr, "SprayTool_HINT_Opacity", nullptr); break;
+    }
+    row(m_dropDensity, "Drop Density", "SprayTool_HINT_DropDensity", "SprayTool");
+    row(m_dropSize, "Drop Size", "SprayTool_HINT_DropSize", "SprayTool");
+    row(m_dropThick, "Intensity", "SprayTool_HINT_DropThick", "SprayTool");
+    row(m_samplingBox, "Color Sampling", "Eraser_HINT_Sampling", "Eraser");
+    row(m_tolerance, "Tolerance", "Eraser_HINT_Tolerance", "Eraser");
     twin().Retranslate();
 }
 

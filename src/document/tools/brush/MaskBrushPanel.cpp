@@ -16,7 +16,7 @@ namespace Nemro::Document::Tool {
 
 namespace {
 
-QString tr(const char* key) { return QCoreApplication::translate("Brushes", key, "Common"); }
+QString commonText(const char* key) { return QCoreApplication::translate("Brushes", key, "Common"); }
 
 NemroParam* intRow(QWidget* parent, const char* name, int min, int max, int value)
 {
@@ -138,23 +138,29 @@ void MaskBrushTool::Retranslate()
 {
     const Rows& r = m_rows;
     if (r.diameter) {
-        r.diameter->setText(tr("Diameter, pixels"));
-        r.hardness->setText(tr("Hardness, %"));
-        r.opacity->setText(tr("Opacity, %"));
-        r.fill->setText(tr("Fill, %"));
-        r.drawspot->setText(tr("Spot mode"));
-        r.spacing->setText(tr("Spot spacing, %"));
-        r.aspect->setText(tr("Aspect, %"));
-        r.rotate->setText(tr("Angle, degree"));
-        r.ellipse->setText(tr("Is Ellipse"));
-        r.noise->setText(tr("Noise"));
-        r.autoRepeat->setText(tr("Auto Repeat"));
-        r.fadeOpacity->setText(tr("Opacity Fade, steps"));
-        r.fadeFill->setText(tr("Fill Fade, steps"));
+        const auto row = [](auto* w, const char* label, const char* hint) {
+            w->setText(commonText(label));
+            w->setStatusTip(commonText(hint));
+        };
+        row(r.diameter, "Diameter, pixels", "All_HINT_Diameter");
+        row(r.hardness, "Hardness, %", "All_HINT_Hardness");
+        row(r.opacity, "Opacity, %", "All_HINT_Opacity");
+        row(r.fill, "Fill, %", "All_HINT_Fill");
+        r.drawspot->setText(commonText("Spot mode"));
+        row(r.spacing, "Spot spacing, %", "All_HINT_Spacing");
+        row(r.aspect, "Aspect, %", "All_HINT_Aspect");
+        row(r.rotate, "Angle, degree", "All_HINT_Angle");
+        row(r.ellipse, "Is Ellipse", "All_HINT_Ellipse");
+        row(r.noise, "Noise", "All_HINT_AddNoise");
+        row(r.autoRepeat, "Auto Repeat", "All_HINT_AutoRepeate");
+        row(r.fadeOpacity, "Opacity Fade, steps", "All_HINT_FadeOpacity");
+        row(r.fadeFill, "Fill Fade, steps", "All_HINT_FadeFill");
         if (r.blend) {
             const QString mode = QCoreApplication::translate("Brushes", "Mode", "SpongeTool") + ":";
             r.blendLabel->setText(mode);
             r.blend->setWindowTitle(mode);
+            r.blend->setStatusTip(commonText("All_HINT_BlendMode"));
+            r.blendFrame->setStatusTip(commonText("All_HINT_BlendMode"));
             LayerCombinerBase::Retranslate(r.blend);
         }
     }

@@ -346,11 +346,15 @@ void TwinPropertyUI::CopyParamsToShort()
         } else if (auto* p = qobject_cast<PowerParam*>(source)) {
             static_cast<GUI::PopupSlider*>(control)->setValue(p->intValue());
         }
-        control->setEnabled(source->isEnabled());
+        control->setEnabled(source->isEnabledTo(source->parentWidget()));
         const bool shown = !source->isHidden();
-        control->setVisible(shown);
+        if (control->isHidden() == shown) {
+            control->setVisible(shown);
+            // The separator line right before a row goes and comes with it.
+            if (i > 0 && !m_shortSources[i - 1] && m_shortControls[i - 1]) m_shortControls[i - 1]->setVisible(shown);
+        }
         if (QWidget* l = m_shortLabels[i]) {
-            l->setEnabled(source->isEnabled());
+            l->setEnabled(control->isEnabledTo(control->parentWidget()));
             l->setVisible(shown);
         }
     }
@@ -402,26 +406,41 @@ CombinedTopUIWidget::CombinedTopUIWidget(QWidget* fullPanel, QWidget* shortPanel
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(2);
     m_button = new QToolButton(this);
     m_button->setObjectName("btnTool");
+    m_button->setCheckable(true);
+    m_button->setMinimumSize(29, 29);
+    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_button->setProperty("nemroIcon", iconName);
     layout->addWidget(m_button);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    layout->addWidget(line);
+    if (shortPanel) layout->addWidget(shortPanel);
     if (fullPanel) {
         m_menu = new QMenu(this);
-        auto* action = new QWidgetAction(m_menu);
-        action->setDefaultWidget(fullPanel);
+        auto* container = new QWidget;
+        container->setMinimumWidth(290);
+        auto* v = new QVBoxLayout(container);
+        v->setContentsMargins(2, 2, 2, 2);
+        v->setSpacing(2);
+        v->addWidget(fullPanel);
+        auto* action = new QWidgetAction(this);
+        action->setDefaultWidget(container);
         m_menu->addAction(action);
         connect(m_button, &QToolButton::clicked, this, &CombinedTopUIWidget::MenuExec);
     }
-    if (shortPanel) layout->addWidget(shortPanel);
 }
 
 CombinedTopUIWidget::~CombinedTopUIWidget() = default;
 
 void CombinedTopUIWidget::MenuExec()
 {
-    if (m_menu) m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height())));
+    if (m_menu) m_menu->exec(m_button->mapToGlobal(QPoint(m_button->width(), m_button->height())) + QPoint(3, 3));
+    m_button->setChecked(false);
 }
 
 }  // namespace Nemro::Document::Tool

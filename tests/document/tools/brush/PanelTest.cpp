@@ -5,7 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -17,6 +22,11 @@
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
+
+#include <QTranslator>
+
+// The program's catalogues, compiled into the shell library.
+static void initTranslations() { Q_INIT_RESOURCE(translations); }
 
 namespace Nemro::Document::Tool {
 namespace {
@@ -135,6 +145,40 @@ TEST(BrushPanel, ShortPanelMirrorsTheFullPanelBothWays)
     QTest::mouseClick(shortSampling, Qt::LeftButton);
     EXPECT_FALSE(h.tool->sampling());
     EXPECT_FALSE(h.row<NemroParam>("Tolerance")->isEnabled());
+    EXPECT_FALSE(shortTolerance->isEnabled());
+    EXPECT_FALSE(shortPanel->findChild<QLabel*>("Tolerance_label")->isEnabled()) << "the label follows its row";
+
+    // A row hidden in the full panel is hidden in the short one with its label and its separator.
+    h.row<NemroParam>("Tolerance")->hide();
+    h.tool->twin().CopyParamsToShort();
+    EXPECT_TRUE(shortTolerance->isHidden());
+    EXPECT_TRUE(shortPanel->findChild<QLabel*>("Tolerance_label")->isHidden());
+    const QList<QFrame*> lines = shortPanel->findChildren<QFrame*>();
+    int hiddenLines = 0;
+    for (QFrame* f : lines) hiddenLines += f->frameShape() == QFrame::VLine && f->isHidden();
+    EXPECT_EQ(hiddenLines, 1);
+    h.row<NemroParam>("Tolerance")->show();
+    h.tool->twin().CopyParamsToShort();
+    EXPECT_FALSE(shortTolerance->isHidden());
+}
+
+TEST(BrushPanel, TopBarButtonDropsTheFullPanelAndComesBackUnchecked)
+{
+    Holder<ColorBrushTool> h;
+    auto* top = qobject_cast<CombinedTopUIWidget*>(h.tool->MakeShortPropertyUI());
+    ASSERT_TRUE(top && top->menu());
+    QToolButton* button = top->toolButton();
+    EXPECT_EQ(button->objectName(), "btnTool");
+    EXPECT_EQ(button->property("nemroIcon").toString(), "tools/brush");
+    EXPECT_TRUE(top->menu()->isAncestorOf(h.panel) || h.panel->parentWidget()) << "the full panel lives in the menu";
+    bool shown = false;
+    QTimer::singleShot(100, [&] {
+        shown = top->menu()->isVisible();
+        top->menu()->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(button->isChecked());
 }
 
 TEST(BrushPanel, DefaultsButtonRestoresEachToolsDefaults)
@@ -227,6 +271,32 @@ TEST(BrushPanel, CloneCopiesTheFamilysParameters)
     SmartPtr<WorkSpaceTool> e = eraser->Clone();
     EXPECT_EQ(dynamic_cast<EraseBrushTool*>(e.get())->tolerance(), 44);
     EXPECT_TRUE(dynamic_cast<EraseBrushTool*>(e.get())->eraserFlag);
+}
+
+TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    {
+        Holder<EraseBrushTool> eraser;
+        EXPECT_EQ(eraser.row<PowerParam>("Diameter")->getText(), "Size, px");
+        EXPECT_TRUE(eraser.row<PowerParam>("Diameter")->statusTip().contains("the eraser leaves behind"));
+        EXPECT_EQ(eraser.row<NemroParam>("Strength")->getText(), "Strength, %");
+        EXPECT_TRUE(eraser.row<NemroParam>("Strength")->statusTip().contains("more transparent"));
+        EXPECT_EQ(eraser.row<NemroParam>("Aspect")->getText(), "Aspect, %");
+        EXPECT_EQ(eraser.row<NemroParam>("FadeOpacity")->statusTip(), "All_HINT_FadeStrength")
+            << "a key without an entry shows itself";
+        Holder<ColorBrushTool> brush;
+        // A disambiguation the catalogue lacks takes the entry without it.
+        EXPECT_EQ(brush.row<NemroParam>("Rotate")->getText(), QString::fromUtf8("Angle, \u00b0"));
+        EXPECT_TRUE(brush.row<PowerParam>("Diameter")->statusTip().contains("a line drawn with the brush."));
+        EXPECT_EQ(brush.row<QCheckBox>("isEllipse")->text(), "Round Brush");
+        EXPECT_TRUE(brush.tool->Description().contains("soft borders"));
+        EXPECT_TRUE(brush.row<QPushButton>("Defaults")->statusTip().contains("Alt+D"));
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTabletEvent>
 #include <QTest>
 
@@ -259,6 +261,23 @@ TEST(BrushWindow, RefusedTargetQueuesNothingAndShowsTheRefusalCursor)
     EXPECT_EQ(rig.tool->strokeCounter(), 0);
     const int steps = rig.ws.CanUndo() ? 1 : 0;
     EXPECT_EQ(steps, 1) << "only the lock itself";
+
+    // A press shows the refusal in a message box titled with the tool's name, and paints nothing.
+    QString title, text;
+    QTimer::singleShot(200, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    rig.mouse(QEvent::MouseButtonPress, rig.at(30, 30));
+    EXPECT_EQ(title, "Color Brush");
+    EXPECT_EQ(text.toStdString(), "The layer is locked! To edit the layer please unlock it. ");
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(30, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(rig.tool->strokeCounter(), 0);
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
 }
 
 }  // namespace
@@ -313,6 +332,33 @@ TEST(BrushWindow, ChangingToolsWithTheButtonHeldEndsTheStrokeWithItsHistoryStep)
     EXPECT_FALSE(samePlanes(rig.layer(), rig.original));
     rig.ws.Undo();
     EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
+
+namespace Nemro::BrushTest {
+namespace {
+
+TEST(BrushWindow, AutoRepeatRunsWhileTheButtonIsHeldWithoutModifiers)
+{
+    auto* spray = new SprayBrushTool;
+    WindowRig rig(spray, TypeUInt8);
+    EXPECT_EQ(spray->params.autoRepeat, 200);
+    rig.mouse(QEvent::MouseButtonPress, rig.at(40, 40));
+    QTimer& timer = spray->autoRepeatTimer();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 200);
+    EXPECT_FALSE(timer.isSingleShot()) << "one repeat node per interval while the pointer rests";
+    // Resting: the timer's repeat nodes add spray where the pointer rests.
+    QTest::qWait(700);
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(40, 40));
+    EXPECT_FALSE(timer.isActive());
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    rig.mouse(QEvent::MouseButtonPress, rig.at(60, 40), Qt::ControlModifier);
+    EXPECT_FALSE(timer.isActive()) << "a press with a modifier starts no auto-repeat";
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(60, 40), Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
 }
 
 }  // namespace

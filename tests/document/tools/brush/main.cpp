@@ -13,6 +13,19 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// Qt's own traffic between threads (the posted-event list the work thread grows and the GUI
+// thread moves) is ordered by Qt's mutexes, which the sanitizer cannot see in the uninstrumented
+// Qt libraries: the accesses Qt itself makes are not tracked in this program. The strokes' own
+// data is ordered by the tools' request hand-off, which the sanitizer does see. A job context's
+// teardown after its thread ended is ordered by QThread's own wait, equally unseen.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt5Core.so.5\n"
+           "race:Nemro::Document::WorkJobContext::~WorkJobContext\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Also when ctest lists the tests, which it does without the test environment.
