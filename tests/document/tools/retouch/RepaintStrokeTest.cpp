@@ -20,6 +20,7 @@
 #include "document/brushes/WorkSpaceBrushDocument.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
+#include "document/tools/retouch/BlurBrushTools.h"
 #include "document/tools/retouch/RepaintBrushTools.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
@@ -151,11 +152,11 @@ TEST(RepaintStroke, HalfCoverageShowsTheMidpoint)
 struct WindowRig {
     DataView::ImageWindow window;
     Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
-    SmartPtr<c_RepaintBrushTool> tool;
+    SmartPtr<MaskBrushTool> tool;
     PixelPlane original;
     unsigned layerId = 0;
 
-    WindowRig(c_RepaintBrushTool* t, int type, SizeT<int> size = {120, 90}) : tool(t)
+    WindowRig(MaskBrushTool* t, int type, SizeT<int> size = {120, 90}) : tool(t)
     {
         original = patternPlane({Red, Green, Blue, Alpha}, type, size);
         ws.SetDocuments(documentOf(original, size, type, layerId), "doc", true);
@@ -203,10 +204,12 @@ double segmentDistance(double px, double py, PointT<double> a, PointT<double> b)
 TEST(RepaintWindow, StrokeChangesOnlyPixelsUnderTheTipAndOneUndoRestoresThem)
 {
     for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
-        for (int which = 0; which < 3; ++which) {
-            c_RepaintBrushTool* t = which == 0 ? static_cast<c_RepaintBrushTool*>(new DodgeBrushTool)
-                                    : which == 1 ? static_cast<c_RepaintBrushTool*>(new BurnBrushTool)
-                                                 : static_cast<c_RepaintBrushTool*>(new SpongeBrushTool);
+        for (int which = 0; which < 5; ++which) {
+            MaskBrushTool* t = which == 0   ? static_cast<MaskBrushTool*>(new DodgeBrushTool)
+                               : which == 1 ? static_cast<MaskBrushTool*>(new BurnBrushTool)
+                               : which == 2 ? static_cast<MaskBrushTool*>(new SpongeBrushTool)
+                               : which == 3 ? static_cast<MaskBrushTool*>(new BluringBrushTool)
+                                            : static_cast<MaskBrushTool*>(new SharpenBrushTool);
             WindowRig rig(t, type);
             ASSERT_TRUE(rig.viewport());
             ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
@@ -232,7 +235,8 @@ TEST(RepaintWindow, StrokeChangesOnlyPixelsUnderTheTipAndOneUndoRestoresThem)
                         for (size_t i = 1; i < image.size(); ++i)
                             d = std::min(d, segmentDistance(x + 0.5, y + 0.5, image[i - 1], image[i]));
                         ASSERT_LE(d, 11 / 2.0 + 1.5) << "pixel " << x << "," << y << " changed away from the tip";
-                        ASSERT_NE(c, Alpha) << "alpha changed";
+                        // Blur and sharpen process a varying alpha too; the tone brushes never touch it.
+                        if (which < 3) ASSERT_NE(c, Alpha) << "alpha changed";
                     }
             }
             EXPECT_GT(changed, 0) << "type " << type << " tool " << which;
@@ -243,6 +247,72 @@ TEST(RepaintWindow, StrokeChangesOnlyPixelsUnderTheTipAndOneUndoRestoresThem)
                     << "type " << type << " tool " << which;
         }
     }
+}
+
+// One press of the blur or sharpen stroke straight through the family's stroke object.
+PixelPlane blurPress(const PixelPlane& original, SizeT<int> size, int type, BlurBrushStroke::BlurDrawMode mode,
+                     float cx, float cy, int radius = 15, int amount = 100)
+{
+    Doc::WorkSpace ws;
+    unsigned id = 0;
+    ws.SetDocuments(documentOf(original, size, type, id), "doc", true);
+    ws.SetSingleActiveLayer(id);
+    WorkSpaceBrushDocument adapter(ws);
+    BlurBrushStroke stroke(mode);
+    stroke.setDocument(&adapter);
+    stroke.setEditPermitted(true);
+    stroke.brush.diameter = 13;
+    stroke.brush.hardness = 100;
+    stroke.radius = radius;
+    stroke.amount = amount;
+    stroke.updateDataInfo();
+    NodeInfo press;
+    press.x = cx, press.y = cy, press.stroke = 1, press.tablet.pressure = 1.0f, press.kind = NodeInfo::Press;
+    NodeInfo release = press;
+    release.kind = NodeInfo::Release;
+    stroke.TransactionParams(press);
+    stroke.queueNode(press);
+    stroke.queueNode(release);
+    if (stroke.prepareJobData()) stroke.evalJob();
+    return *ws.RasterLayerPlane(id);
+}
+
+TEST(BlurStroke, UniformImageStaysUniformUpToTheBorder)
+{
+    for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)})
+        for (auto mode : {BlurBrushStroke::Blur, BlurBrushStroke::Sharpen})
+            for (int size : {1, 5, 64, 65}) {
+                const double full = type == TypeUInt8 ? 255 : type == TypeUInt16 ? 65535 : 1.0;
+                const double in[4] = {full * 0.25, full * 0.5, full, full};
+                const PixelPlane original = uniformPlane({Red, Green, Blue, Alpha}, type, {size, size}, in);
+                const PixelPlane out = blurPress(original, {size, size}, type, mode, 0.5f, 0.5f, 50);
+                for (Channel c : ChannelSet{Red, Green, Blue, Alpha})
+                    EXPECT_TRUE(sameChannel(*out.channelReadOnly(c), *original.channelReadOnly(c)))
+                        << "type " << type << " mode " << int(mode) << " size " << size;
+            }
+}
+
+TEST(BlurStroke, FullyCoveredPixelIsTheGaussianMeanOfTheSource)
+{
+    // An 8-bit vertical edge: under full coverage the blur gives the renormalised Gaussian mean of
+    // the source at the stroke's own sigma.
+    const SizeT<int> size{40, 40};
+    PixelPlane original = patternPlane({Red, Green, Blue}, TypeUInt8, size);
+    const PixelPlane out = blurPress(original, size, TypeUInt8, BlurBrushStroke::Blur, 20.5f, 20.5f, 20);
+    Rt::BlurKernelTable table;
+    table.build(20);
+    const std::vector<float>& K = table[255];
+    const int half = int(K.size()) / 2;
+    double sum = 0, w = 0;
+    const DataChannel& red = *original.channelReadOnly(Red);
+    for (int j = -half; j <= half; ++j)
+        for (int i = -half; i <= half; ++i) {
+            const double k = double(K[std::size_t(i + half)]) * K[std::size_t(j + half)];
+            sum += sampleAt(red, 20 + i, 20 + j) * k;
+            w += k;
+        }
+    EXPECT_NEAR(sampleAt(*out.channelReadOnly(Red), 20, 20), std::round(sum / w), 0.0);
+    EXPECT_EQ(sampleAt(*out.channelReadOnly(Red), 2, 2), sampleAt(red, 2, 2));
 }
 
 TEST(RepaintPanel, DefaultsAndRestoreWithoutStoredValues)
