@@ -356,3 +356,43 @@ TEST(RepaintPanel, DefaultsAndRestoreWithoutStoredValues)
 
 }  // namespace
 }  // namespace Nemro::BrushTest
+
+namespace Nemro::BrushTest {
+namespace {
+
+TEST(BlurPanel, RowsDefaultsAndRestoreWithoutStoredValues)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings store(dir.filePath("blur.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    BluringBrushTool blur;
+    SharpenBrushTool sharpen;
+    blur.RestoreParameters(settings);
+    sharpen.RestoreParameters(settings);
+    for (c_BlurBrushTool* t : {static_cast<c_BlurBrushTool*>(&blur), static_cast<c_BlurBrushTool*>(&sharpen)}) {
+        EXPECT_EQ(t->amount(), 30);
+        EXPECT_EQ(t->radius(), 15);
+        EXPECT_EQ(t->diameterRow()->intValue(), 50);
+        EXPECT_EQ(t->radiusRow()->objectName(), QStringLiteral("BlurRadius"));
+    }
+    EXPECT_FALSE(blur.amountRow()->isVisibleTo(blur.MakePropertyUI()));
+    EXPECT_TRUE(sharpen.amountRow()->isVisibleTo(sharpen.MakePropertyUI()));
+    EXPECT_FALSE(blur.opacityRow()->isVisibleTo(blur.MakePropertyUI()));
+
+    // The radius is saved as the shown value and read back through it; hostile text takes the default.
+    sharpen.radiusRow()->setIntValue(73);
+    sharpen.SaveParameters(settings);
+    EXPECT_DOUBLE_EQ(store.value("BlurRadius").toDouble(), 7.3);
+    SharpenBrushTool again;
+    again.RestoreParameters(settings);
+    EXPECT_EQ(again.radius(), 73);
+    store.setValue("BlurRadius", "wide");
+    store.setValue("BlurAmount", "lots");
+    again.RestoreParameters(settings);
+    EXPECT_EQ(again.radius(), 15);
+    EXPECT_EQ(again.amount(), 30);
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
