@@ -156,9 +156,10 @@ struct WindowRig {
     PixelPlane original;
     unsigned layerId = 0;
 
-    WindowRig(MaskBrushTool* t, int type, SizeT<int> size = {120, 90}) : tool(t)
+    WindowRig(MaskBrushTool* t, int type, SizeT<int> size = {120, 90}, ChannelSet channels = {Red, Green, Blue, Alpha})
+        : tool(t)
     {
-        original = patternPlane({Red, Green, Blue, Alpha}, type, size);
+        original = patternPlane(channels, type, size);
         ws.SetDocuments(documentOf(original, size, type, layerId), "doc", true);
         ws.SetUndoMaxSize(20);
         ws.SetSingleActiveLayer(layerId);
