@@ -3,10 +3,10 @@
 # editor window, saves a screenshot of it, then acts as a user would: "apply" presses Ctrl+S
 # (Apply), "quit" presses Ctrl+Q (closes the window: Cancel), "brush" chooses the colour brush
 # (B), drags a horizontal stroke through the middle of the window, then presses Ctrl+S. Waits for
-# the host to finish.
+# the host to finish. "dodge" does the same with the dodge brush (L).
 # Exit status: the host's.
 #
-#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|brush]
+#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|brush|dodge]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
 "$HOST" "$PLUGIN" "$IN" "$OUT" &
@@ -28,8 +28,8 @@ if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot 
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 case "$ACTION" in
   quit) xdotool key --window "$WINDOW" ctrl+q ;;
-  brush)
-    xdotool key --window "$WINDOW" b
+  brush|dodge)
+    if [ "$ACTION" = dodge ]; then xdotool key --window "$WINDOW" l; else xdotool key --window "$WINDOW" b; fi
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     CX=$((X + WIDTH / 2)) CY=$((Y + HEIGHT / 2))
     xdotool mousemove --sync $((CX - 60)) "$CY" mousedown 1

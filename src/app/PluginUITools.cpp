@@ -13,6 +13,8 @@
 #include "document/tools/brush/ColorBrushTools.h"
 #include "document/tools/artistic/MixingBrushTools.h"
 #include "document/tools/artistic/TrackBrushTools.h"
+#include "document/tools/retouch/BlurBrushTools.h"
+#include "document/tools/retouch/RepaintBrushTools.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
 #include "style/StyleIcons.h"
@@ -177,6 +179,17 @@ void PluginUI::addTools()
         auto* eraser = new Doc::Tool::EraseBrushTool;
         eraser->reducedPanel = true;
         placeMenuTool(eraser, ids.eraserMenu, stdPalette, false, true);
+    }
+    if (toolTable) {
+        Doc::Tool::c_BlurBrushTool* blur[] = {new Doc::Tool::BluringBrushTool, new Doc::Tool::SharpenBrushTool};
+        for (Doc::Tool::c_BlurBrushTool* tool : blur) tool->reducedPanel = true;
+        for (Doc::Tool::c_BlurBrushTool* tool : blur) placeMenuTool(tool, ids.blurMenu, stdPalette, false, false);
+    }
+    if (toolTable) {
+        Doc::Tool::c_RepaintBrushTool* dodge[] = {new Doc::Tool::DodgeBrushTool, new Doc::Tool::BurnBrushTool,
+                                                  new Doc::Tool::SpongeBrushTool};
+        for (Doc::Tool::c_RepaintBrushTool* tool : dodge) tool->reducedPanel = true;
+        for (Doc::Tool::c_RepaintBrushTool* tool : dodge) placeMenuTool(tool, ids.dodgeMenu, stdPalette, false, false);
     }
 
     // ---- artistic set ----

@@ -264,3 +264,56 @@ TEST(WindowRoad, ABrushStrokePaintsExactlyAlongTheDragAndApplyGivesItToTheHost)
     EXPECT_TRUE(nothingLeft(box, why)) << why;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
+
+TEST(WindowRoad, ADodgeStrokeLightensOnlyAlongTheDragAndApplyGivesItToTheHost)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    // A plain dark-grey image: the dodge brush (midtones, strength 30 %) lightens what it covers.
+    HostImage input;
+    input.model = ColorModel::RGB;
+    input.bits = 8;
+    input.alpha = false;
+    input.width = 500;
+    input.height = 400;
+    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 64);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    const RoadRun run = runRoad(box, in, out, QString(), "dodge");
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, input.width);
+    ASSERT_EQ(output.height, input.height);
+
+    // Every changed pixel is lighter, never darker, with its three samples equal (a grey stays
+    // grey), and all lie in one band no higher than the brush (diameter 50) around the drag.
+    int top = input.height, bottom = -1, left = input.width, right = -1;
+    long changed = 0, darker = 0, tinted = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            bool differs = false;
+            for (int p = 0; p < input.planes(); ++p) {
+                const unsigned o = output.sample(x, y, p), i = input.sample(x, y, p);
+                differs |= o != i;
+                darker += o < i;
+            }
+            tinted += output.sample(x, y, 0) != output.sample(x, y, 1) || output.sample(x, y, 1) != output.sample(x, y, 2);
+            if (!differs)
+                continue;
+            ++changed;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GT(changed, 0) << "the stroke reached the host\n" << run.output;
+    EXPECT_EQ(darker, 0);
+    EXPECT_EQ(tinted, 0);
+    EXPECT_LE(bottom - top + 1, 51) << "rows " << top << ".." << bottom;
+    EXPECT_GE(right - left + 1, 100) << "columns " << left << ".." << right;
+    std::string why;
+    EXPECT_TRUE(nothingLeft(box, why)) << why;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}

@@ -1,0 +1,399 @@
+// The dodge, burn and sponge brushes: a stroke rendered straight through the family's stroke
+// object shows the retouched copy exactly where the coverage is full and the source where there
+// is none; a stroke painted through synthesised events in an offscreen image window changes only
+// the pixels under the tip, and one undo restores the layer bit for bit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "FakeBrushDocument.h"
+#include "datastorage/foundation/Settings.h"
+#include "gui/ParamRows.h"
+#include <QComboBox>
+#include "dataview/ImageWindow.h"
+#include "document/brushes/WorkSpaceBrushDocument.h"
+#include "document/layers/RasterLayer.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "document/tools/retouch/BlurBrushTools.h"
+#include "document/tools/retouch/RepaintBrushTools.h"
+#include "document/workspace/WorkSpace.h"
+#include "gpu/FastViewport.h"
+
+namespace Nemro::BrushTest {
+namespace {
+
+namespace Doc = Nemro::Document;
+namespace Rt = Nemro::Document::Retouch;
+
+template <typename Done>
+bool waitFor(Done&& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 20000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+Doc::snapshots_t documentOf(const PixelPlane& plane, SizeT<int> size, int type, unsigned& id)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d->SetSize(size);
+    d->SetChannelSet(plane.channelSet(ChannelFilter(7)));
+    d->SetChannelType(type);
+    auto* layer = new Doc::RasterLayer;
+    layer->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
+    Doc::shared_ptr<Doc::Layer> l(layer);
+    id = d->internalAddLayer(l, 0, 0, Doc::InsertAbove);
+    Doc::snapshots_t s;
+    s.records.push_back({d, QString()});
+    return s;
+}
+
+PixelPlane uniformPlane(const ChannelSet& channels, int type, SizeT<int> size, const double* values)
+{
+    PixelPlane plane(channels, type, size);
+    int i = 0;
+    for (Channel c : channels) {
+        DataChannel* ch = plane.channelReadWrite(c);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) setSampleAt(*ch, x, y, values[i]);
+        ++i;
+    }
+    return plane;
+}
+
+// One press at (cx, cy) rendered straight through the family's stroke.
+PixelPlane pressOnce(const PixelPlane& original, SizeT<int> size, int type, Rt::RepaintMode mode, int range,
+                     int sponge, float strength, float cx, float cy)
+{
+    Doc::WorkSpace ws;
+    unsigned id = 0;
+    ws.SetDocuments(documentOf(original, size, type, id), "doc", true);
+    ws.SetSingleActiveLayer(id);
+    WorkSpaceBrushDocument adapter(ws);
+    RepaintBrushStroke stroke(mode);
+    stroke.setDocument(&adapter);
+    stroke.setEditPermitted(true);
+    stroke.brush.diameter = 9;
+    stroke.brush.hardness = 100;
+    stroke.mask.opacity = strength;
+    stroke.toneRange = range;
+    stroke.spongeMode = sponge;
+    stroke.updateDataInfo();
+    NodeInfo press;
+    press.x = cx, press.y = cy, press.stroke = 1, press.tablet.pressure = 1.0f, press.kind = NodeInfo::Press;
+    NodeInfo release = press;
+    release.kind = NodeInfo::Release;
+    stroke.TransactionParams(press);
+    stroke.queueNode(press);
+    stroke.queueNode(release);
+    if (stroke.prepareJobData()) stroke.evalJob();
+    return *ws.RasterLayerPlane(id);
+}
+
+TEST(RepaintStroke, FullCoverageShowsTheRetouchedCopyAndNoCoverageTheSource)
+{
+    const SizeT<int> size{70, 66};  // across a tile border
+    const ChannelSet rgba{Red, Green, Blue, Alpha};
+    struct Case {
+        Rt::RepaintMode mode;
+        int range, sponge;
+        int type;
+        double in[4];
+        double out[3];
+    } cases[] = {
+        // Dodge midtones at 100 %: 64 -> 128 (exponent 0.5); burn midtones: 128 -> 102.
+        {Rt::RepaintMode::Dodge, 2, 4, TypeUInt8, {64, 64, 64, 255}, {128, 128, 128}},
+        {Rt::RepaintMode::Burn, 2, 4, TypeUInt8, {128, 128, 128, 255}, {102, 102, 102}},
+        {Rt::RepaintMode::Burn, 1, 4, TypeUInt16, {20000, 65535, 0, 65535}, {0, 65535, 0}},
+        {Rt::RepaintMode::Dodge, 3, 4, TypeFloat, {0.25, 0.5, 0.9, 1.0}, {1.0 / 3.0, 2.0 / 3.0, 1.0}},
+        // Sponge desaturate at 100 %: the grey value on R, G and B.
+        {Rt::RepaintMode::Sponge, 2, 5, TypeUInt8, {200, 40, 90, 255}, {94, 94, 94}},
+        // An unknown range leaves the image as it was.
+        {Rt::RepaintMode::Dodge, 0, 4, TypeUInt8, {64, 10, 200, 255}, {64, 10, 200}},
+    };
+    for (const Case& c : cases) {
+        const PixelPlane original = uniformPlane(rgba, c.type, size, c.in);
+        const PixelPlane out = pressOnce(original, size, c.type, c.mode, c.range, c.sponge, 1.0f, 64.5f, 63.5f);
+        const Channel rgb[3] = {Red, Green, Blue};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(sampleAt(*out.channelReadOnly(rgb[i]), 64, 63), c.out[i], c.type == TypeFloat ? 1e-5 : 0)
+                << "mode " << int(c.mode) << " channel " << i;
+            EXPECT_EQ(sampleAt(*out.channelReadOnly(rgb[i]), 40, 40), c.type == TypeFloat ? double(float(c.in[i])) : c.in[i])
+                << "far from the tip";
+        }
+        EXPECT_TRUE(sameChannel(*out.channelReadOnly(Alpha), *original.channelReadOnly(Alpha)));
+    }
+}
+
+TEST(RepaintStroke, HalfCoverageShowsTheMidpoint)
+{
+    // Strength acts as the opacity of the copy: at 50 % a dodge of 64 -> 128 shows 96.
+    const SizeT<int> size{20, 20};
+    const double in[4] = {64, 64, 64, 255};
+    const PixelPlane original = uniformPlane({Red, Green, Blue, Alpha}, TypeUInt8, size, in);
+    const PixelPlane out = pressOnce(original, size, TypeUInt8, Rt::RepaintMode::Dodge, 2, 4, 0.5f, 10.5f, 10.5f);
+    // The copy is made at strength 0.5 (exponent 1 / 1.5) and mixed through the coverage.
+    const double copy = std::round(std::pow(64.0 / 255.0, 1.0 / 1.5) * 255.0);
+    const double got = sampleAt(*out.channelReadOnly(Red), 10, 10);
+    EXPECT_GT(got, 64.0);
+    EXPECT_LE(got, copy);
+}
+
+struct WindowRig {
+    DataView::ImageWindow window;
+    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
+    SmartPtr<MaskBrushTool> tool;
+    PixelPlane original;
+    unsigned layerId = 0;
+
+    WindowRig(MaskBrushTool* t, int type, SizeT<int> size = {120, 90}, ChannelSet channels = {Red, Green, Blue, Alpha})
+        : tool(t)
+    {
+        original = patternPlane(channels, type, size);
+        ws.SetDocuments(documentOf(original, size, type, layerId), "doc", true);
+        ws.SetUndoMaxSize(20);
+        ws.SetSingleActiveLayer(layerId);
+        window.resize(400, 300);
+        window.show();
+        ws.SetImageWindow(&window);
+        QApplication::processEvents();
+        tool->params.diameter = 11;
+        tool->maskParams.opacity = 1.0f;
+        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+    }
+    ~WindowRig()
+    {
+        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
+        ws.SetImageWindow(nullptr);
+    }
+    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
+    const PixelPlane& layer() const { return *ws.RasterLayerPlane(layerId); }
+    QPoint at(double x, double y) const
+    {
+        const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x, y));
+        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
+    }
+    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
+    void mouse(QEvent::Type type, QPoint p)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &e);
+    }
+};
+
+// Distance from a point to the segment a-b.
+double segmentDistance(double px, double py, PointT<double> a, PointT<double> b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = dx * dx + dy * dy;
+    double t = len > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / len : 0.0;
+    t = std::min(std::max(t, 0.0), 1.0);
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+TEST(RepaintWindow, StrokeChangesOnlyPixelsUnderTheTipAndOneUndoRestoresThem)
+{
+    for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
+        for (int which = 0; which < 5; ++which) {
+            MaskBrushTool* t = which == 0   ? static_cast<MaskBrushTool*>(new DodgeBrushTool)
+                               : which == 1 ? static_cast<MaskBrushTool*>(new BurnBrushTool)
+                               : which == 2 ? static_cast<MaskBrushTool*>(new SpongeBrushTool)
+                               : which == 3 ? static_cast<MaskBrushTool*>(new BluringBrushTool)
+                                            : static_cast<MaskBrushTool*>(new SharpenBrushTool);
+            WindowRig rig(t, type);
+            ASSERT_TRUE(rig.viewport());
+            ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
+            const std::vector<QPoint> path = {rig.at(20, 30), rig.at(45, 40), rig.at(70, 44)};
+            rig.mouse(QEvent::MouseButtonPress, path[0]);
+            for (size_t i = 1; i < path.size(); ++i) rig.mouse(QEvent::MouseMove, path[i]);
+            rig.mouse(QEvent::MouseButtonRelease, path.back());
+            ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+            ASSERT_TRUE(rig.ws.CanUndo()) << "type " << type << " tool " << which;
+
+            std::vector<PointT<double>> image;
+            for (const QPoint& p : path) image.push_back(rig.viewport()->Viewport2Image(PointT<double>(p.x(), p.y())));
+            int changed = 0;
+            const PixelPlane& now = rig.layer();
+            for (Channel c : ChannelSet{Red, Green, Blue, Alpha}) {
+                const DataChannel& a = *now.channelReadOnly(c);
+                const DataChannel& b = *rig.original.channelReadOnly(c);
+                for (int y = 0; y < a.height(); ++y)
+                    for (int x = 0; x < a.width(); ++x) {
+                        if (sampleAt(a, x, y) == sampleAt(b, x, y)) continue;
+                        ++changed;
+                        double d = 1e9;
+                        for (size_t i = 1; i < image.size(); ++i)
+                            d = std::min(d, segmentDistance(x + 0.5, y + 0.5, image[i - 1], image[i]));
+                        ASSERT_LE(d, 11 / 2.0 + 1.5) << "pixel " << x << "," << y << " changed away from the tip";
+                        // Blur and sharpen process a varying alpha too; the tone brushes never touch it.
+                        if (which < 3) ASSERT_NE(c, Alpha) << "alpha changed";
+                    }
+            }
+            EXPECT_GT(changed, 0) << "type " << type << " tool " << which;
+
+            rig.ws.Undo();
+            for (Channel c : ChannelSet{Red, Green, Blue, Alpha})
+                EXPECT_TRUE(sameChannel(*rig.layer().channelReadOnly(c), *rig.original.channelReadOnly(c)))
+                    << "type " << type << " tool " << which;
+        }
+    }
+}
+
+// One press of the blur or sharpen stroke straight through the family's stroke object.
+PixelPlane blurPress(const PixelPlane& original, SizeT<int> size, int type, BlurBrushStroke::BlurDrawMode mode,
+                     float cx, float cy, int radius = 15, int amount = 100)
+{
+    Doc::WorkSpace ws;
+    unsigned id = 0;
+    ws.SetDocuments(documentOf(original, size, type, id), "doc", true);
+    ws.SetSingleActiveLayer(id);
+    WorkSpaceBrushDocument adapter(ws);
+    BlurBrushStroke stroke(mode);
+    stroke.setDocument(&adapter);
+    stroke.setEditPermitted(true);
+    stroke.brush.diameter = 13;
+    stroke.brush.hardness = 100;
+    stroke.radius = radius;
+    stroke.amount = amount;
+    stroke.updateDataInfo();
+    NodeInfo press;
+    press.x = cx, press.y = cy, press.stroke = 1, press.tablet.pressure = 1.0f, press.kind = NodeInfo::Press;
+    NodeInfo release = press;
+    release.kind = NodeInfo::Release;
+    stroke.TransactionParams(press);
+    stroke.queueNode(press);
+    stroke.queueNode(release);
+    if (stroke.prepareJobData()) stroke.evalJob();
+    return *ws.RasterLayerPlane(id);
+}
+
+TEST(BlurStroke, UniformImageStaysUniformUpToTheBorder)
+{
+    for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)})
+        for (auto mode : {BlurBrushStroke::Blur, BlurBrushStroke::Sharpen})
+            for (int size : {1, 5, 64, 65}) {
+                const double full = type == TypeUInt8 ? 255 : type == TypeUInt16 ? 65535 : 1.0;
+                const double in[4] = {full * 0.25, full * 0.5, full, full};
+                const PixelPlane original = uniformPlane({Red, Green, Blue, Alpha}, type, {size, size}, in);
+                const PixelPlane out = blurPress(original, {size, size}, type, mode, 0.5f, 0.5f, 50);
+                for (Channel c : ChannelSet{Red, Green, Blue, Alpha})
+                    EXPECT_TRUE(sameChannel(*out.channelReadOnly(c), *original.channelReadOnly(c)))
+                        << "type " << type << " mode " << int(mode) << " size " << size;
+            }
+}
+
+TEST(BlurStroke, FullyCoveredPixelIsTheGaussianMeanOfTheSource)
+{
+    // An 8-bit vertical edge: under full coverage the blur gives the renormalised Gaussian mean of
+    // the source at the stroke's own sigma.
+    const SizeT<int> size{40, 40};
+    PixelPlane original = patternPlane({Red, Green, Blue}, TypeUInt8, size);
+    const PixelPlane out = blurPress(original, size, TypeUInt8, BlurBrushStroke::Blur, 20.5f, 20.5f, 20);
+    Rt::BlurKernelTable table;
+    table.build(20);
+    const std::vector<float>& K = table[255];
+    const int half = int(K.size()) / 2;
+    double sum = 0, w = 0;
+    const DataChannel& red = *original.channelReadOnly(Red);
+    for (int j = -half; j <= half; ++j)
+        for (int i = -half; i <= half; ++i) {
+            const double k = double(K[std::size_t(i + half)]) * K[std::size_t(j + half)];
+            sum += sampleAt(red, 20 + i, 20 + j) * k;
+            w += k;
+        }
+    EXPECT_NEAR(sampleAt(*out.channelReadOnly(Red), 20, 20), std::round(sum / w), 0.0);
+    EXPECT_EQ(sampleAt(*out.channelReadOnly(Red), 2, 2), sampleAt(red, 2, 2));
+}
+
+TEST(RepaintPanel, DefaultsAndRestoreWithoutStoredValues)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // One ini store per case, each behind the settings interface the tools read.
+    struct Store {
+        QSettings qs;
+        TSettings<QSettings> settings{&qs};
+        explicit Store(const QString& path) : qs(path, QSettings::IniFormat) {}
+    };
+    Store emptyStore(dir.filePath("empty.ini")), oddStore(dir.filePath("odd.ini")), savedStore(dir.filePath("saved.ini"));
+    ISettings& empty = emptyStore.settings;
+    ISettings& odd = oddStore.settings;
+    ISettings& saved = savedStore.settings;
+    DodgeBrushTool dodge;
+    SpongeBrushTool sponge;
+    dodge.RestoreParameters(empty);
+    sponge.RestoreParameters(empty);
+    EXPECT_EQ(dodge.toneRange(), 2);
+    EXPECT_EQ(sponge.spongeMode(), 4);
+    EXPECT_EQ(dodge.opacityRow()->intValue(), 30);
+    EXPECT_EQ(dodge.opacityRow()->objectName(), QStringLiteral("Strength"));
+    EXPECT_EQ(dodge.diameterRow()->intValue(), 50);
+    EXPECT_TRUE(dodge.rangeCombo()->isVisibleTo(dodge.MakePropertyUI()));
+    EXPECT_FALSE(dodge.modeCombo()->parentWidget()->isVisibleTo(dodge.MakePropertyUI()));
+
+    // A stored range matching no item leaves no current item: the strokes change nothing.
+    odd.setValue("DodgeBurnAlg", 9);
+    odd.setValue("Strength", QStringLiteral("not a number"));
+    dodge.RestoreParameters(odd);
+    EXPECT_EQ(dodge.toneRange(), 0);
+    EXPECT_EQ(dodge.opacityRow()->intValue(), 30);
+
+    dodge.rangeCombo()->setCurrentIndex(dodge.rangeCombo()->findData(3));
+    dodge.SaveParameters(saved);
+    EXPECT_EQ(saved.value("DodgeBurnAlg").toInt(), 3);
+    EXPECT_EQ(dodge.toneRange(), 3);
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
+
+namespace Nemro::BrushTest {
+namespace {
+
+TEST(BlurPanel, RowsDefaultsAndRestoreWithoutStoredValues)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings store(dir.filePath("blur.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    BluringBrushTool blur;
+    SharpenBrushTool sharpen;
+    blur.RestoreParameters(settings);
+    sharpen.RestoreParameters(settings);
+    for (c_BlurBrushTool* t : {static_cast<c_BlurBrushTool*>(&blur), static_cast<c_BlurBrushTool*>(&sharpen)}) {
+        EXPECT_EQ(t->amount(), 30);
+        EXPECT_EQ(t->radius(), 15);
+        EXPECT_EQ(t->diameterRow()->intValue(), 50);
+        EXPECT_EQ(t->radiusRow()->objectName(), QStringLiteral("BlurRadius"));
+    }
+    EXPECT_FALSE(blur.amountRow()->isVisibleTo(blur.MakePropertyUI()));
+    EXPECT_TRUE(sharpen.amountRow()->isVisibleTo(sharpen.MakePropertyUI()));
+    EXPECT_FALSE(blur.opacityRow()->isVisibleTo(blur.MakePropertyUI()));
+
+    // The radius is saved as the shown value and read back through it; hostile text takes the default.
+    sharpen.radiusRow()->setIntValue(73);
+    sharpen.SaveParameters(settings);
+    EXPECT_DOUBLE_EQ(store.value("BlurRadius").toDouble(), 7.3);
+    SharpenBrushTool again;
+    again.RestoreParameters(settings);
+    EXPECT_EQ(again.radius(), 73);
+    store.setValue("BlurRadius", "wide");
+    store.setValue("BlurAmount", "lots");
+    again.RestoreParameters(settings);
+    EXPECT_EQ(again.radius(), 15);
+    EXPECT_EQ(again.amount(), 30);
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
