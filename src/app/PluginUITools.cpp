@@ -6,6 +6,7 @@
 
 #include "app/ToolPalette.h"
 #include "datastorage/foundation/Settings.h"
+#include "document/tools/heal/HealingBrushTools.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
 #include "style/StyleIcons.h"
@@ -157,6 +158,19 @@ void PluginUI::setPanelColour(DS::ColorExchange colour)
 void PluginUI::addTools()
 {
     // ---- standard set: colour, eraser, clone stamp, healing, blur and dodge tools ----
+    {
+        // Source brushes: the history brush in the eraser menu (after the eraser), then the clone
+        // stamp and the healing brush; simple panels.
+        auto* history = new Doc::Tool::HistoryBrushTool;
+        auto* clone = new Doc::Tool::CloneStampTool;
+        auto* healing = new Doc::Tool::HealingBrushTool;
+        history->simplePanel = history->reducedPanel = true;
+        clone->simplePanel = clone->reducedPanel = true;
+        healing->simplePanel = healing->reducedPanel = true;
+        placeMenuTool(history, ids.eraserMenu, stdPalette, false, false);
+        ids.cloneStamp = placeTool(clone, stdPalette, false, false);
+        ids.healingBrush = placeTool(healing, stdPalette, false, false);
+    }
 
     // ---- artistic set ----
 

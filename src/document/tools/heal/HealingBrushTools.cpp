@@ -11,6 +11,12 @@
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
 
+// The tools' own icons (tools/make_source_tool_icons.py) live in this library.
+static void initSourceToolIcons()
+{
+    Q_INIT_RESOURCE(SourceTools);
+}
+
 namespace Nemro::Document::Tool {
 
 using namespace Nemro::DataStorage;
@@ -41,6 +47,8 @@ std::function<void(const QString&, const QString&)>& c_HealingBrushTool::message
 
 c_HealingBrushTool::c_HealingBrushTool(HealingDrawMode mode) : m_mode(mode)
 {
+    static const bool iconsReady = (initSourceToolIcons(), true);
+    (void)iconsReady;
     setStroke(std::make_unique<HealingBrushStroke>(mode));
     colorChannelsFlag = true;
     hardnessOutlineFlag = mode != HealingHeal;
