@@ -83,6 +83,9 @@ public:
     // right after the tool table, with the window's palette ids.
     using ExtraToolsHook = void (*)(PluginUI& window, Nemro::GuiTool::ToolPalette& palette);
     static ExtraToolsHook extraTools;
+    // False: the tool table creates none of its tools (only its separators), for tests whose
+    // windows hold just the tools they place.
+    static bool tableTools;
     // Places a tool the way the tool table does (colour: the tool paints with the colour
     // panel's colour); the menu is created with its first tool.
     int placeTool(Nemro::Document::WorkSpaceTool* tool, int paletteId, bool shared, bool colour);

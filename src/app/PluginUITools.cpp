@@ -19,6 +19,7 @@ namespace DS = Nemro::DataStorage;
 using Nemro::GuiTool::ToolPalette;
 
 PluginUI::ExtraToolsHook PluginUI::extraTools = nullptr;
+bool PluginUI::tableTools = true;
 
 namespace {
 
@@ -158,7 +159,7 @@ void PluginUI::setPanelColour(DS::ColorExchange colour)
 void PluginUI::addTools()
 {
     // ---- standard set: colour, eraser, clone stamp, healing, blur and dodge tools ----
-    {
+    if (tableTools) {
         // Source brushes: the history brush in the eraser menu (after the eraser), then the clone
         // stamp and the healing brush; simple panels.
         auto* history = new Doc::Tool::HistoryBrushTool;

@@ -92,6 +92,11 @@ TEST(HotKeys, InstallationContextsAndStoredKeys)
 TEST(HotKeys, TheWindowsRecordsGoWithTheWindow)
 {
     ClearTable clear;
+    // A window without the tool table's tools.
+    struct NoTableTools {
+        NoTableTools() { PluginUI::tableTools = false; }
+        ~NoTableTools() { PluginUI::tableTools = true; }
+    } noTools;
     for (int round = 0; round < 2; ++round) {
         Nemro::AppTest::ApplicationFixture app;
         Nemro::AppTest::LocalHost host;

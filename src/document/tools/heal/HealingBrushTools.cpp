@@ -1,6 +1,7 @@
 #include "document/tools/heal/HealingBrushTools.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "document/layers/Layer.h"
 #include "document/workspace/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
+#include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 
 // The tools' own icons (tools/make_source_tool_icons.py) live in this library.
@@ -27,6 +29,10 @@ namespace {
 constexpr int kChangeDocument = 0x04, kChangeLayers = 0x10, kChangeHistory = 0x40, kChangeTarget = 0x80;
 
 bool has(int flags, int bits) { return (flags & bits) == bits; }
+
+constexpr DataView::DrawEffect kContrastEffect = 9;
+constexpr int kPointCursorPriority = 4;
+constexpr double kFullTurn = 6.2831854820251465;
 
 unsigned singleActiveOf(const Document::WorkSpace* ws)
 {
@@ -50,6 +56,15 @@ c_HealingBrushTool::c_HealingBrushTool(HealingDrawMode mode) : m_mode(mode)
     static const bool iconsReady = (initSourceToolIcons(), true);
     (void)iconsReady;
     setStroke(std::make_unique<HealingBrushStroke>(mode));
+    // The point cursor, in view pixels: a cross (shape 1) and a circle of radius 9 (shape 2,
+    // shown while the source is being picked).
+    m_pointCursor = std::make_unique<GPU::Decoration>();
+    m_pointCursor->BeginConstruct(kContrastEffect, 1.0f, true, kPointCursorPriority);
+    const PointT<double> cross[6] = {{-9, 0}, {0, 0}, {1, 0}, {10, 0}, {0, -9}, {0, 10}};
+    m_pointCursor->DrawLines(cross, 6, true, 1);
+    m_pointCursor->DrawPie(PointT<double>(0, 0), 9, 1.0, 0, kFullTurn, false, false, 2);
+    m_pointCursor->EndConstruct();
+    m_pointCursor->SetVisible(false);
     colorChannelsFlag = true;
     hardnessOutlineFlag = mode != HealingHeal;
     healStroke()->progress = &Progress();
@@ -93,12 +108,48 @@ void c_HealingBrushTool::OnConnectImageWindow()
         currentActive = ws == WorkSpace() && singleActiveOf(ws) == layer;
         return true;
     };
+    if (GPU::FastViewport* vp = masterViewport()) vp->Connect(m_pointCursor.get(), GPU::InsertAbove);
     if (!baseImageEmpty() && m_mode == HealingHistory) buildHistoryPlane();
     MaskBrushTool::OnConnectImageWindow();
 }
 
+void c_HealingBrushTool::showPointCursor(bool show, bool circle)
+{
+    m_pointCursor->BeginUpdate();
+    m_pointCursor->UpdateVisible(2, circle);
+    m_pointCursor->EndUpdate();
+    m_pointCursor->SetVisible(show);
+}
+
+void c_HealingBrushTool::SetCursorPos(const PointT<int>& pos)
+{
+    DAffineTransform t;
+    bool place = false;
+    if (m_sourcePicking) {
+        t.m31 = pos.x;
+        t.m32 = pos.y;
+        place = true;
+    } else if (m_referenceDefined && m_sourceWorkspace.data() == WorkSpace()) {
+        // The source place of the pointer: Q - L - D + S + the source layer's offset.
+        if (GPU::FastViewport* vp = masterViewport()) {
+            const PointT<int> q = imagePoint(DataView::PointT<int>(pos.x, pos.y));
+            const PointT<double> v = vp->Image2Viewport(
+                PointT<double>(q.x - targetOffset.x - m_referencePoint.x + m_sourcePoint.x + m_sourceLayerOffset.x,
+                               q.y - targetOffset.y - m_referencePoint.y + m_sourcePoint.y + m_sourceLayerOffset.y));
+            t.m31 = int(std::lround(v.x));
+            t.m32 = int(std::lround(v.y));
+            place = true;
+        }
+    }
+    if (place) m_pointCursor->SetTransform(t);
+    MaskBrushTool::SetCursorPos(pos);
+}
+
 void c_HealingBrushTool::OnDisconnectImageWindow()
 {
+    if (GPU::FastViewport* vp = masterViewport())
+        if (vp->IsConnected(m_pointCursor.get())) vp->Disconnect(m_pointCursor.get());
+    m_pointCursor->SetVisible(false);
     healStroke()->historyPlane = PixelPlane();
     healStroke()->healingMask = DataChannel();
     m_strokeActive = false;
@@ -264,6 +315,10 @@ void c_HealingBrushTool::OnMousePress(const DataView::PointT<int>& pos, Qt::Mous
         }
     }
     m_strokeActive = true;
+    if (m_mode != HealingHistory && !m_restore && m_referenceDefined && m_sourceWorkspace.data() == WorkSpace()) {
+        SetCursorPos(PointT<int>(pos.x, pos.y));
+        showPointCursor(true, false);
+    }
     MaskBrushTool::OnMousePress(pos, buttons, modifiers, Qt::LeftButton, handled, time, tablet);
 }
 
@@ -277,6 +332,7 @@ void c_HealingBrushTool::OnMouseRelease(const DataView::PointT<int>& pos, Qt::Mo
             return;
         }
         m_strokeActive = false;
+        if (m_mode != HealingHistory) showPointCursor(false, false);
     }
     MaskBrushTool::OnMouseRelease(pos, buttons, modifiers, button, handled, time, tablet);
 }
@@ -297,14 +353,24 @@ void c_HealingBrushTool::OnKeyPress(unsigned key, Qt::KeyboardModifiers modifier
 {
     MaskBrushTool::OnKeyPress(key, modifiers, autoRepeat, handled, time);
     if (handled || strokeInTransaction() || m_sourcePicking || m_restore) return;
-    if (key == Qt::Key_Alt && m_mode != HealingHistory) m_sourcePicking = true;
+    if (key == Qt::Key_Alt && m_mode != HealingHistory) {
+        m_sourcePicking = true;
+        if (GPU::FastViewport* vp = masterViewport()) {
+            const QPoint p = vp->mapFromGlobal(QCursor::pos());
+            SetCursorPos(PointT<int>(p.x(), p.y()));
+        }
+        showPointCursor(true, true);
+    }
 }
 
 void c_HealingBrushTool::OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                                       unsigned long time)
 {
     MaskBrushTool::OnKeyRelease(key, modifiers, autoRepeat, handled, time);
-    if (key == Qt::Key_Alt) m_sourcePicking = false;
+    if (key == Qt::Key_Alt && m_sourcePicking) {
+        m_sourcePicking = false;
+        showPointCursor(false, false);
+    }
     if (key == Qt::Key_Control) m_restore = false;
 }
 

@@ -10,12 +10,16 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "document/heal/HealingBrushStroke.h"
 #include "document/tools/brush/MaskBrushTool.h"
 
 namespace Nemro::Document {
 class WorkSpace;
+}
+namespace Nemro::GPU {
+class Decoration;
 }
 
 namespace Nemro::Document::Tool {
@@ -41,13 +45,15 @@ public:
     unsigned sourceLayer() const { return m_sourceLayer; }
     const DataStorage::PixelPlane& historyPlane() const { return healStroke()->historyPlane; }
     bool sourcePicking() const { return m_sourcePicking; }
+    // The point cursor at the source place (a cross; a circle too while the source is picked).
+    GPU::Decoration* pointCursor() const { return m_pointCursor.get(); }
 
     void copyParamsTo(c_HealingBrushTool* other) const;
 
     // Where the family's messages go: a critical message box by default; tests catch them.
     static std::function<void(const QString& title, const QString& text)>& messageHandler();
 
-protected:
+    // WorkSpaceTool (public as in the brush base).
     void OnConnectImageWindow() override;
     void OnDisconnectImageWindow() override;
     void OnWorkSpaceChanges(int flags) override;
@@ -61,7 +67,10 @@ protected:
                     unsigned long time) override;
     void OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                       unsigned long time) override;
+
+protected:
     void CheckEnabled() override;
+    void SetCursorPos(const PointT<int>& pos) override;
     void TransactionParams(const NodeInfo& node) override;
 
 public Q_SLOTS:
@@ -74,6 +83,7 @@ private:
     const char* historyProblem(QString& english) const;
     void showMessage(const char* key, const QString& english) const;
     PointT<int> imagePoint(const DataView::PointT<int>& pos) const;
+    void showPointCursor(bool show, bool circle);
 
     HealingDrawMode m_mode;
     bool m_strokeActive = false;
@@ -86,6 +96,7 @@ private:
     PointT<int> m_sourcePoint{-1, -1};
     bool m_referenceDefined = false;
     PointT<int> m_referencePoint{0, 0};
+    std::unique_ptr<GPU::Decoration> m_pointCursor;
 };
 
 class HistoryBrushTool : public c_HealingBrushTool {

@@ -17,6 +17,7 @@
 #include "document/scenegraph/SceneGraph.h"
 #include "document/tools/heal/HealingBrushTools.h"
 #include "document/workspace/WorkSpace.h"
+#include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 
 namespace Nemro::BrushTest {
@@ -235,6 +236,37 @@ TEST(CloneStampWindow, DeletedSourceLayerIsReportedAndTheSourceStaysDefined)
     EXPECT_TRUE(rig.tool->sourceDefined());
     EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
     (void)undoBefore;
+}
+
+TEST(CloneStampWindow, PointCursorShowsTheSourcePlaceDuringAStroke)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool);
+    GPU::Decoration* cursor = rig.tool->pointCursor();
+    ASSERT_TRUE(cursor);
+    bool handled = false;
+    // Holding Alt: the cursor with its circle at the pointer.
+    rig.tool->OnKeyPress(Qt::Key_Alt, Qt::AltModifier, false, handled, 0);
+    EXPECT_TRUE(rig.tool->sourcePicking());
+    EXPECT_TRUE(cursor->IsVisibleFlag());
+    EXPECT_TRUE(cursor->IsVisible(2));
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    handled = false;
+    rig.tool->OnKeyRelease(Qt::Key_Alt, Qt::NoModifier, false, handled, 0);
+    EXPECT_FALSE(cursor->IsVisibleFlag());
+    // During a stroke the cross stands on the source place of the pointer: at the press, the
+    // source point itself.
+    const PointT<int> S = rig.tool->sourcePoint();
+    rig.mouse(QEvent::MouseButtonPress, rig.at(90, 60));
+    EXPECT_TRUE(cursor->IsVisibleFlag());
+    EXPECT_FALSE(cursor->IsVisible(2));
+    const PointT<double> v = rig.viewport()->Image2Viewport(PointT<double>(S.x, S.y));
+    EXPECT_EQ(cursor->Transform().m31, double(std::lround(v.x)));
+    EXPECT_EQ(cursor->Transform().m32, double(std::lround(v.y)));
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(90, 60));
+    EXPECT_FALSE(cursor->IsVisibleFlag());
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST(HealingBrushWindow, HealChangesOnlyTheStrokesPixelsInOneUndoStep)
