@@ -331,6 +331,34 @@ TEST(Heal, CollectedHealWritesOnlySolvedPixels)
     }
 }
 
+TEST(Heal, TransparentPixelsEnterTheSolveWithTheAlphaWeightedMean)
+{
+    // Inside the painted area every pixel is transparent with a meaningless textured colour;
+    // around it the layer is opaque and flat at 0.2. The transparent pixels start the solve from
+    // the alpha-weighted mean (0.2), so the heal gives 0.2 there, not the texture.
+    const int w = 90, h = 80;
+    HealRig rig(kRGBA, TypeFloat, {w, h});
+    const RectT<int> painted(25, 20, 65, 60);
+    std::vector<float> colour(size_t(w) * h), alpha(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = painted.contains(x, y);
+            colour[size_t(y) * w + x] = inside ? float((x * 7 + y * 3) % 10) / 10.f : 0.2f;
+            alpha[size_t(y) * w + x] = inside ? 0.f : 1.f;
+        }
+    for (Channel id : {Red, Green, Blue}) setAll(*rig.doc.layer.channelReadWrite(id), colour, w, h);
+    setAll(*rig.doc.layer.channelReadWrite(Alpha), alpha, w, h);
+    rig.stroke.updateDataInfo();
+    rig.collect(painted);
+    NodeInfo task = node(0, 0, NodeInfo::Task, 3);
+    task.task = HealTaskRun;
+    rig.stroke.DoTask(task);
+    ASSERT_EQ(rig.doc.commits, 1);
+    for (int y = painted.top; y < painted.bottom; ++y)
+        for (int x = painted.left; x < painted.right; ++x)
+            ASSERT_NEAR(sampleAt(*rig.doc.layer.channelReadOnly(Green), x, y), 0.2, 1e-3) << x << ", " << y;
+}
+
 TEST(Heal, RefusedBeginOfACollectedHealSkipsTheSolve)
 {
     HealRig rig(kRGBA, TypeUInt8, {80, 80});
