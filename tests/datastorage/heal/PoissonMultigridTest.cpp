@@ -148,6 +148,37 @@ TEST(PoissonMultigrid, ProgressCountsTheEstimateAndStopEndsEarly)
     EXPECT_FALSE(stopped.solveFMG(nullptr));
 }
 
+// Counts every step reported, at any nesting depth.
+struct CountingProgress : ProgressData {
+    int64_t steps = 0;
+    void done() override
+    {
+        ++steps;
+        ProgressData::done();
+    }
+    void done(int64_t n) override
+    {
+        steps += n;
+        ProgressData::done(n);
+    }
+};
+
+TEST(PoissonMultigrid, StepsOfOneSolveEqualTheEstimate)
+{
+    // Sizes whose every level's tiles are at least two pixels wide and high, so every
+    // coarsening tile holds a centre and the count meets the estimate exactly.
+    Random rnd(2607);
+    for (SizeT<int> size : {SizeT<int>(150, 140), SizeT<int>(64, 64), SizeT<int>(4, 200)}) {
+        const Flat x0 = randomImage(rnd, size.width, size.height);
+        const FlatMask m = randomMask(rnd, size.width, size.height, 0.5);
+        CountingProgress progress;
+        PoissonMultigrid solver(size, &progress);
+        load(solver, x0, m);
+        ASSERT_TRUE(solver.solveFMG(nullptr));
+        EXPECT_EQ(progress.steps, solver.estimateProgress()) << size.width << "x" << size.height;
+    }
+}
+
 TEST(PoissonMultigrid, MaskFixedEverywhereLeavesValuesUnchanged)
 {
     Random rnd(2605);
