@@ -170,7 +170,9 @@ bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataCh
                         float* p = &xb[c];
                         const float f = fb[ly * kSide + lx];
                         if (rowInside && gx > 0 && gx < w - 1) {
-                            *p = (f + p[-kPad] + p[-1] + p[1] + p[kPad]) * 0.25f;
+                            // The west neighbour, just updated, is added last: the rest of the
+                            // sum does not wait for the previous point.
+                            *p = ((f + p[-kPad] + p[1] + p[kPad]) + p[-1]) * 0.25f;
                             continue;
                         }
                         float sum = f;

@@ -131,7 +131,7 @@ void refSmooth(Flat& x, const Flat& f, const FlatMask& m)
         if (m.at(px, py) != 0) return;
         if (px > 0 && py > 0 && px < w - 1 && py < h - 1) {
             x.at(px, py) =
-                (f.at(px, py) + x.at(px, py - 1) + x.at(px - 1, py) + x.at(px + 1, py) + x.at(px, py + 1)) * 0.25f;
+                ((f.at(px, py) + x.at(px, py - 1) + x.at(px + 1, py) + x.at(px, py + 1)) + x.at(px - 1, py)) * 0.25f;
             return;
         }
         float sum = f.at(px, py);
