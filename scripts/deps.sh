@@ -14,6 +14,7 @@ PACKAGES=(
   libgl1-mesa-dri libgl-dev
   fonts-dejavu-core
   libopencv-dev
+  libeigen3-dev
   libvips-dev
   libpixman-1-dev
   libmypaint-dev

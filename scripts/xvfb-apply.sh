@@ -3,10 +3,12 @@
 # editor window, saves a screenshot of it, then acts as a user would: "apply" presses Ctrl+S
 # (Apply), "quit" presses Ctrl+Q (closes the window: Cancel), "brush" chooses the colour brush
 # (B), drags a horizontal stroke through the middle of the window, then presses Ctrl+S. Waits for
-# the host to finish. "dodge" does the same with the dodge brush (L).
+# the host to finish. "dodge" does the same with the dodge brush (L). "clone" picks the clone
+# stamp (S), marks its source with an Alt-click left of the window's centre, paints a stroke
+# right of it and presses Ctrl+S.
 # Exit status: the host's.
 #
-#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|brush|dodge]
+#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|brush|dodge|clone]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
 "$HOST" "$PLUGIN" "$IN" "$OUT" &
@@ -37,6 +39,21 @@ case "$ACTION" in
     xdotool mouseup 1
     sleep 1 # the stroke's last pass and its history step
     xdotool key --window "$WINDOW" ctrl+s ;;
+  clone)
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    CX=$((WIDTH / 2)) CY=$((HEIGHT / 2))
+    xdotool key --window "$WINDOW" s
+    sleep 0.5
+    xdotool mousemove --window "$WINDOW" $((CX - 40)) "$CY"
+    sleep 0.3
+    xdotool keydown alt click 1 keyup alt
+    sleep 0.3
+    xdotool mousemove --window "$WINDOW" $((CX + 20)) "$CY" mousedown 1
+    for dx in 25 30 35 40 45 50; do xdotool mousemove --window "$WINDOW" $((CX + dx)) "$CY"; sleep 0.05; done
+    xdotool mouseup 1
+    sleep 1.5
+    xdotool key --window "$WINDOW" ctrl+s
+    ;;
   *) xdotool key --window "$WINDOW" ctrl+s ;;
 esac
 wait "$HOST_PID"

@@ -15,6 +15,7 @@
 #include "document/tools/artistic/TrackBrushTools.h"
 #include "document/tools/retouch/BlurBrushTools.h"
 #include "document/tools/retouch/RepaintBrushTools.h"
+#include "document/tools/heal/HealingBrushTools.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
 #include "style/StyleIcons.h"
@@ -179,6 +180,19 @@ void PluginUI::addTools()
         auto* eraser = new Doc::Tool::EraseBrushTool;
         eraser->reducedPanel = true;
         placeMenuTool(eraser, ids.eraserMenu, stdPalette, false, true);
+    }
+    if (toolTable) {
+        // Source brushes: the history brush in the eraser menu (after the eraser), then the clone
+        // stamp and the healing brush; simple panels.
+        auto* history = new Doc::Tool::HistoryBrushTool;
+        auto* clone = new Doc::Tool::CloneStampTool;
+        auto* healing = new Doc::Tool::HealingBrushTool;
+        history->simplePanel = history->reducedPanel = true;
+        clone->simplePanel = clone->reducedPanel = true;
+        healing->simplePanel = healing->reducedPanel = true;
+        placeMenuTool(history, ids.eraserMenu, stdPalette, false, false);
+        ids.cloneStamp = placeTool(clone, stdPalette, false, false);
+        ids.healingBrush = placeTool(healing, stdPalette, false, false);
     }
     if (toolTable) {
         Doc::Tool::c_BlurBrushTool* blur[] = {new Doc::Tool::BluringBrushTool, new Doc::Tool::SharpenBrushTool};

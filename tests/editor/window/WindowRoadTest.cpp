@@ -212,6 +212,13 @@ TEST(WindowRoad, ABrushStrokePaintsExactlyAlongTheDragAndApplyGivesItToTheHost)
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
     // A plain mid-grey image: the stroke (the panel colour, black at first) darkens what it covers.
+TEST(WindowRoad, CloneStampStrokeChangesOnlyTheStrokesPixels)
+{
+    // The clone stamp as a user takes it: S, an Alt-click for the source, a stroke to its right,
+    // Apply. The output differs from the input under the stroke only, and there by content
+    // copied from the left (an image whose columns all differ changes where it is cloned).
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
     HostImage input;
     input.model = ColorModel::RGB;
     input.bits = 8;
@@ -313,6 +320,35 @@ TEST(WindowRoad, ADodgeStrokeLightensOnlyAlongTheDragAndApplyGivesItToTheHost)
     EXPECT_EQ(tinted, 0);
     EXPECT_LE(bottom - top + 1, 51) << "rows " << top << ".." << bottom;
     EXPECT_GE(right - left + 1, 100) << "columns " << left << ".." << right;
+    input.width = 400;
+    input.height = 300;
+    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x)
+            for (int p = 0; p < 3; ++p)
+                input.setSample(x, y, p, unsigned((x * 5 + y + p * 60) % 256));
+    const QString in = box.file("in.png"), out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    const RoadRun run = runRoad(box, in, out, QString(), "clone");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, input.width);
+    long changed = 0;
+    int top = input.height, bottom = -1;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x)
+            if (output.sample(x, y, 0) != input.sample(x, y, 0)) {
+                ++changed;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    // A stroke of about 30 pixels with the default 50-pixel tip: a band, not the whole image.
+    EXPECT_GT(changed, 200) << run.output;
+    EXPECT_LT(changed, input.width * input.height / 4);
+    EXPECT_LT(bottom - top, 80);
     std::string why;
     EXPECT_TRUE(nothingLeft(box, why)) << why;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));

@@ -1,0 +1,139 @@
+// The healing solve beside OpenCV's seamlessClone, and the box mean beside OpenCV's boxFilter.
+//
+// Heal: an 8-bit RGB square of 256, 1024 or 2048 pixels, a textured patch pasted into a smooth
+// gradient with an elliptic mask (one pixel of fixed frame at least); ours solves the three
+// channels one after the other with one solver (channel to float, full multigrid, clamp,
+// back), as the healing brush does; OpenCV's seamlessClone (NORMAL_CLONE) gets the same
+// background, patch and mask. One run each: the first is the time that matters to a user.
+// Box filter: a 4096 x 4096 float plane, radius 16 and 2048, whole plane.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "datastorage/heal/PoissonMultigrid.h"
+#include "datastorage/heal/SolverPixelOps.h"
+#include "datastorage/pixels/Channels.h"
+#include "datastorage/pixels/DataChannel.h"
+
+using namespace Nemro::DataStorage;
+
+namespace {
+
+struct HealData {
+    int side = 0;
+    cv::Mat background, patch, mask;  // 8UC3, 8UC3, 8UC1 (255 inside)
+};
+
+HealData makeHealData(int side)
+{
+    HealData d;
+    d.side = side;
+    d.background = cv::Mat(side, side, CV_8UC3);
+    d.patch = cv::Mat(side, side, CV_8UC3);
+    d.mask = cv::Mat::zeros(side, side, CV_8UC1);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> noise(-20, 20);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                d.background.at<cv::Vec3b>(y, x)[c] = cv::saturate_cast<uint8_t>(60 + 120 * x / side + 30 * c);
+                d.patch.at<cv::Vec3b>(y, x)[c] =
+                    cv::saturate_cast<uint8_t>(180 + 40 * (((x / 8) + (y / 8)) % 2) + noise(rng) - 20 * c);
+            }
+        }
+    cv::ellipse(d.mask, cv::Point(side / 2, side / 2), cv::Size(side * 3 / 8, side / 4), 0, 0, 360, cv::Scalar(255),
+                cv::FILLED);
+    return d;
+}
+
+void BM_Heal_Ours(benchmark::State& state)
+{
+    const HealData d = makeHealData(int(state.range(0)));
+    const int side = d.side;
+    // The working image: the patch pasted over the background where the mask is set.
+    DataChannel channels[3];
+    DataChannel mask(SizeT<int>(side, side), TypeUInt8);
+    std::vector<uint8_t> row(static_cast<size_t>(side), 0);
+    for (int c = 0; c < 3; ++c) {
+        channels[c] = DataChannel(SizeT<int>(side, side), TypeUInt8);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x)
+                row[size_t(x)] = d.mask.at<uint8_t>(y, x) ? d.patch.at<cv::Vec3b>(y, x)[c] : d.background.at<cv::Vec3b>(y, x)[c];
+            setData(channels[c], RectT<int>(0, y, side, y + 1), row.data(), unsigned(side));
+        }
+    }
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) row[size_t(x)] = d.mask.at<uint8_t>(y, x) ? 0 : 1;
+        setData(mask, RectT<int>(0, y, side, y + 1), row.data(), unsigned(side));
+    }
+    for (auto _ : state) {
+        DataChannel work[3] = {channels[0], channels[1], channels[2]};
+        PoissonMultigrid solver(SizeT<int>(side, side), nullptr);
+        solver.levels[0].mask = mask;
+        for (DataChannel& ch : work) {
+            solver.levels[0].values.copy(ch, ch.bounds(), PointT<int>(0, 0));
+            solver.solveFMG(nullptr);
+            Clamp_PP(solver.levels[0].values, 0.f, 1.f, ch.bounds());
+            ch.copy(solver.levels[0].values, ch.bounds(), PointT<int>(0, 0));
+        }
+        benchmark::DoNotOptimize(work);
+    }
+}
+
+void BM_Heal_OpenCV(benchmark::State& state)
+{
+    const HealData d = makeHealData(int(state.range(0)));
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::seamlessClone(d.patch, d.background, d.mask, cv::Point(d.side / 2, d.side / 2), out, cv::NORMAL_CLONE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+constexpr int kBoxSide = 4096;
+
+void BM_BoxFilter_Ours(benchmark::State& state)
+{
+    const int radius = int(state.range(0));
+    DataChannel src(SizeT<int>(kBoxSide, kBoxSide), TypeFloat), dst(src.size(), TypeFloat);
+    std::vector<float> row(kBoxSide);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.f, 1.f);
+    for (int y = 0; y < kBoxSide; ++y) {
+        for (float& v : row) v = u(rng);
+        setData(src, RectT<int>(0, y, kBoxSide, y + 1), row.data(), kBoxSide * 4);
+    }
+    const tRegion<int> region(src.bounds());
+    for (auto _ : state) {
+        Box_Filter(dst, src, radius, region, nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_BoxFilter_OpenCV(benchmark::State& state)
+{
+    const int radius = int(state.range(0));
+    cv::Mat src(kBoxSide, kBoxSide, CV_32F), dst;
+    cv::randu(src, 0.f, 1.f);
+    cv::setNumThreads(1);
+    for (auto _ : state) {
+        // Sums over the window inside the image, then the in-bounds count (as ours averages).
+        cv::boxFilter(src, dst, CV_32F, cv::Size(2 * radius + 1, 2 * radius + 1), cv::Point(-1, -1), false,
+                      cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Heal_Ours)->Arg(256)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxFilter_Ours)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxFilter_OpenCV)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,131 @@
+#include "datastorage/heal/PoissonMultigrid.h"
+
+#include <algorithm>
+
+#include "datastorage/foundation/Progress.h"
+#include "datastorage/heal/PoissonKernels.h"
+#include "datastorage/heal/SolverPixelOps.h"
+#include "datastorage/pixels/Channels.h"
+
+namespace Nemro::DataStorage {
+namespace {
+
+int64_t tileCount(const SizeT<int>& s)
+{
+    return int64_t((s.width + 63) / 64) * int64_t((s.height + 63) / 64);
+}
+
+}  // namespace
+
+std::vector<SizeT<int>> PoissonMultigrid::levelSizes(const SizeT<int>& size)
+{
+    SizeT<int> s(std::max(size.width, 0), std::max(size.height, 0));
+    std::vector<SizeT<int>> sizes{s};
+    if (s.width < 5 || s.height < 5) return sizes;
+    while (std::min(s.width, s.height) >= 5) {
+        s = SizeT<int>(s.width / 2, s.height / 2);
+        sizes.push_back(s);
+    }
+    return sizes;
+}
+
+PoissonMultigrid::PoissonMultigrid(const SizeT<int>& size, ProgressData* progress) : m_progress(progress)
+{
+    for (const SizeT<int>& s : levelSizes(size)) {
+        PoissonEquation eq;
+        eq.mask = DataChannel(s, TypeUInt8);
+        eq.values = DataChannel(s, TypeFloat);
+        eq.freePart = DataChannel(s, TypeFloat);
+        levels.push_back(std::move(eq));
+    }
+}
+
+bool PoissonMultigrid::isStopped() const { return m_progress != nullptr && m_progress->isStopped(); }
+
+int64_t PoissonMultigrid::estimateProgress() const
+{
+    const std::vector<SizeT<int>> sizes = levelSizes(levels.empty() ? SizeT<int>() : levels[0].values.size());
+    const size_t n = sizes.size();
+    int64_t total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t t = tileCount(sizes[i]);
+        total += t + (i + 1 < n ? 4 * t : 0);
+        for (size_t j = i; j < n; ++j) {
+            const int64_t tj = tileCount(sizes[j]);
+            total += 28 * tj + (j + 1 < n ? 12 * tj : 0);
+        }
+    }
+    return total;
+}
+
+bool PoissonMultigrid::preparePyramid(DataChannel* guide)
+{
+    if (levels.empty()) return true;
+    PoissonEquation& top = levels[0];
+    if (guide != nullptr)
+        PoissonCalcFreePartBack::process(top.freePart, top.values, top.mask, *guide, m_progress);
+    else
+        PoissonCalcFreePart::process(top.freePart, top.values, top.mask, m_progress);
+    if (isStopped()) return false;
+    for (size_t i = 1; i < levels.size(); ++i) {
+        PoissonEquation& fine = levels[i - 1];
+        PoissonEquation& coarse = levels[i];
+        MaskRestriction::process(coarse.mask, fine.mask, m_progress);
+        PoissonValuesRestriction::process(coarse.values, fine.values, fine.mask, m_progress);
+        if (isStopped()) return false;
+        if (guide != nullptr) {
+            DataChannel restricted(coarse.values.size(), TypeFloat);
+            PoissonValuesRestriction::process(restricted, *guide, fine.mask, nullptr);
+            guide->swap(restricted);
+            PoissonCalcFreePartBack::process(coarse.freePart, coarse.values, coarse.mask, *guide, m_progress);
+        } else {
+            PoissonCalcFreePart::process(coarse.freePart, coarse.values, coarse.mask, m_progress);
+        }
+        if (isStopped()) return false;
+    }
+    return true;
+}
+
+bool PoissonMultigrid::vCycle(int k)
+{
+    if (k < 0 || k >= int(levels.size())) return !isStopped();
+    PoissonEquation& eq = levels[size_t(k)];
+    for (int pass = 0; pass < 2; ++pass) PoissonSmoother::process(eq.values, eq.freePart, eq.mask, m_progress);
+    if (isStopped()) return false;
+    if (k + 1 < int(levels.size())) {
+        PoissonEquation& coarse = levels[size_t(k) + 1];
+        {
+            DataChannel residual(eq.values.size(), TypeFloat);
+            PoissonCalcResidual::process(residual, eq.values, eq.freePart, eq.mask, m_progress);
+            PoissonShrinkResidual::process(coarse.freePart, residual, coarse.mask, m_progress);
+            coarse.values.fillRect(coarse.values.bounds(), &m_zero);
+        }
+        if (isStopped()) return false;
+        if (!vCycle(k + 1)) return false;
+        PoissonExpandError::process(eq.values, coarse.values, eq.mask, m_progress);
+    }
+    for (int pass = 0; pass < 5; ++pass) PoissonSmoother::process(eq.values, eq.freePart, eq.mask, m_progress);
+    return !isStopped();
+}
+
+bool PoissonMultigrid::solveFMG(DataChannel* guide)
+{
+    ProgressDataIsolation isolation(m_progress);
+    if (m_progress != nullptr) m_progress->setEstimate(estimateProgress());
+    if (levels.empty() || levels[0].values.width() <= 0 || levels[0].values.height() <= 0) return true;
+    if (guide != nullptr && (guide->type() != TypeFloat || guide->size() != levels[0].values.size()))
+        guide = nullptr;
+    if (!preparePyramid(guide)) return false;
+    for (int k = int(levels.size()) - 1; k >= 0; --k) {
+        for (int cycle = 0; cycle < 4; ++cycle)
+            if (!vCycle(k)) return false;
+        if (k == 0) return true;
+        PoissonEquation& fine = levels[size_t(k) - 1];
+        ClearUnmasked(fine.values, fine.mask, fine.values.bounds(), m_progress);
+        PoissonExpandError::process(fine.values, levels[size_t(k)].values, fine.mask, m_progress);
+        if (isStopped()) return false;
+    }
+    return true;
+}
+
+}  // namespace Nemro::DataStorage

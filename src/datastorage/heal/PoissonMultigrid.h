@@ -1,0 +1,65 @@
+// Full-multigrid solver of the masked discrete Poisson equation on tiled float channels.
+//
+// For every solved pixel p (mask 0) with N(p) its edge neighbours inside the rectangle:
+//   |N(p)| X(p) - sum over N(p) of X(n) = F(p),
+// fixed pixels (mask 1) being constants. F comes from the initial image X0 in level 0's values:
+// F(p) = sum over solved neighbours n of (X0(p) - X0(n)), so the solution keeps the initial
+// image's differences between solved pixels and meets the fixed pixels without a seam.
+//
+// Levels: level 0 the caller's size; while both sides of the last level are at least 5 a level
+// of half its size (rounded down) is appended. Coarse pixel (X, Y) sits on fine (2X+1, 2Y+1).
+// Schedule: from the coarsest level up, four V-cycles per level (2 pre- and 5 post-smoothing
+// Gauss-Seidel passes, full-weighting restriction of the residual, bilinear prolongation of
+// the correction), the result prolongated as the next finer level's start.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "datastorage/pixels/DataChannel.h"
+
+namespace Nemro::DataStorage {
+
+class ProgressData;
+
+struct PoissonEquation {
+    DataChannel mask;      // 8-bit: 0 solved, 1 fixed
+    DataChannel values;    // float
+    DataChannel freePart;  // float, the right-hand side; 0 at fixed pixels
+};
+
+class PoissonMultigrid {
+public:
+    // Builds the level list for `size` (all channels zero). `progress` may be null: then
+    // nothing is counted and nothing can stop the solver.
+    PoissonMultigrid(const SizeT<int>& size, ProgressData* progress);
+
+    // The level sizes that a solver of `size` builds, finest first.
+    static std::vector<SizeT<int>> levelSizes(const SizeT<int>& size);
+
+    // Solves level 0 in place: reads its mask and values, writes the solution into its values at
+    // solved pixels (fixed pixels are never written). Every derived level is rebuilt, so the
+    // object can be solved again after the caller refills level 0's values. `guide` (may be
+    // null) is a float channel of level 0's size whose differences replace the smaller ones of
+    // the values in the right-hand side; it is consumed (it ends up holding the coarsest
+    // level's guide). Returns false when the progress record's stop flag ended it early (level
+    // 0's values are then partly updated).
+    bool solveFMG(DataChannel* guide);
+
+    // The number of progress steps (tiles walked) of one solveFMG.
+    int64_t estimateProgress() const;
+
+    std::vector<PoissonEquation> levels;
+
+    // The steps of solveFMG.
+    bool preparePyramid(DataChannel* guide);
+    bool vCycle(int level);
+
+private:
+    bool isStopped() const;
+
+    float m_zero = 0.f;
+    ProgressData* m_progress = nullptr;
+};
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,440 @@
+// Source strokes: the source rectangles of scaled and mirrored clones, clones against shifted,
+// mirrored and box-reduced copies of the source, the source snapshot taken when the stroke
+// begins, and the heals: only solved pixels are written back (fixed pixels keep values above
+// 1.0, transparent pixels keep their colour), the request sequence of a stroke's heal, and a
+// collected heal whose begin is refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "FakeBrushDocument.h"
+#include "datastorage/foundation/Progress.h"
+#include "datastorage/heal/PoissonMultigrid.h"
+#include "datastorage/pixels/SampleConversion.h"
+#include "document/heal/HealingBrushStroke.h"
+
+namespace Nemro::BrushTest {
+namespace {
+
+NodeInfo node(float x, float y, int kind, int stroke = 1)
+{
+    NodeInfo n;
+    n.x = x, n.y = y, n.kind = kind, n.stroke = stroke;
+    n.tablet.pressure = 1.0f;
+    return n;
+}
+
+class RecordingJob : public StrokeJob {
+public:
+    explicit RecordingJob(HealingBrushStroke& s) : stroke(s) {}
+    bool IsEnabledJobContext() const override { return enabled; }
+    void SendSignalToGUI(int code, const void* data) override
+    {
+        const NodeInfo* n = static_cast<const NodeInfo*>(data);
+        codes.push_back(n && n->task ? code * 10 : code);  // task requests recorded as -10, -20, -30
+        stroke.handleHealRequest(code, data);
+        if (n && n->task && code == -1 && cancelOnHeal) {
+            // The progress bar's cancel: the stop flag and the job together.
+            cancelOnHeal->setStop(true);
+            enabled = false;
+        }
+    }
+    ProgressData* cancelOnHeal = nullptr;
+    HealingBrushStroke& stroke;
+    std::vector<int> codes;
+    bool enabled = true;
+};
+
+struct Rig {
+    FakeBrushDocument doc;
+    HealingBrushStroke stroke;
+    RecordingJob job{stroke};
+    PixelPlane sourcePlane;  // another document's layer, when set
+    int resolves = 0;
+    std::thread::id resolvedOn;
+
+    Rig(int mode, const ChannelSet& working, int type, SizeT<int> size) : stroke(mode)
+    {
+        doc.working = working;
+        doc.size = size;
+        doc.layer = patternPlane(working, type, size);
+        stroke.setDocument(&doc);
+        stroke.setEditPermitted(true);
+        stroke.setJob(&job);
+        stroke.tipKind = MaskPen;
+        stroke.brush.diameter = 20;
+        stroke.updateDataInfo();
+        stroke.resolveSource = [this](const void* ws, unsigned, PixelPlane& plane, bool& current) {
+            ++resolves;
+            resolvedOn = std::this_thread::get_id();
+            if (ws == &doc) {
+                plane = doc.layer;
+                current = true;
+                return true;
+            }
+            if (ws == &sourcePlane && sourcePlane.width() > 0) {
+                plane = sourcePlane;
+                current = false;
+                return true;
+            }
+            return false;
+        };
+    }
+    void run(std::initializer_list<NodeInfo> nodes)
+    {
+        for (const NodeInfo& n : nodes) {
+            if (n.kind == NodeInfo::Press) stroke.TransactionParams(n);
+            stroke.queueNode(n);
+        }
+        if (stroke.prepareJobData()) stroke.evalJob();
+    }
+    double track(int x, int y) const { return sampleAt(stroke.maskTrack, x, y); }
+};
+
+const ChannelSet kGray{Gray};
+const ChannelSet kRGBA{Red, Green, Blue, Alpha};
+
+TEST(SourceMapping, RectanglesOfScaledAndMirroredClones)
+{
+    struct Case {
+        RectT<int> R;
+        PointT<int> S, D;
+        float scale;
+        int flips;
+        RectT<int> Q;
+        int k;
+        SizeT<int> reduced;
+    };
+    const Case cases[] = {
+        // 200 %: enlarged around the reference point.
+        {{96, 96, 160, 160}, {10, 10}, {100, 100}, 2.0f, 0, {8, 8, 40, 40}, 1, {32, 32}},
+        // 25 %: a 64 x 64 tile reads 256 x 256, box-reduced by 4 straight to 64 x 64.
+        {{0, 0, 64, 64}, {0, 0}, {0, 0}, 0.25f, 0, {0, 0, 256, 256}, 4, {64, 64}},
+        // 30 %: k = 3, the reduced size is not the tile's.
+        {{0, 0, 64, 64}, {0, 0}, {0, 0}, 0.3f, 0, {0, 0, 213, 213}, 3, {71, 71}},
+        // Mirrored left-right at scale 1 around x = 50: [40, 104) becomes [-4, 60).
+        {{0, 0, 64, 64}, {50, 7}, {10, 7}, 1.0f, 1, {-4, 0, 60, 64}, 1, {64, 64}},
+        // Mirrored top-bottom, and both.
+        {{0, 0, 64, 32}, {5, 20}, {0, 0}, 1.0f, 2, {5, -12, 69, 20}, 1, {64, 32}},
+        {{0, 0, 64, 32}, {5, 20}, {0, 0}, 1.0f, 3, {-59, -12, 5, 20}, 1, {64, 32}},
+    };
+    for (const Case& c : cases) {
+        const SourceMapping m = mapSourceRect(c.R, c.S, c.D, c.scale, c.flips);
+        EXPECT_EQ(m.source, c.Q) << "scale " << c.scale << " flips " << c.flips;
+        EXPECT_EQ(m.reduction, c.k);
+        EXPECT_EQ(m.reducedSize, c.reduced);
+    }
+}
+
+TEST(CloneStroke, ScaleOneIsAShiftedCopyOfTheTargetsOwnContent)
+{
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        Rig rig(HealingClone, kRGBA, type, {150, 130});
+        // Opaque, so that the clone replaces the pixels under the full track.
+        const uint8_t max8 = 255;
+        const uint16_t max16 = 65535;
+        const float maxF = 1.f;
+        rig.doc.layer.channelReadWrite(Alpha)->fillRect(RectT<int>(0, 0, 150, 130),
+                                                        type == TypeUInt8    ? static_cast<const void*>(&max8)
+                                                        : type == TypeUInt16 ? static_cast<const void*>(&max16)
+                                                                             : static_cast<const void*>(&maxF));
+        rig.stroke.updateDataInfo();
+        rig.stroke.next.workspace = &rig.doc;
+        rig.stroke.next.sourcePoint = {10, 20};
+        rig.stroke.next.referencePoint = {70, 66};
+        const PixelPlane before = rig.doc.layer;
+        rig.run({node(60, 60, NodeInfo::Press), node(100, 70, NodeInfo::Move), node(100, 70, NodeInfo::Release)});
+        ASSERT_EQ(rig.doc.commits, 1);
+        EXPECT_EQ(rig.resolves, 1);
+        int full = 0;
+        for (int y = 0; y < 130; ++y)
+            for (int x = 0; x < 150; ++x) {
+                for (Channel id : {Red, Green, Blue}) {
+                    const double got = sampleAt(*rig.doc.layer.channelReadOnly(id), x, y);
+                    if (rig.track(x, y) == 65535 && x >= 60 && y >= 46) {
+                        ASSERT_NEAR(got, sampleAt(*before.channelReadOnly(id), x - 60, y - 46), 1e-6) << x << ", " << y;
+                        ++full;
+                    } else if (rig.track(x, y) == 0) {
+                        ASSERT_EQ(got, sampleAt(*before.channelReadOnly(id), x, y));
+                    }
+                }
+            }
+        EXPECT_GT(full, 3 * 600);
+    }
+}
+
+TEST(CloneStroke, HorizontalFlipMirrorsAroundTheSourcePoint)
+{
+    Rig rig(HealingClone, kGray, TypeUInt16, {200, 100});
+    rig.sourcePlane = patternPlane(kGray, TypeUInt16, {120, 100});
+    rig.stroke.next.workspace = &rig.sourcePlane;
+    rig.stroke.next.sourcePoint = {50, 40};
+    rig.stroke.next.referencePoint = {150, 40};
+    rig.stroke.next.flipMode = 1;
+    rig.run({node(140, 40, NodeInfo::Press), node(160, 40, NodeInfo::Move), node(160, 40, NodeInfo::Release)});
+    ASSERT_EQ(rig.doc.commits, 1);
+    int checked = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (rig.track(x, y) != 65535) continue;
+            // Unmirrored source x would be x - 100; mirrored about S.x = 50 within the copied
+            // rectangle it is 2 * 50 - (x - 100) - 1.
+            const int sx = 2 * 50 - (x - 100) - 1;
+            ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y),
+                      sampleAt(*rig.sourcePlane.channelReadOnly(Gray), sx, y))
+                << x << ", " << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 400);
+}
+
+TEST(CloneStroke, QuarterScaleIsTheBoxMeanOfFourByFourBlocks)
+{
+    Rig rig(HealingClone, kGray, TypeFloat, {128, 128});
+    // A source whose 4 x 4 blocks hold one value each.
+    rig.sourcePlane = PixelPlane(kGray, TypeFloat, {512, 512});
+    std::vector<float> rows(512 * 512);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) rows[size_t(y) * 512 + size_t(x)] = float(((x / 4) * 3 + (y / 4) * 5) % 11) / 10.f;
+    setData(*rig.sourcePlane.channelReadWrite(Gray), RectT<int>(0, 0, 512, 512), rows.data(), 512 * 4);
+    rig.stroke.next.workspace = &rig.sourcePlane;
+    rig.stroke.next.scale = 0.25f;
+    rig.stroke.next.sourcePoint = {0, 0};
+    rig.run({node(30, 30, NodeInfo::Press), node(90, 60, NodeInfo::Move), node(90, 60, NodeInfo::Release)});
+    ASSERT_EQ(rig.doc.commits, 1);
+    int checked = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            if (rig.track(x, y) != 65535) continue;
+            ASSERT_NEAR(sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y), float((x * 3 + y * 5) % 11) / 10.f, 1e-6)
+                << x << ", " << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 500);
+}
+
+TEST(CloneStroke, WorkThreadReadsOnlyTheSnapshotTakenAtTheStart)
+{
+    // A mirrored clone resamples tile by tile as the stroke reaches them; the source document
+    // changes between two passes of the stroke, and the second pass still paints the content
+    // the source had when the stroke began. The source is resolved once, by the begin request.
+    Rig rig(HealingClone, kGray, TypeUInt8, {256, 64});
+    rig.sourcePlane = patternPlane(kGray, TypeUInt8, {256, 64});
+    const PixelPlane original = rig.sourcePlane;
+    rig.stroke.next.workspace = &rig.sourcePlane;
+    rig.stroke.next.sourcePoint = {128, 32};
+    rig.stroke.next.referencePoint = {128, 32};
+    rig.stroke.next.flipMode = 2;
+    rig.run({node(20, 32, NodeInfo::Press), node(40, 32, NodeInfo::Move)});
+    const uint8_t white = 255;
+    rig.sourcePlane.channelReadWrite(Gray)->fillRect(RectT<int>(0, 0, 256, 64), &white);
+    rig.run({node(230, 32, NodeInfo::Move), node(230, 32, NodeInfo::Release)});
+    ASSERT_EQ(rig.doc.commits, 1);
+    EXPECT_EQ(rig.resolves, 1);
+    EXPECT_EQ(rig.resolvedOn, std::this_thread::get_id());
+    int checked = 0;
+    for (int x = 150; x < 230; ++x) {
+        for (int y = 25; y < 40; ++y) {
+            if (rig.track(x, y) != 65535) continue;
+            ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y),
+                      sampleAt(*original.channelReadOnly(Gray), x, 63 - y))
+                << x << ", " << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST(CloneStroke, MissingSourceClonesTheTargetsOwnContent)
+{
+    Rig rig(HealingClone, kGray, TypeUInt8, {100, 100});
+    rig.stroke.next.workspace = reinterpret_cast<const void*>(0x1);  // gone: the resolver refuses it
+    rig.stroke.next.sourcePoint = {0, 0};
+    rig.stroke.next.referencePoint = {10, 0};
+    const PixelPlane before = rig.doc.layer;
+    rig.run({node(50, 50, NodeInfo::Press), node(50, 50, NodeInfo::Release)});
+    ASSERT_EQ(rig.doc.commits, 1);
+    for (int y = 45; y < 55; ++y)
+        for (int x = 45; x < 55; ++x)
+            if (rig.track(x, y) == 65535)
+                ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y),
+                          sampleAt(*before.channelReadOnly(Gray), x - 10, y));
+}
+
+// ---- Heals ---------------------------------------------------------------------------------
+
+struct HealRig : Rig {
+    HealRig(const ChannelSet& working, int type, SizeT<int> size) : Rig(HealingHeal, working, type, size) {}
+    // Opens a collected-heal transaction over `painted` directly (as the tool's "Run" does).
+    void collect(const RectT<int>& painted)
+    {
+        stroke.collected.mask = DataChannel(doc.size, TypeUInt8);
+        const uint8_t one = 1, zero = 0;
+        stroke.collected.mask.fillRect(stroke.collected.mask.bounds(), &one);
+        stroke.collected.mask.fillRect(painted, &zero);
+        stroke.collected.painted = tRegion<int>(painted);
+    }
+};
+
+void setAll(DataChannel& c, const std::vector<float>& values, int w, int h)
+{
+    std::vector<unsigned char> buf(size_t(w) * size_t(h) * size_t(c.elementSize()));
+    convertMemory(buf.data(), values.data(), c.type(), TypeFloat, w * h);
+    setData(c, RectT<int>(0, 0, w, h), buf.data(), unsigned(w * c.elementSize()));
+}
+
+TEST(Heal, CollectedHealWritesOnlySolvedPixels)
+{
+    // Fixed pixels keep values above 1.0 (float) and transparent pixels keep their colour; the
+    // solved pixels land in 0..1.
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        SCOPED_TRACE(type);
+        const int w = 100, h = 90;
+        HealRig rig(kRGBA, type, {w, h});
+        std::vector<float> colour(size_t(w) * h), alpha(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                colour[size_t(y) * w + x] = type == TypeFloat && (x + y) % 7 == 0 ? 1.7f : float((x * 3 + y) % 50) / 50.f;
+                alpha[size_t(y) * w + x] = (x / 5 + y / 5) % 3 == 0 ? 0.f : 1.f;
+            }
+        for (Channel id : {Red, Green, Blue}) setAll(*rig.doc.layer.channelReadWrite(id), colour, w, h);
+        setAll(*rig.doc.layer.channelReadWrite(Alpha), alpha, w, h);
+        rig.stroke.updateDataInfo();
+        const PixelPlane before = rig.doc.layer;
+        const RectT<int> painted(30, 25, 70, 60);
+        rig.collect(painted);
+        NodeInfo task = node(0, 0, NodeInfo::Task, 9);
+        task.task = HealTaskRun;
+        rig.stroke.DoTask(task);
+        EXPECT_EQ(rig.job.codes, (std::vector<int>{-10, -20}));
+        ASSERT_EQ(rig.doc.commits, 1);
+        int changed = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (Channel id : {Red, Green, Blue, Alpha}) {
+                    const double got = sampleAt(*rig.doc.layer.channelReadOnly(id), x, y);
+                    const double was = sampleAt(*before.channelReadOnly(id), x, y);
+                    if (painted.contains(x, y) && id != Alpha) {
+                        ASSERT_FALSE(std::isnan(got));
+                        ASSERT_GE(got, 0.0);
+                        ASSERT_LE(got, type == TypeUInt8 ? 255.0 : type == TypeUInt16 ? 65535.0 : 1.0);
+                        changed += got != was;
+                    } else {
+                        ASSERT_EQ(got, was) << x << ", " << y << " channel " << int(id);
+                    }
+                }
+        EXPECT_GT(changed, 1000);
+    }
+}
+
+TEST(Heal, TransparentPixelsEnterTheSolveWithTheAlphaWeightedMean)
+{
+    // Inside the painted area every pixel is transparent with a meaningless textured colour;
+    // around it the layer is opaque and flat at 0.2. The transparent pixels start the solve from
+    // the alpha-weighted mean (0.2), so the heal gives 0.2 there, not the texture.
+    const int w = 90, h = 80;
+    HealRig rig(kRGBA, TypeFloat, {w, h});
+    const RectT<int> painted(25, 20, 65, 60);
+    std::vector<float> colour(size_t(w) * h), alpha(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = painted.contains(x, y);
+            colour[size_t(y) * w + x] = inside ? float((x * 7 + y * 3) % 10) / 10.f : 0.2f;
+            alpha[size_t(y) * w + x] = inside ? 0.f : 1.f;
+        }
+    for (Channel id : {Red, Green, Blue}) setAll(*rig.doc.layer.channelReadWrite(id), colour, w, h);
+    setAll(*rig.doc.layer.channelReadWrite(Alpha), alpha, w, h);
+    rig.stroke.updateDataInfo();
+    rig.collect(painted);
+    NodeInfo task = node(0, 0, NodeInfo::Task, 3);
+    task.task = HealTaskRun;
+    rig.stroke.DoTask(task);
+    ASSERT_EQ(rig.doc.commits, 1);
+    for (int y = painted.top; y < painted.bottom; ++y)
+        for (int x = painted.left; x < painted.right; ++x)
+            ASSERT_NEAR(sampleAt(*rig.doc.layer.channelReadOnly(Green), x, y), 0.2, 1e-3) << x << ", " << y;
+}
+
+TEST(Heal, RefusedBeginOfACollectedHealSkipsTheSolve)
+{
+    HealRig rig(kRGBA, TypeUInt8, {80, 80});
+    rig.collect(RectT<int>(20, 20, 60, 60));
+    rig.doc.open = true;  // another transaction is open: the begin is refused
+    const PixelPlane before = rig.doc.layer;
+    const PixelPlane targetBefore = rig.stroke.targetPlane();
+    NodeInfo task = node(0, 0, NodeInfo::Task, 4);
+    task.task = HealTaskSwitchOff;
+    rig.stroke.DoTask(task);
+    EXPECT_FALSE(rig.stroke.healBegun());
+    // Ends as a stopped heal (the mode stays on), commits nothing, changes no pixel.
+    EXPECT_EQ(rig.job.codes, (std::vector<int>{-10, -30}));
+    EXPECT_EQ(rig.doc.commits, 0);
+    for (int y = 0; y < 80; y += 3)
+        for (int x = 0; x < 80; x += 3) {
+            ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Red), x, y), sampleAt(*before.channelReadOnly(Red), x, y));
+            if (targetBefore.width() > 0)
+                ASSERT_EQ(sampleAt(*rig.stroke.targetPlane().channelReadOnly(Red), x, y),
+                          sampleAt(*targetBefore.channelReadOnly(Red), x, y));
+        }
+}
+
+TEST(Heal, StrokeHealRunsInsideTheStrokesTransaction)
+{
+    HealRig rig(kRGBA, TypeUInt8, {160, 120});
+    rig.stroke.next.workspace = &rig.doc;
+    rig.stroke.next.sourcePoint = {30, 30};
+    rig.stroke.next.referencePoint = {100, 70};
+    const PixelPlane before = rig.doc.layer;
+    rig.run({node(100, 70, NodeInfo::Press), node(120, 75, NodeInfo::Move), node(120, 75, NodeInfo::Release)});
+    // Begin, show, show the clone, heal begin, heal end, commit.
+    EXPECT_EQ(rig.job.codes, (std::vector<int>{-1, -4, -10, -20, -2}));
+    ASSERT_EQ(rig.doc.commits, 1);
+    const RectT<int> r = rig.stroke.healingRect;
+    EXPECT_EQ(r, RectT<int>(rig.stroke.strokeBounds.left - 2, rig.stroke.strokeBounds.top - 2,
+                            rig.stroke.strokeBounds.right + 2, rig.stroke.strokeBounds.bottom + 2));
+    // Outside the stroke the layer is as it was; the healed pixels meet their surroundings.
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (rig.track(x, y) == 0)
+                ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Green), x, y),
+                          sampleAt(*before.channelReadOnly(Green), x, y));
+}
+
+TEST(Heal, CancelledHealRollsTheStrokeBack)
+{
+    HealRig rig(kGray, TypeUInt8, {100, 100});
+    ProgressData progress;
+    rig.stroke.progress = &progress;
+    rig.job.cancelOnHeal = &progress;
+    rig.stroke.next.workspace = &rig.doc;
+    rig.stroke.next.sourcePoint = {20, 20};
+    rig.stroke.next.referencePoint = {60, 60};
+    const PixelPlane before = rig.doc.layer;
+    rig.run({node(60, 60, NodeInfo::Press), node(60, 60, NodeInfo::Release)});
+    EXPECT_EQ(rig.job.codes, (std::vector<int>{-1, -4, -10, -30, -3}));
+    EXPECT_EQ(rig.doc.commits, 0);
+    for (int y = 40; y < 80; ++y)
+        for (int x = 40; x < 80; ++x)
+            ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y), sampleAt(*before.channelReadOnly(Gray), x, y));
+}
+
+TEST(Heal, LoneSolvedPixelOfAOneByOneRectangleKeepsItsValue)
+{
+    HealRig rig(kGray, TypeFloat, {1, 1});
+    const float v = 0.3f;
+    rig.doc.layer.channelReadWrite(Gray)->fillRect(RectT<int>(0, 0, 1, 1), &v);
+    rig.stroke.updateDataInfo();
+    rig.collect(RectT<int>(0, 0, 1, 1));
+    NodeInfo task = node(0, 0, NodeInfo::Task, 2);
+    task.task = HealTaskRun;
+    rig.stroke.DoTask(task);
+    EXPECT_EQ(rig.doc.commits, 1);
+    EXPECT_FLOAT_EQ(float(sampleAt(*rig.doc.layer.channelReadOnly(Gray), 0, 0)), v);
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest

@@ -1,0 +1,325 @@
+// The clone stamp, healing brush and history brush made current in a workspace shown in an
+// offscreen image window and driven by synthesised mouse events: marking the source with an
+// Alt-click, the refusals of a press without a usable source, aligned and unaligned reference
+// points, clones that copy the source at the reference offset, heals that leave everything
+// outside the stroke alone, the history brush painting back the document's first state, and
+// one undo per stroke.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "FakeBrushDocument.h"
+#include "dataview/ImageWindow.h"
+#include "document/layers/RasterLayer.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "document/tools/heal/HealingBrushTools.h"
+#include "document/workspace/WorkSpace.h"
+#include "gpu/Decoration.h"
+#include "gpu/FastViewport.h"
+
+namespace Nemro::BrushTest {
+namespace {
+
+namespace Doc = Nemro::Document;
+
+template <typename Done>
+bool waitFor(Done&& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 20000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+Doc::snapshots_t documentOf(const PixelPlane& plane, SizeT<int> size, int type, unsigned& id, unsigned* second = nullptr)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d->SetSize(size);
+    d->SetChannelSet(plane.channelSet(ChannelFilter(7)));
+    d->SetChannelType(type);
+    auto* layer = new Doc::RasterLayer;
+    layer->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
+    Doc::shared_ptr<Doc::Layer> l(layer);
+    id = d->internalAddLayer(l, 0, 0, Doc::InsertAbove);
+    if (second) {
+        auto* other = new Doc::RasterLayer;
+        other->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
+        Doc::shared_ptr<Doc::Layer> o(other);
+        *second = d->internalAddLayer(o, 0, id, Doc::InsertAbove);
+    }
+    Doc::snapshots_t s;
+    s.records.push_back({d, QString()});
+    return s;
+}
+
+// An opaque RGBA pattern, so that a clone under the full track replaces the pixels.
+PixelPlane opaquePattern(SizeT<int> size)
+{
+    const ChannelSet rgba{Red, Green, Blue, Alpha};
+    PixelPlane p = patternPlane(rgba, TypeUInt8, size);
+    const uint8_t full = 255;
+    p.channelReadWrite(Alpha)->fillRect(RectT<int>(0, 0, size.width, size.height), &full);
+    return p;
+}
+
+struct Messages {
+    std::vector<QString> texts;
+    Messages()
+    {
+        c_HealingBrushTool::messageHandler() = [this](const QString&, const QString& t) { texts.push_back(t); };
+    }
+    ~Messages()
+    {
+        c_HealingBrushTool::messageHandler() = [](const QString&, const QString&) {};
+    }
+};
+
+struct WindowRig {
+    DataView::ImageWindow window;
+    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
+    SmartPtr<c_HealingBrushTool> tool;
+    PixelPlane original;
+    unsigned layerId = 0;
+    SizeT<int> size;
+
+    unsigned secondId = 0;
+
+    WindowRig(c_HealingBrushTool* t, SizeT<int> s = {160, 120}, bool twoLayers = false) : tool(t), size(s)
+    {
+        original = opaquePattern(s);
+        ws.SetDocuments(documentOf(original, s, TypeUInt8, layerId, twoLayers ? &secondId : nullptr), "doc", true);
+        ws.SetUndoMaxSize(20);
+        ws.SetSingleActiveLayer(layerId);
+        window.resize(400, 300);
+        window.show();
+        ws.SetImageWindow(&window);
+        QApplication::processEvents();
+        tool->params.diameter = 12;
+        tool->params.hardness = 100;  // full coverage inside the tip
+        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+    }
+    ~WindowRig()
+    {
+        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
+        ws.SetImageWindow(nullptr);
+    }
+    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
+    const PixelPlane& layer() const { return *ws.RasterLayerPlane(layerId); }
+    QPoint at(double x, double y) const
+    {
+        const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x + 0.5, y + 0.5));
+        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
+    }
+    // The image pixel under a viewport position.
+    PointT<int> imageOf(QPoint p) const
+    {
+        const PointT<double> i = viewport()->Viewport2Image(PointT<double>(p.x(), p.y()));
+        return PointT<int>(int(std::floor(i.x)), int(std::floor(i.y)));
+    }
+    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
+    void mouse(QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
+        QApplication::sendEvent(viewport(), &e);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, p, mods);
+        mouse(QEvent::MouseButtonRelease, p, mods);
+    }
+    void stroke(const std::vector<QPoint>& points)
+    {
+        for (size_t i = 0; i < points.size(); ++i) mouse(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, points[i]);
+        mouse(QEvent::MouseButtonRelease, points.back());
+    }
+    double pixel(Channel c, int x, int y) const { return sampleAt(*layer().channelReadOnly(c), x, y); }
+    double was(Channel c, int x, int y) const { return sampleAt(*original.channelReadOnly(c), x, y); }
+};
+
+bool samePlanes(const PixelPlane& a, const PixelPlane& b)
+{
+    for (Channel c : a.channelSet(ChannelFilter(7)))
+        if (!sameChannel(*a.channelReadOnly(c), *b.channelReadOnly(c))) return false;
+    return true;
+}
+
+TEST(CloneStampWindow, PressWithoutSourceShowsTheMessageAndPaintsNothing)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool);
+    ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
+    rig.click(rig.at(50, 50));
+    // Alt with Shift is no marking: another press without a source.
+    rig.click(rig.at(60, 50), Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    ASSERT_EQ(messages.texts.size(), 2u);
+    EXPECT_EQ(messages.texts[0], "Select an image source: hold down the Alt-key and then click on the area.");
+    EXPECT_FALSE(rig.tool->sourceDefined());
+    EXPECT_FALSE(rig.ws.CanUndo());
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+}
+
+TEST(CloneStampWindow, AltClickMarksAndAStrokeClonesAtTheReferenceOffset)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool);
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    ASSERT_TRUE(rig.tool->sourceDefined());
+    const PointT<int> S = rig.tool->sourcePoint();
+    EXPECT_EQ(S, rig.imageOf(rig.at(20, 30)));
+    EXPECT_FALSE(rig.ws.CanUndo());
+    rig.stroke({rig.at(90, 60), rig.at(110, 64), rig.at(120, 70)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    EXPECT_TRUE(messages.texts.empty());
+    const PointT<int> D = rig.tool->referencePoint();
+    EXPECT_EQ(D, rig.imageOf(rig.at(90, 60)));
+    // Around the press the full tip copies the source shifted by (source - reference).
+    for (int y = D.y - 3; y <= D.y + 3; ++y)
+        for (int x = D.x - 3; x <= D.x + 3; ++x)
+            for (Channel c : {Red, Green, Blue})
+                ASSERT_EQ(rig.pixel(c, x, y), rig.was(c, x - D.x + S.x, y - D.y + S.y)) << x << ", " << y;
+    // Far away nothing changed.
+    EXPECT_EQ(rig.pixel(Red, 5, 5), rig.was(Red, 5, 5));
+    rig.ws.Undo();
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+}
+
+TEST(CloneStampWindow, AlignedKeepsTheFirstReferenceUnalignedMovesIt)
+{
+    Messages messages;
+    for (bool aligned : {false, true}) {
+        WindowRig rig(new CloneStampTool);
+        rig.tool->aligned = aligned;
+        rig.click(rig.at(20, 30), Qt::AltModifier);
+        const PointT<int> S = rig.tool->sourcePoint();
+        rig.click(rig.at(80, 60));
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        const PointT<int> first = rig.imageOf(rig.at(80, 60)), second = rig.imageOf(rig.at(120, 90));
+        rig.click(rig.at(120, 90));
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        EXPECT_EQ(rig.tool->referencePoint(), aligned ? first : second);
+        // Unaligned: the second stroke samples at the source point again; aligned: at the place
+        // that keeps the first offset.
+        const int sx = aligned ? second.x - first.x + S.x : S.x, sy = aligned ? second.y - first.y + S.y : S.y;
+        EXPECT_EQ(rig.pixel(Green, second.x, second.y), rig.was(Green, sx, sy));
+    }
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(CloneStampWindow, DeletedSourceLayerIsReportedAndTheSourceStaysDefined)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool, {160, 120}, true);
+    // The source marked on the second layer, which is then deleted.
+    rig.ws.SetSingleActiveLayer(rig.secondId);
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    ASSERT_EQ(rig.tool->sourceLayer(), rig.secondId);
+    Doc::ActiveLayers second;
+    second.layers = {rig.secondId};
+    rig.ws.BeginTransaction("Delete Layer", QString(), 0);
+    rig.ws.RemoveLayer(second);
+    rig.ws.Commit();
+    rig.ws.SetSingleActiveLayer(rig.layerId);
+    const bool undoBefore = rig.ws.CanUndo();
+    rig.click(rig.at(80, 60));
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "The source data has been changed or deleted. Select a new reference point!");
+    EXPECT_TRUE(rig.tool->sourceDefined());
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+    (void)undoBefore;
+}
+
+TEST(CloneStampWindow, PointCursorShowsTheSourcePlaceDuringAStroke)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool);
+    GPU::Decoration* cursor = rig.tool->pointCursor();
+    ASSERT_TRUE(cursor);
+    bool handled = false;
+    // Holding Alt: the cursor with its circle at the pointer.
+    rig.tool->OnKeyPress(Qt::Key_Alt, Qt::AltModifier, false, handled, 0);
+    EXPECT_TRUE(rig.tool->sourcePicking());
+    EXPECT_TRUE(cursor->IsVisibleFlag());
+    EXPECT_TRUE(cursor->IsVisible(2));
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    handled = false;
+    rig.tool->OnKeyRelease(Qt::Key_Alt, Qt::NoModifier, false, handled, 0);
+    EXPECT_FALSE(cursor->IsVisibleFlag());
+    // During a stroke the cross stands on the source place of the pointer: at the press, the
+    // source point itself.
+    const PointT<int> S = rig.tool->sourcePoint();
+    rig.mouse(QEvent::MouseButtonPress, rig.at(90, 60));
+    EXPECT_TRUE(cursor->IsVisibleFlag());
+    EXPECT_FALSE(cursor->IsVisible(2));
+    const PointT<double> v = rig.viewport()->Image2Viewport(PointT<double>(S.x, S.y));
+    EXPECT_EQ(cursor->Transform().m31, double(std::lround(v.x)));
+    EXPECT_EQ(cursor->Transform().m32, double(std::lround(v.y)));
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(90, 60));
+    EXPECT_FALSE(cursor->IsVisibleFlag());
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(HealingBrushWindow, HealChangesOnlyTheStrokesPixelsInOneUndoStep)
+{
+    Messages messages;
+    WindowRig rig(new HealingBrushTool);
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    rig.stroke({rig.at(90, 60), rig.at(120, 70)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    EXPECT_TRUE(messages.texts.empty());
+    // The stroke's own area changed; a plain clone would copy the source, the heal does not
+    // (the pattern's levels differ between the places).
+    const PointT<int> S = rig.tool->sourcePoint(), D = rig.tool->referencePoint();
+    int changed = 0, cloneEqual = 0;
+    for (int y = 50; y < 80; ++y)
+        for (int x = 80; x < 130; ++x) {
+            changed += rig.pixel(Red, x, y) != rig.was(Red, x, y);
+            cloneEqual += rig.pixel(Red, x, y) == rig.was(Red, x - D.x + S.x, y - D.y + S.y);
+        }
+    EXPECT_GT(changed, 100);
+    EXPECT_LT(cloneEqual, changed);
+    // Pixels farther than the tip's radius from the path are untouched (the heal writes back
+    // only solved pixels), and one undo restores everything.
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (y < 50 || y > 80 || x < 80 || x > 130) ASSERT_EQ(rig.pixel(Red, x, y), rig.was(Red, x, y));
+    rig.ws.Undo();
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+    EXPECT_FALSE(rig.ws.CanUndo());
+}
+
+TEST(HistoryBrushWindow, PaintsBackTheFirstState)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool);
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    rig.stroke({rig.at(60, 60), rig.at(100, 60)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    ASSERT_NE(rig.pixel(Red, 80, 60), rig.was(Red, 80, 60));
+    SmartPtr<c_HealingBrushTool> history(new HistoryBrushTool);
+    history->params.diameter = 12;
+    history->params.hardness = 100;
+    rig.ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(history.get()));
+    rig.tool = history;
+    ASSERT_TRUE(history->isEnabled()) << history->refusalText().toStdString();
+    EXPECT_EQ(history->historyPlane().size(), rig.size);
+    rig.stroke({rig.at(60, 60), rig.at(100, 60)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    EXPECT_TRUE(messages.texts.empty());
+    const int y = rig.imageOf(rig.at(60, 60)).y;
+    for (int x = rig.imageOf(rig.at(60, 60)).x; x <= rig.imageOf(rig.at(100, 60)).x; ++x)
+        for (Channel c : {Red, Green, Blue}) ASSERT_EQ(rig.pixel(c, x, y), rig.was(c, x, y)) << x;
+}
+
+}  // namespace
+}  // namespace Nemro::BrushTest
