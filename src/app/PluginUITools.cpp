@@ -187,9 +187,9 @@ void PluginUI::addTools()
         auto* history = new Doc::Tool::HistoryBrushTool;
         auto* clone = new Doc::Tool::CloneStampTool;
         auto* healing = new Doc::Tool::HealingBrushTool;
-        history->simplePanel = history->reducedPanel = true;
-        clone->simplePanel = clone->reducedPanel = true;
-        healing->simplePanel = healing->reducedPanel = true;
+        history->reducedPanel = true;
+        clone->reducedPanel = true;
+        healing->reducedPanel = true;
         placeMenuTool(history, ids.eraserMenu, stdPalette, false, false);
         ids.cloneStamp = placeTool(clone, stdPalette, false, false);
         ids.healingBrush = placeTool(healing, stdPalette, false, false);

@@ -212,13 +212,6 @@ TEST(WindowRoad, ABrushStrokePaintsExactlyAlongTheDragAndApplyGivesItToTheHost)
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
     // A plain mid-grey image: the stroke (the panel colour, black at first) darkens what it covers.
-TEST(WindowRoad, CloneStampStrokeChangesOnlyTheStrokesPixels)
-{
-    // The clone stamp as a user takes it: S, an Alt-click for the source, a stroke to its right,
-    // Apply. The output differs from the input under the stroke only, and there by content
-    // copied from the left (an image whose columns all differ changes where it is cloned).
-    const auto semaphoresBefore = semaphoreSets();
-    Sandbox box;
     HostImage input;
     input.model = ColorModel::RGB;
     input.bits = 8;
@@ -320,6 +313,22 @@ TEST(WindowRoad, ADodgeStrokeLightensOnlyAlongTheDragAndApplyGivesItToTheHost)
     EXPECT_EQ(tinted, 0);
     EXPECT_LE(bottom - top + 1, 51) << "rows " << top << ".." << bottom;
     EXPECT_GE(right - left + 1, 100) << "columns " << left << ".." << right;
+    std::string why;
+    EXPECT_TRUE(nothingLeft(box, why)) << why;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
+
+TEST(WindowRoad, CloneStampStrokeChangesOnlyTheStrokesPixels)
+{
+    // The clone stamp as a user takes it: S, an Alt-click for the source, a stroke to its right,
+    // Apply. The output differs from the input under the stroke only, and there by content
+    // copied from the left (an image whose columns all differ changes where it is cloned).
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    HostImage input;
+    input.model = ColorModel::RGB;
+    input.bits = 8;
+    input.alpha = false;
     input.width = 400;
     input.height = 300;
     input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
