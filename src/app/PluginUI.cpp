@@ -4,6 +4,8 @@
 #include "app/EditorRenderGraph.h"
 #include "app/HotKeys.h"
 #include "app/LayerCollectors.h"
+#include "app/ToolPalette.h"
+#include "gui/ColorWidget.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
@@ -187,6 +189,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     ui.tabSelects = nullptr;
     ui.selectsComponent = nullptr;
 
+    // The tool palette with the tool table and the colour well (PluginUITools.cpp).
+    initToolPalette();
+
     // Top-bar buttons: the ones of features this editor does not offer are hidden.
     for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
         b->hide();
@@ -208,26 +213,8 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     actionSet.actionApply->setEnabled(true);
     actionSet.actionRun->setVisible(false);
 
-    // The hot-key table: the records of this window only.
-    hotKeyList.clear();
-    HotkeysUI::groupNames_ = {{1, QStringLiteral("Control Panel")}, {2, QStringLiteral("Other Tools")},
-                              {3, QStringLiteral("Commands")}, {4, QStringLiteral("Raster Tools")},
-                              {5, QStringLiteral("Artistic Tools")}};
-    hotKeyList.append(s_actionDef(1, ui.btnOK, "Save Image", actionSet.actionApply, -1));
-    hotKeyList.append(s_actionDef(1, ui.btnUndo, "Action Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), -1));
-    hotKeyList.append(s_actionDef(1, ui.btnRedo, "Action Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), -1));
-    hotKeyList.append(s_actionDef(1, ui.btnInfo, "About", actionSet.actionAbout, -1));
-    hotKeyList.append(s_actionDef(1, ui.btnHelp, "Help", actionSet.actionHelp, -1));
-    hotKeyList.append(s_actionDef(1, ui.btnOption, "Preferences", actionSet.actionPreferences, -1));
-    hotKeyList.append(s_actionDef(3, nullptr, "Zoom In",
-                                  QList<QKeySequence>{QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                                                      QKeySequence(Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                                  this, SLOT(zoomIn()), -1));
-    hotKeyList.append(s_actionDef(3, nullptr, "Zoom Out",
-                                  QList<QKeySequence>{QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                                                      QKeySequence(Qt::Key_Underscore),
-                                                      QKeySequence(Qt::CTRL | Qt::Key_Underscore)},
-                                  this, SLOT(zoomOut()), -1));
+    // The hot-key table: the records of this window only (PluginUICommands.cpp).
+    addHotkeyRecords();
     HotkeysUI::loadHotkeys();
     initApplicationHotkeys(this);
     for (const s_actionDef& d : hotKeyList) {
@@ -253,6 +240,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         if (workSpace.CanRedo() && !workSpace.InTransaction())
             workSpace.Redo();
     });
+
+    // The current tool and the tools' parameters from the settings.
+    initCurrentTool();
 
     ui.stackedMain->setCurrentWidget(ui.pageView);
 
@@ -339,6 +329,7 @@ PluginUI::~PluginUI()
         s->setValue(QStringLiteral("boxCTabExpanded"), ui.boxColorTabs->isExpanded());
         s->setValue(QStringLiteral("boxLTabExpanded"), ui.boxLayerTabs->isExpanded());
         s->setValue(QStringLiteral("boxHistExpanded"), ui.boxHistory->isExpanded());
+        saveToolsState();
         s->beginGroup(QStringLiteral("Tabs"));
         s->remove(QString());
         s->setValue(QStringLiteral("PositionColor"), ui.tabColorTabs->indexOf(ui.tabColor));
@@ -350,6 +341,9 @@ PluginUI::~PluginUI()
         s->endGroup();
     }
     downGuides();
+    // An editor still open goes without storing its parameters.
+    workSpace.SetFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>());
+    workSpace.SetTool(Nemro::SmartPtr<Doc::WorkSpaceTool>());
     workSpace.SetDocuments(Doc::snapshots_t(), QString(), true);
     workSpace.SetNavigator(nullptr);
     workSpace.SetImageWindow(nullptr);
@@ -426,8 +420,14 @@ void PluginUI::setLang(const QString& language)
     ui.boxLayerTabs->setStatusTip(QCoreApplication::translate("LayersComponent", "HINT_LayersComponent"));
     ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     ui.boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
-    ui.boxToolParams->setText(QString());
     initTooltipHotkeys();
+    ui.boxToolParams->setText(currentTool ? currentTool->Name() : QString());
+    if (toolPalette) {
+        toolPalette->setWindowTitle(QCoreApplication::translate("PluginUI", "Tool Palette"));
+        toolPalette->Retranslate();
+    }
+    if (colorWell)
+        colorWell->setStatusTip(QCoreApplication::translate("ColorComponentClass", "HINT_ComponentCurrentColor"));
 }
 
 void PluginUI::OnStyleChanged()
@@ -459,16 +459,12 @@ void PluginUI::OnWorkSpaceBusyChanged()
         const bool enable = !(mode & 8);
         ui.serviceTopPanel->setEnabled(enable);
         ui.frameRight->setEnabled(enable);
+        if (toolPalette)
+            toolPalette->setEnabled(enable);
     } else {
         ui.serviceTopPanel->setEnabled(!(mode & 2));
     }
     m_lastBusyMode = mode;
-}
-
-void PluginUI::OnWorkSpaceChanges(int)
-{
-    ui.btnUndo->setEnabled(workSpace.CanUndo());
-    ui.btnRedo->setEnabled(workSpace.CanRedo());
 }
 
 void PluginUI::launchLink()
@@ -483,6 +479,7 @@ void PluginUI::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     QTimer::singleShot(0, this, &PluginUI::zoomInit);
+    QTimer::singleShot(0, this, &PluginUI::initSetTabTool);
 }
 
 void PluginUI::contextMenuEvent(QContextMenuEvent* event)
@@ -497,6 +494,19 @@ bool PluginUI::eventFilter(QObject* object, QEvent* event)
     switch (event->type()) {
     case QEvent::Shortcut:
         return QGuiApplication::mouseButtons() != Qt::NoButton;
+    case QEvent::MouseButtonDblClick:
+        if (auto* button = qobject_cast<QToolButton*>(object); button && toolPalette && !button->actions().isEmpty()) {
+            const int tool = toolPalette->FindTool(button->actions().front());
+            if (tool && tool == ids.hand) {
+                QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+                return true;
+            }
+            if (tool && tool == ids.zoom) {
+                QTimer::singleShot(0, this, &PluginUI::zoomScaleToOne);
+                return true;
+            }
+        }
+        return false;
     case QEvent::StatusTip: {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (!tip.isEmpty()) {
@@ -534,29 +544,6 @@ bool PluginUI::closeQuest()
     }
     if (answer == QDialogButtonBox::Cancel || answer == QMessageBox::Cancel || answer == 0)
         return false;
-    return true;
-}
-
-bool PluginUI::checkAndWaitTransaction()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (workSpace.InTransaction()) {
-        if (clock.elapsed() >= transactionWaitLimit) {
-            std::fprintf(stderr, "Quorvane: an operation is still running after %d ms\n", int(clock.elapsed()));
-            if (!Nemro::Platform::interactiveDialogsAvailable())
-                return false;
-            const int answer = QMessageBox::question(
-                this, Nemro::AppVars::applicationName(),
-                QCoreApplication::translate("PluginUI", "An operation is still running. Keep waiting for it?"),
-                QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
-            if (answer != QMessageBox::Yes)
-                return false;
-            clock.restart();
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(50);
-    }
     return true;
 }
 

@@ -9,8 +9,10 @@
 #include "app/PluginUIForm.h"
 #include "document/layers/MetaData.h"
 #include "dataview/Assistant.h"
+#include "datastorage/pixels/ColorExchange.h"
 #include "dataview/ViewTool.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/workspace/WorkSpaceTool.h"
 #include "platform/PluginInterface.h"
 
 #include <QMainWindow>
@@ -20,6 +22,13 @@
 
 class QAction;
 class QMenu;
+
+namespace Nemro::GuiTool {
+class ToolPalette;
+}
+namespace Nemro::GUI {
+class ColorWidget;
+}
 
 class PluginUI : public QMainWindow {
     Q_OBJECT
@@ -55,6 +64,53 @@ public:
     // The time the waits for an open transaction give up after (milliseconds).
     static int transactionWaitLimit;
 
+    // Tool palette and the tool table (PluginUITools.cpp).
+    Nemro::GuiTool::ToolPalette* palette() const { return toolPalette; }
+    Nemro::GUI::ColorWidget* toolColorWell() const { return colorWell; }
+    const Nemro::SmartPtr<Nemro::Document::WorkSpaceTool>& CurrentTool() const { return currentTool; }
+    int standardPalette() const { return stdPalette; }
+    int artisticPalette() const { return artPalette; }
+    // The ids the palette gave the tools and menus of the tool table; 0 for what the program
+    // does not have (yet).
+    struct ToolIds {
+        int colorMenu = 0, eraserMenu = 0, blurMenu = 0, dodgeMenu = 0, selectionMenu = 0;
+        int colorBrush = 0, colorPen = 0, spray = 0, cloneStamp = 0, healingBrush = 0;
+        int oilBrush = 0, roller = 0, felt = 0, chalk = 0, artPen = 0, artSpray = 0, artEraser = 0;
+        int crop = 0, move = 0, text = 0, eyeDropper = 0, hand = 0, zoom = 0;
+    };
+    const ToolIds& toolIds() const { return ids; }
+    // Tests (and a build without the tool table's tools) place tools of their own: this runs
+    // right after the tool table, with the window's palette ids.
+    using ExtraToolsHook = void (*)(PluginUI& window, Nemro::GuiTool::ToolPalette& palette);
+    static ExtraToolsHook extraTools;
+    // Places a tool the way the tool table does (colour: the tool paints with the colour
+    // panel's colour); the menu is created with its first tool.
+    int placeTool(Nemro::Document::WorkSpaceTool* tool, int paletteId, bool shared, bool colour);
+    int placeMenuTool(Nemro::Document::WorkSpaceTool* tool, int& menu, int paletteId, bool shared, bool colour);
+
+    // Tool tabs and modal editors (PluginUITabs.cpp).
+    void SetTabTool(const Nemro::SmartPtr<Nemro::Document::WorkSpaceTool>& tool, bool check);
+    void SetTabFilter(const Nemro::SmartPtr<Nemro::Document::WorkSpaceFilter>& editor);
+    // False when the caller must not go on: a transaction stays open and the user gives up
+    // waiting, or the user cancels the question about a tool's paused work.
+    bool checkAndWaitTransaction();
+    void switchLayerType(bool artistic);
+    void restoreTabOrder();
+    // Makers of the modal editors that the crop and text tools and the layers panel open; an
+    // editor the program does not have has none, and the window says so.
+    using CropEditorMaker = Nemro::SmartPtr<Nemro::Document::WorkSpaceFilter> (*)(const Nemro::Detail::RectT<int>& rect);
+    using TextEditorMaker = Nemro::SmartPtr<Nemro::Document::WorkSpaceFilter> (*)(const Nemro::Detail::RectT<int>& rect,
+                                                                                 unsigned layer);
+    static CropEditorMaker cropEditorMaker;
+    static TextEditorMaker textEditorMaker;
+    // Cycles through the tools of one pop-up menu.
+    void rotateMenuTool(int menu);
+    // Steps the diameter row of the current tool's panel, rounded down to a multiple of step.
+    void updateBrushSize(int step);
+    bool IsClipboardData() const;
+    // The title and panel the tool options box shows.
+    QString toolParamsTitle() const;
+
 signals:
     void SetComponentIconSize(int size);
 
@@ -65,6 +121,42 @@ public slots:
     void OnWorkSpaceBusyChanged();
     void OnWorkSpaceChanges(int changes);
     void saveChanges();
+
+    // Tool tabs and editors.
+    void initSetTabTool();
+    void OnToolPaletteTriggered(QAction* action);
+    void OnCreateCropEditor(QRect rect);
+    void OnCreateTextLayerEditor(QRect rect, unsigned layer);
+    // Hot-key commands (PluginUICommands.cpp).
+    void hotStdBrush();
+    void hotStdPen();
+    void hotStdSpray();
+    void hotStdEraser();
+    void hotStdStamp();
+    void hotStdHealing();
+    void hotStdBlur();
+    void hotStdRepaint();
+    void hotArtBrush();
+    void hotArtRoller();
+    void hotArtFelt();
+    void hotArtChalk();
+    void hotArtPen();
+    void hotArtGun();
+    void hotArtEraser();
+    void hotSelectTool();
+    void hotBrushDec();
+    void hotBrushInc();
+    void hotDefaults();
+    void hotSwitchPanel();
+    void hotSelectAll();
+    void hotDeselect();
+    void hotSelectInverse();
+    void hotSelectDel();
+    void hotClipboardCopy();
+    void hotClipboardPaste();
+
+    // The colour panel's colour reaches the tools that paint with it.
+    void setPanelColour(Nemro::DataStorage::ColorExchange colour);
 
     // Zoom of the image window.
     void zoomIn();
@@ -95,8 +187,21 @@ protected:
 
 private:
     void loadDocument();
-    // False when a transaction stays open and the user gives up waiting.
-    bool checkAndWaitTransaction();
+    // Tools (PluginUITools.cpp): the palette, the tool table, the colour well; the current
+    // tool and the tools' parameters from the settings; their state back into the settings.
+    void initToolPalette();
+    void addTools();
+    void initCurrentTool();
+    void saveToolsState();
+    void giveToolColour(Nemro::Document::WorkSpaceTool* tool);
+    // The hot-key table's records of this window (PluginUICommands.cpp).
+    void addHotkeyRecords();
+    // Tool tabs (PluginUITabs.cpp).
+    void showToolPanel(QWidget* panel, const QString& title);
+    bool openEditor(const Nemro::SmartPtr<Nemro::Document::WorkSpaceFilter>& editor);
+    // Waits, processing events other than user input, while a transaction is open; false when
+    // the user gives up.
+    bool waitForTransaction(int stepMs);
     void applyHintsMode();
     void setSnapBit(Nemro::DataView::eSnapMode bit, bool on);
     Nemro::DataView::Assistant* assistant() const;
@@ -135,4 +240,16 @@ private:
     int hintsMode = 0;
     int m_lastBusyMode = 0;
     bool m_shown = false;
+
+    Nemro::GuiTool::ToolPalette* toolPalette = nullptr;
+    Nemro::GUI::ColorWidget* colorWell = nullptr;
+    int stdPalette = 0;
+    int artPalette = 0;
+    ToolIds ids;
+    Nemro::SmartPtr<Nemro::Document::WorkSpaceTool> currentTool;
+    Nemro::DataStorage::ColorExchange m_panelColour;
+    QList<QPointer<Nemro::Document::WorkSpaceTool>> m_colouredTools;
+    bool m_inWorkSpaceChanges = false;
+    // Set while the window installs a tool or an editor in the workspace.
+    bool m_installing = false;
 };

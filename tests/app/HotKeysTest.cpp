@@ -99,7 +99,9 @@ TEST(HotKeys, TheWindowsRecordsGoWithTheWindow)
         std::int16_t result = 0;
         {
             PluginUI window(nullptr, &host.record, &result);
-            ASSERT_EQ(hotKeyList.size(), 8);
+            // Control panel (6), zoom (2) and the brush, selection and clipboard commands (10);
+            // this window has no tools.
+            ASSERT_EQ(hotKeyList.size(), 18);
             EXPECT_EQ(hotKeyList[0].object, window.form().btnOK);
             EXPECT_EQ(hotKeyList[0].action, window.applyAction());
             EXPECT_EQ(hotKeyList[0].keys, QList<QKeySequence>{QKeySequence(QKeySequence::Save)});

@@ -1,0 +1,211 @@
+// The main window's tools: the palette in the window, tools chosen by clicking the palette, the
+// tool options box, the current tool and the menus' choices kept in the settings.
+
+#include "AppTestSupport.h"
+#include "LocalHost.h"
+#include "TestTools.h"
+#include "app/HotKeys.h"
+#include "app/PluginUI.h"
+#include "app/ToolPalette.h"
+#include "gui/ColorWidget.h"
+#include "gui/Rollup.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace PI = Nemro::Platform;
+namespace Doc = Nemro::Document;
+using Nemro::GuiTool::ToolPalette;
+using namespace Nemro::AppTest;
+
+namespace {
+
+// The tools the test windows place after the tool table, as a tool helper's rows would be:
+// a standard menu {A, B}, a standard tool C, an artistic tool A, a shared tool D.
+struct Placed {
+    int menu = 0, a = 0, b = 0, c = 0, artA = 0, d = 0;
+    QPointer<QWidget> panelC;
+};
+Placed g_placed;
+
+void placeTestTools(PluginUI& w, ToolPalette&)
+{
+    g_placed = Placed();
+    auto* a = new ToolA;
+    auto* b = new ToolB;
+    g_placed.a = w.placeMenuTool(a, g_placed.menu, w.standardPalette(), false, true);
+    g_placed.b = w.placeMenuTool(b, g_placed.menu, w.standardPalette(), false, true);
+    auto* c = new ToolC;
+    c->panel = new QLabel(QStringLiteral("C's panel"), &w);
+    g_placed.panelC = c->panel;
+    g_placed.c = w.placeTool(c, w.standardPalette(), false, false);
+    g_placed.artA = w.placeTool(new ToolA, w.artisticPalette(), false, false);
+    g_placed.d = w.placeTool(new ToolD, w.standardPalette(), true, false);
+}
+
+struct ToolWindow {
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    std::unique_ptr<PluginUI> window;
+
+    ToolWindow() { PluginUI::extraTools = placeTestTools; }
+    ~ToolWindow()
+    {
+        window.reset();
+        PluginUI::extraTools = nullptr;
+        hotKeyList.clear();
+    }
+    void open(bool show = true)
+    {
+        host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+        window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+        if (show) {
+            window->show();
+            QApplication::setActiveWindow(window.get());
+            // The first show's set-up runs from the event loop.
+            QApplication::processEvents();
+            QApplication::processEvents();
+        }
+    }
+    ToolPalette* palette() { return window->palette(); }
+    // Opens the button's menu as the user does and clicks the item in it.
+    void chooseFromMenu(QToolButton* button, QAction* item)
+    {
+        bool clicked = false;
+        QTimer::singleShot(50, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                clicked = true;
+            }
+        });
+        button->showMenu();
+        EXPECT_TRUE(clicked);
+    }
+    QToolButton* button(QAction* a) { return qobject_cast<QToolButton*>(palette()->widgetForAction(a)); }
+    Doc::WorkSpaceTool* wsTool() { return window->WorkSpace().CurrentTool().get(); }
+    QSettings* settings() { return app.app->settings(); }
+};
+
+} // namespace
+
+TEST(PluginUITools, ThePaletteStandsLeftWithTwoSetsAndTheColourWellLast)
+{
+    ToolWindow f;
+    f.open();
+    ToolPalette* p = f.palette();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(f.window->toolBarArea(p), Qt::LeftToolBarArea);
+    EXPECT_FALSE(p->isMovable());
+    EXPECT_FALSE(p->isFloatable());
+    EXPECT_EQ(f.window->standardPalette(), 1);
+    EXPECT_EQ(f.window->artisticPalette(), 2);
+    EXPECT_EQ(p->paletteAction(1)->text(), QStringLiteral("Standard Tools"));
+    EXPECT_EQ(p->paletteAction(2)->statusTip(), QStringLiteral("Tool set for artistic layer"));
+    // Two shared separators from the tool table come before the placed tools.
+    EXPECT_EQ(g_placed.a, 3);
+    EXPECT_EQ(g_placed.b, 4);
+    const QList<QAction*> actions = p->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_EQ(p->widgetForAction(actions.back()), f.window->toolColorWell());
+    EXPECT_EQ(f.window->toolColorWell()->size(), QSize(29, 29));
+    EXPECT_EQ(f.window->toolColorWell()->clickMode, 0);
+    EXPECT_FALSE(f.window->toolColorWell()->emptyOnRightClick);
+}
+
+TEST(PluginUITools, TheFirstToolIsCurrentAfterTheFirstShowAndClicksChooseTools)
+{
+    ToolWindow f;
+    f.open();
+    ToolPalette* p = f.palette();
+    // The palette's first entry, the menu's A, is current.
+    EXPECT_EQ(f.window->CurrentTool().get(), p->getRTool(g_placed.a).get());
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.a).get());
+    EXPECT_TRUE(p->getMenuAction(g_placed.menu)->isChecked());
+    EXPECT_EQ(f.window->toolParamsTitle(), QStringLiteral("Tool A"));
+
+    QTest::mouseClick(f.button(p->getToolAction(g_placed.c)), Qt::LeftButton);
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.c).get());
+    EXPECT_EQ(f.window->toolParamsTitle(), QStringLiteral("Tool C"));
+    EXPECT_EQ(f.window->form().boxToolParams->content(), g_placed.panelC.data());
+    EXPECT_FALSE(p->getMenuAction(g_placed.menu)->isChecked());
+
+    // The menu's button chooses the tool it shows.
+    QTest::mouseClick(f.button(p->getMenuAction(g_placed.menu)), Qt::LeftButton);
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.a).get());
+    EXPECT_EQ(f.window->form().boxToolParams->content(), f.window->form().labelNoParams);
+
+    // The menu's second tool, from the menu.
+    QMenu* menu = p->getMenuAction(g_placed.menu)->menu();
+    ASSERT_NE(menu, nullptr);
+    f.chooseFromMenu(f.button(p->getMenuAction(g_placed.menu)), menu->actions().at(1));
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.b).get());
+    EXPECT_EQ(p->getActiveTool(g_placed.menu), g_placed.b);
+
+    // The artistic set through the switch's menu, then its tool.
+    f.chooseFromMenu(f.button(p->switchAction()), p->paletteAction(2));
+    EXPECT_EQ(p->getActivePalette(), 2);
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.b).get());
+    QTest::mouseClick(f.button(p->getToolAction(g_placed.artA)), Qt::LeftButton);
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.artA).get());
+    // The shared tool keeps the artistic set shown.
+    QTest::mouseClick(f.button(p->getToolAction(g_placed.d)), Qt::LeftButton);
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.d).get());
+    EXPECT_EQ(p->getActivePalette(), 2);
+}
+
+TEST(PluginUITools, TheCurrentToolAndTheMenusChoicesComeBackAtTheNextStart)
+{
+    ToolWindow f;
+    f.open();
+    ToolPalette* p = f.palette();
+    f.window->SetTabTool(p->getRTool(g_placed.c), true);
+    p->SetDefMenuTool(g_placed.b);
+    const int savedBefore = static_cast<RecordingTool*>(p->getRTool(g_placed.c).get())->saved;
+    EXPECT_EQ(savedBefore, 0);
+    f.window.reset();
+    QSettings* s = f.settings();
+    s->beginGroup(QStringLiteral("Tools"));
+    EXPECT_EQ(s->value(QStringLiteral("Active")).toByteArray(), QByteArray("Nemro::AppTest::ToolC"));
+    EXPECT_EQ(s->value(QStringLiteral("CheckCount")).toInt(), 1);
+    EXPECT_EQ(s->value(QStringLiteral("Check0")).toByteArray(), QByteArray("Nemro::AppTest::ToolB"));
+    s->endGroup();
+
+    f.open();
+    p = f.palette();
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.c).get());
+    EXPECT_EQ(p->getActiveTool(g_placed.menu), g_placed.b);
+    // Each tool read its parameters from its group.
+    for (int id : p->getToolList(-1))
+        EXPECT_EQ(static_cast<RecordingTool*>(p->getRTool(id).get())->restored, 1);
+}
+
+TEST(PluginUITools, StoredNamesOfNoToolAndHostileCountsKeepTheDefaults)
+{
+    ToolWindow f;
+    QSettings* s = f.settings();
+    s->setValue(QStringLiteral("Tools/Active"), QByteArray("Nemro::Document::Tool::NoSuchTool"));
+    s->setValue(QStringLiteral("Tools/CheckCount"), 2000000000);
+    s->setValue(QStringLiteral("Tools/Check0"), QByteArray(""));
+    s->setValue(QStringLiteral("Tools/Check1"), QByteArray("Nemro::AppTest::ToolC"));
+    s->setValue(QStringLiteral("restoreToolsParam"), false);
+    f.open();
+    ToolPalette* p = f.palette();
+    EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.a).get());
+    EXPECT_EQ(p->getActiveTool(g_placed.menu), g_placed.a);
+    for (int id : p->getToolList(-1))
+        EXPECT_EQ(static_cast<RecordingTool*>(p->getRTool(id).get())->restored, 0);
+    // Without restoreToolsParam no tool writes its group, and old ones are gone.
+    s->setValue(QStringLiteral("Tools/ToolA/old"), 1);
+    f.window.reset();
+    EXPECT_FALSE(s->contains(QStringLiteral("Tools/ToolA/old")));
+    EXPECT_TRUE(s->contains(QStringLiteral("Tools/Active")));
+}
