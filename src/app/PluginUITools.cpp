@@ -5,6 +5,9 @@
 #include "app/PluginUI.h"
 
 #include "app/ToolPalette.h"
+#include "document/tools/move/MoveTool.h"
+#include "document/tools/view/HandTool.h"
+#include "document/tools/view/ZoomTool.h"
 #include "datastorage/foundation/Settings.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
@@ -162,9 +165,16 @@ void PluginUI::addTools()
 
     // ---- shared: selection, crop, move, text ----
     toolPalette->AddSeparator(stdPalette, true);
+    {
+        auto* move = new Doc::Tool::MoveTool(true);
+        ids.move = placeTool(move, stdPalette, true, false);
+        connect(move, &Doc::Tool::MoveTool::FreeTransform, this, &PluginUI::OnFreeTransform);
+    }
 
     // ---- shared: eyedropper, hand, zoom ----
     toolPalette->AddSeparator(stdPalette, true);
+    ids.hand = placeTool(new Doc::Tool::HandTool, stdPalette, true, false);
+    ids.zoom = placeTool(new Doc::Tool::ZoomTool, stdPalette, true, false);
 }
 
 void PluginUI::initCurrentTool()
