@@ -84,6 +84,8 @@ public:
     // right after the tool table, with the window's palette ids.
     using ExtraToolsHook = void (*)(PluginUI& window, Nemro::GuiTool::ToolPalette& palette);
     static ExtraToolsHook extraTools;
+    // False leaves the tool table's own tools out (tests of the palette with their own tools).
+    static bool withToolTable;
     // Places a tool the way the tool table does (colour: the tool paints with the colour
     // panel's colour); the menu is created with its first tool.
     int placeTool(Nemro::Document::WorkSpaceTool* tool, int paletteId, bool shared, bool colour);

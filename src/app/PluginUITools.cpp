@@ -21,6 +21,7 @@ namespace DS = Nemro::DataStorage;
 using Nemro::GuiTool::ToolPalette;
 
 PluginUI::ExtraToolsHook PluginUI::extraTools = nullptr;
+bool PluginUI::withToolTable = true;
 
 namespace {
 
@@ -165,7 +166,7 @@ void PluginUI::addTools()
 
     // ---- shared: selection, crop, move, text ----
     toolPalette->AddSeparator(stdPalette, true);
-    {
+    if (withToolTable) {
         auto* move = new Doc::Tool::MoveTool(true);
         ids.move = placeTool(move, stdPalette, true, false);
         connect(move, &Doc::Tool::MoveTool::FreeTransform, this, &PluginUI::OnFreeTransform);
@@ -173,8 +174,10 @@ void PluginUI::addTools()
 
     // ---- shared: eyedropper, hand, zoom ----
     toolPalette->AddSeparator(stdPalette, true);
-    ids.hand = placeTool(new Doc::Tool::HandTool, stdPalette, true, false);
-    ids.zoom = placeTool(new Doc::Tool::ZoomTool, stdPalette, true, false);
+    if (withToolTable) {
+        ids.hand = placeTool(new Doc::Tool::HandTool, stdPalette, true, false);
+        ids.zoom = placeTool(new Doc::Tool::ZoomTool, stdPalette, true, false);
+    }
 }
 
 void PluginUI::initCurrentTool()

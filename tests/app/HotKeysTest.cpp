@@ -20,7 +20,12 @@ namespace Doc = Nemro::Document;
 
 namespace {
 struct ClearTable {
-    ~ClearTable() { hotKeyList.clear(); }
+    ClearTable() { PluginUI::withToolTable = false; }
+    ~ClearTable()
+    {
+        hotKeyList.clear();
+        PluginUI::withToolTable = true;
+    }
 };
 } // namespace
 

@@ -57,11 +57,16 @@ struct ToolWindow {
     std::int16_t result = 1;
     std::unique_ptr<PluginUI> window;
 
-    ToolWindow() { PluginUI::extraTools = placeTestTools; }
+    ToolWindow()
+    {
+        PluginUI::extraTools = placeTestTools;
+        PluginUI::withToolTable = false;
+    }
     ~ToolWindow()
     {
         window.reset();
         PluginUI::extraTools = nullptr;
+        PluginUI::withToolTable = true;
         hotKeyList.clear();
     }
     void open(bool show = true)
