@@ -229,3 +229,28 @@ TEST(MoveGesture, MovingALayerCarriesTheSelectionUnlessItIsLocked)
     EXPECT_EQ(placed(f.layer(1)), RectT<int>(20, 10, 100, 90));
     EXPECT_EQ(selBounds().left, std::min(s0.left + 10, 100));
 }
+
+TEST(MoveGesture, DragBeyondTheViewScrollsUntilTheEdgeAndTheLayerFollows)
+{
+    // A 2000 x 300 document at zoom 1 in a 400 x 300 view: only the width scrolls.
+    Fixture f({2000, 300}, {{0, false, RectT<int>(0, 0, 300, 300), RectT<int>(0, 0, 300, 300), 5}});
+    auto tool = moveTool();
+    f.setTool(tool);
+    f.setZoom(1.0, PointT<double>(200, 150));
+    const double pivot0 = f.window().ImagePivot().x;
+    const QPoint p = f.viewOf(100.5, 150.5);
+    f.press(p);
+    const QPoint outside(f.vp()->width() + 30, p.y());
+    f.move(outside);
+    EXPECT_TRUE(tool->ScrollTimerActive());
+    // Every tick pans by round(6 / zoom) = 6 image pixels; the layer keeps under the mouse.
+    ASSERT_TRUE(waitFor([&] { return f.window().ImagePivot().x >= pivot0 + 60; }));
+    f.release(outside);
+    EXPECT_FALSE(tool->ScrollTimerActive());
+    const double scrolled = f.window().ImagePivot().x - pivot0;
+    EXPECT_EQ(std::fmod(scrolled, 6.0), 0.0);
+    const PointT<double> a = f.vp()->Viewport2Image(PointT<double>(outside.x(), outside.y()));
+    const int left = placed(f.layer(1)).left;
+    EXPECT_NEAR(left, a.x - 100.5, 1.0);
+    EXPECT_GT(left, 300);
+}

@@ -316,3 +316,51 @@ TEST(MoveCut, DisconnectingWhileAPieceFloatsDropsItAndRollsBack)
     EXPECT_FALSE(f.ws().InTransaction());
     EXPECT_EQ(f.doc().GetLayer(1).get(), original.get());
 }
+
+TEST(MoveCut, CuttingFromTheMaskLeavesAZeroHoleAndMovesTheMaskPiece)
+{
+    Fixture f({100, 100}, {{0, false, RectT<int>(0, 0, 100, 100), RectT<int>(0, 0, 100, 100), 12}});
+    // Give the layer a mask of random values and edit the mask.
+    f.ws().BeginTransaction("mask", QString(), BM_Command);
+    auto* mask = new DS::DataChannel(SizeT<int>(100, 100), DS::TypeUInt8);
+    Nemro::TestSupport::DenseChannel model(SizeT<int>(100, 100), DS::TypeUInt8);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const uint8_t v = uint8_t((x * 7 + y * 13) % 251 + 3);
+            mask->fillRect(RectT<int>(x, y, x + 1, y + 1), &v);
+            model.fill(RectT<int>(x, y, x + 1, y + 1), &v);
+        }
+    f.ws().SetLayerMask(1, Layer::MaskPtr(mask), PointT<int>(0, 0), true);
+    f.ws().Commit();
+    ActiveLayers withMask;
+    withMask.layers = {1};
+    withMask.maskSelected = 1;
+    f.ws().SetActiveLayers(withMask);
+    f.select(RectT<int>(10, 10, 30, 30));
+    auto tool = makeTool(false, false);
+    f.setTool(tool);
+    ASSERT_EQ(tool->Target(), MoveTool::TargetLayerMask);
+    const shared_ptr<Layer> before = f.doc().GetLayer(1);
+    const QPoint p = f.viewOf(15, 15);
+    tool->UpdateTransformModeByMouse(PointT<int>(p.x(), p.y()), false);
+    ASSERT_TRUE(tool->TransformMode() & MoveTool::ModeCut);
+    f.drag(p, p + QPoint(40, 0));
+    const Layer* after = f.layer(1);
+    ASSERT_TRUE(after->HasMask());
+    const auto m = Nemro::TestSupport::DenseChannel::fromChannel(*after->Mask());
+    auto maskAt = [&](int x, int y) {
+        const int mx = x - after->MaskOffset().x, my = y - after->MaskOffset().y;
+        return m.value<uint8_t>(mx, my);
+    };
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x) ASSERT_EQ(maskAt(x, y), 0) << x << "," << y;
+    // The piece joins the mask where it lands as a union: a + b - a b (a the mask there, b the piece).
+    for (int y = 10; y < 30; ++y)
+        for (int x = 50; x < 70; ++x) {
+            const double a = model.value<uint8_t>(x, y) / 255.0, b = model.value<uint8_t>(x - 40, y) / 255.0;
+            ASSERT_NEAR(maskAt(x, y), (a + b - a * b) * 255.0, 1.0) << x << "," << y;
+        }
+    EXPECT_EQ(maskAt(5, 5), model.value<uint8_t>(5, 5));
+    // The layer's pixels did not move.
+    EXPECT_TRUE(isOffsetCopy(*before, *after, {0, 0}, RectT<int>(0, 0, 100, 100)));
+}

@@ -170,10 +170,6 @@ TEST(MoveHandles, HitTestAsATableAndFreeTransformRequests)
         tool->UpdateTransformModeByMouse(c.view, false);
         EXPECT_EQ(tool->TransformMode(), c.mode);
     }
-    // Between two handles at equal distance, the later one in the order wins: the top edge's
-    // middle (handle 1, at 50) and its right end (handle 2, at 80), 15 px each from 65... too far;
-    // use a point straddling handles 1 and 2 of a small frame instead: covered by the table above.
-
     // A press on a corner asks for the free transform (after the event) and opens nothing.
     const QPoint corner(o.x() + 21, o.y() + 21);
     f.press(corner);
@@ -183,6 +179,23 @@ TEST(MoveHandles, HitTestAsATableAndFreeTransformRequests)
     const XP p = spy.at(0).at(0).value<XP>();
     EXPECT_EQ(p.target, 2);
     EXPECT_EQ(p.flag, 1);
+}
+
+TEST(MoveHandles, BetweenTwoHandlesTheLaterWinsAndThePivotNeedsItsOwnReach)
+{
+    // A 16 x 40 frame: handles 0 and 1 of the top edge lie 8 view pixels apart.
+    const RectT<int> narrow(20, 20, 36, 60);
+    Fixture f({100, 100}, {{0, false, narrow, narrow, 1}});
+    auto tool = makeTool(false);
+    f.setTool(tool);
+    const QPoint o = f.viewOf(0, 0);
+    tool->UpdateTransformModeByMouse(PointT<int>(o.x() + 24, o.y() + 20), false);
+    EXPECT_EQ(tool->TransformMode(), 0x0A00u | MoveTool::ModeScale);
+    // The pivot (28, 40) 5 pixels away is in reach even when nothing else is.
+    tool->UpdateTransformModeByMouse(PointT<int>(o.x() + 33, o.y() + 40), false);
+    EXPECT_EQ(tool->TransformMode(), unsigned(MoveTool::SidePivot | MoveTool::ModeMove));
+    tool->UpdateTransformModeByMouse(PointT<int>(o.x() + 28, o.y() + 46), false);
+    EXPECT_EQ(tool->TransformMode(), unsigned(MoveTool::ModeMove));
 }
 
 TEST(MoveHandles, FreeTransformNamesTheTargetKind)
