@@ -68,6 +68,9 @@ TEST(PluginUIMoveTools, ThePaletteHoldsMoveHandAndZoomAndTheirKeysChooseThem)
     EXPECT_TRUE(qobject_cast<Doc::Tool::MoveTool*>(palette->getRTool(ids.move).get()));
     EXPECT_TRUE(qobject_cast<Doc::Tool::HandTool*>(palette->getRTool(ids.hand).get()));
     EXPECT_TRUE(qobject_cast<Doc::Tool::ZoomTool*>(palette->getRTool(ids.zoom).get()));
+    // Their buttons show the tools' own icons.
+    for (int id : {ids.move, ids.hand, ids.zoom})
+        EXPECT_FALSE(palette->getToolAction(id)->icon().isNull()) << id;
     // Both views take the hand and the zoom; the move tool only the first.
     EXPECT_EQ(palette->getRTool(ids.hand)->GetViewportMask(), 3);
     EXPECT_EQ(palette->getRTool(ids.move)->GetViewportMask(), 1);

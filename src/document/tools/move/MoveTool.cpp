@@ -14,6 +14,11 @@
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
 
+static void initMoveToolIcons()
+{
+    Q_INIT_RESOURCE(MoveToolIcons);
+}
+
 namespace Nemro::Document::Tool {
 
 using DataView::PointT;
@@ -50,6 +55,7 @@ PointT<double> unit(const PointT<double>& a, const PointT<double>& b)
 
 MoveTool::MoveTool(bool withoutAlignment) : m_withoutAlignment(withoutAlignment)
 {
+    initMoveToolIcons();
     m_uniformRect = RectT<int>();
     GPU::Decoration& frame = m_decorations[0];
     frame.BeginConstruct(9, 1.0f, false, 4);

@@ -14,6 +14,7 @@ enum { kOpen = 0, kClosed = 1, kZoomNone = 2, kZoomIn = 3, kZoomOut = 4, kArrow 
 
 HandTool::HandTool()
 {
+    ViewDetail::InitIcons();
     using DataStorage::LoadResourceCursor;
     cursorHandOpen = LoadResourceCursor("HandOpen.png", -1, -1);
     cursorHandClosed = LoadResourceCursor("HandClose.png", -1, -1);

@@ -2,7 +2,14 @@
 
 #include "gpu/ImageScale.h"
 
+static void initViewToolIcons()
+{
+    Q_INIT_RESOURCE(ViewToolIcons);
+}
+
 namespace Nemro::Document::Tool::ViewDetail {
+
+void InitIcons() { initViewToolIcons(); }
 
 DataView::RectT<int> TruncatedViewRect(const DataView::ImageWindow* window)
 {

@@ -6,6 +6,9 @@
 
 namespace Nemro::Document::Tool::ViewDetail {
 
+// Registers the hand and zoom tools' icons with the resources (once is enough; repeats are harmless).
+void InitIcons();
+
 // The visible part of the image (clipped to it), each side truncated toward zero.
 DataView::RectT<int> TruncatedViewRect(const DataView::ImageWindow* window);
 

@@ -23,7 +23,8 @@ const char* const kZoomInverseKey = "ZoomInverse";
 QFrame* separator()
 {
     auto* f = new QFrame;
-    f->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    f->setFrameShape(QFrame::VLine);
+    f->setFrameShadow(QFrame::Sunken);
     f->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     f->setMinimumHeight(18);
     return f;
@@ -32,6 +33,7 @@ QFrame* separator()
 
 ZoomTool::ZoomTool()
 {
+    ViewDetail::InitIcons();
     using DataStorage::LoadResourceCursor;
     cursorHandOpen = LoadResourceCursor("HandOpen.png", -1, -1);
     cursorHandClosed = LoadResourceCursor("HandClose.png", -1, -1);
@@ -120,7 +122,7 @@ QWidget* ZoomTool::MakeShortPropertyUI() const
         auto* self = const_cast<ZoomTool*>(this);
         connect(btnFitToView, &QPushButton::clicked, self, &ZoomTool::OnFitToView);
         connect(btnActualSize, &QPushButton::clicked, self, &ZoomTool::OnActualSize);
-        connect(zoomGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), self, &ZoomTool::OnZoomClicked);
+        connect(zoomGroup, &QButtonGroup::idClicked, self, &ZoomTool::OnZoomClicked);
         panel = p;
         self->Retranslate();
     }
