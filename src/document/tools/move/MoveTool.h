@@ -19,6 +19,7 @@
 #include "document/workspace/DocumentData.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include "gpu/Decoration.h"
+#include "gpu/FastViewport.h"
 
 class QCheckBox;
 class QComboBox;
@@ -200,7 +201,7 @@ private:
     int m_target = TargetNone;
     bool m_boundsAvailable = false;
     bool m_handlesAvailable = false;
-    GPU::FastViewport* m_viewport = nullptr;
+    QPointer<GPU::FastViewport> m_viewport;
     ActiveLayers m_movable;
     std::vector<std::pair<unsigned, std::shared_ptr<BufferMgr>>> m_layerBuffers;
     shared_ptr<Selection> m_selection;

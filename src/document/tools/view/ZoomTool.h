@@ -12,10 +12,7 @@
 
 #include "document/workspace/WorkSpaceTool.h"
 #include "gpu/Decoration.h"
-
-namespace Nemro::GPU {
-class FastViewport;
-}
+#include "gpu/FastViewport.h"
 
 namespace Nemro::Document::Tool {
 
@@ -91,7 +88,7 @@ private:
     DataView::RectT<int> pressViewRect;
     DataView::PointT<double> rectStart;
     GPU::Decoration zoomRect;
-    GPU::FastViewport* rectViewport = nullptr;
+    QPointer<GPU::FastViewport> rectViewport;
     QCursor cursorZoomNone, cursorZoomIn, cursorZoomOut, cursorHandOpen, cursorHandClosed;
     int m_cursorKind = -1;
 };
