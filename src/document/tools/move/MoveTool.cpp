@@ -9,6 +9,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
+#include "document/layers/TextLayer.h"
 #include "document/tools/move/MoveToolCut.h"
 #include "document/workspace/WorkSpace.h"
 #include "dataview/ImageWindow.h"
@@ -334,18 +335,37 @@ void MoveTool::UpdateContentRect()
             }
         }
     }
-    sDocXForm xf;
-    if (B.isEmpty()) {
-        for (double& c : m_content) c = 0;
-        xf.UpdateMatrices();
-    } else {
-        m_content[0] = 0;
-        m_content[1] = 0;
-        m_content[2] = B.width();
-        m_content[3] = B.height();
-        xf.ContentsResize(B.topLeft(), B.size());
+    // A single text layer is framed by its text box in its own transform.
+    bool textFrame = false;
+    if (doc && m_target == TargetLayer && m_movable.layers.size() == 1) {
+        const auto* text = dynamic_cast<const TextLayer*>(doc->GetLayer(m_movable.layers.front()).get());
+        if (text && text->DataHolder()) {
+            const DataView::SizeT<int> box = text->DataHolder()->BoundsSize();
+            if (box.width > 0 && box.height > 0) {
+                BufferMgr scratch;
+                BufferMgr* buffers = buffersOf(text->Id());
+                m_state.Set(m_viewport, text->GetXForm(buffers ? *buffers : scratch, true));
+                m_content[0] = m_content[1] = 0;
+                m_content[2] = box.width;
+                m_content[3] = box.height;
+                textFrame = true;
+            }
+        }
     }
-    m_state.Set(m_viewport, xf);
+    if (!textFrame) {
+        sDocXForm xf;
+        if (B.isEmpty()) {
+            for (double& c : m_content) c = 0;
+            xf.UpdateMatrices();
+        } else {
+            m_content[0] = 0;
+            m_content[1] = 0;
+            m_content[2] = B.width();
+            m_content[3] = B.height();
+            xf.ContentsResize(B.topLeft(), B.size());
+        }
+        m_state.Set(m_viewport, xf);
+    }
     m_appliedOnce = false;
     m_lastApplied = m_state;
     m_pressState = m_lastApplied;
@@ -368,7 +388,7 @@ void MoveTool::UpdateContentRect()
         m_decorations[0].UpdateArea(-1, l, t, r - 1, b - 1, false);
         m_decorations[0].EndUpdate();
         m_boundsAvailable = m_target != TargetNone;
-        m_handlesAvailable = m_target != TargetNone;
+        m_handlesAvailable = m_target != TargetNone && (!m_selection || !textFrame);
     }
     UpdateDecorations();
 }
@@ -436,7 +456,6 @@ void MoveTool::UpdateCursor(DataView::eCursorUpdateMode mode)
 
 void MoveTool::UpdateTransformModeByMouse(const PointT<int>& viewPos, bool shift)
 {
-    (void)shift;
     if (!m_pressed && guideHitTest(viewPos)) {
         m_mode = ModeNone;
         TransformModeCursor(viewPos);
@@ -501,7 +520,7 @@ void MoveTool::UpdateTransformModeByMouse(const PointT<int>& viewPos, bool shift
             }
         }
     }
-    if ((m_target == TargetLayerMask || m_target == TargetLayer) && InSelection(viewPos)) cutDecision(viewPos, true);
+    if ((m_target == TargetLayerMask || m_target == TargetLayer) && InSelection(viewPos)) cutDecision(viewPos, true, shift);
     TransformModeCursor(viewPos);
 }
 

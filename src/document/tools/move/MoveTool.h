@@ -165,7 +165,7 @@ private:
     void setCursorId(int id, const QCursor& cursor);
     DataView::RectT<int> layerBounds(const Layer* layer, bool maskEdit) const;
     const Selection* cachedSelection() const;
-    void cutDecision(const DataView::PointT<int>& viewPos, bool mouse);
+    void cutDecision(const DataView::PointT<int>& viewPos, bool mouse, bool shift);
     bool cursorInViewport(DataView::PointT<int>* pos = nullptr) const;
 
     // Gestures.

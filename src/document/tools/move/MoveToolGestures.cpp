@@ -534,7 +534,7 @@ void MoveTool::MoveWithKeys(unsigned key, Qt::KeyboardModifiers modifiers)
     if (!m_transactionOpen) {
         m_mode = ModeMove;
         if (m_selection && (m_target == TargetLayerMask || m_target == TargetLayer) && m_movable.layers.size() == 1)
-            cutDecision(PointT<int>(), false);
+            cutDecision(PointT<int>(), false, false);
         m_keyMoving = true;
         m_moveKey = int(key);
         beginMoveGesture(BM_CommandMerge);

@@ -62,7 +62,7 @@ int MoveTool::TestAutoSelectLayers(const PointT<int>& viewPos, bool shift, Activ
     return 1;
 }
 
-void MoveTool::cutDecision(const PointT<int>& viewPos, bool mouse)
+void MoveTool::cutDecision(const PointT<int>& viewPos, bool mouse, bool shift)
 {
     const Document::WorkSpace* ws = WorkSpace();
     if (!ws || !m_selection || !m_selection->Raster()) return;
@@ -71,7 +71,7 @@ void MoveTool::cutDecision(const PointT<int>& viewPos, bool mouse)
     ActiveLayers chosen = m_movable;
     if (m_autoSelect && mouse) {
         ActiveLayers found;
-        const int r = TestAutoSelectLayers(viewPos, false, found);
+        const int r = TestAutoSelectLayers(viewPos, shift, found);
         if (r == 0) return;
         if (r > 0) chosen = found;
     }
