@@ -6,9 +6,11 @@
 # the host to finish. "dodge" does the same with the dodge brush (L). "clone" picks the clone
 # stamp (S), marks its source with an Alt-click left of the window's centre, paints a stroke
 # right of it and presses Ctrl+S.
+# "drag:KEY:DX:DY" presses the tool's hot key KEY, drags with the left button from a point of the
+# image view (35 % of the window's width, 45 % of its height) by DX, DY screen pixels, then applies.
 # Exit status: the host's.
 #
-#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|brush|dodge|clone]
+#   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|brush|dodge|clone|drag:KEY:DX:DY]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
 "$HOST" "$PLUGIN" "$IN" "$OUT" &
@@ -54,6 +56,22 @@ case "$ACTION" in
     sleep 1.5
     xdotool key --window "$WINDOW" ctrl+s
     ;;
+  drag:*)
+    IFS=: read -r _ KEY DX DY <<< "$ACTION"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    X0=$((X + WIDTH * 35 / 100)) Y0=$((Y + HEIGHT * 45 / 100))
+    xdotool key --window "$WINDOW" "$KEY"
+    xdotool mousemove --sync "$X0" "$Y0"
+    sleep 0.3
+    xdotool mousedown 1
+    for i in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove --sync $((X0 + DX * i / 8)) $((Y0 + DY * i / 8))
+      sleep 0.05
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+    xdotool key --window "$WINDOW" ctrl+s ;;
   *) xdotool key --window "$WINDOW" ctrl+s ;;
 esac
 wait "$HOST_PID"

@@ -209,6 +209,75 @@ CURSORS = {
     "text_edit_16x16.png": lambda: text_cursor(True), "EyeDrop_frame.png": eyedrop_frame,
 }
 
+
+def move_cut():
+    c = move()
+    c.ring(24, 25, 3, 1.5)
+    c.ring(29, 25, 3, 1.5)
+    c.stroke([(22, 18), (28, 23)], 1.5)
+    c.stroke([(30, 18), (25, 23)], 1.5)
+    return c
+
+
+def move_pivot():
+    c = move()
+    c.ring(25, 25, 4, 2)
+    return c
+
+
+def double_arrow(angle):
+    """A two-headed arrow through the centre at `angle` degrees (0 = horizontal)."""
+    c = Canvas()
+    a = math.radians(angle)
+    dx, dy = math.cos(a), math.sin(a)
+    p0 = (16 - 12 * dx, 16 - 12 * dy)
+    p1 = (16 + 12 * dx, 16 + 12 * dy)
+    c.stroke([p0, p1], 2)
+    for (tx, ty), s in ((p0, 1), (p1, -1)):
+        for turn in (0.6, -0.6):
+            b = math.atan2(s * dy, s * dx) + turn
+            c.stroke([(tx, ty), (tx + 6 * math.cos(b), ty + 6 * math.sin(b))], 2)
+    return c
+
+
+def skew_arrow(angle):
+    """Two opposite half arrows side by side along `angle`, the shear gesture."""
+    c = Canvas()
+    a = math.radians(angle)
+    dx, dy = math.cos(a), math.sin(a)
+    nx, ny = -dy, dx
+    for side, s in ((-4, 1), (4, -1)):
+        ox, oy = 16 + side * nx, 16 + side * ny
+        p0 = (ox - 11 * dx, oy - 11 * dy)
+        p1 = (ox + 11 * dx, oy + 11 * dy)
+        c.stroke([p0, p1], 2)
+        tip = p1 if s > 0 else p0
+        b = math.atan2(s * dy, s * dx) + math.pi - 0.6 * s * (1 if side < 0 else -1)
+        c.stroke([tip, (tip[0] + 6 * math.cos(b), tip[1] + 6 * math.sin(b))], 2)
+    return c
+
+
+def rotate():
+    c = Canvas()
+    pts = [(16 + 10 * math.cos(math.radians(t)), 16 + 10 * math.sin(math.radians(t))) for t in range(200, 341, 10)]
+    c.stroke(pts, 2)
+    end = pts[-1]
+    for turn in (2.2, 3.9):
+        c.stroke([end, (end[0] + 6 * math.cos(turn), end[1] + 6 * math.sin(turn))], 2)
+    return c
+
+
+MOVE_CURSORS = {
+    "move_cursor_cut.png": move_cut, "move_pivot_cursor.png": move_pivot,
+    "size_hor_cursor.png": lambda: double_arrow(0), "size_fdiag_cursor.png": lambda: double_arrow(45),
+    "size_ver_cursor.png": lambda: double_arrow(90), "size_bdiag_cursor.png": lambda: double_arrow(135),
+    "skew_hor_cursor.png": lambda: skew_arrow(0), "skew_fdiag_cursor.png": lambda: skew_arrow(45),
+    "skew_ver_cursor.png": lambda: skew_arrow(90), "skew_bdiag_cursor.png": lambda: skew_arrow(135),
+    "rotate_cursor.png": rotate,
+}
+
+CURSORS.update(MOVE_CURSORS)
+
 if __name__ == "__main__":
     out = os.path.join("resources", "cursors")
     os.makedirs(out, exist_ok=True)

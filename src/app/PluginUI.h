@@ -13,6 +13,7 @@
 #include "dataview/ViewTool.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceTool.h"
+#include "document/tools/move/XFormUtils.h"
 #include "platform/PluginInterface.h"
 
 #include <QMainWindow>
@@ -105,6 +106,9 @@ public:
                                                                                  unsigned layer);
     static CropEditorMaker cropEditorMaker;
     static TextEditorMaker textEditorMaker;
+    using TransformEditorMaker =
+        Nemro::SmartPtr<Nemro::Document::WorkSpaceFilter> (*)(const Nemro::Document::XFormUtils::sXFromLParam& mode);
+    static TransformEditorMaker transformEditorMaker;
     // Cycles through the tools of one pop-up menu.
     void rotateMenuTool(int menu);
     // Steps the diameter row of the current tool's panel, rounded down to a multiple of step.
@@ -129,6 +133,7 @@ public slots:
     void OnToolPaletteTriggered(QAction* action);
     void OnCreateCropEditor(QRect rect);
     void OnCreateTextLayerEditor(QRect rect, unsigned layer);
+    void OnFreeTransform(Nemro::Document::XFormUtils::sXFromLParam mode);
     // Hot-key commands (PluginUICommands.cpp).
     void hotStdBrush();
     void hotStdPen();

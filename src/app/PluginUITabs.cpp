@@ -36,6 +36,7 @@ namespace Doc = Nemro::Document;
 using Nemro::GuiTool::ToolPalette;
 
 PluginUI::CropEditorMaker PluginUI::cropEditorMaker = nullptr;
+PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = nullptr;
 PluginUI::TextEditorMaker PluginUI::textEditorMaker = nullptr;
 
 namespace {
@@ -270,6 +271,18 @@ void PluginUI::OnCreateTextLayerEditor(QRect rect, unsigned layer)
     }
     openEditor(textEditorMaker(Nemro::Detail::RectT<int>(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1),
                                layer));
+}
+
+void PluginUI::OnFreeTransform(Nemro::Document::XFormUtils::sXFromLParam mode)
+{
+    if (workSpace.InTransaction() || workSpace.History().ActiveGroupId() != 0)
+        return;
+    if (!transformEditorMaker) {
+        tell(Nemro::AppVars::applicationName(),
+             QCoreApplication::translate("PluginUI", "The transform editor is not available in this version."));
+        return;
+    }
+    openEditor(transformEditorMaker(mode));
 }
 
 void PluginUI::OnToolPaletteTriggered(QAction* action)

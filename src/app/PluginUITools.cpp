@@ -9,6 +9,9 @@
 #include "document/tools/misc/CropTextTools.h"
 #include "document/tools/misc/EyeDropTool.h"
 #include "document/tools/selection/SelectionTools.h"
+#include "document/tools/move/MoveTool.h"
+#include "document/tools/view/HandTool.h"
+#include "document/tools/view/ZoomTool.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/brush/ColorBrushTools.h"
 #include "document/tools/artistic/MixingBrushTools.h"
@@ -240,6 +243,11 @@ void PluginUI::addTools()
         connect(crop, &Doc::Tool::CropTool::createEditor, this, &PluginUI::OnCreateCropEditor);
     }
     if (toolTable) {
+        auto* move = new Doc::Tool::MoveTool(true);
+        ids.move = placeTool(move, stdPalette, true, false);
+        connect(move, &Doc::Tool::MoveTool::FreeTransform, this, &PluginUI::OnFreeTransform);
+    }
+    if (toolTable) {
         auto* text = new Doc::Tool::TextTool;
         ids.text = placeTool(text, stdPalette, true, false);
         connect(text, &Doc::Tool::TextTool::createEditor, this, &PluginUI::OnCreateTextLayerEditor);
@@ -255,6 +263,10 @@ void PluginUI::addTools()
                     SLOT(setColor(Nemro::DataStorage::ColorExchange)));
         else
             connect(eyeDropper, &Doc::Tool::EyeDropTool::colorSelected, this, &PluginUI::setPanelColour);
+    }
+    if (toolTable) {
+        ids.hand = placeTool(new Doc::Tool::HandTool, stdPalette, true, false);
+        ids.zoom = placeTool(new Doc::Tool::ZoomTool, stdPalette, true, false);
     }
 }
 

@@ -20,7 +20,12 @@ namespace Doc = Nemro::Document;
 
 namespace {
 struct ClearTable {
-    ~ClearTable() { hotKeyList.clear(); }
+    ClearTable() { PluginUI::toolTable = false; }
+    ~ClearTable()
+    {
+        hotKeyList.clear();
+        PluginUI::toolTable = true;
+    }
 };
 } // namespace
 

@@ -362,3 +362,46 @@ TEST(WindowRoad, CloneStampStrokeChangesOnlyTheStrokesPixels)
     EXPECT_TRUE(nothingLeft(box, why)) << why;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
+
+TEST(WindowRoad, MovingTheLayerWithTheMoveToolGivesTheOffsetCopy)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    // Large enough to fill the view, so that the drag starts on the image.
+    const HostImage input = makeImage(ColorModel::RGB, 8, true, 700, 560, 29);
+    HostImage opaque = input;
+    for (int y = 0; y < opaque.height; ++y)
+        for (int x = 0; x < opaque.width; ++x)
+            opaque.setSample(x, y, 3, 255);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), opaque, error)) << error;
+    // "m" chooses the move tool; the drag goes 60 screen pixels to the right.
+    const RoadRun run = runRoad(box, in, out, QString(), "drag:m:60:0");
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, opaque.width);
+    ASSERT_EQ(output.height, opaque.height);
+    // The uncovered strip at the left is transparent; its width is the move in image pixels.
+    int dx = 0;
+    while (dx < output.width && output.sample(dx, output.height / 2, 3) == 0)
+        ++dx;
+    ASSERT_GT(dx, 0) << "the layer did not move";
+    ASSERT_LT(dx, output.width / 2);
+    long wrong = 0;
+    for (int y = 0; y < output.height; ++y)
+        for (int x = 0; x < output.width; ++x) {
+            if (x < dx) {
+                wrong += output.sample(x, y, 3) != 0;
+                continue;
+            }
+            for (int p = 0; p < 4; ++p)
+                wrong += output.sample(x, y, p) != opaque.sample(x - dx, y, p);
+        }
+    EXPECT_EQ(wrong, 0) << "moved by " << dx;
+    std::string why;
+    EXPECT_TRUE(nothingLeft(box, why)) << why;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}

@@ -1,0 +1,116 @@
+#include "document/tools/move/MoveToolVisitors.h"
+
+#include <algorithm>
+
+#include "document/layers/TextLayer.h"
+
+namespace Nemro::Document::Tool {
+
+namespace {
+
+bool isLocked(const Layer* layer) { return (layer->Locks() & LayerLocks(LockPosition | LockAll)) != 0; }
+
+// The 8-bit value of a channel at a pixel of its own coordinates (0 outside it).
+uint8_t valueAt(const DataStorage::DataChannel& channel, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= channel.width() || y >= channel.height()) return 0;
+    uint8_t v[16] = {};
+    if (!channel.isMonotone(Detail::RectT<int>(x, y, x + 1, y + 1), v)) return 0;
+    if (channel.type() == -2) return uint8_t(reinterpret_cast<const uint16_t*>(v)[0] >> 8);
+    if (channel.type() == -3) {
+        const float f = std::clamp(reinterpret_cast<const float*>(v)[0], 0.0f, 1.0f);
+        return uint8_t(f * 255.0f + 0.5f);
+    }
+    return v[0];
+}
+
+}  // namespace
+
+FnIsTouchLayer::FnIsTouchLayer(const Detail::PointT<int>& point, bool selectGroup)
+    : m_point(point), m_selectGroup(selectGroup)
+{
+    groupsFirst = true;
+    forward = true;
+}
+
+void FnIsTouchLayer::EnterLayerGroup(const LayerGroup* group)
+{
+    if (group->Id() == 0) return;
+    ++m_depth;
+    if (!group->IsCommonVisible() || isLocked(group) || !MaskTest(group, m_point)) stop = true;
+}
+
+void FnIsTouchLayer::ExitLayerGroup(const LayerGroup* group)
+{
+    if (group->Id() == 0) return;
+    --m_depth;
+    if (m_depth != 0) return;
+    if (!found) {
+        stop = false;
+    } else if (m_selectGroup) {
+        if (!stop) {
+            stop = true;
+        } else {
+            found = nullptr;
+            stop = false;
+        }
+    }
+}
+
+void FnIsTouchLayer::VisitTextLayer(const TextLayer* layer) { visit(layer, true); }
+void FnIsTouchLayer::VisitLayer(const Layer* layer) { visit(layer, false); }
+
+void FnIsTouchLayer::visit(const Layer* layer, bool text)
+{
+    if (!found) {
+        const bool touch =
+            MaskTest(layer, m_point) &&
+            (text ? IsTouch(static_cast<const TextLayer*>(layer), m_point) : IsTouch(layer, m_point));
+        if (touch) {
+            found = layer;
+            if (!m_selectGroup) stop = true;
+        }
+    } else if (!layer->IsCommonVisible() || isLocked(layer)) {
+        stop = true;
+    }
+}
+
+bool FnIsTouchLayer::MaskTest(const Layer* layer, const Detail::PointT<int>& p)
+{
+    // A layer without a mask, or whose mask is switched off in its blend channels, is not hidden.
+    if (!layer->HasMask() || !layer->BlendChannels().contains(DataStorage::Mask)) return true;
+    const Detail::PointT<int> q(p.x - layer->MaskOffset().x, p.y - layer->MaskOffset().y);
+    if (!layer->MaskOpacityBounds().contains(q)) return false;
+    return valueAt(*layer->Mask(), q.x, q.y) > 25;
+}
+
+bool FnIsTouchLayer::IsTouch(const Layer* layer, const Detail::PointT<int>& p)
+{
+    const Detail::PointT<int> q(p.x - layer->Offset().x, p.y - layer->Offset().y);
+    if (!layer->OpacityBounds().contains(q)) return false;
+    if (!layer->IsCommonVisible() || isLocked(layer)) return false;
+    const DataStorage::PixelPlane& plane = layer->RasterPlane();
+    if (plane.width() < 1 || plane.height() < 1) return false;
+    const DataStorage::DataChannel* alpha = plane.channelReadOnly(DataStorage::Alpha);
+    if (!alpha) return true;
+    return valueAt(*alpha, q.x, q.y) > 25;
+}
+
+bool FnIsTouchLayer::IsTouch(const TextLayer* layer, const Detail::PointT<int>& p)
+{
+    // The text's rendered raster stands for its glyphs.
+    return IsTouch(static_cast<const Layer*>(layer), p);
+}
+
+void MakeSortedLayers::VisitLayer(const Layer* layer)
+{
+    if (layer->Id() == 0) return;
+    const auto& ids = m_layers->layers;
+    if (std::find(ids.begin(), ids.end(), layer->Id()) == ids.end()) return;
+    m_out->push_back(layer->Id());
+    if (m_out->size() >= ids.size()) stop = true;
+}
+
+void FnMaxLayerId::VisitLayer(const Layer* layer) { maxId = std::max(maxId, layer->Id()); }
+
+}  // namespace Nemro::Document::Tool

@@ -1,0 +1,105 @@
+// The move, hand and zoom tools in the main window: their places in the palette, the hot keys
+// that choose them, and the move tool's free-transform request reaching the window.
+
+#include "AppTestSupport.h"
+#include "LocalHost.h"
+#include "app/HotKeys.h"
+#include "app/PluginUI.h"
+#include "app/ToolPalette.h"
+#include "document/tools/move/MoveTool.h"
+#include "document/tools/view/HandTool.h"
+#include "document/tools/view/ZoomTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+namespace PI = Nemro::Platform;
+namespace Doc = Nemro::Document;
+using Nemro::AppTest::ApplicationFixture;
+using Nemro::AppTest::LocalHost;
+
+namespace {
+
+std::vector<Doc::XFormUtils::sXFromLParam> g_requests;
+
+Nemro::SmartPtr<Doc::WorkSpaceFilter> recordTransform(const Doc::XFormUtils::sXFromLParam& mode)
+{
+    g_requests.push_back(mode);
+    return Nemro::SmartPtr<Doc::WorkSpaceFilter>();
+}
+
+struct Window {
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    std::unique_ptr<PluginUI> window;
+
+    Window()
+    {
+        host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+        window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    ~Window()
+    {
+        window.reset();
+        PluginUI::transformEditorMaker = nullptr;
+        hotKeyList.clear();
+    }
+};
+
+} // namespace
+
+TEST(PluginUIMoveTools, ThePaletteHoldsMoveHandAndZoomAndTheirKeysChooseThem)
+{
+    Window f;
+    const PluginUI::ToolIds& ids = f.window->toolIds();
+    auto* palette = f.window->palette();
+    ASSERT_NE(ids.move, 0);
+    ASSERT_NE(ids.hand, 0);
+    ASSERT_NE(ids.zoom, 0);
+    EXPECT_LT(ids.move, ids.hand);
+    EXPECT_LT(ids.hand, ids.zoom);
+    EXPECT_TRUE(qobject_cast<Doc::Tool::MoveTool*>(palette->getRTool(ids.move).get()));
+    EXPECT_TRUE(qobject_cast<Doc::Tool::HandTool*>(palette->getRTool(ids.hand).get()));
+    EXPECT_TRUE(qobject_cast<Doc::Tool::ZoomTool*>(palette->getRTool(ids.zoom).get()));
+    // Their buttons show the tools' own icons.
+    for (int id : {ids.move, ids.hand, ids.zoom})
+        EXPECT_FALSE(palette->getToolAction(id)->icon().isNull()) << id;
+    // Both views take the hand and the zoom; the move tool only the first.
+    EXPECT_EQ(palette->getRTool(ids.hand)->GetViewportMask(), 3);
+    EXPECT_EQ(palette->getRTool(ids.move)->GetViewportMask(), 1);
+
+    struct Key {
+        int key;
+        int id;
+    } keys[] = {{Qt::Key_Z, ids.zoom}, {Qt::Key_M, ids.move}};
+    for (const Key& k : keys) {
+        QTest::keyClick(f.window.get(), Qt::Key(k.key));
+        QApplication::processEvents();
+        EXPECT_EQ(f.window->WorkSpace().CurrentTool().get(), palette->getRTool(k.id).get()) << k.key;
+    }
+}
+
+TEST(PluginUIMoveTools, TheMoveToolsFreeTransformRequestReachesTheWindow)
+{
+    Window f;
+    g_requests.clear();
+    PluginUI::transformEditorMaker = recordTransform;
+    auto* move = qobject_cast<Doc::Tool::MoveTool*>(f.window->palette()->getRTool(f.window->toolIds().move).get());
+    ASSERT_NE(move, nullptr);
+    move->emitFreeTransform();
+    ASSERT_EQ(g_requests.size(), 1u);
+    EXPECT_EQ(g_requests[0].flag, 1);
+
+    // Without a transform editor the window says so (standard error here) and opens nothing.
+    PluginUI::transformEditorMaker = nullptr;
+    move->emitFreeTransform();
+    EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
+    EXPECT_FALSE(f.window->WorkSpace().InTransaction());
+}

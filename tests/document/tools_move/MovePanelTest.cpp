@@ -1,0 +1,123 @@
+// The move tool's panel: settings round trip, defaults, the context popup with cancel and accept,
+// and the right-click and keyboard openings.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ToolFixture.h"
+#include "datastorage/foundation/Settings.h"
+#include "document/tools/move/MoveTool.h"
+
+using namespace ToolTest;
+using Nemro::Document::Tool::MoveTool;
+
+namespace {
+
+QCheckBox* box(MoveTool& t, const char* name) { return t.MakePropertyUI()->findChild<QCheckBox*>(QLatin1String(name)); }
+QComboBox* group(MoveTool& t) { return t.MakePropertyUI()->findChild<QComboBox*>(QStringLiteral("cbSelectGroup")); }
+
+QWidget* openPopup()
+{
+    QWidget* popup = nullptr;
+    waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("MoveToolContextUI") && w->isVisible()) popup = w;
+        return popup != nullptr;
+    });
+    return popup;
+}
+
+}  // namespace
+
+TEST(MovePanel, SettingsRoundTripAndDefaultsWhenAbsent)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("t.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    SmartPtr<MoveTool> fresh(new MoveTool(true));
+    EXPECT_FALSE(fresh->SelectGroup());  // a new tool starts without group selection
+    fresh->RestoreParameters(settings);  // nothing stored: all three come up true
+    EXPECT_TRUE(fresh->AutoSelect());
+    EXPECT_TRUE(fresh->SelectGroup());
+    EXPECT_TRUE(fresh->ShowBounds());
+
+    box(*fresh, "ui_chAutoSelect")->setChecked(false);
+    box(*fresh, "chShowBounds")->setChecked(false);
+    group(*fresh)->setCurrentIndex(group(*fresh)->findData(0));
+    fresh->SaveParameters(settings);
+    SmartPtr<MoveTool> other(new MoveTool(true));
+    other->RestoreParameters(settings);
+    EXPECT_FALSE(other->AutoSelect());
+    EXPECT_FALSE(other->SelectGroup());
+    EXPECT_FALSE(other->ShowBounds());
+    EXPECT_FALSE(group(*other)->isEnabled());  // greyed while auto-select is off
+
+    QTest::mouseClick(other->MakePropertyUI()->findChild<QPushButton*>(QStringLiteral("Defaults")), Qt::LeftButton);
+    EXPECT_TRUE(other->AutoSelect());
+    EXPECT_TRUE(other->SelectGroup());
+    EXPECT_TRUE(other->ShowBounds());
+    EXPECT_TRUE(group(*other)->isEnabled());
+}
+
+TEST(MovePanel, ContextPopupCancelRestoresAndAcceptKeeps)
+{
+    Fixture f({100, 100}, {{0, false, RectT<int>(10, 10, 60, 60), RectT<int>(10, 10, 60, 60), 1}});
+    SmartPtr<MoveTool> tool(new MoveTool(true));
+    f.setTool(tool);
+    ASSERT_TRUE(tool->ShowBounds());
+    ASSERT_TRUE(tool->Frame().IsVisibleFlag());
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        const QPoint at = f.viewOf(80, 80);
+        f.press(at, Qt::NoModifier, Qt::RightButton);
+        f.release(at, Qt::NoModifier, Qt::RightButton);
+        QWidget* popup = openPopup();
+        ASSERT_NE(popup, nullptr);
+        auto* copy = popup->findChild<QCheckBox*>(QStringLiteral("chShowBounds"));
+        ASSERT_NE(copy, nullptr);
+        copy->setChecked(false);
+        EXPECT_FALSE(tool->ShowBounds());
+        EXPECT_FALSE(tool->Frame().IsVisibleFlag());
+        EXPECT_FALSE(box(*tool, "chShowBounds")->isChecked());
+        if (accept) QTest::keyClick(popup, Qt::Key_Return);
+        else QTest::keyClick(popup, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return openPopup() == nullptr || !popup->isVisible(); }));
+        EXPECT_EQ(tool->ShowBounds(), !accept);
+        EXPECT_EQ(box(*tool, "chShowBounds")->isChecked(), !accept);
+        EXPECT_EQ(tool->Frame().IsVisibleFlag(), !accept);
+        if (accept) box(*tool, "chShowBounds")->setChecked(true);
+    }
+}
+
+TEST(MovePanel, RightClickWithAModifierOpensNoPopup)
+{
+    Fixture f({100, 100}, {{0, false, RectT<int>(10, 10, 60, 60), {}, 1}});
+    SmartPtr<MoveTool> tool(new MoveTool(true));
+    f.setTool(tool);
+    const QPoint at = f.viewOf(80, 80);
+    f.press(at, Qt::ShiftModifier, Qt::RightButton);
+    f.release(at, Qt::ShiftModifier, Qt::RightButton);
+    QTest::qWait(20);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("MoveToolContextUI") && w->isVisible());
+}
+
+TEST(MovePanel, DeleteKeyDeletesTheMovableLayersOutsideAGesture)
+{
+    Fixture f({100, 100}, {{0, false, RectT<int>(10, 10, 60, 60), {}, 1}, {0, false, RectT<int>(0, 0, 10, 10), {}, 2}});
+    SmartPtr<MoveTool> tool(new MoveTool(true));
+    box(*tool, "ui_chAutoSelect")->setChecked(false);
+    f.setTool(tool);
+    f.key(Qt::Key_Right, true);  // during a gesture Delete does nothing
+    f.tap(Qt::Key_Delete);
+    EXPECT_NE(f.layer(1), nullptr);
+    f.key(Qt::Key_Right, false);
+    f.tap(Qt::Key_Delete);
+    EXPECT_EQ(f.layer(1), nullptr);
+    EXPECT_NE(f.layer(2), nullptr);
+}
