@@ -49,6 +49,12 @@
 #include <QToolButton>
 #include <QUrl>
 
+// The top bar's button pictures (tools/make_topbar_icons.py) live in this library.
+static void initTopBarIcons()
+{
+    Q_INIT_RESOURCE(TopBar);
+}
+
 #include <cstdio>
 #include <string_view>
 
@@ -210,6 +216,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     // Top-bar buttons: the ones of features this editor does not offer are hidden.
     for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
         b->hide();
+    initTopBarIcons();
     for (auto [b, icon] : {std::pair{ui.btnShare, "topbar/share"}, {ui.btnGuides, "topbar/rulers"},
                            {ui.btnUndo, "topbar/undo"}, {ui.btnRedo, "topbar/redo"}, {ui.btnOK, "topbar/ok"},
                            {ui.btnHelp, "topbar/help"}, {ui.btnInfo, "topbar/info"}, {ui.btnOption, "topbar/settings"}})
