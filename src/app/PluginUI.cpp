@@ -49,14 +49,16 @@
 #include <QToolButton>
 #include <QUrl>
 
-// The top bar's button pictures (tools/make_topbar_icons.py) live in this library.
-static void initTopBarIcons()
-{
-    Q_INIT_RESOURCE(TopBar);
-}
-
 #include <cstdio>
 #include <string_view>
+
+// The top bar's button pictures (tools/make_topbar_icons.py) and the document panels' pictures
+// (tools/make_component_icons.py) live in this library.
+static void initWindowIcons()
+{
+    Q_INIT_RESOURCE(TopBar);
+    Q_INIT_RESOURCE(Components);
+}
 
 namespace PI = Nemro::Platform;
 namespace DS = Nemro::DataStorage;
@@ -161,6 +163,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         Nemro::Style::StyleManager::applyStyle(style, 1.0);
     }
 
+    initWindowIcons();
     ui.setupUi(this);
     if (QSettings* s = appSettings(); s && s->contains(QStringLiteral("geometry")))
         restoreGeometry(s->value(QStringLiteral("geometry")).toByteArray());
@@ -216,7 +219,6 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     // Top-bar buttons: the ones of features this editor does not offer are hidden.
     for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
         b->hide();
-    initTopBarIcons();
     for (auto [b, icon] : {std::pair{ui.btnShare, "topbar/share"}, {ui.btnGuides, "topbar/rulers"},
                            {ui.btnUndo, "topbar/undo"}, {ui.btnRedo, "topbar/redo"}, {ui.btnOK, "topbar/ok"},
                            {ui.btnHelp, "topbar/help"}, {ui.btnInfo, "topbar/info"}, {ui.btnOption, "topbar/settings"}})

@@ -1,6 +1,6 @@
 // The pictures of the main window: every tool of the tool table and every top-bar button shows
-// its own picture in both styles, in the normal and the disabled state, and every picture the
-// resources hold is a drawable SVG.
+// its own picture in both styles, in the normal and the disabled state, the document panels find
+// theirs (on/off pictures apart), and every picture the resources hold is a drawable SVG.
 
 #include "AppTestSupport.h"
 #include "LocalHost.h"
@@ -8,6 +8,7 @@
 #include "app/PluginUI.h"
 #include "app/ToolPalette.h"
 #include "document/workspace/WorkSpaceTool.h"
+#include "style/StyleIcons.h"
 #include "style/StyleManager.h"
 
 #include <gtest/gtest.h>
@@ -128,21 +129,60 @@ TEST(ToolIcons, TheShownTopBarButtonsHaveTheirPicturesInBothStyles)
     StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
 }
 
+TEST(ToolIcons, ThePanelsFindTheirPicturesInBothStylesWithOnAndOffApart)
+{
+    Window w; // the window brings its pictures in before it builds its panels
+    const char* const names[] = {
+        "add", "checkpoint", "delete", "layers_group", "layers_group_open", "layers_link", "layers_lock_all",
+        "layers_lock_alpha", "layers_lock_color", "layers_lock_move", "layers_params_adjust",
+        "layers_params_artistic", "layers_params_shapes", "layers_text", "layers_unlock", "layers_visible",
+        "load", "newdoc", "neweffect", "newgroup", "newlayer", "newmask", "redo", "save", "undo",
+        "undo_collapse", "undo_group_up", "channels_draw_direct", "channels_draw_inverted_mask",
+        "channels_draw_on_black", "channels_draw_on_white", "channels_draw_quick_mask",
+    };
+    for (const char* style : kStyles) {
+        StyleManager::applyStyle(StyleManager::createStyle(QString::fromLatin1(style)), 1.0);
+        for (const char* name : names) {
+            const QString prefix = QStringLiteral("components/") + QLatin1String(name);
+            const std::string label = std::string(style) + " " + name;
+            EXPECT_TRUE(QFile::exists(ownFile(style, prefix, "-normal"))) << label;
+            EXPECT_TRUE(QFile::exists(ownFile(style, prefix, "-normal-disabled"))) << label;
+            const QIcon icon = Nemro::Style::iconByPrefix(prefix);
+            ASSERT_FALSE(icon.isNull()) << label;
+            EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(16, 16)) << label;
+        }
+        // A hidden layer shows no eye, a shown one the eye; an unlinked layer a faint chain.
+        const QIcon eye = Nemro::Style::iconByPrefix(QStringLiteral("components/layers_visible"));
+        EXPECT_TRUE(drawn(eye.pixmap(QSize(16, 16), QIcon::Normal, QIcon::On))) << style;
+        EXPECT_FALSE(drawn(eye.pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off))) << style;
+        const QIcon link = Nemro::Style::iconByPrefix(QStringLiteral("components/layers_link"));
+        const QImage linkOn = link.pixmap(QSize(16, 16), QIcon::Normal, QIcon::On).toImage();
+        const QImage linkOff = link.pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off).toImage();
+        EXPECT_TRUE(drawn(QPixmap::fromImage(linkOff))) << style;
+        EXPECT_NE(linkOn, linkOff) << style;
+    }
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
+}
+
 TEST(ToolIcons, EveryCompiledInPictureIsADrawableSvgOfItsGrid)
 {
     ApplicationFixture app;
     for (const char* style : kStyles) {
-        for (const char* folder : {"tools", "topbar"}) {
+        for (const char* folder : {"tools", "topbar", "components"}) {
             int count = 0;
             QDirIterator it(QStringLiteral(":/Styles/%1/%2").arg(QLatin1String(style), QLatin1String(folder)));
             while (it.hasNext()) {
                 const QString path = it.next();
-                if (!path.endsWith(QLatin1String(".svg")))
+                // The eye's "off" picture is empty on purpose: a hidden layer shows no eye.
+                if (!path.endsWith(QLatin1String(".svg")) || path.contains(QLatin1String("layers_visible-normal")))
                     continue;
                 ++count;
                 QSvgRenderer renderer(path);
                 ASSERT_TRUE(renderer.isValid()) << path.toStdString();
-                const QSize expected = QLatin1String(folder) == QLatin1String("tools") ? QSize(24, 24) : QSize(32, 32);
+                const QLatin1String f(folder);
+                const QSize expected = f == QLatin1String("tools")    ? QSize(24, 24)
+                                       : f == QLatin1String("topbar") ? QSize(32, 32)
+                                                                      : QSize(16, 16);
                 EXPECT_EQ(renderer.defaultSize(), expected) << path.toStdString();
                 QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
                 image.fill(Qt::transparent);
