@@ -63,6 +63,8 @@ def icons(t, disabled):
 # The tools' pictures as SVG bodies; {L} is the line colour, {F} the fill and {A} the accent.
 # Simple line drawings on the 24x24 grid, the tool's object laid across from top right to
 # bottom left where it has a handle.
+# The move, hand and zoom tools and the source brushes (clone stamp, healing brush, history brush)
+# bring their own pictures with their code: one name, one picture.
 DASH = 'fill="none" stroke="{L}" stroke-width="1.2" stroke-dasharray="2.2 1.6"'
 TOOL_ICONS = {
     # A round brush: handle, ferrule and a paint-dipped tip.
@@ -84,22 +86,6 @@ TOOL_ICONS = {
     "erase": '<path d="M14 4 L21 11 L13 19 L6 12 Z" fill="{F}" stroke="{L}" stroke-width="1.1" stroke-linejoin="round"/>'
              '<path d="M6 12 L10 16 L7 19 L3 15 Z" fill="{A}" stroke="{L}" stroke-width="1.1" stroke-linejoin="round"/>'
              '<path d="M7 20.5 L21 20.5" stroke="{L}" stroke-width="1"/>',
-    # A rubber stamp: knob, stem, block and the inked pad.
-    "clone_stamp": '<circle cx="12" cy="5" r="3" fill="{F}" stroke="{L}" stroke-width="1.1"/>'
-                   '<path d="M10.5 8 L10 13 L14 13 L13.5 8" fill="{F}" stroke="{L}" stroke-width="1.1"/>'
-                   '<rect x="4" y="13" width="16" height="4" rx="1" fill="{F}" stroke="{L}" stroke-width="1.1"/>'
-                   '<rect x="4" y="18" width="16" height="2.5" fill="{A}" stroke="{L}" stroke-width="0.8"/>',
-    # A band-aid laid across.
-    "healing_stamp": '<g transform="rotate(-45 12 12)">'
-                     '<rect x="1.5" y="7.5" width="21" height="9" rx="4.5" fill="{F}" stroke="{L}" stroke-width="1.1"/>'
-                     '<rect x="8.5" y="7.5" width="7" height="9" fill="{A}" stroke="{L}" stroke-width="1"/>'
-                     '<g fill="{L}"><circle cx="4.5" cy="10.5" r="0.6"/><circle cx="4.5" cy="13.5" r="0.6"/>'
-                     '<circle cx="19.5" cy="10.5" r="0.6"/><circle cx="19.5" cy="13.5" r="0.6"/></g></g>',
-    # A brush with a turning-back arrow: painting from an earlier state.
-    "history_brush": '<path d="M21 3 L14 10" stroke="{L}" stroke-width="2.2" stroke-linecap="round"/>'
-                     '<path d="M13 9 L15 11 Q13 16 8 17 Q9 11 13 9 Z" fill="{A}" stroke="{L}" stroke-width="0.9"/>'
-                     '<path d="M3.5 12 A 7 7 0 1 0 7 6" fill="none" stroke="{L}" stroke-width="1.3"/>'
-                     '<path d="M7.5 3 L7.5 7 L3.5 6.5" fill="none" stroke="{L}" stroke-width="1.3" stroke-linejoin="round"/>',
     # A drop of water.
     "blur": '<path d="M12 2.5 Q19 11 19 15 A7 7 0 0 1 5 15 Q5 11 12 2.5 Z" fill="{A}" stroke="{L}" stroke-width="1.2"/>'
             '<path d="M8.5 15 A3.5 3.5 0 0 0 11 18.5" fill="none" stroke="{F}" stroke-width="1.2"/>',
@@ -135,11 +121,6 @@ TOOL_ICONS = {
     "crop": '<path d="M7 2 L7 17 L22 17" fill="none" stroke="{L}" stroke-width="2"/>'
             '<path d="M2 7 L17 7 L17 22" fill="none" stroke="{L}" stroke-width="2"/>'
             '<rect x="8" y="8" width="8" height="8" fill="{A}"/>',
-    # Arrows to all four sides.
-    "move": '<path d="M12 3 L12 21 M3 12 L21 12" stroke="{L}" stroke-width="1.4"/>'
-            '<g fill="{L}"><path d="M12 1.5 L15 5 L9 5 Z"/><path d="M12 22.5 L15 19 L9 19 Z"/>'
-            '<path d="M1.5 12 L5 9 L5 15 Z"/><path d="M22.5 12 L19 9 L19 15 Z"/></g>'
-            '<circle cx="12" cy="12" r="2" fill="{A}"/>',
     # A serif capital T.
     "text": '<path d="M4.5 3.5 L19.5 3.5 L19.5 7.5 L18.5 7.5 Q18 5 15.5 5 L13.5 5 L13.5 18.5 Q13.5 19.5 15.5 19.5 L15.5 20.5 '
             'L8.5 20.5 L8.5 19.5 Q10.5 19.5 10.5 18.5 L10.5 5 L8.5 5 Q6 5 5.5 7.5 L4.5 7.5 Z" fill="{L}"/>'
@@ -149,15 +130,6 @@ TOOL_ICONS = {
                   '<path d="M12.5 7 L17 11.5" stroke="{L}" stroke-width="1.6" stroke-linecap="round"/>'
                   '<path d="M14 9.5 L6 17.5 L4.5 20.5 L3.5 19.5 L6.5 18 L14.5 10 Z" fill="{F}" stroke="{L}" stroke-width="1"/>'
                   '<path d="M10 13.5 L6.5 17 L7 17.5 L10.5 14 Z" fill="{A}" stroke="{A}" stroke-width="1.2"/>',
-    # An open hand.
-    "hand": '<path d="M7 13 L7 6 Q7 4.5 8.3 4.5 Q9.5 4.5 9.5 6 L9.5 11 L9.5 3.8 Q9.5 2.5 10.8 2.5 Q12 2.5 12 3.8 L12 11 '
-            'L12 4.5 Q12 3.2 13.3 3.2 Q14.5 3.2 14.5 4.5 L14.5 11.5 L14.5 6.5 Q14.5 5.2 15.8 5.2 Q17 5.2 17 6.5 L17 15 '
-            'Q17 21 12 21 Q9 21 7.5 18.5 L3.8 13 Q3 11.5 4.2 10.8 Q5.3 10.3 6.3 11.5 Z" fill="{F}" stroke="{L}" '
-            'stroke-width="1.1" stroke-linejoin="round"/>',
-    # A magnifying glass.
-    "zoom": '<circle cx="10" cy="10" r="6.5" fill="{F}" stroke="{L}" stroke-width="1.6"/>'
-            '<path d="M7 8.5 A3.5 3.5 0 0 1 10 6" fill="none" stroke="{A}" stroke-width="1.4"/>'
-            '<path d="M14.8 14.8 L21 21" stroke="{L}" stroke-width="3" stroke-linecap="round"/>',
     # A flat bristle brush over a thick stroke of oil paint.
     "oilbrush": '<path d="M3 20 Q8 14 13 17 Q17 19 21 15" fill="none" stroke="{A}" stroke-width="3" stroke-linecap="round"/>'
                 '<path d="M21 2 L15 8" stroke="{L}" stroke-width="2.2" stroke-linecap="round"/>'
@@ -194,13 +166,6 @@ TOOL_ICONS = {
                    '<path d="M2 7 L17 7 L17 22" fill="none" stroke="{L}" stroke-width="2"/>'
                    '<path d="M9.5 14 A4.5 4.5 0 1 1 14.5 14" fill="none" stroke="{A}" stroke-width="1.5"/>'
                    '<path d="M15.5 11.5 L14.5 14.5 L11.8 13.5" fill="none" stroke="{A}" stroke-width="1.5"/>',
-    # The magnifier's in and out modes.
-    "zoom_in": '<circle cx="10" cy="10" r="6.5" fill="{F}" stroke="{L}" stroke-width="1.6"/>'
-               '<path d="M10 6.5 L10 13.5 M6.5 10 L13.5 10" stroke="{A}" stroke-width="1.8"/>'
-               '<path d="M14.8 14.8 L21 21" stroke="{L}" stroke-width="3" stroke-linecap="round"/>',
-    "zoom_out": '<circle cx="10" cy="10" r="6.5" fill="{F}" stroke="{L}" stroke-width="1.6"/>'
-                '<path d="M6.5 10 L13.5 10" stroke="{A}" stroke-width="1.8"/>'
-                '<path d="M14.8 14.8 L21 21" stroke="{L}" stroke-width="3" stroke-linecap="round"/>',
     # Selection modes: new, add, subtract, intersect.
     "new_select": '<rect x="5.5" y="5.5" width="13" height="13" fill="{A}" stroke="{L}" stroke-width="1.2"/>',
     "add_select": '<rect x="3.5" y="3.5" width="11" height="11" fill="{A}" stroke="{L}" stroke-width="1.2"/>'
