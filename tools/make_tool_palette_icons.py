@@ -99,10 +99,12 @@ TOOL_ICONS = {
     # A round paddle on a stick.
     "dodge": '<circle cx="14.5" cy="9.5" r="6" fill="{F}" stroke="{L}" stroke-width="1.2"/>'
              '<path d="M10.3 13.7 L3.5 20.5" stroke="{L}" stroke-width="1.8" stroke-linecap="round"/>',
-    # A cupped hand letting light through its opening.
-    "burn": '<path d="M5 14 Q4 6 11 4.5 Q19 3.5 20 10 Q20.5 16 15 18 L10 20.5 Q7 21 6.5 18 Z" fill="{F}" stroke="{L}" stroke-width="1.2" stroke-linejoin="round"/>'
-            '<circle cx="12.5" cy="11" r="2.6" fill="{A}" stroke="{L}" stroke-width="1"/>'
-            '<path d="M8 8 Q9 6.5 11 6.2" fill="none" stroke="{L}" stroke-width="0.9"/>',
+    # A hand held over the picture, the light let through a hole in its palm.
+    "burn": '<path d="M7 13 L7 6 Q7 4.5 8.3 4.5 Q9.5 4.5 9.5 6 L9.5 10 L9.5 3.8 Q9.5 2.5 10.8 2.5 Q12 2.5 12 3.8 '
+            'L12 10 L12 4.5 Q12 3.2 13.3 3.2 Q14.5 3.2 14.5 4.5 L14.5 10.5 L14.5 6.5 Q14.5 5.2 15.8 5.2 Q17 5.2 17 6.5 '
+            'L17 15 Q17 21 12 21 Q9 21 7.5 18.5 L3.8 13 Q3 11.5 4.2 10.8 Q5.3 10.3 6.3 11.5 Z" fill="{F}" stroke="{L}" '
+            'stroke-width="1.1" stroke-linejoin="round"/>'
+            '<circle cx="12.3" cy="15.3" r="2.4" fill="{A}" stroke="{L}" stroke-width="0.9"/>',
     # A sponge full of holes.
     "sponge": '<path d="M4 8 Q4 5 7 5 L17 5 Q20 5 20 8 L20 16 Q20 19 17 19 L7 19 Q4 19 4 16 Z" fill="{A}" stroke="{L}" stroke-width="1.2"/>'
               '<g fill="{F}" stroke="{L}" stroke-width="0.6"><circle cx="8" cy="9" r="1.5"/><circle cx="14" cy="8.5" r="1.2"/>'
