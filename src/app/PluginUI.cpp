@@ -53,6 +53,14 @@
 #include <cstdio>
 #include <string_view>
 
+// The top bar's button pictures (tools/make_topbar_icons.py) and the document panels' pictures
+// (tools/make_component_icons.py) live in this library.
+static void initWindowIcons()
+{
+    Q_INIT_RESOURCE(TopBar);
+    Q_INIT_RESOURCE(Components);
+}
+
 namespace PI = Nemro::Platform;
 namespace DS = Nemro::DataStorage;
 namespace Doc = Nemro::Document;
@@ -156,6 +164,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         Nemro::Style::StyleManager::applyStyle(style, 1.0);
     }
 
+    initWindowIcons();
     ui.setupUi(this);
     if (QSettings* s = appSettings(); s && s->contains(QStringLiteral("geometry")))
         restoreGeometry(s->value(QStringLiteral("geometry")).toByteArray());
