@@ -153,6 +153,11 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     }
 
     ui.setupUi(this);
+    // The program's title bar: system menu, minimise and maximise. Linux has no menu bar of the
+    // program's own outside the window, so the title bar keeps its close button (closing asks
+    // about unsaved edits).
+    Nemro::GUI::fixWindowFlags(this);
+    setWindowFlags(windowFlags() | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (QSettings* s = appSettings(); s && s->contains(QStringLiteral("geometry")))
         restoreGeometry(s->value(QStringLiteral("geometry")).toByteArray());
 

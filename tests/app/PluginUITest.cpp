@@ -472,3 +472,18 @@ TEST(PluginUI, StatusTipsBecomeTheHintText)
     QCoreApplication::sendEvent(ui.btnOK, &empty);
     EXPECT_TRUE(ui.PLtextInfo->toPlainText().contains(QStringLiteral("Hint body")));
 }
+
+TEST(PluginUI, TheTitleBarHasMinimiseMaximiseAndCloseButtons)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    const Qt::WindowFlags flags = f.window->windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+}
