@@ -1,6 +1,7 @@
 // Small tools and an editor for the window's tests: each records what the window asks of it.
 #pragma once
 
+#include "datastorage/foundation/Settings.h"
 #include "document/workspace/WorkSpaceTool.h"
 
 #include <QPointer>
@@ -55,8 +56,16 @@ class RecordingEditor : public Document::WorkSpaceFilter {
 public:
     QString FilterName() const override { return QStringLiteral("RecordingEditor"); }
     QString IncompatibilityText(const Document::WorkSpace*) const override { return incompatible; }
-    void SaveParameters(ISettings&, bool) const override { ++saved; }
-    void RestoreParameters(ISettings&, bool) override { ++restored; }
+    void SaveParameters(ISettings& s, bool) const override
+    {
+        ++saved;
+        s.setValue(QStringLiteral("width"), width);
+    }
+    void RestoreParameters(ISettings& s, bool) override
+    {
+        ++restored;
+        width = s.value(QStringLiteral("width"), width).toInt();
+    }
     QWidget* MakePropertyUI() const override { return panel; }
     bool CanDoHostMenuAction(eActionType type, const void*) const override
     {
@@ -78,6 +87,8 @@ public:
     int restored = 0;
     Detail::RectT<int> rect;
     unsigned layer = 0;
+    // A parameter kept in the settings.
+    int width = 1;
 };
 
 } // namespace Nemro::AppTest
