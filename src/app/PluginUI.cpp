@@ -4,6 +4,7 @@
 #include "app/EditorRenderGraph.h"
 #include "app/HotKeys.h"
 #include "app/LayerCollectors.h"
+#include "app/OptionsUI.h"
 #include "app/ToolPalette.h"
 #include "gui/ColorWidget.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -211,10 +212,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     actionSet.actionApply->connect(ui.btnOK, this, SLOT(saveChanges()));
     actionSet.actionAbout->becomeDefaultFor(ui.btnInfo);
     actionSet.actionHelp->becomeDefaultFor(ui.btnHelp);
-    // There is no preferences dialog yet: its button and menu entry stay out of reach.
-    actionSet.actionPreferences->setEnabled(false);
-    actionSet.preferencesEntry()->setVisible(false);
-    ui.btnOption->hide();
+    actionSet.actionPreferences->connect(ui.btnOption, this, SLOT(showOption()));
     actionSet.actionApply->setEnabled(true);
     actionSet.actionRun->setVisible(false);
 
@@ -627,4 +625,33 @@ void PluginUI::zoomInit()
         zoomScaleToOne();
     else
         zoomFitToView();
+}
+
+void PluginUI::showOption()
+{
+    auto read = [] {
+        struct {
+            bool lock;
+            QString hints, style;
+            double scale;
+        } v{setting("Topbar/LockPanel", true).toBool(), setting("showHints", QStringLiteral("right")).toString(),
+            setting("Style", QStringLiteral("Unknown")).toString(), setting("UIScale", 0.0).toDouble()};
+        return v;
+    };
+    const auto before = read();
+    OptionsUI* dialog = new OptionsUI(this);
+    const int result = dialog->exec();
+    if (result == QDialog::Accepted) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const auto after = read();
+        if (after.lock != before.lock)
+            ui.topRollup->setEnableRollup(!after.lock);
+        if (after.style != before.style || after.scale != before.scale)
+            OnStyleChanged();
+        if (after.hints != before.hints) {
+            hintsMode = after.hints == QLatin1String("right") ? 0 : after.hints == QLatin1String("left") ? 1 : 2;
+            applyHintsMode();
+        }
+    }
+    delete dialog;
 }

@@ -121,6 +121,8 @@ public slots:
     void OnWorkSpaceBusyChanged();
     void OnWorkSpaceChanges(int changes);
     void saveChanges();
+    // The preferences dialog, and what the window follows of its choices.
+    void showOption();
 
     // Tool tabs and editors.
     void initSetTabTool();
