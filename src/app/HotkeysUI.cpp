@@ -256,6 +256,15 @@ QSize KeySequenceEditor::sizeHint() const
     return QSize(10 * m.averageCharWidth(), m.height());
 }
 
+bool KeySequenceEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void KeySequenceEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())

@@ -79,6 +79,8 @@ signals:
     void editingFinished();
 
 protected:
+    // Every key is recorded, shortcuts included.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
