@@ -1,5 +1,6 @@
 #include "app/PluginUI.h"
 
+#include "RPC/RpcLog.h"
 #include "RPC/glue/HostExchange.h"
 #include "app/EditorRenderGraph.h"
 #include "app/HotKeys.h"
@@ -55,6 +56,7 @@ namespace DS = Nemro::DataStorage;
 namespace Doc = Nemro::Document;
 
 int PluginUI::transactionWaitLimit = 5000;
+int PluginUI::hostWatchInterval = 1000;
 
 namespace {
 
@@ -265,6 +267,21 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     OnStyleChanged();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    // A host that ends while the window is open is noticed at once, not at the next request.
+    auto* hostWatch = new QTimer(this);
+    connect(hostWatch, &QTimer::timeout, this, &PluginUI::checkHostAlive);
+    hostWatch->start(hostWatchInterval);
+}
+
+void PluginUI::checkHostAlive()
+{
+    if (m_hostGone || Nemro::Glue::host_id == 0 || Nemro::Glue::hostIsRunning())
+        return;
+    m_hostGone = true;
+    std::fprintf(stderr, "Quorvane: the host application has ended; the editor window closes\n");
+    if (resultWord)
+        *resultWord = -128;
+    close();
 }
 
 void PluginUI::loadDocument()
@@ -535,6 +552,8 @@ void PluginUI::closeEvent(QCloseEvent* event)
 
 bool PluginUI::closeQuest()
 {
+    if (m_hostGone)
+        return true;
     if (!workSpace.IsChangedStatus())
         return true;
     if (resultWord && *resultWord != -128)

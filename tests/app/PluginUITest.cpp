@@ -3,6 +3,7 @@
 // question with its failure paths.
 
 #include "AppTestSupport.h"
+#include "RPC/RpcLog.h"
 #include "LocalHost.h"
 #include "app/PluginUI.h"
 #include "dataview/ImageWindow.h"
@@ -30,6 +31,8 @@
 #include <QToolButton>
 
 #include <deque>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 
 namespace PI = Nemro::Platform;
@@ -486,4 +489,38 @@ TEST(PluginUI, TheTitleBarHasMinimiseMaximiseAndCloseButtons)
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+}
+
+TEST(PluginUI, AnEndedHostClosesTheWindowWithoutQuestions)
+{
+    // A process id that has certainly ended: a child that exited and was reaped.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const int interval = PluginUI::hostWatchInterval;
+    PluginUI::hostWatchInterval = 20;
+    {
+        Window f;
+        f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+        f.open();
+        f.window->show();
+        f.edit();
+        DialogAnswerer answers({QDialogButtonBox::Cancel});
+        // The host still runs: the window stays.
+        Nemro::Glue::host_id = std::uint64_t(getpid());
+        QTest::qWait(100);
+        EXPECT_TRUE(f.window->isVisible());
+        Nemro::Glue::host_id = std::uint64_t(child);
+        QElapsedTimer clock;
+        clock.start();
+        while (f.window->isVisible() && clock.elapsed() < 3000)
+            QTest::qWait(20);
+        Nemro::Glue::host_id = 0;
+        EXPECT_FALSE(f.window->isVisible());
+        EXPECT_EQ(answers.asked, 0);
+        EXPECT_EQ(f.result, -128);
+    }
+    PluginUI::hostWatchInterval = interval;
 }
