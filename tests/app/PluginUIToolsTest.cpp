@@ -140,3 +140,46 @@ TEST(PluginUITools, StoredNamesOfNoToolAndHostileCountsKeepTheDefaults)
     EXPECT_FALSE(s->contains(QStringLiteral("Tools/ToolA/old")));
     EXPECT_TRUE(s->contains(QStringLiteral("Tools/Active")));
 }
+
+namespace {
+Nemro::AppTest::ColourTool* g_colourTool = nullptr;
+void placeColourTool(PluginUI& w, ToolPalette&)
+{
+    g_colourTool = new ColourTool;
+    w.placeTool(g_colourTool, w.standardPalette(), false, true);
+    // A tool without the colour slot placed as a colour tool is left alone.
+    w.placeTool(new ToolA, w.standardPalette(), false, true);
+}
+} // namespace
+
+TEST(PluginUITools, ColourToolsGetThePanelsColourAtOnceAndOnEveryChange)
+{
+    ToolWindow f;
+    PluginUI::extraTools = placeColourTool;
+    f.open();
+    ASSERT_NE(g_colourTool, nullptr);
+    EXPECT_EQ(g_colourTool->colours, 1);
+    Nemro::DataStorage::ColorExchange red(QColor(255, 0, 0));
+    f.window->setPanelColour(red);
+    EXPECT_EQ(g_colourTool->colours, 2);
+    EXPECT_TRUE(g_colourTool->colourSeen.IsEqual(red, false));
+    EXPECT_TRUE(f.window->toolColorWell()->color().IsEqual(red, false));
+    // Without a colour panel the well's own choice is the tools' colour.
+    Nemro::DataStorage::ColorExchange blue(QColor(0, 0, 255));
+    emit f.window->toolColorWell()->colorSelected(blue);
+    EXPECT_TRUE(g_colourTool->colourSeen.IsEqual(blue, false));
+}
+
+TEST(PluginUITools, ALongCommandDisablesThePalette)
+{
+    ToolWindow f;
+    f.open();
+    Doc::WorkSpace& ws = f.window->WorkSpace();
+    ws.EmitWorkSpaceBusy(true, Doc::BM_LongCommand);
+    EXPECT_FALSE(f.palette()->isEnabled());
+    ws.EmitWorkSpaceBusy(false, Doc::BM_LongCommand);
+    EXPECT_TRUE(f.palette()->isEnabled());
+    ws.EmitWorkSpaceBusy(true, Doc::BM_Panel);
+    EXPECT_TRUE(f.palette()->isEnabled());
+    ws.EmitWorkSpaceBusy(false, Doc::BM_Panel);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "datastorage/foundation/Settings.h"
+#include "datastorage/pixels/ColorExchange.h"
 #include "document/workspace/WorkSpaceTool.h"
 
 #include <QPointer>
@@ -47,6 +48,22 @@ class ToolD : public RecordingTool {
     Q_OBJECT
     Q_CLASSINFO("ToolName", "Tool D")
     Q_CLASSINFO("ToolDescription", "The fourth test tool")
+};
+
+// A tool that paints with the colour panel's colour.
+class ColourTool : public RecordingTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Colour Tool")
+public slots:
+    void setColor(Nemro::DataStorage::ColorExchange colour)
+    {
+        ++colours;
+        colourSeen = colour;
+    }
+
+public:
+    int colours = 0;
+    Nemro::DataStorage::ColorExchange colourSeen;
 };
 
 // A modal editor that records the window's hand-over.
