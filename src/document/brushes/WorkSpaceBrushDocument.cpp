@@ -184,14 +184,19 @@ DataChannel* WorkSpaceBrushDocument::rwSelectionRaster(unsigned selectionId)
     return sel->rwRaster().exclusiveData();
 }
 
-void WorkSpaceBrushDocument::invalidateLayer(unsigned, const ChannelSet&, const tRegion<int>& region, bool)
+void WorkSpaceBrushDocument::invalidateLayer(unsigned layerId, const ChannelSet& channels, const tRegion<int>& region,
+                                             bool opacityBounds)
 {
     m_invalidated |= region;
+    // Straight to the scene graph: no workspace change is announced, so the brush keeps its
+    // copies of the target while the stroke runs.
+    m_ws.InvalidateLayer(layerId, channels, region, opacityBounds);
 }
 
-void WorkSpaceBrushDocument::invalidateSelection(unsigned, const tRegion<int>& region, bool)
+void WorkSpaceBrushDocument::invalidateSelection(unsigned selectionId, const tRegion<int>& region, bool opacityBounds)
 {
     m_invalidated |= region;
+    m_ws.InvalidateSelection(selectionId, region, opacityBounds);
 }
 
 }  // namespace Nemro::Document::Tool

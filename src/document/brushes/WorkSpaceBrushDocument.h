@@ -3,8 +3,9 @@
 //
 // The document's last stroke point is kept as a point value "LastNodeInfo" of the metadata
 // section "/TMP/TOOL_AbstractBrush", written inside the stroke's transaction so that undo and
-// redo carry it. Changed areas are collected for the scene graph (takeInvalidated); they are
-// not announced as workspace changes, which would make the brush refresh its copies.
+// redo carry it. Changed areas go to the workspace's render graph (the scene graph recomposes
+// them) and are also collected (takeInvalidated); they are not announced as workspace changes,
+// which would make the brush refresh its copies.
 #pragma once
 
 #include <optional>
