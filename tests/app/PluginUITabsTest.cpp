@@ -5,6 +5,7 @@
 
 #include "ToolWindow.h"
 #include "document/UserCommands.h"
+#include "document/tools/brush/ColorBrushTools.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/Rollup.h"
@@ -322,4 +323,52 @@ TEST(PluginUITabs, TabOrderFromTheSettings)
         EXPECT_EQ(titles(f.window->form().tabLayerTabs), c.layerTabs);
         EXPECT_EQ(f.window->form().tabLayerTabs->currentIndex(), c.color >= 0 ? 1 : 0);
     }
+}
+
+namespace {
+void placeColourBrush(PluginUI& w, ToolPalette&)
+{
+    placeTestTools(w, *w.palette());
+    w.placeTool(new Nemro::Document::Tool::ColorBrushTool, w.standardPalette(), false, true);
+}
+} // namespace
+
+TEST(PluginUITabs, ARasterBrushMakesTheFirstRasterLayerActiveWhenAnArtisticOneIs)
+{
+    EditorWindow f;
+    PluginUI::extraTools = placeColourBrush;
+    f.open();
+    ToolPalette* p = f.palette();
+    Doc::WorkSpace& ws = f.window->WorkSpace();
+    const unsigned raster = ws.GetActiveLayers().layers.front();
+    const int brush = p->FindTool("Nemro::Document::Tool::ColorBrushTool");
+    ASSERT_NE(brush, 0);
+    // An artistic layer, active alone.
+    f.window->switchLayerType(true);
+    const unsigned artistic = ws.GetActiveLayers().layers.front();
+    ASSERT_NE(artistic, raster);
+    // The raster layer hidden, so that showing it is a step.
+    ws.BeginTransaction(QStringLiteral("Hide"), QString(), Doc::BM_Command);
+    ws.SetLayerCommonVisible(raster, false);
+    ws.Commit();
+    const Doc::DocumentData* before = ws.Document().get();
+    QTest::mouseClick(f.button(p->getToolAction(brush)), Qt::LeftButton);
+    EXPECT_EQ(f.wsTool(), p->getRTool(brush).get());
+    EXPECT_EQ(ws.GetActiveLayers().layers, std::vector<unsigned>{raster});
+    EXPECT_NE(ws.Document().get(), before);
+    EXPECT_TRUE(ws.Document()->GetLayer(raster)->IsVisible());
+    const Doc::UndoRedo* top = ws.History().ActiveGroup();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->entries[size_t(top->current)].name.contains(QStringLiteral("Show Raster")));
+
+    // Several layers active: choosing the raster brush again changes no layer.
+    QTest::mouseClick(f.button(p->getToolAction(g_placed.c)), Qt::LeftButton);
+    Doc::ActiveLayers both;
+    both.layers = {raster, artistic};
+    ws.SetActiveLayers(both);
+    const Doc::DocumentData* state = ws.Document().get();
+    QTest::mouseClick(f.button(p->getToolAction(brush)), Qt::LeftButton);
+    EXPECT_EQ(f.wsTool(), p->getRTool(brush).get());
+    EXPECT_EQ(ws.Document().get(), state);
+    EXPECT_EQ(ws.GetActiveLayers().layers.size(), 2u);
 }
