@@ -215,7 +215,7 @@ TEST(WindowRoad, ClosingWithEditsAsksAndTheAnswerDecides)
         int result;
         bool written;
     };
-    // Escape keeps the window (Apply follows and writes); "Don't apply" closes with -128.
+    // Cancel keeps the window (Apply follows and writes); "Don't apply" closes with -128.
     const Answer answers[] = {{"edit-close-cancel", 0, true}, {"edit-close-discard", -128, false}};
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.action);
