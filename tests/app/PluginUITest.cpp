@@ -31,7 +31,6 @@
 #include <QToolButton>
 
 #include <deque>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 
@@ -493,12 +492,8 @@ TEST(PluginUI, TheTitleBarHasMinimiseMaximiseAndCloseButtons)
 
 TEST(PluginUI, AnEndedHostClosesTheWindowWithoutQuestions)
 {
-    // A process id that has certainly ended: a child that exited and was reaped.
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);
+    // A process id that no process has: above the largest id the system gives out (2^22).
+    const std::uint64_t child = 0x7ffffff0;
     const int interval = PluginUI::hostWatchInterval;
     PluginUI::hostWatchInterval = 20;
     {
