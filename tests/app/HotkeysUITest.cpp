@@ -78,11 +78,19 @@ TEST(HotkeysUI, TablesFollowTheGroupsAndShowFourKeyCells)
     f.openWithToolRecords();
     for (int g = 1; g <= 5; ++g)
         ASSERT_NE(f.dialog->table(g), nullptr);
+    // One row per record of the group, in the table's order.
+    for (int g = 1; g <= 5; ++g) {
+        QStringList names;
+        for (const s_actionDef& d : hotKeyList)
+            if (d.group == g)
+                names << QString::fromLatin1(d.name);
+        QTableWidget* t = f.dialog->table(g);
+        ASSERT_EQ(t->rowCount(), names.size());
+        for (int r = 0; r < t->rowCount(); ++r)
+            EXPECT_EQ(t->item(r, 1)->data(Qt::UserRole).toString(), names[r]);
+    }
     EXPECT_EQ(f.dialog->table(1)->rowCount(), 6);
-    EXPECT_EQ(f.dialog->table(2)->rowCount(), 0);
     EXPECT_EQ(f.dialog->table(3)->rowCount(), 12);
-    EXPECT_EQ(f.dialog->table(4)->rowCount(), 2);
-    EXPECT_EQ(f.dialog->table(5)->rowCount(), 1);
     EXPECT_EQ(f.dialog->table(1)->columnCount(), 6);
     EXPECT_EQ(f.dialog->box(1)->text(), QStringLiteral("Control Panel"));
     // Zoom In shows its four keys in order.

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -228,16 +229,26 @@ TEST(PluginUICommands, TheTablesRecordsInOrderWithUniqueNames)
                                     "Brush Size Decrement", "Brush Size Increment", "Brush Defaults",
                                     "Brush Set Toggle",   "Clear Select",         "Select All",   "Deselect",
                                     "Selection Inverse",  "Copy To Clipboard",    "Paste From Clipboard"};
-    ASSERT_EQ(hotKeyList.size(), int(std::size(expected)));
-    for (int i = 0; i < hotKeyList.size(); ++i)
-        EXPECT_STREQ(hotKeyList[i].name, expected[i]);
+    // The records of the control panel and the commands; the tools' records (groups 2, 4 and 5)
+    // come with the tools the palette has.
+    QList<const s_actionDef*> commands;
+    for (const s_actionDef& d : hotKeyList)
+        if (d.group == 1 || d.group == 3)
+            commands.append(&d);
+    ASSERT_EQ(commands.size(), int(std::size(expected)));
+    for (int i = 0; i < commands.size(); ++i)
+        EXPECT_STREQ(commands[i]->name, expected[i]);
     ASSERT_NE(record("Selection Inverse"), nullptr);
     EXPECT_EQ(record("Selection Inverse")->keys,
               QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)});
     EXPECT_EQ(record("Brush Defaults")->keys, QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_D)});
+    QSet<QByteArray> names;
     for (const s_actionDef& d : hotKeyList) {
         EXPECT_GE(d.group, 1);
-        EXPECT_LE(d.group, 3);
-        EXPECT_EQ(d.context, -1);
+        EXPECT_LE(d.group, 5);
+        // Groups 1 to 3 work in every context, 4 with the standard set, 5 with the artistic one.
+        EXPECT_EQ(d.context, d.group <= 3 ? -1 : d.group == 4 ? 0 : 1) << d.name;
+        EXPECT_FALSE(names.contains(QByteArray(d.name))) << d.name;
+        names.insert(QByteArray(d.name));
     }
 }

@@ -97,8 +97,13 @@ struct ToolWindow {
         PluginUI::extraTools = nullptr;
         hotKeyList.clear();
     }
+    // Unless a test stores its own choice, the standard menu's tool A is the remembered current
+    // tool, whatever tools the window's tool table has before the placed ones.
+    bool presetActive = true;
     void open(bool show = true)
     {
+        if (presetActive && !app.app->settings()->contains(QStringLiteral("Tools/Active")))
+            app.app->settings()->setValue(QStringLiteral("Tools/Active"), QByteArray("Nemro::AppTest::ToolA"));
         host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
         window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
         if (show) {
