@@ -326,10 +326,11 @@ TEST(PluginUITabs, TabOrderFromTheSettings)
 }
 
 namespace {
+int g_brush = 0;
 void placeColourBrush(PluginUI& w, ToolPalette&)
 {
     placeTestTools(w, *w.palette());
-    w.placeTool(new Nemro::Document::Tool::ColorBrushTool, w.standardPalette(), false, true);
+    g_brush = w.placeTool(new Nemro::Document::Tool::ColorBrushTool, w.standardPalette(), false, true);
 }
 } // namespace
 
@@ -341,7 +342,8 @@ TEST(PluginUITabs, ARasterBrushMakesTheFirstRasterLayerActiveWhenAnArtisticOneIs
     ToolPalette* p = f.palette();
     Doc::WorkSpace& ws = f.window->WorkSpace();
     const unsigned raster = ws.GetActiveLayers().layers.front();
-    const int brush = p->FindTool("Nemro::Document::Tool::ColorBrushTool");
+    // The brush placed with its own button on the bar.
+    const int brush = g_brush;
     ASSERT_NE(brush, 0);
     // An artistic layer, active alone.
     f.window->switchLayerType(true);
