@@ -3,14 +3,14 @@
 # editor window, saves a screenshot of it, then acts as a user would: "apply" presses Ctrl+S
 # (Apply), "quit" presses Ctrl+Q (closes the window: Cancel), "edit-close-cancel" and
 # "edit-close-discard" select all (an edit), close the window and answer the question with
-# Cancel (then Apply) or "Don't apply". Waits for the host to finish (at most two minutes).
+# Cancel (then Apply) or "Don't apply". Waits for the host to finish (at most five minutes).
 # Exit status: the host's.
 #
 #   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT [apply|quit|edit-close-cancel|edit-close-discard]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
-# Nothing here may wait forever: a host still running after two minutes is ended.
-timeout 120 "$HOST" "$PLUGIN" "$IN" "$OUT" &
+# Nothing here may wait forever: a host still running after five minutes is ended.
+timeout 300 "$HOST" "$PLUGIN" "$IN" "$OUT" &
 HOST_PID=$!
 WINDOW=""
 for _ in $(seq 1 600); do
