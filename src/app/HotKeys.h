@@ -41,10 +41,5 @@ QString makeHotkeyText(const QString& text, const QList<QKeySequence>& keys);
 void initTooltipHotkeys();
 bool initTooltipHotkey(QAction* action);
 
-// The stored keys (the hot-key editor dialog itself is not built yet).
-class HotkeysUI {
-public:
-    static QMap<int, QString> groupNames_;
-    static void loadHotkeys();
-    static void saveHotkeys();
-};
+// The hot-key editor dialog, with the group titles and the stored keys of the table.
+#include "app/HotkeysUI.h"

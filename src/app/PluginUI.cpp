@@ -1,9 +1,11 @@
 #include "app/PluginUI.h"
 
+#include "RPC/RpcLog.h"
 #include "RPC/glue/HostExchange.h"
 #include "app/EditorRenderGraph.h"
 #include "app/HotKeys.h"
 #include "app/LayerCollectors.h"
+#include "app/OptionsUI.h"
 #include "app/ToolPalette.h"
 #include "gui/ColorWidget.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -66,6 +68,7 @@ namespace DS = Nemro::DataStorage;
 namespace Doc = Nemro::Document;
 
 int PluginUI::transactionWaitLimit = 5000;
+int PluginUI::hostWatchInterval = 1000;
 
 namespace {
 
@@ -166,6 +169,11 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
 
     initWindowIcons();
     ui.setupUi(this);
+    // The program's title bar: system menu, minimise and maximise. Linux has no menu bar of the
+    // program's own outside the window, so the title bar keeps its close button (closing asks
+    // about unsaved edits).
+    Nemro::GUI::fixWindowFlags(this);
+    setWindowFlags(windowFlags() | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (QSettings* s = appSettings(); s && s->contains(QStringLiteral("geometry")))
         restoreGeometry(s->value(QStringLiteral("geometry")).toByteArray());
 
@@ -231,10 +239,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     actionSet.actionApply->connect(ui.btnOK, this, SLOT(saveChanges()));
     actionSet.actionAbout->becomeDefaultFor(ui.btnInfo);
     actionSet.actionHelp->becomeDefaultFor(ui.btnHelp);
-    // There is no preferences dialog yet: its button and menu entry stay out of reach.
-    actionSet.actionPreferences->setEnabled(false);
-    actionSet.preferencesEntry()->setVisible(false);
-    ui.btnOption->hide();
+    actionSet.actionPreferences->connect(ui.btnOption, this, SLOT(showOption()));
     actionSet.actionApply->setEnabled(true);
     actionSet.actionRun->setVisible(false);
 
@@ -289,6 +294,21 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     OnStyleChanged();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    // A host that ends while the window is open is noticed at once, not at the next request.
+    auto* hostWatch = new QTimer(this);
+    connect(hostWatch, &QTimer::timeout, this, &PluginUI::checkHostAlive);
+    hostWatch->start(hostWatchInterval);
+}
+
+void PluginUI::checkHostAlive()
+{
+    if (m_hostGone || Nemro::Glue::host_id == 0 || Nemro::Glue::hostIsRunning())
+        return;
+    m_hostGone = true;
+    std::fprintf(stderr, "Quorvane: the host application has ended; the editor window closes\n");
+    if (resultWord)
+        *resultWord = -128;
+    close();
 }
 
 void PluginUI::loadDocument()
@@ -561,6 +581,8 @@ void PluginUI::closeEvent(QCloseEvent* event)
 
 bool PluginUI::closeQuest()
 {
+    if (m_hostGone)
+        return true;
     if (!workSpace.IsChangedStatus())
         return true;
     if (resultWord && *resultWord != -128)
@@ -651,4 +673,33 @@ void PluginUI::zoomInit()
         zoomScaleToOne();
     else
         zoomFitToView();
+}
+
+void PluginUI::showOption()
+{
+    auto read = [] {
+        struct {
+            bool lock;
+            QString hints, style;
+            double scale;
+        } v{setting("Topbar/LockPanel", true).toBool(), setting("showHints", QStringLiteral("right")).toString(),
+            setting("Style", QStringLiteral("Unknown")).toString(), setting("UIScale", 0.0).toDouble()};
+        return v;
+    };
+    const auto before = read();
+    OptionsUI* dialog = new OptionsUI(this);
+    const int result = dialog->exec();
+    if (result == QDialog::Accepted) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const auto after = read();
+        if (after.lock != before.lock)
+            ui.topRollup->setEnableRollup(!after.lock);
+        if (after.style != before.style || after.scale != before.scale)
+            OnStyleChanged();
+        if (after.hints != before.hints) {
+            hintsMode = after.hints == QLatin1String("right") ? 0 : after.hints == QLatin1String("left") ? 1 : 2;
+            applyHintsMode();
+        }
+    }
+    delete dialog;
 }

@@ -64,6 +64,8 @@ public:
 
     // The time the waits for an open transaction give up after (milliseconds).
     static int transactionWaitLimit;
+    // How often the window looks whether the host application still runs (milliseconds).
+    static int hostWatchInterval;
 
     // Tool palette and the tool table (PluginUITools.cpp).
     Nemro::GuiTool::ToolPalette* palette() const { return toolPalette; }
@@ -127,6 +129,11 @@ public slots:
     void OnWorkSpaceBusyChanged();
     void OnWorkSpaceChanges(int changes);
     void saveChanges();
+    // The preferences dialog, and what the window follows of its choices.
+    void showOption();
+    // Closes the window without questions when the host application has ended: nothing can
+    // go back to it any more.
+    void checkHostAlive();
 
     // Tool tabs and editors.
     void initSetTabTool();
@@ -259,4 +266,5 @@ private:
     bool m_inWorkSpaceChanges = false;
     // Set while the window installs a tool or an editor in the workspace.
     bool m_installing = false;
+    bool m_hostGone = false;
 };

@@ -3,6 +3,7 @@
 // question with its failure paths.
 
 #include "AppTestSupport.h"
+#include "RPC/RpcLog.h"
 #include "LocalHost.h"
 #include "app/PluginUI.h"
 #include "dataview/ImageWindow.h"
@@ -30,6 +31,7 @@
 #include <QToolButton>
 
 #include <deque>
+#include <unistd.h>
 #include <memory>
 
 namespace PI = Nemro::Platform;
@@ -471,4 +473,49 @@ TEST(PluginUI, StatusTipsBecomeTheHintText)
     QStatusTipEvent empty{QString()};
     QCoreApplication::sendEvent(ui.btnOK, &empty);
     EXPECT_TRUE(ui.PLtextInfo->toPlainText().contains(QStringLiteral("Hint body")));
+}
+
+TEST(PluginUI, TheTitleBarHasMinimiseMaximiseAndCloseButtons)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    const Qt::WindowFlags flags = f.window->windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+}
+
+TEST(PluginUI, AnEndedHostClosesTheWindowWithoutQuestions)
+{
+    // A process id that no process has: above the largest id the system gives out (2^22).
+    const std::uint64_t child = 0x7ffffff0;
+    const int interval = PluginUI::hostWatchInterval;
+    PluginUI::hostWatchInterval = 20;
+    {
+        Window f;
+        f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+        f.open();
+        f.window->show();
+        f.edit();
+        DialogAnswerer answers({QDialogButtonBox::Cancel});
+        // The host still runs: the window stays.
+        Nemro::Glue::host_id = std::uint64_t(getpid());
+        QTest::qWait(100);
+        EXPECT_TRUE(f.window->isVisible());
+        Nemro::Glue::host_id = std::uint64_t(child);
+        QElapsedTimer clock;
+        clock.start();
+        while (f.window->isVisible() && clock.elapsed() < 3000)
+            QTest::qWait(20);
+        Nemro::Glue::host_id = 0;
+        EXPECT_FALSE(f.window->isVisible());
+        EXPECT_EQ(answers.asked, 0);
+        EXPECT_EQ(f.result, -128);
+    }
+    PluginUI::hostWatchInterval = interval;
 }

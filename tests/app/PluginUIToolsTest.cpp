@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "LocalHost.h"
 #include "TestTools.h"
+#include "ToolWindow.h"
 #include "app/HotKeys.h"
 #include "app/PluginUI.h"
 #include "app/ToolPalette.h"
@@ -26,81 +27,6 @@ namespace Doc = Nemro::Document;
 using Nemro::GuiTool::ToolPalette;
 using namespace Nemro::AppTest;
 
-namespace {
-
-// The tools the test windows place after the tool table, as a tool helper's rows would be:
-// a standard menu {A, B}, a standard tool C, an artistic tool A, a shared tool D.
-struct Placed {
-    int menu = 0, a = 0, b = 0, c = 0, artA = 0, d = 0;
-    QPointer<QWidget> panelC;
-};
-Placed g_placed;
-
-void placeTestTools(PluginUI& w, ToolPalette&)
-{
-    g_placed = Placed();
-    auto* a = new ToolA;
-    auto* b = new ToolB;
-    g_placed.a = w.placeMenuTool(a, g_placed.menu, w.standardPalette(), false, true);
-    g_placed.b = w.placeMenuTool(b, g_placed.menu, w.standardPalette(), false, true);
-    auto* c = new ToolC;
-    c->panel = new QLabel(QStringLiteral("C's panel"), &w);
-    g_placed.panelC = c->panel;
-    g_placed.c = w.placeTool(c, w.standardPalette(), false, false);
-    g_placed.artA = w.placeTool(new ToolA, w.artisticPalette(), false, false);
-    g_placed.d = w.placeTool(new ToolD, w.standardPalette(), true, false);
-}
-
-struct ToolWindow {
-    ApplicationFixture app;
-    LocalHost host;
-    std::int16_t result = 1;
-    std::unique_ptr<PluginUI> window;
-
-    ToolWindow()
-    {
-        PluginUI::extraTools = placeTestTools;
-        PluginUI::toolTable = false;
-    }
-    ~ToolWindow()
-    {
-        window.reset();
-        PluginUI::extraTools = nullptr;
-        PluginUI::toolTable = true;
-        hotKeyList.clear();
-    }
-    void open(bool show = true)
-    {
-        host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
-        window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
-        if (show) {
-            window->show();
-            QApplication::setActiveWindow(window.get());
-            // The first show's set-up runs from the event loop.
-            QApplication::processEvents();
-            QApplication::processEvents();
-        }
-    }
-    ToolPalette* palette() { return window->palette(); }
-    // Opens the button's menu as the user does and clicks the item in it.
-    void chooseFromMenu(QToolButton* button, QAction* item)
-    {
-        bool clicked = false;
-        QTimer::singleShot(50, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-                clicked = true;
-            }
-        });
-        button->showMenu();
-        EXPECT_TRUE(clicked);
-    }
-    QToolButton* button(QAction* a) { return qobject_cast<QToolButton*>(palette()->widgetForAction(a)); }
-    Doc::WorkSpaceTool* wsTool() { return window->WorkSpace().CurrentTool().get(); }
-    QSettings* settings() { return app.app->settings(); }
-};
-
-} // namespace
 
 TEST(PluginUITools, ThePaletteStandsLeftWithTwoSetsAndTheColourWellLast)
 {
@@ -115,9 +41,10 @@ TEST(PluginUITools, ThePaletteStandsLeftWithTwoSetsAndTheColourWellLast)
     EXPECT_EQ(f.window->artisticPalette(), 2);
     EXPECT_EQ(p->paletteAction(1)->text(), QStringLiteral("Standard Tools"));
     EXPECT_EQ(p->paletteAction(2)->statusTip(), QStringLiteral("Tool set for artistic layer"));
-    // The tool table's entries (at least its two shared separators) come before the placed tools.
-    EXPECT_GE(g_placed.a, 3);
+    // The placed tools follow the tool table's entries in order.
+    EXPECT_GT(g_placed.a, 0);
     EXPECT_EQ(g_placed.b, g_placed.a + 1);
+    EXPECT_EQ(g_placed.c, g_placed.b + 1);
     const QList<QAction*> actions = p->actions();
     ASSERT_FALSE(actions.isEmpty());
     EXPECT_EQ(p->widgetForAction(actions.back()), f.window->toolColorWell());
@@ -129,17 +56,16 @@ TEST(PluginUITools, ThePaletteStandsLeftWithTwoSetsAndTheColourWellLast)
 TEST(PluginUITools, TheFirstToolIsCurrentAfterTheFirstShowAndClicksChooseTools)
 {
     ToolWindow f;
+    f.presetActive = false;
     f.open();
     ToolPalette* p = f.palette();
-    // The palette's first entry is current (the tool table's first tool, else the menu's A).
-    const int first = p->FindTool(static_cast<const char*>(nullptr));
-    EXPECT_EQ(f.window->CurrentTool().get(), p->getRTool(first).get());
-    EXPECT_EQ(f.wsTool(), p->getRTool(first).get());
-    if (first == g_placed.a) {
+    // Without a remembered tool the palette's first entry is current.
+    const auto& first = p->getRTool(p->FindTool(""));
+    EXPECT_EQ(f.window->CurrentTool().get(), first.get());
+    EXPECT_EQ(f.wsTool(), first.get());
+    EXPECT_EQ(f.window->toolParamsTitle(), first->Name());
+    if (first.get() == p->getRTool(g_placed.a).get())
         EXPECT_TRUE(p->getMenuAction(g_placed.menu)->isChecked());
-        EXPECT_EQ(f.window->toolParamsTitle(), QStringLiteral("Tool A"));
-    }
-    p->SetActivePalette(f.window->standardPalette());
 
     QTest::mouseClick(f.button(p->getToolAction(g_placed.c)), Qt::LeftButton);
     EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.c).get());
@@ -184,8 +110,10 @@ TEST(PluginUITools, TheCurrentToolAndTheMenusChoicesComeBackAtTheNextStart)
     QSettings* s = f.settings();
     s->beginGroup(QStringLiteral("Tools"));
     EXPECT_EQ(s->value(QStringLiteral("Active")).toByteArray(), QByteArray("Nemro::AppTest::ToolC"));
-    EXPECT_EQ(s->value(QStringLiteral("CheckCount")).toInt(), 1);
-    EXPECT_EQ(s->value(QStringLiteral("Check0")).toByteArray(), QByteArray("Nemro::AppTest::ToolB"));
+    // The placed menu is the last one: its choice is the last check entry.
+    const int checks = s->value(QStringLiteral("CheckCount")).toInt();
+    ASSERT_GE(checks, 1);
+    EXPECT_EQ(s->value(QStringLiteral("Check%1").arg(checks - 1)).toByteArray(), QByteArray("Nemro::AppTest::ToolB"));
     s->endGroup();
 
     f.open();
@@ -193,9 +121,8 @@ TEST(PluginUITools, TheCurrentToolAndTheMenusChoicesComeBackAtTheNextStart)
     EXPECT_EQ(f.wsTool(), p->getRTool(g_placed.c).get());
     EXPECT_EQ(p->getActiveTool(g_placed.menu), g_placed.b);
     // Each tool read its parameters from its group.
-    for (int id : p->getToolList(-1))
-        if (auto* t = dynamic_cast<RecordingTool*>(p->getRTool(id).get()))
-            EXPECT_EQ(t->restored, 1);
+    for (int id : {g_placed.a, g_placed.b, g_placed.c, g_placed.artA, g_placed.d})
+        EXPECT_EQ(static_cast<RecordingTool*>(p->getRTool(id).get())->restored, 1);
 }
 
 TEST(PluginUITools, StoredNamesOfNoToolAndHostileCountsKeepTheDefaults)
@@ -209,14 +136,57 @@ TEST(PluginUITools, StoredNamesOfNoToolAndHostileCountsKeepTheDefaults)
     s->setValue(QStringLiteral("restoreToolsParam"), false);
     f.open();
     ToolPalette* p = f.palette();
-    EXPECT_EQ(f.wsTool(), p->getRTool(p->FindTool(static_cast<const char*>(nullptr))).get());
+    // A name of no tool leaves the palette's first entry current.
+    EXPECT_EQ(f.wsTool(), p->getRTool(p->FindTool("")).get());
     EXPECT_EQ(p->getActiveTool(g_placed.menu), g_placed.a);
-    for (int id : p->getToolList(-1))
-        if (auto* t = dynamic_cast<RecordingTool*>(p->getRTool(id).get()))
-            EXPECT_EQ(t->restored, 0);
+    for (int id : {g_placed.a, g_placed.b, g_placed.c, g_placed.artA, g_placed.d})
+        EXPECT_EQ(static_cast<RecordingTool*>(p->getRTool(id).get())->restored, 0);
     // Without restoreToolsParam no tool writes its group, and old ones are gone.
     s->setValue(QStringLiteral("Tools/ToolA/old"), 1);
     f.window.reset();
     EXPECT_FALSE(s->contains(QStringLiteral("Tools/ToolA/old")));
     EXPECT_TRUE(s->contains(QStringLiteral("Tools/Active")));
+}
+
+namespace {
+Nemro::AppTest::ColourTool* g_colourTool = nullptr;
+void placeColourTool(PluginUI& w, ToolPalette&)
+{
+    g_colourTool = new ColourTool;
+    w.placeTool(g_colourTool, w.standardPalette(), false, true);
+    // A tool without the colour slot placed as a colour tool is left alone.
+    w.placeTool(new ToolA, w.standardPalette(), false, true);
+}
+} // namespace
+
+TEST(PluginUITools, ColourToolsGetThePanelsColourAtOnceAndOnEveryChange)
+{
+    ToolWindow f;
+    PluginUI::extraTools = placeColourTool;
+    f.open();
+    ASSERT_NE(g_colourTool, nullptr);
+    EXPECT_EQ(g_colourTool->colours, 1);
+    Nemro::DataStorage::ColorExchange red(QColor(255, 0, 0));
+    f.window->setPanelColour(red);
+    EXPECT_EQ(g_colourTool->colours, 2);
+    EXPECT_TRUE(g_colourTool->colourSeen.IsEqual(red, false));
+    EXPECT_TRUE(f.window->toolColorWell()->color().IsEqual(red, false));
+    // Without a colour panel the well's own choice is the tools' colour.
+    Nemro::DataStorage::ColorExchange blue(QColor(0, 0, 255));
+    emit f.window->toolColorWell()->colorSelected(blue);
+    EXPECT_TRUE(g_colourTool->colourSeen.IsEqual(blue, false));
+}
+
+TEST(PluginUITools, ALongCommandDisablesThePalette)
+{
+    ToolWindow f;
+    f.open();
+    Doc::WorkSpace& ws = f.window->WorkSpace();
+    ws.EmitWorkSpaceBusy(true, Doc::BM_LongCommand);
+    EXPECT_FALSE(f.palette()->isEnabled());
+    ws.EmitWorkSpaceBusy(false, Doc::BM_LongCommand);
+    EXPECT_TRUE(f.palette()->isEnabled());
+    ws.EmitWorkSpaceBusy(true, Doc::BM_Panel);
+    EXPECT_TRUE(f.palette()->isEnabled());
+    ws.EmitWorkSpaceBusy(false, Doc::BM_Panel);
 }

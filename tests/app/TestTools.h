@@ -1,6 +1,8 @@
 // Small tools and an editor for the window's tests: each records what the window asks of it.
 #pragma once
 
+#include "datastorage/foundation/Settings.h"
+#include "datastorage/pixels/ColorExchange.h"
 #include "document/workspace/WorkSpaceTool.h"
 
 #include <QPointer>
@@ -48,6 +50,22 @@ class ToolD : public RecordingTool {
     Q_CLASSINFO("ToolDescription", "The fourth test tool")
 };
 
+// A tool that paints with the colour panel's colour.
+class ColourTool : public RecordingTool {
+    Q_OBJECT
+    Q_CLASSINFO("ToolName", "Colour Tool")
+public slots:
+    void setColor(Nemro::DataStorage::ColorExchange colour)
+    {
+        ++colours;
+        colourSeen = colour;
+    }
+
+public:
+    int colours = 0;
+    Nemro::DataStorage::ColorExchange colourSeen;
+};
+
 // A modal editor that records the window's hand-over.
 class RecordingEditor : public Document::WorkSpaceFilter {
     Q_OBJECT
@@ -55,8 +73,16 @@ class RecordingEditor : public Document::WorkSpaceFilter {
 public:
     QString FilterName() const override { return QStringLiteral("RecordingEditor"); }
     QString IncompatibilityText(const Document::WorkSpace*) const override { return incompatible; }
-    void SaveParameters(ISettings&, bool) const override { ++saved; }
-    void RestoreParameters(ISettings&, bool) override { ++restored; }
+    void SaveParameters(ISettings& s, bool) const override
+    {
+        ++saved;
+        s.setValue(QStringLiteral("width"), width);
+    }
+    void RestoreParameters(ISettings& s, bool) override
+    {
+        ++restored;
+        width = s.value(QStringLiteral("width"), width).toInt();
+    }
     QWidget* MakePropertyUI() const override { return panel; }
     bool CanDoHostMenuAction(eActionType type, const void*) const override
     {
@@ -78,6 +104,8 @@ public:
     int restored = 0;
     Detail::RectT<int> rect;
     unsigned layer = 0;
+    // A parameter kept in the settings.
+    int width = 1;
 };
 
 } // namespace Nemro::AppTest

@@ -405,3 +405,41 @@ TEST(WindowRoad, MovingTheLayerWithTheMoveToolGivesTheOffsetCopy)
     EXPECT_TRUE(nothingLeft(box, why)) << why;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
+
+TEST(WindowRoad, ClosingWithEditsAsksAndTheAnswerDecides)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    struct Answer {
+        const char* action;
+        int result;
+        bool written;
+    };
+    // Cancel keeps the window (Apply follows and writes); "Don't apply" closes with -128.
+    const Answer answers[] = {{"edit-close-cancel", 0, true}, {"edit-close-discard", -128, false}};
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.action);
+        Sandbox box;
+        const HostImage input = makeImage(ColorModel::RGB, 8, false, 67, 65, 5);
+        const QString in = box.file("in.png");
+        const QString out = box.file("out.png");
+        std::string error;
+        ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+        const RoadRun run = runRoad(box, in, out, QString(), a.action);
+        EXPECT_NE(run.output.find("close question asked"), std::string::npos) << run.output;
+        EXPECT_EQ(run.results, std::vector<int>{a.result}) << run.output;
+        EXPECT_EQ(QFile::exists(out), a.written) << run.output;
+        if (a.written) {
+            HostImage output;
+            ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+            long wrong = 0;
+            for (int y = 0; y < input.height; ++y)
+                for (int x = 0; x < input.width; ++x)
+                    for (int p = 0; p < input.planes(); ++p)
+                        wrong += output.sample(x, y, p) != input.sample(x, y, p);
+            EXPECT_EQ(wrong, 0);
+        }
+        std::string why;
+        EXPECT_TRUE(nothingLeft(box, why)) << why;
+    }
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
