@@ -364,6 +364,9 @@ void PluginUI::loadDocument()
 
 PluginUI::~PluginUI()
 {
+    // Calls queued to this window (the first show's set-up) must not run while it is taken down:
+    // stopping the tools' work threads below processes events.
+    QCoreApplication::removePostedEvents(this);
     Nemro::GUI::DisconnectDocumentPanels(ui.layersComponent, ui.channelsComponent, ui.historyComponent);
     // The records name this window's objects.
     hotKeyList.clear();
@@ -400,6 +403,10 @@ PluginUI::~PluginUI()
         ui.mainNavigator->Viewport()->DisconnectAll();
     if (ui.mainView && ui.mainView->MasterViewport())
         ui.mainView->MasterViewport()->DisconnectAll();
+    // Tools and editors own their panels: the one shown leaves the box before the box goes. The
+    // window's own placeholder goes with the window, shown or detached.
+    ui.boxToolParams->setContent(nullptr, false);
+    if (ui.labelNoParams && !ui.labelNoParams->parent()) ui.labelNoParams->setParent(this);
 }
 
 void PluginUI::applyHintsMode()

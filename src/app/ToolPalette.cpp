@@ -344,8 +344,11 @@ void ToolPalette::menuButtonTooltip(QAction* button, QAction* toolAction)
 int ToolPalette::AddMenuTool(Document::WorkSpaceTool* tool, int menuId)
 {
     s_menuDef* m = menu(menuId);
-    if (!m)
+    if (!m) {
+        // The palette takes the tool over either way: a tool nobody else holds goes now.
+        const ToolHandle dropped(tool);
         return 0;
+    }
     QAction* action = newToolAction(tool);
     m->menu->addAction(action);
     m->group->addAction(action);

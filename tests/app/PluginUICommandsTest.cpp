@@ -99,10 +99,16 @@ TEST(PluginUICommands, BrushSizeStepsRoundDownToMultiplesOfFive)
 
 TEST(PluginUICommands, WithoutPanelOrDiameterTheStepsDoNothing)
 {
+    struct DeleteAfterTheWindow {
+        QPointer<QWidget> widget;
+        ~DeleteAfterTheWindow() { delete widget.data(); }
+    } dropped;
     CommandWindow f;
     f.open();
     f.chooseC();
     f.key(Qt::Key_BracketRight);  // the label panel: no diameter row
+    // The tool lets go of its panel; the test deletes it once the window has let go of it too.
+    dropped.widget = f.toolC()->panel;
     f.toolC()->panel = nullptr;
     f.chooseC();
     f.key(Qt::Key_BracketLeft);

@@ -20,7 +20,13 @@ public:
     void SaveParameters(ISettings&) const override { ++saved; }
     void RestoreParameters(ISettings&) override { ++restored; }
 
-    // The tool's panel (owned by the test); null: the tool has none.
+    // A tool owns its panel while no window holds it, as the program's tools do.
+    ~RecordingTool() override
+    {
+        if (panel && !panel->parent()) delete panel.data();
+    }
+
+    // The tool's panel (made by the test); null: the tool has none.
     QPointer<QWidget> panel;
     mutable int saved = 0;
     int restored = 0;
@@ -93,6 +99,12 @@ public:
         if (type == Document::WorkSpaceTool::ActionApply)
             ++leaveAsked;
         return allowLeave;
+    }
+
+    // An editor owns its panel while no window holds it, as the program's editors do.
+    ~RecordingEditor() override
+    {
+        if (panel && !panel->parent()) delete panel.data();
     }
 
     QString incompatible;

@@ -207,7 +207,12 @@ LayersComponent::LayersComponent(QWidget* parent) : QWidget(parent)
     Rebuild();
 }
 
-LayersComponent::~LayersComponent() = default;
+LayersComponent::~LayersComponent()
+{
+    // Destroying the children hides them: the opacity slider then reports a finished edit, which
+    // must not reach this half-destroyed panel.
+    if (m_vOpacity) m_vOpacity->disconnect(this);
+}
 
 void LayersComponent::buildForm()
 {

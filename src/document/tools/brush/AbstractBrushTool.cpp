@@ -60,9 +60,11 @@ AbstractBrushTool::~AbstractBrushTool()
     m_autoTimer.stop();
     disconnect(&m_autoTimer, nullptr, this, nullptr);
     StopJobContext();
-    if (m_progressBar && !m_progressBar->parent()) m_progressBar->deleteLater();
-    if (topBarWidget && !topBarWidget->parent()) topBarWidget->deleteLater();
-    if (propertyPanel && !propertyPanel->parent()) propertyPanel->deleteLater();
+    // The tool owns its panels while no window holds them. Deleted at once: a tool goes with its
+    // window, often after the last event loop, where a deferred deletion would never run.
+    if (m_progressBar && !m_progressBar->parent()) delete m_progressBar;
+    if (topBarWidget && !topBarWidget->parent()) delete topBarWidget;
+    if (propertyPanel && !propertyPanel->parent()) delete propertyPanel;
 }
 
 void AbstractBrushTool::copyParamsTo(AbstractBrushTool* other) const

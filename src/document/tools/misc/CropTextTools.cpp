@@ -28,7 +28,7 @@ RectDragTool::RectDragTool()
 
 RectDragTool::~RectDragTool()
 {
-    if (m_shortUI && !m_shortUI->parentWidget()) m_shortUI->deleteLater();
+    if (m_shortUI && !m_shortUI->parentWidget()) delete m_shortUI;
 }
 
 QWidget* RectDragTool::MakeShortPropertyUI() const

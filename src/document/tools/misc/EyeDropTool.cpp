@@ -100,8 +100,8 @@ EyeDropTool::EyeDropTool() : m_cursor(DS::LoadResourceCursor("EyeDrop_32x32.png"
 
 EyeDropTool::~EyeDropTool()
 {
-    if (m_fullPanel && !m_fullPanel->parentWidget()) m_fullPanel->deleteLater();
-    if (m_shortPanel && !m_shortPanel->parentWidget()) m_shortPanel->deleteLater();
+    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
+    if (m_shortPanel && !m_shortPanel->parentWidget()) delete m_shortPanel;
 }
 
 SmartPtr<WorkSpaceTool> EyeDropTool::Clone() const

@@ -106,8 +106,8 @@ MoveTool::MoveTool(bool withoutAlignment) : m_withoutAlignment(withoutAlignment)
 MoveTool::~MoveTool()
 {
     stopTimers();
-    if (m_popup && !m_popup->parent()) m_popup->deleteLater();
-    if (m_panel && !m_panel->parent()) m_panel->deleteLater();
+    if (m_popup && !m_popup->parent()) delete m_popup;
+    if (m_panel && !m_panel->parent()) delete m_panel;
 }
 
 SmartPtr<WorkSpaceTool> MoveTool::Clone() const

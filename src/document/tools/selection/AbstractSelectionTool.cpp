@@ -52,8 +52,8 @@ AbstractSelectionTool::AbstractSelectionTool()
 AbstractSelectionTool::~AbstractSelectionTool()
 {
     if (m_contextPopup) delete m_contextPopup.data();
-    if (m_fullPanel && !m_fullPanel->parentWidget()) m_fullPanel->deleteLater();
-    if (m_shortPanel && !m_shortPanel->parentWidget()) m_shortPanel->deleteLater();
+    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
+    if (m_shortPanel && !m_shortPanel->parentWidget()) delete m_shortPanel;
 }
 
 void AbstractSelectionTool::CopyParamsTo(AbstractSelectionTool* other) const

@@ -25,7 +25,7 @@ HandTool::HandTool()
 
 HandTool::~HandTool()
 {
-    if (shortUI && !shortUI->parent()) shortUI->deleteLater();
+    if (shortUI && !shortUI->parent()) delete shortUI;
 }
 
 SmartPtr<WorkSpaceTool> HandTool::Clone() const { return SmartPtr<WorkSpaceTool>(new HandTool); }

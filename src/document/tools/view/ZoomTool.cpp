@@ -55,8 +55,8 @@ ZoomTool::ZoomTool()
 ZoomTool::~ZoomTool()
 {
     if (rectViewport) rectViewport->Disconnect(&zoomRect);
-    if (shortUI && !shortUI->parent()) shortUI->deleteLater();
-    if (panel && !panel->parent()) panel->deleteLater();
+    if (shortUI && !shortUI->parent()) delete shortUI;
+    if (panel && !panel->parent()) delete panel;
 }
 
 SmartPtr<WorkSpaceTool> ZoomTool::Clone() const { return SmartPtr<WorkSpaceTool>(new ZoomTool); }
