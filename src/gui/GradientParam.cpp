@@ -94,8 +94,7 @@ Param::Param(QWidget* parent) : QWidget(parent), m_ui(new Ui_ParamClass), m_scal
 
 Param::~Param() {
     disconnectChildrenFrom(this);
-    if (m_timerId)
-        killTimer(m_timerId);
+    m_deferred.stop(this);
     delete m_ui;
     delete m_scale;
 }
@@ -122,11 +121,8 @@ void Param::OnSliderChanged(int position) {
         const QSignalBlocker block(m_ui->spinBox);
         m_ui->spinBox->setValue(m_scale->fromSliderValue(position));
     }
-    if (m_ui->slider->isPressed() && m_useDeferred) {
-        m_ticks = 0;
-        if (!m_timerId)
-            m_timerId = startTimer(32);
-    }
+    if (m_ui->slider->isPressed() && m_useDeferred)
+        m_deferred.dragged(this);
     emit valueChanged(m_ui->spinBox->value());
 }
 
@@ -141,41 +137,21 @@ void Param::OnSpinBoxChanged(int value) {
     if (m_ui->slider->isPressed())
         return;
     emit valueChanged(value);
-    if (m_useDeferred) {
-        m_ticks = 0;
-        if (value != m_lastDeferred) {
-            m_lastDeferred = value;
-            emit defferedValueChanged(value);
-        }
-    }
+    if (m_useDeferred)
+        m_deferred.typed(value, [this](int v) { emit defferedValueChanged(v); });
 }
 
 void Param::OnSliderFinalized(int) { emit finalizedValue(m_ui->spinBox->value()); }
 
 void Param::OnSpinBoxEditingFinished() {
     const int v = m_ui->spinBox->value();
-    if (m_useDeferred) {
-        if (m_timerId) {
-            killTimer(m_timerId);
-            m_timerId = 0;
-        }
-        if (v != m_lastDeferred)
-            emit defferedValueChanged(v);
-    }
+    if (m_useDeferred)
+        m_deferred.committed(this, v, [this](int d) { emit defferedValueChanged(d); });
     emit finalizedValue(v);
 }
 
 void Param::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_timerId || m_timerId == 0)
-        return;
-    if (++m_ticks < 4)
-        return;
-    m_ticks = 0;
-    const int v = m_ui->spinBox->value();
-    if (v != m_lastDeferred) {
-        m_lastDeferred = v;
-        emit defferedValueChanged(v);
-    }
+    m_deferred.timer(event, [this] { return m_ui->spinBox->value(); }, [this](int v) { emit defferedValueChanged(v); });
 }
 
 void Param::resizeEvent(QResizeEvent* event) {
@@ -219,8 +195,6 @@ ParamDbl::ParamDbl(QWidget* parent) : QWidget(parent), m_ui(new Ui_ParamDblClass
 
 ParamDbl::~ParamDbl() {
     disconnectChildrenFrom(this);
-    if (m_timerId)
-        killTimer(m_timerId);
     delete m_ui;
     delete m_scale;
 }
@@ -249,11 +223,6 @@ void ParamDbl::OnSliderChanged(int position) {
         const QSignalBlocker block(m_ui->spinBox);
         m_ui->spinBox->setValue(m_scale->fromSliderValue(position));
     }
-    if (m_ui->slider->isPressed() && m_useDeferred) {
-        m_ticks = 0;
-        if (!m_timerId)
-            m_timerId = startTimer(32);
-    }
     emit valueChanged(m_ui->spinBox->value());
 }
 
@@ -268,42 +237,11 @@ void ParamDbl::OnSpinBoxChanged(double value) {
     if (m_ui->slider->isPressed())
         return;
     emit valueChanged(value);
-    if (m_useDeferred) {
-        m_ticks = 0;
-        if (value != m_lastDeferred) {
-            m_lastDeferred = value;
-            emit defferedValueChanged(value);
-        }
-    }
 }
 
 void ParamDbl::OnSliderFinalized(int) { emit finalizedValue(m_ui->spinBox->value()); }
 
-void ParamDbl::OnSpinBoxEditingFinished() {
-    const double v = m_ui->spinBox->value();
-    if (m_useDeferred) {
-        if (m_timerId) {
-            killTimer(m_timerId);
-            m_timerId = 0;
-        }
-        if (v != m_lastDeferred)
-            emit defferedValueChanged(v);
-    }
-    emit finalizedValue(v);
-}
-
-void ParamDbl::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_timerId || m_timerId == 0)
-        return;
-    if (++m_ticks < 4)
-        return;
-    m_ticks = 0;
-    const double v = m_ui->spinBox->value();
-    if (v != m_lastDeferred) {
-        m_lastDeferred = v;
-        emit defferedValueChanged(v);
-    }
-}
+void ParamDbl::OnSpinBoxEditingFinished() { emit finalizedValue(m_ui->spinBox->value()); }
 
 void ParamDbl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "gui/DeferredReport.h"
 #include "gui/GeneralSlider.h"
 #include "gui/TrueSpinBox.h"
 
@@ -81,9 +82,7 @@ private slots:
 
 private:
     Ui_ParamClass* m_ui;
-    int m_timerId = 0;
-    int m_ticks = 0;
-    int m_lastDeferred = -777777;
+    DeferredReport<int> m_deferred{-777777};
     bool m_useDeferred = false;
     DrawingScaleBase* m_scale;
 };
@@ -123,7 +122,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private slots:
     void OnSliderChanged(int position);
@@ -134,10 +132,8 @@ private slots:
 
 private:
     Ui_ParamDblClass* m_ui;
-    int m_timerId = 0;
-    int m_ticks = 0;
-    double m_lastDeferred = -777777.0;
-    const bool m_useDeferred = false;  // no setter: the double row never defers
+    // The double row never defers: `defferedValueChanged` is declared for the row's interface
+    // but not sent.
     DrawingScaleBase* m_scale;
 };
 

@@ -15,27 +15,6 @@ namespace Nemro::GUI {
 
 namespace {
 
-// Builds the popup frame with its slider and makes the combo box an editable value field.
-template <class Box>
-void buildField(Box* box, PopupDialog*& popup, GeneralSlider*& slider, QValidator* validator) {
-    popup = new PopupDialog(box);
-    popup->setFixedWidth(200);
-    popup->hide();
-    slider = new GeneralSlider(popup);
-    slider->setOrientation(Qt::Horizontal);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(0);
-    layout->addWidget(slider);
-    const bool resized = box->testAttribute(Qt::WA_Resized);
-    box->setAttribute(Qt::WA_Resized, true);
-    box->setEditable(true);
-    box->setAttribute(Qt::WA_Resized, resized);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->lineEdit()->setValidator(validator);
-    box->insertItem(0, QStringLiteral("0"));
-}
-
 // Wheel steps: delta / 120 for whole notches, else one step in the delta's direction.
 int wheelSteps(int delta) {
     if (delta >= 120 || delta <= -120)
@@ -65,27 +44,191 @@ bool onArrow(QComboBox* box, const QPoint& pos) {
 
 }  // namespace
 
+// ---- PopupSliderField ----
+
+PopupSliderField::PopupSliderField(QWidget* parent) : QComboBox(parent) {}
+
+PopupSliderField::~PopupSliderField() {
+    if (m_resetTimerId)
+        killTimer(m_resetTimerId);
+}
+
+void PopupSliderField::buildField(QValidator* validator) {
+    m_popup = new PopupDialog(this);
+    m_popup->setFixedWidth(200);
+    m_popup->hide();
+    m_slider = new GeneralSlider(m_popup);
+    m_slider->setOrientation(Qt::Horizontal);
+    auto* layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(0);
+    layout->addWidget(m_slider);
+    const bool resized = testAttribute(Qt::WA_Resized);
+    setAttribute(Qt::WA_Resized, true);
+    setEditable(true);
+    setAttribute(Qt::WA_Resized, resized);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->setValidator(validator);
+    insertItem(0, QStringLiteral("0"));
+    lineEdit()->setCompleter(nullptr);
+    lineEdit()->installEventFilter(this);
+}
+
+void PopupSliderField::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_resetTimerId) {
+        m_popup->ResetSignalEmitted();
+        killTimer(m_resetTimerId);
+        m_resetTimerId = 0;
+        return;
+    }
+    QComboBox::timerEvent(event);
+}
+
+void PopupSliderField::focusOutEvent(QFocusEvent* event) {
+    if (lineEdit()->text().isEmpty())
+        showText();
+    QComboBox::focusOutEvent(event);
+}
+
+void PopupSliderField::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onArrow(this, event->pos())) {
+        if (m_popup->isVisible()) {
+            hidePopup();
+            return;
+        }
+        if (m_popup->signalEmitted())
+            return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
+void PopupSliderField::wheelEvent(QWheelEvent* event) {
+    const int delta = wheelDelta(event);
+    if (delta == 0) {
+        QComboBox::wheelEvent(event);
+        return;
+    }
+    stepBy(wheelSteps(delta));
+    event->accept();
+}
+
+void PopupSliderField::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        stepBy(1);
+        QComboBox::keyPressEvent(event);
+        return;
+    case Qt::Key_Down:
+        stepBy(-1);
+        QComboBox::keyPressEvent(event);
+        return;
+    case Qt::Key_Control:
+        if (!(QApplication::mouseButtons() & Qt::LeftButton))
+            lineEdit()->setCursor(Qt::SizeHorCursor);
+        return;
+    default: QComboBox::keyPressEvent(event);
+    }
+}
+
+void PopupSliderField::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control && !m_scrubbing)
+        lineEdit()->setCursor(Qt::IBeamCursor);
+    QComboBox::keyReleaseEvent(event);
+}
+
+bool PopupSliderField::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QComboBox::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_scrubbing = false;
+        grabKeyboard();
+        if (QApplication::keyboardModifiers() & Qt::ControlModifier)
+            edit->setCursor(Qt::SizeHorCursor);
+        break;
+    case QEvent::Leave:
+        m_scrubbing = false;
+        releaseKeyboard();
+        edit->setCursor(Qt::IBeamCursor);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
+            m_scrubbing = true;
+            m_scrubStartX = e->x();
+            beginScrub();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_scrubbing) {
+            scrubBy(static_cast<QMouseEvent*>(event)->x() - m_scrubStartX);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            break;
+        if (m_scrubbing) {
+            scrubBy(e->x() - m_scrubStartX);
+            if (!(e->modifiers() & Qt::ControlModifier))
+                edit->setCursor(Qt::IBeamCursor);
+            m_scrubbing = false;
+            finishEditing();
+            return true;
+        }
+        if (e->modifiers() & Qt::ControlModifier)
+            edit->setCursor(Qt::SizeHorCursor);
+        break;
+    }
+    default: break;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void PopupSliderField::showPopup() {
+    if (m_popup->isVisible())
+        return;
+    const QPoint pos = popupPosition(this, m_popup);
+    announcePopup();
+    m_popup->move(pos);
+    m_popup->show();
+    m_popup->Activate();
+    m_slider->setFocus(Qt::OtherFocusReason);
+}
+
+void PopupSliderField::hidePopup() {
+    if (!m_resetTimerId && m_popup->signalEmitted())
+        m_resetTimerId = startTimer(50);
+    if (m_popup->isVisible())
+        m_popup->hide();
+}
+
 // ---- PopupSlider ----
 
-PopupSlider::PopupSlider(QWidget* parent) : QComboBox(parent) {
+PopupSlider::PopupSlider(QWidget* parent) : PopupSliderField(parent) {
     m_validator = new QIntValidator(this);
-    buildField(this, m_popup, m_slider, m_validator);
+    buildField(m_validator);
     m_validator->setRange(0, 100);
     connect(m_slider, &QSlider::valueChanged, this, &PopupSlider::OnSliderChanged);
     connect(m_slider, &GeneralSlider::finalizedValue, this, &PopupSlider::OnSliderFinalized);
     connect(lineEdit(), &QLineEdit::editingFinished, this, &PopupSlider::OnEditingFinished);
     connect(m_popup, &QDialog::finished, this, &PopupSlider::StopPopupForm);
-    lineEdit()->setCompleter(nullptr);
-    lineEdit()->installEventFilter(this);
 }
 
 PopupSlider::~PopupSlider() {
     disconnectChildrenFrom(this);
-    if (m_timerId)
-        killTimer(m_timerId);
-    if (m_resetTimerId)
-        killTimer(m_resetTimerId);
+    m_deferred.stop(this);
 }
+
+int PopupSlider::clampedSum(int base, long long steps) const {
+    return int(std::clamp<long long>((long long)base + steps * singleStep(), INT_MIN, INT_MAX));
+}
+
+void PopupSlider::stepBy(long long steps) { setValue(clampedSum(m_value, steps)); }
 
 void PopupSlider::setRange(int min, int max) {
     m_validator->setRange(min, std::max(min, max));
@@ -134,11 +277,8 @@ void PopupSlider::OnSliderChanged(int position) {
         const QSignalBlocker block(this);
         showText();
     }
-    if (m_slider->isPressed() && m_useDeferred) {
-        m_ticks = 0;
-        if (!m_timerId)
-            m_timerId = startTimer(32);
-    }
+    if (m_slider->isPressed() && m_useDeferred)
+        m_deferred.dragged(this);
     emit valueChanged(m_value);
 }
 
@@ -153,14 +293,8 @@ void PopupSlider::OnEditingFinished() {
         const QSignalBlocker block(m_slider);
         m_slider->setValue(toSlider(m_value));
     }
-    if (m_useDeferred) {
-        if (m_timerId) {
-            killTimer(m_timerId);
-            m_timerId = 0;
-        }
-        if (m_value != m_lastDeferred)
-            emit defferedValueChanged(m_value);
-    }
+    if (m_useDeferred)
+        m_deferred.committed(this, m_value, [this](int v) { emit defferedValueChanged(v); });
     emit finalizedValue(m_value);
 }
 
@@ -170,173 +304,26 @@ void PopupSlider::StopPopupForm(int result) {
 }
 
 void PopupSlider::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_timerId) {
-        if (++m_ticks >= 4) {
-            m_ticks = 0;
-            const int v = textValue();
-            if (v != m_lastDeferred) {
-                m_lastDeferred = v;
-                emit defferedValueChanged(v);
-            }
-        }
+    if (m_deferred.timer(event, [this] { return textValue(); }, [this](int v) { emit defferedValueChanged(v); }))
         return;
-    }
-    if (event->timerId() == m_resetTimerId) {
-        m_popup->ResetSignalEmitted();
-        killTimer(m_resetTimerId);
-        m_resetTimerId = 0;
-        return;
-    }
-    QComboBox::timerEvent(event);
-}
-
-void PopupSlider::focusOutEvent(QFocusEvent* event) {
-    if (lineEdit()->text().isEmpty())
-        showText();
-    QComboBox::focusOutEvent(event);
-}
-
-void PopupSlider::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && onArrow(this, event->pos())) {
-        if (m_popup->isVisible()) {
-            hidePopup();
-            return;
-        }
-        if (m_popup->signalEmitted())
-            return;
-    }
-    QComboBox::mousePressEvent(event);
-}
-
-void PopupSlider::wheelEvent(QWheelEvent* event) {
-    const int delta = wheelDelta(event);
-    if (delta == 0) {
-        QComboBox::wheelEvent(event);
-        return;
-    }
-    setValue(int(std::clamp<long long>((long long)m_value + (long long)wheelSteps(delta) * singleStep(), INT_MIN, INT_MAX)));
-    event->accept();
-}
-
-void PopupSlider::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        setValue(m_value + singleStep());
-        QComboBox::keyPressEvent(event);
-        return;
-    case Qt::Key_Down:
-        setValue(m_value - singleStep());
-        QComboBox::keyPressEvent(event);
-        return;
-    case Qt::Key_Control:
-        if (!(QApplication::mouseButtons() & Qt::LeftButton))
-            lineEdit()->setCursor(Qt::SizeHorCursor);
-        return;
-    default: QComboBox::keyPressEvent(event);
-    }
-}
-
-void PopupSlider::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Control && !m_scrubbing)
-        lineEdit()->setCursor(Qt::IBeamCursor);
-    QComboBox::keyReleaseEvent(event);
-}
-
-bool PopupSlider::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit)
-        return QComboBox::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Enter:
-        m_scrubbing = false;
-        grabKeyboard();
-        if (QApplication::keyboardModifiers() & Qt::ControlModifier)
-            edit->setCursor(Qt::SizeHorCursor);
-        break;
-    case QEvent::Leave:
-        m_scrubbing = false;
-        releaseKeyboard();
-        edit->setCursor(Qt::IBeamCursor);
-        break;
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
-            m_scrubbing = true;
-            m_scrubStartX = e->x();
-            m_scrubStartValue = m_value;
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (m_scrubbing) {
-            auto* e = static_cast<QMouseEvent*>(event);
-            setValue(int(std::clamp<long long>((long long)m_scrubStartValue + (long long)(e->x() - m_scrubStartX) * singleStep(),
-                                               INT_MIN, INT_MAX)));
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton)
-            break;
-        if (m_scrubbing) {
-            setValue(int(std::clamp<long long>((long long)m_scrubStartValue + (long long)(e->x() - m_scrubStartX) * singleStep(),
-                                               INT_MIN, INT_MAX)));
-            if (!(e->modifiers() & Qt::ControlModifier))
-                edit->setCursor(Qt::IBeamCursor);
-            m_scrubbing = false;
-            OnEditingFinished();
-            return true;
-        }
-        if (e->modifiers() & Qt::ControlModifier)
-            edit->setCursor(Qt::SizeHorCursor);
-        break;
-    }
-    default: break;
-    }
-    return QComboBox::eventFilter(watched, event);
-}
-
-void PopupSlider::showPopup() {
-    if (m_popup->isVisible())
-        return;
-    const QPoint pos = popupPosition(this, m_popup);
-    emit beginPopup();
-    m_popup->move(pos);
-    m_popup->show();
-    m_popup->Activate();
-    m_slider->setFocus(Qt::OtherFocusReason);
-}
-
-void PopupSlider::hidePopup() {
-    if (!m_resetTimerId && m_popup->signalEmitted())
-        m_resetTimerId = startTimer(50);
-    if (m_popup->isVisible())
-        m_popup->hide();
+    PopupSliderField::timerEvent(event);
 }
 
 // ---- PopupSliderDouble ----
 
-PopupSliderDouble::PopupSliderDouble(QWidget* parent) : QComboBox(parent) {
+PopupSliderDouble::PopupSliderDouble(QWidget* parent) : PopupSliderField(parent) {
     m_validator = new QDoubleValidator(this);
     m_validator->setLocale(QLocale::c());
     m_validator->setNotation(QDoubleValidator::StandardNotation);
-    buildField(this, m_popup, m_slider, m_validator);
+    buildField(m_validator);
     m_validator->setRange(0.0, 100.0, 0);
     connect(m_slider, &QSlider::valueChanged, this, &PopupSliderDouble::OnSliderChanged);
     connect(m_slider, &GeneralSlider::finalizedValue, this, &PopupSliderDouble::OnSliderFinalized);
     connect(lineEdit(), &QLineEdit::editingFinished, this, &PopupSliderDouble::OnEditingFinished);
     connect(m_popup, &QDialog::finished, this, &PopupSliderDouble::StopPopupForm);
-    lineEdit()->setCompleter(nullptr);
-    lineEdit()->installEventFilter(this);
 }
 
-PopupSliderDouble::~PopupSliderDouble() {
-    disconnectChildrenFrom(this);
-    if (m_resetTimerId)
-        killTimer(m_resetTimerId);
-}
+PopupSliderDouble::~PopupSliderDouble() { disconnectChildrenFrom(this); }
 
 void PopupSliderDouble::setRange(double min, double max, int decimals) {
     decimals = std::clamp(decimals, 0, 12);
@@ -407,139 +394,6 @@ void PopupSliderDouble::OnEditingFinished() {
 void PopupSliderDouble::StopPopupForm(int result) {
     emit endPopup(result == 1);
     hidePopup();
-}
-
-void PopupSliderDouble::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_resetTimerId) {
-        m_popup->ResetSignalEmitted();
-        killTimer(m_resetTimerId);
-        m_resetTimerId = 0;
-        return;
-    }
-    QComboBox::timerEvent(event);
-}
-
-void PopupSliderDouble::focusOutEvent(QFocusEvent* event) {
-    if (lineEdit()->text().isEmpty())
-        showText();
-    QComboBox::focusOutEvent(event);
-}
-
-void PopupSliderDouble::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && onArrow(this, event->pos())) {
-        if (m_popup->isVisible()) {
-            hidePopup();
-            return;
-        }
-        if (m_popup->signalEmitted())
-            return;
-    }
-    QComboBox::mousePressEvent(event);
-}
-
-void PopupSliderDouble::wheelEvent(QWheelEvent* event) {
-    const int delta = wheelDelta(event);
-    if (delta == 0) {
-        QComboBox::wheelEvent(event);
-        return;
-    }
-    setValue(m_value + wheelSteps(delta) * step());
-    event->accept();
-}
-
-void PopupSliderDouble::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        setValue(m_value + step());
-        QComboBox::keyPressEvent(event);
-        return;
-    case Qt::Key_Down:
-        setValue(m_value - step());
-        QComboBox::keyPressEvent(event);
-        return;
-    case Qt::Key_Control:
-        if (!(QApplication::mouseButtons() & Qt::LeftButton))
-            lineEdit()->setCursor(Qt::SizeHorCursor);
-        return;
-    default: QComboBox::keyPressEvent(event);
-    }
-}
-
-void PopupSliderDouble::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Control && !m_scrubbing)
-        lineEdit()->setCursor(Qt::IBeamCursor);
-    QComboBox::keyReleaseEvent(event);
-}
-
-bool PopupSliderDouble::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit)
-        return QComboBox::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Enter:
-        m_scrubbing = false;
-        grabKeyboard();
-        if (QApplication::keyboardModifiers() & Qt::ControlModifier)
-            edit->setCursor(Qt::SizeHorCursor);
-        break;
-    case QEvent::Leave:
-        m_scrubbing = false;
-        releaseKeyboard();
-        edit->setCursor(Qt::IBeamCursor);
-        break;
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
-            m_scrubbing = true;
-            m_scrubStartX = e->x();
-            m_scrubStartValue = m_value;
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (m_scrubbing) {
-            setValue(m_scrubStartValue + (static_cast<QMouseEvent*>(event)->x() - m_scrubStartX) * step());
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton)
-            break;
-        if (m_scrubbing) {
-            setValue(m_scrubStartValue + (e->x() - m_scrubStartX) * step());
-            if (!(e->modifiers() & Qt::ControlModifier))
-                edit->setCursor(Qt::IBeamCursor);
-            m_scrubbing = false;
-            OnEditingFinished();
-            return true;
-        }
-        if (e->modifiers() & Qt::ControlModifier)
-            edit->setCursor(Qt::SizeHorCursor);
-        break;
-    }
-    default: break;
-    }
-    return QComboBox::eventFilter(watched, event);
-}
-
-void PopupSliderDouble::showPopup() {
-    if (m_popup->isVisible())
-        return;
-    const QPoint pos = popupPosition(this, m_popup);
-    emit beginPopup();
-    m_popup->move(pos);
-    m_popup->show();
-    m_popup->Activate();
-    m_slider->setFocus(Qt::OtherFocusReason);
-}
-
-void PopupSliderDouble::hidePopup() {
-    if (!m_resetTimerId && m_popup->signalEmitted())
-        m_resetTimerId = startTimer(50);
-    if (m_popup->isVisible())
-        m_popup->hide();
 }
 
 }  // namespace Nemro::GUI

@@ -324,6 +324,29 @@ TEST_F(Popups, DeferredValueAfterFourQuietTicks) {
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(h + 40, 5));
 }
 
+TEST_F(Popups, DoubleFieldStepsByKeysAndScrubsInItsOwnStep) {
+    PopupSliderDouble field;
+    field.setRange(-5.0, 5.0, 2);
+    field.resize(100, 24);
+    field.show();
+    field.setValue(1.0);
+    QTest::keyClick(&field, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(field.value(), 1.01);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QTest::keyClick(&field, Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(field.value(), 0.99);
+    QSignalSpy finalized(&field, &PopupSliderDouble::finalizedValue);
+    QLineEdit* edit = field.lineEdit();
+    GuiTest::sendMouse(edit, QEvent::MouseButtonPress, QPoint(40, 5), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    GuiTest::sendMouse(edit, QEvent::MouseMove, QPoint(50, 5), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(field.value(), 1.09);
+    EXPECT_EQ(finalized.count(), 0);
+    GuiTest::sendMouse(edit, QEvent::MouseButtonRelease, QPoint(20, 5), Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(field.value(), 0.79);
+    ASSERT_EQ(finalized.count(), 1);
+    EXPECT_EQ(field.currentText(), "0.79");
+}
+
 TEST_F(Popups, DoubleFieldUsesOneDecimalSeparator) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German));  // a locale whose decimal point is ','
