@@ -11,6 +11,10 @@ compiles them in under the style's resource prefix, where the style's icon looku
 Run from the repository root: python3 tools/make_component_icons.py
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconkit import hexc, svg as framed, write, write_qrc  # noqa: E402
 
 ROOT = os.path.join("resources", "components")
 
@@ -22,13 +26,8 @@ THEMES = {
 }
 
 
-def hexc(c):
-    return "#%02x%02x%02x" % c
-
-
 def svg(body):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">'
-            + body + "</svg>\n")
+    return framed(body, 16, 16)
 
 
 SHEET = ('<path d="M3.5 1.5 L9.5 1.5 L12.5 4.5 L12.5 14.5 L3.5 14.5 Z" fill="{F}" stroke="{L}" stroke-linejoin="round"/>'
@@ -112,12 +111,6 @@ TOGGLES = {
 }
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="ascii") as f:
-        f.write(data)
-
-
 def main():
     files = {}
     for style, t in THEMES.items():
@@ -134,15 +127,8 @@ def main():
             for stem, body in pictures.items():
                 rel = "components/%s.svg" % stem
                 write(os.path.join(ROOT, style, rel), svg(body.format(**colours)))
-                files.setdefault(style, []).append(rel)
-    lines = ["<RCC>"]
-    for style in THEMES:
-        lines.append('  <qresource prefix="/Styles/%s">' % style)
-        for rel in sorted(files[style]):
-            lines.append('    <file alias="%s">../../resources/components/%s/%s</file>' % (rel, style, rel))
-        lines.append("  </qresource>")
-    lines.append("</RCC>")
-    write(os.path.join("src", "app", "Components.qrc"), "\n".join(lines) + "\n")
+                files.setdefault(style, []).append((stem, rel))
+    write_qrc(os.path.join("src", "app", "Components.qrc"), ROOT, files)
 
 
 if __name__ == "__main__":

@@ -14,23 +14,14 @@ lookup finds them beside its own images. Run from the repository root:
 python3 tools/make_navigation_icons.py
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconkit import THEMES, hexc, svg, write_icon_states, write_qrc  # noqa: E402
 
 ROOT = os.path.join("resources", "navtools")
-THEMES = {
-    "NemroStyle": dict(line=(70, 70, 74), accent=(103, 141, 178), grey=(160, 160, 160)),
-    "DarkStyle": dict(line=(220, 220, 220), accent=(120, 160, 200), grey=(126, 136, 150)),
-}
 MOVE = ["move", "align_top", "align_centr_vert", "align_bottom", "align_left", "align_centr_horz", "align_right"]
 VIEW = ["hand", "zoom", "zoom_in", "zoom_out"]
-
-
-def hexc(c):
-    return "#%02x%02x%02x" % c
-
-
-def svg(body):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
-            + body + "</svg>\n")
 
 
 def path(d, colour, width=1.6):
@@ -64,30 +55,10 @@ def icons(t, disabled):
     return out
 
 
-def write(p, data):
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, "w") as f:
-        f.write(data)
-
-
 def main():
-    files = {}
-    for style, t in THEMES.items():
-        for disabled, suffix in ((False, "-normal"), (True, "-normal-disabled")):
-            for name, data in icons(t, disabled).items():
-                rel = "tools/%s%s.svg" % (name, suffix)
-                write(os.path.join(ROOT, style, rel), data)
-                files.setdefault(style, []).append((name, rel))
+    files = write_icon_states(ROOT, THEMES, icons, "tools")
     for folder, qrc, names in (("move", "MoveToolIcons.qrc", MOVE), ("view", "ViewToolIcons.qrc", VIEW)):
-        lines = ["<RCC>"]
-        for style in THEMES:
-            lines.append('  <qresource prefix="/Styles/%s">' % style)
-            for name, rel in sorted(files[style], key=lambda e: e[1]):
-                if name in names:
-                    lines.append('    <file alias="%s">../../../../resources/navtools/%s/%s</file>' % (rel, style, rel))
-            lines.append("  </qresource>")
-        lines.append("</RCC>")
-        write(os.path.join("src", "document", "tools", folder, qrc), "\n".join(lines) + "\n")
+        write_qrc(os.path.join("src", "document", "tools", folder, qrc), ROOT, files, lambda name: name in names)
 
 
 if __name__ == "__main__":

@@ -11,23 +11,12 @@ under the style's resource prefix, so the style's icon lookup finds them by the 
 Run from the repository root: python3 tools/make_source_tool_icons.py
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconkit import THEMES, hexc, svg, write_icon_states, write_qrc  # noqa: E402
 
 ROOT = os.path.join("resources", "sourcetools")
-
-THEMES = {
-    "NemroStyle": dict(line=(70, 70, 74), fill=(236, 236, 236), accent=(103, 141, 178), grey=(160, 160, 160)),
-    "DarkStyle": dict(line=(220, 220, 220), fill=(84, 90, 99), accent=(120, 160, 200), grey=(126, 136, 150)),
-}
-
-
-def hexc(c):
-    return "#%02x%02x%02x" % c
-
-
-def svg(body):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
-            + body + "</svg>\n")
-
 
 def icons(t, disabled):
     line = hexc(t["grey"] if disabled else t["line"])
@@ -52,28 +41,9 @@ def icons(t, disabled):
     return out
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="ascii") as f:
-        f.write(data)
-
-
 def main():
-    files = {}
-    for style, t in THEMES.items():
-        for disabled, suffix in ((False, "-normal"), (True, "-normal-disabled")):
-            for name, data in icons(t, disabled).items():
-                rel = "tools/%s%s.svg" % (name, suffix)
-                write(os.path.join(ROOT, style, rel), data)
-                files.setdefault(style, []).append(rel)
-    lines = ["<RCC>"]
-    for style in THEMES:
-        lines.append('  <qresource prefix="/Styles/%s">' % style)
-        for rel in sorted(files[style]):
-            lines.append('    <file alias="%s">../../../../resources/sourcetools/%s/%s</file>' % (rel, style, rel))
-        lines.append("  </qresource>")
-    lines.append("</RCC>")
-    write(os.path.join("src", "document", "tools", "heal", "SourceTools.qrc"), "\n".join(lines) + "\n")
+    files = write_icon_states(ROOT, THEMES, icons, "tools")
+    write_qrc(os.path.join("src", "document", "tools", "heal", "SourceTools.qrc"), ROOT, files)
 
 
 if __name__ == "__main__":

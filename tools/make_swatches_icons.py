@@ -15,16 +15,14 @@ Run from the repository root: python3 tools/make_swatches_icons.py
 import os
 import sys
 
-# The tool palette's icon tool holds the styles' icon colours; these icons use the same.
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_tool_palette_icons import THEMES, hexc, write  # noqa: E402
+from iconkit import THEMES, hexc, svg as framed, write_icon_states, write_qrc  # noqa: E402
 
 ROOT = os.path.join("resources", "colorpanels")
 
 
 def svg(body):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">'
-            + body + "</svg>\n")
+    return framed(body, 16, 16)
 
 
 def icons(t, disabled):
@@ -53,21 +51,8 @@ def icons(t, disabled):
 
 
 def main():
-    files = {}
-    for style, t in THEMES.items():
-        for disabled, suffix in ((False, "-normal"), (True, "-normal-disabled")):
-            for name, data in icons(t, disabled).items():
-                rel = "components/%s%s.svg" % (name, suffix)
-                write(os.path.join(ROOT, style, rel), data)
-                files.setdefault(style, []).append(rel)
-    lines = ["<RCC>"]
-    for style in THEMES:
-        lines.append('  <qresource prefix="/Styles/%s">' % style)
-        for rel in sorted(files[style]):
-            lines.append('    <file alias="%s">../../../resources/colorpanels/%s/%s</file>' % (rel, style, rel))
-        lines.append("  </qresource>")
-    lines.append("</RCC>")
-    write(os.path.join("src", "document", "colorpanels", "ColorPanels.qrc"), "\n".join(lines) + "\n")
+    files = write_icon_states(ROOT, THEMES, icons, "components")
+    write_qrc(os.path.join("src", "document", "colorpanels", "ColorPanels.qrc"), ROOT, files)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,10 @@ resource prefix, where the style's icon lookup finds them.
 Run from the repository root: python3 tools/make_topbar_icons.py
 """
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconkit import hexc, svg as framed, write, write_qrc  # noqa: E402
 
 ROOT = os.path.join("resources", "topbar")
 
@@ -24,13 +28,8 @@ THEMES = {
 STATES = (("-normal", "normal"), ("-normal-hovered", "hovered"), ("-normal-disabled", "disabled"))
 
 
-def hexc(c):
-    return "#%02x%02x%02x" % c
-
-
 def svg(body):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 24 24">'
-            + body + "</svg>\n")
+    return framed(body, 32, 24)
 
 
 # Bodies on a 24x24 grid; {L} line, {F} fill (the bar's own colour), {A} accent.
@@ -85,12 +84,6 @@ ICONS = {
 }
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="ascii") as f:
-        f.write(data)
-
-
 def main():
     files = {}
     for style, t in THEMES.items():
@@ -100,15 +93,8 @@ def main():
             for name, body in ICONS.items():
                 rel = "topbar/%s%s.svg" % (name, suffix)
                 write(os.path.join(ROOT, style, rel), svg(body.format(**colours)))
-                files.setdefault(style, []).append(rel)
-    lines = ["<RCC>"]
-    for style in THEMES:
-        lines.append('  <qresource prefix="/Styles/%s">' % style)
-        for rel in sorted(files[style]):
-            lines.append('    <file alias="%s">../../resources/topbar/%s/%s</file>' % (rel, style, rel))
-        lines.append("  </qresource>")
-    lines.append("</RCC>")
-    write(os.path.join("src", "app", "TopBar.qrc"), "\n".join(lines) + "\n")
+                files.setdefault(style, []).append((name, rel))
+    write_qrc(os.path.join("src", "app", "TopBar.qrc"), ROOT, files)
 
 
 if __name__ == "__main__":
