@@ -124,14 +124,19 @@ void NemroSlider::wheelEvent(QWheelEvent* event) {
     m_wheelTimer.start();
 }
 
-template <class SpinBox>
-void ParamRowForm<SpinBox>::setupUi(QFrame* row, const char* name) {
+namespace {
+
+// A parameter row's layout: the label and the spin box side by side over the slider, the label
+// the box's buddy; `bottom` is the row's bottom margin. Made in the order label, box, slider.
+template <class Box, class Slider>
+void layOutParamRow(QFrame* row, const QString& name, int bottom, QVBoxLayout*& vboxLayout, QHBoxLayout*& hboxLayout,
+                    QLabel*& label, Box*& box, Slider*& slider, QSizePolicy::Policy sliderWidth) {
     if (row->objectName().isEmpty())
-        row->setObjectName(QString::fromLatin1(name));
+        row->setObjectName(name);
     row->resize(248, 43);
     vboxLayout = new QVBoxLayout(row);
     vboxLayout->setSpacing(3);
-    vboxLayout->setContentsMargins(0, 0, 0, 0);
+    vboxLayout->setContentsMargins(0, 0, 0, bottom);
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
     hboxLayout = new QHBoxLayout();
     hboxLayout->setSpacing(4);
@@ -140,18 +145,26 @@ void ParamRowForm<SpinBox>::setupUi(QFrame* row, const char* name) {
     label->setObjectName(QStringLiteral("label"));
     label->setText(QStringLiteral("TextLabel"));
     hboxLayout->addWidget(label);
-    ParamBox = new SpinBox(row);
-    ParamBox->setObjectName(QStringLiteral("ParamBox"));
-    ParamBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    hboxLayout->addWidget(ParamBox);
+    box = new Box(row);
+    box->setObjectName(QStringLiteral("ParamBox"));
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    hboxLayout->addWidget(box);
     vboxLayout->addLayout(hboxLayout);
-    ParamSlider = new NemroSlider(row);
-    ParamSlider->setObjectName(QStringLiteral("ParamSlider"));
-    ParamSlider->setOrientation(Qt::Horizontal);
-    ParamSlider->setFocusPolicy(Qt::NoFocus);
-    ParamSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    vboxLayout->addWidget(ParamSlider);
-    label->setBuddy(ParamBox);
+    slider = new Slider(row);
+    slider->setObjectName(QStringLiteral("ParamSlider"));
+    slider->setOrientation(Qt::Horizontal);
+    slider->setFocusPolicy(Qt::NoFocus);
+    slider->setSizePolicy(sliderWidth, QSizePolicy::Fixed);
+    vboxLayout->addWidget(slider);
+    label->setBuddy(box);
+}
+
+}  // namespace
+
+template <class SpinBox>
+void ParamRowForm<SpinBox>::setupUi(QFrame* row, const char* name) {
+    layOutParamRow(row, QString::fromLatin1(name), 0, vboxLayout, hboxLayout, label, ParamBox, ParamSlider,
+                   QSizePolicy::Expanding);
 }
 
 template struct ParamRowForm<QSpinBox>;
@@ -383,32 +396,8 @@ void NemroParamDouble::calculateNowSignal() {
 // ---- PowerParam ----
 
 void PowerParamForm::setupUi(QFrame* row) {
-    if (row->objectName().isEmpty())
-        row->setObjectName(QStringLiteral("PowerParamClass"));
-    row->resize(248, 43);
-    vboxLayout = new QVBoxLayout(row);
-    vboxLayout->setSpacing(3);
-    vboxLayout->setContentsMargins(0, 0, 0, 1);
-    vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
-    hboxLayout = new QHBoxLayout();
-    hboxLayout->setSpacing(4);
-    hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
-    label = new QLabel(row);
-    label->setObjectName(QStringLiteral("label"));
-    label->setText(QStringLiteral("TextLabel"));
-    hboxLayout->addWidget(label);
-    ParamBox = new QSpinBox(row);
-    ParamBox->setObjectName(QStringLiteral("ParamBox"));
-    ParamBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    hboxLayout->addWidget(ParamBox);
-    vboxLayout->addLayout(hboxLayout);
-    ParamSlider = new QSlider(row);
-    ParamSlider->setObjectName(QStringLiteral("ParamSlider"));
-    ParamSlider->setOrientation(Qt::Horizontal);
-    ParamSlider->setFocusPolicy(Qt::NoFocus);
-    ParamSlider->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    vboxLayout->addWidget(ParamSlider);
-    label->setBuddy(ParamBox);
+    layOutParamRow(row, QStringLiteral("PowerParamClass"), 1, vboxLayout, hboxLayout, label, ParamBox, ParamSlider,
+                   QSizePolicy::Preferred);
 }
 
 PowerParam::PowerParam(QWidget* parent) : QFrame(parent), m_ui(new PowerParamForm) {

@@ -4,72 +4,53 @@
 
 namespace Nemro::GUI {
 
-TrueSpinBox::TrueSpinBox(QWidget* parent) : QSpinBox(parent) {
+template <class Box>
+void HoldingSpinBox<Box>::mousePressEvent(QMouseEvent* event) {
+    m_pressed = true;
+    if (m_holdTimer)
+        this->killTimer(m_holdTimer);
+    m_holdTimer = this->startTimer(300);
+    Box::mousePressEvent(event);
+}
+
+template <class Box>
+void HoldingSpinBox<Box>::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressed = false;
+    Box::mouseReleaseEvent(event);
+}
+
+template <class Box>
+void HoldingSpinBox<Box>::timerEvent(QTimerEvent* event) {
+    if (m_holdTimer && event->timerId() == m_holdTimer) {
+        this->killTimer(m_holdTimer);
+        m_holdTimer = 0;
+        if (m_pressed)
+            m_holdTimer = this->startTimer(300);
+        else
+            announce();
+    }
+    Box::timerEvent(event);
+}
+
+template class HoldingSpinBox<QSpinBox>;
+template class HoldingSpinBox<QDoubleSpinBox>;
+
+TrueSpinBox::TrueSpinBox(QWidget* parent) : HoldingSpinBox<QSpinBox>(parent) {
     connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &TrueSpinBox::onValueChanged);
 }
 
 void TrueSpinBox::onValueChanged(int value) {
-    if (!m_pressed)
+    if (!isHeld())
         emit ButtonReleased(value);
 }
 
-void TrueSpinBox::mousePressEvent(QMouseEvent* event) {
-    m_pressed = true;
-    if (m_holdTimer)
-        killTimer(m_holdTimer);
-    m_holdTimer = startTimer(300);
-    QSpinBox::mousePressEvent(event);
-}
-
-void TrueSpinBox::mouseReleaseEvent(QMouseEvent* event) {
-    m_pressed = false;
-    QSpinBox::mouseReleaseEvent(event);
-}
-
-void TrueSpinBox::timerEvent(QTimerEvent* event) {
-    if (m_holdTimer && event->timerId() == m_holdTimer) {
-        killTimer(m_holdTimer);
-        m_holdTimer = 0;
-        if (m_pressed)
-            m_holdTimer = startTimer(300);
-        else
-            emit ButtonReleased(value());
-    }
-    QSpinBox::timerEvent(event);
-}
-
-TrueSpinBoxDbl::TrueSpinBoxDbl(QWidget* parent) : QDoubleSpinBox(parent) {
+TrueSpinBoxDbl::TrueSpinBoxDbl(QWidget* parent) : HoldingSpinBox<QDoubleSpinBox>(parent) {
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TrueSpinBoxDbl::onValueChanged);
 }
 
 void TrueSpinBoxDbl::onValueChanged(double value) {
-    if (!m_pressed)
+    if (!isHeld())
         emit ButtonReleased(value);
-}
-
-void TrueSpinBoxDbl::mousePressEvent(QMouseEvent* event) {
-    m_pressed = true;
-    if (m_holdTimer)
-        killTimer(m_holdTimer);
-    m_holdTimer = startTimer(300);
-    QDoubleSpinBox::mousePressEvent(event);
-}
-
-void TrueSpinBoxDbl::mouseReleaseEvent(QMouseEvent* event) {
-    m_pressed = false;
-    QDoubleSpinBox::mouseReleaseEvent(event);
-}
-
-void TrueSpinBoxDbl::timerEvent(QTimerEvent* event) {
-    if (m_holdTimer && event->timerId() == m_holdTimer) {
-        killTimer(m_holdTimer);
-        m_holdTimer = 0;
-        if (m_pressed)
-            m_holdTimer = startTimer(300);
-        else
-            emit ButtonReleased(value());
-    }
-    QDoubleSpinBox::timerEvent(event);
 }
 
 }  // namespace Nemro::GUI

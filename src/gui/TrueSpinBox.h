@@ -8,7 +8,30 @@
 
 namespace Nemro::GUI {
 
-class TrueSpinBox : public QSpinBox {
+// The press-and-hold part both boxes share: while a button is down the hold timer restarts
+// every 300 ms; the first tick after the release announces the value.
+template <class Box>
+class HoldingSpinBox : public Box {
+public:
+    explicit HoldingSpinBox(QWidget* parent) : Box(parent) {}
+
+protected:
+    bool isHeld() const { return m_pressed; }
+    virtual void announce() = 0;
+
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_holdTimer = 0;
+    bool m_pressed = false;
+};
+
+extern template class HoldingSpinBox<QSpinBox>;
+extern template class HoldingSpinBox<QDoubleSpinBox>;
+
+class TrueSpinBox : public HoldingSpinBox<QSpinBox> {
     Q_OBJECT
 
 public:
@@ -18,19 +41,13 @@ signals:
     void ButtonReleased(int value);
 
 protected:
-    void timerEvent(QTimerEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void announce() override { emit ButtonReleased(value()); }
 
 private slots:
     void onValueChanged(int value);
-
-private:
-    int m_holdTimer = 0;
-    bool m_pressed = false;
 };
 
-class TrueSpinBoxDbl : public QDoubleSpinBox {
+class TrueSpinBoxDbl : public HoldingSpinBox<QDoubleSpinBox> {
     Q_OBJECT
 
 public:
@@ -40,16 +57,10 @@ signals:
     void ButtonReleased(double value);
 
 protected:
-    void timerEvent(QTimerEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void announce() override { emit ButtonReleased(value()); }
 
 private slots:
     void onValueChanged(double value);
-
-private:
-    int m_holdTimer = 0;
-    bool m_pressed = false;
 };
 
 }  // namespace Nemro::GUI
