@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BlendCases.h"
 #include "BlendTiles.h"
 #include "support/Random.h"
 
@@ -39,29 +40,6 @@ BlendFactory factoryOf(Fam f)
     return all[f];
 }
 
-struct Channel4 {
-    DataChannel cb, ab, cs, as;
-};
-
-void fillFrom(DataChannel& c, const std::function<double(int, int)>& value)
-{
-    const int w = c.width(), h = c.height(), es = c.elementSize();
-    std::vector<unsigned char> b(size_t(w) * h * es);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) encode(c.type(), value(x, y), &b[(size_t(y) * w + x) * es]);
-    setData(c, c.bounds(), b.data(), unsigned(w * es));
-}
-
-std::vector<double> readAll(const DataChannel& c)
-{
-    const int w = c.width(), h = c.height(), es = c.elementSize();
-    std::vector<unsigned char> b(size_t(w) * h * es);
-    getData(c, c.bounds(), b.data(), unsigned(w * es));
-    std::vector<double> v(size_t(w) * h);
-    for (size_t i = 0; i < v.size(); ++i) v[i] = decode(c.type(), &b[i * es]);
-    return v;
-}
-
 DataChannel run(Fam f, bool inverted, int r, float opacity, const Channel4& c)
 {
     DataProcessingPtr op = factoryOf(f)(r, c.cb.type(), c.ab.type(), c.cs.type(), c.as.type());
@@ -76,34 +54,9 @@ DataChannel run(Fam f, bool inverted, int r, float opacity, const Channel4& c)
     return out;
 }
 
-double randomValue(Random& rng, int t)
-{
-    if (t == -3) {
-        const int pick = rng.uniform(0, 9);
-        if (pick == 0) return 0.0;
-        if (pick == 1) return 1.0;
-        return double(float(rng.uniformReal(0.0, 1.0)));
-    }
-    const int pick = rng.uniform(0, 9);
-    if (pick == 0) return 0;
-    if (pick == 1) return maxOf(t);
-    return rng.uniform(0, int(maxOf(t)));
-}
-
-double convertSample(int from, int to, double v)
-{
-    if (from == to) return v;
-    if (from == -1 && to == -2) return v * 257;
-    if (from == -2 && to == -1) return std::floor((v + 127) / 257);
-    if (to == -3) return double(float(v) * (from == -1 ? 1.0f / 255.0f : 1.0f / 65535.0f));
-    const float t = float(v) * float(maxOf(to));
-    return std::min(maxOf(to), std::max(0.0, std::trunc(double(t + 0.5f))));
-}
-
 std::string typesOf(Fam f, bool inverted, int r, int x, int s, int a)
 {
-    return std::string(kNames[f]) + (inverted ? " inverted" : "") + " <" + std::to_string(r) + ", " +
-           std::to_string(x) + ", " + std::to_string(s) + ", " + std::to_string(a) + ">";
+    return std::string(kNames[f]) + (inverted ? " inverted " : " ") + typesText(r, x, s, a);
 }
 
 TEST(BlendFamiliesFaults, TransparentSourceKeepsBackdropAndTransparentBackdropGivesSource)
@@ -159,43 +112,12 @@ TEST(BlendFamiliesFaults, ResultsDoNotDependOnTiling)
                     for (int a : codes) {
                         const bool inverted = rng.chance(0.5);
                         SCOPED_TRACE(typesOf(f, inverted, r, x, s, a));
-                        std::vector<double> img[4];
-                        const int types[4] = {x, x, s, a};
-                        for (int k = 0; k < 4; ++k) {
-                            img[k].resize(size_t(size.width) * size.height);
-                            for (int y = 0; y < size.height; ++y)
-                                for (int px = 0; px < size.width; ++px) {
-                                    const int area = (px / 64) + 3 * (y / 64);
-                                    double v = randomValue(rng, types[k]);
-                                    if (k == 3 && area % 3 == 0) v = 0;
-                                    if (k == 1 && area % 4 == 1) v = maxOf(x);
-                                    if (k == 1 && area == 2) v = 0;
-                                    img[k][size_t(y) * size.width + px] = v;
-                                }
-                        }
-                        auto make = [&](const SizeT<int>& sz, int dx, int dy) {
-                            Channel4 c{DataChannel(sz, x), DataChannel(sz, x), DataChannel(sz, s), DataChannel(sz, a)};
-                            DataChannel* ch[4] = {&c.cb, &c.ab, &c.cs, &c.as};
-                            for (int k = 0; k < 4; ++k)
-                                fillFrom(*ch[k], [&](int px, int y) {
-                                    px -= dx;
-                                    y -= dy;
-                                    if (px < 0 || y < 0 || px >= size.width || y >= size.height) return 0.0;
-                                    return img[k][size_t(y) * size.width + px];
-                                });
-                            return c;
-                        };
-                        const Channel4 one = make(size, 0, 0), shifted = make(big, 37, 21);
+                        const TiledImages images(rng, size, x, s, a);
+                        const Channel4 one = images.at(size, 0, 0), shifted = images.at(big, 37, 21);
                         const float opacity = rng.chance(0.5) ? 1.0f : 0.55f;
                         const std::vector<double> a0 = readAll(run(f, inverted, r, opacity, one));
                         const std::vector<double> a1 = readAll(run(f, inverted, r, opacity, shifted));
-                        for (int y = 0; y < size.height; ++y)
-                            for (int px = 0; px < size.width; ++px) {
-                                const double p = a0[size_t(y) * size.width + px];
-                                const double q = a1[size_t(y + 21) * big.width + px + 37];
-                                if (r == -3) ASSERT_EQ(bitsOf(float(p)), bitsOf(float(q))) << px << "," << y;
-                                else ASSERT_EQ(p, q) << px << "," << y;
-                            }
+                        expectSameAtOffset(a0, size, a1, big.width, 37, 21, r);
                     }
 }
 
@@ -319,7 +241,9 @@ TEST(BlendFamiliesFaults, SixteenBitIntermediatesDoNotWrap)
             const double lo = std::min(row.cb, row.full), hi = std::max(row.cb, row.full);
             EXPECT_GE(got, lo - 1);
             EXPECT_LE(got, hi + 1);
-            if (opacity == 1.0f) EXPECT_EQ(got, row.full);
+            if (opacity == 1.0f) {
+                EXPECT_EQ(got, row.full);
+            }
         }
 }
 

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BlendCases.h"
 #include "BlendTiles.h"
 #include "support/Random.h"
 
@@ -137,29 +138,6 @@ double scaledAlpha(double as, double q, int w)
     return std::floor(as * m * q * m / m + 0.5) / m;
 }
 
-void fillFrom(DataChannel& c, const std::function<double(int, int)>& value)
-{
-    const int w = c.width(), h = c.height(), es = c.elementSize();
-    std::vector<unsigned char> b(size_t(w) * h * es);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) encode(c.type(), value(x, y), &b[(size_t(y) * w + x) * es]);
-    setData(c, c.bounds(), b.data(), unsigned(w * es));
-}
-
-std::vector<double> readAll(const DataChannel& c)
-{
-    const int w = c.width(), h = c.height(), es = c.elementSize();
-    std::vector<unsigned char> b(size_t(w) * h * es);
-    getData(c, c.bounds(), b.data(), unsigned(w * es));
-    std::vector<double> v(size_t(w) * h);
-    for (size_t i = 0; i < v.size(); ++i) v[i] = decode(c.type(), &b[i * es]);
-    return v;
-}
-
-struct Channel4 {
-    DataChannel cb, ab, cs, as;
-};
-
 DataChannel run(Fam f, bool inverted, int r, float opacity, const Channel4& c)
 {
     DataProcessingPtr op = factoryOf(f)(r, c.cb.type(), c.ab.type(), c.cs.type(), c.as.type());
@@ -252,32 +230,13 @@ TEST(BlendFamiliesReference, SixteenBitExtremes)
 {
     const double v[] = {0, 1, 2, 257, 32767, 32768, 65533, 65534, 65535};
     const int n = 9;
-    const SizeT<int> size(n * n, n * n);
-    Channel4 c{DataChannel(size, -2), DataChannel(size, -2), DataChannel(size, -2), DataChannel(size, -2)};
-    fillFrom(c.cb, [&](int x, int) { return v[x / n]; });
-    fillFrom(c.ab, [&](int x, int) { return v[x % n]; });
-    fillFrom(c.cs, [&](int, int y) { return v[y / n]; });
-    fillFrom(c.as, [&](int, int y) { return v[y % n]; });
+    const Channel4 c = extremeChannels16(v, n);
     const Values values = valuesOf(c);
     for (Fam f : kFamilies)
         for (bool inverted : {false, true})
             for (float opacity : {1.0f, 65534.0f / 65535.0f, 0.5f})
                 for (int r : {-1, -2, -3})
                     EXPECT_TRUE(compare(f, inverted, r, opacity, c, values, "16-bit extremes"));
-}
-
-double randomValue(Random& rng, int t)
-{
-    if (t == -3) {
-        const int pick = rng.uniform(0, 9);
-        if (pick == 0) return 0.0;
-        if (pick == 1) return 1.0;
-        return double(float(rng.uniformReal(0.0, 1.0)));
-    }
-    const int pick = rng.uniform(0, 9);
-    if (pick == 0) return 0;
-    if (pick == 1) return maxOf(t);
-    return rng.uniform(0, int(maxOf(t)));
 }
 
 TEST(BlendFamiliesReference, EveryTypeMixAtRandom)
@@ -290,18 +249,11 @@ TEST(BlendFamiliesReference, EveryTypeMixAtRandom)
             for (int x : codes)
                 for (int s : codes)
                     for (int a : codes) {
-                        Channel4 c{DataChannel(size, x), DataChannel(size, x), DataChannel(size, s),
-                                   DataChannel(size, a)};
-                        fillFrom(c.cb, [&](int, int) { return randomValue(rng, x); });
-                        fillFrom(c.ab, [&](int, int) { return randomValue(rng, x); });
-                        fillFrom(c.cs, [&](int, int) { return randomValue(rng, s); });
-                        fillFrom(c.as, [&](int, int) { return randomValue(rng, a); });
+                        const Channel4 c = randomChannels(rng, size, x, s, a);
                         const float opacity = rng.chance(0.5) ? 1.0f : float(rng.uniformReal(0.05, 0.95));
                         const bool inverted = rng.chance(0.5);
                         EXPECT_TRUE(compare(f, inverted, r, opacity, c, valuesOf(c),
-                                            "types <" + std::to_string(r) + ", " + std::to_string(x) + ", " +
-                                                std::to_string(s) + ", " + std::to_string(a) + "> opacity " +
-                                                std::to_string(opacity)));
+                                            "types " + typesText(r, x, s, a) + " opacity " + std::to_string(opacity)));
                     }
 }
 

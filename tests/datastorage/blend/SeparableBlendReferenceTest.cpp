@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BlendCases.h"
 #include "ChannelSamples.h"
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/engine/DataProcessing.h"
@@ -91,29 +92,6 @@ double scaledAlpha(double as, double q, int w)
     if (w == -3) return double(float(as) * float(q));
     const double m = maxOf(w);
     return std::floor(as * m * q * m / m + 0.5) / m;
-}
-
-struct Channel4 {
-    DataChannel cb, ab, cs, as;
-};
-
-void fillFrom(DataChannel& c, const std::function<double(int, int)>& value)
-{
-    const int w = c.width(), h = c.height(), es = c.elementSize();
-    std::vector<unsigned char> b(size_t(w) * h * es);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) encode(c.type(), value(x, y), &b[(size_t(y) * w + x) * es]);
-    setData(c, c.bounds(), b.data(), unsigned(w * es));
-}
-
-std::vector<double> readAll(const DataChannel& c)
-{
-    const int w = c.width(), h = c.height(), es = c.elementSize();
-    std::vector<unsigned char> b(size_t(w) * h * es);
-    getData(c, c.bounds(), b.data(), unsigned(w * es));
-    std::vector<double> v(size_t(w) * h);
-    for (size_t i = 0; i < v.size(); ++i) v[i] = decode(c.type(), &b[i * es]);
-    return v;
 }
 
 DataChannel run(Fam f, int r, float opacity, const DataChannel& cb, const DataChannel& ab, const DataChannel& cs,
@@ -191,29 +169,10 @@ TEST(SeparableBlendReference, SixteenBitExtremes)
 {
     const double v[] = {0, 1, 2, 257, 32767, 32768, 65533, 65534, 65535};
     const int n = 9;
-    const SizeT<int> size(n * n, n * n);
-    Channel4 c{DataChannel(size, -2), DataChannel(size, -2), DataChannel(size, -2), DataChannel(size, -2)};
-    fillFrom(c.cb, [&](int x, int) { return v[x / n]; });
-    fillFrom(c.ab, [&](int x, int) { return v[x % n]; });
-    fillFrom(c.cs, [&](int, int y) { return v[y / n]; });
-    fillFrom(c.as, [&](int, int y) { return v[y % n]; });
+    const Channel4 c = extremeChannels16(v, n);
     for (Fam f : kFamilies)
         for (float opacity : {1.0f, 65534.0f / 65535.0f, 0.5f})
             for (int r : {-1, -2, -3}) compare(f, r, opacity, c.cb, c.ab, c.cs, c.as, "16-bit extremes");
-}
-
-double randomValue(Random& rng, int t)
-{
-    if (t == -3) {
-        const int pick = rng.uniform(0, 9);
-        if (pick == 0) return 0.0;
-        if (pick == 1) return 1.0;
-        return double(float(rng.uniformReal(0.0, 1.0)));
-    }
-    const int pick = rng.uniform(0, 9);
-    if (pick == 0) return 0;
-    if (pick == 1) return maxOf(t);
-    return rng.uniform(0, int(maxOf(t)));
 }
 
 TEST(SeparableBlendReference, EveryTypeMixAtRandom)
@@ -226,27 +185,11 @@ TEST(SeparableBlendReference, EveryTypeMixAtRandom)
             for (int x : codes)
                 for (int s : codes)
                     for (int a : codes) {
-                        Channel4 c{DataChannel(size, x), DataChannel(size, x), DataChannel(size, s), DataChannel(size, a)};
-                        fillFrom(c.cb, [&](int, int) { return randomValue(rng, x); });
-                        fillFrom(c.ab, [&](int, int) { return randomValue(rng, x); });
-                        fillFrom(c.cs, [&](int, int) { return randomValue(rng, s); });
-                        fillFrom(c.as, [&](int, int) { return randomValue(rng, a); });
+                        const Channel4 c = randomChannels(rng, size, x, s, a);
                         const float opacity = rng.chance(0.5) ? 1.0f : float(rng.uniformReal(0.05, 0.95));
                         compare(f, r, opacity, c.cb, c.ab, c.cs, c.as,
-                                "types <" + std::to_string(r) + ", " + std::to_string(x) + ", " + std::to_string(s) +
-                                    ", " + std::to_string(a) + "> opacity " + std::to_string(opacity));
+                                "types " + typesText(r, x, s, a) + " opacity " + std::to_string(opacity));
                     }
-}
-
-// One sample converted straight from one type to another (the documented conversions).
-double convertSample(int from, int to, double v)
-{
-    if (from == to) return v;
-    if (from == -1 && to == -2) return v * 257;
-    if (from == -2 && to == -1) return std::floor((v + 127) / 257);
-    if (to == -3) return double(float(v) * (from == -1 ? 1.0f / 255.0f : 1.0f / 65535.0f));
-    const float t = float(v) * float(maxOf(to));
-    return std::min(maxOf(to), std::max(0.0, std::trunc(double(t + 0.5f))));
 }
 
 // Inside computed blocks (each tile holds other values too), a source alpha of 0 (or one that
@@ -262,8 +205,7 @@ TEST(SeparableBlendFaults, TransparentSourceKeepsBackdropAndTransparentBackdropG
             for (int x : codes)
                 for (int s : codes)
                     for (int a : codes) {
-                        SCOPED_TRACE(std::string(kNames[f]) + " <" + std::to_string(r) + ", " + std::to_string(x) +
-                                     ", " + std::to_string(s) + ", " + std::to_string(a) + ">");
+                        SCOPED_TRACE(std::string(kNames[f]) + " " + typesText(r, x, s, a));
                         Channel4 c{DataChannel(size, x), DataChannel(size, x), DataChannel(size, s), DataChannel(size, a)};
                         fillFrom(c.cb, [&](int, int) { return randomValue(rng, x); });
                         fillFrom(c.cs, [&](int, int) { return randomValue(rng, s); });
@@ -303,47 +245,15 @@ TEST(SeparableBlendFaults, ResultsDoNotDependOnTiling)
             for (int x : codes)
                 for (int s : codes)
                     for (int a : codes) {
-                        SCOPED_TRACE(std::string(kNames[f]) + " <" + std::to_string(r) + ", " + std::to_string(x) +
-                                     ", " + std::to_string(s) + ", " + std::to_string(a) + ">");
+                        SCOPED_TRACE(std::string(kNames[f]) + " " + typesText(r, x, s, a));
                         // Tile-sized areas of one value (transparent, opaque) among random samples.
-                        std::vector<double> img[4];
-                        const int types[4] = {x, x, s, a};
-                        for (int k = 0; k < 4; ++k) {
-                            img[k].resize(size_t(size.width) * size.height);
-                            for (int y = 0; y < size.height; ++y)
-                                for (int px = 0; px < size.width; ++px) {
-                                    const int area = (px / 64) + 3 * (y / 64);
-                                    double v = randomValue(rng, types[k]);
-                                    if (k == 3 && area % 3 == 0) v = 0;
-                                    if (k == 1 && area % 4 == 1) v = maxOf(x);
-                                    if (k == 1 && area == 2) v = 0;
-                                    img[k][size_t(y) * size.width + px] = v;
-                                }
-                        }
-                        auto make = [&](const SizeT<int>& sz, int dx, int dy) {
-                            Channel4 c{DataChannel(sz, x), DataChannel(sz, x), DataChannel(sz, s), DataChannel(sz, a)};
-                            DataChannel* ch[4] = {&c.cb, &c.ab, &c.cs, &c.as};
-                            for (int k = 0; k < 4; ++k)
-                                fillFrom(*ch[k], [&](int px, int y) {
-                                    px -= dx;
-                                    y -= dy;
-                                    if (px < 0 || y < 0 || px >= size.width || y >= size.height) return 0.0;
-                                    return img[k][size_t(y) * size.width + px];
-                                });
-                            return c;
-                        };
-                        const Channel4 one = make(size, 0, 0), shifted = make(big, 37, 21);
+                        const TiledImages images(rng, size, x, s, a);
+                        const Channel4 one = images.at(size, 0, 0), shifted = images.at(big, 37, 21);
                         const float opacity = rng.chance(0.5) ? 1.0f : 0.55f;
                         const std::vector<double> a0 = readAll(run(f, r, opacity, one.cb, one.ab, one.cs, one.as));
                         const std::vector<double> a1 =
                             readAll(run(f, r, opacity, shifted.cb, shifted.ab, shifted.cs, shifted.as));
-                        for (int y = 0; y < size.height; ++y)
-                            for (int px = 0; px < size.width; ++px) {
-                                const double p = a0[size_t(y) * size.width + px];
-                                const double q = a1[size_t(y + 21) * big.width + px + 37];
-                                if (r == -3) ASSERT_EQ(bitsOf(float(p)), bitsOf(float(q))) << px << "," << y;
-                                else ASSERT_EQ(p, q) << px << "," << y;
-                            }
+                        expectSameAtOffset(a0, size, a1, big.width, 37, 21, r);
                     }
 }
 
