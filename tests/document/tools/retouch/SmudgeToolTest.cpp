@@ -17,7 +17,14 @@
 
 #include <cmath>
 
+#include <QBuffer>
+#include <lcms2.h>
+
+#include "cmm/Profile.h"
+#include "datastorage/pixels/ColorConversion.h"
+
 #include "FakeBrushDocument.h"
+#include "cmm/ProcessingCMM.h"
 #include "datastorage/foundation/Settings.h"
 #include "dataview/ImageWindow.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
@@ -309,6 +316,178 @@ TEST(SmudgeStroke, VaryingAlphaIsSmudgedPremultiplied)
         EXPECT_NEAR(sampleAt(*out.channelReadOnly(Green), 25, 10), 0, full * 0.01) << type;
         // The red side keeps its colour.
         EXPECT_NEAR(sampleAt(*out.channelReadOnly(Green), 40, 10), 0, full * 0.01) << type;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Targets, channels, locks and the selection (over the small in-memory document)
+
+// Renders a stroke through the smudge's stroke object on `doc`; returns false when the begin
+// was refused.
+bool smudgeOn(FakeBrushDocument& doc, const std::vector<PointT<float>>& path, const StrokeSettings& s)
+{
+    DataStorage::InstallRowConversionProvider();
+    StrokeParameterSets sets;
+    SmudgeBrushStroke stroke;
+    stroke.setParameterSets(&sets);
+    stroke.setDocument(&doc);
+    stroke.setEditPermitted(true);
+    stroke.strength = s.strength;
+    stroke.finger = s.finger;
+    stroke.colour = s.colour;
+    stroke.updateDataInfo();
+    BrushParameters brush;
+    brush.diameter = s.diameter;
+    brush.hardness = s.hardness;
+    const NodeInfo press = node(path[0].x, path[0].y, NodeInfo::Press);
+    sets.store(1, baseParameterSet(brush));
+    stroke.TransactionParams(press);
+    stroke.DrawParams(press);
+    if (!stroke.TransactionBegin(66, &press)) return false;
+    stroke.drawOne(press);
+    for (size_t i = 1; i < path.size(); ++i)
+        stroke.drawPair(node(path[i - 1].x, path[i - 1].y, NodeInfo::Move), node(path[i].x, path[i].y, NodeInfo::Move));
+    const NodeInfo release = node(path.back().x, path.back().y, NodeInfo::Release);
+    stroke.TransactionCommit(&release);
+    return true;
+}
+
+StrokeSettings solidColour(QColor c)
+{
+    StrokeSettings s;
+    s.diameter = 9;
+    s.hardness = 100;
+    s.strength = 1.0f;
+    s.finger = 1.0f;
+    s.colour = DataStorage::ColorExchange(c);
+    return s;
+}
+
+TEST(SmudgeTargets, SelectionLimitsTheStroke)
+{
+    // Selected fully on the left, half in the middle, not at all on the right: a solid red
+    // stroke across shows red, the midpoint, and the image as it was.
+    FakeBrushDocument doc;
+    doc.size = {90, 20};
+    doc.working = ChannelSet{Red, Green, Blue};
+    doc.layer = patternPlane(doc.working, TypeUInt16, doc.size);
+    doc.hasSelection = true;
+    doc.selection = DataChannel(doc.size, TypeUInt8);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 90; ++x) setSampleAt(doc.selection, x, y, x < 30 ? 255 : x < 60 ? 128 : 0);
+    const PixelPlane before = doc.layer;
+    ASSERT_TRUE(smudgeOn(doc, {{2.0f, 10.5f}, {88.0f, 10.5f}}, solidColour(QColor(255, 0, 0))));
+    EXPECT_EQ(doc.commits, 1);
+    for (int x = 0; x < 90; ++x) {
+        const double r = sampleAt(*doc.layer.channelReadOnly(Red), x, 10);
+        const double g = sampleAt(*doc.layer.channelReadOnly(Green), x, 10);
+        const double r0 = sampleAt(*before.channelReadOnly(Red), x, 10);
+        const double g0 = sampleAt(*before.channelReadOnly(Green), x, 10);
+        if (x >= 60) {
+            EXPECT_EQ(r, r0) << x;
+            EXPECT_EQ(g, g0) << x;
+        } else if (x >= 30) {
+            EXPECT_NEAR(r, r0 + (65535 - r0) * 128.0 / 255.0, 2.0) << x;
+            EXPECT_NEAR(g, g0 * (1.0 - 128.0 / 255.0), 2.0) << x;
+        } else if (x >= 7) {
+            EXPECT_EQ(r, 65535) << x;
+            EXPECT_EQ(g, 0) << x;
+        }
+    }
+}
+
+// The grey value lcms2 gives an 8-bit RGB colour from the colour engine's default RGB profile
+// to its default Gray profile.
+double lcmsGrey(uint8_t r, uint8_t g, uint8_t b)
+{
+    DataStorage::InstallRowConversionProvider();
+    auto open = [](ColorSpace cs) -> cmsHPROFILE {
+        const ProfilePtr p = DataStorage::findDefaultProfile(cs);
+        if (!p) return nullptr;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!p->Save(buffer)) return nullptr;
+        return cmsOpenProfileFromMem(buffer.data().constData(), cmsUInt32Number(buffer.data().size()));
+    };
+    cmsHPROFILE rgb = open(ColorSpaceRGB), gray = open(ColorSpaceGray);
+    double v = -1;
+    if (rgb && gray) {
+        cmsHTRANSFORM t = cmsCreateTransform(rgb, TYPE_RGB_8, gray, TYPE_GRAY_8, INTENT_PERCEPTUAL, 0);
+        if (t) {
+            const uint8_t in[3] = {r, g, b};
+            uint8_t out = 0;
+            cmsDoTransform(t, in, &out, 1);
+            v = out;
+            cmsDeleteTransform(t);
+        }
+    }
+    if (rgb) cmsCloseProfile(rgb);
+    if (gray) cmsCloseProfile(gray);
+    return v;
+}
+
+TEST(SmudgeTargets, OneChannelAndMaskPaintTheColoursGrey)
+{
+    // A dark grey: on one channel of an RGB image and on a layer mask Use Color paints its grey
+    // value (the default Gray profile's, lcms2 as the reference); on one channel of a CMYK image
+    // the ink, its complement.
+    const QColor grey(50, 50, 50);
+    const double value = lcmsGrey(50, 50, 50);
+    ASSERT_GE(value, 0.0);
+    struct Case {
+        ChannelSet doc;
+        ChannelSet working;
+        Channel painted;
+        double want;
+    } cases[] = {
+        {ChannelSet{Red, Green, Blue}, ChannelSet{Red}, Red, value},
+        {ChannelSet{Cyan, Magenta, Yellow, Black}, ChannelSet{Cyan}, Cyan, 255 - value},
+        {ChannelSet{Red, Green, Blue}, ChannelSet{Mask}, Mask, value},
+    };
+    for (const Case& c : cases) {
+        FakeBrushDocument doc;
+        doc.size = {40, 20};
+        doc.docChannels = c.doc;
+        doc.working = c.working;
+        doc.layer = patternPlane(c.doc, TypeUInt8, doc.size);
+        if (c.painted == Mask) {
+            doc.mask = DataChannel(doc.size, TypeUInt8);
+            doc.mask->fillRect(doc.mask->bounds(), nullptr);
+        }
+        const PixelPlane before = doc.layer;
+        ASSERT_TRUE(smudgeOn(doc, {{2.0f, 10.5f}, {38.0f, 10.5f}}, solidColour(grey)));
+        const DataChannel& got = c.painted == Mask ? *doc.mask : *doc.layer.channelReadOnly(c.painted);
+        EXPECT_NEAR(sampleAt(got, 20, 10), c.want, 1.0) << "channel " << int(c.painted);
+        // The other channels stay as they were.
+        for (Channel id : c.doc)
+            if (id != c.painted) EXPECT_TRUE(sameChannel(*doc.layer.channelReadOnly(id), *before.channelReadOnly(id)));
+    }
+}
+
+TEST(SmudgeTargets, LockedAlphaOrColourStaysAsItWas)
+{
+    for (int locks : {int(LockTransparency), int(LockColors)}) {
+        FakeBrushDocument doc;
+        doc.size = {64, 24};
+        doc.working = ChannelSet{Red, Green, Blue, Alpha};
+        doc.layer = patternPlane(doc.working, TypeUInt8, doc.size);
+        doc.locks = locks;
+        const PixelPlane before = doc.layer;
+        StrokeSettings s = solidColour(QColor(255, 255, 0));
+        s.finger = 0.5f;
+        s.strength = 0.9f;
+        ASSERT_TRUE(smudgeOn(doc, {{5.5f, 12.5f}, {30.5f, 8.5f}, {60.5f, 14.5f}}, s));
+        const bool alphaSame = sameChannel(*doc.layer.channelReadOnly(Alpha), *before.channelReadOnly(Alpha));
+        bool colourSame = true;
+        for (Channel id : ChannelSet{Red, Green, Blue})
+            colourSame = colourSame && sameChannel(*doc.layer.channelReadOnly(id), *before.channelReadOnly(id));
+        if (locks == LockTransparency) {
+            EXPECT_TRUE(alphaSame);
+            EXPECT_FALSE(colourSame);
+        } else {
+            EXPECT_TRUE(colourSame);
+            EXPECT_FALSE(alphaSame);
+        }
     }
 }
 
