@@ -3,7 +3,8 @@
 # editor window, saves a screenshot of it, then acts as a user would: "apply" presses Ctrl+S
 # (Apply), "quit" presses Ctrl+Q (closes the window: Cancel), "brush" chooses the colour brush
 # (B), drags a horizontal stroke through the middle of the window, then presses Ctrl+S. "dodge"
-# does the same with the dodge brush (L). "clone" picks the clone stamp (S), marks its source
+# does the same with the dodge brush (L), "smudge" with the smudge brush (R three times: blur,
+# sharpen, smudge). "clone" picks the clone stamp (S), marks its source
 # with an Alt-click left of the window's centre, paints a stroke right of it and presses Ctrl+S.
 # "drag:KEY:DX:DY" presses the tool's hot key KEY, drags with the left button from a point of the
 # image view (35 % of the window's width, 45 % of its height) by DX, DY screen pixels, then applies.
@@ -13,7 +14,7 @@
 # Exit status: the host's.
 #
 #   bash scripts/xvfb-apply.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT
-#        [apply|quit|brush|dodge|clone|drag:KEY:DX:DY|edit-close-cancel|edit-close-discard]
+#        [apply|quit|brush|dodge|smudge|clone|drag:KEY:DX:DY|edit-close-cancel|edit-close-discard]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
 # Nothing here may wait forever: a host still running after five minutes is ended.
@@ -84,8 +85,11 @@ apply_until_done() {
 }
 case "$ACTION" in
   quit) xdotool key --window "$WINDOW" ctrl+q ;;
-  brush|dodge)
-    if [ "$ACTION" = dodge ]; then xdotool key --window "$WINDOW" l; else xdotool key --window "$WINDOW" b; fi
+  brush|dodge|smudge)
+    if [ "$ACTION" = dodge ]; then xdotool key --window "$WINDOW" l
+    elif [ "$ACTION" = smudge ]; then
+      for _ in 1 2 3; do xdotool key --window "$WINDOW" r; sleep 0.3; done
+    else xdotool key --window "$WINDOW" b; fi
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     CX=$((X + WIDTH / 2)) CY=$((Y + HEIGHT / 2))
     xdotool mousemove --sync $((CX - 60)) "$CY" mousedown 1

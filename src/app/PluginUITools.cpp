@@ -18,6 +18,7 @@
 #include "document/tools/artistic/TrackBrushTools.h"
 #include "document/tools/retouch/BlurBrushTools.h"
 #include "document/tools/retouch/RepaintBrushTools.h"
+#include "document/tools/retouch/SmudgeBrushTool.h"
 #include "document/tools/heal/HealingBrushTools.h"
 #include "gui/ColorWidget.h"
 #include "shell/NemroApplication.h"
@@ -201,6 +202,10 @@ void PluginUI::addTools()
         Doc::Tool::c_BlurBrushTool* blur[] = {new Doc::Tool::BluringBrushTool, new Doc::Tool::SharpenBrushTool};
         for (Doc::Tool::c_BlurBrushTool* tool : blur) tool->reducedPanel = true;
         for (Doc::Tool::c_BlurBrushTool* tool : blur) placeMenuTool(tool, ids.blurMenu, stdPalette, false, false);
+    }
+    if (toolTable) {
+        // The smudge brush closes the blur menu; it paints with the colour panel's colour.
+        placeMenuTool(new Doc::Tool::SmudgeBrushTool, ids.blurMenu, stdPalette, false, true);
     }
     if (toolTable) {
         Doc::Tool::c_RepaintBrushTool* dodge[] = {new Doc::Tool::DodgeBrushTool, new Doc::Tool::BurnBrushTool,

@@ -16,7 +16,6 @@ using namespace Nemro::DataStorage;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-const char* const kIncomplete = "Met an incomplete transaction, it will be rolled back.";
 
 int roundAway(double v) { return int(TipDetail::roundAway(v)); }
 
@@ -205,26 +204,11 @@ void MaskBrushStroke::handleRequest(int code, const void* data)
     }
 }
 
-void MaskBrushStroke::queueNode(const NodeInfo& node)
-{
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_input.push_back(node);
-}
+void MaskBrushStroke::queueNode(const NodeInfo& node) { m_queue.push(node); }
 
-bool MaskBrushStroke::prepareJobData()
-{
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (m_input.empty()) return false;
-    m_work.insert(m_work.end(), m_input.begin(), m_input.end());
-    m_input.clear();
-    return true;
-}
+bool MaskBrushStroke::prepareJobData() { return m_queue.prepare(); }
 
-void MaskBrushStroke::dropQueuedNodes()
-{
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_input.clear();
-}
+void MaskBrushStroke::dropQueuedNodes() { m_queue.drop(); }
 
 void MaskBrushStroke::drawSegment(const NodeInfo& previous, const NodeInfo& node)
 {
@@ -233,83 +217,24 @@ void MaskBrushStroke::drawSegment(const NodeInfo& previous, const NodeInfo& node
 
 void MaskBrushStroke::evalJob()
 {
-    std::vector<NodeInfo> work;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_work.insert(m_work.begin(), carried);
-        work = m_work;
-    }
-    NodeInfo prev = work.front();
-    for (size_t i = 1; i < work.size(); ++i) {
-        if (!jobEnabled()) break;
-        NodeInfo n = work[i];
-        switch (n.kind) {
-        case NodeInfo::Press:
-            if (inTransaction() || (m_document && m_document->inTransaction())) {
-                request(2, kIncomplete);
-                request(-3, &prev);
-            }
-            DrawParams(n);
-            request(-1, &n);
-            spots.reset();
-            // A refused begin leaves the stroke without a target: nothing is drawn.
-            if (inTransaction()) step1_makeMaskTrack(n);
-            prev = n;
-            break;
-        case NodeInfo::Move:
-            if (inTransaction() && !n.samePosition(prev)) drawSegment(prev, n);
-            prev = n;
-            break;
-        case NodeInfo::Release:
-            if (inTransaction()) {
-                if (!n.samePosition(prev)) drawSegment(prev, n);
-                if (jobEnabled()) {
-                    step2_makeMaskApply();
-                    DoTask(n);
-                    request(jobEnabled() ? -2 : -3, &n);
-                }
-            }
-            prev = n;
-            break;
-        case NodeInfo::LinePress: {
-            DrawParams(n);
-            NodeInfo c;
-            c.stroke = n.stroke;
-            request(-1, &c);
-            spots.reset();
-            if (c.kind != NodeInfo::Release) c = n;
-            c.kind = NodeInfo::Press;
-            if (inTransaction()) {
-                step1_makeMaskTrack(c);
-                if (!c.samePosition(n)) {
-                    NodeInfo to = n;
-                    to.kind = NodeInfo::Move;
-                    drawSegment(c, to);
-                }
-            }
-            prev = n;
-            break;
-        }
-        case NodeInfo::Repeat:
-            if (inTransaction()) step1_makeMaskTrack(n);
-            break;
-        case NodeInfo::Task: DoTask(n); break;
-        default: break;
-        }
-    }
-    carried = prev;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_work.clear();
-    }
-    if (inTransaction()) {
-        if (jobEnabled()) {
-            step2_makeMaskApply();
-            request(-4, &carried);
-        } else {
-            request(-3, &carried);
-        }
-    }
+    StrokePassSteps steps;
+    steps.enabled = [this] { return jobEnabled(); };
+    steps.request = [this](int code, const void* data) { request(code, data); };
+    steps.strokeOpen = [this] { return inTransaction(); };
+    steps.documentBusy = [this] { return m_document && m_document->inTransaction(); };
+    steps.loadParams = [this](const NodeInfo& n) { DrawParams(n); };
+    steps.restart = [this] { spots.reset(); };
+    steps.drawOne = [this](const NodeInfo& n) { step1_makeMaskTrack(n); };
+    steps.drawSegment = [this](const NodeInfo& a, const NodeInfo& b) { drawSegment(a, b); };
+    // The track is applied and the family's task runs before the commit, and the track before
+    // each show.
+    steps.finish = [this](const NodeInfo& n) {
+        step2_makeMaskApply();
+        DoTask(n);
+    };
+    steps.flush = [this] { step2_makeMaskApply(); };
+    steps.task = [this](const NodeInfo& n) { DoTask(n); };
+    runStrokePass(m_queue, carried, steps);
 }
 
 bool MaskBrushStroke::fadedOut() const

@@ -18,6 +18,7 @@
 #include "document/brushes/BrushTip.h"
 #include "document/brushes/RasterBrushTarget.h"
 #include "document/brushes/StrokeParameters.h"
+#include "document/brushes/StrokePass.h"
 
 namespace Nemro::Document::Tool {
 
@@ -158,9 +159,7 @@ private:
     uint16_t noiseStep(uint16_t v);
     void drawSegment(const NodeInfo& previous, const NodeInfo& node);
 
-    std::mutex m_queueMutex;
-    std::vector<NodeInfo> m_input;
-    std::vector<NodeInfo> m_work;
+    StrokeNodeQueue m_queue;
     std::vector<uint16_t> m_trackBuffer;
     // The unaligned box of the spots laid since the last application.
     RectT<int> m_mixBox;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cmm/ColorTransfer.h"
+#include "cmm/ProcessingCMM.h"
 #include "datastorage/pixels/DataChannel.h"
 
 namespace Nemro::Document::Tool {
@@ -98,13 +100,33 @@ void RepaintBrushStroke::retouch(const RectT<int>& rect, const PixelPlane& sourc
     };
 
     if (m_mode == Retouch::RepaintMode::Sponge) {
-        // Chroma works on R, G and B; other colour spaces keep the source copy.
-        if (cs != ColorSpaceRGB || !colour.contains(Red) || !colour.contains(Green) || !colour.contains(Blue)) return;
-        const Channel rgb[3] = {Red, Green, Blue};
-        for (int i = 0; i < 3; ++i)
-            if (!readChannel(rgb[i], buffer + i, 3)) return;
+        // Chroma works on R, G and B.
+        if (cs == ColorSpaceRGB) {
+            if (!colour.contains(Red) || !colour.contains(Green) || !colour.contains(Blue)) return;
+            const Channel rgb[3] = {Red, Green, Blue};
+            for (int i = 0; i < 3; ++i)
+                if (!readChannel(rgb[i], buffer + i, 3)) return;
+            Retouch::makeBuffer<T>(buffer, pixels, 3, settings);
+            for (int i = 0; i < 3; ++i) writeChannel(rgb[i], buffer + i, 3);
+            return;
+        }
+        // CMYK and Lab tiles go to RGB through the colour engine's default profiles and back;
+        // a layout without a converter keeps the source copy.
+        if (cs != ColorSpaceCMYK && cs != ColorSpaceLab) return;
+        const ChannelType type = ChannelType(source.colorChannelType());
+        const PixelFormat layout(ChannelSet::standardChannels(cs, false), type);
+        const PixelFormat rgbLayout(ChannelSet::standardChannels(ColorSpaceRGB, false), type);
+        const auto defaults = QFlags<CMM::eXForm_Flags>(-1);
+        const auto intent = CMM::icRenderingIntent(-1);
+        const SmartPtr<CMM::cProcessing> toRgb =
+            GetProcessingCMM(layout, ProfilePtr(), rgbLayout, ProfilePtr(), intent, intent, defaults);
+        const SmartPtr<CMM::cProcessing> back =
+            GetProcessingCMM(rgbLayout, ProfilePtr(), layout, ProfilePtr(), intent, intent, defaults);
+        if (!toRgb || !back) return;
+        const unsigned stride = unsigned(rect.width()) * 3u * unsigned(sizeof(T));
+        getData(source, rect, buffer, stride, toRgb.get());
         Retouch::makeBuffer<T>(buffer, pixels, 3, settings);
-        for (int i = 0; i < 3; ++i) writeChannel(rgb[i], buffer + i, 3);
+        setData(data, rect, buffer, stride, back.get());
         return;
     }
 

@@ -318,6 +318,67 @@ TEST(WindowRoad, ADodgeStrokeLightensOnlyAlongTheDragAndApplyGivesItToTheHost)
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
 
+TEST(WindowRoad, ASmudgeStrokeSmearsOnlyAlongTheDragAndApplyGivesItToTheHost)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    // Black and white stripes 16 columns wide: the smudge brush (R three times: blur, sharpen,
+    // smudge; diameter 50, strength 50 %) drags each stripe's paint into the next one.
+    HostImage input;
+    input.model = ColorModel::RGB;
+    input.bits = 8;
+    input.alpha = false;
+    input.width = 500;
+    input.height = 400;
+    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x)
+            if ((x / 16) % 2)
+                for (int p = 0; p < input.planes(); ++p)
+                    input.data[static_cast<std::size_t>(y * input.rowBytes() + x * input.planes() + p)] = 255;
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    const RoadRun run = runRoad(box, in, out, QString(), "smudge");
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, input.width);
+    ASSERT_EQ(output.height, input.height);
+
+    // Changed pixels lie in one band no higher than the brush around the drag, grey stays grey,
+    // and black pixels only get lighter, white ones only darker.
+    int top = input.height, bottom = -1, left = input.width, right = -1;
+    long changed = 0, wrongWay = 0, tinted = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            const unsigned i = input.sample(x, y, 0), o = output.sample(x, y, 0);
+            tinted += output.sample(x, y, 0) != output.sample(x, y, 1) || output.sample(x, y, 1) != output.sample(x, y, 2);
+            if (o == i)
+                continue;
+            ++changed;
+            wrongWay += i == 0 ? o < i : o > i;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GT(changed, 0) << "the stroke reached the host\n" << run.output;
+    {
+        // The tool that painted: the window saved it as its active tool.
+        std::ifstream conf(box.file("config/NEMRO/Quorvane.conf").toStdString());
+        const std::string text((std::istreambuf_iterator<char>(conf)), {});
+        EXPECT_NE(text.find("Active=@ByteArray(Nemro::Document::Tool::SmudgeBrushTool)"), std::string::npos) << text;
+    }
+    EXPECT_EQ(wrongWay, 0);
+    EXPECT_EQ(tinted, 0);
+    EXPECT_LE(bottom - top + 1, 51) << "rows " << top << ".." << bottom;
+    EXPECT_GE(right - left + 1, 50) << "columns " << left << ".." << right;
+    std::string why;
+    EXPECT_TRUE(nothingLeft(box, why)) << why;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
+
 TEST(WindowRoad, CloneStampStrokeChangesOnlyTheStrokesPixels)
 {
     // The clone stamp as a user takes it: S, an Alt-click for the source, a stroke to its right,

@@ -22,7 +22,6 @@ namespace Nemro::Document::Tool {
 
 namespace {
 
-const char* const kIncomplete = "Met an incomplete transaction, it will be rolled back.";
 
 // The effect, opacity and priority of the outline and crosshair decorations.
 constexpr DataView::DrawEffect kContrastEffect = 9;
@@ -103,25 +102,12 @@ void AbstractBrushTool::AddPoint(const NodeInfo& node) { FillJobData(&node); }
 
 void AbstractBrushTool::DoFillJobData(const void* data)
 {
-    if (!data) return;
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_input.push_back(*static_cast<const NodeInfo*>(data));
+    if (data) m_queue.push(*static_cast<const NodeInfo*>(data));
 }
 
-bool AbstractBrushTool::PrepareJobData()
-{
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (m_input.empty()) return false;
-    m_work.insert(m_work.end(), m_input.begin(), m_input.end());
-    m_input.clear();
-    return true;
-}
+bool AbstractBrushTool::PrepareJobData() { return m_queue.prepare(); }
 
-void AbstractBrushTool::dropInput()
-{
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_input.clear();
-}
+void AbstractBrushTool::dropInput() { m_queue.drop(); }
 
 void AbstractBrushTool::drawSegment(const NodeInfo& from, const NodeInfo& to)
 {
@@ -137,77 +123,20 @@ void AbstractBrushTool::DrawSpot(const NodeInfo& from, const NodeInfo& to)
 
 void AbstractBrushTool::EvalJob()
 {
-    std::vector<NodeInfo> work;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_work.insert(m_work.begin(), m_carried);
-        work = m_work;
-    }
     const Document::WorkSpace* ws = WorkSpace();
-    NodeInfo prev = work.front();
-    for (size_t i = 1; i < work.size(); ++i) {
-        if (!IsEnabledJobContext()) break;
-        NodeInfo n = work[i];
-        switch (n.kind) {
-        case NodeInfo::Press:
-            if (strokeInTransaction() || (ws && ws->InTransaction())) {
-                SendSignalToGUI(2, kIncomplete);
-                SendSignalToGUI(-3, &prev);
-            }
-            DrawParams(n);
-            SendSignalToGUI(-1, &n);
-            m_spots.reset();
-            // A refused begin leaves the stroke without a target: nothing is drawn.
-            if (strokeInTransaction()) DrawOne(n);
-            prev = n;
-            break;
-        case NodeInfo::Move:
-            if (strokeInTransaction() && !n.samePosition(prev)) drawSegment(prev, n);
-            prev = n;
-            break;
-        case NodeInfo::Release:
-            if (strokeInTransaction()) {
-                if (n.samePosition(prev)) DrawOne(n);
-                else drawSegment(prev, n);
-                if (IsEnabledJobContext()) SendSignalToGUI(-2, &n);
-            }
-            prev = n;
-            break;
-        case NodeInfo::LinePress: {
-            DrawParams(n);
-            NodeInfo c;
-            c.stroke = n.stroke;
-            SendSignalToGUI(-1, &c);
-            m_spots.reset();
-            if (c.kind != NodeInfo::Release) c = n;
-            c.kind = NodeInfo::Press;
-            if (strokeInTransaction()) {
-                DrawOne(c);
-                if (!c.samePosition(n)) {
-                    NodeInfo to = n;
-                    to.kind = NodeInfo::Move;
-                    drawSegment(c, to);
-                }
-            }
-            prev = n;
-            break;
-        }
-        case NodeInfo::Repeat:
-            if (strokeInTransaction()) DrawOne(n);
-            break;
-        case NodeInfo::Task: DoTask(n); break;
-        default: break;
-        }
-    }
-    m_carried = prev;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_work.clear();
-    }
-    if (strokeInTransaction()) {
-        const NodeInfo last = m_carried;
-        SendSignalToGUI(IsEnabledJobContext() ? -4 : -3, &last);
-    }
+    StrokePassSteps steps;
+    steps.enabled = [this] { return IsEnabledJobContext(); };
+    steps.request = [this](int code, const void* data) { SendSignalToGUI(code, data); };
+    steps.strokeOpen = [this] { return strokeInTransaction(); };
+    steps.documentBusy = [ws] { return ws && ws->InTransaction(); };
+    steps.loadParams = [this](const NodeInfo& n) { DrawParams(n); };
+    steps.restart = [this] { m_spots.reset(); };
+    steps.drawOne = [this](const NodeInfo& n) { DrawOne(n); };
+    steps.drawSegment = [this](const NodeInfo& a, const NodeInfo& b) { drawSegment(a, b); };
+    // A release where the last node was draws one step there.
+    steps.releaseInPlace = [this](const NodeInfo& n) { DrawOne(n); };
+    steps.task = [this](const NodeInfo& n) { DoTask(n); };
+    runStrokePass(m_queue, m_carried, steps);
 }
 
 void AbstractBrushTool::TransactionParams(const NodeInfo& node)

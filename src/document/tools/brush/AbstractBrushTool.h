@@ -29,6 +29,7 @@
 #include "document/brushes/EditPermission.h"
 #include "document/brushes/MaskBrushStroke.h"
 #include "document/brushes/StrokeParameters.h"
+#include "document/brushes/StrokePass.h"
 #include "document/workspace/WorkJob.h"
 #include "document/workspace/WorkSpaceTool.h"
 
@@ -246,9 +247,7 @@ private:
     bool m_lastReleaseValid = false;
     QTimer m_autoTimer;
 
-    std::mutex m_queueMutex;
-    std::vector<NodeInfo> m_input;
-    std::vector<NodeInfo> m_work;
+    StrokeNodeQueue m_queue;
 
     // The request hand-off (SendSignalToGUI).
     int m_code = 0;

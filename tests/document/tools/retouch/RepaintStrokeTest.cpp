@@ -12,6 +12,13 @@
 
 #include <cmath>
 
+#include <QBuffer>
+#include <lcms2.h>
+
+#include "cmm/ProcessingCMM.h"
+#include "cmm/Profile.h"
+#include "datastorage/pixels/ColorConversion.h"
+
 #include "FakeBrushDocument.h"
 #include "datastorage/foundation/Settings.h"
 #include "gui/ParamRows.h"
@@ -132,6 +139,110 @@ TEST(RepaintStroke, FullCoverageShowsTheRetouchedCopyAndNoCoverageTheSource)
                 << "far from the tip";
         }
         EXPECT_TRUE(sameChannel(*out.channelReadOnly(Alpha), *original.channelReadOnly(Alpha)));
+    }
+}
+
+// The colour engine's default profile of a colour space, opened by lcms2.
+cmsHPROFILE lcmsDefault(ColorSpace cs)
+{
+    DataStorage::InstallRowConversionProvider();
+    const ProfilePtr p = DataStorage::findDefaultProfile(cs);
+    if (!p) return nullptr;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!p->Save(buffer)) return nullptr;
+    const QByteArray bytes = buffer.data();
+    return cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+}
+
+// The sponge at full coverage on one pixel of a CMYK or Lab colour, as lcms2 computes it: to
+// the default RGB profile, the full-range YCbCr chroma change in double precision (rounded to
+// the sample scale), and back.
+std::vector<double> spongeByLcms(cmsHPROFILE space, cmsUInt32Number format, cmsUInt32Number rgbFormat, int samples,
+                                 bool sixteen, const std::vector<double>& in, int mode, double s)
+{
+    cmsHPROFILE rgb = lcmsDefault(ColorSpaceRGB);
+    cmsHTRANSFORM to = cmsCreateTransform(space, format, rgb, rgbFormat, INTENT_PERCEPTUAL, 0);
+    cmsHTRANSFORM back = cmsCreateTransform(rgb, rgbFormat, space, format, INTENT_PERCEPTUAL, 0);
+    std::vector<double> out(size_t(samples), -1.0);
+    if (to && back) {
+        const double M = sixteen ? 65535.0 : 255.0;
+        double rgbv[3];
+        if (sixteen) {
+            uint16_t px[4], r[3];
+            for (int i = 0; i < samples; ++i) px[i] = uint16_t(in[size_t(i)]);
+            cmsDoTransform(to, px, r, 1);
+            for (int i = 0; i < 3; ++i) rgbv[i] = r[i];
+        } else {
+            uint8_t px[4], r[3];
+            for (int i = 0; i < samples; ++i) px[i] = uint8_t(in[size_t(i)]);
+            cmsDoTransform(to, px, r, 1);
+            for (int i = 0; i < 3; ++i) rgbv[i] = r[i];
+        }
+        const double g = mode == 4 ? 1.0 + s : 1.0 - s;
+        const double R = rgbv[0] / M, G = rgbv[1] / M, B = rgbv[2] / M;
+        const double Y = 0.299 * R + 0.587 * G + 0.114 * B;
+        const double Cr = (0.5 * R - 0.41869 * G - 0.08131 * B) * g, Cb = (-0.16874 * R - 0.33126 * G + 0.5 * B) * g;
+        const double o[3] = {Y + 1.402 * Cr, Y - 0.34414 * Cb - 0.71414 * Cr, Y + 1.772 * Cb};
+        if (sixteen) {
+            uint16_t r[3], px[4];
+            for (int i = 0; i < 3; ++i) r[i] = uint16_t(std::clamp(std::round(o[i] * M), 0.0, M));
+            cmsDoTransform(back, r, px, 1);
+            for (int i = 0; i < samples; ++i) out[size_t(i)] = px[i];
+        } else {
+            uint8_t r[3], px[4];
+            for (int i = 0; i < 3; ++i) r[i] = uint8_t(std::clamp(std::round(o[i] * M), 0.0, M));
+            cmsDoTransform(back, r, px, 1);
+            for (int i = 0; i < samples; ++i) out[size_t(i)] = px[i];
+        }
+    }
+    if (to) cmsDeleteTransform(to);
+    if (back) cmsDeleteTransform(back);
+    cmsCloseProfile(rgb);
+    return out;
+}
+
+TEST(RepaintStroke, SpongeOnCmykAndLabGoesThroughRgbLikeLcms2)
+{
+    const SizeT<int> size{20, 20};
+    struct Case {
+        ColorSpace cs;
+        int type;
+        int mode;  // 4 saturate, 5 desaturate
+        std::vector<double> in;
+        double tolerance;
+    } cases[] = {
+        {ColorSpaceCMYK, TypeUInt8, 5, {200, 40, 90, 10}, 1},
+        {ColorSpaceCMYK, TypeUInt8, 4, {120, 60, 30, 20}, 1},
+        {ColorSpaceCMYK, TypeUInt16, 5, {40000, 9000, 30000, 5000}, 1 * 257},
+        {ColorSpaceCMYK, TypeUInt16, 4, {20000, 30000, 50000, 0}, 1 * 257},
+        {ColorSpaceLab, TypeUInt8, 5, {150, 180, 90}, 1},
+        {ColorSpaceLab, TypeUInt8, 4, {120, 140, 110}, 1},
+    };
+    for (const Case& c : cases) {
+        const ChannelSet channels = ChannelSet::standardChannels(c.cs, false);
+        const PixelPlane original = uniformPlane(channels, c.type, size, c.in.data());
+        const PixelPlane out = pressOnce(original, size, c.type, Rt::RepaintMode::Sponge, 2, c.mode, 1.0f, 10.5f, 10.5f);
+
+        const bool sixteen = c.type == TypeUInt16;
+        cmsHPROFILE space = c.cs == ColorSpaceCMYK ? lcmsDefault(ColorSpaceCMYK) : cmsCreateLab2Profile(nullptr);
+        ASSERT_NE(space, nullptr);
+        const cmsUInt32Number format = c.cs == ColorSpaceCMYK ? (sixteen ? TYPE_CMYK_16 : TYPE_CMYK_8) : TYPE_Lab_8;
+        const std::vector<double> want = spongeByLcms(space, format, sixteen ? TYPE_RGB_16 : TYPE_RGB_8,
+                                                      int(c.in.size()), sixteen, c.in, c.mode, 1.0);
+        cmsCloseProfile(space);
+        int i = 0;
+        bool changed = false;
+        for (Channel id : channels) {
+            const double got = sampleAt(*out.channelReadOnly(id), 10, 10);
+            EXPECT_NEAR(got, want[size_t(i)], c.tolerance) << "space " << c.cs << " type " << c.type << " mode " << c.mode
+                                                          << " channel " << i;
+            changed = changed || got != c.in[size_t(i)];
+            // Far from the tip the source stays.
+            EXPECT_EQ(sampleAt(*out.channelReadOnly(id), 1, 1), c.in[size_t(i)]);
+            ++i;
+        }
+        EXPECT_TRUE(changed) << "space " << c.cs << " mode " << c.mode;
     }
 }
 
