@@ -94,6 +94,10 @@
             <translation>Defaults</translation>
         </message>
         <message>
+            <source>All_HINT_Strength</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The strength of the tool's influence. At higher values the chalk draws thicker lines with sharper edges, and the artistic eraser takes more paint away with each touch.</translation>
+        </message>
+        <message>
             <source>All_HINT_Diameter</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The maximum width of a line drawn with the brush (in pixels).</translation>
         </message>
@@ -288,6 +292,87 @@
         <message>
             <source>EyeDrop_HINT_ShowRing</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Ring&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the option is enabled, the eyedropper's cursor is displayed as a Color Ring with 5 sectors that lets to get more information about the colors in this area. &lt;br&gt;This feature helps you select colors more precisely. You can select the color on the ring while holding the &lt;b&gt;Ctrl&lt;/b&gt;-key. </translation>
+        </message>
+    </context>
+    <context>
+        <name>BrushesArtistic</name>
+        <message>
+            <source>Drop Density</source>
+            <comment>OilGun</comment>
+            <translation>Drop Density</translation>
+        </message>
+        <message>
+            <source>Drop Size</source>
+            <comment>OilGun</comment>
+            <translation>Drop Size</translation>
+        </message>
+        <message>
+            <source>OilGun_HINT_DropDensity</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Density&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The density of drops in the total area of a stroke. At higher values more drops are thrown.</translation>
+        </message>
+        <message>
+            <source>OilGun_HINT_DropSize</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The diameter of the single drops. Larger drops merge into an irregular line with rough edges.</translation>
+        </message>
+        <message>
+            <source>Relief, %</source>
+            <comment>Common</comment>
+            <translation>Relief, %</translation>
+        </message>
+        <message>
+            <source>Fill, %</source>
+            <comment>Common</comment>
+            <translation>Fill, %</translation>
+        </message>
+        <message>
+            <source>Paint Reserve, %</source>
+            <comment>Common</comment>
+            <translation>Paint Reserve, %</translation>
+        </message>
+        <message>
+            <source>Color Mixing</source>
+            <comment>Common</comment>
+            <translation>Color Mixing</translation>
+        </message>
+        <message>
+            <source>Pen Tilt, %</source>
+            <comment>Common</comment>
+            <translation>Tilt, %</translation>
+        </message>
+        <message>
+            <source>Granularity, %</source>
+            <comment>Common</comment>
+            <translation>Grain, %</translation>
+        </message>
+        <message>
+            <source>All_HINT_Relief</source>
+            <comment>Common</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Relief&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The prominence of the bristle pattern and of the paint's relief.</translation>
+        </message>
+        <message>
+            <source>All_HINT_Fill</source>
+            <comment>Common</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Fill&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The paint's density in a single stroke. At lower values the stroke lays thinner paint.</translation>
+        </message>
+        <message>
+            <source>All_HINT_PaintReserve</source>
+            <comment>Common</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Paint Reserve&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The length of a stroke until the paint runs out. Beyond it the brush leaves a raised, faded stroke.</translation>
+        </message>
+        <message>
+            <source>All_HINT_ColorMixing</source>
+            <comment>Common</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Mixing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;When checked, strokes are wet and mix with the wet paint they cross. When unchecked, the paint dries and does not mix.</translation>
+        </message>
+        <message>
+            <source>All_HINT_Tilting</source>
+            <comment>Common</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tilt&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tilt of the pencil: one edge of the line is weaker than the other.</translation>
+        </message>
+        <message>
+            <source>All_HINT_Granular</source>
+            <comment>Common</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Grain&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Grain noise in the line; it shows most at a low fill.</translation>
         </message>
     </context>
     <context>

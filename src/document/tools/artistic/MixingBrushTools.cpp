@@ -1,8 +1,5 @@
 #include "document/tools/artistic/MixingBrushTools.h"
 
-#include <algorithm>
-
-#include "datastorage/foundation/Settings.h"
 #include "document/artistic/ArtisticBrushTarget.h"
 
 namespace Nemro::Document::Tool {
@@ -43,18 +40,6 @@ int c_MixingBrushTool::minimumDiameter() const
 
 int c_MixingBrushTool::maximumDiameter() const { return m_mode == MixingChalk ? 200 : 300; }
 
-void c_MixingBrushTool::applyDefaults()
-{
-    params.diameter = 50;
-    if (m_mode == MixingArtSpray) {
-        dropDensity = 25;
-        dropSize = 6;
-    } else {
-        strength = 100;
-    }
-    valuesChanged();
-}
-
 void c_MixingBrushTool::setColor(Nemro::DataStorage::ColorExchange colour) { m_color = colour; }
 
 void c_MixingBrushTool::makeColor(const ColorExchange& colour)
@@ -75,36 +60,6 @@ void c_MixingBrushTool::copyParamsTo(c_MixingBrushTool* other) const
         other->strength = strength;
     }
     other->m_arraysReady = false;
-}
-
-void c_MixingBrushTool::SaveParameters(ISettings& settings) const
-{
-    settings.setValue("Diameter", params.diameter);
-    if (m_mode == MixingArtSpray) {
-        settings.setValue("DropDensity", dropDensity);
-        settings.setValue("DropSize", dropSize);
-    } else {
-        settings.setValue("Strength", strength);
-    }
-}
-
-void c_MixingBrushTool::RestoreParameters(ISettings& settings)
-{
-    // Stored values are outside data: anything that is no number reads as the default, and
-    // numbers are clamped to the rows' ranges.
-    auto read = [&](const char* key, int def, int lo, int hi) {
-        bool ok = false;
-        const int v = settings.value(key, def).toInt(&ok);
-        return std::clamp(ok ? v : def, lo, hi);
-    };
-    params.diameter = read("Diameter", 50, minimumDiameter(), maximumDiameter());
-    if (m_mode == MixingArtSpray) {
-        dropDensity = read("DropDensity", 25, 1, 100);
-        dropSize = read("DropSize", 6, 1, 50);
-    } else {
-        strength = read("Strength", 100, 0, 100);
-    }
-    valuesChanged();
 }
 
 void c_MixingBrushTool::TransactionParams(const NodeInfo& node)
@@ -155,6 +110,17 @@ void c_MixingBrushTool::DrawOne(const NodeInfo& node)
 {
     const ArtisticCanvas c = canvas();
     if (c.valid()) m_dabber.drawOne(node, c);
+}
+
+void c_MixingBrushTool::DrawSpot(const NodeInfo& from, const NodeInfo& to)
+{
+    // A spot takes every field but its position from the segment's later node. The dab refuses
+    // release nodes (the release itself paints nothing), so spots on the way to a release that
+    // moved are taken as moves: the last stretch of the path gets its paint.
+    if (to.kind != NodeInfo::Release) return ArtisticBrushTool::DrawSpot(from, to);
+    NodeInfo end = to;
+    end.kind = NodeInfo::Move;
+    ArtisticBrushTool::DrawSpot(from, end);
 }
 
 void c_MixingBrushTool::OnDisconnectImageWindow()

@@ -9,6 +9,9 @@
 #include "document/artistic/MixingDabs.h"
 #include "document/tools/artistic/ArtisticBrushTool.h"
 
+class NemroParam;
+class PowerParam;
+
 namespace Nemro::Document::Tool {
 
 class c_MixingBrushTool : public ArtisticBrushTool {
@@ -31,7 +34,8 @@ public:
     // The diameter range of the mode.
     int minimumDiameter() const;
     int maximumDiameter() const;
-    // The panel's defaults: diameter 50, strength 100, drop density 25, drop size 6.
+    // The panel's defaults: diameter 50, strength 100, drop density 25, drop size 6 (through the
+    // panel when it is built).
     void applyDefaults();
     // A change of the values takes effect at the next stroke's begin.
     void valuesChanged() { m_arraysReady = false; }
@@ -40,8 +44,23 @@ public:
     void SaveParameters(ISettings& settings) const override;
     void RestoreParameters(ISettings& settings) override;
 
+    // The full panel: "Diameter", then "Strength" (eraser, chalk) or "DropDensity" and
+    // "DropSize" (spray). The short panel shows the diameter and the strength; the context popup
+    // every row.
+    QWidget* MakePropertyUI() const override;
+    PowerParam* diameterRow() const { return m_diameterRow; }
+    NemroParam* strengthRow() const { return m_strengthRow; }
+    NemroParam* dropDensityRow() const { return m_dropDensityRow; }
+    NemroParam* dropSizeRow() const { return m_dropSizeRow; }
+
 public Q_SLOTS:
     void setColor(Nemro::DataStorage::ColorExchange colour);
+    // The panel's rows become the tool's values.
+    void propertyUpdated() override;
+    void setDefaults() override;
+
+protected Q_SLOTS:
+    void Retranslate() override;
 
 protected:
     void setMixingMode(MixingDrawMode mode);
@@ -52,9 +71,15 @@ protected:
     void TransactionParams(const NodeInfo& node) override;
     void DrawParams(const NodeInfo& node) override;
     void DrawOne(const NodeInfo& node) override;
+    // Spots of a segment that ends in a release at a new position are dabs of the path.
+    void DrawSpot(const NodeInfo& from, const NodeInfo& to) override;
 
 private:
     MixingDrawMode m_mode;
+    mutable PowerParam* m_diameterRow = nullptr;
+    mutable NemroParam* m_strengthRow = nullptr;
+    mutable NemroParam* m_dropDensityRow = nullptr;
+    mutable NemroParam* m_dropSizeRow = nullptr;
     MixingDabber m_dabber;
     DataStorage::ColorExchange m_color;
     DataStorage::ColorExchange m_drawColor;

@@ -1,9 +1,5 @@
 #include "document/tools/artistic/TrackBrushTools.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "datastorage/foundation/Settings.h"
 #include "document/artistic/ArtisticBrushTarget.h"
 
 namespace Nemro::Document::Tool {
@@ -56,21 +52,6 @@ int c_TrackBrushTool::minimumDiameter() const
 
 int c_TrackBrushTool::maximumDiameter() const { return m_mode == TrackOilBrush || m_mode == TrackRoller ? 300 : 100; }
 
-void c_TrackBrushTool::applyDefaults()
-{
-    params.diameter = 50;
-    fill = 0.5f;
-    if (hasMixingRow()) {
-        reserve = 0.5f;
-        mixing = 1.0f;
-    }
-    if (m_mode == TrackArtPen) {
-        tilt = 0.0f;
-        grain = 0.0f;
-    }
-    valuesChanged();
-}
-
 void c_TrackBrushTool::setColor(Nemro::DataStorage::ColorExchange colour) { m_color = colour; }
 
 void c_TrackBrushTool::makeColor(const ColorExchange& colour)
@@ -90,44 +71,6 @@ void c_TrackBrushTool::copyParamsTo(c_TrackBrushTool* other) const
     other->tilt = tilt;
     other->grain = grain;
     other->m_arraysReady = false;
-}
-
-void c_TrackBrushTool::SaveParameters(ISettings& settings) const
-{
-    // The rows hold whole percentages.
-    auto percent = [](float v) { return int(std::lround(double(v) * 100.0)); };
-    settings.setValue("Diameter", params.diameter);
-    settings.setValue("Pressure", percent(fill));
-    if (hasMixingRow()) {
-        settings.setValue("Loading", percent(reserve));
-        settings.setValue("Damping", mixing > 0.0f);
-    }
-    if (m_mode == TrackArtPen) {
-        settings.setValue("Tilting", percent(tilt));
-        settings.setValue("Noising", percent(grain));
-    }
-}
-
-void c_TrackBrushTool::RestoreParameters(ISettings& settings)
-{
-    // Stored values are outside data: anything that is no number reads as the default, and
-    // numbers are clamped to the rows' ranges.
-    auto read = [&](const char* key, int def, int lo, int hi) {
-        bool ok = false;
-        const int v = settings.value(key, def).toInt(&ok);
-        return std::clamp(ok ? v : def, lo, hi);
-    };
-    params.diameter = read("Diameter", 50, minimumDiameter(), maximumDiameter());
-    fill = float(read("Pressure", 50, 0, 100)) / 100.0f;
-    if (hasMixingRow()) {
-        reserve = float(read("Loading", 50, 0, 100)) / 100.0f;
-        mixing = settings.value("Damping", true).toBool() ? 1.0f : 0.0f;
-    }
-    if (m_mode == TrackArtPen) {
-        tilt = float(read("Tilting", 0, -100, 100)) / 100.0f;
-        grain = float(read("Noising", 0, 0, 100)) / 100.0f;
-    }
-    valuesChanged();
 }
 
 void c_TrackBrushTool::TransactionParams(const NodeInfo& node)

@@ -10,6 +10,10 @@
 #include "document/artistic/TrackMarks.h"
 #include "document/tools/artistic/ArtisticBrushTool.h"
 
+class NemroParam;
+class PowerParam;
+class QCheckBox;
+
 namespace Nemro::Document::Tool {
 
 class c_TrackBrushTool : public ArtisticBrushTool {
@@ -50,8 +54,25 @@ public:
     void SaveParameters(ISettings& settings) const override;
     void RestoreParameters(ISettings& settings) override;
 
+    // The full panel: "Diameter", "Pressure", then "Loading" and "Damping" (oil brush, roller)
+    // or "Tilting" and "Noising" (pen). The short panel shows the diameter, the pressure and
+    // the colour mixing; the context popup every row.
+    QWidget* MakePropertyUI() const override;
+    PowerParam* diameterRow() const { return m_diameterRow; }
+    NemroParam* pressureRow() const { return m_pressureRow; }
+    NemroParam* loadingRow() const { return m_loadingRow; }
+    QCheckBox* dampingBox() const { return m_dampingBox; }
+    NemroParam* tiltingRow() const { return m_tiltingRow; }
+    NemroParam* noisingRow() const { return m_noisingRow; }
+
 public Q_SLOTS:
     void setColor(Nemro::DataStorage::ColorExchange colour);
+    // The panel's rows become the tool's values.
+    void propertyUpdated() override;
+    void setDefaults() override;
+
+protected Q_SLOTS:
+    void Retranslate() override;
 
 protected:
     void setTrackMode(eTrackDrawMode mode);
@@ -69,6 +90,12 @@ private:
 
     eTrackDrawMode m_mode;
     TrackMarker m_marker;
+    mutable PowerParam* m_diameterRow = nullptr;
+    mutable NemroParam* m_pressureRow = nullptr;
+    mutable NemroParam* m_loadingRow = nullptr;
+    mutable QCheckBox* m_dampingBox = nullptr;
+    mutable NemroParam* m_tiltingRow = nullptr;
+    mutable NemroParam* m_noisingRow = nullptr;
     DataStorage::ColorExchange m_color;
     DataStorage::ColorExchange m_drawColor;
     std::atomic<bool> m_arraysReady{false};

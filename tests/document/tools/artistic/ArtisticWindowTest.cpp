@@ -9,7 +9,11 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ArtisticFixture.h"
 #include "dataview/ImageWindow.h"
@@ -20,7 +24,9 @@
 #include "document/tools/artistic/MixingBrushTools.h"
 #include "document/tools/artistic/TrackBrushTools.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "gpu/FastViewport.h"
+#include "gui/ParamRows.h"
 
 namespace Nemro::ArtisticTest {
 namespace {
@@ -66,7 +72,8 @@ Doc::snapshots_t artisticDocument(SizeT<int> size, bool artistic, unsigned& id)
 
 struct WindowRig {
     DataView::ImageWindow window;
-    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
+    Doc::Detail::cSceneGraph* graph = new Doc::Detail::cSceneGraph;
+    Doc::WorkSpace ws{std::unique_ptr<Doc::Detail::cSceneGraph>(graph)};
     SmartPtr<Doc::Tool::ArtisticBrushTool> tool;
     unsigned layerId = 0;
 
@@ -84,6 +91,14 @@ struct WindowRig {
     }
     ~WindowRig()
     {
+        // The render graph finishes the picture it is drawing before the workspace goes: a graph
+        // destroyed in the middle of a render waits on itself.
+        QElapsedTimer t;
+        t.start();
+        for (int quiet = 0; quiet < 5 && t.elapsed() < 5000;) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            quiet = graph->JobInProcessing() ? 0 : quiet + 1;
+        }
         ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
         ws.SetImageWindow(nullptr);
     }
@@ -307,6 +322,207 @@ TEST(ArtisticWindow, ClonesKeepTheParametersAndTheColour)
     SmartPtr<Doc::WorkSpaceTool> p = pen.Clone();
     EXPECT_FLOAT_EQ(qobject_cast<ArtPenTool*>(p.get())->tilt, 0.5f);
     EXPECT_EQ(p->Name(), QString("Artistic Pen"));
+}
+
+
+// Types a value into a panel row's spin box and commits it with Enter, as a user would.
+void typeInto(QSpinBox* box, int value)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::number(value));
+    QTest::keyClick(box, Qt::Key_Enter);
+}
+
+QSpinBox* rowBox(QWidget* panel, const char* name)
+{
+    if (auto* p = panel->findChild<PowerParam*>(name)) return p->spinBox();
+    if (auto* p = panel->findChild<NemroParam*>(name)) return p->spinBox();
+    return nullptr;
+}
+
+// The vertical extent of the paint in one column (0 when the column is bare).
+int paintedExtent(const WindowRig& rig, int x)
+{
+    const auto h = rig.holder();
+    if (!h || !h->paint) return 0;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < h->paint->height(); ++y)
+        if (pixelAt(*h->paint, x, y).a > 0) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST(ArtisticWindow, PanelValuesReachTheNextStrokeAndNeverTheOneUnderWay)
+{
+    struct Case {
+        int tool;  // makeTool's index
+        std::vector<std::pair<const char*, int>> rows;
+    };
+    const Case cases[] = {
+        {0, {{"Diameter", 24}, {"DropDensity", 60}, {"DropSize", 9}}},
+        {1, {{"Diameter", 18}, {"Strength", 40}}},
+        {2, {{"Diameter", 22}, {"Pressure", 80}, {"Loading", 20}}},
+        {3, {{"Diameter", 16}, {"Pressure", 30}, {"Loading", 90}}},
+        {4, {{"Diameter", 14}, {"Pressure", 70}}},
+        {5, {{"Diameter", 12}, {"Pressure", 60}, {"Tilting", -50}, {"Noising", 25}}},
+    };
+    for (const Case& c : cases) {
+        WindowRig rig(makeTool(c.tool));
+        SCOPED_TRACE(rig.tool->metaObject()->className());
+        ASSERT_TRUE(rig.tool->isEnabled());
+        QWidget* panel = rig.tool->MakePropertyUI();
+        ASSERT_TRUE(panel);
+        for (const auto& [name, value] : c.rows) typeInto(rowBox(panel, name), value);
+        rig.stroke({rig.at(20, 40), rig.at(60, 45), rig.at(100, 50)});
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        const auto want = [&](const char* name) {
+            for (const auto& [n, v] : c.rows)
+                if (QString(n) == name) return v;
+            return -1000;
+        };
+        if (auto* m = qobject_cast<Doc::Tool::c_MixingBrushTool*>(rig.tool.get())) {
+            const MixingDrawValues& v = m->dabber().values();
+            EXPECT_EQ(v.diameter, want("Diameter"));
+            if (m->drawMode() == MixingArtSpray) {
+                EXPECT_EQ(v.density, want("DropDensity"));
+                EXPECT_EQ(v.dropSize, want("DropSize"));
+            } else {
+                EXPECT_EQ(v.strength, want("Strength"));
+            }
+        } else if (auto* t = qobject_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get())) {
+            const TrackDrawValues& v = t->marker().values();
+            EXPECT_EQ(v.diameter, want("Diameter"));
+            EXPECT_FLOAT_EQ(v.fill, want("Pressure") / 100.0f);
+            if (want("Loading") >= 0) EXPECT_FLOAT_EQ(v.reserve, want("Loading") / 100.0f);
+            if (want("Tilting") > -1000) EXPECT_FLOAT_EQ(v.tilt, want("Tilting") / 100.0f);
+            if (want("Noising") >= 0) EXPECT_FLOAT_EQ(v.grain, want("Noising") / 100.0f);
+        }
+        // A change made while the button is held waits for the next stroke.
+        const int before = want("Diameter");
+        rig.mouse(QEvent::MouseButtonPress, rig.at(20, 90));
+        rig.mouse(QEvent::MouseMove, rig.at(50, 92));
+        typeInto(rowBox(panel, "Diameter"), before + 10);
+        EXPECT_EQ(rig.tool->params.diameter, before + 10);
+        rig.mouse(QEvent::MouseMove, rig.at(80, 94));
+        rig.mouse(QEvent::MouseButtonRelease, rig.at(80, 94));
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        const int drawn = qobject_cast<Doc::Tool::c_MixingBrushTool*>(rig.tool.get())
+                              ? qobject_cast<Doc::Tool::c_MixingBrushTool*>(rig.tool.get())->dabber().values().diameter
+                              : qobject_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get())->marker().values().diameter;
+        EXPECT_EQ(drawn, before);
+    }
+}
+
+TEST(ArtisticWindow, DiameterTypedInThePanelSetsTheWidthOfThePaint)
+{
+    // The felt-tip marker lays an even band as wide as its diameter.
+    WindowRig rig(new Doc::Tool::ArtFeltTool);
+    ASSERT_TRUE(rig.tool->isEnabled());
+    auto* felt = static_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get());
+    felt->setColor(ColorExchange(QColor(10, 20, 200)));
+    QWidget* panel = rig.tool->MakePropertyUI();
+    typeInto(rowBox(panel, "Pressure"), 100);
+    int widths[2] = {0, 0};
+    const int diameters[2] = {8, 40};
+    for (int i = 0; i < 2; ++i) {
+        typeInto(rowBox(panel, "Diameter"), diameters[i]);
+        rig.stroke({rig.at(20, 60), rig.at(60, 60), rig.at(100, 60), rig.at(140, 60)});
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        widths[i] = paintedExtent(rig, 80);
+        rig.ws.Undo();
+        EXPECT_EQ(rig.paintedPixels(), 0);
+    }
+    EXPECT_GE(widths[0], 6);
+    EXPECT_LE(widths[0], 12);
+    EXPECT_GE(widths[1], 36);
+    EXPECT_LE(widths[1], 46);
+}
+
+TEST(ArtisticWindow, ContextPopupCancelRestoresTheOpeningValuesAndAcceptKeepsTheChanges)
+{
+    WindowRig rig(new Doc::Tool::OilBrushTool);
+    auto* oil = static_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get());
+    QWidget* panel = rig.tool->MakePropertyUI();
+    typeInto(rowBox(panel, "Diameter"), 15);
+    ASSERT_EQ(oil->mixing, 1.0f);
+    QTest::mouseClick(rig.viewport(), Qt::RightButton, Qt::NoModifier, rig.at(30, 30));
+    ASSERT_TRUE(waitFor([&] { return rig.tool->twin().contextPanel() && rig.tool->twin().contextPanel()->isVisible(); }));
+    QWidget* popup = rig.tool->twin().contextPanel();
+    // Every row of the panel is in the popup.
+    for (const char* name : {"Diameter", "Pressure", "Loading"}) EXPECT_TRUE(rowBox(popup, name)) << name;
+    auto* mixing = popup->findChild<QCheckBox*>("Damping");
+    ASSERT_TRUE(mixing);
+    QTest::mouseClick(mixing, Qt::LeftButton);
+    EXPECT_EQ(oil->mixing, 0.0f) << "a popup change reaches the tool at once";
+    QSpinBox* size = rowBox(popup, "Diameter");
+    size->selectAll();
+    QTest::keyClicks(size, "90");
+    EXPECT_TRUE(waitFor([&] { return oil->params.diameter == 90; }));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !rig.tool->twin().contextPanel(); }));
+    EXPECT_EQ(oil->params.diameter, 15) << "Escape restores the values of the popup's opening";
+    EXPECT_EQ(oil->mixing, 1.0f);
+    EXPECT_TRUE(panel->findChild<QCheckBox*>("Damping")->isChecked());
+    EXPECT_EQ(rowBox(panel, "Diameter")->value(), 15);
+
+    // Enter keeps what the popup changed.
+    QTest::mouseClick(rig.viewport(), Qt::RightButton, Qt::NoModifier, rig.at(30, 30));
+    ASSERT_TRUE(waitFor([&] { return rig.tool->twin().contextPanel() && rig.tool->twin().contextPanel()->isVisible(); }));
+    popup = rig.tool->twin().contextPanel();
+    QTest::mouseClick(popup->findChild<QCheckBox*>("Damping"), Qt::LeftButton);
+    QTest::keyClick(popup, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !rig.tool->twin().contextPanel(); }));
+    EXPECT_EQ(oil->mixing, 0.0f);
+    EXPECT_FALSE(panel->findChild<QCheckBox*>("Damping")->isChecked());
+}
+
+TEST(ArtisticWindow, MixingBrushesPaintTheLastStretchToAReleaseThatMoved)
+{
+    // The pointer is let go away from the last move (a fast flick): the stretch to the release is
+    // part of the path and gets its dabs.
+    for (int which : {1, 6}) {
+        WindowRig rig(which == 1 ? makeTool(1) : new Doc::Tool::OilEraseTool);
+        SCOPED_TRACE(rig.tool->metaObject()->className());
+        auto* m = static_cast<Doc::Tool::c_MixingBrushTool*>(rig.tool.get());
+        m->setColor(ColorExchange(QColor(200, 40, 20)));
+        QWidget* panel = rig.tool->MakePropertyUI();
+        QTest::mouseClick(panel->findChild<QPushButton*>("Defaults"), Qt::LeftButton);
+        typeInto(rowBox(panel, "Diameter"), 10);
+        if (which == 6) {
+            // Paint to erase: a chalk stroke first, along the whole line.
+            WindowRig* r = &rig;
+            auto* chalk = new Doc::Tool::ArtChalkTool;
+            chalk->applyDefaults();
+            chalk->params.diameter = 16;
+            chalk->setColor(ColorExchange(QColor(0, 0, 0)));
+            r->ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(chalk));
+            r->stroke({r->at(10, 60), r->at(40, 60), r->at(70, 60), r->at(100, 60), r->at(130, 60)});
+            ASSERT_TRUE(waitFor([&] { return !chalk->strokeInTransaction() && !r->ws.InTransaction() && !chalk->JobInProcessing(); }));
+            r->ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(rig.tool.get()));
+            QApplication::processEvents();
+        }
+        const auto alphaAt = [&](int x) {
+            int sum = 0;
+            for (int y = 56; y <= 64; ++y) sum += pixelAt(*rig.holder()->paint, x, y).a;
+            return sum;
+        };
+        const int before = which == 6 ? alphaAt(100) : 0;
+        rig.mouse(QEvent::MouseButtonPress, rig.at(20, 60));
+        rig.mouse(QEvent::MouseMove, rig.at(30, 60));
+        rig.mouse(QEvent::MouseButtonRelease, rig.at(120, 60));
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        ASSERT_TRUE(rig.holder()->paint);
+        if (which == 1) {
+            EXPECT_GT(alphaAt(80), 0);
+            EXPECT_GT(alphaAt(110), 0);
+        } else {
+            EXPECT_GT(before, 0);
+            EXPECT_LT(alphaAt(100), before / 4) << "the eraser reached the stretch before the release";
+        }
+    }
 }
 
 }  // namespace
