@@ -333,8 +333,13 @@ void cBaseNodeSG::ApplyEffects(int from, int to, PyramidLevelPP& target, const C
             if (stop.load(std::memory_order_relaxed)) return;
             if (!mEffectMargin.isEmpty()) E.Exclude(E.channels(), mEffectMargin);
             EL.dirty.Exclude(E);
-            if (node->mEffectCombiner && !T.isEmpty() && !C.isEmpty())
-                node->mEffectCombiner->Apply(*destination, T, EL.plane, PointT<int>(0, 0), C,
+            // Onto the composite only inside the rectangle the node reports as drawn (as the
+            // effect widened it): what lies outside is erased by the job, so writing there
+            // would make a result depend on what was drawn before.
+            tRegion<int> region = T;
+            if (p != LayerEffect::Above) region.ClipTo(changed);
+            if (node->mEffectCombiner && !region.isEmpty() && !C.isEmpty())
+                node->mEffectCombiner->Apply(*destination, region, EL.plane, PointT<int>(0, 0), C,
                                              EL.plane.channelReadOnly(Alpha), false);
         }
     }
