@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -354,13 +355,13 @@ Doc effectsStack(SizeT<int> size, int type, Random& rng, std::vector<unsigned>& 
     }
     if (rng.chance(0.3))
         fx->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Multiply, 0.8f)));
-    if (rng.chance(0.8) && !getenv("NOSHADOW")) {
+    if (rng.chance(0.8)) {
         auto* s = new ShadowEffect;
         s->dx = rng.uniform(-4, 6);
         s->dy = rng.uniform(-4, 6);
         fx->AddEffect(shared_ptr<LayerEffect>(s), 0);
     }
-    if (rng.chance(0.7) && !getenv("NOSTROKE")) {
+    if (rng.chance(0.7)) {
         auto* s = new StrokeEffect;
         s->radius = rng.uniform(1, 3);
         fx->AddEffect(shared_ptr<LayerEffect>(s), int(fx->Effects().size()));
@@ -374,7 +375,6 @@ Doc effectsStack(SizeT<int> size, int type, Random& rng, std::vector<unsigned>& 
         new LayerCombiner(rng.chance(0.7) ? LayerCombiner::Normal : LayerCombiner::Multiply,
                           rng.chance(0.5) ? 1.0f : float(rng.uniformReal(0.2, 1.0)))));
     const bool adjMask = rng.chance(0.5);
-    if (getenv("NOADJ")) adj->SetCommonVisible(false);
     if (adjMask) adj->SetMask(randomMask(size, rng));
     setBlend(*adj, adjMask);
     shared_ptr<Layer> adjHandle(adj);
@@ -611,7 +611,7 @@ Doc randomEdit(const Doc& base, const std::vector<unsigned>& ids, Random& rng, s
 {
     Doc d = base;
     d.data = shared_ptr<DocumentData>(new DocumentData(*base.data));
-    const int kind = rng.uniform(0, 7);
+    const int kind = rng.uniform(0, 8);
     what = "edit " + std::to_string(kind);
     switch (kind) {
     case 0: {  // toggle one effect
@@ -673,6 +673,21 @@ Doc randomEdit(const Doc& base, const std::vector<unsigned>& ids, Random& rng, s
         r->SetDirtyOpacityBounds();
         break;
     }
+    case 8: {  // the stroke goes, or comes
+        Layer* l = rwLayer(d.data, ids[1]);
+        Layer::EffectList& list = l->rwEffects();
+        auto it = std::find_if(list.begin(), list.end(), [](const shared_ptr<LayerEffect>& e) { return e->Type() == 7; });
+        if (it != list.end()) {
+            list.erase(it);
+            what += " stroke removed";
+        } else {
+            auto* e = new StrokeEffect;
+            e->radius = rng.uniform(1, 3);
+            l->AddEffect(shared_ptr<LayerEffect>(e), int(list.size()));
+            what += " stroke added";
+        }
+        break;
+    }
     default: {  // the adjustment layer's opacity
         Layer* l = rwLayer(d.data, ids[2]);
         shared_ptr<LayerCombiner> cmb(new LayerCombiner(*l->Combiner()));
@@ -715,6 +730,226 @@ TEST(SceneEffectsIncremental, EditsEqualAFreshRender)
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Faults and edge cases
+
+// A node re-pointed at a layer that no longer holds its effect draws no effect (it is taken as
+// disabled) instead of the effect it held before.
+TEST(SceneEffectsNodes, AnEffectNodeWithoutItsEffectDrawsNothing)
+{
+    app();
+    const SizeT<int> size(64, 64);
+    Random rng(21);
+    Doc d = makeDoc(size, TypeUInt8);
+    shared_ptr<Layer> back = raster(d, rng, RectT<int>(size), true);
+    d.data->internalAddLayer(back, 0, 0, InsertAbove);
+    shared_ptr<Layer> fx = raster(d, rng, RectT<int>(10, 10, 40, 40), true);
+    fx->AddEffect(shared_ptr<LayerEffect>(new ShadowEffect), 0);
+    const unsigned id = d.data->internalAddLayer(fx, 0, 0, InsertAbove);
+    cSceneGraph g;
+    buildAndValidate(g, d);
+
+    Doc e = d;
+    e.data = shared_ptr<DocumentData>(new DocumentData(*d.data));
+    rwLayer(e.data, id)->rwEffects().clear();
+    // The node follows the new layer without a cache set-up.
+    const_cast<Nemro::Document::Detail::cBaseNodeSG*>(g.LayerNode(id))->ReinitLayerPtrs(e.data.get());
+    const RectT<int> whole(size);
+    g.InvalidateLayer(id, ChannelSet::standardChannels(ColorSpaceRGB, true), &whole);
+    g.Validate(false);
+    const auto* node = g.LayerNode(id);
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->mEffectNodes[0].size(), 1u);
+    EXPECT_TRUE(node->mEffectNodes[0][0]->mDisabled);
+    EXPECT_FALSE(node->mEffectNodes[0][0]->mEffect);
+    cSceneGraph fresh;
+    buildAndValidate(fresh, e);
+    std::string which;
+    EXPECT_TRUE(samePixels(g, fresh, &which)) << which;
+}
+
+// Effect caches kept across a cache set-up are made again when the document's size changed.
+TEST(SceneEffectsNodes, KeptEffectCachesFollowTheDocumentSize)
+{
+    app();
+    Random rng(8);
+    Doc d = makeDoc(SizeT<int>(64, 64), TypeUInt16);
+    shared_ptr<Layer> fx = raster(d, rng, RectT<int>(0, 0, 30, 30), false);
+    fx->AddEffect(shared_ptr<LayerEffect>(new ShadowEffect), 0);
+    fx->AddEffect(shared_ptr<LayerEffect>(new StrokeEffect), 1);
+    Nemro::SmartPtr<Nemro::Document::Detail::cRasterLayerSG> node(new Nemro::Document::Detail::cRasterLayerSG);
+    node->mKind = Nemro::Document::Detail::NodeRaster;
+    node->mLayer = fx.get();
+    node->mInitLayer = fx.get();
+    const PixelFormat format(ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt16);
+    for (const SizeT<int> size : {SizeT<int>(64, 64), SizeT<int>(100, 65), SizeT<int>(1, 1), SizeT<int>(600, 513)}) {
+        node->mEffectsDirty = ChannelSet();
+        node->InitCache(format, size, ProfilePtr(), size.width == 64 ? nullptr : node.get(), 0);
+        for (int p : {0, 1}) {
+            ASSERT_EQ(node->mEffectNodes[p].size(), 1u);
+            const PyramidPP& cache = node->mEffectNodes[p][0]->mCache;
+            ASSERT_GT(cache.levelCount(), 0);
+            EXPECT_EQ(cache.level(0).plane.size(), size) << size.width;
+            EXPECT_EQ(cache.level(0).plane.channelType(Red), TypeUInt16);
+        }
+        EXPECT_FALSE(node->mEffectsDirty.isEmpty()) << size.width;
+        // The stroke changes the source alpha: the layer's cache keeps Extra beside Alpha.
+        EXPECT_TRUE(node->mCache.level(0).plane.hasChannel(Extra));
+        EXPECT_EQ(node->mCache.level(0).plane.size(), size);
+    }
+}
+
+// Painting one tile of a layer with effects marks that tile only, and the effect nodes with
+// their caches are taken over by the new tree as they are.
+TEST(SceneEffectsNodes, PaintingKeepsTheEffectCaches)
+{
+    app();
+    const SizeT<int> size(300, 200);
+    Random rng(4);
+    Doc d = makeDoc(size, TypeUInt8);
+    shared_ptr<Layer> back = raster(d, rng, RectT<int>(size), true);
+    d.data->internalAddLayer(back, 0, 0, InsertAbove);
+    shared_ptr<Layer> fx = raster(d, rng, RectT<int>(64, 64, 256, 192), false);
+    fx->AddEffect(shared_ptr<LayerEffect>(new ShadowEffect), 0);
+    fx->AddEffect(shared_ptr<LayerEffect>(new StrokeEffect), 1);
+    const unsigned id = d.data->internalAddLayer(fx, 0, 0, InsertAbove);
+    cSceneGraph g;
+    buildAndValidate(g, d);
+    const auto* before = g.LayerNode(id);
+    ASSERT_TRUE(before);
+    const auto* shadowNode = before->mEffectNodes[0][0].get();
+    const auto* strokeNode = before->mEffectNodes[1][0].get();
+
+    Doc e = d;
+    e.data = shared_ptr<DocumentData>(new DocumentData(*d.data));
+    auto* r = static_cast<RasterLayer*>(rwLayer(e.data, id));
+    writeRect(*r->rwPlane().exclusiveData()->channelReadWrite(Green), RectT<int>(70, 5, 71, 6), {0.5});
+    ActiveLayers active;
+    g.BuildTree(e.data, 0, active, 1);
+    const auto* node = g.LayerNode(id);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->mDirty.channels(), ChannelSet{int(Green)});
+    EXPECT_EQ(node->mDirty.TotalDirty().BoundsBox(), RectT<int>(128, 64, 192, 128));
+    EXPECT_TRUE(node->mEffectsDirty.isEmpty());
+    EXPECT_EQ(node->mEffectNodes[0][0].get(), shadowNode);
+    EXPECT_EQ(node->mEffectNodes[1][0].get(), strokeNode);
+    g.Validate(false);
+    cSceneGraph fresh;
+    buildAndValidate(fresh, e);
+    std::string which;
+    EXPECT_TRUE(samePixels(g, fresh, &which)) << which;
+}
+
+// An adjustment layer's coverage is shaped by Dissolve and "Blend If" with or without a mask.
+TEST(SceneEffectsAdjustment, DissolveAndBlendIfShapeTheCoverage)
+{
+    app();
+    const SizeT<int> size(128, 65);
+    struct Row {
+        bool mask, dissolve;
+    };
+    for (const Row row : {Row{false, false}, Row{true, false}, Row{false, true}, Row{true, true}}) {
+        Doc d = makeDoc(size, TypeUInt8);
+        Random rng(2);
+        shared_ptr<Layer> back = raster(d, rng, RectT<int>(size), true);
+        {
+            PixelPlane* p = static_cast<RasterLayer*>(back.get())->rwPlane().exclusiveData();
+            for (Channel c : d.colours) {
+                writeRect(*p->channelReadWrite(c), RectT<int>(0, 0, 64, 65), std::vector<double>(64 * 65, 30 / 255.0));
+                writeRect(*p->channelReadWrite(c), RectT<int>(64, 0, 128, 65),
+                          std::vector<double>(64 * 65, 200 / 255.0));
+            }
+        }
+        d.data->internalAddLayer(back, 0, 0, InsertAbove);
+        auto* adj = new AdjustLayer;
+        adj->SetAdjustment(shared_ptr<Adjustment>(new InvertAdjustment));
+        if (row.dissolve) {
+            adj->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Dissolve, 0.5f)));
+        } else {
+            adj->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
+            auto* f = new LayerCombinerFilter;
+            f->mUnderLayer = {100, 100, 255, 255};
+            adj->SetCombinerFilter(Nemro::SharedPtr<LayerCombinerFilter>(f));
+        }
+        if (row.mask) {
+            DataChannel::shared_ptr_t m(new DataChannel(size, TypeUInt8));
+            const uint8_t full = 255;
+            m.exclusiveData()->fillRect(RectT<int>(size), &full);
+            adj->SetMask(m);
+        }
+        setBlend(*adj, row.mask);
+        shared_ptr<Layer> h(adj);
+        d.data->internalAddLayer(h, 0, 0, InsertAbove);
+        cSceneGraph g;
+        buildAndValidate(g, d);
+        const RectT<int> all(size);
+        const std::vector<double> red = readRect(*compositeOf(g).channelReadOnly(Red), all);
+        const std::vector<double> alpha = readRect(*compositeOf(g).channelReadOnly(Alpha), all);
+        int inverted = 0, kept = 0, other = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const size_t i = size_t(y) * size.width + x;
+                ASSERT_EQ(alpha[i], 1.0) << "an adjustment never changes the composite's alpha";
+                const int v = int(std::lround(red[i] * 255));
+                const int b = x < 64 ? 30 : 200;
+                if (v == 255 - b) ++inverted;
+                else if (v == b) ++kept;
+                else ++other;
+                if (!row.dissolve) EXPECT_EQ(v, x < 64 ? 30 : 55) << x << "," << y << " mask " << row.mask;
+            }
+        EXPECT_EQ(other, 0);
+        if (row.dissolve) {
+            const double share = double(inverted) / (size.width * size.height);
+            EXPECT_GT(share, 0.4) << "mask " << row.mask;
+            EXPECT_LT(share, 0.6) << "mask " << row.mask;
+            // The same pattern after an edit elsewhere and a fresh render.
+            cSceneGraph fresh;
+            buildAndValidate(fresh, d);
+            std::string which;
+            EXPECT_TRUE(samePixels(g, fresh, &which)) << which;
+        }
+    }
+}
+
+// The viewport's part first, then the rest: effects widen the first pass by their source
+// margin; whenever the graph is valid again, full resolution equals a fresh render.
+struct SmallViewport : RenderViewport {
+    double zoom = 1.0;
+    RectT<double> view;
+    double ImageZoom() const override { return zoom; }
+    RectT<double> ImageViewRect() const override { return view; }
+};
+
+TEST(SceneEffectsIncremental, AsynchronousEditsEqualAFreshRender)
+{
+    app();
+    const SizeT<int> size(520, 390);
+    Random rng(1717);
+    std::vector<unsigned> ids;
+    Doc d = effectsStack(size, TypeUInt8, rng, ids);
+    cSceneGraph g;
+    buildAndValidate(g, d);
+    SmallViewport vp;
+    g.SetImageViewport(&vp);
+    for (int step = 0; step < 10; ++step) {
+        std::string what;
+        d = randomEdit(d, ids, rng, what);
+        vp.zoom = rng.chance(0.7) ? 1.0 : 0.5;
+        const RectT<int> r = rng.rect(RectT<int>(0, 0, size.width / 2, size.height / 2), 0);
+        vp.view = RectT<double>(r.left, r.top, r.right, r.bottom);
+        ActiveLayers active;
+        g.BuildTree(d.data, 0, active, 1);
+        while (!g.IsValid()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (rng.chance(0.3)) continue;  // let dirt of other levels pile up
+        g.Validate(false);
+        cSceneGraph fresh;
+        buildAndValidate(fresh, d);
+        std::string which;
+        ASSERT_TRUE(samePixels(g, fresh, &which)) << which << " step " << step << " " << what;
+    }
+    g.StopJobContext();
 }
 
 }  // namespace
