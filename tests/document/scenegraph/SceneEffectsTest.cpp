@@ -952,4 +952,53 @@ TEST(SceneEffectsIncremental, AsynchronousEditsEqualAFreshRender)
     g.StopJobContext();
 }
 
+// A group's effects act on the group's composite: a pass-through group holding one Normal
+// layer, with the effects on the group, draws what the layer with those effects draws.
+TEST(SceneEffectsGroups, EffectsOnAGroupActOnItsComposite)
+{
+    app();
+    struct Row {
+        int type;
+        bool shadow, stroke;
+        SizeT<int> size;
+    };
+    for (const Row row : {Row{TypeUInt8, true, false, {65, 63}}, Row{TypeUInt8, false, true, {64, 64}},
+                          Row{TypeUInt16, true, true, {130, 65}}, Row{TypeFloat, true, true, {63, 1}}}) {
+        auto build = [&](bool onGroup, bool effectsOff) {
+            Random rng(uint64_t(row.type) * -7 + uint64_t(row.size.width));
+            Doc d = makeDoc(row.size, row.type);
+            shared_ptr<Layer> back = raster(d, rng, RectT<int>(row.size), true);
+            d.data->internalAddLayer(back, 0, 0, InsertAbove);
+            shared_ptr<Layer> layer = raster(d, rng, RectT<int>(3, 2, row.size.width - 5, row.size.height), false);
+            Layer* carrier = layer.get();
+            unsigned parent = 0;
+            shared_ptr<Layer> group;
+            if (onGroup) {
+                auto* g = new LayerGroup;
+                g->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::PassThrough, 1.0f)));
+                setBlend(*g, false);
+                group = shared_ptr<Layer>(g);
+                parent = d.data->internalAddLayer(group, 0, 0, InsertAbove);
+                carrier = g;
+            }
+            if (row.shadow) carrier->AddEffect(shared_ptr<LayerEffect>(new ShadowEffect), 0);
+            if (row.stroke) carrier->AddEffect(shared_ptr<LayerEffect>(new StrokeEffect), int(carrier->Effects().size()));
+            carrier->SetAllEffectsDisabled(effectsOff);
+            d.data->internalAddLayer(layer, parent, 0, InsertAbove);
+            return d;
+        };
+        cSceneGraph onLayer, onGroup;
+        buildAndValidate(onLayer, build(false, false));
+        Doc grouped = build(true, true);
+        buildAndValidate(onGroup, grouped);
+        // Switched on in a later snapshot of the same tree.
+        Doc on = grouped;
+        on.data = shared_ptr<DocumentData>(new DocumentData(*grouped.data));
+        rwLayer(on.data, on.data->Root()->GetChildren().front()->Id())->SetAllEffectsDisabled(false);
+        buildAndValidate(onGroup, on);
+        std::string which;
+        EXPECT_TRUE(samePixels(onLayer, onGroup, &which)) << which << " type " << row.type;
+    }
+}
+
 }  // namespace
