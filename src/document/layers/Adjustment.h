@@ -1,11 +1,17 @@
 // What an adjustment layer needs of its colour adjustment: a document object that may make a
-// property panel. The adjustments themselves (parameters, tables, kernels) derive from it.
+// property panel, compares its parameters, names the pixel format it works in and applies
+// itself to a plane. The adjustments themselves (parameters, tables, kernels) derive from it.
 #pragma once
 
 #include <QCoreApplication>
 #include <QMetaClassInfo>
 
+#include "datastorage/pixels/ChannelsDirty.h"
 #include "document/layers/Scriptable.h"
+
+namespace Nemro::DataStorage {
+class ProgressData;
+}
 
 namespace Nemro::Document {
 
@@ -24,6 +30,36 @@ public:
         const int index = meta->indexOfClassInfo("AdjustmentName");
         if (index < 0) return QString();
         return QCoreApplication::translate("Adjustments", meta->classInfo(index).value());
+    }
+    // True when `other` (of the same class) has the same parameters.
+    virtual bool IsEqualParameters(const Adjustment* other) const
+    {
+        (void)other;
+        return true;
+    }
+    // Given the format of the image below the layer, rewrites the three in place into the
+    // format Apply works in; true when it changed anything. The base works in any format.
+    virtual bool MakeOriginDataFormat(DataStorage::ChannelSet& channels, DataStorage::ChannelType& type,
+                                      DataStorage::ProfilePtr& profile) const
+    {
+        (void)channels;
+        (void)type;
+        (void)profile;
+        return false;
+    }
+    // Computes the adjustment from `source` into `destination` (planes of the working format,
+    // possibly one object) over the dirty regions of the channels it processes. `level` is the
+    // pyramid level being rendered (0 full size); `progress` may be null.
+    virtual void Apply(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                       const DataStorage::ChannelsDirty& dirty, int level, DataStorage::ProgressData* progress,
+                       tBufferMgr<DataStorage::PixelPlane>& buffers) const
+    {
+        (void)source;
+        (void)destination;
+        (void)dirty;
+        (void)level;
+        (void)progress;
+        (void)buffers;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "cmm/ColorTransfer.h"
 #include "document/layers/AdjustLayer.h"
 
 namespace Nemro::Document::Detail {
@@ -149,12 +150,6 @@ void cBaseNodeSG::ReinitLayerPtrs(const DocumentData* document)
     if (mLayer.data() != l) mLayer = l;
 }
 
-void cBaseNodeSG::ExpandEffectSourceBounds(int, const RectT<int>&, RectT<int>&)
-{
-    // Layer effects render nothing in this program, so they need no source margin.
-    mEffectMargin.clear();
-}
-
 void cBaseNodeSG::SwapWithOld(cBaseNodeSG* old)
 {
     if (!old || old == this) return;
@@ -176,6 +171,19 @@ ChannelSet cBaseNodeSG::CacheChannelSet() const { return CacheChannelsOf(mCache)
 SizeT<int> cBaseNodeSG::CacheSize() const
 {
     return mCache.levelCount() ? mCache.level(0).plane.size() : SizeT<int>(0, 0);
+}
+
+bool cBaseNodeSG::CacheFits(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile) const
+{
+    if (mCache.levelCount() == 0 || !(mCache.level(0).plane.size() == size) ||
+        mCache.profile().get() != profile.get())
+        return false;
+    PixelFormat f = mCache.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary);
+    if (f.hasChannel(Extra)) {
+        f.removeChannel(Extra);
+        f.buildTables();
+    }
+    return f == format;
 }
 
 SmartPtr<LayerCombinerFilter> cBaseNodeSG::LayerCombinerFilterOf() const
@@ -267,9 +275,11 @@ int cBaseNodeSG::RestoreDirty(const cBaseNodeSG* old, bool maskOnly)
     // Effects.
     bool effectsChanged = L->Effects().size() != R->Effects().size() ||
                           L->IsAllEffectsDisabled() != R->IsAllEffectsDisabled();
-    if (!effectsChanged) {
-        for (size_t i = 0; i < L->Effects().size(); ++i)
-            if (L->Effects()[i].get() != R->Effects()[i].get()) effectsChanged = true;
+    for (size_t i = 0; !effectsChanged && i < L->Effects().size(); ++i) {
+        const LayerEffect* a = L->Effects()[i].get();
+        const LayerEffect* b = R->Effects()[i].get();
+        if (a == b) continue;
+        if (!a || !b || a->IsDisabled() != b->IsDisabled() || !a->IsEqualParameters(b)) effectsChanged = true;
     }
     if (effectsChanged) mEffectsDirty |= CacheChannelSet();
     return 0;
@@ -399,73 +409,30 @@ void cBaseNodeSG::SyncSourceData(const PixelPlane& src, ChannelsDirty& out)
     out.Include(changed);
 }
 
-int cBaseNodeSG::ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool parentShown)
-{
-    mEffectMargin.clear();
-    const Layer* l = mLayer.data();
-    const bool shown = parentShown && l && l->IsCommonVisible();
-    if (shown != mShown) {
-        mShown = shown;
-        ChannelsDirty D = local;
-        if (!mSourceDataBounds.isEmpty()) D.Include(Alpha, mSourceDataBounds);
-        out.Include(D);
-        // What changed while the node was hidden never reached its cache: the whole content
-        // is made again once it shows.
-        if (shown && !mSourceDataBounds.isEmpty()) local.Include(CacheChannelSet(), mSourceDataBounds);
-    }
-    if (!mShown) return 0;
-
-    if (!mBlendDirty.isEmpty()) {
-        ChannelSet S = mBlendDirty;
-        if (S.contains(Mask) || (mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve)) {
-            S = mBlendChannels;
-            S.addChannel(Alpha);
-        }
-        S &= CacheChannelSet();
-        if (!S.isEmpty()) local.Include(S, mSourceDataBounds);
-        mBlendDirty.clear();
-    }
-    if (mCombinerFilter) {
-        const tRegion<int> t = local.TotalDirty(mBlendChannels);
-        if (!t.isEmpty()) local.Include(Alpha, t);
-    }
-    if (l && l->IsAllEffectsDisabled() != mEffectsOff) {
-        mEffectsOff = l->IsAllEffectsDisabled();
-        mEffectsDirty |= CacheChannelSet();
-    }
-    if (!mEffectsDirty.isEmpty()) {
-        ChannelSet S = mEffectsDirty & CacheChannelSet();
-        if (!S.isEmpty()) local.Include(S, WholeRect());
-        mEffectsDirty.clear();
-    }
-    mCache.InvalidateData(local);
-    out.Include(local);
-    return 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Raster kinds
 
 void cBaseRasterLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
                                    cBaseNodeSG* old, int)
 {
+    InitEffectsCache(format, size, profile, old);
     if (!old) {
         CreateCache(format, size, profile);
+        KeepExtraChannel(format);
         return;
     }
     if (old != this) SwapWithOld(old);
     // A cache taken over must still fit the document.
-    const bool fits = mCache.levelCount() > 0 && mCache.level(0).plane.size() == size &&
-                      mCache.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary) == format &&
-                      mCache.profile().get() == profile.get();
-    if (!fits) {
+    if (!CacheFits(format, size, profile)) {
         mSourceData.SetEmpty();
         mSourceMask.SetEmpty();
         mSourceDataBounds = mSourceMaskBounds = RectT<int>();
         CreateCache(format, size, profile);
+        KeepExtraChannel(format);
         return;
     }
     RestoreRasterDirty(old);
+    KeepExtraChannel(format);
 }
 
 void cBaseRasterLayerSG::RestoreRasterDirty(const cBaseNodeSG* old)
@@ -503,7 +470,7 @@ void cBaseRasterLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool
 }
 
 void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
-                                const std::atomic<int>& stop, Buffers&)
+                                const std::atomic<int>& stop, Buffers& buffers)
 {
     if (!mShown || mSourceData.levelCount() == 0 || mCache.levelCount() == 0) return;
     const int L = target.index;
@@ -524,27 +491,42 @@ void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dir
 
     if (!pending.isEmpty()) {
         pending.clear(Extra);
+        // With an effect that changes the source alpha, the layer's own alpha is made in Extra
+        // (the channel objects are exchanged, no pixels move) and Alpha restarts from it.
+        const bool exchange = ChangesSourceAlpha(true) && cp.hasChannel(Extra);
+        if (exchange) cp.swapChannel(Alpha, cp, Extra);
+        auto stopped = [&] {
+            if (!stop.load(std::memory_order_relaxed)) return false;
+            if (exchange) cp.swapChannel(Alpha, cp, Extra);
+            return true;
+        };
         if (!alphaArea.isEmpty() && !maskBounds.isEmpty() && mUseMask && mSourceMask.levelCount() > L) {
             pending.clear(Alpha);
             const PixelPlane& mp = mSourceMask.level(L).ValidateData(
                 alphaArea, mSourceMask.level(L).plane.channelSet(FilterColor | FilterAuxiliary));
             RunMul(*cp.channelReadWrite(Alpha), alphaArea, *sp.channelReadOnly(Alpha), *mp.channelReadOnly(Mask));
-            if (stop) return;
+            if (stopped()) return;
         }
         copy(cp, pending, sp, PointT<int>(0, 0));
-        if (stop) return;
+        if (stopped()) return;
         if (mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve && !alphaArea.isEmpty()) {
             RunDissolve(*cp.channelReadWrite(Alpha), alphaArea, mCombiner->OpacityCoeff());
-            if (stop) return;
+            if (stopped()) return;
         }
         if (mCombinerFilter) {
             const tRegion<int> colours = pending.TotalDirty(cp.channelSet(FilterColor));
             if (!colours.isEmpty())
                 mCombinerFilter->Apply(*cp.channelReadWrite(Alpha), colours, cp, PointT<int>(0, 0), target.plane,
                                        PointT<int>(0, 0));
-            if (stop) return;
+            if (stopped()) return;
+        }
+        if (exchange) {
+            cp.swapChannel(Alpha, cp, Extra);
+            if (!alphaArea.isEmpty()) copy(cp, alphaArea, *cp.channelReadOnly(Extra), Alpha, PointT<int>(0, 0));
         }
     }
+    ApplyEffects(LayerEffect::Below, LayerEffect::Above, target, dirty, contribution, stop, buffers);
+    if (stop.load(std::memory_order_relaxed)) return;
     if (!pending.channels().contains(Alpha)) {
         pending.clear(Alpha);
         if (!alphaArea.isEmpty()) pending.Include(Alpha, alphaArea);
@@ -562,34 +544,218 @@ void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dir
         if (mCombiner->OpacityCoeff() > 0.0f && !channels.isEmpty())
             mCombiner->Apply(target.plane, region, cp, PointT<int>(0, 0), channels, cp.channelReadOnly(Alpha), false);
     }
-    if (stop) return;
+    ApplyEffects(LayerEffect::EmbossFamily, LayerEffect::EmbossFamily, target, dirty, contribution, stop, buffers);
+    if (stop.load(std::memory_order_relaxed)) return;
     Widen(changed, contribution);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Adjustment
 
-void cAdjustLayerSG::InitCache(const PixelFormat&, const SizeT<int>& size, const ProfilePtr&, cBaseNodeSG* old,
-                               int)
+void cAdjustLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                               cBaseNodeSG* old, int moved)
 {
-    if (old && old != this) SwapWithOld(old);
-    (void)size;
-    mInitLayer = mLayer;
+    auto create = [&] {
+        PixelFormat f = format;
+        f.addChannel(Extra, format.hasChannel(Alpha) ? format.channelType(Alpha) : format.commonType());
+        f.buildTables();
+        CreateCache(f, size, profile);
+        const uint8_t full = 255;
+        for (int i = 0; i < mCache.levelCount(); ++i) {
+            PyramidLevelPP& level = mCache.level(i);
+            fill(level.plane, level.bounds(), &full, PixelFormat({int(Extra)}, TypeUInt8));
+            level.dirty.clear(Extra);
+        }
+    };
+    if (!old) {
+        create();
+        return;
+    }
+    if (old != this) SwapWithOld(old);
+    if (!CacheFits(format, size, profile) || !mCache.level(0).plane.hasChannel(Extra)) {
+        mSourceMask.SetEmpty();
+        mSourceMaskBounds = RectT<int>();
+        mWorkCache.SetEmpty();
+        create();
+        return;
+    }
+    RestoreAdjustDirty(old, moved != 0);
+}
+
+void cAdjustLayerSG::SwapWithOld(cBaseNodeSG* old)
+{
+    if (!old || old == this) return;
+    cBaseNodeSG::SwapWithOld(old);
+    if (auto* o = dynamic_cast<cAdjustLayerSG*>(old)) {
+        mWorkCache.swap(o->mWorkCache);
+        mBuffers.Swap(o->mBuffers);
+    }
+}
+
+void cAdjustLayerSG::RestoreAdjustDirty(const cBaseNodeSG* old, bool maskOnly)
+{
+    const int r = RestoreDirty(old, maskOnly);
+    if (r == 0) {
+        const Layer* L = mLayer.data();
+        const Layer* R = old == this ? mInitLayer.data() : (old ? old->mLayer.data() : nullptr);
+        auto adjustmentOf = [](const Layer* l) -> const Adjustment* {
+            if (!l || l->Type() != LayerTypeAdjustment) return nullptr;
+            return static_cast<const AdjustLayer*>(l)->GetAdjustment().get();
+        };
+        const Adjustment* a = adjustmentOf(L);
+        const Adjustment* b = adjustmentOf(R);
+        if (a != b && (!a || !b || !a->IsEqualParameters(b))) mDirty.Include(CacheChannelSet(), WholeRect());
+    } else if (r == -1 && maskOnly) {
+        // Moved among its siblings: what lies below it is different now.
+        mDirty.Include(CacheChannelSet(), WholeRect());
+    }
 }
 
 void cAdjustLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
 {
-    TakeBlendSettings();
-    // Nothing is drawn, so nothing needs redoing; only the visibility is followed.
     const Layer* l = mLayer.data();
-    mShown = parentShown && l && l->IsCommonVisible();
+    mAdjustment = (l && l->Type() == LayerTypeAdjustment) ? static_cast<const AdjustLayer*>(l)->GetAdjustment().get()
+                                                          : nullptr;
+    TakeBlendSettings();
+    // Everything that changed below the adjustment layer so far must be adjusted again.
+    ChannelsDirty local = out;
+    SyncSourceMask(mDirty);
+    mSourceDataBounds = WholeRect();
+    local.Include(mDirty);
     mDirty.clear();
-    mBlendDirty.clear();
-    mEffectsDirty.clear();
-    (void)out;
+    if (!local.isEmpty() && mCache.levelCount() > 0) {
+        ChannelSet cs = CacheChannelSet();
+        ChannelType t = ChannelType(mCache.level(0).plane.colorChannelType());
+        ProfilePtr p = mCache.profile();
+        bool mixes = local.channels().contains(Alpha);
+        if (const Adjustment* a = mAdjustment.data()) {
+            if (a->MakeOriginDataFormat(cs, t, p)) mixes = true;
+            if (!(cs == CacheChannelSet())) mixes = true;
+        }
+        // The adjustment may mix channels, and a change of coverage needs every colour channel
+        // composited again.
+        if (mixes) {
+            const tRegion<int> all = local.TotalDirty();
+            if (!all.isEmpty()) local.Include(mCache.level(0).plane.channelSet(FilterColor), all);
+        }
+    }
+    ApplyLocalDirty(out, local, parentShown);
 }
 
-void cAdjustLayerSG::Render(PyramidLevelPP&, const ChannelsDirty&, bool, RectT<int>&, const std::atomic<int>&, Buffers&) {}
+void cAdjustLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
+                            const std::atomic<int>& stop, Buffers&)
+{
+    (void)changed;
+    const Adjustment* adjustment = mAdjustment.data();
+    if (!mShown || !adjustment || mCache.levelCount() == 0) return;
+    const int n = target.index;
+    if (n < 0 || n >= mCache.levelCount()) return;
+    PyramidLevelPP& L = mCache.level(n);
+    PixelPlane& P = L.plane;
+    PixelPlane& Q = target.plane;
+    if (!P.hasChannel(Extra) || !P.hasChannel(Alpha) || !Q.hasChannel(Alpha)) return;
+    auto stopped = [&] { return stop.load(std::memory_order_relaxed) != 0; };
+
+    RectT<int> M = mSourceMaskBounds;
+    if (n > 0 && !M.isEmpty()) M = RectAtLevel(M, n);
+    ChannelsDirty D1 = dirty;
+    if (mUseMask) D1.ClipTo(M);
+    const bool maskCoverage = mUseMask && !M.isEmpty() && mSourceMask.levelCount() > n;
+    const bool dissolve = mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve;
+
+    ChannelsDirty D2 = L.dirty;
+    D2.ClipTo(D1);
+    D2.clear(Extra);
+    if (!D2.isEmpty()) {
+        // Coverage: the mask where it takes part, else full; then Dissolve and "Blend If".
+        const tRegion<int> A = D2[Alpha];
+        if (!A.isEmpty()) {
+            if (maskCoverage) {
+                const PixelPlane& mp = mSourceMask.level(n).ValidateData(
+                    A, mSourceMask.level(n).plane.channelSet(FilterColor | FilterAuxiliary));
+                copy(P, A, *mp.channelReadOnly(Mask), Alpha, PointT<int>(0, 0));
+            } else {
+                copy(P, A, *P.channelReadOnly(Extra), Alpha, PointT<int>(0, 0));
+            }
+            if (stopped()) return;
+            D2.clear(Alpha);
+        }
+        // The backdrop's colours.
+        copy(P, D2, Q, PointT<int>(0, 0));
+        if (stopped()) return;
+        if (dissolve && !A.isEmpty()) {
+            RunDissolve(*P.channelReadWrite(Alpha), A, mCombiner->OpacityCoeff());
+            if (stopped()) return;
+        }
+        if (mCombinerFilter && !A.isEmpty()) {
+            mCombinerFilter->Apply(*P.channelReadWrite(Alpha), A, P, PointT<int>(0, 0), Q, PointT<int>(0, 0));
+            if (stopped()) return;
+        }
+        if (!A.isEmpty()) D2.Include(Alpha, A);
+
+        // The adjustment, in its working format.
+        const ChannelSet cacheChannels = CacheChannelSet();
+        ChannelSet cs = cacheChannels;
+        ChannelType t = ChannelType(P.colorChannelType());
+        ProfilePtr p = P.profile();
+        adjustment->MakeOriginDataFormat(cs, t, p);
+        if (t == ChannelType(P.colorChannelType()) && cs == cacheChannels && p.get() == P.profile().get()) {
+            if (mWorkCache.levelCount() > 0) mWorkCache.SetEmpty();
+            adjustment->Apply(P, P, D2, n, nullptr, mBuffers);
+        } else {
+            const SizeT<int> size0 = mCache.level(0).plane.size();
+            bool reuse = false;
+            if (mWorkCache.levelCount() > 0 && mWorkCache.level(0).plane.size() == size0 &&
+                ChannelType(mWorkCache.level(0).plane.colorChannelType()) == t &&
+                mWorkCache.level(0).plane.channelSet(FilterColor | FilterAuxiliary) == cs &&
+                mWorkCache.levelCount() == mCache.levelCount()) {
+                reuse = true;
+                if (mWorkCache.profile().get() != p.get()) mWorkCache.setProfile(p);
+            }
+            if (!reuse) {
+                PyramidPP fresh(cs, t, size0, p, 512);
+                mWorkCache.swap(fresh);
+            }
+            if (n >= mWorkCache.levelCount()) return;
+            PixelPlane& W = mWorkCache.level(n).plane;
+            if (!(cs == cacheChannels)) {
+                const tRegion<int> T = D2.TotalDirty();
+                DataStorage::copy(W, P, T, PointT<int>(0, 0));
+                if (stopped()) return;
+                adjustment->Apply(W, W, ChannelsDirty(W.channelSet(FilterColor | FilterAuxiliary), T), n, nullptr,
+                                  mBuffers);
+                if (stopped()) return;
+                D2.Include(cacheChannels, T);
+                DataStorage::copy(P, W, T, PointT<int>(0, 0));
+            } else {
+                copy(W, D2, P, PointT<int>(0, 0));
+                if (stopped()) return;
+                adjustment->Apply(W, W, D2, n, nullptr, mBuffers);
+                if (stopped()) return;
+                copy(P, D2, W, PointT<int>(0, 0));
+            }
+        }
+        if (stopped()) return;
+        L.dirty.Exclude(D2);
+    }
+
+    // Compositing: the adjusted colours over the backdrop, which looks fully opaque to the
+    // combiner; the composite keeps its own alpha.
+    tRegion<int> T = D1.TotalDirty();
+    T.ClipTo(changed);
+    if (T.isEmpty() || !mCombiner) return;
+    ChannelSet C = dirty.channels() & mBlendChannels;
+    C.removeChannel(Alpha);
+    if (!(mCombiner->OpacityCoeff() > 0.0f) || C.isEmpty()) return;
+    // The coverage is the cache's Alpha where a mask, Dissolve or "Blend If" shapes it; the
+    // constant Extra otherwise.
+    const bool shaped = maskCoverage || dissolve || mCombinerFilter;
+    const Channel coverage = shaped ? Channel(Alpha) : Channel(Extra);
+    Q.swapChannel(Alpha, P, Extra);
+    const DataChannel* a = coverage == Alpha ? P.channelReadOnly(Alpha) : Q.channelReadOnly(Alpha);
+    mCombiner->Apply(Q, T, P, PointT<int>(0, 0), C, a, false);
+    Q.swapChannel(Alpha, P, Extra);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Group
@@ -623,9 +789,11 @@ void cGroupLayerSG::ReinitLayerPtrs(const DocumentData* document)
 void cGroupLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
                               cBaseNodeSG* old, int)
 {
+    InitEffectsCache(format, size, profile, old);
     if (!old) {
         for (NodePtr& c : mChildren) c->InitCache(format, size, profile, nullptr, 0);
         CreateCache(format, size, profile);
+        KeepExtraChannel(format);
         return;
     }
     bool moved = false;
@@ -653,17 +821,17 @@ void cGroupLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size,
         }
         SwapWithOld(old);
     }
-    const bool fits = mCache.levelCount() > 0 && mCache.level(0).plane.size() == size &&
-                      mCache.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary) == format &&
-                      mCache.profile().get() == profile.get();
-    if (!fits) {
+    if (!CacheFits(format, size, profile)) {
         mSourceMask.SetEmpty();
         mSourceMaskBounds = RectT<int>();
         CreateCache(format, size, profile);
+        KeepExtraChannel(format);
         return;
     }
     const int r = RestoreDirty(old, moved);
     if (r != 1 && moved) mDirty.Include(CacheChannelSet(), WholeRect());
+    // Kept whatever the blend mode: a pass-through group with enabled effects is drawn isolated.
+    KeepExtraChannel(format);
 }
 
 void cGroupLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
@@ -789,23 +957,40 @@ void cGroupLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, b
         const tRegion<int> alphaArea = pending[Alpha];
         if (!pending.isEmpty()) {
             pending.clear(Extra);
+            // The children rendered into Alpha; with an effect that changes the source alpha the
+            // group's own alpha is finished in Extra and Alpha restarts from it.
+            const bool exchange = ChangesSourceAlpha(true) && gp.hasChannel(Extra);
+            if (exchange) gp.swapChannel(Alpha, gp, Extra);
+            auto stopped = [&] {
+                if (!stop.load(std::memory_order_relaxed)) return false;
+                if (exchange) gp.swapChannel(Alpha, gp, Extra);
+                return true;
+            };
+            if (exchange && !alphaArea.isEmpty())
+                copy(gp, alphaArea, *gp.channelReadOnly(Extra), Alpha, PointT<int>(0, 0));
             if (!alphaArea.isEmpty() && !maskBounds.isEmpty() && mUseMask && mSourceMask.levelCount() > L) {
                 const PixelPlane& mp = mSourceMask.level(L).ValidateData(
                     alphaArea, mSourceMask.level(L).plane.channelSet(FilterColor | FilterAuxiliary));
                 DataChannel* a = gp.channelReadWrite(Alpha);
                 DataChannel before(*a);
                 RunMul(*a, alphaArea, before, *mp.channelReadOnly(Mask));
-                if (stop) return;
+                if (stopped()) return;
             }
             if (mCombinerFilter) {
                 const tRegion<int> colours = pending.TotalDirty(gp.channelSet(FilterColor));
                 if (!colours.isEmpty())
                     mCombinerFilter->Apply(*gp.channelReadWrite(Alpha), colours, gp, PointT<int>(0, 0), target.plane,
                                            PointT<int>(0, 0));
-                if (stop) return;
+                if (stopped()) return;
+            }
+            if (exchange) {
+                gp.swapChannel(Alpha, gp, Extra);
+                if (!alphaArea.isEmpty()) copy(gp, alphaArea, *gp.channelReadOnly(Extra), Alpha, PointT<int>(0, 0));
             }
         }
         if (mUseMask && !maskBounds.isEmpty() && mSourceMask.levelCount() > L) contribution &= maskBounds;
+        ApplyEffects(LayerEffect::Below, LayerEffect::Above, target, dirty, contribution, stop, buffers);
+        if (stop) return;
         if (!mEffectMargin.isEmpty()) {
             pending.Exclude(pending.channels(), mEffectMargin);
             mEffectMargin.clear();
@@ -819,6 +1004,7 @@ void cGroupLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, b
                 mCombiner->Apply(target.plane, region, gp, PointT<int>(0, 0), channels, gp.channelReadOnly(Alpha),
                                  false);
         }
+        ApplyEffects(LayerEffect::EmbossFamily, LayerEffect::EmbossFamily, target, dirty, contribution, stop, buffers);
         if (stop) return;
     }
     Widen(changed, contribution);

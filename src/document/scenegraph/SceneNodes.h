@@ -23,8 +23,10 @@
 #include "datastorage/pixels/ChannelsDirty.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pyramid/PyramidPP.h"
+#include "document/layers/Adjustment.h"
 #include "document/layers/Layer.h"
 #include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerEffect.h"
 #include "document/workspace/DocumentData.h"
 
 namespace Nemro::Document::Detail {
@@ -56,6 +58,30 @@ enum eNodeKind : int32_t {
 // A rectangle of level 0 at level `level`: left and top divided by 2^level rounding down,
 // right and bottom rounding up.
 RectT<int> RectAtLevel(const RectT<int>& r, int level);
+
+// The render node of one layer effect inside its layer's node: the effect's rendered result,
+// one cache level per level of the layer's cache, each with its own dirty record.
+class cEffectNodeSG : public RefCounted<MultiThreadedLocks> {
+public:
+    cEffectNodeSG() { mCache.SetEmpty(); }
+    cEffectNodeSG(const cEffectNodeSG&) = delete;
+    cEffectNodeSG& operator=(const cEffectNodeSG&) = delete;
+    // Exchanges cache, flags, effect and combiner; the type stays.
+    void SwapWithOld(cEffectNodeSG* old);
+    // The cache fits the format, size and profile (a differing profile alone is set): true;
+    // otherwise a fresh cache replaces it and the result is false.
+    bool FitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile);
+
+    int32_t mEffectType = -1;
+    PyramidPP mCache{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    bool mDisabled = false;
+    bool mChangesSourceAlpha = false;
+    shared_ptr<LayerEffect> mEffect;
+    shared_ptr<LayerCombiner> mEffectCombiner;
+};
+
+using EffectNodePtr = SmartPtr<cEffectNodeSG>;
+using EffectNodeList = std::vector<EffectNodePtr>;
 
 class cBaseNodeSG : public RefCounted<MultiThreadedLocks> {
 public:
@@ -92,6 +118,8 @@ public:
     // The layer's "Blend If" filter, null when it has none or when both ranges are neutral.
     SmartPtr<LayerCombinerFilter> LayerCombinerFilterOf() const;
     SizeT<int> CacheSize() const;
+    // The cache has levels of that size and profile and, Extra aside, that format.
+    bool CacheFits(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile) const;
     RectT<int> WholeRect() const { return RectT<int>(CacheSize()); }
 
     int32_t mKind = -1;
@@ -112,6 +140,7 @@ public:
     RectT<int> mSourceDataBounds;
     ChannelSet mBlendChannels;
     bool mUseMask = false;
+    EffectNodeList mEffectNodes[3];
     shared_ptr<LayerCombiner> mCombiner;
     // Normal at opacity 1, for a layer that has no combiner of its own.
     shared_ptr<LayerCombiner> mDefaultCombiner;
@@ -121,9 +150,23 @@ protected:
     void CreateCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile);
     // 1 the whole node or the mask was marked, -1 nothing compared or nothing changed, 0 compared.
     int RestoreDirty(const cBaseNodeSG* old, bool maskOnly);
-    // The tail of every dirty collection: visibility, blend changes, Blend If, then the cache
-    // levels are marked over `local` and `out` gains it. Returns the effect nodes refreshed.
+    // The tail of every dirty collection: visibility, blend changes, Blend If, the effects'
+    // state and reach, then the cache levels are marked over `local` and `out` gains it.
+    // Returns the enabled effect nodes whose caches were marked.
     int ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool parentShown);
+    // Builds the effect nodes of the layer, or takes them over (with their caches) from `old`
+    // (another node, or this one compared with the layer its cache was made from).
+    void InitEffectsCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
+                          cBaseNodeSG* old);
+    // Renders the enabled effects of priorities from..to at the level of `target` and
+    // composites them: 0 and 2 onto `target`, 1 into this node's cache level.
+    void ApplyEffects(int from, int to, PyramidLevelPP& target, const ChannelsDirty& dirty, RectT<int>& changed,
+                      const std::atomic<int>& stop, Buffers& buffers);
+    // Some effect node of priority 1 changes the source alpha (enabled only, or any).
+    bool ChangesSourceAlpha(bool enabledOnly) const;
+    // Adds or drops the cache's Extra channel as the effects need it (the layer's alpha before
+    // the effects that change it); a change marks every effect dirty.
+    void KeepExtraChannel(const PixelFormat& format);
     // Takes the layer's combiner, filter and blend channels (first step of a dirty collection).
     void TakeBlendSettings();
     bool HasEnabledEffects() const;
@@ -152,16 +195,26 @@ class cArtisticLayerSG : public cBaseRasterLayerSG {};
 class cTextLayerSG : public cBaseRasterLayerSG {};
 class cShapesLayerSG : public cBaseRasterLayerSG {};
 
-// An adjustment layer. Adjustments carry no pixel kernel in this program yet, so the node
-// keeps the backdrop as it is; it still tracks its mask and settings so that changes reach
-// the composite.
+// An adjustment layer: its cache holds, per level, the adjusted backdrop in the colour
+// channels, the adjustment's coverage in Alpha and a constant full-coverage Extra channel; the
+// adjusted copy is composited over the backdrop with the layer's combiner, never changing the
+// composite's alpha.
 class cAdjustLayerSG : public cBaseNodeSG {
 public:
     void InitCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, cBaseNodeSG* old,
                    int moved) override;
     void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
+    void SwapWithOld(cBaseNodeSG* old) override;
     void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
                 const std::atomic<int>& stop, Buffers& buffers) override;
+
+    QPointer<const Adjustment> mAdjustment;
+    // The backdrop in the adjustment's working format, only while that differs from the cache's.
+    PyramidPP mWorkCache{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    Buffers mBuffers;
+
+private:
+    void RestoreAdjustDirty(const cBaseNodeSG* old, bool maskOnly);
 };
 
 // A group: isolated (a combiner other than Pass Through) into its own cache, then composited;
