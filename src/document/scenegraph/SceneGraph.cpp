@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -89,9 +90,13 @@ cSceneGraph::cSceneGraph()
 
 cSceneGraph::~cSceneGraph()
 {
+    // The waits below process events: a validation queued to the graph must not run on it while
+    // it goes (it would wait for the render job being stopped), so the queued calls are dropped
+    // first and the graph's own job ends before the thumbnail thread's.
     disconnect(this, nullptr, this, nullptr);
-    mThumbnails.reset();
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     StopJobContext();
+    mThumbnails.reset();
     mNodes.clear();
 }
 
