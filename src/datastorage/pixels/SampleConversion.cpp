@@ -1,5 +1,6 @@
 #include "datastorage/pixels/SampleConversion.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -358,10 +359,12 @@ __attribute__((target("ssse3"))) int joinBlocksSSSE3(Byte* d, const Byte* const*
     return i;
 }
 
+std::atomic<bool> g_shufflesAllowed{true};
+
 bool haveSSSE3()
 {
     static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
+    return have && g_shufflesAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -470,6 +473,15 @@ bool runsPresent(P const* runs, int channels)
 }
 
 }  // namespace
+
+void allowPixelShufflesForTests(bool allowed)
+{
+#if defined(NEMRO_SHUFFLE_ROWS)
+    g_shufflesAllowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
+}
 
 bool splitPixels2D(unsigned char* const* runs, int runRowStride, const void* pixels, int pixelRowStride,
                    int channels, int sampleSize, int width, int height)
