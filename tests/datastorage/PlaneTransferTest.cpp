@@ -243,3 +243,78 @@ TEST(PlaneCopy, FromCallerOwnedChannelLeavesItAlive)
 }
 
 }  // namespace
+
+namespace {
+
+// Interleaved transfer of formats whose entries all have the plane's own sample type (the
+// one-pass path), every depth, two to five entries in any channel order, against the model:
+// rectangles on and off the tile grid and reaching beyond the plane, padded rows, buffers not
+// aligned to the sample size. Bytes outside the plane and in the padding stay as they were.
+TEST(PlaneInterleaved, SameTypeFormatsMatchTheModel)
+{
+    const std::vector<std::vector<int>> layouts = {{Gray, Alpha},
+                                                   {Red, Green, Blue},
+                                                   {Blue, Green, Red, Alpha},
+                                                   {Cyan, Magenta, Yellow, Black},
+                                                   {Cyan, Magenta, Yellow, Black, Alpha}};
+    const std::vector<ISize> sizes = {{1, 1}, {63, 2}, {64, 64}, {65, 70}, {200, 131}};
+    Random rng(515);
+    for (int type : {-1, -2, -3})
+        for (const auto& ids : layouts)
+            for (const ISize& size : sizes) {
+                SCOPED_TRACE(::testing::Message() << "type " << type << ", " << ids.size() << " entries, " << size.width
+                                                  << " x " << size.height);
+                std::vector<std::pair<int, int>> channels;
+                for (int id : ids) channels.emplace_back(id, type);
+                PixelPlane plane;
+                DensePlane model;
+                randomPlane(rng, channels, size, plane, model);
+                PixelFormat fmt;
+                for (int id : ids) fmt.addChannel(Channel(id), type);
+                const int es = channelTypeSize(type), ps = fmt.pixelSize();
+                const IRect rect = rng.chance(0.3) ? IRect(0, 0, size.width, size.height)
+                                                   : IRect(rng.uniform(-3, size.width / 2), rng.uniform(-2, size.height / 2),
+                                                           rng.uniform(size.width / 2 + 1, size.width + 3),
+                                                           rng.uniform(size.height / 2 + 1, size.height + 2));
+                const IRect inside = rect & IRect(0, 0, size.width, size.height);
+                const unsigned stride = unsigned(rect.width() * ps + rng.uniform(0, 2) * es + (rng.chance(0.5) ? 1 : 0));
+                const size_t shift = rng.chance(0.5) ? 1 : 0;  // an odd start for 16-bit and float
+                auto pixelAt = [&](std::vector<unsigned char>& b, int x, int y) {
+                    return b.data() + shift + size_t(y - rect.top) * stride + size_t(x - rect.left) * ps;
+                };
+
+                // Out of the plane.
+                std::vector<unsigned char> got(shift + size_t(stride) * rect.height(), 0xAB), want = got;
+                for (int y = inside.top; y < inside.bottom; ++y)
+                    for (int x = inside.left; x < inside.right; ++x)
+                        for (size_t e = 0; e < ids.size(); ++e)
+                            std::memcpy(pixelAt(want, x, y) + e * es, model.channel(ids[e]).at(x, y), size_t(es));
+                getData(plane, rect, got.data() + shift, stride, fmt);
+                ASSERT_TRUE(got == want);
+
+                // Into the plane: random bytes, with one tile's worth of a single pixel when the
+                // rectangle holds a whole tile, which must come out single-valued.
+                std::vector<unsigned char> in(got.size(), 0xAB);
+                for (int y = rect.top; y < rect.bottom; ++y)
+                    for (int x = rect.left; x < rect.right; ++x) {
+                        alignas(8) unsigned char pixel[5 * 4];
+                        randomSamples(rng, type, pixel, int(ids.size()));
+                        std::memcpy(pixelAt(in, x, y), pixel, size_t(ps));
+                    }
+                const bool flatTile = inside.contains(IRect(0, 0, 64, 64));
+                if (flatTile)
+                    for (int y = 0; y < 64; ++y)
+                        for (int x = 0; x < 64; ++x) std::memcpy(pixelAt(in, x, y), pixelAt(in, 0, 0), size_t(ps));
+                DensePlane expect = model;
+                for (size_t e = 0; e < ids.size(); ++e)
+                    for (int y = inside.top; y < inside.bottom; ++y)
+                        for (int x = inside.left; x < inside.right; ++x)
+                            std::memcpy(expect.channel(ids[e]).at(x, y), pixelAt(in, x, y) + e * es, size_t(es));
+                setData(plane, rect, in.data() + shift, stride, fmt);
+                ASSERT_TRUE(samePixels(plane, expect));
+                if (flatTile)
+                    for (int id : ids) EXPECT_TRUE(plane.channelReadOnly(Channel(id))->isTileMonotone(0));
+            }
+}
+
+}  // namespace

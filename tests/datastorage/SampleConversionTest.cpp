@@ -319,3 +319,78 @@ TEST(SampleFill, PixelStepLeavesTheBytesBetween)
 }
 
 }  // namespace
+
+namespace {
+
+// Interleaved pixels to one run per channel and back, against the plain definition: every
+// sample size and channel count, widths around the 16-byte blocks and the 64-pixel tile row,
+// rows padded, buffers at odd addresses. Bytes between the rows stay as they were.
+TEST(SplitJoinPixels, MatchThePlainLoops)
+{
+    Random rng(88);
+    for (bool shuffles : {true, false})
+    for (int es : {1, 2, 4})
+        for (int n = 2; n <= 5; ++n)
+            for (int width : {1, 3, 15, 16, 17, 31, 63, 64, 65, 200}) {
+                SCOPED_TRACE(::testing::Message() << es << "-byte samples, " << n << " channels, width " << width
+                                                  << (shuffles ? ", byte shuffles" : ", plain loops"));
+                const struct Restore {
+                    ~Restore() { allowPixelShufflesForTests(true); }
+                } restore;
+                allowPixelShufflesForTests(shuffles);
+                // Odd widths: odd addresses and strides; even widths: all aligned to the sample.
+                const size_t o = size_t(width % 2);
+                const int height = 3, pixelStride = width * n * es + (o ? 5 : 8), runStride = width * es + (o ? 3 : 4);
+                std::vector<unsigned char> pixels(o + size_t(pixelStride) * height);
+                for (auto& b : pixels) b = uint8_t(rng.uniform(0, 255));
+                std::vector<std::vector<unsigned char>> runs(size_t(n), std::vector<unsigned char>(o + size_t(runStride) * height, 0xCD));
+                std::vector<unsigned char*> runPtrs;
+                for (auto& r : runs) runPtrs.push_back(r.data() + o);
+                ASSERT_TRUE(splitPixels2D(runPtrs.data(), runStride, pixels.data() + o, pixelStride, n, es, width, height));
+                for (int c = 0; c < n; ++c)
+                    for (int y = 0; y < height; ++y) {
+                        for (int i = 0; i < width; ++i)
+                            ASSERT_EQ(std::memcmp(runPtrs[size_t(c)] + y * runStride + i * es,
+                                                  pixels.data() + o + y * pixelStride + (i * n + c) * es, size_t(es)),
+                                      0)
+                                << c << " " << i << " " << y;
+                        for (int b = width * es; b < runStride && y + 1 < height; ++b)
+                            ASSERT_EQ(runPtrs[size_t(c)][y * runStride + b], 0xCD);
+                    }
+
+                // Back into a fresh buffer: the same pixels, the padding untouched.
+                std::vector<unsigned char> back(pixels.size(), 0xEE);
+                std::vector<const unsigned char*> constRuns(runPtrs.begin(), runPtrs.end());
+                ASSERT_TRUE(joinPixels2D(back.data() + o, pixelStride, constRuns.data(), runStride, n, es, width, height));
+                for (int y = 0; y < height; ++y) {
+                    ASSERT_EQ(std::memcmp(back.data() + o + y * pixelStride, pixels.data() + o + y * pixelStride,
+                                          size_t(width * n * es)),
+                              0);
+                    for (int b = width * n * es; b < pixelStride && y + 1 < height; ++b)
+                        ASSERT_EQ(back[o + size_t(y) * pixelStride + size_t(b)], 0xEE);
+                }
+            }
+}
+
+TEST(SplitJoinPixels, OtherShapesMoveNothing)
+{
+    std::vector<unsigned char> pixels(64, 1), a(64, 2), b(64, 2);
+    unsigned char* runs[6] = {a.data(), b.data(), a.data(), b.data(), a.data(), b.data()};
+    const unsigned char* in[6] = {a.data(), b.data(), a.data(), b.data(), a.data(), b.data()};
+    struct Shape {
+        int channels, sampleSize;
+    };
+    for (Shape s : {Shape{1, 1}, Shape{6, 1}, Shape{3, 3}, Shape{3, 8}, Shape{0, 2}}) {
+        EXPECT_FALSE(splitPixels2D(runs, 16, pixels.data(), 16, s.channels, s.sampleSize, 2, 1));
+        EXPECT_FALSE(joinPixels2D(pixels.data(), 16, in, 16, s.channels, s.sampleSize, 2, 1));
+    }
+    runs[1] = nullptr;
+    in[1] = nullptr;
+    EXPECT_FALSE(splitPixels2D(runs, 16, pixels.data(), 16, 2, 1, 2, 1));
+    EXPECT_FALSE(joinPixels2D(pixels.data(), 16, in, 16, 2, 1, 2, 1));
+    EXPECT_EQ(pixels, std::vector<unsigned char>(64, 1));
+    EXPECT_EQ(a, std::vector<unsigned char>(64, 2));
+    EXPECT_EQ(b, std::vector<unsigned char>(64, 2));
+}
+
+}  // namespace

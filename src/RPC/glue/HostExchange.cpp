@@ -53,17 +53,22 @@ T floatToInt(float x, int max)
     return static_cast<T>(scaled >= max ? max : scaled);
 }
 
+// Written without branches so that the row loops below become vector code.
 std::uint16_t host16ToEditor16(std::uint16_t v)
 {
-    return v > 32768 ? 65535 : static_cast<std::uint16_t>((std::uint32_t(v) * 65535u + 16384u) >> 15);
+    const std::uint32_t scaled = (std::uint32_t(v) * 65535u + 16384u) >> 15;
+    return static_cast<std::uint16_t>(v > 32768u ? 65535u : scaled);
 }
 std::uint8_t host16ToEditor8(std::uint16_t v)
 {
     return v > 32768 ? 255 : static_cast<std::uint8_t>((std::uint32_t(v) * 255u + 16384u) >> 15);
 }
+// (v * 32768 + 32767) / 65535, the division done as t / 65535 = (t + t / 65536 + 1) / 65536,
+// exact for every t below 2^31.
 std::uint16_t editor16ToHost16(std::uint16_t v)
 {
-    return static_cast<std::uint16_t>((std::uint32_t(v) * 32768u + 32767u) / 65535u);
+    const std::uint32_t t = std::uint32_t(v) * 32768u + 32767u;
+    return static_cast<std::uint16_t>((t + (t >> 16) + 1u) >> 16);
 }
 std::uint16_t editor8ToHost16(std::uint8_t v)
 {
@@ -135,6 +140,22 @@ bool toHostRect(const RectT<int>& r, PI::Rect& out)
     out.bottom = static_cast<PI::int16>(r.bottom);
     out.right = static_cast<PI::int16>(r.right);
     return true;
+}
+
+// Asks the processor for every cache line of a tile's host rows at once: the rows lie a whole
+// host row apart, so without it each row's first bytes wait for memory in turn.
+void prefetchRows(const void* data, std::int64_t rowBytes, int rows, std::size_t bytes, bool forWriting)
+{
+    const auto* base = static_cast<const unsigned char*>(data);
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row = base + std::ptrdiff_t(y) * rowBytes;
+        for (std::size_t b = 0; b < bytes; b += 64) {
+            if (forWriting)
+                __builtin_prefetch(row + b, 1);
+            else
+                __builtin_prefetch(row + b, 0);
+        }
+    }
 }
 
 RectT<int> clipToDocument(const RectT<int>& rect)
@@ -327,9 +348,12 @@ bool convertMemoryHost2Nemro(void* dst, const void* src, int editorType, int hos
         if (editorType == DS::TypeUInt8)
             for (int i = 0; i < count; ++i)
                 static_cast<std::uint8_t*>(dst)[i] = host16ToEditor8(s[i]);
-        else if (editorType == DS::TypeUInt16)
+        else if (editorType == DS::TypeUInt16) {
+            auto* __restrict d = static_cast<std::uint16_t*>(dst);
+            const std::uint16_t* __restrict from = s;
             for (int i = 0; i < count; ++i)
-                static_cast<std::uint16_t*>(dst)[i] = host16ToEditor16(s[i]);
+                d[i] = host16ToEditor16(from[i]);
+        }
         else
             for (int i = 0; i < count; ++i)
                 static_cast<float*>(dst)[i] = s[i] > 32768 ? 1.0f : s[i] * (1.0f / 32768.0f);
@@ -368,9 +392,12 @@ bool convertMemoryNemro2Host(void* dst, const void* src, int hostType, int edito
         if (editorType == DS::TypeUInt8)
             for (int i = 0; i < count; ++i)
                 d[i] = editor8ToHost16(static_cast<const std::uint8_t*>(src)[i]);
-        else if (editorType == DS::TypeUInt16)
+        else if (editorType == DS::TypeUInt16) {
+            std::uint16_t* __restrict to = d;
+            const auto* __restrict from = static_cast<const std::uint16_t*>(src);
             for (int i = 0; i < count; ++i)
-                d[i] = editor16ToHost16(static_cast<const std::uint16_t*>(src)[i]);
+                to[i] = editor16ToHost16(from[i]);
+        }
         else
             for (int i = 0; i < count; ++i) {
                 const float x = static_cast<const float*>(src)[i];
@@ -450,10 +477,15 @@ bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rec
             if (!r->inData)
                 return false;
             const int n = area.width();
+            prefetchRows(r->inData, r->inRowBytes, area.height(), std::size_t(n) * hostBytes, false);
             DS::DataChannel::TileReadWrite tile(&channelData, ty * channelData.tilesAcross() + tx);
             auto* tileBytes = static_cast<unsigned char*>(tile.data());
             for (int y = 0; y < area.height(); ++y) {
                 const auto* hostRow = static_cast<const unsigned char*>(r->inData) + std::ptrdiff_t(y) * r->inRowBytes;
+                // Hosts keep rows whole: the next tile's part of this row most likely follows
+                // this tile's (a prefetch of any address is harmless).
+                if (tx + 1 < tilesAcross)
+                    prefetchRows(hostRow + std::size_t(n) * hostBytes, 0, 1, std::size_t(n) * hostBytes, false);
                 const void* source = hostRow;
                 if (isCMYK(channel)) {
                     std::memcpy(row.data(), hostRow, std::size_t(n) * hostBytes);
@@ -512,17 +544,19 @@ bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int
             if (!r->outData)
                 return false;
             const int n = area.width();
+            prefetchRows(r->outData, r->outRowBytes, area.height(), std::size_t(n) * hostBytes, true);
             DS::DataChannel::TileReadOnly tile(src, ty * src->tilesAcross() + tx);
             const auto* tileBytes = static_cast<const unsigned char*>(tile.data());
             for (int y = 0; y < area.height(); ++y) {
                 auto* hostRow = static_cast<unsigned char*>(r->outData) + std::ptrdiff_t(y) * r->outRowBytes;
+                if (tx + 1 < tilesAcross)
+                    prefetchRows(hostRow + std::size_t(n) * hostBytes, 0, 1, std::size_t(n) * hostBytes, true);
                 if (!convertMemoryNemro2Host(hostRow, tileBytes + std::size_t(y) * TileSize * editorBytes,
                                              hostType, editorType, n))
                     return false;
                 if (isCMYK(channel))
                     invertHostSamples(hostRow, hostType, n);
             }
-            (void)hostBytes;
         }
     }
     return true;

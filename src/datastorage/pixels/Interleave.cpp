@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileDescriptor.h"
 
 namespace Nemro {
@@ -45,6 +46,21 @@ void scatter(DataChannel::TileReadWrite* tiles, const unsigned char* buffer, con
     }
 }
 
+// The entries' tile samples at `index` when every entry is present and the samples of a pixel
+// lie packed in entry order (2 to 5 entries): the run then moves in one pass. Null otherwise.
+template <typename Tile, typename Run>
+bool packedRuns(Run* runs, const Tile* tiles, const PixelFormat& format, int index)
+{
+    const int n = format.count();
+    const int es = channelTypeSize(format.commonType());
+    if (n < 2 || n > 5 || format.pixelSize() != n * es) return false;
+    for (int e = 0; e < n; ++e) {
+        if (format.entry(e).channel == 0 || format.offset(e) != e * es || !tiles[e].data()) return false;
+        runs[e] = static_cast<Run>(tiles[e].data()) + ptrdiff_t(index) * es;
+    }
+    return true;
+}
+
 }  // namespace
 
 void channels2Flat(void* buffer, const DataChannel::TileReadOnly* tiles, const PixelFormat& format, int index,
@@ -52,6 +68,10 @@ void channels2Flat(void* buffer, const DataChannel::TileReadOnly* tiles, const P
 {
     if (!validRun(format, index, count)) return;
     auto* out = static_cast<unsigned char*>(buffer);
+    const unsigned char* runs[5];
+    if (packedRuns(runs, tiles, format, index) &&
+        joinPixels2D(out, 0, runs, 0, format.count(), channelTypeSize(format.commonType()), count, 1))
+        return;
     switch (format.commonType()) {
     case -1: gather<uint8_t>(out, tiles, format, index, count); break;
     case -2: gather<uint16_t>(out, tiles, format, index, count); break;
@@ -65,6 +85,10 @@ void flat2Channels(DataChannel::TileReadWrite* tiles, const void* buffer, const 
 {
     if (!validRun(format, index, count)) return;
     const auto* in = static_cast<const unsigned char*>(buffer);
+    unsigned char* runs[5];
+    if (packedRuns(runs, tiles, format, index) &&
+        splitPixels2D(runs, 0, in, 0, format.count(), channelTypeSize(format.commonType()), count, 1))
+        return;
     switch (format.commonType()) {
     case -1: scatter<uint8_t>(tiles, in, format, index, count); break;
     case -2: scatter<uint16_t>(tiles, in, format, index, count); break;

@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <vector>
+#include <algorithm>
 
 #include "datastorage/pixels/ChannelsDirty.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -235,6 +238,68 @@ void TransferDetail::fillOpaque(unsigned char* dst, const RectT<int>& part, int 
     fillBySample2D(dst, value, channelTypeSize(entryType), part.width(), part.height(), pixelSize, rowStride);
 }
 
+namespace {
+
+constexpr int kMaxDirect = 5;
+// Image rows moved per tile before the walk goes on to the next tile of the row: enough to keep
+// the per-call work large, few enough that the caller's rows stay in the cache for the next tile.
+constexpr int kBand = 8;
+
+// The number of entries when every entry of the format is a distinct channel of the plane in
+// that channel's own sample type of 1, 2 or 4 bytes, the samples packed in entry order (2 to 5
+// entries): interleaved rows then move to and from the tiles in one pass. 0 otherwise.
+int directEntries(const PixelPlane& plane, const PixelFormat& format)
+{
+    const int n = format.count();
+    if (n < 2 || n > kMaxDirect) return 0;
+    const int type = format.entry(0).type;
+    const int es = channelTypeSize(type);
+    if (type >= 0 || (es != 1 && es != 2 && es != 4) || format.pixelSize() != n * es) return 0;
+    for (int i = 0; i < n; ++i) {
+        const Channel id = Channel(format.entry(i).channel);
+        if (id == ChannelNone || format.entry(i).type != type || format.offset(i) != i * es || !plane.hasChannel(id) ||
+            plane.channelType(id) != type)
+            return 0;
+        for (int j = 0; j < i; ++j)
+            if (format.entry(j).channel == id) return 0;
+    }
+    return n;
+}
+
+// Walks `r` one row of tiles at a time: opens the `direct` tiles (samples of `es` bytes) of every
+// tile of the row (open(tile, entry, tileNumber) gives the tile's first sample, or null), then
+// hands bands of up to kBand image rows to move(runs, x, y, width, height) one tile part after
+// the other, runs pointing at (x, y) in each entry's tile; the tiles are let go before the next
+// row of tiles. The caller's buffer is so walked band by band from left to right.
+template <typename Access, typename Run, typename Open, typename Move>
+void walkTileRows(const PixelPlane& plane, const RectT<int>& r, int direct, int es, Open&& open, Move&& move)
+{
+    const int firstTx = r.left / 64, across = (r.right - 1) / 64 - firstTx + 1;
+    const size_t count = size_t(across) * size_t(direct);
+    std::vector<std::optional<Access>> tiles(count);
+    std::vector<Run> starts(count);
+    Run runs[kMaxDirect];
+    for (int ty = r.top / 64; ty * 64 < r.bottom; ++ty) {
+        for (int k = 0; k < across; ++k)
+            for (int i = 0; i < direct; ++i)
+                starts[size_t(k) * direct + i] =
+                    open(tiles[size_t(k) * direct + i], i, ty * plane.tilesAcross() + firstTx + k);
+        const int top = std::max(r.top, ty * 64), bottom = std::min(r.bottom, ty * 64 + 64);
+        for (int y = top; y < bottom; y += kBand)
+            for (int k = 0; k < across; ++k) {
+                const int left = std::max(r.left, (firstTx + k) * 64), right = std::min(r.right, (firstTx + k) * 64 + 64);
+                for (int i = 0; i < direct; ++i) {
+                    const Run start = starts[size_t(k) * direct + i];
+                    runs[i] = start ? start + tileOffset(left, y, es) : nullptr;
+                }
+                move(runs, left, y, right - left, std::min(kBand, bottom - y));
+            }
+        for (auto& t : tiles) t.reset();
+    }
+}
+
+}  // namespace
+
 void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowStride,
              const PixelFormat& format)
 {
@@ -242,6 +307,25 @@ void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsi
     if (rect.isEmpty() || r.isEmpty() || !buffer || rowStride > unsigned(INT_MAX)) return;
     const int pixelSize = format.pixelSize();
     auto* out = static_cast<unsigned char*>(buffer);
+    if (const int direct = directEntries(plane, format)) {
+        const int type = format.entry(0).type, es = pixelSize / direct;
+        const DataChannel* channels[kMaxDirect];
+        for (int i = 0; i < direct; ++i) channels[i] = plane.channelReadOnly(Channel(format.entry(i).channel));
+        walkTileRows<DataChannel::TileReadOnly, const unsigned char*>(
+            plane, r, direct, es,
+            [&](std::optional<DataChannel::TileReadOnly>& tile, int i, int n) -> const unsigned char* {
+                tile.emplace(channels[i], n);
+                return tile->dataT<unsigned char>();
+            },
+            [&](const unsigned char* const* runs, int x, int y, int width, int height) {
+                unsigned char* dst = out + bufferOffset(rect, x, y, pixelSize, rowStride);
+                if (joinPixels2D(dst, int(rowStride), runs, 64 * es, direct, es, width, height)) return;
+                for (int i = 0; i < direct; ++i)
+                    if (runs[i])
+                        convertMemory2D(dst + i * es, runs[i], type, type, width, height, pixelSize, es, int(rowStride), 64 * es);
+            });
+        return;
+    }
     forTileParts(plane, r, [&](const RectT<int>& part, int n) {
         for (int i = 0; i < format.count(); ++i) {
             const Channel id = Channel(format.entry(i).channel);
@@ -262,6 +346,28 @@ void setData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsi
     if (rect.isEmpty() || r.isEmpty() || !buffer || rowStride > unsigned(INT_MAX)) return;
     const int pixelSize = format.pixelSize();
     const auto* in = static_cast<const unsigned char*>(buffer);
+    if (const int direct = directEntries(plane, format)) {
+        const int type = format.entry(0).type, es = pixelSize / direct;
+        walkTileRows<DataChannel::TileReadWrite, unsigned char*>(
+            plane, r, direct, es,
+            [&](std::optional<DataChannel::TileReadWrite>& tile, int i, int n) -> unsigned char* {
+                const Channel id = Channel(format.entry(i).channel);
+                DataChannel* ch = r == plane.bounds() && plane.tilesAcross() * plane.tilesDown() == 1
+                                      ? plane.channelWriteOnly(id)
+                                      : plane.channelReadWrite(id);
+                if (!ch) return nullptr;
+                tile.emplace(ch, n, DataChannel::TileReadWrite::CheckAtOnce);
+                return tile->dataT<unsigned char>();
+            },
+            [&](unsigned char* const* runs, int x, int y, int width, int height) {
+                const unsigned char* src = in + bufferOffset(rect, x, y, pixelSize, rowStride);
+                if (splitPixels2D(runs, 64 * es, src, int(rowStride), direct, es, width, height)) return;
+                for (int i = 0; i < direct; ++i)
+                    if (runs[i])
+                        convertMemory2D(runs[i], src + i * es, type, type, width, height, es, pixelSize, 64 * es, int(rowStride));
+            });
+        return;
+    }
     forTileParts(plane, r, [&](const RectT<int>& part, int n) {
         for (int i = 0; i < format.count(); ++i) {
             const Channel id = Channel(format.entry(i).channel);

@@ -1,5 +1,6 @@
 #include "datastorage/pixels/SampleConversion.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -8,6 +9,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
 #endif
 
 namespace Nemro {
@@ -249,6 +253,257 @@ bool convertMemory2D(void* dst, const void* src, int dstType, int srcType, int w
         if (opaque) copyElements(dr, dstStep, sr, srcStep, width, dSize);
         else fn(dr, dstStep, sr, srcStep, width);
     }
+    return true;
+}
+
+namespace {
+
+// Interleaved pixels to runs and back, the channel count and sample size known to the compiler
+// so that it can turn each row into vector loads, shuffles and stores. The typed loops need
+// buffers aligned to the sample size; the byte loops (samples moved through memcpy) take any.
+template <typename T, int N>
+void splitRow(T* __restrict d0, T* __restrict d1, T* __restrict d2, T* __restrict d3, T* __restrict d4,
+              const T* __restrict s, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        d0[i] = s[N * i];
+        d1[i] = s[N * i + 1];
+        if constexpr (N > 2) d2[i] = s[N * i + 2];
+        if constexpr (N > 3) d3[i] = s[N * i + 3];
+        if constexpr (N > 4) d4[i] = s[N * i + 4];
+    }
+}
+
+template <typename T, int N>
+void joinRow(T* __restrict d, const T* __restrict s0, const T* __restrict s1, const T* __restrict s2,
+             const T* __restrict s3, const T* __restrict s4, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        d[N * i] = s0[i];
+        d[N * i + 1] = s1[i];
+        if constexpr (N > 2) d[N * i + 2] = s2[i];
+        if constexpr (N > 3) d[N * i + 3] = s3[i];
+        if constexpr (N > 4) d[N * i + 4] = s4[i];
+    }
+}
+
+template <typename T>
+bool aligned(const void* p, ptrdiff_t stride)
+{
+    return reinterpret_cast<uintptr_t>(p) % alignof(T) == 0 && stride % ptrdiff_t(alignof(T)) == 0;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define NEMRO_SHUFFLE_ROWS 1
+// Byte shuffles (SSSE3) over blocks of 16 / ES pixels: each channel's 16 bytes gathered from the
+// block's N vectors of interleaved pixels, or each pixel vector gathered from the N channels.
+// The masks pick a byte of one source vector, or give 0 (0x80) where the byte lies in another.
+template <int ES, int N>
+struct ShuffleMasks {
+    alignas(16) unsigned char split[N][N][16];  // [channel][source vector]
+    alignas(16) unsigned char join[N][N][16];   // [pixel vector][channel]
+    constexpr ShuffleMasks() : split(), join()
+    {
+        for (int c = 0; c < N; ++c)
+            for (int j = 0; j < 16; ++j) {
+                const int idx = ((j / ES) * N + c) * ES + j % ES;
+                for (int v = 0; v < N; ++v) split[c][v][j] = idx / 16 == v ? (unsigned char)(idx % 16) : 0x80;
+            }
+        for (int u = 0; u < N; ++u)
+            for (int k = 0; k < 16; ++k) {
+                const int idx = u * 16 + k, within = idx % (N * ES);
+                const int c = within / ES, src = (idx / (N * ES)) * ES + within % ES;
+                for (int cc = 0; cc < N; ++cc) join[u][cc][k] = cc == c ? (unsigned char)src : 0x80;
+            }
+    }
+};
+
+template <int ES, int N>
+inline constexpr ShuffleMasks<ES, N> kShuffleMasks{};
+
+template <int ES, int N>
+__attribute__((target("ssse3"))) int splitBlocksSSSE3(Byte* const* d, const Byte* s, int width)
+{
+    constexpr int P = 16 / ES;
+    const auto& m = kShuffleMasks<ES, N>;
+    int i = 0;
+    for (; i + P <= width; i += P) {
+        __m128i in[N];
+        for (int v = 0; v < N; ++v) in[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (ptrdiff_t(i) * N + v * P) * ES));
+        for (int c = 0; c < N; ++c) {
+            __m128i acc = _mm_shuffle_epi8(in[0], _mm_load_si128(reinterpret_cast<const __m128i*>(m.split[c][0])));
+            for (int v = 1; v < N; ++v)
+                acc = _mm_or_si128(acc, _mm_shuffle_epi8(in[v], _mm_load_si128(reinterpret_cast<const __m128i*>(m.split[c][v]))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d[c] + ptrdiff_t(i) * ES), acc);
+        }
+    }
+    return i;
+}
+
+template <int ES, int N>
+__attribute__((target("ssse3"))) int joinBlocksSSSE3(Byte* d, const Byte* const* s, int width)
+{
+    constexpr int P = 16 / ES;
+    const auto& m = kShuffleMasks<ES, N>;
+    int i = 0;
+    for (; i + P <= width; i += P) {
+        __m128i in[N];
+        for (int c = 0; c < N; ++c) in[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s[c] + ptrdiff_t(i) * ES));
+        for (int u = 0; u < N; ++u) {
+            __m128i acc = _mm_shuffle_epi8(in[0], _mm_load_si128(reinterpret_cast<const __m128i*>(m.join[u][0])));
+            for (int c = 1; c < N; ++c)
+                acc = _mm_or_si128(acc, _mm_shuffle_epi8(in[c], _mm_load_si128(reinterpret_cast<const __m128i*>(m.join[u][c]))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + (ptrdiff_t(i) * N + u * P) * ES), acc);
+        }
+    }
+    return i;
+}
+
+std::atomic<bool> g_shufflesAllowed{true};
+
+bool haveSSSE3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have && g_shufflesAllowed.load(std::memory_order_relaxed);
+}
+#endif
+
+template <typename T, int N>
+void splitRows(Byte* const* runs, ptrdiff_t runStride, const Byte* pixels, ptrdiff_t pixelStride, int width, int height)
+{
+    bool typed = aligned<T>(pixels, pixelStride);
+    for (int c = 0; c < N; ++c) typed = typed && aligned<T>(runs[c], runStride);
+    for (int r = 0; r < height; ++r) {
+        const Byte* s = pixels + r * pixelStride;
+        Byte* d[5] = {};
+        for (int c = 0; c < N; ++c) d[c] = runs[c] + r * runStride;
+#if defined(NEMRO_SHUFFLE_ROWS)
+        if (haveSSSE3()) {
+            const int done = splitBlocksSSSE3<int(sizeof(T)), N>(d, s, width);
+            if (done == width) continue;
+            for (int c = 0; c < N; ++c) d[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
+            s += ptrdiff_t(done) * N * ptrdiff_t(sizeof(T));
+            const int rest = width - done;
+            for (int i = 0; i < rest; ++i)
+                for (int c = 0; c < N; ++c)
+                    std::memcpy(d[c] + ptrdiff_t(i) * ptrdiff_t(sizeof(T)), s + (ptrdiff_t(i) * N + c) * ptrdiff_t(sizeof(T)),
+                                sizeof(T));
+            continue;
+        }
+#endif
+        if (typed) {
+            splitRow<T, N>(reinterpret_cast<T*>(d[0]), reinterpret_cast<T*>(d[1]), reinterpret_cast<T*>(d[2]),
+                           reinterpret_cast<T*>(d[3]), reinterpret_cast<T*>(d[4]), reinterpret_cast<const T*>(s), width);
+            continue;
+        }
+        for (int i = 0; i < width; ++i)
+            for (int c = 0; c < N; ++c)
+                std::memcpy(d[c] + ptrdiff_t(i) * ptrdiff_t(sizeof(T)), s + (ptrdiff_t(i) * N + c) * ptrdiff_t(sizeof(T)),
+                            sizeof(T));
+    }
+}
+
+template <typename T, int N>
+void joinRows(Byte* pixels, ptrdiff_t pixelStride, const Byte* const* runs, ptrdiff_t runStride, int width, int height)
+{
+    bool typed = aligned<T>(pixels, pixelStride);
+    for (int c = 0; c < N; ++c) typed = typed && aligned<T>(runs[c], runStride);
+    for (int r = 0; r < height; ++r) {
+        Byte* d = pixels + r * pixelStride;
+        const Byte* s[5] = {};
+        for (int c = 0; c < N; ++c) s[c] = runs[c] + r * runStride;
+#if defined(NEMRO_SHUFFLE_ROWS)
+        if (haveSSSE3()) {
+            const int done = joinBlocksSSSE3<int(sizeof(T)), N>(d, s, width);
+            if (done == width) continue;
+            for (int c = 0; c < N; ++c) s[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
+            d += ptrdiff_t(done) * N * ptrdiff_t(sizeof(T));
+            const int rest = width - done;
+            for (int i = 0; i < rest; ++i)
+                for (int c = 0; c < N; ++c)
+                    std::memcpy(d + (ptrdiff_t(i) * N + c) * ptrdiff_t(sizeof(T)), s[c] + ptrdiff_t(i) * ptrdiff_t(sizeof(T)),
+                                sizeof(T));
+            continue;
+        }
+#endif
+        if (typed) {
+            joinRow<T, N>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s[0]), reinterpret_cast<const T*>(s[1]),
+                          reinterpret_cast<const T*>(s[2]), reinterpret_cast<const T*>(s[3]),
+                          reinterpret_cast<const T*>(s[4]), width);
+            continue;
+        }
+        for (int i = 0; i < width; ++i)
+            for (int c = 0; c < N; ++c)
+                std::memcpy(d + (ptrdiff_t(i) * N + c) * ptrdiff_t(sizeof(T)), s[c] + ptrdiff_t(i) * ptrdiff_t(sizeof(T)),
+                            sizeof(T));
+    }
+}
+
+using SplitFn = void (*)(Byte* const*, ptrdiff_t, const Byte*, ptrdiff_t, int, int);
+using JoinFn = void (*)(Byte*, ptrdiff_t, const Byte* const*, ptrdiff_t, int, int);
+
+template <typename T>
+bool pickByCount(int channels, SplitFn& split, JoinFn& join)
+{
+    switch (channels) {
+    case 2: split = &splitRows<T, 2>; join = &joinRows<T, 2>; return true;
+    case 3: split = &splitRows<T, 3>; join = &joinRows<T, 3>; return true;
+    case 4: split = &splitRows<T, 4>; join = &joinRows<T, 4>; return true;
+    case 5: split = &splitRows<T, 5>; join = &joinRows<T, 5>; return true;
+    default: return false;
+    }
+}
+
+bool pickSplitJoin(int channels, int sampleSize, SplitFn& split, JoinFn& join)
+{
+    switch (sampleSize) {
+    case 1: return pickByCount<uint8_t>(channels, split, join);
+    case 2: return pickByCount<uint16_t>(channels, split, join);
+    case 4: return pickByCount<uint32_t>(channels, split, join);
+    default: return false;
+    }
+}
+
+template <typename P>
+bool runsPresent(P const* runs, int channels)
+{
+    for (int c = 0; c < channels; ++c)
+        if (!runs[c]) return false;
+    return true;
+}
+
+}  // namespace
+
+void allowPixelShufflesForTests(bool allowed)
+{
+#if defined(NEMRO_SHUFFLE_ROWS)
+    g_shufflesAllowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
+}
+
+bool splitPixels2D(unsigned char* const* runs, int runRowStride, const void* pixels, int pixelRowStride,
+                   int channels, int sampleSize, int width, int height)
+{
+    SplitFn split = nullptr;
+    JoinFn join = nullptr;
+    if (!runs || !pixels || !pickSplitJoin(channels, sampleSize, split, join) || !runsPresent(runs, channels))
+        return false;
+    if (width > 0 && height > 0)
+        split(runs, runRowStride, static_cast<const Byte*>(pixels), pixelRowStride, width, height);
+    return true;
+}
+
+bool joinPixels2D(void* pixels, int pixelRowStride, const unsigned char* const* runs, int runRowStride,
+                  int channels, int sampleSize, int width, int height)
+{
+    SplitFn split = nullptr;
+    JoinFn join = nullptr;
+    if (!runs || !pixels || !pickSplitJoin(channels, sampleSize, split, join) || !runsPresent(runs, channels))
+        return false;
+    if (width > 0 && height > 0)
+        join(static_cast<Byte*>(pixels), pixelRowStride, runs, runRowStride, width, height);
     return true;
 }
 

@@ -28,6 +28,20 @@ bool convertMemory(void* dst, const void* src, int dstType, int srcType, int cou
 bool convertMemory2D(void* dst, const void* src, int dstType, int srcType, int width, int height,
                      int dstStep, int srcStep, int dstRowStride, int srcRowStride);
 
+// Moves samples unchanged between interleaved pixels and separate runs, one run per channel:
+// `channels` (2 to 5) samples of `sampleSize` bytes (1, 2 or 4) per pixel, `width` pixels a row
+// over `height` rows. Sample c of pixel i in row r lies at
+// pixels + r * pixelRowStride + (i * channels + c) * sampleSize, and in the runs at
+// runs[c] + r * runRowStride + i * sampleSize. Any other shape (or a null run) moves nothing and
+// returns false, for the caller to take its general path. Pixels and runs must not overlap.
+bool splitPixels2D(unsigned char* const* runs, int runRowStride, const void* pixels, int pixelRowStride,
+                   int channels, int sampleSize, int width, int height);
+bool joinPixels2D(void* pixels, int pixelRowStride, const unsigned char* const* runs, int runRowStride,
+                  int channels, int sampleSize, int width, int height);
+// For tests: false keeps the two functions above on their plain loops even where the processor
+// has the byte-shuffle instructions (true again restores the choice).
+void allowPixelShufflesForTests(bool allowed);
+
 }  // namespace DataStorage
 
 // Writes `count` consecutive copies of the `sampleSize`-byte sample.

@@ -4,6 +4,8 @@
 #include "RPC/glue/HostExchange.h"
 #include "support/MessageCatcher.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +165,68 @@ TEST_F(Exchange, CmykIsInvertedOnTheHostSide)
     EXPECT_EQ(*host.at(2, 1, 0), 200);
 }
 
+// Whole host images of every depth, with and without ink inversion, at sizes around the tile:
+// each editor sample is the host sample converted alone (CMYK inverted first), and writing the
+// plane back gives the host image again, bit for bit.
+TEST_F(Exchange, WholeImagesRoundTripAtTileEdges)
+{
+    struct Mode {
+        int mode, planes, bytes;
+    };
+    const Mode modes[] = {{PI::plugInModeRGBColor, 3, 1}, {PI::plugInModeRGB48, 3, 2}, {PI::plugInModeRGB96, 3, 4},
+                          {PI::plugInModeCMYKColor, 4, 1}, {PI::plugInModeCMYK64, 4, 2}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {63, 65}, {64, 64}, {65, 63}, {130, 70}};
+    std::uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const Mode& m : modes)
+        for (auto [w, h] : sizes) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m.mode << ", " << w << " x " << h);
+            setUp(m.mode, w, h, m.planes, m.bytes);
+            for (std::size_t i = 0; i < host.image.size(); i += std::size_t(m.bytes)) {
+                const std::uint32_t r = next() >> 8;
+                if (m.bytes == 1) host.image[i] = static_cast<unsigned char>(r);
+                if (m.bytes == 2) { const std::uint16_t v = static_cast<std::uint16_t>(r % 32769); std::memcpy(&host.image[i], &v, 2); }
+                if (m.bytes == 4) { const float v = float(r % 65536) / 65535.0f; std::memcpy(&host.image[i], &v, 4); }
+            }
+            const std::vector<unsigned char> original = host.image;
+            DS::PixelPlane plane;
+            ASSERT_TRUE(Nemro::Host::Host2DataStorage(plane, Nemro::Host::documentBounds(), false));
+            const int type = Nemro::Host::hostChannelType();
+            const DS::PixelFormat format = Nemro::Host::getPixelFormat(false);
+            for (int e = 0; e < format.count(); ++e) {
+                const DS::Channel id = DS::Channel(format.entry(e).channel);
+                const int p = Nemro::Host::hostPlane(id);
+                const DS::DataChannel* channel = plane.channelReadOnly(id);
+                ASSERT_TRUE(channel);
+                std::vector<unsigned char> samples(std::size_t(w) * h * m.bytes);
+                DS::getData(*channel, channel->bounds(), samples.data(), unsigned(w * m.bytes));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        unsigned char hostSample[4], expect[4];
+                        std::memcpy(hostSample, host.at(x, y, p), std::size_t(m.bytes));
+                        if (m.mode == PI::plugInModeCMYKColor) hostSample[0] = static_cast<unsigned char>(~hostSample[0]);
+                        if (m.mode == PI::plugInModeCMYK64) {
+                            std::uint16_t v;
+                            std::memcpy(&v, hostSample, 2);
+                            v = static_cast<std::uint16_t>(32768 - v);
+                            std::memcpy(hostSample, &v, 2);
+                        }
+                        ASSERT_TRUE(Nemro::Host::convertMemoryHost2Nemro(expect, hostSample, type, type, 1));
+                        ASSERT_EQ(std::memcmp(&samples[(std::size_t(y) * w + x) * m.bytes], expect, std::size_t(m.bytes)), 0)
+                            << "plane " << p << " at " << x << ", " << y;
+                    }
+            }
+            std::fill(host.image.begin(), host.image.end(), 0);
+            ASSERT_TRUE(Nemro::Host::DataStorage2Host(plane, Nemro::Host::documentBounds()));
+            localAdvanceState(); // the host takes over the last output block
+            EXPECT_TRUE(host.image == original);
+            host.record.outRect = PI::Rect{};
+            host.heldOut = PI::Rect{};
+            host.inRects.clear();
+            host.outRects.clear();
+        }
+}
+
 TEST_F(Exchange, RectanglesOutsideTheDocumentAreRefused)
 {
     setUp(PI::plugInModeGrayScale, 10, 10, 1, 1);
@@ -203,6 +267,27 @@ TEST(SampleConversion, Host16RoundTripsExactlyThrough16And8Bit)
     ASSERT_TRUE(Nemro::Host::convertMemoryHost2Nemro(again.data(), h16.data(), DS::TypeUInt8, DS::TypeUInt16, 256));
     EXPECT_EQ(again, e8);
     EXPECT_EQ(h16[255], 32768);
+}
+
+// Every 16-bit value both ways against the rules written plainly (with the division), on a run
+// whose length is not a multiple of any vector width and from an odd sample on.
+TEST(SampleConversion, Every16BitValueFollowsThePlainRules)
+{
+    const int count = 65536 + 5;
+    std::vector<std::uint16_t> in(count + 1), out(count + 1);
+    for (int i = 0; i < count; ++i)
+        in[std::size_t(i) + 1] = static_cast<std::uint16_t>(i * 40503u); // every value, shuffled
+    ASSERT_TRUE(Nemro::Host::convertMemoryHost2Nemro(out.data() + 1, in.data() + 1, DS::TypeUInt16, DS::TypeUInt16, count));
+    for (int i = 1; i <= count; ++i) {
+        const std::uint32_t v = in[std::size_t(i)];
+        const std::uint32_t expect = v > 32768 ? 65535 : (v * 65535 + 16384) >> 15;
+        ASSERT_EQ(out[std::size_t(i)], expect) << v;
+    }
+    ASSERT_TRUE(Nemro::Host::convertMemoryNemro2Host(out.data() + 1, in.data() + 1, DS::TypeUInt16, DS::TypeUInt16, count));
+    for (int i = 1; i <= count; ++i) {
+        const std::uint64_t v = in[std::size_t(i)];
+        ASSERT_EQ(out[std::size_t(i)], (v * 32768 + 32767) / 65535) << v;
+    }
 }
 
 TEST(SampleConversion, TableOfSingleSamples)
