@@ -20,6 +20,7 @@
 #include "document/layers/TextLayer.h"
 #include "document/tools/misc/CropTextTools.h"
 #include "document/tools/misc/EyeDropTool.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
 
@@ -535,4 +536,20 @@ TEST(EyeDropper, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettings)
     full->findChild<QPushButton*>(QStringLiteral("Defaults"))->click();
     EXPECT_EQ(size->value(), 1);
     EXPECT_TRUE(ring->isChecked());
+}
+
+TEST(CropTool, CropAndTextTopBarEntriesAreTheToolButtonOnly)
+{
+    SmartPtr<CropTool> crop(new CropTool);
+    SmartPtr<TextTool> text(new TextTool);
+    for (Doc::WorkSpaceTool* tool : std::initializer_list<Doc::WorkSpaceTool*>{crop.get(), text.get()}) {
+        SCOPED_TRACE(tool->IconName().toStdString());
+        QWidget* top = tool->MakeShortPropertyUI();
+        auto* entry = qobject_cast<CombinedTopUIWidget*>(top);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(tool->MakeShortPropertyUI(), top);
+        EXPECT_EQ(entry->toolButton()->property("nemroIcon").toString(), tool->IconName());
+        EXPECT_EQ(entry->menu(), nullptr);
+        EXPECT_TRUE(top->findChildren<QCheckBox*>().isEmpty());
+    }
 }
