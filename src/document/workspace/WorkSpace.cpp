@@ -97,10 +97,14 @@ void WorkSpace::takeAnnotations(const shared_ptr<DocumentData>& document)
 
 int WorkSpace::viewChanges(const DocumentData* from, const DocumentData* to) const
 {
-    // Resolution and guides only matter to a bound image window; none is bound here.
-    (void)from;
-    (void)to;
-    return 0;
+    // Resolution and guides only matter to a bound image window: what differs between the
+    // snapshots is handed to it by SendWorkSpaceChanges.
+    if (!m_imageWindow || !from || !to) return 0;
+    int changes = 0;
+    const Detail::PointT<double> a = from->MetaData_GetDPI(), b = to->MetaData_GetDPI();
+    if (std::fabs(a.x - b.x) > 0.000001 || std::fabs(a.y - b.y) > 0.000001) changes |= WSC_Resolution;
+    if (from->MetaData_GetSection("/NEMRO").get() != to->MetaData_GetSection("/NEMRO").get()) changes |= WSC_Guides;
+    return changes;
 }
 
 void WorkSpace::dropDocument()
@@ -252,7 +256,13 @@ void WorkSpace::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced, 
 void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
 {
     int F = int(changes);
-    F &= ~(WSC_Resolution | WSC_Guides);  // handed to a bound image window; none is bound here
+    // Resolution and guides go to the bound image window at once and are never emitted (also
+    // when a rollback left them among the pending changes).
+    const int view = (F | m_pending) & (WSC_Resolution | WSC_Guides);
+    F &= ~view;
+    m_pending &= ~view;
+    if (m_imageWindow && (view & WSC_Resolution)) DPI_ToImageWindow();
+    if (m_imageWindow && (view & WSC_Guides)) GuidesToImageWindow();
     if (F == 0) return;
     if (F & WSC_History) {
         if (F & WSC_Document) F |= 0x7E0;

@@ -9,6 +9,8 @@
 #include <QFontDatabase>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QToolButton>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +20,9 @@
 #include "document/layers/TextLayer.h"
 #include "document/tools/misc/CropTextTools.h"
 #include "document/tools/misc/EyeDropTool.h"
+#include "document/tools/brush/TwinPropertyUI.h"
+#include "gui/ParamRows.h"
+#include "gui/PopupSlider.h"
 
 using namespace SelToolsTest;
 using namespace Nemro::Document::Tool;
@@ -491,4 +496,60 @@ TEST(TextTool, TheHoveredLayerKeepsTheHoverWhereAHigherOneOverlapsIt)
     EXPECT_EQ(tool->HoverLayer(), layerOf(lower));
     tool->CheckCursorPos(at(both));
     EXPECT_EQ(tool->HoverLayer(), layerOf(lower));
+}
+
+TEST(EyeDropper, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettings)
+{
+    EyeDropTool tool;
+    QWidget* top = tool.MakeShortPropertyUI();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(tool.MakeShortPropertyUI(), top);
+    QWidget* full = tool.MakePropertyUI();
+    ASSERT_NE(top->findChild<QToolButton*>(QStringLiteral("btnTool")), nullptr);
+    Nemro::GUI::PopupSlider* size = nullptr;
+    QCheckBox* ring = nullptr;
+    for (auto* w : top->findChildren<Nemro::GUI::PopupSlider*>(QStringLiteral("SampleSize")))
+        if (!full->isAncestorOf(w)) size = w;
+    for (auto* w : top->findChildren<QCheckBox*>(QStringLiteral("ShowRing")))
+        if (!full->isAncestorOf(w)) ring = w;
+    ASSERT_TRUE(size && ring);
+    EXPECT_EQ(size->minimum(), 1);
+    EXPECT_EQ(size->maximum(), 51);
+    // A typed size, kept within the row's range.
+    for (const auto& [text, expected] : std::vector<std::pair<QString, int>>{{"5", 5}, {"31", 31}, {"7", 7}}) {
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), text);
+        QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(tool.SampleSize(), expected) << text.toStdString();
+        EXPECT_EQ(full->findChild<NemroParam*>(QStringLiteral("SampleSize"))->intValue(), expected);
+    }
+    QTest::mouseClick(ring, Qt::LeftButton);
+    EXPECT_FALSE(tool.RingShown());
+    EXPECT_FALSE(full->findChild<QCheckBox*>(QStringLiteral("ShowRing"))->isChecked());
+    QTemporaryDir dir;
+    QSettings qs(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
+    Nemro::TSettings<QSettings> s(&qs);
+    tool.SaveParameters(s);
+    EXPECT_EQ(qs.value(QStringLiteral("SampleSize")).toInt(), 7);
+    EXPECT_FALSE(qs.value(QStringLiteral("ShowRing")).toBool());
+    // The full panel's changes come back to the top bar.
+    full->findChild<QPushButton*>(QStringLiteral("Defaults"))->click();
+    EXPECT_EQ(size->value(), 1);
+    EXPECT_TRUE(ring->isChecked());
+}
+
+TEST(CropTool, CropAndTextTopBarEntriesAreTheToolButtonOnly)
+{
+    SmartPtr<CropTool> crop(new CropTool);
+    SmartPtr<TextTool> text(new TextTool);
+    for (Doc::WorkSpaceTool* tool : std::initializer_list<Doc::WorkSpaceTool*>{crop.get(), text.get()}) {
+        SCOPED_TRACE(tool->IconName().toStdString());
+        QWidget* top = tool->MakeShortPropertyUI();
+        auto* entry = qobject_cast<CombinedTopUIWidget*>(top);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(tool->MakeShortPropertyUI(), top);
+        EXPECT_EQ(entry->toolButton()->property("nemroIcon").toString(), tool->IconName());
+        EXPECT_EQ(entry->menu(), nullptr);
+        EXPECT_TRUE(top->findChildren<QCheckBox*>().isEmpty());
+    }
 }

@@ -7,11 +7,17 @@
 #include <QCheckBox>
 #include <QToolButton>
 #include <QSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <thread>
 
 #include "ToolWindow.h"
 #include "document/tools/selection/SelectionTools.h"
 #include "gui/ParamRows.h"
+#include "gui/PopupSlider.h"
+#include "datastorage/foundation/Settings.h"
 
 using namespace SelToolsTest;
 using namespace Nemro::Document::Tool;
@@ -312,17 +318,62 @@ TEST(SelectionTools, TheRightButtonOpensTheContextPopupWhoseTwinsChangeTheTool)
     auto* antialias = popup->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"));
     auto* modeAdd = popup->findChild<QToolButton*>(QStringLiteral("bnCreate1"));
     ASSERT_TRUE(feather && antialias && modeAdd);
+    QTest::mouseClick(antialias, Qt::LeftButton);
+    EXPECT_TRUE(tool->Antialias());
+    QTest::mouseClick(modeAdd, Qt::LeftButton);
+    EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Include);
+    // Return in the popup's field takes the value and closes the popup, keeping every change.
     QSpinBox* spin = feather->spinBox();
     spin->selectAll();
     QTest::keyClicks(spin, QStringLiteral("12"));
     QTest::keyClick(spin, Qt::Key_Return);
     EXPECT_EQ(tool->Feather(), 12);
     EXPECT_EQ(tool->MakePropertyUI()->findChild<NemroParam*>(QStringLiteral("ui_chFeather"))->intValue(), 12);
-    QTest::mouseClick(antialias, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(tool->Antialias());
-    QTest::mouseClick(modeAdd, Qt::LeftButton);
     EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Include);
-    popup->close();
+}
+
+TEST(SelectionTools, CancellingTheContextPopupGivesTheOptionsAndModeOfItsOpeningBack)
+{
+    ToolWindow f(gradientImage(80, 60));
+    auto tool = makeTool<EllipseSelectionTool>(f);
+    QWidget* shortPanel = tool->MakeShortPropertyUI();
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        f.press(f.view(20, 20), Qt::NoModifier, Qt::RightButton);
+        f.release(f.view(20, 20), Qt::NoModifier, Qt::RightButton);
+        QApplication::processEvents();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        // A value typed into the popup's field counts once the field loses the focus to a click
+        // on the check box.
+        NemroParam* feather = popup->findChild<NemroParam*>(QStringLiteral("ui_chFeather"));
+        feather->spinBox()->setFocus();
+        feather->spinBox()->selectAll();
+        QTest::keyClicks(feather->spinBox(), QStringLiteral("7"));
+        QTest::mouseClick(popup->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias")), Qt::LeftButton);
+        QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("bnCreate3")), Qt::LeftButton);
+        ASSERT_EQ(tool->Feather(), 7);
+        ASSERT_TRUE(tool->Antialias());
+        ASSERT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Intersect);
+        // The top bar follows the popup's changes at once.
+        EXPECT_TRUE(shortPanel->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"))->isChecked());
+        EXPECT_TRUE(shortPanel->findChild<QToolButton*>(QStringLiteral("bnCreate3"))->isChecked());
+        QTest::keyClick(popup, accept ? Qt::Key_Return : Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(tool->Feather(), accept ? 7 : 0);
+        EXPECT_EQ(tool->Antialias(), accept);
+        EXPECT_EQ(tool->ChosenCreateMode(), accept ? AbstractSelectionTool::Intersect : AbstractSelectionTool::New);
+        QWidget* full = tool->MakePropertyUI();
+        EXPECT_EQ(full->findChild<NemroParam*>(QStringLiteral("ui_chFeather"))->intValue(), accept ? 7 : 0);
+        EXPECT_EQ(full->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"))->isChecked(), accept);
+        EXPECT_EQ(full->findChild<QToolButton*>(QStringLiteral("bnCreate0"))->isChecked(), !accept);
+        EXPECT_EQ(shortPanel->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"))->isChecked(), accept);
+        EXPECT_EQ(shortPanel->findChild<QToolButton*>(QStringLiteral("bnCreate0"))->isChecked(), !accept);
+    }
 }
 
 TEST(SelectionTools, DraggingInsideTheSelectionMovesItByRoundedImagePixels)
@@ -379,4 +430,64 @@ TEST(SelectionTools, ALassoDragClosesItsPathAndShortPathsAreDropped)
     EXPECT_EQ(f.selectionAt(12, 40), 255);
     EXPECT_EQ(f.selectionAt(80, 40), 0);
     EXPECT_EQ(selectedBox(f, 90, 90), RectT<int>(10, 10, 71, 71));
+}
+
+namespace {
+
+// The controls of a top-bar entry that are not inside the tool's full panel.
+template <typename T>
+T* shortControl(QWidget* top, QWidget* full, const char* name)
+{
+    for (T* w : top->findChildren<T*>(QLatin1String(name)))
+        if (!full->isAncestorOf(w) && w != full) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(SelectionTools, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettings)
+{
+    ToolWindow f(gradientImage(80, 60));
+    auto tool = makeTool<EllipseSelectionTool>(f);
+    QWidget* top = tool->MakeShortPropertyUI();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(tool->MakeShortPropertyUI(), top);
+    QWidget* full = tool->MakePropertyUI();
+    ASSERT_NE(top->findChild<QToolButton*>(QStringLiteral("btnTool")), nullptr);
+    auto* antialias = shortControl<QCheckBox>(top, full, "ui_chAntialias");
+    auto* feather = shortControl<Nemro::GUI::PopupSlider>(top, full, "ui_chFeather");
+    auto* exclude = shortControl<QToolButton>(top, full, "bnCreate2");
+    ASSERT_TRUE(antialias && feather && exclude);
+    // Options of the other shapes are not in the top bar.
+    EXPECT_EQ(shortControl<QCheckBox>(top, full, "chFromCenter"), nullptr);
+
+    QTest::mouseClick(antialias, Qt::LeftButton);
+    EXPECT_TRUE(tool->Antialias());
+    EXPECT_TRUE(full->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"))->isChecked());
+    feather->lineEdit()->selectAll();
+    QTest::keyClicks(feather->lineEdit(), QStringLiteral("9"));
+    QTest::keyClick(feather->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(tool->Feather(), 9);
+    EXPECT_EQ(full->findChild<NemroParam*>(QStringLiteral("ui_chFeather"))->intValue(), 9);
+    QTest::mouseClick(exclude, Qt::LeftButton);
+    EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Exclude);
+    EXPECT_TRUE(full->findChild<QToolButton*>(QStringLiteral("bnCreate2"))->isChecked());
+
+    QTemporaryDir dir;
+    QSettings store(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
+    Nemro::TSettings<QSettings> settings(&store);
+    tool->SaveParameters(settings);
+    EXPECT_EQ(store.value(QStringLiteral("Feather")).toInt(), 9);
+    EXPECT_TRUE(store.value(QStringLiteral("Antialias")).toBool());
+    EXPECT_EQ(store.value(QStringLiteral("CreateMode")).toInt(), 2);
+
+    // Full panel to top bar: the Defaults button and a restore from the settings.
+    QTest::mouseClick(full->findChild<QPushButton*>(QStringLiteral("Defaults")), Qt::LeftButton);
+    EXPECT_FALSE(antialias->isChecked());
+    EXPECT_EQ(feather->value(), 0);
+    EXPECT_TRUE(shortControl<QToolButton>(top, full, "bnCreate0")->isChecked());
+    tool->RestoreParameters(settings);
+    EXPECT_TRUE(antialias->isChecked());
+    EXPECT_EQ(feather->value(), 9);
+    EXPECT_TRUE(exclude->isChecked());
 }

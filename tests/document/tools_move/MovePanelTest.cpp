@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,14 +23,19 @@ namespace {
 QCheckBox* box(MoveTool& t, const char* name) { return t.MakePropertyUI()->findChild<QCheckBox*>(QLatin1String(name)); }
 QComboBox* group(MoveTool& t) { return t.MakePropertyUI()->findChild<QComboBox*>(QStringLiteral("cbSelectGroup")); }
 
+// The shown context popup, without waiting.
+QWidget* shownPopup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("MoveToolContextUI") && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The context popup once it is shown (null when none comes).
 QWidget* openPopup()
 {
     QWidget* popup = nullptr;
-    waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("MoveToolContextUI") && w->isVisible()) popup = w;
-        return popup != nullptr;
-    });
+    waitFor([&] { return (popup = shownPopup()) != nullptr; });
     return popup;
 }
 
@@ -86,7 +93,8 @@ TEST(MovePanel, ContextPopupCancelRestoresAndAcceptKeeps)
         EXPECT_FALSE(box(*tool, "chShowBounds")->isChecked());
         if (accept) QTest::keyClick(popup, Qt::Key_Return);
         else QTest::keyClick(popup, Qt::Key_Escape);
-        ASSERT_TRUE(waitFor([&] { return openPopup() == nullptr || !popup->isVisible(); }));
+        // The popup goes (deleted later): only the list of shown windows is asked.
+        ASSERT_TRUE(waitFor([&] { return shownPopup() == nullptr; }));
         EXPECT_EQ(tool->ShowBounds(), !accept);
         EXPECT_EQ(box(*tool, "chShowBounds")->isChecked(), !accept);
         EXPECT_EQ(tool->Frame().IsVisibleFlag(), !accept);
@@ -120,4 +128,69 @@ TEST(MovePanel, DeleteKeyDeletesTheMovableLayersOutsideAGesture)
     f.tap(Qt::Key_Delete);
     EXPECT_EQ(f.layer(1), nullptr);
     EXPECT_NE(f.layer(2), nullptr);
+}
+
+TEST(MovePanel, TopBarShortPanelAndFullPanelStayInStepBothWays)
+{
+    Fixture f({100, 100}, {{0, false, RectT<int>(10, 10, 60, 60), RectT<int>(10, 10, 60, 60), 1}});
+    SmartPtr<MoveTool> tool(new MoveTool(true));
+    f.setTool(tool);
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("t.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    tool->RestoreParameters(settings);
+    QWidget* top = tool->MakeShortPropertyUI();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(tool->MakeShortPropertyUI(), top);  // built once
+    ASSERT_NE(top->findChild<QToolButton*>(QStringLiteral("btnTool")), nullptr);
+    EXPECT_TRUE(top->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^bnAlign"))).isEmpty());
+    // The full panel rides in the tool button's menu; the short copies sit beside the button.
+    QCheckBox* fullBounds = box(*tool, "chShowBounds");
+    QCheckBox* shortBounds = nullptr;
+    QCheckBox* shortAuto = nullptr;
+    QComboBox* shortGroup = nullptr;
+    for (QCheckBox* c : top->findChildren<QCheckBox*>()) {
+        if (c == fullBounds || c == box(*tool, "ui_chAutoSelect")) continue;
+        if (c->objectName() == QLatin1String("chShowBounds")) shortBounds = c;
+        if (c->objectName() == QLatin1String("ui_chAutoSelect")) shortAuto = c;
+    }
+    for (QComboBox* c : top->findChildren<QComboBox*>())
+        if (c != group(*tool) && c->objectName() == QLatin1String("cbSelectGroup")) shortGroup = c;
+    ASSERT_TRUE(shortBounds && shortAuto && shortGroup);
+    EXPECT_TRUE(shortBounds->isChecked());
+    EXPECT_EQ(shortGroup->currentText(), QStringLiteral("Group"));
+
+    // Short to tool, full panel and settings.
+    QTest::mouseClick(shortBounds, Qt::LeftButton);
+    EXPECT_FALSE(tool->ShowBounds());
+    EXPECT_FALSE(fullBounds->isChecked());
+    EXPECT_FALSE(tool->Frame().IsVisibleFlag());
+    QTest::mouseClick(shortAuto, Qt::LeftButton);
+    EXPECT_FALSE(tool->AutoSelect());
+    EXPECT_FALSE(group(*tool)->isEnabled());
+    EXPECT_FALSE(shortGroup->isEnabled());  // greyed in both places
+    QTest::mouseClick(shortAuto, Qt::LeftButton);
+    EXPECT_TRUE(shortGroup->isEnabled());
+    shortGroup->setFocus();
+    QTest::keyClick(shortGroup, Qt::Key_Down);  // "Layer"
+    EXPECT_FALSE(tool->SelectGroup());
+    EXPECT_EQ(group(*tool)->currentData().toInt(), 0);
+    tool->SaveParameters(settings);
+    EXPECT_FALSE(store.value("ShowBounds").toBool());
+    EXPECT_TRUE(store.value("AutoSelect").toBool());
+    EXPECT_FALSE(store.value("SelectGroup").toBool());
+
+    // Full to short, Defaults included.
+    QTest::mouseClick(tool->MakePropertyUI()->findChild<QPushButton*>(QStringLiteral("Defaults")), Qt::LeftButton);
+    EXPECT_TRUE(shortBounds->isChecked());
+    EXPECT_EQ(shortGroup->currentText(), QStringLiteral("Group"));
+    EXPECT_TRUE(tool->Frame().IsVisibleFlag());
+    QTest::mouseClick(box(*tool, "ui_chAutoSelect"), Qt::LeftButton);
+    EXPECT_FALSE(shortAuto->isChecked());
+    EXPECT_FALSE(shortGroup->isEnabled());
+    // Settings read back reach the short panel too.
+    tool->RestoreParameters(settings);
+    EXPECT_FALSE(shortBounds->isChecked());
+    EXPECT_TRUE(shortAuto->isChecked());
+    EXPECT_EQ(shortGroup->currentText(), QStringLiteral("Layer"));
 }

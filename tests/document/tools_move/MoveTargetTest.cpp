@@ -287,6 +287,35 @@ TEST(MoveGuides, DraggedGuideIsStoredExactlyAndComesBackAfterUndoAndRedo)
     EXPECT_EQ(back, dropped);  // bit for bit, not six significant digits
 }
 
+TEST(MoveGuides, UndoAndRedoOfAGuideDragMoveTheGuideInTheView)
+{
+    Fixture f({200, 200}, {{0, false, RectT<int>(0, 0, 10, 10), {}, 1}});
+    DataView::Assistant* a = f.window().GetAssistantRW();
+    a->SetGuidelinesEnabled(true);
+    a->SetGuidelines({{50.0, Qt::Vertical}, {70.0, Qt::Horizontal}});
+    auto tool = makeTool(false);
+    f.setTool(tool);
+    // Two drags: the first stores both guides in the document, the second moves one further.
+    f.drag(f.viewOf(50, 120), f.viewOf(50, 120) + QPoint(10, 0));
+    const double first = a->GetGuidelines()[0].position;
+    const QPoint g = f.viewOf(first, 120);
+    f.drag(g, g + QPoint(20, 0));
+    const double second = a->GetGuidelines()[0].position;
+    ASSERT_NE(first, 50.0);
+    ASSERT_NE(second, first);
+    auto vertical = [&] {
+        std::vector<double> out;
+        for (const auto& guide : a->GetGuidelines())
+            if (guide.orientation == Qt::Vertical) out.push_back(guide.position);
+        return out;
+    };
+    f.ws().Undo();  // nothing but the workspace tells the view
+    EXPECT_EQ(vertical(), std::vector<double>({first}));
+    f.ws().Redo();
+    EXPECT_EQ(vertical(), std::vector<double>({second}));
+    EXPECT_EQ(a->GetGuidelines().size(), 2u);
+}
+
 TEST(MoveGuides, DraggingTheLastVerticalGuideOutDeletesTheValue)
 {
     Fixture f({100, 100}, {{0, false, RectT<int>(0, 0, 10, 10), {}, 1}});

@@ -17,6 +17,7 @@
 #include "document/scenegraph/SceneGraph.h"
 #include "document/tools/view/HandTool.h"
 #include "document/tools/view/ZoomTool.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/workspace/WorkSpace.h"
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
@@ -338,4 +339,34 @@ TEST(ZoomTool, FitAndActualSizeButtons)
     EXPECT_LT(v.window->ImageZoom(), 1.0);
     QTest::mouseClick(actual, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(v.window->ImageZoom(), 1.0);
+}
+
+TEST(ViewTools, TopBarEntriesAreTheToolButtonWithTheZoomControlsBesideIt)
+{
+    SmartPtr<HandTool> hand(new HandTool);
+    SmartPtr<ZoomTool> zoom(new ZoomTool);
+    struct Case {
+        const char* name;
+        Nemro::Document::WorkSpaceTool* tool;
+        bool controls;
+    };
+    const Case cases[] = {{"hand", hand.get(), false}, {"zoom", zoom.get(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* top = c.tool->MakeShortPropertyUI();
+        auto* entry = qobject_cast<Nemro::Document::Tool::CombinedTopUIWidget*>(top);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(c.tool->MakeShortPropertyUI(), top);  // kept while it lives
+        EXPECT_EQ(entry->toolButton()->property("nemroIcon").toString(), c.tool->IconName());
+        EXPECT_EQ(entry->menu(), nullptr);  // no full panel to drop down
+        EXPECT_EQ(top->findChild<QToolButton*>(QStringLiteral("btnZoomOut")) != nullptr, c.controls);
+    }
+    // The zoom controls inside the entry still drive the tool and its settings.
+    QTest::mouseClick(zoom->MakeShortPropertyUI()->findChild<QToolButton*>(QStringLiteral("btnZoomOut")), Qt::LeftButton);
+    EXPECT_TRUE(zoom->ZoomInverse());
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("t.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    zoom->SaveParameters(settings);
+    EXPECT_TRUE(store.value("ZoomInverse").toBool());
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "dataview/ImageWindow.h"
 #include "document/layers/TextLayer.h"
 #include "document/workspace/DocumentData.h"
@@ -34,8 +35,8 @@ RectDragTool::~RectDragTool()
 QWidget* RectDragTool::MakeShortPropertyUI() const
 {
     if (!m_shortUI) {
-        // The top bar shows the tool's name only: these tools have no options.
-        m_shortUI = new QWidget;
+        // These tools have no options: their top-bar entry is the tool button and its separator.
+        m_shortUI = new CombinedTopUIWidget(nullptr, nullptr, IconName());
         m_shortUI->setObjectName(IconName());
     }
     return m_shortUI;

@@ -19,6 +19,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
@@ -100,8 +101,9 @@ EyeDropTool::EyeDropTool() : m_cursor(DS::LoadResourceCursor("EyeDrop_32x32.png"
 
 EyeDropTool::~EyeDropTool()
 {
-    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
+    // The top-bar entry holds the full panel in its menu while no window has taken it.
     if (m_shortPanel && !m_shortPanel->parentWidget()) delete m_shortPanel;
+    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
 }
 
 SmartPtr<WorkSpaceTool> EyeDropTool::Clone() const
@@ -808,8 +810,10 @@ QWidget* EyeDropTool::MakeShortPropertyUI() const
     m_shortSlider = new GUI::PopupSlider(w);
     m_shortSlider->setObjectName(QStringLiteral("SampleSize"));
     m_shortSlider->setStatusTip(m_sizeRow->statusTip());
-    m_shortSlider->setRange(1, 51);
-    m_shortSlider->setValue(m_sampleSize);
+    m_shortSlider->setRange(m_sizeRow->spinBox()->minimum(), m_sizeRow->spinBox()->maximum());
+    m_shortSlider->setValue(m_sizeRow->intValue());
+    // An item of the widest value makes the box wide enough for every value.
+    m_shortSlider->insertItem(0, QString::number(m_shortSlider->maximum()));
     m_shortSlider->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     layout->addWidget(m_shortSlider);
     auto* sep = new QFrame(w);
@@ -824,9 +828,12 @@ QWidget* EyeDropTool::MakeShortPropertyUI() const
     m_shortRing->setChecked(m_ringBox->isChecked());
     layout->addWidget(m_shortRing);
     connect(m_shortSlider, SIGNAL(valueChanged(int)), self, SLOT(ChangeShortUI()));
+    // A value typed into the box arrives as a final value only.
+    connect(m_shortSlider, SIGNAL(finalizedValue(int)), self, SLOT(ChangeShortUI()));
     connect(m_shortRing, SIGNAL(toggled(bool)), self, SLOT(ChangeShortUI()));
-    m_shortPanel = w;
-    return w;
+    // The top-bar entry: the tool button dropping the full panel down, then the short row.
+    m_shortPanel = new CombinedTopUIWidget(m_fullPanel, w, IconName());
+    return m_shortPanel;
 }
 
 void EyeDropTool::ChangeShortUI()

@@ -10,6 +10,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
 #include "document/layers/TextLayer.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/move/MoveToolCut.h"
 #include "document/workspace/WorkSpace.h"
 #include "dataview/ImageWindow.h"
@@ -54,8 +55,11 @@ PointT<double> unit(const PointT<double>& a, const PointT<double>& b)
 
 }  // namespace
 
-MoveTool::MoveTool(bool withoutAlignment) : m_withoutAlignment(withoutAlignment)
+MoveTool::MoveTool(bool withoutAlignment)
+    : m_withoutAlignment(withoutAlignment), m_twin(std::make_unique<TwinPropertyUI>())
 {
+    connect(m_twin.get(), &TwinPropertyUI::PropertyUpdated, this, &MoveTool::PropertyUpdated);
+    connect(m_twin.get(), &TwinPropertyUI::SetDefaults, this, &MoveTool::SetDefaults);
     initMoveToolIcons();
     m_uniformRect = RectT<int>();
     GPU::Decoration& frame = m_decorations[0];
@@ -106,7 +110,10 @@ MoveTool::MoveTool(bool withoutAlignment) : m_withoutAlignment(withoutAlignment)
 MoveTool::~MoveTool()
 {
     stopTimers();
+    disconnect(m_twin.get(), nullptr, this, nullptr);
     if (m_popup && !m_popup->parent()) delete m_popup;
+    // The top-bar entry holds the full panel in its menu while no window has taken it.
+    if (m_topBar && !m_topBar->parent()) delete m_topBar;
     if (m_panel && !m_panel->parent()) delete m_panel;
 }
 

@@ -35,6 +35,8 @@ class Selection;
 
 namespace Nemro::Document::Tool {
 
+class TwinPropertyUI;
+
 class MoveTool : public WorkSpaceTool {
     Q_OBJECT
     Q_CLASSINFO("ToolIcon", "tools/move")
@@ -258,6 +260,10 @@ private:
     mutable QObject* m_popupEvent = nullptr;
     std::vector<std::pair<QWidget*, QWidget*>> m_popupCopies;
     std::vector<int> m_popupValues;
+    // The top-bar entry (the short panel beside the tool button) and the twin that keeps the
+    // short panel in step with the full one.
+    std::unique_ptr<TwinPropertyUI> m_twin;
+    mutable QPointer<QWidget> m_topBar;
 };
 
 }  // namespace Nemro::Document::Tool

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/move/MoveTool.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
@@ -139,9 +140,12 @@ QWidget* MoveTool::MakePropertyUI() const
 
 QWidget* MoveTool::MakeShortPropertyUI() const
 {
-    // The top-bar copy of the panel comes with the tool palette's twin panels; until then the
-    // tool has no top-bar part of its own.
-    return nullptr;
+    if (m_topBar) return m_topBar;
+    QWidget* full = MakePropertyUI();
+    const QList<QWidget*> list(m_panelWidgets.begin(), m_panelWidgets.end());
+    QWidget* shortPanel = m_twin->MakeShortUI(list);
+    m_topBar = new CombinedTopUIWidget(full, shortPanel, IconName());
+    return m_topBar;
 }
 
 void MoveTool::Retranslate()
@@ -156,6 +160,7 @@ void MoveTool::Retranslate()
         m_alignButtons[i]->setToolTip(QCoreApplication::translate("UndoRedo", kAlign[i].tip));
     m_btnDefaults->setText(tr("Defaults"));
     m_btnDefaults->setStatusTip(tr("All_HINT_Defaults"));
+    m_twin->Retranslate();
 }
 
 void MoveTool::PropertyUpdated()
@@ -169,6 +174,7 @@ void MoveTool::PropertyUpdated()
     const bool boundsChanged = showBounds != m_showBounds;
     m_autoSelect = autoSelect;
     m_showBounds = showBounds;
+    m_twin->CopyParamsToShort();
     if (!m_viewport) return;
     if (autoChanged) {
         refreshTarget();

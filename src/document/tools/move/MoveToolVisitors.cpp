@@ -1,6 +1,9 @@
 #include "document/tools/move/MoveToolVisitors.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "document/layers/TextLayer.h"
 
@@ -98,8 +101,22 @@ bool FnIsTouchLayer::IsTouch(const Layer* layer, const Detail::PointT<int>& p)
 
 bool FnIsTouchLayer::IsTouch(const TextLayer* layer, const Detail::PointT<int>& p)
 {
-    // The text's rendered raster stands for its glyphs.
-    return IsTouch(static_cast<const Layer*>(layer), p);
+    // A text layer is hit on its characters (the layout's exact hit test in the text box), also
+    // between the strokes of a glyph or on a space, where the rendered raster is empty.
+    const Detail::PointT<int> q(p.x - layer->Offset().x, p.y - layer->Offset().y);
+    if (!layer->OpacityBounds().contains(q)) return false;
+    if (!layer->IsCommonVisible() || isLocked(layer)) return false;
+    const TextLayer::HolderPtr& holder = layer->DataHolder();
+    if (!holder || !holder->document) return false;
+    const sDocXForm T = holder->GetXForm(Detail::PointT<int>(0, 0));
+    const double eps = 9.999999974752427e-07;
+    const bool identity = std::fabs(T.angle) < 1e-6 && std::fabs(T.scale.x - 1) < eps &&
+                          std::fabs(T.scale.y - 1) < eps && std::fabs(T.shear.x) < eps && std::fabs(T.shear.y) < eps;
+    const Detail::PointT<int> c = identity ? q : T.ImageToContents(q);
+    const Detail::SizeT<int> size = holder->ContentSize();
+    if (c.x < 0 || c.y < 0 || c.x >= size.width || c.y >= size.height) return false;
+    QAbstractTextDocumentLayout* layout = holder->document->documentLayout();
+    return layout && layout->hitTest(QPointF(c.x, c.y), Qt::ExactHit) != -1;
 }
 
 void MakeSortedLayers::VisitLayer(const Layer* layer)

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QToolButton>
@@ -47,13 +48,18 @@ AbstractSelectionTool::AbstractSelectionTool()
     m_floating.DrawImage(DS::PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, 1);
     m_floating.EndConstruct();
     if (qApp) connect(qApp, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
+    connect(&m_twin, &TwinPropertyUI::PropertyUpdated, this, &AbstractSelectionTool::PropertyUpdated);
+    connect(&m_twin, &TwinPropertyUI::SetDefaults, this, &AbstractSelectionTool::SetDefaults);
+    connect(&m_twin, &TwinPropertyUI::AcceptContext, this, &AbstractSelectionTool::contextClosed);
 }
 
 AbstractSelectionTool::~AbstractSelectionTool()
 {
+    disconnect(&m_twin, nullptr, this, nullptr);
     if (m_contextPopup) delete m_contextPopup.data();
-    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
+    // The top-bar entry holds the full panel in its menu while no window has taken it.
     if (m_shortPanel && !m_shortPanel->parentWidget()) delete m_shortPanel;
+    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
 }
 
 void AbstractSelectionTool::CopyParamsTo(AbstractSelectionTool* other) const
@@ -113,6 +119,7 @@ void AbstractSelectionTool::Retranslate()
         m_defaults->setStatusTip(QCoreApplication::translate("Brushes", "All_HINT_Defaults"));
     }
     retranslateRows();
+    m_twin.Retranslate();
 }
 
 void AbstractSelectionTool::addShortWidget(QWidget* w) const
@@ -178,11 +185,11 @@ QWidget* AbstractSelectionTool::MakeShortPropertyUI() const
     if (m_shortPanel) return m_shortPanel;
     MakePropertyUI();
     auto* self = const_cast<AbstractSelectionTool*>(this);
-    // The top bar holds twins of the mode buttons; the rows of the derived tools add theirs.
-    auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    // The twin mirrors the listed option rows; the mode buttons' twins are made here and put in
+    // front of them.
+    const QList<QWidget*> list(m_shortSources.begin(), m_shortSources.end());
+    QWidget* w = m_twin.MakeShortUI(list);
+    auto* row = qobject_cast<QBoxLayout*>(w->layout());
     auto* group = new QButtonGroup(w);
     for (int i = 0; i < 4; ++i) {
         auto* b = new QToolButton(w);
@@ -198,17 +205,20 @@ QWidget* AbstractSelectionTool::MakeShortPropertyUI() const
             if (self->m_modeButtons[i]) self->m_modeButtons[i]->setChecked(true);
             self->PropertyUpdated();
         });
-        row->addWidget(b);
+        if (row) row->insertWidget(i, b);
         m_shortModeButtons[i] = b;
     }
-    m_shortPanel = w;
-    return w;
+    m_shortPanel = new CombinedTopUIWidget(m_fullPanel, w, IconName());
+    return m_shortPanel;
 }
 
 void AbstractSelectionTool::syncShort() const
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         if (m_shortModeButtons[i] && m_shortPanel) m_shortModeButtons[i]->setChecked(i == m_createMode);
+        if (m_popupModeButtons[i]) m_popupModeButtons[i]->setChecked(i == m_createMode);
+    }
+    m_twin.CopyParamsToShort();
 }
 
 bool AbstractSelectionTool::viewInImage(const PointT<int>& viewPos, PointT<int>* image) const
@@ -237,17 +247,16 @@ PointT<double> AbstractSelectionTool::toView(const PointT<double>& i) const
 QWidget* AbstractSelectionTool::MakeContextUI() const
 {
     if (!ImageWindow() || !m_fullPanel) return nullptr;
-    if (m_contextPopup) delete m_contextPopup.data();
+    if (QWidget* open = m_twin.contextPanel()) return open;
     auto* self = const_cast<AbstractSelectionTool*>(this);
-    auto* popup = new QWidget(ImageWindow(), Qt::Popup | Qt::FramelessWindowHint);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setMinimumWidth(200);
-    popup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setObjectName(QStringLiteral("paramsLayout"));
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(2);
-    if (m_modeButtons[0]) {
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& source : m_contextSources)
+        if (source) list.append(source.data());
+    QWidget* popup = m_twin.MakeContextUI(list, ImageWindow());
+    if (!popup) return nullptr;
+    m_popupMode = m_createMode;
+    auto* layout = qobject_cast<QBoxLayout*>(popup->layout());
+    if (m_modeButtons[0] && layout) {
         auto* row = new QHBoxLayout;
         row->setSpacing(5);
         row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -267,46 +276,14 @@ QWidget* AbstractSelectionTool::MakeContextUI() const
                 self->PropertyUpdated();
             });
             row->addWidget(b);
+            m_popupModeButtons[i] = b;
         }
         row->addItem(new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        layout->addLayout(row);
+        layout->insertLayout(0, row);
         auto* line = new QFrame(popup);
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
-        layout->addWidget(line);
-    }
-    // Twins of the options: each change goes to its source, whose own signal updates the tool.
-    for (const QPointer<QWidget>& source : m_contextSources) {
-        if (!source) continue;
-        if (auto* box = qobject_cast<QCheckBox*>(source.data())) {
-            auto* twin = new QCheckBox(box->text(), popup);
-            twin->setObjectName(box->objectName());
-            twin->setChecked(box->isChecked());
-            twin->setEnabled(box->isEnabled());
-            connect(twin, &QCheckBox::toggled, box, &QCheckBox::setChecked);
-            layout->addWidget(twin);
-        } else if (auto* combo = qobject_cast<QComboBox*>(source.data())) {
-            auto* twin = new QComboBox(popup);
-            twin->setObjectName(combo->objectName());
-            for (int i = 0; i < combo->count(); ++i) twin->addItem(combo->itemText(i), combo->itemData(i));
-            twin->setCurrentIndex(combo->currentIndex());
-            connect(twin, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, &QComboBox::setCurrentIndex);
-            layout->addWidget(twin);
-        } else if (QPointer<NemroParam> param = qobject_cast<NemroParam*>(source.data())) {
-            auto* twin = new NemroParam(popup);
-            twin->setObjectName(param->objectName());
-            twin->setText(param->getText());
-            twin->setIntRange(param->spinBox()->minimum(), param->spinBox()->maximum());
-            twin->setIntValue(param->intValue());
-            twin->setEnabled(param->isEnabled());
-            // Setting the row's value sends nothing, so the tool reads it here.
-            connect(twin, QOverload<int>::of(&NemroParam::valueChanged), self, [self, param](int v) {
-                if (!param) return;
-                param->setIntValue(v);
-                self->PropertyUpdated();
-            });
-            layout->addWidget(twin);
-        }
+        layout->insertWidget(1, line);
     }
     m_contextPopup = popup;
     return popup;
@@ -314,11 +291,21 @@ QWidget* AbstractSelectionTool::MakeContextUI() const
 
 void AbstractSelectionTool::ExecContextUI()
 {
-    if (QWidget* popup = MakeContextUI()) {
-        popup->adjustSize();
-        popup->move(QCursor::pos());
-        popup->show();
+    if (QWidget* popup = MakeContextUI()) ExecContextUIPopup(popup);
+}
+
+void AbstractSelectionTool::contextClosed(bool accepted)
+{
+    // Runs before the twin writes the options of the opening back and reports them: the mode
+    // button of the opening is checked again so that the report restores the mode too.
+    if (!accepted && m_modeGroup && m_popupMode >= New && m_popupMode <= Intersect) {
+        QToolButton* b = m_modeButtons[m_popupMode];
+        if (b && !b->isChecked()) {
+            const QSignalBlocker block(b);
+            b->setChecked(true);
+        }
     }
+    for (QPointer<QToolButton>& b : m_popupModeButtons) b = nullptr;
 }
 
 void AbstractSelectionTool::OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons buttons,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/selection/SelectionFill.h"
 #include "document/workspace/WorkJob.h"
 #include "document/workspace/WorkSpaceTool.h"
@@ -70,8 +71,9 @@ public:
 
     QWidget* MakePropertyUI() const override;
     QWidget* MakeShortPropertyUI() const override;
-    // The context popup: twins of the mode buttons and of the panel's options, made afresh from
-    // the full panel each time (null without an image window or a full panel).
+    // The context popup: twins of the mode buttons and of the panel's options, made from the
+    // full panel when it opens and kept until it closes; a cancel gives the options and the
+    // create mode of its opening back (null without an image window or a full panel).
     virtual QWidget* MakeContextUI() const;
     void OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                       Qt::MouseButton button, bool& handled, unsigned long time, const TabletInfo* tablet) override;
@@ -85,6 +87,9 @@ public Q_SLOTS:
     virtual void SetDefaults();
     virtual void Retranslate();
     virtual void ExecContextUI();
+
+private Q_SLOTS:
+    void contextClosed(bool accepted);
 
 protected:
     // Full panel pieces the derived tools add their rows to.
@@ -108,6 +113,10 @@ protected:
     mutable QPointer<QWidget> m_contextPopup;
     mutable QToolButton* m_modeButtons[4] = {};
     mutable QToolButton* m_shortModeButtons[4] = {};
+    mutable QPointer<QToolButton> m_popupModeButtons[4];
+    mutable eCreateMode m_popupMode = New;
+    // Keeps the short top-bar panel and the context popup in step with the full panel.
+    mutable TwinPropertyUI m_twin;
     mutable QButtonGroup* m_modeGroup = nullptr;
     mutable QPushButton* m_defaults = nullptr;
     bool m_enabled = false;

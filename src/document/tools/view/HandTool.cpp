@@ -1,6 +1,7 @@
 #include "document/tools/view/HandTool.h"
 
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/view/ViewToolCommon.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
@@ -40,9 +41,9 @@ void HandTool::OnDisconnectImageWindow()
 
 QWidget* HandTool::MakeShortPropertyUI() const
 {
-    // The hand has no options: its top-bar part is an empty row.
+    // The hand has no options: its top-bar entry is the tool button and its separator only.
     if (!shortUI) {
-        auto* w = new QWidget;
+        auto* w = new CombinedTopUIWidget(nullptr, nullptr, IconName());
         w->setObjectName(QStringLiteral("HandToolShortUI"));
         shortUI = w;
     }

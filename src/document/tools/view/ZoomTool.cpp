@@ -8,6 +8,7 @@
 
 #include "datastorage/foundation/Settings.h"
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/view/ViewToolCommon.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
@@ -126,9 +127,8 @@ QWidget* ZoomTool::MakeShortPropertyUI() const
         panel = p;
         self->Retranslate();
     }
-    // The tool button wrapper of the top bar is added by the tool palette's top-bar holder; the
-    // panel itself is the tool's part of the bar.
-    if (!shortUI) shortUI = panel;
+    // The top-bar entry: the tool button, then the zoom controls.
+    if (!shortUI) shortUI = new CombinedTopUIWidget(nullptr, panel, IconName());
     return shortUI;
 }
 

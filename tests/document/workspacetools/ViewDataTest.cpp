@@ -1,0 +1,166 @@
+// The document's guides and resolution in the bound image window after history moves and
+// rollbacks: the window's assistant follows the snapshot that becomes current, and the two view
+// flags are never emitted to the panels.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "dataview/Assistant.h"
+#include "dataview/ImageWindow.h"
+#include "document/layers/MetaData.h"
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
+
+using namespace Nemro;
+using namespace Nemro::Document;
+
+namespace {
+
+struct Bound {
+    DataView::ImageWindow window;
+    WorkSpace ws;
+    std::vector<int> emitted;
+
+    // A document with one raster layer, the given stored guides ("" for none) and 72 dpi.
+    explicit Bound(const QString& horizontal, const QString& vertical)
+    {
+        QObject::connect(&ws, &WorkSpace::WorkSpaceChanges, [this](int f) { emitted.push_back(f); });
+        shared_ptr<DocumentData> d(new DocumentData);
+        shared_ptr<Layer> l(new RasterLayer);
+        d->internalAddLayer(l, 0, 0, InsertAbove);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+        ws.SetUndoMaxSize(50);
+        if (!horizontal.isEmpty() || !vertical.isEmpty())
+            step("Store", [&] { writeGuides(horizontal, vertical); });
+        ws.SetImageWindow(&window);
+    }
+    ~Bound() { ws.SetImageWindow(nullptr); }
+
+    DataView::Assistant& assistant() { return *window.GetAssistantRW(); }
+
+    void writeGuides(const QString& horizontal, const QString& vertical)
+    {
+        shared_ptr<MetaDataSection>& section = ws.MetaData_rwGetSection("/NEMRO");
+        ASSERT_TRUE(section);
+        section.ExclusiveData();
+        if (horizontal.isEmpty()) section->DeleteValue("GuidelinesHorz");
+        else section->SetValue("GuidelinesHorz", horizontal);
+        if (vertical.isEmpty()) section->DeleteValue("GuidelinesVert");
+        else section->SetValue("GuidelinesVert", vertical);
+    }
+    void writeResolution(double dpi)
+    {
+        shared_ptr<MetaDataSection>& section = ws.MetaData_rwGetSection("/STD");
+        ASSERT_TRUE(section);
+        section.ExclusiveData();
+        section->SetValue("XResolution", dpi);
+        section->SetValue("YResolution", dpi);
+        section->SetValue("ResolutionUnit", 2);
+    }
+    // One history step made of `change`; like the move tool, the step tells the workspace
+    // nothing about the view.
+    void step(const QString& name, const std::function<void()>& change)
+    {
+        ws.BeginTransaction(name, QString(), BM_Command);
+        change();
+        ws.Commit();
+    }
+    // The assistant's guides as (orientation, position) in its order.
+    std::vector<std::pair<int, double>> guides()
+    {
+        std::vector<std::pair<int, double>> out;
+        for (const DataView::Guideline& g : assistant().GetGuidelines()) out.push_back({int(g.orientation), g.position});
+        return out;
+    }
+};
+
+using G = std::vector<std::pair<int, double>>;
+constexpr int H = Qt::Horizontal, V = Qt::Vertical;
+
+}  // namespace
+
+TEST(ViewData, UndoRedoAndJumpsBringTheGuidesOfTheCurrentSnapshotToTheWindow)
+{
+    Bound b("10;", "20;");
+    ASSERT_EQ(b.guides(), G({{H, 10}, {V, 20}}));
+    // A guide moved to a position with many digits, as the move tool stores it.
+    b.step("Refresh Guidelines", [&] { b.writeGuides("1234.5678901234567;", "20;"); });
+    b.assistant().SetGuidelines({{1234.5678901234567, Qt::Horizontal}, {20.0, Qt::Vertical}});
+    b.step("Delete Guideline", [&] { b.writeGuides("1234.5678901234567;", ""); });
+    b.assistant().SetGuidelines({{1234.5678901234567, Qt::Horizontal}});
+
+    struct Move {
+        const char* what;
+        std::function<void(WorkSpace&)> go;
+        G expected;
+    };
+    const Move moves[] = {
+        {"undo delete", [](WorkSpace& w) { w.Undo(); }, {{H, 1234.5678901234567}, {V, 20}}},
+        {"undo move", [](WorkSpace& w) { w.Undo(); }, {{H, 10}, {V, 20}}},
+        {"undo store", [](WorkSpace& w) { w.Undo(); }, {}},
+        {"redo store", [](WorkSpace& w) { w.Redo(); }, {{H, 10}, {V, 20}}},
+        {"redo move", [](WorkSpace& w) { w.Redo(); }, {{H, 1234.5678901234567}, {V, 20}}},
+        {"redo delete", [](WorkSpace& w) { w.Redo(); }, {{H, 1234.5678901234567}}},
+        {"jump to the store", [](WorkSpace& w) { w.SetUndoPosition(0, 1); }, {{H, 10}, {V, 20}}},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.go(b.ws);
+        EXPECT_EQ(b.guides(), m.expected);
+    }
+    for (int f : b.emitted) EXPECT_EQ(f & (WSC_Guides | WSC_Resolution), 0) << std::hex << f;
+}
+
+TEST(ViewData, RolledBackGuideChangeGivesTheStoredGuidesBack)
+{
+    Bound b("", "30;40;");
+    ASSERT_EQ(b.guides(), G({{V, 30}, {V, 40}}));
+    b.ws.BeginTransaction("Refresh Guidelines", QString(), BM_Command);
+    b.writeGuides("", "35;40;");
+    b.assistant().SetGuidelines({{35.0, Qt::Vertical}, {40.0, Qt::Vertical}});
+    b.ws.Rollback();
+    EXPECT_EQ(b.guides(), G({{V, 30}, {V, 40}}));
+}
+
+TEST(ViewData, AStepThatLeavesTheGuidesAloneLeavesTheWindowsGuidesAlone)
+{
+    Bound b("10;", "");
+    b.assistant().SetGuidelines({{10.0, Qt::Horizontal}, {99.0, Qt::Vertical}});  // a guide the document lacks
+    b.step("Hide", [&] {
+        shared_ptr<DocumentData>& d = b.ws.rwDocument();
+        shared_ptr<Layer>& l = b.ws.rwGetLayer(d, 1, 1);
+        l->SetState(l->State() ^ LayerState(LayerVisible));
+    });
+    b.ws.Undo();
+    b.ws.Redo();
+    EXPECT_EQ(b.guides(), G({{H, 10}, {V, 99}}));
+}
+
+TEST(ViewData, ResolutionFollowsUndoAndRedo)
+{
+    Bound b("", "");
+    ASSERT_DOUBLE_EQ(b.assistant().GetRulersDPI().x, 72);
+    b.step("Resolution", [&] { b.writeResolution(300); });
+    b.ws.Undo();
+    EXPECT_DOUBLE_EQ(b.assistant().GetRulersDPI().x, 72);
+    b.ws.Redo();
+    EXPECT_DOUBLE_EQ(b.assistant().GetRulersDPI().x, 300);
+    EXPECT_DOUBLE_EQ(b.assistant().GetRulersDPI().y, 300);
+    for (int f : b.emitted) EXPECT_EQ(f & (WSC_Guides | WSC_Resolution), 0) << std::hex << f;
+}
+
+TEST(ViewData, WithoutAWindowNothingIsHandedOnAndNothingEmitted)
+{
+    Bound b("10;", "");
+    b.ws.SetImageWindow(nullptr);
+    b.emitted.clear();
+    b.ws.SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_Guides | WSC_Resolution));
+    EXPECT_TRUE(b.emitted.empty());
+    b.ws.Undo();
+    for (int f : b.emitted) EXPECT_EQ(f & (WSC_Guides | WSC_Resolution), 0) << std::hex << f;
+    b.ws.SetImageWindow(&b.window);  // binding hands the current snapshot's guides over
+    EXPECT_TRUE(b.guides().empty());
+}
