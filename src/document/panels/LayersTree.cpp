@@ -563,8 +563,9 @@ LayersTree::LayersTree(QWidget* parent) : QTreeWidget(parent)
     connect(m_delegate, &LayersDelegate::EndEditor, this, &LayersTree::EndEditor);
     connect(m_delegate, &LayersDelegate::SubItemClicked, this, &LayersTree::SubItemClicked);
     connect(m_delegate, &LayersDelegate::SubItemClicked, this,
-            [this](QTreeWidgetItem* item, int, Qt::MouseButton, bool doubleClick) {
-                if (doubleClick && item) m_doubleClickedRow = QPersistentModelIndex(indexFromItem(item));
+            [this](QTreeWidgetItem* item, int, Qt::MouseButton button, bool doubleClick) {
+                if ((doubleClick || button != Qt::LeftButton) && item)
+                    m_unreportedRow = QPersistentModelIndex(indexFromItem(item));
             });
     connect(this, &QTreeWidget::itemClicked, this, [this] { m_releaseClicked = true; });
     setDragEnabled(true);
@@ -603,7 +604,7 @@ void LayersTree::mouseReleaseEvent(QMouseEvent* event)
 {
     m_releaseConsumed = m_delegate->pressConsumed();
     m_releaseClicked = false;
-    m_doubleClickedRow = QPersistentModelIndex();
+    m_unreportedRow = QPersistentModelIndex();
     QTreeWidget::mouseReleaseEvent(event);
     // The view hands a release to the delegate only when it ends what the view itself counts as
     // a click, which a double click it did not consume is not: the delegate still waits for it.
@@ -616,10 +617,10 @@ void LayersTree::mouseReleaseEvent(QMouseEvent* event)
         m_delegate->editorEvent(event, model(), option, under);
     }
     m_releaseConsumed = false;
-    const QPersistentModelIndex doubled = m_doubleClickedRow;
-    m_doubleClickedRow = QPersistentModelIndex();
-    if (doubled.isValid() && !m_releaseClicked)
-        if (QTreeWidgetItem* item = itemFromIndex(doubled)) emit itemClicked(item, 0);
+    const QPersistentModelIndex unreported = m_unreportedRow;
+    m_unreportedRow = QPersistentModelIndex();
+    if (unreported.isValid() && !m_releaseClicked)
+        if (QTreeWidgetItem* item = itemFromIndex(unreported)) emit itemClicked(item, 0);
     if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
 }
 

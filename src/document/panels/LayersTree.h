@@ -127,10 +127,10 @@ private:
     LayersDelegate* m_delegate = nullptr;
     const LayersComponent* m_panel = nullptr;
     bool m_releaseConsumed = false;
-    // The release after a double click: the view reports no click for it, so the tree does when
-    // the delegate reported a part of the row as double clicked.
+    // The view reports a click only for the left button and not for the release after a double
+    // click; the tree reports those itself when the delegate reported a part of the row.
     bool m_releaseClicked = false;
-    QPersistentModelIndex m_doubleClickedRow;
+    QPersistentModelIndex m_unreportedRow;
     QRect m_indicator;
 };
 

@@ -106,6 +106,32 @@ void WorkSpace::SetVisibleChannels(const DS::ChannelSet& channels)
             viewport->SetChannelsFilter(composite, m_visibleChannels, true);
 }
 
+namespace {
+
+void setDrawExtraMode(int& stored, int mode, DS::Channel channel, RenderGraph* graph)
+{
+    if (mode < 0 || mode > 5 || mode == stored) return;
+    stored = mode;
+    if (graph) graph->SetDrawExtraMode(channel, mode);
+}
+
+}  // namespace
+
+void WorkSpace::SetDrawExtraMode_Alpha(int mode)
+{
+    setDrawExtraMode(m_drawExtraModes[0], mode, DS::Alpha, m_graph.get());
+}
+
+void WorkSpace::SetDrawExtraMode_Mask(int mode)
+{
+    setDrawExtraMode(m_drawExtraModes[1], mode, DS::Mask, m_graph.get());
+}
+
+void WorkSpace::SetDrawExtraMode_Selection(int mode)
+{
+    setDrawExtraMode(m_drawExtraModes[2], mode, DS::Selection, m_graph.get());
+}
+
 void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
 {
     if (window == m_imageWindow) return;

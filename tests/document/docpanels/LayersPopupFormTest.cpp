@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -304,4 +306,33 @@ TEST(LayersPopupForm, DestroyingThePanelDropsTheOpenForm)
     }
     EXPECT_TRUE(form.isNull());
     EXPECT_FALSE(ws.InTransaction());
+}
+
+// A right click on a row (the view itself reports only left clicks) opens the context menu of
+// that row, and picking an entry with the keyboard runs it.
+TEST(LayersPopupForm, ARightClickOpensTheRowsContextMenu)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(single(3));
+    Panel p(ws);
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) offered << a->text();
+        // "Blending Options...", "Layer Properties..." (disabled), "Duplicate...": Down skips
+        // the disabled entry.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const unsigned before = unsigned(ws.Document()->Root()->GetChildren().size());
+    QTest::mouseClick(p.tree()->viewport(), Qt::RightButton, Qt::NoModifier, p.part(p.row(3), LayersComponent::SubName));
+    QApplication::processEvents();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(offered.front(), QStringLiteral("Blending Options..."));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Duplicate...")));
+    EXPECT_EQ(unsigned(ws.Document()->Root()->GetChildren().size()), before + 1);
 }
