@@ -115,7 +115,7 @@ int DrawExtraModeToIconItem(const Document::WorkSpace* workspace, DataStorage::C
 
 // ---- panel ----
 
-ChannelsComponent::ChannelsComponent(QWidget* parent) : QWidget(parent)
+ChannelsComponent::ChannelsComponent(QWidget* parent) : DocumentPanel(parent)
 {
     for (QString& s : m_stamps) s = QStringLiteral("-");
     m_icons.Load();
@@ -256,49 +256,23 @@ void ChannelsComponent::clearRows()
     for (QString& s : m_stamps) s = QStringLiteral("-");
 }
 
-void ChannelsComponent::ConnectToWS(Document::WorkSpace* workspace)
+void ChannelsComponent::ReleaseWorkspace()
 {
-    if (workspace == m_workspace) return;
-    if (m_workspace) {
-        m_pendingItem = nullptr;
-        m_pendingSubItem = kSubNone;
-        m_pendingButton = 0;
-        m_thumbnailLayer = m_thumbnailSelection = 0;
-        m_ownChange = 0;
-        clearRows();
-        disconnect(m_workspace, nullptr, this, nullptr);
-        if (!workspace) {
-            setEnabled(false);
-            m_workspace = nullptr;
-            return;
-        }
-    }
-    m_workspace = workspace;
-    if (!workspace) return;
-    connect(workspace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &ChannelsComponent::OnWorkSpaceBusyChanged);
-    connect(workspace, &Document::WorkSpace::WorkSpaceChanges, this, &ChannelsComponent::OnWorkSpaceChanges);
-    connect(workspace, &Document::WorkSpace::ThumbnailReady, this, &ChannelsComponent::OnThumbnailReady);
-    connect(workspace, &QObject::destroyed, this, [this] { m_workspace = nullptr; });
-    if (isVisible()) Rebuild();
+    m_pendingItem = nullptr;
+    m_pendingSubItem = kSubNone;
+    m_pendingButton = 0;
+    m_thumbnailLayer = m_thumbnailSelection = 0;
+    m_ownChange = 0;
+    clearRows();
 }
 
 void ChannelsComponent::SetIconSize(int side)
 {
-    if (side == m_iconSide || side <= 0 || side > 1024) return;
-    m_iconSide = side;
-    m_list->setIconSize(QSize(side, side));
-    Rebuild();
+    changeIconSize(side, m_iconSide, m_list);
 }
 
-void ChannelsComponent::showEvent(QShowEvent* event)
+void ChannelsComponent::ClearHidden()
 {
-    QWidget::showEvent(event);
-    if (m_workspace) Rebuild();
-}
-
-void ChannelsComponent::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
     if (m_workspace) clearRows();
 }
 

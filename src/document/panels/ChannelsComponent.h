@@ -13,6 +13,7 @@
 #include <array>
 
 #include "datastorage/pixels/Channels.h"
+#include "document/panels/DocumentPanel.h"
 
 class QAction;
 class QImage;
@@ -111,7 +112,7 @@ private:
     QPersistentModelIndex m_unreportedRow;
 };
 
-class ChannelsComponent : public QWidget {
+class ChannelsComponent : public DocumentPanel {
     Q_OBJECT
 public:
     static constexpr int kCompositeRow = 17;
@@ -125,7 +126,6 @@ public:
     explicit ChannelsComponent(QWidget* parent = nullptr);
     ~ChannelsComponent() override;
 
-    Document::WorkSpace* Workspace() const { return m_workspace; }
     const DataStorage::ChannelSet& VisibleCopy() const { return m_visible; }
     RowLayout& Layout(int rowId) const { return m_layouts[size_t(std::clamp(rowId, 0, 17))]; }
     const QIcon& EyeIcon() const { return m_icons.icons[0]; }
@@ -150,7 +150,6 @@ public:
     void BuildDrawModeMenu(class QMenu* menu, int rowId);
 
 public Q_SLOTS:
-    void ConnectToWS(Nemro::Document::WorkSpace* workspace);
     void SetIconSize(int side);
     void OnOuterExtraModeChanged(int channel, int mode);
 
@@ -161,23 +160,21 @@ Q_SIGNALS:
 private Q_SLOTS:
     void Retranslate();
     void ChangeStyle();
-    void OnWorkSpaceBusyChanged();
-    void OnWorkSpaceChanges(int changes);
-    void OnThumbnailReady(int type, int id);
+    void OnWorkSpaceBusyChanged() override;
+    void OnWorkSpaceChanges(int changes) override;
+    void OnThumbnailReady(int type, int id) override;
     void on_listChannels_itemSelectionChanged();
     void on_listChannels_itemClicked(QListWidgetItem* item);
     void on_listChannels_SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
     void OnActionTriggered();
     void OnDrawExtraModeChanged(QAction* action);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
+    void ReleaseWorkspace() override;
+    void ClearHidden() override;
     void RetranslateActions();
     void RetranslateList();
-    void Rebuild();
+    void Rebuild() override;
     void FillChannels();
     void SelectChannels(const DataStorage::ChannelSet& set, bool scroll);
     void ToggleEye(int rowId);
@@ -186,7 +183,6 @@ private:
     const Document::Layer* thumbnailLayer() const;
 
     ChannelsList* m_list = nullptr;
-    Document::WorkSpace* m_workspace = nullptr;
     unsigned m_thumbnailLayer = 0;
     unsigned m_thumbnailSelection = 0;
     int m_ownChange = 0;

@@ -169,7 +169,7 @@ int LockWordOfIconItem(int item)
     }
 }
 
-LayersComponent::LayersComponent(QWidget* parent) : QWidget(parent)
+LayersComponent::LayersComponent(QWidget* parent) : DocumentPanel(parent)
 {
     qRegisterMetaType<HolderPtr>();
     buildForm();
@@ -437,49 +437,23 @@ void LayersComponent::SetSimpleMode(bool simple)
     }
 }
 
-void LayersComponent::ConnectToWS(Document::WorkSpace* workspace)
+void LayersComponent::ReleaseWorkspace()
 {
-    if (workspace == m_workspace) return;
-    if (m_workspace) {
-        StopPopupForm(0);
-        resetPending();
-        ++m_treeUpdating;
-        m_active.Clear();
-        m_tree->clear();
-        --m_treeUpdating;
-        disconnect(m_workspace, nullptr, this, nullptr);
-        if (!workspace) {
-            setEnabled(false);
-            m_workspace = nullptr;
-            return;
-        }
-    }
-    m_workspace = workspace;
-    if (!workspace) return;
-    connect(workspace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &LayersComponent::OnWorkSpaceBusyChanged);
-    connect(workspace, &Document::WorkSpace::WorkSpaceChanges, this, &LayersComponent::OnWorkSpaceChanges);
-    connect(workspace, &Document::WorkSpace::ThumbnailReady, this, &LayersComponent::OnThumbnailReady);
-    connect(workspace, &QObject::destroyed, this, [this] { m_workspace = nullptr; });
-    if (isVisible()) Rebuild();
+    StopPopupForm(0);
+    resetPending();
+    ++m_treeUpdating;
+    m_active.Clear();
+    m_tree->clear();
+    --m_treeUpdating;
 }
 
 void LayersComponent::SetIconSize(int size)
 {
-    if (size == m_iconSize || size <= 0 || size > 1024) return;
-    m_iconSize = size;
-    m_tree->setIconSize(QSize(size, size));
-    Rebuild();
+    changeIconSize(size, m_iconSize, m_tree);
 }
 
-void LayersComponent::showEvent(QShowEvent* event)
+void LayersComponent::ClearHidden()
 {
-    QWidget::showEvent(event);
-    if (m_workspace) Rebuild();
-}
-
-void LayersComponent::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
     if (m_workspace) {
         ++m_treeUpdating;
         StopPopupForm(1);

@@ -7,10 +7,10 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSharedPointer>
-#include <QWidget>
 #include <array>
 #include <vector>
 
+#include "document/panels/DocumentPanel.h"
 #include "document/workspace/DocumentData.h"
 #include "gui/PopupDialog.h"
 
@@ -53,7 +53,7 @@ int LockWordOfIconItem(int item);
 extern const char* const layersTooltipLockText[5];
 extern const char* const layersStatustipLockText[5];
 
-class LayersComponent : public QWidget {
+class LayersComponent : public DocumentPanel {
     Q_OBJECT
 public:
     enum eNodeType : int32_t { NodeLayer = 0, NodeEffectsFolder = 1, NodeEffect = 2 };
@@ -112,7 +112,6 @@ public:
     // Read by the row delegate and the tree.
     const Document::ActiveLayers& ActiveCopy() const { return m_active; }
     const LayersIcons& Icons() const { return m_icons; }
-    Document::WorkSpace* Workspace() const { return m_workspace; }
     LayersTree* Tree() const { return m_tree; }
 
     QTreeWidgetItem* FindTreeItem(unsigned layerId, eNodeType type, int index, QTreeWidgetItem* start) const;
@@ -137,7 +136,6 @@ public:
     PopupDialog* PopupForm() const { return m_popupDialog; }
 
 public Q_SLOTS:
-    void ConnectToWS(Nemro::Document::WorkSpace* workspace);
     void SetIconSize(int size);
 
     // Ends the open option form: its panel keeps its changes with code 1 and drops them with any
@@ -153,9 +151,9 @@ Q_SIGNALS:
 private Q_SLOTS:
     void Retranslate();
     void ChangeStyle();
-    void OnWorkSpaceBusyChanged();
-    void OnWorkSpaceChanges(int changes);
-    void OnThumbnailReady(int kind, int id);
+    void OnWorkSpaceBusyChanged() override;
+    void OnWorkSpaceChanges(int changes) override;
+    void OnThumbnailReady(int kind, int id) override;
     void OnItemCollapsed(QTreeWidgetItem* item);
     void OnItemExpanded(QTreeWidgetItem* item);
     void on_treeLayers_itemSelectionChanged();
@@ -178,8 +176,6 @@ private Q_SLOTS:
     void OnActionTriggered();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -195,7 +191,9 @@ private:
     void buildForm();
     void createActions();
     void RetranslateActions();
-    void Rebuild();
+    void ReleaseWorkspace() override;
+    void Rebuild() override;
+    void ClearHidden() override;
     void FillTree();
     void FillInfo();
     void ConstructTree(const SyncNode& node, QTreeWidgetItem* item);
@@ -225,7 +223,6 @@ private:
     QToolButton* m_bnDelete = nullptr;
     QMenu* m_newLayerMenu = nullptr;
 
-    Document::WorkSpace* m_workspace = nullptr;
     bool m_simpleMode = false;
     int m_iconSize = 32;
     QIcon m_groupIcon, m_groupOpenIcon, m_textIcon;
