@@ -39,6 +39,11 @@ const char* const kSubTips[4][2] = {{"Channel Visiblility", "HINT_ChannelVisibli
                                     {"Channel Thumbnail", "HINT_ChannelThumbnail"},
                                     {"Channel Name", "HINT_ChannelName"}};
 
+// The channel of the open draw-mode menu (0 while none is open); one modal menu at a time.
+int g_menuChannel = 0;
+
+bool hasDrawMode(int id) { return id >= DataStorage::Alpha && id <= 16; }
+
 int rowIdOf(const QListWidgetItem* item)
 {
     if (!item) return 0;
@@ -69,12 +74,51 @@ void GrayCopy(QImage& dest, const uchar* source, int step, qsizetype rowBytes, b
     }
 }
 
+const char* const channelsTooltipDEM_Text[6] = {"Draw Direct",        "Draw Direct 3 Map", "Draw Mask",
+                                                "Draw Inverted Mask", "Draw On Back",      "Draw On White"};
+const char* const channelsStatustipDEM_Text[6] = {"HINT_DrawDirect", "HINT_DrawDirect3Map",
+                                                  "HINT_DrawMask",   "HINT_DrawInvertedQuickMask",
+                                                  "HINT_DrawOnBack", "HINT_DrawOnWhite"};
+
+void ChannelsIcons::Load()
+{
+    static const char* const prefixes[7] = {
+        "components/layers_visible",           "components/channels_draw_direct",
+        "components/channels_draw_direct3map", "components/channels_draw_quick_mask",
+        "components/channels_draw_inverted_mask", "components/channels_draw_on_black",
+        "components/channels_draw_on_white"};
+    for (int i = 0; i < 7; ++i) icons[size_t(i)] = PanelIcon(QString::fromLatin1(prefixes[i]));
+}
+
+int IconItemOfDrawExtraMode(int mode)
+{
+    static const int items[6] = {3, 4, 5, 6, 1, 2};
+    return mode >= 0 && mode <= 5 ? items[mode] : 1;
+}
+
+int DrawExtraModeOfIconItem(int item)
+{
+    static const int modes[6] = {4, 5, 0, 1, 2, 3};
+    return item >= 1 && item <= 6 ? modes[item - 1] : -1;
+}
+
+int DrawExtraModeToIconItem(const Document::WorkSpace* workspace, DataStorage::Channel channel)
+{
+    if (!workspace) return 1;
+    switch (channel) {
+    case DataStorage::Selection: return IconItemOfDrawExtraMode(workspace->DrawExtraMode_Selection());
+    case DataStorage::Mask: return IconItemOfDrawExtraMode(workspace->DrawExtraMode_Mask());
+    case DataStorage::Alpha: return IconItemOfDrawExtraMode(workspace->DrawExtraMode_Alpha());
+    default: return 7;
+    }
+}
+
 // ---- panel ----
 
-ChannelsComponent::ChannelsComponent(QWidget* parent) : QWidget(parent)
+ChannelsComponent::ChannelsComponent(QWidget* parent) : DocumentPanel(parent)
 {
     for (QString& s : m_stamps) s = QStringLiteral("-");
-    m_eyeIcon = PanelIcon(QStringLiteral("components/layers_visible"));
+    m_icons.Load();
     setObjectName(QStringLiteral("ChannelsComponent"));
     resize(255, 206);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -167,6 +211,41 @@ void ChannelsComponent::ChangeStyle()
     Style::setComponentPalette(m_list);
 }
 
+void ChannelsComponent::OnOuterExtraModeChanged(int, int)
+{
+    Rebuild();
+}
+
+void ChannelsComponent::BuildDrawModeMenu(QMenu* menu, int rowId)
+{
+    if (!menu || DrawExtraModeToIconItem(m_workspace, DataStorage::Channel(rowId)) == 7) return;
+    const int last = rowId == DataStorage::Alpha ? 3 : 6;
+    for (int k = 1; k <= last; ++k) {
+        QAction* a = menu->addAction(m_icons.icons[size_t(k)], QString());
+        a->setIconVisibleInMenu(true);
+        a->setData(k);
+        a->setStatusTip(QCoreApplication::translate("ChannelsComponent", channelsStatustipDEM_Text[k - 1]));
+    }
+    Style::setNemroShape(menu, "IconMenu");
+}
+
+void ChannelsComponent::OnDrawExtraModeChanged(QAction* action)
+{
+    const int channel = g_menuChannel;
+    if (!action || !m_workspace || channel < DataStorage::Alpha || channel > 16) return;
+    const int k = action->data().toInt();
+    if (k < 1 || k > 6 || k == DrawExtraModeToIconItem(m_workspace, DataStorage::Channel(channel))) return;
+    const int mode = DrawExtraModeOfIconItem(k);
+    switch (channel) {
+    case DataStorage::Selection: m_workspace->SetDrawExtraMode_Selection(mode); break;
+    case DataStorage::Mask: m_workspace->SetDrawExtraMode_Mask(mode); break;
+    case DataStorage::Alpha: m_workspace->SetDrawExtraMode_Alpha(mode); break;
+    default: return;
+    }
+    m_list->viewport()->update();
+    emit drawExtraModeChanged(channel, mode);
+}
+
 void ChannelsComponent::clearRows()
 {
     ++m_updating;
@@ -177,49 +256,23 @@ void ChannelsComponent::clearRows()
     for (QString& s : m_stamps) s = QStringLiteral("-");
 }
 
-void ChannelsComponent::ConnectToWS(Document::WorkSpace* workspace)
+void ChannelsComponent::ReleaseWorkspace()
 {
-    if (workspace == m_workspace) return;
-    if (m_workspace) {
-        m_pendingItem = nullptr;
-        m_pendingSubItem = kSubNone;
-        m_pendingButton = 0;
-        m_thumbnailLayer = m_thumbnailSelection = 0;
-        m_ownChange = 0;
-        clearRows();
-        disconnect(m_workspace, nullptr, this, nullptr);
-        if (!workspace) {
-            setEnabled(false);
-            m_workspace = nullptr;
-            return;
-        }
-    }
-    m_workspace = workspace;
-    if (!workspace) return;
-    connect(workspace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &ChannelsComponent::OnWorkSpaceBusyChanged);
-    connect(workspace, &Document::WorkSpace::WorkSpaceChanges, this, &ChannelsComponent::OnWorkSpaceChanges);
-    connect(workspace, &Document::WorkSpace::ThumbnailReady, this, &ChannelsComponent::OnThumbnailReady);
-    connect(workspace, &QObject::destroyed, this, [this] { m_workspace = nullptr; });
-    if (isVisible()) Rebuild();
+    m_pendingItem = nullptr;
+    m_pendingSubItem = kSubNone;
+    m_pendingButton = 0;
+    m_thumbnailLayer = m_thumbnailSelection = 0;
+    m_ownChange = 0;
+    clearRows();
 }
 
 void ChannelsComponent::SetIconSize(int side)
 {
-    if (side == m_iconSide || side <= 0 || side > 1024) return;
-    m_iconSide = side;
-    m_list->setIconSize(QSize(side, side));
-    Rebuild();
+    changeIconSize(side, m_iconSide, m_list);
 }
 
-void ChannelsComponent::showEvent(QShowEvent* event)
+void ChannelsComponent::ClearHidden()
 {
-    QWidget::showEvent(event);
-    if (m_workspace) Rebuild();
-}
-
-void ChannelsComponent::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
     if (m_workspace) clearRows();
 }
 
@@ -405,7 +458,17 @@ void ChannelsComponent::on_listChannels_itemClicked(QListWidgetItem* item)
     const int id = rowIdOf(item);
     if (id != 0 && item == m_pendingItem && m_workspace) {
         ++m_ownChange;
-        if (m_pendingSubItem == kSubEye && m_pendingButton == int(Qt::LeftButton)) {
+        if (m_pendingSubItem == kSubMode &&
+            (m_pendingButton == int(Qt::LeftButton) || m_pendingButton == int(Qt::RightButton))) {
+            QMenu menu(this);
+            BuildDrawModeMenu(&menu, id);
+            if (!menu.isEmpty()) {
+                connect(&menu, &QMenu::triggered, this, &ChannelsComponent::OnDrawExtraModeChanged);
+                g_menuChannel = id;
+                menu.exec(QCursor::pos());
+                g_menuChannel = 0;
+            }
+        } else if (m_pendingSubItem == kSubEye && m_pendingButton == int(Qt::LeftButton)) {
             ToggleEye(id);
         } else if (m_pendingButton == int(Qt::RightButton) && m_pendingSubItem != kSubMode) {
             QMenu menu(this);
@@ -427,13 +490,29 @@ bool ChannelsComponent::EyeOn(int rowId) const
     return m_visible.contains(DataStorage::Channel(rowId));
 }
 
+bool ChannelsComponent::ExtraShownAlone() const
+{
+    if (!m_workspace) return false;
+    const ChannelSet working = m_workspace->WorkingChannels();
+    if (!working.filter(DataStorage::FilterColor).isEmpty()) return false;
+    for (int c = DataStorage::Alpha; c <= 16; ++c)
+        if (working.contains(DataStorage::Channel(c))) {
+            const int item = DrawExtraModeToIconItem(m_workspace, DataStorage::Channel(c));
+            return item == 1 || item == 2;
+        }
+    return false;
+}
+
 bool ChannelsComponent::EyeEnabled(int rowId) const
 {
     if (!m_workspace || !isColorRow(rowId)) return false;
     const ChannelSet working = m_workspace->WorkingChannels();
     const ChannelSet v = m_visible.filter(DataStorage::FilterColor);
     if (rowId == kCompositeRow) return v.colorSpace() == DataStorage::ColorSpaceNone;
-    if (working.filter(DataStorage::FilterColor).isEmpty()) return !(v.count() == 1 && v.contains(DataStorage::Channel(rowId)));
+    if (working.filter(DataStorage::FilterColor).isEmpty()) {
+        if (ExtraShownAlone()) return false;
+        return !(v.count() == 1 && v.contains(DataStorage::Channel(rowId)));
+    }
     return !working.contains(DataStorage::Channel(rowId));
 }
 
@@ -689,7 +768,12 @@ void ChannelsDelegate::doLayout(const QModelIndex& index, const QStyleOptionView
         thumb = qvariant_cast<QIcon>(dv).actualSize(deco);
         if (thumb.height() < 32) thumb.setHeight(thumb.height() + 2);
     }
-    const bool hasMode = false;  // draw modes of extra channels are not offered
+    const bool hasMode = hasDrawMode(id);
+    QSize mode;
+    if (hasMode) {
+        mode = m_panel->ModeIcon(1).actualSize(deco);
+        mode.setHeight(mode.height() + 4);
+    }
     const QWidget* w = option.widget;
     const int m = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w);
     QFont font = option.font;
@@ -707,28 +791,34 @@ void ChannelsDelegate::doLayout(const QModelIndex& index, const QStyleOptionView
     const int eyeW = eye.width() + 4;
     const int thumbW = hasThumb ? std::max(thumb.width(), deco.width()) + 4 : 0;
     const int nameW = nw + 2 + 2 * m + 4;
+    const int modeW = hasMode ? mode.width() + 8 : 0;
     QRect row = option.rect;
     if (hint == 1)
-        row = QRect(option.rect.topLeft(), QSize(eyeW + thumbW + nameW, std::max({nh, eye.height(), hasThumb ? thumb.height() + 4 : 0})));
+        row = QRect(option.rect.topLeft(),
+                    QSize(eyeW + thumbW + nameW + modeW, std::max({nh, eye.height(), hasThumb ? thumb.height() + 4 : 0,
+                                                                   hasMode ? mode.height() + 4 : 0})));
     const bool rtl = option.direction == Qt::RightToLeft;
-    QRect eyePart, thumbPart, namePart;
+    QRect eyePart, thumbPart, namePart, modePart;
     if (!rtl) {
         eyePart = QRect(row.left(), row.top(), eyeW, row.height());
         thumbPart = QRect(eyePart.right() + 1, row.top(), thumbW, row.height());
+        modePart = QRect(row.right() + 1 - modeW, row.top(), modeW, row.height());
         const int left = thumbPart.left() + thumbW;
-        namePart = QRect(left + 1, row.top() + 2, row.right() + 1 - left - 1, row.height() - 4);
+        namePart = QRect(left + 1, row.top() + 2, modePart.left() - left - 1, row.height() - 4);
     } else {
         eyePart = QRect(row.right() + 1 - eyeW, row.top(), eyeW, row.height());
         thumbPart = QRect(eyePart.left() - thumbW, row.top(), thumbW, row.height());
-        namePart = QRect(row.left(), row.top() + 2, thumbPart.left() - row.left(), row.height() - 4);
+        modePart = QRect(row.left(), row.top(), modeW, row.height());
+        const int left = modePart.left() + modeW;
+        namePart = QRect(left, row.top() + 2, thumbPart.left() - left, row.height() - 4);
     }
     if (hint == 1) {
-        entry.rects = {eyePart, QRect(), hasThumb ? thumbPart : QRect(), namePart};
+        entry.rects = {eyePart, hasMode ? modePart : QRect(), hasThumb ? thumbPart : QRect(), namePart};
         entry.valid = false;
         return;
     }
     entry.rects[0] = QStyle::alignedRect(option.direction, Qt::AlignCenter, eye, eyePart);
-    entry.rects[1] = QRect();
+    entry.rects[1] = hasMode ? QStyle::alignedRect(option.direction, Qt::AlignCenter, mode, modePart) : QRect();
     entry.rects[2] = hasThumb ? QStyle::alignedRect(option.direction, Qt::AlignCenter, thumb, thumbPart) : QRect();
     entry.rects[3] = option.showDecorationSelected
                          ? namePart
@@ -787,13 +877,24 @@ void ChannelsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QIcon::Mode mode = !can ? QIcon::Disabled
                            : (m_hoverSubItem == kSubEye && hover == 0x2000) ? QIcon::Active
                            : (m_hoverSubItem == kSubEye && hover == 0x8000) ? QIcon::Selected : QIcon::Normal;
-        m_panel->EyeIcon().paint(painter, rects[0], Qt::AlignCenter, mode, m_panel->EyeOn(id) ? QIcon::On : QIcon::Off);
+        const bool on = m_panel->EyeOn(id) && !m_panel->ExtraShownAlone();
+        m_panel->EyeIcon().paint(painter, rects[0], Qt::AlignCenter, mode, on ? QIcon::On : QIcon::Off);
     }
     if (!rects[2].isEmpty()) {
         const QIcon thumb = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
         thumb.paint(painter, rects[2], Qt::AlignCenter,
                     !enabled ? QIcon::Disabled : (m_hoverSubItem == kSubThumb && hover) ? QIcon::Active : QIcon::Normal,
                     QIcon::Off);
+    }
+    if (!rects[1].isEmpty()) {
+        const int item = DrawExtraModeToIconItem(m_panel->Workspace(), DataStorage::Channel(id));
+        if (item >= 1 && item <= 6) {
+            const QIcon::Mode mode = !enabled                                         ? QIcon::Disabled
+                                     : (m_hoverSubItem == kSubMode && hover == 0x2000) ? QIcon::Active
+                                     : (m_hoverSubItem == kSubMode && hover == 0x8000) ? QIcon::Selected
+                                                                                        : QIcon::Normal;
+            m_panel->ModeIcon(item).paint(painter, rects[1], Qt::AlignCenter, mode, QIcon::Off);
+        }
     }
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
@@ -930,8 +1031,14 @@ bool ChannelsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
     }
     if (view && (oldRow != m_hoverRow || oldState != m_hoverState || oldSub != m_hoverSubItem)) {
         QString tip, status;
-        if (m_hoverSubItem != kSubNone && m_hoverSubItem != kSubMode &&
-            !(m_pressButton == int(Qt::RightButton) && m_pressSubItem == kSubName)) {
+        if (m_hoverSubItem == kSubMode && m_panel) {
+            const int item = DrawExtraModeToIconItem(m_panel->Workspace(), DataStorage::Channel(id));
+            if (item >= 1 && item <= 6) {
+                tip = QCoreApplication::translate("ChannelsComponent", channelsTooltipDEM_Text[item - 1]);
+                status = QCoreApplication::translate("ChannelsComponent", channelsStatustipDEM_Text[item - 1]);
+            }
+        } else if (m_hoverSubItem != kSubNone &&
+                   !(m_pressButton == int(Qt::RightButton) && m_pressSubItem == kSubName)) {
             tip = QCoreApplication::translate("ChannelsComponent", kSubTips[m_hoverSubItem][0]);
             status = QCoreApplication::translate("ChannelsComponent", kSubTips[m_hoverSubItem][1]);
         }
@@ -977,6 +1084,11 @@ ChannelsList::ChannelsList(QWidget* parent) : QListWidget(parent)
     setItemDelegate(m_delegate);
     connect(m_delegate, &ChannelsDelegate::EndEditor, this, &ChannelsList::EndEditor);
     connect(m_delegate, &ChannelsDelegate::SubItemClicked, this, &ChannelsList::SubItemClicked);
+    connect(m_delegate, &ChannelsDelegate::SubItemClicked, this,
+            [this](QListWidgetItem* item, int, Qt::MouseButton button, bool) {
+                if (button != Qt::LeftButton && item) m_unreportedRow = QPersistentModelIndex(indexFromItem(item));
+            });
+    connect(this, &QListWidget::itemClicked, this, [this] { m_releaseClicked = true; });
 }
 
 void ChannelsList::SetChannelsComponent(const ChannelsComponent* panel)
@@ -1006,8 +1118,14 @@ void ChannelsList::mouseMoveEvent(QMouseEvent* event)
 void ChannelsList::mouseReleaseEvent(QMouseEvent* event)
 {
     m_releaseConsumed = m_delegate->pressConsumed();
+    m_releaseClicked = false;
+    m_unreportedRow = QPersistentModelIndex();
     QListWidget::mouseReleaseEvent(event);
     m_releaseConsumed = false;
+    const QPersistentModelIndex unreported = m_unreportedRow;
+    m_unreportedRow = QPersistentModelIndex();
+    if (unreported.isValid() && !m_releaseClicked)
+        if (QListWidgetItem* item = itemFromIndex(unreported)) emit itemClicked(item);
     if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "datastorage/pixels/Channels.h"
+#include "document/panels/DocumentPanel.h"
 
 class QAction;
 class QImage;
@@ -25,6 +26,24 @@ class WorkSpace;
 namespace Nemro::GUI {
 
 class ChannelsComponent;
+
+// The eye (0) and the six draw-mode icons (items 1 to 6) of the rows.
+struct ChannelsIcons {
+    std::array<QIcon, 7> icons;
+    void Load();
+};
+
+// Draw modes (0 mask, 1 inverted mask, 2 over black, 3 over white, 4 direct, 5 three-level map)
+// and the icon items that show them: mode 0 is item 3, 1 is 4, 2 is 5, 3 is 6, 4 is 1, 5 is 2; a
+// mode outside 0 to 5 shows as item 1, an item outside 1 to 6 gives -1.
+int IconItemOfDrawExtraMode(int mode);
+int DrawExtraModeOfIconItem(int item);
+// The icon item of a channel's current draw mode: 1 without a workspace, the item of the
+// workspace's mode for Selection, Mask and Alpha, 7 for channels without a draw mode.
+int DrawExtraModeToIconItem(const Document::WorkSpace* workspace, DataStorage::Channel channel);
+// Tool tips and status-tip keys of the items 1 to 6 (index item - 1), context "ChannelsComponent".
+extern const char* const channelsTooltipDEM_Text[6];
+extern const char* const channelsStatustipDEM_Text[6];
 
 // Writes one channel of 8-bit samples as an opaque gray picture into the 32-bit image `dest`
 // (of the source's size): `source` points at the first sample, `step` bytes between pixels,
@@ -87,9 +106,13 @@ private:
     ChannelsDelegate* m_delegate = nullptr;
     const ChannelsComponent* m_panel = nullptr;
     bool m_releaseConsumed = false;
+    // The view reports a click only for the left button; the list reports a right-button click
+    // on a row part itself.
+    bool m_releaseClicked = false;
+    QPersistentModelIndex m_unreportedRow;
 };
 
-class ChannelsComponent : public QWidget {
+class ChannelsComponent : public DocumentPanel {
     Q_OBJECT
 public:
     static constexpr int kCompositeRow = 17;
@@ -103,16 +126,19 @@ public:
     explicit ChannelsComponent(QWidget* parent = nullptr);
     ~ChannelsComponent() override;
 
-    Document::WorkSpace* Workspace() const { return m_workspace; }
     const DataStorage::ChannelSet& VisibleCopy() const { return m_visible; }
     RowLayout& Layout(int rowId) const { return m_layouts[size_t(std::clamp(rowId, 0, 17))]; }
-    const QIcon& EyeIcon() const { return m_eyeIcon; }
+    const QIcon& EyeIcon() const { return m_icons.icons[0]; }
+    const QIcon& ModeIcon(int item) const { return m_icons.icons[size_t(std::clamp(item, 1, 6))]; }
     const QIcon& ChannelIcon(int rowId) const { return m_channelIcons[size_t(std::clamp(rowId, 0, 17))]; }
     ChannelsList* List() const { return m_list; }
     QListWidgetItem* FindRow(int rowId) const;
     // Whether a row's eye can be toggled now (colour and composite rows only).
     bool EyeEnabled(int rowId) const;
     bool EyeOn(int rowId) const;
+    // An extra channel is the working channel and is drawn alone (as a grayscale or a trimap):
+    // no eye can be toggled and every eye is drawn off.
+    bool ExtraShownAlone() const;
     QAction* Action(int index) const { return m_actions[size_t(index)]; }
     // The row menu entries for a right click on a row (the caller runs it).
     void BuildRowMenu(class QMenu* menu, int rowId);
@@ -120,29 +146,35 @@ public:
     bool MakeThumbnail(int sources);
     void UpdateThumbnails(int sources);
 
+    // The draw-mode menu of a row (empty for rows without a draw mode); the caller runs it.
+    void BuildDrawModeMenu(class QMenu* menu, int rowId);
+
 public Q_SLOTS:
-    void ConnectToWS(Nemro::Document::WorkSpace* workspace);
     void SetIconSize(int side);
+    void OnOuterExtraModeChanged(int channel, int mode);
+
+Q_SIGNALS:
+    // The user chose a new draw mode for channel 13, 14 or 15.
+    void drawExtraModeChanged(int channel, int mode);
 
 private Q_SLOTS:
     void Retranslate();
     void ChangeStyle();
-    void OnWorkSpaceBusyChanged();
-    void OnWorkSpaceChanges(int changes);
-    void OnThumbnailReady(int type, int id);
+    void OnWorkSpaceBusyChanged() override;
+    void OnWorkSpaceChanges(int changes) override;
+    void OnThumbnailReady(int type, int id) override;
     void on_listChannels_itemSelectionChanged();
     void on_listChannels_itemClicked(QListWidgetItem* item);
     void on_listChannels_SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
     void OnActionTriggered();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void OnDrawExtraModeChanged(QAction* action);
 
 private:
+    void ReleaseWorkspace() override;
+    void ClearHidden() override;
     void RetranslateActions();
     void RetranslateList();
-    void Rebuild();
+    void Rebuild() override;
     void FillChannels();
     void SelectChannels(const DataStorage::ChannelSet& set, bool scroll);
     void ToggleEye(int rowId);
@@ -151,7 +183,6 @@ private:
     const Document::Layer* thumbnailLayer() const;
 
     ChannelsList* m_list = nullptr;
-    Document::WorkSpace* m_workspace = nullptr;
     unsigned m_thumbnailLayer = 0;
     unsigned m_thumbnailSelection = 0;
     int m_ownChange = 0;
@@ -160,7 +191,7 @@ private:
     std::array<QString, 4> m_stamps;  // composite, layer, mask, selection
     std::array<QIcon, 18> m_channelIcons;
     mutable std::array<RowLayout, 18> m_layouts;
-    QIcon m_eyeIcon;
+    ChannelsIcons m_icons;
     DataStorage::ColorSpace m_rowSpace = DataStorage::ColorSpaceNone;
     DataStorage::ChannelSet m_visible;
     QListWidgetItem* m_pendingItem = nullptr;

@@ -169,7 +169,7 @@ void HistoryTree::OnTreeHistory_currentItemChanged()
 
 // ---- panel ----
 
-HistoryComponent::HistoryComponent(QWidget* parent) : QWidget(parent), m_states(std::make_unique<UndoState>())
+HistoryComponent::HistoryComponent(QWidget* parent) : DocumentPanel(parent), m_states(std::make_unique<UndoState>())
 {
     buildForm();
     static const char* const icons[6] = {nullptr, "components/newdoc", "components/checkpoint",
@@ -351,42 +351,19 @@ void HistoryComponent::withBusyCursor(F&& f)
     QApplication::restoreOverrideCursor();
 }
 
-void HistoryComponent::ConnectToWS(Document::WorkSpace* workspace)
+void HistoryComponent::ReleaseWorkspace()
 {
-    if (workspace == m_workspace) return;
-    if (m_workspace) {
-        m_info->clear();
-        m_thumbnail->clear();
-        m_thumbnailKey = QStringLiteral("-");
-        ++m_updating;
-        m_tree->clear();
-        --m_updating;
-        m_states = std::make_unique<UndoState>();
-        disconnect(m_workspace, nullptr, this, nullptr);
-        if (!workspace) {
-            setEnabled(false);
-            m_workspace = nullptr;
-            return;
-        }
-    }
-    m_workspace = workspace;
-    if (!workspace) return;
-    connect(workspace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &HistoryComponent::OnWorkSpaceBusyChanged);
-    connect(workspace, &Document::WorkSpace::WorkSpaceChanges, this, &HistoryComponent::OnWorkSpaceChanges);
-    connect(workspace, &Document::WorkSpace::ThumbnailReady, this, &HistoryComponent::OnThumbnailReady);
-    connect(workspace, &QObject::destroyed, this, [this] { m_workspace = nullptr; });
-    if (isVisible()) Rebuild();
+    m_info->clear();
+    m_thumbnail->clear();
+    m_thumbnailKey = QStringLiteral("-");
+    ++m_updating;
+    m_tree->clear();
+    --m_updating;
+    m_states = std::make_unique<UndoState>();
 }
 
-void HistoryComponent::showEvent(QShowEvent* event)
+void HistoryComponent::ClearHidden()
 {
-    QWidget::showEvent(event);
-    if (m_workspace) Rebuild();
-}
-
-void HistoryComponent::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
     ++m_updating;
     m_tree->DropDeferredReport();
     m_tree->clear();

@@ -4,6 +4,8 @@
 // workspace to that state.
 #pragma once
 
+#include "document/panels/DocumentPanel.h"
+
 #include <QIcon>
 #include <QItemDelegate>
 #include <QPersistentModelIndex>
@@ -79,7 +81,7 @@ private:
     QPersistentModelIndex m_deferred;
 };
 
-class HistoryComponent : public QWidget {
+class HistoryComponent : public DocumentPanel {
     Q_OBJECT
 public:
     enum eUiButton : int32_t { FlipState = 0, NewDocument, CreateSnapshot, EndGroup, Delete, Collapse };
@@ -115,7 +117,6 @@ public:
     std::array<bool, 4> EnablesFor(const UndoState* row) const;
 
 public Q_SLOTS:
-    void ConnectToWS(Nemro::Document::WorkSpace* workspace);
     void ActionUndo();
     void ActionRedo();
     void ActionFlipState();
@@ -126,9 +127,9 @@ Q_SIGNALS:
 private Q_SLOTS:
     void Retranslate();
     void ChangeStyle();
-    void OnWorkSpaceBusyChanged();
-    void OnWorkSpaceChanges(int changes);
-    void OnThumbnailReady(int kind, int id);
+    void OnWorkSpaceBusyChanged() override;
+    void OnWorkSpaceChanges(int changes) override;
+    void OnThumbnailReady(int kind, int id) override;
     void on_treeHistory_CurrentItemChanged(QTreeWidgetItem* item);
     void on_treeHistory_EndEditor(QTreeWidgetItem* item);
     void on_treeHistory_customContextMenuRequested(const QPoint& pos);
@@ -140,13 +141,11 @@ private Q_SLOTS:
     void on_bnCollapse_clicked();
     void CollapseOthers();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void buildForm();
-    void Rebuild();
+    void ReleaseWorkspace() override;
+    void Rebuild() override;
+    void ClearHidden() override;
     void FillTree();
     void FillInfo();
     void MakeThumbnail();
@@ -168,7 +167,6 @@ private:
     QLabel* m_info = nullptr;
     HistoryTree* m_tree = nullptr;
     std::array<QToolButton*, 6> m_buttons{};
-    Document::WorkSpace* m_workspace = nullptr;
     QString m_thumbnailKey = QStringLiteral("-");
     // The state list is held by pointer so that a refill can keep the old records alive while
     // items still point into them.

@@ -25,6 +25,7 @@
 #include "document/panels/LayersTree.h"
 #include "document/panels/PanelCommon.h"
 #include "document/workspace/WorkSpace.h"
+#include "dataview/ImageWindow.h"
 #include "gui/PopupSlider.h"
 #include "style/StyleIcons.h"
 
@@ -168,7 +169,7 @@ int LockWordOfIconItem(int item)
     }
 }
 
-LayersComponent::LayersComponent(QWidget* parent) : QWidget(parent)
+LayersComponent::LayersComponent(QWidget* parent) : DocumentPanel(parent)
 {
     qRegisterMetaType<HolderPtr>();
     buildForm();
@@ -212,6 +213,17 @@ LayersComponent::~LayersComponent()
     // Destroying the children hides them: the opacity slider then reports a finished edit, which
     // must not reach this half-destroyed panel.
     if (m_vOpacity) m_vOpacity->disconnect(this);
+    // An open option form goes with the panel; its property panel drops changes it has not
+    // been told to keep.
+    if (PopupDialog* dialog = m_popupDialog) {
+        dialog->disconnect(this);
+        m_popupDialog = nullptr;
+        if (m_workspace) {
+            disconnect(m_workspace, nullptr, this, nullptr);
+            if (m_workspace->InTransaction()) emit ToPopupForm_Accept(false);
+        }
+        delete dialog;
+    }
 }
 
 void LayersComponent::buildForm()
@@ -425,50 +437,26 @@ void LayersComponent::SetSimpleMode(bool simple)
     }
 }
 
-void LayersComponent::ConnectToWS(Document::WorkSpace* workspace)
+void LayersComponent::ReleaseWorkspace()
 {
-    if (workspace == m_workspace) return;
-    if (m_workspace) {
-        resetPending();
-        ++m_treeUpdating;
-        m_active.Clear();
-        m_tree->clear();
-        --m_treeUpdating;
-        disconnect(m_workspace, nullptr, this, nullptr);
-        if (!workspace) {
-            setEnabled(false);
-            m_workspace = nullptr;
-            return;
-        }
-    }
-    m_workspace = workspace;
-    if (!workspace) return;
-    connect(workspace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &LayersComponent::OnWorkSpaceBusyChanged);
-    connect(workspace, &Document::WorkSpace::WorkSpaceChanges, this, &LayersComponent::OnWorkSpaceChanges);
-    connect(workspace, &Document::WorkSpace::ThumbnailReady, this, &LayersComponent::OnThumbnailReady);
-    connect(workspace, &QObject::destroyed, this, [this] { m_workspace = nullptr; });
-    if (isVisible()) Rebuild();
+    StopPopupForm(0);
+    resetPending();
+    ++m_treeUpdating;
+    m_active.Clear();
+    m_tree->clear();
+    --m_treeUpdating;
 }
 
 void LayersComponent::SetIconSize(int size)
 {
-    if (size == m_iconSize || size <= 0 || size > 1024) return;
-    m_iconSize = size;
-    m_tree->setIconSize(QSize(size, size));
-    Rebuild();
+    changeIconSize(size, m_iconSize, m_tree);
 }
 
-void LayersComponent::showEvent(QShowEvent* event)
+void LayersComponent::ClearHidden()
 {
-    QWidget::showEvent(event);
-    if (m_workspace) Rebuild();
-}
-
-void LayersComponent::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
     if (m_workspace) {
         ++m_treeUpdating;
+        StopPopupForm(1);
         m_active.Clear();
         m_tree->clear();
         --m_treeUpdating;
@@ -487,6 +475,7 @@ void LayersComponent::Rebuild()
         FillInfo();
     } else {
         resetPending();
+        StopPopupForm(0);
         for (QWidget* w : std::initializer_list<QWidget*>{m_bnBlendParams, m_cbBlender, m_vOpacity, m_bnAddEffect,
                                                            m_bnCreateMask, m_bnCreateGroup, m_bnCreateLayer, m_bnDelete})
             w->setEnabled(false);
@@ -500,6 +489,7 @@ void LayersComponent::OnWorkSpaceChanges(int changes)
         if ((changes & 0x4000) && m_ownChangeDepth != 0) {
             FillInfo();
         } else {
+            if (changes != 0x20) StopPopupForm(0);
             FillTree();
             FillInfo();
         }
@@ -511,7 +501,7 @@ void LayersComponent::OnWorkSpaceChanges(int changes)
 
 void LayersComponent::OnWorkSpaceBusyChanged()
 {
-    if (m_opacityPopupLayer != 0 || !m_workspace) return;
+    if (m_opacityPopupLayer != 0 || m_popupDialog || !m_workspace) return;
     ApplyPanelBusyState(this, m_workspace);
 }
 
@@ -1000,6 +990,7 @@ void LayersComponent::FillInfo()
     LayerDataHolder* h = holderOf(row);
     const bool canDelete = UserCommands::CanDelete(m_workspace, m_active, UserCommands::DeleteBySelection);
     if (!h) {
+        StopPopupForm(0);
         noRowTopState();
         m_bnAddEffect->setEnabled(false);
         m_bnCreateMask->setEnabled(false);
@@ -1061,6 +1052,7 @@ void LayersComponent::FillInfo()
         m_bnBlendParams->setEnabled(editable);
         m_cbBlender->setEnabled(editable);
     } else {
+        StopPopupForm(0);
         noRowTopState();
     }
 }
@@ -1217,7 +1209,7 @@ void LayersComponent::toggleVisibility(QTreeWidgetItem* row, LayerDataHolder* h)
 void LayersComponent::on_treeLayers_itemClicked(QTreeWidgetItem* item, int)
 {
     LayerDataHolder* h = holderOf(item);
-    if (!m_workspace || !item || !h) {
+    if (!m_workspace || !item || !h || m_popupDialog) {
         resetPending();
         return;
     }
@@ -1245,9 +1237,28 @@ void LayersComponent::on_treeLayers_itemClicked(QTreeWidgetItem* item, int)
                     code = SubNone;
             }
             if (p.doubleClick) {
-                if (code == SubEye) toggleVisibility(item, h);
-                if (code == SubThumbnail && h->layerKind == Document::LayerTypeText)
-                    emit createEditor(QRect(), h->layerId);
+                const bool parameters = !h->parametersIcon.isNull();
+                switch (code) {
+                case SubEye:
+                    toggleVisibility(item, h);
+                    break;
+                case SubParameters:
+                    if (parameters) RunPopupForm(PopupProperties, item, true);
+                    break;
+                case SubThumbnail:
+                    if (h->layerKind == Document::LayerTypeAdjustment)
+                        RunPopupForm(parameters ? PopupProperties : PopupBlending, item, true);
+                    else if (h->layerKind == Document::LayerTypeText)
+                        emit createEditor(QRect(), h->layerId);
+                    else
+                        RunPopupForm(PopupBlending, item, true);
+                    break;
+                case SubName:
+                    if (h->nodeType == NodeEffect) RunPopupForm(PopupBlending, item, true);
+                    break;
+                default:
+                    break;
+                }
             } else {
                 switch (code) {
                 case SubEye:
@@ -1256,6 +1267,9 @@ void LayersComponent::on_treeLayers_itemClicked(QTreeWidgetItem* item, int)
                 case SubMaskLink:
                     h->layerState ^= 2u;
                     UserCommands::SetLayerMaskLinked(m_workspace, s, (h->layerState & 2u) != 0);
+                    break;
+                case SubParameters:
+                    if (!h->parametersIcon.isNull()) RunPopupForm(PopupProperties, item, true);
                     break;
                 case SubLock:
                     runLockMenu(item);
@@ -1468,7 +1482,10 @@ void LayersComponent::runCommand(int action)
     case 29: UC::ApplyAlphaToSelection(ws, active, UC::SelectionInclude); break;
     case 30: UC::ApplyAlphaToSelection(ws, active, UC::SelectionExclude); break;
     case 31: UC::ApplyAlphaToSelection(ws, active, UC::SelectionIntersect); break;
-    default: break;  // option forms: no property panels are offered here
+    case 0:
+    case 1: RunPopupForm(PopupBlending, single, false); break;
+    case 3: RunPopupForm(PopupProperties, single, false); break;
+    default: break;
     }
     m_ownChangeDepth = saved;
 }
@@ -1504,6 +1521,78 @@ void LayersComponent::on_bnCreateGroup_clicked()
 {
     if (m_workspace)
         UserCommands::CreateGroupLayer(m_workspace, m_active, Document::eInsertMode(GetInsertMode(m_active)), false);
+}
+
+void LayersComponent::on_bnBlendParams_clicked()
+{
+    RunPopupForm(PopupBlending, FindTreeItem(m_active, FindSingle), false);
+}
+
+void LayersComponent::RunPopupForm(ePopupFormMode mode, QTreeWidgetItem* row, bool atCursor)
+{
+    const LayerDataHolder* h = holderOf(row);
+    if (!h) return;
+    // Ending the open form commits or drops its transaction, which refills the tree: the row is
+    // looked up again by what identifies it.
+    const unsigned layerId = h->layerId;
+    const eNodeType type = h->nodeType;
+    const int index = h->effectIndex;
+    const QPoint rowCorner = m_tree->viewport()->mapToGlobal(m_tree->visualItemRect(row).topLeft());
+    StopPopupForm(1);
+    if (mode == PopupNone || !m_workspace || !m_workspace->Document()) return;
+    row = FindTreeItem(layerId, type, index, m_tree->invisibleRootItem());
+    const Layer* layer = layerOf(layerId);
+    if (!layer) return;
+    QWidget* panel = nullptr;
+    if (mode == PopupBlending && type == NodeEffect) {
+        if (index < 0 || index >= int(layer->Effects().size()) || !layer->Effects()[size_t(index)]) return;
+        const LayerEffectPanelContext context{layer, index};
+        panel = layer->Effects()[size_t(index)]->MakePropertyUI(&context);
+    } else if (mode == PopupBlending) {
+        if (!layer->Combiner()) return;
+        panel = layer->Combiner()->MakePropertyUI(layer);
+    } else if (mode == PopupProperties) {
+        panel = layer->MakePropertyUI(nullptr);
+    }
+    if (!panel) return;
+    m_popupMode = mode;
+    QWidget* owner = m_workspace->ImageWindow() ? static_cast<QWidget*>(m_workspace->ImageWindow()) : window();
+    auto* dialog = new PopupDialog(owner);
+    dialog->setObjectName(QStringLiteral("LayersPopupForm"));
+    dialog->setFixedWidth(290);
+    dialog->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(panel);
+    m_popupDialog = dialog;
+    connect(dialog, &QDialog::finished, this, qOverload<int>(&LayersComponent::StopPopupForm));
+    connect(this, SIGNAL(ToPopupForm_Start(Nemro::Document::WorkSpace*)), panel,
+            SLOT(start(Nemro::Document::WorkSpace*)));
+    connect(this, SIGNAL(ToPopupForm_Accept(bool)), panel, SLOT(accept(bool)));
+    emit ToPopupForm_Start(m_workspace);
+    if (m_popupDialog != dialog) return;  // the start already ended it
+    QPoint at = atCursor || !row ? QCursor::pos() : rowCorner + QPoint(10, 10);
+    dialog->adjustSize();
+    at = GetPopupRectHint(at, dialog).topLeft();
+    dialog->ShowInPosition(at);
+}
+
+void LayersComponent::StopPopupForm(int code)
+{
+    PopupDialog* dialog = m_popupDialog;
+    if (!dialog) return;
+    m_popupDialog = nullptr;
+    m_popupMode = PopupNone;
+    disconnect(dialog, nullptr, this, nullptr);
+    disconnect(this, SIGNAL(ToPopupForm_Start(Nemro::Document::WorkSpace*)), nullptr, nullptr);
+    if (m_workspace && m_workspace->InTransaction()) emit ToPopupForm_Accept(code == 1);
+    // The ended form's panel must not answer for the next form, whose dialog may open before
+    // this one is gone.
+    disconnect(this, SIGNAL(ToPopupForm_Accept(bool)), nullptr, nullptr);
+    dialog->hide();
+    dialog->deleteLater();
+    OnWorkSpaceBusyChanged();
 }
 
 void LayersComponent::on_bnCreateMask_clicked()

@@ -7,11 +7,12 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSharedPointer>
-#include <QWidget>
 #include <array>
 #include <vector>
 
+#include "document/panels/DocumentPanel.h"
 #include "document/workspace/DocumentData.h"
+#include "gui/PopupDialog.h"
 
 class QAction;
 class QComboBox;
@@ -30,6 +31,13 @@ namespace Nemro::GUI {
 class LayersTree;
 class PopupSlider;
 
+// What an effect's property panel is made with: the layer that holds the effect and the effect's
+// position in the layer's effect list.
+struct LayerEffectPanelContext {
+    const Document::Layer* layer = nullptr;
+    int index = -1;
+};
+
 // The seven lock and visibility icons of the rows: 0 visible, 1 link, 2 unlocked, 3 image
 // pixels, 4 transparent pixels, 5 position, 6 all.
 struct LayersIcons {
@@ -45,11 +53,14 @@ int LockWordOfIconItem(int item);
 extern const char* const layersTooltipLockText[5];
 extern const char* const layersStatustipLockText[5];
 
-class LayersComponent : public QWidget {
+class LayersComponent : public DocumentPanel {
     Q_OBJECT
 public:
     enum eNodeType : int32_t { NodeLayer = 0, NodeEffectsFolder = 1, NodeEffect = 2 };
     enum eFindStrategy : int32_t { FindSingle = 0, FindFirst = 1, FindLast = 2 };
+    // The popup option forms: 1 blending options of a layer or folder row, or the options of an
+    // effect row; 2 the layer's own properties.
+    enum ePopupFormMode : int32_t { PopupNone = 0, PopupBlending = 1, PopupProperties = 2 };
     enum eSubItem : int32_t {
         SubEye = 0, SubMaskLink = 1, SubParameters = 2, SubLock = 3, SubThumbnail = 4, SubMaskThumbnail = 5,
         SubName = 6, SubNone = 7
@@ -101,7 +112,6 @@ public:
     // Read by the row delegate and the tree.
     const Document::ActiveLayers& ActiveCopy() const { return m_active; }
     const LayersIcons& Icons() const { return m_icons; }
-    Document::WorkSpace* Workspace() const { return m_workspace; }
     LayersTree* Tree() const { return m_tree; }
 
     QTreeWidgetItem* FindTreeItem(unsigned layerId, eNodeType type, int index, QTreeWidgetItem* start) const;
@@ -118,19 +128,32 @@ public:
     int GetInsertMode(const Document::ActiveLayers& set) const;
     QAction* Action(int index) const { return m_actions[size_t(index)]; }
 
+    // Opens the option form of `mode` for `row` (at the cursor, else 10 pixels into the row),
+    // first ending an open one as accepted. Nothing opens when the row's layer, effect or
+    // combiner makes no property panel.
+    void RunPopupForm(ePopupFormMode mode, QTreeWidgetItem* row, bool atCursor);
+    ePopupFormMode PopupMode() const { return m_popupMode; }
+    PopupDialog* PopupForm() const { return m_popupDialog; }
+
 public Q_SLOTS:
-    void ConnectToWS(Nemro::Document::WorkSpace* workspace);
     void SetIconSize(int size);
+
+    // Ends the open option form: its panel keeps its changes with code 1 and drops them with any
+    // other code (only while the workspace has a transaction open).
+    void StopPopupForm(int code);
+    void StopPopupForm() { StopPopupForm(0); }
 
 Q_SIGNALS:
     void createEditor(QRect rect, unsigned int layerId);
+    void ToPopupForm_Start(Nemro::Document::WorkSpace* workspace);
+    void ToPopupForm_Accept(bool accepted);
 
 private Q_SLOTS:
     void Retranslate();
     void ChangeStyle();
-    void OnWorkSpaceBusyChanged();
-    void OnWorkSpaceChanges(int changes);
-    void OnThumbnailReady(int kind, int id);
+    void OnWorkSpaceBusyChanged() override;
+    void OnWorkSpaceChanges(int changes) override;
+    void OnThumbnailReady(int kind, int id) override;
     void OnItemCollapsed(QTreeWidgetItem* item);
     void OnItemExpanded(QTreeWidgetItem* item);
     void on_treeLayers_itemSelectionChanged();
@@ -138,6 +161,7 @@ private Q_SLOTS:
     void on_treeLayers_SubItemClicked(QTreeWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
     void on_treeLayers_EndEditor(QTreeWidgetItem* item);
     void on_treeLayers_DragTo(QTreeWidgetItem* target, int position, bool copy);
+    void on_bnBlendParams_clicked();
     void on_bnCreateMask_clicked();
     void on_bnCreateGroup_clicked();
     void on_bnDelete_clicked();
@@ -152,8 +176,6 @@ private Q_SLOTS:
     void OnActionTriggered();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -169,7 +191,9 @@ private:
     void buildForm();
     void createActions();
     void RetranslateActions();
-    void Rebuild();
+    void ReleaseWorkspace() override;
+    void Rebuild() override;
+    void ClearHidden() override;
     void FillTree();
     void FillInfo();
     void ConstructTree(const SyncNode& node, QTreeWidgetItem* item);
@@ -199,7 +223,6 @@ private:
     QToolButton* m_bnDelete = nullptr;
     QMenu* m_newLayerMenu = nullptr;
 
-    Document::WorkSpace* m_workspace = nullptr;
     bool m_simpleMode = false;
     int m_iconSize = 32;
     QIcon m_groupIcon, m_groupOpenIcon, m_textIcon;
@@ -210,6 +233,8 @@ private:
     int m_expandDepth = 0;
     Document::ActiveLayers m_active;
     PendingSubItem m_pending;
+    ePopupFormMode m_popupMode = PopupNone;
+    QPointer<PopupDialog> m_popupDialog;
     unsigned m_opacityPopupLayer = 0;
     double m_opacityAtPopupStart = 1.0;
     std::vector<QAction*> m_actions;

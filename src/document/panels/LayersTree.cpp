@@ -562,6 +562,12 @@ LayersTree::LayersTree(QWidget* parent) : QTreeWidget(parent)
     setItemDelegate(m_delegate);
     connect(m_delegate, &LayersDelegate::EndEditor, this, &LayersTree::EndEditor);
     connect(m_delegate, &LayersDelegate::SubItemClicked, this, &LayersTree::SubItemClicked);
+    connect(m_delegate, &LayersDelegate::SubItemClicked, this,
+            [this](QTreeWidgetItem* item, int, Qt::MouseButton button, bool doubleClick) {
+                if ((doubleClick || button != Qt::LeftButton) && item)
+                    m_unreportedRow = QPersistentModelIndex(indexFromItem(item));
+            });
+    connect(this, &QTreeWidget::itemClicked, this, [this] { m_releaseClicked = true; });
     setDragEnabled(true);
     viewport()->setAcceptDrops(true);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -597,8 +603,24 @@ void LayersTree::mousePressEvent(QMouseEvent* event)
 void LayersTree::mouseReleaseEvent(QMouseEvent* event)
 {
     m_releaseConsumed = m_delegate->pressConsumed();
+    m_releaseClicked = false;
+    m_unreportedRow = QPersistentModelIndex();
     QTreeWidget::mouseReleaseEvent(event);
+    // The view hands a release to the delegate only when it ends what the view itself counts as
+    // a click, which a double click it did not consume is not: the delegate still waits for it.
+    const QModelIndex under = indexAt(event->pos());
+    if (m_delegate->pressedButton() != Qt::NoButton && m_delegate->pressedButton() == event->button() &&
+        under.isValid()) {
+        QStyleOptionViewItem option = viewOptions();
+        option.rect = visualRect(under);
+        if (selectionModel() && selectionModel()->isSelected(under)) option.state |= QStyle::State_Selected;
+        m_delegate->editorEvent(event, model(), option, under);
+    }
     m_releaseConsumed = false;
+    const QPersistentModelIndex unreported = m_unreportedRow;
+    m_unreportedRow = QPersistentModelIndex();
+    if (unreported.isValid() && !m_releaseClicked)
+        if (QTreeWidgetItem* item = itemFromIndex(unreported)) emit itemClicked(item, 0);
     if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
 }
 

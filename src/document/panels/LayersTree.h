@@ -33,6 +33,7 @@ public:
     void ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::MouseButton button);
 
     bool pressConsumed() const { return m_pressConsumed; }
+    Qt::MouseButton pressedButton() const { return m_pressedButton; }
     int hoverSubItem() const { return m_hoverSubItem; }
 
 Q_SIGNALS:
@@ -126,6 +127,10 @@ private:
     LayersDelegate* m_delegate = nullptr;
     const LayersComponent* m_panel = nullptr;
     bool m_releaseConsumed = false;
+    // The view reports a click only for the left button and not for the release after a double
+    // click; the tree reports those itself when the delegate reported a part of the row.
+    bool m_releaseClicked = false;
+    QPersistentModelIndex m_unreportedRow;
     QRect m_indicator;
 };
 

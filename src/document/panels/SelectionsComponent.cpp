@@ -34,7 +34,7 @@ QString trSel(const char* s) { return QCoreApplication::translate("SelectionsCom
 
 // ---- panel ----
 
-SelectionsComponent::SelectionsComponent(QWidget* parent) : QWidget(parent)
+SelectionsComponent::SelectionsComponent(QWidget* parent) : DocumentPanel(parent)
 {
     qRegisterMetaType<HolderPtr>();
     m_icons = {PanelIcon(QStringLiteral("components/layers_unlock")),
@@ -114,48 +114,22 @@ bool SelectionsComponent::rowSelected(QListWidgetItem* item) const
     return item && m_list->selectionModel()->isSelected(m_list->indexOf(item));
 }
 
-void SelectionsComponent::ConnectToWS(Document::WorkSpace* workspace)
+void SelectionsComponent::ReleaseWorkspace()
 {
-    if (workspace == m_workspace) return;
-    if (m_workspace) {
-        m_pendingItem = nullptr;
-        m_activeSelectionId = 0;
-        ++m_listUpdateDepth;
-        m_list->clear();
-        --m_listUpdateDepth;
-        disconnect(m_workspace, nullptr, this, nullptr);
-        if (!workspace) {
-            setEnabled(false);
-            m_workspace = nullptr;
-            return;
-        }
-    }
-    m_workspace = workspace;
-    if (!workspace) return;
-    connect(workspace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &SelectionsComponent::OnWorkSpaceBusyChanged);
-    connect(workspace, &Document::WorkSpace::WorkSpaceChanges, this, &SelectionsComponent::OnWorkSpaceChanges);
-    connect(workspace, &Document::WorkSpace::ThumbnailReady, this, &SelectionsComponent::OnThumbnailReady);
-    connect(workspace, &QObject::destroyed, this, [this] { m_workspace = nullptr; });
-    if (isVisible()) Rebuild();
+    m_pendingItem = nullptr;
+    m_activeSelectionId = 0;
+    ++m_listUpdateDepth;
+    m_list->clear();
+    --m_listUpdateDepth;
 }
 
 void SelectionsComponent::SetIconSize(int size)
 {
-    if (size == m_iconSize || size <= 0 || size > 1024) return;
-    m_iconSize = size;
-    m_list->setIconSize(QSize(size, size));
-    Rebuild();
+    changeIconSize(size, m_iconSize, m_list);
 }
 
-void SelectionsComponent::showEvent(QShowEvent* event)
+void SelectionsComponent::ClearHidden()
 {
-    QWidget::showEvent(event);
-    if (m_workspace) Rebuild();
-}
-
-void SelectionsComponent::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
     if (!m_workspace) return;
     m_activeSelectionId = 0;
     ++m_listUpdateDepth;

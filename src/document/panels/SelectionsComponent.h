@@ -4,6 +4,8 @@
 // selection is deleted with the button or by dropping its row on it.
 #pragma once
 
+#include "document/panels/DocumentPanel.h"
+
 #include <QIcon>
 #include <QItemDelegate>
 #include <QListWidget>
@@ -78,7 +80,7 @@ private:
     const SelectionsComponent* m_panel = nullptr;
 };
 
-class SelectionsComponent : public QWidget {
+class SelectionsComponent : public DocumentPanel {
     Q_OBJECT
 public:
     struct SelectionDataHolder {
@@ -96,18 +98,16 @@ public:
     static SelectionDataHolder* Holder(const QListWidgetItem* item);
     QListWidgetItem* FindListItem(unsigned id) const;
     const std::array<QIcon, 2>& Icons() const { return m_icons; }
-    Document::WorkSpace* Workspace() const { return m_workspace; }
     unsigned ActiveSelectionId() const { return m_activeSelectionId; }
     SelectionsList* List() const { return m_list; }
 
 public Q_SLOTS:
-    void ConnectToWS(Nemro::Document::WorkSpace* workspace);
     void SetIconSize(int size);
 
 private Q_SLOTS:
-    void OnWorkSpaceBusyChanged();
-    void OnThumbnailReady(int kind, int id);
-    void OnWorkSpaceChanges(int changes);
+    void OnWorkSpaceBusyChanged() override;
+    void OnThumbnailReady(int kind, int id) override;
+    void OnWorkSpaceChanges(int changes) override;
     void on_listSelections_itemSelectionChanged();
     void on_listSelections_itemClicked(QListWidgetItem* item);
     void on_listSelections_SubItemClicked(QListWidgetItem* item, int part, Qt::MouseButton button, bool doubleClick);
@@ -115,19 +115,18 @@ private Q_SLOTS:
     void on_bnDelete_clicked();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    void Rebuild();
+    void ReleaseWorkspace() override;
+    void Rebuild() override;
+    void ClearHidden() override;
     void FillList();
     QString MakeThumbnail(QIcon& icon, unsigned id, const QString& oldKey);
     bool rowSelected(QListWidgetItem* item) const;
 
     SelectionsList* m_list = nullptr;
     QToolButton* m_bnDelete = nullptr;
-    Document::WorkSpace* m_workspace = nullptr;
     unsigned m_activeSelectionId = 0;
     int m_iconSize = 32;
     int m_ownCommandDepth = 0;

@@ -679,6 +679,18 @@ bool cSceneGraph::SetDrawExtraMode(eDrawExtraMode& stored, eDrawExtraMode mode, 
     return true;
 }
 
+bool cSceneGraph::SetDrawExtraMode(DataStorage::Channel channel, int mode)
+{
+    if (mode < DrawMask || mode > DrawDirect3Map) return false;
+    const auto m = eDrawExtraMode(mode);
+    switch (channel) {
+    case Alpha: return SetDrawExtraMode_Alpha(m);
+    case Mask: return SetDrawExtraMode_Mask(m);
+    case DataStorage::Selection: return SetDrawExtraMode_Selection(m);
+    default: return false;
+    }
+}
+
 bool cSceneGraph::SetDrawExtraMode_Alpha(eDrawExtraMode mode)
 {
     return SetDrawExtraMode(mAlphaDrawMode, mode, mWorkingMode == 2 && mWorkingChannels.contains(Alpha));

@@ -140,6 +140,9 @@ public:
     int SetActiveLayer(const Layer* layer, int editMask);
     // Store the draw mode of one kind of overlay; true when the extra pyramid shows that kind
     // now and must be reconnected with the new draw effect.
+    // The workspace's form of the three below: 13 alpha, 14 mask, 15 selection; other channels
+    // and modes outside 0..5 change nothing.
+    bool SetDrawExtraMode(DataStorage::Channel channel, int mode) override;
     bool SetDrawExtraMode_Alpha(eDrawExtraMode mode);
     bool SetDrawExtraMode_Mask(eDrawExtraMode mode);
     bool SetDrawExtraMode_Selection(eDrawExtraMode mode);

@@ -84,6 +84,14 @@ public:
     virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
+    // How an extra channel (13 alpha, 14 mask, 15 selection) is drawn over the image while it is
+    // a working channel: 0 mask, 1 inverted mask, 2 over black, 3 over white, 4 direct, 5 direct
+    // three-level map. True when the graph shows that channel now and its view must follow.
+    virtual bool SetDrawExtraMode(DataStorage::Channel channel, int mode)
+    {
+        (void)channel, (void)mode;
+        return false;
+    }
 
     // The document composite that the views show (null: the graph renders none). Call
     // Validate(false) first for the exact full-resolution composite of the current snapshot.

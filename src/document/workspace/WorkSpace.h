@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QObject>
+#include <array>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -257,6 +258,15 @@ public:
     const DataStorage::ChannelSet& VisibleChannels() const { return m_visibleChannels; }
     void SetVisibleChannels(const DataStorage::ChannelSet& channels);
     void NormalizeVisibleChannels(bool force);
+    // The draw modes of the alpha channel, the layer mask and the selection over the image (0 to
+    // 5, as RenderGraph::SetDrawExtraMode); a setter hands a changed mode to the render graph and
+    // ignores a value outside 0 to 5.
+    int DrawExtraMode_Alpha() const { return m_drawExtraModes[0]; }
+    int DrawExtraMode_Mask() const { return m_drawExtraModes[1]; }
+    int DrawExtraMode_Selection() const { return m_drawExtraModes[2]; }
+    void SetDrawExtraMode_Alpha(int mode);
+    void SetDrawExtraMode_Mask(int mode);
+    void SetDrawExtraMode_Selection(int mode);
     void DPI_ToImageWindow();
     void GuidesToImageWindow();
 
@@ -316,6 +326,7 @@ private:
     DataView::ImageWindow* m_imageWindow = nullptr;
     DataView::Navigator* m_navigator = nullptr;
     DataStorage::ChannelSet m_visibleChannels;
+    std::array<int, 3> m_drawExtraModes{4, 0, 1};  // alpha direct, mask, selection inverted
 };
 
 // Appends the guides of one stored value ("10;20.5;") with the given orientation (1 horizontal,

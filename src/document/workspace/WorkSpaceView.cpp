@@ -106,6 +106,33 @@ void WorkSpace::SetVisibleChannels(const DS::ChannelSet& channels)
             viewport->SetChannelsFilter(composite, m_visibleChannels, true);
 }
 
+namespace {
+
+// True when the graph shows that channel now, so the view must be drawn again.
+bool setDrawExtraMode(int& stored, int mode, DS::Channel channel, RenderGraph* graph)
+{
+    if (mode < 0 || mode > 5 || mode == stored) return false;
+    stored = mode;
+    return graph && graph->SetDrawExtraMode(channel, mode);
+}
+
+}  // namespace
+
+void WorkSpace::SetDrawExtraMode_Alpha(int mode)
+{
+    if (setDrawExtraMode(m_drawExtraModes[0], mode, DS::Alpha, m_graph.get())) SetVisibleChannels(m_visibleChannels);
+}
+
+void WorkSpace::SetDrawExtraMode_Mask(int mode)
+{
+    if (setDrawExtraMode(m_drawExtraModes[1], mode, DS::Mask, m_graph.get())) SetVisibleChannels(m_visibleChannels);
+}
+
+void WorkSpace::SetDrawExtraMode_Selection(int mode)
+{
+    if (setDrawExtraMode(m_drawExtraModes[2], mode, DS::Selection, m_graph.get())) SetVisibleChannels(m_visibleChannels);
+}
+
 void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
 {
     if (window == m_imageWindow) return;

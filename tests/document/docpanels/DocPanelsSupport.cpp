@@ -8,6 +8,36 @@ namespace Nemro::PanelsTest {
 
 using namespace Nemro::Document;
 
+int RecordingPanel::alive = 0;
+RecordingPanel* RecordingPanel::last = nullptr;
+
+RecordingPanel::~RecordingPanel()
+{
+    --alive;
+    if (last == this) last = nullptr;
+}
+
+void RecordingPanel::start(WorkSpace* workspace)
+{
+    started = workspace;
+    if (workspace) workspace->BeginTransaction(QStringLiteral("Recorded"), QString(), BM_Panel);
+}
+
+void RecordingPanel::accept(bool accepted)
+{
+    answers.push_back(accepted);
+    if (!started || !started->InTransaction()) return;
+    if (accepted)
+        started->Commit();
+    else
+        started->Rollback();
+}
+
+QWidget* PanelEffect::MakePropertyUI(const void* context) const
+{
+    return new RecordingPanel(context);
+}
+
 void loadFiveLayers(WorkSpace& ws, Detail::SizeT<int> size, DataStorage::ColorSpace space)
 {
     shared_ptr<DocumentData> d(new DocumentData);

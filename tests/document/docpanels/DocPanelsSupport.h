@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QTreeWidget>
+#include <QWidget>
 #include <vector>
 
 #include "document/layers/LayerEffect.h"
@@ -22,6 +23,40 @@ public:
 
 private:
     int m_type;
+};
+
+// A property panel that records how an option form drives it: the workspace `start` got, each
+// `accept` answer and the context it was made with. While started it holds a transaction open,
+// as the program's property panels do, and `accept` commits or rolls it back.
+class RecordingPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingPanel(const void* context = nullptr) : context(context)
+    {
+        setMinimumSize(120, 40);
+        ++alive;
+        last = this;
+    }
+    const void* context;
+    Document::WorkSpace* started = nullptr;
+    std::vector<bool> answers;
+    static int alive;
+    static RecordingPanel* last;
+    RecordingPanel(const RecordingPanel&) = delete;
+    ~RecordingPanel() override;
+
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace);
+    void accept(bool accepted);
+};
+
+// An effect whose options panel is a RecordingPanel.
+class PanelEffect : public FakeEffect {
+    Q_OBJECT
+public:
+    explicit PanelEffect(int type = 3) : FakeEffect(type) {}
+    Document::Scriptable* Clone() const override { return new PanelEffect(*this); }
+    QWidget* MakePropertyUI(const void* context) const override;
 };
 
 // A render graph that only keeps the working channels (the workspace keeps none without one).

@@ -439,6 +439,21 @@ TEST(WorkingChannels, AlphaOfTheActiveLayerIsShownInTheExtraPyramid)
     EXPECT_EQ(f.g.WorkingMode(), 1);
 }
 
+TEST(WorkingChannels, TheWorkspacesDrawModeReachesTheShownChannelOnly)
+{
+    OverlayFixture f;
+    f.g.SetWorkingChannels(ChannelSet{int(Alpha)});
+    Nemro::Document::RenderGraph& graph = f.g;
+    EXPECT_FALSE(graph.SetDrawExtraMode(Nemro::DataStorage::Mask, DrawOnWhite));  // not the kind shown
+    EXPECT_FALSE(graph.SetDrawExtraMode(Red, DrawMask));
+    EXPECT_FALSE(graph.SetDrawExtraMode(Alpha, 6));
+    EXPECT_FALSE(graph.SetDrawExtraMode(Alpha, -1));
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawDirect);
+    EXPECT_TRUE(graph.SetDrawExtraMode(Alpha, DrawOnBack));
+    EXPECT_EQ(f.g.DrawExtraMode(), DrawOnBack);
+    EXPECT_FALSE(graph.SetDrawExtraMode(Alpha, DrawOnBack));  // unchanged
+}
+
 TEST(WorkingChannels, SelectionIsShownInTheExtraPyramid)
 {
     OverlayFixture f;

@@ -1,0 +1,51 @@
+#include "document/panels/DocumentPanel.h"
+
+#include <QAbstractItemView>
+
+#include "document/workspace/WorkSpace.h"
+
+namespace Nemro::GUI {
+
+void DocumentPanel::ConnectToWS(Document::WorkSpace* workspace)
+{
+    if (workspace == m_workspace) return;
+    if (m_workspace) {
+        ReleaseWorkspace();
+        disconnect(m_workspace, nullptr, this, nullptr);
+        if (!workspace) {
+            setEnabled(false);
+            m_workspace = nullptr;
+            return;
+        }
+    }
+    m_workspace = workspace;
+    if (!workspace) return;
+    connect(workspace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &DocumentPanel::OnWorkSpaceBusyChanged);
+    connect(workspace, &Document::WorkSpace::WorkSpaceChanges, this, &DocumentPanel::OnWorkSpaceChanges);
+    connect(workspace, &Document::WorkSpace::ThumbnailReady, this, &DocumentPanel::OnThumbnailReady);
+    connect(workspace, &QObject::destroyed, this, [this] { m_workspace = nullptr; });
+    if (isVisible()) Rebuild();
+}
+
+void DocumentPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_workspace) Rebuild();
+}
+
+void DocumentPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    ClearHidden();
+}
+
+bool DocumentPanel::changeIconSize(int side, int& stored, QAbstractItemView* view)
+{
+    if (side == stored || side <= 0 || side > 1024) return false;
+    stored = side;
+    if (view) view->setIconSize(QSize(side, side));
+    Rebuild();
+    return true;
+}
+
+}  // namespace Nemro::GUI

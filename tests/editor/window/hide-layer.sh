@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs quorvane-host with the plug-in on a display without a person (Xvfb) and hides the only
+# layer in the layers panel as a user would: clicks the eye of the layer's row, checks that the
+# image in the view is gone, then presses Apply (Ctrl+S). The row is found from the colour panel's
+# current-colour well (black at the first start), above which the layers panel sits at the bottom
+# of the panel column; the image is found by its colour (R G B given).
+# Exit status: the host's, or 2 when a step failed (the reason on standard error).
+#
+#   bash hide-layer.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B
+set -uo pipefail
+HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8"
+FIND="$(dirname "$0")/find-block.py"
+"$HOST" "$PLUGIN" "$IN" "$OUT" &
+HOST_PID=$!
+WINDOW=""
+for _ in $(seq 1 600); do
+  WINDOW=$(xdotool search --onlyvisible --name "^NEMRO Quorvane" 2>/dev/null | head -1)
+  [ -n "$WINDOW" ] && break
+  kill -0 "$HOST_PID" 2>/dev/null || break
+  sleep 0.1
+done
+fail() {
+  echo "$1" >&2
+  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  wait "$HOST_PID"
+  exit 2
+}
+[ -z "$WINDOW" ] && fail "The editor window did not appear"
+xdotool windowsize --sync "$WINDOW" 1200 1000
+sleep 1 # the first frames
+shot() { import -window "$WINDOW" "$DIR/$1.png" && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
+shot start || fail "No screenshot taken"
+# The image in the view (left of the panel column).
+python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null || fail "The image is not shown"
+read -r WX WY _ _ < <(python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50) || fail "No current-colour well found"
+# The eye of the first row of the layers panel.
+EX=$((WX - 154)) EY=$((WY + 198))
+xdotool mousemove --window "$WINDOW" "$EX" "$EY" click 1
+sleep 1
+echo "eye clicked at $EX $EY"
+shot hidden || fail "No screenshot taken"
+python3 "$FIND" "$DIR/hidden.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null && fail "The image is still shown"
+echo "image hidden"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+xdotool key --window "$WINDOW" ctrl+s
+wait "$HOST_PID"
