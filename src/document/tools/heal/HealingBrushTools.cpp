@@ -545,6 +545,8 @@ void c_HealingBrushTool::switchArtisticMode()
         return;
     }
     if (checked && m_group == 0) {
+        // A stroke still in progress ends in the history before the group opens.
+        WaitEndProcessing(false);
         openArtisticGroup();
         return;
     }

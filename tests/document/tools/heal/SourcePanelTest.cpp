@@ -89,6 +89,8 @@ TEST(SourcePanel, RowsAndShortPanelOfEachMode)
         EXPECT_EQ(shown, c.shown) << tool->metaObject()->className() << " reduced " << c.reduced;
         // "Undo" exists but is never shown.
         ASSERT_TRUE(control(panel, "UndoButton"));
+        EXPECT_FALSE(control<QToolButton>(panel, "RunButton")->icon().isNull());
+        EXPECT_FALSE(control<QToolButton>(panel, "UndoButton")->icon().isNull());
         EXPECT_TRUE(control(panel, "UndoButton")->isHidden());
         QWidget* top = tool->MakeShortPropertyUI();
         ASSERT_TRUE(top);
@@ -391,6 +393,30 @@ TEST(HealingArtisticCloning, SwitchingOffHealsTheCollectedArea)
     // The kept group is one step of the top level: one undo returns to the first state.
     rig.ws.Undo();
     EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+}
+
+TEST(HealingArtisticCloning, RefusedSwitchOffHealKeepsTheModeOn)
+{
+    Messages messages;
+    ArtisticRig rig;
+    clickBox(rig.pause());
+    const int group = rig.tool->artisticGroup();
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    rig.stroke({rig.at(90, 60), rig.at(110, 62)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.record(); }));
+    // The layer locked meanwhile: the heal cannot open its transaction, nothing is solved or
+    // committed, and the mode stays on with its group.
+    rig.ws.BeginTransaction("Lock", QString(), 0);
+    rig.ws.SetLayerLocks(rig.layerId, Doc::LayerLocks(Doc::LockAll));
+    rig.ws.Commit();
+    const PixelPlane before = rig.layer();
+    clickBox(rig.pause());
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    EXPECT_TRUE(rig.pause()->isChecked());
+    EXPECT_EQ(rig.tool->artisticGroup(), group);
+    EXPECT_EQ(rig.ws.History().ActiveGroupId(), group);
+    EXPECT_TRUE(samePlanes(rig.layer(), before));
+    EXPECT_TRUE(recordHasWork(rig.record().get()));
 }
 
 TEST(HealingArtisticCloning, ControlStrokePaintsBackAndLeavesNothingToHeal)
