@@ -442,6 +442,8 @@ void c_HealingBrushTool::OnKeyPress(unsigned key, Qt::KeyboardModifiers modifier
     }
     if (key == Qt::Key_Alt && m_mode != HealingHistory) {
         m_sourcePicking = true;
+        outlineDecoration()->SetVisible(false);
+        crosshairDecoration()->SetVisible(false);
         if (GPU::FastViewport* vp = masterViewport()) {
             const QPoint p = vp->mapFromGlobal(QCursor::pos());
             SetCursorPos(PointT<int>(p.x(), p.y()));
@@ -457,8 +459,43 @@ void c_HealingBrushTool::OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifi
     if (key == Qt::Key_Alt && m_sourcePicking) {
         m_sourcePicking = false;
         showPointCursor(false, false);
+        if (GPU::FastViewport* vp = masterViewport()) {
+            const QPoint p = vp->mapFromGlobal(QCursor::pos());
+            SetCursorPos(PointT<int>(p.x(), p.y()));
+        }
+        MaskBrushTool::UpdateCursor(DataView::CursorShow);
     }
     if (key == Qt::Key_Control) m_restore = false;
+}
+
+void c_HealingBrushTool::UpdateCursor(DataView::eCursorUpdateMode mode)
+{
+    if (mode == DataView::CursorRefresh && ImageWindow() && !IsToolCursorVisible()) return;
+    if (m_sourcePicking) {
+        GPU::FastViewport* vp = masterViewport();
+        if (mode == DataView::CursorRefresh || mode == DataView::CursorShow) {
+            if (!m_enabled) {
+                // The base shows the refusal cursor without its outline.
+                m_pointCursor->SetVisible(false);
+                MaskBrushTool::UpdateCursor(mode);
+            } else {
+                if (vp) vp->SetBlankCursor();
+                m_pointCursor->SetVisible(true);
+            }
+        } else if (mode == DataView::CursorHide) {
+            m_pointCursor->SetVisible(false);
+            if (vp) vp->SetCursor(QCursor(Qt::ArrowCursor));
+        }
+        return;
+    }
+    MaskBrushTool::UpdateCursor(mode);
+    if (m_mode == HealingHistory || !m_strokeActive || !m_referenceDefined || m_sourceWorkspace.data() != WorkSpace()) {
+        m_pointCursor->SetVisible(false);
+        return;
+    }
+    if (mode == DataView::CursorRefresh) m_pointCursor->SetVisible(m_enabled);
+    else if (mode == DataView::CursorShow) m_pointCursor->SetVisible(true);
+    else if (mode == DataView::CursorHide) m_pointCursor->SetVisible(false);
 }
 
 void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)

@@ -99,6 +99,10 @@ public:
                     unsigned long time) override;
     void OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                       unsigned long time) override;
+    // While the source is picked: the point cursor with its circle in place of the outline;
+    // otherwise the outline, and the point cursor during a clone stroke in the source's
+    // workspace.
+    void UpdateCursor(DataView::eCursorUpdateMode mode) override;
 
 public Q_SLOTS:
     void propertyUpdated() override;

@@ -129,6 +129,39 @@ TEST(CloneStampWindow, PointCursorShowsTheSourcePlaceDuringAStroke)
     EXPECT_TRUE(messages.texts.empty());
 }
 
+TEST(CloneStampWindow, HoldingAltSwapsTheOutlineForThePointCursor)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool);
+    GPU::Decoration* cursor = rig.tool->pointCursor();
+    // The pointer enters the view: the outline follows it.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(rig.viewport(), &enter);
+    rig.mouse(QEvent::MouseMove, rig.at(50, 50));
+    rig.tool->UpdateCursor(DataView::CursorRefresh);
+    const bool outlineShown = rig.tool->outlineDecoration()->IsVisibleFlag();
+    EXPECT_TRUE(outlineShown);
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(rig.viewport(), &alt);
+    ASSERT_TRUE(rig.tool->sourcePicking());
+    EXPECT_FALSE(rig.tool->outlineDecoration()->IsVisibleFlag());
+    EXPECT_FALSE(rig.tool->crosshairDecoration()->IsVisibleFlag());
+    EXPECT_TRUE(cursor->IsVisibleFlag());
+    EXPECT_TRUE(cursor->IsVisible(2));
+    // A refresh meanwhile (a panel change) keeps it that way.
+    rig.tool->UpdateCursor(DataView::CursorRefresh);
+    EXPECT_FALSE(rig.tool->outlineDecoration()->IsVisibleFlag());
+    EXPECT_TRUE(cursor->IsVisibleFlag());
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(rig.viewport(), &altUp);
+    EXPECT_FALSE(rig.tool->sourcePicking());
+    EXPECT_FALSE(cursor->IsVisibleFlag());
+    EXPECT_EQ(rig.tool->outlineDecoration()->IsVisibleFlag(), outlineShown);
+    // Without a stroke the refresh leaves the point cursor hidden.
+    rig.tool->UpdateCursor(DataView::CursorRefresh);
+    EXPECT_FALSE(cursor->IsVisibleFlag());
+}
+
 TEST(HealingBrushWindow, HealChangesOnlyTheStrokesPixelsInOneUndoStep)
 {
     Messages messages;
