@@ -470,6 +470,25 @@ TEST(HealingArtisticCloning, LeavingTheGroupInTheHistoryEndsTheMode)
     EXPECT_EQ(rig.ws.History().ActiveGroupId(), rig.tool->artisticGroup());
 }
 
+TEST(HealingArtisticCloning, HiddenUndoDropsTheGroupsStrokes)
+{
+    Messages messages;
+    ArtisticRig rig;
+    clickBox(rig.pause());
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    rig.stroke({rig.at(90, 60), rig.at(110, 62)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.record(); }));
+    auto* undo = control<QToolButton>(rig.panel, "UndoButton");
+    ASSERT_TRUE(undo && undo->isHidden() && undo->isEnabled());
+    undo->click();  // never shown to the user: only a programmatic click reaches it
+    EXPECT_EQ(rig.tool->artisticGroup(), 0);
+    EXPECT_EQ(rig.ws.History().ActiveGroupId(), 0);
+    EXPECT_FALSE(rig.pause()->isChecked());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+    EXPECT_FALSE(rig.ws.CanUndo());
+}
+
 TEST(HealingArtisticCloning, PauseModeWithoutAnImageGoesBackUnchecked)
 {
     SmartPtr<c_HealingBrushTool> tool(new HealingBrushTool);
