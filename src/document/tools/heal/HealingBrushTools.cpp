@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QMessageBox>
 #include <cmath>
@@ -538,7 +539,14 @@ void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
         healStroke()->handleHealRequest(code, data);
         if (window) window->SetProgressWidget(nullptr, 1000);
         if (ws) ws->EmitWorkSpaceBusy(false, 9);
-        if (node->task == HealTaskSwitchOff || node->task == HealTaskRun) finishCollectedHeal(code, node->task);
+        if (node->task == HealTaskSwitchOff || node->task == HealTaskRun) {
+            // The work thread waits for this answer: ending and opening groups makes the scene
+            // graph wait for its own thread, which may itself be waiting for this one, so the
+            // group work runs once the answer is given.
+            healStroke()->dataPlane = PixelPlane();
+            const int task = node->task;
+            QTimer::singleShot(0, this, [this, code, task] { finishCollectedHeal(code, task); });
+        }
     }
 }
 
@@ -639,7 +647,6 @@ void c_HealingBrushTool::GroupCancel()
 
 void c_HealingBrushTool::finishCollectedHeal(int code, int task)
 {
-    healStroke()->dataPlane = PixelPlane();
     Document::WorkSpace* ws = rwWorkSpace();
     if (code == -3) {
         // A stopped (or refused) heal leaves the group open; a switch-off stays on.

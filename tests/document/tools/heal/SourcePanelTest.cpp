@@ -411,8 +411,8 @@ TEST(HealingArtisticCloning, RefusedSwitchOffHealKeepsTheModeOn)
     rig.ws.Commit();
     const PixelPlane before = rig.layer();
     clickBox(rig.pause());
-    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
-    EXPECT_TRUE(rig.pause()->isChecked());
+    EXPECT_FALSE(rig.pause()->isChecked());
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.pause()->isChecked(); }));
     EXPECT_EQ(rig.tool->artisticGroup(), group);
     EXPECT_EQ(rig.ws.History().ActiveGroupId(), group);
     EXPECT_TRUE(samePlanes(rig.layer(), before));
