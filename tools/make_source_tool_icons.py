@@ -4,6 +4,8 @@
   tools/history_brush   a brush over a circular arrow (painting back an earlier state)
   tools/clone_stamp     a rubber stamp over its print
   tools/healing_stamp   a sticking plaster laid across a square
+  tools/run             a play triangle inside a ring (heal what artistic cloning collected)
+  tools/undo            an arrow turning back (drop the artistic cloning group)
 
 Each icon is an SVG in the normal and the disabled state, written under
 resources/sourcetools/<style>/tools/; src/document/tools/heal/SourceTools.qrc compiles them in
@@ -38,6 +40,13 @@ def icons(t, disabled):
         + '<path d="M3.5 15.5 L15.5 3.5 L20.5 8.5 L8.5 20.5 Z" fill="%s" stroke="%s"/>' % (fill, line)
         + '<path d="M8.3 10.7 L10.7 8.3 L15.7 13.3 L13.3 15.7 Z" fill="%s" stroke="%s" stroke-width="0.8"/>'
         % (accent, line))
+    out["run"] = svg(
+        '<circle cx="12" cy="12" r="9" fill="%s" stroke="%s" stroke-width="1.4"/>' % (fill, line)
+        + '<path d="M10 7.5 L16.5 12 L10 16.5 Z" fill="%s" stroke="%s" stroke-width="0.8"/>' % (accent, line))
+    out["undo"] = svg(
+        '<path d="M8 9 H15 A4.5 4.5 0 0 1 15 18 H9" fill="none" stroke="%s" stroke-width="1.8" stroke-linecap="round"/>'
+        % line
+        + '<path d="M4 9 L9 5 L9 13 Z" fill="%s"/>' % accent)
     return out
 
 

@@ -293,6 +293,154 @@
             <source>EyeDrop_HINT_ShowRing</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Ring&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the option is enabled, the eyedropper's cursor is displayed as a Color Ring with 5 sectors that lets to get more information about the colors in this area. &lt;br&gt;This feature helps you select colors more precisely. You can select the color on the ring while holding the &lt;b&gt;Ctrl&lt;/b&gt;-key. </translation>
         </message>
+        <message>
+            <source>Diameter, pixels</source>
+            <comment>HistoryBrush</comment>
+            <translation>Size, px</translation>
+        </message>
+        <message>
+            <source>Diameter, pixels</source>
+            <comment>CloneStamp</comment>
+            <translation>Size, px</translation>
+        </message>
+        <message>
+            <source>Diameter, pixels</source>
+            <comment>HealingBrush</comment>
+            <translation>Size, px</translation>
+        </message>
+        <message>
+            <source>Hardness, %</source>
+            <comment>HistoryBrush</comment>
+            <translation>Hardness, %</translation>
+        </message>
+        <message>
+            <source>Hardness, %</source>
+            <comment>CloneStamp</comment>
+            <translation>Hardness, %</translation>
+        </message>
+        <message>
+            <source>Aligned</source>
+            <comment>CloneStamp</comment>
+            <translation>Aligned</translation>
+        </message>
+        <message>
+            <source>Aligned</source>
+            <comment>HealingBrush</comment>
+            <translation>Aligned</translation>
+        </message>
+        <message>
+            <source>Horizontal Flip</source>
+            <comment>CloneStamp</comment>
+            <translation>Flip Horizontal</translation>
+        </message>
+        <message>
+            <source>Vertical Flip</source>
+            <comment>CloneStamp</comment>
+            <translation>Flip Vertical</translation>
+        </message>
+        <message>
+            <source>Scaling, %</source>
+            <comment>CloneStamp</comment>
+            <translation>Scaling, %</translation>
+        </message>
+        <message>
+            <source>Artistic Cloning</source>
+            <comment>HealingBrush</comment>
+            <translation>Artistic Cloning</translation>
+        </message>
+        <message>
+            <source>All_HINT_Diameter</source>
+            <comment>HistoryBrush</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The maximum width of a line drawn with the brush (in pixels).</translation>
+        </message>
+        <message>
+            <source>All_HINT_Diameter</source>
+            <comment>CloneStamp</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The diameter of the source used for cloning (in pixels).</translation>
+        </message>
+        <message>
+            <source>All_HINT_Diameter</source>
+            <comment>HealingBrush</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The diameter of the source used for cloning (in pixels).</translation>
+        </message>
+        <message>
+            <source>All_HINT_Hardness</source>
+            <comment>HistoryBrush</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hardness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The blurriness of the tool's edges. The higher the value, the harder the brush edge is.</translation>
+        </message>
+        <message>
+            <source>All_HINT_Hardness</source>
+            <comment>CloneStamp</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hardness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The blurriness of the fragment's edges. The higher the value, the less the fragment's border interacts with the background.</translation>
+        </message>
+        <message>
+            <source>HistoryBrush_HINT_Strength</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The degree of restoration to the original state. At lower values there will be less restoration and more blending with the effect; at value 100% the original image will be restored more completely.</translation>
+        </message>
+        <message>
+            <source>CloneStamp_HINT_Opacity</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Opacity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The opacity of the fragment  in relation to the background. The lower the value, the paler is the fragment.</translation>
+        </message>
+        <message>
+            <source>CloneStamp_HINT_Aligned</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Aligned&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;When the check-box is activated, a single clone will be created using information from around the selected source: each time the left mouse button is pressed a clone will be selected from the relevant area. 
+&lt;br&gt;When the check-box is not activated, each time the mouse button is released, the cursor returns to the same source area.</translation>
+        </message>
+        <message>
+            <source>HealingBrush_HINT_Aligned</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Aligned&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;When the check-box is activated, a single clone will be created using information from around the selected source: each time the left mouse button is pressed a clone will be selected from the relevant area. 
+&lt;br&gt;When the check-box is not activated, each time the mouse button is released, the cursor returns to the same source area.</translation>
+        </message>
+        <message>
+            <source>CloneStamp_HINT_flipHor</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flip Horizontal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Activating the check-box allows a clone to be mirrored along the standing axis, i.e. interchanging the left and right sides.</translation>
+        </message>
+        <message>
+            <source>CloneStamp_HINT_flipVert</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flip Vertical&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Activating the check-box mirrors a clone by turning the image upside down.</translation>
+        </message>
+        <message>
+            <source>CloneStamp_HINT_Scaling</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scaling&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The size of the clone relative to the original fragment.</translation>
+        </message>
+        <message>
+            <source>HealingBrush_HINT_Artistic</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Artistic Cloning (AC mode)&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The check-box temporary disables the adjustment of the clone to the background. Useful when cloning from a large image or creating a clone from different parts of an image. To remove a part of the clone, press &lt;b&gt;Ctrl&lt;/b&gt; on Windows,  &lt;b&gt;Cmd&lt;/b&gt; on Macintosh. 
+The clone will be automatically processed after the check-box is "off".</translation>
+        </message>
+        <message>
+            <source>HealingBrush_HINT_Runbutton</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Run&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the button to process the clone -  adjust the borders of the fragment and its color range to the new background.</translation>
+        </message>
+        <message>
+            <source>Select an image source: hold down the Option-key and then click on the area.</source>
+            <translation>Select an image source: hold down the Option-key and then click on the area.</translation>
+        </message>
+        <message>
+            <source>Select an image source: hold down the Alt-key and then click on the area.</source>
+            <translation>Select an image source: hold down the Alt-key and then click on the area.</translation>
+        </message>
+        <message>
+            <source>Source data has been moved, deleted or resized
+(needs mark the reference point again).</source>
+            <translation>The source data has been changed or deleted. Select a new reference point!</translation>
+        </message>
+        <message>
+            <source>Source and current data have different color mode.</source>
+            <translation>Different color modes.</translation>
+        </message>
+        <message>
+            <source>Restore data not defined or not valid.</source>
+            <translation>There is no data to restore.</translation>
+        </message>
+        <message>
+            <source>Restore data have different color mode.</source>
+            <translation>The data have different color modes.</translation>
+        </message>
+        <message>
+            <source>Restore data have different bit depth.</source>
+            <translation>The data have different bit depths.</translation>
+        </message>
     </context>
     <context>
         <name>BrushesArtistic</name>
@@ -449,6 +597,18 @@
             <source>HINT_ArtEraser</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Artistic Eraser (E)&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erases on the selected artistic layer: changes the transparency of the pixels and removes the relief of the paint.</translation>
         </message>
+        <message>
+            <source>HINT_HistoryBrush</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;History Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brush restores an area of an image to its original state.</translation>
+        </message>
+        <message>
+            <source>HINT_CloneStamp</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Clone Stamp&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The  tool clones a part of an image, while maintaining the original color palette, shadows, textures, illumination and other characteristics of the cloned part. Press &lt;b&gt;S&lt;/b&gt; to quickly access this tool. &lt;br&gt;To define the image source, hold down the &lt;b&gt;Alt&lt;/b&gt;-key on Windows, &lt;b&gt;Option&lt;/b&gt; on Macintosh and left-click on the area to clone.  </translation>
+        </message>
+        <message>
+            <source>HINT_VelantheBrush</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Velanthe Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool copies a fragment of an image, while adapting the clone to the color palette, tone, texture, etc of the new background. Press &lt;b&gt;H&lt;/b&gt; to quickly access this tool. &lt;br&gt;To define the image source, hold down the &lt;b&gt;Alt&lt;/b&gt;-key on Windows, &lt;b&gt;Option&lt;/b&gt; on Macintosh and left-click on the area to clone. </translation>
+        </message>
     </context>
     <context>
         <name>UndoRedo</name>
@@ -471,6 +631,14 @@
         <message>
             <source>Artistic Pen</source>
             <translation>Artistic Pencil</translation>
+        </message>
+        <message>
+            <source>Clone Stamp Tool</source>
+            <translation>Clone Stamp</translation>
+        </message>
+        <message>
+            <source>Velanthe Brush Artistic Cloning mode</source>
+            <translation>(AC Mode) Velanthe Brush</translation>
         </message>
     </context>
 </TS>

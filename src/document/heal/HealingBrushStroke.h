@@ -14,6 +14,7 @@
 // only ever reads the copy-on-write snapshot taken then, never another document.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "datastorage/pixels/DataChannel.h"
@@ -106,8 +107,9 @@ public:
     SourceResolver resolveSource;
     // The content that the history mode and the restore mode paint back.
     DataStorage::PixelPlane historyPlane;
-    // An artistic cloning group is open: strokes are not healed one by one.
-    bool groupOpen = false;
+    // An artistic cloning group is open: strokes are not healed one by one (set on the GUI
+    // thread, read by the work thread at a stroke's release).
+    std::atomic<bool> groupOpen{false};
     // The record of the collected area, read by the tool before a collected heal begins.
     CollectedArea collected;
     // The job's progress record (stop flag and counts); may be null.

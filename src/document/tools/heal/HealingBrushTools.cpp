@@ -1,13 +1,21 @@
 #include "document/tools/heal/HealingBrushTools.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QTimer>
+#include <QToolButton>
 #include <QMessageBox>
 #include <cmath>
 
 #include "dataview/ImageWindow.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
+#include "document/heal/HealingBrushRecord.h"
 #include "document/layers/Layer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/ShapesLayer.h"
+#include "document/layers/TextLayer.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/workspace/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/Decoration.h"
@@ -41,6 +49,32 @@ unsigned singleActiveOf(const Document::WorkSpace* ws)
     return layers.size() == 1 ? layers.front() : 0;
 }
 
+// The history name of the artistic cloning group.
+const char* const kArtisticGroupName = "Velanthe Brush Artistic Cloning mode";
+
+}  // namespace
+
+// Counts the layers with content of their own (raster, artistic, shapes and text layers; not
+// groups or adjustment layers) and remembers the last one visited.
+class AllLayerVisitor : public LayerVisitor {
+public:
+    int count = 0;
+    const Layer* last = nullptr;
+    void VisitRasterLayer(const RasterLayer* layer) override { take(layer); }
+    void VisitArtisticLayer(const ArtisticLayer* layer) override { take(layer); }
+    void VisitShapesLayer(const ShapesLayer* layer) override { take(layer); }
+    void VisitTextLayer(const TextLayer* layer) override { take(layer); }
+
+private:
+    void take(const Layer* layer)
+    {
+        ++count;
+        last = layer;
+    }
+};
+
+namespace {
+
 }  // namespace
 
 std::function<void(const QString&, const QString&)>& c_HealingBrushTool::messageHandler()
@@ -68,9 +102,15 @@ c_HealingBrushTool::c_HealingBrushTool(HealingDrawMode mode) : m_mode(mode)
     colorChannelsFlag = true;
     hardnessOutlineFlag = mode != HealingHeal;
     healStroke()->progress = &Progress();
+    if (mode == HealingHistory) blendModeRow = false;
+    if (mode == HealingClone) blendModeRow = true;
+    connect(&twin(), &TwinPropertyUI::AcceptContext, this, &c_HealingBrushTool::AcceptContextUI);
 }
 
-c_HealingBrushTool::~c_HealingBrushTool() = default;
+c_HealingBrushTool::~c_HealingBrushTool()
+{
+    disconnect(&twin(), &TwinPropertyUI::AcceptContext, this, &c_HealingBrushTool::AcceptContextUI);
+}
 
 void c_HealingBrushTool::copyParamsTo(c_HealingBrushTool* other) const
 {
@@ -109,7 +149,17 @@ void c_HealingBrushTool::OnConnectImageWindow()
         return true;
     };
     if (GPU::FastViewport* vp = masterViewport()) vp->Connect(m_pointCursor.get(), GPU::InsertAbove);
-    if (!baseImageEmpty() && m_mode == HealingHistory) buildHistoryPlane();
+    if (!baseImageEmpty()) {
+        if (m_mode == HealingHeal) {
+            // A group already open in the history (this tool's, left and come back to) goes on.
+            const Document::WorkSpace* ws = WorkSpace();
+            setGroup(ws ? ws->History().ActiveGroupId() : 0);
+            SetPauseModeUI(m_group >= 1);
+            if (m_group >= 1) loadGroupHistoryPlane();
+        } else if (m_mode == HealingHistory) {
+            buildHistoryPlane();
+        }
+    }
     MaskBrushTool::OnConnectImageWindow();
 }
 
@@ -159,14 +209,33 @@ void c_HealingBrushTool::OnDisconnectImageWindow()
 
 void c_HealingBrushTool::OnWorkSpaceChanges(int flags)
 {
+    bool groupChanged = false;
     if (!baseImageEmpty()) {
         const bool reloaded = has(flags, kChangeDocument | kChangeLayers | kChangeHistory);
         if (reloaded || has(flags, kChangeHistory | kChangeTarget)) {
             if (m_mode == HealingHistory) buildHistoryPlane();
             if (reloaded) m_sourceDefined = m_referenceDefined = false;
         }
+        // The artistic cloning group follows the history: undo past its start leaves it, redo
+        // into it takes it up again.
+        const Document::WorkSpace* ws = WorkSpace();
+        const int active = ws ? ws->History().ActiveGroupId() : 0;
+        if (m_mode == HealingHeal && active != m_group) {
+            setGroup(active);
+            healStroke()->historyPlane = PixelPlane();
+            if (m_group >= 1) loadGroupHistoryPlane();
+            groupChanged = true;
+        }
     } else if (m_mode == HealingHistory) {
         healStroke()->historyPlane = PixelPlane();
+    } else if (m_mode == HealingHeal && m_group >= 1) {
+        setGroup(0);
+        healStroke()->historyPlane = PixelPlane();
+        groupChanged = true;
+    }
+    if (groupChanged && m_ui.pause) {
+        SetPauseModeUI(m_group >= 1);
+        m_ui.run->update();
     }
     MaskBrushTool::OnWorkSpaceChanges(flags);
     if (!baseImageEmpty() && has(flags, kChangeHistory | kChangeTarget)) CheckEnabled();
@@ -182,7 +251,22 @@ void c_HealingBrushTool::buildHistoryPlane()
     if (!current) return;
     const PixelPlane& A = current->RasterPlane();
     const shared_ptr<DocumentData>& init = ws->History().InitDocument();
-    const shared_ptr<Layer>& old = init ? init->GetLayer(id) : shared_ptr<Layer>();
+    const Layer* old = init ? init->GetLayer(id).get() : nullptr;
+    if (!old && init && init->Root()) {
+        // A layer added later: a document that started with one layer paints back from that
+        // layer; otherwise from the first step of the history that holds the layer.
+        AllLayerVisitor visitor;
+        init->Root()->Accept(&visitor);
+        if (visitor.count == 1) {
+            old = visitor.last;
+        } else if (const UndoRedo* top = ws->History().State().root.get()) {
+            for (const UndoRedo::DataHolder& entry : top->entries)
+                if (entry.document && entry.document->GetLayer(id)) {
+                    old = entry.document->GetLayer(id).get();
+                    break;
+                }
+        }
+    }
     if (!old || A.width() <= 0 || A.height() <= 0) {
         history = PixelPlane();
         return;
@@ -353,8 +437,14 @@ void c_HealingBrushTool::OnKeyPress(unsigned key, Qt::KeyboardModifiers modifier
 {
     MaskBrushTool::OnKeyPress(key, modifiers, autoRepeat, handled, time);
     if (handled || strokeInTransaction() || m_sourcePicking || m_restore) return;
+    if (key == Qt::Key_Control && m_mode == HealingHeal && m_group >= 1) {
+        m_restore = true;
+        return;
+    }
     if (key == Qt::Key_Alt && m_mode != HealingHistory) {
         m_sourcePicking = true;
+        outlineDecoration()->SetVisible(false);
+        crosshairDecoration()->SetVisible(false);
         if (GPU::FastViewport* vp = masterViewport()) {
             const QPoint p = vp->mapFromGlobal(QCursor::pos());
             SetCursorPos(PointT<int>(p.x(), p.y()));
@@ -370,8 +460,43 @@ void c_HealingBrushTool::OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifi
     if (key == Qt::Key_Alt && m_sourcePicking) {
         m_sourcePicking = false;
         showPointCursor(false, false);
+        if (GPU::FastViewport* vp = masterViewport()) {
+            const QPoint p = vp->mapFromGlobal(QCursor::pos());
+            SetCursorPos(PointT<int>(p.x(), p.y()));
+        }
+        MaskBrushTool::UpdateCursor(DataView::CursorShow);
     }
     if (key == Qt::Key_Control) m_restore = false;
+}
+
+void c_HealingBrushTool::UpdateCursor(DataView::eCursorUpdateMode mode)
+{
+    if (mode == DataView::CursorRefresh && ImageWindow() && !IsToolCursorVisible()) return;
+    if (m_sourcePicking) {
+        GPU::FastViewport* vp = masterViewport();
+        if (mode == DataView::CursorRefresh || mode == DataView::CursorShow) {
+            if (!m_enabled) {
+                // The base shows the refusal cursor without its outline.
+                m_pointCursor->SetVisible(false);
+                MaskBrushTool::UpdateCursor(mode);
+            } else {
+                if (vp) vp->SetBlankCursor();
+                m_pointCursor->SetVisible(true);
+            }
+        } else if (mode == DataView::CursorHide) {
+            m_pointCursor->SetVisible(false);
+            if (vp) vp->SetCursor(QCursor(Qt::ArrowCursor));
+        }
+        return;
+    }
+    MaskBrushTool::UpdateCursor(mode);
+    if (m_mode == HealingHistory || !m_strokeActive || !m_referenceDefined || m_sourceWorkspace.data() != WorkSpace()) {
+        m_pointCursor->SetVisible(false);
+        return;
+    }
+    if (mode == DataView::CursorRefresh) m_pointCursor->SetVisible(m_enabled);
+    else if (mode == DataView::CursorShow) m_pointCursor->SetVisible(true);
+    else if (mode == DataView::CursorHide) m_pointCursor->SetVisible(false);
 }
 
 void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
@@ -384,6 +509,9 @@ void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
             healStroke()->setEditPermitted(m_enabled && !m_deferredUpdate);
             updateHistoryTexts();
         }
+        // A stroke of an artistic cloning series marks its pixels in the document's record
+        // inside its own transaction, before the commit.
+        if (code == -2 && node) recordStroke();
         healStroke()->handleHealRequest(code, data);
         return;
     }
@@ -392,6 +520,16 @@ void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
     if (code == -1) {
         healStroke()->setDocument(brushDocument());
         healStroke()->setEditPermitted(m_enabled && !m_deferredUpdate);
+        if (node->task != HealTaskStroke) {
+            // The collected area as the document records it now.
+            const HealingBrushDataHolder::ptr_t record = readHealingRecord(ws ? ws->Document().get() : nullptr);
+            healStroke()->collected = HealingBrushStroke::CollectedArea();
+            if (record) {
+                healStroke()->collected.mask = record->mask;
+                healStroke()->collected.painted = record->painted;
+            }
+            updateHistoryTexts();
+        }
         if (window && m_progressBar) window->SetProgressWidget(m_progressBar, 500);
         if (ws) ws->EmitWorkSpaceBusy(true, 9);
         healStroke()->handleHealRequest(code, data);
@@ -401,7 +539,135 @@ void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
         healStroke()->handleHealRequest(code, data);
         if (window) window->SetProgressWidget(nullptr, 1000);
         if (ws) ws->EmitWorkSpaceBusy(false, 9);
+        if (node->task == HealTaskSwitchOff || node->task == HealTaskRun) {
+            // The work thread waits for this answer: ending and opening groups makes the scene
+            // graph wait for its own thread, which may itself be waiting for this one, so the
+            // group work runs once the answer is given.
+            healStroke()->dataPlane = PixelPlane();
+            const int task = node->task;
+            QTimer::singleShot(0, this, [this, code, task] { finishCollectedHeal(code, task); });
+        }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The artistic cloning mode
+
+void c_HealingBrushTool::setGroup(int id)
+{
+    m_group = std::max(id, 0);
+    healStroke()->groupOpen = m_group >= 1;
+    if (m_group < 1) m_restore = false;
+}
+
+void c_HealingBrushTool::loadGroupHistoryPlane()
+{
+    PixelPlane& history = healStroke()->historyPlane;
+    history = PixelPlane();
+    const Document::WorkSpace* ws = WorkSpace();
+    const UndoRedo* group = ws && m_group >= 1 ? ws->History().FindGroup(m_group) : nullptr;
+    if (!group || !group->startDocument) return;
+    const shared_ptr<Layer>& layer = group->startDocument->GetLayer(singleActiveOf(ws));
+    if (layer && layer->Type() == LayerTypeRaster) history = layer->RasterPlane();
+}
+
+void c_HealingBrushTool::openArtisticGroup()
+{
+    Document::WorkSpace* ws = rwWorkSpace();
+    if (!ws) return;
+    SetPauseModeUI(true);
+    setGroup(ws->CreateIsolationGroup(QString::fromLatin1(kArtisticGroupName), IconName(), metaObject()->className(),
+                                      UndoRedo::SyncDropCurrent));
+    loadGroupHistoryPlane();
+}
+
+void c_HealingBrushTool::switchArtisticMode()
+{
+    const bool checked = m_ui.pause && m_ui.pause->isChecked();
+    Document::WorkSpace* ws = rwWorkSpace();
+    if (!ws || !masterViewport() || baseImageEmpty()) {
+        if (checked) SetPauseModeUI(false);
+        return;
+    }
+    if (checked && m_group == 0) {
+        // A stroke still in progress ends in the history before the group opens.
+        WaitEndProcessing(false);
+        openArtisticGroup();
+        return;
+    }
+    if (checked || m_group == 0) return;
+    // Switching off: the collected area is healed first, when there is something to heal; the
+    // group stays open until that heal ends.
+    SetPauseModeUI(false);
+    healStroke()->historyPlane = PixelPlane();
+    const UndoRedo* group = ws->History().FindGroup(m_group);
+    if (group && group->current >= 0 && queueCollectedHeal(HealTaskSwitchOff)) return;
+    if (group) ws->EndIsolationGroup(m_group, false);
+    setGroup(0);
+}
+
+bool c_HealingBrushTool::queueCollectedHeal(int task)
+{
+    WaitEndProcessing(false);
+    const Document::WorkSpace* ws = WorkSpace();
+    const HealingBrushDataHolder::ptr_t record = readHealingRecord(ws ? ws->Document().get() : nullptr);
+    if (!recordHasWork(record.get())) return false;
+    NodeInfo node;
+    node.kind = NodeInfo::Task;
+    node.task = task;
+    node.tablet.pressure = 1.0f;
+    // Task nodes count their own stroke numbers downwards, apart from the presses'.
+    node.stroke = --m_taskStroke;
+    TransactionParams(node);
+    AddPoint(node);
+    return true;
+}
+
+void c_HealingBrushTool::GroupRun()
+{
+    Document::WorkSpace* ws = rwWorkSpace();
+    if (m_mode != HealingHeal || !ws || !masterViewport() || baseImageEmpty()) return;
+    if (!m_ui.pause || !m_ui.pause->isChecked() || m_group < 1) return;
+    const UndoRedo* group = ws->History().FindGroup(m_group);
+    if (!group || group->current < 0) return;
+    queueCollectedHeal(HealTaskRun);
+}
+
+void c_HealingBrushTool::GroupCancel()
+{
+    SetPauseModeUI(false);
+    Document::WorkSpace* ws = rwWorkSpace();
+    if (ws && m_group >= 1) {
+        WaitEndProcessing(false);
+        if (ws->History().FindGroup(m_group)) ws->EndIsolationGroup(m_group, false);
+        setGroup(0);
+    }
+    healStroke()->historyPlane = PixelPlane();
+}
+
+void c_HealingBrushTool::finishCollectedHeal(int code, int task)
+{
+    Document::WorkSpace* ws = rwWorkSpace();
+    if (code == -3) {
+        // A stopped (or refused) heal leaves the group open; a switch-off stays on.
+        if (task == HealTaskSwitchOff) SetPauseModeUI(true);
+        return;
+    }
+    if (ws && m_group >= 1 && ws->History().FindGroup(m_group)) ws->EndIsolationGroup(m_group, true);
+    setGroup(0);
+    if (task == HealTaskRun && ws && !baseImageEmpty()) openArtisticGroup();
+    else SetPauseModeUI(false);
+}
+
+void c_HealingBrushTool::recordStroke()
+{
+    HealingBrushStroke* s = healStroke();
+    Document::WorkSpace* ws = rwWorkSpace();
+    if (m_mode != HealingHeal || m_group < 1 || !ws || !ws->InTransaction() || !s->inTransaction()) return;
+    const HealingBrushDataHolder::ptr_t stored = readHealingRecord(ws->Document().get());
+    HealingBrushDataHolder record = stored ? *stored : HealingBrushDataHolder();
+    addStrokeToRecord(record, s->maskTrack, s->strokeBounds, s->targetPlane().size(), s->strokeSource.restore);
+    storeHealingRecord(*ws, record);
 }
 
 HistoryBrushTool::HistoryBrushTool() : c_HealingBrushTool(HealingHistory) { iconName = IconName(); }

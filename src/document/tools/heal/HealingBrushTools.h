@@ -21,6 +21,10 @@ class WorkSpace;
 namespace Nemro::GPU {
 class Decoration;
 }
+class QCheckBox;
+class QToolButton;
+class QFrame;
+class PowerParam;
 
 namespace Nemro::Document::Tool {
 
@@ -50,6 +54,34 @@ public:
 
     void copyParamsTo(c_HealingBrushTool* other) const;
 
+    // The family's controls of the full panel (null until it exists; the healing mode's
+    // artistic cloning row only in that mode).
+    QCheckBox* alignedBox() const { return m_ui.aligned; }
+    QCheckBox* flipHorBox() const { return m_ui.flipHor; }
+    QCheckBox* flipVertBox() const { return m_ui.flipVert; }
+    PowerParam* scalingRow() const { return m_ui.scaling; }
+    QCheckBox* pauseBox() const { return m_ui.pause; }
+    QToolButton* runButton() const { return m_ui.run; }
+    QToolButton* undoButton() const { return m_ui.undo; }
+    // The copies of "Run" in the short panel and in the open context popup (null when none).
+    QToolButton* shortRunButton() const;
+    QToolButton* popupRunButton() const;
+
+    // The artistic cloning mode (healing mode): the id of its history isolation group, 0 when
+    // the mode is off; while Control is held in the mode, strokes paint back the layer as it was
+    // when the group opened.
+    int artisticGroup() const { return m_group; }
+    bool restoreFlag() const { return m_restore; }
+    // The paused state of the panel: the artistic cloning box set without signals, "Run" (and
+    // its copies) and the hidden "Undo" enabled with it.
+    void SetPauseModeUI(bool on);
+
+    // The panel: the mask brush rows with the family's changes and its own controls.
+    QWidget* MakePropertyUI() const override;
+    QWidget* MakeShortPropertyUI() const override;
+    void SaveParameters(ISettings& settings) const override;
+    void RestoreParameters(ISettings& settings) override;
+
     // Where the family's messages go: a critical message box by default; tests catch them.
     static std::function<void(const QString& title, const QString& text)>& messageHandler();
 
@@ -67,8 +99,26 @@ public:
                     unsigned long time) override;
     void OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                       unsigned long time) override;
+    // While the source is picked: the point cursor with its circle in place of the outline;
+    // otherwise the outline, and the point cursor during a clone stroke in the source's
+    // workspace.
+    void UpdateCursor(DataView::eCursorUpdateMode mode) override;
+
+public Q_SLOTS:
+    void propertyUpdated() override;
+    void setDefaults() override;
+    // The context popup closes: its "Run" copy goes with it.
+    virtual void AcceptContextUI(bool accept);
+    // "Undo" (never shown): leaves the mode and drops the group's strokes.
+    virtual void GroupCancel();
+    // "Run": heals the area the group's strokes collected, then goes on with a new group.
+    virtual void GroupRun();
+
+protected Q_SLOTS:
+    void Retranslate() override;
 
 protected:
+    QWidget* MakeContextUI() const override;
     void CheckEnabled() override;
     void SetCursorPos(const PointT<int>& pos) override;
     void TransactionParams(const NodeInfo& node) override;
@@ -77,8 +127,19 @@ public Q_SLOTS:
     void SignalFromWorkThread(int code, const void* data) override;
 
 private:
-    // The history plane from the history's initial document (history mode).
+    // The history plane from the history's initial document, or from the first history entry
+    // that holds the layer (history mode).
     void buildHistoryPlane();
+    // The artistic cloning mode.
+    void switchArtisticMode();
+    void openArtisticGroup();
+    void loadGroupHistoryPlane();
+    // Queues a heal of the collected area when the record has something to heal.
+    bool queueCollectedHeal(int task);
+    void setGroup(int id);
+    void recordStroke();
+    void finishCollectedHeal(int code, int task);
+    void SetContextList() const;
     // The message of a failing history check, or null when the history plane fits the target.
     const char* historyProblem(QString& english) const;
     void showMessage(const char* key, const QString& english) const;
@@ -97,6 +158,22 @@ private:
     bool m_referenceDefined = false;
     PointT<int> m_referencePoint{0, 0};
     std::unique_ptr<GPU::Decoration> m_pointCursor;
+    int m_group = 0;
+    int m_taskStroke = 0;
+    struct Controls {
+        QCheckBox* aligned = nullptr;
+        QCheckBox* flipHor = nullptr;
+        QCheckBox* flipVert = nullptr;
+        PowerParam* scaling = nullptr;
+        QWidget* pauseRow = nullptr;
+        QCheckBox* pause = nullptr;
+        QToolButton* run = nullptr;
+        QToolButton* undo = nullptr;
+        QFrame* line = nullptr;
+    };
+    mutable Controls m_ui;
+    mutable QPointer<QToolButton> m_shortRun;
+    mutable QPointer<QToolButton> m_popupRun;
 };
 
 class HistoryBrushTool : public c_HealingBrushTool {
