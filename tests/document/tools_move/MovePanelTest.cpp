@@ -21,14 +21,18 @@ namespace {
 QCheckBox* box(MoveTool& t, const char* name) { return t.MakePropertyUI()->findChild<QCheckBox*>(QLatin1String(name)); }
 QComboBox* group(MoveTool& t) { return t.MakePropertyUI()->findChild<QComboBox*>(QStringLiteral("cbSelectGroup")); }
 
+// The context popup when one is shown now, else null.
+QWidget* visiblePopup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("MoveToolContextUI") && w->isVisible()) return w;
+    return nullptr;
+}
+
 QWidget* openPopup()
 {
     QWidget* popup = nullptr;
-    waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("MoveToolContextUI") && w->isVisible()) popup = w;
-        return popup != nullptr;
-    });
+    waitFor([&] { return (popup = visiblePopup()) != nullptr; });
     return popup;
 }
 
@@ -86,7 +90,7 @@ TEST(MovePanel, ContextPopupCancelRestoresAndAcceptKeeps)
         EXPECT_FALSE(box(*tool, "chShowBounds")->isChecked());
         if (accept) QTest::keyClick(popup, Qt::Key_Return);
         else QTest::keyClick(popup, Qt::Key_Escape);
-        ASSERT_TRUE(waitFor([&] { return openPopup() == nullptr || !popup->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return visiblePopup() == nullptr || !popup->isVisible(); }));
         EXPECT_EQ(tool->ShowBounds(), !accept);
         EXPECT_EQ(box(*tool, "chShowBounds")->isChecked(), !accept);
         EXPECT_EQ(tool->Frame().IsVisibleFlag(), !accept);
