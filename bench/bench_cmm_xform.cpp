@@ -131,7 +131,7 @@ void BM_Ours_PlaneRGB8_to_CMYK8(benchmark::State& state)
     const DS::PixelFormat out({DS::Cyan, DS::Magenta, DS::Yellow, DS::Black}, DS::TypeUInt8);
     DS::PixelPlane src(in, Nemro::Detail::SizeT<int>(kPlaneSide, kPlaneSide));
     DS::setData(src, src.bounds(), PlanePixels().data(), unsigned(kPlaneSide * 3), in);
-    const auto proc = DS::GetProcessingCMM(in, DS::ProfilePtr(), out, DS::ProfilePtr(), icRenderingIntent(0xFFFFFFFFu),
+    const auto proc = Nemro::CMM::GetProcessingCMM(in, DS::ProfilePtr(), out, DS::ProfilePtr(), icRenderingIntent(0xFFFFFFFFu),
                                            icRenderingIntent(0xFFFFFFFFu), QFlags<eXForm_Flags>(eXForm_Flags(0xFFFFFFFFu)));
     if (!proc) {
         state.SkipWithError("no processor");
@@ -141,7 +141,7 @@ void BM_Ours_PlaneRGB8_to_CMYK8(benchmark::State& state)
     state.counters["threads"] = double(DS::workThreadCount());
     for (auto _ : state) {
         DS::PixelPlane dst(out, src.size());
-        DS::copy(dst, src, proc.get(), src.bounds(), Nemro::Detail::PointT<int>(0, 0));
+        Nemro::CMM::copy(dst, src, proc.get(), src.bounds(), Nemro::Detail::PointT<int>(0, 0));
         benchmark::DoNotOptimize(&dst);
     }
     state.counters["Mpixel/s"] = benchmark::Counter(double(kPlaneSide) * kPlaneSide * double(state.iterations()) / 1e6,

@@ -23,7 +23,7 @@ void readGroups(Nemro::ISettings& settings, int depth)
     const ColorExchange fallback;
     for (const QString& key : settings.childKeys()) (void)settings.value(key);
     for (const QString& group : settings.childGroups()) {
-        (void)LoadColorExchange(settings, group.toUtf8().constData(), fallback);
+        (void)Nemro::CMM::LoadColorExchange(settings, group.toUtf8().constData(), fallback);
         if (depth < 4) {
             settings.beginGroup(group);
             readGroups(settings, depth + 1);

@@ -61,7 +61,7 @@ void profiles()
     using namespace Nemro::CMM;
     using namespace Nemro::DataStorage;
     for (const char* name : {"*sRGB", "*Lab", "*Gray22", "*XYZ"}) {
-        const Nemro::CMM::cProfile::ptr_t p = ManagerCMM_Profile()->Get(QString::fromLatin1(name));
+        const Nemro::CMM::cProfile::ptr_t p = Nemro::CMM::ManagerCMM_Profile()->Get(QString::fromLatin1(name));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         if (!p || !p->Save(out)) {
@@ -137,9 +137,9 @@ void settingsFiles()
         QSettings store(path, QSettings::IniFormat);
         Nemro::TSettings<QSettings> settings(&store);
         settings.beginGroup("Colors");
-        SaveColorExchange(settings, "Foreground", ColorExchange(QColor(200, 30, 40)));
-        SaveColorExchange(settings, "Background", ColorExchange(QColor(255, 255, 255, 128)));
-        SaveColorExchange(settings, "Lab", ColorExchange::fromLab(50.0f, 20.0f, -30.0f));
+        Nemro::CMM::SaveColorExchange(settings, "Foreground", ColorExchange(QColor(200, 30, 40)));
+        Nemro::CMM::SaveColorExchange(settings, "Background", ColorExchange(QColor(255, 255, 255, 128)));
+        Nemro::CMM::SaveColorExchange(settings, "Lab", ColorExchange::fromLab(50.0f, 20.0f, -30.0f));
         settings.endGroup();
         settings.setValue("Window/geometry", QByteArray("\x01\x02\x03", 3));
         settings.setValue("Tools/size", 12);

@@ -18,7 +18,7 @@ PACKAGES=(
   libvips-dev
   libpixman-1-dev
   libmypaint-dev
-  clang libclang-rt-14-dev llvm-14
+  clang libclang-rt-14-dev llvm-14 lld
 )
 
 missing=()

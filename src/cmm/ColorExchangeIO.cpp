@@ -4,7 +4,9 @@
 
 #include "cmm/ManagerCMM_Profile.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
+
+using namespace Nemro::DataStorage;
 
 namespace {
 
@@ -124,4 +126,4 @@ const ColorExchange* cast_to_ColorExchange(const QMimeData* mimeData)
     return payload ? static_cast<const ColorExchange*>(payload) : nullptr;
 }
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

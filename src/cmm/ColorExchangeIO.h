@@ -9,7 +9,10 @@
 #include "datastorage/pixels/ColorExchange.h"
 #include "datastorage/foundation/Settings.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
+
+// Named as written here: the payload's meta-object casts to "ColorExchange" (qt_metacast).
+using DataStorage::ColorExchange;
 
 // The MIME type of a colour drag. The payload carries no bytes: the colour travels as the
 // payload object itself, so drags only work inside this process.
@@ -40,4 +43,4 @@ public:
 // The colour of a colour-drag payload; null for any other MIME data and for null.
 const ColorExchange* cast_to_ColorExchange(const QMimeData* mimeData);
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

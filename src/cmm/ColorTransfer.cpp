@@ -15,7 +15,9 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/SampleConversion.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
+
+using namespace Nemro::DataStorage;
 
 namespace {
 
@@ -331,4 +333,4 @@ void copy(PixelPlane& dst, const DataPyramid& src, const RectT<int>& srcRect, co
     if (!channels.isEmpty()) copy(dst, level, channels, srcRect, dstPoint);
 }
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

@@ -11,7 +11,9 @@
 #include "cmm/ProcessingCMM.h"
 #include "platform/DisplayProfile.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
+
+using namespace Nemro::DataStorage;
 
 namespace {
 
@@ -241,4 +243,4 @@ void RegisterScreensProfile(cManagerCMM_Profile& registry)
     }
 }
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

@@ -16,7 +16,7 @@
 
 class QScreen;
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
 
 // The mutex of the registry and the transform cache.
 QRecursiveMutex& ManagerCMM_Mutex();
@@ -42,7 +42,7 @@ public:
     CMM::cProfile::ptr_t Get(const QString& name) const;
 
     // The default profile's name for a colour space; empty for none and unknown values.
-    QString ProfileName(ColorSpace space) const;
+    QString ProfileName(DataStorage::ColorSpace space) const;
     // "*SCREEN<n>" for `screen` (a widget's screen(); the primary screen when it is unknown,
     // screen 0 for none).
     QString ProfileName(const QScreen* screen) const;
@@ -75,7 +75,7 @@ cManagerCMM_Profile* ManagerCMM_Profile();
 // (a screen without one resolves to "*SCREEN0").
 void RegisterScreensProfile(cManagerCMM_Profile& registry);
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM
 
 Q_DECLARE_METATYPE(Nemro::CMM::cProfile::ptr_t)
 Q_DECLARE_METATYPE(Nemro::CMM::sCIELab)

@@ -6,7 +6,9 @@
 
 #include "cmm/ProcessingCMM.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
+
+using namespace Nemro::DataStorage;
 
 namespace {
 
@@ -190,4 +192,4 @@ cManagerCMM_XForm* ManagerCMM_XForm()
     return created;
 }
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

@@ -135,7 +135,7 @@ unsigned char sOutputConv::WordToLab<unsigned char>(unsigned short w, int) { ret
 }  // namespace Detail
 }  // namespace Nemro::CMM
 
-namespace Nemro::DataStorage::CMMDetail {
+namespace Nemro::CMM::CMMDetail {
 
 using CMM::Detail::FloatFromBits;
 
@@ -171,4 +171,4 @@ sOutputConv::sOutputConv(unsigned code) : sCommonConv(code)
     pack = CMM::ChoosePack<sOutputConv>(*this, key);
 }
 
-}  // namespace Nemro::DataStorage::CMMDetail
+}  // namespace Nemro::CMM::CMMDetail

@@ -143,7 +143,7 @@ private:
 
 }  // namespace Nemro::CMM
 
-namespace Nemro::DataStorage::CMMDetail {
+namespace Nemro::CMM::CMMDetail {
 
 // Pixel-storage converters: every Lab code (any sample type) uses the scaled 8-bit Lab encoding
 // (L 100 at the sample maximum, a = b = 0 at 128/255 of it).
@@ -176,4 +176,4 @@ struct sOutputConv : sCommonConv, OutputConvDo {
     CMM::PackFn pack = nullptr;
 };
 
-}  // namespace Nemro::DataStorage::CMMDetail
+}  // namespace Nemro::CMM::CMMDetail

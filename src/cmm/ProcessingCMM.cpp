@@ -12,7 +12,9 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/PixelPlane.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
+
+using namespace Nemro::DataStorage;
 
 namespace {
 
@@ -300,4 +302,4 @@ void* GetCMMOutBuf(size_t size, bool clear)
     return Grow(b.outSize, b.out, size, clear);
 }
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

@@ -15,32 +15,34 @@
 #include "datastorage/pixels/PixelFormat.h"
 
 namespace Nemro::DataStorage {
-
 class PixelPlane;
 class PyramidLevel;
+}  // namespace Nemro::DataStorage
+
+namespace Nemro::CMM {
 
 // The code of `format`, or 0 when no code describes it: entries of different sample types
 // (with a critical message), sample types other than 8-bit, 16-bit and float, a colour space
 // other than complete Gray, RGB, CMYK or Lab, colour channels that are not consecutive in
 // ascending or descending id order, non-colour channels on both sides of them, more than seven
 // non-colour entries, or one channel id (id 0 included) listed twice.
-unsigned int PixelFormat2CMM_PF(const PixelFormat& format);
+unsigned int PixelFormat2CMM_PF(const DataStorage::PixelFormat& format);
 
 // The format a code describes: the standard channels of its colour space, Alpha when it has
 // exactly one extra channel, laid out by its order bits. Empty for a flavor code (with a
 // critical message) and for a sample-size field of 3 or more.
-PixelFormat CMM_PF2PixelFormat(unsigned int code);
+DataStorage::PixelFormat CMM_PF2PixelFormat(unsigned int code);
 
 // 'GRAY' Gray, 'RGB ' RGB, 'CMYK' CMYK, 'Lab ' Lab; none for any other signature.
-ColorSpace ColorSpaceCMM2Nemro(CMM::icColorSpaceSignature signature);
+DataStorage::ColorSpace ColorSpaceCMM2Nemro(CMM::icColorSpaceSignature signature);
 
 // The row processor from `srcFormat` pixels in `srcProfile` to `dstFormat` pixels in
 // `dstProfile`; null when no colour conversion is needed (same colour space and profile
 // object) or none can be made. A null profile stands for the registry's default profile of
 // the format's colour space. -1 for an intent, the proofing intent or the flags asks for the
 // transform cache's defaults.
-SmartPtr<CMM::cProcessing> GetProcessingCMM(const PixelFormat& srcFormat, ProfilePtr srcProfile,
-                                            const PixelFormat& dstFormat, ProfilePtr dstProfile,
+SmartPtr<CMM::cProcessing> GetProcessingCMM(const DataStorage::PixelFormat& srcFormat, DataStorage::ProfilePtr srcProfile,
+                                            const DataStorage::PixelFormat& dstFormat, DataStorage::ProfilePtr dstProfile,
                                             CMM::icRenderingIntent intent, CMM::icRenderingIntent proofingIntent,
                                             QFlags<CMM::eXForm_Flags> flags);
 
@@ -50,9 +52,9 @@ template <class Dst, class Src>
 SmartPtr<CMM::cProcessing> tGetProcessingCMM(const Src& src, const Dst& dst);
 
 template <>
-SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PixelPlane>(const PixelPlane& src, const PixelPlane& dst);
+SmartPtr<CMM::cProcessing> tGetProcessingCMM<DataStorage::PixelPlane, DataStorage::PixelPlane>(const DataStorage::PixelPlane& src, const DataStorage::PixelPlane& dst);
 template <>
-SmartPtr<CMM::cProcessing> tGetProcessingCMM<PixelPlane, PyramidLevel>(const PyramidLevel& src, const PixelPlane& dst);
+SmartPtr<CMM::cProcessing> tGetProcessingCMM<DataStorage::PixelPlane, DataStorage::PyramidLevel>(const DataStorage::PyramidLevel& src, const DataStorage::PixelPlane& dst);
 
 // Installs GetProcessingCMM as pixel storage's row-conversion provider and the registry's
 // default profiles as its default-profile provider (ColorConversion.h), so that pixel storage's
@@ -84,4 +86,4 @@ struct cCMMBuffers {
 
 }  // namespace Private
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

@@ -95,7 +95,7 @@ private:
 
 }  // namespace Nemro::CMM
 
-namespace Nemro::DataStorage::CMMDetail {
+namespace Nemro::CMM::CMMDetail {
 
 template <unsigned Code>
 struct tCommonConv : CMM::tColorFormat<Code> {};
@@ -123,9 +123,9 @@ struct tOutputConv : tCommonConv<Code>, OutputConvDo {
     }
 };
 
-}  // namespace Nemro::DataStorage::CMMDetail
+}  // namespace Nemro::CMM::CMMDetail
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
 
 template <unsigned In, unsigned Out>
 class tDefCMMProcessing : public cCountedProcessing,
@@ -171,4 +171,4 @@ constexpr auto CrossPairs()
 
 }  // namespace CMMDetail
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

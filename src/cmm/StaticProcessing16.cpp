@@ -1,7 +1,7 @@
 // Static row processors: 16-bit inputs into every 8-bit and 16-bit output (128 classes).
 #include "cmm/StaticProcessing.h"
 
-namespace Nemro::DataStorage::CMMDetail {
+namespace Nemro::CMM::CMMDetail {
 
 namespace {
 constexpr auto kPairs = CrossPairs<kCodes16, kCodesInteger>();
@@ -9,4 +9,4 @@ constexpr auto kPairs = CrossPairs<kCodes16, kCodesInteger>();
 
 sStaticPairs StaticPairs16() { return {kPairs.data(), int(kPairs.size())}; }
 
-}  // namespace Nemro::DataStorage::CMMDetail
+}  // namespace Nemro::CMM::CMMDetail

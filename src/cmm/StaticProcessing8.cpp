@@ -1,7 +1,7 @@
 // Static row processors: 8-bit inputs into every 8-bit and 16-bit output (128 classes).
 #include "cmm/StaticProcessing.h"
 
-namespace Nemro::DataStorage::CMMDetail {
+namespace Nemro::CMM::CMMDetail {
 
 namespace {
 constexpr auto kPairs = CrossPairs<kCodes8, kCodesInteger>();
@@ -9,4 +9,4 @@ constexpr auto kPairs = CrossPairs<kCodes8, kCodesInteger>();
 
 sStaticPairs StaticPairs8() { return {kPairs.data(), int(kPairs.size())}; }
 
-}  // namespace Nemro::DataStorage::CMMDetail
+}  // namespace Nemro::CMM::CMMDetail

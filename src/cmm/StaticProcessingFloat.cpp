@@ -1,7 +1,7 @@
 // Static row processors: float inputs into every float output (64 classes).
 #include "cmm/StaticProcessing.h"
 
-namespace Nemro::DataStorage::CMMDetail {
+namespace Nemro::CMM::CMMDetail {
 
 namespace {
 constexpr auto kPairs = CrossPairs<kCodesFloat, kCodesFloat>();
@@ -9,4 +9,4 @@ constexpr auto kPairs = CrossPairs<kCodesFloat, kCodesFloat>();
 
 sStaticPairs StaticPairsFloat() { return {kPairs.data(), int(kPairs.size())}; }
 
-}  // namespace Nemro::DataStorage::CMMDetail
+}  // namespace Nemro::CMM::CMMDetail

@@ -2,7 +2,7 @@
 // channel into B, G, R bytes, every one with an extra channel into B, G, R, A bytes (24 classes).
 #include "cmm/StaticProcessing.h"
 
-namespace Nemro::DataStorage::CMMDetail {
+namespace Nemro::CMM::CMMDetail {
 
 namespace {
 constexpr std::array<unsigned, 12> kWithoutExtra = {0x40019, 0x4001A, 0x40018, 0x50009, 0x5000A, 0x50008,
@@ -28,4 +28,4 @@ constexpr std::array<sStaticPair, 24> kPairs = Join();
 
 sStaticPairs StaticPairsTexture() { return {kPairs.data(), int(kPairs.size())}; }
 
-}  // namespace Nemro::DataStorage::CMMDetail
+}  // namespace Nemro::CMM::CMMDetail

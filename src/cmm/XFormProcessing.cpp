@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
 
 cCountedProcessing::~cCountedProcessing() = default;
 
@@ -63,4 +63,4 @@ SmartPtr<CMM::cProcessing> GetXFormProcessing(const CMM::cXForm* transform)
     return SmartPtr<CMM::cProcessing>(new cDefCMMProcessing(transform));
 }
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

@@ -8,7 +8,7 @@
 #include "cmm/Processing.h"
 #include "cmm/XForm.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
 
 // Base of the processors handed out by the factories: keeps the transform alive. The transform
 // must be a heap object shared through cXForm::ptr_t.
@@ -63,4 +63,4 @@ sStaticPairs StaticPairsTexture();
 
 }  // namespace CMMDetail
 
-}  // namespace Nemro::DataStorage
+}  // namespace Nemro::CMM

@@ -384,7 +384,7 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
                                                     : DataChannel(source.size(), source.colorChannelType());
             if (!source.hasChannel(Gray)) {
                 PixelPlane gray(DataStorage::ChannelSet{Gray}, source.colorChannelType(), source.size());
-                DataStorage::copy(gray, source, RectT<int>(0, 0, source.width(), source.height()), PointT<int>(0, 0));
+                CMM::copy(gray, source, RectT<int>(0, 0, source.width(), source.height()), PointT<int>(0, 0));
                 G = DataChannel(*gray.channelReadOnly(Gray));
             }
             const DataChannel* M = source.hasChannel(Alpha) ? source.channelReadOnly(Alpha) : nullptr;
@@ -454,7 +454,7 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
     PixelPlane* target = plane.exclusiveData();
     // The colour channels go through the colour engine: an RGB image pasted into a CMYK or Lab
     // document is converted, not copied channel by channel.
-    DataStorage::copy(*target, pixels, RectT<int>(0, 0, pixels.width(), pixels.height()), PointT<int>(0, 0));
+    CMM::copy(*target, pixels, RectT<int>(0, 0, pixels.width(), pixels.height()), PointT<int>(0, 0));
     if (target->hasChannel(Alpha)) {
         if (pixels.hasChannel(Alpha)) {
             const DataChannel* a = pixels.channelReadOnly(Alpha);

@@ -323,7 +323,7 @@ public:
         ProfilePtr profile = plane.profile();
         if (!profile) {
             const ColorSpace cs = plane.channelSet(FilterColor).colorSpace();
-            profile = ManagerCMM_Profile()->Get(ManagerCMM_Profile()->ProfileName(cs));
+            profile = CMM::ManagerCMM_Profile()->Get(CMM::ManagerCMM_Profile()->ProfileName(cs));
         }
         auto p = std::make_unique<DataPyramid>();
         if (rect == RectT<int>(0, 0, plane.width(), plane.height())) {

@@ -71,8 +71,8 @@ FastViewport::FastViewport(QWidget* parent, Qt::WindowFlags flags) : GPUWidget(p
     m_titleDeco->BeginConstruct(2, 1.0f, false, 1);
     m_titleDeco->DrawImage(PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, 1);
     m_titleDeco->EndConstruct();
-    m_monitor = ManagerCMM_Profile()->Get(ManagerCMM_Profile()->ProfileName(screen()));
-    connect(ManagerCMM_Profile(), &cManagerCMM_Profile::ProfileChanged, this, &FastViewport::MonitorProfileChanged);
+    m_monitor = CMM::ManagerCMM_Profile()->Get(CMM::ManagerCMM_Profile()->ProfileName(screen()));
+    connect(CMM::ManagerCMM_Profile(), &CMM::cManagerCMM_Profile::ProfileChanged, this, &FastViewport::MonitorProfileChanged);
 }
 
 FastViewport::~FastViewport()
@@ -1008,7 +1008,7 @@ void FastViewport::OnResizeGPU(int w, int h)
     glLoadIdentity();
     glOrtho(0, w, h, 0, 0, 1);
     glMatrixMode(GL_MODELVIEW);
-    MonitorProfileChanged(ManagerCMM_Profile()->Get(ManagerCMM_Profile()->ProfileName(screen())), m_monitor);
+    MonitorProfileChanged(CMM::ManagerCMM_Profile()->Get(CMM::ManagerCMM_Profile()->ProfileName(screen())), m_monitor);
     AlignTitleDecoration();
     if (m_baseState == 1) {
         RefreshImageTransform();

@@ -144,7 +144,7 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
     case ColorSpaceRGB:
     case ColorSpaceCMYK:
     case ColorSpaceLab:
-        pfCode = PixelFormat2CMM_PF(pf);
+        pfCode = CMM::PixelFormat2CMM_PF(pf);
         if (pfCode == 0) break;
         if (shown.count() == 1) {
             format = withAlpha ? TexGrayAlpha8 : TexGray8;
@@ -165,7 +165,7 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
     case ColorSpaceIndexed:
         format = TexARGB32;
         textureLayout = pf;
-        sourceCode = displayCode = PixelFormat2CMM_PF(PixelFormat::qrgbaFormat());
+        sourceCode = displayCode = CMM::PixelFormat2CMM_PF(PixelFormat::qrgbaFormat());
         break;
     default: break;
     }
@@ -184,14 +184,14 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
     sourceProfile = pyramid->profile();
     SmartPtr<CMM::cProfile> target = display;
     if (sourceCode != 0) {
-        if (!sourceProfile) sourceProfile = ManagerCMM_Profile()->Get(ManagerCMM_Profile()->ProfileName(cs));
-        if (!target) target = ManagerCMM_Profile()->Get(QStringLiteral("*sRGB"));
+        if (!sourceProfile) sourceProfile = CMM::ManagerCMM_Profile()->Get(CMM::ManagerCMM_Profile()->ProfileName(cs));
+        if (!target) target = CMM::ManagerCMM_Profile()->Get(QStringLiteral("*sRGB"));
     }
     SmartPtr<CMM::cXForm> xf;
     SmartPtr<CMM::cProcessing> proc;
     if (sourceCode != 0 && sourceProfile && target && sourceProfile.get() != target.get()) {
         if (transform && transform->inputFormat == sourceCode && displayProfile.get() == target.get() && processor &&
-            transform.get() == ManagerCMM_XForm()
+            transform.get() == CMM::ManagerCMM_XForm()
                                    ->Get(sourceProfile, sourceCode, target, displayCode, {},
                                          CMM::icRenderingIntent(0xFFFFFFFF), CMM::icRenderingIntent(0xFFFFFFFF),
                                          QFlags<CMM::eXForm_Flags>(0xFFFFFFFF))
@@ -199,7 +199,7 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
             xf = transform;
             proc = processor;
         } else {
-            xf = ManagerCMM_XForm()->Get(sourceProfile, sourceCode, target, displayCode, {},
+            xf = CMM::ManagerCMM_XForm()->Get(sourceProfile, sourceCode, target, displayCode, {},
                                          CMM::icRenderingIntent(0xFFFFFFFF), CMM::icRenderingIntent(0xFFFFFFFF),
                                          QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
             if (xf) proc = GetXFormForTextures(xf.get());
@@ -208,7 +208,7 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
     const bool needsTransform = cs == ColorSpaceCMYK || cs == ColorSpaceLab;
     if (!proc && sourceCode != 0 && needsTransform && cs != ColorSpaceIndexed) {
         // No fixed-format processor: any row processor into the texture layout will do.
-        proc = GetProcessingCMM(readLayout.withoutSkips(), sourceProfile, outputLayout, target,
+        proc = CMM::GetProcessingCMM(readLayout.withoutSkips(), sourceProfile, outputLayout, target,
                                 CMM::icRenderingIntent(0xFFFFFFFF), CMM::icRenderingIntent(0xFFFFFFFF),
                                 QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
     }
@@ -323,7 +323,7 @@ bool cTextureGrid::sCacheEntry::GetData(int levelIndex, const RectT<int>& rect, 
         const int outSize = outputLayout.pixelSize();
         auto convertRows = [&](const RectT<int>& area, unsigned char* out, unsigned outPitch) {
             const int aw = area.width();
-            auto* in = static_cast<unsigned char*>(GetCMMInpBuf(size_t(inSize) * size_t(aw), true));
+            auto* in = static_cast<unsigned char*>(CMM::GetCMMInpBuf(size_t(inSize) * size_t(aw), true));
             if (!hidden.isEmpty() && readLayout.withoutSkips().channels().colorSpace() == ColorSpaceLab) {
                 // Hidden Lab channels enter the transform as the neutral grey L 50, a 0, b 0.
                 std::vector<unsigned char> neutral(size_t(inSize), 0);
@@ -360,7 +360,7 @@ bool cTextureGrid::sCacheEntry::GetData(int levelIndex, const RectT<int>& rect, 
             }
             getData(P.plane, rect, dst, pitch, textureLayout);
         } else {
-            auto* out = static_cast<unsigned char*>(GetCMMOutBuf(size_t(outSize) * size_t(w), false));
+            auto* out = static_cast<unsigned char*>(CMM::GetCMMOutBuf(size_t(outSize) * size_t(w), false));
             for (int y = 0; y < h; ++y) {
                 convertRows(RectT<int>(rect.left, rect.top + y, rect.right, rect.top + y + 1), out, unsigned(outSize * w));
                 unsigned char* row = dst + size_t(y) * pitch;

@@ -27,7 +27,7 @@ SmartPtr<CMM::cProcessing> GetXFormForTextures(const CMM::cXForm* transform)
     const bool extra = CMM::PF_Extra(in) != 0;
     const unsigned source = CMM::PF_Make(space, channels, extra ? 1 : 0, bytes);
     const unsigned target = extra ? 0x60C99u : 0x60419u;
-    DataStorage::CMMDetail::MakeProcessingFn make = DataStorage::CMMDetail::FindStaticProcessing(source, target);
+    CMM::CMMDetail::MakeProcessingFn make = CMM::CMMDetail::FindStaticProcessing(source, target);
     if (!make) return {};
     return SmartPtr<CMM::cProcessing>(make(transform));
 }

@@ -33,7 +33,7 @@ QPixmap colorDragPixmap(const QWidget* widget, const ColorExchange& color) {
 }
 
 QMimeData* makeColorMimeData(const ColorExchange& color) {
-    return new Nemro::DataStorage::DragAndDropColorExchange(color);
+    return new Nemro::CMM::DragAndDropColorExchange(color);
 }
 
 namespace {
@@ -136,7 +136,7 @@ void ColorCell::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ColorCell::dropEvent(QDropEvent* event) {
-    const ColorExchange* c = Nemro::DataStorage::cast_to_ColorExchange(event->mimeData());
+    const ColorExchange* c = Nemro::CMM::cast_to_ColorExchange(event->mimeData());
     if (!c)
         return;
     color = *c;

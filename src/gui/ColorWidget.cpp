@@ -150,7 +150,7 @@ void ColorWidget::paintEvent(QPaintEvent*) {
 }
 
 bool ColorWidget::acceptsDrag(const QMimeData* data) {
-    return data && data->hasFormat(QLatin1String(kColorMime)) && Nemro::DataStorage::cast_to_ColorExchange(data);
+    return data && data->hasFormat(QLatin1String(kColorMime)) && Nemro::CMM::cast_to_ColorExchange(data);
 }
 
 void ColorWidget::dragEnterEvent(QDragEnterEvent* event) {
@@ -161,7 +161,7 @@ void ColorWidget::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ColorWidget::dropEvent(QDropEvent* event) {
-    const ColorExchange* colour = Nemro::DataStorage::cast_to_ColorExchange(event->mimeData());
+    const ColorExchange* colour = Nemro::CMM::cast_to_ColorExchange(event->mimeData());
     if (!colour) {
         event->ignore();
         return;

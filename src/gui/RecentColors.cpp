@@ -71,7 +71,7 @@ void RecentColors::Save(Nemro::ISettings& settings) const {
         settings.beginGroup(QStringLiteral("Point_%1").arg(i));
         settings.setValue(QStringLiteral("Empty"), well->isEmpty());
         if (!well->isEmpty())
-            Nemro::DataStorage::SaveColorExchange(settings, "Color", well->color());
+            Nemro::CMM::SaveColorExchange(settings, "Color", well->color());
         settings.endGroup();
     }
     settings.endGroup();
@@ -93,7 +93,7 @@ void RecentColors::Load(Nemro::ISettings& settings) {
         if (settings.value(QStringLiteral("Empty"), false).toBool())
             well->setEmptyColor();
         else
-            well->setColor(Nemro::DataStorage::LoadColorExchange(settings, "Color", ColorExchange()));
+            well->setColor(Nemro::CMM::LoadColorExchange(settings, "Color", ColorExchange()));
         settings.endGroup();
     }
     settings.endGroup();

@@ -32,7 +32,7 @@ QSettings* storeOr(QSettings* store) {
 }
 
 QColor readColour(Nemro::ISettings& s, const char* key, const QColor& current) {
-    const QColor c = Nemro::DataStorage::LoadColorExchange(s, key, ColorExchange(current)).GetQColor();
+    const QColor c = Nemro::CMM::LoadColorExchange(s, key, ColorExchange(current)).GetQColor();
     return c.isValid() ? c : current;
 }
 
@@ -99,7 +99,7 @@ void saveRulersScheme(const RulersScheme& rulers, const GridScheme& grid, const 
         return;
     Nemro::TSettings<QSettings> s(store);
     s.beginGroup(QStringLiteral("Viewport"));
-    using Nemro::DataStorage::SaveColorExchange;
+    using Nemro::CMM::SaveColorExchange;
     SaveColorExchange(s, "RulersScheme_bg_color", ColorExchange(rulers.bg_color));
     SaveColorExchange(s, "RulersScheme_mark_color", ColorExchange(rulers.mark_color));
     SaveColorExchange(s, "RulersScheme_mouse_color", ColorExchange(rulers.mouse_color));

@@ -75,14 +75,14 @@ void convertForDisplay(QRgb* pixels, int count, const QWidget* widget) {
     if (!pixels || count <= 0)
         return;
     using namespace Nemro::DataStorage;
-    cManagerCMM_Profile* registry = ManagerCMM_Profile();
+    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
     if (!registry)
         return;
     const ProfilePtr display = registry->Get(registry->ProfileName(widget ? widget->screen() : nullptr));
     const PixelFormat argb = PixelFormat::qrgbaFormat();
     const auto intent = CMM::icRenderingIntent(unsigned(-1));
     const SmartPtr<CMM::cProcessing> processing =
-        GetProcessingCMM(argb, ProfilePtr(), argb, display, intent, intent, QFlags<CMM::eXForm_Flags>(0x40));
+        CMM::GetProcessingCMM(argb, ProfilePtr(), argb, display, intent, intent, QFlags<CMM::eXForm_Flags>(0x40));
     for (int i = 0; i < count; ++i)
         pixels[i] |= 0xFF000000u;
     if (processing)

@@ -78,7 +78,7 @@ TEST_F(ColorSettings, RoundTripInEverySpace)
         {"alpha", Channel1(Alpha, 0.125f), {"Extra", "L", "colorSpace"}},
     };
     settings().beginGroup("Tools");
-    for (const sCase& c : cases) SaveColorExchange(settings(), c.key, c.colour);
+    for (const sCase& c : cases) CMM::SaveColorExchange(settings(), c.key, c.colour);
     EXPECT_EQ(settings().group(), "Tools");
     settings().endGroup();
     reopen();
@@ -90,7 +90,7 @@ TEST_F(ColorSettings, RoundTripInEverySpace)
     const Nemro::ISettings& reader = settings();
     reader.beginGroup("Tools");
     for (const sCase& c : cases) {
-        const ColorExchange back = LoadColorExchange(reader, c.key, fallback);
+        const ColorExchange back = CMM::LoadColorExchange(reader, c.key, fallback);
         EXPECT_TRUE(back.IsEqual(c.colour)) << c.key;
         EXPECT_FALSE(back.profile) << c.key;
         if (c.colour.colorSpace == ColorSpaceNone) {
@@ -104,28 +104,28 @@ TEST_F(ColorSettings, RoundTripInEverySpace)
 
 TEST_F(ColorSettings, SavingReplacesTheGroup)
 {
-    SaveColorExchange(settings(), "c", Value(ColorSpaceRGB, {1.0f, 0.0f, 0.0f, 0.5f}));
-    SaveColorExchange(settings(), "c", Value(ColorSpaceCMYK, {0.1f, 0.2f, 0.3f, 0.4f, 1.0f}));
+    CMM::SaveColorExchange(settings(), "c", Value(ColorSpaceRGB, {1.0f, 0.0f, 0.0f, 0.5f}));
+    CMM::SaveColorExchange(settings(), "c", Value(ColorSpaceCMYK, {0.1f, 0.2f, 0.3f, 0.4f, 1.0f}));
     reopen();
     EXPECT_EQ(keysOf("c"), (QStringList{"C", "K", "M", "Y", "colorSpace"}));
 }
 
 TEST_F(ColorSettings, ColourInAnotherProfileIsStoredAsLab)
 {
-    const ProfilePtr srgb = ManagerCMM_Profile()->Get("*sRGB");
+    const ProfilePtr srgb = CMM::ManagerCMM_Profile()->Get("*sRGB");
     ASSERT_TRUE(srgb);
     ColorExchange inFile = Value(ColorSpaceRGB, {0.2f, 0.5f, 0.8f, 0.5f});
     inFile.profile = CMM::Test::LoadOurs(CMM::Test::LcmsAdobeBytes());
     ASSERT_TRUE(inFile.profile);
-    SaveColorExchange(settings(), "c", inFile);
+    CMM::SaveColorExchange(settings(), "c", inFile);
     // The default profile object itself is not converted.
     ColorExchange inDefault = Value(ColorSpaceRGB, {0.2f, 0.5f, 0.8f, 1.0f});
     inDefault.profile = srgb;
-    SaveColorExchange(settings(), "d", inDefault);
+    CMM::SaveColorExchange(settings(), "d", inDefault);
     reopen();
     EXPECT_EQ(keysOf("c"), (QStringList{"L", "T", "a", "b", "colorSpace"}));
     EXPECT_EQ(keysOf("d"), (QStringList{"B", "G", "R", "colorSpace"}));
-    const ColorExchange back = LoadColorExchange(settings(), "c", ColorExchange());
+    const ColorExchange back = CMM::LoadColorExchange(settings(), "c", ColorExchange());
     EXPECT_EQ(back.colorSpace, ColorSpaceLab);
     EXPECT_FALSE(back.profile);
     EXPECT_NEAR(back.components[3], 0.5f, 1.0f / 65535.0f);  // alpha passes the engine as a 16-bit word
@@ -138,7 +138,7 @@ TEST_F(ColorSettings, ColourInAnotherProfileIsStoredAsLab)
 TEST_F(ColorSettings, UnreadableGroupsGiveTheDefault)
 {
     const ColorExchange fallback = Value(ColorSpaceCMYK, {0.5f, 0.5f, 0.5f, 0.5f, 1.0f});
-    auto isFallback = [&](const char* key) { return LoadColorExchange(settings(), key, fallback).IsEqual(fallback); };
+    auto isFallback = [&](const char* key) { return CMM::LoadColorExchange(settings(), key, fallback).IsEqual(fallback); };
     EXPECT_TRUE(isFallback("missing"));
     settings().setValue("indexed/colorSpace", 5);
     settings().setValue("negative/colorSpace", -3);
@@ -154,9 +154,9 @@ TEST_F(ColorSettings, UnreadableGroupsGiveTheDefault)
     EXPECT_TRUE(isFallback("negative"));
     EXPECT_TRUE(isFallback("wrongChannel"));
     EXPECT_TRUE(isFallback("text"));
-    const ColorExchange red = LoadColorExchange(settings(), "onlyRed", fallback);
+    const ColorExchange red = CMM::LoadColorExchange(settings(), "onlyRed", fallback);
     EXPECT_TRUE(red.IsEqual(Value(ColorSpaceRGB, {1.0f, 0.0f, 0.0f, 1.0f})));
-    const ColorExchange garbled = LoadColorExchange(settings(), "garbled", fallback);
+    const ColorExchange garbled = CMM::LoadColorExchange(settings(), "garbled", fallback);
     EXPECT_TRUE(garbled.IsEqual(Value(ColorSpaceGray, {0.0f, 1.0f})));
     EXPECT_EQ(settings().group(), "");
 }
@@ -164,7 +164,7 @@ TEST_F(ColorSettings, UnreadableGroupsGiveTheDefault)
 TEST(ColorDrag, PayloadFormatsAndCast)
 {
     const ColorExchange colour = Value(ColorSpaceRGB, {0.3f, 0.6f, 0.9f, 0.5f});
-    std::unique_ptr<QMimeData> payload(new DragAndDropColorExchange(colour));
+    std::unique_ptr<QMimeData> payload(new CMM::DragAndDropColorExchange(colour));
     const QStringList formats = payload->formats();
     ASSERT_FALSE(formats.isEmpty());
     EXPECT_EQ(formats.back(), "application/nemro-color-drag&drop");
@@ -175,17 +175,17 @@ TEST(ColorDrag, PayloadFormatsAndCast)
     EXPECT_TRUE(payload->hasFormat("text/plain"));
     EXPECT_EQ(payload->formats().back(), "application/nemro-color-drag&drop");
 
-    const ColorExchange* got = cast_to_ColorExchange(payload.get());
+    const ColorExchange* got = CMM::cast_to_ColorExchange(payload.get());
     ASSERT_NE(got, nullptr);
     EXPECT_TRUE(got->IsEqual(colour));
-    EXPECT_EQ(payload->metaObject()->className(), QByteArray("Nemro::DataStorage::DragAndDropColorExchange"));
+    EXPECT_EQ(payload->metaObject()->className(), QByteArray("Nemro::CMM::DragAndDropColorExchange"));
     EXPECT_EQ(payload->qt_metacast("ColorExchange"), static_cast<const void*>(got));
 
     QMimeData plain;
     plain.setData("application/nemro-color-drag&drop", QByteArray("fake"));
     EXPECT_TRUE(plain.hasFormat("application/nemro-color-drag&drop"));
-    EXPECT_EQ(cast_to_ColorExchange(&plain), nullptr);
-    EXPECT_EQ(cast_to_ColorExchange(nullptr), nullptr);
+    EXPECT_EQ(CMM::cast_to_ColorExchange(&plain), nullptr);
+    EXPECT_EQ(CMM::cast_to_ColorExchange(nullptr), nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace Nemro::DataStorage {
 namespace {
 
-ProfilePtr Registered(const char* name) { return ManagerCMM_Profile()->Get(QString::fromLatin1(name)); }
+ProfilePtr Registered(const char* name) { return CMM::ManagerCMM_Profile()->Get(QString::fromLatin1(name)); }
 
 PixelFormat FloatFormat(ColorSpace cs) { return PixelFormat(ChannelSet::standardChannels(cs, true), TypeFloat); }
 

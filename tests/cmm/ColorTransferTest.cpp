@@ -31,7 +31,7 @@ using TestSupport::Random;
 const auto kDefaultIntent = CMM::icRenderingIntent(0xFFFFFFFFu);
 const QFlags<CMM::eXForm_Flags> kDefaultFlags(CMM::eXForm_Flags(0xFFFFFFFFu));
 
-ProfilePtr Registered(const char* name) { return ManagerCMM_Profile()->Get(QString::fromLatin1(name)); }
+ProfilePtr Registered(const char* name) { return CMM::ManagerCMM_Profile()->Get(QString::fromLatin1(name)); }
 
 // A plane of `format` with random samples, and some whole tiles and a stripe of one value.
 PixelPlane RandomPlane(Random& rng, const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile)
@@ -119,7 +119,7 @@ TEST(ColorTransferVsLcms, GeneralCopyBetweenProfiles)
         const bool srcNamed = c.srcProfile[0] == '*', dstNamed = c.dstProfile[0] == '*';
         const PixelPlane src = RandomPlane(rng, c.src, size, srcNamed ? ProfilePtr() : srcProfile);
         PixelPlane dst(c.dst, size, dstNamed ? ProfilePtr() : dstProfile);
-        copy(dst, src, src.bounds(), PointT<int>(0, 0));
+        CMM::copy(dst, src, src.bounds(), PointT<int>(0, 0));
 
         CMM::Test::sFixtureProfile a(srcBytes), b(dstBytes);
         ASSERT_TRUE(a.lcms && b.lcms) << c.what;
@@ -165,12 +165,12 @@ TEST(ColorTransfer, GeneralCopyConvertsColourAndCopiesAlpha)
     const SizeT<int> size(100, 70);
     const PixelPlane src = RandomPlane(rng, PixelFormat({Red, Green, Blue, Alpha, Mask}, TypeUInt8), size, ProfilePtr());
     PixelPlane dst(PixelFormat({Gray, Alpha}, TypeUInt16), size, ProfilePtr());
-    copy(dst, src, src.bounds(), PointT<int>(0, 0));
+    CMM::copy(dst, src, src.bounds(), PointT<int>(0, 0));
     // Alpha went channel by channel: exactly the converted samples.
     const DataChannel converted(*src.channelReadOnly(Alpha), TypeUInt16);
     EXPECT_TRUE(TestSupport::sameSamples(*dst.channelReadOnly(Alpha), TestSupport::DenseChannel::fromChannel(converted)));
     // Gray is the colour through the processor of the two planes.
-    const auto p = tGetProcessingCMM<PixelPlane, PixelPlane>(src, dst);
+    const auto p = CMM::tGetProcessingCMM<PixelPlane, PixelPlane>(src, dst);
     ASSERT_TRUE(p);
     const std::vector<unsigned char> rgb = Pixels(src, PixelFormat({Red, Green, Blue}, TypeUInt8));
     std::vector<uint16_t> expected(size_t(size.width) * size_t(size.height));
@@ -186,12 +186,12 @@ TEST(ColorTransfer, SameProfileConvertsSampleTypesOnlyAndShares)
     const SizeT<int> size(90, 90);
     const PixelPlane src = RandomPlane(rng, PixelFormat({Red, Green, Blue}, TypeUInt8), size, Registered("*sRGB"));
     PixelPlane dst16(PixelFormat({Red, Green, Blue}, TypeUInt16), size, Registered("*sRGB"));
-    copy(dst16, src, src.bounds(), PointT<int>(0, 0));
+    CMM::copy(dst16, src, src.bounds(), PointT<int>(0, 0));
     const DataChannel red16(*src.channelReadOnly(Red), TypeUInt16);
     EXPECT_TRUE(TestSupport::sameSamples(*dst16.channelReadOnly(Red), TestSupport::DenseChannel::fromChannel(red16)));
 
     PixelPlane same(PixelFormat({Red, Green, Blue}, TypeUInt8), size, Registered("*sRGB"));
-    copy(same, src, src.bounds(), PointT<int>(0, 0));
+    CMM::copy(same, src, src.bounds(), PointT<int>(0, 0));
     for (Channel id : {Red, Green, Blue}) EXPECT_EQ(same.channelReadOnly(id), src.channelReadOnly(id));
 }
 
@@ -208,8 +208,8 @@ TEST(ColorTransfer, RegionFormConvertsEachRectangle)
     region.Include(RectT<int>(3, 5, 70, 40));
     region.Include(RectT<int>(90, 60, 140, 100));
     const PointT<int> offset(-10, 7);
-    copy(dst, src, region, offset);
-    const auto p = tGetProcessingCMM<PixelPlane, PixelPlane>(src, dst);
+    CMM::copy(dst, src, region, offset);
+    const auto p = CMM::tGetProcessingCMM<PixelPlane, PixelPlane>(src, dst);
     ASSERT_TRUE(p);
     const std::vector<unsigned char> in = Pixels(src, rgb);
     const std::vector<unsigned char> out = Pixels(dst, PixelFormat({L, A, B}, TypeUInt8));
@@ -237,7 +237,7 @@ TEST(ColorTransfer, ConvertingCopyWritesEveryPixelOnce)
     const PixelFormat in({Red, Green, Blue, Alpha}, TypeUInt16);
     const PixelFormat out({Cyan, Magenta, Yellow, Black, Alpha}, TypeUInt8);
     const PixelPlane src = RandomPlane(rng, in, srcSize, ProfilePtr());
-    const auto p = GetProcessingCMM(in, ProfilePtr(), out, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
+    const auto p = CMM::GetProcessingCMM(in, ProfilePtr(), out, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
     ASSERT_TRUE(p);
     const std::vector<unsigned char> srcPixels = Pixels(src, in);
     const sWalkCase cases[] = {
@@ -252,7 +252,7 @@ TEST(ColorTransfer, ConvertingCopyWritesEveryPixelOnce)
         PixelPlane dst(out, dstSize, ProfilePtr());
         const uint8_t mark[5] = {11, 22, 33, 44, 55};
         fill(dst, dst.bounds(), mark, out);
-        copy(dst, src, p.get(), c.srcRect, c.dstPoint);
+        CMM::copy(dst, src, p.get(), c.srcRect, c.dstPoint);
         const std::vector<unsigned char> got = Pixels(dst, out);
         const PointT<int> shift = c.dstPoint - c.srcRect.topLeft();
         for (int y = 0; y < dstSize.height; ++y)
@@ -289,14 +289,14 @@ TEST(ColorTransfer, ConvertingCopyIsTheSameOnAnyNumberOfThreads)
     const int saved = workThreadCount();
     for (const auto& f : formats) {
         const PixelPlane src = RandomPlane(rng, f.in, size, ProfilePtr());
-        const auto p = GetProcessingCMM(f.in, ProfilePtr(), f.out, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
+        const auto p = CMM::GetProcessingCMM(f.in, ProfilePtr(), f.out, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
         ASSERT_TRUE(p) << f.in.commonType();
         for (const sWalkCase& c : moves) {
             std::vector<std::vector<unsigned char>> results;
             for (int threads : {1, 3, 64}) {
                 setWorkThreadCount(threads);
                 PixelPlane dst(f.out, size, ProfilePtr());
-                copy(dst, src, p.get(), c.srcRect, c.dstPoint);
+                CMM::copy(dst, src, p.get(), c.srcRect, c.dstPoint);
                 results.push_back(Pixels(dst, f.out));
             }
             EXPECT_TRUE(results[0] == results[1]) << c.dstPoint.x << "," << c.dstPoint.y;
@@ -315,9 +315,9 @@ TEST(ColorTransfer, UniformSourceGivesSingleValuedTiles)
     const uint8_t orange[3] = {250, 120, 10};
     fill(src, src.bounds(), orange, in);
     PixelPlane dst(out, size, ProfilePtr());
-    const auto p = GetProcessingCMM(in, ProfilePtr(), out, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
+    const auto p = CMM::GetProcessingCMM(in, ProfilePtr(), out, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
     ASSERT_TRUE(p);
-    copy(dst, src, p.get(), src.bounds(), PointT<int>(0, 0));
+    CMM::copy(dst, src, p.get(), src.bounds(), PointT<int>(0, 0));
     float want = 0;
     p->Process(orange, &want, 1);
     const DataChannel* gray = dst.channelReadOnly(Gray);
@@ -337,12 +337,12 @@ TEST(ColorTransfer, GetDataThroughAProcessor)
     // Into the toolkit's byte order B, G, R, A in another profile.
     const PixelFormat bgra({Blue, Green, Red, Alpha}, TypeUInt8);
     const ProfilePtr adobe = CMM::Test::LoadOurs(CMM::Test::LcmsAdobeBytes());
-    const auto p = GetProcessingCMM(planeFormat, ProfilePtr(), bgra, adobe, kDefaultIntent, kDefaultIntent, kDefaultFlags);
+    const auto p = CMM::GetProcessingCMM(planeFormat, ProfilePtr(), bgra, adobe, kDefaultIntent, kDefaultIntent, kDefaultFlags);
     ASSERT_TRUE(p);
     const RectT<int> rect(-7, 50, 140, 120);  // beyond the plane on three sides
     const int stride = rect.width() * 4 + 9;
     std::vector<unsigned char> buffer(size_t(stride) * size_t(rect.height()), 0xA5);
-    getData(plane, rect, buffer.data(), unsigned(stride), p.get());
+    CMM::getData(plane, rect, buffer.data(), unsigned(stride), p.get());
     const std::vector<unsigned char> pixels = Pixels(plane, planeFormat);
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x) {
@@ -364,13 +364,13 @@ TEST(ColorTransfer, SetDataThroughAProcessorLeavesOtherChannels)
     const DataChannel alphaBefore(*plane.channelReadOnly(Alpha));
     const PixelFormat lab({L, A, B}, TypeUInt8);
     const PixelFormat rgb({Red, Green, Blue}, TypeUInt16);
-    const auto p = GetProcessingCMM(lab, ProfilePtr(), rgb, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
+    const auto p = CMM::GetProcessingCMM(lab, ProfilePtr(), rgb, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags);
     ASSERT_TRUE(p);
     const RectT<int> rect(30, -10, 110, 70);
     std::vector<unsigned char> buffer(size_t(rect.width()) * size_t(rect.height()) * 3);
     TestSupport::randomSamples(rng, TypeUInt8, buffer.data(), int(buffer.size()));
     const std::vector<unsigned char> before = Pixels(plane, rgb);
-    setData(plane, rect, buffer.data(), unsigned(rect.width() * 3), p.get());
+    CMM::setData(plane, rect, buffer.data(), unsigned(rect.width() * 3), p.get());
     EXPECT_TRUE(TestSupport::sameSamples(*plane.channelReadOnly(Alpha), TestSupport::DenseChannel::fromChannel(alphaBefore)));
     const std::vector<unsigned char> after = Pixels(plane, rgb);
     for (int y = 0; y < size.height; ++y)
@@ -389,11 +389,11 @@ TEST(ColorTransfer, ProcessorWithTwoExtraChannelsMovesNothing)
     PixelPlane src(in, size, ProfilePtr());
     const uint8_t px[5] = {10, 20, 30, 40, 50};
     fill(src, src.bounds(), px, in);
-    const auto p = GetProcessingCMM(in, ProfilePtr(), PixelFormat({Gray}, TypeUInt8), ProfilePtr(), kDefaultIntent,
+    const auto p = CMM::GetProcessingCMM(in, ProfilePtr(), PixelFormat({Gray}, TypeUInt8), ProfilePtr(), kDefaultIntent,
                                     kDefaultIntent, kDefaultFlags);
     ASSERT_TRUE(p);
     std::vector<unsigned char> buffer(400, 0x5A);
-    getData(src, src.bounds(), buffer.data(), 20, p.get());
+    CMM::getData(src, src.bounds(), buffer.data(), 20, p.get());
     for (unsigned char b : buffer) ASSERT_EQ(b, 0x5A);
 }
 
@@ -407,13 +407,13 @@ TEST(ColorTransfer, CopyFromPyramidMatchesCopyFromPlane)
     const RectT<int> rect(10, -5, 140, 90);
     const PointT<int> point(3, 17);
     PixelPlane fromPlane(out, size, ProfilePtr()), fromPyramid(out, size, ProfilePtr());
-    copy(fromPlane, plane, rect, point);
-    copy(fromPyramid, pyramid, rect, point);
+    CMM::copy(fromPlane, plane, rect, point);
+    CMM::copy(fromPyramid, pyramid, rect, point);
     EXPECT_EQ(Pixels(fromPlane, out), Pixels(fromPyramid, out));
     // The colour really was converted.
     EXPECT_NE(Pixels(fromPlane, out), Pixels(PixelPlane(out, size, ProfilePtr()), out));
     PixelPlane untouched(out, size, ProfilePtr());
-    copy(untouched, DataPyramid(), rect, point);
+    CMM::copy(untouched, DataPyramid(), rect, point);
     EXPECT_EQ(Pixels(untouched, out), Pixels(PixelPlane(out, size, ProfilePtr()), out));
 }
 
@@ -428,7 +428,7 @@ TEST(ColorTransfer, PixelStorageReadersFindTheEngine)
     ASSERT_TRUE(conversion);
     EXPECT_EQ(conversion.input, rgb);
     EXPECT_EQ(conversion.outputPixelSize, 4);
-    const auto p = GetProcessingCMM(rgb, adobe, bgra, ProfilePtr(), kDefaultIntent, kDefaultIntent,
+    const auto p = CMM::GetProcessingCMM(rgb, adobe, bgra, ProfilePtr(), kDefaultIntent, kDefaultIntent,
                                     QFlags<CMM::eXForm_Flags>(CMM::XForm_NoPrecalc));
     ASSERT_TRUE(p);
     const unsigned char in[6] = {10, 200, 30, 250, 5, 128};

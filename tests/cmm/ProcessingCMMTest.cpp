@@ -23,7 +23,7 @@ using TestSupport::MessageCatcher;
 const auto kDefaultIntent = CMM::icRenderingIntent(0xFFFFFFFFu);
 const QFlags<CMM::eXForm_Flags> kDefaultFlags(CMM::eXForm_Flags(0xFFFFFFFFu));
 
-ProfilePtr Registered(const char* name) { return ManagerCMM_Profile()->Get(QString::fromLatin1(name)); }
+ProfilePtr Registered(const char* name) { return CMM::ManagerCMM_Profile()->Get(QString::fromLatin1(name)); }
 
 struct sFormatCase {
     const char* what;
@@ -64,7 +64,7 @@ TEST(PixelFormat2CMM_PF, CodesOfLayouts)
         PixelFormat f;
         for (int id : c.ids) f.addChannel(Channel(id), c.type);
         MessageCatcher catcher;
-        EXPECT_EQ(PixelFormat2CMM_PF(f), c.code) << c.what;
+        EXPECT_EQ(CMM::PixelFormat2CMM_PF(f), c.code) << c.what;
         EXPECT_TRUE(catcher.criticals().isEmpty() || c.ids.empty()) << c.what;
     }
 }
@@ -76,31 +76,31 @@ TEST(PixelFormat2CMM_PF, MixedSampleTypesAreReported)
     f.addChannel(Green, TypeUInt16);
     f.addChannel(Blue, TypeUInt8);
     MessageCatcher catcher;
-    EXPECT_EQ(PixelFormat2CMM_PF(f), 0u);
+    EXPECT_EQ(CMM::PixelFormat2CMM_PF(f), 0u);
     EXPECT_EQ(catcher.criticals(), QStringList{"Not identical pixel type in Nemro pixel format not supported\n"});
 }
 
 TEST(CMM_PF2PixelFormat, FormatsOfCodes)
 {
-    EXPECT_EQ(CMM_PF2PixelFormat(396441), PixelFormat({Blue, Green, Red, Alpha}, TypeUInt8));
-    EXPECT_EQ(CMM_PF2PixelFormat(395417), PixelFormat({Alpha, Red, Green, Blue}, TypeUInt8));
-    EXPECT_EQ(CMM_PF2PixelFormat(394393), PixelFormat({Alpha, Blue, Green, Red}, TypeUInt8));
-    EXPECT_EQ(CMM_PF2PixelFormat(262170), PixelFormat({L, A, B}, TypeUInt16));
-    EXPECT_EQ(CMM_PF2PixelFormat(524448), PixelFormat({Cyan, Magenta, Yellow, Black, Alpha}, TypeFloat));
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(396441), PixelFormat({Blue, Green, Red, Alpha}, TypeUInt8));
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(395417), PixelFormat({Alpha, Red, Green, Blue}, TypeUInt8));
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(394393), PixelFormat({Alpha, Blue, Green, Red}, TypeUInt8));
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(262170), PixelFormat({L, A, B}, TypeUInt16));
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(524448), PixelFormat({Cyan, Magenta, Yellow, Black, Alpha}, TypeFloat));
     // Gray with alpha first: two entries swap.
-    EXPECT_EQ(CMM_PF2PixelFormat(0x50889), PixelFormat({Alpha, Gray}, TypeUInt8));
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(0x50889), PixelFormat({Alpha, Gray}, TypeUInt8));
     // Two extra channels come back as none.
-    EXPECT_EQ(CMM_PF2PixelFormat(0x60119), PixelFormat({Red, Green, Blue}, TypeUInt8));
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(0x60119), PixelFormat({Red, Green, Blue}, TypeUInt8));
     // Sample-size fields of 3 and more give nothing, without a message.
     MessageCatcher quiet;
-    EXPECT_EQ(CMM_PF2PixelFormat(0x6001B).count(), 0);
+    EXPECT_EQ(CMM::CMM_PF2PixelFormat(0x6001B).count(), 0);
     EXPECT_TRUE(quiet.criticals().isEmpty());
 }
 
 TEST(CMM_PF2PixelFormat, FlavorIsRefused)
 {
     MessageCatcher catcher;
-    const PixelFormat f = CMM_PF2PixelFormat(393241 | 0x2000);
+    const PixelFormat f = CMM::CMM_PF2PixelFormat(393241 | 0x2000);
     EXPECT_EQ(f.count(), 0);
     EXPECT_EQ(f.pixelSize(), 0);
     EXPECT_EQ(catcher.criticals(), QStringList{"CMM Flavor in color format not supported\n"});
@@ -118,22 +118,22 @@ TEST(PixelFormat2CMM_PF, RoundTripOfEveryStandardLayout)
                     const unsigned bytes = type == TypeFloat ? 0 : (type == TypeUInt8 ? 1 : 2);
                     const unsigned space = cs == ColorSpaceGray ? 5 : cs == ColorSpaceRGB ? 6 : cs == ColorSpaceCMYK ? 8 : 4;
                     const unsigned code = CMM::PF_Make(space, unsigned(colors), alpha ? 1 : 0, bytes, order);
-                    const PixelFormat f = CMM_PF2PixelFormat(code);
+                    const PixelFormat f = CMM::CMM_PF2PixelFormat(code);
                     ASSERT_EQ(f.count(), colors + (alpha ? 1 : 0)) << code;
-                    const unsigned back = PixelFormat2CMM_PF(f);
+                    const unsigned back = CMM::PixelFormat2CMM_PF(f);
                     // Codes that give the same layout are equivalent: compare the layouts.
-                    EXPECT_EQ(CMM_PF2PixelFormat(back), f) << std::hex << code << " " << back;
+                    EXPECT_EQ(CMM::CMM_PF2PixelFormat(back), f) << std::hex << code << " " << back;
                     EXPECT_EQ(CMM::PF_Extra(back), alpha ? 1u : 0u);
                 }
 }
 
 TEST(ColorSpaceCMM2Nemro, Signatures)
 {
-    EXPECT_EQ(ColorSpaceCMM2Nemro(CMM::icSigGrayData), ColorSpaceGray);
-    EXPECT_EQ(ColorSpaceCMM2Nemro(CMM::icSigRgbData), ColorSpaceRGB);
-    EXPECT_EQ(ColorSpaceCMM2Nemro(CMM::icSigCmykData), ColorSpaceCMYK);
-    EXPECT_EQ(ColorSpaceCMM2Nemro(CMM::icSigLabData), ColorSpaceLab);
-    EXPECT_EQ(ColorSpaceCMM2Nemro(CMM::icColorSpaceSignature(0x58595A20)), ColorSpaceNone);  // 'XYZ '
+    EXPECT_EQ(CMM::ColorSpaceCMM2Nemro(CMM::icSigGrayData), ColorSpaceGray);
+    EXPECT_EQ(CMM::ColorSpaceCMM2Nemro(CMM::icSigRgbData), ColorSpaceRGB);
+    EXPECT_EQ(CMM::ColorSpaceCMM2Nemro(CMM::icSigCmykData), ColorSpaceCMYK);
+    EXPECT_EQ(CMM::ColorSpaceCMM2Nemro(CMM::icSigLabData), ColorSpaceLab);
+    EXPECT_EQ(CMM::ColorSpaceCMM2Nemro(CMM::icColorSpaceSignature(0x58595A20)), ColorSpaceNone);  // 'XYZ '
 }
 
 TEST(GetProcessingCMM, NullWhenNothingToConvert)
@@ -141,50 +141,50 @@ TEST(GetProcessingCMM, NullWhenNothingToConvert)
     const PixelFormat rgb8({Red, Green, Blue}, TypeUInt8);
     const PixelFormat rgb16({Red, Green, Blue}, TypeUInt16);
     const PixelFormat mask({Mask}, TypeUInt8);
-    EXPECT_FALSE(GetProcessingCMM(rgb8, ProfilePtr(), rgb16, Registered("*sRGB"), kDefaultIntent, kDefaultIntent, kDefaultFlags));
-    EXPECT_FALSE(GetProcessingCMM(rgb8, Registered("*sRGB"), rgb16, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags));
-    EXPECT_FALSE(GetProcessingCMM(rgb8, ProfilePtr(), rgb8, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags));
-    EXPECT_FALSE(GetProcessingCMM(rgb8, ProfilePtr(), mask, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags));
+    EXPECT_FALSE(CMM::GetProcessingCMM(rgb8, ProfilePtr(), rgb16, Registered("*sRGB"), kDefaultIntent, kDefaultIntent, kDefaultFlags));
+    EXPECT_FALSE(CMM::GetProcessingCMM(rgb8, Registered("*sRGB"), rgb16, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags));
+    EXPECT_FALSE(CMM::GetProcessingCMM(rgb8, ProfilePtr(), rgb8, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags));
+    EXPECT_FALSE(CMM::GetProcessingCMM(rgb8, ProfilePtr(), mask, ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags));
     // An undescribable layout gives none.
-    EXPECT_FALSE(GetProcessingCMM(PixelFormat({Red, Blue, Green}, TypeUInt8), ProfilePtr(), PixelFormat({L, A, B}, TypeUInt8),
+    EXPECT_FALSE(CMM::GetProcessingCMM(PixelFormat({Red, Blue, Green}, TypeUInt8), ProfilePtr(), PixelFormat({L, A, B}, TypeUInt8),
                                   ProfilePtr(), kDefaultIntent, kDefaultIntent, kDefaultFlags));
 }
 
 TEST(GetProcessingCMM, ChoosesTheProcessorOfTheCodes)
 {
-    const auto rgbToLab = GetProcessingCMM(PixelFormat({Red, Green, Blue}, TypeUInt8), ProfilePtr(),
+    const auto rgbToLab = CMM::GetProcessingCMM(PixelFormat({Red, Green, Blue}, TypeUInt8), ProfilePtr(),
                                            PixelFormat({L, A, B, Alpha}, TypeUInt16), ProfilePtr(), kDefaultIntent,
                                            kDefaultIntent, kDefaultFlags);
     ASSERT_TRUE(rgbToLab);
-    using Static = tDefCMMProcessing<393241, 262298>;
+    using Static = CMM::tDefCMMProcessing<393241, 262298>;
     EXPECT_NE(dynamic_cast<const Static*>(rgbToLab.get()), nullptr);
     EXPECT_EQ(rgbToLab->transform->inputFormat, 393241u);
     EXPECT_EQ(rgbToLab->transform->outputFormat, 262298u);
 
-    const auto bgra = GetProcessingCMM(PixelFormat({Blue, Green, Red, Alpha}, TypeUInt8), ProfilePtr(),
+    const auto bgra = CMM::GetProcessingCMM(PixelFormat({Blue, Green, Red, Alpha}, TypeUInt8), ProfilePtr(),
                                        PixelFormat({L, A, B}, TypeUInt16), ProfilePtr(), kDefaultIntent, kDefaultIntent,
                                        kDefaultFlags);
     ASSERT_TRUE(bgra);
-    EXPECT_NE(dynamic_cast<const cDefCMMProcessing*>(bgra.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const CMM::cDefCMMProcessing*>(bgra.get()), nullptr);
 
-    const auto floatTo8 = GetProcessingCMM(PixelFormat({Red, Green, Blue}, TypeFloat), ProfilePtr(),
+    const auto floatTo8 = CMM::GetProcessingCMM(PixelFormat({Red, Green, Blue}, TypeFloat), ProfilePtr(),
                                            PixelFormat({Gray}, TypeUInt8), ProfilePtr(), kDefaultIntent, kDefaultIntent,
                                            kDefaultFlags);
     ASSERT_TRUE(floatTo8);
-    EXPECT_NE(dynamic_cast<const cDefCMMProcessing*>(floatTo8.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const CMM::cDefCMMProcessing*>(floatTo8.get()), nullptr);
 }
 
 TEST(GetProcessingCMM, ProcessorKeepsItsTransformWhenTheCacheLetsGo)
 {
     const PixelFormat rgb({Red, Green, Blue}, TypeUInt8);
     const PixelFormat gray({Gray}, TypeUInt8);
-    SmartPtr<CMM::cProcessing> p = GetProcessingCMM(rgb, ProfilePtr(), gray, ProfilePtr(), CMM::icRelativeColorimetric,
+    SmartPtr<CMM::cProcessing> p = CMM::GetProcessingCMM(rgb, ProfilePtr(), gray, ProfilePtr(), CMM::icRelativeColorimetric,
                                                     kDefaultIntent, QFlags<CMM::eXForm_Flags>(CMM::XForm_NoPrecalc));
     ASSERT_TRUE(p);
     const unsigned char in[6] = {255, 255, 255, 0, 0, 0};
     unsigned char before[2] = {}, after[2] = {};
     p->Process(in, before, 2);
-    ManagerCMM_XForm()->Cleanup();
+    CMM::ManagerCMM_XForm()->Cleanup();
     p->Process(in, after, 2);
     EXPECT_EQ(before[0], after[0]);
     EXPECT_EQ(before[1], after[1]);
@@ -204,7 +204,7 @@ TEST(GetProcessingCMM, ConvertsLikeLcms)
     cmsHTRANSFORM ref = cmsCreateTransform(lcmsRgb.lcms, TYPE_RGB_16, lcmsGray.lcms, TYPE_GRAY_16, INTENT_PERCEPTUAL,
                                            cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
     ASSERT_NE(ref, nullptr);
-    auto p = GetProcessingCMM(PixelFormat({Red, Green, Blue}, TypeUInt16), ProfilePtr(), PixelFormat({Gray}, TypeUInt16),
+    auto p = CMM::GetProcessingCMM(PixelFormat({Red, Green, Blue}, TypeUInt16), ProfilePtr(), PixelFormat({Gray}, TypeUInt16),
                               ProfilePtr(), CMM::icPerceptual, kDefaultIntent,
                               QFlags<CMM::eXForm_Flags>(CMM::XForm_NoPrecalc));
     ASSERT_TRUE(p);
@@ -222,8 +222,8 @@ TEST(tGetProcessingCMM, PlanesByColourChannelsAndProfiles)
     PixelPlane rgba(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, size);
     PixelPlane rgb16(ChannelSet{Red, Green, Blue}, TypeUInt16, size, Registered("*sRGB"));
     PixelPlane graya(ChannelSet{Gray, Alpha}, TypeFloat, size);
-    EXPECT_FALSE((tGetProcessingCMM<PixelPlane, PixelPlane>(rgba, rgb16)));
-    auto p = tGetProcessingCMM<PixelPlane, PixelPlane>(rgba, graya);
+    EXPECT_FALSE((CMM::tGetProcessingCMM<PixelPlane, PixelPlane>(rgba, rgb16)));
+    auto p = CMM::tGetProcessingCMM<PixelPlane, PixelPlane>(rgba, graya);
     ASSERT_TRUE(p);
     // Only the colour channels take part.
     EXPECT_EQ(p->transform->inputFormat, 393241u);
@@ -233,25 +233,25 @@ TEST(tGetProcessingCMM, PlanesByColourChannelsAndProfiles)
 TEST(CMMBuffers, PerThreadGrowAndClear)
 {
     std::thread t([] {
-        unsigned char* a = static_cast<unsigned char*>(GetCMMInpBuf(100000, true));
+        unsigned char* a = static_cast<unsigned char*>(CMM::GetCMMInpBuf(100000, true));
         bool zero = true;
         for (int i = 0; i < 100000; ++i) zero = zero && a[i] == 0;
         EXPECT_TRUE(zero);
         std::memset(a, 7, 100000);
-        EXPECT_EQ(GetCMMInpBuf(10, false), a);
+        EXPECT_EQ(CMM::GetCMMInpBuf(10, false), a);
         EXPECT_EQ(a[9], 7);
-        void* out = GetCMMOutBuf(10, false);
+        void* out = CMM::GetCMMOutBuf(10, false);
         EXPECT_NE(out, static_cast<void*>(a));
         // The output buffer is still the first 64 KiB one: asking for exactly that keeps it.
-        EXPECT_EQ(GetCMMOutBuf(65536, true), out);
-        EXPECT_EQ(static_cast<unsigned char*>(GetCMMInpBuf(10, true))[0], 0);
+        EXPECT_EQ(CMM::GetCMMOutBuf(65536, true), out);
+        EXPECT_EQ(static_cast<unsigned char*>(CMM::GetCMMInpBuf(10, true))[0], 0);
         EXPECT_EQ(a[10], 7);
     });
     t.join();
     // Another thread has buffers of its own.
-    void* mine = GetCMMInpBuf(16, false);
+    void* mine = CMM::GetCMMInpBuf(16, false);
     void* theirs = nullptr;
-    std::thread u([&] { theirs = GetCMMInpBuf(16, false); });
+    std::thread u([&] { theirs = CMM::GetCMMInpBuf(16, false); });
     u.join();
     EXPECT_NE(mine, theirs);
 }

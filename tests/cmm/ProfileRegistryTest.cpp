@@ -20,8 +20,8 @@
 using namespace Nemro;
 using namespace Nemro::CMM;
 using namespace Nemro::CMM::Test;
-using Nemro::DataStorage::cManagerCMM_Profile;
-using Nemro::DataStorage::ManagerCMM_Profile;
+using Nemro::CMM::cManagerCMM_Profile;
+using Nemro::CMM::ManagerCMM_Profile;
 
 namespace {
 

@@ -58,12 +58,12 @@ public:
     explicit ScopedDisplayProfiles(const QStringList& paths)
     {
         Platform::SetDisplayProfileSource(std::make_shared<Platform::cFileDisplayProfiles>(paths));
-        DataStorage::ManagerCMM_Profile()->NotifyDisplayChanged();
+        CMM::ManagerCMM_Profile()->NotifyDisplayChanged();
     }
     ~ScopedDisplayProfiles()
     {
         Platform::SetDisplayProfileSource(std::make_shared<Platform::cFileDisplayProfiles>(QStringList()));
-        DataStorage::ManagerCMM_Profile()->NotifyDisplayChanged();
+        CMM::ManagerCMM_Profile()->NotifyDisplayChanged();
     }
     ScopedDisplayProfiles(const ScopedDisplayProfiles&) = delete;
     ScopedDisplayProfiles& operator=(const ScopedDisplayProfiles&) = delete;

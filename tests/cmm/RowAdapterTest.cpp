@@ -15,8 +15,8 @@ using Nemro::CMM::Test::MessageCapture;
 
 namespace {
 
-using StorageIn = DataStorage::CMMDetail::sInputConv;
-using StorageOut = DataStorage::CMMDetail::sOutputConv;
+using StorageIn = CMM::CMMDetail::sInputConv;
+using StorageOut = CMM::CMMDetail::sOutputConv;
 using EngineIn = CMM::Detail::sInputConv;
 using EngineOut = CMM::Detail::sOutputConv;
 

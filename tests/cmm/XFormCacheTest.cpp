@@ -14,10 +14,10 @@
 using namespace Nemro;
 using namespace Nemro::CMM;
 using namespace Nemro::CMM::Test;
-using Nemro::DataStorage::cManagerCMM_XForm;
-using Nemro::DataStorage::GetXFormProcessing;
-using Nemro::DataStorage::ManagerCMM_Profile;
-using Nemro::DataStorage::ManagerCMM_XForm;
+using Nemro::CMM::cManagerCMM_XForm;
+using Nemro::CMM::GetXFormProcessing;
+using Nemro::CMM::ManagerCMM_Profile;
+using Nemro::CMM::ManagerCMM_XForm;
 
 namespace {
 

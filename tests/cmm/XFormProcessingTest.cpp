@@ -18,9 +18,9 @@
 using namespace Nemro;
 using namespace Nemro::CMM;
 using namespace Nemro::CMM::Test;
-using Nemro::DataStorage::cDefCMMProcessing;
-using Nemro::DataStorage::GetXFormProcessing;
-namespace SDetail = Nemro::DataStorage::CMMDetail;
+using Nemro::CMM::cDefCMMProcessing;
+using Nemro::CMM::GetXFormProcessing;
+namespace SDetail = Nemro::CMM::CMMDetail;
 
 namespace {
 

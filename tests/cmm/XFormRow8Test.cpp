@@ -106,7 +106,7 @@ TEST(XFormRow8, ProcessorsMatchThePerPixelRoutineExactly)
                 const int pos[3] = {0, 1, 2};
                 unsigned char probe[3] = {1, 2, 3};
                 ASSERT_TRUE(x.Eval8(probe, 3, pos, probe, 3, pos, 1)) << c.name;
-                const auto storage = DataStorage::GetXFormProcessing(&x);
+                const auto storage = CMM::GetXFormProcessing(&x);
                 ASSERT_TRUE(storage);
                 cInternalProcessing internal(&x);
                 const int nIn = cColorFormat(inCode).samples(), nOut = cColorFormat(outCode).samples();

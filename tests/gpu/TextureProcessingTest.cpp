@@ -10,7 +10,7 @@
 
 using namespace Nemro;
 using namespace Nemro::CMM;
-namespace SDetail = Nemro::DataStorage::CMMDetail;
+namespace SDetail = Nemro::CMM::CMMDetail;
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(TextureProcessing, WritesBGRA)
     SmartPtr<cProcessing> proc = GPU::GetXFormForTextures(x.get());
     ASSERT_TRUE(proc);
     // A routine that mixes words: compare against the generic processor of the same codes.
-    SmartPtr<cProcessing> generic(new DataStorage::cDefCMMProcessing(x.get()));
+    SmartPtr<cProcessing> generic(new CMM::cDefCMMProcessing(x.get()));
     const unsigned short src[8] = {0, 1000, 65535, 32768, 65535, 0, 12345, 65535};
     unsigned char a[8] = {}, b[8] = {1};
     proc->Process(src, a, 2);

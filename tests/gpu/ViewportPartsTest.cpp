@@ -315,8 +315,8 @@ TEST(TextureCacheEntries, CmykWithoutProfilesUsesTheDefaults)
     ASSERT_EQ(entry->mode, 1);
     std::vector<uint32_t> out(32, 0xDEADBEEFu);
     ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 8, 4), out.data(), 32));
-    const auto proc = GetProcessingCMM(cmyk, ManagerCMM_Profile()->Get("*CMYK"), PixelFormat({Blue, Green, Red}, TypeUInt8),
-                                       ManagerCMM_Profile()->Get("*sRGB"), CMM::icRenderingIntent(0xFFFFFFFF),
+    const auto proc = CMM::GetProcessingCMM(cmyk, CMM::ManagerCMM_Profile()->Get("*CMYK"), PixelFormat({Blue, Green, Red}, TypeUInt8),
+                                       CMM::ManagerCMM_Profile()->Get("*sRGB"), CMM::icRenderingIntent(0xFFFFFFFF),
                                        CMM::icRenderingIntent(0xFFFFFFFF), QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
     ASSERT_TRUE(proc);
     for (const unsigned char* px : {a, b}) {
@@ -375,8 +375,8 @@ TEST(TextureCacheEntries, LabWithoutProfileUsesTheDefaults)
     ASSERT_TRUE(entry->processor);
     uint32_t out[4];
     ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 4, 1), out, 16));
-    const auto proc = GetProcessingCMM(lab, ManagerCMM_Profile()->Get("*Lab"), PixelFormat({Blue, Green, Red}, TypeUInt8),
-                                       ManagerCMM_Profile()->Get("*sRGB"), CMM::icRenderingIntent(0xFFFFFFFF),
+    const auto proc = CMM::GetProcessingCMM(lab, CMM::ManagerCMM_Profile()->Get("*Lab"), PixelFormat({Blue, Green, Red}, TypeUInt8),
+                                       CMM::ManagerCMM_Profile()->Get("*sRGB"), CMM::icRenderingIntent(0xFFFFFFFF),
                                        CMM::icRenderingIntent(0xFFFFFFFF), QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
     ASSERT_TRUE(proc);
     unsigned char bgr[3];

@@ -425,7 +425,7 @@ TEST_F(ColorWidgets, WellDropsColoursAndRefusesOtherPayloads) {
     well.resize(20, 20);
     well.show();
     const ColorExchange green(QColor(0, 200, 0));
-    Nemro::DataStorage::DragAndDropColorExchange payload(green);
+    Nemro::CMM::DragAndDropColorExchange payload(green);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&well, &enter);
     EXPECT_TRUE(enter.isAccepted());

@@ -111,7 +111,7 @@ TEST_F(RecentAndRows, LoadClampsCountsFromTheSettings) {
     for (int i = 0; i < 8; ++i) {
         store->beginGroup(QString("Gradient/RecentColors/Point_%1").arg(i));
         Nemro::TSettings<QSettings> inner(store.get());
-        Nemro::DataStorage::SaveColorExchange(inner, "Color", grey(i * 10));
+        Nemro::CMM::SaveColorExchange(inner, "Color", grey(i * 10));
         store->endGroup();
     }
     RecentColors strip;

@@ -82,7 +82,7 @@ void ColorBrushStroke::makeColor(const ColorExchange& colour)
     colorFormat = PixelFormat(ChannelSet::standardChannels(space, !C.isEmpty()), workingType());
     ProfilePtr profile;
     if (grey) {
-        const cManagerCMM_Profile* registry = ManagerCMM_Profile();
+        const CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
         if (registry) profile = registry->Get(registry->ProfileName(ColorSpaceGray));
     } else {
         profile = m_document->documentProfile();

@@ -90,7 +90,7 @@ void cManagerCustomSet::load() {
     }
     Nemro::TSettings<QSettings> s(store);
     s.beginGroup(QLatin1String(kGroup));
-    m_current = Nemro::DataStorage::LoadColorExchange(s, "currentColor", defaultColour);
+    m_current = Nemro::CMM::LoadColorExchange(s, "currentColor", defaultColour);
     s.beginGroup(QStringLiteral("customColors"));
     for (int n = 1; n <= int(m_custom.size()); ++n) {
         sColorDef& entry = m_custom[size_t(n - 1)];
@@ -101,7 +101,7 @@ void cManagerCustomSet::load() {
         if (filled(entry.rgb)) {
             entry.name = s.value(QStringLiteral("%1/name").arg(n), QString()).toString();
             const QByteArray key = QByteArray::number(n);
-            entry.color = Nemro::DataStorage::LoadColorExchange(s, key.constData(), defaultColour);
+            entry.color = Nemro::CMM::LoadColorExchange(s, key.constData(), defaultColour);
         }
     }
     s.endGroup();
@@ -114,14 +114,14 @@ void cManagerCustomSet::save() const {
         return;
     Nemro::TSettings<QSettings> s(store);
     s.beginGroup(QLatin1String(kGroup));
-    Nemro::DataStorage::SaveColorExchange(s, "currentColor", m_current);
+    Nemro::CMM::SaveColorExchange(s, "currentColor", m_current);
     s.beginGroup(QStringLiteral("customColors"));
     s.remove(QString());
     for (int n = 1; n <= int(m_custom.size()); ++n) {
         const sColorDef& entry = m_custom[size_t(n - 1)];
         if (filled(entry.rgb)) {
             const QByteArray key = QByteArray::number(n);
-            Nemro::DataStorage::SaveColorExchange(s, key.constData(), entry.color);
+            Nemro::CMM::SaveColorExchange(s, key.constData(), entry.color);
             s.setValue(QStringLiteral("%1/name").arg(n), entry.name);
         }
         s.setValue(QStringLiteral("%1/drawed").arg(n), uint(entry.rgb));

@@ -199,7 +199,7 @@ void SwatchesComponent::restoreSwatches() {
         for (int i = 1; i <= count; ++i) {
             sColorDef& entry = m_swatches[size_t(i - 1)];
             const QByteArray key = QByteArray::number(i);
-            entry.color = Nemro::DataStorage::LoadColorExchange(s, key.constData(), black);
+            entry.color = Nemro::CMM::LoadColorExchange(s, key.constData(), black);
             entry.name = s.value(QStringLiteral("%1/name").arg(i), QString()).toString();
             entry.rgb = swatchDisplay(entry.color);
         }
@@ -221,7 +221,7 @@ void SwatchesComponent::saveSwatches() const {
     s.setValue(QStringLiteral("count"), int(m_swatches.size()));
     for (size_t i = 1; i <= m_swatches.size(); ++i) {
         const QByteArray key = QByteArray::number(qulonglong(i));
-        Nemro::DataStorage::SaveColorExchange(s, key.constData(), m_swatches[i - 1].color);
+        Nemro::CMM::SaveColorExchange(s, key.constData(), m_swatches[i - 1].color);
         s.setValue(QStringLiteral("%1/name").arg(qulonglong(i)), m_swatches[i - 1].name);
     }
     s.endGroup();

@@ -237,7 +237,7 @@ void ArtisticLayer::sDataHolder::UpdateRasterPlane(const RectT<int>& rectIn, Buf
     if (plane.channelSet(FilterColor).colorSpace() == ColorSpaceRGB || plane.channelSet(FilterColor).isEmpty())
         DataStorage::copy(plane, *work, work->channelSet(FilterAll), rect, rect.topLeft());
     else
-        DataStorage::copy(plane, *work, rect, rect.topLeft());  // other colour spaces through the colour engine
+        CMM::copy(plane, *work, rect, rect.topLeft());  // other colour spaces through the colour engine
 }
 
 void ArtisticLayer::sDataHolder::UpdateInternal(const SizeT<int>& size, const RectT<int>& source, const PointT<int>& position)
@@ -407,7 +407,7 @@ void ArtisticLayer::InitValidation(const DocumentFrame* document) const
             if (!source.profile() && source.channelSet(FilterColor).incompleteColorSpace() ==
                                          document->ChannelSet().incompleteColorSpace())
                 source.setProfile(document->Profile());
-            DataStorage::copy(fresh, source, B, p.shift);
+            CMM::copy(fresh, source, B, p.shift);
         }
     }
     h->plane = fresh;

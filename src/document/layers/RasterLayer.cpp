@@ -142,7 +142,7 @@ void RasterLayer::InitValidation(const DocumentFrame* document) const
             // converted by sample type.
             PixelPlane source(*m_plane);
             source.setProfile(sourceProfile);
-            DataStorage::copy(*dst, source, B, p.shift);
+            CMM::copy(*dst, source, B, p.shift);
         }
     }
     self->SetPlane(plane);

@@ -172,7 +172,7 @@ void ShapesLayer::InitValidation(const DocumentFrame* document) const
         if (!source.profile() && plane.channelSet(FilterColor).incompleteColorSpace() ==
                                      document->ChannelSet().incompleteColorSpace())
             source.setProfile(document->Profile());
-        DataStorage::copy(converted, source, plane.bounds(), PointT<int>(0, 0));
+        CMM::copy(converted, source, plane.bounds(), PointT<int>(0, 0));
     }
     SetDirtyOpacityBounds();
     ShapesLayer* self = static_cast<ShapesLayer*>(mutableThis());

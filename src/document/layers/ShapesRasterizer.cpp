@@ -188,7 +188,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
 
     // 9. Conversion of painted pixels.
     const SmartPtr<CMM::cProcessing> convert =
-        GetProcessingCMM(PixelFormat::qrgbaFormat(), ProfilePtr(), plane.pixelFormat(FilterColor | FilterAuxiliary),
+        CMM::GetProcessingCMM(PixelFormat::qrgbaFormat(), ProfilePtr(), plane.pixelFormat(FilterColor | FilterAuxiliary),
                          plane.profile(), CMM::icRenderingIntent(-1), CMM::icRenderingIntent(-1), QFlags<CMM::eXForm_Flags>(-1));
 
     // 10. Drawing surface and tiles.
@@ -242,7 +242,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
             painter.drawPath(path);
             if (params.fillMode != 2) {
                 painter.end();
-                if (convert) DataStorage::setData(plane, T, S.constBits(), unsigned(S.bytesPerLine()), convert.get());
+                if (convert) CMM::setData(plane, T, S.constBits(), unsigned(S.bytesPerLine()), convert.get());
                 else DataStorage::setData(plane, T, S.constBits(), unsigned(S.bytesPerLine()), PixelFormat::qrgbaFormat());
             } else {
                 setAlpha(plane, T, alphaBytes(S, T.width(), T.height()));

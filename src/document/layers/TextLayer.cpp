@@ -230,7 +230,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
 
     // 8. Colour conversion of the painted pixels.
     const SmartPtr<CMM::cProcessing> convert =
-        GetProcessingCMM(PixelFormat::qrgbaFormat(), ProfilePtr(), plane.pixelFormat(FilterColor | FilterAuxiliary),
+        CMM::GetProcessingCMM(PixelFormat::qrgbaFormat(), ProfilePtr(), plane.pixelFormat(FilterColor | FilterAuxiliary),
                          plane.profile(), CMM::icRenderingIntent(-1), CMM::icRenderingIntent(-1), QFlags<CMM::eXForm_Flags>(-1));
 
     // 9. Drawing surface and tiles.
@@ -290,7 +290,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
             document->documentLayout()->draw(&painter, context);
             painter.end();
             const uchar* firstRow = S.constScanLine(M);
-            if (convert) DataStorage::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), convert.get());
+            if (convert) CMM::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), convert.get());
             else DataStorage::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), PixelFormat::qrgbaFormat());
             painted.Include(tile);
         }
@@ -402,7 +402,7 @@ void TextLayer::InitValidation(const DocumentFrame* document) const
         if (!source.profile() && plane.channelSet(FilterColor).incompleteColorSpace() ==
                                      document->ChannelSet().incompleteColorSpace())
             source.setProfile(document->Profile());
-        DataStorage::copy(converted, source, plane.bounds(), PointT<int>(0, 0));
+        CMM::copy(converted, source, plane.bounds(), PointT<int>(0, 0));
     }
     SetDirtyOpacityBounds();
     TextLayer* self = static_cast<TextLayer*>(mutableThis());

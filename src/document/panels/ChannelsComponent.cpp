@@ -692,8 +692,8 @@ bool ChannelsComponent::MakeThumbnail(int sources)
     const qsizetype w = pre.width(), h = pre.height();
     if (dest.pixelSize() <= 0 || w <= 0 || h <= 0) return true;
     const size_t bytes = size_t(w) * size_t(h) * size_t(dest.pixelSize());
-    auto* buffer = static_cast<uchar*>(DataStorage::GetCMMOutBuf(bytes, true));
-    auto processor = DataStorage::GetProcessingCMM(source, DataStorage::ProfilePtr(), dest, DataStorage::ProfilePtr(),
+    auto* buffer = static_cast<uchar*>(CMM::GetCMMOutBuf(bytes, true));
+    auto processor = CMM::GetProcessingCMM(source, DataStorage::ProfilePtr(), dest, DataStorage::ProfilePtr(),
                                                    CMM::icRenderingIntent(-1), CMM::icRenderingIntent(-1),
                                                    QFlags<CMM::eXForm_Flags>(QFlag(-1)));
     if (!processor || !buffer) return true;

@@ -17,7 +17,7 @@
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/UndoRedoTree.h"
 
-namespace Nemro::DataStorage {
+namespace Nemro::CMM {
 class cManagerCMM_Profile;
 }
 namespace Nemro::DataView {
@@ -75,7 +75,7 @@ public:
     ~WorkSpace() override;
 
     // Where profiles of documents loaded without one come from (not owned; may be null).
-    void SetProfileRegistry(const DataStorage::cManagerCMM_Profile* registry) { m_profiles = registry; }
+    void SetProfileRegistry(const CMM::cManagerCMM_Profile* registry) { m_profiles = registry; }
 
     // Loading.
     void SetDocuments(const snapshots_t& snapshots, const QString& name, bool unchanged);
@@ -318,7 +318,7 @@ private:
     // Declared before the graph, which holds it and goes first.
     std::unique_ptr<RenderViewport> m_renderViewport;
     std::unique_ptr<RenderGraph> m_graph;
-    const DataStorage::cManagerCMM_Profile* m_profiles = nullptr;
+    const CMM::cManagerCMM_Profile* m_profiles = nullptr;
     SmartPtr<WorkSpaceTool> m_tool;
     SmartPtr<WorkSpaceFilter> m_filter;
     RenderGraphFactory m_graphFactory;

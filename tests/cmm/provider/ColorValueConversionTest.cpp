@@ -12,7 +12,7 @@ namespace {
 
 TEST(ColorValueProviders, InstalledWithTheRegistry)
 {
-    const ProfilePtr srgb = ManagerCMM_Profile()->Get(QStringLiteral("*sRGB"));
+    const ProfilePtr srgb = CMM::ManagerCMM_Profile()->Get(QStringLiteral("*sRGB"));
     ASSERT_TRUE(srgb);
 
     // Opaque red into CMYK: a plain copy by channel id would give (0, 0, 0, 0); the engine gives

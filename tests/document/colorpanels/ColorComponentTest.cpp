@@ -119,7 +119,7 @@ struct Lcms {
             t = cmsCreateTransform(from, TYPE_RGB_DBL, to, toType, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
     }
     static cmsHPROFILE open(const char* name) {
-        const ProfilePtr p = ManagerCMM_Profile()->Get(QString::fromLatin1(name));
+        const ProfilePtr p = CMM::ManagerCMM_Profile()->Get(QString::fromLatin1(name));
         if (!p)
             return nullptr;
         QBuffer buffer;

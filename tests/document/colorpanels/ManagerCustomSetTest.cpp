@@ -74,7 +74,7 @@ TEST(ManagerCustomSet, StoredEntryWithTransparentDrawnValueLoadsEmpty) {
     QSettings* store = ColorPanelsTest::freshStore();
     Nemro::TSettings<QSettings> s(store);
     s.beginGroup("Components/SharedColorSet/customColors");
-    Nemro::DataStorage::SaveColorExchange(s, "3", ColorExchange(QColor(1, 2, 3)));
+    Nemro::CMM::SaveColorExchange(s, "3", ColorExchange(QColor(1, 2, 3)));
     s.setValue("3/name", "kept");
     s.setValue("3/drawed", uint(qRgba(1, 2, 3, 0)));
     // Values that are no 32-bit number read as empty entries.

@@ -49,8 +49,8 @@ TEST(RasterLayer, ValidationIntoAnotherColourSpaceConvertsThroughTheColourEngine
 {
     // A Lab layer entering an sRGB document: its colours must be converted, not copied by
     // channel id (an RGB document has no L, a or b channel to copy into).
-    const ProfilePtr srgb = ManagerCMM_Profile()->Get("*sRGB");
-    const ProfilePtr lab = ManagerCMM_Profile()->Get("*Lab");
+    const ProfilePtr srgb = CMM::ManagerCMM_Profile()->Get("*sRGB");
+    const ProfilePtr lab = CMM::ManagerCMM_Profile()->Get("*Lab");
     ASSERT_TRUE(srgb);
     ASSERT_TRUE(lab);
     PixelPlane::shared_ptr_t p(new PixelPlane(ChannelSet::standardChannels(ColorSpaceLab, true), TypeUInt8, ISize(64, 64), lab));
@@ -68,7 +68,7 @@ TEST(RasterLayer, ValidationIntoAnotherColourSpaceConvertsThroughTheColourEngine
 
     // Reference: the colour engine's plane copy.
     PixelPlane ref(ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt8, ISize(64, 64), srgb);
-    DataStorage::copy(ref, *p, IRect(0, 0, 64, 64), IPoint(0, 0));
+    CMM::copy(ref, *p, IRect(0, 0, 64, 64), IPoint(0, 0));
     for (Channel c : {Red, Green, Blue, Alpha})
         EXPECT_TRUE(TestSupport::sameSamples(*out.channelReadOnly(c), DenseChannel::fromChannel(*ref.channelReadOnly(c))))
             << int(c);
@@ -78,8 +78,8 @@ TEST(RasterLayer, ValidationIntoAnotherColourSpaceConvertsThroughTheColourEngine
 
 TEST(RasterLayer, ValidationOfAnotherRgbProfileConverts)
 {
-    const ProfilePtr srgb = ManagerCMM_Profile()->Get("*sRGB");
-    const ProfilePtr gray = ManagerCMM_Profile()->Get("*Gray22");
+    const ProfilePtr srgb = CMM::ManagerCMM_Profile()->Get("*sRGB");
+    const ProfilePtr gray = CMM::ManagerCMM_Profile()->Get("*Gray22");
     ASSERT_TRUE(gray);
     // A gray layer in an RGB document becomes neutral RGB of the colour engine's value.
     PixelPlane::shared_ptr_t p(new PixelPlane(ChannelSet::standardChannels(ColorSpaceGray, true), TypeUInt8, ISize(64, 64), gray));
@@ -90,7 +90,7 @@ TEST(RasterLayer, ValidationOfAnotherRgbProfileConverts)
     const DocumentFrame doc = RgbDocument(ISize(64, 64), TypeUInt8, srgb);
     layer.InitValidation(&doc);
     PixelPlane ref(ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt8, ISize(64, 64), srgb);
-    DataStorage::copy(ref, *p, IRect(0, 0, 64, 64), IPoint(0, 0));
+    CMM::copy(ref, *p, IRect(0, 0, 64, 64), IPoint(0, 0));
     const int r = At8(*layer.Plane()->channelReadOnly(Red), 1, 1);
     EXPECT_EQ(r, At8(*ref.channelReadOnly(Red), 1, 1));
     EXPECT_EQ(r, At8(*layer.Plane()->channelReadOnly(Blue), 1, 1));

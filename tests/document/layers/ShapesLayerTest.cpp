@@ -255,8 +255,8 @@ TEST(ShapesLayer, MovesTransformsAndValidation)
 
     // Validation of a shared layer changes nothing; a private one converts into the document's
     // colour space through the colour engine.
-    const ProfilePtr srgb = ManagerCMM_Profile()->Get("*sRGB");
-    const ProfilePtr lab = ManagerCMM_Profile()->Get("*Lab");
+    const ProfilePtr srgb = CMM::ManagerCMM_Profile()->Get("*sRGB");
+    const ProfilePtr lab = CMM::ManagerCMM_Profile()->Get("*Lab");
     const DocumentFrame labDoc(doc, ChannelSet::standardChannels(ColorSpaceLab, true), TypeUInt8, lab);
     {
         shared_ptr<Layer> other = handle;
@@ -271,7 +271,7 @@ TEST(ShapesLayer, MovesTransformsAndValidation)
     PixelPlane ref(ChannelSet::standardChannels(ColorSpaceLab, true), TypeUInt8, before.size(), lab);
     PixelPlane src(before);
     src.setProfile(srgb);
-    DataStorage::copy(ref, src, before.bounds(), PointT<int>(0, 0));
+    CMM::copy(ref, src, before.bounds(), PointT<int>(0, 0));
     EXPECT_TRUE(TestSupport::sameSamples(*converted.channelReadOnly(L), TestSupport::DenseChannel::fromChannel(*ref.channelReadOnly(L))));
     EXPECT_GT(At8(*converted.channelReadOnly(L), 20, 40), 0) << "the colour is converted, not dropped";
 }

@@ -224,7 +224,7 @@ TEST(ClipboardCommands, ImagePastedIntoCmykIsColourConverted)
     DS::PixelPlane source;
     DS::QImage2DataStorage(source, image, false, true);
     DS::PixelPlane expected(doc.ws.Document()->ChannelSet(), DS::TypeUInt8, SizeT<int>(8, 8));
-    DS::copy(expected, source, RectT<int>(0, 0, 8, 8), PointT<int>(0, 0));
+    Nemro::CMM::copy(expected, source, RectT<int>(0, 0, 8, 8), PointT<int>(0, 0));
     const PointT<int> at(-l->Offset().x + 28, -l->Offset().y + 28);
     const int magenta = at8(*p.channelReadOnly(DS::Magenta), at.x, at.y);
     EXPECT_EQ(magenta, at8(*expected.channelReadOnly(DS::Magenta), 0, 0));

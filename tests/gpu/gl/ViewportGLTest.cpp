@@ -177,7 +177,7 @@ TEST_F(ViewFixture, ConvertsThroughTheDisplayTransform)
     vp->Connect(&pyr, PointT<double>(0, 0), 0, 1.0f);
     vp->SetImagePivotScale(PointT<double>(150, 100), PointT<double>(1, 1), false);
     const QImage shot = frame();
-    const auto proc = GetProcessingCMM(cmyk, ManagerCMM_Profile()->Get("*CMYK"), PixelFormat({Blue, Green, Red}, TypeUInt8),
+    const auto proc = CMM::GetProcessingCMM(cmyk, CMM::ManagerCMM_Profile()->Get("*CMYK"), PixelFormat({Blue, Green, Red}, TypeUInt8),
                                        vp->MonitorProfile(), CMM::icRenderingIntent(0xFFFFFFFF),
                                        CMM::icRenderingIntent(0xFFFFFFFF), QFlags<CMM::eXForm_Flags>(0xFFFFFFFF));
     ASSERT_TRUE(proc);
@@ -196,12 +196,12 @@ TEST_F(ViewFixture, ConvertsThroughTheDisplayTransform)
     auto* item = static_cast<VirtualImage*>(vp->ItemOf(&pyr));
     const auto before = vp->MonitorProfile();
     const CMM::cProfile::ptr_t other = CMM::cProfile::Create_sRGB();
-    emit ManagerCMM_Profile()->ProfileChanged(other, before);
+    emit CMM::ManagerCMM_Profile()->ProfileChanged(other, before);
     EXPECT_EQ(vp->MonitorProfile().get(), other.get());
     frame();
     ASSERT_NE(item->Grid().Entry(), nullptr);
     EXPECT_EQ(item->Grid().Entry()->displayProfile.get(), other.get());
-    emit ManagerCMM_Profile()->ProfileChanged(before, other);
+    emit CMM::ManagerCMM_Profile()->ProfileChanged(before, other);
     vp->Disconnect(&pyr);
 }
 

@@ -138,7 +138,7 @@ DS::ColorExchange EyeDropTool::getDataColor(const RectT<int>& rect) const
     }
     const int64_t count = int64_t(r.width()) * r.height();
     const size_t bytes = size_t(count) * size_t(pf.pixelSize());
-    auto* buffer = static_cast<float*>(DS::GetCMMOutBuf(bytes, true));
+    auto* buffer = static_cast<float*>(Nemro::CMM::GetCMMOutBuf(bytes, true));
     if (!buffer) return result;
     DS::getData(level, r, buffer, unsigned(r.width() * pf.pixelSize()), pf);
     const int stride = pf.pixelSize() / int(sizeof(float));
