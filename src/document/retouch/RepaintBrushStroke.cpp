@@ -119,9 +119,9 @@ void RepaintBrushStroke::retouch(const RectT<int>& rect, const PixelPlane& sourc
         const auto defaults = QFlags<CMM::eXForm_Flags>(-1);
         const auto intent = CMM::icRenderingIntent(-1);
         const SmartPtr<CMM::cProcessing> toRgb =
-            GetProcessingCMM(layout, ProfilePtr(), rgbLayout, ProfilePtr(), intent, intent, defaults);
+            CMM::GetProcessingCMM(layout, ProfilePtr(), rgbLayout, ProfilePtr(), intent, intent, defaults);
         const SmartPtr<CMM::cProcessing> back =
-            GetProcessingCMM(rgbLayout, ProfilePtr(), layout, ProfilePtr(), intent, intent, defaults);
+            CMM::GetProcessingCMM(rgbLayout, ProfilePtr(), layout, ProfilePtr(), intent, intent, defaults);
         if (!toRgb || !back) return;
         const unsigned stride = unsigned(rect.width()) * 3u * unsigned(sizeof(T));
         getData(source, rect, buffer, stride, toRgb.get());

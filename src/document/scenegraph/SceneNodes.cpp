@@ -720,13 +720,13 @@ void cAdjustLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, 
             PixelPlane& W = mWorkCache.level(n).plane;
             if (!(cs == cacheChannels)) {
                 const tRegion<int> T = D2.TotalDirty();
-                DataStorage::copy(W, P, T, PointT<int>(0, 0));
+                CMM::copy(W, P, T, PointT<int>(0, 0));
                 if (stopped()) return;
                 adjustment->Apply(W, W, ChannelsDirty(W.channelSet(FilterColor | FilterAuxiliary), T), n, nullptr,
                                   mBuffers);
                 if (stopped()) return;
                 D2.Include(cacheChannels, T);
-                DataStorage::copy(P, W, T, PointT<int>(0, 0));
+                CMM::copy(P, W, T, PointT<int>(0, 0));
             } else {
                 copy(W, D2, P, PointT<int>(0, 0));
                 if (stopped()) return;

@@ -27,7 +27,7 @@ constexpr double kLabScale = 255.99609375;  // a and b of colour values, as the 
 
 cmsHPROFILE openProfile(const char* name)
 {
-    const auto p = DS::ManagerCMM_Profile()->Get(QString::fromLatin1(name));
+    const auto p = Nemro::CMM::ManagerCMM_Profile()->Get(QString::fromLatin1(name));
     if (!p) return nullptr;
     QBuffer buffer;
     if (!p->Save(buffer)) return nullptr;

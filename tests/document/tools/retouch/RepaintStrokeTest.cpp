@@ -145,7 +145,7 @@ TEST(RepaintStroke, FullCoverageShowsTheRetouchedCopyAndNoCoverageTheSource)
 // The colour engine's default profile of a colour space, opened by lcms2.
 cmsHPROFILE lcmsDefault(ColorSpace cs)
 {
-    DataStorage::InstallRowConversionProvider();
+    CMM::InstallRowConversionProvider();
     const ProfilePtr p = DataStorage::findDefaultProfile(cs);
     if (!p) return nullptr;
     QBuffer buffer;

@@ -326,7 +326,7 @@ TEST(SmudgeStroke, VaryingAlphaIsSmudgedPremultiplied)
 // was refused.
 bool smudgeOn(FakeBrushDocument& doc, const std::vector<PointT<float>>& path, const StrokeSettings& s)
 {
-    DataStorage::InstallRowConversionProvider();
+    CMM::InstallRowConversionProvider();
     StrokeParameterSets sets;
     SmudgeBrushStroke stroke;
     stroke.setParameterSets(&sets);
@@ -400,7 +400,7 @@ TEST(SmudgeTargets, SelectionLimitsTheStroke)
 // to its default Gray profile.
 double lcmsGrey(uint8_t r, uint8_t g, uint8_t b)
 {
-    DataStorage::InstallRowConversionProvider();
+    CMM::InstallRowConversionProvider();
     auto open = [](ColorSpace cs) -> cmsHPROFILE {
         const ProfilePtr p = DataStorage::findDefaultProfile(cs);
         if (!p) return nullptr;
