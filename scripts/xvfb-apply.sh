@@ -17,21 +17,9 @@
 #        [apply|quit|brush|dodge|smudge|clone|drag:KEY:DX:DY|edit-close-cancel|edit-close-discard]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" ACTION="${6:-apply}"
-# Nothing here may wait forever: a host still running after five minutes is ended.
-timeout 300 "$HOST" "$PLUGIN" "$IN" "$OUT" &
-HOST_PID=$!
-WINDOW=""
-for _ in $(seq 1 600); do
-  WINDOW=$(xdotool search --onlyvisible --name "^NEMRO Quorvane" 2>/dev/null | head -1)
-  [ -n "$WINDOW" ] && break
-  kill -0 "$HOST_PID" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$WINDOW" ]; then
-  echo "The editor window did not appear" >&2
-  wait "$HOST_PID"
-  exit 1
-fi
+source "$(dirname "$0")/xvfb-common.sh"
+start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
+require_window
 sleep 1 # the first frames
 if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot taken" >&2; fi
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null

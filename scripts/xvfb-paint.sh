@@ -9,20 +9,9 @@
 #   bash scripts/xvfb-paint.sh HOST PLUGIN INPUT OUTPUT SCREENSHOT "KEYS" "X,Y X,Y ..."
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" KEYS="$6" POINTS="$7"
-"$HOST" "$PLUGIN" "$IN" "$OUT" &
-HOST_PID=$!
-WINDOW=""
-for _ in $(seq 1 600); do
-  WINDOW=$(xdotool search --onlyvisible --name "^NEMRO Quorvane" 2>/dev/null | head -1)
-  [ -n "$WINDOW" ] && break
-  kill -0 "$HOST_PID" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$WINDOW" ]; then
-  echo "The editor window did not appear" >&2
-  wait "$HOST_PID"
-  exit 1
-fi
+source "$(dirname "$0")/xvfb-common.sh"
+start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
+require_window
 sleep 1 # the first frames
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 for k in $KEYS; do

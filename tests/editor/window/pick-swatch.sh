@@ -10,15 +10,8 @@
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5"
 FIND="$(dirname "$0")/find-block.py"
-"$HOST" "$PLUGIN" "$IN" "$OUT" &
-HOST_PID=$!
-WINDOW=""
-for _ in $(seq 1 600); do
-  WINDOW=$(xdotool search --onlyvisible --name "^NEMRO Quorvane" 2>/dev/null | head -1)
-  [ -n "$WINDOW" ] && break
-  kill -0 "$HOST_PID" 2>/dev/null || break
-  sleep 0.1
-done
+source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
+start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 fail() {
   echo "$1" >&2
   [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
