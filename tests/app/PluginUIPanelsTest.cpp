@@ -90,3 +90,60 @@ TEST(PluginUIPanels, GroupHideAndBackToTheOpenedStateThroughThePanels)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(host.image == original);
 }
+
+// The host's image opened in the window: once the event loop has run, the layers panel's row of
+// the image layer shows a thumbnail rendered from the image's pixels (red left half, blue right
+// half), not the grey placeholder of a thumbnail still missing.
+TEST(PluginUIPanels, LayerThumbnailOfTheOpenedImageArrivesInTheLayersPanel)
+{
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    const int width = 80, height = 40;
+    host.setUp(PI::plugInModeRGBColor, width, height, 3, true, 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            *host.at(x, y, 0) = left ? 255 : 0;
+            *host.at(x, y, 1) = 0;
+            *host.at(x, y, 2) = left ? 0 : 255;
+            *host.at(x, y, 3) = 255;
+        }
+    auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+    window->resize(1280, 1000);
+    window->show();
+    auto* layers = qobject_cast<LayersComponent*>(window->form().layersComponent);
+    ASSERT_NE(layers, nullptr);
+    layers->show();
+    QApplication::processEvents();
+    ASSERT_EQ(layers->Tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = layers->Tree()->topLevelItem(0);
+    const LayersComponent::LayerDataHolder* h = LayersComponent::Holder(row);
+    ASSERT_NE(h, nullptr);
+
+    // Thumbnails are rendered on a work thread: the event loop runs until they have been stored.
+    Doc::WorkSpace& ws = window->WorkSpace();
+    auto documentTag = [&] {
+        QImage image;
+        ws.GetActualThumbnail(Doc::ThumbnailLayer, 0, image, -1);
+        return image.text(QStringLiteral("Thumbnail"));
+    };
+    const bool arrived =
+        QTest::qWaitFor([&] { return !h->thumbnailKey.isEmpty() && !documentTag().isEmpty(); }, 30000);
+    ASSERT_FALSE(h->thumbnailKey.isEmpty()) << "the layer's thumbnail never reached the layers panel";
+    EXPECT_TRUE(arrived) << "the document's thumbnail was never made";
+
+    const QList<QSize> sizes = row->icon(0).availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    const QImage icon = row->icon(0).pixmap(sizes.front()).toImage().convertToFormat(QImage::Format_ARGB32);
+    // The image keeps its 2:1 proportions, centred in the square icon.
+    const int cy = icon.height() / 2;
+    const QRgb left = icon.pixel(icon.width() / 2 - icon.width() / 5, cy);
+    const QRgb right = icon.pixel(icon.width() / 2 + icon.width() / 5, cy);
+    EXPECT_GT(qRed(left), 200);
+    EXPECT_LT(qBlue(left), 60);
+    EXPECT_LT(qGreen(left), 60);
+    EXPECT_GT(qBlue(right), 200);
+    EXPECT_LT(qRed(right), 60);
+    EXPECT_LT(qGreen(right), 60);
+}

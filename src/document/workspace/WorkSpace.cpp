@@ -15,12 +15,24 @@ namespace Nemro::Document {
 
 namespace {
 
-void validateTree(const Layer* layer, const DocumentFrame* frame)
+// Validates a layer tree against its document, groups before their children. With a render
+// graph, the thumbnails that the document, its layers and its stored selections lack are asked for.
+void validateTree(const Layer* layer, const shared_ptr<DocumentData>& document, RenderGraph* graph)
 {
-    layer->InitValidation(frame);
+    layer->InitValidation(document.get());
+    if (graph && layer == document->Root().get()) {
+        if (layer->GetThumbnailTag(false).isEmpty()) graph->GenLayersThumbnail(document, 0, -4);
+        for (const shared_ptr<Selection>& s : document->Selections())
+            if (s && s->GetThumbnailTag().isEmpty()) graph->GenOthersThumbnail(ThumbnailSelection, document, s->Id());
+    } else if (graph) {
+        if (layer->GetThumbnailTag(false).isEmpty())
+            graph->GenLayersThumbnail(document, layer->Id(), layer->Type() == LayerTypeGroup ? -4 : -1);
+        if (layer->HasMask() && layer->GetThumbnailTag(true).isEmpty())
+            graph->GenLayersThumbnail(document, layer->Id(), -2);
+    }
     if (auto* g = dynamic_cast<const LayerGroup*>(layer))
         for (const auto& child : g->GetChildren())
-            if (child) validateTree(child.get(), frame);
+            if (child) validateTree(child.get(), document, graph);
 }
 
 // The decimal number behind the last space of a name; -1 when there is none.
@@ -133,8 +145,10 @@ void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool
     if (m_document) dropDocument();
     m_name = name;
     snapshots_t snapshots = input;
-    for (SnapshotInfo& record : snapshots.records) {
-        shared_ptr<DocumentData>& d = record.document;
+    const size_t active = snapshots.activeIndex >= 0 ? size_t(snapshots.activeIndex)
+                                                     : snapshots.records.size() - 1;
+    for (size_t i = 0; i < snapshots.records.size(); ++i) {
+        shared_ptr<DocumentData>& d = snapshots.records[i].document;
         if (!d) continue;
         if (!d->Profile() && m_profiles) {
             d.ExclusiveData();
@@ -144,7 +158,22 @@ void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool
             d.ExclusiveData();
             d->SetMetaData(shared_ptr<MetaData>(new MetaData));
         }
-        if (d->Root()) validateTree(d->Root().get(), d.get());
+        // The shown snapshot asks for the thumbnails it lacks; they are made after the graph
+        // has validated it.
+        RenderGraph* graph = i == active && m_graph && m_graph->GenerateThumbnail() ? m_graph.get() : nullptr;
+        if (d->Root()) validateTree(d->Root().get(), d, graph);
+        if (m_graph && !m_graph->ThumbnailRequests().empty()) {
+            // A document thumbnail at hand is not made again.
+            std::vector<ThumbnailRequest>& requests = m_graph->ThumbnailRequests();
+            if (d->Root() && !d->Root()->GetThumbnailTag(false).isEmpty()) {
+                for (auto it = requests.begin(); it != requests.end(); ++it)
+                    if (it->document.data() == d.get() && it->kind == ThumbnailLayer && it->id == 0) {
+                        requests.erase(it);
+                        break;
+                    }
+            }
+            m_deferred |= 0x10;
+        }
     }
     int highest = 0;
     for (const SnapshotInfo& r : snapshots.records)
