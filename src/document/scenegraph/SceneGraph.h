@@ -131,6 +131,7 @@ public:
     const cBaseNodeSG* LayerNode(unsigned id) const;
     const DocumentData* ValidatedDocument() const { return mValidatedDocument; }
     bool AsyncJob() const { return mAsyncJob; }
+    bool RenderJobRunning() const override { return mAsyncJob && JobInProcessing(); }
     int PendingValidations() const { return mPendingValidations; }
     // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
     void SetRequestedLevel(int level) { mRequestedLevel = level; }

@@ -84,6 +84,9 @@ public:
     virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
     // Returns further change flags.
     virtual int SetActiveLayerFlags(unsigned id, bool mask) { SetActiveLayer(id, mask); return 0; }
+    // True while the graph's own work thread renders: a synchronous validation now would wait
+    // for it.
+    virtual bool RenderJobRunning() const { return false; }
     // How an extra channel (13 alpha, 14 mask, 15 selection) is drawn over the image while it is
     // a working channel: 0 mask, 1 inverted mask, 2 over black, 3 over white, 4 direct, 5 direct
     // three-level map. True when the graph shows that channel now and its view must follow.

@@ -545,9 +545,24 @@ void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
             // group work runs once the answer is given.
             healStroke()->dataPlane = PixelPlane();
             const int task = node->task;
-            QTimer::singleShot(0, this, [this, code, task] { finishCollectedHeal(code, task); });
+            QTimer::singleShot(0, this, [this, code, task] { finishCollectedHealWhenIdle(code, task); });
         }
     }
+}
+
+void c_HealingBrushTool::finishCollectedHealWhenIdle(int code, int task)
+{
+    // Ending the group validates the document at once, waiting for the scene graph's own thread.
+    // That wait must not run while the graph's thread renders: the timer may fire inside event
+    // processing nested in the graph's own request to this thread, which the wait would then
+    // never see answered. So the group work waits on the event loop until the graph is idle.
+    Document::WorkSpace* ws = rwWorkSpace();
+    const Document::RenderGraph* graph = ws ? ws->Graph() : nullptr;
+    if (graph && graph->RenderJobRunning()) {
+        QTimer::singleShot(10, this, [this, code, task] { finishCollectedHealWhenIdle(code, task); });
+        return;
+    }
+    finishCollectedHeal(code, task);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -139,6 +139,7 @@ private:
     void setGroup(int id);
     void recordStroke();
     void finishCollectedHeal(int code, int task);
+    void finishCollectedHealWhenIdle(int code, int task);
     void SetContextList() const;
     // The message of a failing history check, or null when the history plane fits the target.
     const char* historyProblem(QString& english) const;
