@@ -402,12 +402,16 @@ inline uint64_t PackWeights(sTetra8 const& t)
 // Two pixels at once: the eight 16-bit lanes hold the three outputs (and a zero) of pixel A,
 // then of pixel B; the 16 x 16-bit products are widened to 32 bits and summed. The bytes of A
 // are returned in bits 0..23, those of B in bits 32..55.
-inline uint64_t Tetra8Pair(sTetra8 const& A, sTetra8 const& B)
+inline uint64_t Tetra8Pair(sTetra8 const& A, sTetra8 const& B, uint16_t const* lastWhole)
 {
+    // Nodes up to lastWhole are read as four values (the fourth lane's result is dropped).
+    const auto load = [lastWhole](uint16_t const* p) {
+        return p <= lastWhole ? _mm_loadl_epi64(reinterpret_cast<__m128i const*>(p)) : Load3x16(p);
+    };
     const __m128i weights = _mm_set_epi64x(int64_t(PackWeights(B)), int64_t(PackWeights(A)));
     __m128i accA = _mm_setzero_si128(), accB = _mm_setzero_si128(), corner0 = _mm_setzero_si128();
     const auto term = [&](int k, __m128i w) {
-        const __m128i v = _mm_unpacklo_epi64(Load3x16(A.node[k]), Load3x16(B.node[k]));
+        const __m128i v = _mm_unpacklo_epi64(load(A.node[k]), load(B.node[k]));
         if (k == 0)
             corner0 = v;
         const __m128i lo = _mm_mullo_epi16(v, w), hi = _mm_mulhi_epu16(v, w);
@@ -437,12 +441,14 @@ void cIpol3D::EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint
     const int d0 = dstPos[0], d1 = dstPos[1], d2 = dstPos[2];
     int p = 0;
 #if defined(__SSE2__)
+    const uint64_t values = GridSamples(samples, inputs, outputs);
+    uint16_t const* lastWhole = values >= 4 ? grid + (values - 4) : nullptr;
     // Both pixels' samples are read before either is written, as in-place rows need.
     for (; p + 2 <= count; p += 2, src += 2 * srcStep, dst += 2 * dstStep) {
         sTetra8 A, B;
         Tetra8Of(axes, grid, src[s0], src[s1], src[s2], A);
         Tetra8Of(axes, grid, src[srcStep + s0], src[srcStep + s1], src[srcStep + s2], B);
-        const uint64_t q = Tetra8Pair(A, B);
+        const uint64_t q = Tetra8Pair(A, B, lastWhole);
         dst[d0] = uint8_t(q);
         dst[d1] = uint8_t(q >> 8);
         dst[d2] = uint8_t(q >> 16);
