@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QtGlobal>
 
@@ -315,35 +320,151 @@ constexpr int kThird[8] = {0, 1, 0, 2, 2, 1, 2, 2};
 
 } // namespace
 
+namespace {
+
+// One pixel's tetrahedron: its four corner nodes (the cell's origin first) and their weights,
+// which are non-negative and add up to 65535.
+struct sTetra8 {
+    uint16_t const* node[4];
+    uint32_t weight[4];
+};
+
+inline void Tetra8Of(cIpol3D::sAxes8 const& axes, uint16_t const* grid, uint8_t r, uint8_t gg, uint8_t b, sTetra8& t)
+{
+    const uint32_t X1 = axes.step[0][r], Y1 = axes.step[1][gg], Z1 = axes.step[2][b];
+    uint16_t const* g = grid + axes.offset[0][r] + axes.offset[1][gg] + axes.offset[2][b];
+    const uint32_t rx = axes.rest[0][r], ry = axes.rest[1][gg], rz = axes.rest[2][b];
+    // The tetrahedron's path walks the axes by falling rest. Where two rests are equal the
+    // two orders telescope to the same sum, so any order the comparisons give matches the
+    // choice of EvalTetrahedral16 exactly; no branch depends on the data.
+    const int key = int(rx >= ry) | int(ry >= rz) << 1 | int(rx >= rz) << 2;
+    // The axes are picked by indexing small arrays rather than by conditionals, which
+    // compilers turn into branches that random colours mispredict.
+    const int first = kFirst[key], third = kThird[key];
+    const uint32_t steps[3] = {X1, Y1, Z1}, rests[3] = {rx, ry, rz};
+    const uint32_t n3 = X1 + Y1 + Z1;
+    const uint32_t n1 = steps[first];
+    const uint32_t n2 = n3 - steps[third];
+    const uint32_t top = rests[first], bottom = rests[third];
+    const uint32_t middle = rx + ry + rz - top - bottom;
+    t.node[0] = g;
+    t.node[1] = g + n1;
+    t.node[2] = g + n2;
+    t.node[3] = g + n3;
+    t.weight[0] = 65535u - top;
+    t.weight[1] = top - middle;
+    t.weight[2] = middle - bottom;
+    t.weight[3] = bottom;
+}
+
+// The 16-bit kernel's value g + (sum + 32767) / 65535, with the quotient truncated toward
+// zero, from u = 65535 g + sum (the weighted sum of the corners, 0..65535^2): below g the
+// truncation rounds up, which the added 65534 does.
+inline uint32_t Tetra8Word(uint32_t u, uint32_t g)
+{
+    const uint32_t t = u + 32767u;
+    return (t + (t < g * 65535u ? 65534u : 0u)) / 65535u;
+}
+
+#if defined(__SSE2__)
+
+// Three 16-bit values at p (the fourth lane is 0); reads nothing past p[2].
+inline __m128i Load3x16(uint16_t const* p)
+{
+    uint32_t lo;
+    std::memcpy(&lo, p, 4);
+    return _mm_insert_epi16(_mm_cvtsi32_si128(int(lo)), p[2], 2);
+}
+
+// Tetra8Word and the rounding of the word to 8 bits, (w + 127) / 257, on four 32-bit lanes.
+inline __m128i Tetra8Bytes(__m128i u, __m128i g)
+{
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    const __m128i t = _mm_add_epi32(u, _mm_set1_epi32(32767));
+    const __m128i g65535 = _mm_sub_epi32(_mm_slli_epi32(g, 16), g);
+    const __m128i below = _mm_cmpgt_epi32(_mm_xor_si128(g65535, sign), _mm_xor_si128(t, sign));
+    const __m128i n = _mm_add_epi32(t, _mm_and_si128(below, _mm_set1_epi32(65534)));
+    // n / 65535 = a + (a + b) / 65535 for n = 65536 a + b; a + b stays below 2 * 65535 + 1.
+    const __m128i a = _mm_srli_epi32(n, 16);
+    const __m128i ab = _mm_add_epi32(a, _mm_and_si128(n, _mm_set1_epi32(0xFFFF)));
+    const __m128i w = _mm_add_epi32(a, _mm_srli_epi32(_mm_add_epi32(ab, _mm_set1_epi32(1)), 16));
+    // (w + 127) / 257 = (y - y / 256) / 256 for y = w + 127 and every 16-bit w.
+    const __m128i y = _mm_add_epi32(w, _mm_set1_epi32(127));
+    return _mm_srli_epi32(_mm_sub_epi32(y, _mm_srli_epi32(y, 8)), 8);
+}
+
+inline uint64_t PackWeights(sTetra8 const& t)
+{
+    return uint64_t(t.weight[0]) | uint64_t(t.weight[1]) << 16 | uint64_t(t.weight[2]) << 32
+         | uint64_t(t.weight[3]) << 48;
+}
+
+// Two pixels at once: the eight 16-bit lanes hold the three outputs (and a zero) of pixel A,
+// then of pixel B; the 16 x 16-bit products are widened to 32 bits and summed. The bytes of A
+// are returned in bits 0..23, those of B in bits 32..55.
+inline uint64_t Tetra8Pair(sTetra8 const& A, sTetra8 const& B, uint16_t const* lastWhole)
+{
+    // Nodes up to lastWhole are read as four values (the fourth lane's result is dropped).
+    const auto load = [lastWhole](uint16_t const* p) {
+        return p <= lastWhole ? _mm_loadl_epi64(reinterpret_cast<__m128i const*>(p)) : Load3x16(p);
+    };
+    const __m128i weights = _mm_set_epi64x(int64_t(PackWeights(B)), int64_t(PackWeights(A)));
+    __m128i accA = _mm_setzero_si128(), accB = _mm_setzero_si128(), corner0 = _mm_setzero_si128();
+    const auto term = [&](int k, __m128i w) {
+        const __m128i v = _mm_unpacklo_epi64(load(A.node[k]), load(B.node[k]));
+        if (k == 0)
+            corner0 = v;
+        const __m128i lo = _mm_mullo_epi16(v, w), hi = _mm_mulhi_epu16(v, w);
+        accA = _mm_add_epi32(accA, _mm_unpacklo_epi16(lo, hi));
+        accB = _mm_add_epi32(accB, _mm_unpackhi_epi16(lo, hi));
+    };
+    term(0, _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0x00), 0x00));
+    term(1, _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0x55), 0x55));
+    term(2, _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0xAA), 0xAA));
+    term(3, _mm_shufflehi_epi16(_mm_shufflelo_epi16(weights, 0xFF), 0xFF));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i qA = Tetra8Bytes(accA, _mm_unpacklo_epi16(corner0, zero));
+    const __m128i qB = Tetra8Bytes(accB, _mm_unpackhi_epi16(corner0, zero));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(qA, qB), zero);
+    return uint64_t(_mm_cvtsi128_si64(bytes));
+}
+
+#endif
+
+} // namespace
+
 void cIpol3D::EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint8_t const* src, int srcStep,
                                   int const srcPos[3], uint8_t* dst, int dstStep, int const dstPos[3],
                                   int count) const
 {
     const int s0 = srcPos[0], s1 = srcPos[1], s2 = srcPos[2];
     const int d0 = dstPos[0], d1 = dstPos[1], d2 = dstPos[2];
-    for (int p = 0; p < count; ++p, src += srcStep, dst += dstStep) {
-        const uint8_t r = src[s0], gg = src[s1], b = src[s2];
-        const uint32_t X1 = axes.step[0][r], Y1 = axes.step[1][gg], Z1 = axes.step[2][b];
-        uint16_t const* g = grid + axes.offset[0][r] + axes.offset[1][gg] + axes.offset[2][b];
-        const uint32_t rx = axes.rest[0][r], ry = axes.rest[1][gg], rz = axes.rest[2][b];
-        // The tetrahedron's path walks the axes by falling rest. Where two rests are equal the
-        // two orders telescope to the same sum, so any order the comparisons give matches the
-        // choice of EvalTetrahedral16 exactly; no branch depends on the data.
-        const int key = int(rx >= ry) | int(ry >= rz) << 1 | int(rx >= rz) << 2;
-        const int first = kFirst[key], third = kThird[key];
-        const uint32_t n3 = X1 + Y1 + Z1;
-        const uint32_t n1 = first == 0 ? X1 : first == 1 ? Y1 : Z1;
-        const uint32_t n2 = n3 - (third == 0 ? X1 : third == 1 ? Y1 : Z1);
-        const uint32_t top = std::max(rx, std::max(ry, rz)), bottom = std::min(rx, std::min(ry, rz));
-        const int64_t r1 = top, r2 = int64_t(rx) + ry + rz - top - bottom, r3 = bottom;
-        uint16_t const* P1 = g + n1;
-        uint16_t const* P2 = g + n2;
-        uint16_t const* P3 = g + n3;
+    int p = 0;
+#if defined(__SSE2__)
+    const uint64_t values = GridSamples(samples, inputs, outputs);
+    uint16_t const* lastWhole = values >= 4 ? grid + (values - 4) : nullptr;
+    // Both pixels' samples are read before either is written, as in-place rows need.
+    for (; p + 2 <= count; p += 2, src += 2 * srcStep, dst += 2 * dstStep) {
+        sTetra8 A, B;
+        Tetra8Of(axes, grid, src[s0], src[s1], src[s2], A);
+        Tetra8Of(axes, grid, src[srcStep + s0], src[srcStep + s1], src[srcStep + s2], B);
+        const uint64_t q = Tetra8Pair(A, B, lastWhole);
+        dst[d0] = uint8_t(q);
+        dst[d1] = uint8_t(q >> 8);
+        dst[d2] = uint8_t(q >> 16);
+        uint8_t* next = dst + dstStep;
+        next[d0] = uint8_t(q >> 32);
+        next[d1] = uint8_t(q >> 40);
+        next[d2] = uint8_t(q >> 48);
+    }
+#endif
+    for (; p < count; ++p, src += srcStep, dst += dstStep) {
+        sTetra8 t;
+        Tetra8Of(axes, grid, src[s0], src[s1], src[s2], t);
         const auto channel = [&](int o) -> uint8_t {
-            const int64_t sum = int64_t(int32_t(P1[o]) - int32_t(g[o])) * r1 + int64_t(int32_t(P2[o]) - int32_t(P1[o])) * r2
-                              + int64_t(int32_t(P3[o]) - int32_t(P2[o])) * r3;
-            const uint16_t w = uint16_t(int64_t(g[o]) + (sum + 32767) / 65535);
-            return uint8_t((uint32_t(w) + 127u) / 257u);
+            const uint32_t u = t.node[0][o] * t.weight[0] + t.node[1][o] * t.weight[1] + t.node[2][o] * t.weight[2]
+                             + t.node[3][o] * t.weight[3];
+            return uint8_t((Tetra8Word(u, t.node[0][o]) + 127u) / 257u);
         };
         const uint8_t o0 = channel(0), o1 = channel(1), o2 = channel(2);
         dst[d0] = o0;

@@ -1,5 +1,7 @@
 // Fixed-point arithmetic and grid kernels, compared with lcms2's 16-bit interpolation.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -444,4 +446,69 @@ TEST(Grid, PatchIndex)
     MessageCapture capture;
     EXPECT_EQ(ip.PatchLUTIndex(zero, 2), -1);
     EXPECT_TRUE(capture.contains("(internal) 2 Channels are not supported on PatchLUT\n"));
+}
+
+// The 8-bit row kernel against the 16-bit kernel on the axes' words, for every one of the 2^24
+// colours: a wild grid (corner differences of both signs and full size, so the weighted sums
+// fall below the cell's origin), a smooth one and the smallest; words that hit nodes exactly,
+// both ends and arbitrary values. Rows of odd and even lengths, other samples left alone.
+TEST(Grid, Tetrahedral8RowMatchesThe16BitKernelForEveryColour)
+{
+    struct sCase {
+        int points;
+        bool wild;
+        bool identityWords;
+    };
+    const sCase cases[] = {{33, true, false}, {17, false, true}, {2, true, false}};
+    Nemro::TestSupport::Random rnd(815);
+    for (const sCase& c : cases) {
+        const auto grid = c.wild ? RandomGrid(c.points, 3, 3, uint64_t(c.points) * 7) : SmoothGrid(c.points, 3, 3);
+        const cIpol3D ip(c.points, 3, 3, true);
+        uint16_t words[3][256];
+        for (auto& axis : words)
+            for (int v = 0; v < 256; ++v) {
+                if (c.identityWords) {
+                    axis[v] = uint16_t(v * 257);
+                    continue;
+                }
+                const int kind = rnd.uniform(0, 9);
+                const int node = rnd.uniform(0, c.points - 1);
+                axis[v] = kind == 0 ? 0
+                        : kind == 1 ? 65535
+                        : kind == 2 ? uint16_t((node * 65535 + (c.points - 1) / 2) / (c.points - 1))
+                                    : uint16_t(rnd.uniform(0, 65535));
+            }
+        uint16_t const* rows[3] = {words[0], words[1], words[2]};
+        auto axes = std::make_unique<cIpol3D::sAxes8>();
+        ip.MakeAxes8(rows, *axes);
+
+        // Source pixels of four bytes, samples in the order b, r, g; results into four bytes
+        // with a sentinel in the first.
+        const int srcPos[3] = {1, 2, 0}, dstPos[3] = {3, 1, 2};
+        std::vector<uint8_t> src(65536 * 4), dst(65536 * 4);
+        int wrong = 0;
+        for (int r = 0; r < 256; ++r) {
+            for (int i = 0; i < 65536; ++i) {
+                src[i * 4 + 1] = uint8_t(r);
+                src[i * 4 + 2] = uint8_t(i >> 8);
+                src[i * 4 + 0] = uint8_t(i);
+                src[i * 4 + 3] = 0xEE;
+            }
+            std::fill(dst.begin(), dst.end(), uint8_t(0x5A));
+            for (int at = 0, len = 1; at < 65536; at += len, len = len % 67 + 1) {
+                const int n = std::min(len, 65536 - at);
+                ip.EvalTetrahedral8Row(*axes, grid.data(), src.data() + at * 4, 4, srcPos, dst.data() + at * 4, 4, dstPos,
+                                       n);
+            }
+            for (int i = 0; i < 65536; ++i) {
+                const uint16_t in[3] = {words[0][r], words[1][i >> 8], words[2][i & 255]};
+                uint16_t out[3];
+                ip.EvalTetrahedral16(in, out, grid.data());
+                wrong += dst[i * 4] != 0x5A;
+                for (int o = 0; o < 3; ++o)
+                    wrong += dst[i * 4 + dstPos[o]] != uint8_t((out[o] + 127) / 257);
+            }
+            ASSERT_EQ(wrong, 0) << c.points << " points, red " << r;
+        }
+    }
 }
