@@ -1,6 +1,5 @@
 #include "document/tools/view/HandTool.h"
 
-#include "datastorage/qtbridge/QImageBridge.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/view/ViewToolCommon.h"
 #include "dataview/ImageWindow.h"
@@ -10,18 +9,12 @@
 namespace Nemro::Document::Tool {
 
 namespace {
-enum { kOpen = 0, kClosed = 1, kZoomNone = 2, kZoomIn = 3, kZoomOut = 4, kArrow = 5 };
+using enum ViewDetail::ViewCursors::Kind;
 }
 
 HandTool::HandTool()
 {
     ViewDetail::InitIcons();
-    using DataStorage::LoadResourceCursor;
-    cursorHandOpen = LoadResourceCursor("HandOpen.png", -1, -1);
-    cursorHandClosed = LoadResourceCursor("HandClose.png", -1, -1);
-    cursorZoomIn = LoadResourceCursor("ZoomIn.png", 6, 6);
-    cursorZoomOut = LoadResourceCursor("ZoomOut.png", 6, 6);
-    cursorZoomNone = LoadResourceCursor("ZoomNone.png", 6, 6);
 }
 
 HandTool::~HandTool()
@@ -52,17 +45,7 @@ QWidget* HandTool::MakeShortPropertyUI() const
 
 void HandTool::setCursor(int kind)
 {
-    GPU::FastViewport* a = ImageWindowActiveViewport();
-    if (!a) return;
-    m_cursorKind = kind;
-    switch (kind) {
-    case kOpen: a->SetCursor(cursorHandOpen); break;
-    case kClosed: a->SetCursor(cursorHandClosed); break;
-    case kZoomNone: a->SetCursor(cursorZoomNone); break;
-    case kZoomIn: a->SetCursor(cursorZoomIn); break;
-    case kZoomOut: a->SetCursor(cursorZoomOut); break;
-    default: a->SetCursor(QCursor(Qt::ArrowCursor)); break;
-    }
+    cursors.set(ImageWindowActiveViewport(), kind);
 }
 
 void HandTool::UpdateCursor(DataView::eCursorUpdateMode mode)

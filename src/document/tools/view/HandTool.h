@@ -2,10 +2,10 @@
 // step in or out around the released point. It never changes the document.
 #pragma once
 
-#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
+#include "document/tools/view/ViewCursors.h"
 #include "document/workspace/WorkSpaceTool.h"
 
 namespace Nemro::Document::Tool {
@@ -49,7 +49,7 @@ public:
     bool Pressed() const { return pressed; }
     // The cursor last set: 0 open hand, 1 closed hand, 2 zoom limit, 3 zoom in, 4 zoom out,
     // 5 arrow, -1 none.
-    int CursorKind() const { return m_cursorKind; }
+    int CursorKind() const { return cursors.last(); }
 
 private:
     void doZoom(const DataView::PointT<int>& at, bool slow, bool in);
@@ -61,8 +61,7 @@ private:
     bool pressed = false;
     DataView::PointT<int> lastPos;
     DataView::RectT<int> pressViewRect;
-    QCursor cursorHandOpen, cursorHandClosed, cursorZoomNone, cursorZoomIn, cursorZoomOut;
-    int m_cursorKind = -1;
+    ViewDetail::ViewCursors cursors;
 };
 
 }  // namespace Nemro::Document::Tool

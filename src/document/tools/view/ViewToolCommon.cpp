@@ -1,5 +1,9 @@
 #include "document/tools/view/ViewToolCommon.h"
 
+#include "datastorage/qtbridge/QImageBridge.h"
+#include "document/tools/view/ViewCursors.h"
+#include "gpu/FastViewport.h"
+
 #include "gpu/ImageScale.h"
 
 static void initViewToolIcons()
@@ -10,6 +14,23 @@ static void initViewToolIcons()
 namespace Nemro::Document::Tool::ViewDetail {
 
 void InitIcons() { initViewToolIcons(); }
+
+ViewCursors::ViewCursors()
+{
+    using DataStorage::LoadResourceCursor;
+    m_cursors[kOpen] = LoadResourceCursor("HandOpen.png", -1, -1);
+    m_cursors[kClosed] = LoadResourceCursor("HandClose.png", -1, -1);
+    m_cursors[kZoomNone] = LoadResourceCursor("ZoomNone.png", 6, 6);
+    m_cursors[kZoomIn] = LoadResourceCursor("ZoomIn.png", 6, 6);
+    m_cursors[kZoomOut] = LoadResourceCursor("ZoomOut.png", 6, 6);
+}
+
+void ViewCursors::set(GPU::FastViewport* viewport, int kind)
+{
+    if (!viewport) return;
+    m_last = kind;
+    viewport->SetCursor(kind >= 0 && kind < kArrow ? m_cursors[kind] : QCursor(Qt::ArrowCursor));
+}
 
 DataView::RectT<int> TruncatedViewRect(const DataView::ImageWindow* window)
 {

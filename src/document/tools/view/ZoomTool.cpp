@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "datastorage/foundation/Settings.h"
-#include "datastorage/qtbridge/QImageBridge.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/view/ViewToolCommon.h"
 #include "dataview/ImageWindow.h"
@@ -18,7 +17,7 @@
 namespace Nemro::Document::Tool {
 
 namespace {
-enum { kOpen = 0, kClosed = 1, kZoomNone = 2, kZoomIn = 3, kZoomOut = 4, kArrow = 5 };
+using enum ViewDetail::ViewCursors::Kind;
 const char* const kZoomInverseKey = "ZoomInverse";
 
 QFrame* separator()
@@ -35,12 +34,6 @@ QFrame* separator()
 ZoomTool::ZoomTool()
 {
     ViewDetail::InitIcons();
-    using DataStorage::LoadResourceCursor;
-    cursorHandOpen = LoadResourceCursor("HandOpen.png", -1, -1);
-    cursorHandClosed = LoadResourceCursor("HandClose.png", -1, -1);
-    cursorZoomIn = LoadResourceCursor("ZoomIn.png", 6, 6);
-    cursorZoomOut = LoadResourceCursor("ZoomOut.png", 6, 6);
-    cursorZoomNone = LoadResourceCursor("ZoomNone.png", 6, 6);
 
     zoomRect.BeginConstruct(8, 1.0f, false, 4);
     zoomRect.SetLineColor(Qt::white);
@@ -165,17 +158,7 @@ void ZoomTool::OnActualSize()
 
 void ZoomTool::setCursor(int kind)
 {
-    GPU::FastViewport* a = ImageWindowActiveViewport();
-    if (!a) return;
-    m_cursorKind = kind;
-    switch (kind) {
-    case kOpen: a->SetCursor(cursorHandOpen); break;
-    case kClosed: a->SetCursor(cursorHandClosed); break;
-    case kZoomNone: a->SetCursor(cursorZoomNone); break;
-    case kZoomIn: a->SetCursor(cursorZoomIn); break;
-    case kZoomOut: a->SetCursor(cursorZoomOut); break;
-    default: a->SetCursor(QCursor(Qt::ArrowCursor)); break;
-    }
+    cursors.set(ImageWindowActiveViewport(), kind);
 }
 
 void ZoomTool::UpdateCursor(DataView::eCursorUpdateMode mode)

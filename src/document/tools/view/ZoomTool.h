@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QButtonGroup>
-#include <QCursor>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 
+#include "document/tools/view/ViewCursors.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
@@ -57,7 +57,7 @@ public:
     const GPU::Decoration& ZoomRect() const { return zoomRect; }
     // The cursor last set: 0 open hand, 1 closed hand, 2 zoom limit, 3 zoom in, 4 zoom out,
     // 5 arrow, -1 none.
-    int CursorKind() const { return m_cursorKind; }
+    int CursorKind() const { return cursors.last(); }
 
 public Q_SLOTS:
     virtual void Retranslate();
@@ -89,8 +89,7 @@ private:
     DataView::PointT<double> rectStart;
     GPU::Decoration zoomRect;
     QPointer<GPU::FastViewport> rectViewport;
-    QCursor cursorZoomNone, cursorZoomIn, cursorZoomOut, cursorHandOpen, cursorHandClosed;
-    int m_cursorKind = -1;
+    ViewDetail::ViewCursors cursors;
 };
 
 }  // namespace Nemro::Document::Tool
