@@ -135,16 +135,8 @@ OilGunTool::OilGunTool() : c_MixingBrushTool(MixingArtSpray) { iconName = IconNa
 OilEraseTool::OilEraseTool() : c_MixingBrushTool(MixingArtEraser) { iconName = IconName(); }
 ArtChalkTool::ArtChalkTool() : c_MixingBrushTool(MixingChalk) { iconName = IconName(); }
 
-template <typename T>
-static SmartPtr<WorkSpaceTool> cloneOf(const c_MixingBrushTool& tool)
-{
-    auto* copy = new T;
-    tool.copyParamsTo(copy);
-    return SmartPtr<WorkSpaceTool>(copy);
-}
-
-SmartPtr<WorkSpaceTool> OilGunTool::Clone() const { return cloneOf<OilGunTool>(*this); }
-SmartPtr<WorkSpaceTool> OilEraseTool::Clone() const { return cloneOf<OilEraseTool>(*this); }
-SmartPtr<WorkSpaceTool> ArtChalkTool::Clone() const { return cloneOf<ArtChalkTool>(*this); }
+SmartPtr<WorkSpaceTool> OilGunTool::Clone() const { return cloneWithParams<OilGunTool>(*this); }
+SmartPtr<WorkSpaceTool> OilEraseTool::Clone() const { return cloneWithParams<OilEraseTool>(*this); }
+SmartPtr<WorkSpaceTool> ArtChalkTool::Clone() const { return cloneWithParams<ArtChalkTool>(*this); }
 
 }  // namespace Nemro::Document::Tool

@@ -142,17 +142,9 @@ OilRollerTool::OilRollerTool() : c_TrackBrushTool(TrackRoller) { iconName = Icon
 ArtFeltTool::ArtFeltTool() : c_TrackBrushTool(TrackFeltTip) { iconName = IconName(); }
 ArtPenTool::ArtPenTool() : c_TrackBrushTool(TrackArtPen) { iconName = IconName(); }
 
-template <typename T>
-static SmartPtr<WorkSpaceTool> cloneOf(const c_TrackBrushTool& tool)
-{
-    auto* copy = new T;
-    tool.copyParamsTo(copy);
-    return SmartPtr<WorkSpaceTool>(copy);
-}
-
-SmartPtr<WorkSpaceTool> OilBrushTool::Clone() const { return cloneOf<OilBrushTool>(*this); }
-SmartPtr<WorkSpaceTool> OilRollerTool::Clone() const { return cloneOf<OilRollerTool>(*this); }
-SmartPtr<WorkSpaceTool> ArtFeltTool::Clone() const { return cloneOf<ArtFeltTool>(*this); }
-SmartPtr<WorkSpaceTool> ArtPenTool::Clone() const { return cloneOf<ArtPenTool>(*this); }
+SmartPtr<WorkSpaceTool> OilBrushTool::Clone() const { return cloneWithParams<OilBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> OilRollerTool::Clone() const { return cloneWithParams<OilRollerTool>(*this); }
+SmartPtr<WorkSpaceTool> ArtFeltTool::Clone() const { return cloneWithParams<ArtFeltTool>(*this); }
+SmartPtr<WorkSpaceTool> ArtPenTool::Clone() const { return cloneWithParams<ArtPenTool>(*this); }
 
 }  // namespace Nemro::Document::Tool

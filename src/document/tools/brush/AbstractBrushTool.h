@@ -260,4 +260,14 @@ private:
     unsigned m_served = 0;
 };
 
+// A new brush tool of class T carrying the parameters of `tool`, through its family's
+// copyParamsTo: what every brush family's Clone does.
+template <typename T, typename Family>
+SmartPtr<WorkSpaceTool> cloneWithParams(const Family& tool)
+{
+    auto* copy = new T;
+    tool.copyParamsTo(copy);
+    return SmartPtr<WorkSpaceTool>(copy);
+}
+
 }  // namespace Nemro::Document::Tool

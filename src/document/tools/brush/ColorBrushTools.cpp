@@ -54,17 +54,9 @@ ColorBrushTool::ColorBrushTool() : c_ColorBrushTool(ColorBrushMode) { iconName =
 EraseBrushTool::EraseBrushTool() : c_ColorBrushTool(ColorEraser) { iconName = IconName(); }
 SprayBrushTool::SprayBrushTool() : c_ColorBrushTool(ColorSpray) { iconName = IconName(); }
 
-template <typename T>
-static SmartPtr<WorkSpaceTool> cloneOf(const c_ColorBrushTool& tool)
-{
-    auto* copy = new T;
-    tool.copyParamsTo(copy);
-    return SmartPtr<WorkSpaceTool>(copy);
-}
-
-SmartPtr<WorkSpaceTool> ColorPenTool::Clone() const { return cloneOf<ColorPenTool>(*this); }
-SmartPtr<WorkSpaceTool> ColorBrushTool::Clone() const { return cloneOf<ColorBrushTool>(*this); }
-SmartPtr<WorkSpaceTool> EraseBrushTool::Clone() const { return cloneOf<EraseBrushTool>(*this); }
-SmartPtr<WorkSpaceTool> SprayBrushTool::Clone() const { return cloneOf<SprayBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> ColorPenTool::Clone() const { return cloneWithParams<ColorPenTool>(*this); }
+SmartPtr<WorkSpaceTool> ColorBrushTool::Clone() const { return cloneWithParams<ColorBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> EraseBrushTool::Clone() const { return cloneWithParams<EraseBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> SprayBrushTool::Clone() const { return cloneWithParams<SprayBrushTool>(*this); }
 
 }  // namespace Nemro::Document::Tool

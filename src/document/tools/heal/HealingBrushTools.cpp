@@ -689,16 +689,8 @@ HistoryBrushTool::HistoryBrushTool() : c_HealingBrushTool(HealingHistory) { icon
 CloneStampTool::CloneStampTool() : c_HealingBrushTool(HealingClone) { iconName = IconName(); }
 HealingBrushTool::HealingBrushTool() : c_HealingBrushTool(HealingHeal) { iconName = IconName(); }
 
-template <typename T>
-static SmartPtr<WorkSpaceTool> cloneOf(const c_HealingBrushTool& tool)
-{
-    auto* copy = new T;
-    tool.copyParamsTo(copy);
-    return SmartPtr<WorkSpaceTool>(copy);
-}
-
-SmartPtr<WorkSpaceTool> HistoryBrushTool::Clone() const { return cloneOf<HistoryBrushTool>(*this); }
-SmartPtr<WorkSpaceTool> CloneStampTool::Clone() const { return cloneOf<CloneStampTool>(*this); }
-SmartPtr<WorkSpaceTool> HealingBrushTool::Clone() const { return cloneOf<HealingBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> HistoryBrushTool::Clone() const { return cloneWithParams<HistoryBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> CloneStampTool::Clone() const { return cloneWithParams<CloneStampTool>(*this); }
+SmartPtr<WorkSpaceTool> HealingBrushTool::Clone() const { return cloneWithParams<HealingBrushTool>(*this); }
 
 }  // namespace Nemro::Document::Tool

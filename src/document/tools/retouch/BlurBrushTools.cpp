@@ -51,16 +51,8 @@ void c_BlurBrushTool::copyParamsTo(c_BlurBrushTool* other) const
 BluringBrushTool::BluringBrushTool() : c_BlurBrushTool(BlurBrushStroke::Blur) { iconName = IconName(); }
 SharpenBrushTool::SharpenBrushTool() : c_BlurBrushTool(BlurBrushStroke::Sharpen) { iconName = IconName(); }
 
-template <typename T>
-static SmartPtr<WorkSpaceTool> cloneOf(const c_BlurBrushTool& tool)
-{
-    auto* copy = new T;
-    tool.copyParamsTo(copy);
-    return SmartPtr<WorkSpaceTool>(copy);
-}
-
-SmartPtr<WorkSpaceTool> BluringBrushTool::Clone() const { return cloneOf<BluringBrushTool>(*this); }
-SmartPtr<WorkSpaceTool> SharpenBrushTool::Clone() const { return cloneOf<SharpenBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> BluringBrushTool::Clone() const { return cloneWithParams<BluringBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> SharpenBrushTool::Clone() const { return cloneWithParams<SharpenBrushTool>(*this); }
 
 QWidget* c_BlurBrushTool::MakePropertyUI() const
 {

@@ -79,17 +79,9 @@ DodgeBrushTool::DodgeBrushTool() : c_RepaintBrushTool(RepaintDrawMode::Dodge) { 
 BurnBrushTool::BurnBrushTool() : c_RepaintBrushTool(RepaintDrawMode::Burn) { iconName = IconName(); }
 SpongeBrushTool::SpongeBrushTool() : c_RepaintBrushTool(RepaintDrawMode::Sponge) { iconName = IconName(); }
 
-template <typename T>
-static SmartPtr<WorkSpaceTool> cloneOf(const c_RepaintBrushTool& tool)
-{
-    auto* copy = new T;
-    tool.copyParamsTo(copy);
-    return SmartPtr<WorkSpaceTool>(copy);
-}
-
-SmartPtr<WorkSpaceTool> DodgeBrushTool::Clone() const { return cloneOf<DodgeBrushTool>(*this); }
-SmartPtr<WorkSpaceTool> BurnBrushTool::Clone() const { return cloneOf<BurnBrushTool>(*this); }
-SmartPtr<WorkSpaceTool> SpongeBrushTool::Clone() const { return cloneOf<SpongeBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> DodgeBrushTool::Clone() const { return cloneWithParams<DodgeBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> BurnBrushTool::Clone() const { return cloneWithParams<BurnBrushTool>(*this); }
+SmartPtr<WorkSpaceTool> SpongeBrushTool::Clone() const { return cloneWithParams<SpongeBrushTool>(*this); }
 
 QWidget* c_RepaintBrushTool::MakePropertyUI() const
 {
