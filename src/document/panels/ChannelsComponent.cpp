@@ -1077,7 +1077,7 @@ void ChannelsDelegate::ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::MouseB
 
 // ---- list ----
 
-ChannelsList::ChannelsList(QWidget* parent) : QListWidget(parent)
+ChannelsList::ChannelsList(QWidget* parent) : RowsView(parent)
 {
     m_delegate = new ChannelsDelegate(this);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -1097,22 +1097,10 @@ void ChannelsList::SetChannelsComponent(const ChannelsComponent* panel)
     m_delegate->SetChannelsComponent(panel);
 }
 
-bool ChannelsList::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::HoverLeave) m_delegate->ReleaseOutBoundsMouse(this, Qt::NoButton);
-    return QListWidget::viewportEvent(event);
-}
-
-void ChannelsList::mousePressEvent(QMouseEvent* event)
-{
-    QListWidget::mousePressEvent(event);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
-}
-
 void ChannelsList::mouseMoveEvent(QMouseEvent* event)
 {
     QListWidget::mouseMoveEvent(event);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, Qt::NoButton);
+    releaseOutsideRows(event, Qt::NoButton);
 }
 
 void ChannelsList::mouseReleaseEvent(QMouseEvent* event)
@@ -1126,7 +1114,7 @@ void ChannelsList::mouseReleaseEvent(QMouseEvent* event)
     m_unreportedRow = QPersistentModelIndex();
     if (unreported.isValid() && !m_releaseClicked)
         if (QListWidgetItem* item = itemFromIndex(unreported)) emit itemClicked(item);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
+    releaseOutsideRows(event, event->button());
 }
 
 void ChannelsList::startDrag(Qt::DropActions supportedActions)
@@ -1154,8 +1142,7 @@ void ChannelsList::startDrag(Qt::DropActions supportedActions)
     QRect origin;
     const QPixmap pixmap = MakeRowsDragPixmap(this, rows, &origin);
     const QPoint press = viewport()->mapFromGlobal(QCursor::pos());
-    m_delegate->ReleaseOutBoundsMouse(this, (QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton
-                                                                                           : Qt::LeftButton);
+    releaseForDrag();
     auto* drag = new QDrag(this);
     drag->setPixmap(pixmap);
     drag->setMimeData(payload);

@@ -14,6 +14,7 @@
 
 #include "datastorage/pixels/Channels.h"
 #include "document/panels/DocumentPanel.h"
+#include "document/panels/RowsView.h"
 
 class QAction;
 class QImage;
@@ -81,7 +82,7 @@ private:
     int m_hoverSubItem = 4;
 };
 
-class ChannelsList : public QListWidget {
+class ChannelsList : public RowsView<QListWidget, ChannelsDelegate> {
     Q_OBJECT
 public:
     explicit ChannelsList(QWidget* parent = nullptr);
@@ -96,14 +97,11 @@ Q_SIGNALS:
     void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
 
 protected:
-    bool viewportEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-    ChannelsDelegate* m_delegate = nullptr;
     const ChannelsComponent* m_panel = nullptr;
     bool m_releaseConsumed = false;
     // The view reports a click only for the left button; the list reports a right-button click

@@ -556,7 +556,7 @@ bool LayersDroppingOnItself(const std::vector<DragRowRef>& dragged, const DragRo
 
 // ---- tree ----
 
-LayersTree::LayersTree(QWidget* parent) : QTreeWidget(parent)
+LayersTree::LayersTree(QWidget* parent) : RowsView(parent)
 {
     m_delegate = new LayersDelegate(this);
     setItemDelegate(m_delegate);
@@ -594,12 +594,6 @@ bool LayersTree::event(QEvent* event)
     return r;
 }
 
-void LayersTree::mousePressEvent(QMouseEvent* event)
-{
-    QTreeWidget::mousePressEvent(event);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
-}
-
 void LayersTree::mouseReleaseEvent(QMouseEvent* event)
 {
     m_releaseConsumed = m_delegate->pressConsumed();
@@ -621,13 +615,13 @@ void LayersTree::mouseReleaseEvent(QMouseEvent* event)
     m_unreportedRow = QPersistentModelIndex();
     if (unreported.isValid() && !m_releaseClicked)
         if (QTreeWidgetItem* item = itemFromIndex(unreported)) emit itemClicked(item, 0);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
+    releaseOutsideRows(event, event->button());
 }
 
 void LayersTree::mouseMoveEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseMoveEvent(event);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, Qt::NoButton);
+    releaseOutsideRows(event, Qt::NoButton);
 }
 
 void LayersTree::keyPressEvent(QKeyEvent* event)
@@ -637,12 +631,6 @@ void LayersTree::keyPressEvent(QKeyEvent* event)
         event->accept();
         emit DeletePressed();
     }
-}
-
-bool LayersTree::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::HoverLeave) m_delegate->ReleaseOutBoundsMouse(this, Qt::NoButton);
-    return QTreeWidget::viewportEvent(event);
 }
 
 bool LayersTree::canDecode(QDropEvent* event) const
@@ -791,8 +779,7 @@ void LayersTree::startDrag(Qt::DropActions supportedActions)
     const QPoint press = viewport()->mapFromGlobal(QCursor::pos());
     const QPoint hotSpot = pixmap.isNull() ? press : press - origin.topLeft();
     const Qt::DropAction def = (supportedActions & Qt::MoveAction) ? Qt::MoveAction : Qt::IgnoreAction;
-    m_delegate->ReleaseOutBoundsMouse(this, (QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton
-                                                                                           : Qt::LeftButton);
+    releaseForDrag();
     auto* drag = new QDrag(this);
     drag->setPixmap(pixmap);
     drag->setMimeData(payload);

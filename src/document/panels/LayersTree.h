@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/panels/LayersComponent.h"
+#include "document/panels/RowsView.h"
 
 namespace Nemro::GUI {
 
@@ -83,7 +84,7 @@ struct DragRowRef {
 bool LayersDroppingOnItself(const std::vector<DragRowRef>& dragged, const DragRowRef& target, int position,
                             int parentChildCount);
 
-class LayersTree : public QTreeWidget {
+class LayersTree : public RowsView<QTreeWidget, LayersDelegate> {
     Q_OBJECT
 public:
     explicit LayersTree(QWidget* parent = nullptr);
@@ -108,7 +109,6 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -116,7 +116,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -124,7 +123,6 @@ private:
     bool canDecode(QDropEvent* event) const;
     std::vector<QTreeWidgetItem*> draggedRows() const;
 
-    LayersDelegate* m_delegate = nullptr;
     const LayersComponent* m_panel = nullptr;
     bool m_releaseConsumed = false;
     // The view reports a click only for the left button and not for the release after a double

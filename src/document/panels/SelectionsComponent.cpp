@@ -591,7 +591,7 @@ void SelectionsDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptio
 
 // ---- list ----
 
-SelectionsList::SelectionsList(QWidget* parent) : QListWidget(parent)
+SelectionsList::SelectionsList(QWidget* parent) : RowsView(parent)
 {
     m_delegate = new SelectionsDelegate(this);
     setItemDelegate(m_delegate);
@@ -608,24 +608,6 @@ void SelectionsList::SetSelectionsComponent(const SelectionsComponent* panel)
 {
     m_panel = panel;
     m_delegate->SetSelectionsComponent(panel);
-}
-
-bool SelectionsList::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::HoverLeave) m_delegate->ReleaseOutBoundsMouse(this, Qt::NoButton);
-    return QListWidget::viewportEvent(event);
-}
-
-void SelectionsList::mousePressEvent(QMouseEvent* event)
-{
-    QListWidget::mousePressEvent(event);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
-}
-
-void SelectionsList::mouseReleaseEvent(QMouseEvent* event)
-{
-    QListWidget::mouseReleaseEvent(event);
-    if (!indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, event->button());
 }
 
 void SelectionsList::dragMoveEvent(QDragMoveEvent* event)
@@ -654,8 +636,7 @@ void SelectionsList::startDrag(Qt::DropActions supportedActions)
     QRect origin;
     const QPixmap pixmap = MakeRowsDragPixmap(this, rows, &origin);
     const QPoint press = viewport()->mapFromGlobal(QCursor::pos());
-    m_delegate->ReleaseOutBoundsMouse(this, (QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton
-                                                                                           : Qt::LeftButton);
+    releaseForDrag();
     auto* drag = new QDrag(this);
     drag->setPixmap(pixmap);
     drag->setMimeData(payload);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/panels/DocumentPanel.h"
+#include "document/panels/RowsView.h"
 
 #include <QIcon>
 #include <QItemDelegate>
@@ -55,7 +56,7 @@ private:
     int m_hoverPart = 3;
 };
 
-class SelectionsList : public QListWidget {
+class SelectionsList : public RowsView<QListWidget, SelectionsDelegate> {
     Q_OBJECT
 public:
     explicit SelectionsList(QWidget* parent = nullptr);
@@ -68,15 +69,11 @@ Q_SIGNALS:
     void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
 
 protected:
-    bool viewportEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-    SelectionsDelegate* m_delegate = nullptr;
     const SelectionsComponent* m_panel = nullptr;
 };
 

@@ -1,0 +1,55 @@
+// The list and tree views of the panels whose row delegates follow press and hover themselves.
+// A delegate is handed only the mouse events over a row, so the view tells it to let go of its
+// press and hover when an event lands outside every row, when the mouse leaves the viewport and
+// when a drag takes the mouse over.
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace Nemro::GUI {
+
+// `View` is QListWidget or QTreeWidget; `Delegate` has ReleaseOutBoundsMouse(view, button),
+// which forgets a press of `button` (Qt::NoButton: only the hover).
+template <class View, class Delegate>
+class RowsView : public View {
+public:
+    using View::View;
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::HoverLeave) m_delegate->ReleaseOutBoundsMouse(this, Qt::NoButton);
+        return View::viewportEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        View::mousePressEvent(event);
+        releaseOutsideRows(event, event->button());
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        View::mouseReleaseEvent(event);
+        releaseOutsideRows(event, event->button());
+    }
+
+    // The delegate lets go of `button` (and its hover) when `event` is outside every row.
+    void releaseOutsideRows(const QMouseEvent* event, Qt::MouseButton button)
+    {
+        if (!this->indexAt(event->pos()).isValid()) m_delegate->ReleaseOutBoundsMouse(this, button);
+    }
+
+    // The delegate lets go of the press that starts a drag (right button if held, else left).
+    void releaseForDrag()
+    {
+        m_delegate->ReleaseOutBoundsMouse(
+            this, (QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton : Qt::LeftButton);
+    }
+
+    Delegate* m_delegate = nullptr;
+};
+
+}  // namespace Nemro::GUI
