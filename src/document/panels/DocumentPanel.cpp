@@ -1,6 +1,9 @@
 #include "document/panels/DocumentPanel.h"
 
 #include <QAbstractItemView>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include "document/workspace/WorkSpace.h"
 
@@ -46,6 +49,21 @@ bool DocumentPanel::changeIconSize(int side, int& stored, QAbstractItemView* vie
     if (view) view->setIconSize(QSize(side, side));
     Rebuild();
     return true;
+}
+
+QHBoxLayout* DocumentPanel::addButtonRow(QVBoxLayout* column, const char* rowName)
+{
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    column->addWidget(line);
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QString::fromLatin1(rowName));
+    row->setSpacing(4);
+    row->setContentsMargins(3, -1, 3, -1);
+    column->addLayout(row);
+    return row;
 }
 
 }  // namespace Nemro::GUI

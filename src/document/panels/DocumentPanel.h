@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QAbstractItemView;
+class QHBoxLayout;
+class QVBoxLayout;
 
 namespace Nemro::Document {
 class WorkSpace;
@@ -44,6 +46,10 @@ protected:
     // The shared body of a panel's SetIconSize: a new side (1 to 1024) is stored, given to the
     // view as a square and the panel rebuilt; false when nothing changed.
     bool changeIconSize(int side, int& stored, QAbstractItemView* view);
+
+    // Adds to the panel's `column` the separator line ("line") and under it the row of the
+    // panel's buttons (named `rowName`), which is returned for the panel to fill.
+    QHBoxLayout* addButtonRow(QVBoxLayout* column, const char* rowName);
 
     Document::WorkSpace* m_workspace = nullptr;
 };

@@ -264,15 +264,7 @@ void HistoryComponent::buildForm()
     m_tree->setWordWrap(false);
     middle->addWidget(m_tree);
     v->addLayout(middle);
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    v->addWidget(line);
-    auto* bottom = new QHBoxLayout();
-    bottom->setObjectName(QStringLiteral("horizontalLayout"));
-    bottom->setSpacing(4);
-    bottom->setContentsMargins(3, -1, 3, -1);
+    QHBoxLayout* bottom = addButtonRow(v, "horizontalLayout");
     static const char* const names[6] = {"bnFlipState", "bnNewDocument", "bnCreateSnapshot",
                                          "bnEndGroup", "bnDelete", "bnCollapse"};
     for (int i = 0; i < 6; ++i) {
@@ -287,7 +279,6 @@ void HistoryComponent::buildForm()
     bottom->addWidget(m_buttons[CreateSnapshot]);
     bottom->addWidget(m_buttons[Delete]);
     bottom->addWidget(m_buttons[Collapse]);
-    v->addLayout(bottom);
     Retranslate();
 }
 

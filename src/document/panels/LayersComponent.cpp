@@ -278,15 +278,7 @@ void LayersComponent::buildForm()
     m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     middle->addWidget(m_tree);
     v->addLayout(middle);
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    v->addWidget(line);
-    auto* bottom = new QHBoxLayout();
-    bottom->setObjectName(QStringLiteral("horizontalLayout_3"));
-    bottom->setSpacing(4);
-    bottom->setContentsMargins(3, -1, 3, -1);
+    QHBoxLayout* bottom = addButtonRow(v, "horizontalLayout_3");
     auto makeButton = [&](const char* name) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -312,7 +304,6 @@ void LayersComponent::buildForm()
     bottom->addWidget(m_bnCreateLayer);
     bottom->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     bottom->addWidget(m_bnDelete);
-    v->addLayout(bottom);
     setTabOrder(m_bnAddEffect, m_bnCreateMask);
     setTabOrder(m_bnCreateMask, m_cbBlender);
     setTabOrder(m_cbBlender, m_bnBlendParams);
