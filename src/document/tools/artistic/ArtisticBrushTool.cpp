@@ -68,7 +68,29 @@ bool ArtisticBrushTool::TransactionBegin(int mode, const void* node)
     const QMetaObject* mo = metaObject();
     const int at = mo->indexOfClassInfo("ToolName");
     m_target->setHistoryTexts(at >= 0 ? QString::fromLatin1(mo->classInfo(at).value()) : Name(), IconName());
-    return m_target->TransactionBegin(mode, static_cast<const NodeInfo*>(node));
+    if (!m_target->TransactionBegin(mode, static_cast<const NodeInfo*>(node))) return false;
+    makeColor(m_drawColor);
+    if (!m_arraysReady) {
+        initArrays();
+        m_arraysReady = true;
+    }
+    return true;
+}
+
+void ArtisticBrushTool::setColor(Nemro::DataStorage::ColorExchange colour) { m_color = colour; }
+
+void ArtisticBrushTool::copyParamsTo(ArtisticBrushTool* other) const
+{
+    AbstractBrushTool::copyParamsTo(other);
+    other->m_color = m_color;
+    other->m_arraysReady = false;
+}
+
+void ArtisticBrushTool::takeDrawColor(const ParameterSet& set, int key)
+{
+    const QVariant c = set.value(key);
+    m_drawColor = c.userType() == qMetaTypeId<DataStorage::ColorExchange>() ? c.value<DataStorage::ColorExchange>()
+                                                                            : DataStorage::ColorExchange();
 }
 
 void ArtisticBrushTool::TransactionCommit(const void* node)

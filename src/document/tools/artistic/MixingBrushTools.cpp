@@ -26,21 +26,12 @@ void c_MixingBrushTool::setMixingMode(MixingDrawMode mode)
     eraserFlag = true;
     hardnessOutlineFlag = false;
     fixedDirection = true;
-}
-
-int c_MixingBrushTool::minimumDiameter() const
-{
-    switch (m_mode) {
-    case MixingArtSpray: return 10;
-    case MixingArtEraser: return 1;
-    case MixingChalk: return 3;
+    switch (mode) {
+    case MixingArtSpray: setDiameterRange(10, 300); break;
+    case MixingArtEraser: setDiameterRange(1, 300); break;
+    case MixingChalk: setDiameterRange(3, 200); break;
     }
-    return 1;
 }
-
-int c_MixingBrushTool::maximumDiameter() const { return m_mode == MixingChalk ? 200 : 300; }
-
-void c_MixingBrushTool::setColor(Nemro::DataStorage::ColorExchange colour) { m_color = colour; }
 
 void c_MixingBrushTool::makeColor(const ColorExchange& colour)
 {
@@ -49,17 +40,17 @@ void c_MixingBrushTool::makeColor(const ColorExchange& colour)
     m_dabber.setPaint(pixel);
 }
 
+void c_MixingBrushTool::initArrays() { m_dabber.initArrays(); }
+
 void c_MixingBrushTool::copyParamsTo(c_MixingBrushTool* other) const
 {
-    AbstractBrushTool::copyParamsTo(other);
-    other->m_color = m_color;
+    ArtisticBrushTool::copyParamsTo(other);
     if (m_mode == MixingArtSpray) {
         other->dropDensity = dropDensity;
         other->dropSize = dropSize;
     } else {
         other->strength = strength;
     }
-    other->m_arraysReady = false;
 }
 
 void c_MixingBrushTool::TransactionParams(const NodeInfo& node)
@@ -77,8 +68,7 @@ void c_MixingBrushTool::DrawParams(const NodeInfo& node)
 {
     AbstractBrushTool::DrawParams(node);
     const ParameterSet s = m_paramSets.load(node.stroke);
-    const QVariant c = s.value(KeyColor);
-    m_drawColor = c.userType() == qMetaTypeId<ColorExchange>() ? c.value<ColorExchange>() : ColorExchange();
+    takeDrawColor(s, KeyColor);
     MixingDrawValues v;
     v.diameter = m_draw.diameter;
     v.strength = paramInt(s, KeyStrength);
@@ -93,17 +83,6 @@ void c_MixingBrushTool::DrawParams(const NodeInfo& node)
         old.elliptic != v.elliptic || old.aspect != v.aspect || old.angle != v.angle)
         m_arraysReady = false;
     m_dabber.setValues(v);
-}
-
-bool c_MixingBrushTool::TransactionBegin(int mode, const void* node)
-{
-    if (!ArtisticBrushTool::TransactionBegin(mode, node)) return false;
-    makeColor(m_drawColor);
-    if (!m_arraysReady) {
-        m_dabber.initArrays();
-        m_arraysReady = true;
-    }
-    return true;
 }
 
 void c_MixingBrushTool::DrawOne(const NodeInfo& node)

@@ -3,9 +3,6 @@
 // are placed along the path and each becomes one dab (document/artistic MixingDabs).
 #pragma once
 
-#include <atomic>
-
-#include "datastorage/pixels/ColorExchange.h"
 #include "document/artistic/MixingDabs.h"
 #include "document/tools/artistic/ArtisticBrushTool.h"
 
@@ -30,15 +27,9 @@ public:
     int strength = 0;
     int dropDensity = 25;
     int dropSize = 12;
-    const DataStorage::ColorExchange& paintColor() const { return m_color; }
-    // The diameter range of the mode.
-    int minimumDiameter() const;
-    int maximumDiameter() const;
     // The panel's defaults: diameter 50, strength 100, drop density 25, drop size 6 (through the
     // panel when it is built).
     void applyDefaults();
-    // A change of the values takes effect at the next stroke's begin.
-    void valuesChanged() { m_arraysReady = false; }
 
     void copyParamsTo(c_MixingBrushTool* other) const;
     void SaveParameters(ISettings& settings) const override;
@@ -54,7 +45,6 @@ public:
     NemroParam* dropSizeRow() const { return m_dropSizeRow; }
 
 public Q_SLOTS:
-    void setColor(Nemro::DataStorage::ColorExchange colour);
     // The panel's rows become the tool's values.
     void propertyUpdated() override;
     void setDefaults() override;
@@ -64,10 +54,10 @@ protected Q_SLOTS:
 
 protected:
     void setMixingMode(MixingDrawMode mode);
-    virtual void makeColor(const DataStorage::ColorExchange& colour);
+    void makeColor(const DataStorage::ColorExchange& colour) override;
+    void initArrays() override;
 
     void OnDisconnectImageWindow() override;
-    bool TransactionBegin(int mode, const void* node) override;
     void TransactionParams(const NodeInfo& node) override;
     void DrawParams(const NodeInfo& node) override;
     void DrawOne(const NodeInfo& node) override;
@@ -81,10 +71,7 @@ private:
     mutable NemroParam* m_dropDensityRow = nullptr;
     mutable NemroParam* m_dropSizeRow = nullptr;
     MixingDabber m_dabber;
-    DataStorage::ColorExchange m_color;
-    DataStorage::ColorExchange m_drawColor;
     MixingDrawValues m_drawValues;
-    std::atomic<bool> m_arraysReady{false};
 };
 
 class OilGunTool : public c_MixingBrushTool {

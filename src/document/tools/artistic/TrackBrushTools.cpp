@@ -39,20 +39,13 @@ void c_TrackBrushTool::setTrackMode(eTrackDrawMode mode)
         break;
     }
     mixing = mode == TrackArtPen ? 0.0f : 1.0f;
-}
-
-int c_TrackBrushTool::minimumDiameter() const
-{
-    switch (m_mode) {
-    case TrackOilBrush: return 1;
-    case TrackRoller: return 10;
-    default: return 3;
+    switch (mode) {
+    case TrackOilBrush: setDiameterRange(1, 300); break;
+    case TrackRoller: setDiameterRange(10, 300); break;
+    case TrackFeltTip:
+    case TrackArtPen: setDiameterRange(3, 100); break;
     }
 }
-
-int c_TrackBrushTool::maximumDiameter() const { return m_mode == TrackOilBrush || m_mode == TrackRoller ? 300 : 100; }
-
-void c_TrackBrushTool::setColor(Nemro::DataStorage::ColorExchange colour) { m_color = colour; }
 
 void c_TrackBrushTool::makeColor(const ColorExchange& colour)
 {
@@ -61,16 +54,16 @@ void c_TrackBrushTool::makeColor(const ColorExchange& colour)
     m_marker.setPaint(pixel);
 }
 
+void c_TrackBrushTool::initArrays() { m_marker.initArrays(); }
+
 void c_TrackBrushTool::copyParamsTo(c_TrackBrushTool* other) const
 {
-    AbstractBrushTool::copyParamsTo(other);
-    other->m_color = m_color;
+    ArtisticBrushTool::copyParamsTo(other);
     other->fill = fill;
     other->reserve = reserve;
     other->mixing = mixing;
     other->tilt = tilt;
     other->grain = grain;
-    other->m_arraysReady = false;
 }
 
 void c_TrackBrushTool::TransactionParams(const NodeInfo& node)
@@ -90,8 +83,7 @@ void c_TrackBrushTool::DrawParams(const NodeInfo& node)
 {
     AbstractBrushTool::DrawParams(node);
     const ParameterSet s = m_paramSets.load(node.stroke);
-    const QVariant c = s.value(KeyColor);
-    m_drawColor = c.userType() == qMetaTypeId<ColorExchange>() ? c.value<ColorExchange>() : ColorExchange();
+    takeDrawColor(s, KeyColor);
     TrackDrawValues v;
     v.diameter = m_draw.diameter;
     v.fill = float(paramDouble(s, KeyFill));
@@ -104,17 +96,6 @@ void c_TrackBrushTool::DrawParams(const NodeInfo& node)
     if (old.diameter != v.diameter || old.reserve != v.reserve || m_marker.bristleCount() != v.diameter)
         m_arraysReady = false;
     m_marker.setValues(v);
-}
-
-bool c_TrackBrushTool::TransactionBegin(int mode, const void* node)
-{
-    if (!ArtisticBrushTool::TransactionBegin(mode, node)) return false;
-    makeColor(m_drawColor);
-    if (!m_arraysReady) {
-        m_marker.initArrays();
-        m_arraysReady = true;
-    }
-    return true;
 }
 
 void c_TrackBrushTool::DrawOne(const NodeInfo& node)

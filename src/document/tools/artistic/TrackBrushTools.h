@@ -4,9 +4,6 @@
 // TrackMarks).
 #pragma once
 
-#include <atomic>
-
-#include "datastorage/pixels/ColorExchange.h"
 #include "document/artistic/TrackMarks.h"
 #include "document/tools/artistic/ArtisticBrushTool.h"
 
@@ -41,14 +38,9 @@ public:
     float mixing = 0.0f;   // "Damping"
     float tilt = 0.0f;     // "Tilting"
     float grain = 0.0f;    // "Noising"
-    const DataStorage::ColorExchange& paintColor() const { return m_color; }
-    int minimumDiameter() const;
-    int maximumDiameter() const;
     // The panel's defaults: diameter 50, pressure 50, loading 50, colour mixing on (oil brush,
     // roller), tilt and granularity 0 (pen).
     void applyDefaults();
-    // A change of the values takes effect at the next stroke's begin.
-    void valuesChanged() { m_arraysReady = false; }
 
     void copyParamsTo(c_TrackBrushTool* other) const;
     void SaveParameters(ISettings& settings) const override;
@@ -66,7 +58,6 @@ public:
     NemroParam* noisingRow() const { return m_noisingRow; }
 
 public Q_SLOTS:
-    void setColor(Nemro::DataStorage::ColorExchange colour);
     // The panel's rows become the tool's values.
     void propertyUpdated() override;
     void setDefaults() override;
@@ -76,10 +67,10 @@ protected Q_SLOTS:
 
 protected:
     void setTrackMode(eTrackDrawMode mode);
-    virtual void makeColor(const DataStorage::ColorExchange& colour);
+    void makeColor(const DataStorage::ColorExchange& colour) override;
+    void initArrays() override;
 
     void OnDisconnectImageWindow() override;
-    bool TransactionBegin(int mode, const void* node) override;
     void TransactionParams(const NodeInfo& node) override;
     void DrawParams(const NodeInfo& node) override;
     void DrawOne(const NodeInfo& node) override;
@@ -96,9 +87,6 @@ private:
     mutable QCheckBox* m_dampingBox = nullptr;
     mutable NemroParam* m_tiltingRow = nullptr;
     mutable NemroParam* m_noisingRow = nullptr;
-    DataStorage::ColorExchange m_color;
-    DataStorage::ColorExchange m_drawColor;
-    std::atomic<bool> m_arraysReady{false};
 };
 
 class OilBrushTool : public c_TrackBrushTool {
