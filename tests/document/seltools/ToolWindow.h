@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +19,7 @@
 #include "document/scenegraph/SceneGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
+#include "support/ToolWindow.h"
 
 namespace SelToolsTest {
 
@@ -91,8 +91,7 @@ struct ToolWindow {
     void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QMouseEvent e(type, QPointF(pos), QPointF(vp()->mapToGlobal(pos)), button, buttons, mods);
-        QApplication::sendEvent(vp(), &e);
+        TestSupport::sendMouse(vp(), type, pos, button, buttons, mods);
     }
     void press(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton)
     {
@@ -122,13 +121,7 @@ struct ToolWindow {
     template <typename F>
     static bool waitFor(F&& done)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > 20000) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        return TestSupport::waitFor(std::forward<F>(done));
     }
     // The active selection's pixel at a document position (0 without a selection).
     int selectionAt(int x, int y) const

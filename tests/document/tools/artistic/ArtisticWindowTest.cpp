@@ -27,23 +27,14 @@
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gpu/FastViewport.h"
 #include "gui/ParamRows.h"
+#include "support/ToolWindow.h"
 
 namespace Nemro::ArtisticTest {
 namespace {
 
 namespace Doc = Nemro::Document;
 
-template <typename Done>
-bool waitFor(Done&& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 20000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
 
 Doc::snapshots_t artisticDocument(SizeT<int> size, bool artistic, unsigned& id)
 {
@@ -70,59 +61,15 @@ Doc::snapshots_t artisticDocument(SizeT<int> size, bool artistic, unsigned& id)
     return s;
 }
 
-struct WindowRig {
-    DataView::ImageWindow window;
-    Doc::Detail::cSceneGraph* graph = new Doc::Detail::cSceneGraph;
-    Doc::WorkSpace ws{std::unique_ptr<Doc::Detail::cSceneGraph>(graph)};
-    SmartPtr<Doc::Tool::ArtisticBrushTool> tool;
-    unsigned layerId = 0;
-
-    WindowRig(Doc::Tool::ArtisticBrushTool* t, bool artistic = true, SizeT<int> size = {160, 120}) : tool(t)
+struct WindowRig : TestSupport::ToolWindowRig<Doc::Tool::ArtisticBrushTool> {
+    WindowRig(Doc::Tool::ArtisticBrushTool* t, bool artistic = true, SizeT<int> size = {160, 120})
+        : ToolWindowRig(t)
     {
-        ws.SetDocuments(artisticDocument(size, artistic, layerId), "doc", true);
-        ws.SetUndoMaxSize(20);
-        ws.SetSingleActiveLayer(layerId);
-        window.resize(500, 400);
-        window.show();
-        ws.SetImageWindow(&window);
-        QApplication::processEvents();
+        show(artisticDocument(size, artistic, layerId), QSize(500, 400));
         tool->params.diameter = 12;
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+        start();
     }
-    ~WindowRig()
-    {
-        // The render graph finishes the picture it is drawing before the workspace goes: a graph
-        // destroyed in the middle of a render waits on itself.
-        QElapsedTimer t;
-        t.start();
-        for (int quiet = 0; quiet < 5 && t.elapsed() < 5000;) {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            quiet = graph->JobInProcessing() ? 0 : quiet + 1;
-        }
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
-        ws.SetImageWindow(nullptr);
-    }
-    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
     ArtisticLayer::HolderPtr holder() const { return ws.ArtisticLayerDataHolder(layerId); }
-    QPoint at(double x, double y) const
-    {
-        const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x, y));
-        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
-    }
-    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
-    void mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &e);
-    }
-    void stroke(const std::vector<QPoint>& points)
-    {
-        for (size_t i = 0; i < points.size(); ++i)
-            mouse(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, points[i]);
-        mouse(QEvent::MouseButtonRelease, points.back());
-    }
     int paintedPixels() const
     {
         const auto h = holder();

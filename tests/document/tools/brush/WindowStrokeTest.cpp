@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "FakeBrushDocument.h"
+#include "support/ToolWindow.h"
 #include "dataview/ImageWindow.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
 #include "document/layers/RasterLayer.h"
@@ -30,17 +31,7 @@ namespace {
 
 namespace Doc = Nemro::Document;
 
-template <typename Done>
-bool waitFor(Done&& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 20000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
 
 bool samePlanes(const PixelPlane& a, const PixelPlane& b)
 {
@@ -49,20 +40,7 @@ bool samePlanes(const PixelPlane& a, const PixelPlane& b)
     return true;
 }
 
-Doc::snapshots_t documentOf(const PixelPlane& plane, SizeT<int> size, int type, unsigned& id)
-{
-    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
-    d->SetSize(size);
-    d->SetChannelSet(plane.channelSet(ChannelFilter(7)));
-    d->SetChannelType(type);
-    auto* layer = new Doc::RasterLayer;
-    layer->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
-    Doc::shared_ptr<Doc::Layer> l(layer);
-    id = d->internalAddLayer(l, 0, 0, Doc::InsertAbove);
-    Doc::snapshots_t s;
-    s.records.push_back({d, QString()});
-    return s;
-}
+using TestSupport::rasterDocument;
 
 // A colour brush that keeps the pen data of each stroke's press.
 class PenProbe : public ColorBrushTool {
@@ -78,55 +56,25 @@ protected:
 };
 
 // A document with one raster layer in a workspace shown in an image window, the tool current.
-struct WindowRig {
-    DataView::ImageWindow window;
-    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
-    SmartPtr<c_ColorBrushTool> tool;
+struct WindowRig : TestSupport::ToolWindowRig<c_ColorBrushTool> {
     PixelPlane original;
-    unsigned layerId = 0;
 
-    WindowRig(c_ColorBrushTool* t, int type, SizeT<int> size = {120, 90}) : tool(t)
+    WindowRig(c_ColorBrushTool* t, int type, SizeT<int> size = {120, 90}) : ToolWindowRig(t)
     {
         const ChannelSet rgba{Red, Green, Blue, Alpha};
         original = patternPlane(rgba, type, size);
-        ws.SetDocuments(documentOf(original, size, type, layerId), "doc", true);
-        ws.SetUndoMaxSize(20);
-        ws.SetSingleActiveLayer(layerId);
-        window.resize(400, 300);
-        window.show();
-        ws.SetImageWindow(&window);
-        QApplication::processEvents();
+        show(rasterDocument(original, size, type, layerId));
         tool->setColor(ColorExchange(QColor(10, 200, 30)));
         tool->params.diameter = 15;
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+        start();
     }
-    ~WindowRig()
-    {
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
-        ws.SetImageWindow(nullptr);
-    }
-    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
     const PixelPlane& layer() const { return *ws.RasterLayerPlane(layerId); }
-    // The viewport position of an image point.
-    QPoint at(double x, double y) const
-    {
-        const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x, y));
-        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
-    }
-    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
 
     void tablet(QEvent::Type type, QPoint p, double pressure)
     {
         QTabletEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)), QTabletEvent::Stylus, QTabletEvent::Pen,
                        pressure, 0, 0, 0.0, 0.0, 0, Qt::NoModifier, 1, Qt::LeftButton,
                        type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
-        QApplication::sendEvent(viewport(), &e);
-    }
-    void mouse(QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      held, mods);
         QApplication::sendEvent(viewport(), &e);
     }
     // A pen stroke: each position as a tablet event followed by the mouse event made from it.
@@ -148,7 +96,7 @@ PixelPlane directStroke(const PixelPlane& original, SizeT<int> size, int type, c
 {
     Doc::WorkSpace ws;
     unsigned id = 0;
-    ws.SetDocuments(documentOf(original, size, type, id), "doc", true);
+    ws.SetDocuments(rasterDocument(original, size, type, id), "doc", true);
     ws.SetSingleActiveLayer(id);
     WorkSpaceBrushDocument adapter(ws);
     ColorBrushStroke brush(ColorBrushMode);

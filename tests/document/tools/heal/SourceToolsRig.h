@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "FakeBrushDocument.h"
+#include "support/ToolWindow.h"
 #include "dataview/ImageWindow.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
@@ -21,37 +22,11 @@ namespace Nemro::BrushTest {
 
 namespace Doc = Nemro::Document;
 
-template <typename Done>
-inline bool waitFor(Done&& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 20000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
 
 inline Doc::snapshots_t documentOf(const PixelPlane& plane, SizeT<int> size, int type, unsigned& id, unsigned* second = nullptr)
 {
-    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
-    d->SetSize(size);
-    d->SetChannelSet(plane.channelSet(ChannelFilter(7)));
-    d->SetChannelType(type);
-    auto* layer = new Doc::RasterLayer;
-    layer->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
-    Doc::shared_ptr<Doc::Layer> l(layer);
-    id = d->internalAddLayer(l, 0, 0, Doc::InsertAbove);
-    if (second) {
-        auto* other = new Doc::RasterLayer;
-        other->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
-        Doc::shared_ptr<Doc::Layer> o(other);
-        *second = d->internalAddLayer(o, 0, id, Doc::InsertAbove);
-    }
-    Doc::snapshots_t s;
-    s.records.push_back({d, QString()});
-    return s;
+    return TestSupport::rasterDocument(plane, size, type, id, second);
 }
 
 // An opaque RGBA pattern, so that a clone under the full track replaces the pixels.
@@ -76,37 +51,22 @@ struct Messages {
     }
 };
 
-struct WindowRig {
-    DataView::ImageWindow window;
-    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
-    SmartPtr<c_HealingBrushTool> tool;
+struct WindowRig : TestSupport::ToolWindowRig<c_HealingBrushTool> {
     PixelPlane original;
-    unsigned layerId = 0;
     SizeT<int> size;
 
     unsigned secondId = 0;
 
-    WindowRig(c_HealingBrushTool* t, SizeT<int> s = {160, 120}, bool twoLayers = false) : tool(t), size(s)
+    WindowRig(c_HealingBrushTool* t, SizeT<int> s = {160, 120}, bool twoLayers = false) : ToolWindowRig(t), size(s)
     {
         original = opaquePattern(s);
-        ws.SetDocuments(documentOf(original, s, TypeUInt8, layerId, twoLayers ? &secondId : nullptr), "doc", true);
-        ws.SetUndoMaxSize(20);
-        ws.SetSingleActiveLayer(layerId);
-        window.resize(400, 300);
-        window.show();
-        ws.SetImageWindow(&window);
-        QApplication::processEvents();
+        show(documentOf(original, s, TypeUInt8, layerId, twoLayers ? &secondId : nullptr));
         tool->params.diameter = 12;
         tool->params.hardness = 100;  // full coverage inside the tip
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+        start();
     }
-    ~WindowRig()
-    {
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
-        ws.SetImageWindow(nullptr);
-    }
-    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
     const PixelPlane& layer() const { return *ws.RasterLayerPlane(layerId); }
+    // The viewport position of the centre of an image pixel.
     QPoint at(double x, double y) const
     {
         const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x + 0.5, y + 0.5));
@@ -117,24 +77,6 @@ struct WindowRig {
     {
         const PointT<double> i = viewport()->Viewport2Image(PointT<double>(p.x(), p.y()));
         return PointT<int>(int(std::floor(i.x)), int(std::floor(i.y)));
-    }
-    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
-    void mouse(QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
-        QApplication::sendEvent(viewport(), &e);
-    }
-    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        mouse(QEvent::MouseButtonPress, p, mods);
-        mouse(QEvent::MouseButtonRelease, p, mods);
-    }
-    void stroke(const std::vector<QPoint>& points)
-    {
-        for (size_t i = 0; i < points.size(); ++i) mouse(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, points[i]);
-        mouse(QEvent::MouseButtonRelease, points.back());
     }
     double pixel(Channel c, int x, int y) const { return sampleAt(*layer().channelReadOnly(c), x, y); }
     double was(Channel c, int x, int y) const { return sampleAt(*original.channelReadOnly(c), x, y); }

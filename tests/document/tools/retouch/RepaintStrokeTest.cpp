@@ -20,6 +20,7 @@
 #include "datastorage/pixels/ColorConversion.h"
 
 #include "FakeBrushDocument.h"
+#include "support/ToolWindow.h"
 #include "datastorage/foundation/Settings.h"
 #include "gui/ParamRows.h"
 #include <QComboBox>
@@ -38,32 +39,9 @@ namespace {
 namespace Doc = Nemro::Document;
 namespace Rt = Nemro::Document::Retouch;
 
-template <typename Done>
-bool waitFor(Done&& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 20000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
 
-Doc::snapshots_t documentOf(const PixelPlane& plane, SizeT<int> size, int type, unsigned& id)
-{
-    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
-    d->SetSize(size);
-    d->SetChannelSet(plane.channelSet(ChannelFilter(7)));
-    d->SetChannelType(type);
-    auto* layer = new Doc::RasterLayer;
-    layer->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
-    Doc::shared_ptr<Doc::Layer> l(layer);
-    id = d->internalAddLayer(l, 0, 0, Doc::InsertAbove);
-    Doc::snapshots_t s;
-    s.records.push_back({d, QString()});
-    return s;
-}
+using TestSupport::rasterDocument;
 
 PixelPlane uniformPlane(const ChannelSet& channels, int type, SizeT<int> size, const double* values)
 {
@@ -84,7 +62,7 @@ PixelPlane pressOnce(const PixelPlane& original, SizeT<int> size, int type, Rt::
 {
     Doc::WorkSpace ws;
     unsigned id = 0;
-    ws.SetDocuments(documentOf(original, size, type, id), "doc", true);
+    ws.SetDocuments(rasterDocument(original, size, type, id), "doc", true);
     ws.SetSingleActiveLayer(id);
     WorkSpaceBrushDocument adapter(ws);
     RepaintBrushStroke stroke(mode);
@@ -260,47 +238,19 @@ TEST(RepaintStroke, HalfCoverageShowsTheMidpoint)
     EXPECT_LE(got, copy);
 }
 
-struct WindowRig {
-    DataView::ImageWindow window;
-    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
-    SmartPtr<MaskBrushTool> tool;
+struct WindowRig : TestSupport::ToolWindowRig<MaskBrushTool> {
     PixelPlane original;
-    unsigned layerId = 0;
 
     WindowRig(MaskBrushTool* t, int type, SizeT<int> size = {120, 90}, ChannelSet channels = {Red, Green, Blue, Alpha})
-        : tool(t)
+        : ToolWindowRig(t)
     {
         original = patternPlane(channels, type, size);
-        ws.SetDocuments(documentOf(original, size, type, layerId), "doc", true);
-        ws.SetUndoMaxSize(20);
-        ws.SetSingleActiveLayer(layerId);
-        window.resize(400, 300);
-        window.show();
-        ws.SetImageWindow(&window);
-        QApplication::processEvents();
+        show(rasterDocument(original, size, type, layerId));
         tool->params.diameter = 11;
         tool->maskParams.opacity = 1.0f;
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+        start();
     }
-    ~WindowRig()
-    {
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
-        ws.SetImageWindow(nullptr);
-    }
-    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
     const PixelPlane& layer() const { return *ws.RasterLayerPlane(layerId); }
-    QPoint at(double x, double y) const
-    {
-        const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x, y));
-        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
-    }
-    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
-    void mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &e);
-    }
 };
 
 // Distance from a point to the segment a-b.
@@ -326,9 +276,7 @@ TEST(RepaintWindow, StrokeChangesOnlyPixelsUnderTheTipAndOneUndoRestoresThem)
             ASSERT_TRUE(rig.viewport());
             ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
             const std::vector<QPoint> path = {rig.at(20, 30), rig.at(45, 40), rig.at(70, 44)};
-            rig.mouse(QEvent::MouseButtonPress, path[0]);
-            for (size_t i = 1; i < path.size(); ++i) rig.mouse(QEvent::MouseMove, path[i]);
-            rig.mouse(QEvent::MouseButtonRelease, path.back());
+            rig.stroke(path);
             ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
             ASSERT_TRUE(rig.ws.CanUndo()) << "type " << type << " tool " << which;
 
@@ -367,7 +315,7 @@ PixelPlane blurPress(const PixelPlane& original, SizeT<int> size, int type, Blur
 {
     Doc::WorkSpace ws;
     unsigned id = 0;
-    ws.SetDocuments(documentOf(original, size, type, id), "doc", true);
+    ws.SetDocuments(rasterDocument(original, size, type, id), "doc", true);
     ws.SetSingleActiveLayer(id);
     WorkSpaceBrushDocument adapter(ws);
     BlurBrushStroke stroke(mode);

@@ -24,6 +24,7 @@
 #include "datastorage/pixels/ColorConversion.h"
 
 #include "FakeBrushDocument.h"
+#include "support/ToolWindow.h"
 #include "cmm/ProcessingCMM.h"
 #include "datastorage/foundation/Settings.h"
 #include "dataview/ImageWindow.h"
@@ -40,31 +41,13 @@ namespace {
 
 namespace Doc = Nemro::Document;
 
-template <typename Done>
-bool waitUntil(Done&& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 20000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
+
+using TestSupport::rasterDocument;
 
 Doc::snapshots_t singleLayer(const PixelPlane& plane, int type, unsigned& id)
 {
-    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
-    d->SetSize(plane.size());
-    d->SetChannelSet(plane.channelSet(ChannelFilter(7)));
-    d->SetChannelType(type);
-    auto* layer = new Doc::RasterLayer;
-    layer->SetPlane(PixelPlane::shared_ptr_t(new PixelPlane(plane)));
-    Doc::shared_ptr<Doc::Layer> l(layer);
-    id = d->internalAddLayer(l, 0, 0, Doc::InsertAbove);
-    Doc::snapshots_t s;
-    s.records.push_back({d, QString()});
-    return s;
+    return rasterDocument(plane, plane.size(), type, id);
 }
 
 NodeInfo node(float x, float y, int kind)
@@ -494,45 +477,17 @@ TEST(SmudgeTargets, LockedAlphaOrColourStaysAsItWas)
 // ---------------------------------------------------------------------------------------------
 // The tool in an offscreen image window
 
-struct SmudgeRig {
-    DataView::ImageWindow window;
-    Doc::WorkSpace ws{std::make_unique<Doc::Detail::cSceneGraph>()};
-    SmartPtr<SmudgeBrushTool> tool;
+struct SmudgeRig : TestSupport::ToolWindowRig<SmudgeBrushTool> {
     PixelPlane original;
-    unsigned layerId = 0;
 
-    SmudgeRig(int type, SizeT<int> size, ChannelSet channels) : tool(new SmudgeBrushTool)
+    SmudgeRig(int type, SizeT<int> size, ChannelSet channels) : ToolWindowRig(new SmudgeBrushTool)
     {
         original = patternPlane(channels, type, size);
-        ws.SetDocuments(singleLayer(original, type, layerId), "doc", true);
-        ws.SetUndoMaxSize(20);
-        ws.SetSingleActiveLayer(layerId);
-        window.resize(400, 300);
-        window.show();
-        ws.SetImageWindow(&window);
-        QApplication::processEvents();
+        show(singleLayer(original, type, layerId));
         tool->params.diameter = 11;
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+        start();
     }
-    ~SmudgeRig()
-    {
-        ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
-        ws.SetImageWindow(nullptr);
-    }
-    GPU::FastViewport* viewport() const { return window.MasterViewport(); }
     const PixelPlane& layer() const { return *ws.RasterLayerPlane(layerId); }
-    QPoint at(double x, double y) const
-    {
-        const PointT<double> v = viewport()->Image2Viewport(PointT<double>(x, y));
-        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
-    }
-    bool idle() { return !tool->strokeInTransaction() && !ws.InTransaction() && !tool->JobInProcessing(); }
-    void mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(p), QPointF(viewport()->mapToGlobal(p)), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &e);
-    }
 };
 
 double distanceToSegment(double px, double py, PointT<double> a, PointT<double> b)
@@ -553,10 +508,8 @@ TEST(SmudgeWindow, StrokeChangesOnlyPixelsTheWalkReachesAndOneUndoRestoresThem)
             ASSERT_TRUE(rig.viewport());
             ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
             const std::vector<QPoint> path = {rig.at(20, 30), rig.at(45, 40), rig.at(70, 44)};
-            rig.mouse(QEvent::MouseButtonPress, path[0]);
-            for (size_t i = 1; i < path.size(); ++i) rig.mouse(QEvent::MouseMove, path[i]);
-            rig.mouse(QEvent::MouseButtonRelease, path.back());
-            ASSERT_TRUE(waitUntil([&] { return rig.idle(); }));
+            rig.stroke(path);
+            ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
             ASSERT_TRUE(rig.ws.CanUndo()) << "type " << type;
 
             std::vector<PointT<double>> image;
