@@ -78,6 +78,54 @@ RoadRun runRoad(const Sandbox& box, const QString& in, const QString& out, const
     return run;
 }
 
+// A plain RGB image without alpha, 8 bits, every sample `value`.
+HostImage plainRgb8(int width, int height, unsigned char value)
+{
+    HostImage image;
+    image.model = ColorModel::RGB;
+    image.bits = 8;
+    image.alpha = false;
+    image.width = width;
+    image.height = height;
+    image.data.assign(static_cast<std::size_t>(image.rowBytes() * height), value);
+    return image;
+}
+
+struct AppliedRun {
+    RoadRun run;
+    HostImage output;
+    std::string failure;  // empty when the run applied and gave back an image of the input's layout
+};
+
+// The host's side of a run that ends in Apply: `input` is written as in.<extension>, the road
+// runs `action` (the window's screenshot to `shot` when given) and out.<extension> is read back.
+// The run must end with the one result 0 and its driver's success.
+AppliedRun applyRoad(const Sandbox& box, const HostImage& input, const char* action, const char* extension = "png",
+                     const QString& shot = QString())
+{
+    AppliedRun a;
+    const QString in = box.file(QString("in.") + extension);
+    const QString out = box.file(QString("out.") + extension);
+    std::string error;
+    if (!Nemro::HostApp::writeImage(in.toStdString(), input, error)) {
+        a.failure = "writing the input: " + error;
+        return a;
+    }
+    a.run = runRoad(box, in, out, shot, action);
+    if (a.run.results != std::vector<int>{0} || a.run.status != 0) {
+        a.failure = "exit " + std::to_string(a.run.status) + "\n" + a.run.output;
+        return a;
+    }
+    if (!Nemro::HostApp::readImage(out.toStdString(), a.output, error)) {
+        a.failure = "reading the output: " + error + "\n" + a.run.output;
+        return a;
+    }
+    if (a.output.width != input.width || a.output.height != input.height || a.output.planes() != input.planes() ||
+        a.output.bits != input.bits)
+        a.failure = "the output's layout differs";
+    return a;
+}
+
 struct Case {
     const char* name;
     ColorModel model;
@@ -145,20 +193,10 @@ TEST(WindowRoad, ApplyWithoutEditsGivesBackEverySample)
         Sandbox box;
         // Tile borders both ways: 64-pixel tiles.
         const HostImage input = makeImage(c.model, c.bits, c.alpha, 130, 67, 11 + unsigned(i));
-        const QString in = box.file(QString("in.") + c.extension);
-        const QString out = box.file(QString("out.") + c.extension);
-        std::string error;
-        if (!Nemro::HostApp::writeImage(in.toStdString(), input, error))
-            return std::string(c.name) + ": " + error;
-        const RoadRun run = runRoad(box, in, out, i == 0 ? box.file("window.png") : QString(), "apply");
-        if (run.results != std::vector<int>{0} || run.status != 0)
-            return std::string(c.name) + ": exit " + std::to_string(run.status) + "\n" + run.output;
-        HostImage output;
-        if (!Nemro::HostApp::readImage(out.toStdString(), output, error))
-            return std::string(c.name) + ": " + error;
-        if (output.width != input.width || output.height != input.height || output.planes() != input.planes() ||
-            output.bits != input.bits)
-            return std::string(c.name) + ": the output's layout differs";
+        const AppliedRun applied = applyRoad(box, input, "apply", c.extension, i == 0 ? box.file("window.png") : QString());
+        if (!applied.failure.empty())
+            return std::string(c.name) + ": " + applied.failure;
+        const HostImage& output = applied.output;
         long wrong = 0;
         for (int y = 0; y < input.height; ++y)
             for (int x = 0; x < input.width; ++x)
@@ -212,24 +250,11 @@ TEST(WindowRoad, ABrushStrokePaintsExactlyAlongTheDragAndApplyGivesItToTheHost)
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
     // A plain mid-grey image: the stroke (the panel colour, black at first) darkens what it covers.
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = false;
-    input.width = 500;
-    input.height = 400;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 128);
-    const QString in = box.file("in.png");
-    const QString out = box.file("out.png");
-    std::string error;
-    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
-    const RoadRun run = runRoad(box, in, out, QString(), "brush");
-    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
-    ASSERT_EQ(run.status, 0) << run.output;
-    HostImage output;
-    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
-    ASSERT_EQ(output.width, input.width);
-    ASSERT_EQ(output.height, input.height);
+    const HostImage input = plainRgb8(500, 400, 128);
+    const AppliedRun applied = applyRoad(box, input, "brush");
+    ASSERT_TRUE(applied.failure.empty()) << applied.failure;
+    const HostImage& output = applied.output;
+    const RoadRun& run = applied.run;
 
     // The changed pixels: every one darker (never lighter), all within one horizontal band no
     // higher than the brush (diameter 50) around the drag's row, and the band's middle row
@@ -270,24 +295,11 @@ TEST(WindowRoad, ADodgeStrokeLightensOnlyAlongTheDragAndApplyGivesItToTheHost)
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
     // A plain dark-grey image: the dodge brush (midtones, strength 30 %) lightens what it covers.
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = false;
-    input.width = 500;
-    input.height = 400;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 64);
-    const QString in = box.file("in.png");
-    const QString out = box.file("out.png");
-    std::string error;
-    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
-    const RoadRun run = runRoad(box, in, out, QString(), "dodge");
-    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
-    ASSERT_EQ(run.status, 0) << run.output;
-    HostImage output;
-    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
-    ASSERT_EQ(output.width, input.width);
-    ASSERT_EQ(output.height, input.height);
+    const HostImage input = plainRgb8(500, 400, 64);
+    const AppliedRun applied = applyRoad(box, input, "dodge");
+    ASSERT_TRUE(applied.failure.empty()) << applied.failure;
+    const HostImage& output = applied.output;
+    const RoadRun& run = applied.run;
 
     // Every changed pixel is lighter, never darker, with its three samples equal (a grey stays
     // grey), and all lie in one band no higher than the brush (diameter 50) around the drag.
@@ -324,29 +336,16 @@ TEST(WindowRoad, ASmudgeStrokeSmearsOnlyAlongTheDragAndApplyGivesItToTheHost)
     Sandbox box;
     // Black and white stripes 16 columns wide: the smudge brush (R three times: blur, sharpen,
     // smudge; diameter 50, strength 50 %) drags each stripe's paint into the next one.
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = false;
-    input.width = 500;
-    input.height = 400;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
+    HostImage input = plainRgb8(500, 400, 0);
     for (int y = 0; y < input.height; ++y)
         for (int x = 0; x < input.width; ++x)
             if ((x / 16) % 2)
                 for (int p = 0; p < input.planes(); ++p)
                     input.data[static_cast<std::size_t>(y * input.rowBytes() + x * input.planes() + p)] = 255;
-    const QString in = box.file("in.png");
-    const QString out = box.file("out.png");
-    std::string error;
-    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
-    const RoadRun run = runRoad(box, in, out, QString(), "smudge");
-    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
-    ASSERT_EQ(run.status, 0) << run.output;
-    HostImage output;
-    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
-    ASSERT_EQ(output.width, input.width);
-    ASSERT_EQ(output.height, input.height);
+    const AppliedRun applied = applyRoad(box, input, "smudge");
+    ASSERT_TRUE(applied.failure.empty()) << applied.failure;
+    const HostImage& output = applied.output;
+    const RoadRun& run = applied.run;
 
     // Changed pixels lie in one band no higher than the brush around the drag, grey stays grey,
     // and black pixels only get lighter, white ones only darker.
@@ -386,26 +385,15 @@ TEST(WindowRoad, CloneStampStrokeChangesOnlyTheStrokesPixels)
     // copied from the left (an image whose columns all differ changes where it is cloned).
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = false;
-    input.width = 400;
-    input.height = 300;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
+    HostImage input = plainRgb8(400, 300, 0);
     for (int y = 0; y < input.height; ++y)
         for (int x = 0; x < input.width; ++x)
             for (int p = 0; p < 3; ++p)
                 input.setSample(x, y, p, unsigned((x * 5 + y + p * 60) % 256));
-    const QString in = box.file("in.png"), out = box.file("out.png");
-    std::string error;
-    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
-    const RoadRun run = runRoad(box, in, out, QString(), "clone");
-    ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
-    HostImage output;
-    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
-    ASSERT_EQ(output.width, input.width);
+    const AppliedRun applied = applyRoad(box, input, "clone");
+    ASSERT_TRUE(applied.failure.empty()) << applied.failure;
+    const HostImage& output = applied.output;
+    const RoadRun& run = applied.run;
     long changed = 0;
     int top = input.height, bottom = -1;
     for (int y = 0; y < input.height; ++y)
@@ -434,17 +422,10 @@ TEST(WindowRoad, MovingTheLayerWithTheMoveToolGivesTheOffsetCopy)
     for (int y = 0; y < opaque.height; ++y)
         for (int x = 0; x < opaque.width; ++x)
             opaque.setSample(x, y, 3, 255);
-    const QString in = box.file("in.png");
-    const QString out = box.file("out.png");
-    std::string error;
-    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), opaque, error)) << error;
     // "m" chooses the move tool; the drag goes 60 screen pixels to the right.
-    const RoadRun run = runRoad(box, in, out, QString(), "drag:m:60:0");
-    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
-    HostImage output;
-    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
-    ASSERT_EQ(output.width, opaque.width);
-    ASSERT_EQ(output.height, opaque.height);
+    const AppliedRun applied = applyRoad(box, opaque, "drag:m:60:0");
+    ASSERT_TRUE(applied.failure.empty()) << applied.failure;
+    const HostImage& output = applied.output;
     // The uncovered strip at the left is transparent; its width is the move in image pixels.
     int dx = 0;
     while (dx < output.width && output.sample(dx, output.height / 2, 3) == 0)
