@@ -6,7 +6,6 @@
 // exists and every change of a row is read back into them (propertyUpdated).
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/artistic/MixingBrushTools.h"
 #include "document/tools/artistic/TrackBrushTools.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gpu/FastViewport.h"
 #include "gui/ParamRows.h"
@@ -38,21 +38,9 @@ PowerParam* diameterRowFor(QWidget* panel, int min, int max, int value)
 
 NemroParam* intRowFor(QWidget* panel, const char* name, const char* label, int min, int max, int value)
 {
-    auto* row = new NemroParam(panel);
-    row->setObjectName(name);
-    row->setIntRange(min, max);
-    row->setIntValue(value);
+    NemroParam* row = intRow(panel, name, min, max, value);
     row->setText(QString::fromLatin1(label));
-    row->spinBox()->setMinimumWidth(45);
     return row;
-}
-
-template <typename W, typename F>
-void blocked(W* w, F&& f)
-{
-    if (!w) return;
-    const QSignalBlocker block(w);
-    f(w);
 }
 
 int percent(float v) { return int(std::lround(double(v) * 100.0)); }

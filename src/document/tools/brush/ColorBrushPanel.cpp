@@ -3,36 +3,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/brush/ColorBrushTools.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
 
 namespace Nemro::Document::Tool {
 
 namespace {
-
-NemroParam* familyRow(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* row = new NemroParam(parent);
-    row->setObjectName(name);
-    row->setIntRange(min, max);
-    row->setIntValue(value);
-    row->spinBox()->setMinimumWidth(45);
-    return row;
-}
-
-template <typename W, typename F>
-void blocked(W* w, F&& f)
-{
-    if (!w) return;
-    const QSignalBlocker block(w);
-    f(w);
-}
 
 // One settings key of the family: which tools use it and its value when missing.
 struct Key {
@@ -63,13 +45,13 @@ QWidget* c_ColorBrushTool::MakePropertyUI() const
     if (m_mode == ColorEraser) opacityRow()->setObjectName("Strength");
 
     auto* rows = panel->findChild<QVBoxLayout*>("paramsLayout");
-    m_dropDensity = familyRow(panel, "DropDensity", 1, 100, dropDensity());
-    m_dropSize = familyRow(panel, "DropSize", 1, 50, dropSize());
-    m_dropThick = familyRow(panel, "DropThick", 1, 100, dropIntensity());
+    m_dropDensity = intRow(panel, "DropDensity", 1, 100, dropDensity());
+    m_dropSize = intRow(panel, "DropSize", 1, 50, dropSize());
+    m_dropThick = intRow(panel, "DropThick", 1, 100, dropIntensity());
     m_samplingBox = new QCheckBox(panel);
     m_samplingBox->setObjectName("Sampling");
     m_samplingBox->setChecked(sampling());
-    m_tolerance = familyRow(panel, "Tolerance", 1, 100, tolerance());
+    m_tolerance = intRow(panel, "Tolerance", 1, 100, tolerance());
     for (QWidget* w : std::initializer_list<QWidget*>{m_dropDensity, m_dropSize, m_dropThick, m_samplingBox, m_tolerance})
         rows->addWidget(w);
 
@@ -196,13 +178,7 @@ void c_ColorBrushTool::SaveParameters(ISettings& settings) const
     if (!propertyPanel) return;
     const unsigned bit = toolBit(m_mode);
     for (const Key& k : kKeys) {
-        if (!(k.tools & bit)) continue;
-        const QString key = QString::fromLatin1(k.name);
-        QWidget* w = propertyPanel->findChild<QWidget*>(key);
-        if (auto* c = qobject_cast<QComboBox*>(w)) settings.setValue(key, c->currentData().toInt());
-        else if (auto* b = qobject_cast<QCheckBox*>(w)) settings.setValue(key, b->isChecked());
-        else if (auto* p = qobject_cast<NemroParam*>(w)) settings.setValue(key, p->intValue());
-        else if (auto* p = qobject_cast<PowerParam*>(w)) settings.setValue(key, p->intValue());
+        if (k.tools & bit) saveRowValue(settings, propertyPanel, QString::fromLatin1(k.name));
     }
 }
 

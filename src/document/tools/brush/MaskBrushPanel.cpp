@@ -9,6 +9,7 @@
 
 #include "document/combiner/LayerCombinerBase.h"
 #include "document/tools/brush/MaskBrushTool.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
 
@@ -17,24 +18,6 @@ namespace Nemro::Document::Tool {
 namespace {
 
 QString commonText(const char* key) { return QCoreApplication::translate("Brushes", key, "Common"); }
-
-NemroParam* intRow(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* row = new NemroParam(parent);
-    row->setObjectName(name);
-    row->setIntRange(min, max);
-    row->setIntValue(value);
-    row->spinBox()->setMinimumWidth(45);
-    return row;
-}
-
-QCheckBox* checkRow(QWidget* parent, const char* name, bool on)
-{
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(name);
-    box->setChecked(on);
-    return box;
-}
 
 int percent(float v) { return int(std::lround(double(v) * 100.0)); }
 

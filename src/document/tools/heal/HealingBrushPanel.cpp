@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/heal/HealingBrushTools.h"
 #include "gui/ParamRows.h"
@@ -21,14 +21,6 @@
 namespace Nemro::Document::Tool {
 
 namespace {
-
-QCheckBox* checkRow(QWidget* parent, const char* name, bool on)
-{
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(name);
-    box->setChecked(on);
-    return box;
-}
 
 QToolButton* groupButton(QWidget* parent, const char* name, const char* icon, bool autoRaise)
 {
@@ -54,14 +46,6 @@ QToolButton* runCopy(QToolButton* run, QWidget* parent)
     b->setEnabled(run->isEnabled());
     Style::setNemroShape(b, "None");
     return b;
-}
-
-template <typename W, typename F>
-void blocked(W* w, F&& f)
-{
-    if (!w) return;
-    const QSignalBlocker block(w);
-    f(w);
 }
 
 // Which modes use a settings key: bit 1 history, 2 clone, 4 healing.
@@ -330,13 +314,7 @@ void c_HealingBrushTool::SaveParameters(ISettings& settings) const
     if (!propertyPanel || !m_ui.aligned) return;
     const unsigned bit = modeBit(m_mode);
     for (const Key& k : kKeys) {
-        if (!(k.modes & bit)) continue;
-        const QString key = QString::fromLatin1(k.name);
-        QWidget* w = propertyPanel->findChild<QWidget*>(key);
-        if (auto* c = qobject_cast<QComboBox*>(w)) settings.setValue(key, c->currentData().toInt());
-        else if (auto* b = qobject_cast<QCheckBox*>(w)) settings.setValue(key, b->isChecked());
-        else if (auto* p = qobject_cast<NemroParam*>(w)) settings.setValue(key, p->intValue());
-        else if (auto* p = qobject_cast<PowerParam*>(w)) settings.setValue(key, p->intValue());
+        if (k.modes & bit) saveRowValue(settings, propertyPanel, QString::fromLatin1(k.name));
     }
 }
 

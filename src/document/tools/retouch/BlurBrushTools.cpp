@@ -4,32 +4,15 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFrame>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
 
 namespace Nemro::Document::Tool {
-
-namespace {
-
-QString trBrushes(const char* key, const char* which = nullptr)
-{
-    return QCoreApplication::translate("Brushes", key, which);
-}
-
-template <typename W, typename F>
-void blocked(W* w, F&& f)
-{
-    if (!w) return;
-    const QSignalBlocker block(w);
-    f(w);
-}
-
-}  // namespace
 
 c_BlurBrushTool::c_BlurBrushTool(BlurDrawMode mode) : m_mode(mode)
 {

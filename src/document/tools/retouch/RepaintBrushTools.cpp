@@ -6,10 +6,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
@@ -17,19 +17,6 @@
 namespace Nemro::Document::Tool {
 
 namespace {
-
-QString trBrushes(const char* key, const char* which = nullptr)
-{
-    return QCoreApplication::translate("Brushes", key, which);
-}
-
-template <typename W, typename F>
-void blocked(W* w, F&& f)
-{
-    if (!w) return;
-    const QSignalBlocker block(w);
-    f(w);
-}
 
 // A label and a non-editable combo in one row.
 QWidget* comboRow(QWidget* parent, const char* comboName, QLabel*& label, QComboBox*& combo,

@@ -1,12 +1,12 @@
 #include "document/tools/retouch/SmudgeBrushTool.h"
 
 #include <QCoreApplication>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gpu/FastViewport.h"
 #include "gui/ParamRows.h"
@@ -14,19 +14,6 @@
 namespace Nemro::Document::Tool {
 
 namespace {
-
-QString trBrushes(const char* key, const char* which = nullptr)
-{
-    return QCoreApplication::translate("Brushes", key, which);
-}
-
-template <typename W, typename F>
-void blocked(W* w, F&& f)
-{
-    if (!w) return;
-    const QSignalBlocker block(w);
-    f(w);
-}
 
 NemroParam* percentRow(QWidget* parent, const char* name, int min, int max, double dmin, double dmax, int value)
 {
