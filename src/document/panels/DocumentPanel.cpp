@@ -51,13 +51,18 @@ bool DocumentPanel::changeIconSize(int side, int& stored, QAbstractItemView* vie
     return true;
 }
 
-QHBoxLayout* DocumentPanel::addButtonRow(QVBoxLayout* column, const char* rowName)
+void DocumentPanel::addSeparator(QVBoxLayout* column, const char* name)
 {
     auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
+    line->setObjectName(QString::fromLatin1(name));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     column->addWidget(line);
+}
+
+QHBoxLayout* DocumentPanel::addButtonRow(QVBoxLayout* column, const char* rowName)
+{
+    addSeparator(column, "line");
     auto* row = new QHBoxLayout();
     row->setObjectName(QString::fromLatin1(rowName));
     row->setSpacing(4);

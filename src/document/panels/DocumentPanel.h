@@ -47,6 +47,8 @@ protected:
     // view as a square and the panel rebuilt; false when nothing changed.
     bool changeIconSize(int side, int& stored, QAbstractItemView* view);
 
+    // Adds to the panel's `column` a plain horizontal line named `name`.
+    void addSeparator(QVBoxLayout* column, const char* name);
     // Adds to the panel's `column` the separator line ("line") and under it the row of the
     // panel's buttons (named `rowName`), which is returned for the panel to fill.
     QHBoxLayout* addButtonRow(QVBoxLayout* column, const char* rowName);

@@ -238,11 +238,7 @@ void HistoryComponent::buildForm()
     top->addWidget(m_thumbnail);
     top->addWidget(m_info);
     v->addLayout(top);
-    auto* line2 = new QFrame(this);
-    line2->setObjectName(QStringLiteral("line_2"));
-    line2->setFrameShape(QFrame::HLine);
-    line2->setFrameShadow(QFrame::Plain);
-    v->addWidget(line2);
+    addSeparator(v, "line_2");
     auto* middle = new QHBoxLayout();
     middle->setObjectName(QStringLiteral("horizontalLayout_3"));
     middle->setSpacing(0);
