@@ -837,32 +837,15 @@ QSize ChannelsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     doLayout(index, option, 1);
     QRect all;
     for (const QRect& r : m_panel->Layout(id).rects) all |= r;
-    if (auto* model = const_cast<QAbstractItemModel*>(index.model())) {
-        const QSignalBlocker block(model);
-        model->setData(index, all.size(), Qt::SizeHintRole);
-    }
+    StoreRowSizeHint(index, all.size());
     return all.size();
 }
 
 void ChannelsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = setOptions(index, option);
-    if (auto* w = qobject_cast<const QWidget*>(parent());
-        w && (Style::StyleManager::GetFakeDisabledState(w, false) || IsFakeDisabled(w))) {
-        opt.state |= QStyle::State_Enabled;
-        if (opt.palette.currentColorGroup() == QPalette::Disabled) opt.palette.setCurrentColorGroup(QPalette::Active);
-    }
-    painter->save();
-    painter->setClipRect(opt.rect);
-    const QPalette::ColorGroup cg = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                    : !(opt.state & QStyle::State_Active) ? QPalette::Inactive : QPalette::Normal;
+    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()));
     const bool selected = opt.state & QStyle::State_Selected;
-    if (opt.showDecorationSelected && selected)
-        painter->fillRect(opt.rect, opt.palette.brush(cg, QPalette::Highlight));
-    else if (index.data(Qt::BackgroundRole).canConvert<QBrush>())
-        painter->fillRect(opt.rect, qvariant_cast<QBrush>(index.data(Qt::BackgroundRole)));
-    painter->setPen(QPen(opt.palette.color(cg, QPalette::Base).darker(150), 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-    painter->drawLine(opt.rect.left() + 1, opt.rect.bottom(), opt.rect.right() - 1, opt.rect.bottom());
     const int id = index.data(Qt::UserRole).toInt();
     if (id == 0 || !m_panel) {
         painter->restore();
@@ -1068,11 +1051,7 @@ void ChannelsDelegate::ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::MouseB
         m_hoverSubItem = kSubNone;
         changed = true;
     }
-    if (changed && view) {
-        view->setToolTip(QString());
-        view->setStatusTip(QString());
-        view->viewport()->update();
-    }
+    if (changed && view) ClearRowTips(view);
 }
 
 // ---- list ----

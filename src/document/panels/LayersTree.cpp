@@ -187,10 +187,7 @@ QSize LayersDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     QRect all;
     for (const QRect& r : h->subItemRects) all |= r;
     const QSize size = all.size();
-    if (QAbstractItemModel* model = const_cast<QAbstractItemModel*>(index.model())) {
-        const QSignalBlocker block(model);
-        model->setData(index, size, Qt::SizeHintRole);
-    }
+    StoreRowSizeHint(index, size);
     return size;
 }
 
@@ -198,26 +195,9 @@ void LayersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 {
     QStyleOptionViewItem opt = setOptions(index, option);
     const auto* tree = qobject_cast<const LayersTree*>(parent());
-    if (tree && (Style::StyleManager::GetFakeDisabledState(tree, false) || IsFakeDisabled(tree))) {
-        opt.state |= QStyle::State_Enabled;
-        if (opt.palette.currentColorGroup() == QPalette::Disabled) opt.palette.setCurrentColorGroup(QPalette::Active);
-    }
-    painter->save();
-    painter->setClipRect(opt.rect);
-    const QPalette::ColorGroup cg = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                    : !(opt.state & QStyle::State_Active) ? QPalette::Inactive : QPalette::Normal;
-    if (opt.showDecorationSelected && (opt.state & QStyle::State_Selected)) {
-        painter->fillRect(opt.rect, opt.palette.brush(cg, QPalette::Highlight));
-    } else {
-        const QVariant bg = index.data(Qt::BackgroundRole);
-        if (bg.canConvert<QBrush>()) painter->fillRect(opt.rect, qvariant_cast<QBrush>(bg));
-    }
-    {
-        const QPen old = painter->pen();
-        painter->setPen(QPen(opt.palette.color(cg, QPalette::Base).darker(150), 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-        painter->drawLine(opt.rect.left() + 1, opt.rect.bottom(), opt.rect.right() - 1, opt.rect.bottom());
-        painter->setPen(old);
-    }
+    const QPen old = painter->pen();
+    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, tree);
+    painter->setPen(old);
     Holder* h = tree ? LayersComponent::Holder(tree->getItem(index)) : nullptr;
     if (!h || !m_panel) {
         painter->restore();
@@ -475,11 +455,7 @@ void LayersDelegate::ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::MouseBut
         m_hoverSubItem = LayersComponent::SubNone;
         changed = true;
     }
-    if (changed && view) {
-        view->setToolTip(QString());
-        view->setStatusTip(QString());
-        view->viewport()->update();
-    }
+    if (changed && view) ClearRowTips(view);
 }
 
 void LayersDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -1,6 +1,9 @@
 #include "document/panels/PanelCommon.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QSignalBlocker>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 
 #include "document/workspace/WorkSpace.h"
@@ -33,6 +36,43 @@ bool IsFakeDisabled(const QWidget* widget)
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (w->property("panelFakeDisabled").toBool() || w->property("FakeDisabled").toBool()) return true;
     return false;
+}
+
+QPalette::ColorGroup BeginPanelRow(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index,
+                                   const QWidget* view)
+{
+    if (view && (Style::StyleManager::GetFakeDisabledState(view, false) || IsFakeDisabled(view))) {
+        opt.state |= QStyle::State_Enabled;
+        if (opt.palette.currentColorGroup() == QPalette::Disabled) opt.palette.setCurrentColorGroup(QPalette::Active);
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    const QPalette::ColorGroup cg = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                    : !(opt.state & QStyle::State_Active) ? QPalette::Inactive : QPalette::Normal;
+    if (opt.showDecorationSelected && (opt.state & QStyle::State_Selected)) {
+        painter->fillRect(opt.rect, opt.palette.brush(cg, QPalette::Highlight));
+    } else {
+        const QVariant bg = index.data(Qt::BackgroundRole);
+        if (bg.canConvert<QBrush>()) painter->fillRect(opt.rect, qvariant_cast<QBrush>(bg));
+    }
+    painter->setPen(QPen(opt.palette.color(cg, QPalette::Base).darker(150), 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+    painter->drawLine(opt.rect.left() + 1, opt.rect.bottom(), opt.rect.right() - 1, opt.rect.bottom());
+    return cg;
+}
+
+void StoreRowSizeHint(const QModelIndex& index, const QSize& size)
+{
+    if (auto* model = const_cast<QAbstractItemModel*>(index.model())) {
+        const QSignalBlocker block(model);
+        model->setData(index, size, Qt::SizeHintRole);
+    }
+}
+
+void ClearRowTips(QAbstractItemView* view)
+{
+    view->setToolTip(QString());
+    view->setStatusTip(QString());
+    view->viewport()->update();
 }
 
 QImage ConvertThumbnailForDisplay(const QImage& image, const QWidget* widget)

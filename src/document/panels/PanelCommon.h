@@ -4,12 +4,17 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 
 class QWidget;
 class QTreeWidgetItem;
+class QAbstractItemView;
+class QModelIndex;
+class QPainter;
+class QStyleOptionViewItem;
 
 namespace Nemro::Document {
 class WorkSpace;
@@ -25,6 +30,21 @@ void ApplyPanelBusyState(QWidget* panel, const Document::WorkSpace* workspace);
 
 // Whether the fake-disabled look is set on `widget` or one of its parents.
 bool IsFakeDisabled(const QWidget* widget);
+
+// Begins painting a row of a panel's view (the delegate's `opt` for the row): a view that only
+// looks disabled paints its rows as enabled, in the active colours; the painter is saved and
+// clipped to the row, which gets the highlight when it is selected and the view shows that, else
+// its background brush, and the line under the row (the pen stays the line's). Returns the row's
+// colour group. The caller restores the painter.
+QPalette::ColorGroup BeginPanelRow(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index,
+                                   const QWidget* view);
+
+// Keeps a row's size in the model as its size hint (the model's signals blocked), so that the
+// delegate lays a row out for its size only until the row is changed.
+void StoreRowSizeHint(const QModelIndex& index, const QSize& size);
+
+// Clears the tool and status tips a row part put on the view and repaints the view.
+void ClearRowTips(QAbstractItemView* view);
 
 // A thumbnail image converted from sRGB for the screen that shows `widget` (the alpha kept).
 QImage ConvertThumbnailForDisplay(const QImage& image, const QWidget* widget);

@@ -397,29 +397,15 @@ QSize SelectionsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     doLayout(index, option, 1);
     QRect all;
     for (const QRect& r : h->subItemRects) all |= r;
-    if (auto* model = const_cast<QAbstractItemModel*>(index.model())) {
-        const QSignalBlocker block(model);
-        model->setData(index, all.size(), Qt::SizeHintRole);
-    }
+    StoreRowSizeHint(index, all.size());
     return all.size();
 }
 
 void SelectionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = setOptions(index, option);
-    if (auto* w = qobject_cast<const QWidget*>(parent());
-        w && (Style::StyleManager::GetFakeDisabledState(w, false) || IsFakeDisabled(w))) {
-        opt.state |= QStyle::State_Enabled;
-        if (opt.palette.currentColorGroup() == QPalette::Disabled) opt.palette.setCurrentColorGroup(QPalette::Active);
-    }
-    painter->save();
-    painter->setClipRect(opt.rect);
-    const QPalette::ColorGroup cg = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                    : !(opt.state & QStyle::State_Active) ? QPalette::Inactive : QPalette::Normal;
+    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()));
     const bool selected = opt.state & QStyle::State_Selected;
-    if (opt.showDecorationSelected && selected) painter->fillRect(opt.rect, opt.palette.brush(cg, QPalette::Highlight));
-    painter->setPen(QPen(opt.palette.color(cg, QPalette::Base).darker(150), 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-    painter->drawLine(opt.rect.left() + 1, opt.rect.bottom(), opt.rect.right() - 1, opt.rect.bottom());
     const auto* list = qobject_cast<const SelectionsList*>(parent());
     SelectionsComponent::SelectionDataHolder* h = list ? SelectionsComponent::Holder(list->getItem(index)) : nullptr;
     if (!h || !m_panel) {
@@ -556,11 +542,7 @@ void SelectionsDelegate::ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::Mous
         m_hoverPart = kPartNone;
         changed = true;
     }
-    if (changed && view) {
-        view->setToolTip(QString());
-        view->setStatusTip(QString());
-        view->viewport()->update();
-    }
+    if (changed && view) ClearRowTips(view);
 }
 
 void SelectionsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
