@@ -56,6 +56,20 @@ bool hasSlot(const QObject* o, const char* signature)
     return o && o->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(signature)) >= 0;
 }
 
+// Runs `step(tool)` for every tool of the palette inside the tool's own settings group.
+template <typename Step>
+void inEachToolGroup(ToolPalette* palette, Nemro::TSettings<QSettings>& settings, Step step)
+{
+    for (int id : palette->getToolList(-1)) {
+        const ToolPalette::ToolHandle& tool = palette->getRTool(id);
+        if (!tool)
+            continue;
+        settings.beginGroup(tool->GroupName());
+        step(*tool);
+        settings.endGroup();
+    }
+}
+
 } // namespace
 
 void PluginUI::initToolPalette()
@@ -301,16 +315,8 @@ void PluginUI::initCurrentTool()
         if (const int id = toolPalette->FindTool(name.constData()))
             toolPalette->SetDefMenuTool(id);
     }
-    if (restoreParams) {
-        for (int id : toolPalette->getToolList(-1)) {
-            const ToolPalette::ToolHandle& tool = toolPalette->getRTool(id);
-            if (!tool)
-                continue;
-            settings.beginGroup(tool->GroupName());
-            tool->RestoreParameters(settings);
-            settings.endGroup();
-        }
-    }
+    if (restoreParams)
+        inEachToolGroup(toolPalette, settings, [&](auto& tool) { tool.RestoreParameters(settings); });
     settings.endGroup();
 }
 
@@ -336,15 +342,7 @@ void PluginUI::saveToolsState()
         settings.setValue(QStringLiteral("Check%1").arg(n++), QByteArray(tool->metaObject()->className()));
     }
     settings.setValue(QStringLiteral("CheckCount"), n);
-    if (restoreParams) {
-        for (int id : toolPalette->getToolList(-1)) {
-            const ToolPalette::ToolHandle& tool = toolPalette->getRTool(id);
-            if (!tool)
-                continue;
-            settings.beginGroup(tool->GroupName());
-            tool->SaveParameters(settings);
-            settings.endGroup();
-        }
-    }
+    if (restoreParams)
+        inEachToolGroup(toolPalette, settings, [&](auto& tool) { tool.SaveParameters(settings); });
     settings.endGroup();
 }
