@@ -112,8 +112,21 @@ bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
 
     opacityCountdown = strokeMask.opacityFade;
     fillCountdown = strokeMask.fillFade;
-    dataPlane = sourcePlane();
+    const SizeT<int> size = resetWorkChannels();
 
+    dataReady = false;
+    const size_t tiles = size_t((size.width + 63) / 64) * size_t((size.height + 63) / 64);
+    tileFlags.assign(tiles, 0);
+    strokeBounds = RectT<int>(0, 0, 0, 0);
+    changedTiles.clear();
+    m_mixBox = RectT<int>();
+    if (node) strokeNumber = node->stroke;
+    return true;
+}
+
+SizeT<int> MaskBrushStroke::resetWorkChannels()
+{
+    dataPlane = sourcePlane();
     const SizeT<int> size = sourcePlane().size();
     if (maskTrack.size() != size || maskTrack.type() != TypeUInt16) maskTrack = DataChannel(size, TypeUInt16);
     else maskTrack.fillRect(maskTrack.bounds(), nullptr);
@@ -131,15 +144,7 @@ bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
                                                 : static_cast<const void*>(&maxF);
         opaqueAlpha.fillRect(opaqueAlpha.bounds(), full);
     }
-
-    dataReady = false;
-    const size_t tiles = size_t((size.width + 63) / 64) * size_t((size.height + 63) / 64);
-    tileFlags.assign(tiles, 0);
-    strokeBounds = RectT<int>(0, 0, 0, 0);
-    changedTiles.clear();
-    m_mixBox = RectT<int>();
-    if (node) strokeNumber = node->stroke;
-    return true;
+    return size;
 }
 
 void MaskBrushStroke::TransactionCommit(const NodeInfo* node)

@@ -138,6 +138,11 @@ public:
     NodeInfo carried;
 
 protected:
+    // At a transaction's begin: the data plane becomes the source, the mask track and the combined
+    // mask are cleared to the source's size (16-bit) and, with no alpha in use, the opaque alpha
+    // of the working type is made full. Returns the source's size.
+    SizeT<int> resetWorkChannels();
+
     bool jobEnabled() const { return !m_job || m_job->IsEnabledJobContext(); }
     void request(int code, const void* data);
     // The rectangle mixes run over: each blend mode's operation for the sample types.

@@ -376,22 +376,7 @@ void HealingBrushStroke::beginTaskOnGui(NodeInfo& node)
     }
     // The collected area: a transaction of its own.
     if (!RasterBrushTarget::TransactionBegin(9, &node)) return;
-    dataPlane = sourcePlane();
-    const SizeT<int> size = sourcePlane().size();
-    if (maskTrack.size() != size || maskTrack.type() != TypeUInt16) maskTrack = DataChannel(size, TypeUInt16);
-    else maskTrack.fillRect(maskTrack.bounds(), nullptr);
-    if (combinedMask.size() != size || combinedMask.type() != TypeUInt16) combinedMask = DataChannel(size, TypeUInt16);
-    else combinedMask.fillRect(combinedMask.bounds(), nullptr);
-    if (!alphaInUse()) {
-        const int type = workingType();
-        if (opaqueAlpha.size() != size || opaqueAlpha.type() != type) opaqueAlpha = DataChannel(size, type);
-        const uint8_t max8 = 255;
-        const uint16_t max16 = 65535;
-        const float maxF = 1.0f;
-        opaqueAlpha.fillRect(opaqueAlpha.bounds(), type == TypeUInt8    ? static_cast<const void*>(&max8)
-                                                   : type == TypeUInt16 ? static_cast<const void*>(&max16)
-                                                                        : static_cast<const void*>(&maxF));
-    }
+    resetWorkChannels();
     healingRect = RectT<int>();
     healingMask = DataChannel();
     if (collected.painted.isEmpty() || collected.mask.elementSize() != 1) return;
