@@ -91,22 +91,7 @@ void ColorBrushStroke::makeColor(const ColorExchange& colour)
     colour.ConvertTo(colorFormat, profile, colorPixel.data());
     if (oneOfSeveral && workingChannels().incompleteColorSpace() == 3) {
         const int at = colorFormat.channelOffset(Gray);
-        if (at >= 0) {
-            unsigned char* p = colorPixel.data() + at;
-            if (workingType() == TypeUInt8) {
-                *p = uint8_t(255 - *p);
-            } else if (workingType() == TypeUInt16) {
-                uint16_t v;
-                std::memcpy(&v, p, 2);
-                v = uint16_t(65535 - v);
-                std::memcpy(p, &v, 2);
-            } else {
-                float v;
-                std::memcpy(&v, p, 4);
-                v = 1.0f - v;
-                std::memcpy(p, &v, 4);
-            }
-        }
+        if (at >= 0) invertSample(colorPixel.data() + at, workingType());
     }
 }
 

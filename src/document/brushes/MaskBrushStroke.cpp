@@ -19,13 +19,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 int roundAway(double v) { return int(TipDetail::roundAway(v)); }
 
-RectT<int> aligned64(const RectT<int>& r)
-{
-    auto down = [](int v) { return int(std::floor(v / 64.0)) * 64; };
-    auto up = [](int v) { return int(std::ceil(v / 64.0)) * 64; };
-    return RectT<int>(down(r.left), down(r.top), up(r.right), up(r.bottom));
-}
-
 // The blend family of a layer blend mode code; in CMYK six modes take their dual.
 BlendFamily familyOf(int mode, bool cmyk)
 {

@@ -1,6 +1,8 @@
 #include "document/brushes/RasterBrushTarget.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 
@@ -226,6 +228,30 @@ void RasterBrushTarget::TransactionRollback(const NodeInfo* node)
     if (node && m_sets) m_sets->erase(node->stroke);
     m_documentPlane = nullptr;
     m_documentChannel = nullptr;
+}
+
+RectT<int> RasterBrushTarget::aligned64(const RectT<int>& r)
+{
+    auto down = [](int v) { return int(std::floor(v / 64.0)) * 64; };
+    auto up = [](int v) { return int(std::ceil(v / 64.0)) * 64; };
+    return RectT<int>(down(r.left), down(r.top), up(r.right), up(r.bottom));
+}
+
+void RasterBrushTarget::invertSample(unsigned char* sample, int type)
+{
+    if (type == DataStorage::TypeUInt8) {
+        *sample = uint8_t(255 - *sample);
+    } else if (type == DataStorage::TypeUInt16) {
+        uint16_t v;
+        std::memcpy(&v, sample, 2);
+        v = uint16_t(65535 - v);
+        std::memcpy(sample, &v, 2);
+    } else {
+        float v;
+        std::memcpy(&v, sample, 4);
+        v = 1.0f - v;
+        std::memcpy(sample, &v, 4);
+    }
 }
 
 }  // namespace Nemro::Document::Tool

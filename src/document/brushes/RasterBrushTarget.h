@@ -82,6 +82,11 @@ public:
 protected:
     // The drawing adds 64-aligned rectangles (target coordinates) here.
     void addChanged(const RectT<int>& aligned) { m_changed.Include(aligned); }
+    // `r` widened outward to multiples of 64 (whole tiles).
+    static RectT<int> aligned64(const RectT<int>& r);
+    // Replaces the sample at `sample` of channel type `type` by its complement (the paint of a
+    // lone CMYK channel is its inverse).
+    static void invertSample(unsigned char* sample, int type);
     // The working channels less the ones the locks keep out of the document.
     DataStorage::ChannelSet writableChannels() const;
 

@@ -21,14 +21,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 int roundAway(double v) { return int(TipDetail::roundAway(v)); }
 
-// Widens a rectangle outward to multiples of 64.
-RectT<int> aligned64(const RectT<int>& r)
-{
-    auto down = [](int v) { return int(std::floor(v / 64.0)) * 64; };
-    auto up = [](int v) { return int(std::ceil(v / 64.0)) * 64; };
-    return RectT<int>(down(r.left), down(r.top), up(r.right), up(r.bottom));
-}
-
 RectT<int> intersect(const RectT<int>& a, const RectT<int>& b)
 {
     const RectT<int> r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -138,22 +130,7 @@ void SmudgeBrushStroke::makeColor(const ColorExchange& c)
         return;
     }
     c.ConvertTo(colourFormat, profile, colourPixel);
-    if (oneAlone && W.incompleteColorSpace() == ColorSpaceCMYK) {
-        unsigned char* p = colourPixel;
-        if (type == TypeUInt8) {
-            *p = uint8_t(255 - *p);
-        } else if (type == TypeUInt16) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            v = uint16_t(65535 - v);
-            std::memcpy(p, &v, 2);
-        } else {
-            float v;
-            std::memcpy(&v, p, 4);
-            v = 1.0f - v;
-            std::memcpy(p, &v, 4);
-        }
-    }
+    if (oneAlone && W.incompleteColorSpace() == ColorSpaceCMYK) invertSample(colourPixel, type);
 }
 
 PixelFormat SmudgeBrushStroke::workingFormat() const
