@@ -3,8 +3,8 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "datastorage/engine/KernelPaths.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
 
@@ -12,100 +12,120 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-// The all-8-bit pixel of DataProcessing_ipol5 on eight pixels at once, in 32-bit lanes, with the
-// same bits: the divisions by 65535, 257 and 255 by multiply and shift (exact over the operands
-// that occur, checked over their whole ranges), the one by the interpolated alpha in double
-// precision, whose quotient of integers below 2^33 floors to the exact integer quotient.
+// The all-8-bit pixel of DataProcessing_ipol5 on sixteen pixels at once, with the same bits.
+// Sixteen 16-bit lanes carry the whole pixel but the division, which runs on the two halves in
+// 32-bit lanes (unpacked and packed back within each 128-bit lane, so the pixels come out in
+// the order they went in).
+//
+// The arithmetic, equal to the scalar pixel's:
+// - w = floor((257 m o16 + 32767) / 65535) is floor((m o16 + 127) / 255) (257 (X + 127) + 128
+//   with X + 127 = 255 k + r, r < 255, lies below 65535 (k + 1)), taken apart as below;
+// - the step floor((d w + 32767) / 65535) by the multiply-and-shift (v + (v >> 16) + 1) >> 16
+//   on the halves of the 32-bit product;
+// - t = (w + 127) / 257 as floor(v 65281 / 2^24); the alpha's numerator x (255 - t) + t y + 127
+//   (the scalar one, never above 65152) and the other divisions by 255 of numbers below 65536
+//   as floor(n 32897 / 2^23);
+// - the colour to8(min(floor((65535 p + floor(aW / 2)) / aW), 65535)) with aW = 257 a is
+//   min(floor(N / D), 255) with N = 65535 p + 32767 a + floor(a / 2) and D = 66049 a (nested
+//   floors of integer quotients merge into one); N times the approximate reciprocal of D
+//   (relative error below 2^-11) is within 0.2 of N / D below 257, and the remainder of its
+//   truncation, exact modulo 2^32 and small, moves it by one where it is off.
 #define NEMRO_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
-NEMRO_AVX2 __m256i load8(const uint8_t* p)
+// Rounded 8-bit product in 16-bit lanes: (t + (t >> 8)) >> 8 with t = x y + 128.
+NEMRO_AVX2 __m256i mul8x16(__m256i x, __m256i y)
 {
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-// floor(v / 65535) for v below 65535 * 65535 + 32768.
-NEMRO_AVX2 __m256i div65535(__m256i v)
+// min(floor((65535 p + 32767 a + floor(a / 2)) / (66049 a)), 255) for p below 65536 and a in
+// 1..255 (other lanes give some value), 32-bit lanes.
+NEMRO_AVX2 __m256i colour8(__m256i p, __m256i a)
 {
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_srli_epi32(v, 16)), _mm256_set1_epi32(1)), 16);
+    const __m256i k = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 15), a), _mm256_srli_epi32(a, 1));
+    const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 16), p), k);  // modulo 2^32
+    const __m256i d = _mm256_mullo_epi32(a, _mm256_set1_epi32(66049));
+    const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(p), _mm256_set1_ps(65535.0f)), _mm256_cvtepi32_ps(k));
+    const __m256 qf = _mm256_mul_ps(num, _mm256_rcp_ps(_mm256_cvtepi32_ps(d)));
+    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(qf, _mm256_set1_ps(256.5f), _CMP_GT_OQ));
+    const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(256.5f)));
+    const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, d));
+    const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(d, _mm256_set1_epi32(1)));
+    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
+    const __m256i q = _mm256_min_epi32(_mm256_add_epi32(_mm256_sub_epi32(q0, up), down), _mm256_set1_epi32(255));
+    return _mm256_blendv_epi8(q, _mm256_set1_epi32(255), big);
 }
 
-// Rounded 8-bit product: (t + (t >> 8)) >> 8 with t = x * y + 128.
-NEMRO_AVX2 __m256i mul8(__m256i x, __m256i y)
+NEMRO_AVX2 __m256i load16(const uint8_t* p)
 {
-    const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(x, y), _mm256_set1_epi32(128));
-    return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// (v + 127) / 257 for v up to 65535.
-NEMRO_AVX2 __m256i to8(__m256i v)
+// floor((x y + 32767) / 65535) in 16-bit lanes: the multiply-and-shift of div65535 on the
+// 32-bit product x y = 65536 h + l carried out on its halves.
+NEMRO_AVX2 __m256i mulDiv65535(__m256i x, __m256i y)
 {
-    return _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(127)), _mm256_set1_epi32(65281)), 24);
+    const __m256i ones = _mm256_set1_epi16(-1);
+    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epu16(x, y);
+    // v = x y + 32767 = 65536 vh + vl.
+    const __m256i carry = _mm256_cmpeq_epi16(_mm256_max_epu16(l, _mm256_set1_epi16(int16_t(32769))), l);
+    const __m256i vh = _mm256_sub_epi16(h, carry);
+    const __m256i vl = _mm256_add_epi16(l, _mm256_set1_epi16(32767));
+    // (v + vh + 1) >> 16 = vh + (vl + vh + 1 >= 65536), that is vl >= 65535 - vh.
+    const __m256i over = _mm256_cmpeq_epi16(_mm256_max_epu16(vl, _mm256_xor_si256(vh, ones)), vl);
+    return _mm256_sub_epi16(vh, over);
 }
 
-// min(floor((p 65535 + h) / a), 65535) of four lanes.
-NEMRO_AVX2 __m128i quotient4(__m128i p, __m128i h, __m128i a)
+// floor(n / 255) for n up to 65535, 16-bit lanes.
+NEMRO_AVX2 __m256i div255x16(__m256i n)
 {
-    const __m256d d65535 = _mm256_set1_pd(65535.0);
-    const __m256d num = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(p), d65535), _mm256_cvtepi32_pd(h));
-    const __m256d q = _mm256_min_pd(_mm256_floor_pd(_mm256_div_pd(num, _mm256_cvtepi32_pd(a))), d65535);
-    return _mm256_cvttpd_epi32(q);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(int16_t(32897))), 7);
 }
 
-// The all-8-bit pixel of DataProcessing_ipol5 on eight pixels at once, in 32-bit lanes, with the
-// same bits: the divisions by 65535, 257 and 255 by multiply and shift (exact over the operands
-// that occur, checked over their whole ranges), the one by the interpolated alpha in double
-// precision, whose quotient of integers below 2^33 floors to the exact integer quotient. Leaves
-// the last n % 8 pixels alone.
-__attribute__((target("avx2"))) void ipol5Row8_AVX2(uint8_t* r, const uint8_t* cA, const uint8_t* aA, const uint8_t* cB,
-                                                    const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
+// Leaves the last n % 16 pixels alone.
+__attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* cA, const uint8_t* aA, const uint8_t* cB,
+                                                     const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
 {
-    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
-    const __m256i c127 = _mm256_set1_epi32(127), c255 = _mm256_set1_epi32(255), c257 = _mm256_set1_epi32(257);
-    const __m256i c32767 = _mm256_set1_epi32(32767), c65535 = _mm256_set1_epi32(65535);
-    const __m256i vo16 = _mm256_set1_epi32(int(o16)), m255 = _mm256_set1_epi32(32897);
-    for (int x = 0; x + 8 <= n; x += 8) {
-        const __m256i vcA = load8(cA + x), vaA = load8(aA + x), vcB = load8(cB + x), vaB = load8(aB + x), vm = load8(m + x);
-        const __m256i w = div65535(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(vm, c257), vo16), c32767));
-        const __m256i pA = _mm256_mullo_epi32(mul8(vcA, vaA), c257);
-        const __m256i pB = _mm256_mullo_epi32(mul8(vcB, vaB), c257);
-        // step16(pA, pB, w)
-        const __m256i up = _mm256_cmpgt_epi32(pB, pA);
-        const __m256i d = _mm256_abs_epi32(_mm256_sub_epi32(pB, pA));
-        const __m256i step = div65535(_mm256_add_epi32(_mm256_mullo_epi32(d, w), c32767));
-        const __m256i p = _mm256_blendv_epi8(_mm256_sub_epi32(pA, step), _mm256_add_epi32(pA, step), up);
-        // The alphas: (x 255 + t (y - x) + 127) / 255 with t = w in 8 bits (never negative).
-        const __m256i t = to8(w);
-        const __m256i an = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(vaA, c255), _mm256_mullo_epi32(t, _mm256_sub_epi32(vaB, vaA))), c127);
-        const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(an, m255), 23);
-        // aW is at least 257 wherever the quotient is used; the others divide by 1.
-        const __m256i aW = _mm256_max_epi32(_mm256_mullo_epi32(a, c257), one);
-        const __m256i half = _mm256_srli_epi32(aW, 1);
-        const __m128i qLo = quotient4(_mm256_castsi256_si128(p), _mm256_castsi256_si128(half), _mm256_castsi256_si128(aW));
-        const __m128i qHi =
-            quotient4(_mm256_extracti128_si256(p, 1), _mm256_extracti128_si256(half, 1), _mm256_extracti128_si256(aW, 1));
-        __m256i res = to8(_mm256_inserti128_si256(_mm256_castsi128_si256(qLo), qHi, 1));
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+    const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
+    // w = floor((m o16 + 127) / 255) = m (o16 / 255) + floor((m (o16 % 255) + 127) / 255).
+    const __m256i oQ = _mm256_set1_epi16(int16_t(o16 / 255u)), oR = _mm256_set1_epi16(int16_t(o16 % 255u));
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i vcA = load16(cA + x), vaA = load16(aA + x), vcB = load16(cB + x), vaB = load16(aB + x);
+        const __m256i vm = load16(m + x);
+        // Premultiplied colours as 16-bit samples (times 257) and their distance.
+        const __m256i qA = mul8x16(vcA, vaA), qB = mul8x16(vcB, vaB);
+        const __m256i pA = _mm256_or_si256(qA, _mm256_slli_epi16(qA, 8));
+        const __m256i pB = _mm256_or_si256(qB, _mm256_slli_epi16(qB, 8));
+        const __m256i dUp = _mm256_subs_epu16(pB, pA);
+        const __m256i dist = _mm256_or_si256(dUp, _mm256_subs_epu16(pA, pB));
+        // The weight, the 8-bit weight (w + 127 saturated: every w above 65408 gives 255 either
+        // way) and the colour moved by the weight.
+        const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(vm, oQ),
+                                           div255x16(_mm256_add_epi16(_mm256_mullo_epi16(vm, oR), c127)));
+        const __m256i t = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_adds_epu16(w, c127), _mm256_set1_epi16(int16_t(65281))), 8);
+        const __m256i step = mulDiv65535(dist, w);
+        const __m256i p =
+            _mm256_blendv_epi8(_mm256_add_epi16(pA, step), _mm256_sub_epi16(pA, step), _mm256_cmpeq_epi16(dUp, zero));
+        // The alpha.
+        const __m256i a = div255x16(_mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)), c127));
+        // The colour.
+        const __m256i cLo = colour8(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
+        const __m256i cHi = colour8(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
+        __m256i res = _mm256_packus_epi32(cLo, cHi);
         // The early outs, the later ones first so that the earlier ones win.
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi32(vaA, zero));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi32(vaB, zero));
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi32(w, c65535));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi32(vm, zero));
-        // Eight 32-bit lanes down to eight bytes.
-        const __m256i packed16 = _mm256_packus_epi32(res, res);
-        const __m256i packed8 = _mm256_packus_epi16(packed16, packed16);
-        const uint32_t lo = uint32_t(_mm256_extract_epi32(packed8, 0)), hi = uint32_t(_mm256_extract_epi32(packed8, 4));
-        const uint64_t bytes = uint64_t(lo) | (uint64_t(hi) << 32);
-        std::memcpy(r + x, &bytes, 8);
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(res, res), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + x), _mm256_castsi256_si128(bytes));
     }
 }
 
 #undef NEMRO_AVX2
-
-bool haveAVX2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 }  // namespace
 
@@ -151,12 +171,12 @@ public:
         const float o = opacity;
         const uint32_t o16 = conv<-3, -2>(o);
         if constexpr (R == -1 && A == -1 && B == -1 && M == -1) {
-            if (haveAVX2()) {
-                // Eight pixels at a time, the rest of each row one by one.
+            if (engineUsesAVX2()) {
+                // Sixteen pixels at a time, the rest of each row one by one.
                 for (int y = 0; y < size.height; ++y) {
                     const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
-                    ipol5Row8_AVX2(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width, o16);
-                    for (int x = size.width & ~7; x < size.width; ++x)
+                    ipol5Row16_AVX2(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width, o16);
+                    for (int x = size.width & ~15; x < size.width; ++x)
                         r[row + x] = pixel(pcA[row + x], paA[row + x], pcB[row + x], paB[row + x], pm[row + x], o, o16);
                 }
                 return;

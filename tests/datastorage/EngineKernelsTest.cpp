@@ -1,0 +1,126 @@
+// The engine's vector kernels against its plain loops (the same operation object with the vector
+// kernels switched off), bit for bit: whole domains of the arithmetic where they fit in a test,
+// every block width around the vector widths, and the opacities that reach the edges of the
+// weight (0, 1/255, just below 1, 1).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/PixelOperations.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::Detail::SizeT;
+
+namespace {
+
+// Switches the vector kernels off for the scope.
+struct PlainKernels {
+    PlainKernels() { setEngineVectorKernels(false); }
+    ~PlainKernels() { setEngineVectorKernels(true); }
+};
+
+uint8_t hashByte(uint64_t i, uint64_t salt)
+{
+    uint64_t z = (i + 1) * 0x9E3779B97F4A7C15ull ^ salt * 0xBF58476D1CE4E5B9ull;
+    z ^= z >> 31;
+    z *= 0x94D049BB133111EBull;
+    return uint8_t(z >> 56);
+}
+
+// Five 8-bit argument blocks of 64 x rows samples and the results of both paths.
+struct Ipol5Case {
+    explicit Ipol5Case(int rows) : rows(rows)
+    {
+        for (auto& a : args) a.assign(size_t(64 * rows), 0);
+    }
+    int rows;
+    std::vector<uint8_t> args[5];
+
+    // Runs the block of width x rows through both paths; returns the first differing index or -1.
+    int compare(const BaseDataProcessing& op, int width, std::string& detail) const
+    {
+        const SizeT<int> size(width, rows);
+        std::vector<uint8_t> vec(size_t(64 * rows), 0x5A), plain(size_t(64 * rows), 0x5A);
+        op.process(vec.data(), args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), size, 0);
+        {
+            PlainKernels off;
+            op.process(plain.data(), args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), size,
+                       0);
+        }
+        for (size_t i = 0; i < vec.size(); ++i)
+            if (vec[i] != plain[i]) {
+                detail = "cA " + std::to_string(args[0][i]) + " aA " + std::to_string(args[1][i]) + " cB " +
+                         std::to_string(args[2][i]) + " aB " + std::to_string(args[3][i]) + " m " +
+                         std::to_string(args[4][i]) + ": vector " + std::to_string(vec[i]) + ", plain " +
+                         std::to_string(plain[i]);
+                return int(i);
+            }
+        return -1;
+    }
+};
+
+constexpr float kEdgeOpacities[] = {1.0f, 0.8f, 1.0f / 255.0f, 0.99999f, 0.5f, 0.0f};
+
+// Every (alpha A, alpha B, mask) triple, colours hashed from the place, at every edge opacity;
+// then every (colour A, alpha A, colour B) triple with hashed alpha B and mask.
+TEST(EngineKernels, Interpolation5EightBitWholeDomains)
+{
+    DataProcessingPtr op = GetDataProcessing_ipol5(-1, -1, -1, -1);
+    ASSERT_TRUE(op);
+    const int rows = 1024;  // 65536 samples per block: 256 blocks cover 2^24 triples
+    Ipol5Case c(rows);
+    struct Sweep {
+        int free[3];  // the argument indices that run through every triple
+        int hashed[2];
+    };
+    constexpr Sweep sweeps[] = {{{1, 3, 4}, {0, 2}}, {{0, 1, 2}, {3, 4}}};
+    for (const Sweep& sw : sweeps) {
+        for (float o : kEdgeOpacities) {
+            // The weight is 0 everywhere at opacity 0; 0.5 adds nothing to the edges.
+            if (o == 0.0f || o == 0.5f || (sw.free[0] == 0 && o != 0.8f)) continue;
+            op->setOpacity(o);
+            for (uint32_t block = 0; block < 256; ++block) {
+                for (uint32_t i = 0; i < 65536; ++i) {
+                    const uint32_t triple = block * 65536u + i;
+                    c.args[sw.free[0]][i] = uint8_t(triple >> 16);
+                    c.args[sw.free[1]][i] = uint8_t(triple >> 8);
+                    c.args[sw.free[2]][i] = uint8_t(triple);
+                    c.args[sw.hashed[0]][i] = hashByte(triple, 1);
+                    c.args[sw.hashed[1]][i] = hashByte(triple, 2);
+                }
+                std::string detail;
+                const int at = c.compare(*op, 64, detail);
+                ASSERT_EQ(at, -1) << "opacity " << o << " block " << block << ": " << detail;
+            }
+        }
+    }
+}
+
+// Blocks of every width from 1 to 64 (the vector kernel takes 16 at a time and leaves the rest
+// of a row to the plain loop), rows 1 and 3, random samples with frequent 0 and 255.
+TEST(EngineKernels, Interpolation5EightBitEveryWidth)
+{
+    DataProcessingPtr op = GetDataProcessing_ipol5(-1, -1, -1, -1);
+    uint64_t n = 0;
+    for (float o : kEdgeOpacities) {
+        op->setOpacity(o);
+        for (int rows : {1, 3}) {
+            Ipol5Case c(rows);
+            for (int width = 1; width <= 64; ++width) {
+                for (auto& a : c.args)
+                    for (uint8_t& v : a) {
+                        const uint8_t h = hashByte(n++, 7);
+                        v = h < 24 ? 0 : h > 232 ? 255 : hashByte(n, 9);
+                    }
+                std::string detail;
+                const int at = c.compare(*op, width, detail);
+                ASSERT_EQ(at, -1) << "opacity " << o << " width " << width << " rows " << rows << ": " << detail;
+            }
+        }
+    }
+}
+
+}  // namespace
