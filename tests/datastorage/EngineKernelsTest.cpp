@@ -4,7 +4,10 @@
 // weight (0, 1/255, just below 1, 1).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,119 @@ TEST(EngineKernels, Interpolation5EightBitEveryWidth)
                 ASSERT_EQ(at, -1) << "opacity " << o << " width " << width << " rows " << rows << ": " << detail;
             }
         }
+    }
+}
+
+// Runs one five-argument block of `width` x `rows` (rows 64 samples apart) through both paths;
+// returns the first index where they differ (bits, or NaN against not NaN), or -1.
+template <typename T>
+int comparePaths(const BaseDataProcessing& op, const std::vector<T> (&args)[5], int width, int rows)
+{
+    const SizeT<int> size(width, rows);
+    std::vector<T> vec(size_t(64 * rows), T(7)), plain(size_t(64 * rows), T(7));
+    op.process(vec.data(), args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), size, 0);
+    {
+        PlainKernels off;
+        op.process(plain.data(), args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), size, 0);
+    }
+    for (size_t i = 0; i < vec.size(); ++i) {
+        if constexpr (std::is_same_v<T, float>) {
+            if (std::isnan(vec[i]) && std::isnan(plain[i])) continue;
+        }
+        if (std::memcmp(&vec[i], &plain[i], sizeof(T)) != 0) return int(i);
+    }
+    return -1;
+}
+
+template <typename T>
+std::string describe(const std::vector<T> (&args)[5], int i)
+{
+    std::string s;
+    for (const auto& a : args) s += " " + std::to_string(double(a[size_t(i)]));
+    return s;
+}
+
+// A 16-bit sample: frequent 0, 65535 and the small values where the division by the alpha is
+// steep, otherwise anything.
+uint16_t sample16(uint64_t i, uint64_t salt)
+{
+    const uint8_t kind = hashByte(i, salt);
+    const uint16_t v = uint16_t(hashByte(i, salt + 101) << 8 | hashByte(i, salt + 202));
+    if (kind < 20) return 0;
+    if (kind < 40) return 65535;
+    if (kind < 60) return uint16_t(v % 4);
+    if (kind < 80) return uint16_t(65535 - v % 300);
+    return v;
+}
+
+// A float sample: mostly in 0..1 with 0, -0, 1, values beyond 0..1, denormals, infinities and
+// NaN among them.
+float sampleF(uint64_t i, uint64_t salt)
+{
+    const uint8_t kind = hashByte(i, salt);
+    const uint32_t bits = uint32_t(hashByte(i, salt + 1)) << 24 | uint32_t(hashByte(i, salt + 2)) << 16 |
+                          uint32_t(hashByte(i, salt + 3)) << 8 | hashByte(i, salt + 4);
+    const float unit = float(bits >> 8) / float(1 << 24);
+    switch (kind % 16) {
+    case 0: return 0.0f;
+    case 1: return kind < 128 ? -0.0f : 1.0f;
+    case 2: return kind < 64 ? std::numeric_limits<float>::quiet_NaN()
+                   : kind < 128 ? std::numeric_limits<float>::infinity()
+                   : kind < 192 ? std::numeric_limits<float>::denorm_min() * float(bits % 1000)
+                                : -unit;
+    case 3: return 1.0f + unit;
+    case 4: return unit * 1e-3f;
+    default: return unit;
+    }
+}
+
+// The 16-bit and float kernels: every block width 1..64 and full tiles, random samples with the
+// edge values above, at every edge opacity.
+TEST(EngineKernels, Interpolation5SixteenBitAndFloat)
+{
+    DataProcessingPtr op16 = GetDataProcessing_ipol5(-2, -2, -2, -2);
+    DataProcessingPtr opF = GetDataProcessing_ipol5(-3, -3, -3, -3);
+    ASSERT_TRUE(op16 && opF);
+    uint64_t n = 0;
+    for (float o : kEdgeOpacities) {
+        op16->setOpacity(o);
+        opF->setOpacity(o);
+        for (int width = 1; width <= 64; ++width) {
+            const int rows = width == 64 ? 64 : 2;
+            std::vector<uint16_t> a16[5];
+            std::vector<float> aF[5];
+            for (int k = 0; k < 5; ++k) {
+                a16[k].resize(size_t(64 * rows));
+                aF[k].resize(size_t(64 * rows));
+                for (size_t i = 0; i < a16[k].size(); ++i, ++n) {
+                    a16[k][i] = sample16(n, 11);
+                    aF[k][i] = sampleF(n, 13);
+                }
+            }
+            const int at16 = comparePaths(*op16, a16, width, rows);
+            ASSERT_EQ(at16, -1) << "16-bit opacity " << o << " width " << width << " args" << describe(a16, at16);
+            const int atF = comparePaths(*opF, aF, width, rows);
+            ASSERT_EQ(atF, -1) << "float opacity " << o << " width " << width << " args" << describe(aF, atF);
+        }
+    }
+}
+
+// Many 16-bit pixels at one opacity that is not an edge, for the division's whole range.
+TEST(EngineKernels, Interpolation5SixteenBitMany)
+{
+    DataProcessingPtr op = GetDataProcessing_ipol5(-2, -2, -2, -2);
+    op->setOpacity(0.7f);
+    std::vector<uint16_t> args[5];
+    for (auto& a : args) a.resize(64 * 1024);
+    uint64_t n = 0;
+    for (int block = 0; block < 64; ++block) {
+        for (int k = 0; k < 5; ++k)
+            for (uint16_t& v : args[k]) {
+                v = (block & 1) ? sample16(n, 17) : uint16_t(hashByte(n, 19) << 8 | hashByte(n, 23));
+                ++n;
+            }
+        const int at = comparePaths(*op, args, 64, 1024);
+        ASSERT_EQ(at, -1) << "block " << block << " args" << describe(args, at);
     }
 }
 

@@ -10,6 +10,8 @@ std::atomic<bool> g_vectorKernels{true};
 
 void setEngineVectorKernels(bool enabled) { g_vectorKernels.store(enabled, std::memory_order_relaxed); }
 
+bool engineUsesVectorKernels() { return g_vectorKernels.load(std::memory_order_relaxed); }
+
 bool engineUsesAVX2()
 {
     static const bool have = __builtin_cpu_supports("avx2");

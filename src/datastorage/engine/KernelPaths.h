@@ -6,6 +6,8 @@
 namespace Nemro::DataStorage {
 
 void setEngineVectorKernels(bool enabled);
+// Whether the vector kernels of the baseline instruction set (SSE2) run: enabled.
+bool engineUsesVectorKernels();
 // Whether the AVX2 kernels run: enabled and supported by the processor.
 bool engineUsesAVX2();
 

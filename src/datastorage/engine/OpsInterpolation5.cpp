@@ -125,7 +125,104 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
     }
 }
 
+// The all-16-bit pixel on sixteen pixels at once, with the same bits: the products and steps in
+// 16-bit lanes as above, the division floor((65535 p + floor(a / 2)) / a) in 32-bit halves by a
+// refined reciprocal (one Newton step: relative error below 2^-20, so within 0.1 of the quotient
+// below 65537) and the remainder of its truncation.
+//
+// Rounded 16-bit product (t + (t >> 16)) >> 16 with t = x y + 32768 = 65536 th + tl, in 16-bit
+// lanes: th + (tl + th >= 65536).
+NEMRO_AVX2 __m256i mul16x16(__m256i x, __m256i y)
+{
+    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epu16(x, y);
+    const __m256i th = _mm256_sub_epi16(h, _mm256_cmpgt_epi16(_mm256_setzero_si256(), l));  // carry of l + 32768
+    const __m256i tl = _mm256_xor_si256(l, _mm256_set1_epi16(int16_t(0x8000)));
+    const __m256i nth = _mm256_xor_si256(th, _mm256_set1_epi16(-1));
+    const __m256i fits = _mm256_cmpeq_epi16(_mm256_max_epu16(tl, nth), nth);  // tl + th < 65536
+    return _mm256_add_epi16(_mm256_add_epi16(th, _mm256_set1_epi16(1)), fits);
+}
+
+// x moved towards y by floor((|y - x| w + 32767) / 65535), 16-bit lanes.
+NEMRO_AVX2 __m256i step16x16(__m256i x, __m256i y, __m256i w)
+{
+    const __m256i up = _mm256_subs_epu16(y, x);
+    const __m256i s = mulDiv65535(_mm256_or_si256(up, _mm256_subs_epu16(x, y)), w);
+    return _mm256_blendv_epi8(_mm256_add_epi16(x, s), _mm256_sub_epi16(x, s), _mm256_cmpeq_epi16(up, _mm256_setzero_si256()));
+}
+
+// min(floor((65535 p + floor(a / 2)) / a), 65535) for p below 65536 and a in 1..65535 (other
+// lanes give some value), 32-bit lanes.
+NEMRO_AVX2 __m256i divide16(__m256i p, __m256i a)
+{
+    const __m256i h = _mm256_srli_epi32(a, 1);
+    const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 16), p), h);  // modulo 2^32
+    const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(p), _mm256_set1_ps(65535.0f)), _mm256_cvtepi32_ps(h));
+    const __m256 fa = _mm256_cvtepi32_ps(a);
+    const __m256 r0 = _mm256_rcp_ps(fa);
+    const __m256 r1 = _mm256_mul_ps(r0, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(fa, r0)));
+    const __m256 qf = _mm256_mul_ps(num, r1);
+    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(qf, _mm256_set1_ps(65536.5f), _CMP_GT_OQ));
+    const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(65536.5f)));
+    const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, a));
+    const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(a, _mm256_set1_epi32(1)));
+    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
+    const __m256i q = _mm256_min_epi32(_mm256_add_epi32(_mm256_sub_epi32(q0, up), down), _mm256_set1_epi32(65535));
+    return _mm256_blendv_epi8(q, _mm256_set1_epi32(65535), big);
+}
+
+NEMRO_AVX2 __m256i loadw(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+// Leaves the last n % 16 pixels alone.
+__attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint16_t* cA, const uint16_t* aA,
+                                                        const uint16_t* cB, const uint16_t* aB, const uint16_t* m, int n,
+                                                        uint32_t o16)
+{
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+    const __m256i vo = _mm256_set1_epi16(int16_t(o16));
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i vcA = loadw(cA + x), vaA = loadw(aA + x), vcB = loadw(cB + x), vaB = loadw(aB + x);
+        const __m256i vm = loadw(m + x);
+        const __m256i w = mulDiv65535(vm, vo);
+        const __m256i p = step16x16(mul16x16(vcA, vaA), mul16x16(vcB, vaB), w);
+        const __m256i a = step16x16(vaA, vaB, w);
+        const __m256i cLo = divide16(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
+        const __m256i cHi = divide16(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
+        __m256i res = _mm256_packus_epi32(cLo, cHi);
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + x), res);
+    }
+}
+
 #undef NEMRO_AVX2
+
+// The all-float pixel on four pixels at once in SSE2 (every x86-64 processor), with the same
+// bits: the same single-precision operations in the same order, the early outs chosen by masks.
+inline __m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// Leaves the last n % 4 pixels alone.
+void ipol5RowF_SSE2(float* r, const float* cA, const float* aA, const float* cB, const float* aB, const float* m, int n,
+                    float o)
+{
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), vo = _mm_set1_ps(o);
+    for (int x = 0; x + 4 <= n; x += 4) {
+        const __m128 vcA = _mm_loadu_ps(cA + x), vaA = _mm_loadu_ps(aA + x), vcB = _mm_loadu_ps(cB + x);
+        const __m128 vaB = _mm_loadu_ps(aB + x), vm = _mm_loadu_ps(m + x);
+        const __m128 w = _mm_mul_ps(vm, vo);
+        const __m128 pA = _mm_mul_ps(vcA, vaA), pB = _mm_mul_ps(vcB, vaB);
+        const __m128 p = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(pB, pA), w), pA);
+        const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(vaB, vaA), w), vaA);
+        __m128 c = _mm_div_ps(p, a);
+        c = select(_mm_cmpgt_ps(c, one), one, c);
+        c = select(_mm_cmpeq_ps(vaA, zero), vcB, c);
+        c = select(_mm_cmpeq_ps(vaB, zero), vcA, c);
+        c = select(_mm_cmpeq_ps(w, one), vcB, c);
+        c = select(_mm_cmpeq_ps(vm, zero), vcA, c);
+        _mm_storeu_ps(r + x, c);
+    }
+}
 
 }  // namespace
 
@@ -170,15 +267,28 @@ public:
         const sample_t<M>* pm = in<M>(m);
         const float o = opacity;
         const uint32_t o16 = conv<-3, -2>(o);
+        // Row by row: the vector kernel as far as it goes, the rest of each row one by one.
+        auto rows = [&](int step, auto&& kernel) {
+            for (int y = 0; y < size.height; ++y) {
+                const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
+                kernel(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width);
+                for (int x = size.width - size.width % step; x < size.width; ++x)
+                    r[row + x] = pixel(pcA[row + x], paA[row + x], pcB[row + x], paB[row + x], pm[row + x], o, o16);
+            }
+        };
         if constexpr (R == -1 && A == -1 && B == -1 && M == -1) {
             if (engineUsesAVX2()) {
-                // Sixteen pixels at a time, the rest of each row one by one.
-                for (int y = 0; y < size.height; ++y) {
-                    const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
-                    ipol5Row16_AVX2(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width, o16);
-                    for (int x = size.width & ~15; x < size.width; ++x)
-                        r[row + x] = pixel(pcA[row + x], paA[row + x], pcB[row + x], paB[row + x], pm[row + x], o, o16);
-                }
+                rows(16, [&](auto... args) { ipol5Row16_AVX2(args..., o16); });
+                return;
+            }
+        } else if constexpr (R == -2 && A == -2 && B == -2 && M == -2) {
+            if (engineUsesAVX2()) {
+                rows(16, [&](auto... args) { ipol5Row16x16_AVX2(args..., o16); });
+                return;
+            }
+        } else if constexpr (R == -3 && A == -3 && B == -3 && M == -3) {
+            if (engineUsesVectorKernels()) {
+                rows(4, [&](auto... args) { ipol5RowF_SSE2(args..., o); });
                 return;
             }
         }
