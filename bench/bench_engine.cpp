@@ -172,27 +172,27 @@ void denseRun(benchmark::State& state, const Family& f)
     setRate(state);
 }
 
-// Bandwidth bound: n inputs read, one result written, next to no arithmetic.
+// Bandwidth bound: n inputs read, one result written, next to no arithmetic. Unaliased pointers
+// and a constant count let the compiler vectorise it at any optimisation level.
+template <typename T, int N>
+void sumInputs(T* __restrict r, const T* __restrict a, const T* __restrict b, const T* __restrict c,
+               const T* __restrict d, const T* __restrict e)
+{
+    for (int64_t i = 0; i < kPixels; ++i) {
+        if constexpr (N == 2) r[i] = T(a[i] + b[i]);
+        else r[i] = T(a[i] + b[i] + c[i] + d[i] + e[i]);
+    }
+}
+
 template <typename T>
 void bandwidthRun(benchmark::State& state, int n)
 {
     std::vector<std::vector<T>> in;
-    for (int k = 0; k < n; ++k) in.push_back(randomDense<T>(uint32_t(k + 1)));
+    for (int k = 0; k < 5; ++k) in.push_back(k < n ? randomDense<T>(uint32_t(k + 1)) : std::vector<T>());
     std::vector<T> r(static_cast<size_t>(kPixels));
     for (auto _ : state) {
-        if (n == 1) {
-            const T* a = in[0].data();
-            for (size_t i = 0; i < r.size(); ++i) r[i] = T(a[i] + 1);
-        } else if (n == 2) {
-            const T *a = in[0].data(), *b = in[1].data();
-            for (size_t i = 0; i < r.size(); ++i) r[i] = T(a[i] + b[i]);
-        } else if (n == 3) {
-            const T *a = in[0].data(), *b = in[1].data(), *c = in[2].data();
-            for (size_t i = 0; i < r.size(); ++i) r[i] = T(a[i] + b[i] + c[i]);
-        } else {
-            const T *a = in[0].data(), *b = in[1].data(), *c = in[2].data(), *d = in[3].data(), *e = in[4].data();
-            for (size_t i = 0; i < r.size(); ++i) r[i] = T(a[i] + b[i] + c[i] + d[i] + e[i]);
-        }
+        if (n == 2) sumInputs<T, 2>(r.data(), in[0].data(), in[1].data(), nullptr, nullptr, nullptr);
+        else sumInputs<T, 5>(r.data(), in[0].data(), in[1].data(), in[2].data(), in[3].data(), in[4].data());
         benchmark::DoNotOptimize(r.data());
     }
     setRate(state);

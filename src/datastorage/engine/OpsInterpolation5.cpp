@@ -39,8 +39,10 @@ NEMRO_AVX2 __m256i mul8x16(__m256i x, __m256i y)
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-// min(floor((65535 p + 32767 a + floor(a / 2)) / (66049 a)), 255) for p below 65536 and a in
-// 1..255 (other lanes give some value), 32-bit lanes.
+// floor((65535 p + 32767 a + floor(a / 2)) / (66049 a)) for p below 65536 and a in 1..255 where
+// it is below 256; 256 or 257 where it is 256 or more (the caller's saturating packs make all of
+// them 255), 32-bit lanes. The estimate is capped at 256.5, so a quotient truncated to 256 has a
+// remainder that is either true (then 256 or 257 follows) or wrapped below zero (then 255).
 NEMRO_AVX2 __m256i colour8(__m256i p, __m256i a)
 {
     const __m256i k = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 15), a), _mm256_srli_epi32(a, 1));
@@ -48,13 +50,11 @@ NEMRO_AVX2 __m256i colour8(__m256i p, __m256i a)
     const __m256i d = _mm256_mullo_epi32(a, _mm256_set1_epi32(66049));
     const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(p), _mm256_set1_ps(65535.0f)), _mm256_cvtepi32_ps(k));
     const __m256 qf = _mm256_mul_ps(num, _mm256_rcp_ps(_mm256_cvtepi32_ps(d)));
-    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(qf, _mm256_set1_ps(256.5f), _CMP_GT_OQ));
     const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(256.5f)));
     const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, d));
     const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(d, _mm256_set1_epi32(1)));
     const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
-    const __m256i q = _mm256_min_epi32(_mm256_add_epi32(_mm256_sub_epi32(q0, up), down), _mm256_set1_epi32(255));
-    return _mm256_blendv_epi8(q, _mm256_set1_epi32(255), big);
+    return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
 }
 
 NEMRO_AVX2 __m256i load16(const uint8_t* p)
@@ -150,8 +150,10 @@ NEMRO_AVX2 __m256i step16x16(__m256i x, __m256i y, __m256i w)
     return _mm256_blendv_epi8(_mm256_add_epi16(x, s), _mm256_sub_epi16(x, s), _mm256_cmpeq_epi16(up, _mm256_setzero_si256()));
 }
 
-// min(floor((65535 p + floor(a / 2)) / a), 65535) for p below 65536 and a in 1..65535 (other
-// lanes give some value), 32-bit lanes.
+// floor((65535 p + floor(a / 2)) / a) for p below 65536 and a in 1..65535 where it is below
+// 65536; 65535, 65536 or 65537 where it is 65536 or more (the caller's saturating pack makes all
+// of them 65535, as the estimate capped at 65536.5 leaves a remainder that is true or wrapped
+// below zero), 32-bit lanes.
 NEMRO_AVX2 __m256i divide16(__m256i p, __m256i a)
 {
     const __m256i h = _mm256_srli_epi32(a, 1);
@@ -161,13 +163,11 @@ NEMRO_AVX2 __m256i divide16(__m256i p, __m256i a)
     const __m256 r0 = _mm256_rcp_ps(fa);
     const __m256 r1 = _mm256_mul_ps(r0, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(fa, r0)));
     const __m256 qf = _mm256_mul_ps(num, r1);
-    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(qf, _mm256_set1_ps(65536.5f), _CMP_GT_OQ));
     const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(65536.5f)));
     const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, a));
     const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(a, _mm256_set1_epi32(1)));
     const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
-    const __m256i q = _mm256_min_epi32(_mm256_add_epi32(_mm256_sub_epi32(q0, up), down), _mm256_set1_epi32(65535));
-    return _mm256_blendv_epi8(q, _mm256_set1_epi32(65535), big);
+    return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
 }
 
 NEMRO_AVX2 __m256i loadw(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
