@@ -7,10 +7,13 @@
 #include "datastorage/engine/KernelPaths.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/engine/VectorKernels.h"
 
 namespace Nemro::DataStorage {
 
 namespace {
+
+using namespace Vector;
 
 // The all-8-bit pixel of DataProcessing_ipol5 on sixteen pixels at once, with the same bits.
 // Sixteen 16-bit lanes carry the whole pixel but the division, which runs on the two halves in
@@ -30,14 +33,7 @@ namespace {
 //   floors of integer quotients merge into one); N times the approximate reciprocal of D
 //   (relative error below 2^-11) is within 0.2 of N / D below 257, and the remainder of its
 //   truncation, exact modulo 2^32 and small, moves it by one where it is off.
-#define NEMRO_AVX2 __attribute__((target("avx2"), always_inline)) inline
-
-// Rounded 8-bit product in 16-bit lanes: (t + (t >> 8)) >> 8 with t = x y + 128.
-NEMRO_AVX2 __m256i mul8x16(__m256i x, __m256i y)
-{
-    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
+#define NEMRO_AVX2 NEMRO_ENGINE_AVX2
 
 // floor((65535 p + 32767 a + floor(a / 2)) / (66049 a)) for p below 65536 and a in 1..255 where
 // it is below 256; 256 or 257 where it is 256 or more (the caller's saturating packs make all of
@@ -57,32 +53,6 @@ NEMRO_AVX2 __m256i colour8(__m256i p, __m256i a)
     return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
 }
 
-NEMRO_AVX2 __m256i load16(const uint8_t* p)
-{
-    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
-// floor((x y + 32767) / 65535) in 16-bit lanes: the multiply-and-shift of div65535 on the
-// 32-bit product x y = 65536 h + l carried out on its halves.
-NEMRO_AVX2 __m256i mulDiv65535(__m256i x, __m256i y)
-{
-    const __m256i ones = _mm256_set1_epi16(-1);
-    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epu16(x, y);
-    // v = x y + 32767 = 65536 vh + vl.
-    const __m256i carry = _mm256_cmpeq_epi16(_mm256_max_epu16(l, _mm256_set1_epi16(int16_t(32769))), l);
-    const __m256i vh = _mm256_sub_epi16(h, carry);
-    const __m256i vl = _mm256_add_epi16(l, _mm256_set1_epi16(32767));
-    // (v + vh + 1) >> 16 = vh + (vl + vh + 1 >= 65536), that is vl >= 65535 - vh.
-    const __m256i over = _mm256_cmpeq_epi16(_mm256_max_epu16(vl, _mm256_xor_si256(vh, ones)), vl);
-    return _mm256_sub_epi16(vh, over);
-}
-
-// floor(n / 255) for n up to 65535, 16-bit lanes.
-NEMRO_AVX2 __m256i div255x16(__m256i n)
-{
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(int16_t(32897))), 7);
-}
-
 // Leaves the last n % 16 pixels alone.
 __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* cA, const uint8_t* aA, const uint8_t* cB,
                                                      const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
@@ -100,11 +70,10 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
         const __m256i pB = _mm256_or_si256(qB, _mm256_slli_epi16(qB, 8));
         const __m256i dUp = _mm256_subs_epu16(pB, pA);
         const __m256i dist = _mm256_or_si256(dUp, _mm256_subs_epu16(pA, pB));
-        // The weight, the 8-bit weight (w + 127 saturated: every w above 65408 gives 255 either
-        // way) and the colour moved by the weight.
+        // The weight, the 8-bit weight and the colour moved by the weight.
         const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(vm, oQ),
                                            div255x16(_mm256_add_epi16(_mm256_mullo_epi16(vm, oR), c127)));
-        const __m256i t = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_adds_epu16(w, c127), _mm256_set1_epi16(int16_t(65281))), 8);
+        const __m256i t = to8x16(w);
         const __m256i step = mulDiv65535(dist, w);
         const __m256i p =
             _mm256_blendv_epi8(_mm256_add_epi16(pA, step), _mm256_sub_epi16(pA, step), _mm256_cmpeq_epi16(dUp, zero));
@@ -120,8 +89,7 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
         res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
         res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
         res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(res, res), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + x), _mm256_castsi256_si128(bytes));
+        store8(r + x, res);
     }
 }
 
@@ -130,26 +98,6 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
 // refined reciprocal (one Newton step: relative error below 2^-20, so within 0.1 of the quotient
 // below 65537) and the remainder of its truncation.
 //
-// Rounded 16-bit product (t + (t >> 16)) >> 16 with t = x y + 32768 = 65536 th + tl, in 16-bit
-// lanes: th + (tl + th >= 65536).
-NEMRO_AVX2 __m256i mul16x16(__m256i x, __m256i y)
-{
-    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epu16(x, y);
-    const __m256i th = _mm256_sub_epi16(h, _mm256_cmpgt_epi16(_mm256_setzero_si256(), l));  // carry of l + 32768
-    const __m256i tl = _mm256_xor_si256(l, _mm256_set1_epi16(int16_t(0x8000)));
-    const __m256i nth = _mm256_xor_si256(th, _mm256_set1_epi16(-1));
-    const __m256i fits = _mm256_cmpeq_epi16(_mm256_max_epu16(tl, nth), nth);  // tl + th < 65536
-    return _mm256_add_epi16(_mm256_add_epi16(th, _mm256_set1_epi16(1)), fits);
-}
-
-// x moved towards y by floor((|y - x| w + 32767) / 65535), 16-bit lanes.
-NEMRO_AVX2 __m256i step16x16(__m256i x, __m256i y, __m256i w)
-{
-    const __m256i up = _mm256_subs_epu16(y, x);
-    const __m256i s = mulDiv65535(_mm256_or_si256(up, _mm256_subs_epu16(x, y)), w);
-    return _mm256_blendv_epi8(_mm256_add_epi16(x, s), _mm256_sub_epi16(x, s), _mm256_cmpeq_epi16(up, _mm256_setzero_si256()));
-}
-
 // floor((65535 p + floor(a / 2)) / a) for p below 65536 and a in 1..65535 where it is below
 // 65536; 65535, 65536 or 65537 where it is 65536 or more (the caller's saturating pack makes all
 // of them 65535, as the estimate capped at 65536.5 leaves a remainder that is true or wrapped
@@ -169,8 +117,6 @@ NEMRO_AVX2 __m256i divide16(__m256i p, __m256i a)
     const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
     return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
 }
-
-NEMRO_AVX2 __m256i loadw(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 // Leaves the last n % 16 pixels alone.
 __attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint16_t* cA, const uint16_t* aA,
@@ -192,7 +138,7 @@ __attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint1
         res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
         res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
         res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + x), res);
+        storew(r + x, res);
     }
 }
 
