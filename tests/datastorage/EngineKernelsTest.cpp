@@ -239,4 +239,91 @@ TEST(EngineKernels, Interpolation5SixteenBitMany)
     }
 }
 
+// Runs one three-argument block through both paths, each after the shortcut test `ask` (which
+// leaves the block's case for the process, as a driver's walk does); returns the first index
+// where they differ, or -1.
+template <typename T, typename Ask>
+int compareThree(const BaseDataProcessing& op, const std::vector<T> (&args)[3], int width, int rows, Ask&& ask)
+{
+    const SizeT<int> size(width, rows);
+    std::vector<T> vec(size_t(64 * rows), T(7)), plain(size_t(64 * rows), T(7));
+    ask();
+    op.process(vec.data(), args[0].data(), args[1].data(), args[2].data(), size, 0);
+    {
+        PlainKernels off;
+        ask();
+        op.process(plain.data(), args[0].data(), args[1].data(), args[2].data(), size, 0);
+    }
+    for (size_t i = 0; i < vec.size(); ++i)
+        if (vec[i] != plain[i]) return int(i);
+    return -1;
+}
+
+// The three-operand interpolation's weights: the mask times the opacity, the mask alone (opacity
+// 1) and one flat mask value for the block.
+enum class Ipol3Case { Product, Mask, Constant };
+
+void askIpol3(const BaseDataProcessing& op, Ipol3Case c, const void* flatMask)
+{
+    op.shortcut(nullptr, nullptr, c == Ipol3Case::Constant ? flatMask : nullptr);
+}
+
+// 8-bit: every (a, b, mask) triple for each case, at opacities that make the product's weight
+// small, middling and full.
+TEST(EngineKernels, Interpolation3EightBitWholeDomain)
+{
+    DataProcessingPtr op = GetDataProcessing_ipol3(-1, -1, -1, -1);
+    ASSERT_TRUE(op);
+    std::vector<uint8_t> args[3];
+    for (auto& a : args) a.resize(65536);
+    struct Run {
+        Ipol3Case c;
+        float opacity;
+    };
+    constexpr Run runs[] = {{Ipol3Case::Product, 0.8f}, {Ipol3Case::Product, 1.0f / 255.0f}, {Ipol3Case::Product, 0.99f},
+                            {Ipol3Case::Mask, 1.0f}, {Ipol3Case::Constant, 0.6f}};
+    for (const Run& run : runs) {
+        op->setOpacity(run.opacity);
+        for (uint32_t a = 0; a < 256; ++a) {
+            for (uint32_t i = 0; i < 65536; ++i) {
+                args[0][i] = uint8_t(a);
+                args[1][i] = uint8_t(i >> 8);
+                args[2][i] = uint8_t(i);
+            }
+            // The constant case takes its weight from the block's first mask sample: every value
+            // comes first once over the sweep.
+            if (run.c == Ipol3Case::Constant) args[2][0] = uint8_t(a);
+            const uint8_t flat = args[2][0];
+            const int at = compareThree(*op, args, 64, 1024, [&] { askIpol3(*op, run.c, &flat); });
+            ASSERT_EQ(at, -1) << "case " << int(run.c) << " opacity " << run.opacity << " a " << a << " b "
+                              << int(args[1][size_t(at)]) << " mask " << int(args[2][size_t(at)]);
+        }
+    }
+}
+
+// 16-bit: every block width 1..64 and full tiles, samples with the edge values, each case.
+TEST(EngineKernels, Interpolation3SixteenBitEveryWidth)
+{
+    DataProcessingPtr op = GetDataProcessing_ipol3(-2, -2, -2, -2);
+    uint64_t n = 0;
+    for (Ipol3Case c : {Ipol3Case::Product, Ipol3Case::Mask, Ipol3Case::Constant}) {
+        for (float o : kEdgeOpacities) {
+            if ((c == Ipol3Case::Mask) != (o == 1.0f) || o == 0.0f) continue;
+            op->setOpacity(o);
+            for (int width = 1; width <= 64; ++width) {
+                const int rows = width == 64 ? 64 : 3;
+                std::vector<uint16_t> args[3];
+                for (auto& a : args) {
+                    a.resize(size_t(64 * rows));
+                    for (uint16_t& v : a) v = sample16(n++, 29);
+                }
+                const uint16_t flat = args[2][0];
+                const int at = compareThree(*op, args, width, rows, [&] { askIpol3(*op, c, &flat); });
+                ASSERT_EQ(at, -1) << "case " << int(c) << " opacity " << o << " width " << width << " args "
+                                  << args[0][size_t(at)] << " " << args[1][size_t(at)] << " " << args[2][size_t(at)];
+            }
+        }
+    }
+}
+
 }  // namespace
