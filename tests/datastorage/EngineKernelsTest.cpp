@@ -326,4 +326,80 @@ TEST(EngineKernels, Interpolation3SixteenBitEveryWidth)
     }
 }
 
+// Runs one two-argument block through both paths, each after the shortcut test `ask`; returns
+// the first index where they differ, or -1.
+template <typename T, typename Ask>
+int compareTwo(const BaseDataProcessing& op, const std::vector<T> (&args)[2], int width, int rows, Ask&& ask)
+{
+    const SizeT<int> size(width, rows);
+    std::vector<T> vec(size_t(64 * rows), T(7)), plain(size_t(64 * rows), T(7));
+    ask();
+    op.process(vec.data(), args[0].data(), args[1].data(), size, 0);
+    {
+        PlainKernels off;
+        ask();
+        op.process(plain.data(), args[0].data(), args[1].data(), size, 0);
+    }
+    for (size_t i = 0; i < vec.size(); ++i)
+        if (vec[i] != plain[i]) return int(i);
+    return -1;
+}
+
+// The alpha union: b times the opacity, b alone (opacity 1) and one flat b for the block.
+enum class UnionCase { Product, Whole, FlatB };
+
+// 8-bit: every (a, b) pair at every 8-bit opacity (the product's case), at opacity 1, and with
+// every flat b at a middling opacity.
+TEST(EngineKernels, AlphaUnionEightBitWholeDomain)
+{
+    DataProcessingPtr op = GetDataProcessing_alpha_blend(-1, -1, -1);
+    ASSERT_TRUE(op);
+    std::vector<uint8_t> args[2];
+    for (auto& a : args) a.resize(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        args[0][i] = uint8_t(i >> 8);
+        args[1][i] = uint8_t(i);
+    }
+    for (int k = 1; k <= 255; ++k) {
+        op->setOpacity(float(k) / 255.0f);
+        const int at = compareTwo(*op, args, 64, 1024, [&] { op->shortcut(nullptr, nullptr); });
+        ASSERT_EQ(at, -1) << "opacity " << k << "/255 a " << int(args[0][size_t(at)]) << " b " << int(args[1][size_t(at)]);
+    }
+    std::vector<uint8_t> flatArgs[2] = {args[0], args[1]};
+    op->setOpacity(0.6f);
+    for (int b0 = 1; b0 <= 255; ++b0) {
+        flatArgs[1][0] = uint8_t(b0);
+        const uint8_t flat = uint8_t(b0);
+        const int at = compareTwo(*op, flatArgs, 64, 1024, [&] { op->shortcut(nullptr, &flat); });
+        ASSERT_EQ(at, -1) << "flat b " << b0 << " a " << int(flatArgs[0][size_t(at)]);
+    }
+}
+
+// 16-bit: every block width 1..64 and full tiles, samples with the edge values, each case.
+TEST(EngineKernels, AlphaUnionSixteenBitEveryWidth)
+{
+    DataProcessingPtr op = GetDataProcessing_alpha_blend(-2, -2, -2);
+    uint64_t n = 0;
+    for (UnionCase c : {UnionCase::Product, UnionCase::Whole, UnionCase::FlatB}) {
+        for (float o : kEdgeOpacities) {
+            if ((c == UnionCase::Whole) != (o == 1.0f) || o == 0.0f) continue;
+            op->setOpacity(o);
+            for (int width = 1; width <= 64; ++width) {
+                const int rows = width == 64 ? 64 : 3;
+                std::vector<uint16_t> args[2];
+                for (auto& a : args) {
+                    a.resize(size_t(64 * rows));
+                    for (uint16_t& v : a) v = sample16(n++, 31);
+                }
+                if (c == UnionCase::FlatB && (args[1][0] == 0 || args[1][0] == 65535)) args[1][0] = 12345;
+                const uint16_t flat = args[1][0];
+                const int at = compareTwo(*op, args, width, rows,
+                                          [&] { op->shortcut(nullptr, c == UnionCase::FlatB ? &flat : nullptr); });
+                ASSERT_EQ(at, -1) << "case " << int(c) << " opacity " << o << " width " << width << " args "
+                                  << args[0][size_t(at)] << " " << args[1][size_t(at)];
+            }
+        }
+    }
+}
+
 }  // namespace
