@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/KernelPaths.h"
+#include "datastorage/pixels/DataChannel.h"
 #include "datastorage/engine/PixelOperations.h"
 
 using namespace Nemro::DataStorage;
@@ -397,6 +400,79 @@ TEST(EngineKernels, AlphaUnionSixteenBitEveryWidth)
                                           [&] { op->shortcut(nullptr, c == UnionCase::FlatB ? &flat : nullptr); });
                 ASSERT_EQ(at, -1) << "case " << int(c) << " opacity " << o << " width " << width << " args "
                                   << args[0][size_t(at)] << " " << args[1][size_t(at)];
+            }
+        }
+    }
+}
+
+// Through the tile walk: channels of sizes around the tile (1, 63, 64, 65 and several tiles),
+// arguments at tile-aligned and unaligned offsets (blocks of every width, whole tiles handed over
+// as one run), random samples with flat tiles among them; the result with the vector kernels
+// equals the result with the plain loops.
+TEST(EngineKernels, WalkedOperationsEqualThePlainLoops)
+{
+    struct Made {
+        const char* name;
+        int arity;
+        DataProcessingPtr (*make)(int);
+        float opacity;
+    };
+    const Made ops[] = {
+        {"ipol5", 5, [](int c) { return GetDataProcessing_ipol5(c, c, c, c); }, 0.7f},
+        {"ipol3", 3, [](int c) { return GetDataProcessing_ipol3(c, c, c, c); }, 0.7f},
+        {"ipol3 full", 3, [](int c) { return GetDataProcessing_ipol3(c, c, c, c); }, 1.0f},
+        {"alpha union", 2, [](int c) { return GetDataProcessing_alpha_blend(c, c, c); }, 0.7f},
+        {"alpha union full", 2, [](int c) { return GetDataProcessing_alpha_blend(c, c, c); }, 1.0f},
+    };
+    uint64_t n = 0;
+    for (int type : {-1, -2, -3}) {
+        const int bytes = type == -1 ? 1 : type == -2 ? 2 : 4;
+        for (int side : {1, 63, 64, 65, 200}) {
+            for (int offset : {0, 5}) {
+                const Nemro::ISize size(side, side + 3);
+                std::vector<DataChannel> args;
+                for (int k = 0; k < 5; ++k) {
+                    std::vector<uint8_t> buf(size_t(size.width * size.height * bytes));
+                    for (int i = 0; i < size.width * size.height; ++i, ++n) {
+                        // Samples of the argument's own type; the first tile of every other
+                        // argument holds one value.
+                        const bool flat = k % 2 == 1 && (i % size.width) < 64 && (i / size.width) < 64;
+                        const uint64_t at = flat ? uint64_t(k) : n;
+                        if (type == -1) buf[size_t(i)] = hashByte(at, 41);
+                        else if (type == -2) {
+                            const uint16_t v = sample16(at, 43);
+                            std::memcpy(&buf[size_t(i) * 2], &v, 2);
+                        } else {
+                            float v = sampleF(at, 47);
+                            if (std::isnan(v)) v = 0.25f;
+                            std::memcpy(&buf[size_t(i) * 4], &v, 4);
+                        }
+                    }
+                    DataChannel ch(size, type);
+                    setData(ch, Nemro::IRect(0, 0, size.width, size.height), buf.data(), unsigned(size.width * bytes));
+                    args.push_back(ch);
+                }
+                for (const Made& m : ops) {
+                    DataProcessingPtr op = m.make(type);
+                    op->setOpacity(m.opacity);
+                    std::vector<uint8_t> got[2];
+                    for (int plain = 0; plain < 2; ++plain) {
+                        std::optional<PlainKernels> off;
+                        if (plain) off.emplace();
+                        DataChannel r(Nemro::ISize(side + offset, side + 3 + offset), type);
+                        DataProcessingResult res;
+                        res.channel = &r;
+                        res.region = r.bounds();
+                        std::vector<DataProcessingArgument> a;
+                        for (int k = 0; k < 5; ++k) a.push_back({&args[size_t(k)], {offset, offset}});
+                        if (m.arity == 5) DataProcessing(*op, res, a[0], a[1], a[2], a[3], a[4], nullptr);
+                        else if (m.arity == 3) DataProcessing(*op, res, a[0], a[1], a[2], nullptr);
+                        else DataProcessing(*op, res, a[0], a[1], nullptr);
+                        got[plain].resize(size_t(r.width() * r.height() * bytes));
+                        getData(r, r.bounds(), got[plain].data(), unsigned(r.width() * bytes));
+                    }
+                    ASSERT_EQ(got[0], got[1]) << m.name << " type " << type << " side " << side << " offset " << offset;
+                }
             }
         }
     }
