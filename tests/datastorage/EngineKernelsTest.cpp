@@ -478,4 +478,52 @@ TEST(EngineKernels, WalkedOperationsEqualThePlainLoops)
     }
 }
 
+// Dissolve: the thresholds depend only on the seed, the result tile, the place in the block row
+// and the rows to the block's last row. Every block shape up to a tile, whole tiles handed over
+// as one run of 4096, seeds and tile numbers at the edges of their ranges, every depth, random
+// coverage at opacities below and at 1.
+TEST(EngineKernels, DissolveEqualsThePlainLoop)
+{
+    constexpr int32_t seeds[] = {1, -1, 7, 123456789, 2147483647, -2147483647 - 1};
+    constexpr int tiles[] = {0, 1, 63, 4095, 65535, 1 << 24};
+    struct Shape {
+        int w, h;
+    };
+    std::vector<Shape> shapes = {{4096, 1}, {64, 64}};
+    for (int w = 1; w <= 64; w += 7)
+        for (int h = 1; h <= 64; h += 9) shapes.push_back({w, h});
+    uint64_t n = 0;
+    for (int type : {-1, -2, -3}) {
+        for (int32_t seed : seeds) {
+            DataProcessingPtr op = GetDataProcessing_alpha_dissolve(type, type, seed);
+            ASSERT_TRUE(op);
+            for (float o : {0.6f, 1.0f}) {
+                op->setOpacity(o);
+                for (const Shape& sh : shapes) {
+                    const int tile = tiles[n % std::size(tiles)];
+                    const size_t count = size_t(sh.w == 4096 ? 4096 : 64 * sh.h);
+                    std::vector<uint8_t> in(count * 4), vec(count * 4, 3), plain(count * 4, 3);
+                    for (size_t i = 0; i < count; ++i, ++n) {
+                        if (type == -1) in[i] = hashByte(n, 53);
+                        else if (type == -2) {
+                            const uint16_t v = sample16(n, 59);
+                            std::memcpy(&in[i * 2], &v, 2);
+                        } else {
+                            const float v = sampleF(n, 61);
+                            std::memcpy(&in[i * 4], &v, 4);
+                        }
+                    }
+                    op->process(vec.data(), in.data(), SizeT<int>(sh.w, sh.h), tile);
+                    {
+                        PlainKernels off;
+                        op->process(plain.data(), in.data(), SizeT<int>(sh.w, sh.h), tile);
+                    }
+                    ASSERT_EQ(vec, plain) << "type " << type << " seed " << seed << " opacity " << o << " block "
+                                          << sh.w << "x" << sh.h << " tile " << tile;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
