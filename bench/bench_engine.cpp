@@ -1,12 +1,18 @@
-// Throughput of the pixel-processing engine: a two-operand product and the five-operand
-// interpolation over 4096 x 4096 channels of 8-bit and float samples, in Mpixel/s, by the
-// serial walk and by the parallel walk over the worker pool (its thread count is printed as
-// the `threads` counter), beside plain loops over dense arrays (the same arithmetic, and a
-// bandwidth-bound pass that only reads the inputs and writes one result).
+// Throughput of the pixel-processing engine over 4096 x 4096 channels of 8-bit, 16-bit and float
+// samples, in Mpixel/s. For every operation family and sample type the driver's serial walk
+// (and for the product and the five-operand interpolation its parallel walk over the worker
+// pool, whose thread count is printed as the `threads` counter) runs beside a dense loop of the
+// same arithmetic: the operation's own block process over plain arrays, one call per 4096-sample
+// row, so that the ratio of the two is what the tile walk costs. Plain loops that only read the
+// inputs and write one result show the memory bound. Every figure is wall-clock time (the
+// parallel walk's must be), so runs on a loaded machine compare like with like.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
-#include <random>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
@@ -18,20 +24,28 @@
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
 using Nemro::ISize;
+using Nemro::Detail::SizeT;
 
 namespace {
 
 constexpr int kSide = 4096;
 constexpr int64_t kPixels = int64_t(kSide) * kSide;
 
+// Random samples spread over the type's range, from a cheap generator (the set-up of a
+// benchmark should not outweigh it).
 template <typename T>
 std::vector<T> randomDense(uint32_t seed)
 {
-    std::mt19937 rng(seed);
+    uint64_t s = 0x9E3779B97F4A7C15ull * (seed + 1);
     std::vector<T> v(static_cast<size_t>(kPixels));
     for (T& x : v) {
-        if constexpr (std::is_same_v<T, float>) x = float(rng() % 1001) / 1000.0f;
-        else x = T(rng() % 256);
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        const uint32_t r = uint32_t(s >> 32);
+        if constexpr (std::is_same_v<T, float>) x = float(r % 1001) / 1000.0f;
+        else if constexpr (std::is_same_v<T, uint16_t>) x = T(r & 0xFFFF);
+        else x = T(r & 0xFF);
     }
     return v;
 }
@@ -50,100 +64,170 @@ void setRate(benchmark::State& state)
         benchmark::Counter(double(kPixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-WalkMode walkMode(benchmark::State& state)
+template <typename T>
+int codeOf()
 {
-    if (state.range(0) == 0) return WalkMode::Serial;
-    state.counters["threads"] = double(WorkerPool::instance().concurrency());
-    return WalkMode::Parallel;
+    if constexpr (std::is_same_v<T, uint8_t>) return -1;
+    else if constexpr (std::is_same_v<T, uint16_t>) return -2;
+    else return -3;
 }
 
-template <typename T, int Code>
-void BM_MulDriver(benchmark::State& state)
+// An operation family: its arity, its factory over one sample type and the opacity set.
+struct Family {
+    const char* name;
+    int arity;
+    std::function<DataProcessingPtr(int)> make;
+    float opacity;  // NaN: left as made
+};
+
+const std::vector<Family>& families()
 {
-    const DataChannel a = channelFrom(randomDense<T>(1), Code), b = channelFrom(randomDense<T>(2), Code);
-    DataChannel r(ISize(kSide, kSide), Code);
-    DataProcessingPtr op = GetDataProcessing_mul(Code, Code, Code);
-    const WalkMode mode = walkMode(state);
+    static const std::vector<Family> list = {
+        {"Invert", 1, [](int c) { return GetDataProcessing_invert(c, c); }, NAN},
+        {"Dissolve", 1, [](int c) { return GetDataProcessing_alpha_dissolve(c, c, 7); }, 0.8f},
+        {"Min", 2, [](int c) { return GetDataProcessing_min(c, c, c); }, NAN},
+        {"Mul", 2, [](int c) { return GetDataProcessing_mul(c, c, c); }, NAN},
+        {"InvertMul", 2, [](int c) { return GetDataProcessing_invert_mul(c, c, c); }, NAN},
+        {"AlphaBlend", 2, [](int c) { return GetDataProcessing_alpha_blend(c, c, c); }, 0.8f},
+        {"CopyNotZero", 2, [](int c) { return GetDataProcessing_copy_not_zero(c, c, c); }, NAN},
+        {"Mul3", 3, [](int c) { return GetDataProcessing_mul(c, c, c, c); }, NAN},
+        {"Ipol3", 3, [](int c) { return GetDataProcessing_ipol3(c, c, c, c); }, 0.8f},
+        {"Ipol5", 5, [](int c) { return GetDataProcessing_ipol5(c, c, c, c); }, 0.8f},
+    };
+    return list;
+}
+
+DataProcessingPtr makeOp(const Family& f, int code)
+{
+    DataProcessingPtr op = f.make(code);
+    if (!std::isnan(f.opacity)) op->setOpacity(f.opacity);
+    return op;
+}
+
+template <typename T>
+void driverRun(benchmark::State& state, const Family& f, WalkMode mode)
+{
+    const int code = codeOf<T>();
+    std::vector<DataChannel> args;
+    for (int k = 0; k < f.arity; ++k) args.push_back(channelFrom(randomDense<T>(uint32_t(k + 1)), code));
+    DataChannel r(ISize(kSide, kSide), code);
+    DataProcessingPtr op = makeOp(f, code);
+    if (mode == WalkMode::Parallel) state.counters["threads"] = double(WorkerPool::instance().concurrency());
+    std::vector<DataProcessingArgument> a;
+    for (const DataChannel& ch : args) a.push_back({&ch, {0, 0}});
     for (auto _ : state) {
         DataProcessingResult res;
         res.channel = &r;
         res.region = IRect(0, 0, kSide, kSide);
-        DataProcessing(*op, res, {&a, {0, 0}}, {&b, {0, 0}}, nullptr, mode);
+        switch (f.arity) {
+        case 1: DataProcessing(*op, res, a[0], nullptr, mode); break;
+        case 2: DataProcessing(*op, res, a[0], a[1], nullptr, mode); break;
+        case 3: DataProcessing(*op, res, a[0], a[1], a[2], nullptr, mode); break;
+        default: DataProcessing(*op, res, a[0], a[1], a[2], a[3], a[4], nullptr, mode); break;
+        }
     }
     setRate(state);
 }
 
-template <typename T, int Code>
-void BM_MulDense(benchmark::State& state)
-{
-    const std::vector<T> a = randomDense<T>(1), b = randomDense<T>(2);
-    std::vector<T> r(static_cast<size_t>(kPixels));
-    for (auto _ : state) {
-        for (size_t i = 0; i < r.size(); ++i) r[i] = Samples::mul<Code>(a[i], b[i]);
-        benchmark::DoNotOptimize(r.data());
-    }
-    setRate(state);
-}
-
-template <typename T, int Code>
-void BM_Ipol5Driver(benchmark::State& state)
-{
-    const DataChannel cA = channelFrom(randomDense<T>(1), Code), aA = channelFrom(randomDense<T>(2), Code);
-    const DataChannel cB = channelFrom(randomDense<T>(3), Code), aB = channelFrom(randomDense<T>(4), Code);
-    const DataChannel m = channelFrom(randomDense<T>(5), Code);
-    DataChannel r(ISize(kSide, kSide), Code);
-    DataProcessingPtr op = GetDataProcessing_ipol5(Code, Code, Code, Code);
-    op->setOpacity(0.8f);
-    const WalkMode mode = walkMode(state);
-    for (auto _ : state) {
-        DataProcessingResult res;
-        res.channel = &r;
-        res.region = IRect(0, 0, kSide, kSide);
-        DataProcessing(*op, res, {&cA, {0, 0}}, {&aA, {0, 0}}, {&cB, {0, 0}}, {&aB, {0, 0}}, {&m, {0, 0}}, nullptr, mode);
-    }
-    setRate(state);
-}
-
-// Bandwidth bound: five inputs read, one result written, next to no arithmetic.
+// The operation's block process over dense arrays, one 4096-sample row per call, after the
+// shortcut test a driver asks of a block with no flat argument (it chooses the block's case).
 template <typename T>
-void BM_FiveInputsDense(benchmark::State& state)
+void denseRun(benchmark::State& state, const Family& f)
 {
-    const std::vector<T> a = randomDense<T>(1), b = randomDense<T>(2), c = randomDense<T>(3), d = randomDense<T>(4),
-                         e = randomDense<T>(5);
+    const int code = codeOf<T>();
+    std::vector<std::vector<T>> args;
+    for (int k = 0; k < f.arity; ++k) args.push_back(randomDense<T>(uint32_t(k + 1)));
     std::vector<T> r(static_cast<size_t>(kPixels));
+    DataProcessingPtr op = makeOp(f, code);
+    const bool ask = op->testEveryTile();
+    const SizeT<int> row(kSide, 1);
     for (auto _ : state) {
-        for (size_t i = 0; i < r.size(); ++i) r[i] = T(a[i] + b[i] + c[i] + d[i] + e[i]);
+        for (int64_t y = 0; y < kSide; ++y) {
+            const int64_t o = y * kSide;
+            const void* p[5] = {};
+            for (int k = 0; k < f.arity; ++k) p[k] = args[size_t(k)].data() + o;
+            T* out = r.data() + o;
+            const int t = int(y / 64) * (kSide / 64);
+            switch (f.arity) {
+            case 1:
+                if (ask) op->shortcut(nullptr);
+                op->process(out, p[0], row, t);
+                break;
+            case 2:
+                if (ask) op->shortcut(nullptr, nullptr);
+                op->process(out, p[0], p[1], row, t);
+                break;
+            case 3:
+                if (ask) op->shortcut(nullptr, nullptr, nullptr);
+                op->process(out, p[0], p[1], p[2], row, t);
+                break;
+            default:
+                if (ask) op->shortcut(nullptr, nullptr, nullptr, nullptr, nullptr);
+                op->process(out, p[0], p[1], p[2], p[3], p[4], row, t);
+                break;
+            }
+        }
         benchmark::DoNotOptimize(r.data());
     }
     setRate(state);
 }
 
-// Bandwidth bound: two inputs read, one result written.
-template <typename T>
-void BM_TwoInputsDense(benchmark::State& state)
+// Bandwidth bound: n inputs read, one result written, next to no arithmetic. Unaliased pointers
+// and a constant count let the compiler vectorise it at any optimisation level.
+template <typename T, int N>
+void sumInputs(T* __restrict r, const T* __restrict a, const T* __restrict b, const T* __restrict c,
+               const T* __restrict d, const T* __restrict e)
 {
-    const std::vector<T> a = randomDense<T>(1), b = randomDense<T>(2);
+    for (int64_t i = 0; i < kPixels; ++i) {
+        if constexpr (N == 2) r[i] = T(a[i] + b[i]);
+        else r[i] = T(a[i] + b[i] + c[i] + d[i] + e[i]);
+    }
+}
+
+template <typename T>
+void bandwidthRun(benchmark::State& state, int n)
+{
+    std::vector<std::vector<T>> in;
+    for (int k = 0; k < 5; ++k) in.push_back(k < n ? randomDense<T>(uint32_t(k + 1)) : std::vector<T>());
     std::vector<T> r(static_cast<size_t>(kPixels));
     for (auto _ : state) {
-        for (size_t i = 0; i < r.size(); ++i) r[i] = T(a[i] + b[i]);
+        if (n == 2) sumInputs<T, 2>(r.data(), in[0].data(), in[1].data(), nullptr, nullptr, nullptr);
+        else sumInputs<T, 5>(r.data(), in[0].data(), in[1].data(), in[2].data(), in[3].data(), in[4].data());
         benchmark::DoNotOptimize(r.data());
     }
     setRate(state);
 }
+
+template <typename T>
+void registerType(const char* typeName)
+{
+    for (const Family& f : families()) {
+        const std::string base = std::string(f.name) + "/" + typeName + "/";
+        benchmark::RegisterBenchmark((base + "driver_serial").c_str(),
+                                     [&f](benchmark::State& s) { driverRun<T>(s, f, WalkMode::Serial); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        if (std::string(f.name) == "Mul" || std::string(f.name) == "Ipol5")
+            benchmark::RegisterBenchmark((base + "driver_parallel").c_str(),
+                                         [&f](benchmark::State& s) { driverRun<T>(s, f, WalkMode::Parallel); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        benchmark::RegisterBenchmark((base + "dense_loop").c_str(), [&f](benchmark::State& s) { denseRun<T>(s, f); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        if (f.arity == 2 || f.arity == 5)
+            benchmark::RegisterBenchmark((base + "dense_bandwidth").c_str(),
+                                         [&f](benchmark::State& s) { bandwidthRun<T>(s, f.arity); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+}
+
+const bool registered = [] {
+    registerType<uint8_t>("u8");
+    registerType<uint16_t>("u16");
+    registerType<float>("f32");
+    return true;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_MulDriver<uint8_t, -1>)->Name("Mul/u8/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MulDriver<uint8_t, -1>)->Name("Mul/u8/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MulDense<uint8_t, -1>)->Name("Mul/u8/dense_loop")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoInputsDense<uint8_t>)->Name("Mul/u8/dense_bandwidth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MulDriver<float, -3>)->Name("Mul/f32/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MulDriver<float, -3>)->Name("Mul/f32/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MulDense<float, -3>)->Name("Mul/f32/dense_loop")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoInputsDense<float>)->Name("Mul/f32/dense_bandwidth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ipol5Driver<uint8_t, -1>)->Name("Ipol5/u8/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Ipol5Driver<uint8_t, -1>)->Name("Ipol5/u8/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FiveInputsDense<uint8_t>)->Name("Ipol5/u8/dense_bandwidth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ipol5Driver<float, -3>)->Name("Ipol5/f32/driver_serial")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Ipol5Driver<float, -3>)->Name("Ipol5/f32/driver_parallel")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FiveInputsDense<float>)->Name("Ipol5/f32/dense_bandwidth")->Unit(benchmark::kMillisecond);

@@ -3,108 +3,171 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "datastorage/engine/KernelPaths.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/engine/VectorKernels.h"
 
 namespace Nemro::DataStorage {
 
 namespace {
 
-// The all-8-bit pixel of DataProcessing_ipol5 on eight pixels at once, in 32-bit lanes, with the
-// same bits: the divisions by 65535, 257 and 255 by multiply and shift (exact over the operands
-// that occur, checked over their whole ranges), the one by the interpolated alpha in double
-// precision, whose quotient of integers below 2^33 floors to the exact integer quotient.
-#define NEMRO_AVX2 __attribute__((target("avx2"), always_inline)) inline
+using namespace Vector;
 
-NEMRO_AVX2 __m256i load8(const uint8_t* p)
+// The all-8-bit pixel of DataProcessing_ipol5 on sixteen pixels at once, with the same bits.
+// Sixteen 16-bit lanes carry the whole pixel but the division, which runs on the two halves in
+// 32-bit lanes (unpacked and packed back within each 128-bit lane, so the pixels come out in
+// the order they went in).
+//
+// The arithmetic, equal to the scalar pixel's:
+// - w = floor((257 m o16 + 32767) / 65535) is floor((m o16 + 127) / 255) (257 (X + 127) + 128
+//   with X + 127 = 255 k + r, r < 255, lies below 65535 (k + 1)), taken apart as below;
+// - the step floor((d w + 32767) / 65535) by the multiply-and-shift (v + (v >> 16) + 1) >> 16
+//   on the halves of the 32-bit product;
+// - t = (w + 127) / 257 as floor(v 65281 / 2^24); the alpha's numerator x (255 - t) + t y + 127
+//   (the scalar one, never above 65152) and the other divisions by 255 of numbers below 65536
+//   as floor(n 32897 / 2^23);
+// - the colour to8(min(floor((65535 p + floor(aW / 2)) / aW), 65535)) with aW = 257 a is
+//   min(floor(N / D), 255) with N = 65535 p + 32767 a + floor(a / 2) and D = 66049 a (nested
+//   floors of integer quotients merge into one); N times the approximate reciprocal of D
+//   (relative error below 2^-11) is within 0.2 of N / D below 257, and the remainder of its
+//   truncation, exact modulo 2^32 and small, moves it by one where it is off.
+#define NEMRO_AVX2 NEMRO_ENGINE_AVX2
+
+// floor((65535 p + 32767 a + floor(a / 2)) / (66049 a)) for p below 65536 and a in 1..255 where
+// it is below 256; 256 or 257 where it is 256 or more (the caller's saturating packs make all of
+// them 255), 32-bit lanes. The estimate is capped at 256.5, so a quotient truncated to 256 has a
+// remainder that is either true (then 256 or 257 follows) or wrapped below zero (then 255).
+NEMRO_AVX2 __m256i colour8(__m256i p, __m256i a)
 {
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    const __m256i k = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 15), a), _mm256_srli_epi32(a, 1));
+    const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 16), p), k);  // modulo 2^32
+    const __m256i d = _mm256_mullo_epi32(a, _mm256_set1_epi32(66049));
+    const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(p), _mm256_set1_ps(65535.0f)), _mm256_cvtepi32_ps(k));
+    const __m256 qf = _mm256_mul_ps(num, _mm256_rcp_ps(_mm256_cvtepi32_ps(d)));
+    const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(256.5f)));
+    const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, d));
+    const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(d, _mm256_set1_epi32(1)));
+    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
+    return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
 }
 
-// floor(v / 65535) for v below 65535 * 65535 + 32768.
-NEMRO_AVX2 __m256i div65535(__m256i v)
+// Leaves the last n % 16 pixels alone.
+__attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* cA, const uint8_t* aA, const uint8_t* cB,
+                                                     const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
 {
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_srli_epi32(v, 16)), _mm256_set1_epi32(1)), 16);
-}
-
-// Rounded 8-bit product: (t + (t >> 8)) >> 8 with t = x * y + 128.
-NEMRO_AVX2 __m256i mul8(__m256i x, __m256i y)
-{
-    const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(x, y), _mm256_set1_epi32(128));
-    return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
-}
-
-// (v + 127) / 257 for v up to 65535.
-NEMRO_AVX2 __m256i to8(__m256i v)
-{
-    return _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(127)), _mm256_set1_epi32(65281)), 24);
-}
-
-// min(floor((p 65535 + h) / a), 65535) of four lanes.
-NEMRO_AVX2 __m128i quotient4(__m128i p, __m128i h, __m128i a)
-{
-    const __m256d d65535 = _mm256_set1_pd(65535.0);
-    const __m256d num = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(p), d65535), _mm256_cvtepi32_pd(h));
-    const __m256d q = _mm256_min_pd(_mm256_floor_pd(_mm256_div_pd(num, _mm256_cvtepi32_pd(a))), d65535);
-    return _mm256_cvttpd_epi32(q);
-}
-
-// The all-8-bit pixel of DataProcessing_ipol5 on eight pixels at once, in 32-bit lanes, with the
-// same bits: the divisions by 65535, 257 and 255 by multiply and shift (exact over the operands
-// that occur, checked over their whole ranges), the one by the interpolated alpha in double
-// precision, whose quotient of integers below 2^33 floors to the exact integer quotient. Leaves
-// the last n % 8 pixels alone.
-__attribute__((target("avx2"))) void ipol5Row8_AVX2(uint8_t* r, const uint8_t* cA, const uint8_t* aA, const uint8_t* cB,
-                                                    const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
-{
-    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
-    const __m256i c127 = _mm256_set1_epi32(127), c255 = _mm256_set1_epi32(255), c257 = _mm256_set1_epi32(257);
-    const __m256i c32767 = _mm256_set1_epi32(32767), c65535 = _mm256_set1_epi32(65535);
-    const __m256i vo16 = _mm256_set1_epi32(int(o16)), m255 = _mm256_set1_epi32(32897);
-    for (int x = 0; x + 8 <= n; x += 8) {
-        const __m256i vcA = load8(cA + x), vaA = load8(aA + x), vcB = load8(cB + x), vaB = load8(aB + x), vm = load8(m + x);
-        const __m256i w = div65535(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(vm, c257), vo16), c32767));
-        const __m256i pA = _mm256_mullo_epi32(mul8(vcA, vaA), c257);
-        const __m256i pB = _mm256_mullo_epi32(mul8(vcB, vaB), c257);
-        // step16(pA, pB, w)
-        const __m256i up = _mm256_cmpgt_epi32(pB, pA);
-        const __m256i d = _mm256_abs_epi32(_mm256_sub_epi32(pB, pA));
-        const __m256i step = div65535(_mm256_add_epi32(_mm256_mullo_epi32(d, w), c32767));
-        const __m256i p = _mm256_blendv_epi8(_mm256_sub_epi32(pA, step), _mm256_add_epi32(pA, step), up);
-        // The alphas: (x 255 + t (y - x) + 127) / 255 with t = w in 8 bits (never negative).
-        const __m256i t = to8(w);
-        const __m256i an = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(vaA, c255), _mm256_mullo_epi32(t, _mm256_sub_epi32(vaB, vaA))), c127);
-        const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(an, m255), 23);
-        // aW is at least 257 wherever the quotient is used; the others divide by 1.
-        const __m256i aW = _mm256_max_epi32(_mm256_mullo_epi32(a, c257), one);
-        const __m256i half = _mm256_srli_epi32(aW, 1);
-        const __m128i qLo = quotient4(_mm256_castsi256_si128(p), _mm256_castsi256_si128(half), _mm256_castsi256_si128(aW));
-        const __m128i qHi =
-            quotient4(_mm256_extracti128_si256(p, 1), _mm256_extracti128_si256(half, 1), _mm256_extracti128_si256(aW, 1));
-        __m256i res = to8(_mm256_inserti128_si256(_mm256_castsi128_si256(qLo), qHi, 1));
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+    const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
+    // w = floor((m o16 + 127) / 255) = m (o16 / 255) + floor((m (o16 % 255) + 127) / 255).
+    const __m256i oQ = _mm256_set1_epi16(int16_t(o16 / 255u)), oR = _mm256_set1_epi16(int16_t(o16 % 255u));
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i vcA = load16(cA + x), vaA = load16(aA + x), vcB = load16(cB + x), vaB = load16(aB + x);
+        const __m256i vm = load16(m + x);
+        // Premultiplied colours as 16-bit samples (times 257) and their distance.
+        const __m256i qA = mul8x16(vcA, vaA), qB = mul8x16(vcB, vaB);
+        const __m256i pA = _mm256_or_si256(qA, _mm256_slli_epi16(qA, 8));
+        const __m256i pB = _mm256_or_si256(qB, _mm256_slli_epi16(qB, 8));
+        const __m256i dUp = _mm256_subs_epu16(pB, pA);
+        const __m256i dist = _mm256_or_si256(dUp, _mm256_subs_epu16(pA, pB));
+        // The weight, the 8-bit weight and the colour moved by the weight.
+        const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(vm, oQ),
+                                           div255x16(_mm256_add_epi16(_mm256_mullo_epi16(vm, oR), c127)));
+        const __m256i t = to8x16(w);
+        const __m256i step = mulDiv65535(dist, w);
+        const __m256i p =
+            _mm256_blendv_epi8(_mm256_add_epi16(pA, step), _mm256_sub_epi16(pA, step), _mm256_cmpeq_epi16(dUp, zero));
+        // The alpha.
+        const __m256i a = div255x16(_mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)), c127));
+        // The colour.
+        const __m256i cLo = colour8(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
+        const __m256i cHi = colour8(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
+        __m256i res = _mm256_packus_epi32(cLo, cHi);
         // The early outs, the later ones first so that the earlier ones win.
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi32(vaA, zero));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi32(vaB, zero));
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi32(w, c65535));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi32(vm, zero));
-        // Eight 32-bit lanes down to eight bytes.
-        const __m256i packed16 = _mm256_packus_epi32(res, res);
-        const __m256i packed8 = _mm256_packus_epi16(packed16, packed16);
-        const uint32_t lo = uint32_t(_mm256_extract_epi32(packed8, 0)), hi = uint32_t(_mm256_extract_epi32(packed8, 4));
-        const uint64_t bytes = uint64_t(lo) | (uint64_t(hi) << 32);
-        std::memcpy(r + x, &bytes, 8);
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        store8(r + x, res);
+    }
+}
+
+// The all-16-bit pixel on sixteen pixels at once, with the same bits: the products and steps in
+// 16-bit lanes as above, the division floor((65535 p + floor(a / 2)) / a) in 32-bit halves by a
+// refined reciprocal (one Newton step: relative error below 2^-20, so within 0.1 of the quotient
+// below 65537) and the remainder of its truncation.
+//
+// floor((65535 p + floor(a / 2)) / a) for p below 65536 and a in 1..65535 where it is below
+// 65536; 65535, 65536 or 65537 where it is 65536 or more (the caller's saturating pack makes all
+// of them 65535, as the estimate capped at 65536.5 leaves a remainder that is true or wrapped
+// below zero), 32-bit lanes.
+NEMRO_AVX2 __m256i divide16(__m256i p, __m256i a)
+{
+    const __m256i h = _mm256_srli_epi32(a, 1);
+    const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 16), p), h);  // modulo 2^32
+    const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(p), _mm256_set1_ps(65535.0f)), _mm256_cvtepi32_ps(h));
+    const __m256 fa = _mm256_cvtepi32_ps(a);
+    const __m256 r0 = _mm256_rcp_ps(fa);
+    const __m256 r1 = _mm256_mul_ps(r0, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(fa, r0)));
+    const __m256 qf = _mm256_mul_ps(num, r1);
+    const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(65536.5f)));
+    const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, a));
+    const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(a, _mm256_set1_epi32(1)));
+    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
+    return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
+}
+
+// Leaves the last n % 16 pixels alone.
+__attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint16_t* cA, const uint16_t* aA,
+                                                        const uint16_t* cB, const uint16_t* aB, const uint16_t* m, int n,
+                                                        uint32_t o16)
+{
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+    const __m256i vo = _mm256_set1_epi16(int16_t(o16));
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i vcA = loadw(cA + x), vaA = loadw(aA + x), vcB = loadw(cB + x), vaB = loadw(aB + x);
+        const __m256i vm = loadw(m + x);
+        const __m256i w = mulDiv65535(vm, vo);
+        const __m256i p = step16x16(mul16x16(vcA, vaA), mul16x16(vcB, vaB), w);
+        const __m256i a = step16x16(vaA, vaB, w);
+        const __m256i cLo = divide16(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
+        const __m256i cHi = divide16(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
+        __m256i res = _mm256_packus_epi32(cLo, cHi);
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
+        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
+        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        storew(r + x, res);
     }
 }
 
 #undef NEMRO_AVX2
 
-bool haveAVX2()
+// The all-float pixel on four pixels at once in SSE2 (every x86-64 processor), with the same
+// bits: the same single-precision operations in the same order, the early outs chosen by masks.
+inline __m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// Leaves the last n % 4 pixels alone.
+void ipol5RowF_SSE2(float* r, const float* cA, const float* aA, const float* cB, const float* aB, const float* m, int n,
+                    float o)
 {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), vo = _mm_set1_ps(o);
+    for (int x = 0; x + 4 <= n; x += 4) {
+        const __m128 vcA = _mm_loadu_ps(cA + x), vaA = _mm_loadu_ps(aA + x), vcB = _mm_loadu_ps(cB + x);
+        const __m128 vaB = _mm_loadu_ps(aB + x), vm = _mm_loadu_ps(m + x);
+        const __m128 w = _mm_mul_ps(vm, vo);
+        const __m128 pA = _mm_mul_ps(vcA, vaA), pB = _mm_mul_ps(vcB, vaB);
+        const __m128 p = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(pB, pA), w), pA);
+        const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(vaB, vaA), w), vaA);
+        __m128 c = _mm_div_ps(p, a);
+        c = select(_mm_cmpgt_ps(c, one), one, c);
+        c = select(_mm_cmpeq_ps(vaA, zero), vcB, c);
+        c = select(_mm_cmpeq_ps(vaB, zero), vcA, c);
+        c = select(_mm_cmpeq_ps(w, one), vcB, c);
+        c = select(_mm_cmpeq_ps(vm, zero), vcA, c);
+        _mm_storeu_ps(r + x, c);
+    }
 }
 
 }  // namespace
@@ -150,15 +213,28 @@ public:
         const sample_t<M>* pm = in<M>(m);
         const float o = opacity;
         const uint32_t o16 = conv<-3, -2>(o);
+        // Row by row: the vector kernel as far as it goes, the rest of each row one by one.
+        auto rows = [&](int step, auto&& kernel) {
+            for (int y = 0; y < size.height; ++y) {
+                const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
+                kernel(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width);
+                for (int x = size.width - size.width % step; x < size.width; ++x)
+                    r[row + x] = pixel(pcA[row + x], paA[row + x], pcB[row + x], paB[row + x], pm[row + x], o, o16);
+            }
+        };
         if constexpr (R == -1 && A == -1 && B == -1 && M == -1) {
-            if (haveAVX2()) {
-                // Eight pixels at a time, the rest of each row one by one.
-                for (int y = 0; y < size.height; ++y) {
-                    const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
-                    ipol5Row8_AVX2(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width, o16);
-                    for (int x = size.width & ~7; x < size.width; ++x)
-                        r[row + x] = pixel(pcA[row + x], paA[row + x], pcB[row + x], paB[row + x], pm[row + x], o, o16);
-                }
+            if (engineUsesAVX2()) {
+                rows(16, [&](auto... args) { ipol5Row16_AVX2(args..., o16); });
+                return;
+            }
+        } else if constexpr (R == -2 && A == -2 && B == -2 && M == -2) {
+            if (engineUsesAVX2()) {
+                rows(16, [&](auto... args) { ipol5Row16x16_AVX2(args..., o16); });
+                return;
+            }
+        } else if constexpr (R == -3 && A == -3 && B == -3 && M == -3) {
+            if (engineUsesVectorKernels()) {
+                rows(4, [&](auto... args) { ipol5RowF_SSE2(args..., o); });
                 return;
             }
         }

@@ -1,5 +1,8 @@
 // Invert (r = max - a) and dissolve (a hard mask from a scaled coverage and a threshold that
 // depends only on the sample's place in its block, the result tile and a seed).
+#include <immintrin.h>
+
+#include "datastorage/engine/KernelPaths.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
 
@@ -40,6 +43,50 @@ inline uint16_t dissolveThreshold(int32_t seed, int t, int x, int r)
     return uint16_t(mix & 0xFFFFu);
 }
 
+// Signed remainder v % d (the sign of v) of eight 32-bit lanes, d 13 or 31: v times the double
+// nearest to 1 / d is within 2^-24 of v / d, so its truncation is the quotient except where v is a
+// multiple of d, where it may be one short and leave a remainder of d or -d that means 0.
+__attribute__((target("avx2"), always_inline)) inline __m256i remainderBy(__m256i v, int d)
+{
+    const __m256d inv = _mm256_set1_pd(1.0 / double(d));
+    const __m128i qLo = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), inv));
+    const __m128i qHi = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), inv));
+    const __m256i q = _mm256_inserti128_si256(_mm256_castsi128_si256(qLo), qHi, 1);
+    const __m256i rem = _mm256_sub_epi32(v, _mm256_mullo_epi32(q, _mm256_set1_epi32(d)));
+    const __m256i whole = _mm256_cmpeq_epi32(_mm256_abs_epi32(rem), _mm256_set1_epi32(d));
+    return _mm256_andnot_si256(whole, rem);
+}
+
+// dissolveThreshold(seed, t, x, r) for x = 0..n-1 into out, eight at a time in 32-bit lanes
+// (the same wrapping products); the last n % 8 are left alone.
+__attribute__((target("avx2"))) void dissolveThresholds_AVX2(uint16_t* out, int n, int32_t seed, int t, int r)
+{
+    const uint32_t s = uint32_t(seed) * (23u * uint32_t(t) + 23u);
+    const __m256i sP = _mm256_set1_epi32(int(s + 2531011u)), sQ = _mm256_set1_epi32(int(s + 5u));
+    const __m256i c214013 = _mm256_set1_epi32(214013), c69069 = _mm256_set1_epi32(69069), c16807 = _mm256_set1_epi32(16807);
+    const __m256i one = _mm256_set1_epi32(1), eight = _mm256_set1_epi32(8), c66 = _mm256_set1_epi32(66),
+                  c67 = _mm256_set1_epi32(67);
+    __m256i x = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // (x + r) % 67, kept as x steps by 8.
+    __m256i m = _mm256_setr_epi32(r % 67, (r + 1) % 67, (r + 2) % 67, (r + 3) % 67, (r + 4) % 67, (r + 5) % 67,
+                                  (r + 6) % 67, (r + 7) % 67);
+    for (int i = 0; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_add_epi32(m, one), q = _mm256_add_epi32(x, one);
+        const __m256i P = _mm256_mullo_epi32(
+            _mm256_mullo_epi32(_mm256_add_epi32(_mm256_mullo_epi32(p, c214013), sP), q), c16807);
+        const __m256i Q = _mm256_mullo_epi32(
+            _mm256_mullo_epi32(_mm256_add_epi32(_mm256_mullo_epi32(q, c69069), sQ), p), c16807);
+        const __m256i mix = _mm256_mullo_epi32(_mm256_add_epi32(Q, P),
+                                               _mm256_add_epi32(remainderBy(Q, 13), remainderBy(P, 31)));
+        const __m256i low = _mm256_and_si256(mix, _mm256_set1_epi32(0xFFFF));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, low), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+        x = _mm256_add_epi32(x, eight);
+        m = _mm256_add_epi32(m, eight);
+        m = _mm256_sub_epi32(m, _mm256_and_si256(_mm256_cmpgt_epi32(m, c66), c67));
+    }
+}
+
 }  // namespace
 
 template <int R, int A>
@@ -70,6 +117,21 @@ public:
         sample_t<R>* dst = out<R>(result);
         const sample_t<A>* pa = in<A>(a);
         const int w = size.width, h = size.height;
+        if (engineUsesAVX2() && w > 0 && w <= 64 * 64) {
+            // The row's thresholds first (a block row is at most one tile long), then the samples.
+            uint16_t thresholds[64 * 64];
+            for (int y = 0; y < h; ++y) {
+                const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
+                const int rowsLeft = h - y;
+                dissolveThresholds_AVX2(thresholds, w, seed, tile, rowsLeft);
+                for (int x = w - w % 8; x < w; ++x) thresholds[x] = dissolveThreshold(seed, tile, x, rowsLeft);
+                for (int x = 0; x < w; ++x) {
+                    const uint16_t v = scaled(pa[row + x]);
+                    dst[row + x] = (v != 0) & (v >= thresholds[x]) ? maxOf<R> : sample_t<R>(0);
+                }
+            }
+            return;
+        }
         for (int y = 0; y < h; ++y) {
             const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
             const int rowsLeft = h - y;

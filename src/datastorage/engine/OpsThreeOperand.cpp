@@ -1,7 +1,9 @@
 // Three-operand operations: the product r = a b c / max^2 and the interpolation
 // r = a + (b - a) (c k).
+#include "datastorage/engine/KernelPaths.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/engine/VectorKernels.h"
 
 namespace Nemro::DataStorage {
 
@@ -68,6 +70,43 @@ inline sample_t<T> lerp(sample_t<T> a, sample_t<T> b, sample_t<T> w)
     }
 }
 
+
+// The interpolation of all-8-bit and all-16-bit channels, sixteen samples per AVX2 step, with
+// the scalar lerp's bits. The weight per sample: the mask times the opacity (`General`), the mask
+// itself (`FullOpacity`) or one value for the block (`ConstantWeight`, given as k). 8-bit:
+// a (255 - w) + b w + 127 (the scalar numerator, never above 65152) divided by 255; 16-bit: the
+// step of lerp<-2>. Leaves the last n % 16 samples alone.
+enum class WeightFrom { Product, Mask, Constant };
+
+__attribute__((target("avx2"))) void ipol3Row8_AVX2(uint8_t* r, const uint8_t* a, const uint8_t* b, const uint8_t* c,
+                                                    int n, WeightFrom from, uint8_t k)
+{
+    using namespace Vector;
+    const __m256i vk = _mm256_set1_epi16(k), c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i va = load16(a + x), vb = load16(b + x);
+        const __m256i w = from == WeightFrom::Constant ? vk
+                          : from == WeightFrom::Mask   ? load16(c + x)
+                                                       : mul8x16(load16(c + x), vk);
+        const __m256i num = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(va, _mm256_sub_epi16(c255, w)), _mm256_mullo_epi16(vb, w)), c127);
+        store8(r + x, div255x16(num));
+    }
+}
+
+__attribute__((target("avx2"))) void ipol3Row16_AVX2(uint16_t* r, const uint16_t* a, const uint16_t* b,
+                                                     const uint16_t* c, int n, WeightFrom from, uint16_t k)
+{
+    using namespace Vector;
+    const __m256i vk = _mm256_set1_epi16(int16_t(k));
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i w = from == WeightFrom::Constant ? vk
+                          : from == WeightFrom::Mask   ? loadw(c + x)
+                                                       : mul16x16(loadw(c + x), vk);
+        storew(r + x, step16x16(loadw(a + x), loadw(b + x), w));
+    }
+}
+
 }  // namespace
 
 // K is the widest of the arguments (the opacity's and the general computation's type), T the
@@ -111,7 +150,32 @@ public:
         const sample_t<A>* pa = in<A>(a);
         const sample_t<B>* pb = in<B>(b);
         const sample_t<C>* pc = in<C>(c);
-        switch (takeRecordedCase()) {
+        const int mode = takeRecordedCase();
+        if constexpr ((R == -1 || R == -2) && R == A && R == B && R == C) {
+            if (engineUsesAVX2()) {
+                if (size.width <= 0 || size.height <= 0) return;
+                // The block's weight source; a constant weight as the scalar case computes it.
+                const WeightFrom from = mode == FullOpacity      ? WeightFrom::Mask
+                                        : mode == ConstantWeight ? WeightFrom::Constant
+                                                                 : WeightFrom::Product;
+                const sample_t<R> k = mode == ConstantWeight ? conv<K, T>(mul<K>(conv<C, K>(pc[0]), m_typedOpacity))
+                                                             : sample_t<R>(m_typedOpacity);
+                for (int y = 0; y < size.height; ++y) {
+                    const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
+                    if constexpr (R == -1) ipol3Row8_AVX2(r + row, pa + row, pb + row, pc + row, size.width, from, k);
+                    else ipol3Row16_AVX2(r + row, pa + row, pb + row, pc + row, size.width, from, k);
+                    for (int x = size.width - size.width % 16; x < size.width; ++x) {
+                        const std::ptrdiff_t i = row + x;
+                        const sample_t<R> w = from == WeightFrom::Constant ? k
+                                              : from == WeightFrom::Mask   ? pc[i]
+                                                                           : mul<K>(pc[i], m_typedOpacity);
+                        r[i] = lerp<R>(pa[i], pb[i], w);
+                    }
+                }
+                return;
+            }
+        }
+        switch (mode) {
         case FullOpacity:
             forBlock(size, [&](std::ptrdiff_t i) {
                 r[i] = conv<T, R>(lerp<T>(conv<A, T>(pa[i]), conv<B, T>(pb[i]), conv<C, T>(pc[i])));

@@ -1,7 +1,9 @@
 // Two-operand operations: minimum, product, inverted product, masked copy and the alpha union.
 // W is the wider of the argument types; the result type only enters the final conversion.
+#include "datastorage/engine/KernelPaths.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/engine/VectorKernels.h"
 
 namespace Nemro::DataStorage {
 
@@ -21,6 +23,45 @@ int zeroDecidesShortcut(const void* pa, const void* pb)
     if (pb && isZero<B>(load<B>(pb))) return 2;
     if (pa && pb) return BaseDataProcessing::ShortcutOneValue;
     return BaseDataProcessing::ShortcutProcess;
+}
+
+// The alpha union of all-8-bit and all-16-bit channels, sixteen samples per AVX2 step, with the
+// scalar bits: x = a and y = the second term in 16 bits (8-bit samples times 257), x + y - x y
+// modulo 65536, converted back to 8 bits (v + 127) / 257. The second term per sample: b times the
+// opacity k16 (`Product`), b itself (`Whole`), or one value k16 for the block (`Constant`).
+// Leaves the last n % 16 samples alone.
+enum class UnionTerm { Product, Whole, Constant };
+
+__attribute__((target("avx2"))) void uniteRow8_AVX2(uint8_t* r, const uint8_t* a, const uint8_t* b, int n,
+                                                    UnionTerm term, uint16_t k16)
+{
+    using namespace Vector;
+    const __m256i vk = _mm256_set1_epi16(int16_t(k16));
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i va = load16(a + x);
+        const __m256i xa = _mm256_or_si256(va, _mm256_slli_epi16(va, 8));
+        __m256i y = vk;
+        if (term != UnionTerm::Constant) {
+            const __m256i vb = load16(b + x);
+            y = _mm256_or_si256(vb, _mm256_slli_epi16(vb, 8));
+            if (term == UnionTerm::Product) y = mul16x16(y, vk);
+        }
+        store8(r + x, to8x16(_mm256_sub_epi16(_mm256_add_epi16(xa, y), mul16x16(xa, y))));
+    }
+}
+
+__attribute__((target("avx2"))) void uniteRow16_AVX2(uint16_t* r, const uint16_t* a, const uint16_t* b, int n,
+                                                     UnionTerm term, uint16_t k16)
+{
+    using namespace Vector;
+    const __m256i vk = _mm256_set1_epi16(int16_t(k16));
+    for (int x = 0; x + 16 <= n; x += 16) {
+        const __m256i xa = loadw(a + x);
+        const __m256i y = term == UnionTerm::Constant ? vk
+                          : term == UnionTerm::Whole  ? loadw(b + x)
+                                                      : mul16x16(loadw(b + x), vk);
+        storew(r + x, _mm256_sub_epi16(_mm256_add_epi16(xa, y), mul16x16(xa, y)));
+    }
 }
 
 }  // namespace
@@ -159,7 +200,31 @@ public:
         sample_t<R>* r = out<R>(result);
         const sample_t<A>* pa = in<A>(a);
         const sample_t<B>* pb = in<B>(b);
-        switch (takeRecordedCase()) {
+        const int mode = takeRecordedCase();
+        if constexpr ((R == -1 || R == -2) && R == A && R == B) {
+            if (engineUsesAVX2() && (mode == SingleB || mode == FullOpacity || mode == General)) {
+                if (size.width <= 0 || size.height <= 0) return;
+                const UnionTerm term = mode == SingleB ? UnionTerm::Constant
+                                       : mode == FullOpacity ? UnionTerm::Whole
+                                                             : UnionTerm::Product;
+                // The block's second term (SingleB) or the opacity in 16 bits, as the cases below.
+                const sample_t<P> k16 = mode == SingleB ? conv<W, P>(mul<W>(conv<B, W>(pb[0]), m_k)) : conv<W, P>(m_k);
+                auto second = [&](std::ptrdiff_t i) {
+                    return term == UnionTerm::Constant ? k16
+                           : term == UnionTerm::Whole  ? conv<B, P>(pb[i])
+                                                       : mul<P>(conv<B, P>(pb[i]), k16);
+                };
+                for (int y = 0; y < size.height; ++y) {
+                    const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
+                    if constexpr (R == -1) uniteRow8_AVX2(r + row, pa + row, pb + row, size.width, term, k16);
+                    else uniteRow16_AVX2(r + row, pa + row, pb + row, size.width, term, k16);
+                    for (int x = size.width - size.width % 16; x < size.width; ++x)
+                        r[row + x] = conv<P, R>(unite(conv<A, P>(pa[row + x]), second(row + x)));
+                }
+                return;
+            }
+        }
+        switch (mode) {
         case SingleB: {
             const sample_t<P> bk = conv<W, P>(mul<W>(conv<B, W>(pb[0]), m_k));
             forBlock(size, [&](std::ptrdiff_t i) { r[i] = conv<P, R>(unite(conv<A, P>(pa[i]), bk)); });

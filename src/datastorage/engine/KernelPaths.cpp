@@ -1,0 +1,21 @@
+#include "datastorage/engine/KernelPaths.h"
+
+#include <atomic>
+
+namespace Nemro::DataStorage {
+
+namespace {
+std::atomic<bool> g_vectorKernels{true};
+}  // namespace
+
+void setEngineVectorKernels(bool enabled) { g_vectorKernels.store(enabled, std::memory_order_relaxed); }
+
+bool engineUsesVectorKernels() { return g_vectorKernels.load(std::memory_order_relaxed); }
+
+bool engineUsesAVX2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have && g_vectorKernels.load(std::memory_order_relaxed);
+}
+
+}  // namespace Nemro::DataStorage

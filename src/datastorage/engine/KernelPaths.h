@@ -1,0 +1,14 @@
+// Which kernels the engine's operations run: the vector kernels that the processor supports (the
+// default) or only the plain loops, which compute the same bits. Tests hold one against the
+// other; the switch is process-wide and meant to be set while no operation runs.
+#pragma once
+
+namespace Nemro::DataStorage {
+
+void setEngineVectorKernels(bool enabled);
+// Whether the vector kernels of the baseline instruction set (SSE2) run: enabled.
+bool engineUsesVectorKernels();
+// Whether the AVX2 kernels run: enabled and supported by the processor.
+bool engineUsesAVX2();
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,89 @@
+// AVX2 pieces of the engine's vector kernels over 8- and 16-bit samples in 16-bit lanes, each
+// equal bit for bit to the scalar arithmetic of SampleArithmetic.h that its comment names
+// (checked over the whole domain of its operands). Internal to the engine's operation files;
+// call them only from functions built with __attribute__((target("avx2"))) that run where
+// engineUsesAVX2() (KernelPaths.h) holds.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#define NEMRO_ENGINE_AVX2 __attribute__((target("avx2"), always_inline)) static inline
+
+namespace Nemro::DataStorage::Vector {
+
+// Rounded 8-bit product in 16-bit lanes: (t + (t >> 8)) >> 8 with t = x y + 128.
+NEMRO_ENGINE_AVX2 __m256i mul8x16(__m256i x, __m256i y)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// floor((x y + 32767) / 65535) in 16-bit lanes: the multiply-and-shift of div65535 on the
+// 32-bit product x y = 65536 h + l carried out on its halves.
+NEMRO_ENGINE_AVX2 __m256i mulDiv65535(__m256i x, __m256i y)
+{
+    const __m256i ones = _mm256_set1_epi16(-1);
+    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epu16(x, y);
+    // v = x y + 32767 = 65536 vh + vl.
+    const __m256i carry = _mm256_cmpeq_epi16(_mm256_max_epu16(l, _mm256_set1_epi16(int16_t(32769))), l);
+    const __m256i vh = _mm256_sub_epi16(h, carry);
+    const __m256i vl = _mm256_add_epi16(l, _mm256_set1_epi16(32767));
+    // (v + vh + 1) >> 16 = vh + (vl + vh + 1 >= 65536), that is vl >= 65535 - vh.
+    const __m256i over = _mm256_cmpeq_epi16(_mm256_max_epu16(vl, _mm256_xor_si256(vh, ones)), vl);
+    return _mm256_sub_epi16(vh, over);
+}
+
+// floor(n / 255) for n up to 65535, 16-bit lanes.
+NEMRO_ENGINE_AVX2 __m256i div255x16(__m256i n)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(int16_t(32897))), 7);
+}
+
+// floor((v + 127) / 257) for v up to 65535 (the 16-to-8-bit conversion), 16-bit lanes: v + 127
+// saturated (every v above 65408 gives 255 either way) times 65281 / 2^24.
+NEMRO_ENGINE_AVX2 __m256i to8x16(__m256i v)
+{
+    return _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_adds_epu16(v, _mm256_set1_epi16(127)), _mm256_set1_epi16(int16_t(65281))), 8);
+}
+
+// Rounded 16-bit product (t + (t >> 16)) >> 16 with t = x y + 32768 = 65536 th + tl, in 16-bit
+// lanes: th + (tl + th >= 65536).
+NEMRO_ENGINE_AVX2 __m256i mul16x16(__m256i x, __m256i y)
+{
+    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epu16(x, y);
+    const __m256i th = _mm256_sub_epi16(h, _mm256_cmpgt_epi16(_mm256_setzero_si256(), l));  // carry of l + 32768
+    const __m256i tl = _mm256_xor_si256(l, _mm256_set1_epi16(int16_t(0x8000)));
+    const __m256i nth = _mm256_xor_si256(th, _mm256_set1_epi16(-1));
+    const __m256i fits = _mm256_cmpeq_epi16(_mm256_max_epu16(tl, nth), nth);  // tl + th < 65536
+    return _mm256_add_epi16(_mm256_add_epi16(th, _mm256_set1_epi16(1)), fits);
+}
+
+// x moved towards y by floor((|y - x| w + 32767) / 65535), 16-bit lanes.
+NEMRO_ENGINE_AVX2 __m256i step16x16(__m256i x, __m256i y, __m256i w)
+{
+    const __m256i up = _mm256_subs_epu16(y, x);
+    const __m256i s = mulDiv65535(_mm256_or_si256(up, _mm256_subs_epu16(x, y)), w);
+    return _mm256_blendv_epi8(_mm256_add_epi16(x, s), _mm256_sub_epi16(x, s), _mm256_cmpeq_epi16(up, _mm256_setzero_si256()));
+}
+
+// Sixteen 8-bit samples widened to 16-bit lanes; sixteen 16-bit samples.
+NEMRO_ENGINE_AVX2 __m256i load16(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+NEMRO_ENGINE_AVX2 __m256i loadw(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+// The sixteen 16-bit lanes (each at most 255, or saturated) stored as sixteen bytes.
+NEMRO_ENGINE_AVX2 void store8(uint8_t* p, __m256i v)
+{
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(bytes));
+}
+
+NEMRO_ENGINE_AVX2 void storew(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+}  // namespace Nemro::DataStorage::Vector
