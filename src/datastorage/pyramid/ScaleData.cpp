@@ -290,7 +290,8 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
     std::vector<T> window;
     BicubicRows::Columns columns;
-    std::vector<float> sums, floats;
+    BicubicRows::ProductRing ring;
+    std::vector<float> floats;
     alignas(8) unsigned char value[16];
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
@@ -336,21 +337,22 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                         columns.set(x - first, srcRect.left + X.base - cl, X.w);
                     }
                     columns.pad();
-                    sums.resize(columns.start.size());
-                    const int pw = ww + BicubicRows::kPadBefore + BicubicRows::kPadAfter, wh = W2.height();
-                    floats.resize(size_t(pw) * size_t(wh));
-                    for (int r = 0; r < wh; ++r)
-                        BicubicRows::padRow(window.data() + size_t(r) * size_t(ww), 0, ww - 1, floats.data() + size_t(r) * size_t(pw));
+                    // Window rows become padded float rows only when a destination row reaches
+                    // them, and their column products are kept for the next rows.
+                    const int pw = ww + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
+                    floats.resize(size_t(pw));
+                    ring.reset(columns);
+                    auto rowAt = [&](int r) {
+                        BicubicRows::padRow(window.data() + size_t(r - W2.top) * size_t(ww), 0, ww - 1, floats.data());
+                        return floats.data();
+                    };
                     for (int y = P.top; y < P.bottom; ++y) {
                         const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
                         const int cy = srcRect.top + Y.base;
                         if (cy < S.top || cy >= S.bottom) continue;
                         const float* lines[4];
-                        for (int k = 0; k < 4; ++k)
-                            lines[k] = floats.data() + size_t(std::clamp(cy - 1 + k, ct, cb) - W2.top) * size_t(pw);
-                        BicubicRows::sumRow(lines, Y.w, columns, sums.data());
-                        T* o = out + tileOffset(0, y);
-                        for (int x = first; x <= last; ++x) o[x & (kSide - 1)] = storeBicubic<T>(sums[size_t(x - first)]);
+                        for (int k = 0; k < 4; ++k) lines[k] = ring.row(std::clamp(cy - 1 + k, ct, cb), rowAt);
+                        BicubicRows::sumProducts<T>(lines, Y.w, columns, out + tileOffset(first, y), true);
                     }
                     continue;
                 }
