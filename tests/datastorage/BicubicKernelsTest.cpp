@@ -243,7 +243,11 @@ void checkPlaneScaling(Random& rng)
     // Pairs where neither side shrinks to half or less: the bicubic pass alone.
     const ISize pairs[][2] = {{ISize(1, 1), ISize(3, 2)},     {ISize(63, 65), ISize(64, 64)},
                               {ISize(64, 64), ISize(65, 127)}, {ISize(65, 63), ISize(130, 100)},
-                              {ISize(300, 200), ISize(451, 333)}, {ISize(300, 200), ISize(170, 120)}};
+                              {ISize(300, 200), ISize(451, 333)}, {ISize(300, 200), ISize(170, 120)},
+                              // Several runs of columns, the last one partial, and bands of rows.
+                              {ISize(700, 90), ISize(1029, 131)},  {ISize(1000, 129), ISize(501, 65)},
+                              {ISize(1, 200), ISize(2, 300)},      {ISize(257, 1), ISize(513, 1)},
+                              {ISize(511, 63), ISize(512, 64)}};
     for (const auto& p : pairs)
         for (bool clampResult : {false, true}) {
             const ISize ss = p[0], ds = p[1];

@@ -275,6 +275,17 @@ __attribute__((target("avx2"))) void sumProductsAVX2(const float* const prods[4]
     const __m256 y0 = _mm256_set1_ps(wy[0]), y1 = _mm256_set1_ps(wy[1]), y2 = _mm256_set1_ps(wy[2]),
                  y3 = _mm256_set1_ps(wy[3]);
     int k = 0;
+    // Four independent groups at a time, so that their chains of additions overlap.
+    for (; k + 32 <= count; k += 32) {
+        const __m256 a = sum8AVX2(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3);
+        const __m256 b = sum8AVX2(p0, p1, p2, p3, n, size_t(k) + 8, y0, y1, y2, y3);
+        const __m256 c4 = sum8AVX2(p0, p1, p2, p3, n, size_t(k) + 16, y0, y1, y2, y3);
+        const __m256 d = sum8AVX2(p0, p1, p2, p3, n, size_t(k) + 24, y0, y1, y2, y3);
+        storeAVX2<T>(a, out + k, clampFloat);
+        storeAVX2<T>(b, out + k + 8, clampFloat);
+        storeAVX2<T>(c4, out + k + 16, clampFloat);
+        storeAVX2<T>(d, out + k + 24, clampFloat);
+    }
     for (; k + 8 <= count; k += 8) storeAVX2<T>(sum8AVX2(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3), out + k, clampFloat);
     if (k < count) {
         T tail[8];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -81,9 +82,9 @@ std::vector<ns_Bicubic::RescaleWeights> exportWeights(int from, int to)
 
 // The bicubic pass over the listed channels; false when stopped. Work items are bands of 64
 // destination rows (one destination tile row) of one channel, on the worker pool: each reads the
-// source rows its band reaches, computes the band in runs of columns (the column products of
-// each source row once per run, kept in a ring for the following destination rows) and writes
-// it. A band that sees the stop flag leaves unwritten.
+// source rows its band reaches and computes the band in runs of 256 columns (the column products
+// of each source row once per run, kept in a ring for the following destination rows), writing
+// each run when computed. The stop flag is tested before each run; runs written stay.
 template <typename T>
 bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Channel>& ids, ProgressData* progress,
                  bool clampResult)
@@ -126,13 +127,12 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         const int y0 = b * kSide, y1 = std::min(y0 + kSide, DH);
         const int first = rows[size_t(y0)].base - 1;
         const int r0 = std::max(first, 0), r1 = int(std::min<int64_t>(int64_t(first) + R, SH));
-        if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
-            stopped.store(true, std::memory_order_relaxed);
-            return;
-        }
-        std::vector<T> band(size_t(R) * size_t(SW), T(0)), out(size_t(y1 - y0) * size_t(DW), T(0));
+        if (stopped.load(std::memory_order_relaxed)) return;
+        // Rows outside r0 .. r1 - 1 are never read (taps are limited to them); `out` is
+        // written whole before it is stored.
+        std::unique_ptr<T[]> band(new T[size_t(R) * size_t(SW)]), out(new T[size_t(kSide) * size_t(kRun)]);
         if (r1 > r0)
-            getData(*s, RectT<int>(0, r0, SW, r1), band.data() + size_t(r0 - first) * size_t(SW),
+            getData(*s, RectT<int>(0, r0, SW, r1), band.get() + size_t(r0 - first) * size_t(SW),
                     unsigned(SW * int(sizeof(T))));
         std::vector<float> padded(static_cast<size_t>(widest));
         BicubicRows::ProductRing ring;
@@ -140,7 +140,7 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
             ring.reset(run.columns);
             // Source row r's samples lo .. hi, clamped to the row, as floats.
             auto rowAt = [&](int r) {
-                const T* line = band.data() + size_t(r - first) * size_t(SW);
+                const T* line = band.get() + size_t(r - first) * size_t(SW);
                 float* o = padded.data();
                 int x = run.lo;
                 for (; x < 0; ++x) *o++ = float(line[0]);
@@ -153,21 +153,19 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
                 for (; x <= run.hi; ++x) *o++ = float(line[SW - 1]);
                 return static_cast<const float*>(padded.data());
             };
+            if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
             for (int y = y0; y < y1; ++y) {
-                if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
-                    stopped.store(true, std::memory_order_relaxed);
-                    return;
-                }
                 const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
                 const float* lines[4];
                 for (int j = 0; j < 4; ++j)
                     lines[j] = ring.row(std::clamp(std::clamp(Y.base - 1 + j, 0, SH - 1), r0, r1 - 1), rowAt);
-                BicubicRows::sumProducts<T>(lines, Y.w, run.columns, out.data() + size_t(y - y0) * size_t(DW) + size_t(run.x0),
-                                            clampResult);
+                BicubicRows::sumProducts<T>(lines, Y.w, run.columns, out.get() + size_t(y - y0) * size_t(kRun), clampResult);
             }
+            setData(*outs[c], RectT<int>(run.x0, y0, run.x1, y1), out.get(), unsigned(kRun * int(sizeof(T))));
         }
-        const RectT<int> rect(0, y0, DW, y1);
-        setData(*outs[c], rect, out.data(), unsigned(DW * int(sizeof(T))));
         steps.done(y1 - y0);
     });
     return !(stopped.load() || (progress && progress->isStopped()));
