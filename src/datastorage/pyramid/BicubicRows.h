@@ -1,4 +1,4 @@
-// One row of bicubic interpolation from four source rows, several destination pixels at a time.
+// Rows of bicubic interpolation from four source rows, several destination pixels at a time.
 // Every pixel's sum is formed exactly as in the per-pixel form
 //     sum = 0; for j in 0..3: for i in 0..3: sum += (float(row_j[col_i]) * wx_i) * wy_j
 // (the same operations in the same order on each lane), so results are identical to it; the
@@ -66,7 +66,8 @@ struct Columns {
 };
 
 // Sums of destination columns 0 .. c.count - 1 into `sums` (room for the padded count); rows are
-// padded rows. Runs eight pixels per step with AVX where the processor has it, else four with
+// padded rows. The rescaling passes use the separable form below; this one-step form is its
+// reference in the tests. Runs eight pixels per step with AVX where the processor has it, else four with
 // SSE2; every form gives the same bits.
 void sumRow(const float* const rows[4], const float wy[4], const Columns& c, float* sums);
 
