@@ -139,8 +139,10 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         for (const Run& run : runs) {
             ring.reset(run.columns);
             // Source row r's samples lo .. hi, clamped to the row, as floats.
-            auto rowAt = [&](int r) {
+            auto rowAt = [&](int r) -> const float* {
                 const T* line = band.get() + size_t(r - first) * size_t(SW);
+                if constexpr (std::is_same_v<T, float>)
+                    if (run.lo >= 0 && run.hi <= SW - 1) return line + run.lo;  // float rows in place
                 float* o = padded.data();
                 int x = run.lo;
                 for (; x < 0; ++x) *o++ = float(line[0]);
@@ -151,7 +153,7 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
                     x = inner + 1;
                 }
                 for (; x <= run.hi; ++x) *o++ = float(line[SW - 1]);
-                return static_cast<const float*>(padded.data());
+                return padded.data();
             };
             if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
                 stopped.store(true, std::memory_order_relaxed);

@@ -331,10 +331,17 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 if (first < 0) continue;
                 if (padded && cl == W2.left && cr == W2.right - 1 && ct == W2.top && cb == W2.bottom - 1) {
                     // Columns between first and last all lie in the source: the map is monotone.
+                    // Float windows whose taps all lie inside are read in place (taps start at
+                    // cx - 1 - cl); other windows become padded float rows (taps at cx - cl).
+                    bool inPlace = std::is_same_v<T, float>;
+                    for (int x = first; x <= last && inPlace; ++x) {
+                        const int cx = srcRect.left + cols[size_t(x - dstRect.left)].base;
+                        inPlace = cx - 1 >= cl && cx + 2 <= cr;
+                    }
                     columns.resize(last - first + 1);
                     for (int x = first; x <= last; ++x) {
                         const RescaleWeights& X = cols[size_t(x - dstRect.left)];
-                        columns.set(x - first, srcRect.left + X.base - cl, X.w);
+                        columns.set(x - first, srcRect.left + X.base - cl - (inPlace ? 1 : 0), X.w);
                     }
                     columns.pad();
                     // Window rows become padded float rows only when a destination row reaches
@@ -342,8 +349,11 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     const int pw = ww + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
                     floats.resize(size_t(pw));
                     ring.reset(columns);
-                    auto rowAt = [&](int r) {
-                        BicubicRows::padRow(window.data() + size_t(r - W2.top) * size_t(ww), 0, ww - 1, floats.data());
+                    auto rowAt = [&](int r) -> const float* {
+                        const T* line = window.data() + size_t(r - W2.top) * size_t(ww);
+                        if constexpr (std::is_same_v<T, float>)
+                            if (inPlace) return line;
+                        BicubicRows::padRow(line, 0, ww - 1, floats.data());
                         return floats.data();
                     };
                     for (int y = P.top; y < P.bottom; ++y) {
