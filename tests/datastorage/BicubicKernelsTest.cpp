@@ -485,3 +485,65 @@ TEST(BicubicKernels, PlaneRescalingIsTheSameOnOneThreadAndMany)
     }
     setWorkThreadCount(saved);
 }
+
+namespace {
+
+// Asks to stop once `after` steps have been reported.
+class StopAfter : public ProgressData {
+public:
+    explicit StopAfter(int after) : m_after(after) {}
+    void done() override { done(1); }
+    void done(int64_t count) override
+    {
+        ProgressData::done(count);
+        if (++m_steps >= m_after) setStop(true);
+    }
+
+private:
+    int m_after;
+    int m_steps = 0;
+};
+
+}  // namespace
+
+// A stop during plane rescaling leaves each block of 64 rows by 256 columns either computed
+// whole or as it was, on one thread and on many.
+TEST(BicubicKernels, AStoppedPlaneRescalingLeavesWholeBlocks)
+{
+    Random rng(1507);
+    const ISize ss(400, 300), ds(700, 520);
+    const std::vector<uint8_t> v = randomSamples<uint8_t>(rng, ss.width, ss.height);
+    PixelPlane src(PixelFormat({Red}, TypeUInt8), ss);
+    setData(*src.channelReadWrite(Red), src.bounds(), v.data(), unsigned(ss.width));
+    const std::vector<uint8_t> want = bicubicPlaneRef<uint8_t>(v, ss.width, ss.height, ds.width, ds.height, false);
+    const int saved = workThreadCount();
+    for (int threads : {1, 4}) {
+        setWorkThreadCount(threads);
+        PixelPlane dst(PixelFormat({Red}, TypeUInt8), ds);
+        const uint8_t seven = 7;
+        dst.channelReadWrite(Red)->fillRect(dst.bounds(), &seven);
+        StopAfter stop(2);
+        rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, &stop, false);
+        std::vector<uint8_t> got(size_t(ds.width) * ds.height);
+        getData(*dst.channelReadOnly(Red), dst.bounds(), got.data(), unsigned(ds.width));
+        int computed = 0, untouched = 0;
+        for (int y0 = 0; y0 < ds.height; y0 += 64)
+            for (int x0 = 0; x0 < ds.width; x0 += 256) {
+                bool same = true, seven7 = true;
+                for (int y = y0; y < std::min(y0 + 64, ds.height); ++y)
+                    for (int x = x0; x < std::min(x0 + 256, ds.width); ++x) {
+                        const size_t i = size_t(y) * ds.width + x;
+                        same = same && got[i] == want[i];
+                        seven7 = seven7 && got[i] == 7;
+                    }
+                EXPECT_TRUE(same || seven7) << "block " << x0 << "," << y0 << " threads " << threads;
+                computed += same;
+                untouched += seven7 && !same;
+            }
+        EXPECT_GT(computed, 0) << threads;
+        if (threads == 1) {
+            EXPECT_GT(untouched, 0);
+        }
+    }
+    setWorkThreadCount(saved);
+}
