@@ -506,8 +506,8 @@ private:
 
 }  // namespace
 
-// A stop during plane rescaling leaves each block of 64 rows by 256 columns either computed
-// whole or as it was, on one thread and on many.
+// A stop during plane rescaling leaves each 64 x 64 tile either computed whole or as it was, on
+// one thread and on many.
 TEST(BicubicKernels, AStoppedPlaneRescalingLeavesWholeBlocks)
 {
     Random rng(1507);
@@ -528,10 +528,10 @@ TEST(BicubicKernels, AStoppedPlaneRescalingLeavesWholeBlocks)
         getData(*dst.channelReadOnly(Red), dst.bounds(), got.data(), unsigned(ds.width));
         int computed = 0, untouched = 0;
         for (int y0 = 0; y0 < ds.height; y0 += 64)
-            for (int x0 = 0; x0 < ds.width; x0 += 256) {
+            for (int x0 = 0; x0 < ds.width; x0 += 64) {
                 bool same = true, seven7 = true;
                 for (int y = y0; y < std::min(y0 + 64, ds.height); ++y)
-                    for (int x = x0; x < std::min(x0 + 256, ds.width); ++x) {
+                    for (int x = x0; x < std::min(x0 + 64, ds.width); ++x) {
                         const size_t i = size_t(y) * ds.width + x;
                         same = same && got[i] == want[i];
                         seven7 = seven7 && got[i] == 7;

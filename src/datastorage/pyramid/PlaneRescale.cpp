@@ -82,9 +82,9 @@ std::vector<ns_Bicubic::RescaleWeights> exportWeights(int from, int to)
 
 // The bicubic pass over the listed channels; false when stopped. Work items are bands of 64
 // destination rows (one destination tile row) of one channel, on the worker pool: each reads the
-// source rows its band reaches and computes the band in runs of 256 columns (the column products
-// of each source row once per run, kept in a ring for the following destination rows), writing
-// each run when computed. The stop flag is tested before each run; runs written stay.
+// source rows its band reaches and computes the band tile by tile (the column products of each
+// source row once per tile, kept in a ring for the following destination rows), writing into the
+// destination tile. The stop flag is tested before each tile; tiles written stay.
 template <typename T>
 bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Channel>& ids, ProgressData* progress,
                  bool clampResult)
@@ -97,7 +97,7 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
     const int bands = (DH + kSide - 1) / kSide;
     // Runs of columns: each reads source samples lo .. hi (clamped to the row) as a padded
     // float row, its taps starting at base - 1 - lo.
-    constexpr int kRun = 256;
+    constexpr int kRun = kSide;
     struct Run {
         int x0 = 0, x1 = 0, lo = 0, hi = 0;
         BicubicRows::Columns columns;
@@ -128,9 +128,8 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         const int first = rows[size_t(y0)].base - 1;
         const int r0 = std::max(first, 0), r1 = int(std::min<int64_t>(int64_t(first) + R, SH));
         if (stopped.load(std::memory_order_relaxed)) return;
-        // Rows outside r0 .. r1 - 1 are never read (taps are limited to them); `out` is
-        // written whole before it is stored.
-        std::unique_ptr<T[]> band(new T[size_t(R) * size_t(SW)]), out(new T[size_t(kSide) * size_t(kRun)]);
+        // Rows outside r0 .. r1 - 1 are never read (taps are limited to them).
+        std::unique_ptr<T[]> band(new T[size_t(R) * size_t(SW)]);
         if (r1 > r0)
             getData(*s, RectT<int>(0, r0, SW, r1), band.get() + size_t(r0 - first) * size_t(SW),
                     unsigned(SW * int(sizeof(T))));
@@ -159,14 +158,18 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
                 stopped.store(true, std::memory_order_relaxed);
                 return;
             }
+            // The run is one destination tile: its rows are written in place.
+            DataChannel::TileReadWrite writer(outs[c], b * outs[c]->tilesAcross() + run.x0 / kSide,
+                                              DataChannel::TileReadWrite::CheckAtOnce);
+            T* tile = writer.dataT<T>();
+            if (!tile) continue;
             for (int y = y0; y < y1; ++y) {
                 const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
                 const float* lines[4];
                 for (int j = 0; j < 4; ++j)
                     lines[j] = ring.row(std::clamp(std::clamp(Y.base - 1 + j, 0, SH - 1), r0, r1 - 1), rowAt);
-                BicubicRows::sumProducts<T>(lines, Y.w, run.columns, out.get() + size_t(y - y0) * size_t(kRun), clampResult);
+                BicubicRows::sumProducts<T>(lines, Y.w, run.columns, tile + size_t(y - y0) * size_t(kSide), clampResult);
             }
-            setData(*outs[c], RectT<int>(run.x0, y0, run.x1, y1), out.get(), unsigned(kRun * int(sizeof(T))));
         }
         steps.done(y1 - y0);
     });
