@@ -287,14 +287,19 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
         rows[size_t(j)] = ns_Bicubic::makeWeights(std::max((float(j) + 0.5f) * sy + (-0.5f), 0.0f), srcRect.height());
 
     const int srcW = src->width(), srcH = src->height();
-    forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
+    // Destination tiles in parts on the worker pool (each tile reads its own source window and
+    // writes only itself; the split depends only on the sizes).
+    const int tx0 = D.left / kSide, ty0 = D.top / kSide;
+    const int64_t across = (D.right - 1) / kSide - tx0 + 1, total = across * ((D.bottom - 1) / kSide - ty0 + 1);
+    auto tiles = [&](int64_t a, int64_t b) {
     std::vector<T> window;
     BicubicRows::Columns columns;
     BicubicRows::ProductRing ring;
     std::vector<float> floats;
     alignas(8) unsigned char value[16];
-    for (int ty = tyA; ty <= tyB; ++ty) {
-        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+    for (int64_t i = a; i < b; ++i) {
+        const int ty = ty0 + int(i / across), tx = tx0 + int(i % across);
+        {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
             if (P.isEmpty()) continue;
             const int n = ty * dst->tilesAcross() + tx;
@@ -398,7 +403,10 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
         }
     }
-    });
+    };
+    constexpr int64_t kTilesPerPart = 2;
+    if (total <= kTilesPerPart) tiles(0, total);
+    else parallelRanges(total, kTilesPerPart, 256, tiles);
 }
 
 // ---------------------------------------------------------------------------------------------
