@@ -1,8 +1,10 @@
-// Bicubic rescaling of an RGB 8-bit image (channel rescaling and whole-plane export rescaling,
+// Bicubic rescaling of an RGB image (channel rescaling and whole-plane export rescaling,
 // enlarged 2x and reduced to 0.7) beside OpenCV's cubic resize and, where installed, libvips'
 // cubic resize on the same samples, each on one thread. The arguments are the source size in
 // megapixels (square), the factor and the threads; items are destination pixels. Our
-// rescaling and OpenCV also run on every processor (third argument 0).
+// rescaling and OpenCV also run on every processor (third argument 0). The *Depth benchmarks
+// do the same on 16-bit and float samples (fourth argument 16 or 32) beside OpenCV's 16U and
+// 32F images.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -13,6 +15,7 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #ifdef NEMRO_HAVE_VIPS
@@ -142,7 +145,102 @@ void BM_VipsResizeCubic(benchmark::State& state)
 }
 #endif
 
-// Megapixels 1, 4, 16; factor 2 (enlarge) or 0 (reduce to 0.7); threads 1 or all (0).
+// 16-bit and float: the same samples scaled to 0..65535 and 0..1, in planes and OpenCV images
+// of that depth (fourth argument 16 or 32).
+template <typename T>
+const std::vector<T>& interleavedOf(int side)
+{
+    static std::map<int, std::vector<T>> cache;
+    auto it = cache.find(side);
+    if (it != cache.end()) return it->second;
+    const std::vector<uint8_t>& v = interleaved(side);
+    std::vector<T> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        if constexpr (std::is_same_v<T, float>) out[i] = float(v[i]) / 255.0f;
+        else out[i] = T(v[i] * 257);
+    }
+    return cache.emplace(side, std::move(out)).first->second;
+}
+
+template <typename T>
+const PixelPlane& planeOf(int side)
+{
+    static std::map<int, PixelPlane> cache;
+    auto it = cache.find(side);
+    if (it != cache.end()) return it->second;
+    const int type = std::is_same_v<T, float> ? TypeFloat : TypeUInt16;
+    PixelPlane p(ChannelSet{Red, Green, Blue}, type, SizeT<int>(side, side));
+    const std::vector<T>& v = interleavedOf<T>(side);
+    std::vector<T> one(size_t(side) * side);
+    for (int c = 0; c < 3; ++c) {
+        for (size_t i = 0; i < one.size(); ++i) one[i] = v[i * 3 + size_t(c)];
+        setData(*p.channelReadWrite(kRGB[c]), p.bounds(), one.data(), unsigned(side * int(sizeof(T))));
+    }
+    return cache.emplace(side, std::move(p)).first->second;
+}
+
+template <typename T>
+void channelBicubicOf(benchmark::State& state)
+{
+    useThreads(state);
+    const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
+    const PixelPlane& src = planeOf<T>(side);
+    const int type = std::is_same_v<T, float> ? TypeFloat : TypeUInt16;
+    for (auto _ : state) {
+        for (Channel c : kRGB) {
+            DataChannel dst(SizeT<int>(to, to), type);
+            scaleData<ScaleBicubic>(&dst, src.channelReadOnly(c), dst.bounds(), src.bounds());
+            benchmark::DoNotOptimize(&dst);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+template <typename T>
+void planeBicubicOf(benchmark::State& state)
+{
+    const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
+    const PixelPlane& src = planeOf<T>(side);
+    const int type = std::is_same_v<T, float> ? TypeFloat : TypeUInt16;
+    useThreads(state);
+    for (auto _ : state) {
+        PixelPlane dst(ChannelSet{Red, Green, Blue}, type, SizeT<int>(to, to));
+        rescaleBicubic<T, PixelPlane, PixelPlane>(&src, &dst, nullptr, false);
+        benchmark::DoNotOptimize(&dst);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+template <typename T>
+void openCVResizeCubicOf(benchmark::State& state)
+{
+    const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
+    cv::setNumThreads(state.range(2) == 1 ? 1 : -1);
+    const int cvType = std::is_same_v<T, float> ? CV_32FC3 : CV_16UC3;
+    cv::Mat src(side, side, cvType, const_cast<T*>(interleavedOf<T>(side).data()));
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::resize(src, dst, cv::Size(to, to), 0, 0, cv::INTER_CUBIC);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+// The fourth argument picks the depth: 16 (16-bit) or 32 (float).
+void BM_ChannelBicubicDepth(benchmark::State& state)
+{
+    state.range(3) == 16 ? channelBicubicOf<uint16_t>(state) : channelBicubicOf<float>(state);
+}
+void BM_PlaneBicubicDepth(benchmark::State& state)
+{
+    state.range(3) == 16 ? planeBicubicOf<uint16_t>(state) : planeBicubicOf<float>(state);
+}
+void BM_OpenCVResizeCubicDepth(benchmark::State& state)
+{
+    state.range(3) == 16 ? openCVResizeCubicOf<uint16_t>(state) : openCVResizeCubicOf<float>(state);
+}
+
+// Megapixels 1, 4, 16, 64; factor 2 (enlarge) or 0 (reduce to 0.7); threads 1 or all (0).
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int64_t mp : {1, 4, 16})
@@ -151,15 +249,30 @@ void sizes(benchmark::internal::Benchmark* b)
 }
 void sizesAndThreads(benchmark::internal::Benchmark* b)
 {
-    for (int64_t mp : {1, 4, 16})
+    for (int64_t mp : {1, 4, 16, 64})
         for (int64_t f : {2, 0})
             for (int64_t t : {1, 0}) b->Args({mp, f, t});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
+}
+// 16-bit and float at 1 and 16 Mpx, and the 64 Mpx reduction (a 64 Mpx enlargement of three
+// float channels would take 3 GiB).
+void depthsAndThreads(benchmark::internal::Benchmark* b)
+{
+    for (int64_t depth : {16, 32})
+        for (int64_t mp : {1, 16, 64})
+            for (int64_t f : {2, 0}) {
+                if (mp == 64 && f == 2) continue;
+                for (int64_t t : {1, 0}) b->Args({mp, f, t, depth});
+            }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 }
 
 BENCHMARK(BM_ChannelBicubic)->Apply(sizesAndThreads);
 BENCHMARK(BM_PlaneBicubic)->Apply(sizesAndThreads);
 BENCHMARK(BM_OpenCVResizeCubic)->Apply(sizesAndThreads);
+BENCHMARK(BM_ChannelBicubicDepth)->Apply(depthsAndThreads);
+BENCHMARK(BM_PlaneBicubicDepth)->Apply(depthsAndThreads);
+BENCHMARK(BM_OpenCVResizeCubicDepth)->Apply(depthsAndThreads);
 #ifdef NEMRO_HAVE_VIPS
 BENCHMARK(BM_VipsResizeCubic)->Apply(sizes);
 #endif

@@ -243,7 +243,11 @@ void checkPlaneScaling(Random& rng)
     // Pairs where neither side shrinks to half or less: the bicubic pass alone.
     const ISize pairs[][2] = {{ISize(1, 1), ISize(3, 2)},     {ISize(63, 65), ISize(64, 64)},
                               {ISize(64, 64), ISize(65, 127)}, {ISize(65, 63), ISize(130, 100)},
-                              {ISize(300, 200), ISize(451, 333)}, {ISize(300, 200), ISize(170, 120)}};
+                              {ISize(300, 200), ISize(451, 333)}, {ISize(300, 200), ISize(170, 120)},
+                              // Several runs of columns, the last one partial, and bands of rows.
+                              {ISize(700, 90), ISize(1029, 131)},  {ISize(1000, 129), ISize(501, 65)},
+                              {ISize(1, 200), ISize(2, 300)},      {ISize(257, 1), ISize(513, 1)},
+                              {ISize(511, 63), ISize(512, 64)}};
     for (const auto& p : pairs)
         for (bool clampResult : {false, true}) {
             const ISize ss = p[0], ds = p[1];
@@ -319,6 +323,134 @@ TEST(BicubicKernels, RowFormsAgreeBitForBit)
     }
 }
 
+namespace {
+
+// Sums near the rounding and range edges of each type as well as ordinary ones.
+float edgySample(Random& rng, double maxV)
+{
+    switch (rng.uniform(0, 5)) {
+    case 0: return float(rng.uniformReal(-0.2 * maxV, 1.2 * maxV));
+    case 1: return float(std::floor(rng.uniformReal(0.0, maxV))) + 0.5f;  // ties
+    case 2: return float(maxV) - float(rng.uniformReal(0.0, 1.0));       // just under the top
+    case 3: return float(rng.uniformReal(-1.0, 1.0));                    // around zero
+    case 4: return rng.chance(0.5) ? std::numeric_limits<float>::quiet_NaN() : -0.0f;
+    default: return rng.chance(0.5) ? std::numeric_limits<float>::infinity() : float(maxV) * 3.0f;
+    }
+}
+
+// The separable form (products, then the vertical sums stored as T) against the earlier
+// row kernel followed by the per-sample store, for every form, run length and clamp setting.
+template <typename T>
+void checkSeparableForms(Random& rng)
+{
+    const double maxV = std::is_same_v<T, float> ? 1.0 : double(std::numeric_limits<T>::max());
+    for (int width : {1, 2, 7, 63, 64, 65, 200}) {
+        const int pw = width + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
+        std::vector<float> data(size_t(pw) * 4);
+        for (float& v : data) v = float(rng.uniformReal(-0.05 * maxV, 1.05 * maxV));
+        const float* rows[4] = {data.data(), data.data() + pw, data.data() + 2 * pw, data.data() + 3 * pw};
+        for (int count : {1, 3, 4, 5, 7, 8, 9, 16, 17, 63, 64, 65, 129}) {
+            BicubicRows::Columns cols;
+            cols.resize(count);
+            for (int k = 0; k < count; ++k) {
+                const auto w = ns_Bicubic::makeWeights(float(rng.uniformReal(0.0, double(width) - 0.01)), width);
+                cols.set(k, std::clamp(w.base, 0, width - 1), w.w);
+            }
+            cols.pad();
+            const auto wy = ns_Bicubic::makeWeights(float(rng.uniformReal(0.0, 3.0)), 4);
+            std::vector<float> sums(cols.start.size());
+            ASSERT_TRUE(BicubicRows::sumRowWith(0, rows, wy.w, cols, sums.data()));
+            // Weights of one row give sums close to the samples; some columns get sums at the
+            // store's edges (ties, the top, zero, NaN, infinities) through a single unit weight.
+            const size_t n = cols.start.size();
+            for (int pform : {0, 1, 2}) {
+                std::vector<float> prods(4 * 4 * n, -7.0f);
+                const float* p[4];
+                bool have = true;
+                for (int j = 0; j < 4; ++j) {
+                    have = have && BicubicRows::productsWith(pform, rows[j], cols, prods.data() + size_t(j) * 4 * n);
+                    p[j] = prods.data() + size_t(j) * 4 * n;
+                }
+                if (!have) continue;  // not on this processor
+                for (bool clampFloat : {false, true}) {
+                    std::vector<T> want(static_cast<size_t>(count));
+                    for (int k = 0; k < count; ++k) want[size_t(k)] = storeResultRef<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
+                    for (int form : {0, 1, 2}) {
+                        std::vector<T> got(size_t(count) + 8, T(77));
+                        if (!BicubicRows::sumProductsWith<T>(form, p, wy.w, cols, got.data(), clampFloat)) continue;
+                        EXPECT_TRUE(std::memcmp(got.data(), want.data(), size_t(count) * sizeof(T)) == 0)
+                            << "products form " << pform << " sums form " << form << " width " << width << " count "
+                            << count << " clamp " << clampFloat;
+                        for (size_t k = size_t(count); k < got.size(); ++k) EXPECT_EQ(got[k], T(77)) << "wrote past the run";
+                    }
+                }
+            }
+        }
+    }
+    // The store alone at its edges: one row, one tap of weight 1 carries a chosen sum.
+    for (int count : {1, 8, 13, 64}) {
+        BicubicRows::Columns cols;
+        cols.resize(count);
+        const float unit[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+        for (int k = 0; k < count; ++k) cols.set(k, k, unit);
+        cols.pad();
+        std::vector<float> row(size_t(count) + 4);
+        for (float& v : row) v = edgySample(rng, maxV);
+        const float ones[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+        std::vector<float> sums(cols.start.size());
+        const float* rows[4] = {row.data(), row.data(), row.data(), row.data()};
+        ASSERT_TRUE(BicubicRows::sumRowWith(0, rows, ones, cols, sums.data()));
+        for (int form : {0, 1, 2}) {
+            std::vector<float> prods(4 * cols.start.size());
+            if (!BicubicRows::productsWith(form, row.data(), cols, prods.data())) continue;
+            const float* p[4] = {prods.data(), prods.data(), prods.data(), prods.data()};
+            for (bool clampFloat : {false, true}) {
+                std::vector<T> got(static_cast<size_t>(count));
+                ASSERT_TRUE(BicubicRows::sumProductsWith<T>(form, p, ones, cols, got.data(), clampFloat) || form == 2);
+                for (int k = 0; k < count; ++k) {
+                    const T want = storeResultRef<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
+                    EXPECT_EQ(std::memcmp(&got[size_t(k)], &want, sizeof(T)), 0)
+                        << "form " << form << " sum " << sums[size_t(k)] << " got " << double(got[size_t(k)]) << " want "
+                        << double(want);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// The separable row kernels (every form) give the bits of the earlier row kernel and store.
+TEST(BicubicKernels, SeparableFormsAgreeWithTheRowKernelBitForBit)
+{
+    Random rng(1505);
+    checkSeparableForms<uint8_t>(rng);
+    checkSeparableForms<uint16_t>(rng);
+    checkSeparableForms<float>(rng);
+}
+
+// Sample conversion of padded rows: every length around the step widths.
+TEST(BicubicKernels, PaddedRowsHoldTheSamples)
+{
+    Random rng(1506);
+    for (int n : {1, 7, 8, 9, 15, 16, 17, 33, 64, 65}) {
+        std::vector<uint8_t> b(static_cast<size_t>(n));
+        std::vector<uint16_t> w(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            b[size_t(i)] = uint8_t(rng.uniform(0, 255));
+            w[size_t(i)] = uint16_t(rng.uniform(0, 65535));
+        }
+        std::vector<float> fb(size_t(n) + 3), fw(size_t(n) + 3);
+        BicubicRows::padRow(b.data(), 0, n - 1, fb.data());
+        BicubicRows::padRow(w.data(), 0, n - 1, fw.data());
+        for (int p = 0; p < n + 3; ++p) {
+            const int x = std::clamp(p - 1, 0, n - 1);
+            EXPECT_EQ(fb[size_t(p)], float(b[size_t(x)])) << n << " " << p;
+            EXPECT_EQ(fw[size_t(p)], float(w[size_t(x)])) << n << " " << p;
+        }
+    }
+}
+
 #include <atomic>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -350,6 +482,68 @@ TEST(BicubicKernels, PlaneRescalingIsTheSameOnOneThreadAndMany)
         }
         EXPECT_EQ(results[0], results[1]) << "type " << type;
         EXPECT_EQ(results[0], results[2]) << "type " << type;
+    }
+    setWorkThreadCount(saved);
+}
+
+namespace {
+
+// Asks to stop once `after` steps have been reported.
+class StopAfter : public ProgressData {
+public:
+    explicit StopAfter(int after) : m_after(after) {}
+    void done() override { done(1); }
+    void done(int64_t count) override
+    {
+        ProgressData::done(count);
+        if (++m_steps >= m_after) setStop(true);
+    }
+
+private:
+    int m_after;
+    int m_steps = 0;
+};
+
+}  // namespace
+
+// A stop during plane rescaling leaves each 64 x 64 tile either computed whole or as it was, on
+// one thread and on many.
+TEST(BicubicKernels, AStoppedPlaneRescalingLeavesWholeBlocks)
+{
+    Random rng(1507);
+    const ISize ss(400, 300), ds(700, 520);
+    const std::vector<uint8_t> v = randomSamples<uint8_t>(rng, ss.width, ss.height);
+    PixelPlane src(PixelFormat({Red}, TypeUInt8), ss);
+    setData(*src.channelReadWrite(Red), src.bounds(), v.data(), unsigned(ss.width));
+    const std::vector<uint8_t> want = bicubicPlaneRef<uint8_t>(v, ss.width, ss.height, ds.width, ds.height, false);
+    const int saved = workThreadCount();
+    for (int threads : {1, 4}) {
+        setWorkThreadCount(threads);
+        PixelPlane dst(PixelFormat({Red}, TypeUInt8), ds);
+        const uint8_t seven = 7;
+        dst.channelReadWrite(Red)->fillRect(dst.bounds(), &seven);
+        StopAfter stop(2);
+        rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&src, &dst, &stop, false);
+        std::vector<uint8_t> got(size_t(ds.width) * ds.height);
+        getData(*dst.channelReadOnly(Red), dst.bounds(), got.data(), unsigned(ds.width));
+        int computed = 0, untouched = 0;
+        for (int y0 = 0; y0 < ds.height; y0 += 64)
+            for (int x0 = 0; x0 < ds.width; x0 += 64) {
+                bool same = true, seven7 = true;
+                for (int y = y0; y < std::min(y0 + 64, ds.height); ++y)
+                    for (int x = x0; x < std::min(x0 + 64, ds.width); ++x) {
+                        const size_t i = size_t(y) * ds.width + x;
+                        same = same && got[i] == want[i];
+                        seven7 = seven7 && got[i] == 7;
+                    }
+                EXPECT_TRUE(same || seven7) << "block " << x0 << "," << y0 << " threads " << threads;
+                computed += same;
+                untouched += seven7 && !same;
+            }
+        EXPECT_GT(computed, 0) << threads;
+        if (threads == 1) {
+            EXPECT_GT(untouched, 0);
+        }
     }
     setWorkThreadCount(saved);
 }

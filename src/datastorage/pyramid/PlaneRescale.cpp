@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -79,100 +80,100 @@ std::vector<ns_Bicubic::RescaleWeights> exportWeights(int from, int to)
     return table;
 }
 
-// The bicubic pass over the listed channels; false when stopped.
+// The bicubic pass over the listed channels; false when stopped. Work items are bands of 64
+// destination rows (one destination tile row) of one channel, on the worker pool: each reads the
+// source rows its band reaches and computes the band tile by tile (the column products of each
+// source row once per tile, kept in a ring for the following destination rows), writing into the
+// destination tile. The stop flag is tested before each tile; tiles written stay.
 template <typename T>
 bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Channel>& ids, ProgressData* progress,
                  bool clampResult)
 {
-    constexpr bool Vectorised = !std::is_same_v<T, double>;
     const int SW = src.width(), SH = src.height(), DW = dst.width(), DH = dst.height();
     if (SW < 1 || SH < 1 || DW < 1 || DH < 1) return true;
     if (progress) progress->setEstimate(int64_t(ids.size()) * DH);
     const auto cols = exportWeights(SW, DW), rows = exportWeights(SH, DH);
     const int R = int((int64_t(kSide) * SH) / DH + 5);
-    std::vector<T> band(size_t(R) * size_t(SW), T(0)), out(size_t(kSide) * size_t(DW), T(0));
-    // Every tap clamped to the source once, for all rows.
-    BicubicRows::Columns columns;
-    // Band rows as float copies padded with their edge samples: the taps of column x, clamped
-    // to the row, start at its base in the padded row (bases lie in 0 .. SW - 1).
-    const int pw = SW + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
-    std::vector<float> floats;
-    if constexpr (Vectorised) {
-        columns.resize(DW);
-        for (int x = 0; x < DW; ++x) columns.set(x, std::clamp(cols[size_t(x)].base, 0, SW - 1), cols[size_t(x)].w);
-        columns.pad();
-        floats.resize(size_t(R) * size_t(pw));
+    const int bands = (DH + kSide - 1) / kSide;
+    // Runs of columns: each reads source samples lo .. hi (clamped to the row) as a padded
+    // float row, its taps starting at base - 1 - lo.
+    constexpr int kRun = kSide;
+    struct Run {
+        int x0 = 0, x1 = 0, lo = 0, hi = 0;
+        BicubicRows::Columns columns;
+    };
+    std::vector<Run> runs(size_t((DW + kRun - 1) / kRun));
+    int widest = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        Run& run = runs[k];
+        run.x0 = int(k) * kRun;
+        run.x1 = std::min(run.x0 + kRun, DW);
+        run.lo = std::clamp(cols[size_t(run.x0)].base, 0, SW - 1) - 1;
+        run.hi = std::clamp(cols[size_t(run.x1 - 1)].base, 0, SW - 1) + 2;
+        run.columns.resize(run.x1 - run.x0);
+        for (int x = run.x0; x < run.x1; ++x)
+            run.columns.set(x - run.x0, std::clamp(cols[size_t(x)].base, 0, SW - 1) - 1 - run.lo, cols[size_t(x)].w);
+        run.columns.pad();
+        widest = std::max(widest, run.hi - run.lo + 1);
     }
-    for (Channel id : ids) {
-        const DataChannel* s = src.channelReadOnly(id);
-        for (int b = 0; b * kSide < DH; ++b) {
-            const int y0 = b * kSide, y1 = std::min(y0 + kSide, DH);
-            const int first = rows[size_t(y0)].base - 1;
-            const int r0 = std::max(first, 0), r1 = std::min<int64_t>(int64_t(first) + R, SH);
-            if (r1 > r0) getData(*s, RectT<int>(0, r0, SW, r1), band.data() + size_t(r0 - first) * size_t(SW), unsigned(SW * int(sizeof(T))));
-            if constexpr (Vectorised) {
-                // The band's rows in parts of eight on the work threads; each part converts its
-                // share of the source rows, then computes its output rows into its own rows of
-                // `out`. A part that sees the stop flag leaves; the band is then not written.
-                for (int r = r0; r < r1; ++r)
-                    BicubicRows::padRow(band.data() + size_t(r - first) * size_t(SW), 0, SW - 1,
-                                        floats.data() + size_t(r - first) * size_t(pw));
-                constexpr int kRowsPerPart = 8;
-                std::atomic<bool> stopped{false};
-                parallelFor((y1 - y0 + kRowsPerPart - 1) / kRowsPerPart, [&](int part) {
-                    std::vector<float> partSums(columns.start.size());
-                    const int py1 = std::min(y0 + (part + 1) * kRowsPerPart, y1);
-                    for (int y = y0 + part * kRowsPerPart; y < py1; ++y) {
-                        if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
-                            stopped.store(true, std::memory_order_relaxed);
-                            return;
-                        }
-                        const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
-                        const float* lines[4];
-                        for (int j = 0; j < 4; ++j) {
-                            const int row = std::clamp(std::clamp(Y.base - 1 + j, 0, SH - 1), r0, r1 - 1);
-                            lines[j] = floats.data() + size_t(row - first) * size_t(pw);
-                        }
-                        BicubicRows::sumRow(lines, Y.w, columns, partSums.data());
-                        T* o = out.data() + size_t(y - y0) * size_t(DW);
-                        for (int x = 0; x < DW; ++x) o[x] = storeResult<T>(partSums[size_t(x)], clampResult);
-                    }
-                });
-                if (progress) {
-                    if (stopped.load() || progress->isStopped()) return false;
-                    progress->done(y1 - y0);
+    std::vector<DataChannel*> outs;
+    for (Channel id : ids) outs.push_back(bands == 1 ? dst.channelWriteOnly(id) : dst.channelReadWrite(id));
+    ProgressSteps steps(progress);
+    std::atomic<bool> stopped{false};
+    parallelFor(int64_t(ids.size()) * bands, [&](int64_t item) {
+        const size_t c = size_t(item / bands);
+        const int b = int(item % bands);
+        const DataChannel* s = src.channelReadOnly(ids[c]);
+        const int y0 = b * kSide, y1 = std::min(y0 + kSide, DH);
+        const int first = rows[size_t(y0)].base - 1;
+        const int r0 = std::max(first, 0), r1 = int(std::min<int64_t>(int64_t(first) + R, SH));
+        if (stopped.load(std::memory_order_relaxed)) return;
+        // Rows outside r0 .. r1 - 1 are never read (taps are limited to them).
+        std::unique_ptr<T[]> band(new T[size_t(R) * size_t(SW)]);
+        if (r1 > r0)
+            getData(*s, RectT<int>(0, r0, SW, r1), band.get() + size_t(r0 - first) * size_t(SW),
+                    unsigned(SW * int(sizeof(T))));
+        std::vector<float> padded(static_cast<size_t>(widest));
+        BicubicRows::ProductRing ring;
+        for (const Run& run : runs) {
+            ring.reset(run.columns);
+            // Source row r's samples lo .. hi, clamped to the row, as floats.
+            auto rowAt = [&](int r) -> const float* {
+                const T* line = band.get() + size_t(r - first) * size_t(SW);
+                if constexpr (std::is_same_v<T, float>)
+                    if (run.lo >= 0 && run.hi <= SW - 1) return line + run.lo;  // float rows in place
+                float* o = padded.data();
+                int x = run.lo;
+                for (; x < 0; ++x) *o++ = float(line[0]);
+                const int inner = std::min(run.hi, SW - 1);
+                if (inner >= x) {
+                    BicubicRows::toFloats(line + x, inner - x + 1, o);
+                    o += inner - x + 1;
+                    x = inner + 1;
                 }
+                for (; x <= run.hi; ++x) *o++ = float(line[SW - 1]);
+                return padded.data();
+            };
+            if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
             }
-            for (int y = y0; y < y1 && !Vectorised; ++y) {
+            // The run is one destination tile: its rows are written in place.
+            DataChannel::TileReadWrite writer(outs[c], b * outs[c]->tilesAcross() + run.x0 / kSide,
+                                              DataChannel::TileReadWrite::CheckAtOnce);
+            T* tile = writer.dataT<T>();
+            if (!tile) continue;
+            for (int y = y0; y < y1; ++y) {
                 const ns_Bicubic::RescaleWeights& Y = rows[size_t(y)];
-                T* o = out.data() + size_t(y - y0) * size_t(DW);
-                for (int x = 0; x < DW; ++x) {
-                    const ns_Bicubic::RescaleWeights& X = cols[size_t(x)];
-                    const bool border = X.border || Y.border;
-                    float sum = 0.0f;
-                    for (int j = 0; j < 4; ++j) {
-                        int row = Y.base - 1 + j;
-                        if (border) row = std::clamp(row, 0, SH - 1);
-                        row = std::clamp(row, r0, r1 - 1);  // never outside the rows read
-                        const T* line = band.data() + size_t(row - first) * size_t(SW);
-                        for (int i = 0; i < 4; ++i) {
-                            int col = X.base - 1 + i;
-                            if (border) col = std::clamp(col, 0, SW - 1);
-                            sum += (float(line[col]) * X.w[i]) * Y.w[j];
-                        }
-                    }
-                    o[x] = storeResult<T>(sum, clampResult);
-                }
-                if (progress) {
-                    if (progress->isStopped()) return false;
-                    progress->done();
-                }
+                const float* lines[4];
+                for (int j = 0; j < 4; ++j)
+                    lines[j] = ring.row(std::clamp(std::clamp(Y.base - 1 + j, 0, SH - 1), r0, r1 - 1), rowAt);
+                BicubicRows::sumProducts<T>(lines, Y.w, run.columns, tile + size_t(y - y0) * size_t(kSide), clampResult);
             }
-            const RectT<int> rect(0, y0, DW, y1);
-            setData(*dst.channelWriteOnly(rect, id), rect, out.data(), unsigned(DW * int(sizeof(T))));
         }
-    }
-    return true;
+        steps.done(y1 - y0);
+    });
+    return !(stopped.load() || (progress && progress->isStopped()));
 }
 
 }  // namespace

@@ -287,13 +287,19 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
         rows[size_t(j)] = ns_Bicubic::makeWeights(std::max((float(j) + 0.5f) * sy + (-0.5f), 0.0f), srcRect.height());
 
     const int srcW = src->width(), srcH = src->height();
-    forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
+    // Destination tiles in parts on the worker pool (each tile reads its own source window and
+    // writes only itself; the split depends only on the sizes).
+    const int tx0 = D.left / kSide, ty0 = D.top / kSide;
+    const int64_t across = (D.right - 1) / kSide - tx0 + 1, total = across * ((D.bottom - 1) / kSide - ty0 + 1);
+    auto tiles = [&](int64_t a, int64_t b) {
     std::vector<T> window;
     BicubicRows::Columns columns;
-    std::vector<float> sums, floats;
+    BicubicRows::ProductRing ring;
+    std::vector<float> floats;
     alignas(8) unsigned char value[16];
-    for (int ty = tyA; ty <= tyB; ++ty) {
-        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+    for (int64_t i = a; i < b; ++i) {
+        const int ty = ty0 + int(i / across), tx = tx0 + int(i % across);
+        {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
             if (P.isEmpty()) continue;
             const int n = ty * dst->tilesAcross() + tx;
@@ -330,27 +336,38 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 if (first < 0) continue;
                 if (padded && cl == W2.left && cr == W2.right - 1 && ct == W2.top && cb == W2.bottom - 1) {
                     // Columns between first and last all lie in the source: the map is monotone.
+                    // Float windows whose taps all lie inside are read in place (taps start at
+                    // cx - 1 - cl); other windows become padded float rows (taps at cx - cl).
+                    bool inPlace = std::is_same_v<T, float>;
+                    for (int x = first; x <= last && inPlace; ++x) {
+                        const int cx = srcRect.left + cols[size_t(x - dstRect.left)].base;
+                        inPlace = cx - 1 >= cl && cx + 2 <= cr;
+                    }
                     columns.resize(last - first + 1);
                     for (int x = first; x <= last; ++x) {
                         const RescaleWeights& X = cols[size_t(x - dstRect.left)];
-                        columns.set(x - first, srcRect.left + X.base - cl, X.w);
+                        columns.set(x - first, srcRect.left + X.base - cl - (inPlace ? 1 : 0), X.w);
                     }
                     columns.pad();
-                    sums.resize(columns.start.size());
-                    const int pw = ww + BicubicRows::kPadBefore + BicubicRows::kPadAfter, wh = W2.height();
-                    floats.resize(size_t(pw) * size_t(wh));
-                    for (int r = 0; r < wh; ++r)
-                        BicubicRows::padRow(window.data() + size_t(r) * size_t(ww), 0, ww - 1, floats.data() + size_t(r) * size_t(pw));
+                    // Window rows become padded float rows only when a destination row reaches
+                    // them, and their column products are kept for the next rows.
+                    const int pw = ww + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
+                    floats.resize(size_t(pw));
+                    ring.reset(columns);
+                    auto rowAt = [&](int r) -> const float* {
+                        const T* line = window.data() + size_t(r - W2.top) * size_t(ww);
+                        if constexpr (std::is_same_v<T, float>)
+                            if (inPlace) return line;
+                        BicubicRows::padRow(line, 0, ww - 1, floats.data());
+                        return floats.data();
+                    };
                     for (int y = P.top; y < P.bottom; ++y) {
                         const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
                         const int cy = srcRect.top + Y.base;
                         if (cy < S.top || cy >= S.bottom) continue;
                         const float* lines[4];
-                        for (int k = 0; k < 4; ++k)
-                            lines[k] = floats.data() + size_t(std::clamp(cy - 1 + k, ct, cb) - W2.top) * size_t(pw);
-                        BicubicRows::sumRow(lines, Y.w, columns, sums.data());
-                        T* o = out + tileOffset(0, y);
-                        for (int x = first; x <= last; ++x) o[x & (kSide - 1)] = storeBicubic<T>(sums[size_t(x - first)]);
+                        for (int k = 0; k < 4; ++k) lines[k] = ring.row(std::clamp(cy - 1 + k, ct, cb), rowAt);
+                        BicubicRows::sumProducts<T>(lines, Y.w, columns, out + tileOffset(first, y), true);
                     }
                     continue;
                 }
@@ -386,7 +403,10 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
         }
     }
-    });
+    };
+    constexpr int64_t kTilesPerPart = 2;
+    if (total <= kTilesPerPart) tiles(0, total);
+    else parallelRanges(total, kTilesPerPart, 256, tiles);
 }
 
 // ---------------------------------------------------------------------------------------------
