@@ -98,6 +98,15 @@ template <typename T>
 void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
                         RectT<int> rect, int offset, int stride, bool clamp);
 
+// n floats to samples: integers rounded half away from zero, then limited to the sample range
+// (clamp) or reduced to their low bits, NaN to 0; floats limited to 0..1 with clamp (NaN kept).
+// Vector instructions where they give the same bits. out may be in for float.
+template <typename T>
+void TB_StoreSamples(const float* in, T* out, int n, bool clamp);
+// n samples to floats.
+template <typename T>
+void TB_LoadSamples(const T* in, float* out, int n);
+
 // Whether one-value tiles are recognised and skipped (on unless switched off); tests and
 // benchmarks switch it off to compare with the full computation. Process-wide.
 void TB_SetUniformTileSkipping(bool enabled);
