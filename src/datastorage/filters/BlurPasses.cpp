@@ -163,6 +163,12 @@ std::atomic<bool> g_skipUniformTiles{true};
 
 }  // namespace
 
+int TB_TransposedStride(int length)
+{
+    const int lines = (std::max(length, 1) + 15) / 16;
+    return 16 * (lines | 1);
+}
+
 void TB_SetUniformTileSkipping(bool enabled) { g_skipUniformTiles.store(enabled, std::memory_order_relaxed); }
 bool TB_UniformTileSkipping() { return g_skipUniformTiles.load(std::memory_order_relaxed); }
 
@@ -387,7 +393,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         progress->setEstimate(int64_t(tx1 - tx0) * (ty1 - ty0) * passes);
     }
     const TB_Kernel kernel = TB_BestKernel();
-    const int stride = ((srcBounds.bottom - 1 - srcBounds.top) / 4) * 4 + 4;
+    const int stride = TB_TransposedStride(srcBounds.height());
     const int r = alg.radius;
     const float core = alg.coreWeight;
     const float outer = alg.outerBoxWeight;

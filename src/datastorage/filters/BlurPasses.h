@@ -56,9 +56,15 @@ struct TB_AuxData {
     std::vector<float> tileValues;
 };
 
+// The distance in samples between the rows of a transposed strip of `length` samples: at least
+// length rounded up to a multiple of 16, and an odd number of 64-byte lines, so that the 64 rows
+// of a strip fall into different cache sets (a power-of-two distance would make every
+// transposed store of a block evict the others).
+int TB_TransposedStride(int length);
+
 // The working state of one blur call, reused for every channel and both axes. `size` elements
-// per buffer hold a strip of the longest axis in either orientation (64 x the larger side
-// rounded up to a multiple of 4); the flags and values get max(width, height) of `tiles`.
+// per buffer hold a strip of the longest axis in either orientation (64 x TB_TransposedStride
+// of the larger side); the flags and values get max(width, height) of `tiles`.
 // The raw sample buffers are allocated only when T is not float.
 template <typename T>
 struct TB_Cache {
