@@ -78,6 +78,94 @@ void TB_ProcessTile(const float* in, float* out, float* acc, const TB_AlgData& a
 
 #ifdef NEMRO_BLUR_X86
 
+namespace {
+
+// Where the rows a block of one tile reads start: the output of row i adds row i + r and
+// removes row i - r - 1 (outer taps) and adds i + r - 1 and removes i - r (inner taps), all
+// limited to the strip. Row i - r - 1 of one output is row i - r of the one before, and i + r - 1
+// is i + r, so going down a column only rows i - r and i + r are new.
+struct RowOffsets {
+    std::ptrdiff_t a0;      // row i0 - r - 1
+    std::ptrdiff_t c0;      // row i0 + r - 1
+    std::ptrdiff_t b[64];   // row i - r for i = i0..i1 - 1
+    std::ptrdiff_t d[64];   // row i + r
+    RowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride)
+    {
+        const int r = alg.radius;
+        a0 = std::ptrdiff_t(limitRow(i0 - r - 1, last)) * stride;
+        c0 = std::ptrdiff_t(limitRow(i0 + r - 1, last)) * stride;
+        for (int i = i0; i < i1; ++i) {
+            b[i - i0] = std::ptrdiff_t(limitRow(i - r, last)) * stride;
+            d[i - i0] = std::ptrdiff_t(limitRow(i + r, last)) * stride;
+        }
+    }
+};
+
+// NB groups of 4 columns from column j down rows i0..i1 - 1, the running values and the rows
+// that leave the window kept in registers; the same operations in the same order as the scalar
+// kernel.
+template <int NB>
+inline void columnsSSE(const float* in, float* out, float* acc, const RowOffsets& rows, int j, int i0, int i1,
+                       int outStride, __m128 ow, __m128 iw)
+{
+    __m128 a[NB], xa[NB], xc[NB];
+    for (int q = 0; q < NB; ++q) {
+        a[q] = _mm_load_ps(acc + j + 4 * q);
+        xa[q] = _mm_load_ps(in + rows.a0 + j + 4 * q);
+        xc[q] = _mm_load_ps(in + rows.c0 + j + 4 * q);
+    }
+    for (int i = i0; i < i1; ++i) {
+        const float* pb = in + rows.b[i - i0] + j;
+        const float* pd = in + rows.d[i - i0] + j;
+        float* po = out + std::ptrdiff_t(i) * outStride + j;
+        for (int q = 0; q < NB; ++q) {
+            const __m128 xb = _mm_load_ps(pb + 4 * q);
+            const __m128 xd = _mm_load_ps(pd + 4 * q);
+            __m128 t = _mm_mul_ps(_mm_sub_ps(xd, xa[q]), ow);
+            t = _mm_add_ps(t, a[q]);
+            const __m128 u = _mm_mul_ps(_mm_sub_ps(xc[q], xb), iw);
+            a[q] = _mm_add_ps(t, u);
+            _mm_store_ps(po + 4 * q, a[q]);
+            xa[q] = xb;
+            xc[q] = xd;
+        }
+    }
+    for (int q = 0; q < NB; ++q) _mm_store_ps(acc + j + 4 * q, a[q]);
+}
+
+// The same with 8-lane vectors.
+template <int NB>
+__attribute__((target("avx2"))) inline void columnsAVX2(const float* in, float* out, float* acc,
+                                                        const RowOffsets& rows, int j, int i0, int i1, int outStride,
+                                                        __m256 ow, __m256 iw)
+{
+    __m256 a[NB], xa[NB], xc[NB];
+    for (int q = 0; q < NB; ++q) {
+        a[q] = _mm256_load_ps(acc + j + 8 * q);
+        xa[q] = _mm256_load_ps(in + rows.a0 + j + 8 * q);
+        xc[q] = _mm256_load_ps(in + rows.c0 + j + 8 * q);
+    }
+    for (int i = i0; i < i1; ++i) {
+        const float* pb = in + rows.b[i - i0] + j;
+        const float* pd = in + rows.d[i - i0] + j;
+        float* po = out + std::ptrdiff_t(i) * outStride + j;
+        for (int q = 0; q < NB; ++q) {
+            const __m256 xb = _mm256_load_ps(pb + 8 * q);
+            const __m256 xd = _mm256_load_ps(pd + 8 * q);
+            __m256 t = _mm256_mul_ps(_mm256_sub_ps(xd, xa[q]), ow);
+            t = _mm256_add_ps(t, a[q]);
+            const __m256 u = _mm256_mul_ps(_mm256_sub_ps(xc[q], xb), iw);
+            a[q] = _mm256_add_ps(t, u);
+            _mm256_store_ps(po + 8 * q, a[q]);
+            xa[q] = xb;
+            xc[q] = xd;
+        }
+    }
+    for (int q = 0; q < NB; ++q) _mm256_store_ps(acc + j + 8 * q, a[q]);
+}
+
+}  // namespace
+
 void TB_ProcessTile_SSE(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
                         int inStride, int outStride, bool transpose)
 {
@@ -90,21 +178,10 @@ void TB_ProcessTile_SSE(const float* in, float* out, float* acc, const TB_AlgDat
     const __m128 iw = _mm_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        for (int i = i0; i < i1; ++i) {
-            const float* pa = in + std::ptrdiff_t(limitRow(i - r - 1, last)) * inStride;
-            const float* pb = in + std::ptrdiff_t(limitRow(i - r, last)) * inStride;
-            const float* pc = in + std::ptrdiff_t(limitRow(i + r - 1, last)) * inStride;
-            const float* pd = in + std::ptrdiff_t(limitRow(i + r, last)) * inStride;
-            float* po = out + std::ptrdiff_t(i) * outStride;
-            for (int j = 0; j < width; j += 4) {
-                __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pd + j), _mm_load_ps(pa + j)), ow);
-                t = _mm_add_ps(t, _mm_load_ps(acc + j));
-                const __m128 u = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pc + j), _mm_load_ps(pb + j)), iw);
-                const __m128 v = _mm_add_ps(t, u);
-                _mm_store_ps(acc + j, v);
-                _mm_store_ps(po + j, v);
-            }
-        }
+        const RowOffsets rows(alg, i0, i1, last, inStride);
+        int j = 0;
+        for (; j + 16 <= width; j += 16) columnsSSE<4>(in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        for (; j < width; j += 4) columnsSSE<1>(in, out, acc, rows, j, i0, i1, outStride, ow, iw);
         return;
     }
 
@@ -150,21 +227,10 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
     const __m256 iw = _mm256_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        for (int i = i0; i < i1; ++i) {
-            const float* pa = in + std::ptrdiff_t(limitRow(i - r - 1, last)) * inStride;
-            const float* pb = in + std::ptrdiff_t(limitRow(i - r, last)) * inStride;
-            const float* pc = in + std::ptrdiff_t(limitRow(i + r - 1, last)) * inStride;
-            const float* pd = in + std::ptrdiff_t(limitRow(i + r, last)) * inStride;
-            float* po = out + std::ptrdiff_t(i) * outStride;
-            for (int j = 0; j < width; j += 8) {
-                __m256 t = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pd + j), _mm256_load_ps(pa + j)), ow);
-                t = _mm256_add_ps(t, _mm256_load_ps(acc + j));
-                const __m256 u = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pc + j), _mm256_load_ps(pb + j)), iw);
-                const __m256 v = _mm256_add_ps(t, u);
-                _mm256_store_ps(acc + j, v);
-                _mm256_store_ps(po + j, v);
-            }
-        }
+        const RowOffsets rows(alg, i0, i1, last, inStride);
+        int j = 0;
+        for (; j + 32 <= width; j += 32) columnsAVX2<4>(in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        for (; j < width; j += 8) columnsAVX2<1>(in, out, acc, rows, j, i0, i1, outStride, ow, iw);
         return;
     }
 
