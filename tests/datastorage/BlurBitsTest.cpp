@@ -143,4 +143,22 @@ TEST(BlurBits, SameBitsAsTheRecordedImplementation)
     setWorkThreadCount(saved);
 }
 
+// The plain and 4-lane pass kernels give the same bits as the default one (the large cases aside).
+TEST(BlurBits, EveryPassKernelGivesTheRecordedBits)
+{
+    if (std::getenv("NEMRO_BLUR_PRINT_SUMS")) GTEST_SKIP();
+    const int saved = workThreadCount();
+    setWorkThreadCount(1);
+    for (ns_cltBlur::TB_Kernel k : {ns_cltBlur::TB_Kernel::Scalar, ns_cltBlur::TB_Kernel::SSE}) {
+        if (!ns_cltBlur::TB_ForceKernel(k)) continue;
+        for (const Case& c : kCases) {
+            if (c.w > 300) continue;
+            EXPECT_EQ(runCase(c), c.sum) << "kernel " << int(k) << " type " << c.type << " size " << c.w << "x" << c.h
+                                         << " sigma " << c.sx << "," << c.sy << " mode " << c.mode;
+        }
+    }
+    ns_cltBlur::TB_ResetKernel();
+    setWorkThreadCount(saved);
+}
+
 }  // namespace
