@@ -1,5 +1,6 @@
 // Tiled Gaussian blur of a 4096 x 4096 RGBA 8-bit plane (sigma 2, 10, 50) beside OpenCV's
 // GaussianBlur and, where it is installed, libvips' gaussblur on the same data in the same run;
+// small sigmas (1, 2, 3, 5) at 8-bit, 16-bit and float and at 1 to 64 Mpx beside OpenCV;
 // the tiled blur with each pass kernel; histograms of an 8192 x 8192 plane. The last argument
 // of the blur and histogram benchmarks (ours and OpenCV's) is the thread count: 1, or 0 for
 // every processor; libvips runs on one thread. Times are wall-clock times.
@@ -9,7 +10,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #ifdef NEMRO_HAVE_VIPS
@@ -177,6 +181,112 @@ BENCHMARK(BM_TiledBlur)->Apply(sigmasAndThreads);
 BENCHMARK(BM_TiledBlurAlphaWeighted)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_OpenCVGaussianBlur)->Apply(sigmasAndThreads);
+
+// Small sigmas at every sample depth and several sizes, beside OpenCV on the same samples.
+// Arguments: sigma, depth (1, 2 or 4 bytes), side (1024, 2048, 4096 or 8192: 1, 4, 16 or 64 Mpx).
+// Sources: the 8-bit pattern of interleaved() widened (x 257 for 16-bit, / 255 for float).
+template <typename T>
+struct DepthSource {
+    cv::Mat interleaved;
+    PixelPlane plane;
+};
+
+template <typename T>
+const DepthSource<T>& depthSource(int side)
+{
+    static std::map<int, std::unique_ptr<DepthSource<T>>> sources;
+    std::unique_ptr<DepthSource<T>>& slot = sources[side];
+    if (slot) return *slot;
+    slot = std::make_unique<DepthSource<T>>();
+    const int type = std::is_same_v<T, uint8_t> ? CV_8UC4 : std::is_same_v<T, uint16_t> ? CV_16UC4 : CV_32FC4;
+    const ChannelType code = std::is_same_v<T, uint8_t> ? TypeUInt8 : std::is_same_v<T, uint16_t> ? TypeUInt16 : TypeFloat;
+    slot->interleaved.create(side, side, type);
+    std::mt19937 rng(11);
+    std::vector<std::vector<T>> channels(4, std::vector<T>(std::size_t(side) * side));
+    for (int y = 0; y < side; ++y) {
+        T* row = slot->interleaved.template ptr<T>(y);
+        for (int x = 0; x < side; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const unsigned v = ((x * (c + 1) / 37 + y / 53) % 2) * 128 + (rng() & 127);
+                T s;
+                if constexpr (std::is_same_v<T, uint8_t>)
+                    s = T(v);
+                else if constexpr (std::is_same_v<T, uint16_t>)
+                    s = T(v * 257);
+                else
+                    s = float(v) / 255.0f;
+                row[x * 4 + c] = s;
+                channels[std::size_t(c)][std::size_t(y) * side + x] = s;
+            }
+    }
+    PixelPlane p(ChannelSet{Red, Green, Blue, Alpha}, code, SizeT<int>(side, side));
+    for (int c = 0; c < 4; ++c)
+        setData(*p.channelReadWrite(kRGBA[c]), p.bounds(), channels[std::size_t(c)].data(), unsigned(side * sizeof(T)));
+    slot->plane = p;
+    return *slot;
+}
+
+template <typename T>
+void tiledBlurDepth(benchmark::State& state, float sigma, int side)
+{
+    const PixelPlane& src = depthSource<T>(side).plane;
+    for (auto _ : state) {
+        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, src.channelType(Red), src.size());
+        Bluring_CLT<std::conditional_t<std::is_same_v<T, uint8_t>, unsigned char,
+                                       std::conditional_t<std::is_same_v<T, uint16_t>, unsigned short, float>>,
+                    PixelPlane, PixelPlane>(src, dst, PointT<float>(sigma, sigma), src.bounds(),
+                                            ChannelSet{Red, Green, Blue, Alpha}, src.bounds(), nullptr, true, false);
+        benchmark::DoNotOptimize(dst);
+    }
+}
+
+template <typename T>
+void openCVDepth(benchmark::State& state, double sigma, int side)
+{
+    const cv::Mat& in = depthSource<T>(side).interleaved;
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void BM_TiledBlurSmall(benchmark::State& state)
+{
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(2));
+    switch (state.range(1)) {
+    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
+    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
+    default: tiledBlurDepth<float>(state, sigma, side); break;
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+
+void BM_OpenCVGaussianBlurSmall(benchmark::State& state)
+{
+    useThreads(state, 1);
+    const double sigma = double(state.range(0));
+    const int side = int(state.range(2));
+    switch (state.range(1)) {
+    case 1: openCVDepth<uint8_t>(state, sigma, side); break;
+    case 2: openCVDepth<uint16_t>(state, sigma, side); break;
+    default: openCVDepth<float>(state, sigma, side); break;
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+
+// Sigma 1, 2, 3 and 5 at 16 Mpx for every depth; sigma 2, 8-bit, at 1, 4 and 64 Mpx.
+void smallSigmas(benchmark::internal::Benchmark* b)
+{
+    for (int depth : {1, 2, 4})
+        for (int sigma : {1, 2, 3, 5}) b->Args({sigma, depth, 4096});
+    for (int side : {1024, 2048, 8192}) b->Args({2, 1, side});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+}
+BENCHMARK(BM_TiledBlurSmall)->Apply(smallSigmas);
+BENCHMARK(BM_OpenCVGaussianBlurSmall)->Apply(smallSigmas);
 
 // Histograms of an 8192 x 8192 RGBA 8-bit plane: the one-pass colour and luminosity count,
 // and the channels counted one by one.

@@ -41,6 +41,7 @@ TB_AlgData::TB_AlgData(float sigma, int n)
 
 namespace {
 inline int limitRow(int i, int last) { return i < 0 ? 0 : (i > last ? last : i); }
+inline int roundUpTo4(int n) { return (n + 3) & ~3; }
 }  // namespace
 
 void TB_ProcessTile(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
@@ -78,61 +79,173 @@ void TB_ProcessTile(const float* in, float* out, float* acc, const TB_AlgData& a
 
 #ifdef NEMRO_BLUR_X86
 
+namespace {
+
+// Where the rows a block of one tile reads start: the output of row i adds row i + r and
+// removes row i - r - 1 (outer taps) and adds i + r - 1 and removes i - r (inner taps), all
+// limited to the strip. Row i - r - 1 of one output is row i - r of the one before, and i + r - 1
+// is i + r, so going down a column only rows i - r and i + r are new.
+struct RowOffsets {
+    std::ptrdiff_t a0;      // row i0 - r - 1
+    std::ptrdiff_t c0;      // row i0 + r - 1
+    std::ptrdiff_t b[64];   // row i - r for i = i0..i1 - 1
+    std::ptrdiff_t d[64];   // row i + r
+    RowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride)
+    {
+        const int r = alg.radius;
+        a0 = std::ptrdiff_t(limitRow(i0 - r - 1, last)) * stride;
+        c0 = std::ptrdiff_t(limitRow(i0 + r - 1, last)) * stride;
+        for (int i = i0; i < i1; ++i) {
+            b[i - i0] = std::ptrdiff_t(limitRow(i - r, last)) * stride;
+            d[i - i0] = std::ptrdiff_t(limitRow(i + r, last)) * stride;
+        }
+    }
+};
+
+// One output row of one column group: the same operations in the same order as the scalar
+// kernel; a is the running value, xa and xc the rows that leave the window next.
+#define NEMRO_BLUR_COLUMN_STEP(V, SUB, MUL, ADD, LOAD, STORE, k)          \
+    {                                                                     \
+        const V xb = LOAD(pb + (k) * kLanes);                             \
+        const V xd = LOAD(pd + (k) * kLanes);                             \
+        V t = MUL(SUB(xd, xa##k), ow);                                    \
+        t = ADD(t, a##k);                                                 \
+        const V u = MUL(SUB(xc##k, xb), iw);                              \
+        a##k = ADD(t, u);                                                 \
+        STORE(po + (k) * kLanes, a##k);                                   \
+        xa##k = xb;                                                       \
+        xc##k = xd;                                                       \
+    }
+
+// Four groups of 4 columns (or one with `one`) from column j down rows i0..i1 - 1, the running
+// values and the rows that leave the window kept in registers.
+inline void columnsSSE(bool one, const float* in, float* out, float* acc, const RowOffsets& rows, int j, int i0,
+                       int i1, int outStride, __m128 ow, __m128 iw)
+{
+    constexpr int kLanes = 4;
+    const float* a0p = in + rows.a0 + j;
+    const float* c0p = in + rows.c0 + j;
+    __m128 a0 = _mm_load_ps(acc + j), xa0 = _mm_load_ps(a0p), xc0 = _mm_load_ps(c0p);
+    if (one) {
+        for (int i = i0; i < i1; ++i) {
+            const float* pb = in + rows.b[i - i0] + j;
+            const float* pd = in + rows.d[i - i0] + j;
+            float* po = out + std::ptrdiff_t(i) * outStride + j;
+            NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 0)
+        }
+        _mm_store_ps(acc + j, a0);
+        return;
+    }
+    __m128 a1 = _mm_load_ps(acc + j + 4), xa1 = _mm_load_ps(a0p + 4), xc1 = _mm_load_ps(c0p + 4);
+    __m128 a2 = _mm_load_ps(acc + j + 8), xa2 = _mm_load_ps(a0p + 8), xc2 = _mm_load_ps(c0p + 8);
+    __m128 a3 = _mm_load_ps(acc + j + 12), xa3 = _mm_load_ps(a0p + 12), xc3 = _mm_load_ps(c0p + 12);
+    for (int i = i0; i < i1; ++i) {
+        const float* pb = in + rows.b[i - i0] + j;
+        const float* pd = in + rows.d[i - i0] + j;
+        float* po = out + std::ptrdiff_t(i) * outStride + j;
+        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 0)
+        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 1)
+        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 2)
+        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 3)
+    }
+    _mm_store_ps(acc + j, a0);
+    _mm_store_ps(acc + j + 4, a1);
+    _mm_store_ps(acc + j + 8, a2);
+    _mm_store_ps(acc + j + 12, a3);
+}
+
+// The same with 8-lane vectors: four groups of 8 columns, or one.
+__attribute__((target("avx2"))) inline void columnsAVX2(bool one, const float* in, float* out, float* acc,
+                                                        const RowOffsets& rows, int j, int i0, int i1, int outStride,
+                                                        __m256 ow, __m256 iw)
+{
+    constexpr int kLanes = 8;
+    const float* a0p = in + rows.a0 + j;
+    const float* c0p = in + rows.c0 + j;
+    __m256 a0 = _mm256_load_ps(acc + j), xa0 = _mm256_load_ps(a0p), xc0 = _mm256_load_ps(c0p);
+    if (one) {
+        for (int i = i0; i < i1; ++i) {
+            const float* pb = in + rows.b[i - i0] + j;
+            const float* pd = in + rows.d[i - i0] + j;
+            float* po = out + std::ptrdiff_t(i) * outStride + j;
+            NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps,
+                                   _mm256_store_ps, 0)
+        }
+        _mm256_store_ps(acc + j, a0);
+        return;
+    }
+    __m256 a1 = _mm256_load_ps(acc + j + 8), xa1 = _mm256_load_ps(a0p + 8), xc1 = _mm256_load_ps(c0p + 8);
+    __m256 a2 = _mm256_load_ps(acc + j + 16), xa2 = _mm256_load_ps(a0p + 16), xc2 = _mm256_load_ps(c0p + 16);
+    __m256 a3 = _mm256_load_ps(acc + j + 24), xa3 = _mm256_load_ps(a0p + 24), xc3 = _mm256_load_ps(c0p + 24);
+    for (int i = i0; i < i1; ++i) {
+        const float* pb = in + rows.b[i - i0] + j;
+        const float* pd = in + rows.d[i - i0] + j;
+        float* po = out + std::ptrdiff_t(i) * outStride + j;
+        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 0)
+        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 1)
+        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 2)
+        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 3)
+    }
+    _mm256_store_ps(acc + j, a0);
+    _mm256_store_ps(acc + j + 8, a1);
+    _mm256_store_ps(acc + j + 16, a2);
+    _mm256_store_ps(acc + j + 24, a3);
+}
+
+#undef NEMRO_BLUR_COLUMN_STEP
+
+}  // namespace
+
 void TB_ProcessTile_SSE(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
                         int inStride, int outStride, bool transpose)
 {
     const int i0 = 64 * tile;
     if (i0 >= length) return;
     const int i1 = std::min(i0 + 64, length);
-    const int r = alg.radius;
     const int last = length - 1;
     const __m128 ow = _mm_set1_ps(alg.outerBoxWeight);
     const __m128 iw = _mm_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        for (int i = i0; i < i1; ++i) {
-            const float* pa = in + std::ptrdiff_t(limitRow(i - r - 1, last)) * inStride;
-            const float* pb = in + std::ptrdiff_t(limitRow(i - r, last)) * inStride;
-            const float* pc = in + std::ptrdiff_t(limitRow(i + r - 1, last)) * inStride;
-            const float* pd = in + std::ptrdiff_t(limitRow(i + r, last)) * inStride;
-            float* po = out + std::ptrdiff_t(i) * outStride;
-            for (int j = 0; j < width; j += 4) {
-                __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pd + j), _mm_load_ps(pa + j)), ow);
-                t = _mm_add_ps(t, _mm_load_ps(acc + j));
-                const __m128 u = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pc + j), _mm_load_ps(pb + j)), iw);
-                const __m128 v = _mm_add_ps(t, u);
-                _mm_store_ps(acc + j, v);
-                _mm_store_ps(po + j, v);
-            }
-        }
+        const RowOffsets rows(alg, i0, i1, last, inStride);
+        int j = 0;
+        for (; j + 16 <= width; j += 16) columnsSSE(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        for (; j < width; j += 4) columnsSSE(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
         return;
     }
 
+    // Rows in groups of four: the rows leaving the window at row i + 1 are the rows entering it
+    // at row i, so a group reads ten rows rather than sixteen.
+    const RowOffsets rows(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
     for (int i = i0; i < i1; i += 4) {
-        const float* pa[4];
-        const float* pb[4];
-        const float* pc[4];
-        const float* pd[4];
-        for (int q = 0; q < 4; ++q) {
-            const int row = i + q;
-            pa[q] = in + std::ptrdiff_t(limitRow(row - r - 1, last)) * inStride;
-            pb[q] = in + std::ptrdiff_t(limitRow(row - r, last)) * inStride;
-            pc[q] = in + std::ptrdiff_t(limitRow(row + r - 1, last)) * inStride;
-            pd[q] = in + std::ptrdiff_t(limitRow(row + r, last)) * inStride;
-        }
+        const int k = i - i0;
+        const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
+        const float* pc = in + (k == 0 ? rows.c0 : rows.d[k - 1]);
+        const float* pb0 = in + rows.b[k];
+        const float* pb1 = in + rows.b[k + 1];
+        const float* pb2 = in + rows.b[k + 2];
+        const float* pb3 = in + rows.b[k + 3];
+        const float* pd0 = in + rows.d[k];
+        const float* pd1 = in + rows.d[k + 1];
+        const float* pd2 = in + rows.d[k + 2];
+        const float* pd3 = in + rows.d[k + 3];
         for (int j = 0; j < width; j += 4) {
-            __m128 v[4];
-            __m128 a = _mm_load_ps(acc + j);
-            for (int q = 0; q < 4; ++q) {
-                __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pd[q] + j), _mm_load_ps(pa[q] + j)), ow);
-                t = _mm_add_ps(t, a);
-                const __m128 u = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pc[q] + j), _mm_load_ps(pb[q] + j)), iw);
-                a = _mm_add_ps(t, u);
-                v[q] = a;
-            }
-            _mm_store_ps(acc + j, a);
-            _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-            for (int q = 0; q < 4; ++q) _mm_store_ps(out + std::ptrdiff_t(j + q) * outStride + i, v[q]);
+            const __m128 b0 = _mm_load_ps(pb0 + j), b1 = _mm_load_ps(pb1 + j);
+            const __m128 b2 = _mm_load_ps(pb2 + j), b3 = _mm_load_ps(pb3 + j);
+            const __m128 d0 = _mm_load_ps(pd0 + j), d1 = _mm_load_ps(pd1 + j);
+            const __m128 d2 = _mm_load_ps(pd2 + j), d3 = _mm_load_ps(pd3 + j);
+            __m128 v0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d0, _mm_load_ps(pa + j)), ow), _mm_load_ps(acc + j)),
+                                   _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pc + j), b0), iw));
+            __m128 v1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d1, b0), ow), v0), _mm_mul_ps(_mm_sub_ps(d0, b1), iw));
+            __m128 v2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d2, b1), ow), v1), _mm_mul_ps(_mm_sub_ps(d1, b2), iw));
+            __m128 v3 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d3, b2), ow), v2), _mm_mul_ps(_mm_sub_ps(d2, b3), iw));
+            _mm_store_ps(acc + j, v3);
+            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+            float* o = out + std::ptrdiff_t(j) * outStride + i;
+            _mm_store_ps(o, v0);
+            _mm_store_ps(o + outStride, v1);
+            _mm_store_ps(o + 2 * std::ptrdiff_t(outStride), v2);
+            _mm_store_ps(o + 3 * std::ptrdiff_t(outStride), v3);
         }
     }
 }
@@ -144,69 +257,66 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
     const int i0 = 64 * tile;
     if (i0 >= length) return;
     const int i1 = std::min(i0 + 64, length);
-    const int r = alg.radius;
     const int last = length - 1;
     const __m256 ow = _mm256_set1_ps(alg.outerBoxWeight);
     const __m256 iw = _mm256_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        for (int i = i0; i < i1; ++i) {
-            const float* pa = in + std::ptrdiff_t(limitRow(i - r - 1, last)) * inStride;
-            const float* pb = in + std::ptrdiff_t(limitRow(i - r, last)) * inStride;
-            const float* pc = in + std::ptrdiff_t(limitRow(i + r - 1, last)) * inStride;
-            const float* pd = in + std::ptrdiff_t(limitRow(i + r, last)) * inStride;
-            float* po = out + std::ptrdiff_t(i) * outStride;
-            for (int j = 0; j < width; j += 8) {
-                __m256 t = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pd + j), _mm256_load_ps(pa + j)), ow);
-                t = _mm256_add_ps(t, _mm256_load_ps(acc + j));
-                const __m256 u = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pc + j), _mm256_load_ps(pb + j)), iw);
-                const __m256 v = _mm256_add_ps(t, u);
-                _mm256_store_ps(acc + j, v);
-                _mm256_store_ps(po + j, v);
-            }
-        }
+        const RowOffsets rows(alg, i0, i1, last, inStride);
+        int j = 0;
+        for (; j + 32 <= width; j += 32) columnsAVX2(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        for (; j < width; j += 8) columnsAVX2(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
         return;
     }
 
+    const RowOffsets rows(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
     for (int i = i0; i < i1; i += 4) {
-        const float* pa[4];
-        const float* pb[4];
-        const float* pc[4];
-        const float* pd[4];
-        for (int q = 0; q < 4; ++q) {
-            const int row = i + q;
-            pa[q] = in + std::ptrdiff_t(limitRow(row - r - 1, last)) * inStride;
-            pb[q] = in + std::ptrdiff_t(limitRow(row - r, last)) * inStride;
-            pc[q] = in + std::ptrdiff_t(limitRow(row + r - 1, last)) * inStride;
-            pd[q] = in + std::ptrdiff_t(limitRow(row + r, last)) * inStride;
-        }
+        const int k = i - i0;
+        const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
+        const float* pc = in + (k == 0 ? rows.c0 : rows.d[k - 1]);
+        const float* pb0 = in + rows.b[k];
+        const float* pb1 = in + rows.b[k + 1];
+        const float* pb2 = in + rows.b[k + 2];
+        const float* pb3 = in + rows.b[k + 3];
+        const float* pd0 = in + rows.d[k];
+        const float* pd1 = in + rows.d[k + 1];
+        const float* pd2 = in + rows.d[k + 2];
+        const float* pd3 = in + rows.d[k + 3];
+        const std::ptrdiff_t s1 = outStride;
         for (int j = 0; j < width; j += 8) {
-            __m256 v[4];
-            __m256 a = _mm256_load_ps(acc + j);
-            for (int q = 0; q < 4; ++q) {
-                __m256 t = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pd[q] + j), _mm256_load_ps(pa[q] + j)), ow);
-                t = _mm256_add_ps(t, a);
-                const __m256 u =
-                    _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pc[q] + j), _mm256_load_ps(pb[q] + j)), iw);
-                a = _mm256_add_ps(t, u);
-                v[q] = a;
-            }
-            _mm256_store_ps(acc + j, a);
-            __m128 lo0 = _mm256_castps256_ps128(v[0]), lo1 = _mm256_castps256_ps128(v[1]);
-            __m128 lo2 = _mm256_castps256_ps128(v[2]), lo3 = _mm256_castps256_ps128(v[3]);
-            __m128 hi0 = _mm256_extractf128_ps(v[0], 1), hi1 = _mm256_extractf128_ps(v[1], 1);
-            __m128 hi2 = _mm256_extractf128_ps(v[2], 1), hi3 = _mm256_extractf128_ps(v[3], 1);
-            _MM_TRANSPOSE4_PS(lo0, lo1, lo2, lo3);
-            _MM_TRANSPOSE4_PS(hi0, hi1, hi2, hi3);
-            float* o = out + std::ptrdiff_t(j) * outStride + i;
-            _mm_store_ps(o, lo0);
-            _mm_store_ps(o + outStride, lo1);
-            _mm_store_ps(o + 2 * std::ptrdiff_t(outStride), lo2);
-            _mm_store_ps(o + 3 * std::ptrdiff_t(outStride), lo3);
-            _mm_store_ps(o + 4 * std::ptrdiff_t(outStride), hi0);
-            _mm_store_ps(o + 5 * std::ptrdiff_t(outStride), hi1);
-            _mm_store_ps(o + 6 * std::ptrdiff_t(outStride), hi2);
-            _mm_store_ps(o + 7 * std::ptrdiff_t(outStride), hi3);
+            const __m256 b0 = _mm256_load_ps(pb0 + j), b1 = _mm256_load_ps(pb1 + j);
+            const __m256 b2 = _mm256_load_ps(pb2 + j), b3 = _mm256_load_ps(pb3 + j);
+            const __m256 d0 = _mm256_load_ps(pd0 + j), d1 = _mm256_load_ps(pd1 + j);
+            const __m256 d2 = _mm256_load_ps(pd2 + j), d3 = _mm256_load_ps(pd3 + j);
+            const __m256 v0 = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d0, _mm256_load_ps(pa + j)), ow), _mm256_load_ps(acc + j)),
+                _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pc + j), b0), iw));
+            const __m256 v1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d1, b0), ow), v0),
+                                            _mm256_mul_ps(_mm256_sub_ps(d0, b1), iw));
+            const __m256 v2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d2, b1), ow), v1),
+                                            _mm256_mul_ps(_mm256_sub_ps(d1, b2), iw));
+            const __m256 v3 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d3, b2), ow), v2),
+                                            _mm256_mul_ps(_mm256_sub_ps(d2, b3), iw));
+            _mm256_store_ps(acc + j, v3);
+            // Four rows of eight columns to eight columns of four rows: in each 128-bit half,
+            // t0/t1 interleave rows 0 and 1, t2/t3 rows 2 and 3; u_c holds columns c and c + 4.
+            const __m256 t0 = _mm256_unpacklo_ps(v0, v1);
+            const __m256 t1 = _mm256_unpackhi_ps(v0, v1);
+            const __m256 t2 = _mm256_unpacklo_ps(v2, v3);
+            const __m256 t3 = _mm256_unpackhi_ps(v2, v3);
+            const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44);
+            const __m256 u1 = _mm256_shuffle_ps(t0, t2, 0xee);
+            const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44);
+            const __m256 u3 = _mm256_shuffle_ps(t1, t3, 0xee);
+            float* o = out + std::ptrdiff_t(j) * s1 + i;
+            _mm_store_ps(o, _mm256_castps256_ps128(u0));
+            _mm_store_ps(o + s1, _mm256_castps256_ps128(u1));
+            _mm_store_ps(o + 2 * s1, _mm256_castps256_ps128(u2));
+            _mm_store_ps(o + 3 * s1, _mm256_castps256_ps128(u3));
+            _mm_store_ps(o + 4 * s1, _mm256_extractf128_ps(u0, 1));
+            _mm_store_ps(o + 5 * s1, _mm256_extractf128_ps(u1, 1));
+            _mm_store_ps(o + 6 * s1, _mm256_extractf128_ps(u2, 1));
+            _mm_store_ps(o + 7 * s1, _mm256_extractf128_ps(u3, 1));
         }
     }
 }

@@ -11,6 +11,11 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 
+#if defined(__SSE2__)
+#define NEMRO_BLUR_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace Nemro::DataStorage::ns_cltBlur {
 
 namespace {
@@ -62,11 +67,107 @@ inline T fromFloat(float v, bool clamp)
 
 inline float divideByAlpha(float v, float a) { return std::fabs(a) > 1e-6f ? v / a : v; }
 
+#ifdef NEMRO_BLUR_SSE2
+// Four limited samples (0..maximum, NaN to 0) rounded half up: the same bits as toInteger with
+// clamp, since max(v, 0) gives 0 for NaN and v + 0.5f is the very sum the scalar path truncates.
+inline __m128i roundedLimited(__m128 v, __m128 maximum)
+{
+    const __m128 limited = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), maximum);
+    return _mm_cvttps_epi32(_mm_add_ps(limited, _mm_set1_ps(0.5f)));
+}
+#endif
+
+}  // namespace
+
+template <typename T>
+void TB_StoreSamples(const float* in, T* out, int n, bool clamp)
+{
+    int i = 0;
+    if constexpr (kIsFloat<T>) {
+        if (!clamp) {
+            if (n > 0 && static_cast<const void*>(in) != static_cast<const void*>(out))
+                std::memcpy(out, in, std::size_t(n) * sizeof(float));
+            return;
+        }
+#ifdef NEMRO_BLUR_SSE2
+        // min(max(v, 0), 1) keeping NaN and -0 as std::min(std::max(v, 0), 1) does: the vector
+        // minimum and maximum return their second operand when either is NaN.
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0f);
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_ps(out + i, _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(in + i))));
+#endif
+    } else {
+#ifdef NEMRO_BLUR_SSE2
+        if (clamp) {
+            if constexpr (std::is_same_v<T, unsigned char>) {
+                const __m128 maximum = _mm_set1_ps(255.0f);
+                for (; i + 16 <= n; i += 16) {
+                    const __m128i a = roundedLimited(_mm_loadu_ps(in + i), maximum);
+                    const __m128i b = roundedLimited(_mm_loadu_ps(in + i + 4), maximum);
+                    const __m128i c = roundedLimited(_mm_loadu_ps(in + i + 8), maximum);
+                    const __m128i d = roundedLimited(_mm_loadu_ps(in + i + 12), maximum);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                                     _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+                }
+            } else {
+                // 0..65535 moved down by 32768 fits the signed saturating pack; the sign bit
+                // moves it back.
+                const __m128 maximum = _mm_set1_ps(65535.0f);
+                const __m128i bias = _mm_set1_epi32(32768);
+                const __m128i flip = _mm_set1_epi16(short(-32768));
+                for (; i + 8 <= n; i += 8) {
+                    const __m128i a = _mm_sub_epi32(roundedLimited(_mm_loadu_ps(in + i), maximum), bias);
+                    const __m128i b = _mm_sub_epi32(roundedLimited(_mm_loadu_ps(in + i + 4), maximum), bias);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(_mm_packs_epi32(a, b), flip));
+                }
+            }
+        }
+#endif
+    }
+    for (; i < n; ++i) out[i] = fromFloat<T>(in[i], clamp);
+}
+
+template <typename T>
+void TB_LoadSamples(const T* in, float* out, int n)
+{
+    int i = 0;
+#ifdef NEMRO_BLUR_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i lo = _mm_unpacklo_epi8(v, zero);
+            const __m128i hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(out + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(out + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(out + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+    } else if constexpr (std::is_same_v<T, unsigned short>) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_ps(out + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+        }
+    }
+#endif
+    for (; i < n; ++i) out[i] = float(in[i]);
+}
+
+namespace {
+
 inline int roundUp(int v, int m) { return (v + m - 1) / m * m; }
 
 std::atomic<bool> g_skipUniformTiles{true};
 
 }  // namespace
+
+int TB_TransposedStride(int length)
+{
+    const int lines = (std::max(length, 1) + 15) / 16;
+    return 16 * (lines | 1);
+}
 
 void TB_SetUniformTileSkipping(bool enabled) { g_skipUniformTiles.store(enabled, std::memory_order_relaxed); }
 bool TB_UniformTileSkipping() { return g_skipUniformTiles.load(std::memory_order_relaxed); }
@@ -133,9 +234,10 @@ void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_
             getData(*srcAlpha, rect, alpha, 64 * sizeof(T));
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) out[y * 64 + x] = weighted<T>(alpha[y * 64 + x], raw[y * 64 + x]);
+        } else if (w == 64) {
+            TB_LoadSamples<T>(raw, out, 64 * h);
         } else {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) out[y * 64 + x] = float(raw[y * 64 + x]);
+            for (int y = 0; y < h; ++y) TB_LoadSamples<T>(raw + y * 64, out + y * 64, w);
         }
     }
 }
@@ -221,17 +323,15 @@ void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData
     }
     if constexpr (kIsFloat<T>) {
         if (clamp)
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    float& v = values[std::ptrdiff_t(y) * stride + x];
-                    v = fromFloat<float>(v, true);
-                }
+            for (int y = 0; y < h; ++y) {
+                float* row = values + std::ptrdiff_t(y) * stride;
+                TB_StoreSamples<float>(row, row, w, true);
+            }
         setData(dst, rect, values, unsigned(stride) * sizeof(float));
     } else {
         T* out = samples.bufferB.data() + offset;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                out[std::ptrdiff_t(y) * stride + x] = toInteger<T>(values[std::ptrdiff_t(y) * stride + x], clamp);
+            TB_StoreSamples<T>(values + std::ptrdiff_t(y) * stride, out + std::ptrdiff_t(y) * stride, w, clamp);
         setData(dst, rect, out, unsigned(stride) * sizeof(T));
     }
 }
@@ -293,7 +393,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         progress->setEstimate(int64_t(tx1 - tx0) * (ty1 - ty0) * passes);
     }
     const TB_Kernel kernel = TB_BestKernel();
-    const int stride = ((srcBounds.bottom - 1 - srcBounds.top) / 4) * 4 + 4;
+    const int stride = TB_TransposedStride(srcBounds.height());
     const int r = alg.radius;
     const float core = alg.coreWeight;
     const float outer = alg.outerBoxWeight;
@@ -418,6 +518,11 @@ template struct TB_Cache<unsigned short>;
 NEMRO_BLUR_TYPE(unsigned char)
 NEMRO_BLUR_TYPE(unsigned short)
 NEMRO_BLUR_TYPE(float)
+template void TB_StoreSamples<unsigned char>(const float*, unsigned char*, int, bool);
+template void TB_StoreSamples<unsigned short>(const float*, unsigned short*, int, bool);
+template void TB_StoreSamples<float>(const float*, float*, int, bool);
+template void TB_LoadSamples<unsigned char>(const unsigned char*, float*, int);
+template void TB_LoadSamples<unsigned short>(const unsigned short*, float*, int);
 #undef NEMRO_BLUR_TYPE
 
 #define NEMRO_BLUR_PASS(T1, T2)                                                                                    \

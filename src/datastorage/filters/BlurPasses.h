@@ -56,9 +56,15 @@ struct TB_AuxData {
     std::vector<float> tileValues;
 };
 
+// The distance in samples between the rows of a transposed strip of `length` samples: at least
+// length rounded up to a multiple of 16, and an odd number of 64-byte lines, so that the 64 rows
+// of a strip fall into different cache sets (a power-of-two distance would make every
+// transposed store of a block evict the others).
+int TB_TransposedStride(int length);
+
 // The working state of one blur call, reused for every channel and both axes. `size` elements
-// per buffer hold a strip of the longest axis in either orientation (64 x the larger side
-// rounded up to a multiple of 4); the flags and values get max(width, height) of `tiles`.
+// per buffer hold a strip of the longest axis in either orientation (64 x TB_TransposedStride
+// of the larger side); the flags and values get max(width, height) of `tiles`.
 // The raw sample buffers are allocated only when T is not float.
 template <typename T>
 struct TB_Cache {
@@ -97,6 +103,15 @@ void TB_SetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>&
 template <typename T>
 void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
                         RectT<int> rect, int offset, int stride, bool clamp);
+
+// n floats to samples: integers rounded half away from zero, then limited to the sample range
+// (clamp) or reduced to their low bits, NaN to 0; floats limited to 0..1 with clamp (NaN kept).
+// Vector instructions where they give the same bits. out may be in for float.
+template <typename T>
+void TB_StoreSamples(const float* in, T* out, int n, bool clamp);
+// n samples to floats.
+template <typename T>
+void TB_LoadSamples(const T* in, float* out, int n);
 
 // Whether one-value tiles are recognised and skipped (on unless switched off); tests and
 // benchmarks switch it off to compare with the full computation. Process-wide.

@@ -51,7 +51,7 @@ BlurGeometry blurGeometry(const RectT<int>& R, const RectT<int>& bounds, const T
 std::size_t cacheSize(const RectT<int>& bounds)
 {
     const int side = std::max(bounds.width(), bounds.height());
-    return std::size_t(64) * std::size_t((std::max(side, 1) + 3) / 4 * 4);
+    return std::size_t(64) * std::size_t(TB_TransposedStride(side));
 }
 
 // Both axes of one channel: vertically into the transposed working channel, then that one
