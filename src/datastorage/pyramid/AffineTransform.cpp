@@ -229,6 +229,47 @@ inline bool mapToCell(const DAffine& m, const Scale& scale, int W, int H, int bl
     return !(c.iu < -1 || c.iu > rw || c.iv < -1 || c.iv > rh);
 }
 
+// The two halves of mapToCell for maps without rotation or shear (m12 = m21 = 0): the column
+// part depends on x alone (the m21 term is a zero for any y) and the row part on y alone, and
+// each computes exactly what mapToCell computes for its axis. A pixel maps inside exactly when
+// both parts do.
+template <Kernel K>
+inline bool mapColumn(const DAffine& m, const Scale& scale, int W, int bl, int rw, int x, int y, SourceCell& c)
+{
+    const double fx = x + 0.5, fy = y + 0.5;
+    c.sx = m.m11 * fx + m.m21 * fy + m.m31;
+    if (!(c.sx >= -scale.bx && c.sx <= double(W) + scale.bx)) return false;
+    if constexpr (K == KBilinear) {
+        floorSplit(float((c.sx - 0.5 - bl) / scale.divX), c.iu, c.fu);
+    } else {
+        const double u = (c.sx - 0.5 - bl) / scale.divX;
+        c.iu = int(u);
+        c.fu = float(u) - float(c.iu);
+        if (c.fu < 0) { c.fu += 1.0f; c.iu -= 1; }
+    }
+    return !(c.iu < -1 || c.iu > rw);
+}
+
+template <Kernel K>
+inline bool mapRow(const DAffine& m, const Scale& scale, int H, int bt, int rh, int x, int y, SourceCell& c)
+{
+    const double fx = x + 0.5, fy = y + 0.5;
+    c.sy = m.m12 * fx + m.m22 * fy + m.m32;
+    if (!(c.sy >= -scale.by && c.sy <= double(H) + scale.by)) return false;
+    if constexpr (K == KBilinear) {
+        floorSplit(float((c.sy - 0.5 - bt) / scale.divY), c.iv, c.fv);
+    } else {
+        const double vv = (c.sy - 0.5 - bt) / scale.divY;
+        c.iv = int(vv);
+        c.fv = float(vv) - float(c.iv);
+        if (c.fv < 0) { c.fv += 1.0f; c.iv -= 1; }
+    }
+    return !(c.iv < -1 || c.iv > rh);
+}
+
+std::atomic<bool> g_separableMaps{true};
+inline bool separableMapsAllowed() { return g_separableMaps.load(std::memory_order_relaxed); }
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -275,11 +316,14 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const Scale scale(m, W, H);
     const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
+    const bool separable = m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed();
     // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
     ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {
     T v;  // this part's own one-value probe
     std::vector<T> block;
+    SourceCell colCells[kSide];
+    bool colOk[kSide], colInner[kSide];
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
@@ -338,11 +382,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
                 const int stride = K == KBilinear ? rw : w;
                 auto at = [&](int i, int j) { return block[size_t(j) * size_t(stride) + size_t(i)]; };
-                for (int y = P.top; y < P.bottom; ++y) {
-                    T* o = out + tileOffset(0, y);
-                    for (int x = P.left; x < P.right; ++x) {
-                        SourceCell cell;
-                        if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                const auto pixel = [&](T* o, int x, const SourceCell& cell) {
                         const auto& [sx, sy, iu, iv, fu, fv] = cell;
                         if constexpr (K == KBilinear) {
                             const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
@@ -381,6 +421,89 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                 const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
                                 o[x & (kSide - 1)] = cubicStore<T>(float(fill) * (1.0f - c) + value * c, clampFloat);
                             }
+                        }
+                };
+                if (separable) {
+                    // Axis-aligned maps: the source column depends on x alone and the row on y
+                    // alone, so each is mapped once per tile (the same arithmetic per pixel).
+                    for (int x = P.left; x < P.right; ++x)
+                        colOk[size_t(x - P.left)] = mapColumn<K>(m, scale, W, bl, rw, x, P.top, colCells[size_t(x - P.left)]);
+                    // Interior columns (every tap inside the block without clamping) and, for
+                    // bicubic, their weights.
+                    const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
+                    float colW[kSide][4];
+                    for (int x = P.left; x < P.right; ++x) {
+                        const SourceCell& col = colCells[size_t(x - P.left)];
+                        colInner[size_t(x - P.left)] = colOk[size_t(x - P.left)] && col.iu >= lo && col.iu < rw - hiGap;
+                        if constexpr (K == KBicubic) cubicWeights(col.fu, colW[x - P.left]);
+                    }
+                    const T* const base = block.data();
+                    for (int y = P.top; y < P.bottom; ++y) {
+                        SourceCell cell;
+                        if (!mapRow<K>(m, scale, H, bt, rh, P.left, y, cell)) continue;
+                        T* o = out + tileOffset(0, y);
+                        if (cell.iv >= lo && cell.iv < rh - hiGap) {
+                            // Rows whose taps are all inside: the same sums from straight reads.
+                            if constexpr (K == KBilinear) {
+                                const T* const r0 = base + size_t(cell.iv) * size_t(stride);
+                                const T* const r1 = r0 + stride;
+                                const float fv = cell.fv, gv = 1 - fv;
+                                for (int x = P.left; x < P.right; ++x) {
+                                    const int i = x - P.left;
+                                    if (!colInner[size_t(i)]) continue;
+                                    const float fu = colCells[size_t(i)].fu;
+                                    const int iu = colCells[size_t(i)].iu;
+                                    const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
+                                    const float sum = (((0.0f + w00 * float(r0[iu])) + w10 * float(r0[iu + 1])) +
+                                                       w01 * float(r1[iu])) +
+                                                      w11 * float(r1[iu + 1]);
+                                    o[x & (kSide - 1)] = roundStore<T>(sum);
+                                }
+                            } else {
+                                float wy[4];
+                                cubicWeights(cell.fv, wy);
+                                const T* const r0 = base + size_t(cell.iv - 1) * size_t(stride);
+                                for (int x = P.left; x < P.right; ++x) {
+                                    const int i = x - P.left;
+                                    if (!colInner[size_t(i)]) continue;
+                                    const float* wx = colW[i];
+                                    const T* r = r0 + (colCells[size_t(i)].iu - 1);
+                                    float value = 0.0f;
+                                    for (int j = 0; j < 4; ++j, r += stride) {
+                                        float rs = 0.0f;
+                                        for (int q = 0; q < 4; ++q) rs += wx[q] * float(r[q]);
+                                        value += wy[j] * rs;
+                                    }
+                                    o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
+                                }
+                            }
+                            for (int x = P.left; x < P.right; ++x) {
+                                const int i = x - P.left;
+                                if (!colOk[size_t(i)] || colInner[size_t(i)]) continue;
+                                const SourceCell& col = colCells[size_t(i)];
+                                cell.sx = col.sx;
+                                cell.iu = col.iu;
+                                cell.fu = col.fu;
+                                pixel(o, x, cell);
+                            }
+                            continue;
+                        }
+                        for (int x = P.left; x < P.right; ++x) {
+                            if (!colOk[size_t(x - P.left)]) continue;
+                            const SourceCell& col = colCells[size_t(x - P.left)];
+                            cell.sx = col.sx;
+                            cell.iu = col.iu;
+                            cell.fu = col.fu;
+                            pixel(o, x, cell);
+                        }
+                    }
+                } else {
+                    for (int y = P.top; y < P.bottom; ++y) {
+                        T* o = out + tileOffset(0, y);
+                        for (int x = P.left; x < P.right; ++x) {
+                            SourceCell cell;
+                            if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                            pixel(o, x, cell);
                         }
                     }
                 }
@@ -777,6 +900,8 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 
 }  // namespace
 
+void ns_affineTesting::setAxisAlignedShortcut(bool on) { g_separableMaps.store(on); }
+
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
     PointT<double> a = m.map(double(r.left), double(r.top)), b = m.map(double(r.right), double(r.bottom));
@@ -798,8 +923,27 @@ void doBoxed(int bx, int by, int width, int height, T* data, std::vector<Acc>& s
 {
     const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
     sums.assign(size_t(outW) * size_t(outH), Acc(0));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) sums[size_t(y / by) * size_t(outW) + size_t(x / bx)] += Acc(data[size_t(y) * width + x]);
+    // Each box sum takes its samples row by row, left to right, one addition at a time.
+    const int whole = width / bx;
+    for (int y = 0; y < height; ++y) {
+        Acc* const row = sums.data() + size_t(y / by) * size_t(outW);
+        const T* in = data + size_t(y) * size_t(width);
+        if (bx == 2) {
+            for (int i = 0; i < whole; ++i, in += 2) {
+                Acc s = row[i];
+                s += Acc(in[0]);
+                s += Acc(in[1]);
+                row[i] = s;
+            }
+        } else {
+            for (int i = 0; i < whole; ++i) {
+                Acc s = row[i];
+                for (int k = 0; k < bx; ++k, ++in) s += Acc(*in);
+                row[i] = s;
+            }
+        }
+        for (int x = whole * bx; x < width; ++x, ++in) row[whole] += Acc(*in);
+    }
     const int remX = width % bx, remY = height % by;
     for (int j = 0; j < outH; ++j)
         for (int i = 0; i < outW; ++i) {

@@ -90,4 +90,11 @@ void doBoxed(int bx, int by, int w, int h, T* data, std::vector<float>& valueSum
              std::vector<float>& weightSums, int stride);
 }  // namespace ns_bicubicTransform
 
+// For tests: turns the per-tile column and row tables of axis-aligned maps (bilinear and bicubic
+// channel forms) off and on, so that the per-pixel path can serve as their reference. On by
+// default.
+namespace ns_affineTesting {
+void setAxisAlignedShortcut(bool on);
+}
+
 }  // namespace Nemro::DataStorage
