@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -270,6 +273,33 @@ inline bool mapRow(const DAffine& m, const Scale& scale, int H, int bt, int rh, 
 std::atomic<bool> g_separableMaps{true};
 inline bool separableMapsAllowed() { return g_separableMaps.load(std::memory_order_relaxed); }
 
+// Four bilinear samples of one row of an axis-aligned map, every tap inside the block: the
+// per-pixel sum ((((0 + w00 a) + w10 b) + w01 c) + w11 d) with w00 = (1 - fu)(1 - fv), w10 =
+// fu (1 - fv), w01 = (1 - fu) fv, w11 = fu fv, in the same order per lane, then stored as
+// roundStore does (the sums of integer samples are never negative, so rounding half up and
+// limiting above is all it takes).
+template <typename T>
+inline void bilinearFour(const float* r0, const float* r1, const int* iu, const float* fu, const float* gu, float fv,
+                         float gv, T* o)
+{
+    auto gather = [&](const float* r, int d) {
+        return _mm_setr_ps(r[iu[0] + d], r[iu[1] + d], r[iu[2] + d], r[iu[3] + d]);
+    };
+    const __m128 f = _mm_loadu_ps(fu), g = _mm_loadu_ps(gu), FV = _mm_set1_ps(fv), GV = _mm_set1_ps(gv);
+    __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_mul_ps(g, GV), gather(r0, 0)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, GV), gather(r0, 1)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(g, FV), gather(r1, 0)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, FV), gather(r1, 1)));
+    if constexpr (std::is_same_v<T, float>) {
+        _mm_storeu_ps(o, sum);
+    } else {
+        const __m128 r = _mm_min_ps(_mm_add_ps(sum, _mm_set1_ps(0.5f)), _mm_set1_ps(float(fullValue<T>())));
+        alignas(16) int32_t v[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_cvttps_epi32(r));
+        for (int k = 0; k < 4; ++k) o[k] = T(v[k]);
+    }
+}
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -324,6 +354,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     std::vector<T> block;
     SourceCell colCells[kSide];
     bool colOk[kSide], colInner[kSide];
+    int colIu[kSide];
+    float colFu[kSide], colGu[kSide];
+    std::vector<float> floats;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
@@ -436,8 +469,28 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                         const SourceCell& col = colCells[size_t(x - P.left)];
                         colInner[size_t(x - P.left)] = colOk[size_t(x - P.left)] && col.iu >= lo && col.iu < rw - hiGap;
                         if constexpr (K == KBicubic) cubicWeights(col.fu, colW[x - P.left]);
+                        colIu[x - P.left] = col.iu;
+                        colFu[x - P.left] = col.fu;
+                        colGu[x - P.left] = 1 - col.fu;
                     }
                     const T* const base = block.data();
+                    // The bilinear rows read the block as floats, converted once per tile.
+                    bool converted = false;
+                    const auto floatBlock = [&]() -> const float* {
+                        if constexpr (std::is_same_v<T, float>) {
+                            return base;
+                        } else {
+                            if (!converted) {
+                                floats.resize(size_t(stride) * size_t(rh));
+                                for (size_t k = 0; k < floats.size(); ++k) floats[k] = float(base[k]);
+                                converted = true;
+                            }
+                            return floats.data();
+                        }
+                    };
+                    int edges[kSide], edgeCount = 0;
+                    for (int i = 0; i < P.width(); ++i)
+                        if (colOk[i] && !colInner[i]) edges[edgeCount++] = i;
                     for (int y = P.top; y < P.bottom; ++y) {
                         SourceCell cell;
                         if (!mapRow<K>(m, scale, H, bt, rh, P.left, y, cell)) continue;
@@ -445,10 +498,16 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                         if (cell.iv >= lo && cell.iv < rh - hiGap) {
                             // Rows whose taps are all inside: the same sums from straight reads.
                             if constexpr (K == KBilinear) {
-                                const T* const r0 = base + size_t(cell.iv) * size_t(stride);
-                                const T* const r1 = r0 + stride;
+                                const float* const r0 = floatBlock() + size_t(cell.iv) * size_t(stride);
+                                const float* const r1 = r0 + stride;
                                 const float fv = cell.fv, gv = 1 - fv;
-                                for (int x = P.left; x < P.right; ++x) {
+                                const int pw = P.width();
+                                int i = 0;
+                                for (; i + 4 <= pw; i += 4) {
+                                    if (!(colInner[i] && colInner[i + 1] && colInner[i + 2] && colInner[i + 3])) break;
+                                    bilinearFour<T>(r0, r1, colIu + i, colFu + i, colGu + i, fv, gv, o + ((P.left + i) & (kSide - 1)));
+                                }
+                                for (int x = P.left + i; x < P.right; ++x) {
                                     const int i = x - P.left;
                                     if (!colInner[size_t(i)]) continue;
                                     const float fu = colCells[size_t(i)].fu;
@@ -477,9 +536,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
                                 }
                             }
-                            for (int x = P.left; x < P.right; ++x) {
-                                const int i = x - P.left;
-                                if (!colOk[size_t(i)] || colInner[size_t(i)]) continue;
+                            for (int e = 0; e < edgeCount; ++e) {
+                                const int i = edges[e], x = P.left + i;
                                 const SourceCell& col = colCells[size_t(i)];
                                 cell.sx = col.sx;
                                 cell.iu = col.iu;
@@ -945,13 +1003,26 @@ void doBoxed(int bx, int by, int width, int height, T* data, std::vector<Acc>& s
         for (int x = whole * bx; x < width; ++x, ++in) row[whole] += Acc(*in);
     }
     const int remX = width % bx, remY = height % by;
-    for (int j = 0; j < outH; ++j)
-        for (int i = 0; i < outW; ++i) {
-            const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
-            const size_t k = size_t(j) * size_t(outW) + size_t(i);
+    // Whole boxes of a power-of-two size divide by a shift (the same quotient).
+    const uint64_t wholeCount = uint64_t(bx) * uint64_t(by);
+    const bool shift = std::is_integral_v<Acc> && (wholeCount & (wholeCount - 1)) == 0;
+    const int shiftBits = std::countr_zero(wholeCount);
+    for (int j = 0; j < outH; ++j) {
+        const int64_t ch = (remY && j == outH - 1) ? remY : by;
+        const int wholeBoxes = (remX || ch != by) ? (ch != by ? 0 : outW - 1) : outW;
+        const size_t rowStart = size_t(j) * size_t(outW);
+        int i = 0;
+        if constexpr (std::is_integral_v<Acc>) {
+            if (shift)
+                for (; i < wholeBoxes; ++i) data[rowStart + size_t(i)] = T(sums[rowStart + size_t(i)] >> shiftBits);
+        }
+        for (; i < outW; ++i) {
+            const int64_t cw = (remX && i == outW - 1) ? remX : bx;
+            const size_t k = rowStart + size_t(i);
             if constexpr (std::is_floating_point_v<Acc>) data[k] = T(sums[k] / Acc(cw * ch));
             else data[k] = T(sums[k] / uint64_t(cw * ch));
         }
+    }
 }
 
 template <typename T>
