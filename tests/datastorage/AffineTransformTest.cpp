@@ -301,7 +301,7 @@ void checkAxisAlignedMaps(uint64_t seed)
         for (int kernel = 0; kernel < 3; ++kernel) {
             std::vector<T> results[2];
             for (int shortcut = 0; shortcut < 2; ++shortcut) {
-                ns_affineTesting::setAxisAlignedShortcut(shortcut == 1);
+                ns_affineTesting::setFastPaths(shortcut == 1);
                 DataChannel dst(ISize(dw, dh), src.type());
                 const T start = T(3);
                 dst.fillRect(dst.bounds(), &start);
@@ -309,7 +309,7 @@ void checkAxisAlignedMaps(uint64_t seed)
                 else bicubicTransform<T>(src, dst, rect, m, nullptr, fill, kernel == 1);
                 results[shortcut] = samples<T>(dst);
             }
-            ns_affineTesting::setAxisAlignedShortcut(true);
+            ns_affineTesting::setFastPaths(true);
             ASSERT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(T)), 0)
                 << "seed " << seed << " round " << round << " kernel " << kernel << " " << sw << "x" << sh << " -> "
                 << dw << "x" << dh << " scale " << fx << "," << fy << " shift " << ox << "," << oy;
@@ -352,6 +352,74 @@ void checkBoxed(uint64_t seed)
 }
 
 }  // namespace
+
+namespace {
+
+// Planes of one, two, three and four channels (with and without alpha) under rotations, scales
+// and shears: the plane forms give the same bits through the fixed-channel-count row kernels as
+// through the general loops.
+template <typename T>
+void checkPlaneKernels(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 5, 63, 64, 65, 150, 320, 400};
+    for (int round = 0; round < 24; ++round) {
+        const std::vector<Channel>& ids = sets[size_t(rng.uniform(0, 3))];
+        const bool alpha = rng.chance(0.3);
+        // Mostly large sources, whose inner tiles take the opaque stepped paths.
+        const int sw = sides[rng.uniform(0, 7)], sh = rng.chance(0.7) ? sw : sides[rng.uniform(0, 7)];
+        PixelFormat format;
+        for (Channel c : ids) format.addChannel(c, type);
+        if (alpha) format.addChannel(Alpha, type);
+        PixelPlane src(format, ISize(sw, sh));
+        for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+        if (alpha) {
+            // Opaque but for a corner, so most tiles take the opaque paths.
+            std::vector<T> a(size_t(sw) * sh, std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
+            for (int y = 0; y < sh / 3; ++y)
+                for (int x = 0; x < sw / 3; ++x) a[size_t(y) * sw + x] = T(std::is_same_v<T, float> ? T(0.5) : T(100));
+            setData(*src.channelReadWrite(Alpha), src.bounds(), a.data(), unsigned(sw * int(sizeof(T))));
+        }
+        const double angle = rng.chance(0.3) ? 0.0 : rng.uniformReal(-3.2, 3.2);
+        const double sc = std::vector<double>{0.45, 0.8, 1.0, 1.6, 2.0, 2.7}[size_t(rng.uniform(0, 5))];
+        const int dw = std::max(1, int(sw / sc) + rng.uniform(-2, 3)), dh = std::max(1, int(sh / sc) + rng.uniform(-2, 3));
+        DAffineTransform m = DAffineTransform::translation(-dw / 2.0, -dh / 2.0) * DAffineTransform::rotation(angle) *
+                             DAffineTransform::scaling(sc, sc * rng.uniformReal(0.9, 1.1)) *
+                             DAffineTransform::translation(sw / 2.0 + rng.uniformReal(-1, 1), sh / 2.0 + rng.uniformReal(-1, 1));
+        PixelFormat dstFormat;
+        for (Channel c : ids) dstFormat.addChannel(c, type);
+        const bool dstAlpha = rng.chance(0.3);
+        if (dstAlpha) dstFormat.addChannel(Alpha, type);
+        for (int kernel = 0; kernel < 2; ++kernel) {
+            std::vector<std::vector<T>> results[2];
+            for (int fast = 0; fast < 2; ++fast) {
+                ns_affineTesting::setFastPaths(fast == 1);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                if (kernel == 0) bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+                else bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+                for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
+            }
+            ns_affineTesting::setFastPaths(true);
+            ASSERT_EQ(results[0].size(), results[1].size());
+            for (size_t c = 0; c < results[0].size(); ++c)
+                ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
+                    << "seed " << seed << " round " << round << " kernel " << kernel << " channel " << c << " of "
+                    << ids.size() << (alpha ? " +alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh
+                    << " angle " << angle << " scale " << sc;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, PlaneRowKernelsGiveTheSameBitsAsTheGeneralLoops)
+{
+    checkPlaneKernels<uint8_t>(404);
+    checkPlaneKernels<uint16_t>(505);
+    checkPlaneKernels<float>(606);
+}
 
 TEST(BilinearTransform, AxisAlignedMapsGiveTheSameBitsAsPerPixelMapping)
 {

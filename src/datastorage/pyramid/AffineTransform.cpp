@@ -638,6 +638,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // Buffers: per channel (nearest, bilinear) or interleaved (bicubic).
     std::vector<std::vector<T>> blocks(static_cast<size_t>(n));
     std::vector<T> interleaved, alphaBlock;
+    std::vector<float> floatInterleaved;
+    std::vector<std::vector<float>> floatBlocks;
     using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
     std::vector<Acc> sums;
     std::vector<float> valueSums, weightSums;
@@ -791,7 +793,33 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 auto alphaAt = [&](int col, int row) { return alphaWeight<T>(alphaBlock[size_t(row) * size_t(stride) + size_t(col)]); };
                 const int minStep = K == KBilinear ? 2 : 3;
                 if (opaque && P.width() >= minStep && P.height() >= minStep) {
-                    // Stepped path of an opaque inner tile.
+                    // Stepped path of an opaque inner tile, for NC channels (0: any number).
+                    const auto stepped = [&]<int NC>() {
+                    const int nn = NC ? NC : n;
+                    constexpr bool fixed = NC != 0;
+                    // The block as floats (the same values the per-tap conversions give), with
+                    // room for a four-lane read past the last sample.
+                    const size_t cells = K == KBilinear ? size_t(rw) * size_t(rh) : size_t(stride) * size_t(rh) * size_t(nn);
+                    const float* fb[4] = {nullptr, nullptr, nullptr, nullptr};
+                    const float* fi = nullptr;
+                    if constexpr (K == KBilinear) {
+                        if (fixed) {
+                            floatBlocks.resize(size_t(nn));
+                            for (int i = 0; i < nn; ++i) {
+                                floatBlocks[size_t(i)].resize(cells);
+                                const T* b = blocks[size_t(i)].data();
+                                float* f = floatBlocks[size_t(i)].data();
+                                for (size_t k = 0; k < cells; ++k) f[k] = float(b[k]);
+                                fb[i] = f;
+                            }
+                        }
+                    } else if (fixed) {
+                        floatInterleaved.resize(cells + 4);
+                        for (size_t k = 0; k < cells; ++k) floatInterleaved[k] = float(interleaved[k]);
+                        std::fill(floatInterleaved.begin() + std::ptrdiff_t(cells), floatInterleaved.end(), 0.0f);
+                        fi = floatInterleaved.data();
+                    }
+                    const bool unitX = scale.divX == 1.0, unitY = scale.divY == 1.0;
                     auto mapc = [&](double px, double py) {
                         PointT<double> p = m.map(px, py);
                         return PointT<double>(p.x - 0.5, p.y - 0.5);
@@ -805,14 +833,28 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                         PointT<double> pos = rowStart;
                         for (int x = P.left; x < P.right; ++x, pos += dX) {
-                            const float u = float((pos.x - bl) / scale.divX), v = float((pos.y - bt) / scale.divY);
+                            // Division by one is exact and left out.
+                            const float u = float(unitX ? pos.x - bl : (pos.x - bl) / scale.divX);
+                            const float v = float(unitY ? pos.y - bt : (pos.y - bt) / scale.divY);
                             const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
                             const float fu = u - float(int(u)), fv = v - float(int(v));
                             const int to = tileOffset(x, y);
                             if constexpr (K == KBilinear) {
                                 const int x1 = std::min(iu + 1, rw - 1), y1 = std::min(iv + 1, rh - 1);
                                 const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
-                                for (int i = 0; i < n; ++i)
+                                if (fixed) {
+                                    const size_t k00 = size_t(iv) * size_t(stride) + size_t(iu);
+                                    const size_t k10 = size_t(iv) * size_t(stride) + size_t(x1);
+                                    const size_t k01 = size_t(y1) * size_t(stride) + size_t(iu);
+                                    const size_t k11 = size_t(y1) * size_t(stride) + size_t(x1);
+                                    for (int i = 0; i < nn; ++i) {
+                                        const float* f = fb[i];
+                                        outs[size_t(i)][to] = roundStore<T>(
+                                            (((0.0f + w00 * f[k00]) + w10 * f[k10]) + w01 * f[k01]) + w11 * f[k11]);
+                                    }
+                                    continue;
+                                }
+                                for (int i = 0; i < nn; ++i)
                                     outs[size_t(i)][to] = roundStore<T>(
                                         (((0.0f + w00 * sample(i, iu, iv)) + w10 * sample(i, x1, iv)) + w01 * sample(i, iu, y1)) +
                                         w11 * sample(i, x1, y1));
@@ -820,22 +862,23 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 float wx[4], wy[4];
                                 cubicWeights(fu, wx);
                                 cubicWeights(fv, wy);
-                                if (n <= 4 && iu >= 1 && iu + 2 < rw && iv >= 1 && iv + 2 < rh) {
+                                if (fixed && iu >= 1 && iu + 2 < rw && iv >= 1 && iv + 2 < rh) {
                                     // All 16 taps inside the block: straight reads of the
-                                    // interleaved rows, every channel at once.
-                                    float value[4] = {0, 0, 0, 0};
+                                    // interleaved rows, every channel at once (one lane each).
+                                    __m128 value = _mm_setzero_ps();
                                     for (int j = 0; j < 4; ++j) {
-                                        const T* row = interleaved.data() +
-                                                       (size_t(iv - 1 + j) * size_t(stride) + size_t(iu - 1)) * size_t(n);
+                                        const float* row = fi + (size_t(iv - 1 + j) * size_t(stride) + size_t(iu - 1)) * size_t(nn);
                                         for (int q = 0; q < 4; ++q) {
                                             const float wgt = wx[q] * wy[j];
-                                            for (int i = 0; i < n; ++i) value[i] += wgt * float(row[q * n + i]);
+                                            value = _mm_add_ps(value, _mm_mul_ps(_mm_set1_ps(wgt), _mm_loadu_ps(row + q * nn)));
                                         }
                                     }
-                                    for (int i = 0; i < n; ++i) outs[size_t(i)][to] = cubicStore<T>(value[i], true);
+                                    alignas(16) float lanes[4];
+                                    _mm_store_ps(lanes, value);
+                                    for (int i = 0; i < nn; ++i) outs[size_t(i)][to] = cubicStore<T>(lanes[i], true);
                                     continue;
                                 }
-                                for (int i = 0; i < n; ++i) {
+                                for (int i = 0; i < nn; ++i) {
                                     float value = 0.0f;
                                     for (int j = 0; j < 4; ++j) {
                                         const int row = std::clamp(iv - 1 + j, 0, rh - 1);
@@ -846,6 +889,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 }
                             }
                         }
+                    }
+                    };
+                    switch (separableMapsAllowed() ? n : 0) {
+                    case 1: stepped.template operator()<1>(); break;
+                    case 3: stepped.template operator()<3>(); break;
+                    case 4: stepped.template operator()<4>(); break;
+                    default: stepped.template operator()<0>(); break;
                     }
                 } else {
                     for (int y = P.top; y < P.bottom; ++y) {
@@ -958,7 +1008,7 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 
 }  // namespace
 
-void ns_affineTesting::setAxisAlignedShortcut(bool on) { g_separableMaps.store(on); }
+void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
