@@ -106,6 +106,62 @@ TEST(ScaleData, HalvingMatchesTheRuleForOddSizesAndEveryType)
     EXPECT_EQ(samples<float>(fd)[100], third);
 }
 
+namespace {
+
+// Nearest neighbour by the written rule on a dense copy: destination sample x of dstRect takes
+// source column srcRect.left + round-half-away((x - dstRect.left + 0.5) sw / dw - 0.5), rows
+// alike; samples whose source lies outside the source (or the destination outside the
+// destination) stay as they were.
+template <typename T>
+void checkNearest(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 200};
+    auto roundAway = [](float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); };
+    for (int round = 0; round < 60; ++round) {
+        const int sw = sides[rng.uniform(0, 6)], sh = sides[rng.uniform(0, 6)];
+        std::vector<T> v(size_t(sw) * sh);
+        for (T& e : v) e = T(rng.uniform(0, 250));
+        const auto src = channelOf<T>(sw, sh, v, type);
+        const IRect srcRect = rng.chance(0.6) ? src.bounds() : rng.rect(src.bounds(), 4);
+        if (srcRect.isEmpty()) continue;
+        const double f = std::vector<double>{0.33, 0.5, 0.77, 1.0, 1.5, 2.0, 3.0, 4.0}[size_t(rng.uniform(0, 7))];
+        const int dw = std::max(1, int(srcRect.width() * f)), dh = std::max(1, int(srcRect.height() * f));
+        const int ow = dw + rng.uniform(0, 70), oh = dh + rng.uniform(0, 70);
+        const int dl = rng.uniform(-3, ow - dw), dt = rng.uniform(-3, oh - dh);
+        const IRect d(dl, dt, dl + dw, dt + dh);
+        DataChannel dst(ISize(ow, oh), type);
+        const T start = T(251);
+        dst.fillRect(dst.bounds(), &start);
+        ASSERT_TRUE(scaleData<ScaleNearest>(&dst, &src, d, srcRect));
+        const auto got = samples<T>(dst);
+        const float fx = float(srcRect.width()) / float(dw), fy = float(srcRect.height()) / float(dh);
+        for (int y = 0; y < oh; ++y)
+            for (int x = 0; x < ow; ++x) {
+                T want = start;
+                if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) {
+                    const int cx = srcRect.left + roundAway((float(x - d.left) + 0.5f) * fx - 0.5f);
+                    const int cy = srcRect.top + roundAway((float(y - d.top) + 0.5f) * fy - 0.5f);
+                    if (cx >= std::max(0, srcRect.left) && cx < std::min(sw, srcRect.right) && cy >= std::max(0, srcRect.top) &&
+                        cy < std::min(sh, srcRect.bottom))
+                        want = v[size_t(cy) * sw + cx];
+                }
+                ASSERT_EQ(got[size_t(y) * ow + x], want) << "seed " << seed << " round " << round << " at " << x << "," << y
+                                                        << " " << sw << "x" << sh << " -> " << dw << "x" << dh;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(ScaleData, NearestFollowsTheRuleAtEverySizeAndSampleSize)
+{
+    checkNearest<uint8_t>(31, -1);
+    checkNearest<uint16_t>(32, -2);
+    checkNearest<float>(33, -3);
+    checkNearest<double>(34, -4);
+}
+
 TEST(ScaleData, NearestCases)
 {
     std::vector<uint8_t> v(16 * 16);

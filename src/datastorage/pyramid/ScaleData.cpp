@@ -4,6 +4,7 @@
 #include "datastorage/pyramid/BicubicRows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -230,17 +231,32 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int w = P.width();
             const bool oneTile = cols[0] >= S.left && cols[w - 1] < S.right && cols[w - 1] >= S.left &&
                                  cols[0] < S.right && (cols[0] >> 6) == (cols[w - 1] >> 6);
+            uint8_t within[kSide];
+            if (oneTile)
+                for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
+            int lastRow = INT_MIN;  // the source row of the previous destination row (one tile)
             for (int y = P.top; y < P.bottom; ++y) {
                 const int cy = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
-                if (cy < S.top || cy >= S.bottom) continue;
+                if (cy < S.top || cy >= S.bottom) {
+                    lastRow = INT_MIN;
+                    continue;
+                }
                 Elem* o = out + tileOffset(0, y);
                 const int rowBase = (cy >> 6) * src->tilesAcross();
                 if (oneTile) {
+                    Elem* const row = o + (P.left & (kSide - 1));
+                    if (cy == lastRow) {
+                        // Enlargements repeat source rows: the same samples as the row above.
+                        std::memcpy(row, row - kSide, size_t(w) * sizeof(Elem));
+                        continue;
+                    }
                     reader.switchTo(rowBase + (cols[0] >> 6));
                     const Elem* in = reader.dataT<Elem>() + tileOffset(0, cy);
-                    for (int i = 0; i < w; ++i) o[(P.left + i) & (kSide - 1)] = in[cols[i] & (kSide - 1)];
+                    for (int i = 0; i < w; ++i) row[i] = in[within[i]];
+                    lastRow = cy;
                     continue;
                 }
+                lastRow = INT_MIN;
                 for (int i = 0; i < w; ++i) {
                     const int cx = cols[i];
                     if (cx < S.left || cx >= S.right) continue;
