@@ -162,6 +162,76 @@ TEST(ScaleData, NearestFollowsTheRuleAtEverySizeAndSampleSize)
     checkNearest<double>(34, -4);
 }
 
+namespace {
+
+// Box means by the written rule on a dense copy: destination sample (x, y) of dstRect is the
+// mean of the source samples of its box [srcRect.left + (x - dstRect.left) fx, + fx) x
+// [.., + fy) inside the source rectangle clipped to the source, rounded half up; boxes without
+// samples keep their value. Float means may differ in the last place (the sums run tile by tile).
+template <typename T>
+void checkBoxed(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 257};
+    for (int round = 0; round < 40; ++round) {
+        const int sw = sides[rng.uniform(0, 6)], sh = sides[rng.uniform(0, 6)];
+        std::vector<T> v(size_t(sw) * sh);
+        for (T& e : v) e = std::is_floating_point_v<T> ? T(rng.uniformReal(0, 1)) : T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+        const auto src = channelOf<T>(sw, sh, v, type);
+        const bool whole = rng.chance(0.5);
+        const IRect srcRect = whole ? src.bounds() : rng.rect(src.bounds(), 3);
+        if (srcRect.isEmpty()) continue;
+        const int ax = rng.uniform(1, 5), ay = rng.uniform(1, 5);
+        const int dw = (srcRect.width() + ax - 1) / ax, dh = (srcRect.height() + ay - 1) / ay;
+        // The factors the sizes give (the size divided, rounded up), as the method takes them.
+        const int fx = (srcRect.width() + dw - 1) / dw, fy = (srcRect.height() + dh - 1) / dh;
+        const int ow = whole ? dw : dw + rng.uniform(0, 70), oh = whole ? dh : dh + rng.uniform(0, 70);
+        const int dl = whole ? 0 : rng.uniform(0, ow - dw), dt = whole ? 0 : rng.uniform(0, oh - dh);
+        const IRect d(dl, dt, dl + dw, dt + dh);
+        DataChannel dst(ISize(ow, oh), type);
+        const T start = T(3);
+        dst.fillRect(dst.bounds(), &start);
+        ASSERT_TRUE(scaleData<ScaleBoxed>(&dst, &src, d, srcRect));
+        const auto got = samples<T>(dst);
+        const IRect S = srcRect & src.bounds();
+        for (int y = 0; y < oh; ++y)
+            for (int x = 0; x < ow; ++x) {
+                double want = double(start);
+                if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) {
+                    double sum = 0;
+                    uint64_t isum = 0;
+                    int count = 0;
+                    for (int j = srcRect.top + (y - d.top) * fy; j < srcRect.top + (y - d.top + 1) * fy; ++j)
+                        for (int i = srcRect.left + (x - d.left) * fx; i < srcRect.left + (x - d.left + 1) * fx; ++i)
+                            if (i >= S.left && i < S.right && j >= S.top && j < S.bottom) {
+                                sum += double(v[size_t(j) * sw + i]);
+                                isum += uint64_t(v[size_t(j) * sw + i]);
+                                ++count;
+                            }
+                    if (count > 0) want = std::is_floating_point_v<T> ? sum / count : double((isum + uint64_t(count / 2)) / uint64_t(count));
+                }
+                const double have = double(got[size_t(y) * ow + x]);
+                if (std::is_floating_point_v<T>)
+                    ASSERT_NEAR(have, want, 1e-6) << "seed " << seed << " round " << round << " at " << x << "," << y;
+                else
+                    ASSERT_EQ(have, want) << "seed " << seed << " round " << round << " at " << x << "," << y << " " << sw
+                                          << "x" << sh << " box " << fx << "x" << fy << " whole " << whole << " src " << srcRect.left << ","
+                                          << srcRect.top << "," << srcRect.right << "," << srcRect.bottom << " dst " << dl << "," << dt
+                                          << " in " << ow << "x" << oh;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(ScaleData, BoxMeansFollowTheRuleAtEverySizeAndType)
+{
+    checkBoxed<uint8_t>(41, -1);
+    checkBoxed<uint16_t>(42, -2);
+    checkBoxed<float>(43, -3);
+    checkBoxed<double>(44, -4);
+}
+
 TEST(ScaleData, NearestCases)
 {
     std::vector<uint8_t> v(16 * 16);

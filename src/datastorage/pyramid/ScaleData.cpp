@@ -4,6 +4,7 @@
 #include "datastorage/pyramid/BicubicRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -421,7 +422,11 @@ struct BoxAcc {
     T mean(int k) const
     {
         const int c = count[size_t(k)];
-        if constexpr (std::is_integral_v<T>) return T((sum[size_t(k)] + uint64_t(c >> 1)) / uint64_t(c));
+        if constexpr (std::is_integral_v<T>) {
+            // Power-of-two counts (whole boxes of 2 x 2, 4 x 4...) divide by a shift.
+            if ((c & (c - 1)) == 0) return T((sum[size_t(k)] + uint64_t(c >> 1)) >> std::countr_zero(unsigned(c)));
+            return T((sum[size_t(k)] + uint64_t(c >> 1)) / uint64_t(c));
+        }
         else return T(sum[size_t(k)] / T(c));
     }
 };
@@ -440,15 +445,29 @@ void accumulate(BoxAcc<T>& acc, const DataChannel* src, DataChannel::TileReadOnl
         in = reader.dataT<T>();
         if (!in) return;
     }
+    // The box column of every sample column of the part (it lies in one tile: at most 64).
+    int column[kSide];
+    int first = part.right, last = part.left - 1;
+    for (int x = part.left; x < part.right; ++x) {
+        const int64_t k = (x - left) / fx;
+        column[x - part.left] = (k < 0 || k >= kSide) ? -1 : int(k);
+        if (k >= 0 && k < kSide) {
+            first = std::min(first, x);
+            last = x;
+        }
+    }
     for (int y = part.top; y < part.bottom; ++y) {
         const int64_t l = (y - top) / fy;
         if (l < 0 || l >= kSide) continue;
-        for (int x = part.left; x < part.right; ++x) {
-            const int64_t k = (x - left) / fx;
-            if (k < 0 || k >= kSide) continue;
-            const size_t cell = size_t(l * kSide + k);
-            acc.sum[cell] += isFlat ? flat : in[tileOffset(x, y)];
-            ++acc.count[cell];
+        auto* const sums = acc.sum.data() + size_t(l) * kSide;
+        int32_t* const counts = acc.count.data() + size_t(l) * kSide;
+        const T* const row = isFlat ? nullptr : in + tileOffset(0, y);
+        // Columns are visited left to right, so every box takes its samples in the same order.
+        for (int x = first; x <= last; ++x) {
+            const int k = column[x - part.left];
+            if (k < 0) continue;
+            sums[k] += isFlat ? flat : row[x & (kSide - 1)];
+            ++counts[k];
         }
     }
 }
