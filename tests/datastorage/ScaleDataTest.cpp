@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -415,3 +417,70 @@ TEST(PlaneRescale, ListedCases)
     rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&small, &large, &stop, false);
     EXPECT_TRUE(large.channelReadOnly(Gray)->isMonotone(nullptr));
 }
+
+namespace {
+
+// Area summing by the written rule on a dense copy: every source sample, taken tile by tile and
+// row by row inside a tile, adds its four shares to the destination samples it covers, in the
+// same order; the sums times the ratios are rounded and limited. Same bits expected.
+template <typename T>
+void checkSumming(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 257};
+    for (int round = 0; round < 16; ++round) {
+        const int W = sides[rng.uniform(0, 6)], H = sides[rng.uniform(0, 6)];
+        const int w = std::max(1, int(W * rng.uniformReal(0.2, 1.0))), h = std::max(1, int(H * rng.uniformReal(0.2, 1.0)));
+        std::vector<T> v(size_t(W) * H);
+        for (T& e : v) e = std::is_floating_point_v<T> ? T(rng.uniformReal(-0.1, 1.1)) : T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+        const auto channel = channelOf<T>(W, H, v, type);
+        PixelPlane src(channel, Gray);
+        PixelPlane dst(ChannelSet{Gray}, type, ISize(w, h));
+        const bool clampResult = rng.chance(0.5);
+        rescaleSumming<T, PixelPlane, PixelPlane>(src, dst, nullptr, clampResult);
+        const auto got = samples<T>(*dst.channelReadOnly(Gray));
+
+        const float rx = float(w) / float(W), ry = float(h) / float(H);
+        std::vector<float> acc(size_t(w) * h, 0.0f);
+        for (int ty = 0; ty * 64 < H; ++ty)
+            for (int tx = 0; tx * 64 < W; ++tx)
+                for (int sy = ty * 64; sy < std::min(H, ty * 64 + 64); ++sy)
+                    for (int sx = tx * 64; sx < std::min(W, tx * 64 + 64); ++sx) {
+                        const float px = float(sx) * rx, py = float(sy) * ry;
+                        const int dx = int(px), dy = int(py);
+                        const float fx = std::min((float(dx + 1) - px) / rx, 1.0f), fy = std::min((float(dy + 1) - py) / ry, 1.0f);
+                        const float s = float(v[size_t(sy) * W + sx]);
+                        auto add = [&](int cx, int cy, float value) {
+                            if (cx < w && cy < h) acc[size_t(cy) * w + cx] += value;
+                        };
+                        add(dx, dy, (s * fx) * fy);
+                        add(dx + 1, dy, ((1.0f - fx) * s) * fy);
+                        add(dx, dy + 1, (s * fx) * (1.0f - fy));
+                        add(dx + 1, dy + 1, ((1.0f - fx) * s) * (1.0f - fy));
+                    }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float r = (acc[size_t(y) * w + x] * rx) * ry;
+                T want;
+                if constexpr (std::is_same_v<T, float>) {
+                    want = !clampResult ? r : (!(r > 0.0f) ? 0.0f : (r > 1.0f ? 1.0f : r));
+                } else {
+                    const float q = r >= 0.0f ? r + 0.5f : r - 0.5f;
+                    want = !(q > 0.0f) ? T(0) : (q >= float(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : T(int64_t(q)));
+                }
+                const T have = got[size_t(y) * w + x];
+                ASSERT_EQ(std::memcmp(&have, &want, sizeof(T)), 0) << "seed " << seed << " round " << round << " at " << x << ","
+                                                                   << y << " " << W << "x" << H << " -> " << w << "x" << h;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(PlaneRescale, AreaSummingFollowsTheRuleBitForBit)
+{
+    checkSumming<uint8_t>(51, -1);
+    checkSumming<uint16_t>(52, -2);
+    checkSumming<float>(53, -3);
+}
+
