@@ -233,8 +233,27 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const bool oneTile = cols[0] >= S.left && cols[w - 1] < S.right && cols[w - 1] >= S.left &&
                                  cols[0] < S.right && (cols[0] >> 6) == (cols[w - 1] >> 6);
             uint8_t within[kSide];
-            if (oneTile)
-                for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
+            for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
+            // Runs of columns inside the source that read one source tile; columns outside the
+            // source are left out (they keep their samples).
+            int runStart[kSide], runEnd[kSide], runTile[kSide], runCount = 0;
+            if (!oneTile) {
+                int i = 0;
+                while (i < w) {
+                    if (cols[i] < S.left || cols[i] >= S.right) {
+                        ++i;
+                        continue;
+                    }
+                    const int tile = cols[i] >> 6;
+                    int j = i + 1;
+                    while (j < w && cols[j] >= S.left && cols[j] < S.right && (cols[j] >> 6) == tile) ++j;
+                    runStart[runCount] = i;
+                    runEnd[runCount] = j;
+                    runTile[runCount] = tile;
+                    ++runCount;
+                    i = j;
+                }
+            }
             int lastRow = INT_MIN;  // the source row of the previous destination row (one tile)
             for (int y = P.top; y < P.bottom; ++y) {
                 const int cy = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
@@ -258,11 +277,12 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     continue;
                 }
                 lastRow = INT_MIN;
-                for (int i = 0; i < w; ++i) {
-                    const int cx = cols[i];
-                    if (cx < S.left || cx >= S.right) continue;
-                    reader.switchTo(rowBase + (cx >> 6));
-                    o[(P.left + i) & (kSide - 1)] = reader.dataT<Elem>()[tileOffset(cx, cy)];
+                // Columns in runs by source tile (the map is monotone): one tile switch per run.
+                Elem* const row = o + (P.left & (kSide - 1));
+                for (int r = 0; r < runCount; ++r) {
+                    reader.switchTo(rowBase + runTile[r]);
+                    const Elem* in = reader.dataT<Elem>() + tileOffset(0, cy);
+                    for (int i = runStart[r]; i < runEnd[r]; ++i) row[i] = in[within[i]];
                 }
             }
         }
