@@ -340,7 +340,10 @@ void checkBoxed(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
     for (int round = 0; round < 200; ++round) {
-        const int w = rng.uniform(1, 140), h = rng.uniform(1, 70), bx = rng.uniform(1, 6), by = rng.uniform(1, 6);
+        // A third of the rounds take 2 x 2 boxes over even sizes (the in-place form).
+        const bool halves = round % 3 == 0;
+        const int w = halves ? 2 * rng.uniform(1, 70) : rng.uniform(1, 140), h = halves ? 2 * rng.uniform(1, 35) : rng.uniform(1, 70);
+        const int bx = halves ? 2 : rng.uniform(1, 6), by = halves ? 2 : rng.uniform(1, 6);
         std::vector<T> a = noise<T>(rng, w, h), b = a;
         std::vector<Acc> sums;
         ns_bilinearTransform::doBoxed<T, Acc>(bx, by, w, h, a.data(), sums);

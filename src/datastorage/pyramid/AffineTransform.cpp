@@ -819,7 +819,12 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         std::fill(floatInterleaved.begin() + std::ptrdiff_t(cells), floatInterleaved.end(), 0.0f);
                         fi = floatInterleaved.data();
                     }
-                    const bool unitX = scale.divX == 1.0, unitY = scale.divY == 1.0;
+                    // Dividing by a power of two is multiplying by its exact reciprocal (both
+                    // round the same quotient); by one it is nothing.
+                    const auto powerOfTwo = [](double d) { int e; return std::frexp(d, &e) == 0.5; };
+                    const bool unitX = fixed && scale.divX == 1.0, unitY = fixed && scale.divY == 1.0;
+                    const bool pow2X = fixed && powerOfTwo(scale.divX), pow2Y = fixed && powerOfTwo(scale.divY);
+                    const double invX = 1.0 / scale.divX, invY = 1.0 / scale.divY;
                     auto mapc = [&](double px, double py) {
                         PointT<double> p = m.map(px, py);
                         return PointT<double>(p.x - 0.5, p.y - 0.5);
@@ -834,8 +839,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         PointT<double> pos = rowStart;
                         for (int x = P.left; x < P.right; ++x, pos += dX) {
                             // Division by one is exact and left out.
-                            const float u = float(unitX ? pos.x - bl : (pos.x - bl) / scale.divX);
-                            const float v = float(unitY ? pos.y - bt : (pos.y - bt) / scale.divY);
+                            const float u = float(unitX ? pos.x - bl : (pow2X ? (pos.x - bl) * invX : (pos.x - bl) / scale.divX));
+                            const float v = float(unitY ? pos.y - bt : (pow2Y ? (pos.y - bt) * invY : (pos.y - bt) / scale.divY));
                             const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
                             const float fu = u - float(int(u)), fv = v - float(int(v));
                             const int to = tileOffset(x, y);
@@ -1030,6 +1035,29 @@ template <typename T, typename Acc>
 void doBoxed(int bx, int by, int width, int height, T* data, std::vector<Acc>& sums)
 {
     const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
+    if (bx == 2 && by == 2 && width % 2 == 0 && height % 2 == 0) {
+        // Whole 2 x 2 boxes, in place: box k is written after every sample it needs was read,
+        // and before any sample of a later box (those lie at larger indices). The sum runs in the
+        // same order as below; integer means truncate as the division does.
+        for (int j = 0; j < outH; ++j) {
+            const T* r0 = data + size_t(2 * j) * size_t(width);
+            const T* r1 = r0 + width;
+            T* o = data + size_t(j) * size_t(outW);
+            for (int i = 0; i < outW; ++i) {
+                if constexpr (std::is_floating_point_v<Acc>) {
+                    Acc s = Acc(0);
+                    s += Acc(r0[2 * i]);
+                    s += Acc(r0[2 * i + 1]);
+                    s += Acc(r1[2 * i]);
+                    s += Acc(r1[2 * i + 1]);
+                    o[i] = T(s / Acc(4));
+                } else {
+                    o[i] = T((uint32_t(r0[2 * i]) + r0[2 * i + 1] + r1[2 * i] + r1[2 * i + 1]) >> 2);
+                }
+            }
+        }
+        return;
+    }
     sums.assign(size_t(outW) * size_t(outH), Acc(0));
     // Each box sum takes its samples row by row, left to right, one addition at a time.
     const int whole = width / bx;
