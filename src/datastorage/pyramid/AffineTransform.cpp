@@ -276,24 +276,23 @@ inline bool separableMapsAllowed() { return g_separableMaps.load(std::memory_ord
 // Four bilinear samples of one row of an axis-aligned map, every tap inside the block: the
 // per-pixel sum ((((0 + w00 a) + w10 b) + w01 c) + w11 d) with w00 = (1 - fu)(1 - fv), w10 =
 // fu (1 - fv), w01 = (1 - fu) fv, w11 = fu fv, in the same order per lane, then stored as
-// roundStore does (the sums of integer samples are never negative, so rounding half up and
-// limiting above is all it takes).
+// roundStore does. Taps i0 and i1 of each pixel in rows r0 and r1.
 template <typename T>
-inline void bilinearFour(const float* r0, const float* r1, const int* iu, const float* fu, const float* gu, float fv,
-                         float gv, T* o)
+inline void bilinearFour(const float* r0, const float* r1, const int* i0, const int* i1, const float* fu, const float* gu,
+                         float fv, float gv, T* o)
 {
-    auto gather = [&](const float* r, int d) {
-        return _mm_setr_ps(r[iu[0] + d], r[iu[1] + d], r[iu[2] + d], r[iu[3] + d]);
-    };
+    auto gather = [&](const float* r, const int* i) { return _mm_setr_ps(r[i[0]], r[i[1]], r[i[2]], r[i[3]]); };
     const __m128 f = _mm_loadu_ps(fu), g = _mm_loadu_ps(gu), FV = _mm_set1_ps(fv), GV = _mm_set1_ps(gv);
-    __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_mul_ps(g, GV), gather(r0, 0)));
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, GV), gather(r0, 1)));
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(g, FV), gather(r1, 0)));
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, FV), gather(r1, 1)));
+    __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_mul_ps(g, GV), gather(r0, i0)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, GV), gather(r0, i1)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(g, FV), gather(r1, i0)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, FV), gather(r1, i1)));
     if constexpr (std::is_same_v<T, float>) {
         _mm_storeu_ps(o, sum);
     } else {
-        const __m128 r = _mm_min_ps(_mm_add_ps(sum, _mm_set1_ps(0.5f)), _mm_set1_ps(float(fullValue<T>())));
+        // Negative sums (and NaN) go to 0 as roundStore sends them.
+        const __m128 r = _mm_min_ps(_mm_max_ps(_mm_add_ps(sum, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
+                                    _mm_set1_ps(float(fullValue<T>())));
         alignas(16) int32_t v[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_cvttps_epi32(r));
         for (int k = 0; k < 4; ++k) o[k] = T(v[k]);
@@ -354,7 +353,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     std::vector<T> block;
     SourceCell colCells[kSide];
     bool colOk[kSide], colInner[kSide];
-    int colIu[kSide];
+    int colIu[kSide], colI1[kSide];
     float colFu[kSide], colGu[kSide];
     std::vector<float> floats;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
@@ -470,6 +469,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                         colInner[size_t(x - P.left)] = colOk[size_t(x - P.left)] && col.iu >= lo && col.iu < rw - hiGap;
                         if constexpr (K == KBicubic) cubicWeights(col.fu, colW[x - P.left]);
                         colIu[x - P.left] = col.iu;
+                        colI1[x - P.left] = col.iu + 1;
                         colFu[x - P.left] = col.fu;
                         colGu[x - P.left] = 1 - col.fu;
                     }
@@ -505,7 +505,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                 int i = 0;
                                 for (; i + 4 <= pw; i += 4) {
                                     if (!(colInner[i] && colInner[i + 1] && colInner[i + 2] && colInner[i + 3])) break;
-                                    bilinearFour<T>(r0, r1, colIu + i, colFu + i, colGu + i, fv, gv, o + ((P.left + i) & (kSide - 1)));
+                                    bilinearFour<T>(r0, r1, colIu + i, colI1 + i, colFu + i, colGu + i, fv, gv, o + ((P.left + i) & (kSide - 1)));
                                 }
                                 for (int x = P.left + i; x < P.right; ++x) {
                                     const int i = x - P.left;
@@ -640,6 +640,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<T> interleaved, alphaBlock;
     std::vector<float> floatInterleaved;
     std::vector<std::vector<float>> floatBlocks;
+    int colIu[kSide], colI1[kSide];
+    float colFu[kSide], colGu[kSide];
     using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
     std::vector<Acc> sums;
     std::vector<float> valueSums, weightSums;
@@ -835,6 +837,44 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     const PointT<double> dX((pc.x - p0.x) / (P.width() - 1), (pc.y - p0.y) / (P.width() - 1));
                     const PointT<double> dY((pr.x - p0.x) / (P.height() - 1), (pr.y - p0.y) / (P.height() - 1));
                     PointT<double> rowStart = p0;
+                    if constexpr (K == KBilinear) {
+                        if (fixed && dX.y == 0.0 && dY.x == 0.0) {
+                            // Axis-aligned: every row steps through the same columns and every
+                            // pixel of a row has the row's v, so both are stepped once per tile
+                            // (with the same additions) and the rows run four pixels at a time.
+                            const int pw = P.width();
+                            double px = rowStart.x;
+                            for (int i = 0; i < pw; ++i, px += dX.x) {
+                                const float u = float(unitX ? px - bl : (pow2X ? (px - bl) * invX : (px - bl) / scale.divX));
+                                colIu[i] = std::clamp(int(u), 0, rw - 1);
+                                colI1[i] = std::min(colIu[i] + 1, rw - 1);
+                                colFu[i] = u - float(int(u));
+                                colGu[i] = 1 - colFu[i];
+                            }
+                            for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                                const double py = rowStart.y;
+                                const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
+                                const int iv = std::clamp(int(v), 0, rh - 1), y1 = std::min(iv + 1, rh - 1);
+                                const float fv = v - float(int(v)), gv = 1 - fv;
+                                const int to = tileOffset(P.left, y);
+                                for (int c = 0; c < nn; ++c) {
+                                    const float* r0 = fb[c] + size_t(iv) * size_t(stride);
+                                    const float* r1 = fb[c] + size_t(y1) * size_t(stride);
+                                    T* o = outs[size_t(c)] + to;
+                                    int i = 0;
+                                    for (; i + 4 <= pw; i += 4)
+                                        bilinearFour<T>(r0, r1, colIu + i, colI1 + i, colFu + i, colGu + i, fv, gv, o + i);
+                                    for (; i < pw; ++i) {
+                                        const float fu = colFu[i];
+                                        const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
+                                        o[i] = roundStore<T>((((0.0f + w00 * r0[colIu[i]]) + w10 * r0[colI1[i]]) + w01 * r1[colIu[i]]) +
+                                                             w11 * r1[colI1[i]]);
+                                    }
+                                }
+                            }
+                            return;
+                        }
+                    }
                     for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                         PointT<double> pos = rowStart;
                         for (int x = P.left; x < P.right; ++x, pos += dX) {
