@@ -226,6 +226,59 @@ void checkBoxed(uint64_t seed, int type)
 
 }  // namespace
 
+namespace {
+
+// Whole-channel 2 x 2 means, bit for bit against the rule with the sums taken row by row inside
+// each box (boxes of 2 never straddle tiles), over sizes around whole tile pairs and with flat
+// source tiles.
+template <typename T>
+void checkHalvingBoxes(uint64_t seed, int type)
+{
+    Random rng(seed);
+    for (int side : {127, 128, 129, 255, 256, 300}) {
+        const int sw = side, sh = rng.chance(0.5) ? side : side + rng.uniform(-2, 2);
+        std::vector<T> v(size_t(sw) * sh);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                T& e = v[size_t(y) * sw + x];
+                if (x < 64 && y >= 64 && y < 128) e = T(std::is_floating_point_v<T> ? T(0.3) : T(77));  // a flat tile
+                else if constexpr (std::is_floating_point_v<T>) e = T(rng.uniformReal(-0.5, 1.5));
+                else e = T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+            }
+        const auto src = channelOf<T>(sw, sh, v, type);
+        const int dw = (sw + 1) / 2, dh = (sh + 1) / 2;
+        DataChannel dst(ISize(dw, dh), type);
+        ASSERT_TRUE(scaleData<ScaleBoxed>(&dst, &src, dst.bounds(), src.bounds()));
+        const auto got = samples<T>(dst);
+        using Sum = std::conditional_t<std::is_integral_v<T>, uint64_t, T>;
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                Sum sum = Sum(0);
+                int count = 0;
+                for (int j = 2 * y; j < std::min(sh, 2 * y + 2); ++j)
+                    for (int i = 2 * x; i < std::min(sw, 2 * x + 2); ++i) {
+                        sum += v[size_t(j) * sw + i];
+                        ++count;
+                    }
+                T want;
+                if constexpr (std::is_integral_v<T>) want = T((sum + uint64_t(count >> 1)) / uint64_t(count));
+                else want = T(sum / T(count));
+                const T have = got[size_t(y) * dw + x];
+                ASSERT_EQ(std::memcmp(&have, &want, sizeof(T)), 0) << "seed " << seed << " " << sw << "x" << sh << " at " << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(ScaleData, HalvingBoxesGiveTheRuleBitForBit)
+{
+    checkHalvingBoxes<uint8_t>(61, -1);
+    checkHalvingBoxes<uint16_t>(62, -2);
+    checkHalvingBoxes<float>(63, -3);
+    checkHalvingBoxes<double>(64, -4);
+}
+
 TEST(ScaleData, BoxMeansFollowTheRuleAtEverySizeAndType)
 {
     checkBoxed<uint8_t>(41, -1);

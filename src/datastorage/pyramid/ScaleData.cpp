@@ -507,6 +507,44 @@ void storeMeans(DataChannel* dst, int n, const RectT<int>& P, const BoxAcc<T>& a
         }
 }
 
+// Box means of 2 x 2 for a whole destination tile whose four source tiles lie whole inside the
+// source: every box lies in one source tile, so its sum takes the samples in the order the
+// accumulators take them (row by row), and the count is 4.
+template <typename T>
+void halveWholeTile(DataChannel* dst, const DataChannel* src, DataChannel::TileReadOnly& reader, int tx, int ty)
+{
+    using Sum = typename BoxAcc<T>::Sum;
+    DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck);
+    T* out = writer.dataT<T>();
+    if (!out) return;
+    for (int qy = 0; qy < 2; ++qy)
+        for (int qx = 0; qx < 2; ++qx) {
+            const int n = (2 * ty + qy) * src->tilesAcross() + 2 * tx + qx;
+            T flat;
+            const bool isFlat = src->getTileMonotoneValue(n, &flat);
+            const T* in = nullptr;
+            if (!isFlat) {
+                reader.switchTo(n);
+                in = reader.dataT<T>();
+                if (!in) continue;
+            }
+            for (int y = 0; y < kSide / 2; ++y) {
+                const T* r0 = isFlat ? nullptr : in + size_t(2 * y) * kSide;
+                const T* r1 = isFlat ? nullptr : r0 + kSide;
+                T* o = out + size_t(qy * (kSide / 2) + y) * kSide + size_t(qx * (kSide / 2));
+                for (int x = 0; x < kSide / 2; ++x) {
+                    Sum sum = Sum(0);
+                    sum += isFlat ? flat : r0[2 * x];
+                    sum += isFlat ? flat : r0[2 * x + 1];
+                    sum += isFlat ? flat : r1[2 * x];
+                    sum += isFlat ? flat : r1[2 * x + 1];
+                    if constexpr (std::is_integral_v<T>) o[x] = T((sum + 2) >> 2);
+                    else o[x] = T(sum / T(4));
+                }
+            }
+        }
+}
+
 }  // namespace
 
 template <class T>
@@ -559,6 +597,11 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
         for (int tx = 0; tx < dtw; ++tx) {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
             if (P.isEmpty()) continue;
+            if (fx == 2 && fy == 2 && P.width() == kSide && P.height() == kSide &&
+                int64_t(tx) * 2 * kSide + 2 * kSide <= src->width() && int64_t(ty) * 2 * kSide + 2 * kSide <= src->height()) {
+                halveWholeTile<T>(dst, src, reader, tx, ty);
+                continue;
+            }
             acc.clear();
             bool any = false;
             const int64_t sty0 = int64_t(ty) * fy, stx0 = int64_t(tx) * fx;
