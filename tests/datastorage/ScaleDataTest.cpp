@@ -537,3 +537,52 @@ TEST(PlaneRescale, AreaSummingFollowsTheRuleBitForBit)
     checkSumming<float>(53, -3);
 }
 
+namespace {
+
+// Export box reduction by whole factors, bit for bit against the rule: the mean of the box's
+// samples inside the source, summed row by row (float) or exactly (integers, rounded half up).
+template <typename T>
+void checkReduceBoxed(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int factors[][2] = {{2, 2}, {2, 2}, {3, 2}, {1, 4}, {5, 5}};
+    for (int side : {1, 3, 127, 128, 129, 257}) {
+        for (const auto& f : factors) {
+            const int W = side + rng.uniform(0, 2), H = side;
+            std::vector<T> v(size_t(W) * H);
+            for (T& e : v) e = std::is_floating_point_v<T> ? T(rng.uniformReal(-0.5, 1.5)) : T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+            const auto src = channelOf<T>(W, H, v, type);
+            const int fx = f[0], fy = f[1], w = (W + fx - 1) / fx, h = (H + fy - 1) / fy;
+            DataChannel dst(ISize(w, h), type);
+            reduceBoxed<T>(&src, &dst, fx, fy, nullptr);
+            const auto got = samples<T>(dst);
+            using Sum = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    Sum sum = 0;
+                    int64_t count = 0;
+                    for (int j = y * fy; j < std::min(H, y * fy + fy); ++j)
+                        for (int i = x * fx; i < std::min(W, x * fx + fx); ++i) {
+                            sum += Sum(v[size_t(j) * W + i]);
+                            ++count;
+                        }
+                    T want;
+                    if constexpr (std::is_same_v<T, float>) want = sum / float(count);
+                    else want = T((sum + uint64_t(count / 2)) / uint64_t(count));
+                    const T have = got[size_t(y) * w + x];
+                    ASSERT_EQ(std::memcmp(&have, &want, sizeof(T)), 0) << "seed " << seed << " " << W << "x" << H << " by "
+                                                                       << fx << "x" << fy << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(PlaneRescale, BoxReductionFollowsTheRuleBitForBit)
+{
+    checkReduceBoxed<uint8_t>(71, -1);
+    checkReduceBoxed<uint16_t>(72, -2);
+    checkReduceBoxed<float>(73, -3);
+}
+

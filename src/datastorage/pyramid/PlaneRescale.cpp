@@ -309,8 +309,25 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                 DataChannel::TileReadWrite writer(dst, tr * dst->tilesAcross() + tc);
                 T* out = writer.dataT<T>();
                 if (out && !srect.isEmpty()) {
-                    for (int y = dpart.top; y < dpart.bottom; ++y)
-                        for (int x = dpart.left; x < dpart.right; ++x) {
+                    for (int y = dpart.top; y < dpart.bottom; ++y) {
+                        int x = dpart.left;
+                        if (fx == 2 && fy == 2 && int64_t(y) * 2 + 2 <= srect.bottom) {
+                            // Whole 2 x 2 boxes: the same sums (row by row) and means.
+                            const T* r0 = buffer.data() + size_t(int64_t(y) * 2 - srect.top) * size_t(stride);
+                            const T* r1 = r0 + stride;
+                            T* o = out + tileOffset(0, y);
+                            for (; x < dpart.right && int64_t(x) * 2 + 2 <= srect.right; ++x) {
+                                const size_t c = size_t(int64_t(x) * 2 - srect.left);
+                                Sum sum = 0;
+                                sum += Sum(r0[c]);
+                                sum += Sum(r0[c + 1]);
+                                sum += Sum(r1[c]);
+                                sum += Sum(r1[c + 1]);
+                                if constexpr (std::is_same_v<T, float>) o[x & (kSide - 1)] = sum / float(4);
+                                else o[x & (kSide - 1)] = T((sum + 2) >> 2);
+                            }
+                        }
+                        for (; x < dpart.right; ++x) {
                             const int64_t cx0 = std::max<int64_t>(int64_t(x) * fx, srect.left);
                             const int64_t cx1 = std::min<int64_t>(int64_t(x) * fx + fx, srect.right);
                             const int64_t cy0 = std::max<int64_t>(int64_t(y) * fy, srect.top);
@@ -325,6 +342,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                             if constexpr (std::is_same_v<T, float>) out[tileOffset(x, y)] = sum / float(count);
                             else out[tileOffset(x, y)] = T((sum + uint64_t(count / 2)) / uint64_t(count));
                         }
+                    }
                 }
             }
             if (!steps.testThenDone()) return;
