@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "support/Printers.h"
+#include "support/Random.h"
 
 using namespace Nemro::DataStorage;
 using Nemro::DAffineTransform;
@@ -253,6 +256,186 @@ TEST(BilinearTransform, BoxPreReduction)
     DataChannel mid(ISize(8, 8), -2);
     bilinearTransform<uint16_t>(big, mid, mid.bounds(), DAffineTransform::scaling(75, 75), nullptr, 0);
     EXPECT_NEAR(samples<uint16_t>(mid, IRect(3, 3, 4, 4))[0], 65534.5, 1.0);
+}
+
+namespace {
+
+// Random samples of every type; a quarter of the images get a flat left half (one-value tiles).
+template <typename T>
+std::vector<T> noise(Nemro::TestSupport::Random& rng, int w, int h)
+{
+    std::vector<T> v(size_t(w) * h);
+    const bool flatHalf = rng.chance(0.25);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            T& o = v[size_t(y) * w + x];
+            if (flatHalf && x < w / 2) o = T(std::is_same_v<T, float> ? T(0.25) : T(40));
+            else if constexpr (std::is_same_v<T, float>) o = float(rng.uniformReal(-0.2, 1.2));
+            else o = T(rng.uniform(0, int(std::numeric_limits<T>::max())));
+        }
+    return v;
+}
+
+// Axis-aligned maps (scales, flips, fractional shifts) give the same bits with the per-tile
+// column and row tables as through the per-pixel mapping, for both kernels, every sample type,
+// sizes around the tile side and destination rectangles that poke out of the destination.
+template <typename T>
+void checkAxisAlignedMaps(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 300};
+    const double factors[] = {0.37, 0.5, 1.0, 1.7, 2.0, 2.5, 3.0, 4.3, -1.0, -2.0};
+    for (int round = 0; round < 40; ++round) {
+        const int sw = sides[rng.uniform(0, 6)], sh = sides[rng.uniform(0, 6)];
+        const auto src = channelOf<T>(sw, sh, noise<T>(rng, sw, sh));
+        const double fx = factors[rng.uniform(0, 9)], fy = factors[rng.uniform(0, 9)];
+        const double ox = rng.chance(0.3) ? 0.0 : rng.uniformReal(-3.0, 3.0);
+        const double oy = rng.chance(0.3) ? 0.0 : rng.uniformReal(-3.0, 3.0);
+        const int dw = std::max(1, int(std::ceil(sw / std::fabs(fx))) + rng.uniform(-1, 2));
+        const int dh = std::max(1, int(std::ceil(sh / std::fabs(fy))) + rng.uniform(-1, 2));
+        DAffineTransform m = DAffineTransform::scaling(fx, fy);
+        m.m31 = (fx < 0 ? sw : 0) + ox;
+        m.m32 = (fy < 0 ? sh : 0) + oy;
+        const IRect rect = rng.chance(0.7) ? IRect(0, 0, dw, dh) : rng.rect(IRect(0, 0, dw, dh), 8);
+        const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+        for (int kernel = 0; kernel < 3; ++kernel) {
+            std::vector<T> results[2];
+            for (int shortcut = 0; shortcut < 2; ++shortcut) {
+                ns_affineTesting::setFastPaths(shortcut == 1);
+                DataChannel dst(ISize(dw, dh), src.type());
+                const T start = T(3);
+                dst.fillRect(dst.bounds(), &start);
+                if (kernel == 0) bilinearTransform<T>(src, dst, rect, m, nullptr, fill);
+                else bicubicTransform<T>(src, dst, rect, m, nullptr, fill, kernel == 1);
+                results[shortcut] = samples<T>(dst);
+            }
+            ns_affineTesting::setFastPaths(true);
+            ASSERT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(T)), 0)
+                << "seed " << seed << " round " << round << " kernel " << kernel << " " << sw << "x" << sh << " -> "
+                << dw << "x" << dh << " scale " << fx << "," << fy << " shift " << ox << "," << oy;
+        }
+    }
+}
+
+// The box pre-reduction as first written: one addition per sample into its box, in row order.
+template <typename T, typename Acc>
+void referenceBoxed(int bx, int by, int width, int height, T* data)
+{
+    const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
+    std::vector<Acc> sums(size_t(outW) * size_t(outH), Acc(0));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) sums[size_t(y / by) * size_t(outW) + size_t(x / bx)] += Acc(data[size_t(y) * width + x]);
+    const int remX = width % bx, remY = height % by;
+    for (int j = 0; j < outH; ++j)
+        for (int i = 0; i < outW; ++i) {
+            const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
+            const size_t k = size_t(j) * size_t(outW) + size_t(i);
+            if constexpr (std::is_floating_point_v<Acc>) data[k] = T(sums[k] / Acc(cw * ch));
+            else data[k] = T(sums[k] / uint64_t(cw * ch));
+        }
+}
+
+template <typename T, typename Acc>
+void checkBoxed(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    for (int round = 0; round < 200; ++round) {
+        // A third of the rounds take 2 x 2 boxes over even sizes (the in-place form).
+        const bool halves = round % 3 == 0;
+        const int w = halves ? 2 * rng.uniform(1, 70) : rng.uniform(1, 140), h = halves ? 2 * rng.uniform(1, 35) : rng.uniform(1, 70);
+        const int bx = halves ? 2 : rng.uniform(1, 6), by = halves ? 2 : rng.uniform(1, 6);
+        std::vector<T> a = noise<T>(rng, w, h), b = a;
+        std::vector<Acc> sums;
+        ns_bilinearTransform::doBoxed<T, Acc>(bx, by, w, h, a.data(), sums);
+        referenceBoxed<T, Acc>(bx, by, w, h, b.data());
+        const size_t used = size_t((w + bx - 1) / bx) * size_t((h + by - 1) / by);
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), used * sizeof(T)), 0)
+            << "seed " << seed << " " << w << "x" << h << " box " << bx << "x" << by;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Planes of one, two, three and four channels (with and without alpha) under rotations, scales
+// and shears: the plane forms give the same bits through the fixed-channel-count row kernels as
+// through the general loops.
+template <typename T>
+void checkPlaneKernels(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 5, 63, 64, 65, 150, 320, 400};
+    for (int round = 0; round < 24; ++round) {
+        const std::vector<Channel>& ids = sets[size_t(rng.uniform(0, 3))];
+        const bool alpha = rng.chance(0.3);
+        // Mostly large sources, whose inner tiles take the opaque stepped paths.
+        const int sw = sides[rng.uniform(0, 7)], sh = rng.chance(0.7) ? sw : sides[rng.uniform(0, 7)];
+        PixelFormat format;
+        for (Channel c : ids) format.addChannel(c, type);
+        if (alpha) format.addChannel(Alpha, type);
+        PixelPlane src(format, ISize(sw, sh));
+        for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+        if (alpha) {
+            // Opaque but for a corner, so most tiles take the opaque paths.
+            std::vector<T> a(size_t(sw) * sh, std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
+            for (int y = 0; y < sh / 3; ++y)
+                for (int x = 0; x < sw / 3; ++x) a[size_t(y) * sw + x] = T(std::is_same_v<T, float> ? T(0.5) : T(100));
+            setData(*src.channelReadWrite(Alpha), src.bounds(), a.data(), unsigned(sw * int(sizeof(T))));
+        }
+        const double angle = rng.chance(0.3) ? 0.0 : rng.uniformReal(-3.2, 3.2);
+        const double sc = std::vector<double>{0.45, 0.8, 1.0, 1.6, 2.0, 2.7}[size_t(rng.uniform(0, 5))];
+        const int dw = std::max(1, int(sw / sc) + rng.uniform(-2, 3)), dh = std::max(1, int(sh / sc) + rng.uniform(-2, 3));
+        DAffineTransform m = DAffineTransform::translation(-dw / 2.0, -dh / 2.0) * DAffineTransform::rotation(angle) *
+                             DAffineTransform::scaling(sc, sc * rng.uniformReal(0.9, 1.1)) *
+                             DAffineTransform::translation(sw / 2.0 + rng.uniformReal(-1, 1), sh / 2.0 + rng.uniformReal(-1, 1));
+        PixelFormat dstFormat;
+        for (Channel c : ids) dstFormat.addChannel(c, type);
+        const bool dstAlpha = rng.chance(0.3);
+        if (dstAlpha) dstFormat.addChannel(Alpha, type);
+        for (int kernel = 0; kernel < 2; ++kernel) {
+            std::vector<std::vector<T>> results[2];
+            for (int fast = 0; fast < 2; ++fast) {
+                ns_affineTesting::setFastPaths(fast == 1);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                if (kernel == 0) bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+                else bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+                for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
+            }
+            ns_affineTesting::setFastPaths(true);
+            ASSERT_EQ(results[0].size(), results[1].size());
+            for (size_t c = 0; c < results[0].size(); ++c)
+                ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
+                    << "seed " << seed << " round " << round << " kernel " << kernel << " channel " << c << " of "
+                    << ids.size() << (alpha ? " +alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh
+                    << " angle " << angle << " scale " << sc;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, PlaneRowKernelsGiveTheSameBitsAsTheGeneralLoops)
+{
+    checkPlaneKernels<uint8_t>(404);
+    checkPlaneKernels<uint16_t>(505);
+    checkPlaneKernels<float>(606);
+}
+
+TEST(BilinearTransform, AxisAlignedMapsGiveTheSameBitsAsPerPixelMapping)
+{
+    checkAxisAlignedMaps<uint8_t>(101);
+    checkAxisAlignedMaps<uint16_t>(202);
+    checkAxisAlignedMaps<float>(303);
+}
+
+TEST(BilinearTransform, BoxPreReductionMatchesOneAdditionPerSample)
+{
+    checkBoxed<uint8_t, uint64_t>(7);
+    checkBoxed<uint16_t, uint64_t>(8);
+    checkBoxed<float, float>(9);
 }
 
 TEST(BicubicTransform, ListedCases)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -104,6 +106,185 @@ TEST(ScaleData, HalvingMatchesTheRuleForOddSizesAndEveryType)
     f.fillRect(f.bounds(), &third);
     scaleData<ScaleHalveMean>(&fd, &f, fd.bounds(), f.bounds());
     EXPECT_EQ(samples<float>(fd)[100], third);
+}
+
+namespace {
+
+// Nearest neighbour by the written rule on a dense copy: destination sample x of dstRect takes
+// source column srcRect.left + round-half-away((x - dstRect.left + 0.5) sw / dw - 0.5), rows
+// alike; samples whose source lies outside the source (or the destination outside the
+// destination) stay as they were.
+template <typename T>
+void checkNearest(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 200};
+    auto roundAway = [](float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); };
+    for (int round = 0; round < 60; ++round) {
+        const int sw = sides[rng.uniform(0, 6)], sh = sides[rng.uniform(0, 6)];
+        std::vector<T> v(size_t(sw) * sh);
+        for (T& e : v) e = T(rng.uniform(0, 250));
+        const auto src = channelOf<T>(sw, sh, v, type);
+        const IRect srcRect = rng.chance(0.6) ? src.bounds() : rng.rect(src.bounds(), 4);
+        if (srcRect.isEmpty()) continue;
+        const double f = std::vector<double>{0.33, 0.5, 0.77, 1.0, 1.5, 2.0, 3.0, 4.0}[size_t(rng.uniform(0, 7))];
+        const int dw = std::max(1, int(srcRect.width() * f)), dh = std::max(1, int(srcRect.height() * f));
+        const int ow = dw + rng.uniform(0, 70), oh = dh + rng.uniform(0, 70);
+        const int dl = rng.uniform(-3, ow - dw), dt = rng.uniform(-3, oh - dh);
+        const IRect d(dl, dt, dl + dw, dt + dh);
+        DataChannel dst(ISize(ow, oh), type);
+        const T start = T(251);
+        dst.fillRect(dst.bounds(), &start);
+        ASSERT_TRUE(scaleData<ScaleNearest>(&dst, &src, d, srcRect));
+        const auto got = samples<T>(dst);
+        const float fx = float(srcRect.width()) / float(dw), fy = float(srcRect.height()) / float(dh);
+        for (int y = 0; y < oh; ++y)
+            for (int x = 0; x < ow; ++x) {
+                T want = start;
+                if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) {
+                    const int cx = srcRect.left + roundAway((float(x - d.left) + 0.5f) * fx - 0.5f);
+                    const int cy = srcRect.top + roundAway((float(y - d.top) + 0.5f) * fy - 0.5f);
+                    if (cx >= std::max(0, srcRect.left) && cx < std::min(sw, srcRect.right) && cy >= std::max(0, srcRect.top) &&
+                        cy < std::min(sh, srcRect.bottom))
+                        want = v[size_t(cy) * sw + cx];
+                }
+                ASSERT_EQ(got[size_t(y) * ow + x], want) << "seed " << seed << " round " << round << " at " << x << "," << y
+                                                        << " " << sw << "x" << sh << " -> " << dw << "x" << dh;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(ScaleData, NearestFollowsTheRuleAtEverySizeAndSampleSize)
+{
+    checkNearest<uint8_t>(31, -1);
+    checkNearest<uint16_t>(32, -2);
+    checkNearest<float>(33, -3);
+    checkNearest<double>(34, -4);
+}
+
+namespace {
+
+// Box means by the written rule on a dense copy: destination sample (x, y) of dstRect is the
+// mean of the source samples of its box [srcRect.left + (x - dstRect.left) fx, + fx) x
+// [.., + fy) inside the source rectangle clipped to the source, rounded half up; boxes without
+// samples keep their value. Float means may differ in the last place (the sums run tile by tile).
+template <typename T>
+void checkBoxed(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 257};
+    for (int round = 0; round < 40; ++round) {
+        const int sw = sides[rng.uniform(0, 6)], sh = sides[rng.uniform(0, 6)];
+        std::vector<T> v(size_t(sw) * sh);
+        for (T& e : v) e = std::is_floating_point_v<T> ? T(rng.uniformReal(0, 1)) : T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+        const auto src = channelOf<T>(sw, sh, v, type);
+        const bool whole = rng.chance(0.5);
+        const IRect srcRect = whole ? src.bounds() : rng.rect(src.bounds(), 3);
+        if (srcRect.isEmpty()) continue;
+        const int ax = rng.uniform(1, 5), ay = rng.uniform(1, 5);
+        const int dw = (srcRect.width() + ax - 1) / ax, dh = (srcRect.height() + ay - 1) / ay;
+        // The factors the sizes give (the size divided, rounded up), as the method takes them.
+        const int fx = (srcRect.width() + dw - 1) / dw, fy = (srcRect.height() + dh - 1) / dh;
+        const int ow = whole ? dw : dw + rng.uniform(0, 70), oh = whole ? dh : dh + rng.uniform(0, 70);
+        const int dl = whole ? 0 : rng.uniform(0, ow - dw), dt = whole ? 0 : rng.uniform(0, oh - dh);
+        const IRect d(dl, dt, dl + dw, dt + dh);
+        DataChannel dst(ISize(ow, oh), type);
+        const T start = T(3);
+        dst.fillRect(dst.bounds(), &start);
+        ASSERT_TRUE(scaleData<ScaleBoxed>(&dst, &src, d, srcRect));
+        const auto got = samples<T>(dst);
+        const IRect S = srcRect & src.bounds();
+        for (int y = 0; y < oh; ++y)
+            for (int x = 0; x < ow; ++x) {
+                double want = double(start);
+                if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) {
+                    double sum = 0;
+                    uint64_t isum = 0;
+                    int count = 0;
+                    for (int j = srcRect.top + (y - d.top) * fy; j < srcRect.top + (y - d.top + 1) * fy; ++j)
+                        for (int i = srcRect.left + (x - d.left) * fx; i < srcRect.left + (x - d.left + 1) * fx; ++i)
+                            if (i >= S.left && i < S.right && j >= S.top && j < S.bottom) {
+                                sum += double(v[size_t(j) * sw + i]);
+                                isum += uint64_t(v[size_t(j) * sw + i]);
+                                ++count;
+                            }
+                    if (count > 0) want = std::is_floating_point_v<T> ? sum / count : double((isum + uint64_t(count / 2)) / uint64_t(count));
+                }
+                const double have = double(got[size_t(y) * ow + x]);
+                if (std::is_floating_point_v<T>)
+                    ASSERT_NEAR(have, want, 1e-6) << "seed " << seed << " round " << round << " at " << x << "," << y;
+                else
+                    ASSERT_EQ(have, want) << "seed " << seed << " round " << round << " at " << x << "," << y << " " << sw
+                                          << "x" << sh << " box " << fx << "x" << fy << " whole " << whole << " src " << srcRect.left << ","
+                                          << srcRect.top << "," << srcRect.right << "," << srcRect.bottom << " dst " << dl << "," << dt
+                                          << " in " << ow << "x" << oh;
+            }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole-channel 2 x 2 means, bit for bit against the rule with the sums taken row by row inside
+// each box (boxes of 2 never straddle tiles), over sizes around whole tile pairs and with flat
+// source tiles.
+template <typename T>
+void checkHalvingBoxes(uint64_t seed, int type)
+{
+    Random rng(seed);
+    for (int side : {127, 128, 129, 255, 256, 300}) {
+        const int sw = side, sh = rng.chance(0.5) ? side : side + rng.uniform(-2, 2);
+        std::vector<T> v(size_t(sw) * sh);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                T& e = v[size_t(y) * sw + x];
+                if (x < 64 && y >= 64 && y < 128) e = T(std::is_floating_point_v<T> ? T(0.3) : T(77));  // a flat tile
+                else if constexpr (std::is_floating_point_v<T>) e = T(rng.uniformReal(-0.5, 1.5));
+                else e = T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+            }
+        const auto src = channelOf<T>(sw, sh, v, type);
+        const int dw = (sw + 1) / 2, dh = (sh + 1) / 2;
+        DataChannel dst(ISize(dw, dh), type);
+        ASSERT_TRUE(scaleData<ScaleBoxed>(&dst, &src, dst.bounds(), src.bounds()));
+        const auto got = samples<T>(dst);
+        using Sum = std::conditional_t<std::is_integral_v<T>, uint64_t, T>;
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                Sum sum = Sum(0);
+                int count = 0;
+                for (int j = 2 * y; j < std::min(sh, 2 * y + 2); ++j)
+                    for (int i = 2 * x; i < std::min(sw, 2 * x + 2); ++i) {
+                        sum += v[size_t(j) * sw + i];
+                        ++count;
+                    }
+                T want;
+                if constexpr (std::is_integral_v<T>) want = T((sum + uint64_t(count >> 1)) / uint64_t(count));
+                else want = T(sum / T(count));
+                const T have = got[size_t(y) * dw + x];
+                ASSERT_EQ(std::memcmp(&have, &want, sizeof(T)), 0) << "seed " << seed << " " << sw << "x" << sh << " at " << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(ScaleData, HalvingBoxesGiveTheRuleBitForBit)
+{
+    checkHalvingBoxes<uint8_t>(61, -1);
+    checkHalvingBoxes<uint16_t>(62, -2);
+    checkHalvingBoxes<float>(63, -3);
+    checkHalvingBoxes<double>(64, -4);
+}
+
+TEST(ScaleData, BoxMeansFollowTheRuleAtEverySizeAndType)
+{
+    checkBoxed<uint8_t>(41, -1);
+    checkBoxed<uint16_t>(42, -2);
+    checkBoxed<float>(43, -3);
+    checkBoxed<double>(44, -4);
 }
 
 TEST(ScaleData, NearestCases)
@@ -289,3 +470,119 @@ TEST(PlaneRescale, ListedCases)
     rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&small, &large, &stop, false);
     EXPECT_TRUE(large.channelReadOnly(Gray)->isMonotone(nullptr));
 }
+
+namespace {
+
+// Area summing by the written rule on a dense copy: every source sample, taken tile by tile and
+// row by row inside a tile, adds its four shares to the destination samples it covers, in the
+// same order; the sums times the ratios are rounded and limited. Same bits expected.
+template <typename T>
+void checkSumming(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 257};
+    for (int round = 0; round < 16; ++round) {
+        const int W = sides[rng.uniform(0, 6)], H = sides[rng.uniform(0, 6)];
+        const int w = std::max(1, int(W * rng.uniformReal(0.2, 1.0))), h = std::max(1, int(H * rng.uniformReal(0.2, 1.0)));
+        std::vector<T> v(size_t(W) * H);
+        for (T& e : v) e = std::is_floating_point_v<T> ? T(rng.uniformReal(-0.1, 1.1)) : T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+        const auto channel = channelOf<T>(W, H, v, type);
+        PixelPlane src(channel, Gray);
+        PixelPlane dst(ChannelSet{Gray}, type, ISize(w, h));
+        const bool clampResult = rng.chance(0.5);
+        rescaleSumming<T, PixelPlane, PixelPlane>(src, dst, nullptr, clampResult);
+        const auto got = samples<T>(*dst.channelReadOnly(Gray));
+
+        const float rx = float(w) / float(W), ry = float(h) / float(H);
+        std::vector<float> acc(size_t(w) * h, 0.0f);
+        for (int ty = 0; ty * 64 < H; ++ty)
+            for (int tx = 0; tx * 64 < W; ++tx)
+                for (int sy = ty * 64; sy < std::min(H, ty * 64 + 64); ++sy)
+                    for (int sx = tx * 64; sx < std::min(W, tx * 64 + 64); ++sx) {
+                        const float px = float(sx) * rx, py = float(sy) * ry;
+                        const int dx = int(px), dy = int(py);
+                        const float fx = std::min((float(dx + 1) - px) / rx, 1.0f), fy = std::min((float(dy + 1) - py) / ry, 1.0f);
+                        const float s = float(v[size_t(sy) * W + sx]);
+                        auto add = [&](int cx, int cy, float value) {
+                            if (cx < w && cy < h) acc[size_t(cy) * w + cx] += value;
+                        };
+                        add(dx, dy, (s * fx) * fy);
+                        add(dx + 1, dy, ((1.0f - fx) * s) * fy);
+                        add(dx, dy + 1, (s * fx) * (1.0f - fy));
+                        add(dx + 1, dy + 1, ((1.0f - fx) * s) * (1.0f - fy));
+                    }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float r = (acc[size_t(y) * w + x] * rx) * ry;
+                T want;
+                if constexpr (std::is_same_v<T, float>) {
+                    want = !clampResult ? r : (!(r > 0.0f) ? 0.0f : (r > 1.0f ? 1.0f : r));
+                } else {
+                    const float q = r >= 0.0f ? r + 0.5f : r - 0.5f;
+                    want = !(q > 0.0f) ? T(0) : (q >= float(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : T(int64_t(q)));
+                }
+                const T have = got[size_t(y) * w + x];
+                ASSERT_EQ(std::memcmp(&have, &want, sizeof(T)), 0) << "seed " << seed << " round " << round << " at " << x << ","
+                                                                   << y << " " << W << "x" << H << " -> " << w << "x" << h;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(PlaneRescale, AreaSummingFollowsTheRuleBitForBit)
+{
+    checkSumming<uint8_t>(51, -1);
+    checkSumming<uint16_t>(52, -2);
+    checkSumming<float>(53, -3);
+}
+
+namespace {
+
+// Export box reduction by whole factors, bit for bit against the rule: the mean of the box's
+// samples inside the source, summed row by row (float) or exactly (integers, rounded half up).
+template <typename T>
+void checkReduceBoxed(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int factors[][2] = {{2, 2}, {2, 2}, {3, 2}, {1, 4}, {5, 5}};
+    for (int side : {1, 3, 127, 128, 129, 257}) {
+        for (const auto& f : factors) {
+            const int W = side + rng.uniform(0, 2), H = side;
+            std::vector<T> v(size_t(W) * H);
+            for (T& e : v) e = std::is_floating_point_v<T> ? T(rng.uniformReal(-0.5, 1.5)) : T(rng.uniform(0, std::is_same_v<T, uint8_t> ? 255 : 65535));
+            const auto src = channelOf<T>(W, H, v, type);
+            const int fx = f[0], fy = f[1], w = (W + fx - 1) / fx, h = (H + fy - 1) / fy;
+            DataChannel dst(ISize(w, h), type);
+            reduceBoxed<T>(&src, &dst, fx, fy, nullptr);
+            const auto got = samples<T>(dst);
+            using Sum = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    Sum sum = 0;
+                    int64_t count = 0;
+                    for (int j = y * fy; j < std::min(H, y * fy + fy); ++j)
+                        for (int i = x * fx; i < std::min(W, x * fx + fx); ++i) {
+                            sum += Sum(v[size_t(j) * W + i]);
+                            ++count;
+                        }
+                    T want;
+                    if constexpr (std::is_same_v<T, float>) want = sum / float(count);
+                    else want = T((sum + uint64_t(count / 2)) / uint64_t(count));
+                    const T have = got[size_t(y) * w + x];
+                    ASSERT_EQ(std::memcmp(&have, &want, sizeof(T)), 0) << "seed " << seed << " " << W << "x" << H << " by "
+                                                                       << fx << "x" << fy << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(PlaneRescale, BoxReductionFollowsTheRuleBitForBit)
+{
+    checkReduceBoxed<uint8_t>(71, -1);
+    checkReduceBoxed<uint16_t>(72, -2);
+    checkReduceBoxed<float>(73, -3);
+}
+

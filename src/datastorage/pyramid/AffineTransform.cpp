@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -229,6 +232,73 @@ inline bool mapToCell(const DAffine& m, const Scale& scale, int W, int H, int bl
     return !(c.iu < -1 || c.iu > rw || c.iv < -1 || c.iv > rh);
 }
 
+// The two halves of mapToCell for maps without rotation or shear (m12 = m21 = 0): the column
+// part depends on x alone (the m21 term is a zero for any y) and the row part on y alone, and
+// each computes exactly what mapToCell computes for its axis. A pixel maps inside exactly when
+// both parts do.
+template <Kernel K>
+inline bool mapColumn(const DAffine& m, const Scale& scale, int W, int bl, int rw, int x, int y, SourceCell& c)
+{
+    const double fx = x + 0.5, fy = y + 0.5;
+    c.sx = m.m11 * fx + m.m21 * fy + m.m31;
+    if (!(c.sx >= -scale.bx && c.sx <= double(W) + scale.bx)) return false;
+    if constexpr (K == KBilinear) {
+        floorSplit(float((c.sx - 0.5 - bl) / scale.divX), c.iu, c.fu);
+    } else {
+        const double u = (c.sx - 0.5 - bl) / scale.divX;
+        c.iu = int(u);
+        c.fu = float(u) - float(c.iu);
+        if (c.fu < 0) { c.fu += 1.0f; c.iu -= 1; }
+    }
+    return !(c.iu < -1 || c.iu > rw);
+}
+
+template <Kernel K>
+inline bool mapRow(const DAffine& m, const Scale& scale, int H, int bt, int rh, int x, int y, SourceCell& c)
+{
+    const double fx = x + 0.5, fy = y + 0.5;
+    c.sy = m.m12 * fx + m.m22 * fy + m.m32;
+    if (!(c.sy >= -scale.by && c.sy <= double(H) + scale.by)) return false;
+    if constexpr (K == KBilinear) {
+        floorSplit(float((c.sy - 0.5 - bt) / scale.divY), c.iv, c.fv);
+    } else {
+        const double vv = (c.sy - 0.5 - bt) / scale.divY;
+        c.iv = int(vv);
+        c.fv = float(vv) - float(c.iv);
+        if (c.fv < 0) { c.fv += 1.0f; c.iv -= 1; }
+    }
+    return !(c.iv < -1 || c.iv > rh);
+}
+
+std::atomic<bool> g_separableMaps{true};
+inline bool separableMapsAllowed() { return g_separableMaps.load(std::memory_order_relaxed); }
+
+// Four bilinear samples of one row of an axis-aligned map, every tap inside the block: the
+// per-pixel sum ((((0 + w00 a) + w10 b) + w01 c) + w11 d) with w00 = (1 - fu)(1 - fv), w10 =
+// fu (1 - fv), w01 = (1 - fu) fv, w11 = fu fv, in the same order per lane, then stored as
+// roundStore does. Taps i0 and i1 of each pixel in rows r0 and r1.
+template <typename T>
+inline void bilinearFour(const float* r0, const float* r1, const int* i0, const int* i1, const float* fu, const float* gu,
+                         float fv, float gv, T* o)
+{
+    auto gather = [&](const float* r, const int* i) { return _mm_setr_ps(r[i[0]], r[i[1]], r[i[2]], r[i[3]]); };
+    const __m128 f = _mm_loadu_ps(fu), g = _mm_loadu_ps(gu), FV = _mm_set1_ps(fv), GV = _mm_set1_ps(gv);
+    __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_mul_ps(g, GV), gather(r0, i0)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, GV), gather(r0, i1)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(g, FV), gather(r1, i0)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(f, FV), gather(r1, i1)));
+    if constexpr (std::is_same_v<T, float>) {
+        _mm_storeu_ps(o, sum);
+    } else {
+        // Negative sums (and NaN) go to 0 as roundStore sends them.
+        const __m128 r = _mm_min_ps(_mm_max_ps(_mm_add_ps(sum, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
+                                    _mm_set1_ps(float(fullValue<T>())));
+        alignas(16) int32_t v[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_cvttps_epi32(r));
+        for (int k = 0; k < 4; ++k) o[k] = T(v[k]);
+    }
+}
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -275,11 +345,17 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const Scale scale(m, W, H);
     const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
+    const bool separable = m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed();
     // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
     ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {
     T v;  // this part's own one-value probe
     std::vector<T> block;
+    SourceCell colCells[kSide];
+    bool colOk[kSide], colInner[kSide];
+    int colIu[kSide], colI1[kSide];
+    float colFu[kSide], colGu[kSide];
+    std::vector<float> floats;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
@@ -338,11 +414,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
                 const int stride = K == KBilinear ? rw : w;
                 auto at = [&](int i, int j) { return block[size_t(j) * size_t(stride) + size_t(i)]; };
-                for (int y = P.top; y < P.bottom; ++y) {
-                    T* o = out + tileOffset(0, y);
-                    for (int x = P.left; x < P.right; ++x) {
-                        SourceCell cell;
-                        if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                const auto pixel = [&](T* o, int x, const SourceCell& cell) {
                         const auto& [sx, sy, iu, iv, fu, fv] = cell;
                         if constexpr (K == KBilinear) {
                             const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
@@ -381,6 +453,115 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                 const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
                                 o[x & (kSide - 1)] = cubicStore<T>(float(fill) * (1.0f - c) + value * c, clampFloat);
                             }
+                        }
+                };
+                if (separable) {
+                    // Axis-aligned maps: the source column depends on x alone and the row on y
+                    // alone, so each is mapped once per tile (the same arithmetic per pixel).
+                    for (int x = P.left; x < P.right; ++x)
+                        colOk[size_t(x - P.left)] = mapColumn<K>(m, scale, W, bl, rw, x, P.top, colCells[size_t(x - P.left)]);
+                    // Interior columns (every tap inside the block without clamping) and, for
+                    // bicubic, their weights.
+                    const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
+                    float colW[kSide][4];
+                    for (int x = P.left; x < P.right; ++x) {
+                        const SourceCell& col = colCells[size_t(x - P.left)];
+                        colInner[size_t(x - P.left)] = colOk[size_t(x - P.left)] && col.iu >= lo && col.iu < rw - hiGap;
+                        if constexpr (K == KBicubic) cubicWeights(col.fu, colW[x - P.left]);
+                        colIu[x - P.left] = col.iu;
+                        colI1[x - P.left] = col.iu + 1;
+                        colFu[x - P.left] = col.fu;
+                        colGu[x - P.left] = 1 - col.fu;
+                    }
+                    const T* const base = block.data();
+                    // The bilinear rows read the block as floats, converted once per tile.
+                    bool converted = false;
+                    const auto floatBlock = [&]() -> const float* {
+                        if constexpr (std::is_same_v<T, float>) {
+                            return base;
+                        } else {
+                            if (!converted) {
+                                floats.resize(size_t(stride) * size_t(rh));
+                                for (size_t k = 0; k < floats.size(); ++k) floats[k] = float(base[k]);
+                                converted = true;
+                            }
+                            return floats.data();
+                        }
+                    };
+                    int edges[kSide], edgeCount = 0;
+                    for (int i = 0; i < P.width(); ++i)
+                        if (colOk[i] && !colInner[i]) edges[edgeCount++] = i;
+                    for (int y = P.top; y < P.bottom; ++y) {
+                        SourceCell cell;
+                        if (!mapRow<K>(m, scale, H, bt, rh, P.left, y, cell)) continue;
+                        T* o = out + tileOffset(0, y);
+                        if (cell.iv >= lo && cell.iv < rh - hiGap) {
+                            // Rows whose taps are all inside: the same sums from straight reads.
+                            if constexpr (K == KBilinear) {
+                                const float* const r0 = floatBlock() + size_t(cell.iv) * size_t(stride);
+                                const float* const r1 = r0 + stride;
+                                const float fv = cell.fv, gv = 1 - fv;
+                                const int pw = P.width();
+                                int i = 0;
+                                for (; i + 4 <= pw; i += 4) {
+                                    if (!(colInner[i] && colInner[i + 1] && colInner[i + 2] && colInner[i + 3])) break;
+                                    bilinearFour<T>(r0, r1, colIu + i, colI1 + i, colFu + i, colGu + i, fv, gv, o + ((P.left + i) & (kSide - 1)));
+                                }
+                                for (int x = P.left + i; x < P.right; ++x) {
+                                    const int i = x - P.left;
+                                    if (!colInner[size_t(i)]) continue;
+                                    const float fu = colCells[size_t(i)].fu;
+                                    const int iu = colCells[size_t(i)].iu;
+                                    const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
+                                    const float sum = (((0.0f + w00 * float(r0[iu])) + w10 * float(r0[iu + 1])) +
+                                                       w01 * float(r1[iu])) +
+                                                      w11 * float(r1[iu + 1]);
+                                    o[x & (kSide - 1)] = roundStore<T>(sum);
+                                }
+                            } else {
+                                float wy[4];
+                                cubicWeights(cell.fv, wy);
+                                const T* const r0 = base + size_t(cell.iv - 1) * size_t(stride);
+                                for (int x = P.left; x < P.right; ++x) {
+                                    const int i = x - P.left;
+                                    if (!colInner[size_t(i)]) continue;
+                                    const float* wx = colW[i];
+                                    const T* r = r0 + (colCells[size_t(i)].iu - 1);
+                                    float value = 0.0f;
+                                    for (int j = 0; j < 4; ++j, r += stride) {
+                                        float rs = 0.0f;
+                                        for (int q = 0; q < 4; ++q) rs += wx[q] * float(r[q]);
+                                        value += wy[j] * rs;
+                                    }
+                                    o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
+                                }
+                            }
+                            for (int e = 0; e < edgeCount; ++e) {
+                                const int i = edges[e], x = P.left + i;
+                                const SourceCell& col = colCells[size_t(i)];
+                                cell.sx = col.sx;
+                                cell.iu = col.iu;
+                                cell.fu = col.fu;
+                                pixel(o, x, cell);
+                            }
+                            continue;
+                        }
+                        for (int x = P.left; x < P.right; ++x) {
+                            if (!colOk[size_t(x - P.left)]) continue;
+                            const SourceCell& col = colCells[size_t(x - P.left)];
+                            cell.sx = col.sx;
+                            cell.iu = col.iu;
+                            cell.fu = col.fu;
+                            pixel(o, x, cell);
+                        }
+                    }
+                } else {
+                    for (int y = P.top; y < P.bottom; ++y) {
+                        T* o = out + tileOffset(0, y);
+                        for (int x = P.left; x < P.right; ++x) {
+                            SourceCell cell;
+                            if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
+                            pixel(o, x, cell);
                         }
                     }
                 }
@@ -457,6 +638,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // Buffers: per channel (nearest, bilinear) or interleaved (bicubic).
     std::vector<std::vector<T>> blocks(static_cast<size_t>(n));
     std::vector<T> interleaved, alphaBlock;
+    std::vector<float> floatInterleaved;
+    std::vector<std::vector<float>> floatBlocks;
+    int colIu[kSide], colI1[kSide];
+    float colFu[kSide], colGu[kSide];
     using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
     std::vector<Acc> sums;
     std::vector<float> valueSums, weightSums;
@@ -610,7 +795,38 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 auto alphaAt = [&](int col, int row) { return alphaWeight<T>(alphaBlock[size_t(row) * size_t(stride) + size_t(col)]); };
                 const int minStep = K == KBilinear ? 2 : 3;
                 if (opaque && P.width() >= minStep && P.height() >= minStep) {
-                    // Stepped path of an opaque inner tile.
+                    // Stepped path of an opaque inner tile, for NC channels (0: any number).
+                    const auto stepped = [&]<int NC>() {
+                    const int nn = NC ? NC : n;
+                    constexpr bool fixed = NC != 0;
+                    // The block as floats (the same values the per-tap conversions give), with
+                    // room for a four-lane read past the last sample.
+                    const size_t cells = K == KBilinear ? size_t(rw) * size_t(rh) : size_t(stride) * size_t(rh) * size_t(nn);
+                    const float* fb[4] = {nullptr, nullptr, nullptr, nullptr};
+                    const float* fi = nullptr;
+                    if constexpr (K == KBilinear) {
+                        if (fixed) {
+                            floatBlocks.resize(size_t(nn));
+                            for (int i = 0; i < nn; ++i) {
+                                floatBlocks[size_t(i)].resize(cells);
+                                const T* b = blocks[size_t(i)].data();
+                                float* f = floatBlocks[size_t(i)].data();
+                                for (size_t k = 0; k < cells; ++k) f[k] = float(b[k]);
+                                fb[i] = f;
+                            }
+                        }
+                    } else if (fixed) {
+                        floatInterleaved.resize(cells + 4);
+                        for (size_t k = 0; k < cells; ++k) floatInterleaved[k] = float(interleaved[k]);
+                        std::fill(floatInterleaved.begin() + std::ptrdiff_t(cells), floatInterleaved.end(), 0.0f);
+                        fi = floatInterleaved.data();
+                    }
+                    // Dividing by a power of two is multiplying by its exact reciprocal (both
+                    // round the same quotient); by one it is nothing.
+                    const auto powerOfTwo = [](double d) { int e; return std::frexp(d, &e) == 0.5; };
+                    const bool unitX = fixed && scale.divX == 1.0, unitY = fixed && scale.divY == 1.0;
+                    const bool pow2X = fixed && powerOfTwo(scale.divX), pow2Y = fixed && powerOfTwo(scale.divY);
+                    const double invX = 1.0 / scale.divX, invY = 1.0 / scale.divY;
                     auto mapc = [&](double px, double py) {
                         PointT<double> p = m.map(px, py);
                         return PointT<double>(p.x - 0.5, p.y - 0.5);
@@ -621,17 +837,69 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     const PointT<double> dX((pc.x - p0.x) / (P.width() - 1), (pc.y - p0.y) / (P.width() - 1));
                     const PointT<double> dY((pr.x - p0.x) / (P.height() - 1), (pr.y - p0.y) / (P.height() - 1));
                     PointT<double> rowStart = p0;
+                    if constexpr (K == KBilinear) {
+                        if (fixed && dX.y == 0.0 && dY.x == 0.0) {
+                            // Axis-aligned: every row steps through the same columns and every
+                            // pixel of a row has the row's v, so both are stepped once per tile
+                            // (with the same additions) and the rows run four pixels at a time.
+                            const int pw = P.width();
+                            double px = rowStart.x;
+                            for (int i = 0; i < pw; ++i, px += dX.x) {
+                                const float u = float(unitX ? px - bl : (pow2X ? (px - bl) * invX : (px - bl) / scale.divX));
+                                colIu[i] = std::clamp(int(u), 0, rw - 1);
+                                colI1[i] = std::min(colIu[i] + 1, rw - 1);
+                                colFu[i] = u - float(int(u));
+                                colGu[i] = 1 - colFu[i];
+                            }
+                            for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                                const double py = rowStart.y;
+                                const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
+                                const int iv = std::clamp(int(v), 0, rh - 1), y1 = std::min(iv + 1, rh - 1);
+                                const float fv = v - float(int(v)), gv = 1 - fv;
+                                const int to = tileOffset(P.left, y);
+                                for (int c = 0; c < nn; ++c) {
+                                    const float* r0 = fb[c] + size_t(iv) * size_t(stride);
+                                    const float* r1 = fb[c] + size_t(y1) * size_t(stride);
+                                    T* o = outs[size_t(c)] + to;
+                                    int i = 0;
+                                    for (; i + 4 <= pw; i += 4)
+                                        bilinearFour<T>(r0, r1, colIu + i, colI1 + i, colFu + i, colGu + i, fv, gv, o + i);
+                                    for (; i < pw; ++i) {
+                                        const float fu = colFu[i];
+                                        const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
+                                        o[i] = roundStore<T>((((0.0f + w00 * r0[colIu[i]]) + w10 * r0[colI1[i]]) + w01 * r1[colIu[i]]) +
+                                                             w11 * r1[colI1[i]]);
+                                    }
+                                }
+                            }
+                            return;
+                        }
+                    }
                     for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                         PointT<double> pos = rowStart;
                         for (int x = P.left; x < P.right; ++x, pos += dX) {
-                            const float u = float((pos.x - bl) / scale.divX), v = float((pos.y - bt) / scale.divY);
+                            // Division by one is exact and left out.
+                            const float u = float(unitX ? pos.x - bl : (pow2X ? (pos.x - bl) * invX : (pos.x - bl) / scale.divX));
+                            const float v = float(unitY ? pos.y - bt : (pow2Y ? (pos.y - bt) * invY : (pos.y - bt) / scale.divY));
                             const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
                             const float fu = u - float(int(u)), fv = v - float(int(v));
                             const int to = tileOffset(x, y);
                             if constexpr (K == KBilinear) {
                                 const int x1 = std::min(iu + 1, rw - 1), y1 = std::min(iv + 1, rh - 1);
                                 const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
-                                for (int i = 0; i < n; ++i)
+                                if (fixed) {
+                                    const size_t k00 = size_t(iv) * size_t(stride) + size_t(iu);
+                                    const size_t k10 = size_t(iv) * size_t(stride) + size_t(x1);
+                                    const size_t k01 = size_t(y1) * size_t(stride) + size_t(iu);
+                                    const size_t k11 = size_t(y1) * size_t(stride) + size_t(x1);
+                                    for (int i = 0; i < nn; ++i) {
+                                        const float* f = fb[i];
+                                        outs[size_t(i)][to] = roundStore<T>(
+                                            (((0.0f + w00 * f[k00]) + w10 * f[k10]) + w01 * f[k01]) + w11 * f[k11]);
+                                    }
+                                    continue;
+                                }
+                                for (int i = 0; i < nn; ++i)
                                     outs[size_t(i)][to] = roundStore<T>(
                                         (((0.0f + w00 * sample(i, iu, iv)) + w10 * sample(i, x1, iv)) + w01 * sample(i, iu, y1)) +
                                         w11 * sample(i, x1, y1));
@@ -639,22 +907,23 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 float wx[4], wy[4];
                                 cubicWeights(fu, wx);
                                 cubicWeights(fv, wy);
-                                if (n <= 4 && iu >= 1 && iu + 2 < rw && iv >= 1 && iv + 2 < rh) {
+                                if (fixed && iu >= 1 && iu + 2 < rw && iv >= 1 && iv + 2 < rh) {
                                     // All 16 taps inside the block: straight reads of the
-                                    // interleaved rows, every channel at once.
-                                    float value[4] = {0, 0, 0, 0};
+                                    // interleaved rows, every channel at once (one lane each).
+                                    __m128 value = _mm_setzero_ps();
                                     for (int j = 0; j < 4; ++j) {
-                                        const T* row = interleaved.data() +
-                                                       (size_t(iv - 1 + j) * size_t(stride) + size_t(iu - 1)) * size_t(n);
+                                        const float* row = fi + (size_t(iv - 1 + j) * size_t(stride) + size_t(iu - 1)) * size_t(nn);
                                         for (int q = 0; q < 4; ++q) {
                                             const float wgt = wx[q] * wy[j];
-                                            for (int i = 0; i < n; ++i) value[i] += wgt * float(row[q * n + i]);
+                                            value = _mm_add_ps(value, _mm_mul_ps(_mm_set1_ps(wgt), _mm_loadu_ps(row + q * nn)));
                                         }
                                     }
-                                    for (int i = 0; i < n; ++i) outs[size_t(i)][to] = cubicStore<T>(value[i], true);
+                                    alignas(16) float lanes[4];
+                                    _mm_store_ps(lanes, value);
+                                    for (int i = 0; i < nn; ++i) outs[size_t(i)][to] = cubicStore<T>(lanes[i], true);
                                     continue;
                                 }
-                                for (int i = 0; i < n; ++i) {
+                                for (int i = 0; i < nn; ++i) {
                                     float value = 0.0f;
                                     for (int j = 0; j < 4; ++j) {
                                         const int row = std::clamp(iv - 1 + j, 0, rh - 1);
@@ -665,6 +934,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 }
                             }
                         }
+                    }
+                    };
+                    switch (separableMapsAllowed() ? n : 0) {
+                    case 1: stepped.template operator()<1>(); break;
+                    case 3: stepped.template operator()<3>(); break;
+                    case 4: stepped.template operator()<4>(); break;
+                    default: stepped.template operator()<0>(); break;
                     }
                 } else {
                     for (int y = P.top; y < P.bottom; ++y) {
@@ -777,6 +1053,8 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 
 }  // namespace
 
+void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
+
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
     PointT<double> a = m.map(double(r.left), double(r.top)), b = m.map(double(r.right), double(r.bottom));
@@ -797,17 +1075,72 @@ template <typename T, typename Acc>
 void doBoxed(int bx, int by, int width, int height, T* data, std::vector<Acc>& sums)
 {
     const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
+    if (bx == 2 && by == 2 && width % 2 == 0 && height % 2 == 0) {
+        // Whole 2 x 2 boxes, in place: box k is written after every sample it needs was read,
+        // and before any sample of a later box (those lie at larger indices). The sum runs in the
+        // same order as below; integer means truncate as the division does.
+        for (int j = 0; j < outH; ++j) {
+            const T* r0 = data + size_t(2 * j) * size_t(width);
+            const T* r1 = r0 + width;
+            T* o = data + size_t(j) * size_t(outW);
+            for (int i = 0; i < outW; ++i) {
+                if constexpr (std::is_floating_point_v<Acc>) {
+                    Acc s = Acc(0);
+                    s += Acc(r0[2 * i]);
+                    s += Acc(r0[2 * i + 1]);
+                    s += Acc(r1[2 * i]);
+                    s += Acc(r1[2 * i + 1]);
+                    o[i] = T(s / Acc(4));
+                } else {
+                    o[i] = T((uint32_t(r0[2 * i]) + r0[2 * i + 1] + r1[2 * i] + r1[2 * i + 1]) >> 2);
+                }
+            }
+        }
+        return;
+    }
     sums.assign(size_t(outW) * size_t(outH), Acc(0));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) sums[size_t(y / by) * size_t(outW) + size_t(x / bx)] += Acc(data[size_t(y) * width + x]);
+    // Each box sum takes its samples row by row, left to right, one addition at a time.
+    const int whole = width / bx;
+    for (int y = 0; y < height; ++y) {
+        Acc* const row = sums.data() + size_t(y / by) * size_t(outW);
+        const T* in = data + size_t(y) * size_t(width);
+        if (bx == 2) {
+            for (int i = 0; i < whole; ++i, in += 2) {
+                Acc s = row[i];
+                s += Acc(in[0]);
+                s += Acc(in[1]);
+                row[i] = s;
+            }
+        } else {
+            for (int i = 0; i < whole; ++i) {
+                Acc s = row[i];
+                for (int k = 0; k < bx; ++k, ++in) s += Acc(*in);
+                row[i] = s;
+            }
+        }
+        for (int x = whole * bx; x < width; ++x, ++in) row[whole] += Acc(*in);
+    }
     const int remX = width % bx, remY = height % by;
-    for (int j = 0; j < outH; ++j)
-        for (int i = 0; i < outW; ++i) {
-            const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
-            const size_t k = size_t(j) * size_t(outW) + size_t(i);
+    // Whole boxes of a power-of-two size divide by a shift (the same quotient).
+    const uint64_t wholeCount = uint64_t(bx) * uint64_t(by);
+    const bool shift = std::is_integral_v<Acc> && (wholeCount & (wholeCount - 1)) == 0;
+    const int shiftBits = std::countr_zero(wholeCount);
+    for (int j = 0; j < outH; ++j) {
+        const int64_t ch = (remY && j == outH - 1) ? remY : by;
+        const int wholeBoxes = (remX || ch != by) ? (ch != by ? 0 : outW - 1) : outW;
+        const size_t rowStart = size_t(j) * size_t(outW);
+        int i = 0;
+        if constexpr (std::is_integral_v<Acc>) {
+            if (shift)
+                for (; i < wholeBoxes; ++i) data[rowStart + size_t(i)] = T(sums[rowStart + size_t(i)] >> shiftBits);
+        }
+        for (; i < outW; ++i) {
+            const int64_t cw = (remX && i == outW - 1) ? remX : bx;
+            const size_t k = rowStart + size_t(i);
             if constexpr (std::is_floating_point_v<Acc>) data[k] = T(sums[k] / Acc(cw * ch));
             else data[k] = T(sums[k] / uint64_t(cw * ch));
         }
+    }
 }
 
 template <typename T>

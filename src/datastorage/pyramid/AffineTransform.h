@@ -90,4 +90,11 @@ void doBoxed(int bx, int by, int w, int h, T* data, std::vector<float>& valueSum
              std::vector<float>& weightSums, int stride);
 }  // namespace ns_bicubicTransform
 
+// For tests: turns the faster paths off and on (the per-tile column and row tables of axis-aligned
+// maps in the channel forms, the row kernels for one, three and four channels in the plane forms),
+// so that the general paths can serve as their reference. On by default.
+namespace ns_affineTesting {
+void setFastPaths(bool on);
+}
+
 }  // namespace Nemro::DataStorage

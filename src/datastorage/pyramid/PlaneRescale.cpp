@@ -226,20 +226,42 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
                         reader.switchTo(sty * s->tilesAcross() + stx);
                         const T* in = reader.dataT<T>();
                         if (!in) continue;
+                        // Each sample adds its four shares in the same order as always; the
+                        // tests of which shares land in this tile are made once per column
+                        // and once per row.
+                        const int tw = x1 - x0, th = y1 - y0;
+                        int dxs[kSide];
+                        float fxs[kSide], gxs[kSide];
+                        unsigned char lands[kSide];  // bit 0: dx inside, bit 1: dx + 1 inside
+                        for (int sx = part.left; sx < part.right; ++sx) {
+                            const int i = sx - part.left, dx = colOf[size_t(sx)] - x0;
+                            dxs[i] = dx;
+                            fxs[i] = colShare[size_t(sx)];
+                            gxs[i] = 1.0f - fxs[i];
+                            lands[i] = (unsigned char)((dx >= 0 && dx < tw ? 1 : 0) | (dx + 1 >= 0 && dx + 1 < tw ? 2 : 0));
+                        }
+                        const int pw = part.width();
                         for (int sy = part.top; sy < part.bottom; ++sy) {
                             const int dy = rowOf[size_t(sy)] - y0;
-                            const float fy = rowShare[size_t(sy)];
-                            for (int sx = part.left; sx < part.right; ++sx) {
-                                const int dx = colOf[size_t(sx)] - x0;
-                                const float fx = colShare[size_t(sx)];
-                                const float v = float(in[tileOffset(sx, sy)]);
-                                auto add = [&](int cx, int cy, float value) {
-                                    if (cx >= 0 && cy >= 0 && cx < x1 - x0 && cy < y1 - y0) acc[size_t(cy) * kSide + cx] += value;
-                                };
-                                add(dx, dy, (v * fx) * fy);
-                                add(dx + 1, dy, ((1.0f - fx) * v) * fy);
-                                add(dx, dy + 1, (v * fx) * (1.0f - fy));
-                                add(dx + 1, dy + 1, ((1.0f - fx) * v) * (1.0f - fy));
+                            const float fy = rowShare[size_t(sy)], gy = 1.0f - fy;
+                            const bool top = dy >= 0 && dy < th, bottom = dy + 1 >= 0 && dy + 1 < th;
+                            if (!top && !bottom) continue;
+                            float* const a0 = top ? acc.data() + size_t(dy) * kSide : nullptr;
+                            float* const a1 = bottom ? acc.data() + size_t(dy + 1) * kSide : nullptr;
+                            const T* const row = in + tileOffset(0, sy) - (part.left & ~(kSide - 1));
+                            for (int i = 0; i < pw; ++i) {
+                                const int dx = dxs[i];
+                                const float v = float(row[part.left + i]);
+                                const float vf = v * fxs[i], vg = gxs[i] * v;
+                                const unsigned l = lands[i];
+                                if (top) {
+                                    if (l & 1) a0[dx] += vf * fy;
+                                    if (l & 2) a0[dx + 1] += vg * fy;
+                                }
+                                if (bottom) {
+                                    if (l & 1) a1[dx] += vf * gy;
+                                    if (l & 2) a1[dx + 1] += vg * gy;
+                                }
                             }
                         }
                     }
@@ -288,8 +310,25 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                 DataChannel::TileReadWrite writer(dst, tr * dst->tilesAcross() + tc);
                 T* out = writer.dataT<T>();
                 if (out && !srect.isEmpty()) {
-                    for (int y = dpart.top; y < dpart.bottom; ++y)
-                        for (int x = dpart.left; x < dpart.right; ++x) {
+                    for (int y = dpart.top; y < dpart.bottom; ++y) {
+                        int x = dpart.left;
+                        if (fx == 2 && fy == 2 && int64_t(y) * 2 + 2 <= srect.bottom) {
+                            // Whole 2 x 2 boxes: the same sums (row by row) and means.
+                            const T* r0 = buffer.data() + size_t(int64_t(y) * 2 - srect.top) * size_t(stride);
+                            const T* r1 = r0 + stride;
+                            T* o = out + tileOffset(0, y);
+                            for (; x < dpart.right && int64_t(x) * 2 + 2 <= srect.right; ++x) {
+                                const size_t c = size_t(int64_t(x) * 2 - srect.left);
+                                Sum sum = 0;
+                                sum += Sum(r0[c]);
+                                sum += Sum(r0[c + 1]);
+                                sum += Sum(r1[c]);
+                                sum += Sum(r1[c + 1]);
+                                if constexpr (std::is_same_v<T, float>) o[x & (kSide - 1)] = sum / float(4);
+                                else o[x & (kSide - 1)] = T((sum + 2) >> 2);
+                            }
+                        }
+                        for (; x < dpart.right; ++x) {
                             const int64_t cx0 = std::max<int64_t>(int64_t(x) * fx, srect.left);
                             const int64_t cx1 = std::min<int64_t>(int64_t(x) * fx + fx, srect.right);
                             const int64_t cy0 = std::max<int64_t>(int64_t(y) * fy, srect.top);
@@ -304,6 +343,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                             if constexpr (std::is_same_v<T, float>) out[tileOffset(x, y)] = sum / float(count);
                             else out[tileOffset(x, y)] = T((sum + uint64_t(count / 2)) / uint64_t(count));
                         }
+                    }
                 }
             }
             if (!steps.testThenDone()) return;

@@ -4,6 +4,8 @@
 #include "datastorage/pyramid/BicubicRows.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -230,22 +232,57 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int w = P.width();
             const bool oneTile = cols[0] >= S.left && cols[w - 1] < S.right && cols[w - 1] >= S.left &&
                                  cols[0] < S.right && (cols[0] >> 6) == (cols[w - 1] >> 6);
+            uint8_t within[kSide];
+            for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
+            // Runs of columns inside the source that read one source tile; columns outside the
+            // source are left out (they keep their samples).
+            int runStart[kSide], runEnd[kSide], runTile[kSide], runCount = 0;
+            if (!oneTile) {
+                int i = 0;
+                while (i < w) {
+                    if (cols[i] < S.left || cols[i] >= S.right) {
+                        ++i;
+                        continue;
+                    }
+                    const int tile = cols[i] >> 6;
+                    int j = i + 1;
+                    while (j < w && cols[j] >= S.left && cols[j] < S.right && (cols[j] >> 6) == tile) ++j;
+                    runStart[runCount] = i;
+                    runEnd[runCount] = j;
+                    runTile[runCount] = tile;
+                    ++runCount;
+                    i = j;
+                }
+            }
+            int lastRow = INT_MIN;  // the source row of the previous destination row (one tile)
             for (int y = P.top; y < P.bottom; ++y) {
                 const int cy = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
-                if (cy < S.top || cy >= S.bottom) continue;
+                if (cy < S.top || cy >= S.bottom) {
+                    lastRow = INT_MIN;
+                    continue;
+                }
                 Elem* o = out + tileOffset(0, y);
                 const int rowBase = (cy >> 6) * src->tilesAcross();
                 if (oneTile) {
+                    Elem* const row = o + (P.left & (kSide - 1));
+                    if (cy == lastRow) {
+                        // Enlargements repeat source rows: the same samples as the row above.
+                        std::memcpy(row, row - kSide, size_t(w) * sizeof(Elem));
+                        continue;
+                    }
                     reader.switchTo(rowBase + (cols[0] >> 6));
                     const Elem* in = reader.dataT<Elem>() + tileOffset(0, cy);
-                    for (int i = 0; i < w; ++i) o[(P.left + i) & (kSide - 1)] = in[cols[i] & (kSide - 1)];
+                    for (int i = 0; i < w; ++i) row[i] = in[within[i]];
+                    lastRow = cy;
                     continue;
                 }
-                for (int i = 0; i < w; ++i) {
-                    const int cx = cols[i];
-                    if (cx < S.left || cx >= S.right) continue;
-                    reader.switchTo(rowBase + (cx >> 6));
-                    o[(P.left + i) & (kSide - 1)] = reader.dataT<Elem>()[tileOffset(cx, cy)];
+                lastRow = INT_MIN;
+                // Columns in runs by source tile (the map is monotone): one tile switch per run.
+                Elem* const row = o + (P.left & (kSide - 1));
+                for (int r = 0; r < runCount; ++r) {
+                    reader.switchTo(rowBase + runTile[r]);
+                    const Elem* in = reader.dataT<Elem>() + tileOffset(0, cy);
+                    for (int i = runStart[r]; i < runEnd[r]; ++i) row[i] = in[within[i]];
                 }
             }
         }
@@ -425,7 +462,11 @@ struct BoxAcc {
     T mean(int k) const
     {
         const int c = count[size_t(k)];
-        if constexpr (std::is_integral_v<T>) return T((sum[size_t(k)] + uint64_t(c >> 1)) / uint64_t(c));
+        if constexpr (std::is_integral_v<T>) {
+            // Power-of-two counts (whole boxes of 2 x 2, 4 x 4...) divide by a shift.
+            if ((c & (c - 1)) == 0) return T((sum[size_t(k)] + uint64_t(c >> 1)) >> std::countr_zero(unsigned(c)));
+            return T((sum[size_t(k)] + uint64_t(c >> 1)) / uint64_t(c));
+        }
         else return T(sum[size_t(k)] / T(c));
     }
 };
@@ -444,15 +485,29 @@ void accumulate(BoxAcc<T>& acc, const DataChannel* src, DataChannel::TileReadOnl
         in = reader.dataT<T>();
         if (!in) return;
     }
+    // The box column of every sample column of the part (it lies in one tile: at most 64).
+    int column[kSide];
+    int first = part.right, last = part.left - 1;
+    for (int x = part.left; x < part.right; ++x) {
+        const int64_t k = (x - left) / fx;
+        column[x - part.left] = (k < 0 || k >= kSide) ? -1 : int(k);
+        if (k >= 0 && k < kSide) {
+            first = std::min(first, x);
+            last = x;
+        }
+    }
     for (int y = part.top; y < part.bottom; ++y) {
         const int64_t l = (y - top) / fy;
         if (l < 0 || l >= kSide) continue;
-        for (int x = part.left; x < part.right; ++x) {
-            const int64_t k = (x - left) / fx;
-            if (k < 0 || k >= kSide) continue;
-            const size_t cell = size_t(l * kSide + k);
-            acc.sum[cell] += isFlat ? flat : in[tileOffset(x, y)];
-            ++acc.count[cell];
+        auto* const sums = acc.sum.data() + size_t(l) * kSide;
+        int32_t* const counts = acc.count.data() + size_t(l) * kSide;
+        const T* const row = isFlat ? nullptr : in + tileOffset(0, y);
+        // Columns are visited left to right, so every box takes its samples in the same order.
+        for (int x = first; x <= last; ++x) {
+            const int k = column[x - part.left];
+            if (k < 0) continue;
+            sums[k] += isFlat ? flat : row[x & (kSide - 1)];
+            ++counts[k];
         }
     }
 }
@@ -469,6 +524,44 @@ void storeMeans(DataChannel* dst, int n, const RectT<int>& P, const BoxAcc<T>& a
         for (int x = P.left; x < P.right; ++x) {
             const int k = (y - P.top) * kSide + (x - P.left);
             if (acc.count[size_t(k)] > 0) out[tileOffset(x, y)] = acc.mean(k);
+        }
+}
+
+// Box means of 2 x 2 for a whole destination tile whose four source tiles lie whole inside the
+// source: every box lies in one source tile, so its sum takes the samples in the order the
+// accumulators take them (row by row), and the count is 4.
+template <typename T>
+void halveWholeTile(DataChannel* dst, const DataChannel* src, DataChannel::TileReadOnly& reader, int tx, int ty)
+{
+    using Sum = typename BoxAcc<T>::Sum;
+    DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck);
+    T* out = writer.dataT<T>();
+    if (!out) return;
+    for (int qy = 0; qy < 2; ++qy)
+        for (int qx = 0; qx < 2; ++qx) {
+            const int n = (2 * ty + qy) * src->tilesAcross() + 2 * tx + qx;
+            T flat;
+            const bool isFlat = src->getTileMonotoneValue(n, &flat);
+            const T* in = nullptr;
+            if (!isFlat) {
+                reader.switchTo(n);
+                in = reader.dataT<T>();
+                if (!in) continue;
+            }
+            for (int y = 0; y < kSide / 2; ++y) {
+                const T* r0 = isFlat ? nullptr : in + size_t(2 * y) * kSide;
+                const T* r1 = isFlat ? nullptr : r0 + kSide;
+                T* o = out + size_t(qy * (kSide / 2) + y) * kSide + size_t(qx * (kSide / 2));
+                for (int x = 0; x < kSide / 2; ++x) {
+                    Sum sum = Sum(0);
+                    sum += isFlat ? flat : r0[2 * x];
+                    sum += isFlat ? flat : r0[2 * x + 1];
+                    sum += isFlat ? flat : r1[2 * x];
+                    sum += isFlat ? flat : r1[2 * x + 1];
+                    if constexpr (std::is_integral_v<T>) o[x] = T((sum + 2) >> 2);
+                    else o[x] = T(sum / T(4));
+                }
+            }
         }
 }
 
@@ -524,6 +617,11 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
         for (int tx = 0; tx < dtw; ++tx) {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
             if (P.isEmpty()) continue;
+            if (fx == 2 && fy == 2 && P.width() == kSide && P.height() == kSide &&
+                int64_t(tx) * 2 * kSide + 2 * kSide <= src->width() && int64_t(ty) * 2 * kSide + 2 * kSide <= src->height()) {
+                halveWholeTile<T>(dst, src, reader, tx, ty);
+                continue;
+            }
             acc.clear();
             bool any = false;
             const int64_t sty0 = int64_t(ty) * fy, stx0 = int64_t(tx) * fx;

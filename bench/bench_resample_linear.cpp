@@ -1,0 +1,305 @@
+// Nearest, bilinear and box rescaling and affine rotations of an RGB image beside OpenCV and,
+// where installed, libvips on the same samples in the same run. Arguments: workload, source size
+// in megapixels (square), sample depth (8, 16 or 32 for float) and threads (1, or 0 for every
+// processor; libvips always runs on one thread). Items are destination pixels.
+//
+// Workloads:
+//   0  channel bilinear x0.5 (`bilinearTransform` of each channel with a scaling map; boxes of
+//      2 x 2 first) vs OpenCV `resize` INTER_LINEAR (no boxes: not like for like) and
+//      INTER_AREA, libvips `resize` linear (which also shrinks by boxes first)
+//   1  channel bilinear x2 vs OpenCV INTER_LINEAR, libvips `resize` linear
+//   2  channel nearest (`scaleData` nearest) x2 vs OpenCV INTER_NEAREST, libvips nearest
+//   3  channel nearest x0.5
+//   4  channel box means x0.5 (`scaleData` boxed) vs OpenCV INTER_AREA, libvips `shrink`
+//   5  plane box reduction x0.5 for export (`reduceBoxed` per channel) vs the same peers
+//   6  plane area reduction x0.7 for export (`rescaleSumming`) vs OpenCV INTER_AREA, libvips
+//      `resize` linear
+//   7  plane rotation 30 degrees about the centre, nearest (`nearestTransform`) vs OpenCV
+//      `warpAffine` INTER_NEAREST, libvips `affine` nearest
+//   8  plane rotation 30 degrees, bilinear vs warpAffine INTER_LINEAR, libvips `affine` bilinear
+//   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
+//  10  plane bilinear x0.5 (the plane form of workload 0)
+// libvips (glib) comes before the toolkit headers, whose `signals` keyword clashes with glib.
+#ifdef NEMRO_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/PlaneRescale.h"
+#include "datastorage/pyramid/ScaleData.h"
+
+using namespace Nemro::DataStorage;
+using Nemro::DAffineTransform;
+using Nemro::IRect;
+using Nemro::ISize;
+
+namespace {
+
+const Channel kRGB[3] = {Red, Green, Blue};
+
+int sideOf(int64_t megapixels) { return int(std::lround(std::sqrt(double(megapixels) * 1048576.0))); }
+
+int bytesOf(int depth) { return depth == 8 ? 1 : (depth == 16 ? 2 : 4); }
+int typeOf(int depth) { return depth == 8 ? TypeUInt8 : (depth == 16 ? TypeUInt16 : TypeFloat); }
+int cvTypeOf(int depth) { return depth == 8 ? CV_8UC3 : (depth == 16 ? CV_16UC3 : CV_32FC3); }
+
+// Smooth noise with edges (no tile holds one value), interleaved RGB at the given depth.
+const std::vector<uint8_t>& interleaved(int side, int depth)
+{
+    static std::map<std::pair<int, int>, std::vector<uint8_t>> cache;
+    auto it = cache.find({side, depth});
+    if (it != cache.end()) return it->second;
+    const size_t count = size_t(side) * side * 3;
+    std::vector<uint8_t> v(count * size_t(bytesOf(depth)));
+    std::mt19937 rng(11);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int level = ((x * (c + 1) / 37 + y / 53) % 2) * 128 + int(rng() & 127);
+                const size_t i = (size_t(y) * side + x) * 3 + size_t(c);
+                if (depth == 8) v[i] = uint8_t(level);
+                else if (depth == 16) reinterpret_cast<uint16_t*>(v.data())[i] = uint16_t(level * 257);
+                else reinterpret_cast<float*>(v.data())[i] = float(level) / 255.0f;
+            }
+    return cache.emplace(std::make_pair(side, depth), std::move(v)).first->second;
+}
+
+PixelFormat rgbFormat(int depth)
+{
+    PixelFormat f;
+    for (Channel c : kRGB) f.addChannel(c, typeOf(depth));
+    return f;
+}
+
+const PixelPlane& plane(int side, int depth)
+{
+    static std::map<std::pair<int, int>, PixelPlane> cache;
+    auto it = cache.find({side, depth});
+    if (it != cache.end()) return it->second;
+    const PixelFormat format = rgbFormat(depth);
+    PixelPlane p(format, ISize(side, side));
+    setData(p, IRect(0, 0, side, side), interleaved(side, depth).data(), unsigned(side * format.pixelSize()), format);
+    return cache.emplace(std::make_pair(side, depth), std::move(p)).first->second;
+}
+
+double factorOf(int64_t workload)
+{
+    switch (workload) {
+    case 1:
+    case 2: return 2.0;
+    case 6: return 0.7;
+    case 7:
+    case 8:
+    case 9: return 1.0;
+    default: return 0.5;
+    }
+}
+
+int targetSide(int side, int64_t workload) { return int(std::floor(side * factorOf(workload))); }
+
+DAffineTransform rotationAboutCentre(int side, double degrees)
+{
+    const double c = side / 2.0;
+    return DAffineTransform::translation(-c, -c) * DAffineTransform::rotation(degrees * M_PI / 180.0) *
+           DAffineTransform::translation(c, c);
+}
+
+void useThreads(benchmark::State& state)
+{
+    setWorkThreadCount(state.range(3) == 1 ? 1 : 1 << 20);
+    state.counters["threads"] = double(workThreadCount());
+}
+
+template <typename T>
+void runOurs(int64_t workload, const PixelPlane& src, int to)
+{
+    const int side = src.width();
+    const DAffineTransform scale = DAffineTransform::scaling(double(side) / to, double(side) / to);
+    switch (workload) {
+    case 0:
+    case 1:
+        for (Channel c : kRGB) {
+            DataChannel dst(ISize(to, to), src.channelReadOnly(c)->type());
+            bilinearTransform<T>(*src.channelReadOnly(c), dst, dst.bounds(), scale, nullptr, T(0));
+            benchmark::DoNotOptimize(&dst);
+        }
+        break;
+    case 2:
+    case 3:
+    case 4:
+        for (Channel c : kRGB) {
+            DataChannel dst(ISize(to, to), src.channelReadOnly(c)->type());
+            if (workload == 4) scaleData<ScaleBoxed>(&dst, src.channelReadOnly(c), dst.bounds(), src.bounds());
+            else scaleData<ScaleNearest>(&dst, src.channelReadOnly(c), dst.bounds(), src.bounds());
+            benchmark::DoNotOptimize(&dst);
+        }
+        break;
+    case 5:
+        for (Channel c : kRGB) {
+            DataChannel dst(ISize(to, to), src.channelReadOnly(c)->type());
+            reduceBoxed<T>(src.channelReadOnly(c), &dst, 2, 2, nullptr);
+            benchmark::DoNotOptimize(&dst);
+        }
+        break;
+    case 6: {
+        PixelPlane dst(rgbFormat(8 * int(sizeof(T))), ISize(to, to));
+        rescaleSumming<T, PixelPlane, PixelPlane>(src, dst, nullptr, false);
+        benchmark::DoNotOptimize(&dst);
+        break;
+    }
+    case 10: {
+        PixelPlane dst(src.pixelFormat(FilterColor), ISize(to, to));
+        bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), scale, nullptr, nullptr);
+        benchmark::DoNotOptimize(&dst);
+        break;
+    }
+    default: {
+        PixelPlane dst(src.pixelFormat(FilterColor), ISize(to, to));
+        const DAffineTransform m = rotationAboutCentre(side, 30.0);
+        if (workload == 7) nearestTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        if (workload == 8) bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        if (workload == 9) bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        benchmark::DoNotOptimize(&dst);
+        break;
+    }
+    }
+}
+
+void BM_Ours(benchmark::State& state)
+{
+    useThreads(state);
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    const PixelPlane& src = plane(side, depth);
+    for (auto _ : state) {
+        if (depth == 8) runOurs<uint8_t>(workload, src, to);
+        else if (depth == 16) runOurs<uint16_t>(workload, src, to);
+        else runOurs<float>(workload, src, to);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+// OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
+void runOpenCV(benchmark::State& state, bool area)
+{
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    cv::setNumThreads(state.range(3) == 1 ? 1 : -1);
+    cv::Mat src(side, side, cvTypeOf(depth), const_cast<uint8_t*>(interleaved(side, depth).data()));
+    int flag = cv::INTER_LINEAR;
+    if (workload == 2 || workload == 3 || workload == 7) flag = cv::INTER_NEAREST;
+    if (workload == 4 || workload == 5 || workload == 6 || area) flag = cv::INTER_AREA;
+    if (workload == 9) flag = cv::INTER_CUBIC;
+    const DAffineTransform m = rotationAboutCentre(side, 30.0);
+    cv::Mat M(2, 3, CV_64F);
+    M.at<double>(0, 0) = m.m11;
+    M.at<double>(0, 1) = m.m21;
+    M.at<double>(0, 2) = m.m11 * 0.5 + m.m21 * 0.5 + m.m31 - 0.5;
+    M.at<double>(1, 0) = m.m12;
+    M.at<double>(1, 1) = m.m22;
+    M.at<double>(1, 2) = m.m12 * 0.5 + m.m22 * 0.5 + m.m32 - 0.5;
+    for (auto _ : state) {
+        cv::Mat dst;
+        if (workload >= 7 && workload <= 9)
+            cv::warpAffine(src, dst, M, cv::Size(to, to), flag | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+        else
+            cv::resize(src, dst, cv::Size(to, to), 0, 0, flag);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+void BM_OpenCV(benchmark::State& state) { runOpenCV(state, false); }
+void BM_OpenCVArea(benchmark::State& state) { runOpenCV(state, true); }
+
+#ifdef NEMRO_HAVE_VIPS
+void BM_Vips(benchmark::State& state)
+{
+    static const bool started = [] {
+        if (VIPS_INIT("bench_resample_linear")) vips_error_exit(nullptr);
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        return true;
+    }();
+    (void)started;
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    const std::vector<uint8_t>& data = interleaved(side, depth);
+    const VipsBandFormat format = depth == 8 ? VIPS_FORMAT_UCHAR : (depth == 16 ? VIPS_FORMAT_USHORT : VIPS_FORMAT_FLOAT);
+    bool ok = false;
+    const DAffineTransform f = rotationAboutCentre(side, 30.0).inverted(&ok);
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(data.data(), data.size(), side, side, 3, format);
+        VipsImage* out = nullptr;
+        int failed = 0;
+        const double s = double(to) / double(side);
+        if (workload == 4 || workload == 5) {
+            failed = vips_shrink(in, &out, 2.0, 2.0, nullptr);
+        } else if (workload >= 7 && workload <= 9) {
+            VipsInterpolate* interp = vips_interpolate_new(workload == 7 ? "nearest" : (workload == 8 ? "bilinear" : "bicubic"));
+            VipsArrayInt* area = vips_array_int_newv(4, 0, 0, to, to);
+            failed = vips_affine(in, &out, f.m11, f.m21, f.m12, f.m22, "interpolate", interp, "oarea", area, "odx", f.m31,
+                                 "ody", f.m32, nullptr);
+            vips_area_unref(VIPS_AREA(area));
+            g_object_unref(interp);
+        } else {
+            const VipsKernel k = (workload == 2 || workload == 3) ? VIPS_KERNEL_NEAREST : VIPS_KERNEL_LINEAR;
+            failed = vips_resize(in, &out, s, "kernel", k, nullptr);
+        }
+        if (failed) {
+            state.SkipWithError(vips_error_buffer());
+        } else {
+            VipsImage* mem = vips_image_copy_memory(out);
+            if (mem) g_object_unref(mem);
+            g_object_unref(out);
+        }
+        g_object_unref(in);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+#endif
+
+// Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
+// three depths, one thread and every processor. Filter with --benchmark_filter, e.g.
+// 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
+void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly)
+{
+    for (int64_t w = 0; w <= 10; ++w) {
+        if (areaOnly && w != 0 && w != 3 && w != 10) continue;
+        for (int64_t mp : {1, 16, 64})
+            for (int64_t depth : {8, 16, 32}) {
+                if (mp == 64 && depth != 8) continue;
+                b->Args({w, mp, depth, 1});
+                if (threads) b->Args({w, mp, depth, 0});
+            }
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
+}
+
+BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
+BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
+BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
+#ifdef NEMRO_HAVE_VIPS
+BENCHMARK(BM_Vips)->Apply([](benchmark::internal::Benchmark* b) { cases(b, false, false); });
+#endif
+
+}  // namespace
