@@ -5,10 +5,12 @@
 #include "RPC/RpcMsgPad.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 namespace Nemro::RPC::Detail {
+
 
 bool sendStream(const StreamSide& side, const void* data, std::uint64_t size)
 {
@@ -88,7 +90,8 @@ bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size)
             NEMRO_RPC_ASSERT(block_size <= remaining, side.source, "receive_data_block",
                              "block_size <= size");
         }
-        std::memcpy(p, pad->payload(), static_cast<std::size_t>(block_size));
+        copyPayload(p, pad->payload(), static_cast<std::size_t>(block_size),
+                     size > RpcMsgPad::MaxDataSize);
         if (remaining == block_size)
             return true;
         if (!side.send(side.ctsCode, nullptr, 0))
