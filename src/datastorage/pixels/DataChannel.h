@@ -103,6 +103,11 @@ private:
     void settleLocked(int n) const;
     // 0 not flat, 1 flat (value copied to `value`), -1 empty after clipping.
     int monotoneOver(const RectT<int>& rect, unsigned char* value, bool haveRef) const;
+    // Part of copy(): fills the whole destination tile dn from the kSide x kSide area sPart of
+    // `from` (same sample type, not on the tile grid) when none of its source tiles is flat.
+    // False (nothing written) otherwise. `streaming` writes around the caches.
+    bool copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from, const RectT<int>& sPart,
+                                TileReadOnly (&corners)[4], unsigned char* scratch, bool streaming);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
 
     int32_t m_type;
