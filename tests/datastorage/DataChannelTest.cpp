@@ -97,6 +97,45 @@ TEST(DataChannel, WriteToSharedTileMakesPrivateCopy)
     EXPECT_EQ(got, 4321);
 }
 
+// A writer that overwrites the whole tile takes a fresh private tile of a shared one without
+// touching the sharers, writes what it writes, and then behaves as any writer (flat results
+// are found flat); on a private tile it keeps the samples it does not write.
+TEST(DataChannel, OverwritingWriterLeavesSharedTilesAlone)
+{
+    for (const int type : {-1, -2, -3, -4}) {
+        const int es = channelTypeSize(type);
+        DataChannel a(ISize(130, 70), type);
+        std::vector<unsigned char> samples(size_t(130) * 70 * es);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 7 + 1) & 0x3F;
+        setData(a, a.bounds(), samples.data(), unsigned(130 * es));
+        DataChannel b(a);
+        const DenseChannel before = DenseChannel::fromChannel(a);
+        std::vector<unsigned char> fives(size_t(4096) * es, 5);
+        {
+            DataChannel::TileReadWrite w(&b, 1, DataChannel::TileReadWrite::CheckAtOnce,
+                                         DataChannel::TileReadWrite::OverwriteAll);
+            ASSERT_NE(w.tile(), a.pointer_by_number(1)) << type;
+            std::memcpy(w.data(), fives.data(), fives.size());
+        }
+        EXPECT_TRUE(sameSamples(a, before)) << type;
+        DenseChannel expected = before;
+        expected.setData(IRect(64, 0, 128, 64), fives.data(), unsigned(64 * es));
+        EXPECT_TRUE(sameSamples(b, expected)) << type;
+        EXPECT_TRUE(b.isTileMonotone(1)) << type;
+        // A private tile: only the written sample changes.
+        DataChannel::TileReadWrite w(&b, 0, DataChannel::TileReadWrite::LazyCheck,
+                                     DataChannel::TileReadWrite::KeepSamples);
+        w.switchTo(-1);
+        {
+            DataChannel::TileReadWrite again(&b, 0, DataChannel::TileReadWrite::LazyCheck,
+                                             DataChannel::TileReadWrite::OverwriteAll);
+            std::memset(again.data(), 3, size_t(es));
+        }
+        expected.setData(IRect(0, 0, 1, 1), std::vector<unsigned char>(size_t(es), 3).data(), unsigned(es));
+        EXPECT_TRUE(sameSamples(b, expected)) << type;
+    }
+}
+
 TEST(DataChannel, WholeTileWriteWithImmediateCheckTakesCachedTile)
 {
     DataChannel c(ISize(128, 128), -3);

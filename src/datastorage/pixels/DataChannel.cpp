@@ -586,6 +586,12 @@ DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int n, MonotoneS
     open(n);
 }
 
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy, Samples samples)
+    : m_channel(channel), m_strategy(strategy)
+{
+    open(n, samples == OverwriteAll);
+}
+
 DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
     : m_channel(other.m_channel), m_data(other.m_data), m_tile(other.m_tile), m_number(other.m_number),
       m_strategy(other.m_strategy)
@@ -608,7 +614,7 @@ DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileRead
 
 DataChannel::TileReadWrite::~TileReadWrite() { done(); }
 
-void DataChannel::TileReadWrite::open(int n)
+void DataChannel::TileReadWrite::open(int n, bool overwrite)
 {
     if (!m_channel || !m_channel->validTile(n)) {
         m_number = -1;
@@ -620,7 +626,7 @@ void DataChannel::TileReadWrite::open(int n)
     m_number = n;
     m_tile = m_channel->m_tiles[n].get();
     m_tile->lock(TileDescriptor::WriteLock);
-    prepareForWrite();
+    prepareForWrite(overwrite);
 }
 
 void DataChannel::TileReadWrite::switchTo(int n)
@@ -631,14 +637,14 @@ void DataChannel::TileReadWrite::switchTo(int n)
 }
 
 // Called under the channel's lock with a write lock on the channel's tile m_number.
-void DataChannel::TileReadWrite::prepareForWrite()
+void DataChannel::TileReadWrite::prepareForWrite(bool overwrite)
 {
     TilePtr& slot = m_channel->m_tiles[m_number];
     if (slot->refCount() >= 2) {
         TilePtr old = slot;  // keeps the old tile while its data is copied
         TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
-        std::memcpy(fresh->data(), old->data(), size_t(m_channel->m_elementSize) * kElements);
+        if (!overwrite) std::memcpy(fresh->data(), old->data(), size_t(m_channel->m_elementSize) * kElements);
         slot = std::move(fresh);
         old->unlock(TileDescriptor::WriteLock);
         m_tile = slot.get();

@@ -160,8 +160,13 @@ public:
     // of the tile's first and last bytes, the full check left to the next reader.
     enum MonotoneStrategy : int32_t { LazyCheck = 0, CheckAtOnce = 1 };
 
+    // Whether the writer will write every sample of the tile: a shared tile is then replaced by
+    // a fresh one without copying its samples (only for the tile opened by the constructor).
+    enum Samples : int32_t { KeepSamples = 0, OverwriteAll = 1 };
+
     TileReadWrite() = default;
     TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy = LazyCheck);
+    TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy, Samples samples);
     TileReadWrite(const TileReadWrite& other);
     TileReadWrite& operator=(const TileReadWrite& other);
     ~TileReadWrite();
@@ -180,8 +185,8 @@ public:
     bool isOpen() const { return m_tile != nullptr; }
 
 private:
-    void open(int n);
-    void prepareForWrite();
+    void open(int n, bool overwrite = false);
+    void prepareForWrite(bool overwrite);
     void done();
 
     DataChannel* m_channel = nullptr;
