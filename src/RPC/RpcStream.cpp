@@ -11,7 +11,6 @@
 
 namespace Nemro::RPC::Detail {
 
-
 bool sendStream(const StreamSide& side, const void* data, std::uint64_t size)
 {
     if (!data)
@@ -90,6 +89,8 @@ bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size)
             NEMRO_RPC_ASSERT(block_size <= remaining, side.source, "receive_data_block",
                              "block_size <= size");
         }
+        // The blocks of a stream longer than one block go around the caches: the buffer is far
+        // larger than they are and is not read before the stream ends.
         copyPayload(p, pad->payload(), static_cast<std::size_t>(block_size),
                      size > RpcMsgPad::MaxDataSize);
         if (remaining == block_size)
