@@ -101,7 +101,7 @@ void BM_CopyUnaligned(benchmark::State& state)
     for (auto _ : state) dst.copy(src, src.bounds(), IPoint(1, 1));
     state.SetBytesProcessed(state.iterations() * channelBytes(type));
 }
-BENCHMARK(BM_CopyUnaligned)->Arg(-1)->Arg(-3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyUnaligned)->Arg(-1)->Arg(-2)->Arg(-3)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy(benchmark::State& state)
 {
@@ -113,7 +113,7 @@ void BM_Memcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * channelBytes(type));
 }
-BENCHMARK(BM_Memcpy)->Arg(-1)->Arg(-3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Arg(-1)->Arg(-2)->Arg(-3)->Unit(benchmark::kMillisecond);
 
 // Whole-channel conversion (8-bit source) through the converting constructor and through an
 // unaligned converting copy.

@@ -174,7 +174,7 @@ void hostArgs(benchmark::internal::Benchmark* b)
     for (int side : {1024, 2048, 8192})
         b->Args({side, int(PI::plugInModeRGB48)});
 }
-BENCHMARK_CAPTURE(BM_HostExchange, read, true)->Apply(hostArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HostExchange, write, false)->Apply(hostArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostExchange, read, true)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_HostExchange, write, false)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

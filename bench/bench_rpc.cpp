@@ -33,12 +33,10 @@ public:
     template <class Loop>
     explicit Channel(Loop editorLoop)
     {
-        char name[] = "/tmp/nemro-rpc-bench-XXXXXX";
-        if (!::mkdtemp(name))
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = name;
-        path_ = folder_ + "/channel";
-        RpcMasterBroker::initBroker(path_);
+        // The plug-in's own channel: a memory file, opened by the editor through the descriptor
+        // it inherits.
+        RpcMasterBroker::initBroker();
+        path_ = RpcMasterBroker::editorPath();
         RpcMasterBroker::setChildRunningProbe(&childProbe);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -67,11 +65,9 @@ public:
         g_child = -1;
         RpcMasterBroker::doneBroker();
         RpcMasterBroker::setChildRunningProbe(nullptr);
-        ::rmdir(folder_.c_str());
     }
 
 private:
-    std::string folder_;
     std::string path_;
 };
 
@@ -139,8 +135,22 @@ void BM_RpcStreamEditorToPlugin(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * StreamSize));
 }
 
+// One message and its answer, no payload: the cost of a round trip through the semaphores.
+void BM_RpcRoundTrip(benchmark::State& state)
+{
+    Channel channel([] {
+        while (RpcSlaveBroker::message_code() != M2S_Stop)
+            RpcSlaveBroker::send_message(S2M_Progress, nullptr, 0);
+    });
+    for (auto _ : state) {
+        if (!RpcMasterBroker::send_message(M2S_Void, nullptr, 0))
+            state.SkipWithError("round trip failed");
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_RpcRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RpcStreamPluginToEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RpcStreamEditorToPlugin)->Unit(benchmark::kMillisecond)->UseRealTime();

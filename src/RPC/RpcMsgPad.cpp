@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <cstdio>
+#include <emmintrin.h>
 #include <stdexcept>
 
 namespace Nemro::RPC {
@@ -71,6 +72,32 @@ void RpcMsgPad::init(std::int32_t master_pid)
     writeDebugLog("RpcMsgPad::init() version = %d max_data_size = %d master_pid = %d bo_mark_ = %d\n",
                   static_cast<int>(version_), static_cast<int>(max_data_size_), master_pid_,
                   static_cast<int>(bo_mark_));
+}
+
+void copyPayload(unsigned char* dst, const unsigned char* src, std::size_t n, bool streaming)
+{
+    if (!streaming || n < 4096) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    const std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(dst) & 15)) & 15;
+    std::memcpy(dst, src, head);
+    dst += head;
+    src += head;
+    n -= head;
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+    }
+    _mm_sfence();
+    std::memcpy(dst + i, src + i, n - i);
 }
 
 std::uint32_t swapped32(std::uint32_t value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Nemro::RPC {
@@ -54,6 +55,10 @@ struct RpcMsgPad {
 static_assert(sizeof(RpcMsgPad) == 40);
 
 std::uint32_t swapped32(std::uint32_t value);
+
+// Copies n payload bytes. A streaming copy writes around the caches (non-temporal stores): for
+// blocks of long data streams, whose bytes are not read again by the writer.
+void copyPayload(unsigned char* dst, const unsigned char* src, std::size_t n, bool streaming);
 
 // Puts a message into the pad: its code, payload and payload size. A payload is checked first by
 // protocol assertions reported against `source` (function "send_message"); `sender` names the

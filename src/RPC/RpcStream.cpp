@@ -5,6 +5,7 @@
 #include "RPC/RpcMsgPad.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -88,7 +89,10 @@ bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size)
             NEMRO_RPC_ASSERT(block_size <= remaining, side.source, "receive_data_block",
                              "block_size <= size");
         }
-        std::memcpy(p, pad->payload(), static_cast<std::size_t>(block_size));
+        // The blocks of a stream longer than one block go around the caches: the buffer is far
+        // larger than they are and is not read before the stream ends.
+        copyPayload(p, pad->payload(), static_cast<std::size_t>(block_size),
+                     size > RpcMsgPad::MaxDataSize);
         if (remaining == block_size)
             return true;
         if (!side.send(side.ctsCode, nullptr, 0))

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -225,6 +226,31 @@ TEST(RpcMsgPad, VersionAndByteOrderChecks)
     EXPECT_EQ(pad.bo_mark_, 0xD2040000u);
     EXPECT_TRUE(pad.stream_swap_needed());
     EXPECT_EQ(swapped32(0x11223344), 0x44332211u);
+}
+
+// Block copies out of the data area, plain and written around the caches, for every alignment of
+// both ends and the sizes around the vector steps: the bytes arrive and nothing beside them moves.
+TEST(RpcMsgPad, PayloadCopiesEveryAlignmentAndSize)
+{
+    const std::size_t sizes[] = {0, 1, 15, 16, 17, 63, 64, 65, 4095, 4096, 4097, 3 * 4096 + 77, (1u << 20) + 13};
+    std::vector<unsigned char> src((1u << 20) + 64), dst((1u << 20) + 128);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = static_cast<unsigned char>(i * 131 + (i >> 9));
+    for (const bool streaming : {false, true}) {
+        for (const std::size_t n : sizes) {
+            for (const std::size_t dOff : {0u, 1u, 7u, 8u, 15u, 16u, 33u}) {
+                for (const std::size_t sOff : {0u, 3u, 16u}) {
+                    std::fill(dst.begin(), dst.end(), 0xA5);
+                    copyPayload(dst.data() + dOff, src.data() + sOff, n, streaming);
+                    ASSERT_EQ(std::memcmp(dst.data() + dOff, src.data() + sOff, n), 0)
+                        << n << " " << dOff << " " << sOff << " " << streaming;
+                    const auto untouched = [](unsigned char b) { return b == 0xA5; };
+                    ASSERT_TRUE(std::all_of(dst.begin(), dst.begin() + dOff, untouched)) << n << " " << dOff;
+                    ASSERT_TRUE(std::all_of(dst.begin() + dOff + n, dst.end(), untouched)) << n << " " << dOff;
+                }
+            }
+        }
+    }
 }
 
 TEST(RpcSemaphore, CreateOpenPostWait)

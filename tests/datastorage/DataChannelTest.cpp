@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
 #include "support/Printers.h"
+#include "support/Random.h"
 
 using namespace Nemro;
 using namespace Nemro::DataStorage;
@@ -95,6 +97,45 @@ TEST(DataChannel, WriteToSharedTileMakesPrivateCopy)
     EXPECT_EQ(got, 4321);
 }
 
+// A writer that overwrites the whole tile takes a fresh private tile of a shared one without
+// touching the sharers, writes what it writes, and then behaves as any writer (flat results
+// are found flat); on a private tile it keeps the samples it does not write.
+TEST(DataChannel, OverwritingWriterLeavesSharedTilesAlone)
+{
+    for (const int type : {-1, -2, -3, -4}) {
+        const int es = channelTypeSize(type);
+        DataChannel a(ISize(130, 70), type);
+        std::vector<unsigned char> samples(size_t(130) * 70 * es);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 7 + 1) & 0x3F;
+        setData(a, a.bounds(), samples.data(), unsigned(130 * es));
+        DataChannel b(a);
+        const DenseChannel before = DenseChannel::fromChannel(a);
+        std::vector<unsigned char> fives(size_t(4096) * es, 5);
+        {
+            DataChannel::TileReadWrite w(&b, 1, DataChannel::TileReadWrite::CheckAtOnce,
+                                         DataChannel::TileReadWrite::OverwriteAll);
+            ASSERT_NE(w.tile(), a.pointer_by_number(1)) << type;
+            std::memcpy(w.data(), fives.data(), fives.size());
+        }
+        EXPECT_TRUE(sameSamples(a, before)) << type;
+        DenseChannel expected = before;
+        expected.setData(IRect(64, 0, 128, 64), fives.data(), unsigned(64 * es));
+        EXPECT_TRUE(sameSamples(b, expected)) << type;
+        EXPECT_TRUE(b.isTileMonotone(1)) << type;
+        // A private tile: only the written sample changes.
+        DataChannel::TileReadWrite w(&b, 0, DataChannel::TileReadWrite::LazyCheck,
+                                     DataChannel::TileReadWrite::KeepSamples);
+        w.switchTo(-1);
+        {
+            DataChannel::TileReadWrite again(&b, 0, DataChannel::TileReadWrite::LazyCheck,
+                                             DataChannel::TileReadWrite::OverwriteAll);
+            std::memset(again.data(), 3, size_t(es));
+        }
+        expected.setData(IRect(0, 0, 1, 1), std::vector<unsigned char>(size_t(es), 3).data(), unsigned(es));
+        EXPECT_TRUE(sameSamples(b, expected)) << type;
+    }
+}
+
 TEST(DataChannel, WholeTileWriteWithImmediateCheckTakesCachedTile)
 {
     DataChannel c(ISize(128, 128), -3);
@@ -162,6 +203,65 @@ TEST(DataChannel, HalfAlignedCopiesCopySamples)
             EXPECT_GT(shared, 0) << off;
         } else {
             EXPECT_EQ(shared, 0) << off;
+        }
+    }
+}
+
+// Copies of one sample type off the tile grid, for every sample size, small and edge sizes and
+// shifts on both axes, from sources that mix random tiles with flat ones and a partly flat
+// area, into destinations that hold other samples; the large cases are big enough to be
+// written around the caches.
+TEST(DataChannel, UnalignedCopiesOfEverySampleSizeMatchTheDenseModel)
+{
+    struct Case {
+        ISize srcSize;
+        ISize dstSize;
+        IPoint dstPoint;
+        IRect srcRect;
+    };
+    const std::vector<Case> cases = {
+        {ISize(1, 1), ISize(3, 3), IPoint(1, 1), IRect(0, 0, 1, 1)},
+        {ISize(63, 63), ISize(130, 130), IPoint(1, 1), IRect(0, 0, 63, 63)},
+        {ISize(64, 64), ISize(130, 130), IPoint(63, 63), IRect(0, 0, 64, 64)},
+        {ISize(65, 65), ISize(200, 200), IPoint(7, 0), IRect(0, 0, 65, 65)},
+        {ISize(200, 190), ISize(260, 260), IPoint(0, 5), IRect(0, 0, 200, 190)},
+        {ISize(260, 200), ISize(260, 200), IPoint(1, 1), IRect(0, 0, 260, 200)},
+        {ISize(300, 300), ISize(256, 256), IPoint(-1, -1), IRect(0, 0, 300, 300)},
+        {ISize(300, 300), ISize(300, 300), IPoint(33, 65), IRect(70, 10, 290, 240)},
+        {ISize(2100, 2060), ISize(2100, 2060), IPoint(3, 5), IRect(0, 0, 2100, 2060)},
+    };
+    TestSupport::Random rng(1515);
+    for (const int type : {-1, -2, -3, -4, 3}) {
+        const int es = channelTypeSize(type);
+        for (const Case& c : cases) {
+            if (c.srcSize.width > 1000 && es == 1) continue;  // the large copy needs wide samples
+            DataChannel src(c.srcSize, type), dst(c.dstSize, type);
+            std::vector<unsigned char> bytes(size_t(c.srcSize.width) * c.srcSize.height * es);
+            for (auto& b : bytes) b = uint8_t(rng.uniform(0, 255));
+            if (type == -3)  // finite floats
+                for (size_t i = 0; i + 4 <= bytes.size(); i += 4) bytes[i + 3] &= 0x3F;
+            setData(src, src.bounds(), bytes.data(), unsigned(c.srcSize.width * es));
+            std::vector<unsigned char> value(size_t(es), 0x21);
+            src.fillRect(IRect(64, 0, 128, 64), value.data());    // one flat tile
+            src.fillRect(IRect(0, 64, 70, 100), value.data());    // part of two tiles
+            std::vector<unsigned char> other(size_t(c.dstSize.width) * c.dstSize.height * es);
+            for (auto& b : other) b = uint8_t(rng.uniform(0, 255));
+            if (type == -3)
+                for (size_t i = 0; i + 4 <= other.size(); i += 4) other[i + 3] &= 0x3F;
+            setData(dst, dst.bounds(), other.data(), unsigned(c.dstSize.width * es));
+            DenseChannel model = DenseChannel::fromChannel(dst);
+            const DenseChannel srcModel = DenseChannel::fromChannel(src);
+            dst.copy(src, c.srcRect, c.dstPoint);
+            model.copy(srcModel, c.srcRect, c.dstPoint);
+            EXPECT_TRUE(sameSamples(dst, model)) << "type " << type << " size " << c.srcSize << " at " << c.dstPoint;
+            // The source is untouched and flat tiles of the result report their value.
+            EXPECT_TRUE(sameSamples(src, srcModel)) << type;
+            for (int n = 0; n < dst.tileCount(); ++n) {
+                std::vector<unsigned char> flat(size_t(std::max(es, 4)));
+                if (!dst.getTileMonotoneValue(n, flat.data())) continue;
+                const IRect tile = dst.tileRect(n) & dst.bounds();
+                EXPECT_TRUE(model.isMonotone(tile, nullptr)) << type << " tile " << n;
+            }
         }
     }
 }

@@ -478,7 +478,12 @@ bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rec
                 return false;
             const int n = area.width();
             prefetchRows(r->inData, r->inRowBytes, area.height(), std::size_t(n) * hostBytes, false);
-            DS::DataChannel::TileReadWrite tile(&channelData, ty * channelData.tilesAcross() + tx);
+            // A whole tile is written in full: its fresh memory needs no copy of the zero tile.
+            const bool whole = n == TileSize && area.height() == TileSize;
+            DS::DataChannel::TileReadWrite tile(&channelData, ty * channelData.tilesAcross() + tx,
+                                                DS::DataChannel::TileReadWrite::LazyCheck,
+                                                whole ? DS::DataChannel::TileReadWrite::OverwriteAll
+                                                      : DS::DataChannel::TileReadWrite::KeepSamples);
             auto* tileBytes = static_cast<unsigned char*>(tile.data());
             for (int y = 0; y < area.height(); ++y) {
                 const auto* hostRow = static_cast<const unsigned char*>(r->inData) + std::ptrdiff_t(y) * r->inRowBytes;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <emmintrin.h>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -268,6 +269,97 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     }
 }
 
+namespace {
+
+// One row of ES-byte samples; written around the caches when `streaming` (the destination is
+// 64-byte aligned, rows are whole lines).
+template <int ES>
+inline void putRow(unsigned char* dst, const unsigned char* src, bool streaming)
+{
+    constexpr size_t rowBytes = size_t(kSide) * ES;
+    if (!streaming) {
+        std::memcpy(dst, src, rowBytes);
+        return;
+    }
+    for (size_t i = 0; i < rowBytes; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+    }
+}
+
+// A whole tile of kSide x kSide samples of ES bytes from the up to four source tiles src (top
+// left, top right, bottom left, bottom right) that hold the area starting shiftX samples right
+// of and shiftY rows below the top left tile's corner. Each output row is the window at shiftX
+// of the left and right source rows laid side by side in `both`; the rows of a band are laid
+// out before any is read back, so that no read waits for the stores that just wrote it.
+template <int ES>
+void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX, int shiftY, unsigned char* both,
+              bool streaming)
+{
+    constexpr size_t rowBytes = size_t(kSide) * ES;
+    constexpr int band = 16;
+    for (int r0 = 0; r0 < kSide; r0 += band) {
+        for (int r = r0; r < r0 + band; ++r) {
+            const int sy = shiftY + r;
+            const int half = sy >= kSide ? 2 : 0;
+            const size_t rowOffset = size_t(sy & (kSide - 1)) * rowBytes;
+            if (shiftX == 0) {
+                putRow<ES>(dst + size_t(r) * rowBytes, src[half] + rowOffset, streaming);
+                continue;
+            }
+            unsigned char* pair = both + size_t(r - r0) * 2 * rowBytes;
+            std::memcpy(pair, src[half] + rowOffset, rowBytes);
+            std::memcpy(pair + rowBytes, src[half + 1] + rowOffset, rowBytes);
+        }
+        if (shiftX == 0) continue;
+        for (int r = r0; r < r0 + band; ++r)
+            putRow<ES>(dst + size_t(r) * rowBytes, both + size_t(r - r0) * 2 * rowBytes + size_t(shiftX) * ES,
+                       streaming);
+    }
+    if (streaming) _mm_sfence();
+}
+
+}  // namespace
+
+bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from,
+                                         const RectT<int>& sPart, TileReadOnly (&corners)[4],
+                                         unsigned char* scratch, bool streaming)
+{
+    // Room for one band of 16 row pairs of the widest sample.
+    alignas(16) unsigned char band[16 * 2 * kSide * 8];
+    const int es = m_elementSize;
+    if (es != 1 && es != 2 && es != 4 && es != 8) return false;
+    const int shiftX = sPart.left & (kSide - 1), shiftY = sPart.top & (kSide - 1);
+    const int stx = sPart.left / kSide, sty = sPart.top / kSide;
+    const int across = shiftX ? 2 : 1, down = shiftY ? 2 : 1;
+    // Tiles known to hold one value take the general road, which fills from the value.
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i)
+            if (from.getTileMonotoneValue((sty + j) * from.m_tilesAcross + stx + i, scratch)) return false;
+    const unsigned char* src[4] = {};
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            TileReadOnly& reader = corners[j * 2 + i];
+            reader.switchTo((sty + j) * from.m_tilesAcross + stx + i);
+            src[j * 2 + i] = reader.dataT<unsigned char>();
+        }
+    writer.switchTo(dn);
+    unsigned char* dst = writer.dataT<unsigned char>();
+    switch (es) {
+    case 1: joinTile<1>(dst, src, shiftX, shiftY, band, streaming); break;
+    case 2: joinTile<2>(dst, src, shiftX, shiftY, band, streaming); break;
+    case 4: joinTile<4>(dst, src, shiftX, shiftY, band, streaming); break;
+    default: joinTile<8>(dst, src, shiftX, shiftY, band, streaming); break;
+    }
+    return true;
+}
+
 void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const PointT<int>& dstPoint)
 {
     RectT<int> s = srcRect & src.bounds();
@@ -295,6 +387,12 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
     std::vector<unsigned char> flat(static_cast<size_t>(std::max(ses, 4))), flatConv(size_t(std::max(des, 4)));
     TileReadWrite writer(this, -1, TileReadWrite::LazyCheck);
     TileReadOnly reader(from, -1);
+    // A copy larger than the caches writes whole destination tiles of wide samples around them:
+    // nothing of it would stay cached, and the stores then need no read of the old samples.
+    // (8-bit tiles come out no faster: the flatness hint of each written tile reads it back.)
+    const bool streaming = des >= 2 && int64_t(d.width()) * d.height() * des >= (int64_t(16) << 20);
+    TileReadOnly corners[4] = {TileReadOnly(from, -1), TileReadOnly(from, -1), TileReadOnly(from, -1),
+                               TileReadOnly(from, -1)};
     for (int ty = d.top / kSide; ty <= (d.bottom - 1) / kSide; ++ty) {
         for (int tx = d.left / kSide; tx <= (d.right - 1) / kSide; ++tx) {
             const int dn = ty * m_tilesAcross + tx;
@@ -307,6 +405,11 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
                 tileCopy(dn, *from, (sPart.top / kSide) * from->m_tilesAcross + sPart.left / kSide);
                 continue;
             }
+            // A whole destination tile from up to four unaligned source tiles that all hold
+            // samples: rows put together from fixed-size pieces.
+            if (sameType && dPart.width() == kSide && dPart.height() == kSide &&
+                copyWholeTileUnaligned(writer, dn, *from, sPart, corners, flat.data(), streaming))
+                continue;
             for (int sty = sPart.top / kSide; sty <= (sPart.bottom - 1) / kSide; ++sty) {
                 for (int stx = sPart.left / kSide; stx <= (sPart.right - 1) / kSide; ++stx) {
                     const int sn = sty * from->m_tilesAcross + stx;
@@ -483,6 +586,12 @@ DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int n, MonotoneS
     open(n);
 }
 
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy, Samples samples)
+    : m_channel(channel), m_strategy(strategy)
+{
+    open(n, samples == OverwriteAll);
+}
+
 DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
     : m_channel(other.m_channel), m_data(other.m_data), m_tile(other.m_tile), m_number(other.m_number),
       m_strategy(other.m_strategy)
@@ -505,7 +614,7 @@ DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileRead
 
 DataChannel::TileReadWrite::~TileReadWrite() { done(); }
 
-void DataChannel::TileReadWrite::open(int n)
+void DataChannel::TileReadWrite::open(int n, bool overwrite)
 {
     if (!m_channel || !m_channel->validTile(n)) {
         m_number = -1;
@@ -517,7 +626,7 @@ void DataChannel::TileReadWrite::open(int n)
     m_number = n;
     m_tile = m_channel->m_tiles[n].get();
     m_tile->lock(TileDescriptor::WriteLock);
-    prepareForWrite();
+    prepareForWrite(overwrite);
 }
 
 void DataChannel::TileReadWrite::switchTo(int n)
@@ -528,14 +637,14 @@ void DataChannel::TileReadWrite::switchTo(int n)
 }
 
 // Called under the channel's lock with a write lock on the channel's tile m_number.
-void DataChannel::TileReadWrite::prepareForWrite()
+void DataChannel::TileReadWrite::prepareForWrite(bool overwrite)
 {
     TilePtr& slot = m_channel->m_tiles[m_number];
     if (slot->refCount() >= 2) {
         TilePtr old = slot;  // keeps the old tile while its data is copied
         TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
-        std::memcpy(fresh->data(), old->data(), size_t(m_channel->m_elementSize) * kElements);
+        if (!overwrite) std::memcpy(fresh->data(), old->data(), size_t(m_channel->m_elementSize) * kElements);
         slot = std::move(fresh);
         old->unlock(TileDescriptor::WriteLock);
         m_tile = slot.get();
@@ -596,10 +705,11 @@ void DataChannel::TileReadWrite::done()
     const int k = std::max(64 / es, 3);
     const unsigned char* data = t->data();
     const unsigned char* last = data + size_t(kElements - k) * es;
-    bool uniform = true;
-    for (int i = 0; i < k && uniform; ++i)
-        uniform = std::memcmp(last + size_t(i) * es, last, size_t(es)) == 0 &&
-                  std::memcmp(data + size_t(i) * es, last, size_t(es)) == 0;
+    // Each run of k elements equals itself shifted by one element exactly when all its elements
+    // are equal.
+    const size_t run = size_t(k - 1) * es;
+    const bool uniform = std::memcmp(last, last + es, run) == 0 && std::memcmp(data, data + es, run) == 0 &&
+                         std::memcmp(data, last, size_t(es)) == 0;
     if (uniform) t->markUnchecked();
     t->unlock(TileDescriptor::WriteLock);
 }

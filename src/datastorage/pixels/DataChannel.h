@@ -103,6 +103,11 @@ private:
     void settleLocked(int n) const;
     // 0 not flat, 1 flat (value copied to `value`), -1 empty after clipping.
     int monotoneOver(const RectT<int>& rect, unsigned char* value, bool haveRef) const;
+    // Part of copy(): fills the whole destination tile dn from the kSide x kSide area sPart of
+    // `from` (same sample type, not on the tile grid) when none of its source tiles is flat.
+    // False (nothing written) otherwise. `streaming` writes around the caches.
+    bool copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from, const RectT<int>& sPart,
+                                TileReadOnly (&corners)[4], unsigned char* scratch, bool streaming);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
 
     int32_t m_type;
@@ -155,8 +160,13 @@ public:
     // of the tile's first and last bytes, the full check left to the next reader.
     enum MonotoneStrategy : int32_t { LazyCheck = 0, CheckAtOnce = 1 };
 
+    // Whether the writer will write every sample of the tile: a shared tile is then replaced by
+    // a fresh one without copying its samples (only for the tile opened by the constructor).
+    enum Samples : int32_t { KeepSamples = 0, OverwriteAll = 1 };
+
     TileReadWrite() = default;
     TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy = LazyCheck);
+    TileReadWrite(DataChannel* channel, int n, MonotoneStrategy strategy, Samples samples);
     TileReadWrite(const TileReadWrite& other);
     TileReadWrite& operator=(const TileReadWrite& other);
     ~TileReadWrite();
@@ -175,8 +185,8 @@ public:
     bool isOpen() const { return m_tile != nullptr; }
 
 private:
-    void open(int n);
-    void prepareForWrite();
+    void open(int n, bool overwrite = false);
+    void prepareForWrite(bool overwrite);
     void done();
 
     DataChannel* m_channel = nullptr;

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
+#include "datastorage/foundation/Allocation.h"
 #include "datastorage/pixels/SampleConversion.h"
 
 namespace Nemro {
@@ -61,15 +63,31 @@ bool rowEquals(const unsigned char* row, int count, const unsigned char* ref, in
 
 }  // namespace
 
+namespace {
+
+// Tile samples start on a cache line, so that a row of 8-bit samples is one line and every
+// wider row a whole number of lines.
+unsigned char* allocateSamples(size_t bytes)
+{
+    void* p = nullptr;
+    if (::posix_memalign(&p, 64, bytes ? bytes : 1) != 0 || !p) {
+        reportOutOfMemory(bytes);
+        throw std::bad_alloc();
+    }
+    return static_cast<unsigned char*>(p);
+}
+
+}  // namespace
+
 TileDescriptor::TileDescriptor(int elementSize)
-    : m_data(new unsigned char[size_t(elementSize) * Elements]), m_elementSize(elementSize)
+    : m_data(allocateSamples(size_t(elementSize) * Elements)), m_elementSize(elementSize)
 {
     s_live.fetch_add(1, std::memory_order_relaxed);
 }
 
 TileDescriptor::~TileDescriptor()
 {
-    delete[] m_data;
+    std::free(m_data);
     s_live.fetch_sub(1, std::memory_order_relaxed);
 }
 
