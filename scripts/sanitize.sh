@@ -8,6 +8,7 @@
 # Environment:
 #   SANITIZERS="asan tsan"  which of the two to run (default both)
 #   JOBS=<n>                parallel build and test jobs (default: all processors)
+#   NEMRO_UNITY=ON          unity build of both trees (cmake/NemroUnity.cmake; .ci/run sets it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -24,7 +25,8 @@ configure() {
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     # -O1 and line tables only: about half the compile time of -O2 -g, with readable reports.
     cmake -S . -B "$dir" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRO_BUILD_BENCH=OFF \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" "$@"
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DNEMRO_UNITY="${NEMRO_UNITY:-OFF}" "$@"
   fi
 }
 

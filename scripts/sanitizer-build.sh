@@ -5,14 +5,15 @@
 # (NEMRO_FUZZ), at -O1 with line tables for readable reports; no benchmarks. The sanitizer run
 # takes the test programs from it, the fuzz run the fuzz targets, and the product's code is held
 # to build with clang on the way.
-# Needs: JOBS, GEN (generator arguments), run from the source root.
+# Needs: JOBS, GEN (generator arguments), run from the source root. NEMRO_UNITY=ON (set by
+# .ci/run) compiles each target in batches (cmake/NemroUnity.cmake): a cold build costs far less.
 SAN_BUILD_DIR=build-asan
 
 sanitizer_build() {
   if [ ! -f "$SAN_BUILD_DIR/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$SAN_BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF
+      -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF -DNEMRO_UNITY="${NEMRO_UNITY:-OFF}"
   fi
   cmake --build "$SAN_BUILD_DIR" --parallel "$JOBS"
 }

@@ -6,4 +6,4 @@ bash scripts/deps.sh
 bash scripts/build.sh
 cd "${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 600

@@ -1,0 +1,188 @@
+# Unity builds (NEMRO_UNITY, off by default; CI turns it on): each target's sources are compiled
+# in batches of NEMRO_UNITY_BATCH_SIZE files, one compiler run per batch, so the Qt, GoogleTest
+# and project headers are parsed, and their inline functions compiled, once per batch instead of
+# once per file. That takes a large part of the CPU time of a cold build; an incremental build
+# recompiles the whole batch of a changed file, so a developer's build/ keeps it off.
+#
+# Files that cannot share a translation unit with their neighbours (two files of one target
+# define the same name in an anonymous namespace or as a static function, a file defines a
+# macro that changes its neighbours, ...) compile alone: they are listed below, as paths from
+# the source root. gui/ and document/workspace/ each define a class Nemro::SettingsRootHolder (two
+# different classes of one name); their two files stay separate objects, so that a program pulls
+# only one of them from the archives, as without unity builds. Targets listed in _nemro_unity_off_targets are not batched at all.
+option(NEMRO_UNITY "Compile each target's sources in batches (unity build)" OFF)
+set(NEMRO_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity batch")
+
+if(NEMRO_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NEMRO_UNITY_BATCH_SIZE})
+endif()
+
+set(_nemro_unity_alone
+  bench/bench_cmm_xform.cpp
+  src/RPC/RpcSemaphore.cpp
+  src/RPC/RpcSlaveBroker.cpp
+  src/RPC/glue/GlueDescriptors.cpp
+  src/RPC/glue/GlueRecord.cpp
+  src/cmm/DeviceLink.cpp
+  src/cmm/LUT.cpp
+  src/cmm/LutTags.cpp
+  src/cmm/MatrixShaper.cpp
+  src/cmm/StaticProcessing8.cpp
+  src/cmm/StaticProcessingFloat.cpp
+  src/cmm/StaticProcessingTexture.cpp
+  src/datastorage/engine/OpsInterpolation5.cpp
+  src/datastorage/filters/BlurKernels.cpp
+  src/datastorage/filters/BlurPasses.cpp
+  src/datastorage/heal/SolverPixelOps.cpp
+  src/datastorage/pixels/DataChannel.cpp
+  src/datastorage/pixels/PlaneTransfer.cpp
+  src/datastorage/pixels/SampleConversion.cpp
+  src/datastorage/pixels/TileDescriptor.cpp
+  src/datastorage/pyramid/AffineTransform.cpp
+  src/datastorage/pyramid/BicubicRows.cpp
+  src/datastorage/pyramid/DataPyramid.cpp
+  src/datastorage/pyramid/PlaneRescale.cpp
+  src/datastorage/pyramid/PyramidPP.cpp
+  src/datastorage/pyramid/ScaleData.cpp
+  src/dataview/ImageWindow.cpp
+  src/dataview/MultiViewport.cpp
+  src/document/ShapesLayerUI.cpp
+  src/document/UserCommandsSelection.cpp
+  src/document/UserCommandsSwitches.cpp
+  src/document/brushes/MaskBrushStroke.cpp
+  src/document/colorpanels/SwatchesComponent.cpp
+  src/document/combiner/CombinerFunctions.cpp
+  src/document/heal/HealingBrushStroke.cpp
+  src/document/layers/TextLayer.cpp
+  src/document/panels/LayersComponent.cpp
+  src/document/retouch/MaskBlur.cpp
+  src/document/retouch/SmudgeOperations.cpp
+  src/document/retouch/ToneCurves.cpp
+  src/document/scenegraph/SceneNodes.cpp
+  src/document/tools/move/MoveToolGestures.cpp
+  src/document/tools/retouch/RepaintBrushTools.cpp
+  src/document/tools/retouch/SmudgeBrushTool.cpp
+  src/document/tools/selection/ShapeSelectionTool.cpp
+  src/document/workspace/SettingsRootHolder.cpp
+  src/gpu/Decoration.cpp
+  src/gpu/SelectionDI.cpp
+  src/gpu/TextureGrid.cpp
+  src/gpu/VirtualImage.cpp
+  src/gui/SettingsRootHolder.cpp
+  src/gui/SplineFunc.cpp
+  src/plugin/ThunkLaunch.cpp
+  src/plugin/ThunkSelectors.cpp
+  src/settings/AppVars.cpp
+  src/style/NemroStyleMetrics.cpp
+  src/style/NemroStylePrimitive.cpp
+  tests/RPC/RpcBrokerTest.cpp
+  tests/RPC/RpcChannelPartsTest.cpp
+  tests/RPC/RpcLogTest.cpp
+  tests/app/PluginUIMoveToolsTest.cpp
+  tests/app/PluginUITest.cpp
+  tests/app/ToolIconsTest.cpp
+  tests/cmm/ColorExchangeTest.cpp
+  tests/cmm/ColorTransferTest.cpp
+  tests/datastorage/PixelOperationsTest.cpp
+  tests/datastorage/blend/BlendFamiliesGoldenTest.cpp
+  tests/datastorage/blend/BlendFamiliesReferenceTest.cpp
+  tests/datastorage/blend/NormalBlendGoldenTest.cpp
+  tests/datastorage/blend/SeparableBlendGoldenTest.cpp
+  tests/datastorage/blend/SeparableBlendReferenceTest.cpp
+  tests/document/brushes/ColorBrushTest.cpp
+  tests/document/brushes/MaskStrokeTest.cpp
+  tests/document/brushes/MixTest.cpp
+  tests/document/brushes/WorkSpaceStrokeTest.cpp
+  tests/document/colorpanels/SwatchesComponentTest.cpp
+  tests/document/docpanels/ChannelsPanelTest.cpp
+  tests/document/docpanels/DocPanelsSupport.cpp
+  tests/document/docpanels/HistoryPanelTest.cpp
+  tests/document/docpanels/LayersPanelTest.cpp
+  tests/document/docpanels/LayersPopupFormTest.cpp
+  tests/document/docpanels/SelectionsPanelTest.cpp
+  tests/document/layers/ArtisticLayerTest.cpp
+  tests/document/layers/ObjectBaseTest.cpp
+  tests/document/layers/PlacementTest.cpp
+  tests/document/layers/SelectionMetaDataTest.cpp
+  tests/document/layers/ShapesLayerTest.cpp
+  tests/document/layers/TextLayerTest.cpp
+  tests/document/panels/ArtisticLayerUITest.cpp
+  tests/document/panels/ShapesLayerUITest.cpp
+  tests/document/scenegraph/SceneGraphJobTest.cpp
+  tests/document/scenegraph/SceneGraphTest.cpp
+  tests/document/seltools/SelectionFillTest.cpp
+  tests/document/tools_move/MoveSelectTest.cpp
+  tests/document/tools_move/MoveTargetTest.cpp
+  tests/document/usercommands/LayerCommandsTest.cpp
+  tests/document/usercommands/SwitchCommandsTest.cpp
+  tests/document/workspace/WorkSpaceEffectsMasksTest.cpp
+  tests/document/workspace/WorkSpaceLayerOpsTest.cpp
+  tests/document/workspace/WorkSpaceMergeTest.cpp
+  tests/document/workspace/WorkSpaceSelectionsNamesTest.cpp
+  tests/document/workspace/WorkSpaceTest.cpp
+  tests/document/workspace/WorkSpaceThumbnailTest.cpp
+  tests/gui/DialogsTest.cpp
+  tests/plugin/FilterRecordSnapshotTest.cpp
+  tests/plugin/ThunkPartsTest.cpp
+  tests/style/MetricsTest.cpp
+)
+# Not batched: the pixel libraries (blend modes, engine, pixels, pyramids, filters), whose files
+# are mostly large template instantiations: code generation, not their headers, takes the time, and
+# batched they would only make a few long compiler runs. test_datastorage and the RPC layer with its
+# tests change most often: kept whole, a new file-local name there cannot clash with a neighbour.
+set(_nemro_unity_off_targets
+  nemro_datastorage_blend
+  nemro_datastorage_engine
+  nemro_datastorage_filters
+  nemro_datastorage_pixels
+  nemro_datastorage_pyramid
+  nemro_RPC
+  test_datastorage
+  test_RPC
+)
+
+# Applies the two lists above to every target of the tree; called once, at the end of the
+# top-level CMakeLists.txt.
+function(_nemro_unity_targets dir out)
+  get_property(_t DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(_s IN LISTS _subs)
+    _nemro_unity_targets("${_s}" _more)
+    list(APPEND _t ${_more})
+  endforeach()
+  set(${out} ${_t} PARENT_SCOPE)
+endfunction()
+
+function(nemro_apply_unity_exceptions)
+  if(NOT NEMRO_UNITY)
+    return()
+  endif()
+  _nemro_unity_targets("${PROJECT_SOURCE_DIR}" _targets)
+  set(_alone "")
+  foreach(_f IN LISTS _nemro_unity_alone)
+    list(APPEND _alone "${PROJECT_SOURCE_DIR}/${_f}")
+  endforeach()
+  foreach(_t IN LISTS _targets)
+    if(_t IN_LIST _nemro_unity_off_targets)
+      set_target_properties(${_t} PROPERTIES UNITY_BUILD OFF)
+      continue()
+    endif()
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY" OR _type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(_srcs ${_t} SOURCES)
+    get_target_property(_tdir ${_t} SOURCE_DIR)
+    foreach(_s IN LISTS _srcs)
+      if(IS_ABSOLUTE "${_s}")
+        set(_abs "${_s}")
+      else()
+        get_filename_component(_abs "${_s}" ABSOLUTE BASE_DIR "${_tdir}")
+      endif()
+      if(_abs IN_LIST _alone)
+        set_source_files_properties("${_s}" TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
