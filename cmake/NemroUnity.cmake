@@ -7,9 +7,7 @@
 # Files that cannot share a translation unit with their neighbours (two files of one target
 # define the same name in an anonymous namespace or as a static function, a file defines a
 # macro that changes its neighbours, ...) compile alone: they are listed below, as paths from
-# the source root. gui/ and document/workspace/ each define a class Nemro::SettingsRootHolder (two
-# different classes of one name); their two files stay separate objects, so that a program pulls
-# only one of them from the archives, as without unity builds. Targets listed in _nemro_unity_off_targets are not batched at all.
+# the source root. Targets listed in _nemro_unity_off_targets are not batched at all.
 option(NEMRO_UNITY "Compile each target's sources in batches (unity build)" OFF)
 set(NEMRO_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity batch")
 
@@ -64,12 +62,10 @@ set(_nemro_unity_alone
   src/document/tools/retouch/RepaintBrushTools.cpp
   src/document/tools/retouch/SmudgeBrushTool.cpp
   src/document/tools/selection/ShapeSelectionTool.cpp
-  src/document/workspace/SettingsRootHolder.cpp
   src/gpu/Decoration.cpp
   src/gpu/SelectionDI.cpp
   src/gpu/TextureGrid.cpp
   src/gpu/VirtualImage.cpp
-  src/gui/SettingsRootHolder.cpp
   src/gui/SplineFunc.cpp
   src/plugin/ThunkLaunch.cpp
   src/plugin/ThunkSelectors.cpp

@@ -5,7 +5,7 @@
 #include "cmm/ColorExchangeIO.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "gui/ColorWidget.h"
-#include "gui/SettingsRootHolder.h"
+#include "datastorage/foundation/SettingsRootHolder.h"
 
 namespace Nemro::GUI {
 

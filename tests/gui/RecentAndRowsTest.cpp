@@ -11,7 +11,7 @@
 #include "gui/ColorWidget.h"
 #include "gui/GradientParam.h"
 #include "gui/RecentColors.h"
-#include "gui/SettingsRootHolder.h"
+#include "datastorage/foundation/SettingsRootHolder.h"
 
 using Nemro::DataStorage::ColorExchange;
 using namespace Nemro::GUI;

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "document/workspace/SettingsRootHolder.h"
+#include "datastorage/foundation/SettingsRootHolder.h"
 
 TEST(SettingsRootHolder, LeavesAndReentersNestedGroups)
 {

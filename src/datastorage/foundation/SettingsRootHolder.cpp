@@ -1,4 +1,4 @@
-#include "document/workspace/SettingsRootHolder.h"
+#include "datastorage/foundation/SettingsRootHolder.h"
 
 namespace Nemro {
 
