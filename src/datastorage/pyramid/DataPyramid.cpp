@@ -342,7 +342,9 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
                                         T.bottom == int((int64_t(S.bottom) + 1) / 2);
                     if (!halves) continue;
                     const int n = ty * m_tilesAcross + tx;
-                    row->tileCopy(tx, *d, n);  // what lies beyond the level's edge is kept
+                    // A tile at the level's edge keeps what lies beyond the edge; a whole tile is
+                    // written over entirely.
+                    if (T.width() < kSide || T.height() < kSide) row->tileCopy(tx, *d, n);
                     {
                         DataChannel::TileReadWrite writer(row.get(), tx, DataChannel::TileReadWrite::LazyCheck);
                         if (writer.data()) mean(writer.data(), reader, s, S);
