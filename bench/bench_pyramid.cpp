@@ -89,6 +89,30 @@ void BM_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
 }
 BENCHMARK(BM_PyramidAllLevels_RGBA8_8192)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every level of a square RGBA 8-bit pyramid of side range(0) (1024, 4096, 8192: 1, 16, 64 Mpx) on
+// range(1) threads (1, 2, 4) or every processor (0). The process CPU time column shows how busy the
+// threads kept (CPU time above the real time means several threads worked at once).
+void BM_PyramidAllLevels_RGBA8(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
+    state.counters["threads"] = double(workThreadCount());
+    const std::vector<uint8_t> data = interleaved(side, side, 4);
+    const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
+    for (auto _ : state) {
+        DataPyramid pyramid(plane);
+        for (int i = 1; i < pyramid.levelCount(); ++i)
+            for (Channel c : {Red, Green, Blue, Alpha})
+                benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_PyramidAllLevels_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 void BM_BicubicRotation_RGB8_4096(benchmark::State& state)
 {
     useThreads(state);

@@ -5,6 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 #include <QtGlobal>
 
@@ -42,6 +45,138 @@ inline int tilesOf(int extent) { return extent <= 0 ? 0 : int((int64_t(extent) +
 inline bool validSlot(int c) { return c >= 0 && c < PyramidLevel::SlotCount; }
 
 inline int tileElement(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+
+// ---------------------------------------------------------------------------------------------
+// Level builds by 2x2 means. The rules: integers (tl + tr + bl + br) >> 2, floats
+// (((tl + tr) + bl) + br) * 0.25; a lone column or row the rounded-up mean of its pair, a lone
+// corner sample copied; a flat source tile gives its value unchanged.
+
+template <typename T>
+inline T meanOf4(T tl, T tr, T bl, T br)
+{
+    if constexpr (std::is_integral_v<T>) return T((uint32_t(tl) + tr + bl + br) >> 2);
+    else return T((((tl + tr) + bl) + br) * T(0.25));
+}
+
+template <typename T>
+inline T meanOf2(T a, T b)
+{
+    if constexpr (std::is_integral_v<T>) return T((uint32_t(a) + b + 1) >> 1);
+    else return T((a + b) * T(0.5));
+}
+
+// n outputs from the 2n samples of two rows.
+template <typename T>
+void meanRow(T* o, const T* r0, const T* r1, int n)
+{
+    int k = 0;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const __m128i low = _mm_set1_epi16(0x00ff);
+        auto sums = [&](const T* a, const T* b) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const __m128i sx = _mm_add_epi16(_mm_and_si128(x, low), _mm_srli_epi16(x, 8));
+            const __m128i sy = _mm_add_epi16(_mm_and_si128(y, low), _mm_srli_epi16(y, 8));
+            return _mm_srli_epi16(_mm_add_epi16(sx, sy), 2);
+        };
+        for (; k + 16 <= n; k += 16) {
+            const __m128i a = sums(r0 + 2 * k, r1 + 2 * k), b = sums(r0 + 2 * k + 16, r1 + 2 * k + 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_packus_epi16(a, b));
+        }
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        const __m128i low = _mm_set1_epi32(0xffff);
+        const __m128i bias32 = _mm_set1_epi32(0x8000);
+        const __m128i bias16 = _mm_set1_epi16(int16_t(0x8000));
+        auto sums = [&](const T* a, const T* b) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const __m128i sx = _mm_add_epi32(_mm_and_si128(x, low), _mm_srli_epi32(x, 16));
+            const __m128i sy = _mm_add_epi32(_mm_and_si128(y, low), _mm_srli_epi32(y, 16));
+            // 0..65535 moved to the signed range so that the signed pack keeps every value.
+            return _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(sx, sy), 2), bias32);
+        };
+        for (; k + 8 <= n; k += 8) {
+            const __m128i a = sums(r0 + 2 * k, r1 + 2 * k), b = sums(r0 + 2 * k + 8, r1 + 2 * k + 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_xor_si128(_mm_packs_epi32(a, b), bias16));
+        }
+    } else if constexpr (std::is_same_v<T, float>) {
+        const __m128 quarter = _mm_set1_ps(0.25f);
+        for (; k + 4 <= n; k += 4) {
+            const __m128 a0 = _mm_loadu_ps(r0 + 2 * k), a1 = _mm_loadu_ps(r0 + 2 * k + 4);
+            const __m128 b0 = _mm_loadu_ps(r1 + 2 * k), b1 = _mm_loadu_ps(r1 + 2 * k + 4);
+            const __m128 tl = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 tr = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 bl = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 br = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1));
+            _mm_storeu_ps(o + k, _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(tl, tr), bl), br), quarter));
+        }
+    }
+    for (; k < n; ++k) o[k] = meanOf4(r0[2 * k], r0[2 * k + 1], r1[2 * k], r1[2 * k + 1]);
+}
+
+// Writes destination tile `out` from the parts of the (up to four) source tiles inside `S`, the
+// source rectangle of that destination tile; `reader` is an accessor on the source channel.
+template <typename T>
+void meanTile(T* out, DataChannel::TileReadOnly& reader, const DataChannel* src, const RectT<int>& S)
+{
+    const int tx0 = S.left / kSide, tx1 = (S.right - 1) / kSide;
+    const int ty0 = S.top / kSide, ty1 = (S.bottom - 1) / kSide;
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const RectT<int> q = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & S;
+            if (q.isEmpty()) continue;
+            reader.switchTo(ty * src->tilesAcross() + tx);
+            if (!reader.tile()) continue;
+            const RectT<int> d(q.left / 2, q.top / 2, (q.right + 1) / 2, (q.bottom + 1) / 2);
+            if (reader.tile()->state() == TileDescriptor::Monotone) {
+                T value;
+                reader.getMonotoneValue(&value);
+                for (int y = d.top; y < d.bottom; ++y)
+                    for (int x = d.left; x < d.right; ++x) out[tileElement(x, y)] = value;
+                continue;
+            }
+            const T* in = reader.dataT<T>();
+            if (!in) continue;
+            const int x0 = q.left, x1 = q.right, y0 = q.top, y1 = q.bottom;
+            const int pairsX = (x1 - x0 - (x1 & 1)) / 2;
+            const int yEven = y1 - ((y1 - y0) & 1);
+            const bool oddX = ((x1 - x0) & 1) != 0, oddY = ((y1 - y0) & 1) != 0;
+            const int c0 = x0 & (kSide - 1), o0 = (x0 / 2) & (kSide - 1);
+            const int cLast = (x1 - 1) & (kSide - 1), oLast = ((x1 - 1) / 2) & (kSide - 1);
+            for (int y = y0; y < yEven; y += 2) {
+                const T* r0 = in + tileElement(0, y);
+                const T* r1 = in + tileElement(0, y + 1);
+                T* o = out + tileElement(0, y / 2);
+                meanRow(o + o0, r0 + c0, r1 + c0, pairsX);
+                if (oddX) o[oLast] = meanOf2(r0[cLast], r1[cLast]);
+            }
+            if (oddY) {
+                const T* r = in + tileElement(0, y1 - 1);
+                T* o = out + tileElement(0, (y1 - 1) / 2);
+                for (int k = 0; k < pairsX; ++k) o[o0 + k] = meanOf2(r[c0 + 2 * k], r[c0 + 2 * k + 1]);
+                if (oddX) o[oLast] = r[cLast];
+            }
+        }
+}
+
+template <typename T>
+void meanTileOf(void* out, DataChannel::TileReadOnly& reader, const DataChannel* src, const RectT<int>& S)
+{
+    meanTile<T>(static_cast<T*>(out), reader, src, S);
+}
+
+using MeanTileFn = void (*)(void*, DataChannel::TileReadOnly&, const DataChannel*, const RectT<int>&);
+
+MeanTileFn meanTileFor(int type)
+{
+    switch (type) {
+    case TypeUInt8: return &meanTileOf<uint8_t>;
+    case TypeUInt16: return &meanTileOf<uint16_t>;
+    case TypeFloat: return &meanTileOf<float>;
+    case TypeDouble: return &meanTileOf<double>;
+    default: return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -185,6 +320,42 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
     DataChannel* d = makePrivate(c);
     const DataChannel* s = source.m_channels[c].get();
     const int64_t grain = std::max(1, 8 / (tx1 - tx0));
+    const MeanTileFn mean = !enlarge && !pick && d && s && d->type() == s->type() ? meanTileFor(s->type()) : nullptr;
+    if (mean) {
+        // Each part writes its tiles into a channel of its own (one tile row of this level's
+        // width, so that its edge tiles are the level's edge tiles) and then hands each finished
+        // tile to the level: new tiles are made without holding the level channel's lock, which
+        // all parts share.
+        parallelRanges(int64_t(ty1) - ty0, grain, 256, [&](int64_t a, int64_t b) {
+            DataChannel::TileReadOnly reader(s, -1);
+            for (int ty = ty0 + int(a); ty < ty0 + int(b); ++ty) {
+                const DataChannel::ptr_t row(
+                    new DataChannel(SizeT<int>(m_size.width, std::min(kSide, m_size.height - ty * kSide)), d->type()));
+                for (int tx = tx0; tx < tx1; ++tx) {
+                    uint32_t& word = m_validWords[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
+                    if (word & bit) continue;
+                    word |= bit;
+                    RectT<int> T;
+                    const RectT<int> S = sourceRect(tx, ty, T);
+                    const bool halves = !S.isEmpty() && T.left == S.left / 2 && T.top == S.top / 2 &&
+                                        T.right == int((int64_t(S.right) + 1) / 2) &&
+                                        T.bottom == int((int64_t(S.bottom) + 1) / 2);
+                    if (!halves) continue;
+                    const int n = ty * m_tilesAcross + tx;
+                    // A tile at the level's edge keeps what lies beyond the edge; a whole tile is
+                    // written over entirely.
+                    if (T.width() < kSide || T.height() < kSide) row->tileCopy(tx, *d, n);
+                    {
+                        DataChannel::TileReadWrite writer(row.get(), tx, DataChannel::TileReadWrite::LazyCheck);
+                        if (writer.data()) mean(writer.data(), reader, s, S);
+                    }
+                    row->isTileMonotone(tx);  // a pending single-value check runs here, not under the level's lock
+                    d->tileCopy(n, *row, tx);
+                }
+            }
+        });
+        return;
+    }
     parallelRanges(int64_t(ty1) - ty0, grain, 256, [&](int64_t a, int64_t b) {
         for (int ty = ty0 + int(a); ty < ty0 + int(b); ++ty) {
             for (int tx = tx0; tx < tx1; ++tx) {
