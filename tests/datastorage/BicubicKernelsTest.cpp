@@ -409,6 +409,9 @@ void checkSeparableForms(Random& rng)
                 ASSERT_TRUE(BicubicRows::sumProductsWith<T>(form, p, ones, cols, got.data(), clampFloat) || form == 2);
                 for (int k = 0; k < count; ++k) {
                     const T want = storeResultRef<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
+                    // The sign of a NaN made from NaN operands follows the operand order the
+                    // compiler picked (GCC and clang differ): any NaN stands for any NaN here.
+                    if (std::isnan(double(got[size_t(k)])) && std::isnan(double(want))) continue;
                     EXPECT_EQ(std::memcmp(&got[size_t(k)], &want, sizeof(T)), 0)
                         << "form " << form << " sum " << sums[size_t(k)] << " got " << double(got[size_t(k)]) << " want "
                         << double(want);
