@@ -130,7 +130,10 @@ PI::OSErr planeAdvanceState()
 }
 
 // Args: side, host mode (RGB 8-bit, RGB48, RGB96).
-void BM_HostExchange(benchmark::State& state, bool read)
+// `settleReads` untimed reads come first: with them the timed reads take memory that earlier
+// planes gave back to the allocator (the editor's later reads), without them mostly fresh pages
+// from the kernel (its first read, whose page faults and zeroing then dominate).
+void BM_HostExchange(benchmark::State& state, bool read, int settleReads)
 {
     const int side = int(state.range(0)), mode = int(state.range(1));
     PlaneHost host;
@@ -153,6 +156,8 @@ void BM_HostExchange(benchmark::State& state, bool read)
     const RectT<int> all(0, 0, side, side);
     DS::PixelPlane plane;
     bool ok = Nemro::Host::Host2DataStorage(plane, all, false);
+    for (int i = 0; i < settleReads; ++i)
+        ok = ok && Nemro::Host::Host2DataStorage(plane, all, false);
     for (auto _ : state) {
         if (read)
             ok = ok && Nemro::Host::Host2DataStorage(plane, all, false);
@@ -174,7 +179,15 @@ void hostArgs(benchmark::internal::Benchmark* b)
     for (int side : {1024, 2048, 8192})
         b->Args({side, int(PI::plugInModeRGB48)});
 }
-BENCHMARK_CAPTURE(BM_HostExchange, read, true)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_HostExchange, write, false)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_HostExchange, read, true, 0)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_HostExchange, write, false, 0)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Reads into recycled memory, at 64 Mpx for each host depth.
+BENCHMARK_CAPTURE(BM_HostExchange, read_recycled, true, 3)
+    ->Args({8192, int(PI::plugInModeRGBColor)})
+    ->Args({8192, int(PI::plugInModeRGB48)})
+    ->Args({8192, int(PI::plugInModeRGB96)})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -27,6 +27,10 @@ void setFilterRecord(PI::FilterRecord* record)
 namespace {
 
 constexpr int TileSize = 64;
+// How many tiles ahead the row loops ask for the host rows: each tile's rows lie a whole host
+// row apart, far more streams than the processor's own prefetcher follows, and one tile's
+// copy is too short to hide the memory's latency.
+constexpr int PrefetchTiles = 2;
 
 bool isCMYK(DS::Channel c)
 {
@@ -487,10 +491,11 @@ bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rec
             auto* tileBytes = static_cast<unsigned char*>(tile.data());
             for (int y = 0; y < area.height(); ++y) {
                 const auto* hostRow = static_cast<const unsigned char*>(r->inData) + std::ptrdiff_t(y) * r->inRowBytes;
-                // Hosts keep rows whole: the next tile's part of this row most likely follows
+                // Hosts keep rows whole: the later tiles' parts of this row most likely follow
                 // this tile's (a prefetch of any address is harmless).
-                if (tx + 1 < tilesAcross)
-                    prefetchRows(hostRow + std::size_t(n) * hostBytes, 0, 1, std::size_t(n) * hostBytes, false);
+                if (tx + PrefetchTiles < tilesAcross)
+                    prefetchRows(hostRow + std::size_t(PrefetchTiles) * n * hostBytes, 0, 1, std::size_t(n) * hostBytes,
+                                 false);
                 const void* source = hostRow;
                 if (isCMYK(channel)) {
                     std::memcpy(row.data(), hostRow, std::size_t(n) * hostBytes);
@@ -554,8 +559,9 @@ bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int
             const auto* tileBytes = static_cast<const unsigned char*>(tile.data());
             for (int y = 0; y < area.height(); ++y) {
                 auto* hostRow = static_cast<unsigned char*>(r->outData) + std::ptrdiff_t(y) * r->outRowBytes;
-                if (tx + 1 < tilesAcross)
-                    prefetchRows(hostRow + std::size_t(n) * hostBytes, 0, 1, std::size_t(n) * hostBytes, true);
+                if (tx + PrefetchTiles < tilesAcross)
+                    prefetchRows(hostRow + std::size_t(PrefetchTiles) * n * hostBytes, 0, 1, std::size_t(n) * hostBytes,
+                                 true);
                 if (!convertMemoryNemro2Host(hostRow, tileBytes + std::size_t(y) * TileSize * editorBytes,
                                              hostType, editorType, n))
                     return false;
