@@ -15,6 +15,7 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/BoxHalving.h"
 
 namespace Nemro::DataStorage {
 
@@ -1083,16 +1084,16 @@ void doBoxed(int bx, int by, int width, int height, T* data, std::vector<Acc>& s
             const T* r0 = data + size_t(2 * j) * size_t(width);
             const T* r1 = r0 + width;
             T* o = data + size_t(j) * size_t(outW);
-            for (int i = 0; i < outW; ++i) {
-                if constexpr (std::is_floating_point_v<Acc>) {
+            if constexpr (std::is_same_v<T, Acc> || std::is_integral_v<Acc>) {
+                BoxHalving::halveRows(r0, r1, o, outW, 0);
+            } else {
+                for (int i = 0; i < outW; ++i) {
                     Acc s = Acc(0);
                     s += Acc(r0[2 * i]);
                     s += Acc(r0[2 * i + 1]);
                     s += Acc(r1[2 * i]);
                     s += Acc(r1[2 * i + 1]);
                     o[i] = T(s / Acc(4));
-                } else {
-                    o[i] = T((uint32_t(r0[2 * i]) + r0[2 * i + 1] + r1[2 * i] + r1[2 * i + 1]) >> 2);
                 }
             }
         }
