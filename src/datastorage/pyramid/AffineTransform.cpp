@@ -300,6 +300,90 @@ inline void bilinearFour(const float* r0, const float* r1, const int* i0, const 
     }
 }
 
+// Bilinear rows of integer samples whose fractions are whole steps of 1/kOne (kOne = 256 for
+// 8-bit, 16 for 16-bit samples), the halves and quarters of scaling by 2 among them. Then each
+// weight of the float sum is a multiple of 1/kOne^2, and every product and partial sum of
+// ((((0 + w00 a) + w10 b) + w01 c) + w11 d) is a multiple of 1/kOne^2 below 2^24/kOne^2: exact
+// in float, so the sum is N / kOne^2 with N = (kOne - m)((kOne - k) a + k b) + m((kOne - k) c +
+// k d), and the rounding store gives floor((N + kOne^2/2) / kOne^2). Here N is formed by rows:
+// h = (kOne - k) r[i0] + k r[i1] once per source row and column, then the two rows of each
+// destination row, in float on exact integers (the same N, so the same bits as the float sum).
+template <typename T>
+struct ExactBilinear {
+    static constexpr float kOne = sizeof(T) == 1 ? 256.0f : 16.0f;
+    static constexpr bool kUsable = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>;
+
+    // The fraction in steps of 1/kOne, or -1 when it has finer bits (f * kOne is exact).
+    static float steps(float f)
+    {
+        const float k = f * kOne;
+        return (k >= 0.0f && k < kOne && k == std::floor(k)) ? k : -1.0f;
+    }
+
+    float k[kSide] = {}, g[kSide] = {};
+    int i0[kSide] = {}, i1[kSide] = {};
+    int count = 0;
+    struct Slot {
+        int row = INT_MIN;
+        alignas(16) float h[kSide];
+    } slots[2];
+
+    // The columns (taps i0, i1 and fractions fu); only those with `use` set need exact steps
+    // (the others are given weight 0 on tap 0 and their results are not used). False when a
+    // used column has finer steps.
+    bool setColumns(const int* a, const int* b, const float* fu, const bool* use, int n)
+    {
+        count = n;
+        for (int i = 0; i < n; ++i) {
+            const float q = use ? (use[i] ? steps(fu[i]) : 0.0f) : steps(fu[i]);
+            if (q < 0.0f) return false;
+            const bool on = !use || use[i];
+            k[i] = on ? q : 0.0f;
+            g[i] = on ? kOne - q : 0.0f;
+            i0[i] = on ? a[i] : 0;
+            i1[i] = on ? b[i] : 0;
+        }
+        for (int i = n; i < kSide; ++i) k[i] = g[i] = 0.0f, i0[i] = i1[i] = 0;
+        slots[0].row = slots[1].row = INT_MIN;
+        return true;
+    }
+
+    // h of source row `row` (samples r), kept in one of two slots; `keep` names the row whose
+    // slot must stay.
+    const float* rowSums(int row, const T* r, int keep)
+    {
+        if (slots[0].row == row) return slots[0].h;
+        if (slots[1].row == row) return slots[1].h;
+        Slot& s = slots[slots[0].row == keep ? 1 : 0];
+        s.row = row;
+        for (int i = 0; i < count; ++i) s.h[i] = g[i] * float(r[i0[i]]) + k[i] * float(r[i1[i]]);
+        for (int i = count; i < kSide; ++i) s.h[i] = 0.0f;
+        return s.h;
+    }
+
+    // Destination row (kSide samples, the first `count` used) from the row sums of source rows
+    // iv and iv + 1 with row fraction m steps.
+    void store(const float* h0, const float* h1, float m, T* row) const
+    {
+        constexpr float half = kOne * kOne * 0.5f, scale = 1.0f / (kOne * kOne);
+        const __m128 a = _mm_set1_ps(kOne - m), b = _mm_set1_ps(m), hv = _mm_set1_ps(half), sc = _mm_set1_ps(scale);
+        for (int i = 0; i < count; i += 8) {
+            const __m128 n0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_load_ps(h0 + i)), _mm_mul_ps(b, _mm_load_ps(h1 + i))), hv);
+            const __m128 n1 =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_load_ps(h0 + i + 4)), _mm_mul_ps(b, _mm_load_ps(h1 + i + 4))), hv);
+            const __m128i v0 = _mm_cvttps_epi32(_mm_mul_ps(n0, sc)), v1 = _mm_cvttps_epi32(_mm_mul_ps(n1, sc));
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                const __m128i w = _mm_packs_epi32(v0, v1);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(w, w));
+            } else {
+                const __m128i flip = _mm_set1_epi32(32768);
+                const __m128i w = _mm_packs_epi32(_mm_sub_epi32(v0, flip), _mm_sub_epi32(v1, flip));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_xor_si128(w, _mm_set1_epi16(int16_t(0x8000))));
+            }
+        }
+    }
+};
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -358,6 +442,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     float colFu[kSide], colGu[kSide];
     std::vector<float> floats;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
+    ExactBilinear<T> exactRows;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
@@ -492,12 +577,48 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     int edges[kSide], edgeCount = 0;
                     for (int i = 0; i < P.width(); ++i)
                         if (colOk[i] && !colInner[i]) edges[edgeCount++] = i;
+                    // The columns that are not inner, on the per-pixel path.
+                    const auto edgePixels = [&](T* o, SourceCell cell) {
+                        for (int e = 0; e < edgeCount; ++e) {
+                            const int i = edges[e], x = P.left + i;
+                            const SourceCell& col = colCells[size_t(i)];
+                            cell.sx = col.sx;
+                            cell.iu = col.iu;
+                            cell.fu = col.fu;
+                            pixel(o, x, cell);
+                        }
+                    };
+                    // Integer samples whose column fractions are whole steps take the exact rows.
+                    bool exactTile = false, allInner = true;
+                    if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                        exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
+                        for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
+                    }
                     for (int y = P.top; y < P.bottom; ++y) {
                         SourceCell cell;
                         if (!mapRow<K>(m, scale, H, bt, rh, P.left, y, cell)) continue;
                         T* o = out + tileOffset(0, y);
                         if (cell.iv >= lo && cell.iv < rh - hiGap) {
                             // Rows whose taps are all inside: the same sums from straight reads.
+                            if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                                const float mq = exactTile ? ExactBilinear<T>::steps(cell.fv) : -1.0f;
+                                if (mq >= 0.0f) {
+                                    const T* const t0 = base + size_t(cell.iv) * size_t(stride);
+                                    const float* h0 = exactRows.rowSums(cell.iv, t0, cell.iv + 1);
+                                    const float* h1 = exactRows.rowSums(cell.iv + 1, t0 + stride, cell.iv);
+                                    alignas(16) T vals[kSide];
+                                    exactRows.store(h0, h1, mq, vals);
+                                    T* const row = o + (P.left & (kSide - 1));
+                                    if (allInner) {
+                                        std::memcpy(row, vals, size_t(P.width()) * sizeof(T));
+                                    } else {
+                                        for (int i = 0; i < P.width(); ++i)
+                                            if (colInner[i]) row[i] = vals[i];
+                                    }
+                                    edgePixels(o, cell);
+                                    continue;
+                                }
+                            }
                             if constexpr (K == KBilinear) {
                                 const float* const r0 = floatBlock() + size_t(cell.iv) * size_t(stride);
                                 const float* const r1 = r0 + stride;
@@ -537,14 +658,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
                                 }
                             }
-                            for (int e = 0; e < edgeCount; ++e) {
-                                const int i = edges[e], x = P.left + i;
-                                const SourceCell& col = colCells[size_t(i)];
-                                cell.sx = col.sx;
-                                cell.iu = col.iu;
-                                cell.fu = col.fu;
-                                pixel(o, x, cell);
-                            }
+                            edgePixels(o, cell);
                             continue;
                         }
                         for (int x = P.left; x < P.right; ++x) {
