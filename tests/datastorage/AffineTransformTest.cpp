@@ -317,6 +317,46 @@ void checkAxisAlignedMaps(uint64_t seed)
     }
 }
 
+// Scales by powers of two with shifts in whole steps of 1/8 and 1/256 (column and row fractions
+// the integer rows take) and of 1/512 (finer than 8-bit steps, 16-bit ones too), against the
+// per-pixel mapping: the same bits.
+template <typename T>
+void checkWholeStepMaps(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 300};
+    const double factors[] = {0.5, 0.5, 2.0, 2.0, 0.25, 4.0, 1.0, 8.0, -2.0, -0.5};
+    const double steps[] = {8.0, 256.0, 16.0, 512.0};
+    for (int round = 0; round < 60; ++round) {
+        const int sw = sides[rng.uniform(0, 6)], sh = rng.chance(0.6) ? sw : sides[rng.uniform(0, 6)];
+        const auto src = channelOf<T>(sw, sh, noise<T>(rng, sw, sh));
+        const double fx = factors[rng.uniform(0, 9)], fy = rng.chance(0.7) ? fx : factors[rng.uniform(0, 9)];
+        const double step = steps[rng.uniform(0, 3)];
+        const double ox = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        const double oy = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        const int dw = std::max(1, int(std::ceil(sw / std::fabs(fx))) + rng.uniform(-1, 2));
+        const int dh = std::max(1, int(std::ceil(sh / std::fabs(fy))) + rng.uniform(-1, 2));
+        DAffineTransform m = DAffineTransform::scaling(fx, fy);
+        m.m31 = (fx < 0 ? sw : 0) + ox;
+        m.m32 = (fy < 0 ? sh : 0) + oy;
+        const IRect rect = rng.chance(0.8) ? IRect(0, 0, dw, dh) : rng.rect(IRect(0, 0, dw, dh), 8);
+        const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+        std::vector<T> results[2];
+        for (int shortcut = 0; shortcut < 2; ++shortcut) {
+            ns_affineTesting::setFastPaths(shortcut == 1);
+            DataChannel dst(ISize(dw, dh), src.type());
+            const T start = T(3);
+            dst.fillRect(dst.bounds(), &start);
+            bilinearTransform<T>(src, dst, rect, m, nullptr, fill);
+            results[shortcut] = samples<T>(dst);
+        }
+        ns_affineTesting::setFastPaths(true);
+        ASSERT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(T)), 0)
+            << "seed " << seed << " round " << round << " " << sw << "x" << sh << " -> " << dw << "x" << dh << " scale "
+            << fx << "," << fy << " shift " << ox << "," << oy;
+    }
+}
+
 // The box pre-reduction as first written: one addition per sample into its box, in row order.
 template <typename T, typename Acc>
 void referenceBoxed(int bx, int by, int width, int height, T* data)
@@ -429,6 +469,13 @@ TEST(BilinearTransform, AxisAlignedMapsGiveTheSameBitsAsPerPixelMapping)
     checkAxisAlignedMaps<uint8_t>(101);
     checkAxisAlignedMaps<uint16_t>(202);
     checkAxisAlignedMaps<float>(303);
+}
+
+TEST(BilinearTransform, WholeStepScalesGiveTheSameBitsAsPerPixelMapping)
+{
+    checkWholeStepMaps<uint8_t>(121);
+    checkWholeStepMaps<uint16_t>(122);
+    checkWholeStepMaps<float>(123);
 }
 
 TEST(BilinearTransform, BoxPreReductionMatchesOneAdditionPerSample)
