@@ -474,6 +474,9 @@ TEST(BilinearTransform, AxisAlignedMapsGiveTheSameBitsAsPerPixelMapping)
 TEST(BilinearTransform, WholeStepScalesGiveTheSameBitsAsPerPixelMapping)
 {
     checkWholeStepMaps<uint8_t>(121);
+    ns_affineTesting::setShuffledRows(false);  // the plain exact rows of 8-bit samples
+    checkWholeStepMaps<uint8_t>(124);
+    ns_affineTesting::setShuffledRows(true);
     checkWholeStepMaps<uint16_t>(122);
     checkWholeStepMaps<float>(123);
 }

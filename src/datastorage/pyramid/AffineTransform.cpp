@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -308,6 +308,33 @@ inline void bilinearFour(const float* r0, const float* r1, const int* i0, const 
 // k d), and the rounding store gives floor((N + kOne^2/2) / kOne^2). Here N is formed by rows:
 // h = (kOne - k) r[i0] + k r[i1] once per source row and column, then the two rows of each
 // destination row, in float on exact integers (the same N, so the same bits as the float sum).
+// The row sums h of eight columns at a time from a 16-byte window of an 8-bit source row: the
+// taps of the columns of group q lie within base[q] .. base[q] + 15 and are picked by byte
+// shuffles into 16-bit lanes; (kOne - k) a + k b <= 256 * 255 fits 16 bits unsigned.
+__attribute__((target("ssse3"))) void bilinearRowSumsSSSE3(const uint8_t* r, const uint8_t (*m0)[16],
+                                                           const uint8_t (*m1)[16], const int* base, const int16_t* g,
+                                                           const int16_t* k, int groups, float* h)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (int q = 0; q < groups; ++q) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + base[q]));
+        const __m128i a = _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(m0[q])));
+        const __m128i b = _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(m1[q])));
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_load_si128(reinterpret_cast<const __m128i*>(g + 8 * q))),
+                                          _mm_mullo_epi16(b, _mm_load_si128(reinterpret_cast<const __m128i*>(k + 8 * q))));
+        _mm_store_ps(h + 8 * q, _mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)));
+        _mm_store_ps(h + 8 * q + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(sum, zero)));
+    }
+}
+
+bool haveSSSE3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+std::atomic<bool> g_shuffledRows{true};
+
 template <typename T>
 struct ExactBilinear {
     static constexpr float kOne = sizeof(T) == 1 ? 256.0f : 16.0f;
@@ -323,6 +350,11 @@ struct ExactBilinear {
     float k[kSide] = {}, g[kSide] = {};
     int i0[kSide] = {}, i1[kSide] = {};
     int count = 0;
+    // The byte-shuffle form (8-bit samples with SSSE3).
+    bool shuffled = false;
+    alignas(16) uint8_t m0[kSide / 8][16], m1[kSide / 8][16];
+    int base[kSide / 8];
+    alignas(16) int16_t gw[kSide], kw[kSide];
     struct Slot {
         int row = INT_MIN;
         alignas(16) float h[kSide];
@@ -345,6 +377,30 @@ struct ExactBilinear {
         }
         for (int i = n; i < kSide; ++i) k[i] = g[i] = 0.0f, i0[i] = i1[i] = 0;
         slots[0].row = slots[1].row = INT_MIN;
+        shuffled = false;
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (!haveSSSE3() || !g_shuffledRows.load(std::memory_order_relaxed)) return true;
+            // Groups of eight columns whose used taps lie within 16 bytes (unused columns read
+            // the group's first byte with weight 0). Rows are read 16 bytes from the group's
+            // first tap: the caller leaves that much room after the block.
+            for (int q = 0; q * 8 < kSide; ++q) {
+                int lo = INT_MAX, hi = INT_MIN;
+                for (int i = 8 * q; i < 8 * q + 8; ++i)
+                    if (g[i] != 0.0f || k[i] != 0.0f) lo = std::min(lo, i0[i]), hi = std::max(hi, i1[i]);
+                if (lo == INT_MAX) lo = hi = 0;
+                if (hi - lo > 15) return true;
+                base[q] = lo;
+                for (int i = 8 * q; i < 8 * q + 8; ++i) {
+                    const bool on = g[i] != 0.0f || k[i] != 0.0f;
+                    m0[q][2 * (i - 8 * q)] = uint8_t(on ? i0[i] - lo : 0);
+                    m1[q][2 * (i - 8 * q)] = uint8_t(on ? i1[i] - lo : 0);
+                    m0[q][2 * (i - 8 * q) + 1] = m1[q][2 * (i - 8 * q) + 1] = 0x80;  // zero high byte
+                    gw[i] = int16_t(g[i]);
+                    kw[i] = int16_t(k[i]);
+                }
+            }
+            shuffled = true;
+        }
         return true;
     }
 
@@ -356,6 +412,12 @@ struct ExactBilinear {
         if (slots[1].row == row) return slots[1].h;
         Slot& s = slots[slots[0].row == keep ? 1 : 0];
         s.row = row;
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (shuffled) {
+                bilinearRowSumsSSSE3(r, m0, m1, base, gw, kw, kSide / 8, s.h);
+                return s.h;
+            }
+        }
         for (int i = 0; i < count; ++i) s.h[i] = g[i] * float(r[i0[i]]) + k[i] * float(r[i1[i]]);
         for (int i = count; i < kSide; ++i) s.h[i] = 0.0f;
         return s.h;
@@ -465,7 +527,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             }
             E &= src.bounds();
             int w = E.width(), h = E.height();
-            block.resize(size_t(w) * size_t(h));
+            // 16 samples of room after the block for the 16-byte row reads of the exact rows.
+            block.resize(size_t(w) * size_t(h) + 16);
             getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             writer.switchTo(n);
             T* out = writer.dataT<T>();
@@ -1169,6 +1232,7 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 }  // namespace
 
 void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
+void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
