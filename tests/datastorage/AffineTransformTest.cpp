@@ -357,6 +357,45 @@ void checkWholeStepMaps(uint64_t seed)
     }
 }
 
+// The plane form of the same: planes of one, three and four opaque channels scaled by powers of
+// two with whole-step shifts, through the row kernels and through the general loops.
+template <typename T>
+void checkWholeStepPlanes(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 63, 64, 65, 130, 257};
+    const double factors[] = {0.5, 2.0, 0.25, 4.0, 1.0};
+    for (int round = 0; round < 16; ++round) {
+        const std::vector<Channel>& ids = sets[size_t(rng.uniform(0, 2))];
+        const int sw = sides[rng.uniform(0, 5)], sh = rng.chance(0.7) ? sw : sides[rng.uniform(0, 5)];
+        PixelFormat format;
+        for (Channel c : ids) format.addChannel(c, type);
+        PixelPlane src(format, ISize(sw, sh));
+        for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+        const double f = factors[rng.uniform(0, 4)];
+        const double step = rng.chance(0.5) ? 8.0 : 512.0;
+        const int dw = std::max(1, int(sw / f)), dh = std::max(1, int(sh / f));
+        DAffineTransform m = DAffineTransform::scaling(f, f);
+        m.m31 = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        m.m32 = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        std::vector<std::vector<T>> results[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            ns_affineTesting::setFastPaths(fast == 1);
+            PixelPlane dst(format, ISize(dw, dh));
+            bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+            for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
+        }
+        ns_affineTesting::setFastPaths(true);
+        ASSERT_EQ(results[0].size(), results[1].size());
+        for (size_t c = 0; c < results[0].size(); ++c)
+            ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
+                << "seed " << seed << " round " << round << " channel " << c << " of " << ids.size() << " " << sw << "x"
+                << sh << " scale " << f << " shift " << m.m31 << "," << m.m32;
+    }
+}
+
 // The box pre-reduction as first written: one addition per sample into its box, in row order.
 template <typename T, typename Acc>
 void referenceBoxed(int bx, int by, int width, int height, T* data)
@@ -476,7 +515,11 @@ TEST(BilinearTransform, WholeStepScalesGiveTheSameBitsAsPerPixelMapping)
     checkWholeStepMaps<uint8_t>(121);
     ns_affineTesting::setShuffledRows(false);  // the plain exact rows of 8-bit samples
     checkWholeStepMaps<uint8_t>(124);
+    checkWholeStepPlanes<uint8_t>(125);
     ns_affineTesting::setShuffledRows(true);
+    checkWholeStepPlanes<uint8_t>(126);
+    checkWholeStepPlanes<uint16_t>(127);
+    checkWholeStepPlanes<float>(128);
     checkWholeStepMaps<uint16_t>(122);
     checkWholeStepMaps<float>(123);
 }

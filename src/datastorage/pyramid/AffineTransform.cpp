@@ -355,10 +355,14 @@ struct ExactBilinear {
     alignas(16) uint8_t m0[kSide / 8][16], m1[kSide / 8][16];
     int base[kSide / 8];
     alignas(16) int16_t gw[kSide], kw[kSide];
-    struct Slot {
-        int row = INT_MIN;
-        alignas(16) float h[kSide];
-    } slots[2];
+    // Row sums of two source rows (one pair per channel).
+    struct Rows {
+        struct Slot {
+            int row = INT_MIN;
+            alignas(16) float h[kSide];
+        } slots[2];
+        void reset() { slots[0].row = slots[1].row = INT_MIN; }
+    } rows;
 
     // The columns (taps i0, i1 and fractions fu); only those with `use` set need exact steps
     // (the others are given weight 0 on tap 0 and their results are not used). False when a
@@ -376,7 +380,7 @@ struct ExactBilinear {
             i1[i] = on ? b[i] : 0;
         }
         for (int i = n; i < kSide; ++i) k[i] = g[i] = 0.0f, i0[i] = i1[i] = 0;
-        slots[0].row = slots[1].row = INT_MIN;
+        rows.reset();
         shuffled = false;
         if constexpr (std::is_same_v<T, uint8_t>) {
             if (!haveSSSE3() || !g_shuffledRows.load(std::memory_order_relaxed)) return true;
@@ -406,11 +410,13 @@ struct ExactBilinear {
 
     // h of source row `row` (samples r), kept in one of two slots; `keep` names the row whose
     // slot must stay.
-    const float* rowSums(int row, const T* r, int keep)
+    const float* rowSums(int row, const T* r, int keep) { return rowSums(rows, row, r, keep); }
+    const float* rowSums(Rows& pair, int row, const T* r, int keep) const
     {
+        auto& slots = pair.slots;
         if (slots[0].row == row) return slots[0].h;
         if (slots[1].row == row) return slots[1].h;
-        Slot& s = slots[slots[0].row == keep ? 1 : 0];
+        auto& s = slots[slots[0].row == keep ? 1 : 0];
         s.row = row;
         if constexpr (std::is_same_v<T, uint8_t>) {
             if (shuffled) {
@@ -818,6 +824,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<T> interleaved, alphaBlock;
     std::vector<float> floatInterleaved;
     std::vector<std::vector<float>> floatBlocks;
+    ExactBilinear<T> exactRows;
+    std::vector<typename ExactBilinear<T>::Rows> exactPairs(static_cast<size_t>(n));
     int colIu[kSide], colI1[kSide];
     float colFu[kSide], colGu[kSide];
     using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
@@ -888,7 +896,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 getData(src, E, interleaved.data(), unsigned(w * n * int(sizeof(T))), colourFormat);
             } else {
                 for (int i = 0; i < n; ++i) {
-                    blocks[size_t(i)].resize(size_t(w) * size_t(h));
+                    blocks[size_t(i)].resize(size_t(w) * size_t(h) + 16);  // room for the exact rows' reads
                     getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
                 }
             }
@@ -1029,12 +1037,34 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 colFu[i] = u - float(int(u));
                                 colGu[i] = 1 - colFu[i];
                             }
+                            // Integer samples whose column fractions are whole steps take the
+                            // exact rows (row sums kept per channel).
+                            bool exactTile = false;
+                            if constexpr (ExactBilinear<T>::kUsable) {
+                                exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
+                                for (int c = 0; c < nn; ++c) exactPairs[size_t(c)].reset();
+                            }
                             for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                                 const double py = rowStart.y;
                                 const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
                                 const int iv = std::clamp(int(v), 0, rh - 1), y1 = std::min(iv + 1, rh - 1);
                                 const float fv = v - float(int(v)), gv = 1 - fv;
                                 const int to = tileOffset(P.left, y);
+                                if constexpr (ExactBilinear<T>::kUsable) {
+                                    const float mq = exactTile ? ExactBilinear<T>::steps(fv) : -1.0f;
+                                    if (mq >= 0.0f) {
+                                        for (int c = 0; c < nn; ++c) {
+                                            const T* const b = blocks[size_t(c)].data();
+                                            auto& pair = exactPairs[size_t(c)];
+                                            const float* h0 = exactRows.rowSums(pair, iv, b + size_t(iv) * size_t(stride), y1);
+                                            const float* h1 = exactRows.rowSums(pair, y1, b + size_t(y1) * size_t(stride), iv);
+                                            alignas(16) T vals[kSide];
+                                            exactRows.store(h0, h1, mq, vals);
+                                            std::memcpy(outs[size_t(c)] + to, vals, size_t(pw) * sizeof(T));
+                                        }
+                                        continue;
+                                    }
+                                }
                                 for (int c = 0; c < nn; ++c) {
                                     const float* r0 = fb[c] + size_t(iv) * size_t(stride);
                                     const float* r1 = fb[c] + size_t(y1) * size_t(stride);
