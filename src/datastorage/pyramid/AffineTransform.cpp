@@ -990,22 +990,29 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     const size_t cells = K == KBilinear ? size_t(rw) * size_t(rh) : size_t(stride) * size_t(rh) * size_t(nn);
                     const float* fb[4] = {nullptr, nullptr, nullptr, nullptr};
                     const float* fi = nullptr;
-                    if constexpr (K == KBilinear) {
-                        if (fixed) {
-                            floatBlocks.resize(size_t(nn));
-                            for (int i = 0; i < nn; ++i) {
-                                floatBlocks[size_t(i)].resize(cells);
-                                const T* b = blocks[size_t(i)].data();
-                                float* f = floatBlocks[size_t(i)].data();
-                                for (size_t k = 0; k < cells; ++k) f[k] = float(b[k]);
-                                fb[i] = f;
+                    // Bilinear blocks are converted when a row first needs them (rows on the
+                    // exact integer path read the samples).
+                    const auto floatRows = [&]() {
+                        if constexpr (K == KBilinear) {
+                            if (fixed && !fb[0]) {
+                                floatBlocks.resize(size_t(nn));
+                                for (int i = 0; i < nn; ++i) {
+                                    floatBlocks[size_t(i)].resize(cells);
+                                    const T* b = blocks[size_t(i)].data();
+                                    float* f = floatBlocks[size_t(i)].data();
+                                    for (size_t k = 0; k < cells; ++k) f[k] = float(b[k]);
+                                    fb[i] = f;
+                                }
                             }
                         }
-                    } else if (fixed) {
-                        floatInterleaved.resize(cells + 4);
-                        for (size_t k = 0; k < cells; ++k) floatInterleaved[k] = float(interleaved[k]);
-                        std::fill(floatInterleaved.begin() + std::ptrdiff_t(cells), floatInterleaved.end(), 0.0f);
-                        fi = floatInterleaved.data();
+                    };
+                    if constexpr (K != KBilinear) {
+                        if (fixed) {
+                            floatInterleaved.resize(cells + 4);
+                            for (size_t k = 0; k < cells; ++k) floatInterleaved[k] = float(interleaved[k]);
+                            std::fill(floatInterleaved.begin() + std::ptrdiff_t(cells), floatInterleaved.end(), 0.0f);
+                            fi = floatInterleaved.data();
+                        }
                     }
                     // Dividing by a power of two is multiplying by its exact reciprocal (both
                     // round the same quotient); by one it is nothing.
@@ -1065,6 +1072,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                         continue;
                                     }
                                 }
+                                floatRows();
                                 for (int c = 0; c < nn; ++c) {
                                     const float* r0 = fb[c] + size_t(iv) * size_t(stride);
                                     const float* r1 = fb[c] + size_t(y1) * size_t(stride);
@@ -1083,6 +1091,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             return;
                         }
                     }
+                    floatRows();
                     for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                         PointT<double> pos = rowStart;
                         for (int x = P.left; x < P.right; ++x, pos += dX) {
