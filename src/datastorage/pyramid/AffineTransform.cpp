@@ -1160,8 +1160,53 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     default: stepped.template operator()<0>(); break;
                     }
                 } else {
+                    // Tiles whose block reaches past the image: with an axis-aligned map and
+                    // unweighted integer samples, pixels whose taps all lie inside the block
+                    // and whose fractions are whole steps take the exact rows (what this loop
+                    // computes for them: the float sum, stored with full coverage); mapColumn
+                    // and mapRow compute exactly what mapToCell does for each axis.
+                    bool exactEdge = false;
+                    bool edgeInner[kSide] = {};
+                    if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                        if (!weighted && !writesAlpha && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed()) {
+                            const int pw = P.width();
+                            for (int i = 0; i < pw; ++i) {
+                                SourceCell col;
+                                const bool ok = mapColumn<K>(m, scale, W, bl, rw, P.left + i, P.top, col);
+                                edgeInner[i] = ok && col.iu >= 0 && col.iu < rw - 1;
+                                colIu[i] = edgeInner[i] ? col.iu : 0;
+                                colI1[i] = edgeInner[i] ? col.iu + 1 : 0;
+                                colFu[i] = edgeInner[i] ? col.fu : 0.0f;
+                            }
+                            exactEdge = exactRows.setColumns(colIu, colI1, colFu, edgeInner, pw);
+                            for (int i = 0; i < n; ++i) exactPairs[size_t(i)].reset();
+                        }
+                    }
                     for (int y = P.top; y < P.bottom; ++y) {
+                        bool rowExact = false;
+                        if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                            SourceCell row;
+                            if (exactEdge && mapRow<K>(m, scale, H, bt, rh, P.left, y, row) && row.iv >= 0 && row.iv < rh - 1) {
+                                const float mq = ExactBilinear<T>::steps(row.fv);
+                                if (mq >= 0.0f) {
+                                    rowExact = true;
+                                    for (int i = 0; i < n; ++i) {
+                                        const T* const b = blocks[size_t(i)].data();
+                                        auto& pair = exactPairs[size_t(i)];
+                                        const float* h0 = exactRows.rowSums(pair, row.iv, b + size_t(row.iv) * size_t(stride), row.iv + 1);
+                                        const float* h1 =
+                                            exactRows.rowSums(pair, row.iv + 1, b + size_t(row.iv + 1) * size_t(stride), row.iv);
+                                        alignas(16) T vals[kSide];
+                                        exactRows.store(h0, h1, mq, vals);
+                                        T* const o = outs[size_t(i)] + tileOffset(P.left, y);
+                                        for (int k = 0; k < P.width(); ++k)
+                                            if (edgeInner[k]) o[k] = vals[k];
+                                    }
+                                }
+                            }
+                        }
                         for (int x = P.left; x < P.right; ++x) {
+                            if (rowExact && edgeInner[x - P.left]) continue;
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
                             const auto& [sx, sy, iu, iv, fu, fv] = cell;
