@@ -5,7 +5,7 @@
 // rescaling and OpenCV also run on every processor (third argument 0). The *Depth benchmarks
 // do the same on 16-bit and float samples (fourth argument 16 or 32) beside OpenCV's 16U and
 // 32F images.
-#include <benchmark/benchmark.h>
+#include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -18,10 +18,6 @@
 #include <type_traits>
 #include <vector>
 
-#ifdef NEMRO_HAVE_VIPS
-#include <vips/vips.h>
-#endif
-
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -29,12 +25,11 @@
 #include "datastorage/pyramid/ScaleData.h"
 
 using namespace Nemro::DataStorage;
+using ResampleBench::sideOf;
 
 namespace {
 
 const Channel kRGB[3] = {Red, Green, Blue};
-
-int sideOf(int64_t megapixels) { return int(std::lround(std::sqrt(double(megapixels) * 1048576.0))); }
 
 // Smooth noise with edges: no tile holds one value.
 const std::vector<uint8_t>& interleaved(int side)
@@ -69,11 +64,7 @@ const PixelPlane& plane(int side)
 int targetSide(int side, int64_t factor) { return factor == 2 ? side * 2 : int(side * 0.7); }
 
 // Our worker pool on one thread (argument 1) or every processor (0).
-void useThreads(benchmark::State& state)
-{
-    setWorkThreadCount(state.range(2) == 1 ? 1 : 1 << 20);
-    state.counters["threads"] = double(workThreadCount());
-}
+void useThreads(benchmark::State& state) { ResampleBench::useThreads(state, 2); }
 
 void BM_ChannelBicubic(benchmark::State& state)
 {
@@ -120,26 +111,14 @@ void BM_OpenCVResizeCubic(benchmark::State& state)
 #ifdef NEMRO_HAVE_VIPS
 void BM_VipsResizeCubic(benchmark::State& state)
 {
-    static const bool started = [] {
-        if (VIPS_INIT("bench_resample")) vips_error_exit(nullptr);
-        vips_concurrency_set(1);
-        vips_cache_set_max(0);
-        return true;
-    }();
-    (void)started;
+    ResampleBench::startVips("bench_resample");
     const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
     const std::vector<uint8_t>& data = interleaved(side);
     for (auto _ : state) {
         VipsImage* in = vips_image_new_from_memory(data.data(), data.size(), side, side, 3, VIPS_FORMAT_UCHAR);
         VipsImage* out = nullptr;
-        if (vips_resize(in, &out, double(to) / double(side), "kernel", VIPS_KERNEL_CUBIC, nullptr)) {
-            state.SkipWithError(vips_error_buffer());
-        } else {
-            VipsImage* mem = vips_image_copy_memory(out);
-            if (mem) g_object_unref(mem);
-            g_object_unref(out);
-        }
-        g_object_unref(in);
+        const int failed = vips_resize(in, &out, double(to) / double(side), "kernel", VIPS_KERNEL_CUBIC, nullptr);
+        ResampleBench::finishVips(state, failed, in, out);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }

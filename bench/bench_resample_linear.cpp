@@ -19,12 +19,7 @@
 //   8  plane rotation 30 degrees, bilinear vs warpAffine INTER_LINEAR, libvips `affine` bilinear
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
-// libvips (glib) comes before the toolkit headers, whose `signals` keyword clashes with glib.
-#ifdef NEMRO_HAVE_VIPS
-#include <vips/vips.h>
-#endif
-
-#include <benchmark/benchmark.h>
+#include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -48,12 +43,11 @@ using namespace Nemro::DataStorage;
 using Nemro::DAffineTransform;
 using Nemro::IRect;
 using Nemro::ISize;
+using ResampleBench::sideOf;
 
 namespace {
 
 const Channel kRGB[3] = {Red, Green, Blue};
-
-int sideOf(int64_t megapixels) { return int(std::lround(std::sqrt(double(megapixels) * 1048576.0))); }
 
 int bytesOf(int depth) { return depth == 8 ? 1 : (depth == 16 ? 2 : 4); }
 int typeOf(int depth) { return depth == 8 ? TypeUInt8 : (depth == 16 ? TypeUInt16 : TypeFloat); }
@@ -120,11 +114,7 @@ DAffineTransform rotationAboutCentre(int side, double degrees)
            DAffineTransform::translation(c, c);
 }
 
-void useThreads(benchmark::State& state)
-{
-    setWorkThreadCount(state.range(3) == 1 ? 1 : 1 << 20);
-    state.counters["threads"] = double(workThreadCount());
-}
+void useThreads(benchmark::State& state) { ResampleBench::useThreads(state, 3); }
 
 template <typename T>
 void runOurs(int64_t workload, const PixelPlane& src, int to)
@@ -233,13 +223,7 @@ void BM_OpenCVArea(benchmark::State& state) { runOpenCV(state, true); }
 #ifdef NEMRO_HAVE_VIPS
 void BM_Vips(benchmark::State& state)
 {
-    static const bool started = [] {
-        if (VIPS_INIT("bench_resample_linear")) vips_error_exit(nullptr);
-        vips_concurrency_set(1);
-        vips_cache_set_max(0);
-        return true;
-    }();
-    (void)started;
+    ResampleBench::startVips("bench_resample_linear");
     const int64_t workload = state.range(0);
     const int depth = int(state.range(2));
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
@@ -265,14 +249,7 @@ void BM_Vips(benchmark::State& state)
             const VipsKernel k = (workload == 2 || workload == 3) ? VIPS_KERNEL_NEAREST : VIPS_KERNEL_LINEAR;
             failed = vips_resize(in, &out, s, "kernel", k, nullptr);
         }
-        if (failed) {
-            state.SkipWithError(vips_error_buffer());
-        } else {
-            VipsImage* mem = vips_image_copy_memory(out);
-            if (mem) g_object_unref(mem);
-            g_object_unref(out);
-        }
-        g_object_unref(in);
+        ResampleBench::finishVips(state, failed, in, out);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }

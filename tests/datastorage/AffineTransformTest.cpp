@@ -317,6 +317,85 @@ void checkAxisAlignedMaps(uint64_t seed)
     }
 }
 
+// Scales by powers of two with shifts in whole steps of 1/8 and 1/256 (column and row fractions
+// the integer rows take) and of 1/512 (finer than 8-bit steps, 16-bit ones too), against the
+// per-pixel mapping: the same bits.
+template <typename T>
+void checkWholeStepMaps(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 130, 300};
+    const double factors[] = {0.5, 0.5, 2.0, 2.0, 0.25, 4.0, 1.0, 8.0, -2.0, -0.5};
+    const double steps[] = {8.0, 256.0, 16.0, 512.0};
+    for (int round = 0; round < 60; ++round) {
+        const int sw = sides[rng.uniform(0, 6)], sh = rng.chance(0.6) ? sw : sides[rng.uniform(0, 6)];
+        const auto src = channelOf<T>(sw, sh, noise<T>(rng, sw, sh));
+        const double fx = factors[rng.uniform(0, 9)], fy = rng.chance(0.7) ? fx : factors[rng.uniform(0, 9)];
+        const double step = steps[rng.uniform(0, 3)];
+        const double ox = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        const double oy = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        const int dw = std::max(1, int(std::ceil(sw / std::fabs(fx))) + rng.uniform(-1, 2));
+        const int dh = std::max(1, int(std::ceil(sh / std::fabs(fy))) + rng.uniform(-1, 2));
+        DAffineTransform m = DAffineTransform::scaling(fx, fy);
+        m.m31 = (fx < 0 ? sw : 0) + ox;
+        m.m32 = (fy < 0 ? sh : 0) + oy;
+        const IRect rect = rng.chance(0.8) ? IRect(0, 0, dw, dh) : rng.rect(IRect(0, 0, dw, dh), 8);
+        const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+        std::vector<T> results[2];
+        for (int shortcut = 0; shortcut < 2; ++shortcut) {
+            ns_affineTesting::setFastPaths(shortcut == 1);
+            DataChannel dst(ISize(dw, dh), src.type());
+            const T start = T(3);
+            dst.fillRect(dst.bounds(), &start);
+            bilinearTransform<T>(src, dst, rect, m, nullptr, fill);
+            results[shortcut] = samples<T>(dst);
+        }
+        ns_affineTesting::setFastPaths(true);
+        ASSERT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(T)), 0)
+            << "seed " << seed << " round " << round << " " << sw << "x" << sh << " -> " << dw << "x" << dh << " scale "
+            << fx << "," << fy << " shift " << ox << "," << oy;
+    }
+}
+
+// The plane form of the same: planes of one, three and four opaque channels scaled by powers of
+// two with whole-step shifts, through the row kernels and through the general loops.
+template <typename T>
+void checkWholeStepPlanes(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 63, 64, 65, 130, 257};
+    const double factors[] = {0.5, 2.0, 0.25, 4.0, 1.0};
+    for (int round = 0; round < 16; ++round) {
+        const std::vector<Channel>& ids = sets[size_t(rng.uniform(0, 2))];
+        const int sw = sides[rng.uniform(0, 5)], sh = rng.chance(0.7) ? sw : sides[rng.uniform(0, 5)];
+        PixelFormat format;
+        for (Channel c : ids) format.addChannel(c, type);
+        PixelPlane src(format, ISize(sw, sh));
+        for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+        const double f = factors[rng.uniform(0, 4)];
+        const double step = rng.chance(0.5) ? 8.0 : 512.0;
+        const int dw = std::max(1, int(sw / f)), dh = std::max(1, int(sh / f));
+        DAffineTransform m = DAffineTransform::scaling(f, f);
+        m.m31 = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        m.m32 = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
+        std::vector<std::vector<T>> results[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            ns_affineTesting::setFastPaths(fast == 1);
+            PixelPlane dst(format, ISize(dw, dh));
+            bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+            for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
+        }
+        ns_affineTesting::setFastPaths(true);
+        ASSERT_EQ(results[0].size(), results[1].size());
+        for (size_t c = 0; c < results[0].size(); ++c)
+            ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
+                << "seed " << seed << " round " << round << " channel " << c << " of " << ids.size() << " " << sw << "x"
+                << sh << " scale " << f << " shift " << m.m31 << "," << m.m32;
+    }
+}
+
 // The box pre-reduction as first written: one addition per sample into its box, in row order.
 template <typename T, typename Acc>
 void referenceBoxed(int bx, int by, int width, int height, T* data)
@@ -429,6 +508,20 @@ TEST(BilinearTransform, AxisAlignedMapsGiveTheSameBitsAsPerPixelMapping)
     checkAxisAlignedMaps<uint8_t>(101);
     checkAxisAlignedMaps<uint16_t>(202);
     checkAxisAlignedMaps<float>(303);
+}
+
+TEST(BilinearTransform, WholeStepScalesGiveTheSameBitsAsPerPixelMapping)
+{
+    checkWholeStepMaps<uint8_t>(121);
+    ns_affineTesting::setShuffledRows(false);  // the plain exact rows of 8-bit samples
+    checkWholeStepMaps<uint8_t>(124);
+    checkWholeStepPlanes<uint8_t>(125);
+    ns_affineTesting::setShuffledRows(true);
+    checkWholeStepPlanes<uint8_t>(126);
+    checkWholeStepPlanes<uint16_t>(127);
+    checkWholeStepPlanes<float>(128);
+    checkWholeStepMaps<uint16_t>(122);
+    checkWholeStepMaps<float>(123);
 }
 
 TEST(BilinearTransform, BoxPreReductionMatchesOneAdditionPerSample)

@@ -11,10 +11,11 @@
 #include <type_traits>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/BoxHalving.h"
 
 namespace Nemro::DataStorage {
 
@@ -299,6 +300,158 @@ inline void bilinearFour(const float* r0, const float* r1, const int* i0, const 
     }
 }
 
+// Bilinear rows of integer samples whose fractions are whole steps of 1/kOne (kOne = 256 for
+// 8-bit, 16 for 16-bit samples), the halves and quarters of scaling by 2 among them. Then each
+// weight of the float sum is a multiple of 1/kOne^2, and every product and partial sum of
+// ((((0 + w00 a) + w10 b) + w01 c) + w11 d) is a multiple of 1/kOne^2 below 2^24/kOne^2: exact
+// in float, so the sum is N / kOne^2 with N = (kOne - m)((kOne - k) a + k b) + m((kOne - k) c +
+// k d), and the rounding store gives floor((N + kOne^2/2) / kOne^2). Here N is formed by rows:
+// h = (kOne - k) r[i0] + k r[i1] once per source row and column, then the two rows of each
+// destination row, in float on exact integers (the same N, so the same bits as the float sum).
+// The row sums h of eight columns at a time from a 16-byte window of an 8-bit source row: the
+// taps of the columns of group q lie within base[q] .. base[q] + 15 and are picked by byte
+// shuffles into 16-bit lanes; (kOne - k) a + k b <= 256 * 255 fits 16 bits unsigned.
+__attribute__((target("ssse3"))) void bilinearRowSumsSSSE3(const uint8_t* r, const uint8_t (*m0)[16],
+                                                           const uint8_t (*m1)[16], const int* base, const int16_t* g,
+                                                           const int16_t* k, int groups, float* h)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (int q = 0; q < groups; ++q) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + base[q]));
+        const __m128i a = _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(m0[q])));
+        const __m128i b = _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(m1[q])));
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_load_si128(reinterpret_cast<const __m128i*>(g + 8 * q))),
+                                          _mm_mullo_epi16(b, _mm_load_si128(reinterpret_cast<const __m128i*>(k + 8 * q))));
+        _mm_store_ps(h + 8 * q, _mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)));
+        _mm_store_ps(h + 8 * q + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(sum, zero)));
+    }
+}
+
+bool haveSSSE3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+std::atomic<bool> g_shuffledRows{true};
+
+template <typename T>
+struct ExactBilinear {
+    static constexpr float kOne = sizeof(T) == 1 ? 256.0f : 16.0f;
+    static constexpr bool kUsable = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>;
+
+    // The fraction in steps of 1/kOne, or -1 when it has finer bits (f * kOne is exact).
+    static float steps(float f)
+    {
+        const float k = f * kOne;
+        return (k >= 0.0f && k < kOne && k == std::floor(k)) ? k : -1.0f;
+    }
+
+    float k[kSide] = {}, g[kSide] = {};
+    int i0[kSide] = {}, i1[kSide] = {};
+    int count = 0;
+    // The byte-shuffle form (8-bit samples with SSSE3).
+    bool shuffled = false;
+    alignas(16) uint8_t m0[kSide / 8][16], m1[kSide / 8][16];
+    int base[kSide / 8];
+    alignas(16) int16_t gw[kSide], kw[kSide];
+    // Row sums of two source rows (one pair per channel).
+    struct Rows {
+        struct Slot {
+            int row = INT_MIN;
+            alignas(16) float h[kSide];
+        } slots[2];
+        void reset() { slots[0].row = slots[1].row = INT_MIN; }
+    } rows;
+
+    // The columns (taps i0, i1 and fractions fu); only those with `use` set need exact steps
+    // (the others are given weight 0 on tap 0 and their results are not used). False when a
+    // used column has finer steps.
+    bool setColumns(const int* a, const int* b, const float* fu, const bool* use, int n)
+    {
+        count = n;
+        for (int i = 0; i < n; ++i) {
+            const float q = use ? (use[i] ? steps(fu[i]) : 0.0f) : steps(fu[i]);
+            if (q < 0.0f) return false;
+            const bool on = !use || use[i];
+            k[i] = on ? q : 0.0f;
+            g[i] = on ? kOne - q : 0.0f;
+            i0[i] = on ? a[i] : 0;
+            i1[i] = on ? b[i] : 0;
+        }
+        for (int i = n; i < kSide; ++i) k[i] = g[i] = 0.0f, i0[i] = i1[i] = 0;
+        rows.reset();
+        shuffled = false;
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (!haveSSSE3() || !g_shuffledRows.load(std::memory_order_relaxed)) return true;
+            // Groups of eight columns whose used taps lie within 16 bytes (unused columns read
+            // the group's first byte with weight 0). Rows are read 16 bytes from the group's
+            // first tap: the caller leaves that much room after the block.
+            for (int q = 0; q * 8 < kSide; ++q) {
+                int lo = INT_MAX, hi = INT_MIN;
+                for (int i = 8 * q; i < 8 * q + 8; ++i)
+                    if (g[i] != 0.0f || k[i] != 0.0f) lo = std::min(lo, i0[i]), hi = std::max(hi, i1[i]);
+                if (lo == INT_MAX) lo = hi = 0;
+                if (hi - lo > 15) return true;
+                base[q] = lo;
+                for (int i = 8 * q; i < 8 * q + 8; ++i) {
+                    const bool on = g[i] != 0.0f || k[i] != 0.0f;
+                    m0[q][2 * (i - 8 * q)] = uint8_t(on ? i0[i] - lo : 0);
+                    m1[q][2 * (i - 8 * q)] = uint8_t(on ? i1[i] - lo : 0);
+                    m0[q][2 * (i - 8 * q) + 1] = m1[q][2 * (i - 8 * q) + 1] = 0x80;  // zero high byte
+                    gw[i] = int16_t(g[i]);
+                    kw[i] = int16_t(k[i]);
+                }
+            }
+            shuffled = true;
+        }
+        return true;
+    }
+
+    // h of source row `row` (samples r), kept in one of two slots; `keep` names the row whose
+    // slot must stay.
+    const float* rowSums(int row, const T* r, int keep) { return rowSums(rows, row, r, keep); }
+    const float* rowSums(Rows& pair, int row, const T* r, int keep) const
+    {
+        auto& slots = pair.slots;
+        if (slots[0].row == row) return slots[0].h;
+        if (slots[1].row == row) return slots[1].h;
+        auto& s = slots[slots[0].row == keep ? 1 : 0];
+        s.row = row;
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (shuffled) {
+                bilinearRowSumsSSSE3(r, m0, m1, base, gw, kw, kSide / 8, s.h);
+                return s.h;
+            }
+        }
+        for (int i = 0; i < count; ++i) s.h[i] = g[i] * float(r[i0[i]]) + k[i] * float(r[i1[i]]);
+        for (int i = count; i < kSide; ++i) s.h[i] = 0.0f;
+        return s.h;
+    }
+
+    // Destination row (kSide samples, the first `count` used) from the row sums of source rows
+    // iv and iv + 1 with row fraction m steps.
+    void store(const float* h0, const float* h1, float m, T* row) const
+    {
+        constexpr float half = kOne * kOne * 0.5f, scale = 1.0f / (kOne * kOne);
+        const __m128 a = _mm_set1_ps(kOne - m), b = _mm_set1_ps(m), hv = _mm_set1_ps(half), sc = _mm_set1_ps(scale);
+        for (int i = 0; i < count; i += 8) {
+            const __m128 n0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_load_ps(h0 + i)), _mm_mul_ps(b, _mm_load_ps(h1 + i))), hv);
+            const __m128 n1 =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_load_ps(h0 + i + 4)), _mm_mul_ps(b, _mm_load_ps(h1 + i + 4))), hv);
+            const __m128i v0 = _mm_cvttps_epi32(_mm_mul_ps(n0, sc)), v1 = _mm_cvttps_epi32(_mm_mul_ps(n1, sc));
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                const __m128i w = _mm_packs_epi32(v0, v1);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(w, w));
+            } else {
+                const __m128i flip = _mm_set1_epi32(32768);
+                const __m128i w = _mm_packs_epi32(_mm_sub_epi32(v0, flip), _mm_sub_epi32(v1, flip));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_xor_si128(w, _mm_set1_epi16(int16_t(0x8000))));
+            }
+        }
+    }
+};
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -357,6 +510,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     float colFu[kSide], colGu[kSide];
     std::vector<float> floats;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
+    ExactBilinear<T> exactRows;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
@@ -379,7 +533,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             }
             E &= src.bounds();
             int w = E.width(), h = E.height();
-            block.resize(size_t(w) * size_t(h));
+            // 16 samples of room after the block for the 16-byte row reads of the exact rows.
+            block.resize(size_t(w) * size_t(h) + 16);
             getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             writer.switchTo(n);
             T* out = writer.dataT<T>();
@@ -491,12 +646,48 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     int edges[kSide], edgeCount = 0;
                     for (int i = 0; i < P.width(); ++i)
                         if (colOk[i] && !colInner[i]) edges[edgeCount++] = i;
+                    // The columns that are not inner, on the per-pixel path.
+                    const auto edgePixels = [&](T* o, SourceCell cell) {
+                        for (int e = 0; e < edgeCount; ++e) {
+                            const int i = edges[e], x = P.left + i;
+                            const SourceCell& col = colCells[size_t(i)];
+                            cell.sx = col.sx;
+                            cell.iu = col.iu;
+                            cell.fu = col.fu;
+                            pixel(o, x, cell);
+                        }
+                    };
+                    // Integer samples whose column fractions are whole steps take the exact rows.
+                    bool exactTile = false, allInner = true;
+                    if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                        exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
+                        for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
+                    }
                     for (int y = P.top; y < P.bottom; ++y) {
                         SourceCell cell;
                         if (!mapRow<K>(m, scale, H, bt, rh, P.left, y, cell)) continue;
                         T* o = out + tileOffset(0, y);
                         if (cell.iv >= lo && cell.iv < rh - hiGap) {
                             // Rows whose taps are all inside: the same sums from straight reads.
+                            if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                                const float mq = exactTile ? ExactBilinear<T>::steps(cell.fv) : -1.0f;
+                                if (mq >= 0.0f) {
+                                    const T* const t0 = base + size_t(cell.iv) * size_t(stride);
+                                    const float* h0 = exactRows.rowSums(cell.iv, t0, cell.iv + 1);
+                                    const float* h1 = exactRows.rowSums(cell.iv + 1, t0 + stride, cell.iv);
+                                    alignas(16) T vals[kSide];
+                                    exactRows.store(h0, h1, mq, vals);
+                                    T* const row = o + (P.left & (kSide - 1));
+                                    if (allInner) {
+                                        std::memcpy(row, vals, size_t(P.width()) * sizeof(T));
+                                    } else {
+                                        for (int i = 0; i < P.width(); ++i)
+                                            if (colInner[i]) row[i] = vals[i];
+                                    }
+                                    edgePixels(o, cell);
+                                    continue;
+                                }
+                            }
                             if constexpr (K == KBilinear) {
                                 const float* const r0 = floatBlock() + size_t(cell.iv) * size_t(stride);
                                 const float* const r1 = r0 + stride;
@@ -536,14 +727,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
                                 }
                             }
-                            for (int e = 0; e < edgeCount; ++e) {
-                                const int i = edges[e], x = P.left + i;
-                                const SourceCell& col = colCells[size_t(i)];
-                                cell.sx = col.sx;
-                                cell.iu = col.iu;
-                                cell.fu = col.fu;
-                                pixel(o, x, cell);
-                            }
+                            edgePixels(o, cell);
                             continue;
                         }
                         for (int x = P.left; x < P.right; ++x) {
@@ -640,6 +824,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<T> interleaved, alphaBlock;
     std::vector<float> floatInterleaved;
     std::vector<std::vector<float>> floatBlocks;
+    ExactBilinear<T> exactRows;
+    std::vector<typename ExactBilinear<T>::Rows> exactPairs(static_cast<size_t>(n));
     int colIu[kSide], colI1[kSide];
     float colFu[kSide], colGu[kSide];
     using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
@@ -710,7 +896,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 getData(src, E, interleaved.data(), unsigned(w * n * int(sizeof(T))), colourFormat);
             } else {
                 for (int i = 0; i < n; ++i) {
-                    blocks[size_t(i)].resize(size_t(w) * size_t(h));
+                    blocks[size_t(i)].resize(size_t(w) * size_t(h) + 16);  // room for the exact rows' reads
                     getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
                 }
             }
@@ -804,22 +990,29 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     const size_t cells = K == KBilinear ? size_t(rw) * size_t(rh) : size_t(stride) * size_t(rh) * size_t(nn);
                     const float* fb[4] = {nullptr, nullptr, nullptr, nullptr};
                     const float* fi = nullptr;
-                    if constexpr (K == KBilinear) {
-                        if (fixed) {
-                            floatBlocks.resize(size_t(nn));
-                            for (int i = 0; i < nn; ++i) {
-                                floatBlocks[size_t(i)].resize(cells);
-                                const T* b = blocks[size_t(i)].data();
-                                float* f = floatBlocks[size_t(i)].data();
-                                for (size_t k = 0; k < cells; ++k) f[k] = float(b[k]);
-                                fb[i] = f;
+                    // Bilinear blocks are converted when a row first needs them (rows on the
+                    // exact integer path read the samples).
+                    const auto floatRows = [&]() {
+                        if constexpr (K == KBilinear) {
+                            if (fixed && !fb[0]) {
+                                floatBlocks.resize(size_t(nn));
+                                for (int i = 0; i < nn; ++i) {
+                                    floatBlocks[size_t(i)].resize(cells);
+                                    const T* b = blocks[size_t(i)].data();
+                                    float* f = floatBlocks[size_t(i)].data();
+                                    for (size_t k = 0; k < cells; ++k) f[k] = float(b[k]);
+                                    fb[i] = f;
+                                }
                             }
                         }
-                    } else if (fixed) {
-                        floatInterleaved.resize(cells + 4);
-                        for (size_t k = 0; k < cells; ++k) floatInterleaved[k] = float(interleaved[k]);
-                        std::fill(floatInterleaved.begin() + std::ptrdiff_t(cells), floatInterleaved.end(), 0.0f);
-                        fi = floatInterleaved.data();
+                    };
+                    if constexpr (K != KBilinear) {
+                        if (fixed) {
+                            floatInterleaved.resize(cells + 4);
+                            for (size_t k = 0; k < cells; ++k) floatInterleaved[k] = float(interleaved[k]);
+                            std::fill(floatInterleaved.begin() + std::ptrdiff_t(cells), floatInterleaved.end(), 0.0f);
+                            fi = floatInterleaved.data();
+                        }
                     }
                     // Dividing by a power of two is multiplying by its exact reciprocal (both
                     // round the same quotient); by one it is nothing.
@@ -851,12 +1044,35 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 colFu[i] = u - float(int(u));
                                 colGu[i] = 1 - colFu[i];
                             }
+                            // Integer samples whose column fractions are whole steps take the
+                            // exact rows (row sums kept per channel).
+                            bool exactTile = false;
+                            if constexpr (ExactBilinear<T>::kUsable) {
+                                exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
+                                for (int c = 0; c < nn; ++c) exactPairs[size_t(c)].reset();
+                            }
                             for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                                 const double py = rowStart.y;
                                 const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
                                 const int iv = std::clamp(int(v), 0, rh - 1), y1 = std::min(iv + 1, rh - 1);
                                 const float fv = v - float(int(v)), gv = 1 - fv;
                                 const int to = tileOffset(P.left, y);
+                                if constexpr (ExactBilinear<T>::kUsable) {
+                                    const float mq = exactTile ? ExactBilinear<T>::steps(fv) : -1.0f;
+                                    if (mq >= 0.0f) {
+                                        for (int c = 0; c < nn; ++c) {
+                                            const T* const b = blocks[size_t(c)].data();
+                                            auto& pair = exactPairs[size_t(c)];
+                                            const float* h0 = exactRows.rowSums(pair, iv, b + size_t(iv) * size_t(stride), y1);
+                                            const float* h1 = exactRows.rowSums(pair, y1, b + size_t(y1) * size_t(stride), iv);
+                                            alignas(16) T vals[kSide];
+                                            exactRows.store(h0, h1, mq, vals);
+                                            std::memcpy(outs[size_t(c)] + to, vals, size_t(pw) * sizeof(T));
+                                        }
+                                        continue;
+                                    }
+                                }
+                                floatRows();
                                 for (int c = 0; c < nn; ++c) {
                                     const float* r0 = fb[c] + size_t(iv) * size_t(stride);
                                     const float* r1 = fb[c] + size_t(y1) * size_t(stride);
@@ -875,6 +1091,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             return;
                         }
                     }
+                    floatRows();
                     for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                         PointT<double> pos = rowStart;
                         for (int x = P.left; x < P.right; ++x, pos += dX) {
@@ -943,8 +1160,53 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     default: stepped.template operator()<0>(); break;
                     }
                 } else {
+                    // Tiles whose block reaches past the image: with an axis-aligned map and
+                    // unweighted integer samples, pixels whose taps all lie inside the block
+                    // and whose fractions are whole steps take the exact rows (what this loop
+                    // computes for them: the float sum, stored with full coverage); mapColumn
+                    // and mapRow compute exactly what mapToCell does for each axis.
+                    bool exactEdge = false;
+                    bool edgeInner[kSide] = {};
+                    if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                        if (!weighted && !writesAlpha && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed()) {
+                            const int pw = P.width();
+                            for (int i = 0; i < pw; ++i) {
+                                SourceCell col;
+                                const bool ok = mapColumn<K>(m, scale, W, bl, rw, P.left + i, P.top, col);
+                                edgeInner[i] = ok && col.iu >= 0 && col.iu < rw - 1;
+                                colIu[i] = edgeInner[i] ? col.iu : 0;
+                                colI1[i] = edgeInner[i] ? col.iu + 1 : 0;
+                                colFu[i] = edgeInner[i] ? col.fu : 0.0f;
+                            }
+                            exactEdge = exactRows.setColumns(colIu, colI1, colFu, edgeInner, pw);
+                            for (int i = 0; i < n; ++i) exactPairs[size_t(i)].reset();
+                        }
+                    }
                     for (int y = P.top; y < P.bottom; ++y) {
+                        bool rowExact = false;
+                        if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+                            SourceCell row;
+                            if (exactEdge && mapRow<K>(m, scale, H, bt, rh, P.left, y, row) && row.iv >= 0 && row.iv < rh - 1) {
+                                const float mq = ExactBilinear<T>::steps(row.fv);
+                                if (mq >= 0.0f) {
+                                    rowExact = true;
+                                    for (int i = 0; i < n; ++i) {
+                                        const T* const b = blocks[size_t(i)].data();
+                                        auto& pair = exactPairs[size_t(i)];
+                                        const float* h0 = exactRows.rowSums(pair, row.iv, b + size_t(row.iv) * size_t(stride), row.iv + 1);
+                                        const float* h1 =
+                                            exactRows.rowSums(pair, row.iv + 1, b + size_t(row.iv + 1) * size_t(stride), row.iv);
+                                        alignas(16) T vals[kSide];
+                                        exactRows.store(h0, h1, mq, vals);
+                                        T* const o = outs[size_t(i)] + tileOffset(P.left, y);
+                                        for (int k = 0; k < P.width(); ++k)
+                                            if (edgeInner[k]) o[k] = vals[k];
+                                    }
+                                }
+                            }
+                        }
                         for (int x = P.left; x < P.right; ++x) {
+                            if (rowExact && edgeInner[x - P.left]) continue;
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
                             const auto& [sx, sy, iu, iv, fu, fv] = cell;
@@ -1054,6 +1316,7 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 }  // namespace
 
 void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
+void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
@@ -1083,16 +1346,16 @@ void doBoxed(int bx, int by, int width, int height, T* data, std::vector<Acc>& s
             const T* r0 = data + size_t(2 * j) * size_t(width);
             const T* r1 = r0 + width;
             T* o = data + size_t(j) * size_t(outW);
-            for (int i = 0; i < outW; ++i) {
-                if constexpr (std::is_floating_point_v<Acc>) {
+            if constexpr (std::is_same_v<T, Acc> || std::is_integral_v<Acc>) {
+                BoxHalving::halveRows(r0, r1, o, outW, 0);
+            } else {
+                for (int i = 0; i < outW; ++i) {
                     Acc s = Acc(0);
                     s += Acc(r0[2 * i]);
                     s += Acc(r0[2 * i + 1]);
                     s += Acc(r1[2 * i]);
                     s += Acc(r1[2 * i + 1]);
                     o[i] = T(s / Acc(4));
-                } else {
-                    o[i] = T((uint32_t(r0[2 * i]) + r0[2 * i + 1] + r1[2 * i] + r1[2 * i + 1]) >> 2);
                 }
             }
         }

@@ -95,6 +95,9 @@ void doBoxed(int bx, int by, int w, int h, T* data, std::vector<float>& valueSum
 // so that the general paths can serve as their reference. On by default.
 namespace ns_affineTesting {
 void setFastPaths(bool on);
+// Turns the byte-shuffle form of the exact 8-bit bilinear rows off and on (on by default, where
+// the processor has SSSE3); off, those rows take the plain exact form.
+void setShuffledRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage

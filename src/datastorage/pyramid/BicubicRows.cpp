@@ -49,6 +49,24 @@ void sumRowSSE(const float* const rows[4], const float wy[4], const Columns& c, 
     }
 }
 
+// The four taps of eight pixels starting at row + s[0] .. row + s[7], as tap i's eight lanes in
+// ti: pixels l and l + 4 share a register, one per half, and each half is transposed. Only AVX
+// operations, so it inlines into the AVX and the AVX2 kernels alike.
+__attribute__((target("avx"), always_inline)) inline void loadTapsEight(const float* row, const int32_t* s, __m256& t0,
+                                                                        __m256& t1, __m256& t2, __m256& t3)
+{
+    const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + s[0])), _mm_loadu_ps(row + s[4]), 1);
+    const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + s[1])), _mm_loadu_ps(row + s[5]), 1);
+    const __m256 a2 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + s[2])), _mm_loadu_ps(row + s[6]), 1);
+    const __m256 a3 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + s[3])), _mm_loadu_ps(row + s[7]), 1);
+    const __m256 u0 = _mm256_unpacklo_ps(a0, a1), u1 = _mm256_unpackhi_ps(a0, a1);
+    const __m256 u2 = _mm256_unpacklo_ps(a2, a3), u3 = _mm256_unpackhi_ps(a2, a3);
+    t0 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(1, 0, 1, 0));
+    t1 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(3, 2, 3, 2));
+    t2 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(1, 0, 1, 0));
+    t3 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
 __attribute__((target("avx"))) void sumRowAVX(const float* const rows[4], const float wy[4], const Columns& c,
                                                 float* sums)
 {
@@ -60,16 +78,8 @@ __attribute__((target("avx"))) void sumRowAVX(const float* const rows[4], const 
         __m256 sum = _mm256_setzero_ps();
         for (int j = 0; j < 4; ++j) {
             const float* r = rows[j];
-            // Pixels l and l + 4 share a register, one per half; each half is then transposed.
-#define NEMRO_PAIR(l) _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(r + s[k + (l)])), _mm_loadu_ps(r + s[k + (l) + 4]), 1)
-            const __m256 a0 = NEMRO_PAIR(0), a1 = NEMRO_PAIR(1), a2 = NEMRO_PAIR(2), a3 = NEMRO_PAIR(3);
-#undef NEMRO_PAIR
-            const __m256 u0 = _mm256_unpacklo_ps(a0, a1), u1 = _mm256_unpackhi_ps(a0, a1);
-            const __m256 u2 = _mm256_unpacklo_ps(a2, a3), u3 = _mm256_unpackhi_ps(a2, a3);
-            const __m256 t0 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(1, 0, 1, 0));
-            const __m256 t1 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(3, 2, 3, 2));
-            const __m256 t2 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(1, 0, 1, 0));
-            const __m256 t3 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(3, 2, 3, 2));
+            __m256 t0, t1, t2, t3;
+            loadTapsEight(r, s + k, t0, t1, t2, t3);
             const __m256 y = _mm256_set1_ps(wy[j]);
             sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_mul_ps(t0, wx[0]), y));
             sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_mul_ps(t1, wx[1]), y));
@@ -206,15 +216,8 @@ __attribute__((target("avx2"))) void productsAVX2(const float* row, const Column
     const size_t n = c.start.size();
     const int32_t* s = c.start.data();
     for (size_t k = 0; k < n; k += 8) {
-#define NEMRO_PAIR(l) _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + s[k + (l)])), _mm_loadu_ps(row + s[k + (l) + 4]), 1)
-        const __m256 a0 = NEMRO_PAIR(0), a1 = NEMRO_PAIR(1), a2 = NEMRO_PAIR(2), a3 = NEMRO_PAIR(3);
-#undef NEMRO_PAIR
-        const __m256 u0 = _mm256_unpacklo_ps(a0, a1), u1 = _mm256_unpackhi_ps(a0, a1);
-        const __m256 u2 = _mm256_unpacklo_ps(a2, a3), u3 = _mm256_unpackhi_ps(a2, a3);
-        const __m256 t0 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(1, 0, 1, 0));
-        const __m256 t1 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(3, 2, 3, 2));
-        const __m256 t2 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(1, 0, 1, 0));
-        const __m256 t3 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(3, 2, 3, 2));
+        __m256 t0, t1, t2, t3;
+        loadTapsEight(row, s + k, t0, t1, t2, t3);
         _mm256_storeu_ps(out + k, _mm256_mul_ps(t0, _mm256_loadu_ps(c.weight[0].data() + k)));
         _mm256_storeu_ps(out + n + k, _mm256_mul_ps(t1, _mm256_loadu_ps(c.weight[1].data() + k)));
         _mm256_storeu_ps(out + 2 * n + k, _mm256_mul_ps(t2, _mm256_loadu_ps(c.weight[2].data() + k)));

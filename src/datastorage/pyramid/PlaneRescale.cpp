@@ -10,6 +10,7 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
+#include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/ScaleData.h"
 
 namespace Nemro::DataStorage {
@@ -317,15 +318,11 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
                             const T* r0 = buffer.data() + size_t(int64_t(y) * 2 - srect.top) * size_t(stride);
                             const T* r1 = r0 + stride;
                             T* o = out + tileOffset(0, y);
-                            for (; x < dpart.right && int64_t(x) * 2 + 2 <= srect.right; ++x) {
+                            const int64_t xEnd = std::min<int64_t>(dpart.right, srect.right / 2);
+                            if (xEnd > x) {
                                 const size_t c = size_t(int64_t(x) * 2 - srect.left);
-                                Sum sum = 0;
-                                sum += Sum(r0[c]);
-                                sum += Sum(r0[c + 1]);
-                                sum += Sum(r1[c]);
-                                sum += Sum(r1[c + 1]);
-                                if constexpr (std::is_same_v<T, float>) o[x & (kSide - 1)] = sum / float(4);
-                                else o[x & (kSide - 1)] = T((sum + 2) >> 2);
+                                BoxHalving::halveRows(r0 + c, r1 + c, o + (x & (kSide - 1)), int(xEnd - x), 2);
+                                x = int(xEnd);
                             }
                         }
                         for (; x < dpart.right; ++x) {

@@ -2,6 +2,7 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
+#include "datastorage/pyramid/BoxHalving.h"
 
 #include <algorithm>
 #include <bit>
@@ -533,7 +534,6 @@ void storeMeans(DataChannel* dst, int n, const RectT<int>& P, const BoxAcc<T>& a
 template <typename T>
 void halveWholeTile(DataChannel* dst, const DataChannel* src, DataChannel::TileReadOnly& reader, int tx, int ty)
 {
-    using Sum = typename BoxAcc<T>::Sum;
     DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck);
     T* out = writer.dataT<T>();
     if (!out) return;
@@ -548,19 +548,13 @@ void halveWholeTile(DataChannel* dst, const DataChannel* src, DataChannel::TileR
                 in = reader.dataT<T>();
                 if (!in) continue;
             }
+            T flatRow[kSide];
+            if (isFlat) std::fill(flatRow, flatRow + kSide, flat);
             for (int y = 0; y < kSide / 2; ++y) {
-                const T* r0 = isFlat ? nullptr : in + size_t(2 * y) * kSide;
-                const T* r1 = isFlat ? nullptr : r0 + kSide;
+                const T* r0 = isFlat ? flatRow : in + size_t(2 * y) * kSide;
+                const T* r1 = isFlat ? flatRow : r0 + kSide;
                 T* o = out + size_t(qy * (kSide / 2) + y) * kSide + size_t(qx * (kSide / 2));
-                for (int x = 0; x < kSide / 2; ++x) {
-                    Sum sum = Sum(0);
-                    sum += isFlat ? flat : r0[2 * x];
-                    sum += isFlat ? flat : r0[2 * x + 1];
-                    sum += isFlat ? flat : r1[2 * x];
-                    sum += isFlat ? flat : r1[2 * x + 1];
-                    if constexpr (std::is_integral_v<T>) o[x] = T((sum + 2) >> 2);
-                    else o[x] = T(sum / T(4));
-                }
+                BoxHalving::halveRows(r0, r1, o, kSide / 2, 2);
             }
         }
 }

@@ -1,0 +1,86 @@
+// Means of 2 x 2 boxes along a pair of rows: out[i] takes r0[2i], r0[2i + 1], r1[2i] and
+// r1[2i + 1]. Integer samples: (sum + bias) >> 2 (bias 2 rounds half up, 0 truncates). Float
+// samples: ((((0 + a) + b) + c) + d) / 4, one addition at a time in that order. The vector form
+// (SSE2) gives the bits of the plain one; out may be r0 itself (each step reads its samples
+// before it writes, and writes only below the samples later steps read).
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#define NEMRO_BOX_HALVING_SSE2 1
+#endif
+
+namespace Nemro::DataStorage::BoxHalving {
+
+template <typename T>
+inline void halveRowsPlain(const T* r0, const T* r1, T* out, int n, int bias)
+{
+    for (int i = 0; i < n; ++i) {
+        if constexpr (std::is_integral_v<T>) {
+            out[i] = T((uint32_t(r0[2 * i]) + r0[2 * i + 1] + r1[2 * i] + r1[2 * i + 1] + uint32_t(bias)) >> 2);
+        } else {
+            T s = T(0);
+            s += r0[2 * i];
+            s += r0[2 * i + 1];
+            s += r1[2 * i];
+            s += r1[2 * i + 1];
+            out[i] = s / T(4);
+        }
+    }
+}
+
+template <typename T>
+inline void halveRows(const T* r0, const T* r1, T* out, int n, int bias)
+{
+    int i = 0;
+#if NEMRO_BOX_HALVING_SSE2
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const __m128i low = _mm_set1_epi16(0x00FF), b = _mm_set1_epi16(int16_t(bias));
+        auto pairs = [&](const uint8_t* p) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            return _mm_add_epi16(_mm_and_si128(v, low), _mm_srli_epi16(v, 8));
+        };
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a0 = pairs(r0 + 2 * i), a1 = pairs(r0 + 2 * i + 16);
+            const __m128i c0 = pairs(r1 + 2 * i), c1 = pairs(r1 + 2 * i + 16);
+            const __m128i s0 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a0, c0), b), 2);
+            const __m128i s1 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a1, c1), b), 2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(s0, s1));
+        }
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        const __m128i low = _mm_set1_epi32(0xFFFF), b = _mm_set1_epi32(bias), flip = _mm_set1_epi32(32768);
+        auto pairs = [&](const uint16_t* p) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            return _mm_add_epi32(_mm_and_si128(v, low), _mm_srli_epi32(v, 16));
+        };
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a0 = pairs(r0 + 2 * i), a1 = pairs(r0 + 2 * i + 8);
+            const __m128i c0 = pairs(r1 + 2 * i), c1 = pairs(r1 + 2 * i + 8);
+            // Means up to 65535, moved into the signed range for the saturating pack and back.
+            const __m128i s0 = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a0, c0), b), 2), flip);
+            const __m128i s1 = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a1, c1), b), 2), flip);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_xor_si128(_mm_packs_epi32(s0, s1), _mm_set1_epi16(int16_t(0x8000))));
+        }
+    } else if constexpr (std::is_same_v<T, float>) {
+        const __m128 quarter = _mm_set1_ps(0.25f);  // x / 4 and x * 0.25 round the same exact value
+        for (; i + 4 <= n; i += 4) {
+            const __m128 p0 = _mm_loadu_ps(r0 + 2 * i), p1 = _mm_loadu_ps(r0 + 2 * i + 4);
+            const __m128 q0 = _mm_loadu_ps(r1 + 2 * i), q1 = _mm_loadu_ps(r1 + 2 * i + 4);
+            const __m128 a = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0)), bb = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 c = _mm_shuffle_ps(q0, q1, _MM_SHUFFLE(2, 0, 2, 0)), d = _mm_shuffle_ps(q0, q1, _MM_SHUFFLE(3, 1, 3, 1));
+            __m128 s = _mm_add_ps(_mm_setzero_ps(), a);
+            s = _mm_add_ps(s, bb);
+            s = _mm_add_ps(s, c);
+            s = _mm_add_ps(s, d);
+            _mm_storeu_ps(out + i, _mm_mul_ps(s, quarter));
+        }
+    }
+#endif
+    halveRowsPlain(r0 + 2 * i, r1 + 2 * i, out + i, n - i, bias);
+}
+
+}  // namespace Nemro::DataStorage::BoxHalving
