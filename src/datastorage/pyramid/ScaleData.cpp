@@ -19,7 +19,6 @@ namespace {
 constexpr int kSide = 64;
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
-inline int ceilDiv64(int v) { return int((int64_t(v) + kSide - 1) / kSide); }
 
 bool halvingRelation(const RectT<int>& d, const RectT<int>& s)
 {
