@@ -14,6 +14,7 @@
 
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/VectorKernels.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/engine/PixelOperations.h"
 
@@ -67,6 +68,32 @@ struct Ipol5Case {
         return -1;
     }
 };
+
+// The 8-bit unpremultiplying division of the vector kernels against the scalar pixel's
+// to8(min(floor((65535 p + floor(257 a / 2)) / (257 a)), 65535)) over every premultiplied 16-bit
+// colour p and every alpha a in 1..255 (a superset of the pairs the interpolation can reach).
+__attribute__((target("avx2"))) void unpremultiplyRow8(const uint16_t* p, const uint16_t* a, uint16_t* out)
+{
+    const __m256i v = Vector::unpremultiply8x16(Vector::loadw(p), Vector::loadw(a));
+    Vector::storew(out, v);
+}
+
+TEST(EngineKernels, UnpremultiplyEightBitEveryPair)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<uint16_t> p(65536), a(65536), got(65536);
+    for (uint32_t i = 0; i < 65536; ++i) p[i] = uint16_t(i);
+    for (uint32_t alpha = 1; alpha < 256; ++alpha) {
+        std::fill(a.begin(), a.end(), uint16_t(alpha));
+        for (size_t i = 0; i < 65536; i += 16) unpremultiplyRow8(&p[i], &a[i], &got[i]);
+        const uint32_t aW = 257u * alpha;
+        for (uint32_t i = 0; i < 65536; ++i) {
+            const uint32_t q = (i * 65535u + aW / 2u) / aW;
+            const uint32_t want = ((q > 65535u ? 65535u : q) + 127u) / 257u;
+            ASSERT_EQ(got[i], want) << "p " << i << " a " << alpha;
+        }
+    }
+}
 
 constexpr float kEdgeOpacities[] = {1.0f, 0.8f, 1.0f / 255.0f, 0.99999f, 0.5f, 0.0f};
 

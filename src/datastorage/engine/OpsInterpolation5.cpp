@@ -17,8 +17,7 @@ using namespace Vector;
 
 // The all-8-bit pixel of DataProcessing_ipol5 on sixteen pixels at once, with the same bits.
 // Sixteen 16-bit lanes carry the whole pixel but the division, which runs on the two halves in
-// 32-bit lanes (unpacked and packed back within each 128-bit lane, so the pixels come out in
-// the order they went in).
+// 32-bit float lanes.
 //
 // The arithmetic, equal to the scalar pixel's:
 // - w = floor((257 m o16 + 32767) / 65535) is floor((m o16 + 127) / 255) (257 (X + 127) + 128
@@ -28,36 +27,26 @@ using namespace Vector;
 // - t = (w + 127) / 257 as floor(v 65281 / 2^24); the alpha's numerator x (255 - t) + t y + 127
 //   (the scalar one, never above 65152) and the other divisions by 255 of numbers below 65536
 //   as floor(n 32897 / 2^23);
-// - the colour to8(min(floor((65535 p + floor(aW / 2)) / aW), 65535)) with aW = 257 a is
-//   min(floor(N / D), 255) with N = 65535 p + 32767 a + floor(a / 2) and D = 66049 a (nested
-//   floors of integer quotients merge into one); N times the approximate reciprocal of D
-//   (relative error below 2^-11) is within 0.2 of N / D below 257, and the remainder of its
-//   truncation, exact modulo 2^32 and small, moves it by one where it is off.
+// - the colour by unpremultiply8x16 (VectorKernels.h).
 #define NEMRO_AVX2 NEMRO_ENGINE_AVX2
 
-// floor((65535 p + 32767 a + floor(a / 2)) / (66049 a)) for p below 65536 and a in 1..255 where
-// it is below 256; 256 or 257 where it is 256 or more (the caller's saturating packs make all of
-// them 255), 32-bit lanes. The estimate is capped at 256.5, so a quotient truncated to 256 has a
-// remainder that is either true (then 256 or 257 follows) or wrapped below zero (then 255).
-NEMRO_AVX2 __m256i colour8(__m256i p, __m256i a)
+// The pixel's early outs over the computed colours res, in 16-bit lanes of either depth: colour
+// A where the mask is 0, colour B where the weight is full, colour A where alpha B is 0, colour B
+// where alpha A is 0 (the later ones applied first so that the earlier ones win).
+NEMRO_AVX2 __m256i earlyOuts(__m256i res, __m256i cA, __m256i aA, __m256i cB, __m256i aB, __m256i m, __m256i w)
 {
-    const __m256i k = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 15), a), _mm256_srli_epi32(a, 1));
-    const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 16), p), k);  // modulo 2^32
-    const __m256i d = _mm256_mullo_epi32(a, _mm256_set1_epi32(66049));
-    const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(p), _mm256_set1_ps(65535.0f)), _mm256_cvtepi32_ps(k));
-    const __m256 qf = _mm256_mul_ps(num, _mm256_rcp_ps(_mm256_cvtepi32_ps(d)));
-    const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(256.5f)));
-    const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, d));
-    const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(d, _mm256_set1_epi32(1)));
-    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
-    return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
+    const __m256i zero = _mm256_setzero_si256();
+    res = _mm256_blendv_epi8(res, cB, _mm256_cmpeq_epi16(aA, zero));
+    res = _mm256_blendv_epi8(res, cA, _mm256_cmpeq_epi16(aB, zero));
+    res = _mm256_blendv_epi8(res, cB, _mm256_cmpeq_epi16(w, _mm256_set1_epi16(-1)));
+    return _mm256_blendv_epi8(res, cA, _mm256_cmpeq_epi16(m, zero));
 }
 
 // Leaves the last n % 16 pixels alone.
 __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* cA, const uint8_t* aA, const uint8_t* cB,
                                                      const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
 {
-    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
     // w = floor((m o16 + 127) / 255) = m (o16 / 255) + floor((m (o16 % 255) + 127) / 255).
     const __m256i oQ = _mm256_set1_epi16(int16_t(o16 / 255u)), oR = _mm256_set1_epi16(int16_t(o16 % 255u));
@@ -81,14 +70,8 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
         const __m256i a = div255x16(_mm256_add_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)), c127));
         // The colour.
-        const __m256i cLo = colour8(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
-        const __m256i cHi = colour8(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
-        __m256i res = _mm256_packus_epi32(cLo, cHi);
-        // The early outs, the later ones first so that the earlier ones win.
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        __m256i res = unpremultiply8x16(p, a);
+        res = earlyOuts(res, vcA, vaA, vcB, vaB, vm, w);
         store8(r + x, res);
     }
 }
@@ -123,7 +106,7 @@ __attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint1
                                                         const uint16_t* cB, const uint16_t* aB, const uint16_t* m, int n,
                                                         uint32_t o16)
 {
-    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i vo = _mm256_set1_epi16(int16_t(o16));
     for (int x = 0; x + 16 <= n; x += 16) {
         const __m256i vcA = loadw(cA + x), vaA = loadw(aA + x), vcB = loadw(cB + x), vaB = loadw(aB + x);
@@ -134,10 +117,7 @@ __attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint1
         const __m256i cLo = divide16(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
         const __m256i cHi = divide16(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
         __m256i res = _mm256_packus_epi32(cLo, cHi);
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        res = earlyOuts(res, vcA, vaA, vcB, vaB, vm, w);
         storew(r + x, res);
     }
 }

@@ -69,6 +69,35 @@ NEMRO_ENGINE_AVX2 __m256i step16x16(__m256i x, __m256i y, __m256i w)
     return _mm256_blendv_epi8(_mm256_add_epi16(x, s), _mm256_sub_epi16(x, s), _mm256_cmpeq_epi16(up, _mm256_setzero_si256()));
 }
 
+// The 8-bit colour of a premultiplied 16-bit colour p and an 8-bit alpha a in 1..255, the
+// scalar to8(min(floor((65535 p + floor(aW / 2)) / aW), 65535)) with aW = 257 a, in 16-bit
+// lanes (lanes with a = 0 give 255). Nested floors of integer quotients merge into one, so it is
+// min(floor(N / D), 255) with N = 65535 p + 32767 a + floor(a / 2) and D = 66049 a; as
+// D = 257 (257 a), floor(N / D) = floor(floor(N / 257) / (257 a)) with floor(N / 257) =
+// 255 p + 127 a + floor(a / 2) (32767 a + floor(a / 2) is 257 (127 a + floor(a / 2)) plus 128
+// for odd a, plus 0 for even a). That numerator (below 2^24) and the denominator 257 a (below
+// 2^16) are exact in single precision, and a quotient below 256 that is not a whole number lies
+// at least 1 / (257 a) > 2^-16 below the next one, more than the half unit in the last place
+// (at most 2^-17) by which the rounded division can move it: the rounded quotient truncates to
+// the true floor, and quotients of 255 and above round to 255 or more (rounding is monotonic).
+// The division runs on the two halves in 32-bit lanes, unpacked and packed back within each
+// 128-bit lane, so the pixels come out in the order they went in.
+NEMRO_ENGINE_AVX2 __m256i unpremultiply8x16(__m256i p, __m256i a)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi16(127)), _mm256_srli_epi16(a, 1));
+    const __m256i d = _mm256_mullo_epi16(a, _mm256_set1_epi16(257));
+    const __m256 c255 = _mm256_set1_ps(255.0f);
+    const __m256 nLo = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(p, zero)), c255),
+                                     _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(k, zero)));
+    const __m256 nHi = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(p, zero)), c255),
+                                     _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(k, zero)));
+    const __m256 qLo = _mm256_div_ps(nLo, _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(d, zero)));
+    const __m256 qHi = _mm256_div_ps(nHi, _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(d, zero)));
+    return _mm256_packus_epi32(_mm256_cvttps_epi32(_mm256_min_ps(qLo, c255)),
+                               _mm256_cvttps_epi32(_mm256_min_ps(qHi, c255)));
+}
+
 // Sixteen 8-bit samples widened to 16-bit lanes; sixteen 16-bit samples.
 NEMRO_ENGINE_AVX2 __m256i load16(const uint8_t* p)
 {
