@@ -29,6 +29,12 @@ struct PlainKernels {
     ~PlainKernels() { setEngineVectorKernels(true); }
 };
 
+// Runs the baseline (SSE2) vector kernels in place of the AVX2 ones for the scope.
+struct BaselineKernels {
+    BaselineKernels() { setEngineAVX2Kernels(false); }
+    ~BaselineKernels() { setEngineAVX2Kernels(true); }
+};
+
 uint8_t hashByte(uint64_t i, uint64_t salt)
 {
     uint64_t z = (i + 1) * 0x9E3779B97F4A7C15ull ^ salt * 0xBF58476D1CE4E5B9ull;
@@ -219,8 +225,8 @@ float sampleF(uint64_t i, uint64_t salt)
     }
 }
 
-// The 16-bit and float kernels: every block width 1..64 and full tiles, random samples with the
-// edge values above, at every edge opacity.
+// The 16-bit and float kernels (float both in AVX2 and in the baseline SSE2): every block width
+// 1..64 and full tiles, random samples with the edge values above, at every edge opacity.
 TEST(EngineKernels, Interpolation5SixteenBitAndFloat)
 {
     DataProcessingPtr op16 = GetDataProcessing_ipol5(-2, -2, -2, -2);
@@ -246,6 +252,12 @@ TEST(EngineKernels, Interpolation5SixteenBitAndFloat)
             ASSERT_EQ(at16, -1) << "16-bit opacity " << o << " width " << width << " args" << describe(a16, at16);
             const int atF = comparePaths(*opF, aF, width, rows);
             ASSERT_EQ(atF, -1) << "float opacity " << o << " width " << width << " args" << describe(aF, atF);
+            {
+                BaselineKernels sse2;
+                const int atBase = comparePaths(*opF, aF, width, rows);
+                ASSERT_EQ(atBase, -1) << "float, baseline kernel, opacity " << o << " width " << width << " args"
+                                      << describe(aF, atBase);
+            }
         }
     }
 }

@@ -150,6 +150,28 @@ void ipol5RowF_SSE2(float* r, const float* cA, const float* aA, const float* cB,
     }
 }
 
+// The same on eight pixels at once in AVX, where the processor has AVX2.
+__attribute__((target("avx2"))) void ipol5RowF_AVX2(float* r, const float* cA, const float* aA, const float* cB,
+                                                    const float* aB, const float* m, int n, float o)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), vo = _mm256_set1_ps(o);
+    for (int x = 0; x + 8 <= n; x += 8) {
+        const __m256 vcA = _mm256_loadu_ps(cA + x), vaA = _mm256_loadu_ps(aA + x), vcB = _mm256_loadu_ps(cB + x);
+        const __m256 vaB = _mm256_loadu_ps(aB + x), vm = _mm256_loadu_ps(m + x);
+        const __m256 w = _mm256_mul_ps(vm, vo);
+        const __m256 pA = _mm256_mul_ps(vcA, vaA), pB = _mm256_mul_ps(vcB, vaB);
+        const __m256 p = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(pB, pA), w), pA);
+        const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(vaB, vaA), w), vaA);
+        __m256 c = _mm256_div_ps(p, a);
+        c = _mm256_blendv_ps(c, one, _mm256_cmp_ps(c, one, _CMP_GT_OQ));
+        c = _mm256_blendv_ps(c, vcB, _mm256_cmp_ps(vaA, zero, _CMP_EQ_OQ));
+        c = _mm256_blendv_ps(c, vcA, _mm256_cmp_ps(vaB, zero, _CMP_EQ_OQ));
+        c = _mm256_blendv_ps(c, vcB, _mm256_cmp_ps(w, one, _CMP_EQ_OQ));
+        c = _mm256_blendv_ps(c, vcA, _mm256_cmp_ps(vm, zero, _CMP_EQ_OQ));
+        _mm256_storeu_ps(r + x, c);
+    }
+}
+
 }  // namespace
 
 using namespace Samples;
@@ -213,6 +235,10 @@ public:
                 return;
             }
         } else if constexpr (R == -3 && A == -3 && B == -3 && M == -3) {
+            if (engineUsesAVX2()) {
+                rows(8, [&](auto... args) { ipol5RowF_AVX2(args..., o); });
+                return;
+            }
             if (engineUsesVectorKernels()) {
                 rows(4, [&](auto... args) { ipol5RowF_SSE2(args..., o); });
                 return;
