@@ -14,6 +14,7 @@
 
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/SampleArithmetic.h"
 #include "datastorage/engine/VectorKernels.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/engine/PixelOperations.h"
@@ -99,6 +100,38 @@ TEST(EngineKernels, UnpremultiplyEightBitEveryPair)
             ASSERT_EQ(got[i], want) << "p " << i << " a " << alpha;
         }
     }
+}
+
+// The vector float-to-16-bit conversion against conv<-3, -2>: every float from 2^-20 up to 2
+// (every rounding step of the 16-bit range and the saturation above 1), then every 4099th bit
+// pattern of the whole 32-bit space (negatives, huge values, infinities, NaNs, denormals).
+__attribute__((target("avx2"))) void floatTo16Row(const float* v, int32_t* out)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Vector::floatTo16x8(_mm256_loadu_ps(v)));
+}
+
+TEST(EngineKernels, FloatToSixteenBitEveryStep)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+    constexpr size_t kChunk = 1 << 16;
+    std::vector<float> v(kChunk);
+    std::vector<int32_t> got(kChunk);
+    auto check = [&](uint64_t first, uint64_t stride, uint64_t count) {
+        for (uint64_t done = 0; done < count; done += kChunk) {
+            const size_t n = size_t(std::min<uint64_t>(kChunk, count - done));
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t bits = uint32_t(first + (done + i) * stride);
+                std::memcpy(&v[i], &bits, 4);
+            }
+            for (size_t i = 0; i < n; i += 8) floatTo16Row(&v[i], &got[i]);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(got[i], int32_t(Samples::conv<-3, -2>(v[i]))) << "value " << v[i];
+        }
+    };
+    const uint32_t from = 0x35800000u;  // 2^-20
+    const uint32_t to = 0x40000000u;    // 2
+    check(from, 1, to - from);
+    check(0, 4099, (uint64_t(1) << 32) / 4099);
 }
 
 constexpr float kEdgeOpacities[] = {1.0f, 0.8f, 1.0f / 255.0f, 0.99999f, 0.5f, 0.0f};

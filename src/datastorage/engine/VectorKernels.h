@@ -98,6 +98,16 @@ NEMRO_ENGINE_AVX2 __m256i unpremultiply8x16(__m256i p, __m256i a)
                                _mm256_cvttps_epi32(_mm256_min_ps(qHi, c255)));
 }
 
+// Eight float samples to 16-bit samples as conv<-3, -2> does it (SampleArithmetic.h), in 32-bit
+// lanes: v times 65535 in single precision, 0.5 added in single precision (a negative product
+// gives 0 either way, as does a sum below 1), saturated to 0..65535 (a NaN to 0: the maximum with
+// 0 returns its second operand), truncated.
+NEMRO_ENGINE_AVX2 __m256i floatTo16x8(__m256 v)
+{
+    const __m256 x = _mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(65535.0f)), _mm256_set1_ps(0.5f));
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(65535.0f)));
+}
+
 // Sixteen 8-bit samples widened to 16-bit lanes; sixteen 16-bit samples.
 NEMRO_ENGINE_AVX2 __m256i load16(const uint8_t* p)
 {
