@@ -31,15 +31,17 @@ using namespace Vector;
 #define NEMRO_AVX2 NEMRO_ENGINE_AVX2
 
 // The pixel's early outs over the computed colours res, in 16-bit lanes of either depth: colour
-// A where the mask is 0, colour B where the weight is full, colour A where alpha B is 0, colour B
-// where alpha A is 0 (the later ones applied first so that the earlier ones win).
+// A where the mask is 0, else colour B where the weight is full, else colour A where alpha B is
+// 0, else colour B where alpha A is 0.
 NEMRO_AVX2 __m256i earlyOuts(__m256i res, __m256i cA, __m256i aA, __m256i cB, __m256i aB, __m256i m, __m256i w)
 {
     const __m256i zero = _mm256_setzero_si256();
-    res = _mm256_blendv_epi8(res, cB, _mm256_cmpeq_epi16(aA, zero));
-    res = _mm256_blendv_epi8(res, cA, _mm256_cmpeq_epi16(aB, zero));
-    res = _mm256_blendv_epi8(res, cB, _mm256_cmpeq_epi16(w, _mm256_set1_epi16(-1)));
-    return _mm256_blendv_epi8(res, cA, _mm256_cmpeq_epi16(m, zero));
+    const __m256i full = _mm256_cmpeq_epi16(w, _mm256_set1_epi16(-1));
+    const __m256i takeA =
+        _mm256_or_si256(_mm256_cmpeq_epi16(m, zero), _mm256_andnot_si256(full, _mm256_cmpeq_epi16(aB, zero)));
+    const __m256i takeB = _mm256_andnot_si256(takeA, _mm256_or_si256(full, _mm256_cmpeq_epi16(aA, zero)));
+    const __m256i taken = _mm256_or_si256(_mm256_and_si256(takeA, cA), _mm256_and_si256(takeB, cB));
+    return _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(takeA, takeB), res), taken);
 }
 
 // Leaves the last n % 16 pixels alone.
@@ -54,9 +56,7 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
         const __m256i vcA = load16(cA + x), vaA = load16(aA + x), vcB = load16(cB + x), vaB = load16(aB + x);
         const __m256i vm = load16(m + x);
         // Premultiplied colours as 16-bit samples (times 257) and their distance.
-        const __m256i qA = mul8x16(vcA, vaA), qB = mul8x16(vcB, vaB);
-        const __m256i pA = _mm256_or_si256(qA, _mm256_slli_epi16(qA, 8));
-        const __m256i pB = _mm256_or_si256(qB, _mm256_slli_epi16(qB, 8));
+        const __m256i pA = mul8x16Times257(vcA, vaA), pB = mul8x16Times257(vcB, vaB);
         const __m256i dUp = _mm256_subs_epu16(pB, pA);
         const __m256i dist = _mm256_or_si256(dUp, _mm256_subs_epu16(pA, pB));
         // The weight, the 8-bit weight and the colour moved by the weight.
@@ -64,8 +64,7 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
                                            div255x16(_mm256_add_epi16(_mm256_mullo_epi16(vm, oR), c127)));
         const __m256i t = to8x16(w);
         const __m256i step = mulDiv65535(dist, w);
-        const __m256i p =
-            _mm256_blendv_epi8(_mm256_add_epi16(pA, step), _mm256_sub_epi16(pA, step), _mm256_cmpeq_epi16(dUp, zero));
+        const __m256i p = addOrSubtract16(pA, step, _mm256_cmpeq_epi16(dUp, zero));
         // The alpha.
         const __m256i a = div255x16(_mm256_add_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)), c127));

@@ -20,6 +20,30 @@ NEMRO_ENGINE_AVX2 __m256i mul8x16(__m256i x, __m256i y)
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
+// 8-bit samples in 16-bit lanes (at most 255) times 257: the low byte of each lane copied into
+// its high byte.
+NEMRO_ENGINE_AVX2 __m256i times257x16(__m256i v)
+{
+    const __m256i dup = _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4, 4, 6, 6, 8,
+                                         8, 10, 10, 12, 12, 14, 14);
+    return _mm256_shuffle_epi8(v, dup);
+}
+
+// The rounded 8-bit product of mul8x16 times 257, in 16-bit lanes: (t + (t >> 8)) >> 8 is
+// floor(257 t / 2^16) (t + floor(t / 256) is a whole number within 1 of t + t / 256, below the
+// next multiple of 256 where t + t / 256 is), the high half of t times 257.
+NEMRO_ENGINE_AVX2 __m256i mul8x16Times257(__m256i x, __m256i y)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return times257x16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(257)));
+}
+
+// x + s where the mask m is 0, x - s where it is all ones (16-bit lanes): (s ^ m) - m is s or -s.
+NEMRO_ENGINE_AVX2 __m256i addOrSubtract16(__m256i x, __m256i s, __m256i m)
+{
+    return _mm256_add_epi16(x, _mm256_sub_epi16(_mm256_xor_si256(s, m), m));
+}
+
 // floor((x y + 32767) / 65535) in 16-bit lanes: the multiply-and-shift of div65535 on the
 // 32-bit product x y = 65536 h + l carried out on its halves.
 NEMRO_ENGINE_AVX2 __m256i mulDiv65535(__m256i x, __m256i y)
@@ -66,7 +90,7 @@ NEMRO_ENGINE_AVX2 __m256i step16x16(__m256i x, __m256i y, __m256i w)
 {
     const __m256i up = _mm256_subs_epu16(y, x);
     const __m256i s = mulDiv65535(_mm256_or_si256(up, _mm256_subs_epu16(x, y)), w);
-    return _mm256_blendv_epi8(_mm256_add_epi16(x, s), _mm256_sub_epi16(x, s), _mm256_cmpeq_epi16(up, _mm256_setzero_si256()));
+    return addOrSubtract16(x, s, _mm256_cmpeq_epi16(up, _mm256_setzero_si256()));
 }
 
 // The 8-bit colour of a premultiplied 16-bit colour p and an 8-bit alpha a in 1..255, the
@@ -86,7 +110,7 @@ NEMRO_ENGINE_AVX2 __m256i unpremultiply8x16(__m256i p, __m256i a)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi16(127)), _mm256_srli_epi16(a, 1));
-    const __m256i d = _mm256_mullo_epi16(a, _mm256_set1_epi16(257));
+    const __m256i d = times257x16(a);
     const __m256 c255 = _mm256_set1_ps(255.0f);
     const __m256 nLo = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(p, zero)), c255),
                                      _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(k, zero)));
