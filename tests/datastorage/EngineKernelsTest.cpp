@@ -102,6 +102,33 @@ TEST(EngineKernels, UnpremultiplyEightBitEveryPair)
     }
 }
 
+// Pieces of the 8-bit kernels over their whole domains: the rounded division by 255 of every x
+// up to 65407 and the rounded product times 257 of every pair of 8-bit samples.
+__attribute__((target("avx2"))) void eightBitPieces(const uint16_t* x, const uint16_t* y, uint16_t* div, uint16_t* prod)
+{
+    const __m256i vx = Vector::loadw(x), vy = Vector::loadw(y);
+    Vector::storew(div, Vector::div255Rounded(vx));
+    Vector::storew(prod, Vector::mul8x16Times257(_mm256_and_si256(vx, _mm256_set1_epi16(255)), vy));
+}
+
+TEST(EngineKernels, EightBitPiecesWholeDomains)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<uint16_t> x(65536), y(65536), div(65536), prod(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        x[i] = uint16_t(i);
+        y[i] = uint16_t(i >> 8);
+    }
+    for (size_t i = 0; i < 65536; i += 16) eightBitPieces(&x[i], &y[i], &div[i], &prod[i]);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        if (i <= 65407) {
+            ASSERT_EQ(div[i], (i + 127) / 255) << "x " << i;
+        }
+        const uint32_t a = i & 255, b = i >> 8;
+        ASSERT_EQ(prod[i], 257 * ((a * b + 127) / 255)) << a << " times " << b;
+    }
+}
+
 // The vector float-to-16-bit conversion against conv<-3, -2>: every float from 2^-20 up to 2
 // (every rounding step of the 16-bit range and the saturation above 1), then every 4099th bit
 // pattern of the whole 32-bit space (negatives, huge values, infinities, NaNs, denormals).

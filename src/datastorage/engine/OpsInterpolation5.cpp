@@ -24,9 +24,9 @@ using namespace Vector;
 //   with X + 127 = 255 k + r, r < 255, lies below 65535 (k + 1)), taken apart as below;
 // - the step floor((d w + 32767) / 65535) by the multiply-and-shift (v + (v >> 16) + 1) >> 16
 //   on the halves of the 32-bit product;
-// - t = (w + 127) / 257 as floor(v 65281 / 2^24); the alpha's numerator x (255 - t) + t y + 127
-//   (the scalar one, never above 65152) and the other divisions by 255 of numbers below 65536
-//   as floor(n 32897 / 2^23);
+// - t = (w + 127) / 257 as floor(v 65281 / 2^24); the alpha floor((x (255 - t) + t y + 127) /
+//   255) (the scalar one, x (255 - t) + t y never above 65025) and the weight's remainder part
+//   by div255Rounded;
 // - the colour by unpremultiply8x16 (VectorKernels.h).
 #define NEMRO_AVX2 NEMRO_ENGINE_AVX2
 
@@ -49,7 +49,7 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
                                                      const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
+    const __m256i c255 = _mm256_set1_epi16(255);
     // w = floor((m o16 + 127) / 255) = m (o16 / 255) + floor((m (o16 % 255) + 127) / 255).
     const __m256i oQ = _mm256_set1_epi16(int16_t(o16 / 255u)), oR = _mm256_set1_epi16(int16_t(o16 % 255u));
     for (int x = 0; x + 16 <= n; x += 16) {
@@ -60,14 +60,13 @@ __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* 
         const __m256i dUp = _mm256_subs_epu16(pB, pA);
         const __m256i dist = _mm256_or_si256(dUp, _mm256_subs_epu16(pA, pB));
         // The weight, the 8-bit weight and the colour moved by the weight.
-        const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(vm, oQ),
-                                           div255x16(_mm256_add_epi16(_mm256_mullo_epi16(vm, oR), c127)));
+        const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(vm, oQ), div255Rounded(_mm256_mullo_epi16(vm, oR)));
         const __m256i t = to8x16(w);
         const __m256i step = mulDiv65535(dist, w);
         const __m256i p = addOrSubtract16(pA, step, _mm256_cmpeq_epi16(dUp, zero));
         // The alpha.
-        const __m256i a = div255x16(_mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)), c127));
+        const __m256i a =
+            div255Rounded(_mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)));
         // The colour.
         __m256i res = unpremultiply8x16(p, a);
         res = earlyOuts(res, vcA, vaA, vcB, vaB, vm, w);

@@ -65,6 +65,13 @@ NEMRO_ENGINE_AVX2 __m256i div255x16(__m256i n)
     return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(int16_t(32897))), 7);
 }
 
+// floor((x + 127) / 255) for x up to 65407, 16-bit lanes: the high half of (x + 128) times 257
+// (the identity of mul8x16Times257, checked for every such x).
+NEMRO_ENGINE_AVX2 __m256i div255Rounded(__m256i x)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
 // floor((v + 127) / 257) for v up to 65535 (the 16-to-8-bit conversion), 16-bit lanes: v + 127
 // saturated (every v above 65408 gives 255 either way) times 65281 / 2^24.
 NEMRO_ENGINE_AVX2 __m256i to8x16(__m256i v)
