@@ -215,6 +215,11 @@ public:
         const uint32_t o16 = conv<-3, -2>(o);
         // Row by row: the vector kernel as far as it goes, the rest of each row one by one.
         auto rows = [&](int step, auto&& kernel) {
+            // A full-width block is one run of 64 * height samples (a multiple of every step).
+            if (size.width == 64) {
+                kernel(r, pcA, paA, pcB, paB, pm, 64 * size.height);
+                return;
+            }
             for (int y = 0; y < size.height; ++y) {
                 const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
                 kernel(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width);
