@@ -115,14 +115,15 @@ NEMRO_ENGINE_AVX2 __m256i step16x16(__m256i x, __m256i y, __m256i w)
 // 128-bit lane, so the pixels come out in the order they went in.
 NEMRO_ENGINE_AVX2 __m256i unpremultiply8x16(__m256i p, __m256i a)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi16(127)), _mm256_srli_epi16(a, 1));
-    const __m256i d = times257x16(a);
+    // 127 a + floor(a / 2) = floor(255 a / 2); the numerator 255 p + k as a signed pair product
+    // (p - 32768) 255 + k 1 plus 255 * 32768 in 32-bit lanes.
+    const __m256i k = _mm256_srli_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi16(255)), 1);
+    const __m256i pk = _mm256_xor_si256(p, _mm256_set1_epi16(int16_t(0x8000)));
+    const __m256i coef = _mm256_set1_epi32(0x000100FF), bias = _mm256_set1_epi32(255 * 32768);
+    const __m256 nLo = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(pk, k), coef), bias));
+    const __m256 nHi = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(pk, k), coef), bias));
+    const __m256i d = times257x16(a), zero = _mm256_setzero_si256();
     const __m256 c255 = _mm256_set1_ps(255.0f);
-    const __m256 nLo = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(p, zero)), c255),
-                                     _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(k, zero)));
-    const __m256 nHi = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(p, zero)), c255),
-                                     _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(k, zero)));
     const __m256 qLo = _mm256_div_ps(nLo, _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(d, zero)));
     const __m256 qHi = _mm256_div_ps(nHi, _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(d, zero)));
     return _mm256_packus_epi32(_mm256_cvttps_epi32(_mm256_min_ps(qLo, c255)),
