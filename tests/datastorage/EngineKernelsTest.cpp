@@ -14,6 +14,8 @@
 
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/SampleArithmetic.h"
+#include "datastorage/engine/VectorKernels.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/engine/PixelOperations.h"
 
@@ -26,6 +28,12 @@ namespace {
 struct PlainKernels {
     PlainKernels() { setEngineVectorKernels(false); }
     ~PlainKernels() { setEngineVectorKernels(true); }
+};
+
+// Runs the baseline (SSE2) vector kernels in place of the AVX2 ones for the scope.
+struct BaselineKernels {
+    BaselineKernels() { setEngineAVX2Kernels(false); }
+    ~BaselineKernels() { setEngineAVX2Kernels(true); }
 };
 
 uint8_t hashByte(uint64_t i, uint64_t salt)
@@ -67,6 +75,91 @@ struct Ipol5Case {
         return -1;
     }
 };
+
+// The 8-bit unpremultiplying division of the vector kernels against the scalar pixel's
+// to8(min(floor((65535 p + floor(257 a / 2)) / (257 a)), 65535)) over every premultiplied 16-bit
+// colour p and every alpha a in 1..255 (a superset of the pairs the interpolation can reach).
+__attribute__((target("avx2"))) void unpremultiplyRow8(const uint16_t* p, const uint16_t* a, uint16_t* out)
+{
+    const __m256i v = Vector::unpremultiply8x16(Vector::loadw(p), Vector::loadw(a));
+    Vector::storew(out, v);
+}
+
+TEST(EngineKernels, UnpremultiplyEightBitEveryPair)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<uint16_t> p(65536), a(65536), got(65536);
+    for (uint32_t i = 0; i < 65536; ++i) p[i] = uint16_t(i);
+    for (uint32_t alpha = 1; alpha < 256; ++alpha) {
+        std::fill(a.begin(), a.end(), uint16_t(alpha));
+        for (size_t i = 0; i < 65536; i += 16) unpremultiplyRow8(&p[i], &a[i], &got[i]);
+        const uint32_t aW = 257u * alpha;
+        for (uint32_t i = 0; i < 65536; ++i) {
+            const uint32_t q = (i * 65535u + aW / 2u) / aW;
+            const uint32_t want = ((q > 65535u ? 65535u : q) + 127u) / 257u;
+            ASSERT_EQ(got[i], want) << "p " << i << " a " << alpha;
+        }
+    }
+}
+
+// Pieces of the 8-bit kernels over their whole domains: the rounded division by 255 of every x
+// up to 65407 and the rounded product times 257 of every pair of 8-bit samples.
+__attribute__((target("avx2"))) void eightBitPieces(const uint16_t* x, const uint16_t* y, uint16_t* div, uint16_t* prod)
+{
+    const __m256i vx = Vector::loadw(x), vy = Vector::loadw(y);
+    Vector::storew(div, Vector::div255Rounded(vx));
+    Vector::storew(prod, Vector::mul8x16Times257(_mm256_and_si256(vx, _mm256_set1_epi16(255)), vy));
+}
+
+TEST(EngineKernels, EightBitPiecesWholeDomains)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<uint16_t> x(65536), y(65536), div(65536), prod(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        x[i] = uint16_t(i);
+        y[i] = uint16_t(i >> 8);
+    }
+    for (size_t i = 0; i < 65536; i += 16) eightBitPieces(&x[i], &y[i], &div[i], &prod[i]);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        if (i <= 65407) {
+            ASSERT_EQ(div[i], (i + 127) / 255) << "x " << i;
+        }
+        const uint32_t a = i & 255, b = i >> 8;
+        ASSERT_EQ(prod[i], 257 * ((a * b + 127) / 255)) << a << " times " << b;
+    }
+}
+
+// The vector float-to-16-bit conversion against conv<-3, -2>: every float from 2^-20 up to 2
+// (every rounding step of the 16-bit range and the saturation above 1), then every 4099th bit
+// pattern of the whole 32-bit space (negatives, huge values, infinities, NaNs, denormals).
+__attribute__((target("avx2"))) void floatTo16Row(const float* v, int32_t* out)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Vector::floatTo16x8(_mm256_loadu_ps(v)));
+}
+
+TEST(EngineKernels, FloatToSixteenBitEveryStep)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+    constexpr size_t kChunk = 1 << 16;
+    std::vector<float> v(kChunk);
+    std::vector<int32_t> got(kChunk);
+    auto check = [&](uint64_t first, uint64_t stride, uint64_t count) {
+        for (uint64_t done = 0; done < count; done += kChunk) {
+            const size_t n = size_t(std::min<uint64_t>(kChunk, count - done));
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t bits = uint32_t(first + (done + i) * stride);
+                std::memcpy(&v[i], &bits, 4);
+            }
+            for (size_t i = 0; i < n; i += 8) floatTo16Row(&v[i], &got[i]);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(got[i], int32_t(Samples::conv<-3, -2>(v[i]))) << "value " << v[i];
+        }
+    };
+    const uint32_t from = 0x35800000u;  // 2^-20
+    const uint32_t to = 0x40000000u;    // 2
+    check(from, 1, to - from);
+    check(0, 4099, (uint64_t(1) << 32) / 4099);
+}
 
 constexpr float kEdgeOpacities[] = {1.0f, 0.8f, 1.0f / 255.0f, 0.99999f, 0.5f, 0.0f};
 
@@ -192,8 +285,8 @@ float sampleF(uint64_t i, uint64_t salt)
     }
 }
 
-// The 16-bit and float kernels: every block width 1..64 and full tiles, random samples with the
-// edge values above, at every edge opacity.
+// The 16-bit and float kernels (float both in AVX2 and in the baseline SSE2): every block width
+// 1..64 and full tiles, random samples with the edge values above, at every edge opacity.
 TEST(EngineKernels, Interpolation5SixteenBitAndFloat)
 {
     DataProcessingPtr op16 = GetDataProcessing_ipol5(-2, -2, -2, -2);
@@ -219,6 +312,12 @@ TEST(EngineKernels, Interpolation5SixteenBitAndFloat)
             ASSERT_EQ(at16, -1) << "16-bit opacity " << o << " width " << width << " args" << describe(a16, at16);
             const int atF = comparePaths(*opF, aF, width, rows);
             ASSERT_EQ(atF, -1) << "float opacity " << o << " width " << width << " args" << describe(aF, atF);
+            {
+                BaselineKernels sse2;
+                const int atBase = comparePaths(*opF, aF, width, rows);
+                ASSERT_EQ(atBase, -1) << "float, baseline kernel, opacity " << o << " width " << width << " args"
+                                      << describe(aF, atBase);
+            }
         }
     }
 }

@@ -17,78 +17,59 @@ using namespace Vector;
 
 // The all-8-bit pixel of DataProcessing_ipol5 on sixteen pixels at once, with the same bits.
 // Sixteen 16-bit lanes carry the whole pixel but the division, which runs on the two halves in
-// 32-bit lanes (unpacked and packed back within each 128-bit lane, so the pixels come out in
-// the order they went in).
+// 32-bit float lanes.
 //
 // The arithmetic, equal to the scalar pixel's:
 // - w = floor((257 m o16 + 32767) / 65535) is floor((m o16 + 127) / 255) (257 (X + 127) + 128
 //   with X + 127 = 255 k + r, r < 255, lies below 65535 (k + 1)), taken apart as below;
 // - the step floor((d w + 32767) / 65535) by the multiply-and-shift (v + (v >> 16) + 1) >> 16
 //   on the halves of the 32-bit product;
-// - t = (w + 127) / 257 as floor(v 65281 / 2^24); the alpha's numerator x (255 - t) + t y + 127
-//   (the scalar one, never above 65152) and the other divisions by 255 of numbers below 65536
-//   as floor(n 32897 / 2^23);
-// - the colour to8(min(floor((65535 p + floor(aW / 2)) / aW), 65535)) with aW = 257 a is
-//   min(floor(N / D), 255) with N = 65535 p + 32767 a + floor(a / 2) and D = 66049 a (nested
-//   floors of integer quotients merge into one); N times the approximate reciprocal of D
-//   (relative error below 2^-11) is within 0.2 of N / D below 257, and the remainder of its
-//   truncation, exact modulo 2^32 and small, moves it by one where it is off.
+// - t = (w + 127) / 257 as floor(v 65281 / 2^24); the alpha floor((x (255 - t) + t y + 127) /
+//   255) (the scalar one, x (255 - t) + t y never above 65025) and the weight's remainder part
+//   by div255Rounded;
+// - the colour by unpremultiply8x16 (VectorKernels.h).
 #define NEMRO_AVX2 NEMRO_ENGINE_AVX2
 
-// floor((65535 p + 32767 a + floor(a / 2)) / (66049 a)) for p below 65536 and a in 1..255 where
-// it is below 256; 256 or 257 where it is 256 or more (the caller's saturating packs make all of
-// them 255), 32-bit lanes. The estimate is capped at 256.5, so a quotient truncated to 256 has a
-// remainder that is either true (then 256 or 257 follows) or wrapped below zero (then 255).
-NEMRO_AVX2 __m256i colour8(__m256i p, __m256i a)
+// The pixel's early outs over the computed colours res, in 16-bit lanes of either depth: colour
+// A where the mask is 0, else colour B where the weight is full, else colour A where alpha B is
+// 0, else colour B where alpha A is 0.
+NEMRO_AVX2 __m256i earlyOuts(__m256i res, __m256i cA, __m256i aA, __m256i cB, __m256i aB, __m256i m, __m256i w)
 {
-    const __m256i k = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 15), a), _mm256_srli_epi32(a, 1));
-    const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 16), p), k);  // modulo 2^32
-    const __m256i d = _mm256_mullo_epi32(a, _mm256_set1_epi32(66049));
-    const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(p), _mm256_set1_ps(65535.0f)), _mm256_cvtepi32_ps(k));
-    const __m256 qf = _mm256_mul_ps(num, _mm256_rcp_ps(_mm256_cvtepi32_ps(d)));
-    const __m256i q0 = _mm256_cvttps_epi32(_mm256_min_ps(qf, _mm256_set1_ps(256.5f)));
-    const __m256i rem = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, d));
-    const __m256i up = _mm256_cmpgt_epi32(rem, _mm256_sub_epi32(d, _mm256_set1_epi32(1)));
-    const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rem);
-    return _mm256_add_epi32(_mm256_sub_epi32(q0, up), down);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_cmpeq_epi16(w, _mm256_set1_epi16(-1));
+    const __m256i takeA =
+        _mm256_or_si256(_mm256_cmpeq_epi16(m, zero), _mm256_andnot_si256(full, _mm256_cmpeq_epi16(aB, zero)));
+    const __m256i takeB = _mm256_andnot_si256(takeA, _mm256_or_si256(full, _mm256_cmpeq_epi16(aA, zero)));
+    const __m256i taken = _mm256_or_si256(_mm256_and_si256(takeA, cA), _mm256_and_si256(takeB, cB));
+    return _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(takeA, takeB), res), taken);
 }
 
 // Leaves the last n % 16 pixels alone.
 __attribute__((target("avx2"))) void ipol5Row16_AVX2(uint8_t* r, const uint8_t* cA, const uint8_t* aA, const uint8_t* cB,
                                                      const uint8_t* aB, const uint8_t* m, int n, uint32_t o16)
 {
-    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
-    const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
     // w = floor((m o16 + 127) / 255) = m (o16 / 255) + floor((m (o16 % 255) + 127) / 255).
     const __m256i oQ = _mm256_set1_epi16(int16_t(o16 / 255u)), oR = _mm256_set1_epi16(int16_t(o16 % 255u));
     for (int x = 0; x + 16 <= n; x += 16) {
         const __m256i vcA = load16(cA + x), vaA = load16(aA + x), vcB = load16(cB + x), vaB = load16(aB + x);
         const __m256i vm = load16(m + x);
         // Premultiplied colours as 16-bit samples (times 257) and their distance.
-        const __m256i qA = mul8x16(vcA, vaA), qB = mul8x16(vcB, vaB);
-        const __m256i pA = _mm256_or_si256(qA, _mm256_slli_epi16(qA, 8));
-        const __m256i pB = _mm256_or_si256(qB, _mm256_slli_epi16(qB, 8));
+        const __m256i pA = mul8x16Times257(vcA, vaA), pB = mul8x16Times257(vcB, vaB);
         const __m256i dUp = _mm256_subs_epu16(pB, pA);
         const __m256i dist = _mm256_or_si256(dUp, _mm256_subs_epu16(pA, pB));
         // The weight, the 8-bit weight and the colour moved by the weight.
-        const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(vm, oQ),
-                                           div255x16(_mm256_add_epi16(_mm256_mullo_epi16(vm, oR), c127)));
+        const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(vm, oQ), div255Rounded(_mm256_mullo_epi16(vm, oR)));
         const __m256i t = to8x16(w);
         const __m256i step = mulDiv65535(dist, w);
-        const __m256i p =
-            _mm256_blendv_epi8(_mm256_add_epi16(pA, step), _mm256_sub_epi16(pA, step), _mm256_cmpeq_epi16(dUp, zero));
+        const __m256i p = addOrSubtract16(pA, step, _mm256_cmpeq_epi16(dUp, zero));
         // The alpha.
-        const __m256i a = div255x16(_mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)), c127));
+        const __m256i a =
+            div255Rounded(_mm256_add_epi16(_mm256_mullo_epi16(vaA, _mm256_sub_epi16(c255, t)), _mm256_mullo_epi16(t, vaB)));
         // The colour.
-        const __m256i cLo = colour8(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
-        const __m256i cHi = colour8(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
-        __m256i res = _mm256_packus_epi32(cLo, cHi);
-        // The early outs, the later ones first so that the earlier ones win.
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        __m256i res = unpremultiply8x16(p, a);
+        res = earlyOuts(res, vcA, vaA, vcB, vaB, vm, w);
         store8(r + x, res);
     }
 }
@@ -123,7 +104,7 @@ __attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint1
                                                         const uint16_t* cB, const uint16_t* aB, const uint16_t* m, int n,
                                                         uint32_t o16)
 {
-    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i vo = _mm256_set1_epi16(int16_t(o16));
     for (int x = 0; x + 16 <= n; x += 16) {
         const __m256i vcA = loadw(cA + x), vaA = loadw(aA + x), vcB = loadw(cB + x), vaB = loadw(aB + x);
@@ -134,10 +115,7 @@ __attribute__((target("avx2"))) void ipol5Row16x16_AVX2(uint16_t* r, const uint1
         const __m256i cLo = divide16(_mm256_unpacklo_epi16(p, zero), _mm256_unpacklo_epi16(a, zero));
         const __m256i cHi = divide16(_mm256_unpackhi_epi16(p, zero), _mm256_unpackhi_epi16(a, zero));
         __m256i res = _mm256_packus_epi32(cLo, cHi);
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(vaA, zero));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vaB, zero));
-        res = _mm256_blendv_epi8(res, vcB, _mm256_cmpeq_epi16(w, ones));
-        res = _mm256_blendv_epi8(res, vcA, _mm256_cmpeq_epi16(vm, zero));
+        res = earlyOuts(res, vcA, vaA, vcB, vaB, vm, w);
         storew(r + x, res);
     }
 }
@@ -167,6 +145,28 @@ void ipol5RowF_SSE2(float* r, const float* cA, const float* aA, const float* cB,
         c = select(_mm_cmpeq_ps(w, one), vcB, c);
         c = select(_mm_cmpeq_ps(vm, zero), vcA, c);
         _mm_storeu_ps(r + x, c);
+    }
+}
+
+// The same on eight pixels at once in AVX, where the processor has AVX2.
+__attribute__((target("avx2"))) void ipol5RowF_AVX2(float* r, const float* cA, const float* aA, const float* cB,
+                                                    const float* aB, const float* m, int n, float o)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), vo = _mm256_set1_ps(o);
+    for (int x = 0; x + 8 <= n; x += 8) {
+        const __m256 vcA = _mm256_loadu_ps(cA + x), vaA = _mm256_loadu_ps(aA + x), vcB = _mm256_loadu_ps(cB + x);
+        const __m256 vaB = _mm256_loadu_ps(aB + x), vm = _mm256_loadu_ps(m + x);
+        const __m256 w = _mm256_mul_ps(vm, vo);
+        const __m256 pA = _mm256_mul_ps(vcA, vaA), pB = _mm256_mul_ps(vcB, vaB);
+        const __m256 p = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(pB, pA), w), pA);
+        const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(vaB, vaA), w), vaA);
+        __m256 c = _mm256_div_ps(p, a);
+        c = _mm256_blendv_ps(c, one, _mm256_cmp_ps(c, one, _CMP_GT_OQ));
+        c = _mm256_blendv_ps(c, vcB, _mm256_cmp_ps(vaA, zero, _CMP_EQ_OQ));
+        c = _mm256_blendv_ps(c, vcA, _mm256_cmp_ps(vaB, zero, _CMP_EQ_OQ));
+        c = _mm256_blendv_ps(c, vcB, _mm256_cmp_ps(w, one, _CMP_EQ_OQ));
+        c = _mm256_blendv_ps(c, vcA, _mm256_cmp_ps(vm, zero, _CMP_EQ_OQ));
+        _mm256_storeu_ps(r + x, c);
     }
 }
 
@@ -215,6 +215,11 @@ public:
         const uint32_t o16 = conv<-3, -2>(o);
         // Row by row: the vector kernel as far as it goes, the rest of each row one by one.
         auto rows = [&](int step, auto&& kernel) {
+            // A full-width block is one run of 64 * height samples (a multiple of every step).
+            if (size.width == 64) {
+                kernel(r, pcA, paA, pcB, paB, pm, 64 * size.height);
+                return;
+            }
             for (int y = 0; y < size.height; ++y) {
                 const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
                 kernel(r + row, pcA + row, paA + row, pcB + row, paB + row, pm + row, size.width);
@@ -233,6 +238,10 @@ public:
                 return;
             }
         } else if constexpr (R == -3 && A == -3 && B == -3 && M == -3) {
+            if (engineUsesAVX2()) {
+                rows(8, [&](auto... args) { ipol5RowF_AVX2(args..., o); });
+                return;
+            }
             if (engineUsesVectorKernels()) {
                 rows(4, [&](auto... args) { ipol5RowF_SSE2(args..., o); });
                 return;

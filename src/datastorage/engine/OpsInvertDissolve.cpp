@@ -5,6 +5,7 @@
 #include "datastorage/engine/KernelPaths.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/engine/VectorKernels.h"
 
 namespace Nemro::DataStorage {
 
@@ -87,6 +88,20 @@ __attribute__((target("avx2"))) void dissolveThresholds_AVX2(uint16_t* out, int 
     }
 }
 
+// The float coverage a times k (or a alone where unit) as 16-bit values (conv<-3, -2>) into out,
+// eight at a time; the last n % 8 are left alone.
+__attribute__((target("avx2"))) void scaleFloatRow_AVX2(uint16_t* out, const float* a, int n, float k, bool unit)
+{
+    const __m256 vk = _mm256_set1_ps(k);
+    for (int i = 0; i + 8 <= n; i += 8) {
+        __m256 v = _mm256_loadu_ps(a + i);
+        if (!unit) v = _mm256_mul_ps(v, vk);
+        const __m256i s = Vector::floatTo16x8(v);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(s, s), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+}
+
 }  // namespace
 
 template <int R, int A>
@@ -125,9 +140,18 @@ public:
                 const int rowsLeft = h - y;
                 dissolveThresholds_AVX2(thresholds, w, seed, tile, rowsLeft);
                 for (int x = w - w % 8; x < w; ++x) thresholds[x] = dissolveThreshold(seed, tile, x, rowsLeft);
-                for (int x = 0; x < w; ++x) {
-                    const uint16_t v = scaled(pa[row + x]);
-                    dst[row + x] = (v != 0) & (v >= thresholds[x]) ? maxOf<R> : sample_t<R>(0);
+                if constexpr (A == -3) {
+                    // The float coverage's rounding does not vectorise by itself.
+                    uint16_t v[64 * 64];
+                    scaleFloatRow_AVX2(v, pa + row, w, m_k, m_k == 1.0f);
+                    for (int x = w - w % 8; x < w; ++x) v[x] = scaled(pa[row + x]);
+                    for (int x = 0; x < w; ++x)
+                        dst[row + x] = ((v[x] != 0) & (v[x] >= thresholds[x])) ? maxOf<R> : sample_t<R>(0);
+                } else {
+                    for (int x = 0; x < w; ++x) {
+                        const uint16_t v = scaled(pa[row + x]);
+                        dst[row + x] = ((v != 0) & (v >= thresholds[x])) ? maxOf<R> : sample_t<R>(0);
+                    }
                 }
             }
             return;
