@@ -277,12 +277,13 @@ void BM_OpenCVGaussianBlurSmall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 
-// Sigma 1, 2, 3 and 5 at 16 Mpx for every depth; sigma 2, 8-bit, at 1, 4 and 64 Mpx.
+// Sigma 1, 2, 3 and 5 at 1 and 16 Mpx for every depth; sigma 2, 8-bit, at 4 and 64 Mpx.
 void smallSigmas(benchmark::internal::Benchmark* b)
 {
-    for (int depth : {1, 2, 4})
-        for (int sigma : {1, 2, 3, 5}) b->Args({sigma, depth, 4096});
-    for (int side : {1024, 2048, 8192}) b->Args({2, 1, side});
+    for (int side : {4096, 1024})
+        for (int depth : {1, 2, 4})
+            for (int sigma : {1, 2, 3, 5}) b->Args({sigma, depth, side});
+    for (int side : {2048, 8192}) b->Args({2, 1, side});
     b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 }
 BENCHMARK(BM_TiledBlurSmall)->Apply(smallSigmas);

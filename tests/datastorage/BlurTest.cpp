@@ -608,4 +608,88 @@ TEST(BlurPasses, WritingRoundsClampsAndDivides)
     EXPECT_EQ(readChannel<float>(fdst), (std::vector<float>{1.0f, 0.3f, 0.25f}));
 }
 
+
+// The strip readers and writers work on the tiles directly; they must give what reading with
+// getData and converting, and converting and writing with setData, give: the same floats, the
+// same samples and the same one-value tiles, for rectangles inside a tile, across tiles, at the
+// channel's edge and reaching beyond it, with and without limits.
+template <typename T>
+void checkStripTransfers(int w, int h, uint64_t seed)
+{
+    Random rng(seed);
+    std::vector<T> v = testImage<T>(rng, w, h);
+    const DataChannel src = makeChannel<T>(w, h, v);
+    TB_Cache<T> cache(64 * 192, RectT<int>(0, 0, 3, 3));
+    const RectT<int> rects[] = {RectT<int>(0, 0, std::min(w, 64), h),
+                                RectT<int>(w / 3, h / 4, std::min(w, w / 3 + 64), h),
+                                RectT<int>(std::max(w - 64, 0), 1 % h, w, h),
+                                RectT<int>(w - 1, h - 1, w + 40, h + 40),
+                                RectT<int>(-3, -2, std::min(w, 61), std::min(h, 70))};
+    for (const RectT<int>& rect : rects) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h << " rect " << rect.left << "," << rect.top << " "
+                                        << rect.width() << " x " << rect.height());
+        ASSERT_LE(rect.width(), 64);
+        // Reading: rows 64 floats apart from bufferA + offset.
+        const int offset = 3 * 64 + 5;
+        float* a = cache.work.bufferA.data();
+        std::fill_n(a, 64 * 192, -7.0f);
+        TB_ActuallyGetData<T>(src, nullptr, cache.work, cache.samples, rect, offset);
+        const RectT<int> clip = rect & src.bounds();
+        for (int y = clip.top; y < clip.bottom; ++y)
+            for (int x = clip.left; x < clip.right; ++x) {
+                const float got = a[offset + (y - rect.top) * 64 + (x - rect.left)];
+                ASSERT_EQ(got, float(v[std::size_t(y) * w + x])) << x << "," << y;
+            }
+        // Nothing outside the clipped rectangle was touched.
+        int touched = 0;
+        for (int i = 0; i < 64 * 192; ++i) touched += a[i] != -7.0f;
+        EXPECT_EQ(touched, clip.width() * clip.height());
+
+        // Writing from bufferB + offset with a stride; values beyond the range, halves and NaN.
+        for (bool clamp : {false, true}) {
+            const int stride = 68;
+            float* b = cache.work.bufferB.data();
+            const double m = BlurRef::maxValue<T>();
+            for (int i = 0; i < 64 * 192; ++i) {
+                const int kind = rng.uniform(0, 9);
+                b[i] = kind == 0   ? std::nanf("")
+                       : kind == 1 ? float(m + 1.5)
+                       : kind == 2 ? -1.5f
+                       : kind == 3 ? 2.5f
+                       : kind == 4 ? b[std::max(i - 1, 0)]
+                                   : float(rng.uniformReal(0.0, m));
+            }
+            // Half of the rectangle one value, so that whole tiles can come out flat.
+            for (int y = 0; y < rect.height() / 2; ++y)
+                for (int x = 0; x < rect.width(); ++x) b[offset + y * stride + x] = float(m / 2);
+            DataChannel got(src);
+            DataChannel want(src);
+            TB_ActuallySetData<T>(got, nullptr, cache.work, cache.samples, rect, offset, stride, clamp);
+            std::vector<T> samples(std::size_t(rect.width()) * rect.height());
+            for (int y = 0; y < rect.height(); ++y)
+                TB_StoreSamples<T>(b + offset + y * stride, samples.data() + std::size_t(y) * rect.width(),
+                                   rect.width(), clamp);
+            setData(want, rect, samples.data(), unsigned(rect.width() * sizeof(T)));
+            const std::vector<T> g = readChannel<T>(got);
+            const std::vector<T> e = readChannel<T>(want);
+            ASSERT_EQ(g.size(), e.size());
+            for (std::size_t i = 0; i < g.size(); ++i)
+                ASSERT_TRUE(std::memcmp(&g[i], &e[i], sizeof(T)) == 0) << "sample " << i << " clamp " << clamp;
+            for (int n = 0; n < got.tileCount(); ++n)
+                EXPECT_EQ(got.isTileMonotone(n), want.isTileMonotone(n)) << "tile " << n;
+        }
+    }
+}
+
+TEST(BlurPasses, StripTransfersMatchChannelCopies)
+{
+    const int sizes[][2] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {130, 70}, {200, 129}};
+    uint64_t seed = 31;
+    for (const auto& s : sizes) {
+        checkStripTransfers<unsigned char>(s[0], s[1], ++seed);
+        checkStripTransfers<unsigned short>(s[0], s[1], ++seed);
+        checkStripTransfers<float>(s[0], s[1], ++seed);
+    }
+}
+
 }  // namespace

@@ -159,6 +159,60 @@ namespace {
 
 inline int roundUp(int v, int m) { return (v + m - 1) / m * m; }
 
+// Calls f(tileNumber, part) for the parts of `rect` (within the channel) in each of its tiles.
+template <typename F>
+void forEachTile(const DataChannel& ch, const RectT<int>& rect, F&& f)
+{
+    if (rect.isEmpty()) return;
+    for (int ty = rect.top / 64; ty <= (rect.bottom - 1) / 64; ++ty)
+        for (int tx = rect.left / 64; tx <= (rect.right - 1) / 64; ++tx)
+            f(ty * ch.tilesAcross() + tx, RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & rect);
+}
+
+// `rect` of src as floats at out (rows 64 apart), converted straight from the tiles.
+template <typename T>
+void readAsFloats(const DataChannel& src, const RectT<int>& rect, float* out)
+{
+    DataChannel::TileReadOnly reader(&src, -1);
+    forEachTile(src, rect, [&](int n, const RectT<int>& part) {
+        reader.switchTo(n);
+        const T* from = reader.dataT<T>() + (part.top & 63) * 64 + (part.left & 63);
+        float* to = out + std::ptrdiff_t(part.top - rect.top) * 64 + (part.left - rect.left);
+        const int w = part.width();
+        const int h = part.height();
+        if constexpr (kIsFloat<T>) {
+            if (w == 64)
+                std::memcpy(to, from, std::size_t(64) * h * sizeof(float));
+            else
+                for (int y = 0; y < h; ++y) std::memcpy(to + 64 * y, from + 64 * y, std::size_t(w) * sizeof(float));
+        } else {
+            if (w == 64)
+                TB_LoadSamples<T>(from, to, 64 * h);
+            else
+                for (int y = 0; y < h; ++y) TB_LoadSamples<T>(from + 64 * y, to + 64 * y, w);
+        }
+    });
+}
+
+// Stores `rect` of dst from values (rows `stride` apart) as samples straight into the tiles,
+// with the same single-value check as setData; a tile written whole is not copied first.
+template <typename T>
+void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* values, int stride, bool clamp)
+{
+    forEachTile(dst, rect, [&](int n, const RectT<int>& part) {
+        const bool whole = part.width() == 64 && part.height() == 64;
+        DataChannel::TileReadWrite writer(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                          whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                : DataChannel::TileReadWrite::KeepSamples);
+        if (!writer.isOpen()) return;
+        T* to = writer.dataT<T>() + (part.top & 63) * 64 + (part.left & 63);
+        const float* from = values + std::ptrdiff_t(part.top - rect.top) * stride + (part.left - rect.left);
+        for (int y = 0; y < part.height(); ++y)
+            TB_StoreSamples<T>(from + std::ptrdiff_t(y) * stride, to + 64 * y, part.width(), clamp);
+    });
+}
+
+
 std::atomic<bool> g_skipUniformTiles{true};
 
 }  // namespace
@@ -214,6 +268,13 @@ void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_
                         TB_IOData<T>& samples, RectT<int> rect, int offset)
 {
     if (rect.isEmpty()) return;
+    if (!srcAlpha) {
+        const RectT<int> clip = rect & src.bounds();
+        if (!clip.isEmpty())
+            readAsFloats<T>(src, clip,
+                            work.bufferA.data() + offset + (clip.top - rect.top) * 64 + (clip.left - rect.left));
+        return;
+    }
     const int w = rect.width();
     const int h = rect.height();
     if constexpr (kIsFloat<T>) {
@@ -321,29 +382,26 @@ void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData
                 v = divideByAlpha(v, alpha[std::ptrdiff_t(y) * stride + x]);
             }
     }
-    if constexpr (kIsFloat<T>) {
-        if (clamp)
-            for (int y = 0; y < h; ++y) {
-                float* row = values + std::ptrdiff_t(y) * stride;
-                TB_StoreSamples<float>(row, row, w, true);
-            }
-        setData(dst, rect, values, unsigned(stride) * sizeof(float));
-    } else {
-        T* out = samples.bufferB.data() + offset;
-        for (int y = 0; y < h; ++y)
-            TB_StoreSamples<T>(values + std::ptrdiff_t(y) * stride, out + std::ptrdiff_t(y) * stride, w, clamp);
-        setData(dst, rect, out, unsigned(stride) * sizeof(T));
-    }
+    (void)samples;
+    const RectT<int> clip = rect & dst.bounds();
+    if (!clip.isEmpty())
+        writeFromFloats<T>(dst, clip,
+                           values + std::ptrdiff_t(clip.top - rect.top) * stride + (clip.left - rect.left), stride,
+                           clamp);
 }
 
+namespace {
+
+// TB_SetData leaving out the tiles k with written[k] (written may be empty).
 template <typename T>
-void TB_SetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
-                TB_AuxData& aux, int tx, const RectT<int>& tiles, int stride, PointT<int> dstOffset,
-                const RectT<int>& dstClip, bool clamp)
+void setStripData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
+                  TB_AuxData& aux, int tx, const RectT<int>& tiles, int stride, PointT<int> dstOffset,
+                  const RectT<int>& dstClip, bool clamp, const std::vector<bool>& written)
 {
     if (tiles.top >= tiles.bottom) return;
     const int R = tx - dstOffset.x / 64;
     for (int k = 0; k < tiles.height(); ++k) {
+        if (std::size_t(k) < written.size() && written[std::size_t(k)]) continue;
         const int ty = tiles.top + k;
         const int C = ty - dstOffset.y / 64;
         const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
@@ -372,6 +430,16 @@ void TB_SetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>&
         for (std::size_t i = 0; i < alpha.size(); ++i) out[i] = fromFloat<T>(divideByAlpha(v, alpha[i]), clamp);
         setData(dst, clipped, out.data(), unsigned(w) * sizeof(T));
     }
+}
+
+}  // namespace
+
+template <typename T>
+void TB_SetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
+                TB_AuxData& aux, int tx, const RectT<int>& tiles, int stride, PointT<int> dstOffset,
+                const RectT<int>& dstClip, bool clamp)
+{
+    setStripData<T>(dst, dstAlpha, work, samples, aux, tx, tiles, stride, dstOffset, dstClip, clamp, {});
 }
 
 template <typename T1, typename T2>
@@ -452,6 +520,8 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         const RectT<int> tiles(tx, ty0, tx + 1, ty1);
         const bool haveStrip = w > 0 && h > 0;
         if (haveStrip) TB_GetData<T1>(src, srcAlpha, srcBounds, work, *slot.samples1, aux, tx, tiles, alg);
+        const bool direct = kIsFloat<T2> && !dstAlpha && !clamp;
+        std::vector<bool> written(direct ? std::size_t(tileCount) : 0, false);
         // Columns the vector kernels compute (the buffers are 64 columns wide).
         const int wv = std::min(64, roundUp(std::max(w, 1), 8));
         for (int p = 0; p < passes; ++p) {
@@ -474,6 +544,25 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
                             }
                             accReady = true;
                         }
+                        if (lastPass && direct && w == 64 && 64 * k + 64 <= h) {
+                            // A whole float tile without alpha or limits: the kernel writes it
+                            // straight into the destination tile (transposed, rows 64 apart).
+                            const int R = tx - dstOffset.x / 64;
+                            const int C = ty0 + k - dstOffset.y / 64;
+                            const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
+                            if (dstClip.contains(D) && dst.bounds().contains(D)) {
+                                DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C,
+                                                                  DataChannel::TileReadWrite::CheckAtOnce,
+                                                                  DataChannel::TileReadWrite::OverwriteAll);
+                                if (writer.isOpen()) {
+                                    TB_RunKernel(kernel, in, writer.dataT<float>() - std::ptrdiff_t(64) * k,
+                                                 aux.acc.data(), alg, k, h, w, 64, 64, true);
+                                    written[std::size_t(k)] = true;
+                                    if (!steps.testThenDone()) return;
+                                    continue;
+                                }
+                            }
+                        }
                         if (lastPass)
                             TB_RunKernel(kernel, in, out, aux.acc.data(), alg, k, h, w, 64, stride, true);
                         else
@@ -488,7 +577,8 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             }
         }
         if (haveStrip)
-            TB_SetData<T2>(dst, dstAlpha, work, *slot.samples2, aux, tx, tiles, stride, dstOffset, dstClip, clamp);
+            setStripData<T2>(dst, dstAlpha, work, *slot.samples2, aux, tx, tiles, stride, dstOffset, dstClip, clamp,
+                             written);
     };
     parallelFor(tx1 - tx0, [&](int64_t i) {
         if (steps.found()) return;

@@ -86,7 +86,8 @@ void TB_GetData(const DataChannel& src, const DataChannel* srcAlpha, const RectT
                 TB_IOData<float>& work, TB_IOData<T>& samples, TB_AuxData& aux, int tx, const RectT<int>& tiles,
                 const TB_AlgData& alg);
 
-// Reads `rect` into work.bufferA + offset, rows 64 samples apart.
+// Reads `rect` into work.bufferA + offset, rows 64 samples apart (without alpha straight from
+// the tiles; the part of `rect` outside the channel is left as it is).
 template <typename T>
 void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_IOData<float>& work,
                         TB_IOData<T>& samples, RectT<int> rect, int offset);
@@ -121,7 +122,8 @@ bool TB_UniformTileSkipping();
 // One axis: blurs `area` of src down its tile columns and writes the result transposed into
 // dst. The source bounds must start at multiples of 64 and hold `area`; the pass count must be
 // odd. With progress: one step per tile and pass; a stop request ends the pass before the
-// current strip is written.
+// current strip is written (into a float dst without alpha or limits, whole tiles are written
+// by the last pass as it goes, so some of them may be).
 template <typename T1, typename T2>
 void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
               const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<T1>& samples1, TB_IOData<T2>& samples2,
