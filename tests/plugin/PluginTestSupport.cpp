@@ -74,7 +74,7 @@ std::set<long> semaphoreSets()
     return ids;
 }
 
-bool noNewSemaphoreSets(const std::set<long>& before)
+bool noNewSemaphoreSets(const std::set<long>& before, int timeoutMs)
 {
     // Other test programs (this suite runs in parallel) make sets of their own meanwhile and
     // may hold them for a while; a set is left behind when it is still there after a short
@@ -95,7 +95,7 @@ bool noNewSemaphoreSets(const std::set<long>& before)
     // An editor that was still starting when its host was killed needs its start-up first, and
     // on a loaded machine that start-up can take many seconds: only a set that stays for a
     // minute counts as left behind.
-    return waitUntil([&] { return orphans() == 0; });
+    return waitUntil([&] { return orphans() == 0; }, timeoutMs);
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)

@@ -8,6 +8,8 @@
 // An unprivileged process needs a user namespace for that; it maps only its own user and
 // group ids (to themselves), so files, processes and permissions look as before. Where
 // neither is allowed (some containers), the program runs in the shared namespace and says so.
+#include "PluginTestSupport.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,3 +53,12 @@ const bool privateIpc = [] {
 }();
 
 } // namespace
+
+namespace PluginTest {
+
+bool inPrivateIpcNamespace()
+{
+    return privateIpc;
+}
+
+} // namespace PluginTest
