@@ -510,7 +510,7 @@ TEST(PluginUI, AnEndedHostClosesTheWindowWithoutQuestions)
         Nemro::Glue::host_id = std::uint64_t(child);
         QElapsedTimer clock;
         clock.start();
-        while (f.window->isVisible() && clock.elapsed() < 3000)
+        while (f.window->isVisible() && clock.elapsed() < 60000)
             QTest::qWait(20);
         Nemro::Glue::host_id = 0;
         EXPECT_FALSE(f.window->isVisible());

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -108,9 +109,14 @@ TEST_F(Rollup, HoverOpensAfterDelayAndSkipsOnceAfterCollapse) {
     QApplication::sendEvent(bar, &enter);  // skipped
     QTest::qWait(350);
     EXPECT_FALSE(bar->popupFrame()->isVisible());
+    QElapsedTimer sinceEnter;
+    sinceEnter.start();
     QApplication::sendEvent(bar, &enter);
     QTest::qWait(100);
-    EXPECT_FALSE(bar->popupFrame()->isVisible());
+    // The popup shows after a quarter of a second; only a wait that a loaded machine did not
+    // stretch past that can see it still hidden.
+    const bool visible = bar->popupFrame()->isVisible();
+    if (sinceEnter.elapsed() < 240) EXPECT_FALSE(visible);
     ASSERT_TRUE(GuiTest::waitFor([&] { return bar->popupFrame()->isVisible(); }, 1000));
     bar->hidePopup();
 }

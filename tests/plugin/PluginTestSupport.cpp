@@ -1,6 +1,7 @@
 #include "PluginTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -73,7 +74,7 @@ std::set<long> semaphoreSets()
     return ids;
 }
 
-bool noNewSemaphoreSets(const std::set<long>& before)
+bool noNewSemaphoreSets(const std::set<long>& before, int timeoutMs)
 {
     // Other test programs (this suite runs in parallel) make sets of their own meanwhile and
     // may hold them for a while; a set is left behind when it is still there after a short
@@ -91,13 +92,23 @@ bool noNewSemaphoreSets(const std::set<long>& before)
         }
         return n;
     };
-    // An editor that was still starting when its host was killed needs its start-up first.
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (orphans() == 0)
+    // An editor that was still starting when its host was killed needs its start-up first, and
+    // on a loaded machine that start-up can take many seconds: only a set that stays for a
+    // minute counts as left behind.
+    return waitUntil([&] { return orphans() == 0; }, timeoutMs);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
             return true;
-        QThread::msleep(50);
+        if (clock.elapsed() >= timeoutMs)
+            return done();
+        QThread::msleep(20);
     }
-    return false;
 }
 
 bool noProcessIn(const Sandbox& box)

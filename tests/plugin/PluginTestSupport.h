@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -31,9 +32,15 @@ HostRun runHost(const Sandbox& box, const QStringList& arguments, const QString&
 
 // The ids of the System V semaphore sets that exist now.
 std::set<long> semaphoreSets();
-// True when no set made since `before` is left behind: within a short while every new set is
-// gone or still has a live user (sets of other programs running meanwhile).
-bool noNewSemaphoreSets(const std::set<long>& before);
+// True when no set made since `before` is left behind: within a minute every new set is gone or
+// still has a live user. Programs that link PrivateIpcNamespace.cpp see only their own sets.
+bool noNewSemaphoreSets(const std::set<long>& before, int timeoutMs = 60000);
+// Polls done() until it holds, at most timeoutMs (a bound that only a real hang reaches);
+// returns its last answer.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+// True when this program runs in an IPC namespace of its own (programs that link
+// PrivateIpcNamespace.cpp and were allowed to make one).
+bool inPrivateIpcNamespace();
 // True when no live process runs with the sandbox's runtime folder (an editor left behind).
 bool noProcessIn(const Sandbox& box);
 

@@ -2,16 +2,11 @@
 // low-priority job thread, whose requests (begin, commit, rollback, show) run on the GUI thread
 // through the job's blocking queued signal while the job thread waits.
 //
-// Each request passes its code and node in members: posted as a queued call, published with a
-// release that the handler acquires, and awaited on a condition variable, so the stroke's data
-// touched on both sides is ordered for race detectors that do not see inside the toolkit's own
-// synchronisation (the job thread still waits until the GUI thread has served the request).
+// Each request passes through a JobRequestRelay, so the stroke's data touched on both sides is
+// ordered for race detectors (the job thread still waits until the GUI thread has served it).
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include "document/brushes/MaskBrushStroke.h"
 #include "document/workspace/WorkJob.h"
@@ -41,10 +36,6 @@ public Q_SLOTS:
     // The job's own signal (requests sent through WorkJobContext::SendSignalToGUI).
     void SignalFromWorkThread(int code, const void* data);
 
-private Q_SLOTS:
-    // The stroke's requests, passed in members (see SendSignalToGUI).
-    void serveRequest();
-
 protected:
     void DoFillJobData(const void* data) override;
     bool PrepareJobData() override;
@@ -52,14 +43,8 @@ protected:
 
 private:
     MaskBrushStroke& m_stroke;
-    int m_code = 0;
-    const void* m_data = nullptr;
-    unsigned m_requests = 0;     // job thread
-    unsigned m_lastServed = 0;   // GUI thread
-    std::atomic<unsigned> m_posted{0};
-    std::mutex m_servedMutex;
-    std::condition_variable m_servedChanged;
-    unsigned m_served = 0;
+    // The stroke's requests (see SendSignalToGUI).
+    JobRequestRelay m_relay;
 };
 
 }  // namespace Nemro::Document::Tool

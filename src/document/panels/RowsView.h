@@ -1,7 +1,7 @@
 // The list and tree views of the panels whose row delegates follow press and hover themselves.
 // A delegate is handed only the mouse events over a row, so the view tells it to let go of its
-// press and hover when an event lands outside every row, when the mouse leaves the viewport and
-// when a drag takes the mouse over.
+// press and hover when an event lands outside every row (a move there ends only the hover), when
+// the mouse leaves the viewport and when a drag takes the mouse over.
 #pragma once
 
 #include <QApplication>
@@ -34,6 +34,13 @@ protected:
     {
         View::mouseReleaseEvent(event);
         releaseOutsideRows(event, event->button());
+    }
+
+    // A move below the last row (or beside the rows) reaches no delegate: the hover ends here.
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        View::mouseMoveEvent(event);
+        releaseOutsideRows(event, Qt::NoButton);
     }
 
     // The delegate lets go of `button` (and its hover) when `event` is outside every row.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <thread>
 
 namespace Nemro::Document {
 
@@ -141,6 +142,33 @@ QMutex* WorkJobContext::JobMutex() const { return m_thread ? &m_thread->m_mutex 
 void WorkJobContext::SendSignalToGUI(int code, const void* data)
 {
     if (m_thread) emit m_thread->SignalToGUI(code, data);
+}
+
+JobRequestRelay::JobRequestRelay(Handler handler) : m_handler(std::move(handler)) {}
+
+void JobRequestRelay::request(int code, const void* data)
+{
+    m_code = code;
+    m_data = data;
+    const unsigned n = ++m_requests;
+    QMetaObject::invokeMethod(this, "serve", Qt::QueuedConnection);
+    m_posted.store(n, std::memory_order_release);
+    std::unique_lock<std::mutex> lock(m_servedMutex);
+    m_servedChanged.wait(lock, [&] { return m_served == n; });
+}
+
+void JobRequestRelay::serve()
+{
+    unsigned n;
+    // The post can be delivered before the job thread published it: wait those few instructions.
+    while ((n = m_posted.load(std::memory_order_acquire)) == m_lastServed) std::this_thread::yield();
+    m_lastServed = n;
+    m_handler(m_code, m_data);
+    {
+        std::lock_guard<std::mutex> lock(m_servedMutex);
+        m_served = n;
+    }
+    m_servedChanged.notify_one();
 }
 
 }  // namespace Nemro::Document

@@ -8,6 +8,9 @@
 #include <QThread>
 #include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 #include "datastorage/foundation/Progress.h"
 
@@ -73,6 +76,37 @@ private:
     WorkThread* m_thread = nullptr;
     std::atomic<bool> m_filling{false};
     DataStorage::ProgressData m_progress;
+};
+
+// A job thread's requests to the interface thread that wait until served (the brushes' begin,
+// commit, rollback and show). Each request passes its code and data in members: posted as a
+// queued call, published with a release that the serving side acquires, and awaited on a
+// condition variable, so everything the job thread did before the request is ordered before the
+// handler for race detectors that do not see inside the toolkit's own synchronisation. Made on
+// the interface thread, which then serves the requests.
+class JobRequestRelay : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(int code, const void* data)>;
+    explicit JobRequestRelay(Handler handler);
+
+    // Job thread: runs the handler with (code, data) on the interface thread and returns once it
+    // has run.
+    void request(int code, const void* data);
+
+private Q_SLOTS:
+    void serve();
+
+private:
+    Handler m_handler;
+    int m_code = 0;
+    const void* m_data = nullptr;
+    unsigned m_requests = 0;    // job thread
+    unsigned m_lastServed = 0;  // interface thread
+    std::atomic<unsigned> m_posted{0};
+    std::mutex m_servedMutex;
+    std::condition_variable m_servedChanged;
+    unsigned m_served = 0;
 };
 
 }  // namespace Nemro::Document

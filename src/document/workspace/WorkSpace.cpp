@@ -45,6 +45,31 @@ int trailingNumber(const QString& name)
     return ok ? n : -1;
 }
 
+// A stored selection whose raster reaches outside the document is framed to it, as one added
+// by a command is (a snapshot shared with others gets its own copy of the list and the selection
+// first). Selections inside the document are left shared.
+void frameStoredSelections(shared_ptr<DocumentData>& document)
+{
+    const auto size = document->Size();
+    auto outside = [&](const Selection& s) {
+        if (!s.Raster()) return false;
+        const int64_t left = s.Offset().x, top = s.Offset().y;
+        return left < 0 || top < 0 || left + s.Raster()->width() > size.width ||
+               top + s.Raster()->height() > size.height;
+    };
+    bool any = false;
+    for (const shared_ptr<Selection>& s : document->Selections()) any = any || (s && outside(*s));
+    if (!any) return;
+    document.ExclusiveData();
+    for (const shared_ptr<Selection>& constHandle : document->Selections()) {
+        if (!constHandle || !outside(*constHandle)) continue;
+        // The list is private to this document now; its handles may be written.
+        shared_ptr<Selection>& handle = const_cast<shared_ptr<Selection>&>(constHandle);
+        handle.ExclusiveData();
+        handle->InitValidation(document.get());
+    }
+}
+
 }  // namespace
 
 WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::move(renderGraph))
@@ -158,6 +183,7 @@ void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool
             d.ExclusiveData();
             d->SetMetaData(shared_ptr<MetaData>(new MetaData));
         }
+        frameStoredSelections(d);
         // The shown snapshot asks for the thumbnails it lacks; they are made after the graph
         // has validated it.
         RenderGraph* graph = i == active && m_graph && m_graph->GenerateThumbnail() ? m_graph.get() : nullptr;

@@ -702,3 +702,36 @@ TEST_P(LayersRowGeometry, PartsAreInsideTheRowAndClicksReportThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, LayersRowGeometry, testing::Values(1.0, 2.0));
+
+// Layers with effect rows (one directly under the layer, two under a folder) moved by command
+// to the top, the bottom and back by undo: the tree equals a fresh one in both panel modes.
+TEST(LayersPanel, MovedLayersWithEffectRowsLeaveNoStaleRows)
+{
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple" : "full");
+        WorkSpace ws;
+        loadFiveLayers(ws);
+        ws.BeginTransaction("fx", QString(), BM_Command);
+        ws.AddLayerEffect(1, shared_ptr<LayerEffect>(new FakeEffect(2)), -1);
+        ws.AddLayerEffect(3, shared_ptr<LayerEffect>(new FakeEffect(2)), -1);
+        ws.AddLayerEffect(3, shared_ptr<LayerEffect>(new FakeEffect(3)), -1);
+        ws.Commit();
+        Panel p(ws);
+        p.panel.SetSimpleMode(simple);
+        const std::vector<unsigned> ids = allLayerIds(ws.Document()->Root().get());
+        ASSERT_GE(ids.size(), 3u);
+        for (const unsigned moved : {1u, 3u}) {
+            for (const unsigned ref : {ids.front(), ids.back()}) {
+                if (ref == moved) continue;
+                for (const eInsertMode mode : {InsertAbove, InsertBelow}) {
+                    ws.BeginTransaction("Reorder Layers", QString(), BM_Command);
+                    ws.MoveLayer(act({moved}), 0, ref, mode);
+                    ws.Commit();
+                    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws)) << "moved " << moved << " by " << ref;
+                    ws.Undo();
+                    EXPECT_EQ(dumpTree(p.tree()), freshDump(ws)) << "undone " << moved << " by " << ref;
+                }
+            }
+        }
+    }
+}

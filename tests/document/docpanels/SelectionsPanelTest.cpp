@@ -80,3 +80,40 @@ TEST(SelectionsPanel, RowsFollowTheStoredSelectionsAndTheirCommands)
     EXPECT_EQ(p.panel.List()->count(), 0);
     EXPECT_FALSE(p.deleteButton()->isEnabled());
 }
+
+// A row part under the pointer shows its tip; moving the pointer below the last row (still in
+// the list) or out of it lets go of that hover.
+TEST(SelectionsPanel, HoverEndsBelowTheLastRowAndOnLeaving)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    UserCommands::SelectAll(&ws);
+    ASSERT_EQ(p.panel.List()->count(), 1);
+    auto* list = p.panel.List();
+    QWidget* viewport = list->viewport();
+    QListWidgetItem* row = list->item(0);
+    const QRect rowRect = list->visualItemRect(row);
+    ASSERT_LT(rowRect.bottom() + 20, viewport->height()) << "room below the row";
+    auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    auto hoverThumb = [&] {
+        // The first move lays the row out; the second lands on its thumbnail.
+        move(rowRect.center());
+        const QRect thumb = SelectionsComponent::Holder(row)->subItemRects[0];
+        EXPECT_FALSE(thumb.isEmpty());
+        move(thumb.center());
+        return list->toolTip();
+    };
+    ASSERT_FALSE(hoverThumb().isEmpty());
+    move(QPoint(rowRect.center().x(), rowRect.bottom() + 10));
+    EXPECT_TRUE(list->toolTip().isEmpty()) << "hover kept below the last row";
+    EXPECT_TRUE(list->statusTip().isEmpty());
+    ASSERT_FALSE(hoverThumb().isEmpty());
+    QEvent leave(QEvent::HoverLeave);
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_TRUE(list->toolTip().isEmpty()) << "hover kept after leaving";
+}

@@ -227,6 +227,62 @@ TEST(Thumbnails, WorkspaceOnTheGraphReceivesLayerAndDocumentThumbnails)
     EXPECT_EQ(doc.pixel(doc.width() * 3 / 4, doc.height() / 2), qRgba(20, 220, 90, 255));
 }
 
+// Documents replaced while their thumbnails are being rendered: the jobs of a dropped document
+// end without touching it (its snapshot and layers are gone), and the shown document's thumbnails
+// still arrive with its own colours. Sizes 1, 63, 64, 65 and a large one are mixed in.
+TEST(Thumbnails, DocumentsDroppedWhileTheirThumbnailsRenderLeaveOnlyTheShownOnesResults)
+{
+    app();
+    auto* graph = new cSceneGraph;
+    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    std::vector<std::pair<int, int>> ready;
+    QObject::connect(&ws, &WorkSpace::ThumbnailReady, [&](int k, int id) { ready.push_back({k, id}); });
+    const int sides[] = {1, 63, 64, 65, 700};
+    unsigned shownLayer = 0;
+    uint8_t shownRed = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int side = sides[round % 5];
+        const uint8_t red = uint8_t(10 + round * 12);
+        shared_ptr<DocumentData> d = makeDoc(SizeT<int>(side, side));
+        shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, side, side), red, 40, 10);
+        d->internalAddLayer(a, 0, 0, InsertAbove);
+        shownLayer = a->Id();
+        shownRed = red;
+        a = shared_ptr<Layer>();
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        d = shared_ptr<DocumentData>();
+        ready.clear();
+        ws.SetDocuments(s, "doc", true);
+        s = snapshots_t();
+        ws.BeginTransaction("touch", QString(), BM_Command);
+        ws.rwGetLayer(ws.rwDocument(), shownLayer, -1);
+        ws.Commit();
+        // Hand the jobs over, then drop the document at once (every other round after a few
+        // events, so that some jobs are mid-way).
+        graph->Validate(false);
+        if (round % 2) QCoreApplication::processEvents();
+    }
+    auto has = [&](int kind, int id) {
+        for (const auto& r : ready)
+            if (r.first == kind && r.second == id) return true;
+        return false;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!has(ThumbnailLayer, int(shownLayer)) && t.elapsed() < 30000) {
+        graph->Validate(false);
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(has(ThumbnailLayer, int(shownLayer)));
+    QImage image;
+    ws.GetActualThumbnail(ThumbnailLayer, shownLayer, image, -1);
+    ASSERT_FALSE(image.isNull());
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgba(shownRed, 40, 10, 255));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Groups
 

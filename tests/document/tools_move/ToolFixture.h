@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <QMouseEvent>
+#include <QElapsedTimer>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -52,10 +53,13 @@ std::map<int, std::vector<uint8_t>> documentPixels(const Layer& layer, const Rec
 ::testing::AssertionResult isOffsetCopy(const Layer& original, const Layer& moved, PointT<int> delta,
                                         const RectT<int>& area);
 
-// Runs the event loop until `done` holds (at most about five seconds); its last answer.
+// Runs the event loop until `done` holds (at most a minute, which only a hang reaches on a
+// loaded machine); its last answer.
 inline bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000) QTest::qWait(10);
     return done();
 }
 

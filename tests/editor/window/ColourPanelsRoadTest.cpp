@@ -60,8 +60,6 @@ TEST(ColourPanelsRoad, PickingARedSwatchMakesTheColourPanelRed)
     EXPECT_EQ(settings.value("R").toDouble(), 1.0);
     EXPECT_EQ(settings.value("G").toDouble(), 0.0);
     EXPECT_EQ(settings.value("B").toDouble(), 0.0);
-    for (int attempt = 0; attempt < 100 && !noProcessIn(box); ++attempt)
-        std::system("sleep 0.05");
-    EXPECT_TRUE(noProcessIn(box));
+    EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }

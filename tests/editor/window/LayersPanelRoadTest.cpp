@@ -63,8 +63,6 @@ TEST(LayersPanelRoad, HidingTheOnlyLayerWithItsEyeGivesATransparentImage)
     for (int y = 0; y < result.height; ++y)
         for (int x = 0; x < result.width; ++x) opaque += result.sample(x, y, 3) != 0;
     EXPECT_EQ(opaque, 0) << "pixels still covered after the layer was hidden";
-    for (int attempt = 0; attempt < 100 && !noProcessIn(box); ++attempt)
-        std::system("sleep 0.05");
-    EXPECT_TRUE(noProcessIn(box));
+    EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }

@@ -174,11 +174,8 @@ bool nothingLeft(const Sandbox& box, std::string& why)
         return false;
     }
     // The display server of the run may still be on its way out.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (noProcessIn(box))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (waitUntil([&] { return noProcessIn(box); }))
+        return true;
     why = "a process of the run is still there";
     return false;
 }

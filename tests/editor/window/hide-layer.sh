@@ -20,8 +20,20 @@ fail() {
 }
 [ -z "$WINDOW" ] && fail "The editor window did not appear"
 xdotool windowsize --sync "$WINDOW" 1200 1000
-sleep 1 # the first frames
 shot() { import -window "$WINDOW" "$DIR/$1.png" && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
+# Takes the screenshot NAME again until the command after it holds (a loaded machine may take a
+# while to paint), at most 60 seconds.
+shot_until() {
+  local name="$1" tries
+  shift
+  for tries in $(seq 120); do
+    shot "$name" && "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+not() { ! "$@"; }
+sleep 1 # the first frames
 shot start || fail "No screenshot taken"
 # The image in the view (left of the panel column).
 python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null || fail "The image is not shown"
@@ -29,10 +41,9 @@ read -r WX WY _ _ < <(python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50) || fail "No 
 # The eye of the first row of the layers panel.
 EX=$((WX - 154)) EY=$((WY + 198))
 xdotool mousemove --window "$WINDOW" "$EX" "$EY" click 1
-sleep 1
 echo "eye clicked at $EX $EY"
-shot hidden || fail "No screenshot taken"
-python3 "$FIND" "$DIR/hidden.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null && fail "The image is still shown"
+shot_until hidden not python3 "$FIND" "$DIR/hidden.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null ||
+  fail "The image is still shown"
 echo "image hidden"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool key --window "$WINDOW" ctrl+s

@@ -40,7 +40,8 @@ NodeInfo plainNode()
 AbstractBrushTool::AbstractBrushTool()
     : m_outline(std::make_unique<GPU::Decoration>()),
       m_crosshair(std::make_unique<GPU::Decoration>()),
-      m_refusalCursor(std::make_unique<QCursor>(DataStorage::LoadResourceCursor("disabled_tool.png", 9, 9)))
+      m_refusalCursor(std::make_unique<QCursor>(DataStorage::LoadResourceCursor("disabled_tool.png", 9, 9))),
+      m_relay([this](int code, const void* data) { SignalFromWorkThread(code, data); })
 {
     twinPanels = std::make_unique<TwinPropertyUI>();
     connect(twinPanels.get(), &TwinPropertyUI::PropertyUpdated, this, &AbstractBrushTool::propertyUpdated);
@@ -154,31 +155,8 @@ void AbstractBrushTool::DrawParams(const NodeInfo& node)
 
 void AbstractBrushTool::SendSignalToGUI(int code, const void* data)
 {
-    // The request travels in members: the queued call is posted first and then published
-    // (release); the handler takes it (acquire) before it runs, so everything the work thread did
-    // before the request is ordered before the handler. The work thread then waits until the
-    // handler has run.
-    m_code = code;
-    m_data = data;
-    const unsigned n = ++m_requests;
-    QMetaObject::invokeMethod(this, "serveRequest", Qt::QueuedConnection);
-    m_posted.store(n, std::memory_order_release);
-    std::unique_lock<std::mutex> lock(m_servedMutex);
-    m_servedChanged.wait(lock, [&] { return m_served == n; });
-}
-
-void AbstractBrushTool::serveRequest()
-{
-    unsigned n;
-    // The post can arrive before the work thread published it: wait those few instructions.
-    while ((n = m_posted.load(std::memory_order_acquire)) == m_lastServed) std::this_thread::yield();
-    m_lastServed = n;
-    SignalFromWorkThread(m_code, m_data);
-    {
-        std::lock_guard<std::mutex> lock(m_servedMutex);
-        m_served = n;
-    }
-    m_servedChanged.notify_one();
+    // The work thread waits until SignalFromWorkThread has run on the GUI thread.
+    m_relay.request(code, data);
 }
 
 void AbstractBrushTool::SignalFromWorkThread(int code, const void* data)

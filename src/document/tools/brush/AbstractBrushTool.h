@@ -158,7 +158,6 @@ protected Q_SLOTS:
 
 private Q_SLOTS:
     void AutoTimerTimeout();
-    void serveRequest();
 
 protected:
     // The context popup over the image: copies of the rows of contextWidgets (none while the tool
@@ -249,15 +248,8 @@ private:
 
     StrokeNodeQueue m_queue;
 
-    // The request hand-off (SendSignalToGUI).
-    int m_code = 0;
-    const void* m_data = nullptr;
-    unsigned m_requests = 0;    // work thread
-    unsigned m_lastServed = 0;  // GUI thread
-    std::atomic<unsigned> m_posted{0};
-    std::mutex m_servedMutex;
-    std::condition_variable m_servedChanged;
-    unsigned m_served = 0;
+    // The request hand-off (SendSignalToGUI): served by SignalFromWorkThread.
+    JobRequestRelay m_relay;
 };
 
 // A new brush tool of class T carrying the parameters of `tool`, through its family's
