@@ -290,6 +290,43 @@ TEST(BlurUniformTiles, SkippingDoesNotChangeTheResult)
     }
 }
 
+// Computing resumes after a long run of skipped one-value tiles: the tiles past the run start from
+// their own neighbourhood, not from running values left over from the tiles before it. The running
+// sums restart there, so float rounding may move a rare sample by one level against the walk that
+// computes every tile; a stale running value would be off by far more, in every sample near the run.
+TEST(BlurUniformTiles, ComputingResumesAfterALongSkippedRun)
+{
+    Random rng(15);
+    for (bool tall : {true, false}) {
+        const int w = tall ? 70 : 64 * 9 + 5, h = tall ? 64 * 9 + 5 : 70;
+        std::vector<unsigned char> img(std::size_t(w) * h, 40);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int along = tall ? y : x;
+                if (along < 64 || along >= 64 * 7) img[std::size_t(y) * w + x] = (unsigned char)rng.uniform(0, 255);
+            }
+        const DataChannel src = makeChannel(w, h, img);
+        for (PointT<float> sigma : {PointT<float>(1.0f, 1.0f), PointT<float>(2.0f, 2.0f), PointT<float>(5.0f, 3.0f)}) {
+            SCOPED_TRACE(::testing::Message() << (tall ? "tall" : "wide") << " sigma " << sigma.x << "," << sigma.y);
+            DataChannel a(SizeT<int>(w, h), TypeUInt8), b(SizeT<int>(w, h), TypeUInt8);
+            Bluring_CLT<unsigned char>(src, a, sigma, src.bounds(), src.bounds(), nullptr, true);
+            TB_SetUniformTileSkipping(false);
+            Bluring_CLT<unsigned char>(src, b, sigma, src.bounds(), src.bounds(), nullptr, true);
+            TB_SetUniformTileSkipping(true);
+            const std::vector<unsigned char> va = readChannel<unsigned char>(a), vb = readChannel<unsigned char>(b);
+            int worst = 0;
+            std::size_t at = 0, count = 0;
+            for (std::size_t i = 0; i < va.size(); ++i) {
+                const int d = std::abs(int(va[i]) - int(vb[i]));
+                count += d != 0;
+                if (d > worst) worst = d, at = i;
+            }
+            EXPECT_LE(worst, 1) << "at (" << at % w << ", " << at / w << ")";
+            EXPECT_LE(count, va.size() / 1000) << "largest difference " << worst;
+        }
+    }
+}
+
 TEST(BlurUniformTiles, SkippingWithAlphaWeighting)
 {
     Random rng(14);
