@@ -344,9 +344,12 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
                     const int n = ty * m_tilesAcross + tx;
                     // A tile at the level's edge keeps what lies beyond the edge; a whole tile is
                     // written over entirely.
-                    if (T.width() < kSide || T.height() < kSide) row->tileCopy(tx, *d, n);
+                    const bool whole = T.width() == kSide && T.height() == kSide;
+                    if (!whole) row->tileCopy(tx, *d, n);
                     {
-                        DataChannel::TileReadWrite writer(row.get(), tx, DataChannel::TileReadWrite::LazyCheck);
+                        DataChannel::TileReadWrite writer(row.get(), tx, DataChannel::TileReadWrite::LazyCheck,
+                                                          whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                                : DataChannel::TileReadWrite::KeepSamples);
                         if (writer.data()) mean(writer.data(), reader, s, S);
                     }
                     row->isTileMonotone(tx);  // a pending single-value check runs here, not under the level's lock
