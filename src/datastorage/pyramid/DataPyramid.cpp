@@ -18,6 +18,8 @@
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pyramid/ScaleData.h"
 
+#include "PyramidMeans.h"
+
 namespace Nemro::DataStorage {
 
 namespace {
@@ -165,9 +167,9 @@ void meanTileOf(void* out, DataChannel::TileReadOnly& reader, const DataChannel*
     meanTile<T>(static_cast<T*>(out), reader, src, S);
 }
 
-using MeanTileFn = void (*)(void*, DataChannel::TileReadOnly&, const DataChannel*, const RectT<int>&);
+}  // namespace
 
-MeanTileFn meanTileFor(int type)
+PyramidMeans::MeanTileFn PyramidMeans::meanTileFor(int type)
 {
     switch (type) {
     case TypeUInt8: return &meanTileOf<uint8_t>;
@@ -178,7 +180,8 @@ MeanTileFn meanTileFor(int type)
     }
 }
 
-}  // namespace
+using PyramidMeans::MeanTileFn;
+using PyramidMeans::meanTileFor;
 
 DataPalette::~DataPalette() = default;
 

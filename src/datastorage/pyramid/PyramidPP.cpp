@@ -8,6 +8,8 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pyramid/ScaleData.h"
 
+#include "PyramidMeans.h"
+
 namespace Nemro::DataStorage {
 
 namespace {
@@ -306,14 +308,31 @@ void PyramidLevelScaledPP::runPlan(RebuildPlan& tiles, Channel c) const
         const bool pick = bool(level.plane.palette());
         const int across = level.plane.tilesAcross(), w = level.plane.width(), h = level.plane.height();
         const RectT<int> lowerBounds = lower.bounds();
+        // The means of whole tiles of one sample type take the pyramid's own tile kernel (the same
+        // bits as the channel halving).
+        const PyramidMeans::MeanTileFn mean =
+            !pick && d->type() == s->type() ? PyramidMeans::meanTileFor(s->type()) : nullptr;
         // Every tile writes only its own destination tile and reads the complete level below.
         parallelRanges(int64_t(list.size()), 16, 256, [&](int64_t a, int64_t b) {
+            DataChannel::TileReadOnly reader(s, -1);
             for (int64_t i = a; i < b; ++i) {
                 const int n = list[size_t(i)];
                 RectT<int> dst, src;
                 halvingRects(n % across, n / across, w, h, lowerBounds, dst, src);
-                if (pick) scaleData<ScaleHalvePick>(d, s, dst, src);
-                else scaleData<ScaleHalveMean>(d, s, dst, src);
+                const bool halves = !src.isEmpty() && dst.left == src.left / 2 && dst.top == src.top / 2 &&
+                                    dst.right == int((int64_t(src.right) + 1) / 2) &&
+                                    dst.bottom == int((int64_t(src.bottom) + 1) / 2);
+                if (mean && halves) {
+                    const bool whole = dst.width() == kSide && dst.height() == kSide;
+                    DataChannel::TileReadWrite writer(d, n, DataChannel::TileReadWrite::LazyCheck,
+                                                      whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                            : DataChannel::TileReadWrite::KeepSamples);
+                    if (writer.data()) mean(writer.data(), reader, s, src);
+                } else if (pick) {
+                    scaleData<ScaleHalvePick>(d, s, dst, src);
+                } else {
+                    scaleData<ScaleHalveMean>(d, s, dst, src);
+                }
             }
         });
     }
