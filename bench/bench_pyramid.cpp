@@ -1,6 +1,7 @@
 // Pyramids and resampling beside libvips on the same data in the same run: building every level
 // of an 8192 x 8192 RGBA 8-bit pyramid (2x2 means), and a bicubic rotation of a 4096 x 4096 RGB
-// 8-bit plane by 30 degrees about its centre. libvips runs with one worker thread
+// 8-bit plane by 30 degrees about its centre; and the rebuild of every level of a scaled
+// pyramid after its level 0 changed. libvips runs with one worker thread
 // (vips_concurrency_set(1)); ours on one thread (argument 1) and on every processor (0);
 // results are materialised in memory on both sides. The libvips cases are left out when libvips was not
 // found at configure time.
@@ -18,6 +19,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PyramidPP.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
@@ -108,6 +110,34 @@ void BM_PyramidAllLevels_RGBA8(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 BENCHMARK(BM_PyramidAllLevels_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The scaled pyramid of the scene graph: level 0 of a square RGBA 8-bit plane of side range(0)
+// marked stale as a whole, then every level above rebuilt by validating the top level (which
+// validates the levels below it first), on range(1) threads (1, 2, 4) or every processor (0).
+void BM_ScaledPyramidRebuild_RGBA8(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
+    state.counters["threads"] = double(workThreadCount());
+    const PixelFormat format = PixelFormat::qrgbaFormat();
+    const std::vector<uint8_t> data = interleaved(side, side, 4);
+    PyramidScaledPP pyramid(format, ISize(side, side), ProfilePtr(), -1);
+    setData(pyramid.level(0).plane, IRect(0, 0, side, side), data.data(), unsigned(side * format.pixelSize()),
+            format);
+    const ChannelSet channels = format.channels();
+    const Nemro::Detail::tRegion<int> all(IRect(0, 0, side, side));
+    const int top = pyramid.levelCount() - 1;
+    for (auto _ : state) {
+        pyramid.InvalidateData(all, channels, false);
+        benchmark::DoNotOptimize(&pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_ScaledPyramidRebuild_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

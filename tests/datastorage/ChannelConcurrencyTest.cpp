@@ -120,4 +120,110 @@ TEST(ChannelConcurrency, SharedUncheckedTileSettledTwice)
     }
 }
 
+// Several threads open, write and close different tiles of one channel at once while all of
+// them read a set of tiles nobody writes (flat, detailed and left for the lazy single-value
+// check, so readers exchange tiles for cached ones meanwhile), share those tiles into their own
+// slots and drop them again; a copy of the channel made before is written by one more thread
+// (copy on write of the tiles both hold). Every tile ends as its writer left it, the read-only
+// tiles unchanged, and no tile is lost or leaked.
+TEST(ChannelConcurrency, ThreadsWritingDistinctTilesOfOneChannel)
+{
+    const int64_t liveBefore = TileDescriptor::liveCount();
+    constexpr int kWriters = 4;
+    constexpr int kSide = 640;  // 10 x 10 tiles
+    for (int round = 0; round < 4; ++round) {
+        DataChannel::ptr_t shared(new DataChannel(ISize(kSide, kSide), -1));
+        {
+            Random rng(uint64_t(100 + round));
+            std::vector<uint8_t> buf(size_t(kSide) * kSide);
+            for (auto& b : buf) b = uint8_t(rng.uniform(0, 255));
+            setData(*shared, shared->bounds(), buf.data(), kSide);
+        }
+        // Read-only tiles: numbers divisible by 5; some flat, some flat but not yet known to be.
+        auto readOnly = [](int n) { return n % 5 == 0; };
+        for (int n = 0; n < shared->tileCount(); n += 5) {
+            if (n % 3 == 1) {
+                const uint8_t v = uint8_t(n);
+                shared->tileFill(n, &v);
+            } else if (n % 3 == 2) {
+                DataChannel::TileReadWrite w(shared.get(), n, DataChannel::TileReadWrite::LazyCheck);
+                std::memset(w.data(), 200, 4096);
+            }
+        }
+        DataChannel copy(*shared);  // shares every tile
+        const DenseChannel before = DenseChannel::fromChannel(*shared);
+        std::atomic<bool> ok{true};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kWriters; ++t) {
+            threads.emplace_back([&, t] {
+                Random rng(uint64_t(round * 10 + t));
+                for (int pass = 0; pass < 12; ++pass) {
+                    for (int n = 0; n < shared->tileCount(); ++n) {
+                        if (readOnly(n)) {
+                            DataChannel::TileReadOnly r(shared.get(), n);
+                            const IRect rect = shared->tileRect(n);
+                            if (r.dataT<uint8_t>()[4095] != *before.at(rect.right - 1, rect.bottom - 1)) ok = false;
+                            uint8_t v = 0;
+                            if (shared->getTileMonotoneValue(n, &v) != (n % 3 != 0)) ok = false;
+                            continue;
+                        }
+                        if (n % kWriters != t) continue;
+                        switch (rng.uniform(0, 3)) {
+                        case 0: {  // detailed samples, checked when the tile is read back
+                            DataChannel::TileReadWrite w(shared.get(), n, DataChannel::TileReadWrite::LazyCheck,
+                                                         DataChannel::TileReadWrite::OverwriteAll);
+                            for (int i = 0; i < 4096; ++i) w.dataT<uint8_t>()[i] = uint8_t(i + n + pass);
+                            break;
+                        }
+                        case 1: {  // one value written sample by sample: left for the lazy check
+                            DataChannel::TileReadWrite w(shared.get(), n, DataChannel::TileReadWrite::LazyCheck);
+                            std::memset(w.data(), n + pass, 4096);
+                            break;
+                        }
+                        case 2: {
+                            const uint8_t v = uint8_t(n + pass);
+                            shared->tileFill(n, &v);
+                            break;
+                        }
+                        default: {  // a read-only tile shared in, then replaced by its own content
+                            shared->tileCopy(n, *shared, (n / 5) * 5);
+                            const uint8_t v = uint8_t(n + pass);
+                            shared->fillRect(shared->tileRect(n), &v);
+                            break;
+                        }
+                        }
+                        DataChannel::TileReadOnly r(shared.get(), n);
+                        const uint8_t* d = r.dataT<uint8_t>();
+                        const uint8_t v = uint8_t(n + pass);
+                        if (d[0] != v || (d[4095] != uint8_t(4095 + n + pass) && d[4095] != v)) ok = false;
+                    }
+                }
+            });
+        }
+        threads.emplace_back([&] {  // the copy is written by its own thread
+            for (int n = 0; n < copy.tileCount(); ++n) {
+                DataChannel::TileReadWrite w(&copy, n, DataChannel::TileReadWrite::CheckAtOnce);
+                w.dataT<uint8_t>()[0] ^= 0xFF;
+            }
+        });
+        for (auto& t : threads) t.join();
+        EXPECT_TRUE(ok.load()) << "round " << round;
+        const int last = 11;
+        for (int n = 0; n < shared->tileCount(); ++n) {
+            const IRect r = shared->tileRect(n);
+            DataChannel::TileReadOnly tile(shared.get(), n);
+            if (readOnly(n)) {
+                EXPECT_EQ(tile.dataT<uint8_t>()[0], *before.at(r.left, r.top)) << n;
+                EXPECT_EQ(tile.dataT<uint8_t>()[4095], *before.at(r.right - 1, r.bottom - 1)) << n;
+            } else {
+                EXPECT_EQ(tile.dataT<uint8_t>()[0], uint8_t(n + last)) << n;
+            }
+            DataChannel::TileReadOnly c(&copy, n);
+            EXPECT_EQ(c.dataT<uint8_t>()[0], uint8_t(*before.at(r.left, r.top) ^ 0xFF)) << n;
+            EXPECT_EQ(c.dataT<uint8_t>()[1], *before.at(r.left + 1, r.top)) << n;
+        }
+    }
+    EXPECT_LE(TileDescriptor::liveCount(), liveBefore + MonotoneCache::entryCount());
+}
+
 }  // namespace

@@ -1,11 +1,18 @@
 // Pyramids with dirty tracking: level counts, spreading of invalidations, packing, and the scaled
-// pyramid's rebuilt levels against pyramids rebuilt from scratch.
+// pyramid's rebuilt levels against pyramids rebuilt from scratch and against a tile-by-tile
+// reference on any number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PyramidPP.h"
+#include "datastorage/pyramid/ScaleData.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 
@@ -228,4 +235,172 @@ TEST(PyramidScaledPP, ValidatedLevelsEqualLevelsRebuiltFromScratch)
                           readChannel(fresh.level(i).plane, c, fresh.level(i).bounds()))
                     << "seed " << seed << " level " << i << " channel " << c;
     }
+}
+
+namespace {
+
+// The validation of the scaled pyramid done the plain way, as the reference: every tile that the
+// rectangle touches rebuilt in turn, each right after its source area in the level below was
+// validated (recursively).
+void tileByTileRebuild(PyramidScaledPP& p, int index, const IRect& r, Channel c, bool release);
+
+void tileByTileValidate(PyramidScaledPP& p, int index, const IRect& r, Channel c, bool release)
+{
+    tileByTileRebuild(p, index, r, c, release);
+    if (release) p.level(index).dirty.Exclude(c, r);
+}
+
+void tileByTileRebuild(PyramidScaledPP& p, int index, const IRect& r, Channel c, bool release)
+{
+    PyramidLevelScaledPP& level = p.level(index);
+    if (index <= 0 || !level.dirty[c].intersects(r)) return;
+    PyramidLevelScaledPP& lower = p.level(index - 1);
+    const int w = level.plane.width(), h = level.plane.height();
+    const int tx0 = std::max(0, r.left / 64), ty0 = std::max(0, r.top / 64);
+    int tx1 = int((int64_t(r.right) + 63) / 64), ty1 = int((int64_t(r.bottom) + 63) / 64);
+    if (tx1 == tx0) tx1 = tx0 + 1;
+    if (ty1 == ty0) ty1 = ty0 + 1;
+    tx1 = std::min(tx1, level.plane.tilesAcross());
+    ty1 = std::min(ty1, level.plane.tilesDown());
+    for (int ty = ty0; ty < ty1; ++ty)
+        for (int tx = tx0; tx < tx1; ++tx) {
+            const IRect dst(tx * 64, ty * 64, std::min(tx * 64 + 64, w), std::min(ty * 64 + 64, h));
+            IRect src(tx * 128, ty * 128, 2 * dst.right, 2 * dst.bottom);
+            if (!src.isEmpty()) src &= lower.bounds();
+            tileByTileValidate(p, index - 1, src, c, release);
+            if (!level.plane.hasChannel(c) || !lower.plane.hasChannel(c)) continue;
+            scaleData<ScaleHalveMean>(level.plane.channelReadWrite(c), lower.plane.channelReadOnly(c), dst, src);
+        }
+}
+
+void tileByTileValidateSet(PyramidScaledPP& p, int index, const IRect& r, const ChannelSet& cs)
+{
+    const Channel lastColour = cs.filter(FilterColor).back();
+    for (Channel c : cs.filter(FilterColor)) tileByTileValidate(p, index, r, c, c == lastColour);
+    for (int c = 13; c <= 16; ++c)
+        if (cs.contains(Channel(c))) tileByTileValidate(p, index, r, Channel(c), true);
+}
+
+std::vector<IRect> rectsOf(const tRegion<int>& region) { return std::vector<IRect>(region.begin(), region.end()); }
+
+// Samples of the whole level and its stale areas, channel by channel.
+void expectSameLevel(const PyramidLevelScaledPP& a, const PyramidLevelScaledPP& b, const ChannelSet& cs,
+                     const std::string& what)
+{
+    for (Channel c : cs) {
+        EXPECT_EQ(readChannel(a.plane, c, a.bounds()), readChannel(b.plane, c, b.bounds()))
+            << what << " level " << a.index << " channel " << c;
+        EXPECT_EQ(rectsOf(a.dirty[c]), rectsOf(b.dirty[c])) << what << " level " << a.index << " channel " << c;
+    }
+}
+
+// Random samples (noise, or one value) into a rectangle of level 0 of both pyramids, marked stale.
+void writeBoth(Random& rng, PyramidScaledPP& a, PyramidScaledPP& b, const PixelFormat& format, const IRect& r)
+{
+    const IRect clip = r & a.level(0).bounds();
+    if (r.isEmpty() || clip.isEmpty()) return;
+    const bool flat = rng.chance(0.3);
+    for (int e = 0; e < format.count(); ++e) {
+        const Channel c = Channel(format.entry(e).channel);
+        const int type = format.entry(e).type, es = channelTypeSize(type);
+        std::vector<unsigned char> buf(size_t(clip.width()) * clip.height() * es);
+        const double one = rng.uniformReal(0, 1);
+        for (size_t i = 0; i < buf.size() / es; ++i) {
+            const double v = flat ? one : rng.uniformReal(0, 1);
+            unsigned char* at = buf.data() + i * es;
+            if (type == TypeUInt8) *at = uint8_t(std::lround(v * 255));
+            else if (type == TypeUInt16) {
+                const uint16_t x = uint16_t(std::lround(v * 65535));
+                std::memcpy(at, &x, 2);
+            } else {
+                const float x = float(v);
+                std::memcpy(at, &x, 4);
+            }
+        }
+        for (PyramidScaledPP* p : {&a, &b})
+            setData(*p->level(0).plane.channelReadWrite(c), clip, buf.data(), unsigned(clip.width() * es));
+    }
+    ChannelsDirty d;
+    d.Include(format.channels(), clip);
+    a.InvalidateData(d, false);
+    b.InvalidateData(d, false);
+}
+
+}  // namespace
+
+// Random edits of level 0 and validations of random areas (a rectangle, a region of several, one
+// channel with or without release, a channel set) give the same samples and the same stale
+// areas on every level as the tile-by-tile reference, on one thread and on many; every sample
+// type, with and without alpha, sizes around the tile size and larger.
+TEST(PyramidScaledPP, ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads)
+{
+    const int saved = workThreadCount();
+    const std::vector<ISize> sizes = {ISize(1, 1), ISize(63, 65), ISize(64, 64), ISize(65, 64), ISize(200, 130),
+                                      ISize(1000, 700)};
+    int seed = 0;
+    for (int threads : {1, 3, 64}) {
+        setWorkThreadCount(threads);
+        for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+            for (bool alpha : {false, true})
+                for (const ISize& size : sizes) {
+                    Random rng(uint64_t(++seed));
+                    PixelFormat format({Red, Green, Blue}, type);
+                    if (alpha) format.addChannel(Alpha, type);
+                    const ChannelSet cs = format.channels();
+                    PyramidScaledPP a(format, size, ProfilePtr(), -1), b(format, size, ProfilePtr(), -1);
+                    const std::string what = std::to_string(threads) + " threads, type " + std::to_string(type) +
+                                             (alpha ? " alpha " : " ") + std::to_string(size.width) + "x" +
+                                             std::to_string(size.height);
+                    writeBoth(rng, a, b, format, a.level(0).bounds());
+                    const int steps = size.width * size.height > 100000 ? 8 : 20;
+                    for (int step = 0; step < steps; ++step) {
+                        if (rng.chance(0.3)) {
+                            const IRect r = rng.rect(a.level(0).bounds(), 8);
+                            writeBoth(rng, a, b, format, r);
+                            continue;
+                        }
+                        const int li = rng.uniform(0, a.levelCount() - 1);
+                        const IRect bounds = a.level(li).bounds();
+                        const int kind = rng.uniform(0, 3);
+                        if (kind == 0) {
+                            const IRect r = rng.rect(bounds);
+                            if (r.isEmpty()) continue;
+                            a.level(li).ValidateData(r, cs);
+                            tileByTileValidateSet(b, li, r, cs);
+                        } else if (kind == 1) {
+                            const IRect r = rng.rect(bounds);
+                            if (r.isEmpty()) continue;
+                            const Channel c = alpha && rng.chance(0.5) ? Alpha : Green;
+                            const bool release = c == Alpha || rng.chance(0.3);
+                            a.level(li).ValidateData(r, c, release);
+                            tileByTileValidate(b, li, r, c, release);
+                        } else {
+                            // Several rectangles that may share tiles (each tile rebuilt once).
+                            tRegion<int> region;
+                            for (int k = 0; k < 3; ++k) {
+                                const IRect r = rng.rect(bounds);
+                                if (!r.isEmpty()) region.Include(r);
+                            }
+                            if (region.isEmpty()) continue;
+                            const Channel c = alpha ? Alpha : Blue;
+                            a.level(li).ValidateData(region, c, true);
+                            for (const IRect& r : region) tileByTileRebuild(b, li, r, c, true);
+                            b.level(li).dirty.Exclude(c, region);
+                        }
+                        expectSameLevel(a.level(li), b.level(li), cs, what + " step " + std::to_string(step));
+                    }
+                    for (int i = 0; i < a.levelCount(); ++i) expectSameLevel(a.level(i), b.level(i), cs, what);
+                    // And everything validated: every level the halving of the one below.
+                    for (int i = 0; i < a.levelCount(); ++i) {
+                        a.level(i).ValidateData(a.level(i).bounds(), cs);
+                        tileByTileValidateSet(b, i, b.level(i).bounds(), cs);
+                        expectSameLevel(a.level(i), b.level(i), cs, what + " all");
+                    }
+                    if (HasFailure()) {
+                        setWorkThreadCount(saved);
+                        return;
+                    }
+                }
+    }
+    setWorkThreadCount(saved);
 }

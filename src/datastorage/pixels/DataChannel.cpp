@@ -57,17 +57,64 @@ inline RectT<int> clippedTileRect(const RectT<int>& tile, const SizeT<int>& size
 
 }  // namespace
 
-using PairGuard = SpinLockPairGuard;
+namespace {
 
-class DataChannel::SpinGuard {
+// The slot locks: a power of two of spin-lock words, one per cache line.
+constexpr int kSlotLockBits = 7;
+constexpr int kSlotLocks = 1 << kSlotLockBits;
+
+struct alignas(64) SlotLockWord {
+    std::atomic<uint32_t> word{0};
+};
+
+SlotLockWord g_slotLocks[kSlotLocks];
+
+// The lock of slot n of the channel at `channel`: a multiplicative hash of both, so that the
+// slots of one tile row, of one tile column and of neighbouring channels spread over the locks.
+inline std::atomic<uint32_t>& slotLock(const void* channel, int n)
+{
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(channel)) >> 4) * 0x9E3779B97F4A7C15ull +
+                       uint64_t(uint32_t(n)) * 0xC2B2AE3D27D4EB4Full;
+    return g_slotLocks[h >> (64 - kSlotLockBits)].word;
+}
+
+}  // namespace
+
+class DataChannel::SlotGuard {
 public:
-    explicit SpinGuard(const DataChannel& c) : m_word(c.m_lock) { spinLock(m_word); }
-    ~SpinGuard() { spinUnlock(m_word); }
-    SpinGuard(const SpinGuard&) = delete;
-    SpinGuard& operator=(const SpinGuard&) = delete;
+    SlotGuard(const DataChannel& c, int n) : m_word(slotLock(&c, n)) { spinLock(m_word); }
+    ~SlotGuard() { spinUnlock(m_word); }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
 
 private:
     std::atomic<uint32_t>& m_word;
+};
+
+// The locks of slot n of `a` and slot m of `b`, taken in address order (one lock when both
+// hash to the same word).
+class DataChannel::SlotPairGuard {
+public:
+    SlotPairGuard(const DataChannel& a, int n, const DataChannel& b, int m) : m_guard(slotLock(&a, n), slotLock(&b, m)) {}
+
+private:
+    SpinLockPairGuard m_guard;
+};
+
+// Every slot lock, in address order (a slot or pair guard also takes its locks in address
+// order, so no two threads wait on each other).
+class DataChannel::AllSlotsGuard {
+public:
+    AllSlotsGuard()
+    {
+        for (SlotLockWord& w : g_slotLocks) spinLock(w.word);
+    }
+    ~AllSlotsGuard()
+    {
+        for (int i = kSlotLocks - 1; i >= 0; --i) spinUnlock(g_slotLocks[i].word);
+    }
+    AllSlotsGuard(const AllSlotsGuard&) = delete;
+    AllSlotsGuard& operator=(const AllSlotsGuard&) = delete;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -102,8 +149,10 @@ DataChannel::DataChannel(const DataChannel& other)
     const int count = tileCount();
     if (count > 0) {
         m_tiles.reset(new TilePtr[size_t(count)]);
-        SpinGuard lock(other);  // readers of `other` may be exchanging flat tiles meanwhile
-        for (int i = 0; i < count; ++i) m_tiles[i] = other.m_tiles[i];
+        for (int i = 0; i < count; ++i) {
+            SlotGuard lock(other, i);  // readers of `other` may be exchanging flat tiles meanwhile
+            m_tiles[i] = other.m_tiles[i];
+        }
     }
 }
 
@@ -111,8 +160,8 @@ DataChannel::DataChannel(const DataChannel& src, int type) : DataChannel(src.m_s
 {
     const int count = tileCount();
     if (type == src.m_type) {
-        SpinGuard lock(src);
         for (int i = 0; i < count; ++i) {
+            SlotGuard lock(src, i);
             src.settleLocked(i);
             m_tiles[i] = src.m_tiles[i];
         }
@@ -146,7 +195,7 @@ DataChannel::~DataChannel() = default;
 void DataChannel::swap(DataChannel& other)
 {
     if (this == &other) return;
-    PairGuard lock(m_lock, other.m_lock);
+    AllSlotsGuard lock;
     std::swap(m_type, other.m_type);
     std::swap(m_elementSize, other.m_elementSize);
     std::swap(m_size, other.m_size);
@@ -159,12 +208,12 @@ void DataChannel::resize(const SizeT<int>& size, bool keep)
 {
     DataChannel fresh(size, m_type);
     if (keep) {
-        SpinGuard lock(*this);
         const int across = std::min(m_tilesAcross, fresh.m_tilesAcross);
         const int down = std::min(m_tilesDown, fresh.m_tilesDown);
         for (int r = 0; r < down; ++r)
             for (int c = 0; c < across; ++c) {
                 const int n = r * m_tilesAcross + c;
+                SlotGuard lock(*this, n);
                 settleLocked(n);
                 fresh.m_tiles[size_t(r) * fresh.m_tilesAcross + c] = m_tiles[n];
             }
@@ -195,7 +244,7 @@ void DataChannel::tileFill(int n, const void* value)
     MonotoneCache::getMonotone(flat, m_elementSize, value);
     TilePtr old;
     {
-        SpinGuard lock(*this);
+        SlotGuard lock(*this, n);
         old = std::move(m_tiles[n]);
         m_tiles[n] = std::move(flat);
     }
@@ -205,7 +254,7 @@ void DataChannel::tileCopy(int n, const DataChannel& src, int m)
 {
     if (!validTile(n) || !src.validTile(m) || src.m_elementSize != m_elementSize) return;
     TilePtr old;
-    PairGuard lock(m_lock, src.m_lock);
+    SlotPairGuard lock(*this, n, src, m);
     src.settleLocked(m);
     if (m_tiles[n].get() == src.m_tiles[m].get()) return;
     old = std::move(m_tiles[n]);
@@ -215,7 +264,7 @@ void DataChannel::tileCopy(int n, const DataChannel& src, int m)
 bool DataChannel::isTileMonotone(int n) const
 {
     if (!validTile(n)) return false;
-    SpinGuard lock(*this);
+    SlotGuard lock(*this, n);
     settleLocked(n);
     return m_tiles[n]->state() == TileDescriptor::Monotone;
 }
@@ -223,7 +272,7 @@ bool DataChannel::isTileMonotone(int n) const
 bool DataChannel::getTileMonotoneValue(int n, void* out) const
 {
     if (!validTile(n)) return false;
-    SpinGuard lock(*this);
+    SlotGuard lock(*this, n);
     settleLocked(n);
     m_tiles[n]->getMonotoneValue(out);
     return m_tiles[n]->state() == TileDescriptor::Monotone;
@@ -232,7 +281,7 @@ bool DataChannel::getTileMonotoneValue(int n, void* out) const
 TileDescriptor* DataChannel::pointer_by_number(int n) const
 {
     if (!validTile(n)) throw std::out_of_range("DataChannel::pointer_by_number");
-    SpinGuard lock(*this);
+    SlotGuard lock(*this, n);
     return m_tiles[n].get();
 }
 
@@ -509,9 +558,9 @@ void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& reg
     }
     if (region.rectCount() == 1 && *region.begin() == all) return;
     {
-        PairGuard lock(m_lock, other.m_lock);
         const int count = tileCount();
         for (int n = 0; n < count; ++n) {
+            SlotPairGuard lock(*this, n, other, n);
             settleLocked(n);
             other.settleLocked(n);
             if (m_tiles[n].get() != other.m_tiles[n].get()) region.Include(tileRect(n));
@@ -559,7 +608,7 @@ void DataChannel::TileReadOnly::open(int n)
         m_number = -1;
         return;
     }
-    SpinGuard lock(*m_channel);
+    SlotGuard lock(*m_channel, n);
     m_channel->settleLocked(n);
     TileDescriptor* t = m_channel->m_tiles[n].get();
     t->lock(TileDescriptor::ReadLock);
@@ -622,7 +671,7 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         m_data = nullptr;
         return;
     }
-    SpinGuard lock(*m_channel);
+    SlotGuard lock(*m_channel, n);
     m_number = n;
     m_tile = m_channel->m_tiles[n].get();
     m_tile->lock(TileDescriptor::WriteLock);
@@ -682,7 +731,7 @@ void DataChannel::TileReadWrite::done()
         TilePtr flat;
         MonotoneCache::getMonotone(flat, es, value.data());
         TilePtr old;
-        SpinGuard lock(*ch);
+        SlotGuard lock(*ch, n);
         t->unlock(TileDescriptor::WriteLock);  // the channel's handle keeps it
         if (ch->m_tiles[n].get() == t) {
             old = std::move(ch->m_tiles[n]);
@@ -696,7 +745,7 @@ void DataChannel::TileReadWrite::done()
             t->unlock(TileDescriptor::WriteLock);
             return;
         }
-        SpinGuard lock(*ch);
+        SlotGuard lock(*ch, n);
         t->unlock(TileDescriptor::WriteLock);
         if (ch->m_tiles[n].get() == t) MonotoneCache::cacheMonotone(ch->m_tiles[n], es);
         return;

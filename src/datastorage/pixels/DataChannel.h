@@ -26,8 +26,11 @@ using Nemro::Detail::tRegion;
 //
 // Threads: any number of threads may read a channel while none writes it; a channel is written
 // by one thread at a time. Tiles shared between channels may be read and written from different
-// threads (a write never changes a shared tile). The channel's spin lock guards only the
-// exchange of tile handles.
+// threads (a write never changes a shared tile). Tile handles are exchanged under spin locks of
+// tile slots: slot n of a channel is guarded by one of a fixed set of process-wide locks chosen
+// by hashing the channel's address with n (each lock on its own cache line), so that threads
+// opening different tiles of one channel rarely wait for each other. Whole-channel exchanges
+// (swap) hold every slot lock.
 class DataChannel : public RefCounted<MultiThreadedLocks> {
 public:
     using ptr_t = SmartPtr<DataChannel>;
@@ -97,8 +100,10 @@ private:
     friend class TileReadOnly;
     friend class TileReadWrite;
 
-    class SpinGuard;
-    // With the lock held: resolves an unchecked state of tile n, exchanging a tile found flat
+    class SlotGuard;
+    class SlotPairGuard;
+    class AllSlotsGuard;
+    // With the lock of slot n held: resolves an unchecked state of tile n, exchanging a tile found flat
     // just now for the cached one.
     void settleLocked(int n) const;
     // 0 not flat, 1 flat (value copied to `value`), -1 empty after clipping.
@@ -116,7 +121,6 @@ private:
     int32_t m_tilesAcross = 0;
     int32_t m_tilesDown = 0;
     std::unique_ptr<TilePtr[]> m_tiles;
-    mutable std::atomic<uint32_t> m_lock{0};
 };
 
 // Read access to one tile of a channel: holds a read lock (which keeps the tile alive) and the

@@ -18,6 +18,8 @@
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pyramid/ScaleData.h"
 
+#include "PyramidMeans.h"
+
 namespace Nemro::DataStorage {
 
 namespace {
@@ -165,9 +167,9 @@ void meanTileOf(void* out, DataChannel::TileReadOnly& reader, const DataChannel*
     meanTile<T>(static_cast<T*>(out), reader, src, S);
 }
 
-using MeanTileFn = void (*)(void*, DataChannel::TileReadOnly&, const DataChannel*, const RectT<int>&);
+}  // namespace
 
-MeanTileFn meanTileFor(int type)
+PyramidMeans::MeanTileFn PyramidMeans::meanTileFor(int type)
 {
     switch (type) {
     case TypeUInt8: return &meanTileOf<uint8_t>;
@@ -178,7 +180,8 @@ MeanTileFn meanTileFor(int type)
     }
 }
 
-}  // namespace
+using PyramidMeans::MeanTileFn;
+using PyramidMeans::meanTileFor;
 
 DataPalette::~DataPalette() = default;
 
@@ -344,9 +347,12 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
                     const int n = ty * m_tilesAcross + tx;
                     // A tile at the level's edge keeps what lies beyond the edge; a whole tile is
                     // written over entirely.
-                    if (T.width() < kSide || T.height() < kSide) row->tileCopy(tx, *d, n);
+                    const bool whole = T.width() == kSide && T.height() == kSide;
+                    if (!whole) row->tileCopy(tx, *d, n);
                     {
-                        DataChannel::TileReadWrite writer(row.get(), tx, DataChannel::TileReadWrite::LazyCheck);
+                        DataChannel::TileReadWrite writer(row.get(), tx, DataChannel::TileReadWrite::LazyCheck,
+                                                          whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                                : DataChannel::TileReadWrite::KeepSamples);
                         if (writer.data()) mean(writer.data(), reader, s, S);
                     }
                     row->isTileMonotone(tx);  // a pending single-value check runs here, not under the level's lock

@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstdint>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pyramid/ScaleData.h"
+
+#include "PyramidMeans.h"
 
 namespace Nemro::DataStorage {
 
@@ -248,9 +251,22 @@ void PyramidLevelScaledPP::Init(PyramidScaledPP* owner, int idx, const SizeT<int
     dirty.Set(plane.channelSet(3), plane.bounds());
 }
 
-void PyramidLevelScaledPP::rebuild(const RectT<int>& r, Channel c, bool release) const
+namespace {
+
+// The destination rectangle of tile (tx, ty) of a level of size w x h, and its source rectangle
+// in the level below.
+void halvingRects(int tx, int ty, int w, int h, const RectT<int>& lowerBounds, RectT<int>& dst, RectT<int>& src)
 {
-    if (index <= 0 || !pyramid || !dirty[c].intersects(r)) return;
+    dst = RectT<int>(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, w), std::min(ty * kSide + kSide, h));
+    src = RectT<int>(tx * 2 * kSide, ty * 2 * kSide, 2 * dst.right, 2 * dst.bottom);
+    if (!src.isEmpty()) src &= lowerBounds;
+}
+
+}  // namespace
+
+void PyramidLevelScaledPP::plan(const RectT<int>& r, Channel c, bool release, RebuildPlan& tiles) const
+{
+    if (index <= 0 || !pyramid || size_t(index) >= tiles.size() || !dirty[c].intersects(r)) return;
     const PyramidLevelScaledPP& lower = pyramid->m_levels[size_t(index - 1)];
     const int w = plane.width(), h = plane.height();
     const int tx0 = std::max(0, r.left / kSide), ty0 = std::max(0, r.top / kSide);
@@ -259,32 +275,87 @@ void PyramidLevelScaledPP::rebuild(const RectT<int>& r, Channel c, bool release)
     if (ty1 == ty0) ty1 = ty0 + 1;
     tx1 = std::min(tx1, plane.tilesAcross());
     ty1 = std::min(ty1, plane.tilesDown());
-    const bool pick = bool(plane.palette());
+    const bool both = plane.hasChannel(c) && lower.plane.hasChannel(c);
+    std::vector<int>& mine = tiles[size_t(index)];
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = tx0; tx < tx1; ++tx) {
-            const RectT<int> dst(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, w), std::min(ty * kSide + kSide, h));
-            RectT<int> src(tx * 2 * kSide, ty * 2 * kSide, 2 * dst.right, 2 * dst.bottom);
-            if (!src.isEmpty()) src &= lower.bounds();
-            lower.ValidateData(src, c, release);
-            if (!plane.hasChannel(c) || !lower.plane.hasChannel(c)) continue;
-            DataChannel* d = plane.channelReadWrite(c);
-            const DataChannel* s = lower.plane.channelReadOnly(c);
-            if (pick) scaleData<ScaleHalvePick>(d, s, dst, src);
-            else scaleData<ScaleHalveMean>(d, s, dst, src);
+            RectT<int> dst, src;
+            halvingRects(tx, ty, w, h, lower.bounds(), dst, src);
+            // What lower.ValidateData(src, c, release) does, without the rebuilding yet. The
+            // source areas of different tiles are disjoint, so releasing one never changes what
+            // another finds stale.
+            lower.plan(src, c, release, tiles);
+            if (release) lower.dirty.Exclude(c, src);
+            if (both) mine.push_back(ty * plane.tilesAcross() + tx);
         }
+    }
+}
+
+void PyramidLevelScaledPP::runPlan(RebuildPlan& tiles, Channel c) const
+{
+    if (!pyramid) return;
+    for (size_t k = 1; k < tiles.size() && k <= size_t(index); ++k) {
+        std::vector<int>& list = tiles[k];
+        if (list.empty()) continue;
+        // A tile asked for twice is rebuilt once (never by two threads at once).
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        const PyramidLevelScaledPP& level = pyramid->m_levels[k];
+        const PyramidLevelScaledPP& lower = pyramid->m_levels[k - 1];
+        DataChannel* d = level.plane.channelReadWrite(c);
+        const DataChannel* s = lower.plane.channelReadOnly(c);
+        if (!d || !s) continue;
+        const bool pick = bool(level.plane.palette());
+        const int across = level.plane.tilesAcross(), w = level.plane.width(), h = level.plane.height();
+        const RectT<int> lowerBounds = lower.bounds();
+        // The means of whole tiles of one sample type take the pyramid's own tile kernel (the same
+        // bits as the channel halving).
+        const PyramidMeans::MeanTileFn mean =
+            !pick && d->type() == s->type() ? PyramidMeans::meanTileFor(s->type()) : nullptr;
+        // Every tile writes only its own destination tile and reads the complete level below.
+        parallelRanges(int64_t(list.size()), 16, 256, [&](int64_t a, int64_t b) {
+            DataChannel::TileReadOnly reader(s, -1);
+            for (int64_t i = a; i < b; ++i) {
+                const int n = list[size_t(i)];
+                RectT<int> dst, src;
+                halvingRects(n % across, n / across, w, h, lowerBounds, dst, src);
+                const bool halves = !src.isEmpty() && dst.left == src.left / 2 && dst.top == src.top / 2 &&
+                                    dst.right == int((int64_t(src.right) + 1) / 2) &&
+                                    dst.bottom == int((int64_t(src.bottom) + 1) / 2);
+                if (mean && halves) {
+                    const bool whole = dst.width() == kSide && dst.height() == kSide;
+                    DataChannel::TileReadWrite writer(d, n, DataChannel::TileReadWrite::LazyCheck,
+                                                      whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                            : DataChannel::TileReadWrite::KeepSamples);
+                    if (writer.data()) mean(writer.data(), reader, s, src);
+                } else if (pick) {
+                    scaleData<ScaleHalvePick>(d, s, dst, src);
+                } else {
+                    scaleData<ScaleHalveMean>(d, s, dst, src);
+                }
+            }
+        });
     }
 }
 
 const PixelPlane& PyramidLevelScaledPP::ValidateData(const RectT<int>& rect, Channel c, bool release) const
 {
-    rebuild(rect, c, release);
+    if (index > 0 && pyramid) {
+        RebuildPlan tiles(size_t(index) + 1);
+        plan(rect, c, release, tiles);
+        runPlan(tiles, c);
+    }
     if (release) dirty.Exclude(c, rect);
     return plane;
 }
 
 const PixelPlane& PyramidLevelScaledPP::ValidateData(const tRegion<int>& region, Channel c, bool release) const
 {
-    for (const RectT<int>& r : region) rebuild(r, c, release);
+    if (index > 0 && pyramid) {
+        RebuildPlan tiles(size_t(index) + 1);
+        for (const RectT<int>& r : region) plan(r, c, release, tiles);
+        runPlan(tiles, c);
+    }
     if (release) dirty.Exclude(c, region);
     return plane;
 }

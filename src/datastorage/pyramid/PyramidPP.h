@@ -6,7 +6,10 @@
 //
 // PyramidScaledPP: the owner writes level 0 only; every level above rebuilds itself on demand
 // from the level below by halving (the 2x2 mean, or picking one sample of four when the planes
-// have a palette), tile by tile and channel by channel, where its record says it is stale.
+// have a palette), tile by tile and channel by channel, where its record says it is stale. A
+// validation first collects the stale tiles of every level it reaches, then rebuilds them from
+// the lowest level up, each level's tiles split over the worker pool (the same bits on any
+// number of threads).
 //
 // Both are plain values (copying shares the channels copy-on-write) used by one thread at a
 // time; validation of the scaled pyramid is const but writes the planes and records of the
@@ -109,7 +112,14 @@ public:
     mutable ChannelsDirty dirty;
 
 private:
-    void rebuild(const RectT<int>& rect, Channel c, bool release) const;
+    // Per level, the numbers of the tiles to rebuild.
+    using RebuildPlan = std::vector<std::vector<int>>;
+    // Collects the tiles that rebuilding the rectangle takes, on this level and (recursively)
+    // below, releasing the source areas of the levels below as it goes; nothing is rebuilt yet.
+    void plan(const RectT<int>& rect, Channel c, bool release, RebuildPlan& tiles) const;
+    // Rebuilds the collected tiles level by level from the lowest one up, each level's tiles
+    // on the worker pool.
+    void runPlan(RebuildPlan& tiles, Channel c) const;
 };
 
 class PyramidScaledPP {
