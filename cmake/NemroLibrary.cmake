@@ -63,6 +63,9 @@ endfunction()
 
 # One GoogleTest program per test folder, from every *.cpp in it.
 #   nemro_add_test(<name> [SERIAL] DEPS <targets...> [RESOURCE_LOCK <name>])
+# NEMRO_TEST_SOURCES (cache, entries "test_<name>=File.cpp,File.cpp;..."): a tree that runs only
+# some tests of a program (the ThreadSanitizer tree, scripts/sanitize.sh) compiles that program
+# from the listed files of its folder alone.
 # SERIAL: its tests run alone (they start many processes and would disturb tests that watch
 # system-wide resources). Programs that share a RESOURCE_LOCK never run their tests at the same
 # time under ctest -j.
@@ -72,6 +75,17 @@ function(nemro_add_test name)
   if(NOT _srcs)
     return()
   endif()
+  foreach(_entry IN LISTS NEMRO_TEST_SOURCES)
+    if(_entry MATCHES "^test_${name}=(.+)$")
+      string(REPLACE "," ";" _srcs "${CMAKE_MATCH_1}")
+      list(TRANSFORM _srcs PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+      foreach(_s IN LISTS _srcs)
+        if(NOT EXISTS "${_s}")
+          message(FATAL_ERROR "NEMRO_TEST_SOURCES names ${_s}, which does not exist")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
   add_executable(test_${name} ${_srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} nemro_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
   set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -43,6 +43,15 @@ TSAN_TESTS=(
   "test_plugin:"
   "test_document_brushes:BrushThreads.*"
 )
+# The files that hold those tests (and what they need), for the programs that run only some of
+# theirs: build-tsan/ compiles these programs from them alone (NEMRO_TEST_SOURCES) instead of
+# building every test of the folder under the sanitizer. Each pattern of a filter must still
+# match a test, so a test moved to another file fails the run instead of silently not running.
+declare -A TSAN_SOURCES=(
+  [test_datastorage]="ChannelConcurrencyTest.cpp,ParallelWalkTest.cpp,EngineReference.cpp,ProgressTest.cpp,RefCountedTest.cpp"
+  [test_cmm]="IccFormatTest.cpp,ProcessingCMMTest.cpp,XFormCacheTest.cpp"
+  [test_document_brushes]="BrushThreadTest.cpp"
+)
 
 for sanitizer in $SANITIZERS; do
   case "$sanitizer" in
@@ -62,7 +71,12 @@ for sanitizer in $SANITIZERS; do
     )
     ;;
   tsan)
-    configure build-tsan -DNEMRO_TSAN=ON
+    sources=()
+    for program in "${!TSAN_SOURCES[@]}"; do sources+=("$program=${TSAN_SOURCES[$program]}"); done
+    # The blend modes (a quarter of a sanitizer build's compile time, at -O1) run here only under
+    # the brush threads' strokes: they compile unoptimised (NEMRO_UNOPTIMISED_TARGETS).
+    configure build-tsan -DNEMRO_TSAN=ON -DNEMRO_TEST_SOURCES="$(IFS=';'; echo "${sources[*]}")" \
+      -DNEMRO_UNOPTIMISED_TARGETS='^nemro_datastorage_blend$'
     targets=()
     for entry in "${TSAN_TESTS[@]}"; do targets+=("${entry%%:*}"); done
     cmake --build build-tsan --parallel "$JOBS" --target "${targets[@]}"
@@ -72,6 +86,15 @@ for sanitizer in $SANITIZERS; do
       filter="${entry#*:}"
       binary="$(find build-tsan/tests -type f -name "$program" -perm -u+x | head -n1)"
       echo "== ThreadSanitizer: $program ${filter:-(all tests)}"
+      if [ -n "$filter" ]; then
+        IFS=':' read -r -a patterns <<<"$filter"
+        for pattern in "${patterns[@]}"; do
+          if ! (cd "$(dirname "$binary")" && "./$program" --gtest_list_tests --gtest_filter="$pattern") | grep -q '^  '; then
+            echo "ThreadSanitizer: no test of $program matches $pattern (moved to a file not in TSAN_SOURCES?)" >&2
+            exit 1
+          fi
+        done
+      fi
       (cd "$(dirname "$binary")" && "./$program" --gtest_brief=1 ${filter:+--gtest_filter="$filter"})
     done
     ;;

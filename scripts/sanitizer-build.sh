@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Sourced by scripts/sanitize.sh and scripts/fuzz.sh: configures and builds build-asan/, the one
-# clang build both share. Every library, program and test is compiled with AddressSanitizer,
-# UndefinedBehaviorSanitizer (float-cast-overflow included) and libFuzzer's coverage hooks
-# (NEMRO_FUZZ), at -O1 with line tables for readable reports; no benchmarks. The sanitizer run
+# clang build both share. Every library, program and test is compiled with AddressSanitizer and
+# UndefinedBehaviorSanitizer (float-cast-overflow included), the libraries of the fuzzed readers
+# also with libFuzzer's coverage hooks (NEMRO_FUZZ, fuzz/CMakeLists.txt), at -O1 with line tables
+# for readable reports; no benchmarks. The test programs and the widget libraries compile at -O0
+# (NEMRO_UNOPTIMISED_TARGETS, about half the compile time): their run time is the libraries' and
+# the toolkit's. The pixel and colour tests keep -O1: their dense reference models are the hot loops
+# of the slowest tests under the sanitizers. The sanitizer run
 # takes the test programs from it, the fuzz run the fuzz targets, and the product's code is held
 # to build with clang on the way.
 # Needs: JOBS, GEN (generator arguments), run from the source root. NEMRO_UNITY=ON (set by
 # .ci/run) compiles each target in batches (cmake/NemroUnity.cmake): a cold build costs far less.
 SAN_BUILD_DIR=build-asan
+SAN_UNOPTIMISED='^test_(RPC|app|document|dataview|editor|gpu|gui|hostile|plugin|settings|shell|style);^nemro_(gui|style|app|document_panels)$'
 
 sanitizer_build() {
   if [ ! -f "$SAN_BUILD_DIR/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$SAN_BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF -DNEMRO_UNITY="${NEMRO_UNITY:-OFF}"
+      -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF -DNEMRO_UNITY="${NEMRO_UNITY:-OFF}" \
+      -DNEMRO_UNOPTIMISED_TARGETS="$SAN_UNOPTIMISED"
   fi
   cmake --build "$SAN_BUILD_DIR" --parallel "$JOBS"
 }
