@@ -42,7 +42,10 @@ int main(int argc, char** argv)
                 "               host image exchange\n");
     std::printf("  plugin       QuorvanePlugin (lib/quorvane/QuorvanePlugin/libQuorvanePlugin.so)\n");
     std::printf("  host         quorvane-host, a command-line host that runs the plug-in on an image\n");
-    std::printf("Not yet built: the editor window, view, tools, layers, file formats, publishing.\n");
+    std::printf("  editor       Quorvane: the main window with Apply and Cancel, the image window and its view,\n"
+                "               layers, masks, selections, channels, brushes, tools and panels\n");
+    std::printf("Not yet built: layer effect and adjustment kinds, the crop, text and transform editors,\n"
+                "               file formats of its own, publishing.\n");
     Nemro::IRect r(0, 0, 10, 10), out[4];
     const int n = r.subtract(Nemro::IRect(3, 3, 6, 6), out);
     std::printf("Self-check: rectangle subtraction gives %d pieces (expected 4)\n", n);
