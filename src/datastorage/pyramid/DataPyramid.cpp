@@ -340,10 +340,7 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
                     word |= bit;
                     RectT<int> T;
                     const RectT<int> S = sourceRect(tx, ty, T);
-                    const bool halves = !S.isEmpty() && T.left == S.left / 2 && T.top == S.top / 2 &&
-                                        T.right == int((int64_t(S.right) + 1) / 2) &&
-                                        T.bottom == int((int64_t(S.bottom) + 1) / 2);
-                    if (!halves) continue;
+                    if (S.isEmpty() || !isHalvingOf(T, S)) continue;
                     const int n = ty * m_tilesAcross + tx;
                     // A tile at the level's edge keeps what lies beyond the edge; a whole tile is
                     // written over entirely.

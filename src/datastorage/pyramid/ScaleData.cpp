@@ -20,12 +20,6 @@ constexpr int kSide = 64;
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
-bool halvingRelation(const RectT<int>& d, const RectT<int>& s)
-{
-    return d.left == s.left / 2 && d.top == s.top / 2 && d.right == int((int64_t(s.right) + 1) / 2) &&
-           d.bottom == int((int64_t(s.bottom) + 1) / 2);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Halving (methods 0 and 1)
 
@@ -672,7 +666,7 @@ template <>
 bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
 {
-    if (!halvingRelation(dstRect, srcRect)) return false;
+    if (!isHalvingOf(dstRect, srcRect)) return false;
     return dispatchHalving<HalveWalk, MeanRule>(dst, src, srcRect);
 }
 
@@ -680,7 +674,7 @@ template <>
 bool scaleData<ScaleHalvePick>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
 {
-    if (!halvingRelation(dstRect, srcRect)) return false;
+    if (!isHalvingOf(dstRect, srcRect)) return false;
     return dispatchHalving<HalveWalk, PickRule>(dst, src, srcRect);
 }
 

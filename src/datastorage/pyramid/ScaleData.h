@@ -23,6 +23,14 @@ enum ScalingMethod : int {
     ScaleBoxed = 5,
 };
 
+// Whether dst is src halved: dst.left = src.left / 2, dst.top = src.top / 2,
+// dst.right = (src.right + 1) / 2, dst.bottom = (src.bottom + 1) / 2.
+inline bool isHalvingOf(const RectT<int>& d, const RectT<int>& s)
+{
+    return d.left == s.left / 2 && d.top == s.top / 2 && d.right == int((int64_t(s.right) + 1) / 2) &&
+           d.bottom == int((int64_t(s.bottom) + 1) / 2);
+}
+
 // Returns false, writing nothing, when the source's sample type is not one of -1..-4, and for
 // methods 0 and 1 when the rectangles are not in the halving relation (dst.left = src.left / 2,
 // dst.top = src.top / 2, dst.right = (src.right + 1) / 2, dst.bottom = (src.bottom + 1) / 2).
