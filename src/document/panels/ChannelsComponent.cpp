@@ -1076,12 +1076,6 @@ void ChannelsList::SetChannelsComponent(const ChannelsComponent* panel)
     m_delegate->SetChannelsComponent(panel);
 }
 
-void ChannelsList::mouseMoveEvent(QMouseEvent* event)
-{
-    QListWidget::mouseMoveEvent(event);
-    releaseOutsideRows(event, Qt::NoButton);
-}
-
 void ChannelsList::mouseReleaseEvent(QMouseEvent* event)
 {
     m_releaseConsumed = m_delegate->pressConsumed();

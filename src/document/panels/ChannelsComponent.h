@@ -97,7 +97,6 @@ Q_SIGNALS:
     void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 

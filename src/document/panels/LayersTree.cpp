@@ -594,12 +594,6 @@ void LayersTree::mouseReleaseEvent(QMouseEvent* event)
     releaseOutsideRows(event, event->button());
 }
 
-void LayersTree::mouseMoveEvent(QMouseEvent* event)
-{
-    QTreeWidget::mouseMoveEvent(event);
-    releaseOutsideRows(event, Qt::NoButton);
-}
-
 void LayersTree::keyPressEvent(QKeyEvent* event)
 {
     QTreeWidget::keyPressEvent(event);
