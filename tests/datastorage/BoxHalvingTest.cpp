@@ -138,13 +138,20 @@ void checkTileHalving(uint64_t seed, int type)
         for (T& e : v) e = randomSample<T>(rng);
         // A few tiles of one value.
         const int across = (sw + 63) / 64, down = (sh + 63) / 64;
-        for (int k = 0; k < 1 + across * down / 3; ++k) {
+        int k = 0;
+        for (; k < 1 + across * down / 3; ++k) {
             const int tx = rng.uniform(0, across - 1), ty = rng.uniform(0, down - 1);
             T flat = randomSample<T>(rng);
             if (k % 3 == 1) flat = T(-0.0);
             if (k % 3 == 2) flat = std::numeric_limits<T>::max();
             for (int y = ty * 64; y < std::min(sh, ty * 64 + 64); ++y)
                 for (int x = tx * 64; x < std::min(sw, tx * 64 + 64); ++x) v[size_t(y) * sw + x] = flat;
+        }
+        // A block of 2 x 2 tiles of one value (a whole flat destination tile).
+        if (sw >= 256 && sh >= 256) {
+            const T flat = k % 2 ? std::numeric_limits<T>::max() : T(-0.0);
+            for (int y = 128; y < 256; ++y)
+                for (int x = 128; x < 256; ++x) v[size_t(y) * sw + x] = flat;
         }
         DataChannel src(ISize(sw, sh), type);
         setData(src, src.bounds(), v.data(), unsigned(sw * int(sizeof(T))));

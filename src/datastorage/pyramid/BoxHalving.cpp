@@ -1,6 +1,7 @@
 #include "datastorage/pyramid/BoxHalving.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Nemro::DataStorage::BoxHalving {
 
@@ -58,11 +59,7 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty)
     const RectT<int> reach = P & RectT<int>(0, 0, reachX, reachY);
     if (reach.isEmpty()) return;
     const bool whole = reach.width() == kSide && reach.height() == kSide;
-    DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
-                                      whole ? DataChannel::TileReadWrite::OverwriteAll
-                                            : DataChannel::TileReadWrite::KeepSamples);
-    T* out = writer.dataT<T>();
-    if (!out) return;
+    const int dn = ty * dst->tilesAcross() + tx;
     DataChannel::TileReadOnly readers[4] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
     const T* in[4] = {nullptr, nullptr, nullptr, nullptr};
     bool flat[4] = {false, false, false, false};
@@ -77,6 +74,19 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty)
             readers[q].getMonotoneValue(&value[q]);
         }
     }
+    // A whole tile of whole boxes over four source tiles of one value becomes a shared flat tile.
+    if (whole && 2 * int64_t(reach.right) <= src->width() && 2 * int64_t(reach.bottom) <= src->height() && flat[0] &&
+        flat[1] && flat[2] && flat[3] && std::memcmp(&value[0], &value[1], sizeof(T)) == 0 &&
+        std::memcmp(&value[0], &value[2], sizeof(T)) == 0 && std::memcmp(&value[0], &value[3], sizeof(T)) == 0) {
+        const T mean = halveOne(value[0]);
+        dst->tileFill(dn, &mean);
+        return;
+    }
+    DataChannel::TileReadWrite writer(dst, dn, DataChannel::TileReadWrite::LazyCheck,
+                                      whole ? DataChannel::TileReadWrite::OverwriteAll
+                                            : DataChannel::TileReadWrite::KeepSamples);
+    T* out = writer.dataT<T>();
+    if (!out) return;
     for (int q = 0; q < 4; ++q) {
         if (!in[q]) continue;
         const T* const tile = in[q];
