@@ -675,7 +675,6 @@ bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const R
     return dispatchHalving<HalveWalk, MeanRule>(dst, src, srcRect);
 }
 
-
 template <>
 bool scaleData<ScaleHalvePick>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
