@@ -496,6 +496,67 @@ void checkPlaneKernels(uint64_t seed)
 
 }  // namespace
 
+namespace {
+
+// Reductions by 2 (and 4) on the box grid and off it: the boxes taken straight from the tiles give
+// the bits of the copied blocks and the per-pixel paths, for channels and for planes of one, three
+// and four channels with and without alpha, sizes around the tile side.
+template <typename T>
+void checkHalvingMaps(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 2, 63, 64, 65, 127, 128, 129, 300, 520};
+    const double shifts[] = {0.0, 0.0, 1.0, 2.0, -3.0, 0.5, 0.25};
+    for (int round = 0; round < 30; ++round) {
+        const int sw = sides[round % 10], sh = rng.chance(0.6) ? sw : sides[rng.uniform(0, 9)];
+        const double f = round % 7 == 6 ? 4.0 : 2.0;
+        const int dw = std::max(1, int(std::ceil(sw / f))), dh = std::max(1, int(std::ceil(sh / f)));
+        DAffineTransform m = DAffineTransform::scaling(f, f);
+        m.m31 = shifts[rng.uniform(0, 6)];
+        m.m32 = shifts[rng.uniform(0, 6)];
+        const std::vector<Channel>& ids = sets[size_t(rng.uniform(0, 2))];
+        const bool alpha = rng.chance(0.3);
+        PixelFormat format;
+        for (Channel c : ids) format.addChannel(c, type);
+        if (alpha) format.addChannel(Alpha, type);
+        PixelPlane src(format, ISize(sw, sh));
+        for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+        if (alpha) {
+            std::vector<T> a(size_t(sw) * sh, std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
+            for (int y = 0; y < sh / 4; ++y)
+                for (int x = 0; x < sw / 4; ++x) a[size_t(y) * sw + x] = T(std::is_same_v<T, float> ? T(0.5) : T(100));
+            setData(*src.channelReadWrite(Alpha), src.bounds(), a.data(), unsigned(sw * int(sizeof(T))));
+        }
+        std::vector<std::vector<T>> results[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            ns_affineTesting::setFastPaths(fast == 1);
+            PixelPlane dst(format, ISize(dw, dh));
+            bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+            for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
+            DataChannel one(ISize(dw, dh), type);
+            bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, one.bounds(), m, nullptr, T(3));
+            results[fast].push_back(samples<T>(one));
+        }
+        ns_affineTesting::setFastPaths(true);
+        ASSERT_EQ(results[0].size(), results[1].size());
+        for (size_t c = 0; c < results[0].size(); ++c)
+            ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
+                << "seed " << seed << " round " << round << " result " << c << " of " << ids.size() << (alpha ? " +alpha " : " ")
+                << sw << "x" << sh << " scale " << f << " shift " << m.m31 << "," << m.m32;
+    }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, HalvingMapsGiveTheSameBitsAsTheGeneralPaths)
+{
+    checkHalvingMaps<uint8_t>(131);
+    checkHalvingMaps<uint16_t>(132);
+    checkHalvingMaps<float>(133);
+}
+
 TEST(BilinearTransform, PlaneRowKernelsGiveTheSameBitsAsTheGeneralLoops)
 {
     checkPlaneKernels<uint8_t>(404);

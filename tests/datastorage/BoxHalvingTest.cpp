@@ -3,14 +3,17 @@
 // sample type, special floats, lengths around the vector widths and in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/PlaneRescale.h"
+#include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage;
@@ -23,7 +26,10 @@ namespace {
 template <typename T>
 T randomSample(Random& rng)
 {
-    if constexpr (std::is_same_v<T, float>) {
+    if constexpr (std::is_same_v<T, double>) {
+        if (rng.chance(0.05)) return rng.chance(0.5) ? -0.0 : std::numeric_limits<double>::max();
+        return rng.uniformReal(-2.0, 2.0);
+    } else if constexpr (std::is_same_v<T, float>) {
         // Mostly ordinary values, with the special ones mixed in.
         static const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::infinity(),
                                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
@@ -42,7 +48,7 @@ T randomSample(Random& rng)
 template <typename T>
 bool sameSample(T a, T b)
 {
-    if constexpr (std::is_same_v<T, float>)
+    if constexpr (std::is_floating_point_v<T>)
         if (std::isnan(a) && std::isnan(b)) return true;
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
@@ -109,6 +115,84 @@ void checkReduceByTwo(uint64_t seed, int type)
         }
 }
 
+// Whole-channel 2 x 2 box means read straight from the tiles (the export reduction and the
+// channel box scaling) against the rule, bit for bit: sizes around the tile edges on both sides,
+// destinations of the halved size, larger (the samples no box reaches keep their values) and
+// smaller, and source tiles of one value (ordinary, -0 and the largest value, whose sums
+// overflow) at the edges and inside.
+template <typename T>
+void checkTileHalving(uint64_t seed, int type)
+{
+    Random rng(seed);
+    const int sides[] = {1, 2, 63, 64, 65, 127, 128, 129, 255, 300};
+    struct Size {
+        int w, h;
+    };
+    std::vector<Size> sizes;
+    for (int w : sides) sizes.push_back({w, sides[size_t(rng.uniform(0, int(std::size(sides)) - 1))]});
+    sizes.push_back({1030, 517});
+    sizes.push_back({129, 129});
+    for (const Size& size : sizes) {
+        const int sw = size.w, sh = size.h;
+        std::vector<T> v(size_t(sw) * sh);
+        for (T& e : v) e = randomSample<T>(rng);
+        // A few tiles of one value.
+        const int across = (sw + 63) / 64, down = (sh + 63) / 64;
+        int k = 0;
+        for (; k < 1 + across * down / 3; ++k) {
+            const int tx = rng.uniform(0, across - 1), ty = rng.uniform(0, down - 1);
+            T flat = randomSample<T>(rng);
+            if (k % 3 == 1) flat = T(-0.0);
+            if (k % 3 == 2) flat = std::numeric_limits<T>::max();
+            for (int y = ty * 64; y < std::min(sh, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(sw, tx * 64 + 64); ++x) v[size_t(y) * sw + x] = flat;
+        }
+        // A block of 2 x 2 tiles of one value (a whole flat destination tile).
+        if (sw >= 256 && sh >= 256) {
+            const T flat = k % 2 ? std::numeric_limits<T>::max() : T(-0.0);
+            for (int y = 128; y < 256; ++y)
+                for (int x = 128; x < 256; ++x) v[size_t(y) * sw + x] = flat;
+        }
+        DataChannel src(ISize(sw, sh), type);
+        setData(src, src.bounds(), v.data(), unsigned(sw * int(sizeof(T))));
+        const int hw = (sw + 1) / 2, hh = (sh + 1) / 2;
+        for (const Size to : {Size{hw, hh}, Size{hw + 3, hh + 66}, Size{std::max(1, hw - 1), std::max(1, hh - 65)}}) {
+            const T marker = T(7);
+            for (int entry = 0; entry < 2; ++entry) {
+                // reduceBoxed has no double form.
+                if (entry == 0 && std::is_same_v<T, double>) continue;
+                // The channel scaling halves only into the halved size (other sizes take other factors).
+                if (entry == 1 && (to.w != hw || to.h != hh)) continue;
+                DataChannel dst(ISize(to.w, to.h), type);
+                dst.fillRect(dst.bounds(), &marker);
+                if (entry == 1) {
+                    ASSERT_TRUE(scaleData<ScaleBoxed>(&dst, &src, dst.bounds(), src.bounds()));
+                } else if constexpr (!std::is_same_v<T, double>) {
+                    reduceBoxed<T>(&src, &dst, 2, 2, nullptr);
+                }
+                std::vector<T> got(size_t(to.w) * to.h);
+                getData(dst, dst.bounds(), got.data(), unsigned(to.w * int(sizeof(T))));
+                using Sum = std::conditional_t<std::is_floating_point_v<T>, T, uint64_t>;
+                for (int y = 0; y < to.h; ++y)
+                    for (int x = 0; x < to.w; ++x) {
+                        Sum sum = Sum(0);
+                        int count = 0;
+                        for (int j = 2 * y; j < std::min(sh, 2 * y + 2); ++j)
+                            for (int i = 2 * x; i < std::min(sw, 2 * x + 2); ++i, ++count) sum += Sum(v[size_t(j) * sw + i]);
+                        T want = marker;
+                        if (count > 0) {
+                            if constexpr (std::is_floating_point_v<T>) want = sum / T(count);
+                            else want = T((sum + uint64_t(count / 2)) / uint64_t(count));
+                        }
+                        ASSERT_TRUE(sameSample(got[size_t(y) * to.w + x], want))
+                            << "seed " << seed << " " << sw << "x" << sh << " to " << to.w << "x" << to.h << " entry "
+                            << entry << " at " << x << "," << y;
+                    }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TEST(BoxHalving, VectorRowsGiveThePlainBits)
@@ -123,4 +207,78 @@ TEST(BoxHalving, ExportReductionByTwoFollowsTheRule)
     checkReduceByTwo<uint8_t>(111, TypeUInt8);
     checkReduceByTwo<uint16_t>(112, TypeUInt16);
     checkReduceByTwo<float>(113, TypeFloat);
+}
+
+TEST(BoxHalving, TileHalvingFollowsTheRuleAtTileEdges)
+{
+    checkTileHalving<uint8_t>(121, TypeUInt8);
+    checkTileHalving<uint16_t>(122, TypeUInt16);
+    checkTileHalving<float>(123, TypeFloat);
+    checkTileHalving<double>(124, TypeDouble);
+}
+
+namespace {
+
+// Asks to stop once `after` steps have been reported.
+class StopAfter : public ProgressData {
+public:
+    explicit StopAfter(int after) : m_after(after) {}
+    void done() override { done(1); }
+    void done(int64_t count) override
+    {
+        ProgressData::done(count);
+        if (++m_steps >= m_after) setStop(true);
+    }
+
+private:
+    int m_after;
+    int m_steps = 0;
+};
+
+}  // namespace
+
+// A stopped export reduction by 2 x 2 leaves each destination tile halved whole or as it was, on
+// one thread and on many; without a stop, the progress counts every tile.
+TEST(BoxHalving, AStoppedReductionLeavesWholeTiles)
+{
+    Random rng(131);
+    const int sw = 700, sh = 530, dw = 350, dh = 265;
+    std::vector<uint8_t> v(size_t(sw) * sh);
+    for (uint8_t& e : v) e = randomSample<uint8_t>(rng);
+    DataChannel src(ISize(sw, sh), TypeUInt8);
+    setData(src, src.bounds(), v.data(), unsigned(sw));
+    DataChannel whole(ISize(dw, dh), TypeUInt8);
+    ProgressData counted;
+    reduceBoxed<uint8_t>(&src, &whole, 2, 2, &counted);
+    EXPECT_NEAR(counted.fraction(), 1.0, 1e-9);
+    std::vector<uint8_t> want(size_t(dw) * dh);
+    getData(whole, whole.bounds(), want.data(), unsigned(dw));
+    const int saved = workThreadCount();
+    for (int threads : {1, 4}) {
+        setWorkThreadCount(threads);
+        DataChannel dst(ISize(dw, dh), TypeUInt8);
+        const uint8_t seven = 7;
+        dst.fillRect(dst.bounds(), &seven);
+        StopAfter stop(3);
+        reduceBoxed<uint8_t>(&src, &dst, 2, 2, &stop);
+        std::vector<uint8_t> got(size_t(dw) * dh);
+        getData(dst, dst.bounds(), got.data(), unsigned(dw));
+        int computed = 0, untouched = 0;
+        for (int y0 = 0; y0 < dh; y0 += 64)
+            for (int x0 = 0; x0 < dw; x0 += 64) {
+                bool same = true, sevens = true;
+                for (int y = y0; y < std::min(y0 + 64, dh); ++y)
+                    for (int x = x0; x < std::min(x0 + 64, dw); ++x) {
+                        const size_t i = size_t(y) * dw + x;
+                        same = same && got[i] == want[i];
+                        sevens = sevens && got[i] == 7;
+                    }
+                EXPECT_TRUE(same || sevens) << "tile " << x0 << "," << y0 << " threads " << threads;
+                computed += same;
+                untouched += sevens && !same;
+            }
+        EXPECT_GT(computed, 0) << threads;
+        EXPECT_GT(untouched, 0) << threads;
+    }
+    setWorkThreadCount(saved);
 }

@@ -164,6 +164,7 @@ TEST(ThreadCount, ChannelRescalingIsTheSameOnAnyNumberOfThreads)
                 {"bicubic up", up, RectT<int>(0, 0, up.width, up.height), all, &scaleData<ScaleBicubic>},
                 {"bicubic down", down, RectT<int>(0, 0, down.width, down.height), all, &scaleData<ScaleBicubic>},
                 {"boxed down", down, RectT<int>(0, 0, down.width, down.height), all, &scaleData<ScaleBoxed>},
+                {"boxed half", half.size(), half, all, &scaleData<ScaleBoxed>},
                 {"boxed part", down, RectT<int>(1, 0, down.width, down.height), RectT<int>(0, 1, size.width, size.height), &scaleData<ScaleBoxed>},
             };
             for (const Case& c : cases)
@@ -267,21 +268,27 @@ TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
                 [&] {
                     PixelPlane dst(src.pixelFormat(FilterAll), to);
                     DataChannel boxed(ISize((size.width + 2) / 3, (size.height + 1) / 2), type);
+                    DataChannel halved(ISize((size.width + 1) / 2, (size.height + 1) / 2), type);
                     if (type == TypeUInt8) {
                         rescaleSumming<uint8_t, PixelPlane, PixelPlane>(src, dst, nullptr, true);
                         reduceBoxed<uint8_t>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                        reduceBoxed<uint8_t>(src.channelReadOnly(Red), &halved, 2, 2, nullptr);
                     } else if (type == TypeUInt16) {
                         rescaleSumming<uint16_t, PixelPlane, PixelPlane>(src, dst, nullptr, true);
                         reduceBoxed<uint16_t>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                        reduceBoxed<uint16_t>(src.channelReadOnly(Red), &halved, 2, 2, nullptr);
                     } else {
                         rescaleSumming<float, PixelPlane, PixelPlane>(src, dst, nullptr, true);
                         reduceBoxed<float>(src.channelReadOnly(Red), &boxed, 3, 2, nullptr);
+                        reduceBoxed<float>(src.channelReadOnly(Red), &halved, 2, 2, nullptr);
                     }
                     std::vector<unsigned char> bytes = planeBytes(dst);
                     const int es = channelTypeSize(type);
-                    std::vector<unsigned char> c(std::size_t(boxed.width()) * boxed.height() * es);
-                    getData(boxed, boxed.bounds(), c.data(), unsigned(boxed.width() * es));
-                    bytes.insert(bytes.end(), c.begin(), c.end());
+                    for (const DataChannel* r : {&boxed, &halved}) {
+                        std::vector<unsigned char> c(std::size_t(r->width()) * r->height() * es);
+                        getData(*r, r->bounds(), c.data(), unsigned(r->width() * es));
+                        bytes.insert(bytes.end(), c.begin(), c.end());
+                    }
                     return bytes;
                 },
                 "reductions " + label(type, size));

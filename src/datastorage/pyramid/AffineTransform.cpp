@@ -463,6 +463,33 @@ inline void cubicWeights(float f, float w[4])
     w[3] = farK(2.0f - f);
 }
 
+// The 2 x 2 box means of block E of `src` read straight from its tiles into `out` (rows of
+// E.width() / 2 samples): the sums and the truncating means of the whole-box path of the
+// bilinear doBoxed, without copying the block first. E's edges must lie on even coordinates
+// inside the channel; false (with `out` partly written) when a tile cannot be read.
+template <typename T>
+bool halvedBlock(const DataChannel& src, const RectT<int>& E, T* out)
+{
+    if (E.isEmpty() || ((E.left | E.top | E.right | E.bottom) & 1) != 0 || E.left < 0 || E.top < 0 ||
+        E.right > src.width() || E.bottom > src.height())
+        return false;
+    const size_t rw = size_t(E.width() / 2);
+    DataChannel::TileReadOnly reader(&src, -1);
+    for (int ty = E.top / kSide; ty <= (E.bottom - 1) / kSide; ++ty)
+        for (int tx = E.left / kSide; tx <= (E.right - 1) / kSide; ++tx) {
+            const RectT<int> q = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & E;
+            reader.switchTo(ty * src.tilesAcross() + tx);
+            const T* in = reader.dataT<T>();
+            if (!in) return false;
+            T* o = out + size_t((q.top - E.top) / 2) * rw + size_t((q.left - E.left) / 2);
+            for (int y = q.top; y < q.bottom; y += 2, o += rw) {
+                const T* r0 = in + tileOffset(q.left, y);
+                BoxHalving::halveRows(r0, r0 + kSide, o, q.width() / 2, 0);
+            }
+        }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Channel frame
 
@@ -535,7 +562,10 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             int w = E.width(), h = E.height();
             // 16 samples of room after the block for the 16-byte row reads of the exact rows.
             block.resize(size_t(w) * size_t(h) + 16);
-            getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
+            // Whole 2 x 2 boxes are taken straight from the tiles (the same means).
+            const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
+                                separableMapsAllowed() && halvedBlock(src, E, block.data());
+            if (!halved) getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             writer.switchTo(n);
             T* out = writer.dataT<T>();
             if (!out) continue;
@@ -557,7 +587,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 }
             } else {
                 const int bl = E.left, bt = E.top;
-                if (scale.boxed) {
+                if (scale.boxed && !halved) {
                     if constexpr (K == KBilinear) {
                         ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, block.data(), sums);
                     } else {
@@ -833,6 +863,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<float> valueSums, weightSums;
     std::vector<float> acc(static_cast<size_t>(n));
     std::vector<T*> outs(static_cast<size_t>(n));
+    bool halved = false;
 
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
@@ -895,8 +926,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 interleaved.resize(size_t(w) * size_t(h) * size_t(std::max(n, 1)));
                 getData(src, E, interleaved.data(), unsigned(w * n * int(sizeof(T))), colourFormat);
             } else {
+                // Unweighted whole 2 x 2 boxes are taken straight from the tiles (the same means).
+                halved = K == KBilinear && !weighted && scale.boxed && scale.bx == 2 && scale.by == 2 && separableMapsAllowed();
                 for (int i = 0; i < n; ++i) {
                     blocks[size_t(i)].resize(size_t(w) * size_t(h) + 16);  // room for the exact rows' reads
+                    if (halved && halvedBlock(*srcCh[size_t(i)], E, blocks[size_t(i)].data())) continue;
+                    if (halved) {
+                        // Every channel takes one path: the earlier ones again from a copy.
+                        halved = false;
+                        i = -1;
+                        continue;
+                    }
                     getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
                 }
             }
@@ -958,7 +998,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             if (weighted)
                                 ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, blocks[size_t(i)].data(), valueSums,
                                                               alphaBlock.data(), weightSums);
-                            else
+                            else if (!halved)
                                 ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, blocks[size_t(i)].data(), sums);
                         }
                         if (weighted) ns_bilinearTransform::doBoxed(scale.bx, scale.by, w, h, alphaBlock.data(), sums);

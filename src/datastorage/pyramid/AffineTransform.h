@@ -91,8 +91,9 @@ void doBoxed(int bx, int by, int w, int h, T* data, std::vector<float>& valueSum
 }  // namespace ns_bicubicTransform
 
 // For tests: turns the faster paths off and on (the per-tile column and row tables of axis-aligned
-// maps in the channel forms, the row kernels for one, three and four channels in the plane forms),
-// so that the general paths can serve as their reference. On by default.
+// maps in the channel forms, the row kernels for one, three and four channels in the plane forms,
+// 2 x 2 boxes taken straight from the tiles instead of from a copied block), so that the general
+// paths can serve as their reference. On by default.
 namespace ns_affineTesting {
 void setFastPaths(bool on);
 // Turns the byte-shuffle form of the exact 8-bit bilinear rows off and on (on by default, where

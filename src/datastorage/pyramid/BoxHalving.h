@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "datastorage/pixels/DataChannel.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
 #define NEMRO_BOX_HALVING_SSE2 1
@@ -82,5 +84,14 @@ inline void halveRows(const T* r0, const T* r1, T* out, int n, int bias)
 #endif
     halveRowsPlain(r0 + 2 * i, r1 + 2 * i, out + i, n - i, bias);
 }
+
+// Box means of 2 x 2 for destination tile (tx, ty) of `dst`, read straight from the (up to four)
+// source tiles (2 tx, 2 ty) .. (2 tx + 1, 2 ty + 1) of `src` (same sample type T: uint8_t,
+// uint16_t, float or double). Destination sample (X, Y) inside `dst` takes the samples of
+// [2X, 2X + 2) x [2Y, 2Y + 2) that lie inside `src`: their sum taken row by row, left to right,
+// one addition at a time from 0, divided by their count (integers rounded half up). A sample
+// whose box holds no source sample keeps its value. `src` and `dst` must be different channels.
+template <typename T>
+void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty);
 
 }  // namespace Nemro::DataStorage::BoxHalving

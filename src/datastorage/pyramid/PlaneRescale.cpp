@@ -294,6 +294,17 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     using Sum = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
     // Destination tile rows in parts on the worker pool, each with its own buffer.
     ProgressSteps steps(progress);
+    if (fx == 2 && fy == 2 && src != dst) {
+        // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time.
+        forTileRows(tilesY, tilesX, true, [&](int trA, int trB) {
+            for (int tr = trA; tr < trB; ++tr)
+                for (int tc = 0; tc < tilesX; ++tc) {
+                    BoxHalving::halveTile<T>(dst, src, tc, tr);
+                    if (!steps.testThenDone()) return;
+                }
+        });
+        return;
+    }
     forTileRows(tilesY, tilesX, src != dst, [&](int trA, int trB) {
     std::vector<T> buffer(size_t(stride) * size_t(int64_t(kSide) * fy));
     for (int tr = trA; tr < trB; ++tr) {

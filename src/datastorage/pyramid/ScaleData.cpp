@@ -3,6 +3,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/BoxHalving.h"
+#include "datastorage/pyramid/PyramidMeans.h"
 
 #include <algorithm>
 #include <bit>
@@ -521,37 +522,6 @@ void storeMeans(DataChannel* dst, int n, const RectT<int>& P, const BoxAcc<T>& a
         }
 }
 
-// Box means of 2 x 2 for a whole destination tile whose four source tiles lie whole inside the
-// source: every box lies in one source tile, so its sum takes the samples in the order the
-// accumulators take them (row by row), and the count is 4.
-template <typename T>
-void halveWholeTile(DataChannel* dst, const DataChannel* src, DataChannel::TileReadOnly& reader, int tx, int ty)
-{
-    DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck);
-    T* out = writer.dataT<T>();
-    if (!out) return;
-    for (int qy = 0; qy < 2; ++qy)
-        for (int qx = 0; qx < 2; ++qx) {
-            const int n = (2 * ty + qy) * src->tilesAcross() + 2 * tx + qx;
-            T flat;
-            const bool isFlat = src->getTileMonotoneValue(n, &flat);
-            const T* in = nullptr;
-            if (!isFlat) {
-                reader.switchTo(n);
-                in = reader.dataT<T>();
-                if (!in) continue;
-            }
-            T flatRow[kSide];
-            if (isFlat) std::fill(flatRow, flatRow + kSide, flat);
-            for (int y = 0; y < kSide / 2; ++y) {
-                const T* r0 = isFlat ? flatRow : in + size_t(2 * y) * kSide;
-                const T* r1 = isFlat ? flatRow : r0 + kSide;
-                T* o = out + size_t(qy * (kSide / 2) + y) * kSide + size_t(qx * (kSide / 2));
-                BoxHalving::halveRows(r0, r1, o, kSide / 2, 2);
-            }
-        }
-}
-
 }  // namespace
 
 template <class T>
@@ -604,9 +574,8 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
         for (int tx = 0; tx < dtw; ++tx) {
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
             if (P.isEmpty()) continue;
-            if (fx == 2 && fy == 2 && P.width() == kSide && P.height() == kSide &&
-                int64_t(tx) * 2 * kSide + 2 * kSide <= src->width() && int64_t(ty) * 2 * kSide + 2 * kSide <= src->height()) {
-                halveWholeTile<T>(dst, src, reader, tx, ty);
+            if (fx == 2 && fy == 2 && dst != src) {
+                BoxHalving::halveTile<T>(dst, src, tx, ty);
                 continue;
             }
             acc.clear();
@@ -662,11 +631,47 @@ RescaleWeights makeWeights(float u, int extent)
 
 }  // namespace ns_Bicubic
 
+namespace {
+
+// 2 x 2 means through the pyramids' tile kernel, one destination tile at a time (the bits of
+// `halve` with MeanRule). False, writing nothing, when the rectangles leave their channels or
+// the channels are one.
+bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
+{
+    if (!dst || !src || dst == src || srcRect.isEmpty() || !insideChannel(srcRect, *src) ||
+        !insideChannel(dstRect, *dst) || dst->type() != src->type())
+        return false;
+    const PyramidMeans::MeanTileFn mean = PyramidMeans::meanTileFor(src->type());
+    if (!mean) return false;
+    const int tx0 = dstRect.left / kSide, tx1 = (dstRect.right - 1) / kSide;
+    forTileRows(dstRect.top / kSide, (dstRect.bottom - 1) / kSide, tx1 - tx0 + 1, [&](int tyA, int tyB) {
+        DataChannel::TileReadOnly reader(src, -1);
+        for (int ty = tyA; ty <= tyB; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const RectT<int> T = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dstRect;
+                if (T.isEmpty()) continue;
+                // The source part that halves onto T (its edges lie on even coordinates inside).
+                const RectT<int> S(std::max(2 * T.left, srcRect.left), std::max(2 * T.top, srcRect.top),
+                                   int(std::min<int64_t>(2 * int64_t(T.right), srcRect.right)),
+                                   int(std::min<int64_t>(2 * int64_t(T.bottom), srcRect.bottom)));
+                const bool whole = T.width() == kSide && T.height() == kSide;
+                DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                                  whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                        : DataChannel::TileReadWrite::KeepSamples);
+                if (writer.data()) mean(writer.data(), reader, src, S);
+            }
+    });
+    return true;
+}
+
+}  // namespace
+
 template <>
 bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
 {
     if (!isHalvingOf(dstRect, srcRect)) return false;
+    if (halveMeansByTiles(dst, src, dstRect, srcRect)) return true;
     return dispatchHalving<HalveWalk, MeanRule>(dst, src, srcRect);
 }
 
