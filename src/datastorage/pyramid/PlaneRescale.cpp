@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -13,27 +14,16 @@
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/ScaleData.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NEMRO_RESCALE_X86 1
+#endif
+
 namespace Nemro::DataStorage {
 
 namespace {
 
 constexpr int kSide = 64;
-
-template <typename T>
-inline T storeResult(float v, bool clampResult)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (!clampResult) return v;
-        if (!(v > 0.0f)) return 0.0f;
-        return v > 1.0f ? 1.0f : v;
-    } else {
-        constexpr float maxV = float(std::numeric_limits<T>::max());
-        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
-        if (!(r > 0.0f)) return T(0);
-        if (r >= maxV) return std::numeric_limits<T>::max();
-        return T(int64_t(r));
-    }
-}
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
@@ -177,7 +167,164 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
     return !(stopped.load() || (progress && progress->isStopped()));
 }
 
+// Area summing, one destination tile at a time. Every destination sample's sum is formed as it
+// always was: the source tiles its window reaches in tile order (by tile row, then by tile
+// column), within a tile the rows top to bottom and within a row the columns left to right, each
+// sample adding (v * wx) * wy, where wx is the column's share in that destination column (share
+// or 1 - share) and wy the row's. Only the work is arranged differently: for one part (a source
+// tile within the window) and one source row, the destination columns are lanes, each running
+// through its own source columns (its taps) in order. Lanes never meet, so several destination
+// samples are summed at once while each sum sees the same additions in the same order, hence
+// the same bits.
+//
+// Padding taps and padding lanes add +0, which leaves every sum as it is (a sum is never -0: it
+// starts at +0, and under round-to-nearest x + y is -0 only when both are -0).
+struct AreaTaps {
+    static constexpr int kMaxLanes = kSide + 8;
+    int first = 0;  // tile column of lane 0
+    int lanes = 0;  // a multiple of four
+    int taps = 0;   // taps per lane, a multiple of four
+    int32_t start[kMaxLanes] = {};  // position of the lane's first tap in the part's row
+    int count[kMaxLanes] = {};
+    // Tap k of lane l at [k * kMaxLanes + l]; the mask is all ones for a tap, 0 for padding.
+    std::vector<float> weight = std::vector<float>(size_t(kSide + 4) * kMaxLanes);
+    std::vector<uint32_t> mask = std::vector<uint32_t>(size_t(kSide + 4) * kMaxLanes);
+
+    // The taps of source columns left .. right - 1 into the destination columns x0 .. x0 + tw - 1;
+    // false when none lands there.
+    bool build(const int* colOf, const float* colShare, int left, int right, int x0, int tw)
+    {
+        const int dA = std::max(0, colOf[left] - x0), dB = std::min(tw - 1, colOf[right - 1] - x0 + 1);
+        if (dA > dB) return false;
+        const int n = dB - dA + 1;
+        first = dA;
+        lanes = (n + 3) & ~3;
+        std::fill(start, start + lanes, 0);
+        std::fill(count, count + lanes, 0);
+        auto add = [&](int l, int i, float w) {
+            if (count[l] == 0) start[l] = i;
+            weight[size_t(count[l]) * kMaxLanes + size_t(l)] = w;
+            ++count[l];
+        };
+        for (int sx = left; sx < right; ++sx) {
+            const int l = colOf[sx] - x0 - dA;
+            if (l >= 0 && l < n) add(l, sx - left, colShare[sx]);
+            if (l + 1 >= 0 && l + 1 < n) add(l + 1, sx - left, 1.0f - colShare[sx]);
+        }
+        const int most = *std::max_element(count, count + lanes);
+        taps = (most + 3) & ~3;
+        for (int k = 0; k < taps; ++k)
+            for (int l = 0; l < lanes; ++l) {
+                const size_t at = size_t(k) * kMaxLanes + size_t(l);
+                if (k < count[l]) {
+                    mask[at] = ~0u;
+                } else {
+                    mask[at] = 0;
+                    weight[at] = 0.0f;
+                }
+            }
+        return true;
+    }
+};
+
+// Adds one source row (the part's samples as floats, with room for `taps` samples after the
+// last) into the destination rows `top` (row share fy) and `bottom` (1 - fy): for each lane l
+// and tap k in order, top[first + l] += (row[start[l] + k] * w) * fy, the same into bottom with gy.
+void areaRowPlain(const float* row, const AreaTaps& t, float* top, float fy, float* bottom, float gy)
+{
+    constexpr size_t M = AreaTaps::kMaxLanes;
+    for (int l = 0; l < t.lanes; ++l) {
+        float a = top[t.first + l], b = bottom[t.first + l];
+        for (int k = 0; k < t.taps; ++k) {
+            float v = row[t.start[l] + k] * t.weight[size_t(k) * M + size_t(l)];
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            bits &= t.mask[size_t(k) * M + size_t(l)];
+            std::memcpy(&v, &bits, sizeof bits);
+            a += v * fy;
+            b += v * gy;
+        }
+        top[t.first + l] = a;
+        bottom[t.first + l] = b;
+    }
+}
+
+#if NEMRO_RESCALE_X86
+// `Masked`: padding taps are cleared to +0 after the multiplication. Without it they are
+// multiplied by a zero weight, which gives +-0 too as long as the samples are finite, as 8-bit
+// and 16-bit samples always are (float samples may hold infinities or NaN).
+template <bool Masked>
+void areaRowSSE2(const float* row, const AreaTaps& t, float* top, float fy, float* bottom, float gy)
+{
+    constexpr size_t M = AreaTaps::kMaxLanes;
+    const __m128 vfy = _mm_set1_ps(fy), vgy = _mm_set1_ps(gy);
+    for (int l = 0; l < t.lanes; l += 4) {
+        __m128 a = _mm_loadu_ps(top + t.first + l), b = _mm_loadu_ps(bottom + t.first + l);
+        const int32_t* s = t.start + l;
+        const float* w = t.weight.data() + l;
+        const uint32_t* m = t.mask.data() + l;
+        auto step = [&](__m128 v, size_t at) __attribute__((always_inline)) {
+            __m128 h = _mm_mul_ps(v, _mm_loadu_ps(w + at));
+            if constexpr (Masked)
+                h = _mm_and_ps(h, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + at))));
+            a = _mm_add_ps(a, _mm_mul_ps(h, vfy));
+            b = _mm_add_ps(b, _mm_mul_ps(h, vgy));
+        };
+        for (int k = 0; k < t.taps; k += 4) {
+            __m128 v0 = _mm_loadu_ps(row + s[0] + k), v1 = _mm_loadu_ps(row + s[1] + k),
+                   v2 = _mm_loadu_ps(row + s[2] + k), v3 = _mm_loadu_ps(row + s[3] + k);
+            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+            step(v0, size_t(k) * M);
+            step(v1, size_t(k + 1) * M);
+            step(v2, size_t(k + 2) * M);
+            step(v3, size_t(k + 3) * M);
+        }
+        _mm_storeu_ps(top + t.first + l, a);
+        _mm_storeu_ps(bottom + t.first + l, b);
+    }
+}
+#endif
+
+// sums[i] = (sums[i] * rx) * ry for i < n.
+void scaleRow(float* sums, int n, float rx, float ry)
+{
+    int i = 0;
+#if NEMRO_RESCALE_X86
+    const __m128 vx = _mm_set1_ps(rx), vy = _mm_set1_ps(ry);
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(sums + i, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(sums + i), vx), vy));
+#endif
+    for (; i < n; ++i) sums[i] = (sums[i] * rx) * ry;
+}
+
+using AreaRowKernel = void (*)(const float*, const AreaTaps&, float*, float, float*, float);
+
+std::atomic<int> g_areaForm{-1};
+
+template <typename T>
+AreaRowKernel areaRowKernel()
+{
+    switch (g_areaForm.load(std::memory_order_relaxed)) {
+    case 0: return areaRowPlain;
+    default:
+#if NEMRO_RESCALE_X86
+        return areaRowSSE2<std::is_same_v<T, float>>;
+#else
+        return areaRowPlain;
+#endif
+    }
+}
+
 }  // namespace
+
+bool setAreaSummingForm(int form)
+{
+    if (form < -1 || form > 1) return false;
+#if !NEMRO_RESCALE_X86
+    if (form == 1) return false;
+#endif
+    g_areaForm.store(form, std::memory_order_relaxed);
+    return true;
+}
 
 template <typename T, typename S, typename D>
 void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResult)
@@ -200,15 +347,21 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
         rowOf[size_t(i)] = int(p);
         rowShare[size_t(i)] = std::min((float(rowOf[size_t(i)] + 1) - p) / ry, 1.0f);
     }
+    const AreaRowKernel accumulate = areaRowKernel<T>();
     const int tilesX = std::max(1, (w + 63) / 64), tilesY = std::max(1, (h + 63) / 64);
     if (progress) progress->setEstimate(int64_t(ids.size()) * tilesX * tilesY);
     ProgressSteps steps(progress);
+    constexpr int M = AreaTaps::kMaxLanes;
     for (Channel id : ids) {
         const DataChannel* s = src.channelReadOnly(id);
         DataChannel* d = dst.channelReadWrite(id);
         // Destination tile rows in parts on the worker pool, each with its own sums and reader.
         forTileRows(tilesY, tilesX, s != d, [&](int tyA, int tyB) {
-        std::vector<float> acc(size_t(kSide) * kSide);
+        std::vector<float> acc(size_t(kSide) * M);
+        // Rows of a destination row outside the tile go to `spare`, which is never read.
+        std::vector<float> spare(static_cast<size_t>(M));
+        std::vector<float> line(size_t(2 * kSide + 8), 0.0f);
+        const auto taps = std::make_unique<AreaTaps>();
         DataChannel::TileReadOnly reader(s, -1);
         for (int ty = tyA; ty < tyB; ++ty) {
             for (int tx = 0; tx < tilesX; ++tx) {
@@ -218,62 +371,37 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
                 const int sx1 = int(std::min<int64_t>(W, (int64_t(x1) * W + w - 1) / w + 1));
                 const int sy0 = std::max<int64_t>(0, int64_t(y0) * H / h - 1);
                 const int sy1 = int(std::min<int64_t>(H, (int64_t(y1) * H + h - 1) / h + 1));
+                const int tw = x1 - x0, th = y1 - y0;
                 for (int sty = sy0 / kSide; sty * kSide < sy1; ++sty)
                     for (int stx = sx0 / kSide; stx * kSide < sx1; ++stx) {
                         const RectT<int> part =
                             RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) &
                             RectT<int>(sx0, sy0, sx1, sy1);
                         if (part.isEmpty()) continue;
+                        if (!taps->build(colOf.data(), colShare.data(), part.left, part.right, x0, tw)) continue;
                         reader.switchTo(sty * s->tilesAcross() + stx);
                         const T* in = reader.dataT<T>();
                         if (!in) continue;
-                        // Each sample adds its four shares in the same order as always; the
-                        // tests of which shares land in this tile are made once per column
-                        // and once per row.
-                        const int tw = x1 - x0, th = y1 - y0;
-                        int dxs[kSide];
-                        float fxs[kSide], gxs[kSide];
-                        unsigned char lands[kSide];  // bit 0: dx inside, bit 1: dx + 1 inside
-                        for (int sx = part.left; sx < part.right; ++sx) {
-                            const int i = sx - part.left, dx = colOf[size_t(sx)] - x0;
-                            dxs[i] = dx;
-                            fxs[i] = colShare[size_t(sx)];
-                            gxs[i] = 1.0f - fxs[i];
-                            lands[i] = (unsigned char)((dx >= 0 && dx < tw ? 1 : 0) | (dx + 1 >= 0 && dx + 1 < tw ? 2 : 0));
-                        }
                         const int pw = part.width();
                         for (int sy = part.top; sy < part.bottom; ++sy) {
                             const int dy = rowOf[size_t(sy)] - y0;
                             const float fy = rowShare[size_t(sy)], gy = 1.0f - fy;
                             const bool top = dy >= 0 && dy < th, bottom = dy + 1 >= 0 && dy + 1 < th;
                             if (!top && !bottom) continue;
-                            float* const a0 = top ? acc.data() + size_t(dy) * kSide : nullptr;
-                            float* const a1 = bottom ? acc.data() + size_t(dy + 1) * kSide : nullptr;
-                            const T* const row = in + tileOffset(0, sy) - (part.left & ~(kSide - 1));
-                            for (int i = 0; i < pw; ++i) {
-                                const int dx = dxs[i];
-                                const float v = float(row[part.left + i]);
-                                const float vf = v * fxs[i], vg = gxs[i] * v;
-                                const unsigned l = lands[i];
-                                if (top) {
-                                    if (l & 1) a0[dx] += vf * fy;
-                                    if (l & 2) a0[dx + 1] += vg * fy;
-                                }
-                                if (bottom) {
-                                    if (l & 1) a1[dx] += vf * gy;
-                                    if (l & 2) a1[dx + 1] += vg * gy;
-                                }
-                            }
+                            BicubicRows::toFloats(in + tileOffset(part.left, sy), pw, line.data());
+                            accumulate(line.data(), *taps, top ? acc.data() + size_t(dy) * M : spare.data(), fy,
+                                       bottom ? acc.data() + size_t(dy + 1) * M : spare.data(), gy);
                         }
                     }
                 {
                     DataChannel::TileReadWrite writer(d, ty * d->tilesAcross() + tx);
                     T* out = writer.dataT<T>();
                     if (out)
-                        for (int y = y0; y < y1; ++y)
-                            for (int x = x0; x < x1; ++x)
-                                out[tileOffset(x, y)] =
-                                    storeResult<T>((acc[size_t(y - y0) * kSide + size_t(x - x0)] * rx) * ry, clampResult);
+                        for (int y = y0; y < y1; ++y) {
+                            float* sums = acc.data() + size_t(y - y0) * M;
+                            scaleRow(sums, tw, rx, ry);
+                            BicubicRows::storeSums<T>(sums, tw, out + tileOffset(x0, y), clampResult);
+                        }
                 }
                 if (!steps.doneThenTest()) return;
             }
