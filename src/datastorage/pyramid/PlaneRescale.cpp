@@ -94,7 +94,7 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         BicubicRows::Columns columns;
     };
     std::vector<Run> runs(size_t((DW + kRun - 1) / kRun));
-    int widest = 0;
+    int widest = 0, spanned = 1;
     for (size_t k = 0; k < runs.size(); ++k) {
         Run& run = runs[k];
         run.x0 = int(k) * kRun;
@@ -106,6 +106,7 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
             run.columns.set(x - run.x0, std::clamp(cols[size_t(x)].base, 0, SW - 1) - 1 - run.lo, cols[size_t(x)].w);
         run.columns.pad();
         widest = std::max(widest, run.hi - run.lo + 1);
+        spanned = std::max(spanned, std::min(run.hi, SW - 1) / kSide - std::max(run.lo, 0) / kSide + 1);
     }
     std::vector<DataChannel*> outs;
     for (Channel id : ids) outs.push_back(bands == 1 ? dst.channelWriteOnly(id) : dst.channelReadWrite(id));
@@ -119,39 +120,42 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         const int first = rows[size_t(y0)].base - 1;
         const int r0 = std::max(first, 0), r1 = int(std::min<int64_t>(int64_t(first) + R, SH));
         if (stopped.load(std::memory_order_relaxed)) return;
-        // Rows outside r0 .. r1 - 1 are never read (taps are limited to them).
-        std::unique_ptr<T[]> band(new T[size_t(R) * size_t(SW)]);
-        if (r1 > r0)
-            getData(*s, RectT<int>(0, r0, SW, r1), band.get() + size_t(r0 - first) * size_t(SW),
-                    unsigned(SW * int(sizeof(T))));
+        // Source rows are read from the tiles as the products ask for them (rows outside
+        // r0 .. r1 - 1 are never asked for): one reader per tile column a run reaches.
         std::vector<float> padded(static_cast<size_t>(widest));
+        std::vector<DataChannel::TileReadOnly> readers(size_t(spanned), DataChannel::TileReadOnly(s, -1));
+        const int across = s->tilesAcross();
         BicubicRows::ProductRing ring;
         for (const Run& run : runs) {
             ring.reset(run.columns);
+            const int inLo = std::max(run.lo, 0), inHi = std::min(run.hi, SW - 1);
             // Source row r's samples lo .. hi, clamped to the row, as floats.
             auto rowAt = [&](int r) -> const float* {
-                const T* line = band.get() + size_t(r - first) * size_t(SW);
-                if constexpr (std::is_same_v<T, float>)
-                    if (run.lo >= 0 && run.hi <= SW - 1) return line + run.lo;  // float rows in place
-                float* o = padded.data();
-                int x = run.lo;
-                for (; x < 0; ++x) *o++ = float(line[0]);
-                const int inner = std::min(run.hi, SW - 1);
-                if (inner >= x) {
-                    BicubicRows::toFloats(line + x, inner - x + 1, o);
-                    o += inner - x + 1;
-                    x = inner + 1;
+                const int at = (r & (kSide - 1)) * kSide, tr = r / kSide;
+                float* o = padded.data();  // o[x - lo] holds sample x
+                for (int tc = inLo / kSide, k = 0; tc * kSide <= inHi; ++tc, ++k) {
+                    DataChannel::TileReadOnly& reader = readers[size_t(k)];
+                    reader.switchTo(tr * across + tc);
+                    const int a = std::max(inLo, tc * kSide), e = std::min(inHi, tc * kSide + kSide - 1);
+                    const T* tile = reader.dataT<T>();
+                    if (tile) BicubicRows::toFloats(tile + at + (a & (kSide - 1)), e - a + 1, o + (a - run.lo));
+                    else std::fill(o + (a - run.lo), o + (e + 1 - run.lo), 0.0f);
                 }
-                for (; x <= run.hi; ++x) *o++ = float(line[SW - 1]);
-                return padded.data();
+                for (int x = run.lo; x < inLo; ++x) o[x - run.lo] = o[inLo - run.lo];
+                for (int x = inHi + 1; x <= run.hi; ++x) o[x - run.lo] = o[inHi - run.lo];
+                return o;
             };
             if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
                 stopped.store(true, std::memory_order_relaxed);
                 return;
             }
             // The run is one destination tile: its rows are written in place.
+            // A whole tile is written in full: a shared one is replaced without copying it first.
+            const bool whole = run.x1 - run.x0 == kSide && y1 - y0 == kSide;
             DataChannel::TileReadWrite writer(outs[c], b * outs[c]->tilesAcross() + run.x0 / kSide,
-                                              DataChannel::TileReadWrite::CheckAtOnce);
+                                              DataChannel::TileReadWrite::CheckAtOnce,
+                                              whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                    : DataChannel::TileReadWrite::KeepSamples);
             T* tile = writer.dataT<T>();
             if (!tile) continue;
             for (int y = y0; y < y1; ++y) {
@@ -394,7 +398,9 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
                         }
                     }
                 {
-                    DataChannel::TileReadWrite writer(d, ty * d->tilesAcross() + tx);
+                    DataChannel::TileReadWrite writer(d, ty * d->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                                      tw == kSide && th == kSide ? DataChannel::TileReadWrite::OverwriteAll
+                                                                                 : DataChannel::TileReadWrite::KeepSamples);
                     T* out = writer.dataT<T>();
                     if (out)
                         for (int y = y0; y < y1; ++y) {
