@@ -187,12 +187,12 @@ struct AreaTaps {
     static constexpr int kMaxLanes = kSide + 8;
     int first = 0;  // tile column of lane 0
     int lanes = 0;  // a multiple of four
-    int taps = 0;   // taps per lane, a multiple of four
-    int32_t start[kMaxLanes] = {};  // position of the lane's first tap in the part's row
-    int count[kMaxLanes] = {};
-    // Tap k of lane l at [k * kMaxLanes + l]; the mask is all ones for a tap, 0 for padding.
-    std::vector<float> weight = std::vector<float>(size_t(kSide + 4) * kMaxLanes);
-    std::vector<uint32_t> mask = std::vector<uint32_t>(size_t(kSide + 4) * kMaxLanes);
+    int taps = 0;   // taps of the longest lane
+    std::vector<int32_t> start;  // per lane: position of its first tap in the part's row
+    // Tap k of lane l at [k * lanes + l], k < taps rounded up to four; the mask is all ones for
+    // a tap, 0 for padding.
+    std::vector<float> weight;
+    std::vector<uint32_t> mask;
 
     // The taps of source columns left .. right - 1 into the destination columns x0 .. x0 + tw - 1;
     // false when none lands there.
@@ -203,47 +203,58 @@ struct AreaTaps {
         const int n = dB - dA + 1;
         first = dA;
         lanes = (n + 3) & ~3;
-        std::fill(start, start + lanes, 0);
-        std::fill(count, count + lanes, 0);
-        auto add = [&](int l, int i, float w) {
-            if (count[l] == 0) start[l] = i;
-            weight[size_t(count[l]) * kMaxLanes + size_t(l)] = w;
-            ++count[l];
-        };
-        for (int sx = left; sx < right; ++sx) {
-            const int l = colOf[sx] - x0 - dA;
-            if (l >= 0 && l < n) add(l, sx - left, colShare[sx]);
-            if (l + 1 >= 0 && l + 1 < n) add(l + 1, sx - left, 1.0f - colShare[sx]);
-        }
-        const int most = *std::max_element(count, count + lanes);
-        taps = (most + 3) & ~3;
-        for (int k = 0; k < taps; ++k)
-            for (int l = 0; l < lanes; ++l) {
-                const size_t at = size_t(k) * kMaxLanes + size_t(l);
-                if (k < count[l]) {
-                    mask[at] = ~0u;
-                } else {
-                    mask[at] = 0;
-                    weight[at] = 0.0f;
-                }
+        start.assign(size_t(lanes), 0);
+        std::vector<int> count(size_t(lanes), 0);
+        // Lane l takes the source columns whose left share lands on it, then those whose right
+        // share does: with colOf rising, a run of consecutive columns in order.
+        auto forEachTap = [&](auto&& tap) {
+            for (int sx = left; sx < right; ++sx) {
+                const int l = colOf[sx] - x0 - dA;
+                if (l >= 0 && l < n) tap(l, sx - left, colShare[sx]);
+                if (l + 1 >= 0 && l + 1 < n) tap(l + 1, sx - left, 1.0f - colShare[sx]);
             }
+        };
+        forEachTap([&](int l, int i, float) {
+            if (count[size_t(l)]++ == 0) start[size_t(l)] = i;
+        });
+        taps = *std::max_element(count.begin(), count.end());
+        const size_t rows = size_t((taps + 3) & ~3);
+        weight.assign(rows * size_t(lanes), 0.0f);
+        mask.assign(rows * size_t(lanes), 0u);
+        std::fill(count.begin(), count.end(), 0);
+        forEachTap([&](int l, int, float w) {
+            const size_t at = size_t(count[size_t(l)]++) * size_t(lanes) + size_t(l);
+            weight[at] = w;
+            mask[at] = ~0u;
+        });
         return true;
     }
 };
 
-// Adds one source row (the part's samples as floats, with room for `taps` samples after the
-// last) into the destination rows `top` (row share fy) and `bottom` (1 - fy): for each lane l
-// and tap k in order, top[first + l] += (row[start[l] + k] * w) * fy, the same into bottom with gy.
+// The parts of the source (tile column by tile column) that the window of destination tile
+// column tx reaches, with their taps; the same for every tile row and channel.
+struct AreaColumnParts {
+    struct Part {
+        int left = 0, right = 0;
+        AreaTaps taps;
+    };
+    std::vector<Part> parts;
+};
+
+// Adds one source row (the part's samples as floats, with room for `taps` rounded up to four
+// samples after the last) into the destination rows `top` (row share fy) and `bottom` (1 - fy):
+// for each lane l and tap k in order, top[first + l] += (row[start[l] + k] * w) * fy, the same
+// into bottom with gy.
 void areaRowPlain(const float* row, const AreaTaps& t, float* top, float fy, float* bottom, float gy)
 {
-    constexpr size_t M = AreaTaps::kMaxLanes;
+    const size_t L = size_t(t.lanes);
     for (int l = 0; l < t.lanes; ++l) {
         float a = top[t.first + l], b = bottom[t.first + l];
         for (int k = 0; k < t.taps; ++k) {
-            float v = row[t.start[l] + k] * t.weight[size_t(k) * M + size_t(l)];
+            float v = row[t.start[size_t(l)] + k] * t.weight[size_t(k) * L + size_t(l)];
             uint32_t bits;
             std::memcpy(&bits, &v, sizeof bits);
-            bits &= t.mask[size_t(k) * M + size_t(l)];
+            bits &= t.mask[size_t(k) * L + size_t(l)];
             std::memcpy(&v, &bits, sizeof bits);
             a += v * fy;
             b += v * gy;
@@ -260,28 +271,32 @@ void areaRowPlain(const float* row, const AreaTaps& t, float* top, float fy, flo
 template <bool Masked>
 void areaRowSSE2(const float* row, const AreaTaps& t, float* top, float fy, float* bottom, float gy)
 {
-    constexpr size_t M = AreaTaps::kMaxLanes;
+    const size_t L = size_t(t.lanes);
     const __m128 vfy = _mm_set1_ps(fy), vgy = _mm_set1_ps(gy);
     for (int l = 0; l < t.lanes; l += 4) {
         __m128 a = _mm_loadu_ps(top + t.first + l), b = _mm_loadu_ps(bottom + t.first + l);
-        const int32_t* s = t.start + l;
+        const int32_t* s = t.start.data() + l;
         const float* w = t.weight.data() + l;
         const uint32_t* m = t.mask.data() + l;
-        auto step = [&](__m128 v, size_t at) __attribute__((always_inline)) {
+        auto step = [&](__m128 v, int k) __attribute__((always_inline)) {
+            const size_t at = size_t(k) * L;
             __m128 h = _mm_mul_ps(v, _mm_loadu_ps(w + at));
             if constexpr (Masked)
                 h = _mm_and_ps(h, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + at))));
             a = _mm_add_ps(a, _mm_mul_ps(h, vfy));
             b = _mm_add_ps(b, _mm_mul_ps(h, vgy));
         };
-        for (int k = 0; k < t.taps; k += 4) {
+        int k = 0;
+        for (; k < t.taps; k += 4) {
             __m128 v0 = _mm_loadu_ps(row + s[0] + k), v1 = _mm_loadu_ps(row + s[1] + k),
                    v2 = _mm_loadu_ps(row + s[2] + k), v3 = _mm_loadu_ps(row + s[3] + k);
             _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-            step(v0, size_t(k) * M);
-            step(v1, size_t(k + 1) * M);
-            step(v2, size_t(k + 2) * M);
-            step(v3, size_t(k + 3) * M);
+            step(v0, k);
+            // The last group of taps may be short (three taps are common at x0.7).
+            const int left = t.taps - k;
+            if (left > 1) step(v1, k + 1);
+            if (left > 2) step(v2, k + 2);
+            if (left > 3) step(v3, k + 3);
         }
         _mm_storeu_ps(top + t.first + l, a);
         _mm_storeu_ps(bottom + t.first + l, b);
@@ -356,6 +371,22 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
     if (progress) progress->setEstimate(int64_t(ids.size()) * tilesX * tilesY);
     ProgressSteps steps(progress);
     constexpr int M = AreaTaps::kMaxLanes;
+    // The source tile columns each destination tile column's window reaches, with their taps
+    // (those where no share lands in the tile are left out: they add nothing).
+    std::vector<AreaColumnParts> columnParts(static_cast<size_t>(tilesX));
+    for (int tx = 0; tx < tilesX; ++tx) {
+        const int x0 = tx * kSide, x1 = std::min(x0 + kSide, w);
+        const int sx0 = std::max<int64_t>(0, int64_t(x0) * W / w - 1);
+        const int sx1 = int(std::min<int64_t>(W, (int64_t(x1) * W + w - 1) / w + 1));
+        for (int stx = sx0 / kSide; stx * kSide < sx1; ++stx) {
+            AreaColumnParts::Part part;
+            part.left = std::max(stx * kSide, sx0);
+            part.right = std::min(stx * kSide + kSide, sx1);
+            if (part.left >= part.right) continue;
+            if (!part.taps.build(colOf.data(), colShare.data(), part.left, part.right, x0, x1 - x0)) continue;
+            columnParts[size_t(tx)].parts.push_back(std::move(part));
+        }
+    }
     for (Channel id : ids) {
         const DataChannel* s = src.channelReadOnly(id);
         DataChannel* d = dst.channelReadWrite(id);
@@ -365,35 +396,29 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
         // Rows of a destination row outside the tile go to `spare`, which is never read.
         std::vector<float> spare(static_cast<size_t>(M));
         std::vector<float> line(size_t(2 * kSide + 8), 0.0f);
-        const auto taps = std::make_unique<AreaTaps>();
         DataChannel::TileReadOnly reader(s, -1);
         for (int ty = tyA; ty < tyB; ++ty) {
             for (int tx = 0; tx < tilesX; ++tx) {
                 const int x0 = tx * kSide, y0 = ty * kSide, x1 = std::min(x0 + kSide, w), y1 = std::min(y0 + kSide, h);
                 std::fill(acc.begin(), acc.end(), 0.0f);
-                const int sx0 = std::max<int64_t>(0, int64_t(x0) * W / w - 1);
-                const int sx1 = int(std::min<int64_t>(W, (int64_t(x1) * W + w - 1) / w + 1));
                 const int sy0 = std::max<int64_t>(0, int64_t(y0) * H / h - 1);
                 const int sy1 = int(std::min<int64_t>(H, (int64_t(y1) * H + h - 1) / h + 1));
                 const int tw = x1 - x0, th = y1 - y0;
                 for (int sty = sy0 / kSide; sty * kSide < sy1; ++sty)
-                    for (int stx = sx0 / kSide; stx * kSide < sx1; ++stx) {
-                        const RectT<int> part =
-                            RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) &
-                            RectT<int>(sx0, sy0, sx1, sy1);
-                        if (part.isEmpty()) continue;
-                        if (!taps->build(colOf.data(), colShare.data(), part.left, part.right, x0, tw)) continue;
-                        reader.switchTo(sty * s->tilesAcross() + stx);
+                    for (const AreaColumnParts::Part& part : columnParts[size_t(tx)].parts) {
+                        const int top0 = std::max(sty * kSide, sy0), bottom0 = std::min(sty * kSide + kSide, sy1);
+                        if (top0 >= bottom0) continue;
+                        reader.switchTo(sty * s->tilesAcross() + part.left / kSide);
                         const T* in = reader.dataT<T>();
                         if (!in) continue;
-                        const int pw = part.width();
-                        for (int sy = part.top; sy < part.bottom; ++sy) {
+                        const int pw = part.right - part.left;
+                        for (int sy = top0; sy < bottom0; ++sy) {
                             const int dy = rowOf[size_t(sy)] - y0;
                             const float fy = rowShare[size_t(sy)], gy = 1.0f - fy;
                             const bool top = dy >= 0 && dy < th, bottom = dy + 1 >= 0 && dy + 1 < th;
                             if (!top && !bottom) continue;
                             BicubicRows::toFloats(in + tileOffset(part.left, sy), pw, line.data());
-                            accumulate(line.data(), *taps, top ? acc.data() + size_t(dy) * M : spare.data(), fy,
+                            accumulate(line.data(), part.taps, top ? acc.data() + size_t(dy) * M : spare.data(), fy,
                                        bottom ? acc.data() + size_t(dy + 1) * M : spare.data(), gy);
                         }
                     }
