@@ -268,40 +268,47 @@ void areaRowPlain(const float* row, const AreaTaps& t, float* top, float fy, flo
 // `Masked`: padding taps are cleared to +0 after the multiplication. Without it they are
 // multiplied by a zero weight, which gives +-0 too as long as the samples are finite, as 8-bit
 // and 16-bit samples always are (float samples may hold infinities or NaN).
+//
+// Lanes l .. l + 3 of one row (SSE2).
+template <bool Masked>
+__attribute__((always_inline)) inline void areaGroupSSE2(const float* row, const AreaTaps& t, int l, float* top,
+                                                         __m128 vfy, float* bottom, __m128 vgy)
+{
+    const size_t L = size_t(t.lanes);
+    __m128 a = _mm_loadu_ps(top + t.first + l), b = _mm_loadu_ps(bottom + t.first + l);
+    const int32_t* s = t.start.data() + l;
+    const float* w = t.weight.data() + l;
+    const uint32_t* m = t.mask.data() + l;
+    auto step = [&](__m128 v, int k) __attribute__((always_inline)) {
+        const size_t at = size_t(k) * L;
+        __m128 h = _mm_mul_ps(v, _mm_loadu_ps(w + at));
+        if constexpr (Masked)
+            h = _mm_and_ps(h, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + at))));
+        a = _mm_add_ps(a, _mm_mul_ps(h, vfy));
+        b = _mm_add_ps(b, _mm_mul_ps(h, vgy));
+    };
+    for (int k = 0; k < t.taps; k += 4) {
+        __m128 v0 = _mm_loadu_ps(row + s[0] + k), v1 = _mm_loadu_ps(row + s[1] + k), v2 = _mm_loadu_ps(row + s[2] + k),
+               v3 = _mm_loadu_ps(row + s[3] + k);
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        step(v0, k);
+        // The last group of taps may be short (three taps are common at x0.7).
+        const int left = t.taps - k;
+        if (left > 1) step(v1, k + 1);
+        if (left > 2) step(v2, k + 2);
+        if (left > 3) step(v3, k + 3);
+    }
+    _mm_storeu_ps(top + t.first + l, a);
+    _mm_storeu_ps(bottom + t.first + l, b);
+}
+
 template <bool Masked>
 void areaRowSSE2(const float* row, const AreaTaps& t, float* top, float fy, float* bottom, float gy)
 {
-    const size_t L = size_t(t.lanes);
     const __m128 vfy = _mm_set1_ps(fy), vgy = _mm_set1_ps(gy);
-    for (int l = 0; l < t.lanes; l += 4) {
-        __m128 a = _mm_loadu_ps(top + t.first + l), b = _mm_loadu_ps(bottom + t.first + l);
-        const int32_t* s = t.start.data() + l;
-        const float* w = t.weight.data() + l;
-        const uint32_t* m = t.mask.data() + l;
-        auto step = [&](__m128 v, int k) __attribute__((always_inline)) {
-            const size_t at = size_t(k) * L;
-            __m128 h = _mm_mul_ps(v, _mm_loadu_ps(w + at));
-            if constexpr (Masked)
-                h = _mm_and_ps(h, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + at))));
-            a = _mm_add_ps(a, _mm_mul_ps(h, vfy));
-            b = _mm_add_ps(b, _mm_mul_ps(h, vgy));
-        };
-        int k = 0;
-        for (; k < t.taps; k += 4) {
-            __m128 v0 = _mm_loadu_ps(row + s[0] + k), v1 = _mm_loadu_ps(row + s[1] + k),
-                   v2 = _mm_loadu_ps(row + s[2] + k), v3 = _mm_loadu_ps(row + s[3] + k);
-            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-            step(v0, k);
-            // The last group of taps may be short (three taps are common at x0.7).
-            const int left = t.taps - k;
-            if (left > 1) step(v1, k + 1);
-            if (left > 2) step(v2, k + 2);
-            if (left > 3) step(v3, k + 3);
-        }
-        _mm_storeu_ps(top + t.first + l, a);
-        _mm_storeu_ps(bottom + t.first + l, b);
-    }
+    for (int l = 0; l < t.lanes; l += 4) areaGroupSSE2<Masked>(row, t, l, top, vfy, bottom, vgy);
 }
+
 #endif
 
 // sums[i] = (sums[i] * rx) * ry for i < n.
@@ -322,13 +329,13 @@ std::atomic<int> g_areaForm{-1};
 template <typename T>
 AreaRowKernel areaRowKernel()
 {
+    constexpr bool masked = std::is_same_v<T, float>;
     switch (g_areaForm.load(std::memory_order_relaxed)) {
     case 0: return areaRowPlain;
-    default:
 #if NEMRO_RESCALE_X86
-        return areaRowSSE2<std::is_same_v<T, float>>;
+    default: return areaRowSSE2<masked>;
 #else
-        return areaRowPlain;
+    default: return areaRowPlain;
 #endif
     }
 }
