@@ -4,7 +4,8 @@
 // megapixels (square), the factor and the threads; items are destination pixels. Our
 // rescaling and OpenCV also run on every processor (third argument 0). The *Depth benchmarks
 // do the same on 16-bit and float samples (fourth argument 16 or 32) beside OpenCV's 16U and
-// 32F images.
+// 32F images. BM_PlaneAreaReduction runs the export area reduction x0.7 (`rescaleSumming`)
+// with each of its row kernels (the peers are in bench_resample_linear, workload 6).
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -219,6 +220,29 @@ void BM_OpenCVResizeCubicDepth(benchmark::State& state)
     state.range(3) == 16 ? openCVResizeCubicOf<uint16_t>(state) : openCVResizeCubicOf<float>(state);
 }
 
+// Arguments: megapixels, threads (1 or all: 0), depth (8, 16, 32), row kernel (0 plain, 1 SSE2).
+void BM_PlaneAreaReduction(benchmark::State& state)
+{
+    ResampleBench::useThreads(state, 1);
+    const int side = sideOf(state.range(0)), to = int(side * 0.7);
+    const int depth = int(state.range(2));
+    if (!setAreaSummingForm(int(state.range(3)))) {
+        state.SkipWithError("row kernel not available");
+        return;
+    }
+    const int type = depth == 8 ? TypeUInt8 : (depth == 16 ? TypeUInt16 : TypeFloat);
+    const PixelPlane& src = depth == 8 ? plane(side) : (depth == 16 ? planeOf<uint16_t>(side) : planeOf<float>(side));
+    for (auto _ : state) {
+        PixelPlane dst(ChannelSet{Red, Green, Blue}, type, SizeT<int>(to, to));
+        if (depth == 8) rescaleSumming<uint8_t, PixelPlane, PixelPlane>(src, dst, nullptr, false);
+        else if (depth == 16) rescaleSumming<uint16_t, PixelPlane, PixelPlane>(src, dst, nullptr, false);
+        else rescaleSumming<float, PixelPlane, PixelPlane>(src, dst, nullptr, false);
+        benchmark::DoNotOptimize(&dst);
+    }
+    setAreaSummingForm(-1);
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
 // Megapixels 1, 4, 16, 64; factor 2 (enlarge) or 0 (reduce to 0.7); threads 1 or all (0).
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -246,7 +270,16 @@ void depthsAndThreads(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 }
 
+void areaCases(benchmark::internal::Benchmark* b)
+{
+    for (int64_t mp : {1, 16})
+        for (int64_t depth : {8, 16, 32})
+            for (int64_t form : {0, 1}) b->Args({mp, 1, depth, form});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
+}
+
 BENCHMARK(BM_ChannelBicubic)->Apply(sizesAndThreads);
+BENCHMARK(BM_PlaneAreaReduction)->Apply(areaCases);
 BENCHMARK(BM_PlaneBicubic)->Apply(sizesAndThreads);
 BENCHMARK(BM_OpenCVResizeCubic)->Apply(sizesAndThreads);
 BENCHMARK(BM_ChannelBicubicDepth)->Apply(depthsAndThreads);

@@ -290,6 +290,65 @@ TEST(BicubicKernels, PlaneRescalingMatchesThePerPixelFormBitForBit)
     checkPlaneScaling<float>(rng);
 }
 
+namespace {
+
+// Planes whose source holds flat tiles (the shared zero tile and a tile of one other value)
+// beside noisy ones, with and without alpha, rescaled into fresh planes (whose tiles are the
+// shared zero tile too) and again into the same planes: the source rows read across tile
+// columns and rows, and whole destination tiles replaced, give the per-pixel form's bits.
+template <typename T>
+void checkPlaneScalingOverFlatTiles(Random& rng)
+{
+    const ISize pairs[][2] = {{ISize(64, 64), ISize(44, 44)},    {ISize(65, 65), ISize(45, 45)},
+                              {ISize(63, 63), ISize(126, 126)},  {ISize(320, 200), ISize(224, 140)},
+                              {ISize(257, 129), ISize(179, 90)}, {ISize(200, 130), ISize(400, 260)},
+                              {ISize(640, 192), ISize(443, 133)}};
+    for (const auto& p : pairs)
+        for (bool alpha : {false, true}) {
+            const ISize ss = p[0], ds = p[1];
+            std::vector<Channel> ids{Red, Green};
+            if (alpha) ids.push_back(Alpha);
+            ChannelSet set;
+            for (Channel c : ids) set.addChannel(c);
+            const PixelFormat format(set, ChannelType(typeCode<T>()));
+            PixelPlane src(format, ss), dst(format, ds);
+            std::vector<std::vector<T>> in;
+            for (Channel c : ids) {
+                std::vector<T> v = randomSamples<T>(rng, ss.width, ss.height);
+                for (int y = 0; y < ss.height; ++y)
+                    for (int x = 0; x < ss.width; ++x) {
+                        const int tile = (x / 64) + 3 * (y / 64);
+                        if (tile % 3 == 1) v[size_t(y) * ss.width + x] = T(0);
+                        if (tile % 5 == 2) v[size_t(y) * ss.width + x] = T(1);
+                        if (c == Alpha && x > ss.width / 2) v[size_t(y) * ss.width + x] = T(0);
+                    }
+                setData(*src.channelReadWrite(c), src.bounds(), v.data(), unsigned(ss.width * int(sizeof(T))));
+                in.push_back(std::move(v));
+            }
+            for (int round = 0; round < 2; ++round) {
+                const bool clampResult = round == 1;
+                rescaleBicubic<T, PixelPlane, PixelPlane>(&src, &dst, nullptr, clampResult);
+                for (size_t k = 0; k < ids.size(); ++k) {
+                    std::vector<T> g(size_t(ds.width) * ds.height);
+                    getData(*dst.channelReadOnly(ids[k]), dst.bounds(), g.data(), unsigned(ds.width * int(sizeof(T))));
+                    const auto w = bicubicPlaneRef<T>(in[k], ss.width, ss.height, ds.width, ds.height, clampResult);
+                    EXPECT_TRUE(sameBits(g, w)) << "type " << typeCode<T>() << " " << ss.width << "x" << ss.height << " -> "
+                                                << ds.width << "x" << ds.height << " channel " << ids[k] << " round " << round;
+                }
+            }
+        }
+}
+
+}  // namespace
+
+TEST(BicubicKernels, PlaneRescalingOverFlatTilesMatchesThePerPixelForm)
+{
+    Random rng(1504);
+    checkPlaneScalingOverFlatTiles<uint8_t>(rng);
+    checkPlaneScalingOverFlatTiles<uint16_t>(rng);
+    checkPlaneScalingOverFlatTiles<float>(rng);
+}
+
 #include "datastorage/pyramid/BicubicRows.h"
 
 // The row kernel's plain, SSE2 and AVX forms give the same bits, for every run length around

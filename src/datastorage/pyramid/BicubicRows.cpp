@@ -419,7 +419,18 @@ void sumProducts(const float* const prods[4], const float wy[4], const Columns& 
 #endif
 }
 
+template <typename T>
+void storeSums(const float* sums, int n, T* out, bool clampFloat)
+{
+    int k = 0;
+#if NEMRO_BICUBIC_X86
+    for (; k + 8 <= n; k += 8) storeSSE<T>(_mm_loadu_ps(sums + k), _mm_loadu_ps(sums + k + 4), out + k, clampFloat);
+#endif
+    for (; k < n; ++k) out[k] = storeSum<T>(sums[k], clampFloat);
+}
+
 #define NEMRO_BICUBIC_INSTANCES(T)                                                                              \
+    template void storeSums<T>(const float*, int, T*, bool);                                                 \
     template void sumProducts<T>(const float* const[4], const float[4], const Columns&, T*, bool);          \
     template bool sumProductsWith<T>(int, const float* const[4], const float[4], const Columns&, T*, bool);
 NEMRO_BICUBIC_INSTANCES(uint8_t)

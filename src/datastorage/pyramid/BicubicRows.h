@@ -87,6 +87,10 @@ void products(const float* row, const Columns& c, float* out);
 template <typename T>
 void sumProducts(const float* const prods[4], const float wy[4], const Columns& c, T* out, bool clampFloat);
 
+// Stores n sums rounded and limited as sumProducts does (eight at a time in SSE2).
+template <typename T>
+void storeSums(const float* sums, int n, T* out, bool clampFloat);
+
 // The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX2. False when the processor lacks it.
 bool productsWith(int form, const float* row, const Columns& c, float* out);
 template <typename T>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -13,27 +14,16 @@
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/ScaleData.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NEMRO_RESCALE_X86 1
+#endif
+
 namespace Nemro::DataStorage {
 
 namespace {
 
 constexpr int kSide = 64;
-
-template <typename T>
-inline T storeResult(float v, bool clampResult)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (!clampResult) return v;
-        if (!(v > 0.0f)) return 0.0f;
-        return v > 1.0f ? 1.0f : v;
-    } else {
-        constexpr float maxV = float(std::numeric_limits<T>::max());
-        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
-        if (!(r > 0.0f)) return T(0);
-        if (r >= maxV) return std::numeric_limits<T>::max();
-        return T(int64_t(r));
-    }
-}
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
@@ -104,7 +94,7 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         BicubicRows::Columns columns;
     };
     std::vector<Run> runs(size_t((DW + kRun - 1) / kRun));
-    int widest = 0;
+    int widest = 0, spanned = 1;
     for (size_t k = 0; k < runs.size(); ++k) {
         Run& run = runs[k];
         run.x0 = int(k) * kRun;
@@ -116,6 +106,7 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
             run.columns.set(x - run.x0, std::clamp(cols[size_t(x)].base, 0, SW - 1) - 1 - run.lo, cols[size_t(x)].w);
         run.columns.pad();
         widest = std::max(widest, run.hi - run.lo + 1);
+        spanned = std::max(spanned, std::min(run.hi, SW - 1) / kSide - std::max(run.lo, 0) / kSide + 1);
     }
     std::vector<DataChannel*> outs;
     for (Channel id : ids) outs.push_back(bands == 1 ? dst.channelWriteOnly(id) : dst.channelReadWrite(id));
@@ -129,39 +120,42 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
         const int first = rows[size_t(y0)].base - 1;
         const int r0 = std::max(first, 0), r1 = int(std::min<int64_t>(int64_t(first) + R, SH));
         if (stopped.load(std::memory_order_relaxed)) return;
-        // Rows outside r0 .. r1 - 1 are never read (taps are limited to them).
-        std::unique_ptr<T[]> band(new T[size_t(R) * size_t(SW)]);
-        if (r1 > r0)
-            getData(*s, RectT<int>(0, r0, SW, r1), band.get() + size_t(r0 - first) * size_t(SW),
-                    unsigned(SW * int(sizeof(T))));
+        // Source rows are read from the tiles as the products ask for them (rows outside
+        // r0 .. r1 - 1 are never asked for): one reader per tile column a run reaches.
         std::vector<float> padded(static_cast<size_t>(widest));
+        std::vector<DataChannel::TileReadOnly> readers(size_t(spanned), DataChannel::TileReadOnly(s, -1));
+        const int across = s->tilesAcross();
         BicubicRows::ProductRing ring;
         for (const Run& run : runs) {
             ring.reset(run.columns);
+            const int inLo = std::max(run.lo, 0), inHi = std::min(run.hi, SW - 1);
             // Source row r's samples lo .. hi, clamped to the row, as floats.
             auto rowAt = [&](int r) -> const float* {
-                const T* line = band.get() + size_t(r - first) * size_t(SW);
-                if constexpr (std::is_same_v<T, float>)
-                    if (run.lo >= 0 && run.hi <= SW - 1) return line + run.lo;  // float rows in place
-                float* o = padded.data();
-                int x = run.lo;
-                for (; x < 0; ++x) *o++ = float(line[0]);
-                const int inner = std::min(run.hi, SW - 1);
-                if (inner >= x) {
-                    BicubicRows::toFloats(line + x, inner - x + 1, o);
-                    o += inner - x + 1;
-                    x = inner + 1;
+                const int at = (r & (kSide - 1)) * kSide, tr = r / kSide;
+                float* o = padded.data();  // o[x - lo] holds sample x
+                for (int tc = inLo / kSide, k = 0; tc * kSide <= inHi; ++tc, ++k) {
+                    DataChannel::TileReadOnly& reader = readers[size_t(k)];
+                    reader.switchTo(tr * across + tc);
+                    const int a = std::max(inLo, tc * kSide), e = std::min(inHi, tc * kSide + kSide - 1);
+                    const T* tile = reader.dataT<T>();
+                    if (tile) BicubicRows::toFloats(tile + at + (a & (kSide - 1)), e - a + 1, o + (a - run.lo));
+                    else std::fill(o + (a - run.lo), o + (e + 1 - run.lo), 0.0f);
                 }
-                for (; x <= run.hi; ++x) *o++ = float(line[SW - 1]);
-                return padded.data();
+                for (int x = run.lo; x < inLo; ++x) o[x - run.lo] = o[inLo - run.lo];
+                for (int x = inHi + 1; x <= run.hi; ++x) o[x - run.lo] = o[inHi - run.lo];
+                return o;
             };
             if (stopped.load(std::memory_order_relaxed) || (progress && progress->isStopped())) {
                 stopped.store(true, std::memory_order_relaxed);
                 return;
             }
             // The run is one destination tile: its rows are written in place.
+            // A whole tile is written in full: a shared one is replaced without copying it first.
+            const bool whole = run.x1 - run.x0 == kSide && y1 - y0 == kSide;
             DataChannel::TileReadWrite writer(outs[c], b * outs[c]->tilesAcross() + run.x0 / kSide,
-                                              DataChannel::TileReadWrite::CheckAtOnce);
+                                              DataChannel::TileReadWrite::CheckAtOnce,
+                                              whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                    : DataChannel::TileReadWrite::KeepSamples);
             T* tile = writer.dataT<T>();
             if (!tile) continue;
             for (int y = y0; y < y1; ++y) {
@@ -177,7 +171,186 @@ bool bicubicPass(const PixelPlane& src, PixelPlane& dst, const std::vector<Chann
     return !(stopped.load() || (progress && progress->isStopped()));
 }
 
+// Area summing, one destination tile at a time. Every destination sample's sum is formed as it
+// always was: the source tiles its window reaches in tile order (by tile row, then by tile
+// column), within a tile the rows top to bottom and within a row the columns left to right, each
+// sample adding (v * wx) * wy, where wx is the column's share in that destination column (share
+// or 1 - share) and wy the row's. Only the work is arranged differently: for one part (a source
+// tile within the window) and one source row, the destination columns are lanes, each running
+// through its own source columns (its taps) in order. Lanes never meet, so several destination
+// samples are summed at once while each sum sees the same additions in the same order, hence
+// the same bits.
+//
+// Padding taps and padding lanes add +0, which leaves every sum as it is (a sum is never -0: it
+// starts at +0, and under round-to-nearest x + y is -0 only when both are -0).
+struct AreaTaps {
+    static constexpr int kMaxLanes = kSide + 8;
+    int first = 0;  // tile column of lane 0
+    int lanes = 0;  // a multiple of four
+    int taps = 0;   // taps of the longest lane
+    std::vector<int32_t> start;  // per lane: position of its first tap in the part's row
+    // Tap k of lane l at [k * lanes + l], k < taps rounded up to four; the mask is all ones for
+    // a tap, 0 for padding.
+    std::vector<float> weight;
+    std::vector<uint32_t> mask;
+
+    // The taps of source columns left .. right - 1 into the destination columns x0 .. x0 + tw - 1;
+    // false when none lands there.
+    bool build(const int* colOf, const float* colShare, int left, int right, int x0, int tw)
+    {
+        const int dA = std::max(0, colOf[left] - x0), dB = std::min(tw - 1, colOf[right - 1] - x0 + 1);
+        if (dA > dB) return false;
+        const int n = dB - dA + 1;
+        first = dA;
+        lanes = (n + 3) & ~3;
+        start.assign(size_t(lanes), 0);
+        std::vector<int> count(size_t(lanes), 0);
+        // Lane l takes the source columns whose left share lands on it, then those whose right
+        // share does: with colOf rising, a run of consecutive columns in order.
+        auto forEachTap = [&](auto&& tap) {
+            for (int sx = left; sx < right; ++sx) {
+                const int l = colOf[sx] - x0 - dA;
+                if (l >= 0 && l < n) tap(l, sx - left, colShare[sx]);
+                if (l + 1 >= 0 && l + 1 < n) tap(l + 1, sx - left, 1.0f - colShare[sx]);
+            }
+        };
+        forEachTap([&](int l, int i, float) {
+            if (count[size_t(l)]++ == 0) start[size_t(l)] = i;
+        });
+        taps = *std::max_element(count.begin(), count.end());
+        const size_t rows = size_t((taps + 3) & ~3);
+        weight.assign(rows * size_t(lanes), 0.0f);
+        mask.assign(rows * size_t(lanes), 0u);
+        std::fill(count.begin(), count.end(), 0);
+        forEachTap([&](int l, int, float w) {
+            const size_t at = size_t(count[size_t(l)]++) * size_t(lanes) + size_t(l);
+            weight[at] = w;
+            mask[at] = ~0u;
+        });
+        return true;
+    }
+};
+
+// The parts of the source (tile column by tile column) that the window of destination tile
+// column tx reaches, with their taps; the same for every tile row and channel.
+struct AreaColumnParts {
+    struct Part {
+        int left = 0, right = 0;
+        AreaTaps taps;
+    };
+    std::vector<Part> parts;
+};
+
+// Adds one source row (the part's samples as floats, with room for `taps` rounded up to four
+// samples after the last) into the destination rows `top` (row share fy) and `bottom` (1 - fy):
+// for each lane l and tap k in order, top[first + l] += (row[start[l] + k] * w) * fy, the same
+// into bottom with gy.
+void areaRowPlain(const float* row, const AreaTaps& t, float* top, float fy, float* bottom, float gy)
+{
+    const size_t L = size_t(t.lanes);
+    for (int l = 0; l < t.lanes; ++l) {
+        float a = top[t.first + l], b = bottom[t.first + l];
+        for (int k = 0; k < t.taps; ++k) {
+            float v = row[t.start[size_t(l)] + k] * t.weight[size_t(k) * L + size_t(l)];
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            bits &= t.mask[size_t(k) * L + size_t(l)];
+            std::memcpy(&v, &bits, sizeof bits);
+            a += v * fy;
+            b += v * gy;
+        }
+        top[t.first + l] = a;
+        bottom[t.first + l] = b;
+    }
+}
+
+#if NEMRO_RESCALE_X86
+// `Masked`: padding taps are cleared to +0 after the multiplication. Without it they are
+// multiplied by a zero weight, which gives +-0 too as long as the samples are finite, as 8-bit
+// and 16-bit samples always are (float samples may hold infinities or NaN).
+//
+// Lanes l .. l + 3 of one row (SSE2).
+template <bool Masked>
+__attribute__((always_inline)) inline void areaGroupSSE2(const float* row, const AreaTaps& t, int l, float* top,
+                                                         __m128 vfy, float* bottom, __m128 vgy)
+{
+    const size_t L = size_t(t.lanes);
+    __m128 a = _mm_loadu_ps(top + t.first + l), b = _mm_loadu_ps(bottom + t.first + l);
+    const int32_t* s = t.start.data() + l;
+    const float* w = t.weight.data() + l;
+    const uint32_t* m = t.mask.data() + l;
+    auto step = [&](__m128 v, int k) __attribute__((always_inline)) {
+        const size_t at = size_t(k) * L;
+        __m128 h = _mm_mul_ps(v, _mm_loadu_ps(w + at));
+        if constexpr (Masked)
+            h = _mm_and_ps(h, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + at))));
+        a = _mm_add_ps(a, _mm_mul_ps(h, vfy));
+        b = _mm_add_ps(b, _mm_mul_ps(h, vgy));
+    };
+    for (int k = 0; k < t.taps; k += 4) {
+        __m128 v0 = _mm_loadu_ps(row + s[0] + k), v1 = _mm_loadu_ps(row + s[1] + k), v2 = _mm_loadu_ps(row + s[2] + k),
+               v3 = _mm_loadu_ps(row + s[3] + k);
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        step(v0, k);
+        // The last group of taps may be short (three taps are common at x0.7).
+        const int left = t.taps - k;
+        if (left > 1) step(v1, k + 1);
+        if (left > 2) step(v2, k + 2);
+        if (left > 3) step(v3, k + 3);
+    }
+    _mm_storeu_ps(top + t.first + l, a);
+    _mm_storeu_ps(bottom + t.first + l, b);
+}
+
+template <bool Masked>
+void areaRowSSE2(const float* row, const AreaTaps& t, float* top, float fy, float* bottom, float gy)
+{
+    const __m128 vfy = _mm_set1_ps(fy), vgy = _mm_set1_ps(gy);
+    for (int l = 0; l < t.lanes; l += 4) areaGroupSSE2<Masked>(row, t, l, top, vfy, bottom, vgy);
+}
+
+#endif
+
+// sums[i] = (sums[i] * rx) * ry for i < n.
+void scaleRow(float* sums, int n, float rx, float ry)
+{
+    int i = 0;
+#if NEMRO_RESCALE_X86
+    const __m128 vx = _mm_set1_ps(rx), vy = _mm_set1_ps(ry);
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(sums + i, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(sums + i), vx), vy));
+#endif
+    for (; i < n; ++i) sums[i] = (sums[i] * rx) * ry;
+}
+
+using AreaRowKernel = void (*)(const float*, const AreaTaps&, float*, float, float*, float);
+
+std::atomic<int> g_areaForm{-1};
+
+template <typename T>
+AreaRowKernel areaRowKernel()
+{
+    constexpr bool masked = std::is_same_v<T, float>;
+    switch (g_areaForm.load(std::memory_order_relaxed)) {
+    case 0: return areaRowPlain;
+#if NEMRO_RESCALE_X86
+    default: return areaRowSSE2<masked>;
+#else
+    default: return areaRowPlain;
+#endif
+    }
+}
+
 }  // namespace
+
+bool setAreaSummingForm(int form)
+{
+    if (form < -1 || form > 1) return false;
+#if !NEMRO_RESCALE_X86
+    if (form == 1) return false;
+#endif
+    g_areaForm.store(form, std::memory_order_relaxed);
+    return true;
+}
 
 template <typename T, typename S, typename D>
 void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResult)
@@ -200,80 +373,73 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
         rowOf[size_t(i)] = int(p);
         rowShare[size_t(i)] = std::min((float(rowOf[size_t(i)] + 1) - p) / ry, 1.0f);
     }
+    const AreaRowKernel accumulate = areaRowKernel<T>();
     const int tilesX = std::max(1, (w + 63) / 64), tilesY = std::max(1, (h + 63) / 64);
     if (progress) progress->setEstimate(int64_t(ids.size()) * tilesX * tilesY);
     ProgressSteps steps(progress);
+    constexpr int M = AreaTaps::kMaxLanes;
+    // The source tile columns each destination tile column's window reaches, with their taps
+    // (those where no share lands in the tile are left out: they add nothing).
+    std::vector<AreaColumnParts> columnParts(static_cast<size_t>(tilesX));
+    for (int tx = 0; tx < tilesX; ++tx) {
+        const int x0 = tx * kSide, x1 = std::min(x0 + kSide, w);
+        const int sx0 = std::max<int64_t>(0, int64_t(x0) * W / w - 1);
+        const int sx1 = int(std::min<int64_t>(W, (int64_t(x1) * W + w - 1) / w + 1));
+        for (int stx = sx0 / kSide; stx * kSide < sx1; ++stx) {
+            AreaColumnParts::Part part;
+            part.left = std::max(stx * kSide, sx0);
+            part.right = std::min(stx * kSide + kSide, sx1);
+            if (part.left >= part.right) continue;
+            if (!part.taps.build(colOf.data(), colShare.data(), part.left, part.right, x0, x1 - x0)) continue;
+            columnParts[size_t(tx)].parts.push_back(std::move(part));
+        }
+    }
     for (Channel id : ids) {
         const DataChannel* s = src.channelReadOnly(id);
         DataChannel* d = dst.channelReadWrite(id);
         // Destination tile rows in parts on the worker pool, each with its own sums and reader.
         forTileRows(tilesY, tilesX, s != d, [&](int tyA, int tyB) {
-        std::vector<float> acc(size_t(kSide) * kSide);
+        std::vector<float> acc(size_t(kSide) * M);
+        // Rows of a destination row outside the tile go to `spare`, which is never read.
+        std::vector<float> spare(static_cast<size_t>(M));
+        std::vector<float> line(size_t(2 * kSide + 8), 0.0f);
         DataChannel::TileReadOnly reader(s, -1);
         for (int ty = tyA; ty < tyB; ++ty) {
             for (int tx = 0; tx < tilesX; ++tx) {
                 const int x0 = tx * kSide, y0 = ty * kSide, x1 = std::min(x0 + kSide, w), y1 = std::min(y0 + kSide, h);
                 std::fill(acc.begin(), acc.end(), 0.0f);
-                const int sx0 = std::max<int64_t>(0, int64_t(x0) * W / w - 1);
-                const int sx1 = int(std::min<int64_t>(W, (int64_t(x1) * W + w - 1) / w + 1));
                 const int sy0 = std::max<int64_t>(0, int64_t(y0) * H / h - 1);
                 const int sy1 = int(std::min<int64_t>(H, (int64_t(y1) * H + h - 1) / h + 1));
+                const int tw = x1 - x0, th = y1 - y0;
                 for (int sty = sy0 / kSide; sty * kSide < sy1; ++sty)
-                    for (int stx = sx0 / kSide; stx * kSide < sx1; ++stx) {
-                        const RectT<int> part =
-                            RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) &
-                            RectT<int>(sx0, sy0, sx1, sy1);
-                        if (part.isEmpty()) continue;
-                        reader.switchTo(sty * s->tilesAcross() + stx);
+                    for (const AreaColumnParts::Part& part : columnParts[size_t(tx)].parts) {
+                        const int top0 = std::max(sty * kSide, sy0), bottom0 = std::min(sty * kSide + kSide, sy1);
+                        if (top0 >= bottom0) continue;
+                        reader.switchTo(sty * s->tilesAcross() + part.left / kSide);
                         const T* in = reader.dataT<T>();
                         if (!in) continue;
-                        // Each sample adds its four shares in the same order as always; the
-                        // tests of which shares land in this tile are made once per column
-                        // and once per row.
-                        const int tw = x1 - x0, th = y1 - y0;
-                        int dxs[kSide];
-                        float fxs[kSide], gxs[kSide];
-                        unsigned char lands[kSide];  // bit 0: dx inside, bit 1: dx + 1 inside
-                        for (int sx = part.left; sx < part.right; ++sx) {
-                            const int i = sx - part.left, dx = colOf[size_t(sx)] - x0;
-                            dxs[i] = dx;
-                            fxs[i] = colShare[size_t(sx)];
-                            gxs[i] = 1.0f - fxs[i];
-                            lands[i] = (unsigned char)((dx >= 0 && dx < tw ? 1 : 0) | (dx + 1 >= 0 && dx + 1 < tw ? 2 : 0));
-                        }
-                        const int pw = part.width();
-                        for (int sy = part.top; sy < part.bottom; ++sy) {
+                        const int pw = part.right - part.left;
+                        for (int sy = top0; sy < bottom0; ++sy) {
                             const int dy = rowOf[size_t(sy)] - y0;
                             const float fy = rowShare[size_t(sy)], gy = 1.0f - fy;
                             const bool top = dy >= 0 && dy < th, bottom = dy + 1 >= 0 && dy + 1 < th;
                             if (!top && !bottom) continue;
-                            float* const a0 = top ? acc.data() + size_t(dy) * kSide : nullptr;
-                            float* const a1 = bottom ? acc.data() + size_t(dy + 1) * kSide : nullptr;
-                            const T* const row = in + tileOffset(0, sy) - (part.left & ~(kSide - 1));
-                            for (int i = 0; i < pw; ++i) {
-                                const int dx = dxs[i];
-                                const float v = float(row[part.left + i]);
-                                const float vf = v * fxs[i], vg = gxs[i] * v;
-                                const unsigned l = lands[i];
-                                if (top) {
-                                    if (l & 1) a0[dx] += vf * fy;
-                                    if (l & 2) a0[dx + 1] += vg * fy;
-                                }
-                                if (bottom) {
-                                    if (l & 1) a1[dx] += vf * gy;
-                                    if (l & 2) a1[dx + 1] += vg * gy;
-                                }
-                            }
+                            BicubicRows::toFloats(in + tileOffset(part.left, sy), pw, line.data());
+                            accumulate(line.data(), part.taps, top ? acc.data() + size_t(dy) * M : spare.data(), fy,
+                                       bottom ? acc.data() + size_t(dy + 1) * M : spare.data(), gy);
                         }
                     }
                 {
-                    DataChannel::TileReadWrite writer(d, ty * d->tilesAcross() + tx);
+                    DataChannel::TileReadWrite writer(d, ty * d->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                                      tw == kSide && th == kSide ? DataChannel::TileReadWrite::OverwriteAll
+                                                                                 : DataChannel::TileReadWrite::KeepSamples);
                     T* out = writer.dataT<T>();
                     if (out)
-                        for (int y = y0; y < y1; ++y)
-                            for (int x = x0; x < x1; ++x)
-                                out[tileOffset(x, y)] =
-                                    storeResult<T>((acc[size_t(y - y0) * kSide + size_t(x - x0)] * rx) * ry, clampResult);
+                        for (int y = y0; y < y1; ++y) {
+                            float* sums = acc.data() + size_t(y - y0) * M;
+                            scaleRow(sums, tw, rx, ry);
+                            BicubicRows::storeSums<T>(sums, tw, out + tileOffset(x0, y), clampResult);
+                        }
                 }
                 if (!steps.doneThenTest()) return;
             }

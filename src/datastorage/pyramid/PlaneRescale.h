@@ -20,6 +20,10 @@ void rescaleBicubic(const S* src, D* dst, ProgressData* progress, bool clampResu
 // Area-weighted reduction; the destination is no wider and no higher than the source.
 template <typename T, typename S, typename D>
 void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResult);
+// The row kernel of the area-weighted reduction, for tests and benchmarks: 0 plain, 1 SSE2, -1
+// the fastest built here (the default; an eight-lane AVX form ran no faster on the processors
+// measured). Every form gives the same bits. False when not built here.
+bool setAreaSummingForm(int form);
 // Box means by whole factors (each destination side = source side / factor, rounded up); integer
 // means round half up.
 template <typename T>
