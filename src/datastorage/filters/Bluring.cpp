@@ -69,13 +69,14 @@ void TB_BlurChannel(const DataChannel& src, DataChannel& dst, const DataChannel*
     }
     TB_IOData<float> noSamples;
     TB_VPass<T, float>(src, working, srcAlpha, nullptr, alg.y, cache.work, cache.samples, noSamples, cache.aux, g.read,
-                       working.bounds(), bounds, g.offset, progress, false);
+                       working.bounds(), bounds, g.offset, progress, false, &cache.helpers);
     if (progress) {
         if (progress->isStopped()) return;
         progress->setSubRange(0.5);
     }
     TB_VPass<float, T>(working, dst, nullptr, dstAlpha, alg.x, cache.work, noSamples, cache.samples, cache.aux,
-                       working.bounds(), R, working.bounds(), PointT<int>(-g.offset.y, -g.offset.x), progress, clamp);
+                       working.bounds(), R, working.bounds(), PointT<int>(-g.offset.y, -g.offset.x), progress, clamp,
+                       &cache.helpers);
 }
 
 bool blurs(const PointT<float>& sigma) { return sigma.x > 0.0f || sigma.y > 0.0f; }
