@@ -266,28 +266,6 @@ TB_Cache<T>::TB_Cache(std::size_t size, const RectT<int>& tiles)
 template <typename T>
 TB_Cache<T>::~TB_Cache() = default;
 
-namespace {
-
-template <typename T>
-void allocateLike(TB_Buffer<T>& buffer, const TB_Buffer<T>& model)
-{
-    if (model.size() > buffer.size()) buffer.allocate(model.size());
-}
-
-template <typename T>
-void allocateLike(TB_IOData<T>& data, const TB_IOData<T>& model)
-{
-    allocateLike(data.bufferA, model.bufferA);
-    allocateLike(data.bufferB, model.bufferB);
-}
-
-void allocateLike(std::vector<bool>& flags, const std::vector<bool>& model)
-{
-    if (model.size() > flags.size()) flags.assign(model.size(), false);
-}
-
-}  // namespace
-
 TB_RowRing::~TB_RowRing() { release(); }
 
 void TB_RowRing::release()
@@ -348,31 +326,16 @@ void TB_RowRing::allocate(int rows, int period)
 
 TB_HelperBuffers::~TB_HelperBuffers() = default;
 
-template <typename T1, typename T2>
-TB_StripBuffers* TB_HelperBuffers::take(const TB_IOData<float>& work, const TB_IOData<T1>& samples1,
-                                        const TB_IOData<T2>& samples2, const TB_AuxData& aux)
+TB_StripBuffers* TB_HelperBuffers::take()
 {
-    TB_StripBuffers* b = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_free.empty()) {
-            b = m_free.back();
-            m_free.pop_back();
-        } else {
-            m_all.push_back(std::make_unique<TB_StripBuffers>());
-            b = m_all.back().get();
-        }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_free.empty()) {
+        TB_StripBuffers* b = m_free.back();
+        m_free.pop_back();
+        return b;
     }
-    // The set is this thread's alone until given back: its buffers grow outside the lock.
-    allocateLike(b->work, work);
-    if constexpr (!kIsFloat<T1>) allocateLike(b->samples<T1>(), samples1);
-    if constexpr (!kIsFloat<T2>) allocateLike(b->samples<T2>(), samples2);
-    allocateLike(b->aux.acc, aux.acc);
-    allocateLike(b->aux.uniformTiles, aux.uniformTiles);
-    allocateLike(b->aux.settledTiles, aux.settledTiles);
-    allocateLike(b->aux.idleTiles, aux.idleTiles);
-    if (aux.tileValues.size() > b->aux.tileValues.size()) b->aux.tileValues.assign(aux.tileValues.size(), 0.0f);
-    return b;
+    m_all.push_back(std::make_unique<TB_StripBuffers>());
+    return m_all.back().get();
 }
 
 void TB_HelperBuffers::give(TB_StripBuffers* buffers)
@@ -682,7 +645,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
                 return Slot{&work, &samples1, &samples2, &aux, nullptr};
             }
         }
-        TB_StripBuffers* b = helperBuffers.take(work, samples1, samples2, aux);
+        TB_StripBuffers* b = helperBuffers.take();
         return Slot{&b->work, &b->samples<T1>(), &b->samples<T2>(), &b->aux, b};
     };
     const auto giveSlot = [&](const Slot& slot) {
@@ -721,6 +684,14 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             for (int n = 0; n < passes * tileCount; ++n)
                 if (!steps.testThenDone()) return;
             return;
+        }
+        // Every buffer grows here as the strip needs it: a pool thread's set starts empty, the
+        // caller's at the sizes it was made with.
+        if (aux.uniformTiles.size() < std::size_t(tileCount)) {
+            aux.uniformTiles.assign(std::size_t(tileCount), false);
+            aux.settledTiles.assign(std::size_t(tileCount), false);
+            aux.idleTiles.assign(std::size_t(tileCount), false);
+            aux.tileValues.assign(std::size_t(tileCount), 0.0f);
         }
         stripFlags<T1>(src, srcAlpha, aux, tx, tiles, alg);
         // One running value per column for each pass.

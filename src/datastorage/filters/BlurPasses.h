@@ -115,9 +115,9 @@ struct TB_StripBuffers {
 };
 
 // The strip buffers of the pool threads, kept from pass to pass of one call: every thread that
-// joins a pass takes a free set (made on first need, zero-filled like the caller's) and gives
-// it back after its strip, so a call makes at most one set per thread that ever helps it
-// instead of one per thread and pass. Thread-safe.
+// joins a pass takes a free set (made on first need) and gives it back after its strip, so a
+// call makes at most one set per thread that ever helps it instead of one per thread and
+// pass. Thread-safe.
 class TB_HelperBuffers {
 public:
     TB_HelperBuffers() = default;
@@ -125,10 +125,8 @@ public:
     TB_HelperBuffers(const TB_HelperBuffers&) = delete;
     TB_HelperBuffers& operator=(const TB_HelperBuffers&) = delete;
 
-    // A free set whose buffers hold at least the sizes of the model's (made when none is free).
-    template <typename T1, typename T2>
-    TB_StripBuffers* take(const TB_IOData<float>& work, const TB_IOData<T1>& samples1, const TB_IOData<T2>& samples2,
-                          const TB_AuxData& aux);
+    // A free set (a new, empty one when none is free); its buffers grow as its user needs.
+    TB_StripBuffers* take();
     void give(TB_StripBuffers* buffers);
     // Sets made so far.
     std::size_t count() const;

@@ -48,11 +48,9 @@ BlurGeometry blurGeometry(const RectT<int>& R, const RectT<int>& bounds, const T
     return g;
 }
 
-std::size_t cacheSize(const RectT<int>& bounds)
-{
-    const int side = std::max(bounds.width(), bounds.height());
-    return std::size_t(64) * std::size_t(TB_TransposedStride(side));
-}
+// The strip buffers start at one tile: the passes work in windows of their own over long
+// strips and grow the buffers to a short strip's length where they need them.
+std::size_t cacheSize() { return std::size_t(64) * 64; }
 
 // Both axes of one channel: vertically into the transposed working channel, then that one
 // again into dst, which writes only R.
@@ -98,7 +96,7 @@ void Bluring_CLT(const DataChannel& src, DataChannel& dst, const PointT<float>& 
     const TB_AlgData2D alg(sigma.x, sigma.y, kPasses);
     const BlurGeometry g = blurGeometry(R, bounds, alg);
     DataChannel working(SizeT<int>(g.covered.height(), g.covered.width()), TypeFloat);
-    TB_Cache<T> cache(cacheSize(bounds), g.tiles);
+    TB_Cache<T> cache(cacheSize(), g.tiles);
     TB_BlurChannel<T>(src, dst, nullptr, nullptr, working, alg, cache, R, bounds, progress, clamp);
 }
 
@@ -149,7 +147,7 @@ void Bluring_CLT(const S& src, D& dst, const PointT<float>& sigma, const RectT<i
         Bluring_CLT<float>(blurredAlpha, blurredAlpha, sigma, R, bounds, progress, clamp);
     }
 
-    TB_Cache<T> cache(cacheSize(bounds), g.tiles);
+    TB_Cache<T> cache(cacheSize(), g.tiles);
     for (Channel id : set) {
         if (progress) {
             progress->setSubRange(share);
