@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "datastorage/filters/BlurPasses.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
 namespace Nemro::DataStorage {
@@ -79,6 +80,21 @@ void TB_BlurChannel(const DataChannel& src, DataChannel& dst, const DataChannel*
 
 bool blurs(const PointT<float>& sigma) { return sigma.x > 0.0f || sigma.y > 0.0f; }
 
+// dst.copy(src, rect, rect.topLeft()) one tile row at a time on the worker pool (the copies
+// that convert the alpha to floats and back): every part writes only the tiles of its own row,
+// and each tile comes out as the whole copy makes it.
+void copyByTileRows(DataChannel& dst, const DataChannel& src, const RectT<int>& rect)
+{
+    if (rect.isEmpty()) return;
+    const int top = rect.top / 64;
+    const int bottom = (rect.bottom + 63) / 64;
+    parallelFor(bottom - top, [&](int64_t i) {
+        const int ty = top + int(i);
+        const RectT<int> band = RectT<int>(rect.left, 64 * ty, rect.right, 64 * ty + 64) & rect;
+        dst.copy(src, band, band.topLeft());
+    });
+}
+
 }  // namespace
 
 template <typename T>
@@ -143,7 +159,7 @@ void Bluring_CLT(const S& src, D& dst, const PointT<float>& sigma, const RectT<i
             progress->setSubRange(share);
             if (progress->isStopped()) return;
         }
-        blurredAlpha.copy(*srcAlphaChannel, g.read, g.read.topLeft());
+        copyByTileRows(blurredAlpha, *srcAlphaChannel, g.read);
         Bluring_CLT<float>(blurredAlpha, blurredAlpha, sigma, R, bounds, progress, clamp);
     }
 
@@ -166,7 +182,7 @@ void Bluring_CLT(const S& src, D& dst, const PointT<float>& sigma, const RectT<i
     if (progress && progress->isStopped()) return;
 
     if (weighted) {
-        if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) dstAlpha->copy(blurredAlpha, R, R.topLeft());
+        if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) copyByTileRows(*dstAlpha, blurredAlpha, R);
     } else if (hasAlpha && &dst != &src && !set.contains(Alpha)) {
         if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) dstAlpha->copy(*srcAlphaChannel, R, R.topLeft());
     }
