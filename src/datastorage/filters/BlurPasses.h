@@ -143,9 +143,10 @@ private:
 // transposed store of a block evict the others).
 int TB_TransposedStride(int length);
 
-// The working state of one blur call, reused for every channel and both axes. `size` elements
-// per buffer hold a strip of the longest axis in either orientation (64 x TB_TransposedStride
-// of the larger side); the flags and values get max(width, height) of `tiles`.
+// The working state of one blur call, reused for every channel and both axes. Each buffer
+// starts with `size` elements (64 x TB_TransposedStride of the larger side holds a whole strip
+// for TB_GetData and TB_SetData; TB_VPass grows what it needs itself, so one tile is enough for
+// it); the flags and values get max(width, height) of `tiles`.
 // The raw sample buffers are allocated only when T is not float.
 template <typename T>
 struct TB_Cache {
