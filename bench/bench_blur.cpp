@@ -1,9 +1,11 @@
 // Tiled Gaussian blur of a 4096 x 4096 RGBA 8-bit plane (sigma 2, 10, 50) beside OpenCV's
 // GaussianBlur and, where it is installed, libvips' gaussblur on the same data in the same run;
 // small sigmas (1, 2, 3, 5) at 8-bit, 16-bit and float and at 1 to 64 Mpx beside OpenCV;
-// the tiled blur with each pass kernel; histograms of an 8192 x 8192 plane. The last argument
-// of the blur and histogram benchmarks (ours and OpenCV's) is the thread count: 1, or 0 for
-// every processor; libvips runs on one thread. Times are wall-clock times.
+// scaling with threads (1, 2, 4, 8 and every processor) at 16 and 64 Mpx beside OpenCV; the
+// tiled blur with each pass kernel; histograms of an 8192 x 8192 plane. The last argument of
+// the blur and histogram benchmarks (ours and OpenCV's) is the thread count, 0 for every
+// processor; libvips runs on one thread. Times are wall-clock times. Like OpenCV's output
+// matrix, the destination plane is made once before the timed loop (its tiles are reused).
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -32,12 +34,12 @@ namespace {
 
 constexpr int kSide = 4096;
 
-// Our worker pool and OpenCV on one thread (argument 1) or every processor (0).
+// Our worker pool and OpenCV on `arg` threads, or every processor (0).
 void useThreads(benchmark::State& state, int64_t arg)
 {
     WorkerPool& pool = WorkerPool::instance();
-    pool.setConcurrency(arg == 1 ? 1 : 1 << 20);
-    cv::setNumThreads(arg == 1 ? 1 : -1);
+    pool.setConcurrency(arg >= 1 ? int(arg) : 1 << 20);
+    cv::setNumThreads(arg >= 1 ? int(arg) : -1);
     state.counters["threads"] = double(pool.concurrency());
 }
 const Channel kRGBA[4] = {Red, Green, Blue, Alpha};
@@ -78,8 +80,8 @@ void BM_TiledBlur(benchmark::State& state)
     useThreads(state, state.range(1));
     const float sigma = float(state.range(0));
     const PixelPlane& src = sourcePlane();
+    PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
     for (auto _ : state) {
-        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
         Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, PointT<float>(sigma, sigma), src.bounds(),
                                                            ChannelSet{Red, Green, Blue, Alpha}, src.bounds(), nullptr,
                                                            true, false);
@@ -93,8 +95,8 @@ void BM_TiledBlurAlphaWeighted(benchmark::State& state)
     useThreads(state, state.range(1));
     const float sigma = float(state.range(0));
     const PixelPlane& src = sourcePlane();
+    PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
     for (auto _ : state) {
-        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
         Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, PointT<float>(sigma, sigma), src.bounds(),
                                                            ChannelSet{Red, Green, Blue}, src.bounds(), nullptr, true,
                                                            true);
@@ -112,8 +114,8 @@ void BM_TiledBlurKernel(benchmark::State& state)
     }
     useThreads(state, 1);
     const PixelPlane& src = sourcePlane();
+    PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
     for (auto _ : state) {
-        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, src.size());
         Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, dst, PointT<float>(10.0f, 10.0f), src.bounds(),
                                                            ChannelSet{Red, Green, Blue, Alpha}, src.bounds(), nullptr,
                                                            true, false);
@@ -230,8 +232,8 @@ template <typename T>
 void tiledBlurDepth(benchmark::State& state, float sigma, int side)
 {
     const PixelPlane& src = depthSource<T>(side).plane;
+    PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, src.channelType(Red), src.size());
     for (auto _ : state) {
-        PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, src.channelType(Red), src.size());
         Bluring_CLT<std::conditional_t<std::is_same_v<T, uint8_t>, unsigned char,
                                        std::conditional_t<std::is_same_v<T, uint16_t>, unsigned short, float>>,
                     PixelPlane, PixelPlane>(src, dst, PointT<float>(sigma, sigma), src.bounds(),
@@ -288,6 +290,49 @@ void smallSigmas(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_TiledBlurSmall)->Apply(smallSigmas);
 BENCHMARK(BM_OpenCVGaussianBlurSmall)->Apply(smallSigmas);
+
+// Scaling with threads. Arguments: sigma, depth (1, 2 or 4 bytes), side (4096 or 8192: 16 or
+// 64 Mpx), threads (0: every processor).
+void BM_TiledBlurThreads(benchmark::State& state)
+{
+    useThreads(state, state.range(3));
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(2));
+    switch (state.range(1)) {
+    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
+    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
+    default: tiledBlurDepth<float>(state, sigma, side); break;
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+
+void BM_OpenCVGaussianBlurThreads(benchmark::State& state)
+{
+    useThreads(state, state.range(3));
+    const double sigma = double(state.range(0));
+    const int side = int(state.range(2));
+    switch (state.range(1)) {
+    case 1: openCVDepth<uint8_t>(state, sigma, side); break;
+    case 2: openCVDepth<uint16_t>(state, sigma, side); break;
+    default: openCVDepth<float>(state, sigma, side); break;
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+
+// 8-bit at sigma 1, 2, 3, 5, 10 and 50, 16-bit and float at sigma 2; ours on 1, 2, 4 and 8
+// threads, OpenCV on one and on every processor (OpenCV at sigma 50 takes seconds per call).
+void threadSteps(benchmark::internal::Benchmark* b, std::initializer_list<int> threads)
+{
+    for (int side : {4096, 8192}) {
+        for (int sigma : {1, 2, 3, 5, 10, 50})
+            for (int t : threads) b->Args({sigma, 1, side, t});
+        for (int depth : {2, 4})
+            for (int t : threads) b->Args({2, depth, side, t});
+    }
+    b->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+}
+BENCHMARK(BM_TiledBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 2, 4, 8}); });
+BENCHMARK(BM_OpenCVGaussianBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 0}); });
 
 // Histograms of an 8192 x 8192 RGBA 8-bit plane: the one-pass colour and luminosity count,
 // and the channels counted one by one.

@@ -11,6 +11,9 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #if defined(__SSE2__)
 #define NEMRO_BLUR_SSE2 1
 #include <emmintrin.h>
@@ -263,53 +266,152 @@ TB_Cache<T>::TB_Cache(std::size_t size, const RectT<int>& tiles)
 template <typename T>
 TB_Cache<T>::~TB_Cache() = default;
 
+TB_RowRing::~TB_RowRing() { release(); }
+
+void TB_RowRing::release()
+{
+    if (m_mapping) munmap(m_mapping, m_mappingBytes);
+    m_mapping = nullptr;
+    m_mappingBytes = 0;
+    m_plain.release();
+    m_data = nullptr;
+    m_rows = 0;
+    m_period = 0;
+}
+
+void TB_RowRing::allocate(int rows, int period)
+{
+    rows = std::max(rows, 1);
+    period = std::max(roundUp(std::max(period, 1), 64), 64);
+    if (m_data && rows <= m_rows && period <= m_period) return;
+    release();
+    constexpr std::size_t kRowBytes = 64 * sizeof(float);
+    const std::size_t periodBytes = std::size_t(period) * kRowBytes;
+    const std::size_t copies = (std::size_t(rows) + std::size_t(period) - 1) / std::size_t(period);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (copies >= 2 && page > 0 && periodBytes % std::size_t(page) == 0) {
+        // One period of pages, mapped once per period of rows into one reserved range.
+        const int fd = memfd_create("nemro-blur-rows", MFD_CLOEXEC);
+        if (fd >= 0) {
+            const std::size_t bytes = copies * periodBytes;
+            void* base = ftruncate(fd, off_t(periodBytes)) == 0
+                             ? mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                             : MAP_FAILED;
+            if (base != MAP_FAILED) {
+                bool mapped = true;
+                for (std::size_t i = 0; i < copies && mapped; ++i)
+                    mapped = mmap(static_cast<char*>(base) + i * periodBytes, periodBytes, PROT_READ | PROT_WRITE,
+                                  MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
+                if (mapped) {
+                    // A child process gets none of it (it is scratch memory of this call).
+                    madvise(base, bytes, MADV_DONTFORK);
+                    close(fd);
+                    m_mapping = base;
+                    m_mappingBytes = bytes;
+                    m_data = static_cast<float*>(base);
+                    m_rows = int(copies) * period;
+                    m_period = period;
+                    return;
+                }
+                munmap(base, bytes);
+            }
+            close(fd);
+        }
+    }
+    m_plain.allocate(std::size_t(rows) * 64);
+    m_data = m_plain.data();
+    m_rows = rows;
+    m_period = INT32_MAX;
+}
+
+TB_HelperBuffers::~TB_HelperBuffers() = default;
+
+TB_StripBuffers* TB_HelperBuffers::take()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_free.empty()) {
+        TB_StripBuffers* b = m_free.back();
+        m_free.pop_back();
+        return b;
+    }
+    m_all.push_back(std::make_unique<TB_StripBuffers>());
+    return m_all.back().get();
+}
+
+void TB_HelperBuffers::give(TB_StripBuffers* buffers)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_free.push_back(buffers);
+}
+
+std::size_t TB_HelperBuffers::count() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_all.size();
+}
+
+namespace {
+
+// `rect` of src (within one tile column) as floats at out, rows 64 apart; with srcAlpha each
+// weighted by the alpha, read into alphaScratch (float samples) or raw and rawAlpha (integer
+// samples; rows 64 apart as well). Without alpha straight from the tiles; the part of `rect`
+// outside the channel is left as it is.
 template <typename T>
-void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_IOData<float>& work,
-                        TB_IOData<T>& samples, RectT<int> rect, int offset)
+void readRect(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& rect, float* out,
+              float* alphaScratch, T* raw, T* rawAlpha)
 {
     if (rect.isEmpty()) return;
     if (!srcAlpha) {
         const RectT<int> clip = rect & src.bounds();
         if (!clip.isEmpty())
-            readAsFloats<T>(src, clip,
-                            work.bufferA.data() + offset + (clip.top - rect.top) * 64 + (clip.left - rect.left));
+            readAsFloats<T>(src, clip, out + (clip.top - rect.top) * 64 + (clip.left - rect.left));
         return;
     }
     const int w = rect.width();
     const int h = rect.height();
     if constexpr (kIsFloat<T>) {
-        float* out = work.bufferA.data() + offset;
+        (void)raw;
+        (void)rawAlpha;
         getData(src, rect, out, 64 * sizeof(float));
-        if (srcAlpha) {
-            float* alpha = work.bufferB.data() + offset;
-            getData(*srcAlpha, rect, alpha, 64 * sizeof(float));
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) out[y * 64 + x] = weighted<float>(alpha[y * 64 + x], out[y * 64 + x]);
-        }
+        getData(*srcAlpha, rect, alphaScratch, 64 * sizeof(float));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out[y * 64 + x] = weighted<float>(alphaScratch[y * 64 + x], out[y * 64 + x]);
     } else {
-        T* raw = samples.bufferA.data() + offset;
-        float* out = work.bufferA.data() + offset;
+        (void)alphaScratch;
         getData(src, rect, raw, 64 * sizeof(T));
-        if (srcAlpha) {
-            T* alpha = samples.bufferB.data() + offset;
-            getData(*srcAlpha, rect, alpha, 64 * sizeof(T));
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) out[y * 64 + x] = weighted<T>(alpha[y * 64 + x], raw[y * 64 + x]);
-        } else if (w == 64) {
-            TB_LoadSamples<T>(raw, out, 64 * h);
-        } else {
-            for (int y = 0; y < h; ++y) TB_LoadSamples<T>(raw + y * 64, out + y * 64, w);
-        }
+        getData(*srcAlpha, rect, rawAlpha, 64 * sizeof(T));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out[y * 64 + x] = weighted<T>(rawAlpha[y * 64 + x], raw[y * 64 + x]);
     }
 }
 
+}  // namespace
+
 template <typename T>
-void TB_GetData(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds,
-                TB_IOData<float>& work, TB_IOData<T>& samples, TB_AuxData& aux, int tx, const RectT<int>& tiles,
-                const TB_AlgData& alg)
+void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_IOData<float>& work,
+                        TB_IOData<T>& samples, RectT<int> rect, int offset)
+{
+    if (rect.isEmpty()) return;
+    if constexpr (kIsFloat<T>) {
+        (void)samples;
+        readRect<T>(src, srcAlpha, rect, work.bufferA.data() + offset, srcAlpha ? work.bufferB.data() + offset : nullptr,
+                    nullptr, nullptr);
+    } else {
+        readRect<T>(src, srcAlpha, rect, work.bufferA.data() + offset, nullptr,
+                    srcAlpha ? samples.bufferA.data() + offset : nullptr,
+                    srcAlpha ? samples.bufferB.data() + offset : nullptr);
+    }
+}
+
+namespace {
+
+// The first half of TB_GetData: the flags and values of aux for the strip of tile column tx.
+// Returns whether any tile holds one value (without, every tile is computed and read).
+template <typename T>
+bool stripFlags(const DataChannel& src, const DataChannel* srcAlpha, TB_AuxData& aux, int tx,
+                const RectT<int>& tiles, const TB_AlgData& alg)
 {
     const int count = tiles.height();
-    if (count <= 0) return;
     const int across = src.tilesAcross();
     bool anyUniform = false;
     const bool skipping = TB_UniformTileSkipping();
@@ -337,57 +439,134 @@ void TB_GetData(const DataChannel& src, const DataChannel* srcAlpha, const RectT
         aux.uniformTiles[k] = uniform;
         anyUniform = anyUniform || uniform;
     }
-
     if (!anyUniform) {
         for (int k = 0; k < count; ++k) {
             aux.settledTiles[k] = false;
             aux.idleTiles[k] = false;
         }
-        const RectT<int> strip = RectT<int>(64 * tx, 64 * tiles.top, 64 * tx + 64, 64 * tiles.bottom) & srcBounds;
-        TB_ActuallyGetData<T>(src, srcAlpha, work, samples, strip, 0);
-        return;
+        return false;
     }
-
     ExpandMonotone(aux.settledTiles, aux.uniformTiles, count, alg.reachTiles);
     ExpandMonotone(aux.idleTiles, aux.settledTiles, count, alg.radiusTiles);
+    return true;
+}
+
+// The second half of TB_GetData for tile k of the strip alone: its rows 64k.. of the strip's
+// rows at `rows` (64 floats each) read from the source, filled with the tile's value, or left
+// alone (idle). With srcAlpha the reads go through the tile-sized scratch buffers of readRect.
+template <typename T>
+void readStripTile(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds, float* rows,
+                   float* alphaScratch, T* raw, T* rawAlpha, const TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                   int k)
+{
+    const int ty = tiles.top + k;
+    const RectT<int> rect = RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & srcBounds;
+    if (rect.isEmpty()) return;
+    float* out = rows + std::ptrdiff_t(64) * 64 * k;
+    if (aux.settledTiles[k]) {
+        if (aux.idleTiles[k]) return;
+        const float v = aux.tileValues[k];
+        for (int y = 0; y < rect.height(); ++y) std::fill_n(out + 64 * y, rect.width(), v);
+    } else {
+        readRect<T>(src, srcAlpha, rect, out, alphaScratch, raw, rawAlpha);
+    }
+}
+
+}  // namespace
+
+template <typename T>
+void TB_GetData(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds,
+                TB_IOData<float>& work, TB_IOData<T>& samples, TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                const TB_AlgData& alg)
+{
+    const int count = tiles.height();
+    if (count <= 0) return;
+    // Tile by tile: every sample lands where a read of the whole strip puts it (the source
+    // bounds start at a multiple of 64, so tile k's rows start at row 64k of the strip).
+    stripFlags<T>(src, srcAlpha, aux, tx, tiles, alg);
     for (int k = 0; k < count; ++k) {
-        const int ty = tiles.top + k;
-        const RectT<int> rect = RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & srcBounds;
-        if (rect.isEmpty()) continue;
-        if (aux.settledTiles[k]) {
-            if (aux.idleTiles[k]) continue;
-            const float v = aux.tileValues[k];
-            float* out = work.bufferA.data() + 64 * 64 * k;
-            for (int y = 0; y < rect.height(); ++y) std::fill_n(out + 64 * y, rect.width(), v);
+        const std::ptrdiff_t offset = std::ptrdiff_t(64) * 64 * k;
+        if constexpr (kIsFloat<T>) {
+            (void)samples;
+            readStripTile<T>(src, srcAlpha, srcBounds, work.bufferA.data(),
+                             srcAlpha ? work.bufferB.data() + offset : nullptr, nullptr, nullptr, aux, tx, tiles, k);
         } else {
-            TB_ActuallyGetData<T>(src, srcAlpha, work, samples, rect, 64 * 64 * k);
+            readStripTile<T>(src, srcAlpha, srcBounds, work.bufferA.data(), nullptr,
+                             srcAlpha ? samples.bufferA.data() + offset : nullptr,
+                             srcAlpha ? samples.bufferB.data() + offset : nullptr, aux, tx, tiles, k);
         }
     }
 }
 
+namespace {
+
+// `rect` of dst from values (rows `stride` apart), each divided by the dstAlpha sample read
+// into alphaScratch (the same layout) where there is one.
 template <typename T>
-void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
-                        RectT<int> rect, int offset, int stride, bool clamp)
+void writeRect(DataChannel& dst, const DataChannel* dstAlpha, float* values, float* alphaScratch,
+               const RectT<int>& rect, int stride, bool clamp)
 {
     if (rect.isEmpty()) return;
     const int w = rect.width();
     const int h = rect.height();
-    float* values = work.bufferB.data() + offset;
     if (dstAlpha) {
-        float* alpha = work.bufferA.data() + offset;
-        getData(*dstAlpha, rect, alpha, unsigned(stride) * sizeof(float));
+        getData(*dstAlpha, rect, alphaScratch, unsigned(stride) * sizeof(float));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 float& v = values[std::ptrdiff_t(y) * stride + x];
-                v = divideByAlpha(v, alpha[std::ptrdiff_t(y) * stride + x]);
+                v = divideByAlpha(v, alphaScratch[std::ptrdiff_t(y) * stride + x]);
             }
     }
-    (void)samples;
     const RectT<int> clip = rect & dst.bounds();
     if (!clip.isEmpty())
         writeFromFloats<T>(dst, clip,
                            values + std::ptrdiff_t(clip.top - rect.top) * stride + (clip.left - rect.left), stride,
                            clamp);
+}
+
+// Writes the destination tile of strip tile k (destination tile column C, row R): a computed
+// tile from values, where element (j, i) of the transposed strip tile (strip column j, row
+// 64k + i) is values[j * stride + i], with alphaScratch laid out alike; a settled one from its
+// value.
+template <typename T>
+void writeStripTile(DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxData& aux, int k, int C, int R,
+                    const RectT<int>& dstClip, bool clamp, float* values, float* alphaScratch, int stride)
+{
+    const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
+    const RectT<int> clipped = D & dstClip;
+    if (!aux.settledTiles[k]) {
+        if (clipped.isEmpty()) return;
+        const std::ptrdiff_t offset = (clipped.left - 64 * C) + std::ptrdiff_t(clipped.top - 64 * R) * stride;
+        writeRect<T>(dst, dstAlpha, values + offset, alphaScratch + offset, clipped, stride, clamp);
+        return;
+    }
+    const float v = aux.tileValues[k];
+    if (!dstAlpha) {
+        const T value = fromFloat<T>(v, clamp);
+        if (dstClip.contains(D))
+            dst.tileFill(R * dst.tilesAcross() + C, &value);
+        else if (!clipped.isEmpty())
+            dst.fillRect(clipped, &value);
+        return;
+    }
+    if (clipped.isEmpty()) return;
+    const int w = clipped.width();
+    const int h = clipped.height();
+    std::vector<float> alpha(std::size_t(w) * h);
+    std::vector<T> out(std::size_t(w) * h);
+    getData(*dstAlpha, clipped, alpha.data(), unsigned(w) * sizeof(float));
+    for (std::size_t i = 0; i < alpha.size(); ++i) out[i] = fromFloat<T>(divideByAlpha(v, alpha[i]), clamp);
+    setData(dst, clipped, out.data(), unsigned(w) * sizeof(T));
+}
+
+}  // namespace
+
+template <typename T>
+void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
+                        RectT<int> rect, int offset, int stride, bool clamp)
+{
+    (void)samples;
+    writeRect<T>(dst, dstAlpha, work.bufferB.data() + offset, work.bufferA.data() + offset, rect, stride, clamp);
 }
 
 namespace {
@@ -398,37 +577,14 @@ void setStripData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float
                   TB_AuxData& aux, int tx, const RectT<int>& tiles, int stride, PointT<int> dstOffset,
                   const RectT<int>& dstClip, bool clamp, const std::vector<bool>& written)
 {
+    (void)samples;
     if (tiles.top >= tiles.bottom) return;
     const int R = tx - dstOffset.x / 64;
     for (int k = 0; k < tiles.height(); ++k) {
         if (std::size_t(k) < written.size() && written[std::size_t(k)]) continue;
-        const int ty = tiles.top + k;
-        const int C = ty - dstOffset.y / 64;
-        const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
-        const RectT<int> clipped = D & dstClip;
-        if (!aux.settledTiles[k]) {
-            if (clipped.isEmpty()) continue;
-            const int offset = 64 * k + (clipped.left - 64 * C) + (clipped.top - 64 * R) * stride;
-            TB_ActuallySetData<T>(dst, dstAlpha, work, samples, clipped, offset, stride, clamp);
-            continue;
-        }
-        const float v = aux.tileValues[k];
-        if (!dstAlpha) {
-            const T value = fromFloat<T>(v, clamp);
-            if (dstClip.contains(D))
-                dst.tileFill(R * dst.tilesAcross() + C, &value);
-            else if (!clipped.isEmpty())
-                dst.fillRect(clipped, &value);
-            continue;
-        }
-        if (clipped.isEmpty()) continue;
-        const int w = clipped.width();
-        const int h = clipped.height();
-        std::vector<float> alpha(std::size_t(w) * h);
-        std::vector<T> out(std::size_t(w) * h);
-        getData(*dstAlpha, clipped, alpha.data(), unsigned(w) * sizeof(float));
-        for (std::size_t i = 0; i < alpha.size(); ++i) out[i] = fromFloat<T>(divideByAlpha(v, alpha[i]), clamp);
-        setData(dst, clipped, out.data(), unsigned(w) * sizeof(T));
+        const int C = tiles.top + k - dstOffset.y / 64;
+        writeStripTile<T>(dst, dstAlpha, aux, k, C, R, dstClip, clamp, work.bufferB.data() + 64 * k,
+                          work.bufferA.data() + 64 * k, stride);
     }
 }
 
@@ -446,7 +602,7 @@ template <typename T1, typename T2>
 void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
               const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<T1>& samples1, TB_IOData<T2>& samples2,
               TB_AuxData& aux, const RectT<int>& area, const RectT<int>& dstClip, const RectT<int>& srcBounds,
-              PointT<int> dstOffset, ProgressData* progress, bool clamp)
+              PointT<int> dstOffset, ProgressData* progress, bool clamp, TB_HelperBuffers* helpers)
 {
     ProgressDataIsolation isolation(progress);
     int tx0 = area.left / 64;
@@ -461,7 +617,6 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         progress->setEstimate(int64_t(tx1 - tx0) * (ty1 - ty0) * passes);
     }
     const TB_Kernel kernel = TB_BestKernel();
-    const int stride = TB_TransposedStride(srcBounds.height());
     const int r = alg.radius;
     const float core = alg.coreWeight;
     const float outer = alg.outerBoxWeight;
@@ -476,41 +631,47 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         TB_IOData<T1>* samples1;
         TB_IOData<T2>* samples2;
         TB_AuxData* aux;
+        TB_StripBuffers* helper;
     };
-    struct Owned {
-        TB_IOData<float> work;
-        TB_IOData<T1> samples1;
-        TB_IOData<T2> samples2;
-        TB_AuxData aux;
-    };
+    TB_HelperBuffers ownHelpers;
+    TB_HelperBuffers& helperBuffers = helpers ? *helpers : ownHelpers;
     std::mutex slotsMutex;
-    std::vector<Slot> freeSlots{Slot{&work, &samples1, &samples2, &aux}};
-    std::vector<std::unique_ptr<Owned>> owned;
+    bool callerSlotFree = true;
     const auto takeSlot = [&]() -> Slot {
-        std::lock_guard<std::mutex> lock(slotsMutex);
-        if (!freeSlots.empty()) {
-            const Slot s = freeSlots.back();
-            freeSlots.pop_back();
-            return s;
+        {
+            std::lock_guard<std::mutex> lock(slotsMutex);
+            if (callerSlotFree) {
+                callerSlotFree = false;
+                return Slot{&work, &samples1, &samples2, &aux, nullptr};
+            }
         }
-        auto o = std::make_unique<Owned>();
-        o->work.bufferA.allocate(work.bufferA.size());
-        o->work.bufferB.allocate(work.bufferB.size());
-        if (samples1.bufferA.size()) o->samples1.bufferA.allocate(samples1.bufferA.size());
-        if (samples1.bufferB.size()) o->samples1.bufferB.allocate(samples1.bufferB.size());
-        if (samples2.bufferA.size()) o->samples2.bufferA.allocate(samples2.bufferA.size());
-        if (samples2.bufferB.size()) o->samples2.bufferB.allocate(samples2.bufferB.size());
-        o->aux.acc.allocate(aux.acc.size());
-        o->aux.uniformTiles.assign(aux.uniformTiles.size(), false);
-        o->aux.settledTiles.assign(aux.settledTiles.size(), false);
-        o->aux.idleTiles.assign(aux.idleTiles.size(), false);
-        o->aux.tileValues.assign(aux.tileValues.size(), 0.0f);
-        owned.push_back(std::move(o));
-        Owned& n = *owned.back();
-        return Slot{&n.work, &n.samples1, &n.samples2, &n.aux};
+        TB_StripBuffers* b = helperBuffers.take();
+        return Slot{&b->work, &b->samples<T1>(), &b->samples<T2>(), &b->aux, b};
+    };
+    const auto giveSlot = [&](const Slot& slot) {
+        if (slot.helper) {
+            helperBuffers.give(slot.helper);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(slotsMutex);
+        callerSlotFree = true;
     };
     ProgressSteps steps(progress);
 
+    // The passes of a strip run interleaved tile by tile, each `lag` tiles behind the one before
+    // (the reading of the strip's tiles first), and the last one's tiles are written out as they
+    // are finished. A pass reads its input up to r + 1 rows around its tile, which the stage
+    // before has written by then, and writes where no stage ahead of it still reads (pass p + 1
+    // overwrites the input of pass p - 1 at least 64 * lag - 63 > r + 1 rows behind it). So
+    // every row is live for at most `period` rows of progress down the strip: the passes work
+    // in windows (TB_RowRing) that stay in the core's caches instead of streaming the whole
+    // strip through memory once per pass. Each pass still computes its tiles in order with the
+    // same arithmetic: the bits are those of running the passes one after the other.
+    const int lag = r / 64 + 2;
+    const int period = roundUp((passes * lag + 2) * 64 + r + 1, 64);
+    // The transposed output tile: 64 strip columns, each the tile's rows and the three more
+    // that the kernels may store, in rows an odd number of cache lines apart.
+    constexpr int kTileStride = 80;
     const auto runStrip = [&](int tx, const Slot& slot) {
         TB_IOData<float>& work = *slot.work;
         TB_AuxData& aux = *slot.aux;
@@ -519,73 +680,121 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         const int h = strip.height();
         const RectT<int> tiles(tx, ty0, tx + 1, ty1);
         const bool haveStrip = w > 0 && h > 0;
-        if (haveStrip) TB_GetData<T1>(src, srcAlpha, srcBounds, work, *slot.samples1, aux, tx, tiles, alg);
+        if (!haveStrip) {
+            for (int n = 0; n < passes * tileCount; ++n)
+                if (!steps.testThenDone()) return;
+            return;
+        }
+        // Every buffer grows here as the strip needs it: a pool thread's set starts empty, the
+        // caller's at the sizes it was made with.
+        if (aux.uniformTiles.size() < std::size_t(tileCount)) {
+            aux.uniformTiles.assign(std::size_t(tileCount), false);
+            aux.settledTiles.assign(std::size_t(tileCount), false);
+            aux.idleTiles.assign(std::size_t(tileCount), false);
+            aux.tileValues.assign(std::size_t(tileCount), 0.0f);
+        }
+        stripFlags<T1>(src, srcAlpha, aux, tx, tiles, alg);
+        // One running value per column for each pass.
+        if (aux.acc.size() < std::size_t(64) * passes) aux.acc.allocate(std::size_t(64) * passes);
+        if (aux.tileOut.size() < std::size_t(64) * kTileStride) aux.tileOut.allocate(std::size_t(64) * kTileStride);
+        if (aux.tileAlpha.size() < std::size_t(64) * kTileStride)
+            aux.tileAlpha.allocate(std::size_t(64) * kTileStride);
+        float* rowsA = nullptr;
+        float* rowsB = nullptr;
+        if (h > period) {
+            aux.ringA.allocate(h, period);
+            aux.ringB.allocate(h, period);
+            rowsA = aux.ringA.data();
+            rowsB = aux.ringB.data();
+        } else {
+            if (work.bufferA.size() < std::size_t(64) * h) work.bufferA.allocate(std::size_t(64) * h);
+            if (work.bufferB.size() < std::size_t(64) * h) work.bufferB.allocate(std::size_t(64) * h);
+            rowsA = work.bufferA.data();
+            rowsB = work.bufferB.data();
+        }
+        // Scratch of the alpha-weighted reads: one tile at a time.
+        float* alphaScratch = nullptr;
+        T1* raw = nullptr;
+        T1* rawAlpha = nullptr;
+        if (srcAlpha) {
+            if constexpr (kIsFloat<T1>) {
+                alphaScratch = aux.tileAlpha.data();
+            } else {
+                TB_IOData<T1>& samples = *slot.samples1;
+                if (samples.bufferA.size() < 64 * 64) samples.bufferA.allocate(64 * 64);
+                if (samples.bufferB.size() < 64 * 64) samples.bufferB.allocate(64 * 64);
+                raw = samples.bufferA.data();
+                rawAlpha = samples.bufferB.data();
+            }
+        }
+        const int R = tx - dstOffset.x / 64;
         const bool direct = kIsFloat<T2> && !dstAlpha && !clamp;
-        std::vector<bool> written(direct ? std::size_t(tileCount) : 0, false);
         // Columns the vector kernels compute (the buffers are 64 columns wide).
         const int wv = std::min(64, roundUp(std::max(w, 1), 8));
-        for (int p = 0; p < passes; ++p) {
-            bool accReady = false;
-            const float* in = (p & 1) ? work.bufferB.data() : work.bufferA.data();
-            float* out = (p & 1) ? work.bufferA.data() : work.bufferB.data();
-            const bool lastPass = p == passes - 1;
-            for (int k = 0; k < tileCount; ++k) {
-                if (haveStrip && 64 * k < h) {
+        std::vector<char> accReady(std::size_t(passes), 0);
+        for (int step = 0; step < tileCount + passes * lag; ++step) {
+            if (step < tileCount && 64 * step < h)
+                readStripTile<T1>(src, srcAlpha, srcBounds, rowsA, alphaScratch, raw, rawAlpha, aux, tx, tiles, step);
+            for (int p = 0; p < passes; ++p) {
+                const int k = step - (p + 1) * lag;
+                if (k < 0 || k >= tileCount) continue;
+                const float* in = (p & 1) ? rowsB : rowsA;
+                float* out = (p & 1) ? rowsA : rowsB;
+                const bool lastPass = p == passes - 1;
+                float* acc = aux.acc.data() + std::ptrdiff_t(64) * p;
+                if (64 * k < h) {
+                    const int C = ty0 + k - dstOffset.y / 64;
                     if (!aux.settledTiles[k]) {
-                        if (!accReady) {
+                        if (!accReady[std::size_t(p)]) {
                             const int row0 = 64 * k;
                             const float* x0 = in + std::ptrdiff_t(row0) * 64;
                             const float* xl = in + std::ptrdiff_t(std::min(row0 + r - 1, h - 1)) * 64;
-                            float* acc = aux.acc.data();
                             for (int j = 0; j < wv; ++j) {
                                 float sum = 0.0f;
                                 for (int m = row0; m <= row0 + r - 2; ++m) sum += in[std::ptrdiff_t(std::min(m, h - 1)) * 64 + j];
                                 acc[j] = (first * x0[j] + core * sum) + outer * xl[j];
                             }
-                            accReady = true;
+                            accReady[std::size_t(p)] = 1;
                         }
                         if (lastPass && direct && w == 64 && 64 * k + 64 <= h) {
                             // A whole float tile without alpha or limits: the kernel writes it
                             // straight into the destination tile (transposed, rows 64 apart).
-                            const int R = tx - dstOffset.x / 64;
-                            const int C = ty0 + k - dstOffset.y / 64;
                             const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
                             if (dstClip.contains(D) && dst.bounds().contains(D)) {
                                 DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C,
                                                                   DataChannel::TileReadWrite::CheckAtOnce,
                                                                   DataChannel::TileReadWrite::OverwriteAll);
                                 if (writer.isOpen()) {
-                                    TB_RunKernel(kernel, in, writer.dataT<float>() - std::ptrdiff_t(64) * k,
-                                                 aux.acc.data(), alg, k, h, w, 64, 64, true);
-                                    written[std::size_t(k)] = true;
+                                    TB_RunKernel(kernel, in, writer.dataT<float>() - std::ptrdiff_t(64) * k, acc,
+                                                 alg, k, h, w, 64, 64, true);
                                     if (!steps.testThenDone()) return;
                                     continue;
                                 }
                             }
                         }
                         if (lastPass)
-                            TB_RunKernel(kernel, in, out, aux.acc.data(), alg, k, h, w, 64, stride, true);
+                            TB_RunKernel(kernel, in, aux.tileOut.data() - std::ptrdiff_t(64) * k, acc, alg, k, h, w,
+                                         64, kTileStride, true);
                         else
-                            TB_RunKernel(kernel, in, out, aux.acc.data(), alg, k, h, w, 64, 64, false);
+                            TB_RunKernel(kernel, in, out, acc, alg, k, h, w, 64, 64, false);
                     } else if (!lastPass && !aux.idleTiles[k]) {
                         const float v = aux.tileValues[k];
                         const int rows = std::min(64 * k + 63, h - 1) - 64 * k + 1;
                         for (int y = 0; y < rows; ++y) std::fill_n(out + std::ptrdiff_t(64 * k + y) * 64, w, v);
                     }
+                    if (lastPass)
+                        writeStripTile<T2>(dst, dstAlpha, aux, k, C, R, dstClip, clamp, aux.tileOut.data(),
+                                           aux.tileAlpha.data(), kTileStride);
                 }
                 if (!steps.testThenDone()) return;
             }
         }
-        if (haveStrip)
-            setStripData<T2>(dst, dstAlpha, work, *slot.samples2, aux, tx, tiles, stride, dstOffset, dstClip, clamp,
-                             written);
     };
     parallelFor(tx1 - tx0, [&](int64_t i) {
         if (steps.found()) return;
         const Slot slot = takeSlot();
         runStrip(tx0 + int(i), slot);
-        std::lock_guard<std::mutex> lock(slotsMutex);
-        freeSlots.push_back(slot);
+        giveSlot(slot);
     });
 }
 
@@ -619,7 +828,7 @@ template void TB_LoadSamples<unsigned short>(const unsigned short*, float*, int)
     template void TB_VPass<T1, T2>(const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*,      \
                                    const TB_AlgData&, TB_IOData<float>&, TB_IOData<T1>&, TB_IOData<T2>&,          \
                                    TB_AuxData&, const RectT<int>&, const RectT<int>&, const RectT<int>&,          \
-                                   PointT<int>, ProgressData*, bool);
+                                   PointT<int>, ProgressData*, bool, TB_HelperBuffers*);
 NEMRO_BLUR_PASS(unsigned char, float)
 NEMRO_BLUR_PASS(float, unsigned char)
 NEMRO_BLUR_PASS(unsigned short, float)

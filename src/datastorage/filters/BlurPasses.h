@@ -12,6 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "datastorage/filters/BlurKernels.h"
@@ -43,6 +46,34 @@ struct TB_IOData {
     TB_Buffer<T> bufferB;
 };
 
+// Memory for rows of 64 floats in which row i and row i + period() share their memory (the
+// same pages mapped again and again), so that a window of a few tiles moving down a long strip
+// stays in the core's caches however long the strip. Where the system offers no such mapping
+// the rows are plain memory (period() is then beyond any row). Zero-filled when made.
+class TB_RowRing {
+public:
+    TB_RowRing() = default;
+    ~TB_RowRing();
+    TB_RowRing(const TB_RowRing&) = delete;
+    TB_RowRing& operator=(const TB_RowRing&) = delete;
+
+    // At least `rows` rows repeating every `period` rows or more (period a multiple of 64);
+    // the present memory stays when it has both.
+    void allocate(int rows, int period);
+    float* data() const { return m_data; }
+    int rows() const { return m_rows; }
+    int period() const { return m_period; }
+
+private:
+    void release();
+    void* m_mapping = nullptr;
+    std::size_t m_mappingBytes = 0;
+    TB_Buffer<float> m_plain;
+    float* m_data = nullptr;
+    int m_rows = 0;
+    int m_period = 0;
+};
+
 // Per strip: the running value per column and, per tile of the strip (tile-row order):
 // uniform: the tile holds one value (after alpha weighting), equal to that of the tile above
 //          when that one is uniform too;
@@ -50,10 +81,60 @@ struct TB_IOData {
 // idle:    every tile within radiusTiles is settled, so no computed tile reads its samples.
 struct TB_AuxData {
     TB_Buffer<float> acc;
+    // TB_VPass's windows of the passes over a strip, its transposed output tile and the
+    // destination alpha read beside it.
+    TB_RowRing ringA;
+    TB_RowRing ringB;
+    TB_Buffer<float> tileOut;
+    TB_Buffer<float> tileAlpha;
     std::vector<bool> uniformTiles;
     std::vector<bool> settledTiles;
     std::vector<bool> idleTiles;
     std::vector<float> tileValues;
+};
+
+// The strip buffers of one pool thread that joins a pass: the same buffers as a TB_Cache, with
+// sample buffers for whichever sample type the pass converts.
+struct TB_StripBuffers {
+    TB_IOData<float> work;
+    TB_IOData<unsigned char> samples8;
+    TB_IOData<unsigned short> samples16;
+    TB_IOData<float> samplesF;  // never allocated: float strips need no sample buffers
+    TB_AuxData aux;
+
+    template <typename T>
+    TB_IOData<T>& samples()
+    {
+        if constexpr (std::is_same_v<T, unsigned char>)
+            return samples8;
+        else if constexpr (std::is_same_v<T, unsigned short>)
+            return samples16;
+        else
+            return samplesF;
+    }
+};
+
+// The strip buffers of the pool threads, kept from pass to pass of one call: every thread that
+// joins a pass takes a free set (made on first need) and gives it back after its strip, so a
+// call makes at most one set per thread that ever helps it instead of one per thread and
+// pass. Thread-safe.
+class TB_HelperBuffers {
+public:
+    TB_HelperBuffers() = default;
+    ~TB_HelperBuffers();
+    TB_HelperBuffers(const TB_HelperBuffers&) = delete;
+    TB_HelperBuffers& operator=(const TB_HelperBuffers&) = delete;
+
+    // A free set (a new, empty one when none is free); its buffers grow as its user needs.
+    TB_StripBuffers* take();
+    void give(TB_StripBuffers* buffers);
+    // Sets made so far.
+    std::size_t count() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::unique_ptr<TB_StripBuffers>> m_all;
+    std::vector<TB_StripBuffers*> m_free;
 };
 
 // The distance in samples between the rows of a transposed strip of `length` samples: at least
@@ -62,15 +143,18 @@ struct TB_AuxData {
 // transposed store of a block evict the others).
 int TB_TransposedStride(int length);
 
-// The working state of one blur call, reused for every channel and both axes. `size` elements
-// per buffer hold a strip of the longest axis in either orientation (64 x TB_TransposedStride
-// of the larger side); the flags and values get max(width, height) of `tiles`.
+// The working state of one blur call, reused for every channel and both axes. Each buffer
+// starts with `size` elements (64 x TB_TransposedStride of the larger side holds a whole strip
+// for TB_GetData and TB_SetData; TB_VPass grows what it needs itself, so one tile is enough for
+// it); the flags and values get max(width, height) of `tiles`.
 // The raw sample buffers are allocated only when T is not float.
 template <typename T>
 struct TB_Cache {
     TB_IOData<float> work;
     TB_IOData<T> samples;
     TB_AuxData aux;
+    // The buffers of the pool threads that join the passes.
+    TB_HelperBuffers helpers;
 
     TB_Cache(std::size_t size, const RectT<int>& tiles);
     ~TB_Cache();
@@ -121,13 +205,16 @@ bool TB_UniformTileSkipping();
 
 // One axis: blurs `area` of src down its tile columns and writes the result transposed into
 // dst. The source bounds must start at multiples of 64 and hold `area`; the pass count must be
-// odd. With progress: one step per tile and pass; a stop request ends the pass before the
-// current strip is written (into a float dst without alpha or limits, whole tiles are written
-// by the last pass as it goes, so some of them may be).
+// odd. With progress: one step per tile and pass. Strips run on the worker pool: the
+// caller's with work, samples1, samples2 and aux, the pool threads' with sets of `helpers`
+// (null: sets made for this pass alone).
+// The passes of a strip run interleaved tile by tile, each a few tiles behind the one before,
+// in windows of TB_RowRing, and each tile is written out as the last pass finishes it: a stop
+// request ends the pass with the strip's tiles finished so far written.
 template <typename T1, typename T2>
 void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
               const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<T1>& samples1, TB_IOData<T2>& samples2,
               TB_AuxData& aux, const RectT<int>& area, const RectT<int>& dstClip, const RectT<int>& srcBounds,
-              PointT<int> dstOffset, ProgressData* progress, bool clamp);
+              PointT<int> dstOffset, ProgressData* progress, bool clamp, TB_HelperBuffers* helpers = nullptr);
 
 }  // namespace Nemro::DataStorage::ns_cltBlur

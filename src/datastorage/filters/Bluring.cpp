@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "datastorage/filters/BlurPasses.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
 namespace Nemro::DataStorage {
@@ -48,11 +49,9 @@ BlurGeometry blurGeometry(const RectT<int>& R, const RectT<int>& bounds, const T
     return g;
 }
 
-std::size_t cacheSize(const RectT<int>& bounds)
-{
-    const int side = std::max(bounds.width(), bounds.height());
-    return std::size_t(64) * std::size_t(TB_TransposedStride(side));
-}
+// The strip buffers start at one tile: the passes work in windows of their own over long
+// strips and grow the buffers to a short strip's length where they need them.
+std::size_t cacheSize() { return std::size_t(64) * 64; }
 
 // Both axes of one channel: vertically into the transposed working channel, then that one
 // again into dst, which writes only R.
@@ -69,16 +68,32 @@ void TB_BlurChannel(const DataChannel& src, DataChannel& dst, const DataChannel*
     }
     TB_IOData<float> noSamples;
     TB_VPass<T, float>(src, working, srcAlpha, nullptr, alg.y, cache.work, cache.samples, noSamples, cache.aux, g.read,
-                       working.bounds(), bounds, g.offset, progress, false);
+                       working.bounds(), bounds, g.offset, progress, false, &cache.helpers);
     if (progress) {
         if (progress->isStopped()) return;
         progress->setSubRange(0.5);
     }
     TB_VPass<float, T>(working, dst, nullptr, dstAlpha, alg.x, cache.work, noSamples, cache.samples, cache.aux,
-                       working.bounds(), R, working.bounds(), PointT<int>(-g.offset.y, -g.offset.x), progress, clamp);
+                       working.bounds(), R, working.bounds(), PointT<int>(-g.offset.y, -g.offset.x), progress, clamp,
+                       &cache.helpers);
 }
 
 bool blurs(const PointT<float>& sigma) { return sigma.x > 0.0f || sigma.y > 0.0f; }
+
+// dst.copy(src, rect, rect.topLeft()) one tile row at a time on the worker pool (the copies
+// that convert the alpha to floats and back): every part writes only the tiles of its own row,
+// and each tile comes out as the whole copy makes it.
+void copyByTileRows(DataChannel& dst, const DataChannel& src, const RectT<int>& rect)
+{
+    if (rect.isEmpty()) return;
+    const int top = rect.top / 64;
+    const int bottom = (rect.bottom + 63) / 64;
+    parallelFor(bottom - top, [&](int64_t i) {
+        const int ty = top + int(i);
+        const RectT<int> band = RectT<int>(rect.left, 64 * ty, rect.right, 64 * ty + 64) & rect;
+        dst.copy(src, band, band.topLeft());
+    });
+}
 
 }  // namespace
 
@@ -97,7 +112,7 @@ void Bluring_CLT(const DataChannel& src, DataChannel& dst, const PointT<float>& 
     const TB_AlgData2D alg(sigma.x, sigma.y, kPasses);
     const BlurGeometry g = blurGeometry(R, bounds, alg);
     DataChannel working(SizeT<int>(g.covered.height(), g.covered.width()), TypeFloat);
-    TB_Cache<T> cache(cacheSize(bounds), g.tiles);
+    TB_Cache<T> cache(cacheSize(), g.tiles);
     TB_BlurChannel<T>(src, dst, nullptr, nullptr, working, alg, cache, R, bounds, progress, clamp);
 }
 
@@ -144,11 +159,11 @@ void Bluring_CLT(const S& src, D& dst, const PointT<float>& sigma, const RectT<i
             progress->setSubRange(share);
             if (progress->isStopped()) return;
         }
-        blurredAlpha.copy(*srcAlphaChannel, g.read, g.read.topLeft());
+        copyByTileRows(blurredAlpha, *srcAlphaChannel, g.read);
         Bluring_CLT<float>(blurredAlpha, blurredAlpha, sigma, R, bounds, progress, clamp);
     }
 
-    TB_Cache<T> cache(cacheSize(bounds), g.tiles);
+    TB_Cache<T> cache(cacheSize(), g.tiles);
     for (Channel id : set) {
         if (progress) {
             progress->setSubRange(share);
@@ -167,7 +182,7 @@ void Bluring_CLT(const S& src, D& dst, const PointT<float>& sigma, const RectT<i
     if (progress && progress->isStopped()) return;
 
     if (weighted) {
-        if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) dstAlpha->copy(blurredAlpha, R, R.topLeft());
+        if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) copyByTileRows(*dstAlpha, blurredAlpha, R);
     } else if (hasAlpha && &dst != &src && !set.contains(Alpha)) {
         if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) dstAlpha->copy(*srcAlphaChannel, R, R.topLeft());
     }
