@@ -223,3 +223,11 @@ TEST(BlurStripOrder, WithoutFlatTileSkipping)
     }
     TB_SetUniformTileSkipping(true);
 }
+
+// Strips with more windows than the repeated mapping is made for take plain memory for their
+// rows; the bits stay those of the plain order.
+TEST(BlurStripOrder, StripsTooLongForRepeatedWindowsAsThePlainOrder)
+{
+    checkPass<unsigned char, float>({1, 80000, 1.0f}, false, false, false, false, 1100);
+    checkPass<float, unsigned short>({3, 80000, 2.0f}, false, true, true, true, 1101);
+}

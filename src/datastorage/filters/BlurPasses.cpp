@@ -289,7 +289,10 @@ void TB_RowRing::allocate(int rows, int period)
     const std::size_t periodBytes = std::size_t(period) * kRowBytes;
     const std::size_t copies = (std::size_t(rows) + std::size_t(period) - 1) / std::size_t(period);
     const long page = sysconf(_SC_PAGESIZE);
-    if (copies >= 2 && page > 0 && periodBytes % std::size_t(page) == 0) {
+    // Each copy is a mapping of its own; a process has a bounded number of them (vm.max_map_count,
+    // 65530 by default), shared with every other allocation, so very long strips take plain memory.
+    constexpr std::size_t kMaxCopies = 128;
+    if (copies >= 2 && copies <= kMaxCopies && page > 0 && periodBytes % std::size_t(page) == 0) {
         // One period of pages, mapped once per period of rows into one reserved range.
         const int fd = memfd_create("nemro-blur-rows", MFD_CLOEXEC);
         if (fd >= 0) {
