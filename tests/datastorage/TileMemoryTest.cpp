@@ -178,17 +178,19 @@ TEST(TileSampleArena, IdleChunksAreReusedThenUnmapped)
         EXPECT_EQ(arena.mappedChunks(), 2);
     }
     {
-        TileSampleArena arena(1, std::chrono::milliseconds(1));
+        // Idle chunks older than the keeping time are unmapped whenever a chunk is taken or
+        // given back (the sleeps are longer than the keeping time; no upper bound is assumed).
+        TileSampleArena arena(1, std::chrono::milliseconds(50));
         drop(arena, fill(arena, 6));
-        EXPECT_EQ(arena.idleChunks(), 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        // Taking chunks again finds the others idle for longer than the keeping time.
+        EXPECT_LE(arena.idleChunks(), 5);
+        EXPECT_EQ(arena.mappedChunks(), 1 + arena.idleChunks());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::vector<void*> two = fill(arena, 2);
         EXPECT_EQ(arena.idleChunks(), 0);
         EXPECT_EQ(arena.mappedChunks(), 2);
         drop(arena, two);
-        EXPECT_EQ(arena.idleChunks(), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_LE(arena.idleChunks(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         drop(arena, fill(arena, 1));
         EXPECT_EQ(arena.idleChunks(), 0);
         EXPECT_EQ(arena.mappedChunks(), 1);
@@ -332,6 +334,10 @@ TEST(TileMemory, TilesOfEveryElementSizeAreAlignedAndUsable)
 TEST(TileMemory, ADroppedChannelGivesItsChunksBack)
 {
     if (!tileSamplesPooled()) GTEST_SKIP() << "tiles come from posix_memalign under the sanitizers";
+    {
+        // The channel's flat start is the cached zero tile, which outlives the channel: make it first.
+        DataChannel warm(ISize(64, 64), TypeUInt16);
+    }
     const int64_t before = tileSampleChunks();
     {
         // 4096 x 4096 16-bit of distinct samples: 4096 tiles of 8 KiB, at least 16 chunks.

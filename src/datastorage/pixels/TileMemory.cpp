@@ -215,9 +215,10 @@ void TileSampleArena::releaseChunk(Chunk* c) noexcept
             return;
         }
     }
+    // Kept as it is (telling the kernel it may take the pages lazily costs a shootdown of
+    // every thread's TLB entries, as much as unmapping), unmapped once idle long enough.
     bool idle = false;
-#ifdef MADV_FREE
-    if (m_idleKeep.count() > 0 && ::madvise(c, ChunkBytes, MADV_FREE) == 0) {
+    if (m_idleKeep.count() > 0) {
         try {
             std::lock_guard<std::mutex> guard(m_reserveLock);
             m_idle.push_back({c, std::chrono::steady_clock::now()});
@@ -225,7 +226,6 @@ void TileSampleArena::releaseChunk(Chunk* c) noexcept
         } catch (...) {
         }
     }
-#endif
     if (!idle) unmapChunk(c);
     expireIdle(false);
 }
@@ -279,7 +279,7 @@ namespace {
 // Made on first use and never destroyed: tiles may still be freed while the process exits.
 TileSampleArena& processArena()
 {
-    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(10));
+    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(2));
     return *arena;
 }
 #endif

@@ -21,11 +21,11 @@ namespace DataStorage {
 // Threads are spread over shards (each with its own lock and its own chunks) so that the
 // worker pool's threads do not meet on one lock; a block freed on another thread goes back to
 // the chunk it came from. A chunk whose blocks are all free again goes to a reserve shared by
-// every size class (at most `reserveChunks` chunks). Beyond the reserve it goes idle: the
-// kernel is told it may take the chunk's pages back whenever it needs memory (MADV_FREE), and
-// the chunk is unmapped once it has stayed idle for `idleKeep`, or at once when `idleKeep` is
-// zero or the kernel cannot free lazily. So freed images give their memory back, and an image
-// made again soon after takes the same pages without faulting them in afresh. New chunks are
+// every size class (at most `reserveChunks` chunks). Beyond the reserve it goes idle: it stays
+// mapped, pages and all, and is unmapped once it has stayed idle for `idleKeep` (checked
+// whenever a chunk is taken or given back), or at once when `idleKeep` is zero. So freed images
+// give their memory back, and an image made again soon after (the next read of the same size,
+// the next pass of a walk) takes the same pages without faulting them in afresh. New chunks are
 // taken from the reserve first, then from the idle chunks (the most recent first).
 class TileSampleArena {
 public:
@@ -101,8 +101,8 @@ void freeTileSamples(void* block, std::size_t bytes) noexcept;
 bool tileSamplesPooled() noexcept;
 // Chunks the process-wide pool holds mapped now (0 when it is not used); for tests.
 int64_t tileSampleChunks() noexcept;
-// Unmaps the process-wide pool's idle chunks now (they are otherwise unmapped after about ten
-// seconds idle).
+// Unmaps the process-wide pool's idle chunks now (they are otherwise unmapped once they have
+// been idle for two seconds, when the pool is next used).
 void releaseIdleTileSamples() noexcept;
 
 }  // namespace DataStorage
