@@ -202,7 +202,8 @@ TEST(TileSampleArena, IdleChunksAreReusedThenUnmapped)
 // those threads allocate from them. No block is handed out twice, and all memory goes back.
 TEST(TileSampleArena, ThreadsAllocateAndFreeAcrossThreads)
 {
-    constexpr int kThreads = 8, kRounds = 3000;
+    // Fewer rounds where the sanitizers watch every access.
+    const int kThreads = 8, kRounds = tileSamplesPooled() ? 3000 : 600;
     TileSampleArena arena(2);
     struct Block {
         void* p;
