@@ -51,6 +51,14 @@ int threadShard() noexcept
     return shard;
 }
 
+// Whether chunks ask for transparent huge pages. They pay on memory that is used again (a
+// pyramid of 64 Mpx builds 1.2-1.6x faster on them), but a huge page that is touched for the
+// first time costs more here than the 512 small pages it replaces (the kernel compacts memory
+// to find it and clears it whole): the first read of a 64 Mpx host image into fresh memory
+// took 1.5-2.8x as long. That first read is what every filter call starts with, so chunks keep
+// small pages; they stay on a 2 MiB boundary, so huge pages are this one switch away.
+constexpr bool kHugePages = false;
+
 // A chunk of ChunkBytes on a ChunkBytes boundary, or null.
 void* mapChunk() noexcept
 {
@@ -71,7 +79,7 @@ void* mapChunk() noexcept
         p = reinterpret_cast<void*>(aligned);
     }
 #ifdef MADV_HUGEPAGE
-    ::madvise(p, size, MADV_HUGEPAGE);  // fails harmlessly where huge pages are not available
+    if (kHugePages) ::madvise(p, size, MADV_HUGEPAGE);  // fails harmlessly where huge pages are not available
 #endif
     return p;
 }

@@ -13,10 +13,9 @@ namespace DataStorage {
 
 // A pool of blocks for tile samples. Blocks of one size class (4096 elements of 1, 2, 4, 8 or
 // 16 bytes: 4 to 64 KiB) come from chunks of 2 MiB, mapped from the kernel on a 2 MiB boundary
-// and marked for transparent huge pages, so that a fresh chunk costs one page fault where
-// single allocations cost one per 4 KiB page (where huge pages are not available the chunks
-// work with small pages). The first block of a chunk holds its bookkeeping; every block starts
-// on a multiple of its own size, so on a cache line.
+// (so that they can take transparent huge pages; TileMemory.cpp says why they do not ask for
+// them now). The first block of a chunk holds its bookkeeping; every block starts on a
+// multiple of its own size, so on a cache line.
 //
 // Threads are spread over shards (each with its own lock and its own chunks) so that the
 // worker pool's threads do not meet on one lock; a block freed on another thread goes back to
