@@ -287,7 +287,7 @@ namespace {
 // Made on first use and never destroyed: tiles may still be freed while the process exits.
 TileSampleArena& processArena()
 {
-    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(2));
+    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(10));
     return *arena;
 }
 #endif

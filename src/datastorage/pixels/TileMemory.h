@@ -101,7 +101,7 @@ bool tileSamplesPooled() noexcept;
 // Chunks the process-wide pool holds mapped now (0 when it is not used); for tests.
 int64_t tileSampleChunks() noexcept;
 // Unmaps the process-wide pool's idle chunks now (they are otherwise unmapped once they have
-// been idle for two seconds, when the pool is next used).
+// been idle for ten seconds, when the pool is next used).
 void releaseIdleTileSamples() noexcept;
 
 }  // namespace DataStorage
