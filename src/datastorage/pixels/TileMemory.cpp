@@ -52,10 +52,10 @@ int threadShard() noexcept
 }
 
 // Whether chunks ask for transparent huge pages. They pay on memory that is used again (a
-// pyramid of 64 Mpx builds 1.2-1.6x faster on them), but a huge page that is touched for the
-// first time costs more here than the 512 small pages it replaces (the kernel compacts memory
-// to find it and clears it whole): the first read of a 64 Mpx host image into fresh memory
-// took 1.5-2.8x as long. That first read is what every filter call starts with, so chunks keep
+// pyramid of 64 Mpx built up to 1.5x faster on one thread on them), but a huge page that is
+// touched for the first time cost more on the machine measured than the 512 small pages it
+// replaces (the kernel compacts memory to find it and clears it whole): the first read of a
+// 64 Mpx host image into fresh memory took 1.4-3x as long. That first read is what every filter call starts with, so chunks keep
 // small pages; they stay on a 2 MiB boundary, so huge pages are this one switch away.
 constexpr bool kHugePages = false;
 
