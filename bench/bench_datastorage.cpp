@@ -1,13 +1,16 @@
 // Pixel storage: fill, copy and sample-type conversion of an 8192 x 8192 channel, on and off
-// the tile grid, beside memset/memcpy of the same bytes; conversion throughput per type pair.
+// the tile grid, beside memset/memcpy of the same bytes; conversion throughput per type pair;
+// tile sample memory taken and given back on one and on eight threads, beside posix_memalign.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/pixels/TileMemory.h"
 
 using namespace Nemro;
 using namespace Nemro::DataStorage;
@@ -45,6 +48,65 @@ void BM_FillAligned(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * channelBytes(-1));
 }
 BENCHMARK(BM_FillAligned)->Unit(benchmark::kMillisecond);
+
+// Every thread takes 64 MiB of 16-bit tile samples (8192 blocks of 8 KiB), writes each block
+// whole (as a walk writing its destination tiles does) and gives them all back, over and over:
+// the tile pool (`pool`) or posix_memalign and free (`posix_memalign`, what tiles used before).
+void BM_TileSampleChurn(benchmark::State& state, bool pool)
+{
+    constexpr std::size_t kBlock = std::size_t(TileDescriptor::Elements) * 2, kCount = 8192;
+    std::vector<unsigned char*> blocks(kCount);
+    // The first round (untimed) takes its memory from the kernel; the timed ones show what
+    // each allocator does with memory given back.
+    for (bool first = true; auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < kCount; ++i) {
+                void* q = nullptr;
+                if (pool)
+                    q = allocateTileSamples(kBlock);
+                else if (::posix_memalign(&q, 64, kBlock) != 0)
+                    state.SkipWithError("out of memory");
+                std::memset(q, 0, kBlock);
+                blocks[i] = static_cast<unsigned char*>(q);
+            }
+            for (unsigned char* p : blocks) {
+                if (pool)
+                    freeTileSamples(p, kBlock);
+                else
+                    std::free(p);
+            }
+            first = false;
+            state.ResumeTiming();
+        }
+        for (std::size_t i = 0; i < kCount; ++i) {
+            unsigned char* p;
+            if (pool) {
+                p = allocateTileSamples(kBlock);
+            } else {
+                void* q = nullptr;
+                if (::posix_memalign(&q, 64, kBlock) != 0) state.SkipWithError("out of memory");
+                p = static_cast<unsigned char*>(q);
+            }
+            std::memset(p, int(i), kBlock);
+            blocks[i] = p;
+        }
+        benchmark::ClobberMemory();
+        for (unsigned char* p : blocks) {
+            if (pool)
+                freeTileSamples(p, kBlock);
+            else
+                std::free(p);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBlock * kCount));
+}
+BENCHMARK_CAPTURE(BM_TileSampleChurn, pool, true)->Threads(1)->Threads(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TileSampleChurn, posix_memalign, false)
+    ->Threads(1)
+    ->Threads(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_FillUnaligned(benchmark::State& state)
 {

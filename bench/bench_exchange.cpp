@@ -178,6 +178,9 @@ void hostArgs(benchmark::internal::Benchmark* b)
         b->Args({4096, mode});
     for (int side : {1024, 2048, 8192})
         b->Args({side, int(PI::plugInModeRGB48)});
+    // 64 Mpx, where tiles mostly take memory fresh from the kernel, at the other two depths.
+    b->Args({8192, int(PI::plugInModeRGBColor)});
+    b->Args({8192, int(PI::plugInModeRGB96)});
 }
 BENCHMARK_CAPTURE(BM_HostExchange, read, true, 0)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_HostExchange, write, false, 0)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 
 #include "datastorage/foundation/Allocation.h"
 #include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/pixels/TileMemory.h"
 
 namespace Nemro {
 namespace DataStorage {
@@ -63,31 +64,15 @@ bool rowEquals(const unsigned char* row, int count, const unsigned char* ref, in
 
 }  // namespace
 
-namespace {
-
-// Tile samples start on a cache line, so that a row of 8-bit samples is one line and every
-// wider row a whole number of lines.
-unsigned char* allocateSamples(size_t bytes)
-{
-    void* p = nullptr;
-    if (::posix_memalign(&p, 64, bytes ? bytes : 1) != 0 || !p) {
-        reportOutOfMemory(bytes);
-        throw std::bad_alloc();
-    }
-    return static_cast<unsigned char*>(p);
-}
-
-}  // namespace
-
 TileDescriptor::TileDescriptor(int elementSize)
-    : m_data(allocateSamples(size_t(elementSize) * Elements)), m_elementSize(elementSize)
+    : m_data(allocateTileSamples(size_t(elementSize) * Elements)), m_elementSize(elementSize)
 {
     s_live.fetch_add(1, std::memory_order_relaxed);
 }
 
 TileDescriptor::~TileDescriptor()
 {
-    std::free(m_data);
+    freeTileSamples(m_data, size_t(m_elementSize) * Elements);
     s_live.fetch_sub(1, std::memory_order_relaxed);
 }
 

@@ -1,0 +1,354 @@
+#include "datastorage/pixels/TileMemory.h"
+
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <sys/mman.h>
+
+#include "datastorage/foundation/Allocation.h"
+
+// The sanitizers must see every tile's allocation and release on its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NEMRO_TILE_SAMPLES_UNPOOLED 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define NEMRO_TILE_SAMPLES_UNPOOLED 1
+#endif
+#endif
+
+namespace Nemro {
+namespace DataStorage {
+
+// The bookkeeping of a chunk, at its start (in its first block).
+struct TileSampleArena::Chunk {
+    Chunk* prev;
+    Chunk* next;
+    void* freeList;     // blocks given back, linked through their first word
+    uint32_t used;      // blocks out
+    uint32_t fresh;     // blocks [0, fresh) have been handed out at least once
+    uint32_t capacity;  // usable blocks
+    int16_t sizeClass;
+    int16_t shard;
+    bool listed;        // in its shard's list of chunks with a free block
+};
+
+struct alignas(64) TileSampleArena::Shard {
+    std::mutex lock;
+    Chunk* open = nullptr;  // chunks with at least one free block
+};
+
+namespace {
+
+std::size_t blockBytes(int sizeClass) noexcept { return TileSampleArena::SmallestBlock << sizeClass; }
+
+// Threads take shards in turn on their first allocation.
+int threadShard() noexcept
+{
+    static std::atomic<unsigned> next{0};
+    thread_local int shard = -1;
+    if (shard < 0) shard = int(next.fetch_add(1, std::memory_order_relaxed) % TileSampleArena::Shards);
+    return shard;
+}
+
+// Whether chunks ask for transparent huge pages. They pay on memory that is used again (a
+// pyramid of 64 Mpx built up to 1.5x faster on one thread on them), but a huge page that is
+// touched for the first time cost more on the machine measured than the 512 small pages it
+// replaces (the kernel compacts memory to find it and clears it whole): the first read of a
+// 64 Mpx host image into fresh memory took 1.4-3x as long. That first read is what every filter call starts with, so chunks keep
+// small pages; they stay on a 2 MiB boundary, so huge pages are this one switch away.
+constexpr bool kHugePages = false;
+
+// A chunk of ChunkBytes on a ChunkBytes boundary, or null.
+void* mapChunk() noexcept
+{
+    constexpr std::size_t size = TileSampleArena::ChunkBytes;
+    const int prot = PROT_READ | PROT_WRITE, flags = MAP_PRIVATE | MAP_ANONYMOUS;
+    void* p = ::mmap(nullptr, size, prot, flags, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    if ((reinterpret_cast<uintptr_t>(p) & (size - 1)) != 0) {
+        // Map twice the size and keep the aligned middle.
+        ::munmap(p, size);
+        void* raw = ::mmap(nullptr, 2 * size, prot, flags, -1, 0);
+        if (raw == MAP_FAILED) return nullptr;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + size - 1) & ~uintptr_t(size - 1);
+        if (aligned > start) ::munmap(raw, aligned - start);
+        const uintptr_t end = start + 2 * size, used = aligned + size;
+        if (end > used) ::munmap(reinterpret_cast<void*>(used), end - used);
+        p = reinterpret_cast<void*>(aligned);
+    }
+#ifdef MADV_HUGEPAGE
+    if (kHugePages) ::madvise(p, size, MADV_HUGEPAGE);  // fails harmlessly where huge pages are not available
+#endif
+    return p;
+}
+
+}  // namespace
+
+TileSampleArena::TileSampleArena(int reserveChunks, std::chrono::milliseconds idleKeep)
+    : m_shards(new Shard[std::size_t(SizeClasses) * Shards]),
+      m_reserveLimit(reserveChunks < 0 ? 0 : reserveChunks),
+      m_idleKeep(std::chrono::duration_cast<std::chrono::steady_clock::duration>(idleKeep))
+{
+    static_assert(sizeof(Chunk) <= SmallestBlock, "the bookkeeping fits the first block");
+}
+
+TileSampleArena::~TileSampleArena()
+{
+    expireIdle(true);
+    for (Chunk* c = m_reserve; c;) {
+        Chunk* next = c->next;
+        ::munmap(c, ChunkBytes);
+        c = next;
+    }
+    delete[] m_shards;
+}
+
+int TileSampleArena::sizeClass(std::size_t bytes) noexcept
+{
+    for (int c = 0; c < SizeClasses; ++c)
+        if (bytes == blockBytes(c)) return c;
+    return -1;
+}
+
+std::size_t TileSampleArena::blocksPerChunk(int sizeClass) noexcept { return ChunkBytes / blockBytes(sizeClass) - 1; }
+
+int64_t TileSampleArena::reservedChunks() const noexcept
+{
+    std::lock_guard<std::mutex> guard(m_reserveLock);
+    return m_reserved;
+}
+
+int64_t TileSampleArena::idleChunks() const noexcept
+{
+    std::lock_guard<std::mutex> guard(m_reserveLock);
+    return int64_t(m_idle.size());
+}
+
+void TileSampleArena::unmapIdle() noexcept { expireIdle(true); }
+
+void TileSampleArena::unmapChunk(Chunk* c) noexcept
+{
+    ::munmap(c, ChunkBytes);
+    m_mapped.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void TileSampleArena::expireIdle(bool all) noexcept
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (true) {
+        // A few at a time, unmapped outside the lock.
+        Chunk* expired[16];
+        int n = 0;
+        {
+            std::lock_guard<std::mutex> guard(m_reserveLock);
+            while (n < 16 && !m_idle.empty() && (all || now - m_idle.front().since >= m_idleKeep)) {
+                expired[n++] = m_idle.front().chunk;
+                m_idle.pop_front();
+            }
+        }
+        for (int i = 0; i < n; ++i) unmapChunk(expired[i]);
+        if (n < 16) return;
+    }
+}
+
+void TileSampleArena::unlinkChunk(Chunk*& head, Chunk* c) noexcept
+{
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        head = c->next;
+    if (c->next) c->next->prev = c->prev;
+    c->prev = c->next = nullptr;
+    c->listed = false;
+}
+
+void TileSampleArena::linkChunk(Chunk*& head, Chunk* c) noexcept
+{
+    c->prev = nullptr;
+    c->next = head;
+    if (head) head->prev = c;
+    head = c;
+    c->listed = true;
+}
+
+TileSampleArena::Chunk* TileSampleArena::takeChunk(int sizeClass, int shard)
+{
+    Chunk* c = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_reserveLock);
+        if (m_reserve) {
+            c = m_reserve;
+            m_reserve = c->next;
+            --m_reserved;
+        } else if (!m_idle.empty()) {
+            c = m_idle.back().chunk;
+            m_idle.pop_back();
+        }
+    }
+    expireIdle(false);
+    if (!c) {
+        c = static_cast<Chunk*>(mapChunk());
+        if (!c) {
+            // Idle chunks may still hold address space or pages: give them back and try again.
+            expireIdle(true);
+            c = static_cast<Chunk*>(mapChunk());
+        }
+        if (!c) {
+            reportOutOfMemory(blockBytes(sizeClass));
+            throw std::bad_alloc();
+        }
+        m_mapped.fetch_add(1, std::memory_order_relaxed);
+    }
+    c->prev = c->next = nullptr;
+    c->freeList = nullptr;
+    c->used = 0;
+    c->fresh = 0;
+    c->capacity = uint32_t(blocksPerChunk(sizeClass));
+    c->sizeClass = int16_t(sizeClass);
+    c->shard = int16_t(shard);
+    c->listed = false;
+    return c;
+}
+
+void TileSampleArena::releaseChunk(Chunk* c) noexcept
+{
+    {
+        std::lock_guard<std::mutex> guard(m_reserveLock);
+        if (m_reserved < m_reserveLimit) {
+            c->next = m_reserve;
+            m_reserve = c;
+            ++m_reserved;
+            return;
+        }
+    }
+    // Kept as it is (telling the kernel it may take the pages lazily costs a shootdown of
+    // every thread's TLB entries, as much as unmapping), unmapped once idle long enough.
+    bool idle = false;
+    if (m_idleKeep.count() > 0) {
+        try {
+            std::lock_guard<std::mutex> guard(m_reserveLock);
+            m_idle.push_back({c, std::chrono::steady_clock::now()});
+            idle = true;
+        } catch (...) {
+        }
+    }
+    if (!idle) unmapChunk(c);
+    expireIdle(false);
+}
+
+void* TileSampleArena::allocate(std::size_t bytes)
+{
+    const int cls = sizeClass(bytes);
+    if (cls < 0) throw std::invalid_argument("no tile sample size class for this size");
+    const int s = threadShard();
+    Shard& shard = m_shards[cls * Shards + s];
+    std::lock_guard<std::mutex> guard(shard.lock);
+    Chunk* c = shard.open;
+    if (!c) {
+        c = takeChunk(cls, s);
+        linkChunk(shard.open, c);
+    }
+    void* block;
+    if (c->freeList) {
+        block = c->freeList;
+        c->freeList = *static_cast<void**>(block);
+    } else {
+        block = reinterpret_cast<unsigned char*>(c) + std::size_t(1 + c->fresh++) * blockBytes(cls);
+    }
+    if (++c->used == c->capacity) unlinkChunk(shard.open, c);
+    return block;
+}
+
+void TileSampleArena::deallocate(void* block, std::size_t) noexcept
+{
+    if (!block) return;
+    Chunk* c = reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkBytes - 1));
+    Shard& shard = m_shards[c->sizeClass * Shards + c->shard];
+    {
+        std::lock_guard<std::mutex> guard(shard.lock);
+        *static_cast<void**>(block) = c->freeList;
+        c->freeList = block;
+        if (--c->used != 0) {
+            if (!c->listed) linkChunk(shard.open, c);
+            return;
+        }
+        if (c->listed) unlinkChunk(shard.open, c);
+    }
+    releaseChunk(c);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+// Made on first use and never destroyed: tiles may still be freed while the process exits.
+TileSampleArena& processArena()
+{
+    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(10));
+    return *arena;
+}
+#endif
+
+unsigned char* alignedSamples(std::size_t bytes)
+{
+    void* p = nullptr;
+    if (::posix_memalign(&p, 64, bytes ? bytes : 1) != 0 || !p) {
+        reportOutOfMemory(bytes);
+        throw std::bad_alloc();
+    }
+    return static_cast<unsigned char*>(p);
+}
+
+}  // namespace
+
+unsigned char* allocateTileSamples(std::size_t bytes)
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    if (TileSampleArena::sizeClass(bytes) >= 0) return static_cast<unsigned char*>(processArena().allocate(bytes));
+#endif
+    return alignedSamples(bytes);
+}
+
+void freeTileSamples(void* block, std::size_t bytes) noexcept
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    if (TileSampleArena::sizeClass(bytes) >= 0) {
+        processArena().deallocate(block, bytes);
+        return;
+    }
+#else
+    (void)bytes;
+#endif
+    std::free(block);
+}
+
+bool tileSamplesPooled() noexcept
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    return true;
+#else
+    return false;
+#endif
+}
+
+int64_t tileSampleChunks() noexcept
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    return processArena().mappedChunks();
+#else
+    return 0;
+#endif
+}
+
+void releaseIdleTileSamples() noexcept
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    processArena().unmapIdle();
+#endif
+}
+
+}  // namespace DataStorage
+}  // namespace Nemro

@@ -1,0 +1,108 @@
+// Memory for tile samples: blocks of the tile sizes carved from 2 MiB chunks.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace Nemro {
+namespace DataStorage {
+
+// A pool of blocks for tile samples. Blocks of one size class (4096 elements of 1, 2, 4, 8 or
+// 16 bytes: 4 to 64 KiB) come from chunks of 2 MiB, mapped from the kernel on a 2 MiB boundary
+// (so that they can take transparent huge pages; TileMemory.cpp says why they do not ask for
+// them now). The first block of a chunk holds its bookkeeping; every block starts on a
+// multiple of its own size, so on a cache line.
+//
+// Threads are spread over shards (each with its own lock and its own chunks) so that the
+// worker pool's threads do not meet on one lock; a block freed on another thread goes back to
+// the chunk it came from. A chunk whose blocks are all free again goes to a reserve shared by
+// every size class (at most `reserveChunks` chunks). Beyond the reserve it goes idle: it stays
+// mapped, pages and all, and is unmapped once it has stayed idle for `idleKeep` (checked
+// whenever a chunk is taken or given back), or at once when `idleKeep` is zero. So freed images
+// give their memory back, and an image made again soon after (the next read of the same size,
+// the next pass of a walk) takes the same pages without faulting them in afresh. New chunks are
+// taken from the reserve first, then from the idle chunks (the most recent first).
+class TileSampleArena {
+public:
+    static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
+    static constexpr std::size_t SmallestBlock = 4096;
+    static constexpr int SizeClasses = 5;
+    static constexpr int Shards = 8;
+
+    explicit TileSampleArena(int reserveChunks = 4, std::chrono::milliseconds idleKeep = std::chrono::milliseconds(0));
+    // Unmaps the reserve and the idle chunks. Every block must have been given back before.
+    ~TileSampleArena();
+    TileSampleArena(const TileSampleArena&) = delete;
+    TileSampleArena& operator=(const TileSampleArena&) = delete;
+
+    // The size class of `bytes` (0..SizeClasses-1), or -1 when the pool has no such class.
+    static int sizeClass(std::size_t bytes) noexcept;
+    // Usable blocks of one chunk in class `sizeClass`.
+    static std::size_t blocksPerChunk(int sizeClass) noexcept;
+
+    // A block of `bytes` (std::invalid_argument when it has no size class). Reports running out of memory and
+    // throws std::bad_alloc when no chunk can be mapped.
+    void* allocate(std::size_t bytes);
+    // Gives back a block from allocate(bytes) with the same `bytes`.
+    void deallocate(void* block, std::size_t bytes) noexcept;
+
+    // Chunks mapped now, the reserve and the idle chunks included.
+    int64_t mappedChunks() const noexcept { return m_mapped.load(std::memory_order_relaxed); }
+    // Wholly free chunks kept for reuse.
+    int64_t reservedChunks() const noexcept;
+    // Wholly free chunks beyond the reserve, not yet unmapped.
+    int64_t idleChunks() const noexcept;
+    // Unmaps every idle chunk now.
+    void unmapIdle() noexcept;
+
+private:
+    struct Chunk;
+    struct alignas(64) Shard;
+
+    struct IdleChunk {
+        Chunk* chunk;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    Chunk* takeChunk(int sizeClass, int shard);
+    void releaseChunk(Chunk* chunk) noexcept;
+    // Unmaps idle chunks older than idleKeep (all when `all`).
+    void expireIdle(bool all) noexcept;
+    void unmapChunk(Chunk* chunk) noexcept;
+    static void linkChunk(Chunk*& head, Chunk* chunk) noexcept;
+    static void unlinkChunk(Chunk*& head, Chunk* chunk) noexcept;
+
+    Shard* m_shards = nullptr;  // SizeClasses x Shards
+    std::atomic<int64_t> m_mapped{0};
+    int m_reserveLimit;
+    std::chrono::steady_clock::duration m_idleKeep;
+    // The reserve (a list of wholly free chunks) and the idle chunks (oldest first; their
+    // bookkeeping is kept here, since a write into an idle chunk would keep its pages), under
+    // one lock.
+    mutable std::mutex m_reserveLock;
+    Chunk* m_reserve = nullptr;
+    int64_t m_reserved = 0;
+    std::deque<IdleChunk> m_idle;
+};
+
+// The process-wide tile sample memory: the pool for sizes it has classes for, posix_memalign
+// otherwise. Blocks start on a cache line. Under AddressSanitizer and ThreadSanitizer every
+// block comes from posix_memalign, so that the tools see each tile's lifetime. Running out of
+// memory is reported through reportOutOfMemory and throws std::bad_alloc.
+unsigned char* allocateTileSamples(std::size_t bytes);
+void freeTileSamples(void* block, std::size_t bytes) noexcept;
+
+// Whether tile samples come from the pool in this build (false under the sanitizers).
+bool tileSamplesPooled() noexcept;
+// Chunks the process-wide pool holds mapped now (0 when it is not used); for tests.
+int64_t tileSampleChunks() noexcept;
+// Unmaps the process-wide pool's idle chunks now (they are otherwise unmapped once they have
+// been idle for ten seconds, when the pool is next used).
+void releaseIdleTileSamples() noexcept;
+
+}  // namespace DataStorage
+}  // namespace Nemro

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "support/Random.h"
+#include "datastorage/foundation/Allocation.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/TileDescriptor.h"
+#include "datastorage/pixels/TileMemory.h"
+
+using namespace Nemro;
+using namespace Nemro::DataStorage;
+
+namespace {
+
+constexpr std::size_t kChunk = TileSampleArena::ChunkBytes;
+
+std::size_t classBytes(int sizeClass) { return TileSampleArena::SmallestBlock << sizeClass; }
+
+// Fills a block with a pattern that names it, so that overlapping blocks or a block handed
+// out twice show up as a wrong word.
+void stamp(void* block, std::size_t bytes, uint64_t name)
+{
+    auto* w = static_cast<uint64_t*>(block);
+    for (std::size_t i = 0; i < bytes / 8; ++i) w[i] = name * 0x9E3779B97F4A7C15ull + i;
+}
+
+bool stamped(const void* block, std::size_t bytes, uint64_t name)
+{
+    const auto* w = static_cast<const uint64_t*>(block);
+    for (std::size_t i = 0; i < bytes / 8; ++i)
+        if (w[i] != name * 0x9E3779B97F4A7C15ull + i) return false;
+    return true;
+}
+
+TEST(TileSampleArena, SizeClassesAreTheTileSizes)
+{
+    struct Case {
+        std::size_t bytes;
+        int sizeClass;
+    };
+    const Case cases[] = {{4096, 0}, {8192, 1}, {16384, 2}, {32768, 3}, {65536, 4}, {0, -1},      {1, -1},
+                          {4095, -1}, {4097, -1}, {12288, -1}, {131072, -1}, {2048, -1}, {kChunk, -1}};
+    for (const Case& c : cases) EXPECT_EQ(TileSampleArena::sizeClass(c.bytes), c.sizeClass) << c.bytes;
+    for (int e : {1, 2, 4, 8, 16})
+        EXPECT_GE(TileSampleArena::sizeClass(std::size_t(e) * TileDescriptor::Elements), 0) << e;
+    for (int c = 0; c < TileSampleArena::SizeClasses; ++c)
+        EXPECT_EQ(TileSampleArena::blocksPerChunk(c), kChunk / classBytes(c) - 1);
+    TileSampleArena arena;
+    EXPECT_THROW(arena.allocate(12288), std::invalid_argument);
+    EXPECT_EQ(arena.mappedChunks(), 0);
+}
+
+// Every class over two chunks and a bit: blocks aligned on their size, distinct, not
+// overlapping (each keeps its own stamp after all are written), and the chunks go back once
+// every block is free, whatever the order.
+TEST(TileSampleArena, EveryClassAlignedDistinctAndReturned)
+{
+    TileSampleArena arena(1);
+    TestSupport::Random rnd(11);
+    for (int c = 0; c < TileSampleArena::SizeClasses; ++c) {
+        SCOPED_TRACE(c);
+        const std::size_t bytes = classBytes(c);
+        const std::size_t count = 2 * TileSampleArena::blocksPerChunk(c) + 3;
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < count; ++i) {
+            void* p = arena.allocate(bytes);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % bytes, 0u);
+            // Never the chunk's first block (its bookkeeping).
+            EXPECT_NE(reinterpret_cast<uintptr_t>(p) % kChunk, 0u);
+            stamp(p, bytes, i);
+            blocks.push_back(p);
+        }
+        EXPECT_EQ(arena.mappedChunks(), 3);
+        for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(stamped(blocks[i], bytes, i)) << i;
+        std::vector<void*> sorted = blocks;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 1; i < sorted.size(); ++i)
+            EXPECT_GE(static_cast<char*>(sorted[i]) - static_cast<char*>(sorted[i - 1]), std::ptrdiff_t(bytes));
+
+        // Free half, allocate them again (recycled blocks), then free everything shuffled.
+        for (std::size_t i = 0; i < count; i += 2) arena.deallocate(blocks[i], bytes);
+        for (std::size_t i = 0; i < count; i += 2) {
+            blocks[i] = arena.allocate(bytes);
+            stamp(blocks[i], bytes, i);
+        }
+        EXPECT_EQ(arena.mappedChunks(), 3);
+        for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(stamped(blocks[i], bytes, i)) << i;
+        std::shuffle(blocks.begin(), blocks.end(), rnd.engine());
+        for (void* p : blocks) arena.deallocate(p, bytes);
+        EXPECT_EQ(arena.mappedChunks(), 1);  // the reserve of one
+        EXPECT_EQ(arena.reservedChunks(), 1);
+    }
+}
+
+// Wholly free chunks beyond the reserve are unmapped at once; the reserve is used before any
+// new chunk is mapped, and it serves every size class.
+TEST(TileSampleArena, FreeChunksGoBackBeyondTheReserve)
+{
+    for (int reserve : {0, 2, 5}) {
+        SCOPED_TRACE(reserve);
+        TileSampleArena arena(reserve);
+        const std::size_t bytes = 8192, perChunk = TileSampleArena::blocksPerChunk(1);
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < 20 * perChunk; ++i) blocks.push_back(arena.allocate(bytes));
+        EXPECT_EQ(arena.mappedChunks(), 20);
+        // Keep one block in each of two chunks: those two stay, the rest goes.
+        void* keep1 = blocks[5];
+        void* keep2 = blocks[7 * perChunk + 1];
+        for (void* p : blocks)
+            if (p != keep1 && p != keep2) arena.deallocate(p, bytes);
+        EXPECT_EQ(arena.mappedChunks(), 2 + reserve);
+        EXPECT_EQ(arena.reservedChunks(), reserve);
+        // Another class takes the reserve first.
+        std::vector<void*> other;
+        for (std::size_t i = 0; i < std::size_t(reserve) * TileSampleArena::blocksPerChunk(3); ++i)
+            other.push_back(arena.allocate(32768));
+        EXPECT_EQ(arena.mappedChunks(), 2 + reserve);
+        EXPECT_EQ(arena.reservedChunks(), 0);
+        for (void* p : other) arena.deallocate(p, 32768);
+        arena.deallocate(keep1, bytes);
+        arena.deallocate(keep2, bytes);
+        EXPECT_EQ(arena.mappedChunks(), reserve);
+    }
+}
+
+// Beyond the reserve, freed chunks stay mapped while they are idle for less than the keeping
+// time: the next allocations take them (most recent first) instead of mapping new ones, and
+// they are unmapped on demand or once they have been idle long enough.
+TEST(TileSampleArena, IdleChunksAreReusedThenUnmapped)
+{
+    const std::size_t bytes = 16384, perChunk = TileSampleArena::blocksPerChunk(2);
+    auto fill = [&](TileSampleArena& arena, std::size_t chunks) {
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < chunks * perChunk; ++i) {
+            blocks.push_back(arena.allocate(bytes));
+            stamp(blocks.back(), bytes, i);
+        }
+        return blocks;
+    };
+    auto drop = [&](TileSampleArena& arena, const std::vector<void*>& blocks) {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_TRUE(stamped(blocks[i], bytes, i)) << i;
+            arena.deallocate(blocks[i], bytes);
+        }
+    };
+    {
+        TileSampleArena arena(2, std::chrono::hours(1));
+        drop(arena, fill(arena, 10));
+        EXPECT_EQ(arena.mappedChunks(), 10);
+        EXPECT_EQ(arena.reservedChunks(), 2);
+        EXPECT_EQ(arena.idleChunks(), 8);
+        // Reused: no chunk is mapped beyond the ten, and the blocks are usable.
+        std::vector<void*> again = fill(arena, 7);
+        EXPECT_EQ(arena.mappedChunks(), 10);
+        EXPECT_EQ(arena.reservedChunks(), 0);
+        EXPECT_EQ(arena.idleChunks(), 3);
+        arena.unmapIdle();
+        EXPECT_EQ(arena.mappedChunks(), 7);
+        drop(arena, again);
+        EXPECT_EQ(arena.mappedChunks(), 7);
+        arena.unmapIdle();
+        EXPECT_EQ(arena.mappedChunks(), 2);
+    }
+    {
+        // Idle chunks older than the keeping time are unmapped whenever a chunk is taken or
+        // given back (the sleeps are longer than the keeping time; no upper bound is assumed).
+        TileSampleArena arena(1, std::chrono::milliseconds(50));
+        drop(arena, fill(arena, 6));
+        EXPECT_LE(arena.idleChunks(), 5);
+        EXPECT_EQ(arena.mappedChunks(), 1 + arena.idleChunks());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<void*> two = fill(arena, 2);
+        EXPECT_EQ(arena.idleChunks(), 0);
+        EXPECT_EQ(arena.mappedChunks(), 2);
+        drop(arena, two);
+        EXPECT_LE(arena.idleChunks(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        drop(arena, fill(arena, 1));
+        EXPECT_EQ(arena.idleChunks(), 0);
+        EXPECT_EQ(arena.mappedChunks(), 1);
+    }
+}
+
+// Threads allocate blocks of every class, stamp them, and hand most of them to the next
+// thread, which checks and frees them: blocks go back to chunks of other threads' shards while
+// those threads allocate from them. No block is handed out twice, and all memory goes back.
+TEST(TileSampleArena, ThreadsAllocateAndFreeAcrossThreads)
+{
+    // Fewer rounds where the sanitizers watch every access.
+    const int kThreads = 8, kRounds = tileSamplesPooled() ? 3000 : 600;
+    TileSampleArena arena(2);
+    struct Block {
+        void* p;
+        std::size_t bytes;
+        uint64_t name;
+    };
+    struct Mailbox {
+        std::mutex lock;
+        std::deque<Block> blocks;
+    };
+    std::vector<Mailbox> boxes(kThreads);
+    std::atomic<int> bad{0}, finished{0};
+    auto worker = [&](int t) {
+        TestSupport::Random rnd(100 + t);
+        std::vector<Block> mine;
+        auto check = [&](const Block& b) {
+            if (!stamped(b.p, b.bytes, b.name)) bad.fetch_add(1);
+            arena.deallocate(b.p, b.bytes);
+        };
+        for (int r = 0; r < kRounds; ++r) {
+            const int c = rnd.uniform(0, TileSampleArena::SizeClasses - 1);
+            const std::size_t bytes = classBytes(c);
+            Block b{arena.allocate(bytes), bytes, uint64_t(t) << 32 | uint64_t(r)};
+            if (reinterpret_cast<uintptr_t>(b.p) % bytes != 0) bad.fetch_add(1);
+            stamp(b.p, bytes, b.name);
+            if (rnd.chance(0.7)) {
+                std::lock_guard<std::mutex> g(boxes[(t + 1) % kThreads].lock);
+                boxes[(t + 1) % kThreads].blocks.push_back(b);
+            } else {
+                mine.push_back(b);
+            }
+            if (mine.size() > 40) {
+                check(mine.front());
+                mine.erase(mine.begin());
+            }
+            std::deque<Block> received;
+            {
+                std::lock_guard<std::mutex> g(boxes[t].lock);
+                received.swap(boxes[t].blocks);
+            }
+            for (const Block& x : received) check(x);
+        }
+        for (const Block& x : mine) check(x);
+        finished.fetch_add(1);
+        // Keep emptying the mailbox until every thread has stopped sending.
+        while (true) {
+            const bool last = finished.load() == kThreads;
+            std::deque<Block> received;
+            {
+                std::lock_guard<std::mutex> g(boxes[t].lock);
+                received.swap(boxes[t].blocks);
+            }
+            for (const Block& x : received) check(x);
+            if (last) break;
+            std::this_thread::yield();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(worker, t);
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_LE(arena.mappedChunks(), 2);
+    EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
+}
+
+std::atomic<int> g_reports{0};
+void countReport(const char*, std::size_t) { g_reports.fetch_add(1); }
+
+// With the address space capped just above what the process uses, chunks run out: the
+// failure is reported once per failed allocation and thrown as std::bad_alloc, and the
+// arena keeps working with the blocks it has.
+TEST(TileSampleArena, RunningOutOfMemoryReportsAndThrows)
+{
+    if (!tileSamplesPooled()) GTEST_SKIP() << "the sanitizers reserve the address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [] {
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        if (pages <= 0) std::_Exit(2);
+        const rlim_t cap = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+        rlimit lim{cap, cap};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(3);
+        setOutOfMemoryReporter(&countReport);
+        TileSampleArena arena(0);
+        std::vector<void*> blocks;
+        blocks.reserve(1 << 16);
+        bool threw = false;
+        try {
+            for (int i = 0; i < (1 << 16); ++i) blocks.push_back(arena.allocate(16384));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        if (!threw || blocks.empty() || g_reports.load() != 1) std::_Exit(4);
+        // Blocks given back are handed out again without a new chunk.
+        arena.deallocate(blocks.back(), 16384);
+        blocks.pop_back();
+        void* again = arena.allocate(16384);
+        stamp(again, 16384, 1);
+        arena.deallocate(again, 16384);
+        for (void* p : blocks) arena.deallocate(p, 16384);
+        std::_Exit(arena.mappedChunks() == 0 ? 0 : 5);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
+}
+
+// The process-wide pool behind the tiles: every element size gets cache-line aligned samples
+// (sizes without a class from posix_memalign), and the memory of a dropped channel goes back.
+TEST(TileMemory, TilesOfEveryElementSizeAreAlignedAndUsable)
+{
+    for (int e : {1, 2, 3, 4, 8, 12, 16, 24}) {
+        SCOPED_TRACE(e);
+        std::vector<TilePtr> tiles;
+        for (int i = 0; i < 70; ++i) {
+            tiles.emplace_back(new TileDescriptor(e));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(tiles.back()->data()) % 64, 0u);
+            stamp(tiles.back()->data(), std::size_t(e) * TileDescriptor::Elements / 8 * 8, uint64_t(i));
+        }
+        for (int i = 0; i < 70; ++i)
+            EXPECT_TRUE(stamped(tiles[i]->data(), std::size_t(e) * TileDescriptor::Elements / 8 * 8, uint64_t(i)));
+    }
+    unsigned char* odd = allocateTileSamples(12288);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(odd) % 64, 0u);
+    freeTileSamples(odd, 12288);
+}
+
+TEST(TileMemory, ADroppedChannelGivesItsChunksBack)
+{
+    if (!tileSamplesPooled()) GTEST_SKIP() << "tiles come from posix_memalign under the sanitizers";
+    {
+        // The channel's flat start is the cached zero tile, which outlives the channel: make it first.
+        DataChannel warm(ISize(64, 64), TypeUInt16);
+    }
+    const int64_t before = tileSampleChunks();
+    {
+        // 4096 x 4096 16-bit of distinct samples: 4096 tiles of 8 KiB, at least 16 chunks.
+        DataChannel channel(ISize(4096, 4096), TypeUInt16);
+        std::vector<uint16_t> row(4096);
+        for (int y = 0; y < 4096; ++y) {
+            for (int x = 0; x < 4096; ++x) row[std::size_t(x)] = uint16_t(x * 7 + y);
+            setData(channel, IRect(0, y, 4096, y + 1), row.data(), 8192);
+        }
+        EXPECT_GE(tileSampleChunks(), 16);
+    }
+    // Chunks that held other tiles before stay; of the new ones at most the pool's reserve of
+    // four does once the idle ones are unmapped.
+    releaseIdleTileSamples();
+    EXPECT_LE(tileSampleChunks(), before + 4);
+}
+
+}  // namespace
