@@ -579,8 +579,11 @@ bool Host2DataStorage(DS::PixelPlane& plane, const RectT<int>& rect, bool withAl
     if (format.count() == 0)
         return false;
     const RectT<int> clipped = clipToDocument(rect);
-    DS::PixelPlane fresh(format, clipped.size(), DocumentProfile());
-    plane.swap(fresh);
+    {
+        // The old plane goes before the new one is read, so the two are never held at once.
+        DS::PixelPlane fresh(format, clipped.size(), DocumentProfile());
+        plane.swap(fresh);
+    }
     const DS::ChannelSet channels = format.channels();
     for (DS::Channel c : channels) {
         if (!getChannel(plane.channelReadWrite(c), c, clipped))
