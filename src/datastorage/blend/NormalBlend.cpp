@@ -23,7 +23,6 @@
 namespace Nemro::DataStorage {
 
 using namespace Blend;
-using Kernels::forBlock;
 using Kernels::in;
 using Kernels::out;
 using Nemro::Detail::SizeT;
@@ -98,33 +97,33 @@ public:
         case UniformSourceAlpha: {
             const sample_t<G> a = conv<W, G>(bmul<W>(conv<A, W>(as[0]), q));
             const OverFactor f(a);
-            forBlock(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], f); });
+            forBlockOnce(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], f); });
             break;
         }
         case GeneralFullOpacity:
-            forBlock(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], OverFactor(conv<A, G>(as[i]))); });
+            forBlockOnce(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], OverFactor(conv<A, G>(as[i]))); });
             break;
         case OpaqueBackdropFullOpacity:
-            forBlock(size, [&](std::ptrdiff_t i) {
+            forBlockOnce(size, [&](std::ptrdiff_t i) {
                 r[i] = conv<C, R>(lerp<C>(conv<X, C>(cb[i]), conv<S, C>(cs[i]), conv<A, C>(as[i])));
             });
             break;
         case OpaqueBackdropUniformSourceAlpha: {
             const sample_t<C> t = conv<W, C>(bmul<W>(conv<A, W>(as[0]), q));
-            forBlock(size, [&](std::ptrdiff_t i) {
+            forBlockOnce(size, [&](std::ptrdiff_t i) {
                 r[i] = conv<C, R>(lerp<C>(conv<X, C>(cb[i]), conv<S, C>(cs[i]), t));
             });
             break;
         }
         case OpaqueBackdrop:
-            forBlock(size, [&](std::ptrdiff_t i) {
+            forBlockOnce(size, [&](std::ptrdiff_t i) {
                 const sample_t<W> t = bmul<W>(conv<A, W>(as[i]), q);
                 r[i] = conv<W, R>(lerp<W>(conv<X, W>(cb[i]), conv<S, W>(cs[i]), t));
             });
             break;
         default: {
             const sample_t<G> qG = conv<W, G>(q);
-            forBlock(size, [&](std::ptrdiff_t i) {
+            forBlockOnce(size, [&](std::ptrdiff_t i) {
                 r[i] = over(cb[i], ab[i], cs[i], OverFactor(bmul<G>(conv<A, G>(as[i]), qG)));
             });
             break;
