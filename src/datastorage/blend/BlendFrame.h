@@ -13,7 +13,6 @@
 // on premultiplied values compute them as they need.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -31,23 +30,6 @@ using namespace Nemro::DataStorage::Samples;
 // + 0.0f so that a negative zero never reaches a result.
 inline float fmulz(float x, float y) { return x * y + 0.0f; }
 inline float fdivz(float x, float y) { return x / y + 0.0f; }
-
-// The samples of a block (rows of 64, the first size.width of each) in the order the engine's
-// Kernels::forBlock visits them: a full-width block as one run of 64 * h samples, any other
-// block row by row. Unlike forBlock, the body is expanded once (one loop, entered once for a
-// full-width block or once per row), not once per shape: the families instantiate it for
-// every mix of types and cases, and a second copy of each loop doubled their compile time.
-template <class F>
-inline void forBlockOnce(const Nemro::Detail::SizeT<int>& size, F&& f)
-{
-    const std::ptrdiff_t w = size.width, h = size.height;
-    const bool whole = w == 64;
-    const std::ptrdiff_t runs = whole ? 1 : h, n = whole ? 64 * h : w;
-    for (std::ptrdiff_t y = 0; y < runs; ++y) {
-        const std::ptrdiff_t row = y * 64;
-        for (std::ptrdiff_t x = 0; x < n; ++x) f(row + x);
-    }
-}
 
 // Rounded product in type T: (x y + h) / M for integers, x y (+0) for float.
 template <int T>

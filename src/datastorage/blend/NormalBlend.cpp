@@ -23,6 +23,7 @@
 namespace Nemro::DataStorage {
 
 using namespace Blend;
+using Kernels::forBlock;
 using Kernels::in;
 using Kernels::out;
 using Nemro::Detail::SizeT;
@@ -97,33 +98,33 @@ public:
         case UniformSourceAlpha: {
             const sample_t<G> a = conv<W, G>(bmul<W>(conv<A, W>(as[0]), q));
             const OverFactor f(a);
-            forBlockOnce(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], f); });
+            forBlock(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], f); });
             break;
         }
         case GeneralFullOpacity:
-            forBlockOnce(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], OverFactor(conv<A, G>(as[i]))); });
+            forBlock(size, [&](std::ptrdiff_t i) { r[i] = over(cb[i], ab[i], cs[i], OverFactor(conv<A, G>(as[i]))); });
             break;
         case OpaqueBackdropFullOpacity:
-            forBlockOnce(size, [&](std::ptrdiff_t i) {
+            forBlock(size, [&](std::ptrdiff_t i) {
                 r[i] = conv<C, R>(lerp<C>(conv<X, C>(cb[i]), conv<S, C>(cs[i]), conv<A, C>(as[i])));
             });
             break;
         case OpaqueBackdropUniformSourceAlpha: {
             const sample_t<C> t = conv<W, C>(bmul<W>(conv<A, W>(as[0]), q));
-            forBlockOnce(size, [&](std::ptrdiff_t i) {
+            forBlock(size, [&](std::ptrdiff_t i) {
                 r[i] = conv<C, R>(lerp<C>(conv<X, C>(cb[i]), conv<S, C>(cs[i]), t));
             });
             break;
         }
         case OpaqueBackdrop:
-            forBlockOnce(size, [&](std::ptrdiff_t i) {
+            forBlock(size, [&](std::ptrdiff_t i) {
                 const sample_t<W> t = bmul<W>(conv<A, W>(as[i]), q);
                 r[i] = conv<W, R>(lerp<W>(conv<X, W>(cb[i]), conv<S, W>(cs[i]), t));
             });
             break;
         default: {
             const sample_t<G> qG = conv<W, G>(q);
-            forBlockOnce(size, [&](std::ptrdiff_t i) {
+            forBlock(size, [&](std::ptrdiff_t i) {
                 r[i] = over(cb[i], ab[i], cs[i], OverFactor(bmul<G>(conv<A, G>(as[i]), qG)));
             });
             break;

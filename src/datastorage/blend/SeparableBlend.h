@@ -31,6 +31,7 @@
 
 namespace Nemro::DataStorage::Blend {
 
+using Kernels::forBlock;
 using Kernels::in;
 using Kernels::out;
 
@@ -139,7 +140,7 @@ private:
         const sample_t<X2>* cs = in<X2>(x2);
         const sample_t<A2>* as = in<A2>(a2);
         const sample_t<W> q = this->workOpacity;
-        forBlockOnce(size, [&](std::ptrdiff_t i) {
+        forBlock(size, [&](std::ptrdiff_t i) {
             r[i] = pixel<FullOpacity, Inverted>(cb[i], ab[i], cs[i], as[i], q);
         });
     }
