@@ -7,7 +7,7 @@
 # (NEMRO_UNOPTIMISED_TARGETS, about half the compile time): their run time is the libraries' and
 # the toolkit's. The pixel and colour tests keep -O1: their dense reference models are the hot loops
 # of the slowest tests under the sanitizers. The blend library compiles at -O0 too: its files cost
-# 470 CPU-s at -O1 and 170 at -O0, while its tests run 75 CPU-s longer. The sanitizer run
+# 466 CPU-s at -O1 and 142 at -O0, while its tests run 75 CPU-s longer. The sanitizer run
 # takes the test programs from it, the fuzz run the fuzz targets, and the product's code is held
 # to build with clang on the way.
 # Needs: JOBS, GEN (generator arguments), run from the source root. NEMRO_UNITY=ON (set by
