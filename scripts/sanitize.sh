@@ -73,10 +73,12 @@ for sanitizer in $SANITIZERS; do
   tsan)
     sources=()
     for program in "${!TSAN_SOURCES[@]}"; do sources+=("$program=${TSAN_SOURCES[$program]}"); done
-    # The blend modes (a quarter of a sanitizer build's compile time, at -O1) run here only under
-    # the brush threads' strokes: they compile unoptimised (NEMRO_UNOPTIMISED_TARGETS).
+    # The same targets as in build-asan/ compile unoptimised (NEMRO_UNOPTIMISED_TARGETS,
+    # scripts/sanitizer-build.sh): the test programs whose time is the libraries' and the
+    # toolkit's, the widget libraries, and the blend modes (a quarter of a sanitizer tree's compile
+    # time at -O1; they run here only under the brush threads' strokes).
     configure build-tsan -DNEMRO_TSAN=ON -DNEMRO_TEST_SOURCES="$(IFS=';'; echo "${sources[*]}")" \
-      -DNEMRO_UNOPTIMISED_TARGETS='^nemro_datastorage_blend$'
+      -DNEMRO_UNOPTIMISED_TARGETS="$SAN_UNOPTIMISED"
     targets=()
     for entry in "${TSAN_TESTS[@]}"; do targets+=("${entry%%:*}"); done
     cmake --build build-tsan --parallel "$JOBS" --target "${targets[@]}"

@@ -6,13 +6,14 @@
 # for readable reports; no benchmarks. The test programs and the widget libraries compile at -O0
 # (NEMRO_UNOPTIMISED_TARGETS, about half the compile time): their run time is the libraries' and
 # the toolkit's. The pixel and colour tests keep -O1: their dense reference models are the hot loops
-# of the slowest tests under the sanitizers. The sanitizer run
+# of the slowest tests under the sanitizers. The blend library compiles at -O0 too: its files cost
+# 466 CPU-s at -O1 and 142 at -O0, while its tests run 75 CPU-s longer. The sanitizer run
 # takes the test programs from it, the fuzz run the fuzz targets, and the product's code is held
 # to build with clang on the way.
 # Needs: JOBS, GEN (generator arguments), run from the source root. NEMRO_UNITY=ON (set by
 # .ci/run) compiles each target in batches (cmake/NemroUnity.cmake): a cold build costs far less.
 SAN_BUILD_DIR=build-asan
-SAN_UNOPTIMISED='^test_(RPC|app|document|dataview|editor|gpu|gui|hostile|plugin|settings|shell|style);^nemro_(gui|style|app|document_panels)$'
+SAN_UNOPTIMISED='^test_(RPC|app|document|dataview|editor|gpu|gui|hostile|plugin|settings|shell|style);^nemro_(gui|style|app|document_panels|datastorage_blend)$'
 
 sanitizer_build() {
   if [ ! -f "$SAN_BUILD_DIR/CMakeCache.txt" ]; then
