@@ -12,6 +12,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PlaneRescale.h"
+#include "RescaleReference.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage;
@@ -20,22 +21,6 @@ using Nemro::ISize;
 using Nemro::TestSupport::Random;
 
 namespace {
-
-template <typename T>
-T storeReference(float v, bool clampResult)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (!clampResult) return v;
-        if (!(v > 0.0f)) return 0.0f;
-        return v > 1.0f ? 1.0f : v;
-    } else {
-        constexpr float maxV = float(std::numeric_limits<T>::max());
-        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
-        if (!(r > 0.0f)) return T(0);
-        if (r >= maxV) return std::numeric_limits<T>::max();
-        return T(int64_t(r));
-    }
-}
 
 // The earlier implementation, one sample at a time, reading a dense W x H channel instead of
 // tiles: destination tiles of 64 x 64, each summing the source tiles its window reaches in tile
@@ -95,7 +80,7 @@ std::vector<T> referenceSumming(const std::vector<T>& src, int W, int H, int w, 
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
                     result[size_t(y) * size_t(w) + size_t(x)] =
-                        storeReference<T>((acc[size_t(y - y0) * kSide + size_t(x - x0)] * rx) * ry, clampResult);
+                        RescaleRef::storeResult<T>((acc[size_t(y - y0) * kSide + size_t(x - x0)] * rx) * ry, clampResult);
         }
     return result;
 }

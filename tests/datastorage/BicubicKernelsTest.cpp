@@ -13,6 +13,7 @@
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
+#include "RescaleReference.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 
@@ -125,22 +126,6 @@ void bicubicChannelRef(DataChannel* dst, const DataChannel* src, const RectT<int
     }
 }
 
-template <typename T>
-T storeResultRef(float v, bool clampResult)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (!clampResult) return v;
-        if (!(v > 0.0f)) return 0.0f;
-        return v > 1.0f ? 1.0f : v;
-    } else {
-        constexpr float maxV = float(std::numeric_limits<T>::max());
-        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
-        if (!(r > 0.0f)) return T(0);
-        if (r >= maxV) return std::numeric_limits<T>::max();
-        return T(int64_t(r));
-    }
-}
-
 // The whole-plane bicubic pass for one channel, pixel by pixel.
 template <typename T>
 std::vector<T> bicubicPlaneRef(const std::vector<T>& s, int SW, int SH, int DW, int DH, bool clampResult)
@@ -165,7 +150,7 @@ std::vector<T> bicubicPlaneRef(const std::vector<T>& s, int SW, int SH, int DW, 
                     sum += (float(s[size_t(row) * SW + col]) * X.w[i]) * Y.w[j];
                 }
             }
-            d[size_t(y) * DW + x] = storeResultRef<T>(sum, clampResult);
+            d[size_t(y) * DW + x] = RescaleRef::storeResult<T>(sum, clampResult);
         }
     }
     return d;
@@ -433,7 +418,7 @@ void checkSeparableForms(Random& rng)
                 if (!have) continue;  // not on this processor
                 for (bool clampFloat : {false, true}) {
                     std::vector<T> want(static_cast<size_t>(count));
-                    for (int k = 0; k < count; ++k) want[size_t(k)] = storeResultRef<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
+                    for (int k = 0; k < count; ++k) want[size_t(k)] = RescaleRef::storeResult<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
                     for (int form : {0, 1, 2}) {
                         std::vector<T> got(size_t(count) + 8, T(77));
                         if (!BicubicRows::sumProductsWith<T>(form, p, wy.w, cols, got.data(), clampFloat)) continue;
@@ -467,7 +452,7 @@ void checkSeparableForms(Random& rng)
                 std::vector<T> got(static_cast<size_t>(count));
                 ASSERT_TRUE(BicubicRows::sumProductsWith<T>(form, p, ones, cols, got.data(), clampFloat) || form == 2);
                 for (int k = 0; k < count; ++k) {
-                    const T want = storeResultRef<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
+                    const T want = RescaleRef::storeResult<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
                     // The sign of a NaN made from NaN operands follows the operand order the
                     // compiler picked (GCC and clang differ): any NaN stands for any NaN here.
                     if (std::isnan(double(got[size_t(k)])) && std::isnan(double(want))) continue;
@@ -548,25 +533,7 @@ TEST(BicubicKernels, PlaneRescalingIsTheSameOnOneThreadAndMany)
     setWorkThreadCount(saved);
 }
 
-namespace {
-
-// Asks to stop once `after` steps have been reported.
-class StopAfter : public ProgressData {
-public:
-    explicit StopAfter(int after) : m_after(after) {}
-    void done() override { done(1); }
-    void done(int64_t count) override
-    {
-        ProgressData::done(count);
-        if (++m_steps >= m_after) setStop(true);
-    }
-
-private:
-    int m_after;
-    int m_steps = 0;
-};
-
-}  // namespace
+using RescaleRef::StopAfter;
 
 // A stop during plane rescaling leaves each 64 x 64 tile either computed whole or as it was, on
 // one thread and on many.

@@ -14,6 +14,7 @@
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
+#include "RescaleReference.h"
 #include "support/Random.h"
 
 using namespace Nemro::DataStorage;
@@ -217,25 +218,7 @@ TEST(BoxHalving, TileHalvingFollowsTheRuleAtTileEdges)
     checkTileHalving<double>(124, TypeDouble);
 }
 
-namespace {
-
-// Asks to stop once `after` steps have been reported.
-class StopAfter : public ProgressData {
-public:
-    explicit StopAfter(int after) : m_after(after) {}
-    void done() override { done(1); }
-    void done(int64_t count) override
-    {
-        ProgressData::done(count);
-        if (++m_steps >= m_after) setStop(true);
-    }
-
-private:
-    int m_after;
-    int m_steps = 0;
-};
-
-}  // namespace
+using RescaleRef::StopAfter;
 
 // A stopped export reduction by 2 x 2 leaves each destination tile halved whole or as it was, on
 // one thread and on many; without a stop, the progress counts every tile.
