@@ -276,6 +276,23 @@ std::vector<T> noise(Nemro::TestSupport::Random& rng, int w, int h)
     return v;
 }
 
+// A plane of `format` with noise in `ids` and, with `alpha`, an alpha channel that is opaque but
+// for the top left corner (a `cornerDiv`th of each side).
+template <typename T>
+PixelPlane noisyPlane(Nemro::TestSupport::Random& rng, const PixelFormat& format, const std::vector<Channel>& ids,
+                      bool alpha, int sw, int sh, int cornerDiv)
+{
+    PixelPlane src(format, ISize(sw, sh));
+    for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+    if (alpha) {
+        std::vector<T> a(size_t(sw) * sh, std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
+        for (int y = 0; y < sh / cornerDiv; ++y)
+            for (int x = 0; x < sw / cornerDiv; ++x) a[size_t(y) * sw + x] = T(std::is_same_v<T, float> ? T(0.5) : T(100));
+        setData(*src.channelReadWrite(Alpha), src.bounds(), a.data(), unsigned(sw * int(sizeof(T))));
+    }
+    return src;
+}
+
 // Axis-aligned maps (scales, flips, fractional shifts) give the same bits with the per-tile
 // column and row tables as through the per-pixel mapping, for both kernels, every sample type,
 // sizes around the tile side and destination rectangles that poke out of the destination.
@@ -455,15 +472,8 @@ void checkPlaneKernels(uint64_t seed)
         PixelFormat format;
         for (Channel c : ids) format.addChannel(c, type);
         if (alpha) format.addChannel(Alpha, type);
-        PixelPlane src(format, ISize(sw, sh));
-        for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
-        if (alpha) {
-            // Opaque but for a corner, so most tiles take the opaque paths.
-            std::vector<T> a(size_t(sw) * sh, std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
-            for (int y = 0; y < sh / 3; ++y)
-                for (int x = 0; x < sw / 3; ++x) a[size_t(y) * sw + x] = T(std::is_same_v<T, float> ? T(0.5) : T(100));
-            setData(*src.channelReadWrite(Alpha), src.bounds(), a.data(), unsigned(sw * int(sizeof(T))));
-        }
+        // Opaque but for a corner, so most tiles take the opaque paths.
+        PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
         const double angle = rng.chance(0.3) ? 0.0 : rng.uniformReal(-3.2, 3.2);
         const double sc = std::vector<double>{0.45, 0.8, 1.0, 1.6, 2.0, 2.7}[size_t(rng.uniform(0, 5))];
         const int dw = std::max(1, int(sw / sc) + rng.uniform(-2, 3)), dh = std::max(1, int(sh / sc) + rng.uniform(-2, 3));
@@ -521,14 +531,7 @@ void checkHalvingMaps(uint64_t seed)
         PixelFormat format;
         for (Channel c : ids) format.addChannel(c, type);
         if (alpha) format.addChannel(Alpha, type);
-        PixelPlane src(format, ISize(sw, sh));
-        for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
-        if (alpha) {
-            std::vector<T> a(size_t(sw) * sh, std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
-            for (int y = 0; y < sh / 4; ++y)
-                for (int x = 0; x < sw / 4; ++x) a[size_t(y) * sw + x] = T(std::is_same_v<T, float> ? T(0.5) : T(100));
-            setData(*src.channelReadWrite(Alpha), src.bounds(), a.data(), unsigned(sw * int(sizeof(T))));
-        }
+        PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 4);
         std::vector<std::vector<T>> results[2];
         for (int fast = 0; fast < 2; ++fast) {
             ns_affineTesting::setFastPaths(fast == 1);
