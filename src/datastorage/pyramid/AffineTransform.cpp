@@ -452,6 +452,96 @@ struct ExactBilinear {
     }
 };
 
+// Bilinear samples of rotated, sheared and scaled maps eight pixels at a time (AVX2). Each lane
+// computes what the per-pixel loop of the stepped path computes: from the block coordinates u and
+// v (floats), the cell int(u), int(v) limited to the block, the fractions u - float(int(u)) and
+// v - float(int(v)), the weights (1 - fu)(1 - fv), fu (1 - fv), (1 - fu) fv, fu fv and the sum
+// ((((0 + w00 a) + w10 b) + w01 c) + w11 d) of the samples as floats, in that order, stored as
+// roundStore does. Integer samples are gathered as the pair (i, i + 1) of one 32-bit read (the
+// second replaced by the first where the column is limited to the last one); the block has room
+// for a read past its last sample.
+bool haveAVX2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+std::atomic<bool> g_gatheredRows{true};
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        _mm256_storeu_ps(o, sum);
+    } else {
+        // Negative sums (and NaN) go to 0 as roundStore sends them.
+        const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(sum, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
+                                       _mm256_set1_ps(float(fullValue<T>())));
+        const __m256i v = _mm256_cvttps_epi32(r);
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const __m128i w = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(w, w));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi32(lo, hi));
+        }
+    }
+}
+
+// The pixels [0, count & ~7) of one destination row: u and v per pixel, NC channel blocks of
+// `stride` samples a row (rw x rh used), outs[c] the row's first output sample of channel c.
+template <typename T, int NC>
+__attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const float* V, int count, int rw, int rh,
+                                                           int stride, const T* const* blocks, T* const* outs, int at)
+{
+    const __m256i zero = _mm256_setzero_si256(), oneI = _mm256_set1_epi32(1);
+    const __m256i lastX = _mm256_set1_epi32(rw - 1), lastY = _mm256_set1_epi32(rh - 1), strideV = _mm256_set1_epi32(stride);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    for (int i = 0; i + 8 <= count; i += 8) {
+        const __m256 u = _mm256_loadu_ps(U + i), v = _mm256_loadu_ps(V + i);
+        const __m256i iuRaw = _mm256_cvttps_epi32(u), ivRaw = _mm256_cvttps_epi32(v);
+        const __m256 fu = _mm256_sub_ps(u, _mm256_cvtepi32_ps(iuRaw)), fv = _mm256_sub_ps(v, _mm256_cvtepi32_ps(ivRaw));
+        const __m256i iu = _mm256_min_epi32(_mm256_max_epi32(iuRaw, zero), lastX);
+        const __m256i iv = _mm256_min_epi32(_mm256_max_epi32(ivRaw, zero), lastY);
+        const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(iu, oneI), lastX);
+        const __m256i y1 = _mm256_min_epi32(_mm256_add_epi32(iv, oneI), lastY);
+        const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+        const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
+        const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
+        const __m256i row0 = _mm256_mullo_epi32(iv, strideV), row1 = _mm256_mullo_epi32(y1, strideV);
+        const __m256i k00 = _mm256_add_epi32(row0, iu), k01 = _mm256_add_epi32(row1, iu);
+        const __m256i lastColumn = _mm256_cmpeq_epi32(x1, iu);
+        for (int c = 0; c < NC; ++c) {
+            __m256 a, b, d0, d1;
+            if constexpr (std::is_same_v<T, float>) {
+                const float* f = blocks[c];
+                a = _mm256_i32gather_ps(f, k00, 4);
+                b = _mm256_i32gather_ps(f, _mm256_add_epi32(row0, x1), 4);
+                d0 = _mm256_i32gather_ps(f, k01, 4);
+                d1 = _mm256_i32gather_ps(f, _mm256_add_epi32(row1, x1), 4);
+            } else {
+                constexpr int bits = 8 * int(sizeof(T));
+                const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+                const int* base = reinterpret_cast<const int*>(blocks[c]);
+                const __m256i g0 = _mm256_i32gather_epi32(base, k00, int(sizeof(T)));
+                const __m256i g1 = _mm256_i32gather_epi32(base, k01, int(sizeof(T)));
+                const __m256i a0 = _mm256_and_si256(g0, mask), a1 = _mm256_and_si256(g1, mask);
+                const __m256i b0 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g0, bits), mask), a0, lastColumn);
+                const __m256i b1 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g1, bits), mask), a1, lastColumn);
+                a = _mm256_cvtepi32_ps(a0);
+                b = _mm256_cvtepi32_ps(b0);
+                d0 = _mm256_cvtepi32_ps(a1);
+                d1 = _mm256_cvtepi32_ps(b1);
+            }
+            __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, a));
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(w10, b));
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(w01, d0));
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(w11, d1));
+            storeEight<T>(sum, outs[c] + at + i);
+        }
+    }
+}
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -1131,6 +1221,48 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             return;
                         }
                     }
+                    if constexpr (K == KBilinear) {
+                        if (fixed && haveAVX2() && g_gatheredRows.load(std::memory_order_relaxed) &&
+                            int64_t(rh) * int64_t(stride) < (int64_t(1) << 30)) {
+                            // Rotated or sheared: each row's block coordinates stepped as below,
+                            // then eight pixels at a time straight from the sample blocks.
+                            const int pw = P.width();
+                            alignas(32) float U[kSide], V[kSide];
+                            const T* bp[4] = {};
+                            T* op[4] = {};
+                            for (int c = 0; c < nn; ++c) {
+                                bp[c] = blocks[size_t(c)].data();
+                                op[c] = outs[size_t(c)];
+                            }
+                            for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                                PointT<double> pos = rowStart;
+                                for (int i = 0; i < pw; ++i, pos += dX) {
+                                    U[i] = float(unitX ? pos.x - bl : (pow2X ? (pos.x - bl) * invX : (pos.x - bl) / scale.divX));
+                                    V[i] = float(unitY ? pos.y - bt : (pow2Y ? (pos.y - bt) * invY : (pos.y - bt) / scale.divY));
+                                }
+                                const int to = tileOffset(P.left, y);
+                                bilinearGatherRowAVX2<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
+                                for (int i = pw & ~7; i < pw; ++i) {
+                                    const float u = U[i], v = V[i];
+                                    const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
+                                    const float fu = u - float(int(u)), fv = v - float(int(v));
+                                    const int x1 = std::min(iu + 1, rw - 1), y1 = std::min(iv + 1, rh - 1);
+                                    const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+                                    const size_t k00 = size_t(iv) * size_t(stride) + size_t(iu);
+                                    const size_t k10 = size_t(iv) * size_t(stride) + size_t(x1);
+                                    const size_t k01 = size_t(y1) * size_t(stride) + size_t(iu);
+                                    const size_t k11 = size_t(y1) * size_t(stride) + size_t(x1);
+                                    for (int c = 0; c < nn; ++c) {
+                                        const T* b = bp[c];
+                                        op[c][to + i] = roundStore<T>((((0.0f + w00 * float(b[k00])) + w10 * float(b[k10])) +
+                                                                       w01 * float(b[k01])) +
+                                                                      w11 * float(b[k11]));
+                                    }
+                                }
+                            }
+                            return;
+                        }
+                    }
                     floatRows();
                     for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                         PointT<double> pos = rowStart;
@@ -1357,6 +1489,7 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 
 void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
 void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
+void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

@@ -99,6 +99,9 @@ void setFastPaths(bool on);
 // Turns the byte-shuffle form of the exact 8-bit bilinear rows off and on (on by default, where
 // the processor has SSSE3); off, those rows take the plain exact form.
 void setShuffledRows(bool on);
+// Turns the eight-pixel gathered rows of rotated and sheared maps in the plane forms off and on
+// (on by default, where the processor has AVX2); off, those rows take the per-pixel loop.
+void setGatheredRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage
