@@ -595,9 +595,9 @@ const MapCase kMapCases[] = {
 };
 
 // Rotated, sheared, scaled, flipped and shifted maps over a table of sizes, every sample type,
-// planes of one, three and four channels with and without source and destination alpha: the
-// eight-pixel gathered rows, the per-pixel loop of the stepped path and the general per-pixel
-// loop give the same bits.
+// planes of one, three and four channels with and without source and destination alpha, and the
+// channel form: the eight-pixel runs, the per-pixel loop of the stepped path and the general
+// per-pixel loops give the same bits.
 template <typename T>
 void checkGatheredRows(uint64_t seed)
 {
@@ -619,13 +619,20 @@ void checkGatheredRows(uint64_t seed)
             if (dstAlpha) dstFormat.addChannel(Alpha, type);
             const PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
             const DAffineTransform m = mc.make(sw, sh, dw, dh);
+            // A destination rectangle that pokes out of the destination now and then.
+            const IRect rect = round % 7 == 3 ? IRect(-5, 3, dw - 2, dh + 4) : IRect(0, 0, dw, dh);
+            const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
             std::vector<std::vector<T>> results[3];
             for (int form = 0; form < 3; ++form) {
                 ns_affineTesting::setGatheredRows(form == 0);
                 ns_affineTesting::setFastPaths(form != 2);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
-                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr);
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+                // The channel form of the first channel, with a fill.
+                DataChannel one(ISize(dw, dh), type);
+                bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill);
+                results[form].push_back(samples<T>(one));
             }
             ns_affineTesting::setGatheredRows(true);
             ns_affineTesting::setFastPaths(true);
@@ -633,7 +640,7 @@ void checkGatheredRows(uint64_t seed)
                 ASSERT_EQ(results[0].size(), results[form].size());
                 for (size_t c = 0; c < results[0].size(); ++c)
                     ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
-                        << "seed " << seed << " " << mc.name << " form " << form << " channel " << c << " of " << ids.size()
+                        << "seed " << seed << " " << mc.name << " form " << form << " result " << c << " of " << ids.size()
                         << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
                         << "x" << dh;
             }

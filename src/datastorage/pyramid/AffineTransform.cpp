@@ -468,6 +468,12 @@ bool haveAVX2()
 
 std::atomic<bool> g_gatheredRows{true};
 
+// The eight-pixel kernels serve blocks whose sample offsets fit 32 bits.
+inline bool gatheredRowsAllowed(int rh, int stride)
+{
+    return haveAVX2() && g_gatheredRows.load(std::memory_order_relaxed) && int64_t(rh) * int64_t(stride) < (int64_t(1) << 30);
+}
+
 template <typename T>
 __attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum, T* o)
 {
@@ -486,6 +492,40 @@ __attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi32(lo, hi));
         }
     }
+}
+
+// The bilinear sums of eight pixels of one channel block: taps (iu, row0), (x1, row0), (iu, row1),
+// (x1, row1), where row0 and row1 are the offsets of the two rows and x1 is iu + 1 but where
+// `lastColumn` is set (there x1 = iu).
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
+                                                                      __m256i row1, __m256i lastColumn, __m256 w00,
+                                                                      __m256 w10, __m256 w01, __m256 w11)
+{
+    __m256 a, b, d0, d1;
+    if constexpr (std::is_same_v<T, float>) {
+        a = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, iu), 4);
+        b = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, x1), 4);
+        d0 = _mm256_i32gather_ps(block, _mm256_add_epi32(row1, iu), 4);
+        d1 = _mm256_i32gather_ps(block, _mm256_add_epi32(row1, x1), 4);
+    } else {
+        constexpr int bits = 8 * int(sizeof(T));
+        const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+        const int* base = reinterpret_cast<const int*>(block);
+        const __m256i g0 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, iu), int(sizeof(T)));
+        const __m256i g1 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, iu), int(sizeof(T)));
+        const __m256i a0 = _mm256_and_si256(g0, mask), a1 = _mm256_and_si256(g1, mask);
+        const __m256i b0 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g0, bits), mask), a0, lastColumn);
+        const __m256i b1 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g1, bits), mask), a1, lastColumn);
+        a = _mm256_cvtepi32_ps(a0);
+        b = _mm256_cvtepi32_ps(b0);
+        d0 = _mm256_cvtepi32_ps(a1);
+        d1 = _mm256_cvtepi32_ps(b1);
+    }
+    __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, a));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(w10, b));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(w01, d0));
+    return _mm256_add_ps(sum, _mm256_mul_ps(w11, d1));
 }
 
 // The pixels [0, count & ~7) of one destination row: u and v per pixel, NC channel blocks of
@@ -509,37 +549,116 @@ __attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const
         const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
         const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
         const __m256i row0 = _mm256_mullo_epi32(iv, strideV), row1 = _mm256_mullo_epi32(y1, strideV);
-        const __m256i k00 = _mm256_add_epi32(row0, iu), k01 = _mm256_add_epi32(row1, iu);
         const __m256i lastColumn = _mm256_cmpeq_epi32(x1, iu);
-        for (int c = 0; c < NC; ++c) {
-            __m256 a, b, d0, d1;
-            if constexpr (std::is_same_v<T, float>) {
-                const float* f = blocks[c];
-                a = _mm256_i32gather_ps(f, k00, 4);
-                b = _mm256_i32gather_ps(f, _mm256_add_epi32(row0, x1), 4);
-                d0 = _mm256_i32gather_ps(f, k01, 4);
-                d1 = _mm256_i32gather_ps(f, _mm256_add_epi32(row1, x1), 4);
-            } else {
-                constexpr int bits = 8 * int(sizeof(T));
-                const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
-                const int* base = reinterpret_cast<const int*>(blocks[c]);
-                const __m256i g0 = _mm256_i32gather_epi32(base, k00, int(sizeof(T)));
-                const __m256i g1 = _mm256_i32gather_epi32(base, k01, int(sizeof(T)));
-                const __m256i a0 = _mm256_and_si256(g0, mask), a1 = _mm256_and_si256(g1, mask);
-                const __m256i b0 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g0, bits), mask), a0, lastColumn);
-                const __m256i b1 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g1, bits), mask), a1, lastColumn);
-                a = _mm256_cvtepi32_ps(a0);
-                b = _mm256_cvtepi32_ps(b0);
-                d0 = _mm256_cvtepi32_ps(a1);
-                d1 = _mm256_cvtepi32_ps(b1);
-            }
-            __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, a));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(w10, b));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(w01, d0));
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(w11, d1));
-            storeEight<T>(sum, outs[c] + at + i);
-        }
+        for (int c = 0; c < NC; ++c)
+            storeEight<T>(sumEight<T>(blocks[c], iu, x1, row0, row1, lastColumn, w00, w10, w01, w11), outs[c] + at + i);
     }
+}
+
+// What mapToCell needs of the map and a tile's block, for eight pixels at a time.
+struct DirectMap {
+    double m11, m21, m31, m12, m22, m32;
+    double loX, hiX, loY, hiY;  // the source point's limits (the image widened by one box)
+    double bl, bt, divX, divY;
+    int rw, rh, stride;
+
+    DirectMap(const DAffine& m, const Scale& scale, int W, int H, int bl_, int bt_, int rw_, int rh_, int stride_)
+        : m11(m.m11), m21(m.m21), m31(m.m31), m12(m.m12), m22(m.m22), m32(m.m32), loX(-scale.bx),
+          hiX(double(W) + scale.bx), loY(-scale.by), hiY(double(H) + scale.by), bl(bl_), bt(bt_), divX(scale.divX),
+          divY(scale.divY), rw(rw_), rh(rh_), stride(stride_)
+    {
+    }
+};
+
+// One axis of mapToCell for four pixels: the block coordinate (as floorSplit splits it: cell and
+// fraction) of m_a * f + (m_b * g) + m_c, and whether the source point lies within [lo, hi].
+__attribute__((target("avx2"), always_inline)) inline __m256d mapFour(__m256d f, double ma, double bg, double mc, double lo,
+                                                                     double hi, __m256d& inRange)
+{
+    const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(ma), f), _mm256_set1_pd(bg)), _mm256_set1_pd(mc));
+    inRange = _mm256_and_pd(_mm256_cmp_pd(s, _mm256_set1_pd(lo), _CMP_GE_OQ), _mm256_cmp_pd(s, _mm256_set1_pd(hi), _CMP_LE_OQ));
+    return s;
+}
+
+// (s - 0.5 - origin) / div of eight source points (two halves of four) in double, then to float.
+__attribute__((target("avx2"), always_inline)) inline __m256 blockCoordinate(__m256d s0, __m256d s1, double origin,
+                                                                             double div)
+{
+    const __m256d half = _mm256_set1_pd(0.5), o = _mm256_set1_pd(origin), dv = _mm256_set1_pd(div);
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(_mm256_sub_pd(s0, half), o), dv));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(_mm256_sub_pd(s1, half), o), dv));
+    return _mm256_set_m128(hi, lo);
+}
+
+// floorSplit of eight values within +-2147483000: the cell, and the fraction in f.
+__attribute__((target("avx2"), always_inline)) inline __m256i floorSplitEight(__m256 t, __m256& f)
+{
+    const __m256i i = _mm256_cvttps_epi32(t);
+    f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(i));
+    const __m256 negative = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_LT_OQ);
+    f = _mm256_blendv_ps(f, _mm256_add_ps(f, _mm256_set1_ps(1.0f)), negative);
+    return _mm256_add_epi32(i, _mm256_castps_si256(negative));  // -1 where negative
+}
+
+// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; when every one is interior
+// (source point in range, all four taps inside the block), their bilinear sums of the n channel
+// blocks are stored as the per-pixel loops store interior pixels: `fills` null, the sum rounded;
+// otherwise blended with the fill at full coverage (f (1 - 1) + sum 1); with `alpha`, the full
+// value there. False (nothing written) when a pixel is not interior.
+template <typename T>
+__attribute__((target("avx2"))) bool bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n, const T* const* blocks,
+                                                             T* const* outs, int at, const T* fills, T* alpha)
+{
+    const double fy = y + 0.5;
+    const __m256d fx0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))),
+                                      _mm256_set1_pd(0.5));
+    const __m256d fx1 = _mm256_add_pd(fx0, _mm256_set1_pd(4.0));
+    __m256d okX0, okX1, okY0, okY1;
+    const double m21fy = d.m21 * fy, m22fy = d.m22 * fy;
+    const __m256d sx0 = mapFour(fx0, d.m11, m21fy, d.m31, d.loX, d.hiX, okX0);
+    const __m256d sx1 = mapFour(fx1, d.m11, m21fy, d.m31, d.loX, d.hiX, okX1);
+    const __m256d sy0 = mapFour(fx0, d.m12, m22fy, d.m32, d.loY, d.hiY, okY0);
+    const __m256d sy1 = mapFour(fx1, d.m12, m22fy, d.m32, d.loY, d.hiY, okY1);
+    const __m256d ok0 = _mm256_and_pd(okX0, okY0), ok1 = _mm256_and_pd(okX1, okY1);
+    if (_mm256_movemask_pd(_mm256_and_pd(ok0, ok1)) != 15) return false;
+    const __m256 u = blockCoordinate(sx0, sx1, d.bl, d.divX), v = blockCoordinate(sy0, sy1, d.bt, d.divY);
+    // floorSplit: values beyond +-2147483000 are never interior.
+    const __m256 limit = _mm256_set1_ps(2147483000.0f);
+    const __m256 finite = _mm256_and_ps(_mm256_cmp_ps(u, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ),
+                                        _mm256_cmp_ps(u, limit, _CMP_LT_OQ));
+    const __m256 finiteV = _mm256_and_ps(_mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ),
+                                         _mm256_cmp_ps(v, limit, _CMP_LT_OQ));
+    if (_mm256_movemask_ps(_mm256_and_ps(finite, finiteV)) != 255) return false;
+    const __m256 one = _mm256_set1_ps(1.0f);
+    __m256 fu, fv;
+    const __m256i iu = floorSplitEight(u, fu), iv = floorSplitEight(v, fv);
+    // Interior: 0 <= iu < rw - 1 and 0 <= iv < rh - 1.
+    const __m256i minus1 = _mm256_set1_epi32(-1);
+    const __m256i inside = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(iu, minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(d.rw - 1), iu)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(d.rh - 1), iv)));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(inside)) != 255) return false;
+    const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+    const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
+    const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
+    const __m256i x1 = _mm256_add_epi32(iu, _mm256_set1_epi32(1));
+    const __m256i row0 = _mm256_mullo_epi32(iv, _mm256_set1_epi32(d.stride));
+    const __m256i row1 = _mm256_add_epi32(row0, _mm256_set1_epi32(d.stride));
+    const __m256i noLast = _mm256_setzero_si256();
+    for (int c = 0; c < n; ++c) {
+        __m256 sum = sumEight<T>(blocks[c], iu, x1, row0, row1, noLast, w00, w10, w01, w11);
+        if (fills) {
+            // c = 1: f * (1 - c) + sum * c.
+            const __m256 f = _mm256_set1_ps(float(fills[c]));
+            sum = _mm256_add_ps(_mm256_mul_ps(f, _mm256_sub_ps(one, one)), _mm256_mul_ps(sum, one));
+        }
+        storeEight<T>(sum, outs[c] + at);
+    }
+    if (alpha) {
+        if constexpr (std::is_same_v<T, float>) storeEight<T>(one, alpha + at);
+        else std::fill(alpha + at, alpha + at + 8, fullValue<T>());
+    }
+    return true;
 }
 
 // Bicubic weights of a fractional offset.
@@ -860,9 +979,22 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                         }
                     }
                 } else {
+                    // Bilinear: runs of eight interior pixels at a time where they are (the same
+                    // mapping and sums), the others one by one.
+                    const bool eights = K == KBilinear && gatheredRowsAllowed(rh, stride);
+                    const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
+                    const T* const blockData = block.data();
                     for (int y = P.top; y < P.bottom; ++y) {
                         T* o = out + tileOffset(0, y);
                         for (int x = P.left; x < P.right; ++x) {
+                            if constexpr (K == KBilinear) {
+                                if (eights && (x - P.left) % 8 == 0 && x + 8 <= P.right &&
+                                    bilinearDirectEightAVX2<T>(direct, x, y, 1, &blockData, &o, x & (kSide - 1), nullptr,
+                                                               nullptr)) {
+                                    x += 7;
+                                    continue;
+                                }
+                            }
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
                             pixel(o, x, cell);
@@ -953,6 +1085,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<float> valueSums, weightSums;
     std::vector<float> acc(static_cast<size_t>(n));
     std::vector<T*> outs(static_cast<size_t>(n));
+    std::vector<const T*> blockPointers;
     bool halved = false;
 
     for (int ty = tyA; ty <= tyB; ++ty) {
@@ -1222,8 +1355,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         }
                     }
                     if constexpr (K == KBilinear) {
-                        if (fixed && haveAVX2() && g_gatheredRows.load(std::memory_order_relaxed) &&
-                            int64_t(rh) * int64_t(stride) < (int64_t(1) << 30)) {
+                        if (fixed && gatheredRowsAllowed(rh, stride)) {
                             // Rotated or sheared: each row's block coordinates stepped as below,
                             // then eight pixels at a time straight from the sample blocks.
                             const int pw = P.width();
@@ -1354,6 +1486,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             for (int i = 0; i < n; ++i) exactPairs[size_t(i)].reset();
                         }
                     }
+                    // Bilinear without alpha weights: runs of eight interior pixels at a time
+                    // where they are (the same mapping, sums and stores), the others one by one.
+                    const bool eights = K == KBilinear && !weighted && gatheredRowsAllowed(rh, stride);
+                    const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
+                    if (eights) {
+                        blockPointers.resize(size_t(n));
+                        for (int i = 0; i < n; ++i) blockPointers[size_t(i)] = blocks[size_t(i)].data();
+                    }
                     for (int y = P.top; y < P.bottom; ++y) {
                         bool rowExact = false;
                         if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
@@ -1377,7 +1517,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 }
                             }
                         }
+                        const int rowAt = tileOffset(0, y);
                         for (int x = P.left; x < P.right; ++x) {
+                            if constexpr (K == KBilinear) {
+                                if (eights && !rowExact && (x - P.left) % 8 == 0 && x + 8 <= P.right &&
+                                    bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
+                                                               rowAt + (x & (kSide - 1)), writesAlpha ? nullptr : fills.data(),
+                                                               writesAlpha ? outA : nullptr)) {
+                                    x += 7;
+                                    continue;
+                                }
+                            }
                             if (rowExact && edgeInner[x - P.left]) continue;
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
