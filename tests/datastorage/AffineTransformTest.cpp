@@ -596,8 +596,8 @@ const MapCase kMapCases[] = {
 
 // Rotated, sheared, scaled, flipped and shifted maps over a table of sizes, every sample type,
 // planes of one, three and four channels with and without source and destination alpha, and the
-// channel form: the eight-pixel runs, the per-pixel loop of the stepped path and the general
-// per-pixel loops give the same bits.
+// channel form: the sixteen- and eight-pixel runs, the per-pixel loop of the stepped path and the
+// general per-pixel loops give the same bits.
 template <typename T>
 void checkGatheredRows(uint64_t seed)
 {
@@ -622,10 +622,13 @@ void checkGatheredRows(uint64_t seed)
             // A destination rectangle that pokes out of the destination now and then.
             const IRect rect = round % 7 == 3 ? IRect(-5, 3, dw - 2, dh + 4) : IRect(0, 0, dw, dh);
             const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
-            std::vector<std::vector<T>> results[3];
-            for (int form = 0; form < 3; ++form) {
-                ns_affineTesting::setGatheredRows(form == 0);
-                ns_affineTesting::setFastPaths(form != 2);
+            // Forms: the default, eight pixels at a time (no AVX-512), the per-pixel loop of the
+            // stepped path, the general loops.
+            std::vector<std::vector<T>> results[4];
+            for (int form = 0; form < 4; ++form) {
+                ns_affineTesting::setWideRows(form == 0);
+                ns_affineTesting::setGatheredRows(form <= 1);
+                ns_affineTesting::setFastPaths(form != 3);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr);
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
@@ -634,9 +637,10 @@ void checkGatheredRows(uint64_t seed)
                 bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill);
                 results[form].push_back(samples<T>(one));
             }
+            ns_affineTesting::setWideRows(true);
             ns_affineTesting::setGatheredRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 3; ++form) {
+            for (int form = 1; form < 4; ++form) {
                 ASSERT_EQ(results[0].size(), results[form].size());
                 for (size_t c = 0; c < results[0].size(); ++c)
                     ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)

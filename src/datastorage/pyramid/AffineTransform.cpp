@@ -555,6 +555,82 @@ __attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const
     }
 }
 
+// The same sixteen pixels at a time with AVX-512 (the same lanes' arithmetic). GCC 12's AVX-512
+// headers warn of their own undefined-vector idiom when inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+bool haveAVX512()
+{
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+    return have;
+}
+
+std::atomic<bool> g_wideRows{true};
+
+template <typename T, int NC>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512(const float* U, const float* V, int count,
+                                                                                int rw, int rh, int stride,
+                                                                                const T* const* blocks, T* const* outs, int at)
+{
+    const __m512i zero = _mm512_setzero_si512(), oneI = _mm512_set1_epi32(1);
+    const __m512i lastX = _mm512_set1_epi32(rw - 1), lastY = _mm512_set1_epi32(rh - 1), strideV = _mm512_set1_epi32(stride);
+    const __m512 one = _mm512_set1_ps(1.0f), half = _mm512_set1_ps(0.5f), full = _mm512_set1_ps(float(fullValue<T>()));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512 u = _mm512_loadu_ps(U + i), v = _mm512_loadu_ps(V + i);
+        const __m512i iuRaw = _mm512_cvttps_epi32(u), ivRaw = _mm512_cvttps_epi32(v);
+        const __m512 fu = _mm512_sub_ps(u, _mm512_cvtepi32_ps(iuRaw)), fv = _mm512_sub_ps(v, _mm512_cvtepi32_ps(ivRaw));
+        const __m512i iu = _mm512_min_epi32(_mm512_max_epi32(iuRaw, zero), lastX);
+        const __m512i iv = _mm512_min_epi32(_mm512_max_epi32(ivRaw, zero), lastY);
+        const __m512i x1 = _mm512_min_epi32(_mm512_add_epi32(iu, oneI), lastX);
+        const __m512i y1 = _mm512_min_epi32(_mm512_add_epi32(iv, oneI), lastY);
+        const __m512 gu = _mm512_sub_ps(one, fu), gv = _mm512_sub_ps(one, fv);
+        const __m512 w00 = _mm512_mul_ps(gu, gv), w10 = _mm512_mul_ps(fu, gv);
+        const __m512 w01 = _mm512_mul_ps(gu, fv), w11 = _mm512_mul_ps(fu, fv);
+        const __m512i row0 = _mm512_mullo_epi32(iv, strideV), row1 = _mm512_mullo_epi32(y1, strideV);
+        const __m512i k00 = _mm512_add_epi32(row0, iu), k01 = _mm512_add_epi32(row1, iu);
+        const __mmask16 lastColumn = _mm512_cmpeq_epi32_mask(x1, iu);
+        for (int c = 0; c < NC; ++c) {
+            __m512 a, b, d0, d1;
+            if constexpr (std::is_same_v<T, float>) {
+                const float* f = blocks[c];
+                a = _mm512_i32gather_ps(k00, f, 4);
+                b = _mm512_i32gather_ps(_mm512_add_epi32(row0, x1), f, 4);
+                d0 = _mm512_i32gather_ps(k01, f, 4);
+                d1 = _mm512_i32gather_ps(_mm512_add_epi32(row1, x1), f, 4);
+            } else {
+                constexpr int bits = 8 * int(sizeof(T));
+                const __m512i mask = _mm512_set1_epi32((1 << bits) - 1);
+                const __m512i g0 = _mm512_i32gather_epi32(k00, blocks[c], int(sizeof(T)));
+                const __m512i g1 = _mm512_i32gather_epi32(k01, blocks[c], int(sizeof(T)));
+                const __m512i a0 = _mm512_and_si512(g0, mask), a1 = _mm512_and_si512(g1, mask);
+                const __m512i b0 = _mm512_mask_blend_epi32(lastColumn, _mm512_and_si512(_mm512_srli_epi32(g0, bits), mask), a0);
+                const __m512i b1 = _mm512_mask_blend_epi32(lastColumn, _mm512_and_si512(_mm512_srli_epi32(g1, bits), mask), a1);
+                a = _mm512_cvtepi32_ps(a0);
+                b = _mm512_cvtepi32_ps(b0);
+                d0 = _mm512_cvtepi32_ps(a1);
+                d1 = _mm512_cvtepi32_ps(b1);
+            }
+            __m512 sum = _mm512_add_ps(_mm512_setzero_ps(), _mm512_mul_ps(w00, a));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(w10, b));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(w01, d0));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(w11, d1));
+            T* o = outs[c] + at + i;
+            if constexpr (std::is_same_v<T, float>) {
+                _mm512_storeu_ps(o, sum);
+            } else {
+                // Negative sums (and NaN) go to 0 as roundStore sends them.
+                const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(sum, half), _mm512_setzero_ps()), full));
+                if constexpr (std::is_same_v<T, uint8_t>) _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm512_cvtepi32_epi8(r));
+                else _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi32_epi16(r));
+            }
+        }
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+
 // What mapToCell needs of the map and a tile's block, for eight pixels at a time.
 struct DirectMap {
     double m11, m21, m31, m12, m22, m32;
@@ -1359,7 +1435,11 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             // Rotated or sheared: each row's block coordinates stepped as below,
                             // then eight pixels at a time straight from the sample blocks.
                             const int pw = P.width();
-                            alignas(32) float U[kSide], V[kSide];
+                            // Integer rows of a multiple of sixteen pixels take the AVX-512 form where
+                            // there is one (float rows measured no faster with it).
+                            const bool wide = !std::is_same_v<T, float> && pw % 16 == 0 && haveAVX512() &&
+                                              g_wideRows.load(std::memory_order_relaxed);
+                            alignas(64) float U[kSide], V[kSide];
                             const T* bp[4] = {};
                             T* op[4] = {};
                             for (int c = 0; c < nn; ++c) {
@@ -1373,7 +1453,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                     V[i] = float(unitY ? pos.y - bt : (pow2Y ? (pos.y - bt) * invY : (pos.y - bt) / scale.divY));
                                 }
                                 const int to = tileOffset(P.left, y);
-                                bilinearGatherRowAVX2<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
+                                if (wide) bilinearGatherRowAVX512<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
+                                else bilinearGatherRowAVX2<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
                                 for (int i = pw & ~7; i < pw; ++i) {
                                     const float u = U[i], v = V[i];
                                     const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
@@ -1640,6 +1721,7 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
 void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
 void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
+void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

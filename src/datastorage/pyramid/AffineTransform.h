@@ -104,6 +104,9 @@ void setShuffledRows(bool on);
 // the tiles mapped pixel by pixel (channel forms, plane tiles at the image border); off, those
 // pixels take the per-pixel loops.
 void setGatheredRows(bool on);
+// Turns the sixteen-pixel AVX-512 form of those rows off and on (on by default, where the
+// processor has it); off, they run eight pixels at a time.
+void setWideRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage
