@@ -676,14 +676,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i floorSplitEight(__
     return _mm256_add_epi32(i, _mm256_castps_si256(negative));  // -1 where negative
 }
 
-// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; when every one is interior
-// (source point in range, all four taps inside the block), their bilinear sums of the n channel
-// blocks are stored as the per-pixel loops store interior pixels: `fills` null, the sum rounded;
+// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; those that are interior
+// (source point in range, all four taps inside the block) get their bilinear sums of the n channel
+// blocks, stored as the per-pixel loops store interior pixels: `fills` null, the sum rounded;
 // otherwise blended with the fill at full coverage (f (1 - 1) + sum 1); with `alpha`, the full
-// value there. False (nothing written) when a pixel is not interior.
+// value there. Returns the pixels written, bit k for pixel x + k; the others are left alone.
 template <typename T>
-__attribute__((target("avx2"))) bool bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n, const T* const* blocks,
-                                                             T* const* outs, int at, const T* fills, T* alpha)
+__attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n,
+                                                                 const T* const* blocks, T* const* outs, int at,
+                                                                 const T* fills, T* alpha)
 {
     const double fy = y + 0.5;
     const __m256d fx0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))),
@@ -695,25 +696,33 @@ __attribute__((target("avx2"))) bool bilinearDirectEightAVX2(const DirectMap& d,
     const __m256d sx1 = mapFour(fx1, d.m11, m21fy, d.m31, d.loX, d.hiX, okX1);
     const __m256d sy0 = mapFour(fx0, d.m12, m22fy, d.m32, d.loY, d.hiY, okY0);
     const __m256d sy1 = mapFour(fx1, d.m12, m22fy, d.m32, d.loY, d.hiY, okY1);
-    const __m256d ok0 = _mm256_and_pd(okX0, okY0), ok1 = _mm256_and_pd(okX1, okY1);
-    if (_mm256_movemask_pd(_mm256_and_pd(ok0, ok1)) != 15) return false;
+    unsigned done = unsigned(_mm256_movemask_pd(_mm256_and_pd(okX0, okY0))) |
+                    (unsigned(_mm256_movemask_pd(_mm256_and_pd(okX1, okY1))) << 4);
+    if (!done) return 0;
     const __m256 u = blockCoordinate(sx0, sx1, d.bl, d.divX), v = blockCoordinate(sy0, sy1, d.bt, d.divY);
-    // floorSplit: values beyond +-2147483000 are never interior.
+    // floorSplit: values beyond +-2147483000 (and NaN) are never interior.
     const __m256 limit = _mm256_set1_ps(2147483000.0f);
     const __m256 finite = _mm256_and_ps(_mm256_cmp_ps(u, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ),
                                         _mm256_cmp_ps(u, limit, _CMP_LT_OQ));
     const __m256 finiteV = _mm256_and_ps(_mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ),
                                          _mm256_cmp_ps(v, limit, _CMP_LT_OQ));
-    if (_mm256_movemask_ps(_mm256_and_ps(finite, finiteV)) != 255) return false;
+    done &= unsigned(_mm256_movemask_ps(_mm256_and_ps(finite, finiteV)));
+    if (!done) return 0;
     const __m256 one = _mm256_set1_ps(1.0f);
     __m256 fu, fv;
-    const __m256i iu = floorSplitEight(u, fu), iv = floorSplitEight(v, fv);
+    __m256i iu = floorSplitEight(u, fu), iv = floorSplitEight(v, fv);
     // Interior: 0 <= iu < rw - 1 and 0 <= iv < rh - 1.
     const __m256i minus1 = _mm256_set1_epi32(-1);
+    const __m256i lastU = _mm256_set1_epi32(d.rw - 2), lastV = _mm256_set1_epi32(d.rh - 2);
     const __m256i inside = _mm256_and_si256(
         _mm256_and_si256(_mm256_cmpgt_epi32(iu, minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(d.rw - 1), iu)),
         _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(d.rh - 1), iv)));
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(inside)) != 255) return false;
+    done &= unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+    if (!done) return 0;
+    // The cells of the other pixels are moved inside the block for the reads (their sums are not
+    // stored); the interior ones stay as they are.
+    iu = _mm256_min_epi32(_mm256_max_epi32(iu, _mm256_setzero_si256()), lastU);
+    iv = _mm256_min_epi32(_mm256_max_epi32(iv, _mm256_setzero_si256()), lastV);
     const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
     const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
     const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
@@ -721,6 +730,11 @@ __attribute__((target("avx2"))) bool bilinearDirectEightAVX2(const DirectMap& d,
     const __m256i row0 = _mm256_mullo_epi32(iv, _mm256_set1_epi32(d.stride));
     const __m256i row1 = _mm256_add_epi32(row0, _mm256_set1_epi32(d.stride));
     const __m256i noLast = _mm256_setzero_si256();
+    const auto put = [done](const T* values, T* o) {
+        for (int k = 0; k < 8; ++k)
+            if ((done >> k) & 1) o[k] = values[k];
+    };
+    alignas(32) T values[8];
     for (int c = 0; c < n; ++c) {
         __m256 sum = sumEight<T>(blocks[c], iu, x1, row0, row1, noLast, w00, w10, w01, w11);
         if (fills) {
@@ -728,13 +742,18 @@ __attribute__((target("avx2"))) bool bilinearDirectEightAVX2(const DirectMap& d,
             const __m256 f = _mm256_set1_ps(float(fills[c]));
             sum = _mm256_add_ps(_mm256_mul_ps(f, _mm256_sub_ps(one, one)), _mm256_mul_ps(sum, one));
         }
-        storeEight<T>(sum, outs[c] + at);
+        if (done == 255) {
+            storeEight<T>(sum, outs[c] + at);
+        } else {
+            storeEight<T>(sum, values);
+            put(values, outs[c] + at);
+        }
     }
     if (alpha) {
-        if constexpr (std::is_same_v<T, float>) storeEight<T>(one, alpha + at);
-        else std::fill(alpha + at, alpha + at + 8, fullValue<T>());
+        std::fill(values, values + 8, std::is_same_v<T, float> ? T(1.0f) : fullValue<T>());
+        put(values, alpha + at);
     }
-    return true;
+    return done;
 }
 
 // Bicubic weights of a fractional offset.
@@ -1062,14 +1081,14 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     const T* const blockData = block.data();
                     for (int y = P.top; y < P.bottom; ++y) {
                         T* o = out + tileOffset(0, y);
+                        unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
                             if constexpr (K == KBilinear) {
-                                if (eights && (x - P.left) % 8 == 0 && x + 8 <= P.right &&
-                                    bilinearDirectEightAVX2<T>(direct, x, y, 1, &blockData, &o, x & (kSide - 1), nullptr,
-                                                               nullptr)) {
-                                    x += 7;
-                                    continue;
-                                }
+                                if (eights && (x - P.left) % 8 == 0)
+                                    groupDone = x + 8 <= P.right ? bilinearDirectEightAVX2<T>(direct, x, y, 1, &blockData, &o,
+                                                                                               x & (kSide - 1), nullptr, nullptr)
+                                                                 : 0;
+                                if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
@@ -1599,15 +1618,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             }
                         }
                         const int rowAt = tileOffset(0, y);
+                        unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
                             if constexpr (K == KBilinear) {
-                                if (eights && !rowExact && (x - P.left) % 8 == 0 && x + 8 <= P.right &&
-                                    bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
-                                                               rowAt + (x & (kSide - 1)), writesAlpha ? nullptr : fills.data(),
-                                                               writesAlpha ? outA : nullptr)) {
-                                    x += 7;
-                                    continue;
-                                }
+                                if (eights && !rowExact && (x - P.left) % 8 == 0)
+                                    groupDone = x + 8 <= P.right
+                                                    ? bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
+                                                                                 rowAt + (x & (kSide - 1)),
+                                                                                 writesAlpha ? nullptr : fills.data(),
+                                                                                 writesAlpha ? outA : nullptr)
+                                                    : 0;
+                                if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             if (rowExact && edgeInner[x - P.left]) continue;
                             SourceCell cell;
