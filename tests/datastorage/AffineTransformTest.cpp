@@ -559,6 +559,7 @@ namespace {
 struct MapCase {
     const char* name;
     DAffineTransform (*make)(int sw, int sh, int dw, int dh);
+    double shrink = 1.0;  // the destination's sides are the source's divided by this
 };
 
 DAffineTransform aboutCentres(int sw, int sh, int dw, int dh, double degrees, double sx, double sy, double ox, double oy)
@@ -575,8 +576,9 @@ const MapCase kMapCases[] = {
     {"rotate 90", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 90, 1, 1, 0, 0.5); }},
     {"rotate 180", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 180, 1, 1, 0.3, 0.3); }},
     {"rotate 10 enlarge", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 10, 0.8, 0.8, 0, 0); }},
-    {"rotate 20 reduce 2.5", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 20, 2.5, 2.5, 0, 0); }},
-    {"rotate -40 reduce 2", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, -40, 2, 2, 0.5, 0.5); }},
+    {"rotate 20 reduce 2.5", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 20, 2.5, 2.5, 0, 0); }, 2.5},
+    {"rotate -40 reduce 2", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, -40, 2, 2, 0.5, 0.5); }, 2},
+    {"rotate 15 reduce 3.4", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 15, 3.4, 3.4, 0.2, 0); }, 3.4},
     {"rotate 25 scale 0.37 x 1.3", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 25, 0.37, 1.3, 0, 0); }},
     {"flip x rotate 25", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 25, -1, 1, 0, 0); }},
     {"flip y rotate -60", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, -60, 1, -1, 0.2, 0); }},
@@ -604,15 +606,17 @@ void checkGatheredRows(uint64_t seed)
     Nemro::TestSupport::Random rng(seed);
     const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
-    const int sides[] = {1, 63, 64, 65, 130, 257};
+    // The largest side only for reductions, whose inner destination tiles need large sources.
+    const int sides[] = {1, 63, 64, 65, 130, 257, 700};
     int round = 0;
     for (int side : sides)
         for (const MapCase& mc : kMapCases) {
+            if (side == 700 && mc.shrink == 1.0) continue;
             ++round;
             const std::vector<Channel>& ids = sets[size_t(round % 3)];
             const bool alpha = round % 4 == 1, dstAlpha = round % 5 == 2;
             const int sw = side, sh = round % 2 ? side : std::max(1, side - 1);
-            const int dw = round % 3 == 2 ? side + 7 : side, dh = sh;
+            const int dw = std::max(1, int((round % 3 == 2 ? side + 7 : side) / mc.shrink)), dh = std::max(1, int(sh / mc.shrink));
             PixelFormat format, dstFormat;
             for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
             if (alpha) format.addChannel(Alpha, type);

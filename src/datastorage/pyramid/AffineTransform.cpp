@@ -631,6 +631,72 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 }
 #pragma GCC diagnostic pop
 
+template <int M>
+__attribute__((target("avx2"), always_inline)) inline __m128 stepCoordinate(__m256d p, __m256d origin, __m256d k)
+{
+    const __m256d t = _mm256_sub_pd(p, origin);
+    if constexpr (M == 0) return _mm256_cvtpd_ps(t);
+    else if constexpr (M == 1) return _mm256_cvtpd_ps(_mm256_mul_pd(t, k));
+    else return _mm256_cvtpd_ps(_mm256_div_pd(t, k));
+}
+
+// The block coordinates of the stepped path for eight rows at once, each row in its own lane: the
+// rows start at `start` and each next one dY further (one addition a row); along a row the pixel
+// centres step by dX, one addition a pixel; then (p - origin) as is (mode 0), times the reciprocal
+// (1) or divided (2) by the box size, to float. Rows past the tile's last are computed and unused.
+template <int MX, int MY>
+__attribute__((target("avx2"))) void stepEightRows(PointT<double> start, PointT<double> dY, PointT<double> dX, int n,
+                                                   double bl, double fx, double bt, double fy, float (*U)[kSide],
+                                                   float (*V)[kSide])
+{
+    alignas(32) double sx[8], sy[8];
+    for (int r = 0; r < 8; ++r, start += dY) {
+        sx[r] = start.x;
+        sy[r] = start.y;
+    }
+    __m256d x0 = _mm256_load_pd(sx), x1 = _mm256_load_pd(sx + 4), y0 = _mm256_load_pd(sy), y1 = _mm256_load_pd(sy + 4);
+    const __m256d dx = _mm256_set1_pd(dX.x), dy = _mm256_set1_pd(dX.y);
+    const __m256d ox = _mm256_set1_pd(bl), oy = _mm256_set1_pd(bt), kx = _mm256_set1_pd(fx), ky = _mm256_set1_pd(fy);
+    // Column-major first (pixel i of rows 0..7), then turned into rows.
+    alignas(32) float cu[kSide][8], cv[kSide][8];
+    for (int i = 0; i < n; ++i) {
+        _mm_store_ps(cu[i], stepCoordinate<MX>(x0, ox, kx));
+        _mm_store_ps(cu[i] + 4, stepCoordinate<MX>(x1, ox, kx));
+        _mm_store_ps(cv[i], stepCoordinate<MY>(y0, oy, ky));
+        _mm_store_ps(cv[i] + 4, stepCoordinate<MY>(y1, oy, ky));
+        x0 = _mm256_add_pd(x0, dx);
+        x1 = _mm256_add_pd(x1, dx);
+        y0 = _mm256_add_pd(y0, dy);
+        y1 = _mm256_add_pd(y1, dy);
+    }
+    for (int r = 0; r < 8; ++r)
+        for (int i = 0; i < n; ++i) {
+            U[r][i] = cu[i][r];
+            V[r][i] = cv[i][r];
+        }
+}
+
+struct StepCoordinates {
+    using F = void (*)(PointT<double>, PointT<double>, PointT<double>, int, double, double, double, double, float (*)[kSide],
+                       float (*)[kSide]);
+    F f;
+    PointT<double> dX;
+    double bl, fx, bt, fy;
+
+    StepCoordinates(int modeX, int modeY, PointT<double> dX_, double bl_, double fx_, double bt_, double fy_)
+        : dX(dX_), bl(bl_), fx(fx_), bt(bt_), fy(fy_)
+    {
+        static constexpr F table[3][3] = {{stepEightRows<0, 0>, stepEightRows<0, 1>, stepEightRows<0, 2>},
+                                          {stepEightRows<1, 0>, stepEightRows<1, 1>, stepEightRows<1, 2>},
+                                          {stepEightRows<2, 0>, stepEightRows<2, 1>, stepEightRows<2, 2>}};
+        f = table[modeX][modeY];
+    }
+    void rows(PointT<double> start, PointT<double> dY, int n, float (*U)[kSide], float (*V)[kSide]) const
+    {
+        f(start, dY, dX, n, bl, fx, bt, fy, U, V);
+    }
+};
+
 // What mapToCell needs of the map and a tile's block, for eight pixels at a time.
 struct DirectMap {
     double m11, m21, m31, m12, m22, m32;
@@ -1458,19 +1524,22 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             // there is one (float rows measured no faster with it).
                             const bool wide = !std::is_same_v<T, float> && pw % 16 == 0 && haveAVX512() &&
                                               g_wideRows.load(std::memory_order_relaxed);
-                            alignas(64) float U[kSide], V[kSide];
                             const T* bp[4] = {};
                             T* op[4] = {};
                             for (int c = 0; c < nn; ++c) {
                                 bp[c] = blocks[size_t(c)].data();
                                 op[c] = outs[size_t(c)];
                             }
+                            // The coordinates of eight rows at a time, each row stepped as below.
+                            const int modeX = unitX ? 0 : (pow2X ? 1 : 2), modeY = unitY ? 0 : (pow2Y ? 1 : 2);
+                            const StepCoordinates coordinates(modeX, modeY, dX, double(bl), modeX == 1 ? invX : scale.divX,
+                                                              double(bt), modeY == 1 ? invY : scale.divY);
+                            alignas(64) float Us[8][kSide], Vs[8][kSide];
                             for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
-                                PointT<double> pos = rowStart;
-                                for (int i = 0; i < pw; ++i, pos += dX) {
-                                    U[i] = float(unitX ? pos.x - bl : (pow2X ? (pos.x - bl) * invX : (pos.x - bl) / scale.divX));
-                                    V[i] = float(unitY ? pos.y - bt : (pow2Y ? (pos.y - bt) * invY : (pos.y - bt) / scale.divY));
-                                }
+                                const int r = (y - P.top) % 8;
+                                if (r == 0) coordinates.rows(rowStart, dY, pw, Us, Vs);
+                                const float* const U = Us[r];
+                                const float* const V = Vs[r];
                                 const int to = tileOffset(P.left, y);
                                 if (wide) bilinearGatherRowAVX512<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
                                 else bilinearGatherRowAVX2<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
