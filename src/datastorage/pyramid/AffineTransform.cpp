@@ -1059,9 +1059,12 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     };
                     // Integer samples whose column fractions are whole steps take the exact rows.
                     bool exactTile = false, allInner = true;
+                    int innerEnd[kSide];  // for an inner column, the end of its run of inner columns
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
                         for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
+                        for (int i = P.width() - 1; i >= 0; --i)
+                            innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
                     }
                     for (int y = P.top; y < P.bottom; ++y) {
                         SourceCell cell;
@@ -1081,8 +1084,14 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     if (allInner) {
                                         std::memcpy(row, vals, size_t(P.width()) * sizeof(T));
                                     } else {
-                                        for (int i = 0; i < P.width(); ++i)
-                                            if (colInner[i]) row[i] = vals[i];
+                                        for (int i = 0, pw = P.width(); i < pw;) {
+                                            if (!colInner[i]) {
+                                                ++i;
+                                                continue;
+                                            }
+                                            std::memcpy(row + i, vals + i, size_t(innerEnd[i] - i) * sizeof(T));
+                                            i = innerEnd[i];
+                                        }
                                     }
                                     edgePixels(o, cell);
                                     continue;
@@ -1640,6 +1649,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     // and mapRow compute exactly what mapToCell does for each axis.
                     bool exactEdge = false;
                     bool edgeInner[kSide] = {};
+                    int innerEnd[kSide];  // for a column of edgeInner, the end of its run of such columns
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         if (!weighted && !writesAlpha && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed()) {
                             const int pw = P.width();
@@ -1653,6 +1663,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             }
                             exactEdge = exactRows.setColumns(colIu, colI1, colFu, edgeInner, pw);
                             for (int i = 0; i < n; ++i) exactPairs[size_t(i)].reset();
+                            for (int i = pw - 1; i >= 0; --i)
+                                innerEnd[i] = !edgeInner[i] ? i : (i + 1 < pw && edgeInner[i + 1] ? innerEnd[i + 1] : i + 1);
                         }
                     }
                     // Bilinear without alpha weights: runs of eight interior pixels at a time
@@ -1680,8 +1692,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                         alignas(16) T vals[kSide];
                                         exactRows.store(h0, h1, mq, vals);
                                         T* const o = outs[size_t(i)] + tileOffset(P.left, y);
-                                        for (int k = 0; k < P.width(); ++k)
-                                            if (edgeInner[k]) o[k] = vals[k];
+                                        for (int k = 0, pw = P.width(); k < pw;) {
+                                            if (!edgeInner[k]) {
+                                                ++k;
+                                                continue;
+                                            }
+                                            std::memcpy(o + k, vals + k, size_t(innerEnd[k] - k) * sizeof(T));
+                                            k = innerEnd[k];
+                                        }
                                     }
                                 }
                             }
@@ -1699,7 +1717,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                                     : 0;
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
-                            if (rowExact && edgeInner[x - P.left]) continue;
+                            if (rowExact && edgeInner[x - P.left]) {
+                                x = P.left + innerEnd[x - P.left] - 1;  // past the run of columns written above
+                                continue;
+                            }
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
                             const auto& [sx, sy, iu, iv, fu, fv] = cell;
