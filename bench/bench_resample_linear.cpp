@@ -17,6 +17,7 @@
 //   7  plane rotation 30 degrees about the centre, nearest (`nearestTransform`) vs OpenCV
 //      `warpAffine` INTER_NEAREST, libvips `affine` nearest
 //   8  plane rotation 30 degrees, bilinear vs warpAffine INTER_LINEAR, libvips `affine` bilinear
+//      (and `BM_OursPerPixel`: ours through the per-pixel loops, before and after in one run)
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
 #include "ResampleBenchSupport.h"
@@ -186,6 +187,15 @@ void BM_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
+// Ours with the eight- and sixteen-pixel bilinear runs turned off (the per-pixel loops they
+// replace), for before and after in the same run.
+void BM_OursPerPixel(benchmark::State& state)
+{
+    ns_affineTesting::setGatheredRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setGatheredRows(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -258,10 +268,11 @@ void BM_Vips(benchmark::State& state)
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
 // three depths, one thread and every processor. Filter with --benchmark_filter, e.g.
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
-void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly)
+void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
     for (int64_t w = 0; w <= 10; ++w) {
         if (areaOnly && w != 0 && w != 3 && w != 10) continue;
+        if (only >= 0 && w != only) continue;
         for (int64_t mp : {1, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
@@ -273,6 +284,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly)
 }
 
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
+BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
 #ifdef NEMRO_HAVE_VIPS

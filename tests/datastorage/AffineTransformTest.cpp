@@ -553,6 +553,117 @@ void checkHalvingMaps(uint64_t seed)
 
 }  // namespace
 
+namespace {
+
+// One map of the table: a name and the map from destination to source for the sizes given.
+struct MapCase {
+    const char* name;
+    DAffineTransform (*make)(int sw, int sh, int dw, int dh);
+    double shrink = 1.0;  // the destination's sides are the source's divided by this
+};
+
+DAffineTransform aboutCentres(int sw, int sh, int dw, int dh, double degrees, double sx, double sy, double ox, double oy)
+{
+    return DAffineTransform::translation(-dw / 2.0, -dh / 2.0) * DAffineTransform::rotation(degrees * M_PI / 180.0) *
+           DAffineTransform::scaling(sx, sy) * DAffineTransform::translation(sw / 2.0 + ox, sh / 2.0 + oy);
+}
+
+const MapCase kMapCases[] = {
+    {"rotate 30", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 30, 1, 1, 0, 0); }},
+    {"rotate -17 shifted", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, -17, 1, 1, 0.37, -0.81); }},
+    {"rotate 3", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 3, 1, 1, 0.5, 0.25); }},
+    {"rotate 45", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 45, 1, 1, 0.125, 0); }},
+    {"rotate 90", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 90, 1, 1, 0, 0.5); }},
+    {"rotate 180", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 180, 1, 1, 0.3, 0.3); }},
+    {"rotate 10 enlarge", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 10, 0.8, 0.8, 0, 0); }},
+    {"rotate 20 reduce 2.5", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 20, 2.5, 2.5, 0, 0); }, 2.5},
+    {"rotate -40 reduce 2", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, -40, 2, 2, 0.5, 0.5); }, 2},
+    {"rotate 15 reduce 3.4", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 15, 3.4, 3.4, 0.2, 0); }, 3.4},
+    {"rotate 25 scale 0.37 x 1.3", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 25, 0.37, 1.3, 0, 0); }},
+    {"flip x rotate 25", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 25, -1, 1, 0, 0); }},
+    {"flip y rotate -60", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, -60, 1, -1, 0.2, 0); }},
+    {"shear x", [](int sw, int sh, int dw, int dh) {
+         DAffineTransform m = aboutCentres(sw, sh, dw, dh, 0, 1, 1, 0, 0);
+         m.m21 = 0.3;
+         return m;
+     }},
+    {"shear both", [](int sw, int sh, int dw, int dh) {
+         DAffineTransform m = aboutCentres(sw, sh, dw, dh, 0, 1.1, 0.9, 0.25, 0);
+         m.m21 = -0.45;
+         m.m12 = 0.2;
+         return m;
+     }},
+    {"translate by fractions", [](int sw, int sh, int dw, int dh) { return aboutCentres(sw, sh, dw, dh, 0, 1, 1, 0.3, -0.7); }},
+};
+
+// Rotated, sheared, scaled, flipped and shifted maps over a table of sizes, every sample type,
+// planes of one, three and four channels with and without source and destination alpha, and the
+// channel form: the sixteen- and eight-pixel runs, the per-pixel loop of the stepped path and the
+// general per-pixel loops give the same bits.
+template <typename T>
+void checkGatheredRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    // The largest side only for reductions, whose inner destination tiles need large sources.
+    const int sides[] = {1, 63, 64, 65, 130, 257, 700};
+    int round = 0;
+    for (int side : sides)
+        for (const MapCase& mc : kMapCases) {
+            if (side == 700 && mc.shrink == 1.0) continue;
+            ++round;
+            const std::vector<Channel>& ids = sets[size_t(round % 3)];
+            const bool alpha = round % 4 == 1, dstAlpha = round % 5 == 2;
+            const int sw = side, sh = round % 2 ? side : std::max(1, side - 1);
+            const int dw = std::max(1, int((round % 3 == 2 ? side + 7 : side) / mc.shrink)), dh = std::max(1, int(sh / mc.shrink));
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            if (alpha) format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            const PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
+            const DAffineTransform m = mc.make(sw, sh, dw, dh);
+            // A destination rectangle that pokes out of the destination now and then.
+            const IRect rect = round % 7 == 3 ? IRect(-5, 3, dw - 2, dh + 4) : IRect(0, 0, dw, dh);
+            const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+            // Forms: the default, eight pixels at a time (no AVX-512), the per-pixel loop of the
+            // stepped path, the general loops.
+            std::vector<std::vector<T>> results[4];
+            for (int form = 0; form < 4; ++form) {
+                ns_affineTesting::setWideRows(form == 0);
+                ns_affineTesting::setGatheredRows(form <= 1);
+                ns_affineTesting::setFastPaths(form != 3);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr);
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+                // The channel form of the first channel, with a fill.
+                DataChannel one(ISize(dw, dh), type);
+                bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill);
+                results[form].push_back(samples<T>(one));
+            }
+            ns_affineTesting::setWideRows(true);
+            ns_affineTesting::setGatheredRows(true);
+            ns_affineTesting::setFastPaths(true);
+            for (int form = 1; form < 4; ++form) {
+                ASSERT_EQ(results[0].size(), results[form].size());
+                for (size_t c = 0; c < results[0].size(); ++c)
+                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
+                        << "seed " << seed << " " << mc.name << " form " << form << " result " << c << " of " << ids.size()
+                        << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
+                        << "x" << dh;
+            }
+        }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, GatheredRowsGiveTheSameBitsAsPerPixelLoops)
+{
+    checkGatheredRows<uint8_t>(141);
+    checkGatheredRows<uint16_t>(142);
+    checkGatheredRows<float>(143);
+}
+
 TEST(BilinearTransform, HalvingMapsGiveTheSameBitsAsTheGeneralPaths)
 {
     checkHalvingMaps<uint8_t>(131);

@@ -452,6 +452,376 @@ struct ExactBilinear {
     }
 };
 
+// Bilinear samples of rotated, sheared and scaled maps eight pixels at a time (AVX2). Each lane
+// computes what the per-pixel loop of the stepped path computes: from the block coordinates u and
+// v (floats), the cell int(u), int(v) limited to the block, the fractions u - float(int(u)) and
+// v - float(int(v)), the weights (1 - fu)(1 - fv), fu (1 - fv), (1 - fu) fv, fu fv and the sum
+// ((((0 + w00 a) + w10 b) + w01 c) + w11 d) of the samples as floats, in that order, stored as
+// roundStore does. Integer samples are gathered as the pair (i, i + 1) of one 32-bit read (the
+// second replaced by the first where the column is limited to the last one); the block has room
+// for a read past its last sample.
+bool haveAVX2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+std::atomic<bool> g_gatheredRows{true};
+
+// The eight-pixel kernels serve blocks whose sample offsets fit 32 bits.
+inline bool gatheredRowsAllowed(int rh, int stride)
+{
+    return haveAVX2() && g_gatheredRows.load(std::memory_order_relaxed) && int64_t(rh) * int64_t(stride) < (int64_t(1) << 30);
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        _mm256_storeu_ps(o, sum);
+    } else {
+        // Negative sums (and NaN) go to 0 as roundStore sends them.
+        const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(sum, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
+                                       _mm256_set1_ps(float(fullValue<T>())));
+        const __m256i v = _mm256_cvttps_epi32(r);
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const __m128i w = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(w, w));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi32(lo, hi));
+        }
+    }
+}
+
+// The bilinear sums of eight pixels of one channel block: taps (iu, row0), (x1, row0), (iu, row1),
+// (x1, row1), where row0 and row1 are the offsets of the two rows and x1 is iu + 1 but where
+// `lastColumn` is set (there x1 = iu).
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
+                                                                      __m256i row1, __m256i lastColumn, __m256 w00,
+                                                                      __m256 w10, __m256 w01, __m256 w11)
+{
+    __m256 a, b, d0, d1;
+    if constexpr (std::is_same_v<T, float>) {
+        a = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, iu), 4);
+        b = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, x1), 4);
+        d0 = _mm256_i32gather_ps(block, _mm256_add_epi32(row1, iu), 4);
+        d1 = _mm256_i32gather_ps(block, _mm256_add_epi32(row1, x1), 4);
+    } else {
+        constexpr int bits = 8 * int(sizeof(T));
+        const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+        const int* base = reinterpret_cast<const int*>(block);
+        const __m256i g0 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, iu), int(sizeof(T)));
+        const __m256i g1 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, iu), int(sizeof(T)));
+        const __m256i a0 = _mm256_and_si256(g0, mask), a1 = _mm256_and_si256(g1, mask);
+        const __m256i b0 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g0, bits), mask), a0, lastColumn);
+        const __m256i b1 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g1, bits), mask), a1, lastColumn);
+        a = _mm256_cvtepi32_ps(a0);
+        b = _mm256_cvtepi32_ps(b0);
+        d0 = _mm256_cvtepi32_ps(a1);
+        d1 = _mm256_cvtepi32_ps(b1);
+    }
+    __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, a));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(w10, b));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(w01, d0));
+    return _mm256_add_ps(sum, _mm256_mul_ps(w11, d1));
+}
+
+// The pixels [0, count & ~7) of one destination row: u and v per pixel, NC channel blocks of
+// `stride` samples a row (rw x rh used), outs[c] the row's first output sample of channel c.
+template <typename T, int NC>
+__attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const float* V, int count, int rw, int rh,
+                                                           int stride, const T* const* blocks, T* const* outs, int at)
+{
+    const __m256i zero = _mm256_setzero_si256(), oneI = _mm256_set1_epi32(1);
+    const __m256i lastX = _mm256_set1_epi32(rw - 1), lastY = _mm256_set1_epi32(rh - 1), strideV = _mm256_set1_epi32(stride);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    for (int i = 0; i + 8 <= count; i += 8) {
+        const __m256 u = _mm256_loadu_ps(U + i), v = _mm256_loadu_ps(V + i);
+        const __m256i iuRaw = _mm256_cvttps_epi32(u), ivRaw = _mm256_cvttps_epi32(v);
+        const __m256 fu = _mm256_sub_ps(u, _mm256_cvtepi32_ps(iuRaw)), fv = _mm256_sub_ps(v, _mm256_cvtepi32_ps(ivRaw));
+        const __m256i iu = _mm256_min_epi32(_mm256_max_epi32(iuRaw, zero), lastX);
+        const __m256i iv = _mm256_min_epi32(_mm256_max_epi32(ivRaw, zero), lastY);
+        const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(iu, oneI), lastX);
+        const __m256i y1 = _mm256_min_epi32(_mm256_add_epi32(iv, oneI), lastY);
+        const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+        const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
+        const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
+        const __m256i row0 = _mm256_mullo_epi32(iv, strideV), row1 = _mm256_mullo_epi32(y1, strideV);
+        const __m256i lastColumn = _mm256_cmpeq_epi32(x1, iu);
+        for (int c = 0; c < NC; ++c)
+            storeEight<T>(sumEight<T>(blocks[c], iu, x1, row0, row1, lastColumn, w00, w10, w01, w11), outs[c] + at + i);
+    }
+}
+
+// The same sixteen pixels at a time with AVX-512 (the same lanes' arithmetic). GCC 12's AVX-512
+// headers warn of their own undefined-vector idiom when inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+bool haveAVX512()
+{
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+    return have;
+}
+
+std::atomic<bool> g_wideRows{true};
+
+template <typename T, int NC>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512(const float* U, const float* V, int count,
+                                                                                int rw, int rh, int stride,
+                                                                                const T* const* blocks, T* const* outs, int at)
+{
+    const __m512i zero = _mm512_setzero_si512(), oneI = _mm512_set1_epi32(1);
+    const __m512i lastX = _mm512_set1_epi32(rw - 1), lastY = _mm512_set1_epi32(rh - 1), strideV = _mm512_set1_epi32(stride);
+    const __m512 one = _mm512_set1_ps(1.0f), half = _mm512_set1_ps(0.5f), full = _mm512_set1_ps(float(fullValue<T>()));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512 u = _mm512_loadu_ps(U + i), v = _mm512_loadu_ps(V + i);
+        const __m512i iuRaw = _mm512_cvttps_epi32(u), ivRaw = _mm512_cvttps_epi32(v);
+        const __m512 fu = _mm512_sub_ps(u, _mm512_cvtepi32_ps(iuRaw)), fv = _mm512_sub_ps(v, _mm512_cvtepi32_ps(ivRaw));
+        const __m512i iu = _mm512_min_epi32(_mm512_max_epi32(iuRaw, zero), lastX);
+        const __m512i iv = _mm512_min_epi32(_mm512_max_epi32(ivRaw, zero), lastY);
+        const __m512i x1 = _mm512_min_epi32(_mm512_add_epi32(iu, oneI), lastX);
+        const __m512i y1 = _mm512_min_epi32(_mm512_add_epi32(iv, oneI), lastY);
+        const __m512 gu = _mm512_sub_ps(one, fu), gv = _mm512_sub_ps(one, fv);
+        const __m512 w00 = _mm512_mul_ps(gu, gv), w10 = _mm512_mul_ps(fu, gv);
+        const __m512 w01 = _mm512_mul_ps(gu, fv), w11 = _mm512_mul_ps(fu, fv);
+        const __m512i row0 = _mm512_mullo_epi32(iv, strideV), row1 = _mm512_mullo_epi32(y1, strideV);
+        const __m512i k00 = _mm512_add_epi32(row0, iu), k01 = _mm512_add_epi32(row1, iu);
+        const __mmask16 lastColumn = _mm512_cmpeq_epi32_mask(x1, iu);
+        for (int c = 0; c < NC; ++c) {
+            __m512 a, b, d0, d1;
+            if constexpr (std::is_same_v<T, float>) {
+                const float* f = blocks[c];
+                a = _mm512_i32gather_ps(k00, f, 4);
+                b = _mm512_i32gather_ps(_mm512_add_epi32(row0, x1), f, 4);
+                d0 = _mm512_i32gather_ps(k01, f, 4);
+                d1 = _mm512_i32gather_ps(_mm512_add_epi32(row1, x1), f, 4);
+            } else {
+                constexpr int bits = 8 * int(sizeof(T));
+                const __m512i mask = _mm512_set1_epi32((1 << bits) - 1);
+                const __m512i g0 = _mm512_i32gather_epi32(k00, blocks[c], int(sizeof(T)));
+                const __m512i g1 = _mm512_i32gather_epi32(k01, blocks[c], int(sizeof(T)));
+                const __m512i a0 = _mm512_and_si512(g0, mask), a1 = _mm512_and_si512(g1, mask);
+                const __m512i b0 = _mm512_mask_blend_epi32(lastColumn, _mm512_and_si512(_mm512_srli_epi32(g0, bits), mask), a0);
+                const __m512i b1 = _mm512_mask_blend_epi32(lastColumn, _mm512_and_si512(_mm512_srli_epi32(g1, bits), mask), a1);
+                a = _mm512_cvtepi32_ps(a0);
+                b = _mm512_cvtepi32_ps(b0);
+                d0 = _mm512_cvtepi32_ps(a1);
+                d1 = _mm512_cvtepi32_ps(b1);
+            }
+            __m512 sum = _mm512_add_ps(_mm512_setzero_ps(), _mm512_mul_ps(w00, a));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(w10, b));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(w01, d0));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(w11, d1));
+            T* o = outs[c] + at + i;
+            if constexpr (std::is_same_v<T, float>) {
+                _mm512_storeu_ps(o, sum);
+            } else {
+                // Negative sums (and NaN) go to 0 as roundStore sends them.
+                const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(sum, half), _mm512_setzero_ps()), full));
+                if constexpr (std::is_same_v<T, uint8_t>) _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm512_cvtepi32_epi8(r));
+                else _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi32_epi16(r));
+            }
+        }
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+
+template <int M>
+__attribute__((target("avx2"), always_inline)) inline __m128 stepCoordinate(__m256d p, __m256d origin, __m256d k)
+{
+    const __m256d t = _mm256_sub_pd(p, origin);
+    if constexpr (M == 0) return _mm256_cvtpd_ps(t);
+    else if constexpr (M == 1) return _mm256_cvtpd_ps(_mm256_mul_pd(t, k));
+    else return _mm256_cvtpd_ps(_mm256_div_pd(t, k));
+}
+
+// The block coordinates of the stepped path for eight rows at once, each row in its own lane: the
+// rows start at `start` and each next one dY further (one addition a row); along a row the pixel
+// centres step by dX, one addition a pixel; then (p - origin) as is (mode 0), times the reciprocal
+// (1) or divided (2) by the box size, to float. Rows past the tile's last are computed and unused.
+template <int MX, int MY>
+__attribute__((target("avx2"))) void stepEightRows(PointT<double> start, PointT<double> dY, PointT<double> dX, int n,
+                                                   double bl, double fx, double bt, double fy, float (*U)[kSide],
+                                                   float (*V)[kSide])
+{
+    alignas(32) double sx[8], sy[8];
+    for (int r = 0; r < 8; ++r, start += dY) {
+        sx[r] = start.x;
+        sy[r] = start.y;
+    }
+    __m256d x0 = _mm256_load_pd(sx), x1 = _mm256_load_pd(sx + 4), y0 = _mm256_load_pd(sy), y1 = _mm256_load_pd(sy + 4);
+    const __m256d dx = _mm256_set1_pd(dX.x), dy = _mm256_set1_pd(dX.y);
+    const __m256d ox = _mm256_set1_pd(bl), oy = _mm256_set1_pd(bt), kx = _mm256_set1_pd(fx), ky = _mm256_set1_pd(fy);
+    // Column-major first (pixel i of rows 0..7), then turned into rows.
+    alignas(32) float cu[kSide][8], cv[kSide][8];
+    for (int i = 0; i < n; ++i) {
+        _mm_store_ps(cu[i], stepCoordinate<MX>(x0, ox, kx));
+        _mm_store_ps(cu[i] + 4, stepCoordinate<MX>(x1, ox, kx));
+        _mm_store_ps(cv[i], stepCoordinate<MY>(y0, oy, ky));
+        _mm_store_ps(cv[i] + 4, stepCoordinate<MY>(y1, oy, ky));
+        x0 = _mm256_add_pd(x0, dx);
+        x1 = _mm256_add_pd(x1, dx);
+        y0 = _mm256_add_pd(y0, dy);
+        y1 = _mm256_add_pd(y1, dy);
+    }
+    for (int r = 0; r < 8; ++r)
+        for (int i = 0; i < n; ++i) {
+            U[r][i] = cu[i][r];
+            V[r][i] = cv[i][r];
+        }
+}
+
+struct StepCoordinates {
+    using F = void (*)(PointT<double>, PointT<double>, PointT<double>, int, double, double, double, double, float (*)[kSide],
+                       float (*)[kSide]);
+    F f;
+    PointT<double> dX;
+    double bl, fx, bt, fy;
+
+    StepCoordinates(int modeX, int modeY, PointT<double> dX_, double bl_, double fx_, double bt_, double fy_)
+        : dX(dX_), bl(bl_), fx(fx_), bt(bt_), fy(fy_)
+    {
+        static constexpr F table[3][3] = {{stepEightRows<0, 0>, stepEightRows<0, 1>, stepEightRows<0, 2>},
+                                          {stepEightRows<1, 0>, stepEightRows<1, 1>, stepEightRows<1, 2>},
+                                          {stepEightRows<2, 0>, stepEightRows<2, 1>, stepEightRows<2, 2>}};
+        f = table[modeX][modeY];
+    }
+    void rows(PointT<double> start, PointT<double> dY, int n, float (*U)[kSide], float (*V)[kSide]) const
+    {
+        f(start, dY, dX, n, bl, fx, bt, fy, U, V);
+    }
+};
+
+// What mapToCell needs of the map and a tile's block, for eight pixels at a time.
+struct DirectMap {
+    double m11, m21, m31, m12, m22, m32;
+    double loX, hiX, loY, hiY;  // the source point's limits (the image widened by one box)
+    double bl, bt, divX, divY;
+    int rw, rh, stride;
+
+    DirectMap(const DAffine& m, const Scale& scale, int W, int H, int bl_, int bt_, int rw_, int rh_, int stride_)
+        : m11(m.m11), m21(m.m21), m31(m.m31), m12(m.m12), m22(m.m22), m32(m.m32), loX(-scale.bx),
+          hiX(double(W) + scale.bx), loY(-scale.by), hiY(double(H) + scale.by), bl(bl_), bt(bt_), divX(scale.divX),
+          divY(scale.divY), rw(rw_), rh(rh_), stride(stride_)
+    {
+    }
+};
+
+// One axis of mapToCell for four pixels: the block coordinate (as floorSplit splits it: cell and
+// fraction) of m_a * f + (m_b * g) + m_c, and whether the source point lies within [lo, hi].
+__attribute__((target("avx2"), always_inline)) inline __m256d mapFour(__m256d f, double ma, double bg, double mc, double lo,
+                                                                     double hi, __m256d& inRange)
+{
+    const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(ma), f), _mm256_set1_pd(bg)), _mm256_set1_pd(mc));
+    inRange = _mm256_and_pd(_mm256_cmp_pd(s, _mm256_set1_pd(lo), _CMP_GE_OQ), _mm256_cmp_pd(s, _mm256_set1_pd(hi), _CMP_LE_OQ));
+    return s;
+}
+
+// (s - 0.5 - origin) / div of eight source points (two halves of four) in double, then to float.
+__attribute__((target("avx2"), always_inline)) inline __m256 blockCoordinate(__m256d s0, __m256d s1, double origin,
+                                                                             double div)
+{
+    const __m256d half = _mm256_set1_pd(0.5), o = _mm256_set1_pd(origin), dv = _mm256_set1_pd(div);
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(_mm256_sub_pd(s0, half), o), dv));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(_mm256_sub_pd(s1, half), o), dv));
+    return _mm256_set_m128(hi, lo);
+}
+
+// floorSplit of eight values within +-2147483000: the cell, and the fraction in f.
+__attribute__((target("avx2"), always_inline)) inline __m256i floorSplitEight(__m256 t, __m256& f)
+{
+    const __m256i i = _mm256_cvttps_epi32(t);
+    f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(i));
+    const __m256 negative = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_LT_OQ);
+    f = _mm256_blendv_ps(f, _mm256_add_ps(f, _mm256_set1_ps(1.0f)), negative);
+    return _mm256_add_epi32(i, _mm256_castps_si256(negative));  // -1 where negative
+}
+
+// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; those that are interior
+// (source point in range, all four taps inside the block) get their bilinear sums of the n channel
+// blocks, stored as the per-pixel loops store interior pixels: `fills` null, the sum rounded;
+// otherwise blended with the fill at full coverage (f (1 - 1) + sum 1); with `alpha`, the full
+// value there. Returns the pixels written, bit k for pixel x + k; the others are left alone.
+template <typename T>
+__attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n,
+                                                                 const T* const* blocks, T* const* outs, int at,
+                                                                 const T* fills, T* alpha)
+{
+    const double fy = y + 0.5;
+    const __m256d fx0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))),
+                                      _mm256_set1_pd(0.5));
+    const __m256d fx1 = _mm256_add_pd(fx0, _mm256_set1_pd(4.0));
+    __m256d okX0, okX1, okY0, okY1;
+    const double m21fy = d.m21 * fy, m22fy = d.m22 * fy;
+    const __m256d sx0 = mapFour(fx0, d.m11, m21fy, d.m31, d.loX, d.hiX, okX0);
+    const __m256d sx1 = mapFour(fx1, d.m11, m21fy, d.m31, d.loX, d.hiX, okX1);
+    const __m256d sy0 = mapFour(fx0, d.m12, m22fy, d.m32, d.loY, d.hiY, okY0);
+    const __m256d sy1 = mapFour(fx1, d.m12, m22fy, d.m32, d.loY, d.hiY, okY1);
+    unsigned done = unsigned(_mm256_movemask_pd(_mm256_and_pd(okX0, okY0))) |
+                    (unsigned(_mm256_movemask_pd(_mm256_and_pd(okX1, okY1))) << 4);
+    if (!done) return 0;
+    const __m256 u = blockCoordinate(sx0, sx1, d.bl, d.divX), v = blockCoordinate(sy0, sy1, d.bt, d.divY);
+    // floorSplit: values beyond +-2147483000 (and NaN) are never interior.
+    const __m256 limit = _mm256_set1_ps(2147483000.0f);
+    const __m256 finite = _mm256_and_ps(_mm256_cmp_ps(u, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ),
+                                        _mm256_cmp_ps(u, limit, _CMP_LT_OQ));
+    const __m256 finiteV = _mm256_and_ps(_mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ),
+                                         _mm256_cmp_ps(v, limit, _CMP_LT_OQ));
+    done &= unsigned(_mm256_movemask_ps(_mm256_and_ps(finite, finiteV)));
+    if (!done) return 0;
+    const __m256 one = _mm256_set1_ps(1.0f);
+    __m256 fu, fv;
+    __m256i iu = floorSplitEight(u, fu), iv = floorSplitEight(v, fv);
+    // Interior: 0 <= iu < rw - 1 and 0 <= iv < rh - 1.
+    const __m256i minus1 = _mm256_set1_epi32(-1);
+    const __m256i lastU = _mm256_set1_epi32(d.rw - 2), lastV = _mm256_set1_epi32(d.rh - 2);
+    const __m256i inside = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(iu, minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(d.rw - 1), iu)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus1), _mm256_cmpgt_epi32(_mm256_set1_epi32(d.rh - 1), iv)));
+    done &= unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+    if (!done) return 0;
+    // The cells of the other pixels are moved inside the block for the reads (their sums are not
+    // stored); the interior ones stay as they are.
+    iu = _mm256_min_epi32(_mm256_max_epi32(iu, _mm256_setzero_si256()), lastU);
+    iv = _mm256_min_epi32(_mm256_max_epi32(iv, _mm256_setzero_si256()), lastV);
+    const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+    const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
+    const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
+    const __m256i x1 = _mm256_add_epi32(iu, _mm256_set1_epi32(1));
+    const __m256i row0 = _mm256_mullo_epi32(iv, _mm256_set1_epi32(d.stride));
+    const __m256i row1 = _mm256_add_epi32(row0, _mm256_set1_epi32(d.stride));
+    const __m256i noLast = _mm256_setzero_si256();
+    const auto put = [done](const T* values, T* o) {
+        for (int k = 0; k < 8; ++k)
+            if ((done >> k) & 1) o[k] = values[k];
+    };
+    alignas(32) T values[8];
+    for (int c = 0; c < n; ++c) {
+        __m256 sum = sumEight<T>(blocks[c], iu, x1, row0, row1, noLast, w00, w10, w01, w11);
+        if (fills) {
+            // c = 1: f * (1 - c) + sum * c.
+            const __m256 f = _mm256_set1_ps(float(fills[c]));
+            sum = _mm256_add_ps(_mm256_mul_ps(f, _mm256_sub_ps(one, one)), _mm256_mul_ps(sum, one));
+        }
+        if (done == 255) {
+            storeEight<T>(sum, outs[c] + at);
+        } else {
+            storeEight<T>(sum, values);
+            put(values, outs[c] + at);
+        }
+    }
+    if (alpha) {
+        std::fill(values, values + 8, std::is_same_v<T, float> ? T(1.0f) : fullValue<T>());
+        put(values, alpha + at);
+    }
+    return done;
+}
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -689,9 +1059,12 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     };
                     // Integer samples whose column fractions are whole steps take the exact rows.
                     bool exactTile = false, allInner = true;
+                    int innerEnd[kSide];  // for an inner column, the end of its run of inner columns
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
                         for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
+                        for (int i = P.width() - 1; i >= 0; --i)
+                            innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
                     }
                     for (int y = P.top; y < P.bottom; ++y) {
                         SourceCell cell;
@@ -711,8 +1084,14 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     if (allInner) {
                                         std::memcpy(row, vals, size_t(P.width()) * sizeof(T));
                                     } else {
-                                        for (int i = 0; i < P.width(); ++i)
-                                            if (colInner[i]) row[i] = vals[i];
+                                        for (int i = 0, pw = P.width(); i < pw;) {
+                                            if (!colInner[i]) {
+                                                ++i;
+                                                continue;
+                                            }
+                                            std::memcpy(row + i, vals + i, size_t(innerEnd[i] - i) * sizeof(T));
+                                            i = innerEnd[i];
+                                        }
                                     }
                                     edgePixels(o, cell);
                                     continue;
@@ -770,9 +1149,22 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                         }
                     }
                 } else {
+                    // Bilinear: runs of eight interior pixels at a time where they are (the same
+                    // mapping and sums), the others one by one.
+                    const bool eights = K == KBilinear && gatheredRowsAllowed(rh, stride);
+                    const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
+                    const T* const blockData = block.data();
                     for (int y = P.top; y < P.bottom; ++y) {
                         T* o = out + tileOffset(0, y);
+                        unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
+                            if constexpr (K == KBilinear) {
+                                if (eights && (x - P.left) % 8 == 0)
+                                    groupDone = x + 8 <= P.right ? bilinearDirectEightAVX2<T>(direct, x, y, 1, &blockData, &o,
+                                                                                               x & (kSide - 1), nullptr, nullptr)
+                                                                 : 0;
+                                if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
+                            }
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
                             pixel(o, x, cell);
@@ -863,6 +1255,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<float> valueSums, weightSums;
     std::vector<float> acc(static_cast<size_t>(n));
     std::vector<T*> outs(static_cast<size_t>(n));
+    std::vector<const T*> blockPointers;
     bool halved = false;
 
     for (int ty = tyA; ty <= tyB; ++ty) {
@@ -1131,6 +1524,55 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             return;
                         }
                     }
+                    if constexpr (K == KBilinear) {
+                        if (fixed && gatheredRowsAllowed(rh, stride)) {
+                            // Rotated or sheared: each row's block coordinates stepped as below,
+                            // then eight pixels at a time straight from the sample blocks.
+                            const int pw = P.width();
+                            // Integer rows of a multiple of sixteen pixels take the AVX-512 form where
+                            // there is one (float rows measured no faster with it).
+                            const bool wide = !std::is_same_v<T, float> && pw % 16 == 0 && haveAVX512() &&
+                                              g_wideRows.load(std::memory_order_relaxed);
+                            const T* bp[4] = {};
+                            T* op[4] = {};
+                            for (int c = 0; c < nn; ++c) {
+                                bp[c] = blocks[size_t(c)].data();
+                                op[c] = outs[size_t(c)];
+                            }
+                            // The coordinates of eight rows at a time, each row stepped as below.
+                            const int modeX = unitX ? 0 : (pow2X ? 1 : 2), modeY = unitY ? 0 : (pow2Y ? 1 : 2);
+                            const StepCoordinates coordinates(modeX, modeY, dX, double(bl), modeX == 1 ? invX : scale.divX,
+                                                              double(bt), modeY == 1 ? invY : scale.divY);
+                            alignas(64) float Us[8][kSide], Vs[8][kSide];
+                            for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                                const int r = (y - P.top) % 8;
+                                if (r == 0) coordinates.rows(rowStart, dY, pw, Us, Vs);
+                                const float* const U = Us[r];
+                                const float* const V = Vs[r];
+                                const int to = tileOffset(P.left, y);
+                                if (wide) bilinearGatherRowAVX512<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
+                                else bilinearGatherRowAVX2<T, NC>(U, V, pw, rw, rh, stride, bp, op, to);
+                                for (int i = pw & ~7; i < pw; ++i) {
+                                    const float u = U[i], v = V[i];
+                                    const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
+                                    const float fu = u - float(int(u)), fv = v - float(int(v));
+                                    const int x1 = std::min(iu + 1, rw - 1), y1 = std::min(iv + 1, rh - 1);
+                                    const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+                                    const size_t k00 = size_t(iv) * size_t(stride) + size_t(iu);
+                                    const size_t k10 = size_t(iv) * size_t(stride) + size_t(x1);
+                                    const size_t k01 = size_t(y1) * size_t(stride) + size_t(iu);
+                                    const size_t k11 = size_t(y1) * size_t(stride) + size_t(x1);
+                                    for (int c = 0; c < nn; ++c) {
+                                        const T* b = bp[c];
+                                        op[c][to + i] = roundStore<T>((((0.0f + w00 * float(b[k00])) + w10 * float(b[k10])) +
+                                                                       w01 * float(b[k01])) +
+                                                                      w11 * float(b[k11]));
+                                    }
+                                }
+                            }
+                            return;
+                        }
+                    }
                     floatRows();
                     for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                         PointT<double> pos = rowStart;
@@ -1207,6 +1649,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     // and mapRow compute exactly what mapToCell does for each axis.
                     bool exactEdge = false;
                     bool edgeInner[kSide] = {};
+                    int innerEnd[kSide];  // for a column of edgeInner, the end of its run of such columns
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         if (!weighted && !writesAlpha && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed()) {
                             const int pw = P.width();
@@ -1220,7 +1663,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             }
                             exactEdge = exactRows.setColumns(colIu, colI1, colFu, edgeInner, pw);
                             for (int i = 0; i < n; ++i) exactPairs[size_t(i)].reset();
+                            for (int i = pw - 1; i >= 0; --i)
+                                innerEnd[i] = !edgeInner[i] ? i : (i + 1 < pw && edgeInner[i + 1] ? innerEnd[i + 1] : i + 1);
                         }
+                    }
+                    // Bilinear without alpha weights: runs of eight interior pixels at a time
+                    // where they are (the same mapping, sums and stores), the others one by one.
+                    const bool eights = K == KBilinear && !weighted && gatheredRowsAllowed(rh, stride);
+                    const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
+                    if (eights) {
+                        blockPointers.resize(size_t(n));
+                        for (int i = 0; i < n; ++i) blockPointers[size_t(i)] = blocks[size_t(i)].data();
                     }
                     for (int y = P.top; y < P.bottom; ++y) {
                         bool rowExact = false;
@@ -1239,14 +1692,35 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                         alignas(16) T vals[kSide];
                                         exactRows.store(h0, h1, mq, vals);
                                         T* const o = outs[size_t(i)] + tileOffset(P.left, y);
-                                        for (int k = 0; k < P.width(); ++k)
-                                            if (edgeInner[k]) o[k] = vals[k];
+                                        for (int k = 0, pw = P.width(); k < pw;) {
+                                            if (!edgeInner[k]) {
+                                                ++k;
+                                                continue;
+                                            }
+                                            std::memcpy(o + k, vals + k, size_t(innerEnd[k] - k) * sizeof(T));
+                                            k = innerEnd[k];
+                                        }
                                     }
                                 }
                             }
                         }
+                        const int rowAt = tileOffset(0, y);
+                        unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
-                            if (rowExact && edgeInner[x - P.left]) continue;
+                            if constexpr (K == KBilinear) {
+                                if (eights && !rowExact && (x - P.left) % 8 == 0)
+                                    groupDone = x + 8 <= P.right
+                                                    ? bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
+                                                                                 rowAt + (x & (kSide - 1)),
+                                                                                 writesAlpha ? nullptr : fills.data(),
+                                                                                 writesAlpha ? outA : nullptr)
+                                                    : 0;
+                                if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
+                            }
+                            if (rowExact && edgeInner[x - P.left]) {
+                                x = P.left + innerEnd[x - P.left] - 1;  // past the run of columns written above
+                                continue;
+                            }
                             SourceCell cell;
                             if (!mapToCell<K>(m, scale, W, H, bl, bt, rw, rh, x, y, cell)) continue;
                             const auto& [sx, sy, iu, iv, fu, fv] = cell;
@@ -1357,6 +1831,8 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 
 void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
 void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
+void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
+void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

@@ -99,6 +99,14 @@ void setFastPaths(bool on);
 // Turns the byte-shuffle form of the exact 8-bit bilinear rows off and on (on by default, where
 // the processor has SSSE3); off, those rows take the plain exact form.
 void setShuffledRows(bool on);
+// Turns the eight-pixel bilinear runs off and on (on by default, where the processor has AVX2):
+// the rows of opaque inner plane tiles under rotated and sheared maps, and the interior pixels of
+// the tiles mapped pixel by pixel (channel forms, plane tiles at the image border); off, those
+// pixels take the per-pixel loops.
+void setGatheredRows(bool on);
+// Turns the sixteen-pixel AVX-512 form of those rows off and on (on by default, where the
+// processor has it); off, they run eight pixels at a time.
+void setWideRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage
