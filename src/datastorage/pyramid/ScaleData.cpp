@@ -174,15 +174,15 @@ void fillPart(DataChannel* dst, int n, const RectT<int>& part, const void* value
     else dst->fillRect(part, value);
 }
 
-// Calls rows(tyA, tyB) for parts of the tile rows first..last (inclusive) on the worker pool.
-// Each destination tile row belongs to one part, so parts write distinct tiles; the split
-// depends only on the sizes.
+// Calls rows(tyA, tyB) for parts of the tile rows first..last (inclusive) on the worker pool,
+// parts of about `minTiles` tiles or more. Each destination tile row belongs to one part, so
+// parts write distinct tiles; the split depends only on the sizes.
 template <typename F>
-void forTileRows(int first, int last, int tilesPerRow, const F& rows)
+void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTiles = 16)
 {
     const int64_t count = int64_t(last) - first + 1;
     if (count <= 0) return;
-    const int64_t grain = std::max(1, 16 / std::max(1, tilesPerRow));
+    const int64_t grain = std::max(1, minTiles / std::max(1, tilesPerRow));
     if (count <= grain) {
         rows(first, last);
         return;
@@ -300,6 +300,10 @@ bool nearestShuffles()
     return have && g_nearestShuffles.load(std::memory_order_relaxed);
 }
 
+// A nearest tile takes a microsecond or two: parts take enough of them to outweigh handing a part
+// to another thread.
+constexpr int kNearestPartTiles = 64;
+
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
 {
@@ -329,11 +333,6 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int n = ty * dst->tilesAcross() + tx;
             const RectT<int> W = sourceWindow(P, dstRect, srcRect);
             if ((W & src->bounds()).isEmpty() || W.isEmpty()) continue;
-            if (insideChannel(W, *src) && src->isMonotone(W, value)) {
-                writer.switchTo(-1);
-                fillPart(dst, n, P, value);
-                continue;
-            }
             const int* const cols = colOf.data() + (P.left - D.left);
             const int* const rows = rowOf.data() + (P.top - D.top);
             const int w = P.width();
@@ -356,6 +355,27 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 ++runCount;
                 covered += j - i;
                 i = j;
+            }
+            // Two samples of the window that the tile reads and that differ show at once that the
+            // window is not flat.
+            bool mixed = false;
+            if (runCount > 0 && rows[0] >= std::max(W.top, S.top) && rows[0] < std::min(W.bottom, S.bottom)) {
+                const int a = cols[runStart[0]], b = cols[runEnd[runCount - 1] - 1];
+                if (a >= W.left && a < W.right && b >= W.left && b < W.right) {
+                    const int rowBase = (rows[0] >> 6) * src->tilesAcross();
+                    readers[0].switchTo(rowBase + runTile[0]);
+                    readers[runCount - 1].switchTo(rowBase + runTile[runCount - 1]);
+                    const unsigned char* pa = readers[0].dataT<unsigned char>();
+                    const unsigned char* pb = readers[runCount - 1].dataT<unsigned char>();
+                    if (pa && pb)
+                        mixed = std::memcmp(pa + size_t(tileOffset(a, rows[0])) * ES, pb + size_t(tileOffset(b, rows[0])) * ES,
+                                            ES) != 0;
+                }
+            }
+            if (!mixed && insideChannel(W, *src) && src->isMonotone(W, value)) {
+                writer.switchTo(-1);
+                fillPart(dst, n, P, value);
+                continue;
             }
             const bool allColumns = covered == w;
             bool allRows = true;
@@ -406,7 +426,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
         }
     }
-    });
+    }, kNearestPartTiles);
 }
 
 // ---------------------------------------------------------------------------------------------
