@@ -1073,9 +1073,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 outA = alphaWriter.dataT<T>();
             }
 
-            if (offsets && opaque) {
+            if (offsets && (opaque || !srcAlpha)) {
+                // Without source alpha every sampled pixel takes its samples as they are (and a
+                // written destination alpha the full value).
                 for (int i = 0; i < n; ++i)
                     if (outs[size_t(i)]) gatherOffsets(P, offsetTable.data(), blocks[size_t(i)].data(), outs[size_t(i)]);
+                if (outA) {
+                    const int32_t* k = offsetTable.data();
+                    for (int y = P.top; y < P.bottom; ++y, k += kSide)
+                        for (int x = P.left; x < P.right; ++x)
+                            if (k[x - P.left] >= 0) outA[tileOffset(x, y)] = full;
+                }
             } else if constexpr (K == KNearest) {
                 const PixelSteps steps = pixelSteps(m, P);
                 const PointT<double> dX = steps.dX, dY = steps.dY;
