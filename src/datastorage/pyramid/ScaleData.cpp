@@ -312,7 +312,11 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
     const float sx = float(srcRect.width()) / float(dstRect.width());
     const float sy = float(srcRect.height()) / float(dstRect.height());
-    std::vector<int> colOf(size_t(D.width())), rowOf(size_t(D.height()));
+    // Calls for one destination tile (pyramid levels) keep the tables on the stack.
+    int colBuffer[kSide], rowBuffer[kSide];
+    std::vector<int> colHeap, rowHeap;
+    int* const colOf = D.width() <= kSide ? colBuffer : (colHeap.resize(size_t(D.width())), colHeap.data());
+    int* const rowOf = D.height() <= kSide ? rowBuffer : (rowHeap.resize(size_t(D.height())), rowHeap.data());
     for (int x = D.left; x < D.right; ++x)
         colOf[size_t(x - D.left)] = srcRect.left + roundAway((float(x - dstRect.left) + 0.5f) * sx - 0.5f);
     for (int y = D.top; y < D.bottom; ++y)
@@ -322,7 +326,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
     DataChannel::TileReadOnly readers[kSide];
-    for (DataChannel::TileReadOnly& r : readers) r = DataChannel::TileReadOnly(src, -1);
+    int readersSet = 0;  // readers [0, readersSet) read src
     GatherPlan plan;
     const unsigned char* ins[kSide];
     alignas(8) unsigned char value[16];
@@ -333,8 +337,8 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int n = ty * dst->tilesAcross() + tx;
             const RectT<int> W = sourceWindow(P, dstRect, srcRect);
             if ((W & src->bounds()).isEmpty() || W.isEmpty()) continue;
-            const int* const cols = colOf.data() + (P.left - D.left);
-            const int* const rows = rowOf.data() + (P.top - D.top);
+            const int* const cols = colOf + (P.left - D.left);
+            const int* const rows = rowOf + (P.top - D.top);
             const int w = P.width();
             uint8_t within[kSide];
             for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
@@ -356,6 +360,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 covered += j - i;
                 i = j;
             }
+            for (; readersSet < runCount; ++readersSet) readers[readersSet] = DataChannel::TileReadOnly(src, -1);
             // Two samples of the window that the tile reads and that differ show at once that the
             // window is not flat.
             bool mixed = false;
