@@ -619,9 +619,13 @@ void checkNearestOffsets(uint64_t seed)
 
 TEST(NearestTransform, OffsetTablesGiveTheSameBitsAsThePerPixelWalk)
 {
-    checkNearestOffsets<uint8_t>(141);
-    checkNearestOffsets<uint16_t>(142);
-    checkNearestOffsets<float>(143);
+    for (bool vector : {true, false}) {
+        ns_affineTesting::setVectorOffsets(vector);
+        checkNearestOffsets<uint8_t>(141);
+        checkNearestOffsets<uint16_t>(142);
+        checkNearestOffsets<float>(143);
+    }
+    ns_affineTesting::setVectorOffsets(true);
 }
 
 TEST(BilinearTransform, HalvingMapsGiveTheSameBitsAsTheGeneralPaths)

@@ -342,6 +342,8 @@ __attribute__((target("avx2"))) bool nearestOffsetsAVX2(const PixelSteps& s, con
     return all;
 }
 
+std::atomic<bool> g_vectorOffsets{true};
+
 // Fills idx (kSide x kSide entries) for P; false when the table cannot be used (a block of
 // 2^31 samples or more), leaving the per-pixel walk to the caller. `whole` tells whether P is a
 // whole tile and every one of its pixels takes a sample.
@@ -351,7 +353,8 @@ bool nearestOffsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, 
     if (!separableMapsAllowed() || int64_t(w) * int64_t(h) >= int64_t(INT32_MAX)) return false;
     static const bool avx2 = __builtin_cpu_supports("avx2");
     const PixelSteps s = pixelSteps(m, P);
-    const bool all = avx2 ? nearestOffsetsAVX2(s, P, E, w, h, idx) : nearestOffsetsPlain(s, P, E, w, h, idx);
+    const bool all = avx2 && g_vectorOffsets.load(std::memory_order_relaxed) ? nearestOffsetsAVX2(s, P, E, w, h, idx)
+                                                                             : nearestOffsetsPlain(s, P, E, w, h, idx);
     whole = all && P.width() == kSide && P.height() == kSide;
     return true;
 }
@@ -1494,6 +1497,7 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 
 void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
 void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
+void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

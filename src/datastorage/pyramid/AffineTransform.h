@@ -99,6 +99,9 @@ void setFastPaths(bool on);
 // Turns the byte-shuffle form of the exact 8-bit bilinear rows off and on (on by default, where
 // the processor has SSSE3); off, those rows take the plain exact form.
 void setShuffledRows(bool on);
+// Turns the AVX2 form of the nearest-neighbour offset tables off and on (on by default, where the
+// processor has AVX2); off, the tables are filled pixel by pixel.
+void setVectorOffsets(bool on);
 }
 
 }  // namespace Nemro::DataStorage
