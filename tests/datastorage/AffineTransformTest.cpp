@@ -664,6 +664,81 @@ TEST(BilinearTransform, GatheredRowsGiveTheSameBitsAsPerPixelLoops)
     checkGatheredRows<float>(143);
 }
 
+namespace {
+
+// Nearest neighbour through the per-tile offset tables against the per-pixel walk: rotations,
+// scales up and down (odd ratios too), flips, shears and translations by fractions, over sizes
+// around the tile side, for channels and for three-channel planes with and without alpha (in the
+// source and in the destination), destination rectangles poking out of the destination.
+template <typename T>
+void checkNearestOffsets(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int sides[] = {1, 63, 64, 65, 130, 257};
+    struct Map {
+        double angle, sx, sy, shear, dx, dy;
+    };
+    const Map maps[] = {{30, 1, 1, 0, 0, 0},      {-73, 1, 1, 0, 0.3, -0.7}, {180, 1, 1, 0, 0, 0},  {0, 2, 2, 0, 0, 0},
+                        {0, 0.5, 0.5, 0, 0.5, 0}, {0, 0.7, 0.7, 0, 0, 0},    {0, 3, 3, 0, -0.3, 0.3}, {0, -1, 1, 0, 0, 0},
+                        {0, 1, -2, 0, 0.7, 0},    {12, 1.3, 0.8, 0.4, 0, 0}, {0, 1, 1, 0, -0.7, 0.7}, {90, 0.45, 0.45, 0, 0, 0}};
+    for (int sw : sides)
+        for (const Map& mp : maps) {
+            const int sh = sides[size_t(rng.uniform(0, 5))];
+            const int dw = std::max(1, int(std::ceil(sw / std::fabs(mp.sx)))), dh = std::max(1, int(std::ceil(sh / std::fabs(mp.sy))));
+            DAffineTransform shear;
+            shear.m21 = mp.shear;
+            const DAffineTransform m = DAffineTransform::translation(-dw / 2.0, -dh / 2.0) *
+                                       DAffineTransform::rotation(mp.angle * M_PI / 180.0) * shear *
+                                       DAffineTransform::scaling(mp.sx, mp.sy) *
+                                       DAffineTransform::translation(sw / 2.0 + mp.dx, sh / 2.0 + mp.dy);
+            const IRect rect = rng.chance(0.6) ? IRect(0, 0, dw, dh) : rng.rect(IRect(0, 0, dw, dh), 8);
+            const bool alpha = rng.chance(0.4), dstAlpha = rng.chance(0.4);
+            PixelFormat format, dstFormat;
+            for (Channel c : {Red, Green, Blue}) {
+                format.addChannel(c, type);
+                dstFormat.addChannel(c, type);
+            }
+            if (alpha) format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            const PixelPlane src = noisyPlane<T>(rng, format, {Red, Green, Blue}, alpha, sw, sh, 3);
+            const T fills[3] = {T(1), T(2), T(3)};
+            std::vector<std::vector<T>> results[2];
+            for (int fast = 0; fast < 2; ++fast) {
+                ns_affineTesting::setFastPaths(fast == 1);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                const bool done = nearestTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, dstAlpha ? nullptr : fills);
+                EXPECT_TRUE(done);
+                for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
+                DataChannel one(ISize(dw, dh), type);
+                const T start = T(5);
+                one.fillRect(one.bounds(), &start);
+                EXPECT_TRUE(nearestTransform<T>(*src.channelReadOnly(Green), one, rect, m, nullptr, T(9)));
+                results[fast].push_back(samples<T>(one));
+            }
+            ns_affineTesting::setFastPaths(true);
+            ASSERT_EQ(results[0].size(), results[1].size());
+            for (size_t c = 0; c < results[0].size(); ++c)
+                ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
+                    << "seed " << seed << " result " << c << (alpha ? " +alpha" : "") << (dstAlpha ? " dst alpha " : " ") << sw
+                    << "x" << sh << " -> " << dw << "x" << dh << " angle " << mp.angle << " scale " << mp.sx << "," << mp.sy
+                    << " shear " << mp.shear << " shift " << mp.dx << "," << mp.dy;
+        }
+}
+
+}  // namespace
+
+TEST(NearestTransform, OffsetTablesGiveTheSameBitsAsThePerPixelWalk)
+{
+    for (bool vector : {true, false}) {
+        ns_affineTesting::setVectorOffsets(vector);
+        checkNearestOffsets<uint8_t>(141);
+        checkNearestOffsets<uint16_t>(142);
+        checkNearestOffsets<float>(143);
+    }
+    ns_affineTesting::setVectorOffsets(true);
+}
+
 TEST(BilinearTransform, HalvingMapsGiveTheSameBitsAsTheGeneralPaths)
 {
     checkHalvingMaps<uint8_t>(131);

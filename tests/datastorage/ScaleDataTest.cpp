@@ -264,6 +264,73 @@ TEST(ScaleData, NearestFollowsTheRuleAtEverySizeAndSampleSize)
 
 namespace {
 
+// Nearest neighbour over a table of sizes around the tile edges and of ratios (enlargements,
+// reductions, odd ratios), for whole channels and for rectangles placed off the tile grid in a
+// larger destination, with the shuffled row gathers and with the sample-by-sample copies: bit
+// for bit the rule of checkNearest, unreached samples unchanged.
+template <typename T>
+void checkNearestTable(int type, bool shuffles)
+{
+    ns_scaleTesting::setNearestShuffles(shuffles);
+    Random rng(70 + sizeof(T));
+    auto roundAway = [](float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); };
+    const int sides[] = {1, 63, 64, 65, 130, 257};
+    int index = 0;
+    for (int sw : sides)
+        for (double f : {2.0, 0.5, 0.7, 3.0, 1.0, 0.33, 1.37}) {
+            const int sh = sides[size_t(rng.uniform(0, 5))];
+            std::vector<T> v(size_t(sw) * sh);
+            for (T& e : v) {
+                if constexpr (std::is_floating_point_v<T>) e = T(rng.uniformReal(-2, 2));
+                else e = T(rng.uniform(0, int(std::numeric_limits<T>::max()) - 1));
+            }
+            const auto src = channelOf<T>(sw, sh, v, type);
+            const bool whole = (index++ % 3) == 0;
+            const IRect srcRect = whole ? src.bounds() : rng.rect(src.bounds(), 5);
+            if (srcRect.isEmpty()) continue;
+            const int dw = std::max(1, int(srcRect.width() * f)), dh = std::max(1, int(srcRect.height() * f));
+            const int ow = whole ? dw : dw + rng.uniform(0, 80), oh = whole ? dh : dh + rng.uniform(0, 80);
+            const int dl = whole ? 0 : rng.uniform(-3, ow - dw), dt = whole ? 0 : rng.uniform(-3, oh - dh);
+            const IRect d(dl, dt, dl + dw, dt + dh);
+            DataChannel dst(ISize(ow, oh), type);
+            const T start = std::numeric_limits<T>::max();
+            dst.fillRect(dst.bounds(), &start);
+            ASSERT_TRUE(scaleData<ScaleNearest>(&dst, &src, d, srcRect));
+            const auto got = samples<T>(dst);
+            const float fx = float(srcRect.width()) / float(dw), fy = float(srcRect.height()) / float(dh);
+            const IRect S = srcRect & src.bounds();
+            int wrong = 0;
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x) {
+                    T want = start;
+                    if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) {
+                        const int cx = srcRect.left + roundAway((float(x - d.left) + 0.5f) * fx - 0.5f);
+                        const int cy = srcRect.top + roundAway((float(y - d.top) + 0.5f) * fy - 0.5f);
+                        if (cx >= S.left && cx < S.right && cy >= S.top && cy < S.bottom) want = v[size_t(cy) * sw + cx];
+                    }
+                    wrong += std::memcmp(&got[size_t(y) * ow + x], &want, sizeof(T)) != 0;
+                }
+            EXPECT_EQ(wrong, 0) << sw << "x" << sh << " x" << f << " shuffles " << shuffles << " src " << srcRect.left << ","
+                                << srcRect.top << "," << srcRect.right << "," << srcRect.bottom << " dst " << dl << "," << dt
+                                << " " << dw << "x" << dh << " in " << ow << "x" << oh;
+        }
+    ns_scaleTesting::setNearestShuffles(true);
+}
+
+}  // namespace
+
+TEST(ScaleData, NearestRowGathersFollowTheRuleOverSizesAndRatios)
+{
+    for (bool shuffles : {true, false}) {
+        checkNearestTable<uint8_t>(-1, shuffles);
+        checkNearestTable<uint16_t>(-2, shuffles);
+        checkNearestTable<float>(-3, shuffles);
+        checkNearestTable<double>(-4, shuffles);
+    }
+}
+
+namespace {
+
 // Box means by the written rule on a dense copy: destination sample (x, y) of dstRect is the
 // mean of the source samples of its box [srcRect.left + (x - dstRect.left) fx, + fx) x
 // [.., + fy) inside the source rectangle clipped to the source, rounded half up; boxes without

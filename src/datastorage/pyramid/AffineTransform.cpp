@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -273,6 +274,103 @@ inline bool mapRow(const DAffine& m, const Scale& scale, int H, int bt, int rh, 
 
 std::atomic<bool> g_separableMaps{true};
 inline bool separableMapsAllowed() { return g_separableMaps.load(std::memory_order_relaxed); }
+
+// Nearest-neighbour offsets of the pixels of a destination tile part P into its source block E
+// (w x h samples, row by row): entry (y - P.top) * kSide + (x - P.left) is the offset of the
+// sample pixel (x, y) takes, or -1 where it takes none. The positions are those of the per-pixel
+// walk: the mapped centre of P's first pixel, plus dY once per row, plus dX once per pixel, in
+// doubles, rounded down by floor32 and kept when inside the block. The vector form walks four
+// rows at once, one per lane, with the same additions in each lane; the rounding down and the
+// limits are compared in doubles, which give the same decisions (floor32's out-of-range and
+// NaN answers fall outside the block there as well). Needs w h < 2^31.
+bool nearestOffsetsPlain(const PixelSteps& s, const RectT<int>& P, const RectT<int>& E, int w, int h, int32_t* idx)
+{
+    bool all = true;
+    PointT<double> rowStart = s.p0;
+    for (int y = P.top; y < P.bottom; ++y, rowStart += s.dY) {
+        PointT<double> pos = rowStart;
+        int32_t* o = idx + size_t(y - P.top) * kSide;
+        for (int x = P.left; x < P.right; ++x, pos += s.dX) {
+            int32_t k = -1;
+            const int ix = floor32(pos.x), iy = floor32(pos.y);
+            if (ix != INT_MIN && iy != INT_MIN) {
+                const int64_t bx = int64_t(ix) - E.left, by = int64_t(iy) - E.top;
+                if (bx >= 0 && bx < w && by >= 0 && by < h) k = int32_t(by * w + bx);
+            }
+            o[x - P.left] = k;
+            all &= k >= 0;
+        }
+    }
+    return all;
+}
+
+__attribute__((target("avx2"))) bool nearestOffsetsAVX2(const PixelSteps& s, const RectT<int>& P, const RectT<int>& E,
+                                                       int w, int h, int32_t* idx)
+{
+    alignas(32) double rx[kSide + 4], ry[kSide + 4];
+    PointT<double> rowStart = s.p0;
+    const int ph = P.height(), pw = P.width();
+    for (int j = 0; j < ph; ++j, rowStart += s.dY) {
+        rx[j] = rowStart.x;
+        ry[j] = rowStart.y;
+    }
+    for (int j = ph; j < kSide + 4; ++j) rx[j] = ry[j] = std::numeric_limits<double>::quiet_NaN();
+    const __m256d dx = _mm256_set1_pd(s.dX.x), dy = _mm256_set1_pd(s.dX.y);
+    const __m256d left = _mm256_set1_pd(double(E.left)), top = _mm256_set1_pd(double(E.top));
+    const __m256d zero = _mm256_setzero_pd(), W = _mm256_set1_pd(double(w)), H = _mm256_set1_pd(double(h));
+    const __m256d none = _mm256_set1_pd(-1.0);
+    bool all = true;
+    for (int j = 0; j < ph; j += 4) {
+        const int lanes = (1 << std::min(4, ph - j)) - 1;
+        __m256d px = _mm256_load_pd(rx + j), py = _mm256_load_pd(ry + j);
+        int32_t* o0 = idx + size_t(j) * kSide;
+        for (int i = 0; i < pw; ++i) {
+            const __m256d bx = _mm256_sub_pd(_mm256_floor_pd(px), left);
+            const __m256d by = _mm256_sub_pd(_mm256_floor_pd(py), top);
+            const __m256d ok = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(bx, zero, _CMP_GE_OQ), _mm256_cmp_pd(bx, W, _CMP_LT_OQ)),
+                                             _mm256_and_pd(_mm256_cmp_pd(by, zero, _CMP_GE_OQ), _mm256_cmp_pd(by, H, _CMP_LT_OQ)));
+            all &= (_mm256_movemask_pd(ok) & lanes) == lanes;
+            const __m128i ki = _mm256_cvttpd_epi32(_mm256_blendv_pd(none, _mm256_add_pd(_mm256_mul_pd(by, W), bx), ok));
+            o0[i] = _mm_extract_epi32(ki, 0);
+            if (j + 1 < ph) o0[kSide + i] = _mm_extract_epi32(ki, 1);
+            if (j + 2 < ph) o0[2 * kSide + i] = _mm_extract_epi32(ki, 2);
+            if (j + 3 < ph) o0[3 * kSide + i] = _mm_extract_epi32(ki, 3);
+            px = _mm256_add_pd(px, dx);
+            py = _mm256_add_pd(py, dy);
+        }
+    }
+    return all;
+}
+
+std::atomic<bool> g_vectorOffsets{true};
+
+// Fills idx (kSide x kSide entries) for P; false when the table cannot be used (a block of
+// 2^31 samples or more), leaving the per-pixel walk to the caller. `whole` tells whether P is a
+// whole tile and every one of its pixels takes a sample.
+bool nearestOffsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, int w, int h, int32_t* idx, bool& whole)
+{
+    whole = false;
+    if (!separableMapsAllowed() || int64_t(w) * int64_t(h) >= int64_t(INT32_MAX)) return false;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const PixelSteps s = pixelSteps(m, P);
+    const bool all = avx2 && g_vectorOffsets.load(std::memory_order_relaxed) ? nearestOffsetsAVX2(s, P, E, w, h, idx)
+                                                                             : nearestOffsetsPlain(s, P, E, w, h, idx);
+    whole = all && P.width() == kSide && P.height() == kSide;
+    return true;
+}
+
+// One channel's samples of P through the offsets.
+template <typename T>
+void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
+{
+    const int pw = P.width();
+    for (int y = P.top; y < P.bottom; ++y) {
+        T* o = out + tileOffset(P.left, y);
+        const int32_t* k = idx + size_t(y - P.top) * kSide;
+        for (int i = 0; i < pw; ++i)
+            if (k[i] >= 0) o[i] = block[k[i]];
+    }
+}
 
 // Four bilinear samples of one row of an axis-aligned map, every tap inside the block: the
 // per-pixel sum ((((0 + w00 a) + w10 b) + w01 c) + w11 d) with w00 = (1 - fu)(1 - fv), w10 =
@@ -908,6 +1006,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     std::vector<float> floats;
     std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
     ExactBilinear<T> exactRows;
+    std::vector<int32_t> offsetTable(K == KNearest ? size_t(kSide * kSide) : 0);
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
@@ -936,11 +1035,22 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
                                 separableMapsAllowed() && halvedBlock(src, E, block.data());
             if (!halved) getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
-            writer.switchTo(n);
+            bool offsets = false, whole = false;
+            if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+            if (whole) {
+                // Every sample of the tile is written: a shared tile need not be copied first.
+                writer.switchTo(-1);
+                writer = DataChannel::TileReadWrite(&dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                                    DataChannel::TileReadWrite::OverwriteAll);
+            } else {
+                writer.switchTo(n);
+            }
             T* out = writer.dataT<T>();
             if (!out) continue;
 
-            if constexpr (K == KNearest) {
+            if (offsets) {
+                gatherOffsets(P, offsetTable.data(), block.data(), out);
+            } else if constexpr (K == KNearest) {
                 const PixelSteps steps = pixelSteps(m, P);
                 const PointT<double> dX = steps.dX, dY = steps.dY;
                 PointT<double> rowStart = steps.p0;
@@ -1243,6 +1353,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
 
     // Buffers: per channel (nearest, bilinear) or interleaved (bicubic).
     std::vector<std::vector<T>> blocks(static_cast<size_t>(n));
+    std::vector<int32_t> offsetTable(K == KNearest ? size_t(kSide * kSide) : 0);
     std::vector<T> interleaved, alphaBlock;
     std::vector<float> floatInterleaved;
     std::vector<std::vector<float>> floatBlocks;
@@ -1337,8 +1448,19 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 alphaBlock.resize(size_t(w) * size_t(h));
                 getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
             }
+            bool offsets = false, whole = false;
+            if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+            // Opaque colour whose every sample of a whole tile is written: shared tiles need not
+            // be copied first.
+            const bool overwrite = whole && opaque;
             for (int i = 0; i < n; ++i) {
-                writers[size_t(i)].switchTo(tn);
+                if (overwrite) {
+                    writers[size_t(i)].switchTo(-1);
+                    writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], tn, DataChannel::TileReadWrite::LazyCheck,
+                                                                    DataChannel::TileReadWrite::OverwriteAll);
+                } else {
+                    writers[size_t(i)].switchTo(tn);
+                }
                 outs[size_t(i)] = writers[size_t(i)].dataT<T>();
             }
             T* outA = nullptr;
@@ -1347,18 +1469,36 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 outA = alphaWriter.dataT<T>();
             }
 
-            if constexpr (K == KNearest) {
+            if (offsets && (opaque || !srcAlpha)) {
+                // Without source alpha every sampled pixel takes its samples as they are (and a
+                // written destination alpha the full value).
+                for (int i = 0; i < n; ++i)
+                    if (outs[size_t(i)]) gatherOffsets(P, offsetTable.data(), blocks[size_t(i)].data(), outs[size_t(i)]);
+                if (outA) {
+                    const int32_t* k = offsetTable.data();
+                    for (int y = P.top; y < P.bottom; ++y, k += kSide)
+                        for (int x = P.left; x < P.right; ++x)
+                            if (k[x - P.left] >= 0) outA[tileOffset(x, y)] = full;
+                }
+            } else if constexpr (K == KNearest) {
                 const PixelSteps steps = pixelSteps(m, P);
                 const PointT<double> dX = steps.dX, dY = steps.dY;
                 PointT<double> rowStart = steps.p0;
                 for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                     PointT<double> pos = rowStart;
                     for (int x = P.left; x < P.right; ++x, pos += dX) {
-                        const int ix = floor32(pos.x), iy = floor32(pos.y);
-                        if (ix == INT_MIN || iy == INT_MIN) continue;
-                        const int64_t bxi = int64_t(ix) - E.left, byi = int64_t(iy) - E.top;
-                        if (bxi < 0 || bxi >= w || byi < 0 || byi >= h) continue;
-                        const size_t k = size_t(byi) * size_t(w) + size_t(bxi);
+                        size_t k;
+                        if (offsets) {
+                            const int32_t o = offsetTable[size_t(y - P.top) * kSide + size_t(x - P.left)];
+                            if (o < 0) continue;
+                            k = size_t(o);
+                        } else {
+                            const int ix = floor32(pos.x), iy = floor32(pos.y);
+                            if (ix == INT_MIN || iy == INT_MIN) continue;
+                            const int64_t bxi = int64_t(ix) - E.left, byi = int64_t(iy) - E.top;
+                            if (bxi < 0 || bxi >= w || byi < 0 || byi >= h) continue;
+                            k = size_t(byi) * size_t(w) + size_t(bxi);
+                        }
                         const int to = tileOffset(x, y);
                         if (opaque) {
                             for (int i = 0; i < n; ++i) outs[size_t(i)][to] = blocks[size_t(i)][k];
@@ -1833,6 +1973,7 @@ void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
 void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
 void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
+void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

@@ -107,6 +107,9 @@ void setGatheredRows(bool on);
 // Turns the sixteen-pixel AVX-512 form of those rows off and on (on by default, where the
 // processor has it); off, they run eight pixels at a time.
 void setWideRows(bool on);
+// Turns the AVX2 form of the nearest-neighbour offset tables off and on (on by default, where the
+// processor has AVX2); off, the tables are filled pixel by pixel.
+void setVectorOffsets(bool on);
 }
 
 }  // namespace Nemro::DataStorage

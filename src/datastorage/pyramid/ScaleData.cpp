@@ -6,12 +6,15 @@
 #include "datastorage/pyramid/PyramidMeans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include <immintrin.h>
 
 namespace Nemro::DataStorage {
 
@@ -171,15 +174,15 @@ void fillPart(DataChannel* dst, int n, const RectT<int>& part, const void* value
     else dst->fillRect(part, value);
 }
 
-// Calls rows(tyA, tyB) for parts of the tile rows first..last (inclusive) on the worker pool.
-// Each destination tile row belongs to one part, so parts write distinct tiles; the split
-// depends only on the sizes.
+// Calls rows(tyA, tyB) for parts of the tile rows first..last (inclusive) on the worker pool,
+// parts of about `minTiles` tiles or more. Each destination tile row belongs to one part, so
+// parts write distinct tiles; the split depends only on the sizes.
 template <typename F>
-void forTileRows(int first, int last, int tilesPerRow, const F& rows)
+void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTiles = 16)
 {
     const int64_t count = int64_t(last) - first + 1;
     if (count <= 0) return;
-    const int64_t grain = std::max(1, 16 / std::max(1, tilesPerRow));
+    const int64_t grain = std::max(1, minTiles / std::max(1, tilesPerRow));
     if (count <= grain) {
         rows(first, last);
         return;
@@ -192,20 +195,140 @@ inline int roundAway(float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f)
 
 // ---------------------------------------------------------------------------------------------
 // Nearest neighbour (method 2)
+//
+// The source column of every destination column and the source row of every destination row
+// are computed once per call. A destination tile's columns fall into runs that read one source
+// tile each; every run keeps its own reader, so a reader is opened again only when the source
+// tile row changes. Within a run, 16 destination bytes whose source bytes lie within 32 bytes of
+// one tile row are gathered by two byte shuffles (SSSE3); other columns are copied one by one.
+
+// How one destination tile's row is gathered: pieces of consecutive columns [start, end) of one
+// run, either copied sample by sample or (shuffled) 16 bytes taken from the 32 source bytes at
+// byte `from` of the source tile row through the masks lo (first 16 bytes) and hi (next 16).
+struct GatherPlan {
+    int count = 0;
+    uint8_t start[kSide], end[kSide], run[kSide];
+    bool shuffled[kSide];
+    uint16_t from[kSide];
+    alignas(16) uint8_t lo[kSide][16];
+    alignas(16) uint8_t hi[kSide][16];
+};
+
+// Builds the pieces of the runs [runStart, runEnd) given the column of each destination column
+// within its source tile row (nondecreasing along a run).
+template <int ES>
+void planGather(GatherPlan& plan, const uint8_t* within, const int* runStart, const int* runEnd, int runCount,
+                bool shuffles)
+{
+    constexpr int G = 16 / ES;  // destination samples per 16 bytes
+    plan.count = 0;
+    auto add = [&](int a, int b, int r, bool s) {
+        const int k = plan.count++;
+        plan.start[k] = uint8_t(a);
+        plan.end[k] = uint8_t(b);
+        plan.run[k] = uint8_t(r);
+        plan.shuffled[k] = s;
+    };
+    for (int r = 0; r < runCount; ++r) {
+        int i = runStart[r];
+        int plainFrom = i;  // start of the pending sample-by-sample columns
+        while (shuffles && i + G <= runEnd[r]) {
+            const int first = within[i] * ES, last = within[i + G - 1] * ES + ES - 1;
+            const int from = std::min(first, kSide * ES - 32);
+            if (last - from >= 32) {
+                ++i;
+                continue;
+            }
+            if (plainFrom < i) add(plainFrom, i, r, false);
+            const int k = plan.count;
+            add(i, i + G, r, true);
+            plan.from[k] = uint16_t(from);
+            for (int j = 0; j < G; ++j)
+                for (int b = 0; b < ES; ++b) {
+                    const int at = within[i + j] * ES + b - from;
+                    plan.lo[k][j * ES + b] = uint8_t(at < 16 ? at : 0x80);
+                    plan.hi[k][j * ES + b] = uint8_t(at >= 16 ? at - 16 : 0x80);
+                }
+            i += G;
+            plainFrom = i;
+        }
+        if (plainFrom < runEnd[r]) add(plainFrom, runEnd[r], r, false);
+    }
+}
+
+template <int ES>
+inline void gatherPlain(const unsigned char* in, unsigned char* row, const uint8_t* within, int a, int b)
+{
+    struct Elem { unsigned char b[ES]; };
+    const Elem* s = reinterpret_cast<const Elem*>(in);
+    Elem* d = reinterpret_cast<Elem*>(row);
+    for (int i = a; i < b; ++i) d[i] = s[within[i]];
+}
+
+// One destination row: ins[r] is the source tile row of run r, row the destination samples from
+// the tile part's left edge.
+template <int ES>
+void gatherRow(const unsigned char* const* ins, unsigned char* row, const uint8_t* within, const GatherPlan& plan)
+{
+    for (int k = 0; k < plan.count; ++k) gatherPlain<ES>(ins[plan.run[k]], row, within, plan.start[k], plan.end[k]);
+}
+
+template <int ES>
+__attribute__((target("ssse3"))) void gatherRowSSSE3(const unsigned char* const* ins, unsigned char* row,
+                                                      const uint8_t* within, const GatherPlan& plan)
+{
+    for (int k = 0; k < plan.count; ++k) {
+        const unsigned char* in = ins[plan.run[k]];
+        if (!plan.shuffled[k]) {
+            gatherPlain<ES>(in, row, within, plan.start[k], plan.end[k]);
+            continue;
+        }
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + plan.from[k]));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + plan.from[k] + 16));
+        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.lo[k]));
+        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.hi[k]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + plan.start[k] * ES),
+                         _mm_or_si128(_mm_shuffle_epi8(a, lo), _mm_shuffle_epi8(b, hi)));
+    }
+}
+
+std::atomic<bool> g_nearestShuffles{true};
+
+bool nearestShuffles()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have && g_nearestShuffles.load(std::memory_order_relaxed);
+}
+
+// A nearest tile takes a microsecond or two: parts take enough of them to outweigh handing a part
+// to another thread.
+constexpr int kNearestPartTiles = 64;
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
 {
-    struct Elem { unsigned char b[ES]; };
     const RectT<int> D = dstRect & dst->bounds();
     const RectT<int> S = srcRect & src->bounds();
     if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
     const float sx = float(srcRect.width()) / float(dstRect.width());
     const float sy = float(srcRect.height()) / float(dstRect.height());
+    // Calls for one destination tile (pyramid levels) keep the tables on the stack.
+    int colBuffer[kSide], rowBuffer[kSide];
+    std::vector<int> colHeap, rowHeap;
+    int* const colOf = D.width() <= kSide ? colBuffer : (colHeap.resize(size_t(D.width())), colHeap.data());
+    int* const rowOf = D.height() <= kSide ? rowBuffer : (rowHeap.resize(size_t(D.height())), rowHeap.data());
+    for (int x = D.left; x < D.right; ++x)
+        colOf[size_t(x - D.left)] = srcRect.left + roundAway((float(x - dstRect.left) + 0.5f) * sx - 0.5f);
+    for (int y = D.top; y < D.bottom; ++y)
+        rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
+    const bool shuffles = nearestShuffles();
+    const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
-    DataChannel::TileReadOnly reader(src, -1);
-    int cols[kSide];
+    DataChannel::TileReadOnly readers[kSide];
+    int readersSet = 0;  // readers [0, readersSet) read src
+    GatherPlan plan;
+    const unsigned char* ins[kSide];
     alignas(8) unsigned char value[16];
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
@@ -214,75 +337,101 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int n = ty * dst->tilesAcross() + tx;
             const RectT<int> W = sourceWindow(P, dstRect, srcRect);
             if ((W & src->bounds()).isEmpty() || W.isEmpty()) continue;
-            if (insideChannel(W, *src) && src->isMonotone(W, value)) {
-                writer.switchTo(-1);
-                fillPart(dst, n, P, value);
-                continue;
-            }
-            writer.switchTo(n);
-            Elem* out = writer.dataT<Elem>();
-            if (!out) continue;
-            for (int x = P.left; x < P.right; ++x)
-                cols[x - P.left] = srcRect.left + roundAway((float(x - dstRect.left) + 0.5f) * sx - 0.5f);
+            const int* const cols = colOf + (P.left - D.left);
+            const int* const rows = rowOf + (P.top - D.top);
             const int w = P.width();
-            const bool oneTile = cols[0] >= S.left && cols[w - 1] < S.right && cols[w - 1] >= S.left &&
-                                 cols[0] < S.right && (cols[0] >> 6) == (cols[w - 1] >> 6);
             uint8_t within[kSide];
             for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
             // Runs of columns inside the source that read one source tile; columns outside the
             // source are left out (they keep their samples).
-            int runStart[kSide], runEnd[kSide], runTile[kSide], runCount = 0;
-            if (!oneTile) {
-                int i = 0;
-                while (i < w) {
-                    if (cols[i] < S.left || cols[i] >= S.right) {
-                        ++i;
-                        continue;
-                    }
-                    const int tile = cols[i] >> 6;
-                    int j = i + 1;
-                    while (j < w && cols[j] >= S.left && cols[j] < S.right && (cols[j] >> 6) == tile) ++j;
-                    runStart[runCount] = i;
-                    runEnd[runCount] = j;
-                    runTile[runCount] = tile;
-                    ++runCount;
-                    i = j;
+            int runStart[kSide], runEnd[kSide], runTile[kSide], runCount = 0, covered = 0;
+            for (int i = 0; i < w;) {
+                if (cols[i] < S.left || cols[i] >= S.right) {
+                    ++i;
+                    continue;
+                }
+                const int tile = cols[i] >> 6;
+                int j = i + 1;
+                while (j < w && cols[j] >= S.left && cols[j] < S.right && (cols[j] >> 6) == tile) ++j;
+                runStart[runCount] = i;
+                runEnd[runCount] = j;
+                runTile[runCount] = tile;
+                ++runCount;
+                covered += j - i;
+                i = j;
+            }
+            for (; readersSet < runCount; ++readersSet) readers[readersSet] = DataChannel::TileReadOnly(src, -1);
+            // Two samples of the window that the tile reads and that differ show at once that the
+            // window is not flat.
+            bool mixed = false;
+            if (runCount > 0 && rows[0] >= std::max(W.top, S.top) && rows[0] < std::min(W.bottom, S.bottom)) {
+                const int a = cols[runStart[0]], b = cols[runEnd[runCount - 1] - 1];
+                if (a >= W.left && a < W.right && b >= W.left && b < W.right) {
+                    const int rowBase = (rows[0] >> 6) * src->tilesAcross();
+                    readers[0].switchTo(rowBase + runTile[0]);
+                    readers[runCount - 1].switchTo(rowBase + runTile[runCount - 1]);
+                    const unsigned char* pa = readers[0].dataT<unsigned char>();
+                    const unsigned char* pb = readers[runCount - 1].dataT<unsigned char>();
+                    if (pa && pb)
+                        mixed = std::memcmp(pa + size_t(tileOffset(a, rows[0])) * ES, pb + size_t(tileOffset(b, rows[0])) * ES,
+                                            ES) != 0;
                 }
             }
-            int lastRow = INT_MIN;  // the source row of the previous destination row (one tile)
+            if (!mixed && insideChannel(W, *src) && src->isMonotone(W, value)) {
+                writer.switchTo(-1);
+                fillPart(dst, n, P, value);
+                continue;
+            }
+            const bool allColumns = covered == w;
+            bool allRows = true;
+            for (int y = P.top; y < P.bottom && allRows; ++y) allRows = rows[y - P.top] >= S.top && rows[y - P.top] < S.bottom;
+            // A whole tile whose every sample is written need not be copied first.
+            if (allColumns && allRows && P.width() == kSide && P.height() == kSide) {
+                writer.switchTo(-1);
+                writer = DataChannel::TileReadWrite(dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                                    DataChannel::TileReadWrite::OverwriteAll);
+            } else {
+                writer.switchTo(n);
+            }
+            unsigned char* out = writer.dataT<unsigned char>();
+            if (!out || runCount == 0) continue;
+            planGather<ES>(plan, within, runStart, runEnd, runCount, shuffles);
+            int lastRow = INT_MIN;  // the source row of the previous destination row
             for (int y = P.top; y < P.bottom; ++y) {
-                const int cy = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
+                const int cy = rows[y - P.top];
                 if (cy < S.top || cy >= S.bottom) {
                     lastRow = INT_MIN;
                     continue;
                 }
-                Elem* o = out + tileOffset(0, y);
-                const int rowBase = (cy >> 6) * src->tilesAcross();
-                if (oneTile) {
-                    Elem* const row = o + (P.left & (kSide - 1));
-                    if (cy == lastRow) {
-                        // Enlargements repeat source rows: the same samples as the row above.
-                        std::memcpy(row, row - kSide, size_t(w) * sizeof(Elem));
-                        continue;
-                    }
-                    reader.switchTo(rowBase + (cols[0] >> 6));
-                    const Elem* in = reader.dataT<Elem>() + tileOffset(0, cy);
-                    for (int i = 0; i < w; ++i) row[i] = in[within[i]];
-                    lastRow = cy;
+                unsigned char* const row = out + size_t(tileOffset(P.left, y)) * ES;
+                if (allColumns && cy == lastRow) {
+                    // Enlargements repeat source rows: the same samples as the row above.
+                    std::memcpy(row, row - kSide * ES, size_t(w) * ES);
                     continue;
                 }
-                lastRow = INT_MIN;
-                // Columns in runs by source tile (the map is monotone): one tile switch per run.
-                Elem* const row = o + (P.left & (kSide - 1));
+                lastRow = cy;
+                const int rowBase = (cy >> 6) * src->tilesAcross();
                 for (int r = 0; r < runCount; ++r) {
-                    reader.switchTo(rowBase + runTile[r]);
-                    const Elem* in = reader.dataT<Elem>() + tileOffset(0, cy);
-                    for (int i = runStart[r]; i < runEnd[r]; ++i) row[i] = in[within[i]];
+                    readers[r].switchTo(rowBase + runTile[r]);
+                    ins[r] = readers[r].dataT<unsigned char>() + size_t(tileOffset(0, cy)) * ES;
+                }
+                rowKernel(ins, row, within, plan);
+                // Reductions skip source rows, which the processor does not fetch ahead by
+                // itself: ask for the lines of a later row of the same source tiles.
+                constexpr int kAhead = 6;
+                if (y + kAhead < P.bottom) {
+                    const int ca = rows[y + kAhead - P.top];
+                    if (ca != cy && (ca >> 6) == (cy >> 6) && ca < S.bottom)
+                        for (int r = 0; r < runCount; ++r) {
+                            const unsigned char* p = readers[r].dataT<unsigned char>() + size_t(tileOffset(0, ca)) * ES;
+                            for (int b = (within[runStart[r]] * ES) & ~63; b < within[runEnd[r] - 1] * ES + ES; b += 64)
+                                _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T0);
+                        }
                 }
             }
         }
     }
-    });
+    }, kNearestPartTiles);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -665,6 +814,10 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
 }
 
 }  // namespace
+
+namespace ns_scaleTesting {
+void setNearestShuffles(bool on) { g_nearestShuffles.store(on, std::memory_order_relaxed); }
+}  // namespace ns_scaleTesting
 
 template <>
 bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,

@@ -82,4 +82,10 @@ RescaleWeights makeWeights(float u, int extent);
 
 }  // namespace ns_Bicubic
 
+// For tests: turns the byte-shuffle gathers of the nearest-neighbour rows off and on (on by
+// default, where the processor has SSSE3); off, every sample is copied on its own.
+namespace ns_scaleTesting {
+void setNearestShuffles(bool on);
+}
+
 }  // namespace Nemro::DataStorage
