@@ -208,6 +208,22 @@ TEST(ScaleData, HalvingMatchesTheRuleForOddSizesAndEveryType)
 
 namespace {
 
+// The sample that destination sample (x, y) of d takes by the written rule (below), from the
+// dense copy v of a sw x sh source; `start` where the rule reaches no source sample or (x, y) lies
+// outside d.
+template <typename T>
+T nearestByRule(const std::vector<T>& v, int sw, int sh, const IRect& srcRect, const IRect& d, int x, int y, T start)
+{
+    if (x < d.left || x >= d.right || y < d.top || y >= d.bottom) return start;
+    auto roundAway = [](float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); };
+    const float fx = float(srcRect.width()) / float(d.width()), fy = float(srcRect.height()) / float(d.height());
+    const int cx = srcRect.left + roundAway((float(x - d.left) + 0.5f) * fx - 0.5f);
+    const int cy = srcRect.top + roundAway((float(y - d.top) + 0.5f) * fy - 0.5f);
+    const IRect S = srcRect & IRect(0, 0, sw, sh);
+    if (cx >= S.left && cx < S.right && cy >= S.top && cy < S.bottom) return v[size_t(cy) * sw + cx];
+    return start;
+}
+
 // Nearest neighbour by the written rule on a dense copy: destination sample x of dstRect takes
 // source column srcRect.left + round-half-away((x - dstRect.left + 0.5) sw / dw - 0.5), rows
 // alike; samples whose source lies outside the source (or the destination outside the
@@ -217,7 +233,6 @@ void checkNearest(uint64_t seed, int type)
 {
     Random rng(seed);
     const int sides[] = {1, 2, 63, 64, 65, 130, 200};
-    auto roundAway = [](float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); };
     for (int round = 0; round < 60; ++round) {
         const int sw = sides[rng.uniform(0, 6)], sh = sides[rng.uniform(0, 6)];
         std::vector<T> v(size_t(sw) * sh);
@@ -235,17 +250,9 @@ void checkNearest(uint64_t seed, int type)
         dst.fillRect(dst.bounds(), &start);
         ASSERT_TRUE(scaleData<ScaleNearest>(&dst, &src, d, srcRect));
         const auto got = samples<T>(dst);
-        const float fx = float(srcRect.width()) / float(dw), fy = float(srcRect.height()) / float(dh);
         for (int y = 0; y < oh; ++y)
             for (int x = 0; x < ow; ++x) {
-                T want = start;
-                if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) {
-                    const int cx = srcRect.left + roundAway((float(x - d.left) + 0.5f) * fx - 0.5f);
-                    const int cy = srcRect.top + roundAway((float(y - d.top) + 0.5f) * fy - 0.5f);
-                    if (cx >= std::max(0, srcRect.left) && cx < std::min(sw, srcRect.right) && cy >= std::max(0, srcRect.top) &&
-                        cy < std::min(sh, srcRect.bottom))
-                        want = v[size_t(cy) * sw + cx];
-                }
+                const T want = nearestByRule(v, sw, sh, srcRect, d, x, y, start);
                 ASSERT_EQ(got[size_t(y) * ow + x], want) << "seed " << seed << " round " << round << " at " << x << "," << y
                                                         << " " << sw << "x" << sh << " -> " << dw << "x" << dh;
             }
@@ -273,7 +280,6 @@ void checkNearestTable(int type, bool shuffles)
 {
     ns_scaleTesting::setNearestShuffles(shuffles);
     Random rng(70 + sizeof(T));
-    auto roundAway = [](float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); };
     const int sides[] = {1, 63, 64, 65, 130, 257};
     int index = 0;
     for (int sw : sides)
@@ -297,17 +303,10 @@ void checkNearestTable(int type, bool shuffles)
             dst.fillRect(dst.bounds(), &start);
             ASSERT_TRUE(scaleData<ScaleNearest>(&dst, &src, d, srcRect));
             const auto got = samples<T>(dst);
-            const float fx = float(srcRect.width()) / float(dw), fy = float(srcRect.height()) / float(dh);
-            const IRect S = srcRect & src.bounds();
             int wrong = 0;
             for (int y = 0; y < oh; ++y)
                 for (int x = 0; x < ow; ++x) {
-                    T want = start;
-                    if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) {
-                        const int cx = srcRect.left + roundAway((float(x - d.left) + 0.5f) * fx - 0.5f);
-                        const int cy = srcRect.top + roundAway((float(y - d.top) + 0.5f) * fy - 0.5f);
-                        if (cx >= S.left && cx < S.right && cy >= S.top && cy < S.bottom) want = v[size_t(cy) * sw + cx];
-                    }
+                    const T want = nearestByRule(v, sw, sh, srcRect, d, x, y, start);
                     wrong += std::memcmp(&got[size_t(y) * ow + x], &want, sizeof(T)) != 0;
                 }
             EXPECT_EQ(wrong, 0) << sw << "x" << sh << " x" << f << " shuffles " << shuffles << " src " << srcRect.left << ","
