@@ -13,6 +13,7 @@
 #include "RPC/glue/HostExchange.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileMemory.h"
 
 namespace PI = Nemro::Platform;
 namespace DS = Nemro::DataStorage;
@@ -129,13 +130,24 @@ PI::OSErr planeAdvanceState()
     return 0;
 }
 
-// Args: side, host mode (RGB 8-bit, RGB48, RGB96).
+const char* pagesName(DS::TileSampleArena::Pages pages)
+{
+    return pages == DS::TileSampleArena::Pages::Lazy ? " lazy pages" : pages == DS::TileSampleArena::Pages::Huge ? " huge pages" : "";
+}
+
+// Args: side, host mode (RGB 8-bit, RGB48, RGB96), optionally how the tile memory's fresh
+// chunks get their pages (TileSampleArena::Pages; the default when absent).
 // `settleReads` untimed reads come first: with them the timed reads take memory that earlier
-// planes gave back to the allocator (the editor's later reads), without them mostly fresh pages
-// from the kernel (its first read, whose page faults and zeroing then dominate).
+// planes gave back to the allocator (the editor's later reads), without them fresh pages from
+// the kernel for the first iteration (the chunks that earlier benchmarks left idle are unmapped
+// first); with `settleReads` -1 every timed read takes fresh pages (the plane read before is
+// dropped and the idle chunks unmapped, untimed), as an editor's first read does.
 void BM_HostExchange(benchmark::State& state, bool read, int settleReads)
 {
     const int side = int(state.range(0)), mode = int(state.range(1));
+    const auto pages = state.range(2) < 0 ? DS::TileSampleArena::Pages::Populated : DS::TileSampleArena::Pages(state.range(2));
+    DS::setTileSamplePages(pages);
+    DS::releaseIdleTileSamples();
     PlaneHost host;
     host.side = side;
     const int type = mode == PI::plugInModeRGBColor ? DS::TypeUInt8 : mode == PI::plugInModeRGB48 ? DS::TypeUInt16
@@ -159,6 +171,12 @@ void BM_HostExchange(benchmark::State& state, bool read, int settleReads)
     for (int i = 0; i < settleReads; ++i)
         ok = ok && Nemro::Host::Host2DataStorage(plane, all, false);
     for (auto _ : state) {
+        if (settleReads < 0) {
+            state.PauseTiming();
+            plane = DS::PixelPlane();
+            DS::releaseIdleTileSamples();
+            state.ResumeTiming();
+        }
         if (read)
             ok = ok && Nemro::Host::Host2DataStorage(plane, all, false);
         else
@@ -167,28 +185,38 @@ void BM_HostExchange(benchmark::State& state, bool read, int settleReads)
     }
     Nemro::Host::setFilterRecord(nullptr);
     g_host = nullptr;
+    DS::setTileSamplePages(DS::TileSampleArena::Pages::Populated);
     if (!ok)
         state.SkipWithError("the exchange failed");
     state.SetBytesProcessed(std::int64_t(state.iterations()) * side * side * 3 * host.bytes);
-    state.SetLabel(std::string("RGB ") + typeName(type));
+    state.SetLabel(std::string("RGB ") + typeName(type) + pagesName(pages));
 }
 void hostArgs(benchmark::internal::Benchmark* b)
 {
     for (int mode : {int(PI::plugInModeRGBColor), int(PI::plugInModeRGB48), int(PI::plugInModeRGB96)})
-        b->Args({4096, mode});
+        b->Args({4096, mode, -1});
     for (int side : {1024, 2048, 8192})
-        b->Args({side, int(PI::plugInModeRGB48)});
-    // 64 Mpx, where tiles mostly take memory fresh from the kernel, at the other two depths.
-    b->Args({8192, int(PI::plugInModeRGBColor)});
-    b->Args({8192, int(PI::plugInModeRGB96)});
+        b->Args({side, int(PI::plugInModeRGB48), -1});
+    // 64 Mpx, where tiles take memory fresh from the kernel, at the other two depths.
+    b->Args({8192, int(PI::plugInModeRGBColor), -1});
+    b->Args({8192, int(PI::plugInModeRGB96), -1});
+}
+// Every size and depth with each way of bringing in fresh pages, side by side.
+void hostPagesArgs(benchmark::internal::Benchmark* b)
+{
+    for (int side : {1024, 4096, 8192})
+        for (int mode : {int(PI::plugInModeRGBColor), int(PI::plugInModeRGB48), int(PI::plugInModeRGB96)})
+            for (int pages : {0, 1, 2})
+                b->Args({side, mode, pages});
 }
 BENCHMARK_CAPTURE(BM_HostExchange, read, true, 0)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_HostExchange, write, false, 0)->Apply(hostArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_HostExchange, read_fresh, true, -1)->Apply(hostPagesArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Reads into recycled memory, at 64 Mpx for each host depth.
 BENCHMARK_CAPTURE(BM_HostExchange, read_recycled, true, 3)
-    ->Args({8192, int(PI::plugInModeRGBColor)})
-    ->Args({8192, int(PI::plugInModeRGB48)})
-    ->Args({8192, int(PI::plugInModeRGB96)})
+    ->Args({8192, int(PI::plugInModeRGBColor), -1})
+    ->Args({8192, int(PI::plugInModeRGB48), -1})
+    ->Args({8192, int(PI::plugInModeRGB96), -1})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -267,6 +269,108 @@ TEST(TileSampleArena, ThreadsAllocateAndFreeAcrossThreads)
     EXPECT_EQ(bad.load(), 0);
     EXPECT_LE(arena.mappedChunks(), 2);
     EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
+}
+
+bool zeroed(const void* block, std::size_t bytes)
+{
+    const auto* w = static_cast<const uint64_t*>(block);
+    for (std::size_t i = 0; i < bytes / 8; ++i)
+        if (w[i] != 0) return false;
+    return true;
+}
+
+// Pages of [start, start + bytes) that are resident now, or -1 when the kernel does not say.
+long residentPages(const void* start, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in((bytes + page - 1) / page);
+    if (::mincore(const_cast<void*>(start), bytes, in.data()) != 0) return -1;
+    return long(std::count_if(in.begin(), in.end(), [](unsigned char v) { return (v & 1) != 0; }));
+}
+
+bool hugePagesAlways()
+{
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    return std::getline(f, line) && line.find("[always]") != std::string::npos;
+}
+
+// Fresh chunks in every way of bringing in their pages: every block of every class reads zero
+// when first handed out and keeps what is written into it, across the populating windows and
+// chunks. Populated chunks hold the window of pages ahead of the blocks handed out (where the
+// kernel can populate), and no more than that while huge pages are not forced on everything.
+TEST(TileSampleArena, FreshChunksAreZeroAndUsableInEveryPageForm)
+{
+    if (!tileSamplesPooled()) GTEST_SKIP() << "the arena's own chunks are not checked under the sanitizers";
+    using Pages = TileSampleArena::Pages;
+    for (Pages pages : {Pages::Lazy, Pages::Populated, Pages::Huge}) {
+        SCOPED_TRACE(int(pages));
+        for (int c = 0; c < TileSampleArena::SizeClasses; ++c) {
+            SCOPED_TRACE(c);
+            const std::size_t bytes = classBytes(c);
+            TileSampleArena arena(0, std::chrono::milliseconds(0), pages);
+            void* first = arena.allocate(bytes);
+            const auto* chunk = reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(first) & ~uintptr_t(kChunk - 1));
+            if (pages == Pages::Populated && c == 0) {
+                const long window = residentPages(chunk + bytes, TileSampleArena::PopulateWindow - bytes);
+                const long page = ::sysconf(_SC_PAGESIZE);
+                void* test = ::mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                ASSERT_NE(test, MAP_FAILED);
+                const bool kernelPopulates = TileSampleArena::populatePages(test, std::size_t(page));
+                ::munmap(test, kChunk);
+                if (kernelPopulates && window >= 0) {
+                    EXPECT_EQ(window, long((TileSampleArena::PopulateWindow - bytes) / std::size_t(page)));
+                    if (!hugePagesAlways())
+                        EXPECT_EQ(residentPages(chunk + TileSampleArena::PopulateWindow,
+                                                kChunk - TileSampleArena::PopulateWindow), 0);
+                }
+            }
+            const std::size_t count = 2 * TileSampleArena::blocksPerChunk(c) + 1;
+            std::vector<void*> blocks{first};
+            for (std::size_t i = 1; i < count; ++i) blocks.push_back(arena.allocate(bytes));
+            for (std::size_t i = 0; i < count; ++i) {
+                EXPECT_TRUE(zeroed(blocks[i], bytes)) << i;
+                stamp(blocks[i], bytes, i);
+            }
+            for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(stamped(blocks[i], bytes, i)) << i;
+            EXPECT_EQ(arena.mappedChunks(), 3);
+            for (void* p : blocks) arena.deallocate(p, bytes);
+            EXPECT_EQ(arena.mappedChunks(), 0);
+        }
+    }
+}
+
+// A kernel that cannot populate (or a populating call that fails for want of memory): each
+// fresh chunk asks once, then its pages come in as they are written; blocks are zero and usable.
+std::atomic<int> g_populateCalls{0};
+bool failingPopulator(void*, std::size_t) noexcept
+{
+    g_populateCalls.fetch_add(1);
+    return false;
+}
+
+TEST(TileSampleArena, AFailedPopulationFallsBackToPagesOnFirstTouch)
+{
+    TileSampleArena arena(1);
+    arena.setPagePopulator(&failingPopulator);
+    g_populateCalls = 0;
+    const std::size_t bytes = 16384, count = 3 * TileSampleArena::blocksPerChunk(2);
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+        blocks.push_back(arena.allocate(bytes));
+        EXPECT_TRUE(zeroed(blocks.back(), bytes)) << i;
+        stamp(blocks.back(), bytes, i);
+    }
+    EXPECT_EQ(arena.mappedChunks(), 3);
+    EXPECT_EQ(g_populateCalls.load(), 3);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(stamped(blocks[i], bytes, i)) << i;
+    for (void* p : blocks) arena.deallocate(p, bytes);
+    // The reserve's chunk is used again without populating it afresh.
+    void* again = arena.allocate(bytes);
+    stamp(again, bytes, 5);
+    EXPECT_TRUE(stamped(again, bytes, 5));
+    arena.deallocate(again, bytes);
+    EXPECT_EQ(g_populateCalls.load(), 3);
 }
 
 std::atomic<int> g_reports{0};

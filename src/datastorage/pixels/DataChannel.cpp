@@ -346,7 +346,9 @@ inline void putRow(unsigned char* dst, const unsigned char* src, bool streaming)
 // left, top right, bottom left, bottom right) that hold the area starting shiftX samples right
 // of and shiftY rows below the top left tile's corner. Each output row is the window at shiftX
 // of the left and right source rows laid side by side in `both`; the rows of a band are laid
-// out before any is read back, so that no read waits for the stores that just wrote it.
+// out before any is read back, so that no read waits for the stores that just wrote it. When
+// `streaming`, the first and last rows still go through the caches: the writer's quick
+// single-value check reads the tile's first and last 64 bytes back as it lets the tile go.
 template <int ES>
 void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX, int shiftY, unsigned char* both,
               bool streaming)
@@ -359,7 +361,7 @@ void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX,
             const int half = sy >= kSide ? 2 : 0;
             const size_t rowOffset = size_t(sy & (kSide - 1)) * rowBytes;
             if (shiftX == 0) {
-                putRow<ES>(dst + size_t(r) * rowBytes, src[half] + rowOffset, streaming);
+                putRow<ES>(dst + size_t(r) * rowBytes, src[half] + rowOffset, streaming && r != 0 && r != kSide - 1);
                 continue;
             }
             unsigned char* pair = both + size_t(r - r0) * 2 * rowBytes;
@@ -369,7 +371,7 @@ void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX,
         if (shiftX == 0) continue;
         for (int r = r0; r < r0 + band; ++r)
             putRow<ES>(dst + size_t(r) * rowBytes, both + size_t(r - r0) * 2 * rowBytes + size_t(shiftX) * ES,
-                       streaming);
+                       streaming && r != 0 && r != kSide - 1);
     }
     if (streaming) _mm_sfence();
 }
@@ -378,7 +380,7 @@ void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX,
 
 bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from,
                                          const RectT<int>& sPart, TileReadOnly (&corners)[4],
-                                         unsigned char* scratch, bool streaming)
+                                         bool streaming)
 {
     // Room for one band of 16 row pairs of the widest sample.
     alignas(16) unsigned char band[16 * 2 * kSide * 8];
@@ -387,17 +389,36 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     const int shiftX = sPart.left & (kSide - 1), shiftY = sPart.top & (kSide - 1);
     const int stx = sPart.left / kSide, sty = sPart.top / kSide;
     const int across = shiftX ? 2 : 1, down = shiftY ? 2 : 1;
-    // Tiles known to hold one value take the general road, which fills from the value.
+    // The source tiles, each through the reader that holds it already where one does (a tile
+    // is the right-hand or lower source of one destination tile and the left-hand or upper
+    // source of the next), else through a reader that no other part needs.
+    int need[4] = {-1, -1, -1, -1};
     for (int j = 0; j < down; ++j)
-        for (int i = 0; i < across; ++i)
-            if (from.getTileMonotoneValue((sty + j) * from.m_tilesAcross + stx + i, scratch)) return false;
+        for (int i = 0; i < across; ++i) need[j * 2 + i] = (sty + j) * from.m_tilesAcross + stx + i;
+    TileReadOnly* use[4] = {};
+    bool taken[4] = {};
+    for (int k = 0; k < 4; ++k)
+        for (int r = 0; r < 4 && need[k] >= 0; ++r)
+            if (!taken[r] && corners[r].isOpen() && corners[r].number() == need[k]) {
+                use[k] = &corners[r];
+                taken[r] = true;
+                break;
+            }
     const unsigned char* src[4] = {};
-    for (int j = 0; j < down; ++j)
-        for (int i = 0; i < across; ++i) {
-            TileReadOnly& reader = corners[j * 2 + i];
-            reader.switchTo((sty + j) * from.m_tilesAcross + stx + i);
-            src[j * 2 + i] = reader.dataT<unsigned char>();
+    for (int k = 0; k < 4; ++k) {
+        if (need[k] < 0) continue;
+        if (!use[k]) {
+            int r = 0;
+            while (taken[r]) ++r;
+            taken[r] = true;
+            use[k] = &corners[r];
+            use[k]->switchTo(need[k]);
         }
+        // Tiles known to hold one value (settled when their reader opened them) take the
+        // general road, which fills from the value.
+        if (!use[k]->isOpen() || use[k]->tile()->state() == TileDescriptor::Monotone) return false;
+        src[k] = use[k]->dataT<unsigned char>();
+    }
     writer.switchTo(dn);
     unsigned char* dst = writer.dataT<unsigned char>();
     switch (es) {
@@ -438,7 +459,8 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
     TileReadOnly reader(from, -1);
     // A copy larger than the caches writes whole destination tiles of wide samples around them:
     // nothing of it would stay cached, and the stores then need no read of the old samples.
-    // (8-bit tiles come out no faster: the flatness hint of each written tile reads it back.)
+    // (8-bit tiles of 4 KiB measured slower so: each tile's stores must drain before the
+    // locked counts of the next tile's accessors.)
     const bool streaming = des >= 2 && int64_t(d.width()) * d.height() * des >= (int64_t(16) << 20);
     TileReadOnly corners[4] = {TileReadOnly(from, -1), TileReadOnly(from, -1), TileReadOnly(from, -1),
                                TileReadOnly(from, -1)};
@@ -457,7 +479,7 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
             // A whole destination tile from up to four unaligned source tiles that all hold
             // samples: rows put together from fixed-size pieces.
             if (sameType && dPart.width() == kSide && dPart.height() == kSide &&
-                copyWholeTileUnaligned(writer, dn, *from, sPart, corners, flat.data(), streaming))
+                copyWholeTileUnaligned(writer, dn, *from, sPart, corners, streaming))
                 continue;
             for (int sty = sPart.top / kSide; sty <= (sPart.bottom - 1) / kSide; ++sty) {
                 for (int stx = sPart.left / kSide; stx <= (sPart.right - 1) / kSide; ++stx) {

@@ -112,7 +112,7 @@ private:
     // `from` (same sample type, not on the tile grid) when none of its source tiles is flat.
     // False (nothing written) otherwise. `streaming` writes around the caches.
     bool copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from, const RectT<int>& sPart,
-                                TileReadOnly (&corners)[4], unsigned char* scratch, bool streaming);
+                                TileReadOnly (&corners)[4], bool streaming);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
 
     int32_t m_type;

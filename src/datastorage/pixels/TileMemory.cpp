@@ -1,5 +1,7 @@
 #include "datastorage/pixels/TileMemory.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -28,6 +30,7 @@ struct TileSampleArena::Chunk {
     uint32_t used;      // blocks out
     uint32_t fresh;     // blocks [0, fresh) have been handed out at least once
     uint32_t capacity;  // usable blocks
+    uint32_t populated; // bytes [0, populated) need no populating (kept while the chunk is recycled)
     int16_t sizeClass;
     int16_t shard;
     bool listed;        // in its shard's list of chunks with a free block
@@ -51,16 +54,13 @@ int threadShard() noexcept
     return shard;
 }
 
-// Whether chunks ask for transparent huge pages. They pay on memory that is used again (a
-// pyramid of 64 Mpx built up to 1.5x faster on one thread on them), but a huge page that is
-// touched for the first time cost more on the machine measured than the 512 small pages it
-// replaces (the kernel compacts memory to find it and clears it whole): the first read of a
-// 64 Mpx host image into fresh memory took 1.4-3x as long. That first read is what every filter call starts with, so chunks keep
-// small pages; they stay on a 2 MiB boundary, so huge pages are this one switch away.
-constexpr bool kHugePages = false;
+// Chunks keep small pages unless asked otherwise (`Pages::Huge`): a huge page pays on memory that
+// is used again (a pyramid of 64 Mpx built up to 1.5x faster on one thread on them), but the
+// kernel may compact memory to find one and clears it whole, and a chunk of which few blocks are
+// used then holds 2 MiB. They stay on a 2 MiB boundary, so huge pages are one switch away.
 
 // A chunk of ChunkBytes on a ChunkBytes boundary, or null.
-void* mapChunk() noexcept
+void* mapChunk(bool hugePages) noexcept
 {
     constexpr std::size_t size = TileSampleArena::ChunkBytes;
     const int prot = PROT_READ | PROT_WRITE, flags = MAP_PRIVATE | MAP_ANONYMOUS;
@@ -79,15 +79,36 @@ void* mapChunk() noexcept
         p = reinterpret_cast<void*>(aligned);
     }
 #ifdef MADV_HUGEPAGE
-    if (kHugePages) ::madvise(p, size, MADV_HUGEPAGE);  // fails harmlessly where huge pages are not available
+    if (hugePages) ::madvise(p, size, MADV_HUGEPAGE);  // fails harmlessly where huge pages are not available
+#else
+    (void)hugePages;
 #endif
     return p;
 }
 
+// Cleared once the kernel has said it cannot populate pages ahead.
+std::atomic<bool> g_canPopulate{true};
+
 }  // namespace
 
-TileSampleArena::TileSampleArena(int reserveChunks, std::chrono::milliseconds idleKeep)
+bool TileSampleArena::populatePages(void* start, std::size_t bytes) noexcept
+{
+#ifdef MADV_POPULATE_WRITE
+    if (!g_canPopulate.load(std::memory_order_relaxed)) return false;
+    if (::madvise(start, bytes, MADV_POPULATE_WRITE) == 0) return true;
+    // EINVAL: a kernel without it. Anything else (no memory now, a signal) leaves the rest of
+    // the pages to be faulted in as they are written.
+    if (errno == EINVAL) g_canPopulate.store(false, std::memory_order_relaxed);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+    return false;
+}
+
+TileSampleArena::TileSampleArena(int reserveChunks, std::chrono::milliseconds idleKeep, Pages pages)
     : m_shards(new Shard[std::size_t(SizeClasses) * Shards]),
+      m_pages(int(pages)),
       m_reserveLimit(reserveChunks < 0 ? 0 : reserveChunks),
       m_idleKeep(std::chrono::duration_cast<std::chrono::steady_clock::duration>(idleKeep))
 {
@@ -189,17 +210,20 @@ TileSampleArena::Chunk* TileSampleArena::takeChunk(int sizeClass, int shard)
     }
     expireIdle(false);
     if (!c) {
-        c = static_cast<Chunk*>(mapChunk());
+        const Pages form = pages();
+        c = static_cast<Chunk*>(mapChunk(form == Pages::Huge));
         if (!c) {
             // Idle chunks may still hold address space or pages: give them back and try again.
             expireIdle(true);
-            c = static_cast<Chunk*>(mapChunk());
+            c = static_cast<Chunk*>(mapChunk(form == Pages::Huge));
         }
         if (!c) {
             reportOutOfMemory(blockBytes(sizeClass));
             throw std::bad_alloc();
         }
         m_mapped.fetch_add(1, std::memory_order_relaxed);
+        // Populated from the first usable block on (the bookkeeping's page is written below).
+        c->populated = form == Pages::Populated ? uint32_t(blockBytes(sizeClass)) : uint32_t(ChunkBytes);
     }
     c->prev = c->next = nullptr;
     c->freeList = nullptr;
@@ -255,7 +279,15 @@ void* TileSampleArena::allocate(std::size_t bytes)
         block = c->freeList;
         c->freeList = *static_cast<void**>(block);
     } else {
-        block = reinterpret_cast<unsigned char*>(c) + std::size_t(1 + c->fresh++) * blockBytes(cls);
+        const std::size_t offset = std::size_t(1 + c->fresh++) * blockBytes(cls);
+        block = reinterpret_cast<unsigned char*>(c) + offset;
+        if (offset + blockBytes(cls) > c->populated) {
+            // The next window of pages in one call; every block handed out lies below `populated`.
+            const std::size_t from = std::max<std::size_t>(c->populated, offset);
+            const std::size_t to = std::min(ChunkBytes, (offset + blockBytes(cls) + PopulateWindow - 1) & ~(PopulateWindow - 1));
+            const bool done = m_populate(reinterpret_cast<unsigned char*>(c) + from, to - from);
+            c->populated = uint32_t(done ? to : ChunkBytes);
+        }
     }
     if (++c->used == c->capacity) unlinkChunk(shard.open, c);
     return block;
@@ -287,7 +319,7 @@ namespace {
 // Made on first use and never destroyed: tiles may still be freed while the process exits.
 TileSampleArena& processArena()
 {
-    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(10));
+    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(10), TileSampleArena::Pages::Populated);
     return *arena;
 }
 #endif
@@ -347,6 +379,15 @@ void releaseIdleTileSamples() noexcept
 {
 #ifndef NEMRO_TILE_SAMPLES_UNPOOLED
     processArena().unmapIdle();
+#endif
+}
+
+void setTileSamplePages(TileSampleArena::Pages pages) noexcept
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    processArena().setPages(pages);
+#else
+    (void)pages;
 #endif
 }
 

@@ -13,9 +13,13 @@ namespace DataStorage {
 
 // A pool of blocks for tile samples. Blocks of one size class (4096 elements of 1, 2, 4, 8 or
 // 16 bytes: 4 to 64 KiB) come from chunks of 2 MiB, mapped from the kernel on a 2 MiB boundary
-// (so that they can take transparent huge pages; TileMemory.cpp says why they do not ask for
-// them now). The first block of a chunk holds its bookkeeping; every block starts on a
-// multiple of its own size, so on a cache line.
+// (so that they can take transparent huge pages). The first block of a chunk holds its
+// bookkeeping; every block starts on a multiple of its own size, so on a cache line.
+//
+// A fresh chunk's pages are asked of the kernel as its blocks are first handed out, a window of
+// `PopulateWindow` bytes at a time (one call instead of a fault per page), so that a chunk of
+// which few blocks are ever used holds no more pages than those blocks; where the kernel cannot
+// populate pages ahead, they are faulted in as they are first written, as with `Lazy`.
 //
 // Threads are spread over shards (each with its own lock and its own chunks) so that the
 // worker pool's threads do not meet on one lock; a block freed on another thread goes back to
@@ -32,8 +36,18 @@ public:
     static constexpr std::size_t SmallestBlock = 4096;
     static constexpr int SizeClasses = 5;
     static constexpr int Shards = 8;
+    static constexpr std::size_t PopulateWindow = std::size_t(256) << 10;
 
-    explicit TileSampleArena(int reserveChunks = 4, std::chrono::milliseconds idleKeep = std::chrono::milliseconds(0));
+    // How a fresh chunk gets its pages: faulted in page by page as they are first written
+    // (`Lazy`), populated a window ahead of the blocks handed out (`Populated`), or the chunk
+    // asks for a transparent huge page (`Huge`).
+    enum class Pages : int { Lazy = 0, Populated = 1, Huge = 2 };
+    // Populates [start, start + bytes) for writing; false when it could not (the pages are then
+    // faulted in on first touch).
+    using PagePopulator = bool (*)(void* start, std::size_t bytes) noexcept;
+
+    explicit TileSampleArena(int reserveChunks = 4, std::chrono::milliseconds idleKeep = std::chrono::milliseconds(0),
+                             Pages pages = Pages::Populated);
     // Unmaps the reserve and the idle chunks. Every block must have been given back before.
     ~TileSampleArena();
     TileSampleArena(const TileSampleArena&) = delete;
@@ -59,6 +73,15 @@ public:
     // Unmaps every idle chunk now.
     void unmapIdle() noexcept;
 
+    // For chunks mapped from now on.
+    void setPages(Pages pages) noexcept { m_pages.store(int(pages), std::memory_order_relaxed); }
+    Pages pages() const noexcept { return Pages(m_pages.load(std::memory_order_relaxed)); }
+    // The populating call (madvise MADV_POPULATE_WRITE by default; tests put in one that fails).
+    void setPagePopulator(PagePopulator populator) noexcept { m_populate = populator; }
+    // The kernel's populating call on [start, start + bytes); false where it failed or the
+    // kernel lacks it (then it is not asked again in this process).
+    static bool populatePages(void* start, std::size_t bytes) noexcept;
+
 private:
     struct Chunk;
     struct alignas(64) Shard;
@@ -78,6 +101,8 @@ private:
 
     Shard* m_shards = nullptr;  // SizeClasses x Shards
     std::atomic<int64_t> m_mapped{0};
+    std::atomic<int> m_pages;
+    PagePopulator m_populate = &populatePages;
     int m_reserveLimit;
     std::chrono::steady_clock::duration m_idleKeep;
     // The reserve (a list of wholly free chunks) and the idle chunks (oldest first; their
@@ -103,6 +128,9 @@ int64_t tileSampleChunks() noexcept;
 // Unmaps the process-wide pool's idle chunks now (they are otherwise unmapped once they have
 // been idle for ten seconds, when the pool is next used).
 void releaseIdleTileSamples() noexcept;
+// How the process-wide pool's fresh chunks get their pages (`Populated` unless set; for
+// benchmarks that compare the forms in one run). Nothing under the sanitizers.
+void setTileSamplePages(TileSampleArena::Pages pages) noexcept;
 
 }  // namespace DataStorage
 }  // namespace Nemro
