@@ -95,5 +95,29 @@ function(nemro_add_test name)
   if(ARG_RESOURCE_LOCK)
     list(APPEND _props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+  if(NOT NEMRO_CTEST_PER_SUITE)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+    return()
+  endif()
+  # One CTest test per GoogleTest suite ("test_<name>:<Suite>.*"): the program starts once per suite
+  # instead of once per test. The suites are listed after each link (cmake/NemroSuiteTests.cmake);
+  # the include file below reads the list when ctest runs.
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake")
+  add_custom_command(TARGET test_${name} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:test_${name}>" -D "OUT=${_list}"
+            -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -P "${PROJECT_SOURCE_DIR}/cmake/NemroSuiteTests.cmake"
+    BYPRODUCTS "${_list}" VERBATIM)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"if(EXISTS \"${_list}\")
+  include(\"${_list}\")
+  foreach(_s IN LISTS _nemro_suites)
+    add_test(\"test_${name}:\${_s}.*\" \"$<TARGET_FILE:test_${name}>\" \"--gtest_filter=\${_s}.*\")
+    set_tests_properties(\"test_${name}:\${_s}.*\" PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" ${_props})
+  endforeach()
+else()
+  add_test(test_${name}_NOT_BUILT test_${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()

@@ -10,6 +10,9 @@
 # 466 CPU-s at -O1 and 142 at -O0, while its tests run 75 CPU-s longer. The sanitizer run
 # takes the test programs from it, the fuzz run the fuzz targets, and the product's code is held
 # to build with clang on the way.
+# The suite registers one ctest test per GoogleTest suite (NEMRO_CTEST_PER_SUITE): an instrumented
+# program's start-up and exit cost about 0.2 s of CPU (relocations, allocator set-up, the leak scan
+# at exit), and one per test started about 2000 of them.
 # Needs: JOBS, GEN (generator arguments), run from the source root. NEMRO_UNITY=ON (set by
 # .ci/run) compiles each target in batches (cmake/NemroUnity.cmake): a cold build costs far less.
 SAN_BUILD_DIR=build-asan
@@ -20,7 +23,7 @@ sanitizer_build() {
     CC=clang CXX=clang++ cmake -S . -B "$SAN_BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF -DNEMRO_UNITY="${NEMRO_UNITY:-OFF}" \
-      -DNEMRO_UNOPTIMISED_TARGETS="$SAN_UNOPTIMISED"
+      -DNEMRO_UNOPTIMISED_TARGETS="$SAN_UNOPTIMISED" -DNEMRO_CTEST_PER_SUITE=ON
   fi
   cmake --build "$SAN_BUILD_DIR" --parallel "$JOBS"
 }
