@@ -1,0 +1,241 @@
+#include "datastorage/pyramid/HalfBilinear.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NEMRO_HALF_BILINEAR_AVX512 1
+#endif
+
+namespace Nemro::DataStorage::HalfBilinear {
+
+namespace {
+
+constexpr int kSide = 64;
+
+// The box means' type: room for the integer sums of the rows (9a + 3b + 3c + d + 8).
+template <typename T>
+using Box = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, std::conditional_t<std::is_same_v<T, uint16_t>, uint32_t, float>>;
+
+std::atomic<bool> g_vectorRows{true};
+
+// Box means of n source samples (n even) of rows r0 and r1 into out[0 .. n / 2).
+template <typename T>
+void boxesPlain(const T* r0, const T* r1, int n, Box<T>* out)
+{
+    for (int i = 0; i < n / 2; ++i) {
+        if constexpr (std::is_integral_v<T>) {
+            out[i] = Box<T>((uint32_t(r0[2 * i]) + r0[2 * i + 1] + r1[2 * i] + r1[2 * i + 1]) >> 2);
+        } else {
+            float s = 0.0f;
+            s += r0[2 * i];
+            s += r0[2 * i + 1];
+            s += r1[2 * i];
+            s += r1[2 * i + 1];
+            out[i] = s / 4.0f;
+        }
+    }
+}
+
+// Destination samples o[0 .. n) from box rows a (row y) and b (row y + 1), n + 1 boxes each.
+template <typename T>
+void rowPlain(const Box<T>* a, const Box<T>* b, int n, T* o)
+{
+    for (int i = 0; i < n; ++i) {
+        if constexpr (std::is_integral_v<T>) {
+            o[i] = T((9 * uint32_t(a[i]) + 3 * uint32_t(a[i + 1]) + 3 * uint32_t(b[i]) + uint32_t(b[i + 1]) + 8) >> 4);
+        } else {
+            float s = 0.0f + 0.5625f * a[i];
+            s = s + 0.1875f * a[i + 1];
+            s = s + 0.1875f * b[i];
+            s = s + 0.0625f * b[i + 1];
+            o[i] = s;
+        }
+    }
+}
+
+#if NEMRO_HALF_BILINEAR_AVX512
+
+// GCC 12's AVX-512 headers warn of their own undefined-vector idiom when inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+bool haveAVX512()
+{
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return have;
+}
+
+inline __mmask16 mask16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
+inline __mmask32 mask32(int n) { return n >= 32 ? ~__mmask32(0) : __mmask32((1u << n) - 1); }
+inline __mmask64 mask64(int n) { return n >= 64 ? ~__mmask64(0) : __mmask64((uint64_t(1) << n) - 1); }
+
+// The plain forms' arithmetic, lane by lane. Masked loads read no sample past the row.
+__attribute__((target("avx512f,avx512bw"))) void boxesAVX512(const uint8_t* r0, const uint8_t* r1, int n, uint16_t* out)
+{
+    const __m512i ones = _mm512_set1_epi8(1);
+    const __mmask64 m = mask64(n);
+    const __m512i a = _mm512_maddubs_epi16(_mm512_maskz_loadu_epi8(m, r0), ones);
+    const __m512i b = _mm512_maddubs_epi16(_mm512_maskz_loadu_epi8(m, r1), ones);
+    _mm512_mask_storeu_epi16(out, mask32(n / 2), _mm512_srli_epi16(_mm512_add_epi16(a, b), 2));
+}
+
+__attribute__((target("avx512f,avx512bw"))) void boxesAVX512(const uint16_t* r0, const uint16_t* r1, int n, uint32_t* out)
+{
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
+    for (int h = 0; h < n; h += 32) {
+        const int c = std::min(32, n - h);
+        const __mmask32 m = mask32(c);
+        const __m512i v0 = _mm512_maskz_loadu_epi16(m, r0 + h), v1 = _mm512_maskz_loadu_epi16(m, r1 + h);
+        const __m512i p0 = _mm512_add_epi32(_mm512_and_si512(v0, low), _mm512_srli_epi32(v0, 16));
+        const __m512i p1 = _mm512_add_epi32(_mm512_and_si512(v1, low), _mm512_srli_epi32(v1, 16));
+        _mm512_mask_storeu_epi32(out + h / 2, mask16(c / 2), _mm512_srli_epi32(_mm512_add_epi32(p0, p1), 2));
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void boxesAVX512(const float* r0, const float* r1, int n, float* out)
+{
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const __m512 quarter = _mm512_set1_ps(0.25f);  // x / 4 and x * 0.25 round the same exact value
+    for (int h = 0; h < n; h += 32) {
+        const int c = std::min(32, n - h);
+        const __mmask16 mA = mask16(c), mB = mask16(std::max(0, c - 16));
+        const __m512 p0 = _mm512_maskz_loadu_ps(mA, r0 + h), p1 = _mm512_maskz_loadu_ps(mB, r0 + h + 16);
+        const __m512 q0 = _mm512_maskz_loadu_ps(mA, r1 + h), q1 = _mm512_maskz_loadu_ps(mB, r1 + h + 16);
+        __m512 s = _mm512_add_ps(_mm512_setzero_ps(), _mm512_permutex2var_ps(p0, even, p1));
+        s = _mm512_add_ps(s, _mm512_permutex2var_ps(p0, odd, p1));
+        s = _mm512_add_ps(s, _mm512_permutex2var_ps(q0, even, q1));
+        s = _mm512_add_ps(s, _mm512_permutex2var_ps(q0, odd, q1));
+        _mm512_mask_storeu_ps(out + h / 2, mask16(c / 2), _mm512_mul_ps(s, quarter));
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void rowAVX512(const uint16_t* a, const uint16_t* b, int n, uint8_t* o)
+{
+    const __m512i nine = _mm512_set1_epi16(9), three = _mm512_set1_epi16(3), eight = _mm512_set1_epi16(8);
+    for (int i = 0; i < n; i += 32) {
+        const __mmask32 m = mask32(n - i);
+        const __m512i a0 = _mm512_maskz_loadu_epi16(m, a + i), a1 = _mm512_maskz_loadu_epi16(m, a + i + 1);
+        const __m512i b0 = _mm512_maskz_loadu_epi16(m, b + i), b1 = _mm512_maskz_loadu_epi16(m, b + i + 1);
+        // At most 16 * 255 + 8: 16 bits hold every sum.
+        const __m512i t = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(a0, nine), _mm512_mullo_epi16(_mm512_add_epi16(a1, b0), three)),
+                                           _mm512_add_epi16(b1, eight));
+        _mm512_mask_cvtepi16_storeu_epi8(o + i, m, _mm512_srli_epi16(t, 4));
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void rowAVX512(const uint32_t* a, const uint32_t* b, int n, uint16_t* o)
+{
+    const __m512i eight = _mm512_set1_epi32(8);
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 m = mask16(n - i);
+        const __m512i a0 = _mm512_maskz_loadu_epi32(m, a + i), a1 = _mm512_maskz_loadu_epi32(m, a + i + 1);
+        const __m512i b0 = _mm512_maskz_loadu_epi32(m, b + i), b1 = _mm512_maskz_loadu_epi32(m, b + i + 1);
+        const __m512i mid = _mm512_add_epi32(a1, b0);
+        const __m512i t = _mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(a0, 3), a0),
+                                                            _mm512_add_epi32(_mm512_slli_epi32(mid, 1), mid)),
+                                           _mm512_add_epi32(b1, eight));
+        _mm512_mask_cvtepi32_storeu_epi16(o + i, m, _mm512_srli_epi32(t, 4));
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void rowAVX512(const float* a, const float* b, int n, float* o)
+{
+    const __m512 w00 = _mm512_set1_ps(0.5625f), w10 = _mm512_set1_ps(0.1875f), w11 = _mm512_set1_ps(0.0625f);
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 m = mask16(n - i);
+        __m512 s = _mm512_add_ps(_mm512_setzero_ps(), _mm512_mul_ps(w00, _mm512_maskz_loadu_ps(m, a + i)));
+        s = _mm512_add_ps(s, _mm512_mul_ps(w10, _mm512_maskz_loadu_ps(m, a + i + 1)));
+        s = _mm512_add_ps(s, _mm512_mul_ps(w10, _mm512_maskz_loadu_ps(m, b + i)));
+        s = _mm512_add_ps(s, _mm512_mul_ps(w11, _mm512_maskz_loadu_ps(m, b + i + 1)));
+        _mm512_mask_storeu_ps(o + i, m, s);
+    }
+}
+
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace
+
+template <typename T>
+bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
+{
+    m_part = RectT<int>();
+    if (part.isEmpty() || part.left < 0 || part.top < 0 || part.left / kSide != (part.right - 1) / kSide ||
+        part.top / kSide != (part.bottom - 1) / kSide || 2 * int64_t(part.right) + 2 > src.width() ||
+        2 * int64_t(part.bottom) + 2 > src.height() || src.elementSize() != int(sizeof(T)))
+        return false;
+    // Source columns [c0, c1) and rows [2 part.top, 2 part.bottom + 2): at most 3 x 3 tiles.
+    const int c0 = 2 * part.left, c1 = 2 * part.right + 2;
+    const int tx0 = c0 / kSide, tx1 = (c1 - 1) / kSide;
+    m_ty0 = (2 * part.top) / kSide;
+    const int ty1 = (2 * part.bottom + 1) / kSide;
+    for (int j = 0; j <= ty1 - m_ty0; ++j)
+        for (int i = 0; i <= tx1 - tx0; ++i) {
+            m_readers[j][i] = DataChannel::TileReadOnly(&src, (m_ty0 + j) * src.tilesAcross() + tx0 + i);
+            m_tiles[j][i] = m_readers[j][i].dataT<T>();
+            if (!m_tiles[j][i]) return false;
+        }
+    // The run of each source row in tile tx0 + i: its columns [lo, hi), even edges.
+    m_runs = tx1 - tx0 + 1;
+    for (int i = 0; i < m_runs; ++i) {
+        m_runLo[i] = std::max(c0, (tx0 + i) * kSide) & (kSide - 1);
+        m_runHi[i] = std::min(c1, (tx0 + i + 1) * kSide) - (tx0 + i) * kSide;
+    }
+    m_part = part;
+    return true;
+}
+
+template <typename T>
+void TileReduction<T>::run(T* out) const
+{
+    if (!out || m_part.isEmpty()) return;
+#if NEMRO_HALF_BILINEAR_AVX512
+    const bool vector = haveAVX512() && g_vectorRows.load(std::memory_order_relaxed);
+#else
+    constexpr bool vector = false;
+#endif
+    // Box rows y and y + 1 of the part (part.width() + 1 boxes each), with room for the vector
+    // rows' masked stores.
+    alignas(64) Box<T> ring[2][kSide + 1 + 32];
+    const auto boxRow = [&](int r, Box<T>* b) {
+        const int sy = 2 * r;
+        const T* const* row = m_tiles[sy / kSide - m_ty0];
+        const int at = (sy & (kSide - 1)) * kSide;
+        for (int i = 0; i < m_runs; ++i) {
+            const T* r0 = row[i] + at + m_runLo[i];
+            const int n = m_runHi[i] - m_runLo[i];
+#if NEMRO_HALF_BILINEAR_AVX512
+            if (vector) boxesAVX512(r0, r0 + kSide, n, b);
+            else
+#endif
+                boxesPlain(r0, r0 + kSide, n, b);
+            b += n / 2;
+        }
+    };
+    const int pw = m_part.width();
+    boxRow(m_part.top, ring[0]);
+    for (int y = m_part.top; y < m_part.bottom; ++y) {
+        const Box<T>* a = ring[(y - m_part.top) & 1];
+        Box<T>* b = ring[(y - m_part.top + 1) & 1];
+        boxRow(y + 1, b);
+        T* o = out + (y & (kSide - 1)) * kSide + (m_part.left & (kSide - 1));
+#if NEMRO_HALF_BILINEAR_AVX512
+        if (vector) rowAVX512(a, b, pw, o);
+        else
+#endif
+            rowPlain<T>(a, b, pw, o);
+    }
+}
+
+template class TileReduction<uint8_t>;
+template class TileReduction<uint16_t>;
+template class TileReduction<float>;
+
+void setVectorRows(bool on) { g_vectorRows.store(on, std::memory_order_relaxed); }
+
+}  // namespace Nemro::DataStorage::HalfBilinear

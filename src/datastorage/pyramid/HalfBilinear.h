@@ -1,0 +1,46 @@
+// Bilinear reduction by exactly 2 straight from the source tiles, for the affine resampling of
+// the map x -> 2x (destination pixel centre x + 0.5 samples source point 2x + 1).
+//
+// With the 2 x 2 box means B(i, j) of source samples [2i, 2i + 2) x [2j, 2j + 2) (integers: the
+// sum shifted right by 2, truncating; float: ((((0 + a) + b) + c) + d) / 4 in that order), such a
+// map samples box (x, y) with fractions 1/4 in both axes, so destination pixel (x, y) takes
+// w00 B(x, y), w10 B(x + 1, y), w01 B(x, y + 1), w11 B(x + 1, y + 1) with the weights 9/16, 3/16,
+// 3/16, 1/16. Float samples: the sum (((0 + w00 a) + w10 b) + w01 c) + w11 d, one operation at
+// a time in that order. Integer samples: every product and partial sum of that float sum is an
+// exact multiple of 1/16, so the rounded store is (9a + 3b + 3c + d + 8) >> 4, which is what is
+// computed here.
+//
+// Each destination row takes two box rows; a box row is computed once from its two source rows
+// into a small ring (L1) and used by the two destination rows that reach it.
+#pragma once
+
+#include "datastorage/foundation/Geometry.h"
+#include "datastorage/pixels/DataChannel.h"
+
+namespace Nemro::DataStorage::HalfBilinear {
+
+// The destination samples of `part` (a rectangle inside one destination tile) as above, from
+// the source tiles opened by `open`. Every tap must lie inside the source: 2 part.right + 2 <=
+// src width and 2 part.bottom + 2 <= src height. T: uint8_t, uint16_t, float.
+template <typename T>
+class TileReduction {
+public:
+    // Opens the (at most 3 x 3) source tiles of `part`; false when the part is empty, leaves its
+    // tile or takes taps outside the source, the sample size is not T's, or a tile cannot be read.
+    bool open(const DataChannel& src, const RectT<int>& part);
+    // Writes the part's samples into `out`, the destination tile's 64 x 64 samples.
+    void run(T* out) const;
+
+private:
+    DataChannel::TileReadOnly m_readers[3][3];
+    const T* m_tiles[3][3] = {};
+    RectT<int> m_part;
+    int m_ty0 = 0, m_runs = 0;
+    int m_runLo[3] = {}, m_runHi[3] = {};
+};
+
+// For tests: turns the AVX-512 rows off and on (on by default, where the processor has them);
+// off, the plain rows (the same arithmetic per sample) run.
+void setVectorRows(bool on);
+
+}  // namespace Nemro::DataStorage::HalfBilinear
