@@ -20,6 +20,8 @@
 //      (and `BM_OursPerPixel`: ours through the per-pixel loops, before and after in one run)
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
+// (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
+// paths before them, in the same run)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -196,6 +198,15 @@ void BM_OursPerPixel(benchmark::State& state)
     ns_affineTesting::setGatheredRows(true);
 }
 
+// Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
+// after of workloads 0 and 10 in the same run.
+void BM_OursEarlierHalving(benchmark::State& state)
+{
+    ns_affineTesting::setHalfRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setHalfRows(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -285,6 +296,10 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
 
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
+BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
 #ifdef NEMRO_HAVE_VIPS

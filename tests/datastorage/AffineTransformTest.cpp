@@ -754,7 +754,7 @@ void checkHalfRows(uint64_t seed)
     Nemro::TestSupport::Random rng(seed);
     const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
-    const int sides[] = {1, 2, 3, 5, 63, 64, 65, 127, 128, 130, 257, 300};
+    const int sides[] = {1, 2, 3, 5, 63, 64, 65, 127, 128, 130, 257, 300, 520};
     const int previousThreads = workThreadCount();
     int round = 0;
     for (int sw : sides)

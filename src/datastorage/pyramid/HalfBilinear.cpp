@@ -15,6 +15,7 @@ namespace Nemro::DataStorage::HalfBilinear {
 namespace {
 
 constexpr int kSide = 64;
+constexpr int kAhead = 4;  // box rows whose source rows are fetched ahead
 
 // The box means' type: room for the integer sums of the rows (9a + 3b + 3c + d + 8).
 template <typename T>
@@ -156,6 +157,164 @@ __attribute__((target("avx512f,avx512bw"))) void rowAVX512(const float* a, const
     }
 }
 
+// Whole destination tile rows (64 pixels from the tile's left edge): the source rows' runs are
+// 64 samples of tiles A and B and 2 of tile C, so a box row is 64 boxes in registers and box 64,
+// and the neighbour to the right of each box comes from a lane shift instead of a reload. Integer
+// samples keep h = 3 B(x) + B(x + 1) of the box row above: (3 h(y) + h(y + 1) + 8) >> 4 is
+// (9a + 3b + 3c + d + 8) >> 4. `tiles[j]` holds tiles A, B, C of source tile row ty0 + j.
+template <typename T>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void fetchRow(const T* const* row, int at)
+{
+    constexpr int lines = int(sizeof(T)) * 2;  // 64-byte lines of two source rows of one tile
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < lines; ++k) _mm_prefetch(reinterpret_cast<const char*>(row[i] + at) + 64 * k, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row[2] + at), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row[2] + at + kSide), _MM_HINT_T0);
+}
+
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes(const uint8_t* const* row, int at, __m512i next,
+                                                                                 __m512i& hA, __m512i& hB)
+{
+    const __m512i ones = _mm512_set1_epi8(1);
+    const uint8_t *a = row[0] + at, *b = row[1] + at, *c = row[2] + at;
+    const __m512i vA = _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(a), ones),
+                                                          _mm512_maddubs_epi16(_mm512_loadu_si512(a + kSide), ones)), 2);
+    const __m512i vB = _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(b), ones),
+                                                          _mm512_maddubs_epi16(_mm512_loadu_si512(b + kSide), ones)), 2);
+    const __m512i vC = _mm512_set1_epi16(int16_t((uint32_t(c[0]) + c[1] + c[kSide] + c[kSide + 1]) >> 2));
+    const __m512i sA = _mm512_permutex2var_epi16(vA, next, vB), sB = _mm512_permutex2var_epi16(vB, next, vC);
+    hA = _mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(vA, vA), vA), sA);
+    hB = _mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(vB, vB), vB), sB);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void wideRows(const uint8_t* const (*tiles)[3], int ty0, int top, int bottom,
+                                                          uint8_t* out)
+{
+    alignas(64) static const uint16_t kNext[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+    const __m512i next = _mm512_load_si512(kNext), eight = _mm512_set1_epi16(8);
+    const int lastRow = 2 * bottom + 1;
+    for (int r = top; r < top + kAhead && 2 * r <= lastRow; ++r) fetchRow(tiles[(2 * r) / kSide - ty0], ((2 * r) & (kSide - 1)) * kSide);
+    __m512i pA, pB;
+    wideBoxes(tiles[(2 * top) / kSide - ty0], ((2 * top) & (kSide - 1)) * kSide, next, pA, pB);
+    for (int y = top; y < bottom; ++y) {
+        const int ahead = 2 * (y + kAhead);
+        if (ahead <= lastRow) fetchRow(tiles[ahead / kSide - ty0], (ahead & (kSide - 1)) * kSide);
+        const int sy = 2 * (y + 1);
+        __m512i hA, hB;
+        wideBoxes(tiles[sy / kSide - ty0], (sy & (kSide - 1)) * kSide, next, hA, hB);
+        const __m512i oA = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(pA, pA), pA), hA), eight), 4);
+        const __m512i oB = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(pB, pB), pB), hB), eight), 4);
+        uint8_t* o = out + (y & (kSide - 1)) * kSide;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi16_epi8(oA));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm512_cvtepi16_epi8(oB));
+        pA = hA;
+        pB = hB;
+    }
+}
+
+// 16-bit: the pair sums of 32 samples in 32-bit lanes (16 boxes per register).
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i pairSums16(const uint16_t* p)
+{
+    const __m512i v = _mm512_loadu_si512(p);
+    return _mm512_add_epi32(_mm512_and_si512(v, _mm512_set1_epi32(0xFFFF)), _mm512_srli_epi32(v, 16));
+}
+
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes(const uint16_t* const* row, int at, __m512i (&h)[4])
+{
+    __m512i x[4];
+    for (int i = 0; i < 2; ++i) {
+        const uint16_t* t = row[i] + at;
+        x[2 * i] = _mm512_srli_epi32(_mm512_add_epi32(pairSums16(t), pairSums16(t + kSide)), 2);
+        x[2 * i + 1] = _mm512_srli_epi32(_mm512_add_epi32(pairSums16(t + 32), pairSums16(t + kSide + 32)), 2);
+    }
+    const uint16_t* c = row[2] + at;
+    const __m512i xC = _mm512_set1_epi32(int((uint32_t(c[0]) + c[1] + c[kSide] + c[kSide + 1]) >> 2));
+    for (int k = 0; k < 4; ++k) {
+        const __m512i s = _mm512_alignr_epi32(k < 3 ? x[k + 1] : xC, x[k], 1);
+        h[k] = _mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(x[k], x[k]), x[k]), s);
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void wideRows(const uint16_t* const (*tiles)[3], int ty0, int top, int bottom,
+                                                          uint16_t* out)
+{
+    const __m512i eight = _mm512_set1_epi32(8);
+    const int lastRow = 2 * bottom + 1;
+    for (int r = top; r < top + kAhead && 2 * r <= lastRow; ++r) fetchRow(tiles[(2 * r) / kSide - ty0], ((2 * r) & (kSide - 1)) * kSide);
+    __m512i p[4];
+    wideBoxes(tiles[(2 * top) / kSide - ty0], ((2 * top) & (kSide - 1)) * kSide, p);
+    for (int y = top; y < bottom; ++y) {
+        const int ahead = 2 * (y + kAhead);
+        if (ahead <= lastRow) fetchRow(tiles[ahead / kSide - ty0], (ahead & (kSide - 1)) * kSide);
+        const int sy = 2 * (y + 1);
+        __m512i h[4];
+        wideBoxes(tiles[sy / kSide - ty0], (sy & (kSide - 1)) * kSide, h);
+        uint16_t* o = out + (y & (kSide - 1)) * kSide;
+        for (int k = 0; k < 4; ++k) {
+            const __m512i t = _mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(p[k], p[k]), p[k]), h[k]), eight);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * k), _mm512_cvtepi32_epi16(_mm512_srli_epi32(t, 4)));
+            p[k] = h[k];
+        }
+    }
+}
+
+// Float: the box rows themselves and their lane shifts are kept (the sums take the four taps).
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes(const float* const* row, int at, __m512 (&x)[4],
+                                                                                 __m512 (&s)[4])
+{
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const __m512 quarter = _mm512_set1_ps(0.25f);  // x / 4 and x * 0.25 round the same exact value
+    for (int i = 0; i < 2; ++i)
+        for (int half = 0; half < 2; ++half) {
+            const float* t = row[i] + at + 32 * half;
+            const __m512 p0 = _mm512_loadu_ps(t), p1 = _mm512_loadu_ps(t + 16);
+            const __m512 q0 = _mm512_loadu_ps(t + kSide), q1 = _mm512_loadu_ps(t + kSide + 16);
+            __m512 v = _mm512_add_ps(_mm512_setzero_ps(), _mm512_permutex2var_ps(p0, even, p1));
+            v = _mm512_add_ps(v, _mm512_permutex2var_ps(p0, odd, p1));
+            v = _mm512_add_ps(v, _mm512_permutex2var_ps(q0, even, q1));
+            v = _mm512_add_ps(v, _mm512_permutex2var_ps(q0, odd, q1));
+            x[2 * i + half] = _mm512_mul_ps(v, quarter);
+        }
+    const float* c = row[2] + at;
+    float b = 0.0f;
+    b += c[0];
+    b += c[1];
+    b += c[kSide];
+    b += c[kSide + 1];
+    const __m512 xC = _mm512_set1_ps(b / 4.0f);
+    for (int k = 0; k < 4; ++k)
+        s[k] = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(k < 3 ? x[k + 1] : xC), _mm512_castps_si512(x[k]), 1));
+}
+
+__attribute__((target("avx512f,avx512bw"))) void wideRows(const float* const (*tiles)[3], int ty0, int top, int bottom,
+                                                          float* out)
+{
+    const __m512 w00 = _mm512_set1_ps(0.5625f), w10 = _mm512_set1_ps(0.1875f), w11 = _mm512_set1_ps(0.0625f);
+    const int lastRow = 2 * bottom + 1;
+    for (int r = top; r < top + kAhead && 2 * r <= lastRow; ++r) fetchRow(tiles[(2 * r) / kSide - ty0], ((2 * r) & (kSide - 1)) * kSide);
+    __m512 pa[4], pb[4];
+    wideBoxes(tiles[(2 * top) / kSide - ty0], ((2 * top) & (kSide - 1)) * kSide, pa, pb);
+    for (int y = top; y < bottom; ++y) {
+        const int ahead = 2 * (y + kAhead);
+        if (ahead <= lastRow) fetchRow(tiles[ahead / kSide - ty0], (ahead & (kSide - 1)) * kSide);
+        const int sy = 2 * (y + 1);
+        __m512 c[4], d[4];
+        wideBoxes(tiles[sy / kSide - ty0], (sy & (kSide - 1)) * kSide, c, d);
+        float* o = out + (y & (kSide - 1)) * kSide;
+        for (int k = 0; k < 4; ++k) {
+            __m512 v = _mm512_add_ps(_mm512_setzero_ps(), _mm512_mul_ps(w00, pa[k]));
+            v = _mm512_add_ps(v, _mm512_mul_ps(w10, pb[k]));
+            v = _mm512_add_ps(v, _mm512_mul_ps(w10, c[k]));
+            v = _mm512_add_ps(v, _mm512_mul_ps(w11, d[k]));
+            _mm512_storeu_ps(o + 16 * k, v);
+            pa[k] = c[k];
+            pb[k] = d[k];
+        }
+    }
+}
+
 #pragma GCC diagnostic pop
 #endif
 
@@ -199,6 +358,12 @@ void TileReduction<T>::run(T* out) const
 #else
     constexpr bool vector = false;
 #endif
+#if NEMRO_HALF_BILINEAR_AVX512
+    if (vector && m_part.width() == kSide && m_runs == 3) {
+        wideRows(m_tiles, m_ty0, m_part.top, m_part.bottom, out);
+        return;
+    }
+#endif
     // Box rows y and y + 1 of the part (part.width() + 1 boxes each), with room for the vector
     // rows' masked stores.
     alignas(64) Box<T> ring[2][kSide + 1 + 32];
@@ -217,11 +382,27 @@ void TileReduction<T>::run(T* out) const
             b += n / 2;
         }
     };
+    // The source rows kAhead box rows on are fetched while this one is computed (the tiles'
+    // rows are short runs the processor's own prefetching follows late).
+    const int lastRow = 2 * m_part.bottom + 1;
+    const auto fetch = [&](int r) {
+        const int sy = 2 * r;
+        if (sy > lastRow) return;
+        const T* const* row = m_tiles[sy / kSide - m_ty0];
+        const int at = (sy & (kSide - 1)) * kSide;
+        for (int i = 0; i < m_runs; ++i) {
+            const char* p = reinterpret_cast<const char*>(row[i] + at + m_runLo[i]);
+            const char* end = reinterpret_cast<const char*>(row[i] + at + kSide + m_runHi[i]);
+            for (; p < end; p += 64) __builtin_prefetch(p);
+        }
+    };
     const int pw = m_part.width();
+    for (int r = m_part.top; r < m_part.top + kAhead; ++r) fetch(r);
     boxRow(m_part.top, ring[0]);
     for (int y = m_part.top; y < m_part.bottom; ++y) {
         const Box<T>* a = ring[(y - m_part.top) & 1];
         Box<T>* b = ring[(y - m_part.top + 1) & 1];
+        fetch(y + kAhead);
         boxRow(y + 1, b);
         T* o = out + (y & (kSide - 1)) * kSide + (m_part.left & (kSide - 1));
 #if NEMRO_HALF_BILINEAR_AVX512
