@@ -333,12 +333,33 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
     const int tx0 = c0 / kSide, tx1 = (c1 - 1) / kSide;
     m_ty0 = (2 * part.top) / kSide;
     const int ty1 = (2 * part.bottom + 1) / kSide;
+    if (m_channel != &src) {
+        for (DataChannel::TileReadOnly& r : m_readers) r = DataChannel::TileReadOnly(&src, -1);
+        m_channel = &src;
+    }
+    // Tiles already open keep their reader; the others take the readers left over.
+    int want[9], count = 0;
     for (int j = 0; j <= ty1 - m_ty0; ++j)
-        for (int i = 0; i <= tx1 - tx0; ++i) {
-            m_readers[j][i] = DataChannel::TileReadOnly(&src, (m_ty0 + j) * src.tilesAcross() + tx0 + i);
-            m_tiles[j][i] = m_readers[j][i].dataT<T>();
-            if (!m_tiles[j][i]) return false;
+        for (int i = 0; i <= tx1 - tx0; ++i) want[count++] = (m_ty0 + j) * src.tilesAcross() + tx0 + i;
+    int slot[9];
+    bool used[9] = {};
+    for (int k = 0; k < count; ++k) {
+        slot[k] = -1;
+        for (int r = 0; r < 9 && slot[k] < 0; ++r)
+            if (!used[r] && m_readers[r].isOpen() && m_readers[r].number() == want[k]) slot[k] = r;
+        if (slot[k] >= 0) used[slot[k]] = true;
+    }
+    for (int k = 0, free = 0; k < count; ++k) {
+        if (slot[k] < 0) {
+            while (used[free]) ++free;
+            used[free] = true;
+            slot[k] = free;
+            m_readers[free].switchTo(want[k]);
         }
+        const T* data = m_readers[slot[k]].dataT<T>();
+        if (!data) return false;
+        m_tiles[k / (tx1 - tx0 + 1)][k % (tx1 - tx0 + 1)] = data;
+    }
     // The run of each source row in tile tx0 + i: its columns [lo, hi), even edges.
     m_runs = tx1 - tx0 + 1;
     for (int i = 0; i < m_runs; ++i) {

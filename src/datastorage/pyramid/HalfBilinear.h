@@ -32,7 +32,10 @@ public:
     void run(T* out) const;
 
 private:
-    DataChannel::TileReadOnly m_readers[3][3];
+    // Readers stay open from one part to the next: the parts of a row of destination tiles share
+    // a column of source tiles, which is then not opened again.
+    const DataChannel* m_channel = nullptr;
+    DataChannel::TileReadOnly m_readers[9];
     const T* m_tiles[3][3] = {};
     RectT<int> m_part;
     int m_ty0 = 0, m_runs = 0;
