@@ -21,7 +21,7 @@
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
-// paths before them, in the same run)
+// paths before them, in the same run, and `BM_OursPlainHalfRows`: the fused rows without AVX-512)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -39,6 +39,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/HalfBilinear.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 
@@ -207,6 +208,14 @@ void BM_OursEarlierHalving(benchmark::State& state)
     ns_affineTesting::setHalfRows(true);
 }
 
+// The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
+void BM_OursPlainHalfRows(benchmark::State& state)
+{
+    HalfBilinear::setPlainRows(true);
+    BM_Ours(state);
+    HalfBilinear::setPlainRows(false);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -297,6 +306,10 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursPlainHalfRows)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);
 });

@@ -747,7 +747,7 @@ namespace {
 // sizes of half the source, rounded down and up, and reaching past it, destination rectangles
 // poking out on the left and top, planes of one, three and four channels with and without source
 // and destination alpha, fills (one not finite), blocks of one value, one thread and many: the
-// fused rows (AVX-512 and plain), the earlier fast paths and the general loops give the same bits.
+// fused rows (AVX-512 where present, and plain), the earlier fast paths and the general loops give the same bits.
 template <typename T>
 void checkHalfRows(uint64_t seed)
 {
@@ -785,7 +785,7 @@ void checkHalfRows(uint64_t seed)
             std::vector<std::vector<T>> results[5];
             for (int form = 0; form < 5; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
-                HalfBilinear::setVectorRows(form != 2);
+                HalfBilinear::setPlainRows(form == 2);
                 ns_affineTesting::setHalfRows(form <= 2);
                 ns_affineTesting::setFastPaths(form != 4);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
@@ -796,7 +796,7 @@ void checkHalfRows(uint64_t seed)
                 results[form].push_back(samples<T>(one));
             }
             setWorkThreadCount(previousThreads);
-            HalfBilinear::setVectorRows(true);
+            HalfBilinear::setPlainRows(false);
             ns_affineTesting::setHalfRows(true);
             ns_affineTesting::setFastPaths(true);
             for (int form = 1; form < 5; ++form) {

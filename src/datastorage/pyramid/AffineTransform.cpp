@@ -965,10 +965,12 @@ std::atomic<bool> g_halfRows{true};
 // boxes of 2 x 2) sends to the fused rows of HalfBilinear: those whose four taps are whole boxes
 // inside the source (2x + 4 <= W, 2y + 4 <= H). Every such pixel is interior, its cell is box
 // (x, y) and its fractions are 1/4 in any block, so the general paths give it the bits of those
-// rows. Empty for any other map, and when the faster paths are off.
-RectT<int> halfRowsInterior(const DAffine& m, const Scale& scale, int W, int H)
+// rows. Empty for any other map, for samples the fused rows do not serve on this processor, and
+// when the faster paths are off.
+RectT<int> halfRowsInterior(const DAffine& m, const Scale& scale, int W, int H, int elementSize)
 {
-    if (!separableMapsAllowed() || !g_halfRows.load(std::memory_order_relaxed) || m.m11 != 2.0 || m.m22 != 2.0 ||
+    if (!separableMapsAllowed() || !g_halfRows.load(std::memory_order_relaxed) ||
+        !HalfBilinear::servesSamplesOf(elementSize) || m.m11 != 2.0 || m.m22 != 2.0 ||
         m.m12 != 0.0 || m.m21 != 0.0 || m.m31 != 0.0 || m.m32 != 0.0 || !scale.boxed || scale.bx != 2 || scale.by != 2)
         return RectT<int>();
     const RectT<int> r(0, 0, std::max(0, (W - 2) / 2), std::max(0, (H - 2) / 2));
@@ -1022,7 +1024,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
     const bool separable = m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed();
-    const RectT<int> halfInterior = K == KBilinear && &src != &dst ? halfRowsInterior(m, scale, W, H) : RectT<int>();
+    const RectT<int> halfInterior = K == KBilinear && &src != &dst ? halfRowsInterior(m, scale, W, H, int(sizeof(T))) : RectT<int>();
     // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
     ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {
@@ -1405,7 +1407,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     bool finiteFills = true;
     for (const T f : fills) finiteFills = finiteFills && std::isfinite(float(f));
     const RectT<int> halfInterior =
-        K == KBilinear && !srcAlpha && finiteFills && &src != &dst ? halfRowsInterior(m, scale, W, H) : RectT<int>();
+        K == KBilinear && !srcAlpha && finiteFills && &src != &dst ? halfRowsInterior(m, scale, W, H, int(sizeof(T))) : RectT<int>();
     // Destination tile rows in parts on the worker pool, each with its own buffers and writers.
     ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {

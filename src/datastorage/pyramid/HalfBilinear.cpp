@@ -21,7 +21,7 @@ constexpr int kAhead = 4;  // box rows whose source rows are fetched ahead
 template <typename T>
 using Box = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, std::conditional_t<std::is_same_v<T, uint16_t>, uint32_t, float>>;
 
-std::atomic<bool> g_vectorRows{true};
+std::atomic<bool> g_plainRows{false};
 
 // Box means of n source samples (n even) of rows r0 and r1 into out[0 .. n / 2).
 template <typename T>
@@ -375,7 +375,7 @@ void TileReduction<T>::run(T* out) const
 {
     if (!out || m_part.isEmpty()) return;
 #if NEMRO_HALF_BILINEAR_AVX512
-    const bool vector = haveAVX512() && g_vectorRows.load(std::memory_order_relaxed);
+    const bool vector = haveAVX512() && !g_plainRows.load(std::memory_order_relaxed);
 #else
     constexpr bool vector = false;
 #endif
@@ -438,6 +438,16 @@ template class TileReduction<uint8_t>;
 template class TileReduction<uint16_t>;
 template class TileReduction<float>;
 
-void setVectorRows(bool on) { g_vectorRows.store(on, std::memory_order_relaxed); }
+bool servesSamplesOf(int elementSize)
+{
+    if (g_plainRows.load(std::memory_order_relaxed) || elementSize != 1) return true;
+#if NEMRO_HALF_BILINEAR_AVX512
+    return haveAVX512();
+#else
+    return false;
+#endif
+}
+
+void setPlainRows(bool on) { g_plainRows.store(on, std::memory_order_relaxed); }
 
 }  // namespace Nemro::DataStorage::HalfBilinear

@@ -42,8 +42,13 @@ private:
     int m_runLo[3] = {}, m_runHi[3] = {};
 };
 
-// For tests: turns the AVX-512 rows off and on (on by default, where the processor has them);
-// off, the plain rows (the same arithmetic per sample) run.
-void setVectorRows(bool on);
+// Whether the fused rows serve samples of `elementSize` bytes: everywhere with AVX-512; without
+// it 16-bit and float samples take the plain rows, 8-bit samples the paths before (their SSSE3
+// rows outrun the plain ones). With the plain rows forced, every size.
+bool servesSamplesOf(int elementSize);
+
+// For tests and benchmarks: forces the plain rows (the same arithmetic per sample) on every
+// processor and sample size (off by default).
+void setPlainRows(bool on);
 
 }  // namespace Nemro::DataStorage::HalfBilinear
