@@ -85,14 +85,15 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m);
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
 // Calls rows(tyA, tyB) for the tile rows of R, split into parts on the worker pool when
-// `parallel` (each part writes its own destination tile rows; the split depends only on R).
+// `parallel` (each part writes its own destination tile rows; the split depends only on R and
+// `tilesPerPart`, the fewest destination tiles a part should take).
 template <typename F>
-void runTileRows(const RectT<int>& R, bool parallel, const F& rows)
+void runTileRows(const RectT<int>& R, bool parallel, const F& rows, int tilesPerPart = 8)
 {
     const int first = R.top / kSide, last = (R.bottom - 1) / kSide;
     const int across = (R.right - 1) / kSide - R.left / kSide + 1;
     const int64_t count = int64_t(last) - first + 1;
-    const int64_t grain = std::max(1, 8 / std::max(1, across));
+    const int64_t grain = std::max(1, tilesPerPart / std::max(1, across));
     if (!parallel || count <= grain) {
         rows(first, last);
         return;
@@ -960,6 +961,8 @@ bool halvedBlock(const DataChannel& src, const RectT<int>& E, T* out)
 }
 
 std::atomic<bool> g_halfRows{true};
+// The fewest destination tiles (of one channel) a part of the fused rows takes on the pool.
+constexpr int kHalfRowsTilesPerPart = 64;
 
 // The destination pixels that the bilinear map x -> 2x (m = scaling(2, 2) without translation,
 // boxes of 2 x 2) sends to the fused rows of HalfBilinear: those whose four taps are whole boxes
@@ -1343,7 +1346,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         }
     }
     };
-    runTileRows(R, &src != &dst, rows);
+    // Tiles of the fused rows take a few microseconds: parts of fewer would cost more to hand
+    // out than they take.
+    runTileRows(R, &src != &dst, rows, halfInterior.isEmpty() ? 8 : kHalfRowsTilesPerPart);
     return !steps.found();
 }
 
@@ -2044,7 +2049,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         }
     }
     };
-    runTileRows(R, &src != &dst, rows);
+    // As in the channel frame: parts of the fused rows take at least as many tiles.
+    runTileRows(R, &src != &dst, rows, halfInterior.isEmpty() ? 8 : kHalfRowsTilesPerPart);
     return !steps.found();
 }
 
