@@ -21,7 +21,7 @@
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
-// paths before them, in the same run, and `BM_OursPlainHalfRows`: the fused rows without AVX-512)
+// paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -211,9 +211,17 @@ void BM_OursEarlierHalving(benchmark::State& state)
 // The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
 void BM_OursPlainHalfRows(benchmark::State& state)
 {
-    HalfBilinear::setPlainRows(true);
+    HalfBilinear::setRowForm(HalfBilinear::PlainRows);
     BM_Ours(state);
-    HalfBilinear::setPlainRows(false);
+    HalfBilinear::setRowForm(HalfBilinear::BestRows);
+}
+
+// The fused rows at most with AVX2 (as on processors without AVX-512), workloads 0 and 10.
+void BM_OursAVX2HalfRows(benchmark::State& state)
+{
+    HalfBilinear::setRowForm(HalfBilinear::AVX2Rows);
+    BM_Ours(state);
+    HalfBilinear::setRowForm(HalfBilinear::BestRows);
 }
 
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
@@ -310,6 +318,10 @@ BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 10);
 });
 BENCHMARK(BM_OursPlainHalfRows)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);
 });

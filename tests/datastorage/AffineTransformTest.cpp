@@ -747,7 +747,7 @@ namespace {
 // sizes of half the source, rounded down and up, and reaching past it, destination rectangles
 // poking out on the left and top, planes of one, three and four channels with and without source
 // and destination alpha, fills (one not finite), blocks of one value, one thread and many: the
-// fused rows (AVX-512 where present, and plain), the earlier fast paths and the general loops give the same bits.
+// fused rows (AVX-512 and AVX2 where present, and plain), the earlier fast paths and the general loops give the same bits.
 template <typename T>
 void checkHalfRows(uint64_t seed)
 {
@@ -780,14 +780,14 @@ void checkHalfRows(uint64_t seed)
             const T fills[4] = {T(1), T(2), round % 6 == 5 ? nan : T(3), T(4)};
             const T fill = round % 6 == 1 ? nan : T(std::is_same_v<T, float> ? T(0.5) : T(7));
             const DAffineTransform m = DAffineTransform::scaling(2.0, 2.0);
-            // Forms: fused rows with AVX-512 on many threads and on one, plain fused rows, the
-            // earlier fast paths, the general loops.
-            std::vector<std::vector<T>> results[5];
-            for (int form = 0; form < 5; ++form) {
+            // Forms: the fused rows in their widest form on many threads and on one, at most
+            // AVX2, plain; the earlier fast paths; the general loops.
+            std::vector<std::vector<T>> results[6];
+            for (int form = 0; form < 6; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
-                HalfBilinear::setPlainRows(form == 2);
-                ns_affineTesting::setHalfRows(form <= 2);
-                ns_affineTesting::setFastPaths(form != 4);
+                HalfBilinear::setRowForm(form == 2 ? HalfBilinear::AVX2Rows : (form == 3 ? HalfBilinear::PlainRows : HalfBilinear::BestRows));
+                ns_affineTesting::setHalfRows(form <= 3);
+                ns_affineTesting::setFastPaths(form != 5);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, round % 3 ? fills : nullptr)));
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
@@ -796,10 +796,10 @@ void checkHalfRows(uint64_t seed)
                 results[form].push_back(samples<T>(one));
             }
             setWorkThreadCount(previousThreads);
-            HalfBilinear::setPlainRows(false);
+            HalfBilinear::setRowForm(HalfBilinear::BestRows);
             ns_affineTesting::setHalfRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 5; ++form) {
+            for (int form = 1; form < 6; ++form) {
                 ASSERT_EQ(results[0].size(), results[form].size());
                 for (size_t c = 0; c < results[0].size(); ++c)
                     ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)

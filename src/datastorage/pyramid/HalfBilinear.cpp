@@ -21,7 +21,7 @@ constexpr int kAhead = 4;  // box rows whose source rows are fetched ahead
 template <typename T>
 using Box = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, std::conditional_t<std::is_same_v<T, uint16_t>, uint32_t, float>>;
 
-std::atomic<bool> g_plainRows{false};
+std::atomic<int> g_rowForm{BestRows};
 
 // Box means of n source samples (n even) of rows r0 and r1 into out[0 .. n / 2).
 template <typename T>
@@ -63,6 +63,7 @@ void rowPlain(const Box<T>* a, const Box<T>* b, int n, T* o)
 // GCC 12's AVX-512 headers warn of their own undefined-vector idiom when inlined here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 bool haveAVX512()
 {
@@ -315,6 +316,176 @@ __attribute__((target("avx512f,avx512bw"))) void wideRows(const float* const (*t
     }
 }
 
+// The whole-row kernels with AVX2 (processors without AVX-512): the same lanes' arithmetic in
+// 256-bit registers; a lane shift across two registers is a lane swap and a byte alignment.
+bool haveAVX2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// Elements 1 .. of a followed by the first of b, by `bytes`-byte elements.
+template <int bytes>
+__attribute__((target("avx2"), always_inline)) inline __m256i shiftIn(__m256i a, __m256i b)
+{
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, b, 0x21), a, bytes);
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void fetchRowAVX2(const T* const* row, int at)
+{
+    constexpr int lines = int(sizeof(T)) * 2;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < lines; ++k) _mm_prefetch(reinterpret_cast<const char*>(row[i] + at) + 64 * k, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row[2] + at), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row[2] + at + kSide), _MM_HINT_T0);
+}
+
+// 8-bit: h = 3 B + B(next) of 64 boxes in four registers of 16 lanes.
+__attribute__((target("avx2"), always_inline)) inline void wideBoxesAVX2(const uint8_t* const* row, int at, __m256i (&h)[4])
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    __m256i x[4];
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t* t = row[i] + at;
+        for (int half = 0; half < 2; ++half) {
+            const __m256i a = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 32 * half)), ones);
+            const __m256i b = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + kSide + 32 * half)), ones);
+            x[2 * i + half] = _mm256_srli_epi16(_mm256_add_epi16(a, b), 2);
+        }
+    }
+    const uint8_t* c = row[2] + at;
+    const __m256i xC = _mm256_set1_epi16(int16_t((uint32_t(c[0]) + c[1] + c[kSide] + c[kSide + 1]) >> 2));
+    for (int k = 0; k < 4; ++k)
+        h[k] = _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(x[k], x[k]), x[k]), shiftIn<2>(x[k], k < 3 ? x[k + 1] : xC));
+}
+
+__attribute__((target("avx2"))) void wideRowsAVX2(const uint8_t* const (*tiles)[3], int ty0, int top, int bottom, uint8_t* out)
+{
+    const __m256i eight = _mm256_set1_epi16(8);
+    const int lastRow = 2 * bottom + 1;
+    for (int r = top; r < top + kAhead && 2 * r <= lastRow; ++r) fetchRowAVX2(tiles[(2 * r) / kSide - ty0], ((2 * r) & (kSide - 1)) * kSide);
+    __m256i p[4];
+    wideBoxesAVX2(tiles[(2 * top) / kSide - ty0], ((2 * top) & (kSide - 1)) * kSide, p);
+    for (int y = top; y < bottom; ++y) {
+        const int ahead = 2 * (y + kAhead);
+        if (ahead <= lastRow) fetchRowAVX2(tiles[ahead / kSide - ty0], (ahead & (kSide - 1)) * kSide);
+        const int sy = 2 * (y + 1);
+        __m256i h[4], o[4];
+        wideBoxesAVX2(tiles[sy / kSide - ty0], (sy & (kSide - 1)) * kSide, h);
+        for (int k = 0; k < 4; ++k) {
+            o[k] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(p[k], p[k]), p[k]), h[k]), eight), 4);
+            p[k] = h[k];
+        }
+        uint8_t* row = out + (y & (kSide - 1)) * kSide;
+        for (int k = 0; k < 2; ++k)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 32 * k),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi16(o[2 * k], o[2 * k + 1]), 0xD8));
+    }
+}
+
+// 16-bit: the pair sums of 16 samples in 32-bit lanes (8 boxes per register), eight registers.
+__attribute__((target("avx2"), always_inline)) inline __m256i pairSums16AVX2(const uint16_t* p)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_add_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(v, 16));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void wideBoxesAVX2(const uint16_t* const* row, int at, __m256i (&h)[8])
+{
+    __m256i x[8];
+    for (int i = 0; i < 2; ++i) {
+        const uint16_t* t = row[i] + at;
+        for (int q = 0; q < 4; ++q)
+            x[4 * i + q] = _mm256_srli_epi32(_mm256_add_epi32(pairSums16AVX2(t + 16 * q), pairSums16AVX2(t + kSide + 16 * q)), 2);
+    }
+    const uint16_t* c = row[2] + at;
+    const __m256i xC = _mm256_set1_epi32(int((uint32_t(c[0]) + c[1] + c[kSide] + c[kSide + 1]) >> 2));
+    for (int k = 0; k < 8; ++k)
+        h[k] = _mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(x[k], x[k]), x[k]), shiftIn<4>(x[k], k < 7 ? x[k + 1] : xC));
+}
+
+__attribute__((target("avx2"))) void wideRowsAVX2(const uint16_t* const (*tiles)[3], int ty0, int top, int bottom, uint16_t* out)
+{
+    const __m256i eight = _mm256_set1_epi32(8);
+    const int lastRow = 2 * bottom + 1;
+    for (int r = top; r < top + kAhead && 2 * r <= lastRow; ++r) fetchRowAVX2(tiles[(2 * r) / kSide - ty0], ((2 * r) & (kSide - 1)) * kSide);
+    __m256i p[8];
+    wideBoxesAVX2(tiles[(2 * top) / kSide - ty0], ((2 * top) & (kSide - 1)) * kSide, p);
+    for (int y = top; y < bottom; ++y) {
+        const int ahead = 2 * (y + kAhead);
+        if (ahead <= lastRow) fetchRowAVX2(tiles[ahead / kSide - ty0], (ahead & (kSide - 1)) * kSide);
+        const int sy = 2 * (y + 1);
+        __m256i h[8], o[8];
+        wideBoxesAVX2(tiles[sy / kSide - ty0], (sy & (kSide - 1)) * kSide, h);
+        for (int k = 0; k < 8; ++k) {
+            o[k] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(p[k], p[k]), p[k]), h[k]), eight), 4);
+            p[k] = h[k];
+        }
+        uint16_t* row = out + (y & (kSide - 1)) * kSide;
+        for (int k = 0; k < 4; ++k)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 16 * k),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi32(o[2 * k], o[2 * k + 1]), 0xD8));
+    }
+}
+
+// Float: eight registers of box means and their lane shifts.
+__attribute__((target("avx2"), always_inline)) inline void wideBoxesAVX2(const float* const* row, int at, __m256 (&x)[8], __m256 (&s)[8])
+{
+    const __m256 quarter = _mm256_set1_ps(0.25f);  // x / 4 and x * 0.25 round the same exact value
+    const auto split = [](__m256 a, __m256 b, __m256& even, __m256& odd) __attribute__((target("avx2"), always_inline)) {
+        even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+        odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
+    };
+    for (int i = 0; i < 2; ++i)
+        for (int q = 0; q < 4; ++q) {
+            const float* t = row[i] + at + 16 * q;
+            __m256 a, b, c, d;
+            split(_mm256_loadu_ps(t), _mm256_loadu_ps(t + 8), a, b);
+            split(_mm256_loadu_ps(t + kSide), _mm256_loadu_ps(t + kSide + 8), c, d);
+            __m256 v = _mm256_add_ps(_mm256_setzero_ps(), a);
+            v = _mm256_add_ps(v, b);
+            v = _mm256_add_ps(v, c);
+            v = _mm256_add_ps(v, d);
+            x[4 * i + q] = _mm256_mul_ps(v, quarter);
+        }
+    const float* c = row[2] + at;
+    float b = 0.0f;
+    b += c[0];
+    b += c[1];
+    b += c[kSide];
+    b += c[kSide + 1];
+    const __m256 xC = _mm256_set1_ps(b / 4.0f);
+    for (int k = 0; k < 8; ++k)
+        s[k] = _mm256_castsi256_ps(shiftIn<4>(_mm256_castps_si256(x[k]), _mm256_castps_si256(k < 7 ? x[k + 1] : xC)));
+}
+
+__attribute__((target("avx2"))) void wideRowsAVX2(const float* const (*tiles)[3], int ty0, int top, int bottom, float* out)
+{
+    const __m256 w00 = _mm256_set1_ps(0.5625f), w10 = _mm256_set1_ps(0.1875f), w11 = _mm256_set1_ps(0.0625f);
+    const int lastRow = 2 * bottom + 1;
+    for (int r = top; r < top + kAhead && 2 * r <= lastRow; ++r) fetchRowAVX2(tiles[(2 * r) / kSide - ty0], ((2 * r) & (kSide - 1)) * kSide);
+    __m256 pa[8], pb[8];
+    wideBoxesAVX2(tiles[(2 * top) / kSide - ty0], ((2 * top) & (kSide - 1)) * kSide, pa, pb);
+    for (int y = top; y < bottom; ++y) {
+        const int ahead = 2 * (y + kAhead);
+        if (ahead <= lastRow) fetchRowAVX2(tiles[ahead / kSide - ty0], (ahead & (kSide - 1)) * kSide);
+        const int sy = 2 * (y + 1);
+        __m256 c[8], d[8];
+        wideBoxesAVX2(tiles[sy / kSide - ty0], (sy & (kSide - 1)) * kSide, c, d);
+        float* o = out + (y & (kSide - 1)) * kSide;
+        for (int k = 0; k < 8; ++k) {
+            __m256 v = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, pa[k]));
+            v = _mm256_add_ps(v, _mm256_mul_ps(w10, pb[k]));
+            v = _mm256_add_ps(v, _mm256_mul_ps(w10, c[k]));
+            v = _mm256_add_ps(v, _mm256_mul_ps(w11, d[k]));
+            _mm256_storeu_ps(o + 8 * k, v);
+            pa[k] = c[k];
+            pb[k] = d[k];
+        }
+    }
+}
+
 #pragma GCC diagnostic pop
 #endif
 
@@ -375,15 +546,20 @@ void TileReduction<T>::run(T* out) const
 {
     if (!out || m_part.isEmpty()) return;
 #if NEMRO_HALF_BILINEAR_AVX512
-    const bool vector = haveAVX512() && !g_plainRows.load(std::memory_order_relaxed);
+    const int form = g_rowForm.load(std::memory_order_relaxed);
+    const bool vector = form == BestRows && haveAVX512();
+    if (m_part.width() == kSide && m_runs == 3) {
+        if (vector) {
+            wideRows(m_tiles, m_ty0, m_part.top, m_part.bottom, out);
+            return;
+        }
+        if (form != PlainRows && haveAVX2()) {
+            wideRowsAVX2(m_tiles, m_ty0, m_part.top, m_part.bottom, out);
+            return;
+        }
+    }
 #else
     constexpr bool vector = false;
-#endif
-#if NEMRO_HALF_BILINEAR_AVX512
-    if (vector && m_part.width() == kSide && m_runs == 3) {
-        wideRows(m_tiles, m_ty0, m_part.top, m_part.bottom, out);
-        return;
-    }
 #endif
     // Box rows y and y + 1 of the part (part.width() + 1 boxes each), with room for the vector
     // rows' masked stores.
@@ -440,14 +616,14 @@ template class TileReduction<float>;
 
 bool servesSamplesOf(int elementSize)
 {
-    if (g_plainRows.load(std::memory_order_relaxed) || elementSize != 1) return true;
+    if (g_rowForm.load(std::memory_order_relaxed) == PlainRows || elementSize != 1) return true;
 #if NEMRO_HALF_BILINEAR_AVX512
-    return haveAVX512();
+    return haveAVX512() || haveAVX2();
 #else
     return false;
 #endif
 }
 
-void setPlainRows(bool on) { g_plainRows.store(on, std::memory_order_relaxed); }
+void setRowForm(RowForm form) { g_rowForm.store(form, std::memory_order_relaxed); }
 
 }  // namespace Nemro::DataStorage::HalfBilinear

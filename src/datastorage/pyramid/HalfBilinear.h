@@ -42,13 +42,15 @@ private:
     int m_runLo[3] = {}, m_runHi[3] = {};
 };
 
-// Whether the fused rows serve samples of `elementSize` bytes: everywhere with AVX-512; without
-// it 16-bit and float samples take the plain rows, 8-bit samples the paths before (their SSSE3
-// rows outrun the plain ones). With the plain rows forced, every size.
+// Whether the fused rows serve samples of `elementSize` bytes: 16-bit and float samples always;
+// 8-bit samples where AVX-512 or AVX2 runs their whole-tile rows (else the paths before, whose
+// SSSE3 rows outrun the plain ones). With the plain rows forced, every size.
 bool servesSamplesOf(int elementSize);
 
-// For tests and benchmarks: forces the plain rows (the same arithmetic per sample) on every
-// processor and sample size (off by default).
-void setPlainRows(bool on);
+// For tests and benchmarks: the widest rows the processor has (the default), at most AVX2 (the
+// whole-tile rows; other parts plain), or the plain rows (the same arithmetic per sample) on
+// every processor and sample size.
+enum RowForm { BestRows, AVX2Rows, PlainRows };
+void setRowForm(RowForm form);
 
 }  // namespace Nemro::DataStorage::HalfBilinear
