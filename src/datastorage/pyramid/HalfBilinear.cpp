@@ -429,20 +429,23 @@ __attribute__((target("avx2"))) void wideRowsAVX2(const uint16_t* const (*tiles)
     }
 }
 
+// The even and odd samples of a, b (eight each, in order).
+__attribute__((target("avx2"), always_inline)) inline void splitEvenOdd(__m256 a, __m256 b, __m256& even, __m256& odd)
+{
+    even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+    odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
+}
+
 // Float: eight registers of box means and their lane shifts.
 __attribute__((target("avx2"), always_inline)) inline void wideBoxesAVX2(const float* const* row, int at, __m256 (&x)[8], __m256 (&s)[8])
 {
     const __m256 quarter = _mm256_set1_ps(0.25f);  // x / 4 and x * 0.25 round the same exact value
-    const auto split = [](__m256 a, __m256 b, __m256& even, __m256& odd) __attribute__((target("avx2"), always_inline)) {
-        even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
-        odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
-    };
     for (int i = 0; i < 2; ++i)
         for (int q = 0; q < 4; ++q) {
             const float* t = row[i] + at + 16 * q;
             __m256 a, b, c, d;
-            split(_mm256_loadu_ps(t), _mm256_loadu_ps(t + 8), a, b);
-            split(_mm256_loadu_ps(t + kSide), _mm256_loadu_ps(t + kSide + 8), c, d);
+            splitEvenOdd(_mm256_loadu_ps(t), _mm256_loadu_ps(t + 8), a, b);
+            splitEvenOdd(_mm256_loadu_ps(t + kSide), _mm256_loadu_ps(t + kSide + 8), c, d);
             __m256 v = _mm256_add_ps(_mm256_setzero_ps(), a);
             v = _mm256_add_ps(v, b);
             v = _mm256_add_ps(v, c);
