@@ -11,7 +11,8 @@
 // computed here.
 //
 // Each destination row takes two box rows; a box row is computed once from its two source rows
-// into a small ring (L1) and used by the two destination rows that reach it.
+// and used by the two destination rows that reach it: whole 64-pixel rows keep it in registers
+// (AVX-512 or AVX2), other parts in a small ring (AVX-512 or plain rows).
 #pragma once
 
 #include "datastorage/foundation/Geometry.h"
