@@ -20,6 +20,8 @@
 //      (and `BM_OursPerPixel`: ours through the per-pixel loops, before and after in one run)
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
+// (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
+// paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -37,6 +39,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/HalfBilinear.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 
@@ -196,6 +199,31 @@ void BM_OursPerPixel(benchmark::State& state)
     ns_affineTesting::setGatheredRows(true);
 }
 
+// Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
+// after of workloads 0 and 10 in the same run.
+void BM_OursEarlierHalving(benchmark::State& state)
+{
+    ns_affineTesting::setHalfRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setHalfRows(true);
+}
+
+// The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
+void BM_OursPlainHalfRows(benchmark::State& state)
+{
+    HalfBilinear::setRowForm(HalfBilinear::PlainRows);
+    BM_Ours(state);
+    HalfBilinear::setRowForm(HalfBilinear::BestRows);
+}
+
+// The fused rows at most with AVX2 (as on processors without AVX-512), workloads 0 and 10.
+void BM_OursAVX2HalfRows(benchmark::State& state)
+{
+    HalfBilinear::setRowForm(HalfBilinear::AVX2Rows);
+    BM_Ours(state);
+    HalfBilinear::setRowForm(HalfBilinear::BestRows);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -285,6 +313,18 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
 
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
+BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursPlainHalfRows)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
 #ifdef NEMRO_HAVE_VIPS

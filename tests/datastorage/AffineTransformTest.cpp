@@ -6,7 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/HalfBilinear.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "support/Printers.h"
 #include "support/Random.h"
@@ -737,6 +739,123 @@ TEST(NearestTransform, OffsetTablesGiveTheSameBitsAsThePerPixelWalk)
         checkNearestOffsets<float>(143);
     }
     ns_affineTesting::setVectorOffsets(true);
+}
+
+namespace {
+
+// The map x -> 2x over a table of source sizes around the tile side (odd ones too), destination
+// sizes of half the source, rounded down and up, and reaching past it, destination rectangles
+// poking out on the left and top, planes of one, three and four channels with and without source
+// and destination alpha, fills (one not finite), blocks of one value, one thread and many: the
+// fused rows (AVX-512 and AVX2 where present, and plain), the earlier fast paths and the general loops give the same bits.
+template <typename T>
+void checkHalfRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 2, 3, 5, 63, 64, 65, 127, 128, 130, 257, 300, 520};
+    const int previousThreads = workThreadCount();
+    int round = 0;
+    for (int sw : sides)
+        for (int k = 0; k < 3; ++k, ++round) {
+            const int sh = sides[size_t(round * 5 + 3) % std::size(sides)];
+            const int dw = k == 0 ? sw / 2 : (k == 1 ? (sw + 1) / 2 : sw / 2 + 5);
+            const int dh = k == 0 ? sh / 2 : (k == 1 ? (sh + 1) / 2 : sh / 2 + 3);
+            if (dw < 1 || dh < 1) continue;
+            const std::vector<Channel>& ids = sets[size_t(round % 3)];
+            const bool alpha = round % 4 == 1, dstAlpha = round % 5 == 2;
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            if (alpha) format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
+            // Whole source tiles of one value (whose means a float sum does not give back exactly).
+            if (round % 2 == 0) {
+                const T flat = T(std::is_same_v<T, float> ? T(0.1) : T(77));
+                for (Channel c : ids) src.channelReadWrite(c)->fillRect(IRect(0, 64, 256, 192), &flat);
+            }
+            const IRect rect = round % 4 == 3 ? IRect(3, -2, dw - 1, dh + 5) : IRect(0, 0, dw, dh);
+            const T nan = std::numeric_limits<T>::quiet_NaN();
+            const T fills[4] = {T(1), T(2), round % 6 == 5 ? nan : T(3), T(4)};
+            const T fill = round % 6 == 1 ? nan : T(std::is_same_v<T, float> ? T(0.5) : T(7));
+            const DAffineTransform m = DAffineTransform::scaling(2.0, 2.0);
+            // Forms: the fused rows in their widest form on many threads and on one, at most
+            // AVX2, plain; the earlier fast paths; the general loops.
+            std::vector<std::vector<T>> results[6];
+            for (int form = 0; form < 6; ++form) {
+                setWorkThreadCount(form == 1 ? 1 : 4);
+                HalfBilinear::setRowForm(form == 2 ? HalfBilinear::AVX2Rows : (form == 3 ? HalfBilinear::PlainRows : HalfBilinear::BestRows));
+                ns_affineTesting::setHalfRows(form <= 3);
+                ns_affineTesting::setFastPaths(form != 5);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, round % 3 ? fills : nullptr)));
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+                DataChannel one(ISize(dw, dh), type);
+                EXPECT_TRUE(bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill));
+                results[form].push_back(samples<T>(one));
+            }
+            setWorkThreadCount(previousThreads);
+            HalfBilinear::setRowForm(HalfBilinear::BestRows);
+            ns_affineTesting::setHalfRows(true);
+            ns_affineTesting::setFastPaths(true);
+            for (int form = 1; form < 6; ++form) {
+                ASSERT_EQ(results[0].size(), results[form].size());
+                for (size_t c = 0; c < results[0].size(); ++c)
+                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
+                        << "seed " << seed << " form " << form << " result " << c << " of " << ids.size()
+                        << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
+                        << "x" << dh;
+            }
+        }
+}
+
+// The fused rows against the formula computed here: box means of 2 x 2 (integers truncated,
+// floats summed in float64), weights 9/16, 3/16, 3/16, 1/16; integers exactly rounded half up,
+// floats within a few units of the last place of float64.
+template <typename T>
+void checkHalfRowsFormula(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    for (int side : {4, 6, 64, 66, 128, 130, 258}) {
+        const int sw = side, sh = side == 66 ? 130 : side;
+        const std::vector<T> v = noise<T>(rng, sw, sh);
+        const DataChannel src = channelOf<T>(sw, sh, v);
+        DataChannel dst(ISize(sw / 2, sh / 2), type);
+        bilinearTransform<T>(src, dst, dst.bounds(), DAffineTransform::scaling(2.0, 2.0), nullptr, T(0));
+        const std::vector<T> out = samples<T>(dst);
+        const auto box = [&](int i, int j) {
+            const auto at = [&](int x, int y) { return double(v[size_t(y) * size_t(sw) + size_t(x)]); };
+            const double s = at(2 * i, 2 * j) + at(2 * i + 1, 2 * j) + at(2 * i, 2 * j + 1) + at(2 * i + 1, 2 * j + 1);
+            return std::is_same_v<T, float> ? s / 4.0 : std::floor(s / 4.0);
+        };
+        for (int y = 0; 2 * y + 4 <= sh; ++y)
+            for (int x = 0; 2 * x + 4 <= sw; ++x) {
+                const double sum = 9 * box(x, y) + 3 * box(x + 1, y) + 3 * box(x, y + 1) + box(x + 1, y + 1);
+                const T got = out[size_t(y) * size_t(sw / 2) + size_t(x)];
+                if constexpr (std::is_same_v<T, float>)
+                    ASSERT_NEAR(got, sum / 16.0, 1e-6) << side << " at " << x << "," << y;
+                else
+                    ASSERT_EQ(got, T(std::floor((sum + 8.0) / 16.0))) << side << " at " << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, HalfRowsGiveTheSameBitsAsTheEarlierPaths)
+{
+    checkHalfRows<uint8_t>(151);
+    checkHalfRows<uint16_t>(152);
+    checkHalfRows<float>(153);
+}
+
+TEST(BilinearTransform, HalfRowsFollowTheBoxAndWeightFormula)
+{
+    checkHalfRowsFormula<uint8_t>(161);
+    checkHalfRowsFormula<uint16_t>(162);
+    checkHalfRowsFormula<float>(163);
 }
 
 TEST(BilinearTransform, HalvingMapsGiveTheSameBitsAsTheGeneralPaths)

@@ -17,6 +17,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/BoxHalving.h"
+#include "datastorage/pyramid/HalfBilinear.h"
 
 namespace Nemro::DataStorage {
 
@@ -84,14 +85,15 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m);
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
 // Calls rows(tyA, tyB) for the tile rows of R, split into parts on the worker pool when
-// `parallel` (each part writes its own destination tile rows; the split depends only on R).
+// `parallel` (each part writes its own destination tile rows; the split depends only on R and
+// `tilesPerPart`, the fewest destination tiles a part should take).
 template <typename F>
-void runTileRows(const RectT<int>& R, bool parallel, const F& rows)
+void runTileRows(const RectT<int>& R, bool parallel, const F& rows, int tilesPerPart = 8)
 {
     const int first = R.top / kSide, last = (R.bottom - 1) / kSide;
     const int across = (R.right - 1) / kSide - R.left / kSide + 1;
     const int64_t count = int64_t(last) - first + 1;
-    const int64_t grain = std::max(1, 8 / std::max(1, across));
+    const int64_t grain = std::max(1, tilesPerPart / std::max(1, across));
     if (!parallel || count <= grain) {
         rows(first, last);
         return;
@@ -958,6 +960,37 @@ bool halvedBlock(const DataChannel& src, const RectT<int>& E, T* out)
     return true;
 }
 
+std::atomic<bool> g_halfRows{true};
+// The fewest destination tiles (of one channel) a part of the fused rows takes on the pool.
+constexpr int kHalfRowsTilesPerPart = 64;
+
+// The destination pixels that the bilinear map x -> 2x (m = scaling(2, 2) without translation,
+// boxes of 2 x 2) sends to the fused rows of HalfBilinear: those whose four taps are whole boxes
+// inside the source (2x + 4 <= W, 2y + 4 <= H). Every such pixel is interior, its cell is box
+// (x, y) and its fractions are 1/4 in any block, so the general paths give it the bits of those
+// rows. Empty for any other map, for samples the fused rows do not serve on this processor, and
+// when the faster paths are off.
+RectT<int> halfRowsInterior(const DAffine& m, const Scale& scale, int W, int H, int elementSize)
+{
+    if (!separableMapsAllowed() || !g_halfRows.load(std::memory_order_relaxed) ||
+        !HalfBilinear::servesSamplesOf(elementSize) || m.m11 != 2.0 || m.m22 != 2.0 ||
+        m.m12 != 0.0 || m.m21 != 0.0 || m.m31 != 0.0 || m.m32 != 0.0 || !scale.boxed || scale.bx != 2 || scale.by != 2)
+        return RectT<int>();
+    const RectT<int> r(0, 0, std::max(0, (W - 2) / 2), std::max(0, (H - 2) / 2));
+    return r.isEmpty() ? RectT<int>() : r;
+}
+
+// The parts of tile part P outside its fused part `inner` (a rectangle sharing P's top left
+// corner): the columns right of it, then the rows below it. Returns how many are not empty.
+int remainderParts(const RectT<int>& P, const RectT<int>& inner, RectT<int> (&parts)[2])
+{
+    int count = 0;
+    const RectT<int> right(inner.right, P.top, P.right, P.bottom), below(P.left, inner.bottom, inner.right, P.bottom);
+    if (!right.isEmpty()) parts[count++] = right;
+    if (!below.isEmpty()) parts[count++] = below;
+    return count;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Channel frame
 
@@ -994,10 +1027,12 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
     const bool separable = m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed();
+    const RectT<int> halfInterior = K == KBilinear && &src != &dst ? halfRowsInterior(m, scale, W, H, int(sizeof(T))) : RectT<int>();
     // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
     ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {
     T v;  // this part's own one-value probe
+    HalfBilinear::TileReduction<T> halfRows;
     std::vector<T> block;
     SourceCell colCells[kSide];
     bool colOk[kSide], colInner[kSide];
@@ -1010,10 +1045,34 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
-            if (steps.found()) return;
-            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
-            if (P.isEmpty()) continue;
+            const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
+            if (tileP.isEmpty()) continue;
             const int n = ty * dst.tilesAcross() + tx;
+            // The pixels of the map x -> 2x whose taps lie inside take the fused rows straight
+            // from the tiles (a block of one value keeps its shortcut below); the rest of the
+            // tile takes the paths below.
+            RectT<int> parts[2] = {tileP};
+            int partCount = 1;
+            if (const RectT<int> inner = tileP & halfInterior; !inner.isEmpty()) {
+                if (steps.found()) return;
+                const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
+                if (!(inside(E, W, H) && src.isMonotone(E, &v)) && halfRows.open(src, inner)) {
+                    if (inner.width() == kSide && inner.height() == kSide) {
+                        // Every sample of the tile is written: a shared tile need not be copied first.
+                        writer.switchTo(-1);
+                        writer = DataChannel::TileReadWrite(&dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                                            DataChannel::TileReadWrite::OverwriteAll);
+                    } else {
+                        writer.switchTo(n);
+                    }
+                    halfRows.run(writer.dataT<T>());
+                    partCount = remainderParts(tileP, inner, parts);
+                    if (!steps.testThenDone(area(inner))) return;
+                }
+            }
+            for (int part = 0; part < partCount; ++part) {
+            if (steps.found()) return;
+            const RectT<int> P = parts[part];
             const RectT<int> S = nearestTransformBounds(P, m);
             if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
                 steps.done(area(P));
@@ -1283,10 +1342,13 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 }
             }
             if (!steps.testThenDone(area(P))) return;
+            }
         }
     }
     };
-    runTileRows(R, &src != &dst, rows);
+    // Tiles of the fused rows take a few microseconds: parts of fewer would cost more to hand
+    // out than they take.
+    runTileRows(R, &src != &dst, rows, halfInterior.isEmpty() ? 8 : kHalfRowsTilesPerPart);
     return !steps.found();
 }
 
@@ -1344,9 +1406,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         srcCh[size_t(i)] = src.channelReadOnly(ids[size_t(i)]);
     }
     DataChannel* dstA = dstAlpha ? dst.channelReadWrite(Alpha) : nullptr;
+    // The map x -> 2x without source alpha: pixels whose taps lie inside take the fused rows (the
+    // paths below blend them with the fill at full coverage, which a fill that is not finite
+    // would not leave alone).
+    bool finiteFills = true;
+    for (const T f : fills) finiteFills = finiteFills && std::isfinite(float(f));
+    const RectT<int> halfInterior =
+        K == KBilinear && !srcAlpha && finiteFills && &src != &dst ? halfRowsInterior(m, scale, W, H, int(sizeof(T))) : RectT<int>();
     // Destination tile rows in parts on the worker pool, each with its own buffers and writers.
     ProgressSteps steps(progress);
     const auto rows = [&](int tyA, int tyB) {
+    std::vector<HalfBilinear::TileReduction<T>> halfRows(halfInterior.isEmpty() ? 0 : static_cast<size_t>(n));
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
     DataChannel::TileReadWrite alphaWriter(dstA, -1);
@@ -1371,10 +1441,46 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
 
     for (int ty = tyA; ty <= tyB; ++ty) {
         for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
-            if (steps.found()) return;
-            const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
-            if (P.isEmpty()) continue;
+            const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
+            if (tileP.isEmpty()) continue;
             const int tn = ty * dst.tilesAcross() + tx;
+            // Pixels of the map x -> 2x whose taps lie inside: the fused rows straight from the
+            // tiles, every colour channel (blocks of one value per channel keep their shortcut
+            // below); the rest of the tile takes the paths below.
+            RectT<int> parts[2] = {tileP};
+            int partCount = 1;
+            if (const RectT<int> inner = tileP & halfInterior; !inner.isEmpty()) {
+                if (steps.found()) return;
+                const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
+                bool flat = inside(E, W, H);
+                T value;
+                for (int i = 0; i < n && flat; ++i) flat = srcCh[size_t(i)]->isMonotone(E, &value);
+                bool opened = !flat;
+                for (int i = 0; i < n && opened; ++i) opened = halfRows[size_t(i)].open(*srcCh[size_t(i)], inner);
+                if (opened) {
+                    const bool whole = inner.width() == kSide && inner.height() == kSide;
+                    for (int i = 0; i < n; ++i) {
+                        if (whole) {
+                            // Every sample of the tile is written: a shared tile need not be copied first.
+                            writers[size_t(i)].switchTo(-1);
+                            writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], tn, DataChannel::TileReadWrite::LazyCheck,
+                                                                            DataChannel::TileReadWrite::OverwriteAll);
+                        } else {
+                            writers[size_t(i)].switchTo(tn);
+                        }
+                        halfRows[size_t(i)].run(writers[size_t(i)].dataT<T>());
+                    }
+                    if (dstA) {
+                        alphaWriter.switchTo(-1);
+                        fillPart(*dstA, tn, inner, &full);
+                    }
+                    partCount = remainderParts(tileP, inner, parts);
+                    if (!steps.testThenDone(area(inner))) return;
+                }
+            }
+            for (int part = 0; part < partCount; ++part) {
+            if (steps.found()) return;
+            const RectT<int> P = parts[part];
             const RectT<int> S = nearestTransformBounds(P, m);
             if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
                 steps.done(area(P));
@@ -1939,10 +2045,12 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 }
             }
             if (!steps.testThenDone(area(P))) return;
+            }
         }
     }
     };
-    runTileRows(R, &src != &dst, rows);
+    // As in the channel frame: parts of the fused rows take at least as many tiles.
+    runTileRows(R, &src != &dst, rows, halfInterior.isEmpty() ? 8 : kHalfRowsTilesPerPart);
     return !steps.found();
 }
 
@@ -1974,6 +2082,7 @@ void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
 void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
+void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
