@@ -105,7 +105,7 @@ void BM_TiledBlurAlphaWeighted(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
 
-// The same blur with one pass kernel forced: 0 scalar, 1 4-lane, 2 8-lane.
+// The same blur with one pass kernel forced: 0 scalar, 1 4-lane, 2 8-lane, 3 16-lane.
 void BM_TiledBlurKernel(benchmark::State& state)
 {
     if (!ns_cltBlur::TB_ForceKernel(ns_cltBlur::TB_Kernel(state.range(0)))) {
@@ -181,7 +181,7 @@ void sigmasAndThreads(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_TiledBlur)->Apply(sigmasAndThreads);
 BENCHMARK(BM_TiledBlurAlphaWeighted)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_OpenCVGaussianBlur)->Apply(sigmasAndThreads);
 
 // Small sigmas at every sample depth and several sizes, beside OpenCV on the same samples.

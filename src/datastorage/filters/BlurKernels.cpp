@@ -192,6 +192,44 @@ __attribute__((target("avx2"))) inline void columnsAVX2(bool one, const float* i
     _mm256_store_ps(acc + j + 24, a3);
 }
 
+// The same with 16-lane vectors: four groups of 16 columns (a whole strip row), or one.
+__attribute__((target("avx512f"))) inline void columnsAVX512(bool one, const float* in, float* out, float* acc,
+                                                           const RowOffsets& rows, int j, int i0, int i1,
+                                                           int outStride, __m512 ow, __m512 iw)
+{
+    constexpr int kLanes = 16;
+    const float* a0p = in + rows.a0 + j;
+    const float* c0p = in + rows.c0 + j;
+    __m512 a0 = _mm512_loadu_ps(acc + j), xa0 = _mm512_loadu_ps(a0p), xc0 = _mm512_loadu_ps(c0p);
+    if (one) {
+        for (int i = i0; i < i1; ++i) {
+            const float* pb = in + rows.b[i - i0] + j;
+            const float* pd = in + rows.d[i - i0] + j;
+            float* po = out + std::ptrdiff_t(i) * outStride + j;
+            NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps,
+                                   _mm512_storeu_ps, 0)
+        }
+        _mm512_storeu_ps(acc + j, a0);
+        return;
+    }
+    __m512 a1 = _mm512_loadu_ps(acc + j + 16), xa1 = _mm512_loadu_ps(a0p + 16), xc1 = _mm512_loadu_ps(c0p + 16);
+    __m512 a2 = _mm512_loadu_ps(acc + j + 32), xa2 = _mm512_loadu_ps(a0p + 32), xc2 = _mm512_loadu_ps(c0p + 32);
+    __m512 a3 = _mm512_loadu_ps(acc + j + 48), xa3 = _mm512_loadu_ps(a0p + 48), xc3 = _mm512_loadu_ps(c0p + 48);
+    for (int i = i0; i < i1; ++i) {
+        const float* pb = in + rows.b[i - i0] + j;
+        const float* pd = in + rows.d[i - i0] + j;
+        float* po = out + std::ptrdiff_t(i) * outStride + j;
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 0)
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 1)
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 2)
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 3)
+    }
+    _mm512_storeu_ps(acc + j, a0);
+    _mm512_storeu_ps(acc + j + 16, a1);
+    _mm512_storeu_ps(acc + j + 32, a2);
+    _mm512_storeu_ps(acc + j + 48, a3);
+}
+
 #undef NEMRO_BLUR_COLUMN_STEP
 
 }  // namespace
@@ -321,6 +359,98 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
     }
 }
 
+// GCC 12's AVX-512 headers fill the unused source of unmasked shuffles with an undefined
+// vector, which its flow analysis reports as uninitialized.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, float* out, float* acc,
+                                                              const TB_AlgData& alg, int tile, int length, int width,
+                                                              int inStride, int outStride, bool transpose)
+{
+    const int i0 = 64 * tile;
+    if (i0 >= length) return;
+    const int i1 = std::min(i0 + 64, length);
+    const int last = length - 1;
+    const __m512 ow = _mm512_set1_ps(alg.outerBoxWeight);
+    const __m512 iw = _mm512_set1_ps(alg.innerBoxWeight);
+
+    if (!transpose) {
+        const RowOffsets rows(alg, i0, i1, last, inStride);
+        int j = 0;
+        for (; j + 64 <= width; j += 64) columnsAVX512(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        for (; j < width; j += 16) columnsAVX512(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        return;
+    }
+
+    const RowOffsets rows(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
+    for (int i = i0; i < i1; i += 4) {
+        const int k = i - i0;
+        const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
+        const float* pc = in + (k == 0 ? rows.c0 : rows.d[k - 1]);
+        const float* pb0 = in + rows.b[k];
+        const float* pb1 = in + rows.b[k + 1];
+        const float* pb2 = in + rows.b[k + 2];
+        const float* pb3 = in + rows.b[k + 3];
+        const float* pd0 = in + rows.d[k];
+        const float* pd1 = in + rows.d[k + 1];
+        const float* pd2 = in + rows.d[k + 2];
+        const float* pd3 = in + rows.d[k + 3];
+        const std::ptrdiff_t s1 = outStride;
+        for (int j = 0; j < width; j += 16) {
+            const __m512 b0 = _mm512_loadu_ps(pb0 + j), b1 = _mm512_loadu_ps(pb1 + j);
+            const __m512 b2 = _mm512_loadu_ps(pb2 + j), b3 = _mm512_loadu_ps(pb3 + j);
+            const __m512 d0 = _mm512_loadu_ps(pd0 + j), d1 = _mm512_loadu_ps(pd1 + j);
+            const __m512 d2 = _mm512_loadu_ps(pd2 + j), d3 = _mm512_loadu_ps(pd3 + j);
+            const __m512 v0 = _mm512_add_ps(
+                _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d0, _mm512_loadu_ps(pa + j)), ow), _mm512_loadu_ps(acc + j)),
+                _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(pc + j), b0), iw));
+            const __m512 v1 = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d1, b0), ow), v0),
+                                            _mm512_mul_ps(_mm512_sub_ps(d0, b1), iw));
+            const __m512 v2 = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d2, b1), ow), v1),
+                                            _mm512_mul_ps(_mm512_sub_ps(d1, b2), iw));
+            const __m512 v3 = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d3, b2), ow), v2),
+                                            _mm512_mul_ps(_mm512_sub_ps(d2, b3), iw));
+            _mm512_storeu_ps(acc + j, v3);
+            // Four rows of sixteen columns to sixteen columns of four rows: in each 128-bit
+            // quarter q, t0/t1 interleave rows 0 and 1, t2/t3 rows 2 and 3; u_c holds columns
+            // c + 4q.
+            const __m512 t0 = _mm512_unpacklo_ps(v0, v1);
+            const __m512 t1 = _mm512_unpackhi_ps(v0, v1);
+            const __m512 t2 = _mm512_unpacklo_ps(v2, v3);
+            const __m512 t3 = _mm512_unpackhi_ps(v2, v3);
+            const __m512 u0 = _mm512_shuffle_ps(t0, t2, 0x44);
+            const __m512 u1 = _mm512_shuffle_ps(t0, t2, 0xee);
+            const __m512 u2 = _mm512_shuffle_ps(t1, t3, 0x44);
+            const __m512 u3 = _mm512_shuffle_ps(t1, t3, 0xee);
+            float* o = out + std::ptrdiff_t(j) * s1 + i;
+            _mm_storeu_ps(o, _mm512_castps512_ps128(u0));
+            _mm_storeu_ps(o + s1, _mm512_castps512_ps128(u1));
+            _mm_storeu_ps(o + 2 * s1, _mm512_castps512_ps128(u2));
+            _mm_storeu_ps(o + 3 * s1, _mm512_castps512_ps128(u3));
+            _mm_storeu_ps(o + 4 * s1, _mm512_extractf32x4_ps(u0, 1));
+            _mm_storeu_ps(o + 5 * s1, _mm512_extractf32x4_ps(u1, 1));
+            _mm_storeu_ps(o + 6 * s1, _mm512_extractf32x4_ps(u2, 1));
+            _mm_storeu_ps(o + 7 * s1, _mm512_extractf32x4_ps(u3, 1));
+            _mm_storeu_ps(o + 8 * s1, _mm512_extractf32x4_ps(u0, 2));
+            _mm_storeu_ps(o + 9 * s1, _mm512_extractf32x4_ps(u1, 2));
+            _mm_storeu_ps(o + 10 * s1, _mm512_extractf32x4_ps(u2, 2));
+            _mm_storeu_ps(o + 11 * s1, _mm512_extractf32x4_ps(u3, 2));
+            _mm_storeu_ps(o + 12 * s1, _mm512_extractf32x4_ps(u0, 3));
+            _mm_storeu_ps(o + 13 * s1, _mm512_extractf32x4_ps(u1, 3));
+            _mm_storeu_ps(o + 14 * s1, _mm512_extractf32x4_ps(u2, 3));
+            _mm_storeu_ps(o + 15 * s1, _mm512_extractf32x4_ps(u3, 3));
+        }
+    }
+}
+
+#pragma GCC diagnostic pop
+
+bool Check_AVX512Available()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
 bool Check_SSEAvailable()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
@@ -350,14 +480,22 @@ void TB_ProcessTile_AVX2(const float* in, float* out, float* acc, const TB_AlgDa
     TB_ProcessTile(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
 }
 
+void TB_ProcessTile_AVX512(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length,
+                           int width, int inStride, int outStride, bool transpose)
+{
+    TB_ProcessTile(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
+}
+
 bool Check_SSEAvailable() { return false; }
 bool Check_AVX2Available() { return false; }
+bool Check_AVX512Available() { return false; }
 
 #endif
 
 namespace {
 TB_Kernel detectKernel()
 {
+    if (Check_AVX512Available()) return TB_Kernel::AVX512;
     if (Check_AVX2Available()) return TB_Kernel::AVX2;
     if (Check_SSEAvailable()) return TB_Kernel::SSE;
     return TB_Kernel::Scalar;
@@ -381,7 +519,8 @@ TB_Kernel TB_BestKernel()
 
 bool TB_ForceKernel(TB_Kernel kernel)
 {
-    if ((kernel == TB_Kernel::SSE && !Check_SSEAvailable()) || (kernel == TB_Kernel::AVX2 && !Check_AVX2Available()))
+    if ((kernel == TB_Kernel::SSE && !Check_SSEAvailable()) || (kernel == TB_Kernel::AVX2 && !Check_AVX2Available()) ||
+        (kernel == TB_Kernel::AVX512 && !Check_AVX512Available()))
         return false;
     g_forced.store(int(kernel), std::memory_order_relaxed);
     return true;
@@ -393,6 +532,9 @@ void TB_RunKernel(TB_Kernel kernel, const float* in, float* out, float* acc, con
                   int length, int width, int inStride, int outStride, bool transpose)
 {
     switch (kernel) {
+    case TB_Kernel::AVX512:
+        TB_ProcessTile_AVX512(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
+        break;
     case TB_Kernel::AVX2:
         TB_ProcessTile_AVX2(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
         break;
