@@ -291,6 +291,33 @@ void smallSigmas(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_TiledBlurSmall)->Apply(smallSigmas);
 BENCHMARK(BM_OpenCVGaussianBlurSmall)->Apply(smallSigmas);
 
+// The small sigmas with one pass kernel forced (2 8-lane, 3 16-lane), to set the kernels side by
+// side in one run. Arguments: sigma, depth, side, kernel.
+void BM_TiledBlurSmallKernel(benchmark::State& state)
+{
+    if (!ns_cltBlur::TB_ForceKernel(ns_cltBlur::TB_Kernel(state.range(3)))) {
+        state.SkipWithError("kernel not offered by this processor");
+        return;
+    }
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(2));
+    switch (state.range(1)) {
+    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
+    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
+    default: tiledBlurDepth<float>(state, sigma, side); break;
+    }
+    ns_cltBlur::TB_ResetKernel();
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallKernel)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {4096, 1024})
+        for (int depth : {1, 2, 4})
+            for (int sigma : {1, 2, 3, 5})
+                for (int kernel : {2, 3}) b->Args({sigma, depth, side, kernel});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+});
+
 // Scaling with threads. Arguments: sigma, depth (1, 2 or 4 bytes), side (4096 or 8192: 16 or
 // 64 Mpx), threads (0: every processor).
 void BM_TiledBlurThreads(benchmark::State& state)

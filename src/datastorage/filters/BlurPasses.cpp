@@ -266,11 +266,77 @@ TB_Cache<T>::TB_Cache(std::size_t size, const RectT<int>& tiles)
 template <typename T>
 TB_Cache<T>::~TB_Cache() = default;
 
+namespace {
+
+// Repeated row mappings given back by rings that ended, kept for the next blur call: mapping a
+// ring costs a fault for every page of every repetition and unmapping it a translation flush on
+// every processor that ran the process, which at small sigmas took a tenth of a call. A kept
+// mapping holds one period of memory; the reserve keeps at most kMaxKept of them, the oldest
+// unmapped first.
+struct KeptRing {
+    void* mapping;
+    std::size_t bytes;
+    int rows;
+    int period;
+};
+
+class RingReserve {
+public:
+    static RingReserve& instance()
+    {
+        static RingReserve* reserve = new RingReserve;  // never destroyed: rings may end at exit
+        return *reserve;
+    }
+
+    // A kept mapping of exactly `period` with at least `rows` rows, or none (mapping null).
+    KeptRing take(int rows, int period)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t i = m_kept.size(); i-- > 0;) {
+            if (m_kept[i].period == period && m_kept[i].rows >= rows) {
+                const KeptRing r = m_kept[i];
+                m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
+                return r;
+            }
+        }
+        return KeptRing{nullptr, 0, 0, 0};
+    }
+
+    void give(const KeptRing& ring)
+    {
+        KeptRing dropped{nullptr, 0, 0, 0};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_kept.size() >= kMaxKept) {
+                dropped = m_kept.front();
+                m_kept.erase(m_kept.begin());
+            }
+            m_kept.push_back(ring);
+        }
+        if (dropped.mapping) munmap(dropped.mapping, dropped.bytes);
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 32;
+    std::mutex m_mutex;
+    std::vector<KeptRing> m_kept;
+};
+
+// Periods whose memory the reserve keeps (a period of 64-float rows of at most 4 MiB).
+constexpr std::size_t kMaxKeptPeriodBytes = std::size_t(4) << 20;
+
+}  // namespace
+
 TB_RowRing::~TB_RowRing() { release(); }
 
 void TB_RowRing::release()
 {
-    if (m_mapping) munmap(m_mapping, m_mappingBytes);
+    if (m_mapping) {
+        if (std::size_t(m_period) * 64 * sizeof(float) <= kMaxKeptPeriodBytes)
+            RingReserve::instance().give(KeptRing{m_mapping, m_mappingBytes, m_rows, m_period});
+        else
+            munmap(m_mapping, m_mappingBytes);
+    }
     m_mapping = nullptr;
     m_mappingBytes = 0;
     m_plain.release();
@@ -293,6 +359,15 @@ void TB_RowRing::allocate(int rows, int period)
     // 65530 by default), shared with every other allocation, so very long strips take plain memory.
     constexpr std::size_t kMaxCopies = 128;
     if (copies >= 2 && copies <= kMaxCopies && page > 0 && periodBytes % std::size_t(page) == 0) {
+        const KeptRing kept = RingReserve::instance().take(rows, period);
+        if (kept.mapping) {
+            m_mapping = kept.mapping;
+            m_mappingBytes = kept.bytes;
+            m_data = static_cast<float*>(kept.mapping);
+            m_rows = kept.rows;
+            m_period = kept.period;
+            return;
+        }
         // One period of pages, mapped once per period of rows into one reserved range.
         const int fd = memfd_create("nemro-blur-rows", MFD_CLOEXEC);
         if (fd >= 0) {
