@@ -363,6 +363,55 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
 // vector, which its flow analysis reports as uninitialized.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen output rows (k0..k0 + 15 of the block, strip rows i..i + 15) of columns j..j + 15,
+// each lane with the operations of the scalar kernel in its order, then written transposed:
+// output column j + c gets rows i..i + 15 in one store.
+static __attribute__((target("avx512f"))) inline void transposedBlock16(const float* in, float* out, float* acc,
+                                                                 const RowOffsets& rows, int k0, int j, int i,
+                                                                 int outStride, __m512 ow, __m512 iw)
+{
+    __m512 v[16];
+    __m512 prev = _mm512_loadu_ps(acc + j);
+    __m512 xa = _mm512_loadu_ps(in + (k0 == 0 ? rows.a0 : rows.b[k0 - 1]) + j);
+    __m512 xc = _mm512_loadu_ps(in + (k0 == 0 ? rows.c0 : rows.d[k0 - 1]) + j);
+    for (int k = 0; k < 16; ++k) {
+        const __m512 xb = _mm512_loadu_ps(in + rows.b[k0 + k] + j);
+        const __m512 xd = _mm512_loadu_ps(in + rows.d[k0 + k] + j);
+        prev = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(xd, xa), ow), prev),
+                             _mm512_mul_ps(_mm512_sub_ps(xc, xb), iw));
+        v[k] = prev;
+        xa = xb;
+        xc = xd;
+    }
+    _mm512_storeu_ps(acc + j, prev);
+    // Pairs of rows interleaved, then groups of four: in each 128-bit quarter q of u[4g + c],
+    // rows 4g..4g + 3 of column 4q + c.
+    __m512 t[16], u[16];
+    for (int p = 0; p < 8; ++p) {
+        t[2 * p] = _mm512_unpacklo_ps(v[2 * p], v[2 * p + 1]);
+        t[2 * p + 1] = _mm512_unpackhi_ps(v[2 * p], v[2 * p + 1]);
+    }
+    for (int g = 0; g < 4; ++g) {
+        u[4 * g] = _mm512_shuffle_ps(t[4 * g], t[4 * g + 2], 0x44);
+        u[4 * g + 1] = _mm512_shuffle_ps(t[4 * g], t[4 * g + 2], 0xee);
+        u[4 * g + 2] = _mm512_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0x44);
+        u[4 * g + 3] = _mm512_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0xee);
+    }
+    const std::ptrdiff_t s1 = outStride;
+    float* o = out + std::ptrdiff_t(j) * s1 + i;
+    for (int c = 0; c < 4; ++c) {
+        // Quarters 0 and 2 (w) and 1 and 3 (w2) of rows 0..7, x and x2 of rows 8..15.
+        const __m512 w = _mm512_shuffle_f32x4(u[c], u[4 + c], 0x88);
+        const __m512 w2 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0xdd);
+        const __m512 x = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0x88);
+        const __m512 x2 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0xdd);
+        _mm512_storeu_ps(o + c * s1, _mm512_shuffle_f32x4(w, x, 0x88));
+        _mm512_storeu_ps(o + (4 + c) * s1, _mm512_shuffle_f32x4(w2, x2, 0x88));
+        _mm512_storeu_ps(o + (8 + c) * s1, _mm512_shuffle_f32x4(w, x, 0xdd));
+        _mm512_storeu_ps(o + (12 + c) * s1, _mm512_shuffle_f32x4(w2, x2, 0xdd));
+    }
+}
+
 __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, float* out, float* acc,
                                                               const TB_AlgData& alg, int tile, int length, int width,
                                                               int inStride, int outStride, bool transpose)
@@ -383,7 +432,12 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
     }
 
     const RowOffsets rows(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
-    for (int i = i0; i < i1; i += 4) {
+    int i = i0;
+    // Whole groups of sixteen rows: sixteen output rows of sixteen columns, transposed in
+    // registers and stored as sixteen full rows of the transposed output.
+    for (; i + 16 <= i1; i += 16)
+        for (int j = 0; j < width; j += 16) transposedBlock16(in, out, acc, rows, i - i0, j, i, outStride, ow, iw);
+    for (; i < i1; i += 4) {
         const int k = i - i0;
         const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
         const float* pc = in + (k == 0 ? rows.c0 : rows.d[k - 1]);
