@@ -18,6 +18,10 @@
 #define NEMRO_BLUR_SSE2 1
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#define NEMRO_BLUR_AVX512 1
+#include <immintrin.h>
+#endif
 
 namespace Nemro::DataStorage::ns_cltBlur {
 
@@ -80,12 +84,68 @@ inline __m128i roundedLimited(__m128 v, __m128 maximum)
 }
 #endif
 
+#ifdef NEMRO_BLUR_AVX512
+// The conversions sixteen samples a step where the 16-lane pass kernel runs (so that forcing
+// another kernel also tests the 4-lane conversions): the same operations as the 4-lane ones
+// (the 16-lane minimum and maximum return their second operand for NaN as well), then the
+// limited integers narrowed. Each returns how many leading samples it converted.
+inline bool useAVX512() { return TB_BestKernel() == TB_Kernel::AVX512; }
+
+// GCC 12's AVX-512 headers fill the unused source of unmasked operations with an undefined
+// vector, which its flow analysis reports as uninitialized.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+template <typename T>
+__attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* out, int n)
+{
+    int i = 0;
+    const __m512 zero = _mm512_setzero_ps();
+    if constexpr (kIsFloat<T>) {
+        const __m512 one = _mm512_set1_ps(1.0f);
+        for (; i + 16 <= n; i += 16)
+            _mm512_storeu_ps(out + i, _mm512_min_ps(one, _mm512_max_ps(zero, _mm512_loadu_ps(in + i))));
+    } else {
+        const __m512 maximum = _mm512_set1_ps(std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f);
+        const __m512 half = _mm512_set1_ps(0.5f);
+        for (; i + 16 <= n; i += 16) {
+            const __m512 limited = _mm512_min_ps(_mm512_max_ps(_mm512_loadu_ps(in + i), zero), maximum);
+            const __m512i v = _mm512_cvttps_epi32(_mm512_add_ps(limited, half));
+            if constexpr (std::is_same_v<T, unsigned char>)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm512_cvtepi32_epi8(v));
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvtepi32_epi16(v));
+        }
+    }
+    return i;
+}
+
+template <typename T>
+__attribute__((target("avx512f"))) int loadAVX512(const T* in, float* out, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m512i v;
+        if constexpr (std::is_same_v<T, unsigned char>)
+            v = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        else
+            v = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
+        _mm512_storeu_ps(out + i, _mm512_cvtepi32_ps(v));
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace
 
 template <typename T>
 void TB_StoreSamples(const float* in, T* out, int n, bool clamp)
 {
     int i = 0;
+#ifdef NEMRO_BLUR_AVX512
+    if (clamp && n >= 16 && useAVX512()) i = storeLimitedAVX512<T>(in, out, n);
+#endif
     if constexpr (kIsFloat<T>) {
         if (!clamp) {
             if (n > 0 && static_cast<const void*>(in) != static_cast<const void*>(out))
@@ -135,6 +195,9 @@ template <typename T>
 void TB_LoadSamples(const T* in, float* out, int n)
 {
     int i = 0;
+#ifdef NEMRO_BLUR_AVX512
+    if (n >= 16 && useAVX512()) i = loadAVX512<T>(in, out, n);
+#endif
 #ifdef NEMRO_BLUR_SSE2
     const __m128i zero = _mm_setzero_si128();
     if constexpr (std::is_same_v<T, unsigned char>) {
