@@ -90,16 +90,29 @@ struct RowOffsets {
     std::ptrdiff_t c0;      // row i0 + r - 1
     std::ptrdiff_t b[64];   // row i - r for i = i0..i1 - 1
     std::ptrdiff_t d[64];   // row i + r
-    RowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride)
+    // With `lazy`, a block whose rows all lie within the strip leaves b and d unfilled (interior
+    // set): row i - r is then at b0 + (i - i0) * stride and row i + r at d0 + (i - i0) * stride.
+    bool interior = false;
+    std::ptrdiff_t b0 = 0, d0 = 0, step = 0;
+    RowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride, bool lazy = false)
     {
         const int r = alg.radius;
         a0 = std::ptrdiff_t(limitRow(i0 - r - 1, last)) * stride;
         c0 = std::ptrdiff_t(limitRow(i0 + r - 1, last)) * stride;
+        if (lazy && int64_t(i0) - r - 1 >= 0 && int64_t(i1) - 1 + r <= last) {
+            interior = true;
+            b0 = std::ptrdiff_t(i0 - r) * stride;
+            d0 = std::ptrdiff_t(i0 + r) * stride;
+            step = stride;
+            return;
+        }
         for (int i = i0; i < i1; ++i) {
             b[i - i0] = std::ptrdiff_t(limitRow(i - r, last)) * stride;
             d[i - i0] = std::ptrdiff_t(limitRow(i + r, last)) * stride;
         }
     }
+    std::ptrdiff_t rowB(int k) const { return interior ? b0 + k * step : b[k]; }
+    std::ptrdiff_t rowD(int k) const { return interior ? d0 + k * step : d[k]; }
 };
 
 // One output row of one column group: the same operations in the same order as the scalar
@@ -195,7 +208,7 @@ __attribute__((target("avx2"))) inline void columnsAVX2(bool one, const float* i
 // The same with 16-lane vectors: four groups of 16 columns (a whole strip row), or one.
 __attribute__((target("avx512f"))) inline void columnsAVX512(bool one, const float* in, float* out, float* acc,
                                                            const RowOffsets& rows, int j, int i0, int i1,
-                                                           int outStride, __m512 ow, __m512 iw)
+                                                           int outStride, __m512 ow, __m512 iw, int outRow0 = 0)
 {
     constexpr int kLanes = 16;
     const float* a0p = in + rows.a0 + j;
@@ -203,9 +216,9 @@ __attribute__((target("avx512f"))) inline void columnsAVX512(bool one, const flo
     __m512 a0 = _mm512_loadu_ps(acc + j), xa0 = _mm512_loadu_ps(a0p), xc0 = _mm512_loadu_ps(c0p);
     if (one) {
         for (int i = i0; i < i1; ++i) {
-            const float* pb = in + rows.b[i - i0] + j;
-            const float* pd = in + rows.d[i - i0] + j;
-            float* po = out + std::ptrdiff_t(i) * outStride + j;
+            const float* pb = in + rows.rowB(i - i0) + j;
+            const float* pd = in + rows.rowD(i - i0) + j;
+            float* po = out + std::ptrdiff_t(i - outRow0) * outStride + j;
             NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps,
                                    _mm512_storeu_ps, 0)
         }
@@ -216,9 +229,9 @@ __attribute__((target("avx512f"))) inline void columnsAVX512(bool one, const flo
     __m512 a2 = _mm512_loadu_ps(acc + j + 32), xa2 = _mm512_loadu_ps(a0p + 32), xc2 = _mm512_loadu_ps(c0p + 32);
     __m512 a3 = _mm512_loadu_ps(acc + j + 48), xa3 = _mm512_loadu_ps(a0p + 48), xc3 = _mm512_loadu_ps(c0p + 48);
     for (int i = i0; i < i1; ++i) {
-        const float* pb = in + rows.b[i - i0] + j;
-        const float* pd = in + rows.d[i - i0] + j;
-        float* po = out + std::ptrdiff_t(i) * outStride + j;
+        const float* pb = in + rows.rowB(i - i0) + j;
+        const float* pd = in + rows.rowD(i - i0) + j;
+        float* po = out + std::ptrdiff_t(i - outRow0) * outStride + j;
         NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 0)
         NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 1)
         NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 2)
@@ -363,52 +376,39 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
 // vector, which its flow analysis reports as uninitialized.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// Sixteen output rows (k0..k0 + 15 of the block, strip rows i..i + 15) of columns j..j + 15,
-// each lane with the operations of the scalar kernel in its order, then written transposed:
-// output column j + c gets rows i..i + 15 in one store.
-static __attribute__((target("avx512f"))) inline void transposedBlock16(const float* in, float* out, float* acc,
-                                                                 const RowOffsets& rows, int k0, int j, int i,
-                                                                 int outStride, __m512 ow, __m512 iw)
+// Sixteen rows of sixteen floats (rows `inStride` apart) to sixteen rows of sixteen (rows
+// `outStride` apart): out[c][r] = in[r][c].
+static __attribute__((target("avx512f"))) inline void transpose16(const float* in, std::ptrdiff_t inStride, float* out,
+                                                                  std::ptrdiff_t outStride)
 {
-    __m512 v[16];
-    __m512 prev = _mm512_loadu_ps(acc + j);
-    __m512 xa = _mm512_loadu_ps(in + (k0 == 0 ? rows.a0 : rows.b[k0 - 1]) + j);
-    __m512 xc = _mm512_loadu_ps(in + (k0 == 0 ? rows.c0 : rows.d[k0 - 1]) + j);
-    for (int k = 0; k < 16; ++k) {
-        const __m512 xb = _mm512_loadu_ps(in + rows.b[k0 + k] + j);
-        const __m512 xd = _mm512_loadu_ps(in + rows.d[k0 + k] + j);
-        prev = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(xd, xa), ow), prev),
-                             _mm512_mul_ps(_mm512_sub_ps(xc, xb), iw));
-        v[k] = prev;
-        xa = xb;
-        xc = xd;
-    }
-    _mm512_storeu_ps(acc + j, prev);
+    __m512 t[16], u[16];
     // Pairs of rows interleaved, then groups of four: in each 128-bit quarter q of u[4g + c],
     // rows 4g..4g + 3 of column 4q + c.
-    __m512 t[16], u[16];
+#pragma GCC unroll 8
     for (int p = 0; p < 8; ++p) {
-        t[2 * p] = _mm512_unpacklo_ps(v[2 * p], v[2 * p + 1]);
-        t[2 * p + 1] = _mm512_unpackhi_ps(v[2 * p], v[2 * p + 1]);
+        const __m512 r0 = _mm512_loadu_ps(in + 2 * p * inStride);
+        const __m512 r1 = _mm512_loadu_ps(in + (2 * p + 1) * inStride);
+        t[2 * p] = _mm512_unpacklo_ps(r0, r1);
+        t[2 * p + 1] = _mm512_unpackhi_ps(r0, r1);
     }
+#pragma GCC unroll 8
     for (int g = 0; g < 4; ++g) {
         u[4 * g] = _mm512_shuffle_ps(t[4 * g], t[4 * g + 2], 0x44);
         u[4 * g + 1] = _mm512_shuffle_ps(t[4 * g], t[4 * g + 2], 0xee);
         u[4 * g + 2] = _mm512_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0x44);
         u[4 * g + 3] = _mm512_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0xee);
     }
-    const std::ptrdiff_t s1 = outStride;
-    float* o = out + std::ptrdiff_t(j) * s1 + i;
+#pragma GCC unroll 8
     for (int c = 0; c < 4; ++c) {
         // Quarters 0 and 2 (w) and 1 and 3 (w2) of rows 0..7, x and x2 of rows 8..15.
         const __m512 w = _mm512_shuffle_f32x4(u[c], u[4 + c], 0x88);
         const __m512 w2 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0xdd);
         const __m512 x = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0x88);
         const __m512 x2 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0xdd);
-        _mm512_storeu_ps(o + c * s1, _mm512_shuffle_f32x4(w, x, 0x88));
-        _mm512_storeu_ps(o + (4 + c) * s1, _mm512_shuffle_f32x4(w2, x2, 0x88));
-        _mm512_storeu_ps(o + (8 + c) * s1, _mm512_shuffle_f32x4(w, x, 0xdd));
-        _mm512_storeu_ps(o + (12 + c) * s1, _mm512_shuffle_f32x4(w2, x2, 0xdd));
+        _mm512_storeu_ps(out + c * outStride, _mm512_shuffle_f32x4(w, x, 0x88));
+        _mm512_storeu_ps(out + (4 + c) * outStride, _mm512_shuffle_f32x4(w2, x2, 0x88));
+        _mm512_storeu_ps(out + (8 + c) * outStride, _mm512_shuffle_f32x4(w, x, 0xdd));
+        _mm512_storeu_ps(out + (12 + c) * outStride, _mm512_shuffle_f32x4(w2, x2, 0xdd));
     }
 }
 
@@ -424,77 +424,36 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
     const __m512 iw = _mm512_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        const RowOffsets rows(alg, i0, i1, last, inStride);
+        const RowOffsets rows(alg, i0, i1, last, inStride, true);
         int j = 0;
         for (; j + 64 <= width; j += 64) columnsAVX512(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
         for (; j < width; j += 16) columnsAVX512(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
         return;
     }
 
-    const RowOffsets rows(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
-    int i = i0;
-    // Whole groups of sixteen rows: sixteen output rows of sixteen columns, transposed in
-    // registers and stored as sixteen full rows of the transposed output.
-    for (; i + 16 <= i1; i += 16)
-        for (int j = 0; j < width; j += 16) transposedBlock16(in, out, acc, rows, i - i0, j, i, outStride, ow, iw);
-    for (; i < i1; i += 4) {
-        const int k = i - i0;
-        const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
-        const float* pc = in + (k == 0 ? rows.c0 : rows.d[k - 1]);
-        const float* pb0 = in + rows.b[k];
-        const float* pb1 = in + rows.b[k + 1];
-        const float* pb2 = in + rows.b[k + 2];
-        const float* pb3 = in + rows.b[k + 3];
-        const float* pd0 = in + rows.d[k];
-        const float* pd1 = in + rows.d[k + 1];
-        const float* pd2 = in + rows.d[k + 2];
-        const float* pd3 = in + rows.d[k + 3];
-        const std::ptrdiff_t s1 = outStride;
-        for (int j = 0; j < width; j += 16) {
-            const __m512 b0 = _mm512_loadu_ps(pb0 + j), b1 = _mm512_loadu_ps(pb1 + j);
-            const __m512 b2 = _mm512_loadu_ps(pb2 + j), b3 = _mm512_loadu_ps(pb3 + j);
-            const __m512 d0 = _mm512_loadu_ps(pd0 + j), d1 = _mm512_loadu_ps(pd1 + j);
-            const __m512 d2 = _mm512_loadu_ps(pd2 + j), d3 = _mm512_loadu_ps(pd3 + j);
-            const __m512 v0 = _mm512_add_ps(
-                _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d0, _mm512_loadu_ps(pa + j)), ow), _mm512_loadu_ps(acc + j)),
-                _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(pc + j), b0), iw));
-            const __m512 v1 = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d1, b0), ow), v0),
-                                            _mm512_mul_ps(_mm512_sub_ps(d0, b1), iw));
-            const __m512 v2 = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d2, b1), ow), v1),
-                                            _mm512_mul_ps(_mm512_sub_ps(d1, b2), iw));
-            const __m512 v3 = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(d3, b2), ow), v2),
-                                            _mm512_mul_ps(_mm512_sub_ps(d2, b3), iw));
-            _mm512_storeu_ps(acc + j, v3);
-            // Four rows of sixteen columns to sixteen columns of four rows: in each 128-bit
-            // quarter q, t0/t1 interleave rows 0 and 1, t2/t3 rows 2 and 3; u_c holds columns
-            // c + 4q.
-            const __m512 t0 = _mm512_unpacklo_ps(v0, v1);
-            const __m512 t1 = _mm512_unpackhi_ps(v0, v1);
-            const __m512 t2 = _mm512_unpacklo_ps(v2, v3);
-            const __m512 t3 = _mm512_unpackhi_ps(v2, v3);
-            const __m512 u0 = _mm512_shuffle_ps(t0, t2, 0x44);
-            const __m512 u1 = _mm512_shuffle_ps(t0, t2, 0xee);
-            const __m512 u2 = _mm512_shuffle_ps(t1, t3, 0x44);
-            const __m512 u3 = _mm512_shuffle_ps(t1, t3, 0xee);
-            float* o = out + std::ptrdiff_t(j) * s1 + i;
-            _mm_storeu_ps(o, _mm512_castps512_ps128(u0));
-            _mm_storeu_ps(o + s1, _mm512_castps512_ps128(u1));
-            _mm_storeu_ps(o + 2 * s1, _mm512_castps512_ps128(u2));
-            _mm_storeu_ps(o + 3 * s1, _mm512_castps512_ps128(u3));
-            _mm_storeu_ps(o + 4 * s1, _mm512_extractf32x4_ps(u0, 1));
-            _mm_storeu_ps(o + 5 * s1, _mm512_extractf32x4_ps(u1, 1));
-            _mm_storeu_ps(o + 6 * s1, _mm512_extractf32x4_ps(u2, 1));
-            _mm_storeu_ps(o + 7 * s1, _mm512_extractf32x4_ps(u3, 1));
-            _mm_storeu_ps(o + 8 * s1, _mm512_extractf32x4_ps(u0, 2));
-            _mm_storeu_ps(o + 9 * s1, _mm512_extractf32x4_ps(u1, 2));
-            _mm_storeu_ps(o + 10 * s1, _mm512_extractf32x4_ps(u2, 2));
-            _mm_storeu_ps(o + 11 * s1, _mm512_extractf32x4_ps(u3, 2));
-            _mm_storeu_ps(o + 12 * s1, _mm512_extractf32x4_ps(u0, 3));
-            _mm_storeu_ps(o + 13 * s1, _mm512_extractf32x4_ps(u1, 3));
-            _mm_storeu_ps(o + 14 * s1, _mm512_extractf32x4_ps(u2, 3));
-            _mm_storeu_ps(o + 15 * s1, _mm512_extractf32x4_ps(u3, 3));
-        }
+    // The block's rows into a tile-sized scratch block first, by the row kernel above (its four
+    // column groups keep four running sums in flight), then transposed sixteen rows at a time.
+    // Only strips (64 columns at most) fit the block; wider calls take the plain kernel.
+    if (width > 64) {
+        TB_ProcessTile(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
+        return;
     }
+    alignas(64) static thread_local float block[64 * 64];
+    const RowOffsets rows(alg, i0, i1, last, inStride, true);
+    {
+        int j = 0;
+        for (; j + 64 <= width; j += 64) columnsAVX512(false, in, block, acc, rows, j, i0, i1, 64, ow, iw, i0);
+        for (; j < width; j += 16) columnsAVX512(true, in, block, acc, rows, j, i0, i1, 64, ow, iw, i0);
+    }
+    const int n = i1 - i0;
+    const std::ptrdiff_t s1 = outStride;
+    int g = 0;
+    for (; g + 16 <= n; g += 16)
+        for (int j = 0; j < width; j += 16) transpose16(block + g * 64 + j, 64, out + j * s1 + i0 + g, s1);
+    // The last rows of a strip's last block one by one.
+    const int columns = std::min(64, (width + 15) & ~15);
+    for (; g < n; ++g)
+        for (int j = 0; j < columns; ++j) out[j * s1 + i0 + g] = block[g * 64 + j];
 }
 
 #pragma GCC diagnostic pop
