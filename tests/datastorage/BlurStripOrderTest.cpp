@@ -175,10 +175,11 @@ void checkPass(const Shape& s, bool srcAlphaOn, bool dstAlphaOn, bool clamp, boo
 }
 
 // Strips far longer than a window (a few hundred to about 1400 rows) and short ones; radii of a
-// few samples, beyond one tile and beyond several tiles.
+// few samples, beyond one tile and beyond several tiles, and 63 and 64 (the largest radius whose
+// passes run one tile apart, the smallest that runs them two apart).
 const Shape kShapes[] = {{130, 1500, 2.0f},  {65, 2100, 0.7f},  {1, 1300, 5.0f},   {200, 1400, 40.0f},
                          {70, 1900, 90.0f},  {64, 3000, 200.0f}, {63, 700, 12.0f}, {300, 64, 3.0f},
-                         {129, 577, 1.0f},   {64, 65, 30.0f}};
+                         {129, 577, 1.0f},   {64, 65, 30.0f},    {66, 2500, 63.0f}, {64, 2600, 64.0f}};
 
 }  // namespace
 

@@ -802,13 +802,16 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     // The passes of a strip run interleaved tile by tile, each `lag` tiles behind the one before
     // (the reading of the strip's tiles first), and the last one's tiles are written out as they
     // are finished. A pass reads its input up to r + 1 rows around its tile, which the stage
-    // before has written by then, and writes where no stage ahead of it still reads (pass p + 1
-    // overwrites the input of pass p - 1 at least 64 * lag - 63 > r + 1 rows behind it). So
+    // before has written by then (lag * 64 >= r rows ahead, earlier in the same step or before),
+    // and writes where no stage ahead of it still reads: pass p + 1 writes the rows that pass p
+    // reads (the same window), tile k - lag in the step in which pass p has finished with tile
+    // k; pass p reads from row 64 * (k + 1) - r - 1 on at the next step, beyond the last row
+    // 64 * (k - lag) + 63 of that tile as 64 * lag > r. So
     // every row is live for at most `period` rows of progress down the strip: the passes work
     // in windows (TB_RowRing) that stay in the core's caches instead of streaming the whole
     // strip through memory once per pass. Each pass still computes its tiles in order with the
     // same arithmetic: the bits are those of running the passes one after the other.
-    const int lag = r / 64 + 2;
+    const int lag = r / 64 + 1;
     const int period = roundUp((passes * lag + 2) * 64 + r + 1, 64);
     // The transposed output tile: 64 strip columns, each the tile's rows and the three more
     // that the kernels may store, in rows an odd number of cache lines apart.
