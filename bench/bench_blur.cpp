@@ -246,7 +246,9 @@ template <typename T>
 void openCVDepth(benchmark::State& state, double sigma, int side)
 {
     const cv::Mat& in = depthSource<T>(side).interleaved;
-    cv::Mat out;
+    // Made and written once before the timed loop, as our destination plane's tiles are: at 16
+    // Mpx a run of one iteration otherwise timed the first touch of a fresh 64-256 MB matrix.
+    cv::Mat out(in.size(), in.type(), cv::Scalar::all(0));
     for (auto _ : state) {
         cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);

@@ -374,8 +374,10 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
 
 // GCC 12's AVX-512 headers fill the unused source of unmasked shuffles with an undefined
 // vector, which its flow analysis reports as uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Sixteen rows of sixteen floats (rows `inStride` apart) to sixteen rows of sixteen (rows
 // `outStride` apart): out[c][r] = in[r][c].
 static __attribute__((target("avx512f"))) inline void transpose16(const float* in, std::ptrdiff_t inStride, float* out,
@@ -456,7 +458,9 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
         for (int j = 0; j < columns; ++j) out[j * s1 + i0 + g] = block[g * 64 + j];
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 bool Check_AVX512Available()
 {

@@ -93,8 +93,10 @@ inline bool useAVX512() { return TB_BestKernel() == TB_Kernel::AVX512; }
 
 // GCC 12's AVX-512 headers fill the unused source of unmasked operations with an undefined
 // vector, which its flow analysis reports as uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 template <typename T>
 __attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* out, int n)
@@ -134,7 +136,9 @@ __attribute__((target("avx512f"))) int loadAVX512(const T* in, float* out, int n
     }
     return i;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 }  // namespace
