@@ -130,7 +130,8 @@ void BM_OpenCVGaussianBlur(benchmark::State& state)
     useThreads(state, state.range(1));
     const double sigma = double(state.range(0));
     const cv::Mat in(kSide, kSide, CV_8UC4, const_cast<uint8_t*>(interleaved().data()));
-    cv::Mat out;
+    // Written once before the timed loop (see openCVDepth).
+    cv::Mat out(in.size(), in.type(), cv::Scalar::all(0));
     for (auto _ : state) {
         cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
