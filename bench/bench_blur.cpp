@@ -105,7 +105,7 @@ void BM_TiledBlurAlphaWeighted(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
 
-// The same blur with one pass kernel forced: 0 scalar, 1 4-lane, 2 8-lane.
+// The same blur with one pass kernel forced: 0 scalar, 1 4-lane, 2 8-lane, 3 16-lane.
 void BM_TiledBlurKernel(benchmark::State& state)
 {
     if (!ns_cltBlur::TB_ForceKernel(ns_cltBlur::TB_Kernel(state.range(0)))) {
@@ -130,7 +130,8 @@ void BM_OpenCVGaussianBlur(benchmark::State& state)
     useThreads(state, state.range(1));
     const double sigma = double(state.range(0));
     const cv::Mat in(kSide, kSide, CV_8UC4, const_cast<uint8_t*>(interleaved().data()));
-    cv::Mat out;
+    // Written once before the timed loop (see openCVDepth).
+    cv::Mat out(in.size(), in.type(), cv::Scalar::all(0));
     for (auto _ : state) {
         cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
@@ -181,7 +182,7 @@ void sigmasAndThreads(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_TiledBlur)->Apply(sigmasAndThreads);
 BENCHMARK(BM_TiledBlurAlphaWeighted)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_TiledBlurKernel)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_OpenCVGaussianBlur)->Apply(sigmasAndThreads);
 
 // Small sigmas at every sample depth and several sizes, beside OpenCV on the same samples.
@@ -246,7 +247,9 @@ template <typename T>
 void openCVDepth(benchmark::State& state, double sigma, int side)
 {
     const cv::Mat& in = depthSource<T>(side).interleaved;
-    cv::Mat out;
+    // Made and written once before the timed loop, as our destination plane's tiles are: at 16
+    // Mpx a run of one iteration otherwise timed the first touch of a fresh 64-256 MB matrix.
+    cv::Mat out(in.size(), in.type(), cv::Scalar::all(0));
     for (auto _ : state) {
         cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
@@ -290,6 +293,33 @@ void smallSigmas(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_TiledBlurSmall)->Apply(smallSigmas);
 BENCHMARK(BM_OpenCVGaussianBlurSmall)->Apply(smallSigmas);
+
+// The small sigmas with one pass kernel forced (2 8-lane, 3 16-lane), to set the kernels side by
+// side in one run. Arguments: sigma, depth, side, kernel.
+void BM_TiledBlurSmallKernel(benchmark::State& state)
+{
+    if (!ns_cltBlur::TB_ForceKernel(ns_cltBlur::TB_Kernel(state.range(3)))) {
+        state.SkipWithError("kernel not offered by this processor");
+        return;
+    }
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(2));
+    switch (state.range(1)) {
+    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
+    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
+    default: tiledBlurDepth<float>(state, sigma, side); break;
+    }
+    ns_cltBlur::TB_ResetKernel();
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallKernel)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {4096, 1024})
+        for (int depth : {1, 2, 4})
+            for (int sigma : {1, 2, 3, 5})
+                for (int kernel : {2, 3}) b->Args({sigma, depth, side, kernel});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+});
 
 // Scaling with threads. Arguments: sigma, depth (1, 2 or 4 bytes), side (4096 or 8192: 16 or
 // 64 Mpx), threads (0: every processor).

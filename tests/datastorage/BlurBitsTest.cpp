@@ -143,13 +143,14 @@ TEST(BlurBits, SameBitsAsTheRecordedImplementation)
     setWorkThreadCount(saved);
 }
 
-// The plain and 4-lane pass kernels give the same bits as the default one (the large cases aside).
+// Every pass kernel the processor runs gives the recorded bits (the large cases aside).
 TEST(BlurBits, EveryPassKernelGivesTheRecordedBits)
 {
     if (std::getenv("NEMRO_BLUR_PRINT_SUMS")) GTEST_SKIP();
     const int saved = workThreadCount();
     setWorkThreadCount(1);
-    for (ns_cltBlur::TB_Kernel k : {ns_cltBlur::TB_Kernel::Scalar, ns_cltBlur::TB_Kernel::SSE}) {
+    for (ns_cltBlur::TB_Kernel k : {ns_cltBlur::TB_Kernel::Scalar, ns_cltBlur::TB_Kernel::SSE, ns_cltBlur::TB_Kernel::AVX2,
+                                    ns_cltBlur::TB_Kernel::AVX512}) {
         if (!ns_cltBlur::TB_ForceKernel(k)) continue;
         for (const Case& c : kCases) {
             if (c.w > 300) continue;
@@ -157,6 +158,37 @@ TEST(BlurBits, EveryPassKernelGivesTheRecordedBits)
                                          << " sigma " << c.sx << "," << c.sy << " mode " << c.mode;
         }
     }
+    ns_cltBlur::TB_ResetKernel();
+    setWorkThreadCount(saved);
+}
+
+// Every pass kernel against the plain one over widths and heights around the tile size (and
+// the 4-, 8- and 16-lane column groups), sigmas from a third of a pixel to 50, every sample
+// type, channel and plane blurs with and without alpha weighting and partial rectangles.
+TEST(BlurBits, EveryPassKernelMatchesThePlainOneAroundTheTileSize)
+{
+    using ns_cltBlur::TB_Kernel;
+    const int saved = workThreadCount();
+    setWorkThreadCount(1);
+    std::vector<TB_Kernel> kernels;
+    for (TB_Kernel k : {TB_Kernel::SSE, TB_Kernel::AVX2, TB_Kernel::AVX512})
+        if (ns_cltBlur::TB_ForceKernel(k)) kernels.push_back(k);
+    ns_cltBlur::TB_ResetKernel();
+    if (kernels.empty()) GTEST_SKIP() << "no vector kernel on this processor";
+    for (int type : {1, 2, 4})
+        for (int w : {1, 2, 63, 64, 65, 130, 257})
+            for (int h : {1, 63, 65, 130})
+                for (float sigma : {0.5f, 1.0f, 2.0f, 3.0f, 5.0f, 50.0f})
+                    for (int mode : {0, 1, 2, 3}) {
+                        const Case c{type, w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode, 0};
+                        ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(TB_Kernel::Scalar));
+                        const uint64_t want = runCase(c);
+                        for (TB_Kernel k : kernels) {
+                            ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(k));
+                            ASSERT_EQ(runCase(c), want) << "kernel " << int(k) << " type " << type << " size " << w
+                                                        << "x" << h << " sigma " << sigma << " mode " << mode;
+                        }
+                    }
     ns_cltBlur::TB_ResetKernel();
     setWorkThreadCount(saved);
 }

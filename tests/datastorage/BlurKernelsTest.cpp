@@ -115,6 +115,7 @@ std::vector<TB_Kernel> kernelsHere()
     std::vector<TB_Kernel> k = {TB_Kernel::Scalar};
     if (Check_SSEAvailable()) k.push_back(TB_Kernel::SSE);
     if (Check_AVX2Available()) k.push_back(TB_Kernel::AVX2);
+    if (Check_AVX512Available()) k.push_back(TB_Kernel::AVX512);
     return k;
 }
 
@@ -126,7 +127,7 @@ TEST(BlurTileKernels, VectorKernelsGiveTheScalarBits)
     for (float sigma : {0.0f, 1.0f, 2.0f, 7.0f, 30.0f, 80.0f}) {
         const TB_AlgData alg(sigma, 3);
         for (int length : {1, 5, 64, 70, 130, 200}) {
-            for (int width : {1, 3, 4, 5, 8, 13, 31, 64}) {
+            for (int width : {1, 3, 4, 5, 8, 13, 16, 17, 31, 47, 64}) {
                 for (bool transpose : {false, true}) {
                     SCOPED_TRACE(::testing::Message() << "sigma " << sigma << " length " << length << " width "
                                                       << width << " transpose " << transpose);

@@ -97,7 +97,7 @@ void checkStore(double maximum)
         EXPECT_EQ(bad, 0u);
         // Short rows at every offset: the vector loops' tails and unaligned starts.
         for (int offset = 0; offset < 5; ++offset)
-            for (int n = 0; n <= 40; ++n) {
+            for (int n = 0; n <= 70; ++n) {
                 std::vector<T> part(std::size_t(n) + 2, T(7));
                 TB_StoreSamples<T>(in.data() + 1000 + offset, part.data() + 1, n, clamp);
                 for (int i = 0; i < n; ++i)
@@ -109,21 +109,51 @@ void checkStore(double maximum)
     }
 }
 
-TEST(BlurSamples, StoringGivesTheBitsOfThePerSampleFormula8Bit) { checkStore<unsigned char>(255.0); }
-TEST(BlurSamples, StoringGivesTheBitsOfThePerSampleFormula16Bit) { checkStore<unsigned short>(65535.0); }
-TEST(BlurSamples, StoringGivesTheBitsOfThePerSampleFormulaFloat) { checkStore<float>(1.0); }
+// Runs f with each conversion form this processor offers: the 16-lane one goes with the 16-lane
+// pass kernel, the 4-lane one with any other kernel.
+template <typename F>
+void forEachConversionForm(F&& f)
+{
+    for (TB_Kernel k : {TB_Kernel::Scalar, TB_Kernel::AVX512}) {
+        if (!TB_ForceKernel(k)) continue;
+        SCOPED_TRACE(::testing::Message() << "kernel " << int(k));
+        f();
+    }
+    TB_ResetKernel();
+}
+
+TEST(BlurSamples, StoringGivesTheBitsOfThePerSampleFormula8Bit)
+{
+    forEachConversionForm([] { checkStore<unsigned char>(255.0); });
+}
+TEST(BlurSamples, StoringGivesTheBitsOfThePerSampleFormula16Bit)
+{
+    forEachConversionForm([] { checkStore<unsigned short>(65535.0); });
+}
+TEST(BlurSamples, StoringGivesTheBitsOfThePerSampleFormulaFloat)
+{
+    forEachConversionForm([] { checkStore<float>(1.0); });
+}
 
 TEST(BlurSamples, FloatStoreInPlace)
 {
-    std::vector<float> v = {-1.0f, -0.0f, 0.25f, 1.5f, std::numeric_limits<float>::quiet_NaN(), 0.75f, 2.0f};
-    TB_StoreSamples<float>(v.data(), v.data(), int(v.size()), true);
-    EXPECT_EQ(v[0], 0.0f);
-    EXPECT_TRUE(std::signbit(v[1]));
-    EXPECT_EQ(v[2], 0.25f);
-    EXPECT_EQ(v[3], 1.0f);
-    EXPECT_TRUE(std::isnan(v[4]));
-    EXPECT_EQ(v[5], 0.75f);
-    EXPECT_EQ(v[6], 1.0f);
+    forEachConversionForm([] {
+        // Twice over, so that the 16-lane loop takes the first sixteen.
+        std::vector<float> v;
+        for (int k = 0; k < 3; ++k)
+            v.insert(v.end(), {-1.0f, -0.0f, 0.25f, 1.5f, std::numeric_limits<float>::quiet_NaN(), 0.75f, 2.0f});
+        TB_StoreSamples<float>(v.data(), v.data(), int(v.size()), true);
+        for (int k = 0; k < 3; ++k) {
+            const float* p = v.data() + 7 * k;
+            EXPECT_EQ(p[0], 0.0f);
+            EXPECT_TRUE(std::signbit(p[1]));
+            EXPECT_EQ(p[2], 0.25f);
+            EXPECT_EQ(p[3], 1.0f);
+            EXPECT_TRUE(std::isnan(p[4]));
+            EXPECT_EQ(p[5], 0.75f);
+            EXPECT_EQ(p[6], 1.0f);
+        }
+    });
 }
 
 template <typename T>
@@ -134,7 +164,7 @@ void checkLoad()
     for (std::size_t i = 0; i < in.size(); ++i) in[i] = T(i * 7919 % (std::size_t(maximum) + 1));
     for (int i = 0; i <= maximum; ++i) in[std::size_t(i)] = T(i);
     for (int offset = 0; offset < 3; ++offset)
-        for (int n : {0, 1, 7, 8, 15, 16, 17, 33, int(in.size()) - 3}) {
+        for (int n : {0, 1, 7, 8, 15, 16, 17, 31, 33, 64, 65, int(in.size()) - 3}) {
             std::vector<float> out(std::size_t(n) + 1, -1.0f);
             TB_LoadSamples<T>(in.data() + offset, out.data(), n);
             for (int i = 0; i < n; ++i) ASSERT_EQ(out[std::size_t(i)], float(in[std::size_t(offset + i)])) << i;
@@ -144,8 +174,10 @@ void checkLoad()
 
 TEST(BlurSamples, LoadingEverySampleValue)
 {
-    checkLoad<unsigned char>();
-    checkLoad<unsigned short>();
+    forEachConversionForm([] {
+        checkLoad<unsigned char>();
+        checkLoad<unsigned short>();
+    });
 }
 
 }  // namespace

@@ -175,10 +175,11 @@ void checkPass(const Shape& s, bool srcAlphaOn, bool dstAlphaOn, bool clamp, boo
 }
 
 // Strips far longer than a window (a few hundred to about 1400 rows) and short ones; radii of a
-// few samples, beyond one tile and beyond several tiles.
+// few samples, beyond one tile and beyond several tiles, and 63 and 64 (the largest radius whose
+// passes run one tile apart, the smallest that runs them two apart).
 const Shape kShapes[] = {{130, 1500, 2.0f},  {65, 2100, 0.7f},  {1, 1300, 5.0f},   {200, 1400, 40.0f},
                          {70, 1900, 90.0f},  {64, 3000, 200.0f}, {63, 700, 12.0f}, {300, 64, 3.0f},
-                         {129, 577, 1.0f},   {64, 65, 30.0f}};
+                         {129, 577, 1.0f},   {64, 65, 30.0f},    {66, 2500, 63.0f}, {64, 2600, 64.0f}};
 
 }  // namespace
 
@@ -230,4 +231,64 @@ TEST(BlurStripOrder, StripsTooLongForRepeatedWindowsAsThePlainOrder)
 {
     checkPass<unsigned char, float>({1, 80000, 1.0f}, false, false, false, false, 1100);
     checkPass<float, unsigned short>({3, 80000, 2.0f}, false, true, true, true, 1101);
+}
+
+namespace {
+
+// Whether row i and row i + period of the ring share their memory for every period in rows.
+bool repeats(const TB_RowRing& ring, int rows)
+{
+    float* d = ring.data();
+    for (int i = 0; i + ring.period() < rows; i += ring.period() / 2 + 1) {
+        d[std::ptrdiff_t(i) * 64 + 7] = float(i) + 0.5f;
+        if (d[std::ptrdiff_t(i + ring.period()) * 64 + 7] != float(i) + 0.5f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Rings that end give their mappings to a process-wide reserve for later rings: a kept mapping
+// goes to one ring at a time, still repeats every period, and is taken only for its own period
+// and at most its own rows.
+TEST(BlurRowRing, KeptMappingsRepeatAndAreNeverShared)
+{
+    const int period = 576;
+    std::vector<float*> first;
+    {
+        TB_RowRing a, b;
+        a.allocate(2000, period);
+        b.allocate(2000, period);
+        ASSERT_EQ(a.period(), period);
+        ASSERT_GE(a.rows(), 2000);
+        first = {a.data(), b.data()};
+        EXPECT_TRUE(repeats(a, a.rows()));
+        EXPECT_TRUE(repeats(b, b.rows()));
+    }
+    // Three rings of that period alive together: every one its own memory (the two kept
+    // mappings are handed out once each, the third is new).
+    TB_RowRing r[3];
+    for (TB_RowRing& ring : r) ring.allocate(1500, period);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(r[k].period(), period);
+        ASSERT_GE(r[k].rows(), 1500);
+        EXPECT_TRUE(repeats(r[k], r[k].rows()));
+        for (int i = 0; i < period; ++i) r[k].data()[std::ptrdiff_t(i) * 64] = float(k);
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < period; ++i) ASSERT_EQ(r[k].data()[std::ptrdiff_t(i) * 64], float(k)) << k << " " << i;
+    int reused = 0;
+    for (const TB_RowRing& ring : r) reused += ring.data() == first[0] || ring.data() == first[1];
+    EXPECT_EQ(reused, 2);
+
+    // Longer than the kept mappings, or another period: new mappings that repeat as asked.
+    TB_RowRing longer, other;
+    longer.allocate(9000, period);
+    other.allocate(2000, 640);
+    EXPECT_GE(longer.rows(), 9000);
+    EXPECT_EQ(longer.period(), period);
+    EXPECT_TRUE(repeats(longer, longer.rows()));
+    EXPECT_EQ(other.period(), 640);
+    EXPECT_TRUE(repeats(other, other.rows()));
 }

@@ -117,7 +117,7 @@ TEST(BlurChannel, EveryKernelGivesTheSameResult)
     const std::vector<float> img = testImage<float>(rng, w, h);
     const DataChannel src = makeChannel(w, h, img);
     std::vector<std::vector<float>> results;
-    for (TB_Kernel k : {TB_Kernel::Scalar, TB_Kernel::SSE, TB_Kernel::AVX2}) {
+    for (TB_Kernel k : {TB_Kernel::Scalar, TB_Kernel::SSE, TB_Kernel::AVX2, TB_Kernel::AVX512}) {
         if (!TB_ForceKernel(k)) continue;
         DataChannel dst(SizeT<int>(w, h), TypeFloat);
         Bluring_CLT<float>(src, dst, PointT<float>(3.3f, 11.0f), src.bounds(), src.bounds(), nullptr, false);

@@ -90,16 +90,29 @@ struct RowOffsets {
     std::ptrdiff_t c0;      // row i0 + r - 1
     std::ptrdiff_t b[64];   // row i - r for i = i0..i1 - 1
     std::ptrdiff_t d[64];   // row i + r
-    RowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride)
+    // With `lazy`, a block whose rows all lie within the strip leaves b and d unfilled (interior
+    // set): row i - r is then at b0 + (i - i0) * stride and row i + r at d0 + (i - i0) * stride.
+    bool interior = false;
+    std::ptrdiff_t b0 = 0, d0 = 0, step = 0;
+    RowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride, bool lazy = false)
     {
         const int r = alg.radius;
         a0 = std::ptrdiff_t(limitRow(i0 - r - 1, last)) * stride;
         c0 = std::ptrdiff_t(limitRow(i0 + r - 1, last)) * stride;
+        if (lazy && int64_t(i0) - r - 1 >= 0 && int64_t(i1) - 1 + r <= last) {
+            interior = true;
+            b0 = std::ptrdiff_t(i0 - r) * stride;
+            d0 = std::ptrdiff_t(i0 + r) * stride;
+            step = stride;
+            return;
+        }
         for (int i = i0; i < i1; ++i) {
             b[i - i0] = std::ptrdiff_t(limitRow(i - r, last)) * stride;
             d[i - i0] = std::ptrdiff_t(limitRow(i + r, last)) * stride;
         }
     }
+    std::ptrdiff_t rowB(int k) const { return interior ? b0 + k * step : b[k]; }
+    std::ptrdiff_t rowD(int k) const { return interior ? d0 + k * step : d[k]; }
 };
 
 // One output row of one column group: the same operations in the same order as the scalar
@@ -190,6 +203,44 @@ __attribute__((target("avx2"))) inline void columnsAVX2(bool one, const float* i
     _mm256_store_ps(acc + j + 8, a1);
     _mm256_store_ps(acc + j + 16, a2);
     _mm256_store_ps(acc + j + 24, a3);
+}
+
+// The same with 16-lane vectors: four groups of 16 columns (a whole strip row), or one.
+__attribute__((target("avx512f"))) inline void columnsAVX512(bool one, const float* in, float* out, float* acc,
+                                                           const RowOffsets& rows, int j, int i0, int i1,
+                                                           int outStride, __m512 ow, __m512 iw, int outRow0 = 0)
+{
+    constexpr int kLanes = 16;
+    const float* a0p = in + rows.a0 + j;
+    const float* c0p = in + rows.c0 + j;
+    __m512 a0 = _mm512_loadu_ps(acc + j), xa0 = _mm512_loadu_ps(a0p), xc0 = _mm512_loadu_ps(c0p);
+    if (one) {
+        for (int i = i0; i < i1; ++i) {
+            const float* pb = in + rows.rowB(i - i0) + j;
+            const float* pd = in + rows.rowD(i - i0) + j;
+            float* po = out + std::ptrdiff_t(i - outRow0) * outStride + j;
+            NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps,
+                                   _mm512_storeu_ps, 0)
+        }
+        _mm512_storeu_ps(acc + j, a0);
+        return;
+    }
+    __m512 a1 = _mm512_loadu_ps(acc + j + 16), xa1 = _mm512_loadu_ps(a0p + 16), xc1 = _mm512_loadu_ps(c0p + 16);
+    __m512 a2 = _mm512_loadu_ps(acc + j + 32), xa2 = _mm512_loadu_ps(a0p + 32), xc2 = _mm512_loadu_ps(c0p + 32);
+    __m512 a3 = _mm512_loadu_ps(acc + j + 48), xa3 = _mm512_loadu_ps(a0p + 48), xc3 = _mm512_loadu_ps(c0p + 48);
+    for (int i = i0; i < i1; ++i) {
+        const float* pb = in + rows.rowB(i - i0) + j;
+        const float* pd = in + rows.rowD(i - i0) + j;
+        float* po = out + std::ptrdiff_t(i - outRow0) * outStride + j;
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 0)
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 1)
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 2)
+        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 3)
+    }
+    _mm512_storeu_ps(acc + j, a0);
+    _mm512_storeu_ps(acc + j + 16, a1);
+    _mm512_storeu_ps(acc + j + 32, a2);
+    _mm512_storeu_ps(acc + j + 48, a3);
 }
 
 #undef NEMRO_BLUR_COLUMN_STEP
@@ -321,6 +372,102 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
     }
 }
 
+// GCC 12's AVX-512 headers fill the unused source of unmasked shuffles with an undefined
+// vector, which its flow analysis reports as uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// Sixteen rows of sixteen floats (rows `inStride` apart) to sixteen rows of sixteen (rows
+// `outStride` apart): out[c][r] = in[r][c].
+static __attribute__((target("avx512f"))) inline void transpose16(const float* in, std::ptrdiff_t inStride, float* out,
+                                                                  std::ptrdiff_t outStride)
+{
+    __m512 t[16], u[16];
+    // Pairs of rows interleaved, then groups of four: in each 128-bit quarter q of u[4g + c],
+    // rows 4g..4g + 3 of column 4q + c.
+#pragma GCC unroll 8
+    for (int p = 0; p < 8; ++p) {
+        const __m512 r0 = _mm512_loadu_ps(in + 2 * p * inStride);
+        const __m512 r1 = _mm512_loadu_ps(in + (2 * p + 1) * inStride);
+        t[2 * p] = _mm512_unpacklo_ps(r0, r1);
+        t[2 * p + 1] = _mm512_unpackhi_ps(r0, r1);
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < 4; ++g) {
+        u[4 * g] = _mm512_shuffle_ps(t[4 * g], t[4 * g + 2], 0x44);
+        u[4 * g + 1] = _mm512_shuffle_ps(t[4 * g], t[4 * g + 2], 0xee);
+        u[4 * g + 2] = _mm512_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0x44);
+        u[4 * g + 3] = _mm512_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0xee);
+    }
+#pragma GCC unroll 8
+    for (int c = 0; c < 4; ++c) {
+        // Quarters 0 and 2 (w) and 1 and 3 (w2) of rows 0..7, x and x2 of rows 8..15.
+        const __m512 w = _mm512_shuffle_f32x4(u[c], u[4 + c], 0x88);
+        const __m512 w2 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0xdd);
+        const __m512 x = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0x88);
+        const __m512 x2 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0xdd);
+        _mm512_storeu_ps(out + c * outStride, _mm512_shuffle_f32x4(w, x, 0x88));
+        _mm512_storeu_ps(out + (4 + c) * outStride, _mm512_shuffle_f32x4(w2, x2, 0x88));
+        _mm512_storeu_ps(out + (8 + c) * outStride, _mm512_shuffle_f32x4(w, x, 0xdd));
+        _mm512_storeu_ps(out + (12 + c) * outStride, _mm512_shuffle_f32x4(w2, x2, 0xdd));
+    }
+}
+
+__attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, float* out, float* acc,
+                                                              const TB_AlgData& alg, int tile, int length, int width,
+                                                              int inStride, int outStride, bool transpose)
+{
+    const int i0 = 64 * tile;
+    if (i0 >= length) return;
+    const int i1 = std::min(i0 + 64, length);
+    const int last = length - 1;
+    const __m512 ow = _mm512_set1_ps(alg.outerBoxWeight);
+    const __m512 iw = _mm512_set1_ps(alg.innerBoxWeight);
+
+    if (!transpose) {
+        const RowOffsets rows(alg, i0, i1, last, inStride, true);
+        int j = 0;
+        for (; j + 64 <= width; j += 64) columnsAVX512(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        for (; j < width; j += 16) columnsAVX512(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        return;
+    }
+
+    // The block's rows into a tile-sized scratch block first, by the row kernel above (its four
+    // column groups keep four running sums in flight), then transposed sixteen rows at a time.
+    // Only strips (64 columns at most) fit the block; wider calls take the plain kernel.
+    if (width > 64) {
+        TB_ProcessTile(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
+        return;
+    }
+    alignas(64) static thread_local float block[64 * 64];
+    const RowOffsets rows(alg, i0, i1, last, inStride, true);
+    {
+        int j = 0;
+        for (; j + 64 <= width; j += 64) columnsAVX512(false, in, block, acc, rows, j, i0, i1, 64, ow, iw, i0);
+        for (; j < width; j += 16) columnsAVX512(true, in, block, acc, rows, j, i0, i1, 64, ow, iw, i0);
+    }
+    const int n = i1 - i0;
+    const std::ptrdiff_t s1 = outStride;
+    int g = 0;
+    for (; g + 16 <= n; g += 16)
+        for (int j = 0; j < width; j += 16) transpose16(block + g * 64 + j, 64, out + j * s1 + i0 + g, s1);
+    // The last rows of a strip's last block one by one.
+    const int columns = std::min(64, (width + 15) & ~15);
+    for (; g < n; ++g)
+        for (int j = 0; j < columns; ++j) out[j * s1 + i0 + g] = block[g * 64 + j];
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+bool Check_AVX512Available()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
 bool Check_SSEAvailable()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
@@ -350,14 +497,22 @@ void TB_ProcessTile_AVX2(const float* in, float* out, float* acc, const TB_AlgDa
     TB_ProcessTile(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
 }
 
+void TB_ProcessTile_AVX512(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length,
+                           int width, int inStride, int outStride, bool transpose)
+{
+    TB_ProcessTile(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
+}
+
 bool Check_SSEAvailable() { return false; }
 bool Check_AVX2Available() { return false; }
+bool Check_AVX512Available() { return false; }
 
 #endif
 
 namespace {
 TB_Kernel detectKernel()
 {
+    if (Check_AVX512Available()) return TB_Kernel::AVX512;
     if (Check_AVX2Available()) return TB_Kernel::AVX2;
     if (Check_SSEAvailable()) return TB_Kernel::SSE;
     return TB_Kernel::Scalar;
@@ -381,7 +536,8 @@ TB_Kernel TB_BestKernel()
 
 bool TB_ForceKernel(TB_Kernel kernel)
 {
-    if ((kernel == TB_Kernel::SSE && !Check_SSEAvailable()) || (kernel == TB_Kernel::AVX2 && !Check_AVX2Available()))
+    if ((kernel == TB_Kernel::SSE && !Check_SSEAvailable()) || (kernel == TB_Kernel::AVX2 && !Check_AVX2Available()) ||
+        (kernel == TB_Kernel::AVX512 && !Check_AVX512Available()))
         return false;
     g_forced.store(int(kernel), std::memory_order_relaxed);
     return true;
@@ -393,6 +549,9 @@ void TB_RunKernel(TB_Kernel kernel, const float* in, float* out, float* acc, con
                   int length, int width, int inStride, int outStride, bool transpose)
 {
     switch (kernel) {
+    case TB_Kernel::AVX512:
+        TB_ProcessTile_AVX512(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
+        break;
     case TB_Kernel::AVX2:
         TB_ProcessTile_AVX2(in, out, acc, alg, tile, length, width, inStride, outStride, transpose);
         break;

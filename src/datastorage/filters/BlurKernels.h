@@ -57,13 +57,24 @@ void TB_ProcessTile_SSE(const float* in, float* out, float* acc, const TB_AlgDat
 void TB_ProcessTile_AVX2(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
                          int inStride, int outStride, bool transpose);
 
+// The same results sixteen columns at a time with 16-lane vector instructions; with `transpose`
+// the block's rows go through a 64 x 64 scratch block and are written sixteen rows at a time
+// (the rows of a strip's last block beyond a multiple of 16 one by one; nothing beyond `length`
+// is written). Columns up to the next multiple of 16 are computed, so the buffers must hold them
+// (the strip buffers are 64 columns wide); no alignment is required. Only call it when
+// Check_AVX512Available().
+void TB_ProcessTile_AVX512(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length,
+                           int width, int inStride, int outStride, bool transpose);
+
 // Whether the processor offers the 4-lane single-precision instructions of TB_ProcessTile_SSE.
 bool Check_SSEAvailable();
 // Whether the processor (and the system) offer the 8-lane instructions of TB_ProcessTile_AVX2.
 bool Check_AVX2Available();
+// Whether the processor (and the system) offer the 16-lane instructions of TB_ProcessTile_AVX512.
+bool Check_AVX512Available();
 
 // The kernels a pass may use.
-enum class TB_Kernel { Scalar, SSE, AVX2 };
+enum class TB_Kernel { Scalar, SSE, AVX2, AVX512 };
 // The fastest kernel this processor runs (asked of the processor once per process).
 TB_Kernel TB_BestKernel();
 // Forces the kernel that TB_BestKernel reports (tests and benchmarks compare the kernels);

@@ -18,6 +18,10 @@
 #define NEMRO_BLUR_SSE2 1
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#define NEMRO_BLUR_AVX512 1
+#include <immintrin.h>
+#endif
 
 namespace Nemro::DataStorage::ns_cltBlur {
 
@@ -80,12 +84,72 @@ inline __m128i roundedLimited(__m128 v, __m128 maximum)
 }
 #endif
 
+#ifdef NEMRO_BLUR_AVX512
+// The conversions sixteen samples a step where the 16-lane pass kernel runs (so that forcing
+// another kernel also tests the 4-lane conversions): the same operations as the 4-lane ones
+// (the 16-lane minimum and maximum return their second operand for NaN as well), then the
+// limited integers narrowed. Each returns how many leading samples it converted.
+inline bool useAVX512() { return TB_BestKernel() == TB_Kernel::AVX512; }
+
+// GCC 12's AVX-512 headers fill the unused source of unmasked operations with an undefined
+// vector, which its flow analysis reports as uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+template <typename T>
+__attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* out, int n)
+{
+    int i = 0;
+    const __m512 zero = _mm512_setzero_ps();
+    if constexpr (kIsFloat<T>) {
+        const __m512 one = _mm512_set1_ps(1.0f);
+        for (; i + 16 <= n; i += 16)
+            _mm512_storeu_ps(out + i, _mm512_min_ps(one, _mm512_max_ps(zero, _mm512_loadu_ps(in + i))));
+    } else {
+        const __m512 maximum = _mm512_set1_ps(std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f);
+        const __m512 half = _mm512_set1_ps(0.5f);
+        for (; i + 16 <= n; i += 16) {
+            const __m512 limited = _mm512_min_ps(_mm512_max_ps(_mm512_loadu_ps(in + i), zero), maximum);
+            const __m512i v = _mm512_cvttps_epi32(_mm512_add_ps(limited, half));
+            if constexpr (std::is_same_v<T, unsigned char>)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm512_cvtepi32_epi8(v));
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvtepi32_epi16(v));
+        }
+    }
+    return i;
+}
+
+template <typename T>
+__attribute__((target("avx512f"))) int loadAVX512(const T* in, float* out, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m512i v;
+        if constexpr (std::is_same_v<T, unsigned char>)
+            v = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        else
+            v = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
+        _mm512_storeu_ps(out + i, _mm512_cvtepi32_ps(v));
+    }
+    return i;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 }  // namespace
 
 template <typename T>
 void TB_StoreSamples(const float* in, T* out, int n, bool clamp)
 {
     int i = 0;
+#ifdef NEMRO_BLUR_AVX512
+    if (clamp && n >= 16 && useAVX512()) i = storeLimitedAVX512<T>(in, out, n);
+#endif
     if constexpr (kIsFloat<T>) {
         if (!clamp) {
             if (n > 0 && static_cast<const void*>(in) != static_cast<const void*>(out))
@@ -135,6 +199,9 @@ template <typename T>
 void TB_LoadSamples(const T* in, float* out, int n)
 {
     int i = 0;
+#ifdef NEMRO_BLUR_AVX512
+    if (n >= 16 && useAVX512()) i = loadAVX512<T>(in, out, n);
+#endif
 #ifdef NEMRO_BLUR_SSE2
     const __m128i zero = _mm_setzero_si128();
     if constexpr (std::is_same_v<T, unsigned char>) {
@@ -266,11 +333,77 @@ TB_Cache<T>::TB_Cache(std::size_t size, const RectT<int>& tiles)
 template <typename T>
 TB_Cache<T>::~TB_Cache() = default;
 
+namespace {
+
+// Repeated row mappings given back by rings that ended, kept for the next blur call: mapping a
+// ring costs a fault for every page of every repetition and unmapping it a translation flush on
+// every processor that ran the process, which at small sigmas took a tenth of a call. A kept
+// mapping holds one period of memory; the reserve keeps at most kMaxKept of them, the oldest
+// unmapped first.
+struct KeptRing {
+    void* mapping;
+    std::size_t bytes;
+    int rows;
+    int period;
+};
+
+class RingReserve {
+public:
+    static RingReserve& instance()
+    {
+        static RingReserve* reserve = new RingReserve;  // never destroyed: rings may end at exit
+        return *reserve;
+    }
+
+    // A kept mapping of exactly `period` with at least `rows` rows, or none (mapping null).
+    KeptRing take(int rows, int period)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t i = m_kept.size(); i-- > 0;) {
+            if (m_kept[i].period == period && m_kept[i].rows >= rows) {
+                const KeptRing r = m_kept[i];
+                m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
+                return r;
+            }
+        }
+        return KeptRing{nullptr, 0, 0, 0};
+    }
+
+    void give(const KeptRing& ring)
+    {
+        KeptRing dropped{nullptr, 0, 0, 0};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_kept.size() >= kMaxKept) {
+                dropped = m_kept.front();
+                m_kept.erase(m_kept.begin());
+            }
+            m_kept.push_back(ring);
+        }
+        if (dropped.mapping) munmap(dropped.mapping, dropped.bytes);
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 32;
+    std::mutex m_mutex;
+    std::vector<KeptRing> m_kept;
+};
+
+// Periods whose memory the reserve keeps (a period of 64-float rows of at most 4 MiB).
+constexpr std::size_t kMaxKeptPeriodBytes = std::size_t(4) << 20;
+
+}  // namespace
+
 TB_RowRing::~TB_RowRing() { release(); }
 
 void TB_RowRing::release()
 {
-    if (m_mapping) munmap(m_mapping, m_mappingBytes);
+    if (m_mapping) {
+        if (std::size_t(m_period) * 64 * sizeof(float) <= kMaxKeptPeriodBytes)
+            RingReserve::instance().give(KeptRing{m_mapping, m_mappingBytes, m_rows, m_period});
+        else
+            munmap(m_mapping, m_mappingBytes);
+    }
     m_mapping = nullptr;
     m_mappingBytes = 0;
     m_plain.release();
@@ -293,6 +426,15 @@ void TB_RowRing::allocate(int rows, int period)
     // 65530 by default), shared with every other allocation, so very long strips take plain memory.
     constexpr std::size_t kMaxCopies = 128;
     if (copies >= 2 && copies <= kMaxCopies && page > 0 && periodBytes % std::size_t(page) == 0) {
+        const KeptRing kept = RingReserve::instance().take(rows, period);
+        if (kept.mapping) {
+            m_mapping = kept.mapping;
+            m_mappingBytes = kept.bytes;
+            m_data = static_cast<float*>(kept.mapping);
+            m_rows = kept.rows;
+            m_period = kept.period;
+            return;
+        }
         // One period of pages, mapped once per period of rows into one reserved range.
         const int fd = memfd_create("nemro-blur-rows", MFD_CLOEXEC);
         if (fd >= 0) {
@@ -664,13 +806,16 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     // The passes of a strip run interleaved tile by tile, each `lag` tiles behind the one before
     // (the reading of the strip's tiles first), and the last one's tiles are written out as they
     // are finished. A pass reads its input up to r + 1 rows around its tile, which the stage
-    // before has written by then, and writes where no stage ahead of it still reads (pass p + 1
-    // overwrites the input of pass p - 1 at least 64 * lag - 63 > r + 1 rows behind it). So
+    // before has written by then (lag * 64 >= r rows ahead, earlier in the same step or before),
+    // and writes where no stage ahead of it still reads: pass p + 1 writes the rows that pass p
+    // reads (the same window), tile k - lag in the step in which pass p has finished with tile
+    // k; pass p reads from row 64 * (k + 1) - r - 1 on at the next step, beyond the last row
+    // 64 * (k - lag) + 63 of that tile as 64 * lag > r. So
     // every row is live for at most `period` rows of progress down the strip: the passes work
     // in windows (TB_RowRing) that stay in the core's caches instead of streaming the whole
     // strip through memory once per pass. Each pass still computes its tiles in order with the
     // same arithmetic: the bits are those of running the passes one after the other.
-    const int lag = r / 64 + 2;
+    const int lag = r / 64 + 1;
     const int period = roundUp((passes * lag + 2) * 64 + r + 1, 64);
     // The transposed output tile: 64 strip columns, each the tile's rows and the three more
     // that the kernels may store, in rows an odd number of cache lines apart.

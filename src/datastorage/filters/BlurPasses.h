@@ -49,7 +49,9 @@ struct TB_IOData {
 // Memory for rows of 64 floats in which row i and row i + period() share their memory (the
 // same pages mapped again and again), so that a window of a few tiles moving down a long strip
 // stays in the core's caches however long the strip. Where the system offers no such mapping
-// the rows are plain memory (period() is then beyond any row). Zero-filled when made.
+// the rows are plain memory (period() is then beyond any row). Zero-filled when first made; the
+// repeated mappings of rings that end are kept process-wide for later rings of the same period
+// (at most 32 of them, one period of memory each), which then hold what their last user left.
 class TB_RowRing {
 public:
     TB_RowRing() = default;
