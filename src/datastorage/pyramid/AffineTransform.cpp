@@ -83,32 +83,20 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m);
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
-// The destination tiles that R touches, numbered row by row from its top left tile.
-struct TileSpan {
-    int firstX, firstY, across;
-    explicit TileSpan(const RectT<int>& R)
-        : firstX(R.left / kSide), firstY(R.top / kSide), across((R.right - 1) / kSide - R.left / kSide + 1)
-    {
-    }
-    int64_t count(const RectT<int>& R) const { return (int64_t((R.bottom - 1) / kSide) - firstY + 1) * across; }
-    int tx(int64_t i) const { return firstX + int(i % across); }
-    int ty(int64_t i) const { return firstY + int(i / across); }
-};
-
-// Calls tiles(a, b) for the tiles [a, b) of R (numbered as in TileSpan), split into parts of
-// two tiles or more on the worker pool when `parallel`: small images have few tile rows, and
-// rotated maps leave some rows nearly empty, so parts of whole rows would keep threads idle.
-// Each part writes its own destination tiles; the split depends only on R.
+// Calls rows(tyA, tyB) for the tile rows of R, split into parts on the worker pool when
+// `parallel` (each part writes its own destination tile rows; the split depends only on R).
 template <typename F>
-void runTiles(const RectT<int>& R, bool parallel, const F& tiles)
+void runTileRows(const RectT<int>& R, bool parallel, const F& rows)
 {
-    const int64_t count = TileSpan(R).count(R);
-    constexpr int64_t kGrain = 2;
-    if (!parallel || count <= kGrain) {
-        tiles(0, count);
+    const int first = R.top / kSide, last = (R.bottom - 1) / kSide;
+    const int across = (R.right - 1) / kSide - R.left / kSide + 1;
+    const int64_t count = int64_t(last) - first + 1;
+    const int64_t grain = std::max(1, 8 / std::max(1, across));
+    if (!parallel || count <= grain) {
+        rows(first, last);
         return;
     }
-    parallelRanges(count, kGrain, 256, tiles);
+    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) { rows(first + int(a), first + int(b) - 1); });
 }
 
 bool inside(const RectT<int>& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h; }
@@ -1006,10 +994,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const int mx = K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx);
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
     const bool separable = m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed();
-    // Destination tiles in parts on the worker pool, each with its own buffers and writer.
+    // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
     ProgressSteps steps(progress);
-    const TileSpan span(R);
-    const auto tiles = [&](int64_t tileA, int64_t tileB) {
+    const auto rows = [&](int tyA, int tyB) {
     T v;  // this part's own one-value probe
     std::vector<T> block;
     SourceCell colCells[kSide];
@@ -1021,9 +1008,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     ExactBilinear<T> exactRows;
     std::vector<int32_t> offsetTable(K == KNearest ? size_t(kSide * kSide) : 0);
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
-    for (int64_t tile = tileA; tile < tileB; ++tile) {
-        {
-            const int tx = span.tx(tile), ty = span.ty(tile);
+    for (int ty = tyA; ty <= tyB; ++ty) {
+        for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
             if (steps.found()) return;
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (P.isEmpty()) continue;
@@ -1300,7 +1286,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         }
     }
     };
-    runTiles(R, &src != &dst, tiles);
+    runTileRows(R, &src != &dst, rows);
     return !steps.found();
 }
 
@@ -1358,10 +1344,9 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         srcCh[size_t(i)] = src.channelReadOnly(ids[size_t(i)]);
     }
     DataChannel* dstA = dstAlpha ? dst.channelReadWrite(Alpha) : nullptr;
-    // Destination tiles in parts on the worker pool, each with its own buffers and writers.
+    // Destination tile rows in parts on the worker pool, each with its own buffers and writers.
     ProgressSteps steps(progress);
-    const TileSpan span(R);
-    const auto tiles = [&](int64_t tileA, int64_t tileB) {
+    const auto rows = [&](int tyA, int tyB) {
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
     DataChannel::TileReadWrite alphaWriter(dstA, -1);
@@ -1384,9 +1369,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<const T*> blockPointers;
     bool halved = false;
 
-    for (int64_t tile = tileA; tile < tileB; ++tile) {
-        {
-            const int tx = span.tx(tile), ty = span.ty(tile);
+    for (int ty = tyA; ty <= tyB; ++ty) {
+        for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
             if (steps.found()) return;
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (P.isEmpty()) continue;
@@ -1958,7 +1942,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         }
     }
     };
-    runTiles(R, &src != &dst, tiles);
+    runTileRows(R, &src != &dst, rows);
     return !steps.found();
 }
 

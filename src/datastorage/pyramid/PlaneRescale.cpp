@@ -462,9 +462,9 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     ProgressSteps steps(progress);
     if (fx == 2 && fy == 2 && src != dst) {
         // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time, in
-        // parts of two tiles (a small channel has too few tile rows to keep every thread busy).
+        // parts of four tiles (a small channel has too few tile rows to keep every thread busy).
         const int64_t count = int64_t(tilesX) * tilesY;
-        parallelRanges(count, 2, 256, [&](int64_t a, int64_t b) {
+        parallelRanges(count, 4, 256, [&](int64_t a, int64_t b) {
             for (int64_t i = a; i < b; ++i) {
                 BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX));
                 if (!steps.testThenDone()) return;

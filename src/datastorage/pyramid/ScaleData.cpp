@@ -210,7 +210,7 @@ struct TileSpan {
 // Each tile belongs to one part, so parts write distinct tiles; the split depends only on the
 // sizes.
 template <typename F>
-void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 2)
+void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 4)
 {
     if (span.count <= 0) return;
     if (span.count <= minTiles) {
@@ -332,7 +332,7 @@ bool nearestShuffles()
 
 // A nearest tile takes a microsecond or two: parts take a few of them, so that setting a part up
 // and handing it to another thread stay small beside its work.
-constexpr int kNearestPartTiles = 4;
+constexpr int kNearestPartTiles = 16;
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
