@@ -22,7 +22,9 @@ namespace {
 // Calls of a millisecond or less follow each other closely (one per channel of a plane, one per
 // pyramid level); a thread that is still looking takes the next call without a wake-up, whose
 // cost (a system call per thread and the scheduler's delay) would otherwise be paid every call.
-constexpr auto kIdleLook = std::chrono::microseconds(150);
+// Longer looks measured slower on a busy machine: looking threads take processor time from the
+// threads that work.
+constexpr auto kIdleLook = std::chrono::microseconds(50);
 constexpr auto kCallerLook = std::chrono::microseconds(100);
 
 inline void relax()
