@@ -100,12 +100,15 @@ struct TileSpan {
 // Calls tiles(a, b) for the tiles [a, b) of R (numbered as in TileSpan), split into parts of
 // four tiles or more on the worker pool when `parallel`: small images have few tile rows, and
 // rotated maps leave some rows nearly empty, so parts of whole rows would keep threads idle.
-// Each part writes its own destination tiles; the split depends only on R.
+// `rows` keeps parts of about a tile row or more (bicubic tiles are long enough to share out
+// by rows, and measured slower in short parts). Each part writes its own destination tiles;
+// the split depends only on R.
 template <typename F>
-void runTiles(const RectT<int>& R, bool parallel, const F& tiles)
+void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles)
 {
-    const int64_t count = TileSpan(R).count(R);
-    constexpr int64_t kGrain = 4;
+    const TileSpan span(R);
+    const int64_t count = span.count(R);
+    const int64_t kGrain = rows ? std::max(1, 8 / span.across) * int64_t(span.across) : 4;
     if (!parallel || count <= kGrain) {
         tiles(0, count);
         return;
@@ -1357,7 +1360,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         }
     }
     };
-    runTiles(R, &src != &dst, tiles);
+    runTiles(R, &src != &dst, K == KBicubic, tiles);
     return !steps.found();
 }
 
@@ -2029,7 +2032,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         }
     }
     };
-    runTiles(R, &src != &dst, tiles);
+    runTiles(R, &src != &dst, K == KBicubic, tiles);
     return !steps.found();
 }
 
