@@ -256,6 +256,58 @@ TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
     }
 }
 
+// Parts of an affine transform take runs of tiles that may end inside a tile row: a result made
+// one destination tile per call (each call a part of its own) equals the whole call's.
+TEST(ThreadCount, AffineTransformsTileByTileEqualTheWholeCall)
+{
+    Random rng(1508);
+    using M = Nemro::tAffineTransform<double>;
+    const M rot = M::rotation(0.5);
+    const M maps[] = {M(rot.m11, rot.m12, rot.m21, rot.m22, 60.0, -40.0), M::scaling(2.3, 1.7)};
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        const PixelPlane src = noisyPlane(rng, type, ISize(260, 190), true);
+        const ISize to(193, 130);  // tiles cut by both edges
+        for (const M& m : maps)
+            for (int kernel = 0; kernel < 3; ++kernel) {
+                const auto result = [&](bool byTiles) {
+                    PixelPlane dst(src.pixelFormat(FilterAll), to);
+                    DataChannel ch(to, type);
+                    const DataChannel& s = *src.channelReadOnly(Red);
+                    std::vector<RectT<int>> rects;
+                    if (!byTiles) rects.push_back(dst.bounds());
+                    else
+                        for (int y = 0; y < to.height; y += 64)
+                            for (int x = 0; x < to.width; x += 64) rects.push_back(RectT<int>(x, y, x + 64, y + 64) & dst.bounds());
+                    auto run = [&](auto zero) {
+                        using T = decltype(zero);
+                        for (const RectT<int>& r : rects) {
+                            if (kernel == 0) {
+                                nearestTransform<T>(s, ch, r, m, nullptr, T(0));
+                                nearestTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
+                            } else if (kernel == 1) {
+                                bilinearTransform<T>(s, ch, r, m, nullptr, T(0));
+                                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
+                            } else {
+                                bicubicTransform<T>(s, ch, r, m, nullptr, T(0), true);
+                                bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
+                            }
+                        }
+                    };
+                    if (type == TypeUInt8) run(uint8_t());
+                    else if (type == TypeUInt16) run(uint16_t());
+                    else run(float());
+                    std::vector<unsigned char> bytes = planeBytes(dst);
+                    const int es = channelTypeSize(type);
+                    std::vector<unsigned char> c(std::size_t(to.width) * to.height * es);
+                    getData(ch, ch.bounds(), c.data(), unsigned(to.width * es));
+                    bytes.insert(bytes.end(), c.begin(), c.end());
+                    return bytes;
+                };
+                EXPECT_TRUE(result(false) == result(true)) << "affine kernel " << kernel << " " << label(type, to);
+            }
+    }
+}
+
 // Whole-plane reductions by area sums and channel box reductions.
 TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
 {

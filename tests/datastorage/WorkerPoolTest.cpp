@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -104,6 +105,43 @@ TEST(WorkerPool, FirstExceptionReachesTheCallerAndThePoolStaysUsable)
         std::atomic<int64_t> sum{0};
         parallelFor(100, [&](int64_t i) { sum.fetch_add(i); });
         EXPECT_EQ(sum.load(), 4950);
+    }
+}
+
+// Callers on several threads at once (each call nested in a pool item now and then), calls
+// whose helpers outlast the caller's look and put it to sleep, and calls made after the idle
+// threads have gone to sleep: every item once, and every call returns.
+TEST(WorkerPool, ConcurrentCallersSleepingHelpersAndSleepingCallersFinish)
+{
+    LimitGuard guard;
+    for (int threads : {2, 8}) {
+        setWorkThreadCount(threads);
+        struct Case {
+            int callers, calls, items;
+            int sleepMicros;  // inside every item: longer than the caller looks for its helpers
+            int pauseMicros;  // between calls: longer than idle threads look for work
+        };
+        for (const Case c : {Case{1, 200, 3, 0, 0}, Case{4, 100, 17, 0, 0}, Case{3, 20, 8, 300, 0}, Case{2, 10, 5, 0, 2000}}) {
+            std::vector<std::atomic<int64_t>> sums(size_t(c.callers));
+            std::vector<std::thread> callers;
+            for (int k = 0; k < c.callers; ++k)
+                callers.emplace_back([&, k] {
+                    for (int call = 0; call < c.calls; ++call) {
+                        parallelFor(c.items, [&](int64_t i) {
+                            if (c.sleepMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(c.sleepMicros));
+                            if (i == 1 && call % 7 == 0) parallelFor(2, [&](int64_t j) { sums[size_t(k)].fetch_add(j * 1000); });
+                            sums[size_t(k)].fetch_add(i + 1);
+                        });
+                        if (c.pauseMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(c.pauseMicros));
+                    }
+                });
+            for (std::thread& t : callers) t.join();
+            const int64_t perCall = int64_t(c.items) * (c.items + 1) / 2;
+            const int64_t nested = c.items > 1 ? int64_t((c.calls + 6) / 7) * 1000 : 0;
+            for (int k = 0; k < c.callers; ++k)
+                EXPECT_EQ(sums[size_t(k)].load(), perCall * c.calls + nested)
+                    << threads << " threads, " << c.callers << " callers, caller " << k;
+        }
     }
 }
 

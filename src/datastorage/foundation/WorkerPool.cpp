@@ -1,12 +1,13 @@
 #include "datastorage/foundation/WorkerPool.h"
 
+#include "datastorage/foundation/SpinLock.h"
+
 #include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -16,20 +17,53 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-// One forEach call. Items are handed out by an atomic counter; `active` (guarded by the
-// pool's mutex) counts the pool threads inside the job, so the caller knows when nobody can
-// touch it any more; `helpers` is how many pool threads may join it.
+// How long an idle pool thread keeps looking for a new call before it sleeps, and how long a
+// caller whose items are all handed out looks for the last helpers to leave before it sleeps.
+// Calls of a millisecond or less follow each other closely (one per channel of a plane, one per
+// pyramid level); a thread that is still looking takes the next call without a wake-up, whose
+// cost (a system call per thread and the scheduler's delay) would otherwise be paid every call.
+// Longer looks measured slower on a busy machine: looking threads take processor time from the
+// threads that work.
+constexpr auto kIdleLook = std::chrono::microseconds(50);
+constexpr auto kCallerLook = std::chrono::microseconds(100);
+
+inline void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Calls `done()` until it answers true or `budget` has passed, pausing between looks (a yield
+// would hand the processor to another process on a busy machine, for a whole time slice).
+// Returns what `done()` last answered.
+template <typename F>
+bool lookFor(std::chrono::steady_clock::duration budget, const F& done)
+{
+    const auto until = std::chrono::steady_clock::now() + budget;
+    for (int i = 1;; ++i) {
+        if (done()) return true;
+        relax();
+        if ((i & 63) == 0 && std::chrono::steady_clock::now() >= until) return done();
+    }
+}
+
+// One forEach call. Items are handed out by an atomic counter; `active` counts the pool
+// threads inside the job: the caller lets the job go once it has taken it off the pool's list
+// and `active` is 0, and a helper touches the job no more after its decrement.
 struct Job {
     const std::function<void(int64_t)>* body = nullptr;
     int64_t count = 0;
+    int helpers = 0;  // how many pool threads may join
+    int joined = 0;   // guarded by the pool's lock
+    bool listed = false;  // in the pool's list; guarded by the pool's lock
     std::atomic<int64_t> next{0};
-    int active = 0;
-    int helpers = 0;
-    std::exception_ptr error;  // guarded by the pool's mutex
-    std::condition_variable idle;
+    std::atomic<int> active{0};
+    std::mutex errorMutex;
+    std::exception_ptr error;  // guarded by errorMutex
 
     // Works on items until none is left.
-    void work(std::mutex& mutex)
+    void work()
     {
         for (;;) {
             const int64_t i = next.fetch_add(1, std::memory_order_relaxed);
@@ -37,12 +71,13 @@ struct Job {
             try {
                 (*body)(i);
             } catch (...) {
-                std::lock_guard<std::mutex> lock(mutex);
+                std::lock_guard<std::mutex> lock(errorMutex);
                 if (!error) error = std::current_exception();
                 next.store(count, std::memory_order_relaxed);
             }
         }
     }
+    bool itemsLeft() const { return next.load(std::memory_order_relaxed) < count; }
 };
 
 int processorCount()
@@ -58,35 +93,116 @@ int processorCount()
 
 }  // namespace
 
+// The jobs list is guarded by a spin lock held only for a few instructions. `seats` counts the
+// helpers the listed jobs still take (less the seats taken by threads on their way to a job), so
+// idle threads that find none go back to watching without the lock: a new job is not met by
+// every idle thread at once on the lock. A new job bumps `posted`; idle threads watch it for a
+// while (kIdleLook), then sleep on it, counted in `sleeping`, so a caller makes the wake-up
+// system call only when someone sleeps. A caller waiting for its last helpers sleeps on
+// `finished`, which the last helper of every job bumps.
 struct WorkerPool::State {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job*> jobs;  // jobs that may still have items to hand out
+    std::atomic<uint32_t> lock{0};
+    std::vector<Job*> jobs;  // jobs that may still have items to hand out
+    std::atomic<int> seats{0};
+    std::atomic<uint32_t> posted{0};
+    std::atomic<int> sleeping{0};
+    std::atomic<uint32_t> finished{0};
+    std::atomic<int> finishWaiters{0};
     int threads = 0;
     std::atomic<int> limit{0};  // threads per call, the caller included
 
-    // The oldest job that still takes a helper, or null; called with the mutex held.
-    Job* open() const
+    void unlistLocked(Job* job)
     {
-        for (Job* job : jobs)
-            if (job->active < job->helpers) return job;
+        if (!job->listed) return;
+        job->listed = false;
+        jobs.erase(std::find(jobs.begin(), jobs.end(), job));
+        seats.fetch_sub(job->helpers - job->joined, std::memory_order_relaxed);
+    }
+
+    // The oldest job that still takes a helper, joined, or null.
+    Job* join()
+    {
+        int free = seats.load(std::memory_order_relaxed);
+        do {
+            if (free <= 0) return nullptr;
+        } while (!seats.compare_exchange_weak(free, free - 1, std::memory_order_relaxed));
+        SpinLockGuard guard(lock);
+        for (size_t k = 0; k < jobs.size();) {
+            Job* job = jobs[k];
+            if (!job->itemsLeft()) {
+                unlistLocked(job);  // no one else needs to find it
+                continue;
+            }
+            if (job->joined < job->helpers) {
+                ++job->joined;
+                job->active.fetch_add(1, std::memory_order_relaxed);
+                return job;
+            }
+            ++k;
+        }
+        seats.fetch_add(1, std::memory_order_relaxed);  // the seat's job went before it was reached
         return nullptr;
+    }
+
+    // A pool thread leaves a job that has no items left; the last one to leave tells a sleeping
+    // caller. The decrement is its last touch of the job.
+    void leave(Job* job)
+    {
+        if (job->active.fetch_sub(1, std::memory_order_seq_cst) != 1) return;
+        finished.fetch_add(1, std::memory_order_seq_cst);
+        if (finishWaiters.load(std::memory_order_seq_cst) > 0) finished.notify_all();
+    }
+
+    void post(Job* job)
+    {
+        {
+            SpinLockGuard guard(lock);
+            jobs.push_back(job);
+            job->listed = true;
+            seats.fetch_add(job->helpers, std::memory_order_relaxed);
+        }
+        posted.fetch_add(1, std::memory_order_seq_cst);
+        if (sleeping.load(std::memory_order_seq_cst) > 0) {
+            if (job->helpers == 1) posted.notify_one();
+            else posted.notify_all();
+        }
+    }
+
+    // The caller, its own items done: takes the job off the list (no one joins it after that)
+    // and waits until no pool thread is inside it.
+    void finish(Job* job)
+    {
+        {
+            SpinLockGuard guard(lock);
+            unlistLocked(job);
+        }
+        const auto out = [job] { return job->active.load(std::memory_order_acquire) == 0; };
+        if (out() || lookFor(kCallerLook, out)) return;
+        for (;;) {
+            const uint32_t seen = finished.load(std::memory_order_seq_cst);
+            finishWaiters.fetch_add(1, std::memory_order_seq_cst);
+            if (job->active.load(std::memory_order_seq_cst) != 0) finished.wait(seen, std::memory_order_seq_cst);
+            finishWaiters.fetch_sub(1, std::memory_order_relaxed);
+            if (out()) return;
+        }
     }
 
     void serve()
     {
-        std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            Job* job = nullptr;
-            wake.wait(lock, [this, &job] { return (job = open()) != nullptr; });
-            ++job->active;
-            lock.unlock();
-            job->work(mutex);
-            lock.lock();
-            // The job has no items left: no one else needs to find it.
-            const auto it = std::find(jobs.begin(), jobs.end(), job);
-            if (it != jobs.end()) jobs.erase(it);
-            if (--job->active == 0) job->idle.notify_all();
+            const uint32_t seen = posted.load(std::memory_order_acquire);
+            if (Job* job = join()) {
+                job->work();
+                leave(job);
+                continue;
+            }
+            const auto news = [&] {
+                return posted.load(std::memory_order_relaxed) != seen || seats.load(std::memory_order_relaxed) > 0;
+            };
+            if (lookFor(kIdleLook, news)) continue;
+            sleeping.fetch_add(1, std::memory_order_seq_cst);
+            posted.wait(seen, std::memory_order_seq_cst);
+            sleeping.fetch_sub(1, std::memory_order_relaxed);
         }
     }
 };
@@ -115,6 +231,7 @@ WorkerPool& WorkerPool::instance()
     static const bool atfork = pthread_atfork(nullptr, nullptr, &forgetPoolInChild) == 0;
     (void)atfork;
     auto* state = new State;
+    state->jobs.reserve(64);
     state->threads = std::max(1, processorCount() - 1);
     state->limit.store(state->threads + 1, std::memory_order_relaxed);
     for (int i = 0; i < state->threads; ++i) std::thread([state] { state->serve(); }).detach();
@@ -137,19 +254,9 @@ void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body
     job.body = &body;
     job.count = count;
     job.helpers = int(std::min<int64_t>(concurrency() - 1, count - 1));
-    if (job.helpers > 0) {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->jobs.push_back(&job);
-        if (job.helpers == 1) m_state->wake.notify_one();
-        else m_state->wake.notify_all();
-    }
-    job.work(m_state->mutex);
-    if (job.helpers > 0) {
-        std::unique_lock<std::mutex> lock(m_state->mutex);
-        const auto it = std::find(m_state->jobs.begin(), m_state->jobs.end(), &job);
-        if (it != m_state->jobs.end()) m_state->jobs.erase(it);
-        job.idle.wait(lock, [&job] { return job.active == 0; });
-    }
+    if (job.helpers > 0) m_state->post(&job);
+    job.work();
+    if (job.helpers > 0) m_state->finish(&job);
     if (job.error) std::rethrow_exception(job.error);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -84,22 +86,83 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m);
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
-// Calls rows(tyA, tyB) for the tile rows of R, split into parts on the worker pool when
-// `parallel` (each part writes its own destination tile rows; the split depends only on R and
-// `tilesPerPart`, the fewest destination tiles a part should take).
+// The destination tiles that R touches, numbered row by row from its top left tile.
+struct TileSpan {
+    int firstX, firstY, across;
+    explicit TileSpan(const RectT<int>& R)
+        : firstX(R.left / kSide), firstY(R.top / kSide), across((R.right - 1) / kSide - R.left / kSide + 1)
+    {
+    }
+    int64_t count(const RectT<int>& R) const { return (int64_t((R.bottom - 1) / kSide) - firstY + 1) * across; }
+    int tx(int64_t i) const { return firstX + int(i % across); }
+    int ty(int64_t i) const { return firstY + int(i / across); }
+};
+
+// Calls tiles(a, b) for the tiles [a, b) of R (numbered as in TileSpan), split into parts of
+// four tiles or more on the worker pool when `parallel`: small images have few tile rows, and
+// rotated maps leave some rows nearly empty, so parts of whole rows would keep threads idle.
+// `rows` keeps parts of about a tile row or more (bicubic tiles are long enough to share out
+// by rows, and measured slower in short parts); otherwise a part takes at least `fewestTiles`.
+// Each part writes its own destination tiles; the split depends only on R and the arguments.
 template <typename F>
-void runTileRows(const RectT<int>& R, bool parallel, const F& rows, int tilesPerPart = 8)
+void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int64_t fewestTiles = 4)
 {
-    const int first = R.top / kSide, last = (R.bottom - 1) / kSide;
-    const int across = (R.right - 1) / kSide - R.left / kSide + 1;
-    const int64_t count = int64_t(last) - first + 1;
-    const int64_t grain = std::max(1, tilesPerPart / std::max(1, across));
-    if (!parallel || count <= grain) {
-        rows(first, last);
+    const TileSpan span(R);
+    const int64_t count = span.count(R);
+    const int64_t kGrain = rows ? std::max(1, 8 / span.across) * int64_t(span.across) : std::max<int64_t>(1, fewestTiles);
+    if (!parallel || count <= kGrain) {
+        tiles(0, count);
         return;
     }
-    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) { rows(first + int(a), first + int(b) - 1); });
+    parallelRanges(count, kGrain, 256, tiles);
 }
+
+// The buffers of one call's parts, handed from a part that has ended to the next that starts:
+// parts reuse the memory (and its pages) instead of allocating and faulting in their own.
+template <typename S>
+class PartBuffers {
+    struct Node {
+        S buffers;
+        std::unique_ptr<Node> next;
+    };
+
+public:
+    class Lease {
+    public:
+        explicit Lease(PartBuffers& owner) : m_owner(owner), m_node(owner.take()) {}
+        ~Lease() { m_owner.give(std::move(m_node)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        S* operator->() const { return &m_node->buffers; }
+
+    private:
+        PartBuffers& m_owner;
+        std::unique_ptr<Node> m_node;
+    };
+
+private:
+    std::unique_ptr<Node> take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_free) {
+                std::unique_ptr<Node> node = std::move(m_free);
+                m_free = std::move(node->next);
+                return node;
+            }
+        }
+        return std::make_unique<Node>();
+    }
+    void give(std::unique_ptr<Node> node) noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        node->next = std::move(m_free);
+        m_free = std::move(node);
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<Node> m_free;
+};
 
 bool inside(const RectT<int>& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h; }
 
@@ -1028,23 +1091,33 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const int my = K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by);
     const bool separable = m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed();
     const RectT<int> halfInterior = K == KBilinear && &src != &dst ? halfRowsInterior(m, scale, W, H, int(sizeof(T))) : RectT<int>();
-    // Destination tile rows in parts on the worker pool, each with its own buffers and writer.
+    // Destination tiles in parts on the worker pool, each with its own writer and buffers.
     ProgressSteps steps(progress);
-    const auto rows = [&](int tyA, int tyB) {
+    struct Buffers {
+        std::vector<T> block;
+        std::vector<float> floats;
+        std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
+        std::vector<int32_t> offsetTable = std::vector<int32_t>(K == KNearest ? size_t(kSide * kSide) : 0);
+    };
+    PartBuffers<Buffers> partBuffers;
+    const TileSpan span(R);
+    const auto tiles = [&](int64_t tileA, int64_t tileB) {
     T v;  // this part's own one-value probe
+    const typename PartBuffers<Buffers>::Lease held(partBuffers);
     HalfBilinear::TileReduction<T> halfRows;
-    std::vector<T> block;
+    std::vector<T>& block = held->block;
     SourceCell colCells[kSide];
     bool colOk[kSide], colInner[kSide];
     int colIu[kSide], colI1[kSide];
     float colFu[kSide], colGu[kSide];
-    std::vector<float> floats;
-    std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
+    std::vector<float>& floats = held->floats;
+    auto& sums = held->sums;
     ExactBilinear<T> exactRows;
-    std::vector<int32_t> offsetTable(K == KNearest ? size_t(kSide * kSide) : 0);
+    std::vector<int32_t>& offsetTable = held->offsetTable;
     DataChannel::TileReadWrite writer(&dst, -1, DataChannel::TileReadWrite::LazyCheck);
-    for (int ty = tyA; ty <= tyB; ++ty) {
-        for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
+    for (int64_t tile = tileA; tile < tileB; ++tile) {
+        {
+            const int tx = span.tx(tile), ty = span.ty(tile);
             const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (tileP.isEmpty()) continue;
             const int n = ty * dst.tilesAcross() + tx;
@@ -1348,7 +1421,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     };
     // Tiles of the fused rows take a few microseconds: parts of fewer would cost more to hand
     // out than they take.
-    runTileRows(R, &src != &dst, rows, halfInterior.isEmpty() ? 8 : kHalfRowsTilesPerPart);
+    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : kHalfRowsTilesPerPart);
     return !steps.found();
 }
 
@@ -1413,34 +1486,50 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     for (const T f : fills) finiteFills = finiteFills && std::isfinite(float(f));
     const RectT<int> halfInterior =
         K == KBilinear && !srcAlpha && finiteFills && &src != &dst ? halfRowsInterior(m, scale, W, H, int(sizeof(T))) : RectT<int>();
-    // Destination tile rows in parts on the worker pool, each with its own buffers and writers.
+    // Destination tiles in parts on the worker pool, each with its own writers and buffers.
     ProgressSteps steps(progress);
-    const auto rows = [&](int tyA, int tyB) {
+    using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
+    struct Buffers {
+        std::vector<std::vector<T>> blocks;
+        std::vector<int32_t> offsetTable = std::vector<int32_t>(K == KNearest ? size_t(kSide * kSide) : 0);
+        std::vector<T> interleaved, alphaBlock;
+        std::vector<float> floatInterleaved;
+        std::vector<std::vector<float>> floatBlocks;
+        std::vector<Acc> sums;
+        std::vector<float> valueSums, weightSums;
+    };
+    PartBuffers<Buffers> partBuffers;
+    const TileSpan span(R);
+    const auto tiles = [&](int64_t tileA, int64_t tileB) {
     std::vector<HalfBilinear::TileReduction<T>> halfRows(halfInterior.isEmpty() ? 0 : static_cast<size_t>(n));
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
     DataChannel::TileReadWrite alphaWriter(dstA, -1);
 
-    // Buffers: per channel (nearest, bilinear) or interleaved (bicubic).
-    std::vector<std::vector<T>> blocks(static_cast<size_t>(n));
-    std::vector<int32_t> offsetTable(K == KNearest ? size_t(kSide * kSide) : 0);
-    std::vector<T> interleaved, alphaBlock;
-    std::vector<float> floatInterleaved;
-    std::vector<std::vector<float>> floatBlocks;
+    // Buffers: per channel (nearest, bilinear) or interleaved (bicubic), kept from part to part.
+    const typename PartBuffers<Buffers>::Lease held(partBuffers);
+    std::vector<std::vector<T>>& blocks = held->blocks;
+    blocks.resize(static_cast<size_t>(n));
+    std::vector<int32_t>& offsetTable = held->offsetTable;
+    std::vector<T>& interleaved = held->interleaved;
+    std::vector<T>& alphaBlock = held->alphaBlock;
+    std::vector<float>& floatInterleaved = held->floatInterleaved;
+    std::vector<std::vector<float>>& floatBlocks = held->floatBlocks;
     ExactBilinear<T> exactRows;
     std::vector<typename ExactBilinear<T>::Rows> exactPairs(static_cast<size_t>(n));
     int colIu[kSide], colI1[kSide];
     float colFu[kSide], colGu[kSide];
-    using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
-    std::vector<Acc> sums;
-    std::vector<float> valueSums, weightSums;
+    std::vector<Acc>& sums = held->sums;
+    std::vector<float>& valueSums = held->valueSums;
+    std::vector<float>& weightSums = held->weightSums;
     std::vector<float> acc(static_cast<size_t>(n));
     std::vector<T*> outs(static_cast<size_t>(n));
     std::vector<const T*> blockPointers;
     bool halved = false;
 
-    for (int ty = tyA; ty <= tyB; ++ty) {
-        for (int tx = R.left / kSide; tx * kSide < R.right; ++tx) {
+    for (int64_t tile = tileA; tile < tileB; ++tile) {
+        {
+            const int tx = span.tx(tile), ty = span.ty(tile);
             const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (tileP.isEmpty()) continue;
             const int tn = ty * dst.tilesAcross() + tx;
@@ -2050,7 +2139,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     }
     };
     // As in the channel frame: parts of the fused rows take at least as many tiles.
-    runTileRows(R, &src != &dst, rows, halfInterior.isEmpty() ? 8 : kHalfRowsTilesPerPart);
+    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : kHalfRowsTilesPerPart);
     return !steps.found();
 }
 

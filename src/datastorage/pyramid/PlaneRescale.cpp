@@ -461,13 +461,14 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     // Destination tile rows in parts on the worker pool, each with its own buffer.
     ProgressSteps steps(progress);
     if (fx == 2 && fy == 2 && src != dst) {
-        // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time.
-        forTileRows(tilesY, tilesX, true, [&](int trA, int trB) {
-            for (int tr = trA; tr < trB; ++tr)
-                for (int tc = 0; tc < tilesX; ++tc) {
-                    BoxHalving::halveTile<T>(dst, src, tc, tr);
-                    if (!steps.testThenDone()) return;
-                }
+        // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time, in
+        // parts of four tiles (a small channel has too few tile rows to keep every thread busy).
+        const int64_t count = int64_t(tilesX) * tilesY;
+        parallelRanges(count, 4, 256, [&](int64_t a, int64_t b) {
+            for (int64_t i = a; i < b; ++i) {
+                BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX));
+                if (!steps.testThenDone()) return;
+            }
         });
         return;
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <immintrin.h>
@@ -190,6 +191,35 @@ void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTil
     parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) { rows(first + int(a), first + int(b) - 1); });
 }
 
+// The tiles of the tile rows first..last and tile columns left..right (inclusive), numbered row
+// by row from the top left one.
+struct TileSpan {
+    int left, top, across;
+    int64_t count;
+    TileSpan(int left, int top, int right, int bottom)
+        : left(left), top(top), across(std::max(0, right - left + 1)),
+          count(int64_t(std::max(0, bottom - top + 1)) * std::max(0, right - left + 1))
+    {
+    }
+    int tx(int64_t i) const { return left + int(i % across); }
+    int ty(int64_t i) const { return top + int(i / across); }
+};
+
+// Calls tiles(a, b) for the tiles [a, b) of `span` in parts of `minTiles` tiles or more on the worker
+// pool: a call on a small channel has only a few tile rows, too few to keep every thread busy.
+// Each tile belongs to one part, so parts write distinct tiles; the split depends only on the
+// sizes.
+template <typename F>
+void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 4)
+{
+    if (span.count <= 0) return;
+    if (span.count <= minTiles) {
+        tiles(int64_t(0), span.count);
+        return;
+    }
+    parallelRanges(span.count, minTiles, 256, tiles);
+}
+
 // Half away from zero.
 inline int roundAway(float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); }
 
@@ -300,9 +330,9 @@ bool nearestShuffles()
     return have && g_nearestShuffles.load(std::memory_order_relaxed);
 }
 
-// A nearest tile takes a microsecond or two: parts take enough of them to outweigh handing a part
-// to another thread.
-constexpr int kNearestPartTiles = 64;
+// A nearest tile takes a microsecond or two: parts take a few of them, so that setting a part up
+// and handing it to another thread stay small beside its work.
+constexpr int kNearestPartTiles = 16;
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
@@ -323,15 +353,17 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
         rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
     const bool shuffles = nearestShuffles();
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
-    forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
+    const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
+    forTiles(span, [&](int64_t tileA, int64_t tileB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
     DataChannel::TileReadOnly readers[kSide];
     int readersSet = 0;  // readers [0, readersSet) read src
     GatherPlan plan;
     const unsigned char* ins[kSide];
     alignas(8) unsigned char value[16];
-    for (int ty = tyA; ty <= tyB; ++ty) {
-        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+    for (int64_t tile = tileA; tile < tileB; ++tile) {
+        {
+            const int tx = span.tx(tile), ty = span.ty(tile);
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
             if (P.isEmpty()) continue;
             const int n = ty * dst->tilesAcross() + tx;
@@ -679,11 +711,13 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, RectT<int> dstRect
     const RectT<int> D = dstRect & dst->bounds();
     const RectT<int> S = srcRect & src->bounds();
     if (dstRect.isEmpty() || D.isEmpty() || fx < 1 || fy < 1) return true;
-    forTileRows(D.top / kSide, (D.bottom - 1) / kSide, (D.right - 1) / kSide - D.left / kSide + 1, [&](int tyA, int tyB) {
+    const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
+    forTiles(span, [&](int64_t tileA, int64_t tileB) {
     BoxAcc<T> acc;
     DataChannel::TileReadOnly reader(src, -1);
-    for (int ty = tyA; ty <= tyB; ++ty) {
-        for (int tx = D.left / kSide; tx <= (D.right - 1) / kSide; ++tx) {
+    for (int64_t tile = tileA; tile < tileB; ++tile) {
+        {
+            const int tx = span.tx(tile), ty = span.ty(tile);
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & D;
             if (P.isEmpty()) continue;
             const int64_t left = srcRect.left + int64_t(P.left - dstRect.left) * fx;
@@ -716,17 +750,21 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
 {
     if (fx < 1 || fy < 1) return true;
     const int dtw = std::max(1, dst->tilesAcross()), dth = std::max(1, dst->tilesDown());
-    forTileRows(0, dth - 1, dtw, [&](int tyA, int tyB) {
-    BoxAcc<T> acc;
+    const TileSpan span(0, 0, dtw - 1, dth - 1);
+    forTiles(span, [&](int64_t tileA, int64_t tileB) {
+    std::optional<BoxAcc<T>> sums;  // made on first use: halving by 2 x 2 needs none
     DataChannel::TileReadOnly reader(src, -1);
-    for (int ty = tyA; ty <= tyB; ++ty) {
-        for (int tx = 0; tx < dtw; ++tx) {
+    for (int64_t tile = tileA; tile < tileB; ++tile) {
+        {
+            const int tx = span.tx(tile), ty = span.ty(tile);
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
             if (P.isEmpty()) continue;
             if (fx == 2 && fy == 2 && dst != src) {
                 BoxHalving::halveTile<T>(dst, src, tx, ty);
                 continue;
             }
+            if (!sums) sums.emplace();
+            BoxAcc<T>& acc = *sums;
             acc.clear();
             bool any = false;
             const int64_t sty0 = int64_t(ty) * fy, stx0 = int64_t(tx) * fx;
@@ -793,22 +831,23 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
     const PyramidMeans::MeanTileFn mean = PyramidMeans::meanTileFor(src->type());
     if (!mean) return false;
     const int tx0 = dstRect.left / kSide, tx1 = (dstRect.right - 1) / kSide;
-    forTileRows(dstRect.top / kSide, (dstRect.bottom - 1) / kSide, tx1 - tx0 + 1, [&](int tyA, int tyB) {
+    const TileSpan span(tx0, dstRect.top / kSide, tx1, (dstRect.bottom - 1) / kSide);
+    forTiles(span, [&](int64_t tileA, int64_t tileB) {
         DataChannel::TileReadOnly reader(src, -1);
-        for (int ty = tyA; ty <= tyB; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx) {
-                const RectT<int> T = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dstRect;
-                if (T.isEmpty()) continue;
-                // The source part that halves onto T (its edges lie on even coordinates inside).
-                const RectT<int> S(std::max(2 * T.left, srcRect.left), std::max(2 * T.top, srcRect.top),
-                                   int(std::min<int64_t>(2 * int64_t(T.right), srcRect.right)),
-                                   int(std::min<int64_t>(2 * int64_t(T.bottom), srcRect.bottom)));
-                const bool whole = T.width() == kSide && T.height() == kSide;
-                DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
-                                                  whole ? DataChannel::TileReadWrite::OverwriteAll
-                                                        : DataChannel::TileReadWrite::KeepSamples);
-                if (writer.data()) mean(writer.data(), reader, src, S);
-            }
+        for (int64_t tile = tileA; tile < tileB; ++tile) {
+            const int tx = span.tx(tile), ty = span.ty(tile);
+            const RectT<int> T = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dstRect;
+            if (T.isEmpty()) continue;
+            // The source part that halves onto T (its edges lie on even coordinates inside).
+            const RectT<int> S(std::max(2 * T.left, srcRect.left), std::max(2 * T.top, srcRect.top),
+                               int(std::min<int64_t>(2 * int64_t(T.right), srcRect.right)),
+                               int(std::min<int64_t>(2 * int64_t(T.bottom), srcRect.bottom)));
+            const bool whole = T.width() == kSide && T.height() == kSide;
+            DataChannel::TileReadWrite writer(dst, ty * dst->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                              whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                    : DataChannel::TileReadWrite::KeepSamples);
+            if (writer.data()) mean(writer.data(), reader, src, S);
+        }
     });
     return true;
 }
