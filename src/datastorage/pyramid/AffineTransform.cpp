@@ -1025,7 +1025,7 @@ bool halvedBlock(const DataChannel& src, const RectT<int>& E, T* out)
 
 std::atomic<bool> g_halfRows{true};
 // The fewest destination tiles (of one channel) a part of the fused rows takes on the pool.
-constexpr int kHalfRowsTilesPerPart = 64;
+constexpr int kHalfRowsTilesPerPart = 16;
 
 // The destination pixels that the bilinear map x -> 2x (m = scaling(2, 2) without translation,
 // boxes of 2 x 2) sends to the fused rows of HalfBilinear: those whose four taps are whole boxes
