@@ -112,6 +112,9 @@ TEST(WindowZoom, HandDragKeepsTheGrabbedPointUnderThePointer)
     const PointT<double> now = f.window->Viewport2Image(PointT<double>(160, 140));
     EXPECT_NEAR(now.x, grabbed.x, 0.5);
     EXPECT_NEAR(now.y, grabbed.y, 0.5);
+    // The settled update comes from a timer: wait for it (a loaded machine can delay it well past
+    // its interval), then long enough that a second one would show.
+    EXPECT_TRUE(!settled.isEmpty() || settled.wait(5000));
     QTest::qWait(80);
     EXPECT_EQ(settled.count(), 1);
     // A click without movement changes nothing and settles nothing new.
@@ -374,6 +377,7 @@ TEST(WindowDeferred, OneSettledUpdatePerBurst)
     f.window->SetImagePivot(DPoint(500, 500));
     QTest::qWait(10);
     f.window->SetImagePivot(DPoint(600, 600));
+    EXPECT_TRUE(!settled.isEmpty() || settled.wait(5000));
     QTest::qWait(120);
     EXPECT_EQ(settled.count(), 1);
     EXPECT_EQ(tool.of("deferred").size(), 1u);
