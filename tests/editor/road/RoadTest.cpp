@@ -27,6 +27,18 @@
 #include <unistd.h>
 #include <vector>
 
+// GCC names its sanitizers with macros, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ROAD_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ROAD_UNDER_SANITIZER 1
+#endif
+#endif
+#ifndef ROAD_UNDER_SANITIZER
+#define ROAD_UNDER_SANITIZER 0
+#endif
+
 namespace {
 
 enum class Model { Gray, RGB, CMYK };
@@ -293,6 +305,21 @@ TEST(Road, EveryModeSizeAndWalkReturnsEverySampleOfEveryPlane)
                 if (s.ports)
                     cases.push_back({m, s, w, true, true});
             }
+#if ROAD_UNDER_SANITIZER
+    // Under a sanitizer every road run starts two instrumented processes (the host and the
+    // editor), about 0.5 CPU-s each: the optimised suite runs the whole table, this one a cover of
+    // it. Every mode meets every size once, each with one walk and one form, rotated so that every
+    // mode and every size also meets every walk and every form.
+    std::vector<Case> cover;
+    for (std::size_t mi = 0; mi < std::size(Modes); ++mi)
+        for (std::size_t si = 0; si < std::size(Sizes); ++si) {
+            const Size& s = Sizes[si];
+            const char* walk = Walks[(mi + si) % std::size(Walks)];
+            const std::size_t form = (mi + si / std::size(Walks)) % (s.ports ? 3 : 2);
+            cover.push_back({Modes[mi], s, walk, form != 1, form == 2});
+        }
+    cases = std::move(cover);
+#endif
 
     const auto failures = runAll(int(cases.size()), [&](int i) -> std::string {
         const Case& c = cases[std::size_t(i)];
