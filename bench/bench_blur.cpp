@@ -243,6 +243,16 @@ void tiledBlurDepth(benchmark::State& state, float sigma, int side)
     }
 }
 
+// The tiled blur at the depth a benchmark argument names (1, 2 or 4 bytes a sample).
+void tiledBlurAtDepth(benchmark::State& state, int64_t depth, float sigma, int side)
+{
+    switch (depth) {
+    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
+    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
+    default: tiledBlurDepth<float>(state, sigma, side); break;
+    }
+}
+
 template <typename T>
 void openCVDepth(benchmark::State& state, double sigma, int side)
 {
@@ -261,11 +271,7 @@ void BM_TiledBlurSmall(benchmark::State& state)
     useThreads(state, 1);
     const float sigma = float(state.range(0));
     const int side = int(state.range(2));
-    switch (state.range(1)) {
-    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
-    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
-    default: tiledBlurDepth<float>(state, sigma, side); break;
-    }
+    tiledBlurAtDepth(state, state.range(1), sigma, side);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 
@@ -305,11 +311,7 @@ void BM_TiledBlurSmallKernel(benchmark::State& state)
     useThreads(state, 1);
     const float sigma = float(state.range(0));
     const int side = int(state.range(2));
-    switch (state.range(1)) {
-    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
-    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
-    default: tiledBlurDepth<float>(state, sigma, side); break;
-    }
+    tiledBlurAtDepth(state, state.range(1), sigma, side);
     ns_cltBlur::TB_ResetKernel();
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
@@ -328,11 +330,7 @@ void BM_TiledBlurThreads(benchmark::State& state)
     useThreads(state, state.range(3));
     const float sigma = float(state.range(0));
     const int side = int(state.range(2));
-    switch (state.range(1)) {
-    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
-    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
-    default: tiledBlurDepth<float>(state, sigma, side); break;
-    }
+    tiledBlurAtDepth(state, state.range(1), sigma, side);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 

@@ -208,6 +208,23 @@ TEST(ThreadCount, PyramidLevelsAreTheSameOnAnyNumberOfThreads)
     }
 }
 
+// One affine kernel (0 nearest, 1 bilinear, 2 bicubic) over a channel (fill 0) and a plane.
+template <typename T>
+void transformBoth(int kernel, const DataChannel& s, DataChannel& ch, const PixelPlane& src, PixelPlane& dst,
+                   const RectT<int>& r, const Nemro::tAffineTransform<double>& m)
+{
+    if (kernel == 0) {
+        nearestTransform<T>(s, ch, r, m, nullptr, T(0));
+        nearestTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
+    } else if (kernel == 1) {
+        bilinearTransform<T>(s, ch, r, m, nullptr, T(0));
+        bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
+    } else {
+        bicubicTransform<T>(s, ch, r, m, nullptr, T(0), true);
+        bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
+    }
+}
+
 // Affine transforms of channels and planes with every kernel: a rotation, a strong reduction
 // (box pre-reduction) and an enlargement, partly outside the source.
 TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
@@ -227,20 +244,7 @@ TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
                         const RectT<int> all = dst.bounds();
                         DataChannel ch(to, type);
                         const DataChannel& s = *src.channelReadOnly(Red);
-                        auto run = [&](auto zero) {
-                            using T = decltype(zero);
-                            const T fill = T(0);
-                            if (kernel == 0) {
-                                nearestTransform<T>(s, ch, all, m, nullptr, fill);
-                                nearestTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
-                            } else if (kernel == 1) {
-                                bilinearTransform<T>(s, ch, all, m, nullptr, fill);
-                                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
-                            } else {
-                                bicubicTransform<T>(s, ch, all, m, nullptr, fill, true);
-                                bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, all, m, nullptr, nullptr);
-                            }
-                        };
+                        auto run = [&](auto zero) { transformBoth<decltype(zero)>(kernel, s, ch, src, dst, all, m); };
                         if (type == TypeUInt8) run(uint8_t());
                         else if (type == TypeUInt16) run(uint16_t());
                         else run(float());
@@ -279,19 +283,7 @@ TEST(ThreadCount, AffineTransformsTileByTileEqualTheWholeCall)
                         for (int y = 0; y < to.height; y += 64)
                             for (int x = 0; x < to.width; x += 64) rects.push_back(RectT<int>(x, y, x + 64, y + 64) & dst.bounds());
                     auto run = [&](auto zero) {
-                        using T = decltype(zero);
-                        for (const RectT<int>& r : rects) {
-                            if (kernel == 0) {
-                                nearestTransform<T>(s, ch, r, m, nullptr, T(0));
-                                nearestTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
-                            } else if (kernel == 1) {
-                                bilinearTransform<T>(s, ch, r, m, nullptr, T(0));
-                                bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
-                            } else {
-                                bicubicTransform<T>(s, ch, r, m, nullptr, T(0), true);
-                                bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, r, m, nullptr, nullptr);
-                            }
-                        }
+                        for (const RectT<int>& r : rects) transformBoth<decltype(zero)>(kernel, s, ch, src, dst, r, m);
                     };
                     if (type == TypeUInt8) run(uint8_t());
                     else if (type == TypeUInt16) run(uint16_t());
