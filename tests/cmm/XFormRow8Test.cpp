@@ -1,7 +1,7 @@
 // The 8-bit row path of precalculated three-channel transforms (cXForm::Eval8 and the row
 // processors that use it) against the per-pixel routine on the same samples, bit for bit: every
 // layout of RGB with and without alpha, both channel orders, rows of 1, 63, 64, 65 and 4099
-// pixels, the static and the generic processors, rows converted in place.
+// pixels, the static and the generic processors, rows converted in place, every row kernel.
 #include <cstring>
 #include <random>
 #include <vector>
@@ -85,6 +85,15 @@ const sCase kCases[] = {
     {"low resolution table", false, icPerceptual, XForm_LowResPrecalc},
 };
 
+// Every row kernel (where the processor lacks one, the next narrower runs in its place).
+const cIpol3D::eRow8Kernel kKernels[] = {cIpol3D::eRow8Kernel::Best, cIpol3D::eRow8Kernel::AVX2,
+                                         cIpol3D::eRow8Kernel::SSE2, cIpol3D::eRow8Kernel::Plain};
+
+struct KernelScope {
+    explicit KernelScope(cIpol3D::eRow8Kernel k) { cIpol3D::SetRow8Kernel(k); }
+    ~KernelScope() { cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best); }
+};
+
 // RGB, RGBA, BGR, BGRA.
 const unsigned kCodes[] = {0x60019, 0x60099, 0x60419, 0x60C99};
 
@@ -115,14 +124,18 @@ TEST(XFormRow8, ProcessorsMatchThePerPixelRoutineExactly)
                     const auto want = Reference(x, src, count);
                     for (const cProcessing* proc : {static_cast<const cProcessing*>(storage.get()),
                                                     static_cast<const cProcessing*>(&internal)}) {
-                        std::vector<unsigned char> got(want.size(), 0x5A);
-                        proc->Process(src.data(), got.data(), count);
-                        ASSERT_EQ(got, want) << c.name << " " << std::hex << inCode << " to " << outCode << std::dec
-                                             << ", " << count << " pixels";
-                        if (nIn == nOut) {
-                            std::vector<unsigned char> row = src;
-                            proc->Process(row.data(), row.data(), count);
-                            ASSERT_EQ(row, want) << c.name << " in place, " << std::hex << inCode << " to " << outCode;
+                        for (const auto kernel : kKernels) {
+                            KernelScope scope(kernel);
+                            std::vector<unsigned char> got(want.size(), 0x5A);
+                            proc->Process(src.data(), got.data(), count);
+                            ASSERT_EQ(got, want) << c.name << " " << std::hex << inCode << " to " << outCode << std::dec
+                                                 << ", " << count << " pixels, kernel " << int(kernel);
+                            if (nIn == nOut) {
+                                std::vector<unsigned char> row = src;
+                                proc->Process(row.data(), row.data(), count);
+                                ASSERT_EQ(row, want) << c.name << " in place, " << std::hex << inCode << " to " << outCode
+                                                     << std::dec << ", kernel " << int(kernel);
+                            }
                         }
                     }
                 }
@@ -144,11 +157,14 @@ TEST(XFormRow8, EveryColourOfACubeMatches)
             for (int b = 0; b < 256; b = b == 252 ? 255 : b + 4) src.insert(src.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
     const int count = int(src.size() / 3);
     const auto want = Reference(x, src, count);
-    std::vector<unsigned char> got(want.size());
-    cInternalProcessing(&x).Process(src.data(), got.data(), count);
-    int wrong = 0;
-    for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
-    EXPECT_EQ(wrong, 0);
+    for (const auto kernel : kKernels) {
+        KernelScope scope(kernel);
+        std::vector<unsigned char> got(want.size());
+        cInternalProcessing(&x).Process(src.data(), got.data(), count);
+        int wrong = 0;
+        for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+        EXPECT_EQ(wrong, 0) << "kernel " << int(kernel);
+    }
 }
 
 TEST(XFormRow8, OtherTransformsKeepThePerPixelRoutine)
