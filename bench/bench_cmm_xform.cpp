@@ -80,7 +80,8 @@ struct sCase {
     }
 };
 
-void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool reference)
+// The buffers converted by calls of `row` pixels (one call of all by default).
+void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool reference, int row = kPixels)
 {
     sCase c(pair, bytes, precalc);
     if (!c.ours->IsValid() || !c.lcms) {
@@ -88,9 +89,12 @@ void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool
         return;
     }
     cInternalProcessing proc(c.ours.get());
+    const size_t inStep = c.in.size() / kPixels * size_t(row), outStep = c.out.size() / kPixels * size_t(row);
     for (auto _ : state) {
-        if (reference) cmsDoTransform(c.lcms, c.in.data(), c.out.data(), kPixels);
-        else proc.Process(c.in.data(), c.out.data(), kPixels);
+        for (int p = 0, k = 0; p < kPixels; p += row, ++k) {
+            if (reference) cmsDoTransform(c.lcms, c.in.data() + k * inStep, c.out.data() + k * outStep, cmsUInt32Number(row));
+            else proc.Process(c.in.data() + k * inStep, c.out.data() + k * outStep, row);
+        }
         benchmark::DoNotOptimize(c.out.data());
         benchmark::ClobberMemory();
     }
@@ -121,6 +125,11 @@ void BM_OursAVX2_RGB8_MatrixShaperPair(benchmark::State& s) { RunKernel(s, kRGBt
 void BM_OursSSE2_RGB8_MatrixShaperPair(benchmark::State& s) { RunKernel(s, kRGBtoRGB, 1, true, cIpol3D::eRow8Kernel::SSE2); }
 BENCHMARK(BM_OursAVX2_RGB8_MatrixShaperPair);
 BENCHMARK(BM_OursSSE2_RGB8_MatrixShaperPair);
+// The same pixels in calls of 64 (a tile's row): what each call costs beside the pixels.
+void BM_Ours_RGB8_MatrixShaperPair_Rows64(benchmark::State& s) { Run(s, kRGBtoRGB, 1, true, false, 64); }
+void BM_Lcms2_RGB8_MatrixShaperPair_Rows64(benchmark::State& s) { Run(s, kRGBtoRGB, 1, true, true, 64); }
+BENCHMARK(BM_Ours_RGB8_MatrixShaperPair_Rows64);
+BENCHMARK(BM_Lcms2_RGB8_MatrixShaperPair_Rows64);
 NEMRO_XFORM_BENCH(RGBA8_MatrixShaperPair, kRGBAtoRGBA, 1, true)
 void BM_OursSSE2_RGBA8_MatrixShaperPair(benchmark::State& s) { RunKernel(s, kRGBAtoRGBA, 1, true, cIpol3D::eRow8Kernel::SSE2); }
 BENCHMARK(BM_OursSSE2_RGBA8_MatrixShaperPair);

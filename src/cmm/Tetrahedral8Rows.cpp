@@ -30,36 +30,30 @@ bool Tetra8HaveAVX512()
 namespace {
 
 // Byte shuffles within 16-byte lanes (four pixels a lane), made per row from the sample
-// positions: `in[i]` takes sample i of each pixel to the low byte of the pixel's 32-bit lane
-// (the lane's bytes start at pixel 4k for rows of four samples; for rows of three, at the byte
-// `inBase[k]` before the lane's first pixel, so that no load reaches past the step's pixels);
-// `out` takes a 32-bit lane's results o0 | o1 << 8 | o2 << 16 to the stored positions of its
-// pixel, `keep` marks the colour samples of rows of four samples.
+// positions: `in[i][k]` takes sample i of each pixel to the low byte of the pixel's 32-bit lane,
+// the lane's bytes starting `inBase[k]` bytes before its first pixel (k = 0 for the first lane,
+// 1 for the others); `out` takes a 32-bit lane's results o0 | o1 << 8 | o2 << 16 to the stored
+// positions of its pixel, and `keep` marks those positions.
 struct sShuffles {
-    alignas(64) int8_t in[3][64];
-    alignas(64) int8_t out[64];
-    alignas(64) int8_t keep[64];
+    alignas(16) uint32_t in[3][2][4];
+    alignas(16) int8_t out[16];
+    alignas(16) int8_t keep[16];
 };
 
-void MakeShuffles(sShuffles& s, int srcStep, int const srcPos[3], int const inBase[4], int dstStep,
+void MakeShuffles(sShuffles& s, int srcStep, int const srcPos[3], int const inBase[2], int dstStep,
                   int const dstPos[3])
 {
-    for (int lane = 0; lane < 4; ++lane)
-        for (int j = 0; j < 4; ++j)
-            for (int b = 0; b < 4; ++b) {
-                const int at = lane * 16 + j * 4 + b;
-                for (int i = 0; i < 3; ++i)
-                    s.in[i][at] = b == 0 ? int8_t(inBase[lane] + j * srcStep + srcPos[i]) : int8_t(-128);
-                s.out[at] = int8_t(-128);
-                s.keep[at] = 0;
-            }
-    for (int lane = 0; lane < 4; ++lane)
-        for (int j = 0; j < 4; ++j)
-            for (int o = 0; o < 3; ++o) {
-                const int to = lane * 16 + j * dstStep + dstPos[o];
-                s.out[to] = int8_t(j * 4 + o);
-                s.keep[to] = -1;
-            }
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 4; ++j) s.in[i][k][j] = 0x80808000u | uint32_t(inBase[k] + j * srcStep + srcPos[i]);
+    int8_t from[4] = {-128, -128, -128, -128};
+    for (int o = 0; o < 3; ++o) from[dstPos[o]] = int8_t(o);
+    for (int b = 0; b < 16; ++b) {
+        const int j = b / dstStep, at = b % dstStep;
+        const bool colour = j < 4 && from[at] >= 0;
+        s.out[b] = colour ? int8_t(j * 4 + from[at]) : int8_t(-128);
+        s.keep[b] = colour ? int8_t(-1) : int8_t(0);
+    }
 }
 
 // The layouts the kernels take: three or four samples a pixel, the colour samples inside it.
@@ -85,22 +79,42 @@ NEMRO_TETRA8_AVX2 __m256i BytesAVX2(__m256i u, __m256i g)
     const __m256i g65535 = _mm256_sub_epi32(_mm256_slli_epi32(g, 16), g);
     const __m256i notAbove = _mm256_cmpeq_epi32(_mm256_min_epu32(t, g65535), t);
     const __m256i n = _mm256_add_epi32(t, _mm256_and_si256(notAbove, _mm256_set1_epi32(65534)));
-    // n / 65535 = a + (a + b + 1) / 65536 for n = 65536 a + b below 2^32.
+    // n / 65535 = a + (a + b + 1) / 65536 = (n + a + 1) / 65536 for n = 65536 a + b: a + b
+    // stays below 2 * 65535, and n + a + 1 below 2^32 (n is at most 65535^2 + 65534 + 32767
+    // where the 65534 is added, 65535^2 + 32767 otherwise).
     const __m256i a = _mm256_srli_epi32(n, 16);
-    const __m256i ab = _mm256_add_epi32(a, _mm256_and_si256(n, _mm256_set1_epi32(0xFFFF)));
-    const __m256i w = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(ab, _mm256_set1_epi32(1)), 16));
+    const __m256i w = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(n, a), _mm256_set1_epi32(1)), 16);
     // (w + 127) / 257 = (y - y / 256) / 256 for y = w + 127 and every 16-bit w.
     const __m256i y = _mm256_add_epi32(w, _mm256_set1_epi32(127));
     return _mm256_srli_epi32(_mm256_sub_epi32(y, _mm256_srli_epi32(y, 8)), 8);
 }
 
-NEMRO_TETRA8_AVX2 __m256i load(int8_t const* p) { return _mm256_load_si256(reinterpret_cast<__m256i const*>(p)); }
+// Two 16-byte lanes.
+NEMRO_TETRA8_AVX2 __m256i Lanes(void const* lo, void const* hi)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(static_cast<__m128i const*>(lo))),
+                                   _mm_load_si128(static_cast<__m128i const*>(hi)), 1);
+}
+
+// The nodes' first two values (o0 | o1 << 16) and third values: each node one 64-bit element,
+// split into the two 32-bit halves in pixel order.
+NEMRO_TETRA8_AVX2 void NodesAVX2(int const* nodes, __m256i node, __m256i& ab, __m256i& c)
+{
+    // Pixels 0, 1, 4, 5 into the first gather and 2, 3, 6, 7 into the second, so that the
+    // in-lane shuffles give pixel order.
+    auto const* q = reinterpret_cast<long long const*>(nodes);
+    const __m256i order = _mm256_permute4x64_epi64(node, 0xD8);
+    const __m256 q0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(q, _mm256_castsi256_si128(order), 8));
+    const __m256 q1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(q, _mm256_extracti128_si256(order, 1), 8));
+    ab = _mm256_castps_si256(_mm256_shuffle_ps(q0, q1, 0x88));
+    c = _mm256_castps_si256(_mm256_shuffle_ps(q0, q1, 0xDD));
+}
 
 // Adds corner `node`'s three values weighted by w to the sums.
 NEMRO_TETRA8_AVX2 void CornerAVX2(int const* nodes, __m256i node, __m256i w, __m256i& s0, __m256i& s1, __m256i& s2)
 {
-    const __m256i ab = _mm256_i32gather_epi32(nodes, node, 8);
-    const __m256i c = _mm256_i32gather_epi32(nodes + 1, node, 8);
+    __m256i ab, c;
+    NodesAVX2(nodes, node, ab, c);
     s0 = _mm256_add_epi32(s0, _mm256_mullo_epi32(_mm256_and_si256(ab, _mm256_set1_epi32(0xFFFF)), w));
     s1 = _mm256_add_epi32(s1, _mm256_mullo_epi32(_mm256_srli_epi32(ab, 16), w));
     s2 = _mm256_add_epi32(s2, _mm256_mullo_epi32(c, w));
@@ -110,8 +124,9 @@ template <int SrcStep, int DstStep>
 __attribute__((target("avx2"))) int RowsAVX2(cIpol3D::sAxes8 const& axes, uint8_t const* src, uint8_t* dst, int count,
                                              sShuffles const& sh)
 {
-    const __m256i inR = load(sh.in[0]), inG = load(sh.in[1]), inB = load(sh.in[2]);
-    const __m256i outCtl = load(sh.out), keep = load(sh.keep);
+    const __m256i inR = Lanes(sh.in[0][0], sh.in[0][1]), inG = Lanes(sh.in[1][0], sh.in[1][1]);
+    const __m256i inB = Lanes(sh.in[2][0], sh.in[2][1]);
+    const __m256i outCtl = Lanes(sh.out, sh.out), keep = Lanes(sh.keep, sh.keep);
     const __m256i strideR = _mm256_set1_epi32(axes.nodeStride[0]), strideG = _mm256_set1_epi32(axes.nodeStride[1]);
     const __m256i last = _mm256_set1_epi32(axes.lastCell);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
@@ -152,8 +167,8 @@ __attribute__((target("avx2"))) int RowsAVX2(cIpol3D::sAxes8 const& axes, uint8_
         const __m256i n1 = _mm256_add_epi32(n0, first), n2 = _mm256_sub_epi32(n3, third);
         const __m256i w0 = _mm256_sub_epi32(low16, top);
         const __m256i w1 = _mm256_sub_epi32(top, middle), w2 = _mm256_sub_epi32(middle, bottom);
-        const __m256i ab = _mm256_i32gather_epi32(nodes, n0, 8);
-        const __m256i g2 = _mm256_i32gather_epi32(nodes + 1, n0, 8);
+        __m256i ab, g2;
+        NodesAVX2(nodes, n0, ab, g2);
         const __m256i g0 = _mm256_and_si256(ab, low16), g1 = _mm256_srli_epi32(ab, 16);
         __m256i s0 = _mm256_mullo_epi32(g0, w0), s1 = _mm256_mullo_epi32(g1, w0), s2 = _mm256_mullo_epi32(g2, w0);
         CornerAVX2(nodes, n1, w1, s0, s1, s2);
@@ -182,7 +197,7 @@ int Tetra8RowsAVX2(cIpol3D::sAxes8 const& axes, uint8_t const* src, int srcStep,
 {
     if (count < 8 || axes.nodes4.empty() || !Takes(srcStep, srcPos) || !Takes(dstStep, dstPos)) return 0;
     // Rows of three samples load the second lane's four pixels from 8 bytes on (bytes 4..15).
-    const int base3[4] = {0, 4, 0, 0}, base4[4] = {0, 0, 0, 0};
+    const int base3[2] = {0, 4}, base4[2] = {0, 0};
     sShuffles sh;
     MakeShuffles(sh, srcStep, srcPos, srcStep == 3 ? base3 : base4, dstStep, dstPos);
     if (srcStep == 3) return dstStep == 3 ? RowsAVX2<3, 3>(axes, src, dst, count, sh) : RowsAVX2<3, 4>(axes, src, dst, count, sh);
@@ -193,6 +208,7 @@ int Tetra8RowsAVX2(cIpol3D::sAxes8 const& axes, uint8_t const* src, int srcStep,
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 namespace {
@@ -208,16 +224,27 @@ NEMRO_TETRA8_AVX512 __m512i BytesAVX512(__m512i u, __m512i g)
     const __m512i g65535 = _mm512_sub_epi32(_mm512_slli_epi32(g, 16), g);
     const __m512i n = _mm512_mask_add_epi32(t, _mm512_cmple_epu32_mask(t, g65535), t, _mm512_set1_epi32(65534));
     const __m512i a = _mm512_srli_epi32(n, 16);
-    const __m512i ab = _mm512_add_epi32(a, _mm512_and_si512(n, _mm512_set1_epi32(0xFFFF)));
-    const __m512i w = _mm512_add_epi32(a, _mm512_srli_epi32(_mm512_add_epi32(ab, _mm512_set1_epi32(1)), 16));
+    const __m512i w = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(n, a), _mm512_set1_epi32(1)), 16);
     const __m512i y = _mm512_add_epi32(w, _mm512_set1_epi32(127));
     return _mm512_srli_epi32(_mm512_sub_epi32(y, _mm512_srli_epi32(y, 8)), 8);
 }
 
+// The nodes' first two values (o0 | o1 << 16) and third values: each node one 64-bit element,
+// split into the two 32-bit halves in pixel order.
+NEMRO_TETRA8_AVX512 void NodesAVX512(int const* nodes, __m512i node, __m512i& ab, __m512i& c)
+{
+    auto const* q = reinterpret_cast<long long const*>(nodes);
+    const __m512i q0 = _mm512_i32gather_epi64(_mm512_castsi512_si256(node), q, 8);
+    const __m512i q1 = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(node, 1), q, 8);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    ab = _mm512_permutex2var_epi32(q0, even, q1);
+    c = _mm512_permutex2var_epi32(q0, _mm512_add_epi32(even, _mm512_set1_epi32(1)), q1);
+}
+
 NEMRO_TETRA8_AVX512 void CornerAVX512(int const* nodes, __m512i node, __m512i w, __m512i& s0, __m512i& s1, __m512i& s2)
 {
-    const __m512i ab = _mm512_i32gather_epi32(node, nodes, 8);
-    const __m512i c = _mm512_i32gather_epi32(node, nodes + 1, 8);
+    __m512i ab, c;
+    NodesAVX512(nodes, node, ab, c);
     s0 = _mm512_add_epi32(s0, _mm512_mullo_epi32(_mm512_and_si512(ab, _mm512_set1_epi32(0xFFFF)), w));
     s1 = _mm512_add_epi32(s1, _mm512_mullo_epi32(_mm512_srli_epi32(ab, 16), w));
     s2 = _mm512_add_epi32(s2, _mm512_mullo_epi32(c, w));
@@ -230,10 +257,13 @@ template <int SrcStep, int DstStep>
 __attribute__((target("avx512f,avx512bw"))) void RowsAVX512(cIpol3D::sAxes8 const& axes, uint8_t const* src,
                                                             uint8_t* dst, int count, sShuffles const& sh)
 {
-    const __m512i inR = _mm512_load_si512(sh.in[0]), inG = _mm512_load_si512(sh.in[1]), inB = _mm512_load_si512(sh.in[2]);
-    const __m512i outCtl = _mm512_load_si512(sh.out);
+    const __m512i inR = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<__m128i const*>(sh.in[0][0])));
+    const __m512i inG = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<__m128i const*>(sh.in[1][0])));
+    const __m512i inB = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<__m128i const*>(sh.in[2][0])));
+    const __m512i outCtl = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<__m128i const*>(sh.out)));
     uint64_t keep = 0;
-    for (int b = 0; b < 64; ++b) keep |= uint64_t(sh.keep[b] != 0) << b;
+    for (int b = 0; b < 16; ++b) keep |= uint64_t(sh.keep[b] != 0) << b;
+    keep *= 0x0001000100010001u;
     // Rows of three samples: the 12 bytes of each four pixels into their own lane, and back.
     const __m512i spread = _mm512_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12);
     const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
@@ -271,8 +301,8 @@ __attribute__((target("avx512f,avx512bw"))) void RowsAVX512(cIpol3D::sAxes8 cons
         const __m512i n1 = _mm512_add_epi32(n0, first), n2 = _mm512_sub_epi32(n3, third);
         const __m512i w0 = _mm512_sub_epi32(low16, top);
         const __m512i w1 = _mm512_sub_epi32(top, middle), w2 = _mm512_sub_epi32(middle, bottom);
-        const __m512i ab = _mm512_i32gather_epi32(n0, nodes, 8);
-        const __m512i g2 = _mm512_i32gather_epi32(n0, nodes + 1, 8);
+        __m512i ab, g2;
+        NodesAVX512(nodes, n0, ab, g2);
         const __m512i g0 = _mm512_and_si512(ab, low16), g1 = _mm512_srli_epi32(ab, 16);
         __m512i s0 = _mm512_mullo_epi32(g0, w0), s1 = _mm512_mullo_epi32(g1, w0), s2 = _mm512_mullo_epi32(g2, w0);
         CornerAVX512(nodes, n1, w1, s0, s1, s2);
@@ -294,7 +324,7 @@ int Tetra8RowsAVX512(cIpol3D::sAxes8 const& axes, uint8_t const* src, int srcSte
                      int dstStep, int const dstPos[3], int count)
 {
     if (count < 1 || axes.nodes4.empty() || !Takes(srcStep, srcPos) || !Takes(dstStep, dstPos)) return 0;
-    const int base[4] = {0, 0, 0, 0};
+    const int base[2] = {0, 0};
     sShuffles sh;
     MakeShuffles(sh, srcStep, srcPos, base, dstStep, dstPos);
     if (srcStep == 3) {

@@ -556,7 +556,8 @@ TEST(Grid, Tetrahedral8RowMatchesThe16BitKernelForEveryColour)
 // (five samples): row lengths 1..65 and longer, rows starting at every offset within 4 bytes,
 // rows converted in place. Bytes outside the colour samples, before the row and after it stay
 // as they were. Grids: wild with arbitrary words, the smallest, and one too large for the padded
-// nodes (its rows take the SSE2 kernel under every setting).
+// nodes (its rows take the SSE2 kernel under every setting); one of 0 and 65535 only, whose
+// weighted sums reach both ends of 32 bits.
 TEST(Grid, Tetrahedral8RowKernelsAgreeOnEveryLayout)
 {
     struct sLayout {
@@ -571,15 +572,19 @@ TEST(Grid, Tetrahedral8RowKernelsAgreeOnEveryLayout)
         {3, {0, 1, 2}, 4, {1, 2, 3}}, {4, {2, 1, 0}, 3, {2, 1, 0}}, {5, {0, 2, 4}, 4, {0, 1, 2}},
         {3, {0, 1, 2}, 5, {4, 1, 2}},
     };
+    enum eValues { kRandom, kSmooth, kEnds };
     struct sGrid {
         int points;
         bool identityWords;
+        eValues values;
     };
-    const sGrid grids[] = {{33, false}, {2, false}, {129, true}};
+    const sGrid grids[] = {{33, false, kRandom}, {2, false, kRandom}, {3, false, kEnds}, {129, true, kSmooth}};
     const auto kernels = Row8Kernels();
     Nemro::TestSupport::Random rnd(4711);
     for (const sGrid& g : grids) {
-        const auto grid = g.points > 100 ? SmoothGrid(g.points, 3, 3) : RandomGrid(g.points, 3, 3, uint64_t(g.points));
+        auto grid = g.values == kSmooth ? SmoothGrid(g.points, 3, 3) : RandomGrid(g.points, 3, 3, uint64_t(g.points));
+        if (g.values == kEnds)
+            for (uint16_t& v : grid) v = v < 32768 ? 0 : 65535;
         const cIpol3D ip(g.points, 3, 3, true);
         uint16_t words[3][256];
         AxisWords(words, g.points, g.identityWords, rnd);
@@ -608,7 +613,9 @@ TEST(Grid, Tetrahedral8RowKernelsAgreeOnEveryLayout)
                     for (size_t i = 0; i < base.size(); ++i) {
                         const bool colour = i >= size_t(offset) && i < size_t(offset) + size_t(count) * size_t(l.dstStep)
                                             && std::count(l.dstPos, l.dstPos + 3, int((i - size_t(offset)) % size_t(l.dstStep)));
-                        if (!colour) ASSERT_EQ(want[i], base[i]);
+                        if (!colour) {
+                            ASSERT_EQ(want[i], base[i]);
+                        }
                     }
                     for (const auto kernel : kernels) {
                         Row8KernelScope scope(kernel);
