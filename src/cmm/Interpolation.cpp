@@ -317,7 +317,9 @@ void cIpol3D::MakeAxes8(uint16_t const* const words[3], uint16_t const* grid, sA
     axes.nodeStride[0] = axes.nodeStride[1] = 0;
     axes.lastCell = domain;
     const uint64_t nodes = uint64_t(samples) * uint64_t(samples) * uint64_t(samples);
-    if (inputs != 3 || outputs != 3 || samples < 2 || nodes > kMaxNodes4 || !grid) return;
+    if (inputs != 3 || outputs != 3 || samples < 2 || nodes > kMaxNodes4 || !grid || strides[0] != 3
+        || strides[1] != 3 * samples || strides[2] != 3 * samples * samples)
+        return;
     axes.nodeStride[0] = samples * samples;
     axes.nodeStride[1] = samples;
     axes.nodes4.assign(size_t(nodes) * 4, 0);

@@ -1,6 +1,7 @@
 // Fixed-point arithmetic of the colour engine: 15.16 matrices, linear interpolation in 16-bit
 // tables and the multidimensional grid kernels of lookup tables. Everything works on
-// caller-owned arrays and allocates nothing.
+// caller-owned arrays and allocates nothing, but for the node copy of the 8-bit axes
+// (MakeAxes8).
 #pragma once
 
 #include <cstdint>

@@ -33,11 +33,12 @@ namespace {
 // positions: `in[i][k]` takes sample i of each pixel to the low byte of the pixel's 32-bit lane,
 // the lane's bytes starting `inBase[k]` bytes before its first pixel (k = 0 for the first lane,
 // 1 for the others); `out` takes a 32-bit lane's results o0 | o1 << 8 | o2 << 16 to the stored
-// positions of its pixel, and `keep` marks those positions.
+// positions of its pixel, and `keep` (as bytes and as bits) marks those positions.
 struct sShuffles {
     alignas(16) uint32_t in[3][2][4];
     alignas(16) int8_t out[16];
     alignas(16) int8_t keep[16];
+    uint16_t keepBits;
 };
 
 void MakeShuffles(sShuffles& s, int srcStep, int const srcPos[3], int const inBase[2], int dstStep,
@@ -46,14 +47,18 @@ void MakeShuffles(sShuffles& s, int srcStep, int const srcPos[3], int const inBa
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 2; ++k)
             for (int j = 0; j < 4; ++j) s.in[i][k][j] = 0x80808000u | uint32_t(inBase[k] + j * srcStep + srcPos[i]);
-    int8_t from[4] = {-128, -128, -128, -128};
-    for (int o = 0; o < 3; ++o) from[dstPos[o]] = int8_t(o);
     for (int b = 0; b < 16; ++b) {
-        const int j = b / dstStep, at = b % dstStep;
-        const bool colour = j < 4 && from[at] >= 0;
-        s.out[b] = colour ? int8_t(j * 4 + from[at]) : int8_t(-128);
-        s.keep[b] = colour ? int8_t(-1) : int8_t(0);
+        s.out[b] = int8_t(-128);
+        s.keep[b] = 0;
     }
+    s.keepBits = 0;
+    for (int j = 0; j < 4; ++j)
+        for (int o = 0; o < 3; ++o) {
+            const int b = j * dstStep + dstPos[o];
+            s.out[b] = int8_t(j * 4 + o);
+            s.keep[b] = int8_t(-1);
+            s.keepBits |= uint16_t(1u << b);
+        }
 }
 
 // The layouts the kernels take: three or four samples a pixel, the colour samples inside it.
@@ -261,9 +266,7 @@ __attribute__((target("avx512f,avx512bw"))) void RowsAVX512(cIpol3D::sAxes8 cons
     const __m512i inG = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<__m128i const*>(sh.in[1][0])));
     const __m512i inB = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<__m128i const*>(sh.in[2][0])));
     const __m512i outCtl = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<__m128i const*>(sh.out)));
-    uint64_t keep = 0;
-    for (int b = 0; b < 16; ++b) keep |= uint64_t(sh.keep[b] != 0) << b;
-    keep *= 0x0001000100010001u;
+    const uint64_t keep = sh.keepBits * 0x0001000100010001u;
     // Rows of three samples: the 12 bytes of each four pixels into their own lane, and back.
     const __m512i spread = _mm512_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12);
     const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
@@ -351,3 +354,6 @@ int Tetra8RowsAVX512(cIpol3D::sAxes8 const&, uint8_t const*, int, int const*, ui
 #endif
 
 }  // namespace Nemro::CMM::Detail
+
+#undef NEMRO_TETRA8_AVX2
+#undef NEMRO_TETRA8_AVX512
