@@ -1,6 +1,8 @@
 // Colour transforms over rows of pixels, in Mpixel/s, beside lcms2's cmsDoTransform on the same
-// rows and profiles: 8-bit RGB to RGB between two matrix-shaper profiles, RGB to CMYK through
-// the lookup tables of our CMYK press profile, and 16-bit and float rows. Our transforms run
+// rows and profiles: 8-bit RGB to RGB between two matrix-shaper profiles (also with alpha, in
+// calls of 64 pixels, and with the 8-bit row kernels held to AVX2 and to SSE2, the kernel before
+// the vector ones), RGB to CMYK through the lookup tables of our CMYK press profile, and 16-bit
+// and float rows. Our transforms run
 // their routine per pixel through the engine's row adapters (cInternalProcessing). Last, the
 // converting copy of a whole 4096 x 4096 RGB 8-bit plane into a CMYK 8-bit plane on one thread
 // and on every processor, beside lcms2 converting the same pixel count (one thread).
