@@ -109,9 +109,8 @@ void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool
 void RunKernel(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, cIpol3D::eRow8Kernel kernel)
 {
     cIpol3D::SetRow8Kernel(kernel);
-    state.SetLabel(kernel == cIpol3D::eRow8Kernel::SSE2 ? "SSE2"
-                   : cIpol3D::Row8KernelInUse() == cIpol3D::eRow8Kernel::Best ? "AVX-512"
-                   : cIpol3D::Row8KernelInUse() == cIpol3D::eRow8Kernel::AVX2 ? "AVX2" : "SSE2");
+    const auto used = cIpol3D::Row8KernelInUse();
+    state.SetLabel(used == cIpol3D::eRow8Kernel::AVX512 ? "AVX-512" : used == cIpol3D::eRow8Kernel::AVX2 ? "AVX2" : "SSE2");
     Run(state, pair, bytes, precalc, false);
     cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best);
 }

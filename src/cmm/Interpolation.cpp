@@ -339,10 +339,9 @@ cIpol3D::eRow8Kernel cIpol3D::Row8KernelInUse()
 {
     const eRow8Kernel k = g_row8Kernel.load(std::memory_order_relaxed);
 #if defined(__SSE2__)
-    if (k == eRow8Kernel::Plain) return eRow8Kernel::Plain;
-    if (k == eRow8Kernel::Best && Detail::Tetra8HaveAVX512()) return eRow8Kernel::Best;
-    if ((k == eRow8Kernel::Best || k == eRow8Kernel::AVX2) && Detail::Tetra8HaveAVX2()) return eRow8Kernel::AVX2;
-    return eRow8Kernel::SSE2;
+    if (k == eRow8Kernel::Plain || k == eRow8Kernel::SSE2) return k;
+    if ((k == eRow8Kernel::Best || k == eRow8Kernel::AVX512) && Detail::Tetra8HaveAVX512()) return eRow8Kernel::AVX512;
+    return Detail::Tetra8HaveAVX2() ? eRow8Kernel::AVX2 : eRow8Kernel::SSE2;
 #else
     (void)k;
     return eRow8Kernel::Plain;
@@ -479,9 +478,9 @@ void cIpol3D::EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint
     const int d0 = dstPos[0], d1 = dstPos[1], d2 = dstPos[2];
     int p = 0;
     const eRow8Kernel kernel = Row8KernelInUse();
-    if (kernel == eRow8Kernel::Best)
+    if (kernel == eRow8Kernel::AVX512)
         p = Detail::Tetra8RowsAVX512(axes, src, srcStep, srcPos, dst, dstStep, dstPos, count);
-    if (kernel == eRow8Kernel::AVX2 || (kernel == eRow8Kernel::Best && p == 0))
+    if (kernel == eRow8Kernel::AVX2 || (kernel == eRow8Kernel::AVX512 && p == 0))
         p = Detail::Tetra8RowsAVX2(axes, src, srcStep, srcPos, dst, dstStep, dstPos, count);
     src += ptrdiff_t(p) * srcStep;
     dst += ptrdiff_t(p) * dstStep;

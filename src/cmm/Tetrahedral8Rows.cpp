@@ -85,8 +85,8 @@ NEMRO_TETRA8_AVX2 __m256i BytesAVX2(__m256i u, __m256i g)
     const __m256i notAbove = _mm256_cmpeq_epi32(_mm256_min_epu32(t, g65535), t);
     const __m256i n = _mm256_add_epi32(t, _mm256_and_si256(notAbove, _mm256_set1_epi32(65534)));
     // n / 65535 = a + (a + b + 1) / 65536 = (n + a + 1) / 65536 for n = 65536 a + b: a + b
-    // stays below 2 * 65535, and n + a + 1 below 2^32 (n is at most 65535^2 + 65534 + 32767
-    // where the 65534 is added, 65535^2 + 32767 otherwise).
+    // stays below 2 * 65535, and n + a + 1 below 2^32 (n is at most 65535^2 + 65534 where the
+    // 65534 is added, since t is at most 65535 g there, and 65535^2 + 32767 otherwise).
     const __m256i a = _mm256_srli_epi32(n, 16);
     const __m256i w = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(n, a), _mm256_set1_epi32(1)), 16);
     // (w + 127) / 257 = (y - y / 256) / 256 for y = w + 127 and every 16-bit w.

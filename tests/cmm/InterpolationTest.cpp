@@ -454,7 +454,7 @@ std::vector<cIpol3D::eRow8Kernel> Row8Kernels()
 {
     std::vector<cIpol3D::eRow8Kernel> kernels;
     std::vector<cIpol3D::eRow8Kernel> seen;
-    for (auto k : {cIpol3D::eRow8Kernel::Best, cIpol3D::eRow8Kernel::AVX2, cIpol3D::eRow8Kernel::SSE2,
+    for (auto k : {cIpol3D::eRow8Kernel::AVX512, cIpol3D::eRow8Kernel::AVX2, cIpol3D::eRow8Kernel::SSE2,
                    cIpol3D::eRow8Kernel::Plain}) {
         cIpol3D::SetRow8Kernel(k);
         const auto used = cIpol3D::Row8KernelInUse();
@@ -593,7 +593,10 @@ TEST(Grid, Tetrahedral8RowKernelsAgreeOnEveryLayout)
         ip.MakeAxes8(rows, grid.data(), *axes);
         ASSERT_EQ(axes->nodes4.empty(), g.points > 100);
         for (const sLayout& l : layouts) {
-            for (int count : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 200, 1027}) {
+            std::vector<int> counts;
+            for (int n = 1; n <= 65; ++n) counts.push_back(n);
+            counts.insert(counts.end(), {200, 1027});
+            for (int count : counts) {
                 for (int offset = 0; offset < 4; ++offset) {
                     const size_t pad = 40;
                     std::vector<uint8_t> src(pad + size_t(count) * size_t(l.srcStep) + pad);

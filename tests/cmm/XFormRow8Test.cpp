@@ -23,6 +23,7 @@ namespace {
 struct sProfiles {
     sFixtureProfile srgb{LcmsSRGBBytes()};
     sFixtureProfile adobe{LcmsAdobeBytes()};
+    sFixtureProfile prophoto{LcmsProPhotoBytes()};
 };
 
 sProfiles& Profiles()
@@ -72,21 +73,24 @@ std::vector<unsigned char> RandomRow(int samples, std::mt19937& rng)
 
 struct sCase {
     const char* name;
-    bool toAdobe;
+    sFixtureProfile sProfiles::*from;
+    sFixtureProfile sProfiles::*to;
     icRenderingIntent intent;
     QFlags<eXForm_Flags> flags;
 };
 
 const sCase kCases[] = {
-    {"sRGB to Adobe RGB", true, icPerceptual, {}},
-    {"Adobe RGB to sRGB", false, icPerceptual, {}},
-    {"sRGB to Adobe RGB, relative", true, icRelativeColorimetric, {}},
-    {"without prelinearization", true, icPerceptual, XForm_NoPrelinearization},
-    {"low resolution table", false, icPerceptual, XForm_LowResPrecalc},
+    {"sRGB to Adobe RGB", &sProfiles::srgb, &sProfiles::adobe, icPerceptual, {}},
+    {"Adobe RGB to sRGB", &sProfiles::adobe, &sProfiles::srgb, icPerceptual, {}},
+    {"sRGB to Adobe RGB, relative", &sProfiles::srgb, &sProfiles::adobe, icRelativeColorimetric, {}},
+    {"without prelinearization", &sProfiles::srgb, &sProfiles::adobe, icPerceptual, XForm_NoPrelinearization},
+    {"low resolution table", &sProfiles::adobe, &sProfiles::srgb, icPerceptual, XForm_LowResPrecalc},
+    {"sRGB to ProPhoto", &sProfiles::srgb, &sProfiles::prophoto, icPerceptual, {}},
+    {"ProPhoto to Adobe RGB, relative", &sProfiles::prophoto, &sProfiles::adobe, icRelativeColorimetric, {}},
 };
 
 // Every row kernel (where the processor lacks one, the next narrower runs in its place).
-const cIpol3D::eRow8Kernel kKernels[] = {cIpol3D::eRow8Kernel::Best, cIpol3D::eRow8Kernel::AVX2,
+const cIpol3D::eRow8Kernel kKernels[] = {cIpol3D::eRow8Kernel::AVX512, cIpol3D::eRow8Kernel::AVX2,
                                          cIpol3D::eRow8Kernel::SSE2, cIpol3D::eRow8Kernel::Plain};
 
 struct KernelScope {
@@ -100,14 +104,13 @@ const unsigned kCodes[] = {0x60019, 0x60099, 0x60419, 0x60C99};
 TEST(XFormRow8, ProcessorsMatchThePerPixelRoutineExactly)
 {
     sProfiles& p = Profiles();
-    ASSERT_TRUE(p.srgb.ok() && p.adobe.ok());
+    ASSERT_TRUE(p.srgb.ok() && p.adobe.ok() && p.prophoto.ok());
     std::mt19937 rng(20261217);
     for (const sCase& c : kCases) {
         for (unsigned inCode : kCodes) {
             for (unsigned outCode : kCodes) {
                 // The storage processor holds a count on its transform.
-                cXForm::ptr_t held(new cXForm(c.toAdobe ? p.srgb.ours.get() : p.adobe.ours.get(), inCode,
-                                              c.toAdobe ? p.adobe.ours.get() : p.srgb.ours.get(), outCode, c.intent,
+                cXForm::ptr_t held(new cXForm((p.*c.from).ours.get(), inCode, (p.*c.to).ours.get(), outCode, c.intent,
                                               c.flags));
                 cXForm const& x = *held;
                 ASSERT_TRUE(x.IsValid()) << c.name;
