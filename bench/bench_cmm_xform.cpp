@@ -1,6 +1,8 @@
 // Colour transforms over rows of pixels, in Mpixel/s, beside lcms2's cmsDoTransform on the same
-// rows and profiles: 8-bit RGB to RGB between two matrix-shaper profiles, RGB to CMYK through
-// the lookup tables of our CMYK press profile, and 16-bit and float rows. Our transforms run
+// rows and profiles: 8-bit RGB to RGB between two matrix-shaper profiles (also with alpha, in
+// calls of 64 pixels, and with the 8-bit row kernels held to AVX2 and to SSE2, the kernel before
+// the vector ones), RGB to CMYK through the lookup tables of our CMYK press profile, and 16-bit
+// and float rows. Our transforms run
 // their routine per pixel through the engine's row adapters (cInternalProcessing). Last, the
 // converting copy of a whole 4096 x 4096 RGB 8-bit plane into a CMYK 8-bit plane on one thread
 // and on every processor, beside lcms2 converting the same pixel count (one thread).
@@ -27,7 +29,8 @@ namespace {
 
 constexpr int kPixels = 64 * 1024;
 
-enum ePair { kRGBtoRGB, kRGBtoCMYK };
+// RGB to RGB, RGB with alpha to RGB with alpha (the alpha copied), RGB to CMYK.
+enum ePair { kRGBtoRGB, kRGBAtoRGBA, kRGBtoCMYK };
 
 struct sProfiles {
     sFixtureProfile srgb{LcmsSRGBBytes()};
@@ -49,22 +52,24 @@ struct sCase {
     sCase(ePair pair, unsigned bytes, bool precalc)
     {
         sProfiles& p = Profiles();
-        sFixtureProfile& dst = pair == kRGBtoRGB ? p.adobe : p.cmyk;
-        const int nOut = pair == kRGBtoRGB ? 3 : 4;
-        const unsigned inCode = PF_Make(PF_SpaceRGB, 3, 0, bytes);
-        const unsigned outCode = PF_Make(pair == kRGBtoRGB ? PF_SpaceRGB : PF_SpaceCMYK, unsigned(nOut), 0, bytes);
+        sFixtureProfile& dst = pair == kRGBtoCMYK ? p.cmyk : p.adobe;
+        const int alpha = pair == kRGBAtoRGBA ? 1 : 0;
+        const int nIn = 3 + alpha, nOut = pair == kRGBtoCMYK ? 4 : 3 + alpha;
+        const unsigned inCode = PF_Make(PF_SpaceRGB, 3, unsigned(alpha), bytes);
+        const unsigned outCode = pair == kRGBtoCMYK ? PF_Make(PF_SpaceCMYK, 4, 0, bytes) : PF_Make(PF_SpaceRGB, 3, unsigned(alpha), bytes);
         ours = std::make_unique<cXForm>(p.srgb.ours.get(), inCode, dst.ours.get(), outCode, icPerceptual,
                                         precalc ? QFlags<eXForm_Flags>() : QFlags<eXForm_Flags>(XForm_NoPrecalc));
-        const cmsUInt32Number inType = bytes == 1 ? TYPE_RGB_8 : bytes == 2 ? TYPE_RGB_16 : TYPE_RGB_FLT;
-        const cmsUInt32Number outType = pair == kRGBtoRGB ? (bytes == 1 ? TYPE_RGB_8 : bytes == 2 ? TYPE_RGB_16 : TYPE_RGB_FLT)
-                                                          : (bytes == 1 ? TYPE_CMYK_8 : bytes == 2 ? TYPE_CMYK_16 : TYPE_CMYK_FLT);
-        lcms = cmsCreateTransform(p.srgb.lcms, inType, dst.lcms, outType, INTENT_PERCEPTUAL,
-                                  cmsFLAGS_NOCACHE | (precalc ? 0 : cmsFLAGS_NOOPTIMIZE));
+        const cmsUInt32Number rgb = alpha ? (bytes == 1 ? TYPE_RGBA_8 : bytes == 2 ? TYPE_RGBA_16 : TYPE_RGBA_FLT)
+                                          : (bytes == 1 ? TYPE_RGB_8 : bytes == 2 ? TYPE_RGB_16 : TYPE_RGB_FLT);
+        const cmsUInt32Number outType = pair != kRGBtoCMYK ? rgb
+                                                           : (bytes == 1 ? TYPE_CMYK_8 : bytes == 2 ? TYPE_CMYK_16 : TYPE_CMYK_FLT);
+        lcms = cmsCreateTransform(p.srgb.lcms, rgb, dst.lcms, outType, INTENT_PERCEPTUAL,
+                                  cmsFLAGS_NOCACHE | (alpha ? cmsFLAGS_COPY_ALPHA : 0) | (precalc ? 0 : cmsFLAGS_NOOPTIMIZE));
         const size_t size = bytes == 1 ? 1 : bytes == 2 ? 2 : 4;
-        in.resize(size_t(kPixels) * 3 * size);
+        in.resize(size_t(kPixels) * size_t(nIn) * size);
         out.resize(size_t(kPixels) * size_t(nOut) * size);
         std::mt19937 rng(12345);
-        for (size_t i = 0; i < size_t(kPixels) * 3; ++i) {
+        for (size_t i = 0; i < size_t(kPixels) * size_t(nIn); ++i) {
             const uint32_t r = rng();
             if (bytes == 1) in[i] = uint8_t(r);
             else if (bytes == 2) reinterpret_cast<uint16_t*>(in.data())[i] = uint16_t(r);
@@ -77,7 +82,8 @@ struct sCase {
     }
 };
 
-void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool reference)
+// The buffers converted by calls of `row` pixels (one call of all by default).
+void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool reference, int row = kPixels)
 {
     sCase c(pair, bytes, precalc);
     if (!c.ours->IsValid() || !c.lcms) {
@@ -85,14 +91,28 @@ void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool
         return;
     }
     cInternalProcessing proc(c.ours.get());
+    const size_t inStep = c.in.size() / kPixels * size_t(row), outStep = c.out.size() / kPixels * size_t(row);
     for (auto _ : state) {
-        if (reference) cmsDoTransform(c.lcms, c.in.data(), c.out.data(), kPixels);
-        else proc.Process(c.in.data(), c.out.data(), kPixels);
+        for (int p = 0, k = 0; p < kPixels; p += row, ++k) {
+            if (reference) cmsDoTransform(c.lcms, c.in.data() + k * inStep, c.out.data() + k * outStep, cmsUInt32Number(row));
+            else proc.Process(c.in.data() + k * inStep, c.out.data() + k * outStep, row);
+        }
         benchmark::DoNotOptimize(c.out.data());
         benchmark::ClobberMemory();
     }
     state.counters["Mpixel/s"] =
         benchmark::Counter(double(kPixels) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+
+// Our transform with the 8-bit row kernels limited to `kernel` (the widest the processor has,
+// at most AVX2, or the two-pixel SSE2 kernel the others are held to).
+void RunKernel(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, cIpol3D::eRow8Kernel kernel)
+{
+    cIpol3D::SetRow8Kernel(kernel);
+    const auto used = cIpol3D::Row8KernelInUse();
+    state.SetLabel(used == cIpol3D::eRow8Kernel::AVX512 ? "AVX-512" : used == cIpol3D::eRow8Kernel::AVX2 ? "AVX2" : "SSE2");
+    Run(state, pair, bytes, precalc, false);
+    cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best);
 }
 
 #define NEMRO_XFORM_BENCH(name, pair, bytes, precalc)                                                          \
@@ -102,6 +122,18 @@ void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool
     BENCHMARK(BM_Lcms2_##name);
 
 NEMRO_XFORM_BENCH(RGB8_MatrixShaperPair, kRGBtoRGB, 1, true)
+void BM_OursAVX2_RGB8_MatrixShaperPair(benchmark::State& s) { RunKernel(s, kRGBtoRGB, 1, true, cIpol3D::eRow8Kernel::AVX2); }
+void BM_OursSSE2_RGB8_MatrixShaperPair(benchmark::State& s) { RunKernel(s, kRGBtoRGB, 1, true, cIpol3D::eRow8Kernel::SSE2); }
+BENCHMARK(BM_OursAVX2_RGB8_MatrixShaperPair);
+BENCHMARK(BM_OursSSE2_RGB8_MatrixShaperPair);
+// The same pixels in calls of 64 (a tile's row): what each call costs beside the pixels.
+void BM_Ours_RGB8_MatrixShaperPair_Rows64(benchmark::State& s) { Run(s, kRGBtoRGB, 1, true, false, 64); }
+void BM_Lcms2_RGB8_MatrixShaperPair_Rows64(benchmark::State& s) { Run(s, kRGBtoRGB, 1, true, true, 64); }
+BENCHMARK(BM_Ours_RGB8_MatrixShaperPair_Rows64);
+BENCHMARK(BM_Lcms2_RGB8_MatrixShaperPair_Rows64);
+NEMRO_XFORM_BENCH(RGBA8_MatrixShaperPair, kRGBAtoRGBA, 1, true)
+void BM_OursSSE2_RGBA8_MatrixShaperPair(benchmark::State& s) { RunKernel(s, kRGBAtoRGBA, 1, true, cIpol3D::eRow8Kernel::SSE2); }
+BENCHMARK(BM_OursSSE2_RGBA8_MatrixShaperPair);
 NEMRO_XFORM_BENCH(RGB8_MatrixShaperPair_PerPixel, kRGBtoRGB, 1, false)
 NEMRO_XFORM_BENCH(RGB8_to_CMYK8_LUT, kRGBtoCMYK, 1, true)
 NEMRO_XFORM_BENCH(RGB16_MatrixShaperPair, kRGBtoRGB, 2, true)

@@ -185,7 +185,9 @@ void cXForm::ChoosePrecalcRoutine()
                 words[i][v] = curves ? deviceLink.ipolTL1.Eval016(w, deviceLink.curvesTL1[i].table.data()) : w;
             }
         axes8 = std::make_unique<cIpol3D::sAxes8>();
-        deviceLink.gridIpol.MakeAxes8(rows, *axes8);
+        cIpol3D const& ip = deviceLink.gridIpol;
+        const bool whole = deviceLink.gridData.size() == cIpol3D::GridSamples(ip.samples, ip.inputs, ip.outputs);
+        ip.MakeAxes8(rows, whole ? deviceLink.gridData.data() : nullptr, *axes8);
         axes8Eval = deviceLink.lutEval;
     }
 }

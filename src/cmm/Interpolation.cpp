@@ -1,6 +1,7 @@
 #include "cmm/Interpolation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <QtGlobal>
 
 #include "cmm/ColorMath.h"
+#include "cmm/Tetrahedral8Rows.h"
 
 namespace Nemro::CMM {
 
@@ -297,7 +299,7 @@ void cIpol3D::EvalTetrahedral16(uint16_t const* in, uint16_t* out, uint16_t cons
     }
 }
 
-void cIpol3D::MakeAxes8(uint16_t const* const words[3], sAxes8& axes) const
+void cIpol3D::MakeAxes8(uint16_t const* const words[3], uint16_t const* grid, sAxes8& axes) const
 {
     for (int i = 0; i < 3; ++i) {
         const uint32_t stride = uint32_t(strides[2 - i]);
@@ -307,8 +309,43 @@ void cIpol3D::MakeAxes8(uint16_t const* const words[3], sAxes8& axes) const
             axes.offset[i][v] = c.cell * stride;
             axes.step[i][v] = w == 65535 ? 0 : stride;
             axes.rest[i][v] = c.rest;
+            // The cell is the last node exactly for w = 65535 (rest 0).
+            axes.cells[i][v] = c.rest | c.cell << 16;
         }
     }
+    axes.nodes4.clear();
+    axes.nodeStride[0] = axes.nodeStride[1] = 0;
+    axes.lastCell = domain;
+    const uint64_t nodes = uint64_t(samples) * uint64_t(samples) * uint64_t(samples);
+    if (inputs != 3 || outputs != 3 || samples < 2 || nodes > kMaxNodes4 || !grid || strides[0] != 3
+        || strides[1] != 3 * samples || strides[2] != 3 * samples * samples)
+        return;
+    axes.nodeStride[0] = samples * samples;
+    axes.nodeStride[1] = samples;
+    axes.nodes4.assign(size_t(nodes) * 4, 0);
+    for (size_t n = 0; n < size_t(nodes); ++n)
+        std::memcpy(&axes.nodes4[n * 4], grid + n * 3, 3 * sizeof(uint16_t));
+}
+
+namespace {
+
+std::atomic<cIpol3D::eRow8Kernel> g_row8Kernel{cIpol3D::eRow8Kernel::Best};
+
+} // namespace
+
+void cIpol3D::SetRow8Kernel(eRow8Kernel kernel) { g_row8Kernel.store(kernel, std::memory_order_relaxed); }
+
+cIpol3D::eRow8Kernel cIpol3D::Row8KernelInUse()
+{
+    const eRow8Kernel k = g_row8Kernel.load(std::memory_order_relaxed);
+#if defined(__SSE2__)
+    if (k == eRow8Kernel::Plain || k == eRow8Kernel::SSE2) return k;
+    if ((k == eRow8Kernel::Best || k == eRow8Kernel::AVX512) && Detail::Tetra8HaveAVX512()) return eRow8Kernel::AVX512;
+    return Detail::Tetra8HaveAVX2() ? eRow8Kernel::AVX2 : eRow8Kernel::SSE2;
+#else
+    (void)k;
+    return eRow8Kernel::Plain;
+#endif
 }
 
 namespace {
@@ -440,11 +477,18 @@ void cIpol3D::EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint
     const int s0 = srcPos[0], s1 = srcPos[1], s2 = srcPos[2];
     const int d0 = dstPos[0], d1 = dstPos[1], d2 = dstPos[2];
     int p = 0;
+    const eRow8Kernel kernel = Row8KernelInUse();
+    if (kernel == eRow8Kernel::AVX512)
+        p = Detail::Tetra8RowsAVX512(axes, src, srcStep, srcPos, dst, dstStep, dstPos, count);
+    if (kernel == eRow8Kernel::AVX2 || (kernel == eRow8Kernel::AVX512 && p == 0))
+        p = Detail::Tetra8RowsAVX2(axes, src, srcStep, srcPos, dst, dstStep, dstPos, count);
+    src += ptrdiff_t(p) * srcStep;
+    dst += ptrdiff_t(p) * dstStep;
 #if defined(__SSE2__)
     const uint64_t values = GridSamples(samples, inputs, outputs);
     uint16_t const* lastWhole = values >= 4 ? grid + (values - 4) : nullptr;
     // Both pixels' samples are read before either is written, as in-place rows need.
-    for (; p + 2 <= count; p += 2, src += 2 * srcStep, dst += 2 * dstStep) {
+    for (; kernel != eRow8Kernel::Plain && p + 2 <= count; p += 2, src += 2 * srcStep, dst += 2 * dstStep) {
         sTetra8 A, B;
         Tetra8Of(axes, grid, src[s0], src[s1], src[s2], A);
         Tetra8Of(axes, grid, src[srcStep + s0], src[srcStep + s1], src[srcStep + s2], B);

@@ -1,9 +1,11 @@
 // Fixed-point arithmetic of the colour engine: 15.16 matrices, linear interpolation in 16-bit
 // tables and the multidimensional grid kernels of lookup tables. Everything works on
-// caller-owned arrays and allocates nothing.
+// caller-owned arrays and allocates nothing, but for the node copy of the 8-bit axes
+// (MakeAxes8).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Nemro::CMM {
 
@@ -101,18 +103,41 @@ public:
 
     // Cell offsets, next-node steps and rests of the 256 8-bit samples of each of the three
     // inputs of a three-input grid; `words[i][v]` is the working word input i takes for sample v.
+    // The vector kernels read `cells` (rest | cell << 16 of each sample; the step along an axis
+    // is 0 exactly where the cell is the last node, `lastCell`) and `nodes4`, the grid's nodes
+    // copied with a fourth word 0, so that a node is one aligned 64-bit element; `nodeStride`
+    // holds the nodes per step along the first two axes. `nodes4` stays empty (and those
+    // kernels unused) for grids of more than kMaxNodes4 nodes.
     struct sAxes8 {
         uint32_t offset[3][256];
         uint32_t step[3][256];
         uint32_t rest[3][256];
+        uint32_t cells[3][256];
+        int32_t nodeStride[2] = {0, 0};
+        int32_t lastCell = 0;
+        std::vector<uint16_t> nodes4;
     };
-    void MakeAxes8(uint16_t const* const words[3], sAxes8& axes) const;
+    static constexpr uint64_t kMaxNodes4 = uint64_t(1) << 21;
+    // `grid` is the grid the rows will be evaluated over.
+    void MakeAxes8(uint16_t const* const words[3], uint16_t const* grid, sAxes8& axes) const;
     // EvalTetrahedral16 of a three-input, three-output grid over a row of 8-bit pixels: the
     // colour samples of pixel p are src[p * srcStep + srcPos[i]], the results (working words
     // rounded to 8 bits) go to dst[p * dstStep + dstPos[o]]. Same values as the 16-bit kernel
-    // after the axes' words; other samples are left alone.
+    // after the axes' words; other samples are left alone. `grid` is the one the axes were
+    // made with. Rows of three or four samples per pixel run 8 pixels per AVX2 step or 16 per
+    // AVX-512 step where the processor has them, other rows and the last pixels two per SSE2
+    // step; all give the same bits.
     void EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint8_t const* src, int srcStep,
                              int const srcPos[3], uint8_t* dst, int dstStep, int const dstPos[3], int count) const;
+
+    // For tests and benchmarks: the row kernels EvalTetrahedral8Row may use. Best: the widest
+    // the processor has (the default); AVX512, AVX2: at most that; SSE2: the two-pixel kernel
+    // only; Plain: one pixel at a time. A kernel the processor lacks falls back to the next
+    // narrower. Process-wide; set it while no conversion runs.
+    enum class eRow8Kernel { Best, AVX512, AVX2, SSE2, Plain };
+    static void SetRow8Kernel(eRow8Kernel kernel);
+    // The widest kernel rows of three or four samples run under the current setting (never Best).
+    static eRow8Kernel Row8KernelInUse();
 
     // Index of the first value of the node at `at` (1, 3 or 4 components), or -1 when the
     // point is off the nodes or the channel count is not supported.

@@ -448,10 +448,55 @@ TEST(Grid, PatchIndex)
     EXPECT_TRUE(capture.contains("(internal) 2 Channels are not supported on PatchLUT\n"));
 }
 
-// The 8-bit row kernel against the 16-bit kernel on the axes' words, for every one of the 2^24
+// The row kernels of EvalTetrahedral8Row the processor runs: AVX-512, AVX2, the two-pixel SSE2
+// kernel and one pixel at a time (duplicates where the processor lacks one are left out).
+std::vector<cIpol3D::eRow8Kernel> Row8Kernels()
+{
+    std::vector<cIpol3D::eRow8Kernel> kernels;
+    std::vector<cIpol3D::eRow8Kernel> seen;
+    for (auto k : {cIpol3D::eRow8Kernel::AVX512, cIpol3D::eRow8Kernel::AVX2, cIpol3D::eRow8Kernel::SSE2,
+                   cIpol3D::eRow8Kernel::Plain}) {
+        cIpol3D::SetRow8Kernel(k);
+        const auto used = cIpol3D::Row8KernelInUse();
+        if (std::find(seen.begin(), seen.end(), used) == seen.end()) {
+            seen.push_back(used);
+            kernels.push_back(k);
+        }
+    }
+    cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best);
+    return kernels;
+}
+
+// Holds the row kernel to one choice for a scope.
+struct Row8KernelScope {
+    explicit Row8KernelScope(cIpol3D::eRow8Kernel k) { cIpol3D::SetRow8Kernel(k); }
+    ~Row8KernelScope() { cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best); }
+};
+
+// Words of the 256 samples of each axis: identity (s * 257), or a mix of 0, 65535, words that
+// hit nodes exactly and arbitrary values.
+void AxisWords(uint16_t (&words)[3][256], int points, bool identity, Nemro::TestSupport::Random& rnd)
+{
+    for (auto& axis : words)
+        for (int v = 0; v < 256; ++v) {
+            if (identity) {
+                axis[v] = uint16_t(v * 257);
+                continue;
+            }
+            const int kind = rnd.uniform(0, 9);
+            const int node = rnd.uniform(0, points - 1);
+            axis[v] = kind == 0 ? 0
+                    : kind == 1 ? 65535
+                    : kind == 2 ? uint16_t((node * 65535 + (points - 1) / 2) / (points - 1))
+                                : uint16_t(rnd.uniform(0, 65535));
+        }
+}
+
+// The 8-bit row kernels against the 16-bit kernel on the axes' words, for every one of the 2^24
 // colours: a wild grid (corner differences of both signs and full size, so the weighted sums
 // fall below the cell's origin), a smooth one and the smallest; words that hit nodes exactly,
-// both ends and arbitrary values. Rows of odd and even lengths, other samples left alone.
+// both ends and arbitrary values. Rows of odd and even lengths, other samples left alone; every
+// kernel the processor runs.
 TEST(Grid, Tetrahedral8RowMatchesThe16BitKernelForEveryColour)
 {
     struct sCase {
@@ -460,55 +505,145 @@ TEST(Grid, Tetrahedral8RowMatchesThe16BitKernelForEveryColour)
         bool identityWords;
     };
     const sCase cases[] = {{33, true, false}, {17, false, true}, {2, true, false}};
+    const auto kernels = Row8Kernels();
     Nemro::TestSupport::Random rnd(815);
     for (const sCase& c : cases) {
         const auto grid = c.wild ? RandomGrid(c.points, 3, 3, uint64_t(c.points) * 7) : SmoothGrid(c.points, 3, 3);
         const cIpol3D ip(c.points, 3, 3, true);
         uint16_t words[3][256];
-        for (auto& axis : words)
-            for (int v = 0; v < 256; ++v) {
-                if (c.identityWords) {
-                    axis[v] = uint16_t(v * 257);
-                    continue;
-                }
-                const int kind = rnd.uniform(0, 9);
-                const int node = rnd.uniform(0, c.points - 1);
-                axis[v] = kind == 0 ? 0
-                        : kind == 1 ? 65535
-                        : kind == 2 ? uint16_t((node * 65535 + (c.points - 1) / 2) / (c.points - 1))
-                                    : uint16_t(rnd.uniform(0, 65535));
-            }
+        AxisWords(words, c.points, c.identityWords, rnd);
         uint16_t const* rows[3] = {words[0], words[1], words[2]};
         auto axes = std::make_unique<cIpol3D::sAxes8>();
-        ip.MakeAxes8(rows, *axes);
+        ip.MakeAxes8(rows, grid.data(), *axes);
+        ASSERT_FALSE(axes->nodes4.empty());
 
         // Source pixels of four bytes, samples in the order b, r, g; results into four bytes
         // with a sentinel in the first.
         const int srcPos[3] = {1, 2, 0}, dstPos[3] = {3, 1, 2};
-        std::vector<uint8_t> src(65536 * 4), dst(65536 * 4);
-        int wrong = 0;
+        std::vector<uint8_t> src(65536 * 4), dst(65536 * 4), want(65536 * 3);
         for (int r = 0; r < 256; ++r) {
             for (int i = 0; i < 65536; ++i) {
                 src[i * 4 + 1] = uint8_t(r);
                 src[i * 4 + 2] = uint8_t(i >> 8);
                 src[i * 4 + 0] = uint8_t(i);
                 src[i * 4 + 3] = 0xEE;
-            }
-            std::fill(dst.begin(), dst.end(), uint8_t(0x5A));
-            for (int at = 0, len = 1; at < 65536; at += len, len = len % 67 + 1) {
-                const int n = std::min(len, 65536 - at);
-                ip.EvalTetrahedral8Row(*axes, grid.data(), src.data() + at * 4, 4, srcPos, dst.data() + at * 4, 4, dstPos,
-                                       n);
-            }
-            for (int i = 0; i < 65536; ++i) {
                 const uint16_t in[3] = {words[0][r], words[1][i >> 8], words[2][i & 255]};
                 uint16_t out[3];
                 ip.EvalTetrahedral16(in, out, grid.data());
-                wrong += dst[i * 4] != 0x5A;
-                for (int o = 0; o < 3; ++o)
-                    wrong += dst[i * 4 + dstPos[o]] != uint8_t((out[o] + 127) / 257);
+                for (int o = 0; o < 3; ++o) want[i * 3 + o] = uint8_t((out[o] + 127) / 257);
             }
-            ASSERT_EQ(wrong, 0) << c.points << " points, red " << r;
+            for (const auto kernel : kernels) {
+                Row8KernelScope scope(kernel);
+                std::fill(dst.begin(), dst.end(), uint8_t(0x5A));
+                for (int at = 0, len = 1; at < 65536; at += len, len = len % 67 + 1) {
+                    const int n = std::min(len, 65536 - at);
+                    ip.EvalTetrahedral8Row(*axes, grid.data(), src.data() + at * 4, 4, srcPos, dst.data() + at * 4, 4,
+                                           dstPos, n);
+                }
+                int wrong = 0;
+                for (int i = 0; i < 65536; ++i) {
+                    wrong += dst[i * 4] != 0x5A;
+                    for (int o = 0; o < 3; ++o) wrong += dst[i * 4 + dstPos[o]] != want[i * 3 + o];
+                }
+                ASSERT_EQ(wrong, 0) << c.points << " points, red " << r << ", kernel " << int(kernel);
+            }
+        }
+    }
+}
+
+// Every kernel against one pixel at a time over the layouts the vector kernels take (three or
+// four samples a pixel in and out, colour samples in any order) and one they leave to the others
+// (five samples): row lengths 1..65 and longer, rows starting at every offset within 4 bytes,
+// rows converted in place. Bytes outside the colour samples, before the row and after it stay
+// as they were. Grids: wild with arbitrary words, the smallest, and one too large for the padded
+// nodes (its rows take the SSE2 kernel under every setting); one of 0 and 65535 only, whose
+// weighted sums reach both ends of 32 bits.
+TEST(Grid, Tetrahedral8RowKernelsAgreeOnEveryLayout)
+{
+    struct sLayout {
+        int srcStep;
+        int srcPos[3];
+        int dstStep;
+        int dstPos[3];
+    };
+    const sLayout layouts[] = {
+        {3, {0, 1, 2}, 3, {0, 1, 2}}, {3, {2, 1, 0}, 3, {0, 1, 2}}, {3, {1, 2, 0}, 3, {2, 0, 1}},
+        {4, {0, 1, 2}, 4, {0, 1, 2}}, {4, {1, 2, 3}, 4, {2, 1, 0}}, {4, {3, 0, 2}, 4, {1, 3, 0}},
+        {3, {0, 1, 2}, 4, {1, 2, 3}}, {4, {2, 1, 0}, 3, {2, 1, 0}}, {5, {0, 2, 4}, 4, {0, 1, 2}},
+        {3, {0, 1, 2}, 5, {4, 1, 2}},
+    };
+    enum eValues { kRandom, kSmooth, kEnds };
+    struct sGrid {
+        int points;
+        bool identityWords;
+        eValues values;
+    };
+    const sGrid grids[] = {{33, false, kRandom}, {2, false, kRandom}, {3, false, kEnds}, {129, true, kSmooth}};
+    const auto kernels = Row8Kernels();
+    Nemro::TestSupport::Random rnd(4711);
+    for (const sGrid& g : grids) {
+        auto grid = g.values == kSmooth ? SmoothGrid(g.points, 3, 3) : RandomGrid(g.points, 3, 3, uint64_t(g.points));
+        if (g.values == kEnds)
+            for (uint16_t& v : grid) v = v < 32768 ? 0 : 65535;
+        const cIpol3D ip(g.points, 3, 3, true);
+        uint16_t words[3][256];
+        AxisWords(words, g.points, g.identityWords, rnd);
+        uint16_t const* rows[3] = {words[0], words[1], words[2]};
+        auto axes = std::make_unique<cIpol3D::sAxes8>();
+        ip.MakeAxes8(rows, grid.data(), *axes);
+        ASSERT_EQ(axes->nodes4.empty(), g.points > 100);
+        for (const sLayout& l : layouts) {
+            std::vector<int> counts;
+            for (int n = 1; n <= 65; ++n) counts.push_back(n);
+            counts.insert(counts.end(), {200, 1027});
+            for (int count : counts) {
+                for (int offset = 0; offset < 4; ++offset) {
+                    const size_t pad = 40;
+                    std::vector<uint8_t> src(pad + size_t(count) * size_t(l.srcStep) + pad);
+                    for (auto& v : src) {
+                        const int r = rnd.uniform(0, 15);
+                        v = r == 0 ? 0 : r == 1 ? 255 : uint8_t(rnd.uniform(0, 255));
+                    }
+                    std::vector<uint8_t> base(pad + size_t(count) * size_t(l.dstStep) + pad);
+                    for (auto& v : base) v = uint8_t(rnd.uniform(0, 255));
+                    std::vector<uint8_t> want = base;
+                    {
+                        Row8KernelScope scope(cIpol3D::eRow8Kernel::Plain);
+                        ip.EvalTetrahedral8Row(*axes, grid.data(), src.data() + offset, l.srcStep, l.srcPos,
+                                               want.data() + offset, l.dstStep, l.dstPos, count);
+                    }
+                    // The reference changed the colour samples only.
+                    for (size_t i = 0; i < base.size(); ++i) {
+                        const bool colour = i >= size_t(offset) && i < size_t(offset) + size_t(count) * size_t(l.dstStep)
+                                            && std::count(l.dstPos, l.dstPos + 3, int((i - size_t(offset)) % size_t(l.dstStep)));
+                        if (!colour) {
+                            ASSERT_EQ(want[i], base[i]);
+                        }
+                    }
+                    for (const auto kernel : kernels) {
+                        Row8KernelScope scope(kernel);
+                        std::vector<uint8_t> got = base;
+                        ip.EvalTetrahedral8Row(*axes, grid.data(), src.data() + offset, l.srcStep, l.srcPos,
+                                               got.data() + offset, l.dstStep, l.dstPos, count);
+                        ASSERT_EQ(got, want) << g.points << " points, steps " << l.srcStep << " to " << l.dstStep
+                                             << ", " << count << " pixels at " << offset << ", kernel " << int(kernel);
+                        if (l.srcStep != l.dstStep) continue;
+                        // In place: the source row's colour samples are replaced, the rest kept.
+                        std::vector<uint8_t> row = src;
+                        std::vector<uint8_t> rowWant = src;
+                        {
+                            Row8KernelScope plain(cIpol3D::eRow8Kernel::Plain);
+                            ip.EvalTetrahedral8Row(*axes, grid.data(), src.data() + offset, l.srcStep, l.srcPos,
+                                                   rowWant.data() + offset, l.dstStep, l.dstPos, count);
+                        }
+                        cIpol3D::SetRow8Kernel(kernel);
+                        ip.EvalTetrahedral8Row(*axes, grid.data(), row.data() + offset, l.srcStep, l.srcPos,
+                                               row.data() + offset, l.dstStep, l.dstPos, count);
+                        ASSERT_EQ(row, rowWant) << g.points << " points in place, step " << l.srcStep << ", " << count
+                                                << " pixels at " << offset << ", kernel " << int(kernel);
+                    }
+                }
+            }
         }
     }
 }

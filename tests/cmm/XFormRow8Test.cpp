@@ -1,7 +1,7 @@
 // The 8-bit row path of precalculated three-channel transforms (cXForm::Eval8 and the row
 // processors that use it) against the per-pixel routine on the same samples, bit for bit: every
 // layout of RGB with and without alpha, both channel orders, rows of 1, 63, 64, 65 and 4099
-// pixels, the static and the generic processors, rows converted in place.
+// pixels, the static and the generic processors, rows converted in place, every row kernel.
 #include <cstring>
 #include <random>
 #include <vector>
@@ -23,6 +23,7 @@ namespace {
 struct sProfiles {
     sFixtureProfile srgb{LcmsSRGBBytes()};
     sFixtureProfile adobe{LcmsAdobeBytes()};
+    sFixtureProfile prophoto{LcmsProPhotoBytes()};
 };
 
 sProfiles& Profiles()
@@ -72,17 +73,29 @@ std::vector<unsigned char> RandomRow(int samples, std::mt19937& rng)
 
 struct sCase {
     const char* name;
-    bool toAdobe;
+    sFixtureProfile sProfiles::*from;
+    sFixtureProfile sProfiles::*to;
     icRenderingIntent intent;
     QFlags<eXForm_Flags> flags;
 };
 
 const sCase kCases[] = {
-    {"sRGB to Adobe RGB", true, icPerceptual, {}},
-    {"Adobe RGB to sRGB", false, icPerceptual, {}},
-    {"sRGB to Adobe RGB, relative", true, icRelativeColorimetric, {}},
-    {"without prelinearization", true, icPerceptual, XForm_NoPrelinearization},
-    {"low resolution table", false, icPerceptual, XForm_LowResPrecalc},
+    {"sRGB to Adobe RGB", &sProfiles::srgb, &sProfiles::adobe, icPerceptual, {}},
+    {"Adobe RGB to sRGB", &sProfiles::adobe, &sProfiles::srgb, icPerceptual, {}},
+    {"sRGB to Adobe RGB, relative", &sProfiles::srgb, &sProfiles::adobe, icRelativeColorimetric, {}},
+    {"without prelinearization", &sProfiles::srgb, &sProfiles::adobe, icPerceptual, XForm_NoPrelinearization},
+    {"low resolution table", &sProfiles::adobe, &sProfiles::srgb, icPerceptual, XForm_LowResPrecalc},
+    {"sRGB to ProPhoto", &sProfiles::srgb, &sProfiles::prophoto, icPerceptual, {}},
+    {"ProPhoto to Adobe RGB, relative", &sProfiles::prophoto, &sProfiles::adobe, icRelativeColorimetric, {}},
+};
+
+// Every row kernel (where the processor lacks one, the next narrower runs in its place).
+const cIpol3D::eRow8Kernel kKernels[] = {cIpol3D::eRow8Kernel::AVX512, cIpol3D::eRow8Kernel::AVX2,
+                                         cIpol3D::eRow8Kernel::SSE2, cIpol3D::eRow8Kernel::Plain};
+
+struct KernelScope {
+    explicit KernelScope(cIpol3D::eRow8Kernel k) { cIpol3D::SetRow8Kernel(k); }
+    ~KernelScope() { cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best); }
 };
 
 // RGB, RGBA, BGR, BGRA.
@@ -91,14 +104,13 @@ const unsigned kCodes[] = {0x60019, 0x60099, 0x60419, 0x60C99};
 TEST(XFormRow8, ProcessorsMatchThePerPixelRoutineExactly)
 {
     sProfiles& p = Profiles();
-    ASSERT_TRUE(p.srgb.ok() && p.adobe.ok());
+    ASSERT_TRUE(p.srgb.ok() && p.adobe.ok() && p.prophoto.ok());
     std::mt19937 rng(20261217);
     for (const sCase& c : kCases) {
         for (unsigned inCode : kCodes) {
             for (unsigned outCode : kCodes) {
                 // The storage processor holds a count on its transform.
-                cXForm::ptr_t held(new cXForm(c.toAdobe ? p.srgb.ours.get() : p.adobe.ours.get(), inCode,
-                                              c.toAdobe ? p.adobe.ours.get() : p.srgb.ours.get(), outCode, c.intent,
+                cXForm::ptr_t held(new cXForm((p.*c.from).ours.get(), inCode, (p.*c.to).ours.get(), outCode, c.intent,
                                               c.flags));
                 cXForm const& x = *held;
                 ASSERT_TRUE(x.IsValid()) << c.name;
@@ -115,14 +127,18 @@ TEST(XFormRow8, ProcessorsMatchThePerPixelRoutineExactly)
                     const auto want = Reference(x, src, count);
                     for (const cProcessing* proc : {static_cast<const cProcessing*>(storage.get()),
                                                     static_cast<const cProcessing*>(&internal)}) {
-                        std::vector<unsigned char> got(want.size(), 0x5A);
-                        proc->Process(src.data(), got.data(), count);
-                        ASSERT_EQ(got, want) << c.name << " " << std::hex << inCode << " to " << outCode << std::dec
-                                             << ", " << count << " pixels";
-                        if (nIn == nOut) {
-                            std::vector<unsigned char> row = src;
-                            proc->Process(row.data(), row.data(), count);
-                            ASSERT_EQ(row, want) << c.name << " in place, " << std::hex << inCode << " to " << outCode;
+                        for (const auto kernel : kKernels) {
+                            KernelScope scope(kernel);
+                            std::vector<unsigned char> got(want.size(), 0x5A);
+                            proc->Process(src.data(), got.data(), count);
+                            ASSERT_EQ(got, want) << c.name << " " << std::hex << inCode << " to " << outCode << std::dec
+                                                 << ", " << count << " pixels, kernel " << int(kernel);
+                            if (nIn == nOut) {
+                                std::vector<unsigned char> row = src;
+                                proc->Process(row.data(), row.data(), count);
+                                ASSERT_EQ(row, want) << c.name << " in place, " << std::hex << inCode << " to " << outCode
+                                                     << std::dec << ", kernel " << int(kernel);
+                            }
                         }
                     }
                 }
@@ -144,11 +160,14 @@ TEST(XFormRow8, EveryColourOfACubeMatches)
             for (int b = 0; b < 256; b = b == 252 ? 255 : b + 4) src.insert(src.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
     const int count = int(src.size() / 3);
     const auto want = Reference(x, src, count);
-    std::vector<unsigned char> got(want.size());
-    cInternalProcessing(&x).Process(src.data(), got.data(), count);
-    int wrong = 0;
-    for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
-    EXPECT_EQ(wrong, 0);
+    for (const auto kernel : kKernels) {
+        KernelScope scope(kernel);
+        std::vector<unsigned char> got(want.size());
+        cInternalProcessing(&x).Process(src.data(), got.data(), count);
+        int wrong = 0;
+        for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+        EXPECT_EQ(wrong, 0) << "kernel " << int(kernel);
+    }
 }
 
 TEST(XFormRow8, OtherTransformsKeepThePerPixelRoutine)
