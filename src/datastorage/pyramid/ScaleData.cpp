@@ -862,6 +862,7 @@ template <>
 bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     if (!isHalvingOf(dstRect, srcRect)) return false;
     if (halveMeansByTiles(dst, src, dstRect, srcRect)) return true;
     return dispatchHalving<HalveWalk, MeanRule>(dst, src, srcRect);
@@ -871,6 +872,7 @@ template <>
 bool scaleData<ScaleHalvePick>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     if (!isHalvingOf(dstRect, srcRect)) return false;
     return dispatchHalving<HalveWalk, PickRule>(dst, src, srcRect);
 }
@@ -879,6 +881,7 @@ template <>
 bool scaleData<ScaleNearest>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                              const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     switch (src->type()) {
     case TypeUInt8: nearest<1>(dst, src, dstRect, srcRect); return true;
     case TypeUInt16: nearest<2>(dst, src, dstRect, srcRect); return true;
@@ -892,6 +895,7 @@ template <>
 bool scaleData<ScaleBicubic>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                              const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     switch (src->type()) {
     case TypeUInt8: bicubic<uint8_t>(dst, src, dstRect, srcRect); return true;
     case TypeUInt16: bicubic<uint16_t>(dst, src, dstRect, srcRect); return true;
@@ -905,6 +909,7 @@ template <>
 bool scaleData<ScaleBoxed>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                            const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     const int srcW = srcRect.width(), srcH = srcRect.height(), dstW = dstRect.width(), dstH = dstRect.height();
     if (srcW < dstW || srcH < dstH) return scaleData<ScaleNearest>(dst, src, dstRect, srcRect);
     if (!isStandardType(src->type())) return false;
