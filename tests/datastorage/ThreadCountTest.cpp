@@ -350,8 +350,9 @@ TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
 // The resampling calls whose parts open their source tiles under a DataChannel::ReadScope
 // (without slot locks or read locks) and write fresh destination tiles that replace the shared
 // zero tile: on 1, 2, 3, 8 and 64 threads they give the bits of one thread with every tile
-// opened the locked way. Sizes of one pixel, around a tile and of many tiles; every sample type;
-// planes with and without alpha.
+// opened the locked way, and give back every handle of the zero tile their new channels took
+// (the writers release the replaced zero tiles in batches). Sizes of one pixel, around a tile
+// and of many tiles; every sample type; planes with and without alpha.
 TEST(ThreadCount, ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads)
 {
     Random rng(1508);
@@ -416,15 +417,23 @@ TEST(ThreadCount, ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads)
                     else run(float());
                     return bytes;
                 };
+                // The zero tile that new channels share: the writers' batched releases give back
+                // exactly the handles the calls' channels took.
+                const DataChannel probe(ISize(1, 1), type);
+                const TileDescriptor* zero = probe.pointer_by_number(0);
+                const int32_t zeroHandles = zero->refCount();
                 const int saved = workThreadCount();
                 setWorkThreadCount(1);
                 DataChannel::ReadScope::setEnabled(false);
                 const std::vector<unsigned char> locked = work();
                 DataChannel::ReadScope::setEnabled(true);
+                const int64_t live = TileDescriptor::liveCount();
                 for (int threads : {1, 2, 3, 8, 64}) {
                     setWorkThreadCount(threads);
                     EXPECT_TRUE(work() == locked)
                         << label(type, size) << (alpha ? " with alpha, " : ", ") << threads << " threads";
+                    EXPECT_EQ(zero->refCount(), zeroHandles) << label(type, size) << ", " << threads << " threads";
+                    EXPECT_LE(TileDescriptor::liveCount(), live) << label(type, size) << ", " << threads << " threads";
                 }
                 setWorkThreadCount(saved);
             }

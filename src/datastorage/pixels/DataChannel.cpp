@@ -721,14 +721,21 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         return;
     }
     TilePtr old;  // a shared tile given up, released after the slot lock
-    SlotGuard lock(*m_channel, n);
-    m_number = n;
-    TilePtr& slot = m_channel->m_tiles[n];
-    if (g_fastOpens.load(std::memory_order_relaxed) && slot->refCount() >= 2) {
+    {
+        SlotGuard lock(*m_channel, n);
+        m_number = n;
+        TilePtr& slot = m_channel->m_tiles[n];
+        if (!g_fastOpens.load(std::memory_order_relaxed) || slot->refCount() < 2) {
+            m_tile = slot.get();
+            m_tile->lock(TileDescriptor::WriteLock);
+            prepareForWrite(overwrite);
+            return;
+        }
         // Another channel (or the single-value cache) shares the tile, so nobody writes it: the
         // slot's handle keeps it alive while it is copied, and the private copy replaces it
         // without a write lock on it. A tile shared by every new channel (the zero tile) sees
-        // one release instead of five counter changes from every thread that writes.
+        // one release (or a share of a batch's) instead of five counter changes from every
+        // thread that writes.
         TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
         if (!overwrite) std::memcpy(fresh->data(), slot->data(), size_t(m_channel->m_elementSize) * kElements);
@@ -737,11 +744,8 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         m_tile = slot.get();
         m_tile->setMonotone(false);
         m_data = m_tile->data();
-        return;
     }
-    m_tile = slot.get();
-    m_tile->lock(TileDescriptor::WriteLock);
-    prepareForWrite(overwrite);
+    ReleaseBatch::take(old);
 }
 
 void DataChannel::TileReadWrite::switchTo(int n)
@@ -852,6 +856,38 @@ DataChannel::ReadScope::ReadScope(const DataChannel* channel)
 DataChannel::ReadScope::~ReadScope()
 {
     if (m_channel) m_channel->m_readScopes.fetch_sub(1, std::memory_order_release);
+}
+
+namespace {
+thread_local DataChannel::ReleaseBatch* t_releaseBatch = nullptr;
+}  // namespace
+
+DataChannel::ReleaseBatch::ReleaseBatch() : m_outer(t_releaseBatch) { t_releaseBatch = this; }
+
+DataChannel::ReleaseBatch::~ReleaseBatch()
+{
+    flush();
+    t_releaseBatch = m_outer;
+}
+
+void DataChannel::ReleaseBatch::flush()
+{
+    if (m_tile) m_tile->releaseRefs(m_handles);
+    m_tile = nullptr;
+    m_handles = 0;
+}
+
+bool DataChannel::ReleaseBatch::take(TilePtr& handle)
+{
+    ReleaseBatch* batch = t_releaseBatch;
+    if (!batch || !handle) return false;
+    if (handle.get() != batch->m_tile || batch->m_handles == UINT32_MAX) {
+        batch->flush();
+        batch->m_tile = handle.get();
+    }
+    handle.detach();
+    ++batch->m_handles;
+    return true;
 }
 
 void DataChannel::ReadScope::setEnabled(bool enabled) { g_fastOpens.store(enabled, std::memory_order_relaxed); }

@@ -40,6 +40,7 @@ public:
     class TileReadOnly;
     class TileReadWrite;
     class ReadScope;
+    class ReleaseBatch;
 
     // 8-bit, 0 x 0, no tiles.
     DataChannel();
@@ -193,6 +194,30 @@ public:
 
 private:
     const DataChannel* m_channel = nullptr;
+};
+
+// While one lives on a thread, the handles of shared tiles that the thread's writers give up when
+// they replace them by private copies (the zero tile of a new channel, once for every tile
+// written) are gathered and released together, when a different tile comes and when the batch
+// ends: one change of that tile's counter per run of written tiles instead of one per tile, on a
+// line that every writing thread shares. The tiles given up stay alive until then. For the parts
+// of whole-channel calls on the worker pool; batches nest.
+class DataChannel::ReleaseBatch {
+public:
+    ReleaseBatch();
+    ~ReleaseBatch();
+    ReleaseBatch(const ReleaseBatch&) = delete;
+    ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+
+    // Takes the handle (left empty) into the thread's live batch; false (handle kept) without one.
+    static bool take(TilePtr& handle);
+
+private:
+    void flush();
+
+    ReleaseBatch* m_outer;
+    const TileDescriptor* m_tile = nullptr;
+    uint32_t m_handles = 0;
 };
 
 // Write access to one tile: holds a write lock; the tile is made private to the channel first

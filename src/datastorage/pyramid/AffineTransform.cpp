@@ -115,7 +115,10 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
         tiles(0, count);
         return;
     }
-    parallelRanges(count, kGrain, 256, tiles);
+    parallelRanges(count, kGrain, 256, [&](int64_t a, int64_t b) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        tiles(a, b);
+    });
 }
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:

@@ -467,6 +467,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         // parts of four tiles (a small channel has too few tile rows to keep every thread busy).
         const int64_t count = int64_t(tilesX) * tilesY;
         parallelRanges(count, 4, 256, [&](int64_t a, int64_t b) {
+            const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
             for (int64_t i = a; i < b; ++i) {
                 BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX));
                 if (!steps.testThenDone()) return;

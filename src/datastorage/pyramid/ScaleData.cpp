@@ -188,7 +188,10 @@ void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTil
         rows(first, last);
         return;
     }
-    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) { rows(first + int(a), first + int(b) - 1); });
+    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        rows(first + int(a), first + int(b) - 1);
+    });
 }
 
 // The tiles of the tile rows first..last and tile columns left..right (inclusive), numbered row
@@ -217,7 +220,10 @@ void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 4)
         tiles(int64_t(0), span.count);
         return;
     }
-    parallelRanges(span.count, minTiles, 256, tiles);
+    parallelRanges(span.count, minTiles, 256, [&](int64_t a, int64_t b) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        tiles(a, b);
+    });
 }
 
 // Half away from zero.
