@@ -20,6 +20,7 @@
 //      (and `BM_OursPerPixel`: ours through the per-pixel loops, before and after in one run)
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
+// (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 #include "ResampleBenchSupport.h"
@@ -199,6 +200,15 @@ void BM_OursPerPixel(benchmark::State& state)
     ns_affineTesting::setGatheredRows(true);
 }
 
+// Ours with the tile opens before scoped reads: every read open through a slot lock and a read
+// lock of the tile, and writers that lock a shared tile before they replace it.
+void BM_OursLockedOpens(benchmark::State& state)
+{
+    DataChannel::ReadScope::setEnabled(false);
+    BM_Ours(state);
+    DataChannel::ReadScope::setEnabled(true);
+}
+
 // Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
 // after of workloads 0 and 10 in the same run.
 void BM_OursEarlierHalving(benchmark::State& state)
@@ -312,6 +322,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
 }
 
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
+BENCHMARK(BM_OursLockedOpens)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);

@@ -166,12 +166,17 @@ TEST(NearestTransform, ShortcutsProgressAndStop)
     nearestTransform<uint16_t>(flat, dst, dst.bounds(), DAffineTransform::translation(1000, 0), nullptr, 5);
     EXPECT_EQ(samples<uint16_t>(dst, IRect(10, 10, 11, 11))[0], 5);
 
-    // A stop flag already set: the first computed tile is written, then false.
+    // A stop flag already set: the first computed tile is written, then false. On one thread,
+    // where the first computed tile is the first tile: on several, a part that finds the flag
+    // before it starts writes nothing, so which tile comes first depends on timing.
     const auto src = channelOf<uint8_t>(256, 256, ramp(256, 256));
     DataChannel out(ISize(256, 256), -1);
     ProgressData stop;
     stop.setStop(true);
+    const int threads = workThreadCount();
+    setWorkThreadCount(1);
     EXPECT_FALSE(nearestTransform<uint8_t>(src, out, out.bounds(), DAffineTransform::translation(0.2, 0.2), &stop, 3));
+    setWorkThreadCount(threads);
     EXPECT_EQ(samples<uint8_t>(out, IRect(5, 5, 6, 6))[0], samples<uint8_t>(src, IRect(5, 5, 6, 6))[0]);
     EXPECT_EQ(samples<uint8_t>(out, IRect(200, 200, 201, 201))[0], 3);
 }

@@ -227,3 +227,73 @@ TEST(ChannelConcurrency, ThreadsWritingDistinctTilesOfOneChannel)
 }
 
 }  // namespace
+
+// Readers under overlapping ReadScopes (tiles opened without locks) of one channel while other
+// threads read it the locked way (settling its unchecked tiles), write copies that share its
+// tiles (copy on write, tiles shared in and dropped), convert it, swap their own channels and
+// drop their handles. The scopes begin while the channel still holds tiles waiting for their
+// single-value check. Every reader sees the samples, the channel ends unchanged, no tile leaks.
+TEST(ChannelConcurrency, ScopedReadersBesideWritersOfSharedTiles)
+{
+    const int64_t liveBefore = TileDescriptor::liveCount();
+    for (int round = 0; round < 4; ++round) {
+        DataChannel::ptr_t source = makeSource();
+        const DenseChannel expected = DenseChannel::fromChannel(*makeSource());
+        std::atomic<bool> ok{true};
+        std::vector<std::thread> threads;
+        for (int r = 0; r < 3; ++r) {
+            threads.emplace_back([&, r, src = source] {
+                const DataChannel& c = *src;
+                for (int pass = 0; pass < 16; ++pass) {
+                    const DataChannel::ReadScope scope(&c);
+                    DataChannel::TileReadOnly a(&c, -1), b(&c, -1);
+                    for (int k = 0; k < c.tileCount(); ++k) {
+                        const int n = (k * (2 * r + 3) + pass) % c.tileCount();  // orders differ per reader
+                        a.switchTo(n);
+                        b = a;  // a copy of an accessor opened under the scope
+                        const IRect t = c.tileRect(n) & c.bounds();
+                        const uint8_t* d = b.dataT<uint8_t>();
+                        const int lx = t.right - 1 - t.left, ly = t.bottom - 1 - t.top;
+                        if (d[0] != *expected.at(t.left, t.top) || d[ly * 64 + lx] != *expected.at(t.right - 1, t.bottom - 1))
+                            ok = false;
+                    }
+                }
+            });
+        }
+        threads.emplace_back([&, src = source] {  // locked reads beside the scopes
+            std::vector<uint8_t> row(300);
+            for (int pass = 0; pass < 16; ++pass) {
+                uint8_t v = 0;
+                if (!src->isMonotone(IRect(0, 0, 128, 128), &v) || v != 17) ok = false;
+                getData(*src, IRect(0, pass * 16, 300, pass * 16 + 1), row.data(), 300);
+                if (std::memcmp(row.data(), expected.at(0, pass * 16), 300) != 0) ok = false;
+            }
+        });
+        for (int w = 0; w < 2; ++w) {
+            threads.emplace_back([&, w, src = source] {
+                Random rng(uint64_t(round * 10 + w));
+                for (int k = 0; k < 6; ++k) {
+                    DataChannel copy(*src);
+                    DataChannel other(ISize(300, 260), -1);
+                    for (int n = 0; n < copy.tileCount(); n += 2) {
+                        DataChannel::TileReadWrite t(&copy, n, DataChannel::TileReadWrite::LazyCheck,
+                                                     (n + k) % 4 == 0 ? DataChannel::TileReadWrite::OverwriteAll
+                                                                      : DataChannel::TileReadWrite::KeepSamples);
+                        t.dataT<uint8_t>()[rng.uniform(0, 4095)] = uint8_t(w);
+                    }
+                    other.tileCopy(rng.uniform(0, 24), *src, rng.uniform(0, 24));
+                    copy.swap(other);
+                    DataChannel wide(*src, -2);
+                    const uint8_t v = uint8_t(60 + w);
+                    other.fillRect(rng.rect(other.bounds()), &v);
+                    IRegion diff;
+                    other.fastAddDifferences(*src, diff);
+                }
+            });
+        }
+        source.reset();  // the threads' handles keep the channel
+        for (auto& t : threads) t.join();
+        EXPECT_TRUE(ok.load()) << "round " << round;
+    }
+    EXPECT_LE(TileDescriptor::liveCount(), liveBefore + MonotoneCache::entryCount());
+}

@@ -338,3 +338,95 @@ TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
                 "reductions " + label(type, size));
         }
 }
+
+// The resampling calls whose parts open their source tiles under a DataChannel::ReadScope
+// (without slot locks or read locks) and write fresh destination tiles that replace the shared
+// zero tile: on 1, 2, 3, 8 and 64 threads they give the bits of one thread with every tile
+// opened the locked way, and give back every handle of the zero tile their new channels took
+// (the writers release the replaced zero tiles in batches). Sizes of one pixel, around a tile
+// and of many tiles; every sample type; planes with and without alpha.
+TEST(ThreadCount, ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads)
+{
+    Random rng(1508);
+    using M = Nemro::tAffineTransform<double>;
+#ifdef __SANITIZE_THREAD__
+    const ISize large(300, 200);
+#else
+    const ISize large(450, 330);
+#endif
+    const std::vector<ISize> sizes = {ISize(1, 1), ISize(63, 63), ISize(64, 64), ISize(65, 65), large};
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : sizes)
+            for (bool alpha : {false, true}) {
+                const PixelPlane src = noisyPlane(rng, type, size, alpha);
+                const DataChannel& ch = *src.channelReadOnly(Green);
+                const ISize half(std::max(1, size.width / 2), std::max(1, size.height / 2));
+                const ISize twice(size.width * 2, size.height * 2);
+                const M halving = M::scaling(double(size.width) / half.width, double(size.height) / half.height);
+                const double c = size.width / 2.0;
+                const M rotation = M::translation(-c, -c) * M::rotation(30.0 * M_PI / 180.0) * M::translation(c, c);
+                auto work = [&] {
+                    std::vector<unsigned char> bytes;
+                    const int es = channelTypeSize(type);
+                    auto take = [&](const DataChannel& d) {
+                        std::vector<unsigned char> b(std::size_t(d.width()) * d.height() * es);
+                        getData(d, d.bounds(), b.data(), unsigned(d.width() * es));
+                        bytes.insert(bytes.end(), b.begin(), b.end());
+                    };
+                    auto scaled = [&](ISize to, bool (*scale)(DataChannel*, const DataChannel*, const RectT<int>&,
+                                                              const RectT<int>&)) {
+                        DataChannel d(to, type);
+                        scale(&d, &ch, d.bounds(), ch.bounds());
+                        take(d);
+                    };
+                    scaled(twice, &scaleData<ScaleNearest>);
+                    scaled(half, &scaleData<ScaleNearest>);
+                    scaled(half, &scaleData<ScaleBoxed>);
+                    scaled(ISize((size.width + 1) / 2, (size.height + 1) / 2), &scaleData<ScaleHalveMean>);
+                    auto run = [&](auto zero) {
+                        using T = decltype(zero);
+                        DataChannel reduced(ISize((size.width + 1) / 2, (size.height + 1) / 2), type);
+                        reduceBoxed<T>(&ch, &reduced, 2, 2, nullptr);
+                        take(reduced);
+                        for (int k = 0; k < 2; ++k) {
+                            const M& m = k == 0 ? halving : rotation;
+                            const ISize to = k == 0 ? half : size;
+                            DataChannel d(to, type);
+                            bilinearTransform<T>(ch, d, d.bounds(), m, nullptr, T(0));
+                            take(d);
+                            PixelPlane p(src.pixelFormat(FilterAll), to);
+                            bilinearTransform<T, PixelPlane, PixelPlane>(src, p, p.bounds(), m, nullptr, nullptr);
+                            const std::vector<unsigned char> pb = planeBytes(p);
+                            bytes.insert(bytes.end(), pb.begin(), pb.end());
+                        }
+                        PixelPlane p(src.pixelFormat(FilterAll), size);
+                        nearestTransform<T, PixelPlane, PixelPlane>(src, p, p.bounds(), rotation, nullptr, nullptr);
+                        const std::vector<unsigned char> pb = planeBytes(p);
+                        bytes.insert(bytes.end(), pb.begin(), pb.end());
+                    };
+                    if (type == TypeUInt8) run(uint8_t());
+                    else if (type == TypeUInt16) run(uint16_t());
+                    else run(float());
+                    return bytes;
+                };
+                // The zero tile that new channels share: the writers' batched releases give back
+                // exactly the handles the calls' channels took.
+                const DataChannel probe(ISize(1, 1), type);
+                const TileDescriptor* zero = probe.pointer_by_number(0);
+                const int32_t zeroHandles = zero->refCount();
+                const int saved = workThreadCount();
+                setWorkThreadCount(1);
+                DataChannel::ReadScope::setEnabled(false);
+                const std::vector<unsigned char> locked = work();
+                DataChannel::ReadScope::setEnabled(true);
+                const int64_t live = TileDescriptor::liveCount();
+                for (int threads : {1, 2, 3, 8, 64}) {
+                    setWorkThreadCount(threads);
+                    EXPECT_TRUE(work() == locked)
+                        << label(type, size) << (alpha ? " with alpha, " : ", ") << threads << " threads";
+                    EXPECT_EQ(zero->refCount(), zeroHandles) << label(type, size) << ", " << threads << " threads";
+                    EXPECT_LE(TileDescriptor::liveCount(), live) << label(type, size) << ", " << threads << " threads";
+                }
+                setWorkThreadCount(saved);
+            }
+}

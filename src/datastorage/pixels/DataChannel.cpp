@@ -80,6 +80,10 @@ inline std::atomic<uint32_t>& slotLock(const void* channel, int n)
 
 }  // namespace
 
+// The testing switch of ReadScope::setEnabled: scoped reads without locks, and writers that
+// replace a shared tile without locking it.
+static std::atomic<bool> g_fastOpens{true};
+
 class DataChannel::SlotGuard {
 public:
     SlotGuard(const DataChannel& c, int n) : m_word(slotLock(&c, n)) { spinLock(m_word); }
@@ -146,6 +150,8 @@ DataChannel::DataChannel(const DataChannel& other)
     : RefCounted<MultiThreadedLocks>(other), m_type(other.m_type), m_elementSize(other.m_elementSize),
       m_size(other.m_size), m_tilesAcross(other.m_tilesAcross), m_tilesDown(other.m_tilesDown)
 {
+    // Read before the slots: a channel found without unchecked tiles gains none while it is read.
+    m_mayHoldUnchecked.store(other.m_mayHoldUnchecked.load(std::memory_order_acquire), std::memory_order_relaxed);
     const int count = tileCount();
     if (count > 0) {
         m_tiles.reset(new TilePtr[size_t(count)]);
@@ -202,6 +208,9 @@ void DataChannel::swap(DataChannel& other)
     std::swap(m_tilesAcross, other.m_tilesAcross);
     std::swap(m_tilesDown, other.m_tilesDown);
     std::swap(m_tiles, other.m_tiles);
+    const bool mine = m_mayHoldUnchecked.load(std::memory_order_relaxed);
+    m_mayHoldUnchecked.store(other.m_mayHoldUnchecked.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.m_mayHoldUnchecked.store(mine, std::memory_order_relaxed);
 }
 
 void DataChannel::resize(const SizeT<int>& size, bool keep)
@@ -597,20 +606,23 @@ void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& reg
 DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, int n) : m_channel(channel) { open(n); }
 
 DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& other)
-    : m_channel(other.m_channel), m_number(other.m_number), m_data(other.m_data), m_tile(other.m_tile)
+    : m_channel(other.m_channel), m_number(other.m_number), m_data(other.m_data), m_tile(other.m_tile),
+      m_counted(other.m_counted)
 {
-    if (m_tile) m_tile->lock(TileDescriptor::ReadLock);
+    if (m_tile && m_counted) m_tile->lock(TileDescriptor::ReadLock);
 }
 
 DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& other)
 {
-    if (other.m_tile) other.m_tile->lock(TileDescriptor::ReadLock);
+    if (other.m_tile && other.m_counted) other.m_tile->lock(TileDescriptor::ReadLock);
     TileDescriptor* old = m_tile;
+    const bool oldCounted = m_counted;
     m_channel = other.m_channel;
     m_number = other.m_number;
     m_data = other.m_data;
     m_tile = other.m_tile;
-    if (old) old->unlock(TileDescriptor::ReadLock);
+    m_counted = other.m_counted;
+    if (old && oldCounted) old->unlock(TileDescriptor::ReadLock);
     return *this;
 }
 
@@ -618,10 +630,11 @@ DataChannel::TileReadOnly::~TileReadOnly() { close(); }
 
 void DataChannel::TileReadOnly::close()
 {
-    if (m_tile) m_tile->unlock(TileDescriptor::ReadLock);
+    if (m_tile && m_counted) m_tile->unlock(TileDescriptor::ReadLock);
     m_tile = nullptr;
     m_data = nullptr;
     m_number = -1;
+    m_counted = false;
 }
 
 void DataChannel::TileReadOnly::open(int n)
@@ -630,6 +643,19 @@ void DataChannel::TileReadOnly::open(int n)
         m_number = -1;
         return;
     }
+    if (m_channel->m_readScopes.load(std::memory_order_acquire) > 0 &&
+        !m_channel->m_mayHoldUnchecked.load(std::memory_order_acquire)) {
+        // Every tile was settled when the scope began and the channel is not written while it
+        // lives: the slot holds its tile, which the channel's handle keeps alive.
+        TileDescriptor* t = m_channel->m_tiles[n].get();
+        if (t->state() != TileDescriptor::Unchecked) {
+            m_tile = t;
+            m_data = t->data();
+            m_number = n;
+            m_counted = false;
+            return;
+        }
+    }
     SlotGuard lock(*m_channel, n);
     m_channel->settleLocked(n);
     TileDescriptor* t = m_channel->m_tiles[n].get();
@@ -637,6 +663,7 @@ void DataChannel::TileReadOnly::open(int n)
     m_tile = t;
     m_data = t->data();
     m_number = n;
+    m_counted = true;
 }
 
 void DataChannel::TileReadOnly::switchTo(int n)
@@ -693,11 +720,32 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         m_data = nullptr;
         return;
     }
-    SlotGuard lock(*m_channel, n);
-    m_number = n;
-    m_tile = m_channel->m_tiles[n].get();
-    m_tile->lock(TileDescriptor::WriteLock);
-    prepareForWrite(overwrite);
+    TilePtr old;  // a shared tile given up, released after the slot lock
+    {
+        SlotGuard lock(*m_channel, n);
+        m_number = n;
+        TilePtr& slot = m_channel->m_tiles[n];
+        if (!g_fastOpens.load(std::memory_order_relaxed) || slot->refCount() < 2) {
+            m_tile = slot.get();
+            m_tile->lock(TileDescriptor::WriteLock);
+            prepareForWrite(overwrite);
+            return;
+        }
+        // Another channel (or the single-value cache) shares the tile, so nobody writes it: the
+        // slot's handle keeps it alive while it is copied, and the private copy replaces it
+        // without a write lock on it. A tile shared by every new channel (the zero tile) sees
+        // one release (or a share of a batch's) instead of five counter changes from every
+        // thread that writes.
+        TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
+        fresh->lock(TileDescriptor::WriteLock);
+        if (!overwrite) std::memcpy(fresh->data(), slot->data(), size_t(m_channel->m_elementSize) * kElements);
+        old = std::move(slot);
+        slot = std::move(fresh);
+        m_tile = slot.get();
+        m_tile->setMonotone(false);
+        m_data = m_tile->data();
+    }
+    ReleaseBatch::take(old);
 }
 
 void DataChannel::TileReadWrite::switchTo(int n)
@@ -764,6 +812,8 @@ void DataChannel::TileReadWrite::done()
     if (m_strategy == CheckAtOnce) {
         t->markUnchecked();
         if (!t->checkMonotone(es)) {
+            // Checked in full: no reader needs to check it again (and no read scope to settle it).
+            t->setMonotone(false);
             t->unlock(TileDescriptor::WriteLock);
             return;
         }
@@ -781,9 +831,68 @@ void DataChannel::TileReadWrite::done()
     const size_t run = size_t(k - 1) * es;
     const bool uniform = std::memcmp(last, last + es, run) == 0 && std::memcmp(data, data + es, run) == 0 &&
                          std::memcmp(data, last, size_t(es)) == 0;
-    if (uniform) t->markUnchecked();
+    if (uniform) {
+        t->markUnchecked();
+        ch->noteUnchecked();
+    }
     t->unlock(TileDescriptor::WriteLock);
 }
+
+DataChannel::ReadScope::ReadScope(const DataChannel* channel)
+{
+    if (!channel || !g_fastOpens.load(std::memory_order_relaxed)) return;
+    if (channel->m_mayHoldUnchecked.load(std::memory_order_acquire)) {
+        const int count = channel->tileCount();
+        for (int n = 0; n < count; ++n) {
+            SlotGuard lock(*channel, n);
+            channel->settleLocked(n);
+        }
+        channel->m_mayHoldUnchecked.store(false, std::memory_order_release);
+    }
+    m_channel = channel;
+    m_channel->m_readScopes.fetch_add(1, std::memory_order_release);
+}
+
+DataChannel::ReadScope::~ReadScope()
+{
+    if (m_channel) m_channel->m_readScopes.fetch_sub(1, std::memory_order_release);
+}
+
+namespace {
+thread_local DataChannel::ReleaseBatch* t_releaseBatch = nullptr;
+}  // namespace
+
+DataChannel::ReleaseBatch::ReleaseBatch() : m_outer(t_releaseBatch) { t_releaseBatch = this; }
+
+DataChannel::ReleaseBatch::~ReleaseBatch()
+{
+    flush();
+    t_releaseBatch = m_outer;
+}
+
+void DataChannel::ReleaseBatch::flush()
+{
+    if (m_tile) m_tile->releaseRefs(m_handles);
+    m_tile = nullptr;
+    m_handles = 0;
+}
+
+bool DataChannel::ReleaseBatch::take(TilePtr& handle)
+{
+    ReleaseBatch* batch = t_releaseBatch;
+    if (!batch || !handle) return false;
+    if (handle.get() != batch->m_tile || batch->m_handles == UINT32_MAX) {
+        batch->flush();
+        batch->m_tile = handle.get();
+    }
+    handle.detach();
+    ++batch->m_handles;
+    return true;
+}
+
+void DataChannel::ReadScope::setEnabled(bool enabled) { g_fastOpens.store(enabled, std::memory_order_relaxed); }
+
+bool DataChannel::ReadScope::enabled() { return g_fastOpens.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------------------------
 // Free functions

@@ -30,7 +30,8 @@ using Nemro::Detail::tRegion;
 // tile slots: slot n of a channel is guarded by one of a fixed set of process-wide locks chosen
 // by hashing the channel's address with n (each lock on its own cache line), so that threads
 // opening different tiles of one channel rarely wait for each other. Whole-channel exchanges
-// (swap) hold every slot lock.
+// (swap) hold every slot lock. While a ReadScope of the channel lives, its read accessors open
+// tiles without the slot locks and without counting themselves on the tile (see ReadScope).
 class DataChannel : public RefCounted<MultiThreadedLocks> {
 public:
     using ptr_t = SmartPtr<DataChannel>;
@@ -38,6 +39,8 @@ public:
 
     class TileReadOnly;
     class TileReadWrite;
+    class ReadScope;
+    class ReleaseBatch;
 
     // 8-bit, 0 x 0, no tiles.
     DataChannel();
@@ -114,8 +117,18 @@ private:
     bool copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from, const RectT<int>& sPart,
                                 TileReadOnly (&corners)[4], bool streaming);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
+    // Stores only on a change: the writers of a channel's tiles share the word.
+    void noteUnchecked() const
+    {
+        if (!m_mayHoldUnchecked.load(std::memory_order_relaxed)) m_mayHoldUnchecked.store(true, std::memory_order_relaxed);
+    }
 
     int32_t m_type;
+    // Live ReadScopes of this channel; never copied or swapped.
+    mutable std::atomic<int32_t> m_readScopes{0};
+    // Whether a slot may hold a tile whose single-value check is pending (state 2, which a read
+    // settles): set by the writes that leave one, cleared by a ReadScope that settled them all.
+    mutable std::atomic<bool> m_mayHoldUnchecked{false};
     int32_t m_elementSize;
     SizeT<int> m_size;
     int32_t m_tilesAcross = 0;
@@ -154,6 +167,57 @@ private:
     int m_number = -1;
     const unsigned char* m_data = nullptr;
     TileDescriptor* m_tile = nullptr;
+    bool m_counted = false;  // holds a read lock on m_tile (false: opened under a ReadScope)
+};
+
+// A span in which a channel is only read, by any number of threads (the channel's rule: no
+// thread writes it meanwhile). The constructor settles every tile under its slot lock (a tile
+// found flat is exchanged for the cached one, as a first read would), after which no slot of the
+// channel changes until a write, so the channel's own handles keep its tiles alive and a read
+// accessor opened while a scope lives needs neither the slot lock nor a read lock of its own: it
+// reads the slot and the tile's state, and touches no shared cache line. A tile still waiting for
+// its single-value check (left by a write against the rule) is opened the locked way. An
+// accessor opened under the scope must be closed before the channel is written again; scopes
+// are for whole-channel calls whose parts end before the call returns. Scopes of one channel
+// may nest and overlap from several threads.
+class DataChannel::ReadScope {
+public:
+    explicit ReadScope(const DataChannel* channel);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+    // Process-wide: false makes scopes do nothing and writers take the write lock of a shared
+    // tile before they replace it (the paths before both), for tests and benchmarks.
+    static void setEnabled(bool enabled);
+    static bool enabled();
+
+private:
+    const DataChannel* m_channel = nullptr;
+};
+
+// While one lives on a thread, the handles of shared tiles that the thread's writers give up when
+// they replace them by private copies (the zero tile of a new channel, once for every tile
+// written) are gathered and released together, when a different tile comes and when the batch
+// ends: one change of that tile's counter per run of written tiles instead of one per tile, on a
+// line that every writing thread shares. The tiles given up stay alive until then. For the parts
+// of whole-channel calls on the worker pool; batches nest.
+class DataChannel::ReleaseBatch {
+public:
+    ReleaseBatch();
+    ~ReleaseBatch();
+    ReleaseBatch(const ReleaseBatch&) = delete;
+    ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+
+    // Takes the handle (left empty) into the thread's live batch; false (handle kept) without one.
+    static bool take(TilePtr& handle);
+
+private:
+    void flush();
+
+    ReleaseBatch* m_outer;
+    const TileDescriptor* m_tile = nullptr;
+    uint32_t m_handles = 0;
 };
 
 // Write access to one tile: holds a write lock; the tile is made private to the channel first

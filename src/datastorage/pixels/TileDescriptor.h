@@ -43,6 +43,11 @@ public:
     // last holder of any kind.
     void addRef() const noexcept { m_counts.fetch_add(kHandle, std::memory_order_relaxed); }
     void releaseRef() const noexcept { release(kHandle); }
+    // Releases `count` handles at once (one counter change).
+    void releaseRefs(uint32_t count) const noexcept
+    {
+        if (count) release(uint64_t(count) * kHandle);
+    }
 
     void lock(TileLock kind) const noexcept { m_counts.fetch_add(unit(kind), std::memory_order_relaxed); }
     // Destroys the tile when no handle and no other lock remains.

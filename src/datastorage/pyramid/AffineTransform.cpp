@@ -1,6 +1,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 
 #include <algorithm>
+#include <deque>
 #include <atomic>
 #include <bit>
 #include <climits>
@@ -114,7 +115,10 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
         tiles(0, count);
         return;
     }
-    parallelRanges(count, kGrain, 256, tiles);
+    parallelRanges(count, kGrain, 256, [&](int64_t a, int64_t b) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        tiles(a, b);
+    });
 }
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:
@@ -1419,6 +1423,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         }
     }
     };
+    // The parts open the source's tiles without locks.
+    const DataChannel::ReadScope reading(&src != &dst ? &src : nullptr);
     // Tiles of the fused rows take a few microseconds: parts of fewer would cost more to hand
     // out than they take.
     runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : kHalfRowsTilesPerPart);
@@ -2138,7 +2144,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         }
     }
     };
-    // As in the channel frame: parts of the fused rows take at least as many tiles.
+    // As in the channel frame: the source channels read without locks, and parts of the fused
+    // rows take at least as many tiles.
+    std::deque<DataChannel::ReadScope> reading;
+    if (&src != &dst) {
+        for (int i = 0; i < n; ++i)
+            if (srcCh[size_t(i)] != dstCh[size_t(i)]) reading.emplace_back(srcCh[size_t(i)]);
+        if (srcA && srcA != dstA) reading.emplace_back(srcA);
+    }
     runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : kHalfRowsTilesPerPart);
     return !steps.found();
 }

@@ -397,6 +397,7 @@ void rescaleSumming(const S& src, D& dst, ProgressData* progress, bool clampResu
     for (Channel id : ids) {
         const DataChannel* s = src.channelReadOnly(id);
         DataChannel* d = dst.channelReadWrite(id);
+        const DataChannel::ReadScope reading(s != d ? s : nullptr);
         // Destination tile rows in parts on the worker pool, each with its own sums and reader.
         forTileRows(tilesY, tilesX, s != d, [&](int tyA, int tyB) {
         std::vector<float> acc(size_t(kSide) * M);
@@ -460,11 +461,13 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     using Sum = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
     // Destination tile rows in parts on the worker pool, each with its own buffer.
     ProgressSteps steps(progress);
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);  // parts open its tiles without locks
     if (fx == 2 && fy == 2 && src != dst) {
         // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time, in
         // parts of four tiles (a small channel has too few tile rows to keep every thread busy).
         const int64_t count = int64_t(tilesX) * tilesY;
         parallelRanges(count, 4, 256, [&](int64_t a, int64_t b) {
+            const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
             for (int64_t i = a; i < b; ++i) {
                 BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX));
                 if (!steps.testThenDone()) return;

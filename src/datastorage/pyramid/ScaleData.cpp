@@ -188,7 +188,10 @@ void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTil
         rows(first, last);
         return;
     }
-    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) { rows(first + int(a), first + int(b) - 1); });
+    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        rows(first + int(a), first + int(b) - 1);
+    });
 }
 
 // The tiles of the tile rows first..last and tile columns left..right (inclusive), numbered row
@@ -217,7 +220,10 @@ void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 4)
         tiles(int64_t(0), span.count);
         return;
     }
-    parallelRanges(span.count, minTiles, 256, tiles);
+    parallelRanges(span.count, minTiles, 256, [&](int64_t a, int64_t b) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        tiles(a, b);
+    });
 }
 
 // Half away from zero.
@@ -862,6 +868,7 @@ template <>
 bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     if (!isHalvingOf(dstRect, srcRect)) return false;
     if (halveMeansByTiles(dst, src, dstRect, srcRect)) return true;
     return dispatchHalving<HalveWalk, MeanRule>(dst, src, srcRect);
@@ -871,6 +878,7 @@ template <>
 bool scaleData<ScaleHalvePick>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                                const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     if (!isHalvingOf(dstRect, srcRect)) return false;
     return dispatchHalving<HalveWalk, PickRule>(dst, src, srcRect);
 }
@@ -879,6 +887,7 @@ template <>
 bool scaleData<ScaleNearest>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                              const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     switch (src->type()) {
     case TypeUInt8: nearest<1>(dst, src, dstRect, srcRect); return true;
     case TypeUInt16: nearest<2>(dst, src, dstRect, srcRect); return true;
@@ -892,6 +901,7 @@ template <>
 bool scaleData<ScaleBicubic>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                              const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     switch (src->type()) {
     case TypeUInt8: bicubic<uint8_t>(dst, src, dstRect, srcRect); return true;
     case TypeUInt16: bicubic<uint16_t>(dst, src, dstRect, srcRect); return true;
@@ -905,6 +915,7 @@ template <>
 bool scaleData<ScaleBoxed>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,
                            const RectT<int>& srcRect)
 {
+    const DataChannel::ReadScope reading(src != dst ? src : nullptr);
     const int srcW = srcRect.width(), srcH = srcRect.height(), dstW = dstRect.width(), dstH = dstRect.height();
     if (srcW < dstW || srcH < dstH) return scaleData<ScaleNearest>(dst, src, dstRect, srcRect);
     if (!isStandardType(src->type())) return false;
