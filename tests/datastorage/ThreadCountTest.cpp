@@ -208,6 +208,18 @@ TEST(ThreadCount, PyramidLevelsAreTheSameOnAnyNumberOfThreads)
     }
 }
 
+// The plane's bytes followed by the channel's rows.
+std::vector<unsigned char> planeAndChannelBytes(const PixelPlane& plane, const DataChannel& ch)
+{
+    std::vector<unsigned char> bytes = planeBytes(plane);
+    const int es = channelTypeSize(ch.type());
+    const ISize size = ch.size();
+    std::vector<unsigned char> c(std::size_t(size.width) * size.height * es);
+    getData(ch, ch.bounds(), c.data(), unsigned(size.width * es));
+    bytes.insert(bytes.end(), c.begin(), c.end());
+    return bytes;
+}
+
 // One affine kernel (0 nearest, 1 bilinear, 2 bicubic) over a channel (fill 0) and a plane.
 template <typename T>
 void transformBoth(int kernel, const DataChannel& s, DataChannel& ch, const PixelPlane& src, PixelPlane& dst,
@@ -248,12 +260,7 @@ TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
                         if (type == TypeUInt8) run(uint8_t());
                         else if (type == TypeUInt16) run(uint16_t());
                         else run(float());
-                        std::vector<unsigned char> bytes = planeBytes(dst);
-                        const int es = channelTypeSize(type);
-                        std::vector<unsigned char> c(std::size_t(to.width) * to.height * es);
-                        getData(ch, ch.bounds(), c.data(), unsigned(to.width * es));
-                        bytes.insert(bytes.end(), c.begin(), c.end());
-                        return bytes;
+                        return planeAndChannelBytes(dst, ch);
                     },
                     "affine kernel " + std::to_string(kernel) + " " + label(type, to));
             }
@@ -288,12 +295,7 @@ TEST(ThreadCount, AffineTransformsTileByTileEqualTheWholeCall)
                     if (type == TypeUInt8) run(uint8_t());
                     else if (type == TypeUInt16) run(uint16_t());
                     else run(float());
-                    std::vector<unsigned char> bytes = planeBytes(dst);
-                    const int es = channelTypeSize(type);
-                    std::vector<unsigned char> c(std::size_t(to.width) * to.height * es);
-                    getData(ch, ch.bounds(), c.data(), unsigned(to.width * es));
-                    bytes.insert(bytes.end(), c.begin(), c.end());
-                    return bytes;
+                    return planeAndChannelBytes(dst, ch);
                 };
                 EXPECT_TRUE(result(false) == result(true)) << "affine kernel " << kernel << " " << label(type, to);
             }
