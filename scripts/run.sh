@@ -29,6 +29,6 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 else
   SHOT="${OUT%.*}-window.png"
   echo "No display: running under Xvfb; the editor window is saved as $SHOT and Apply is pressed."
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/xvfb-apply.sh "$HOST" "$PLUGIN" "$IN" "$OUT" "$SHOT"
+  bash scripts/xvfb-exec.sh bash scripts/xvfb-apply.sh "$HOST" "$PLUGIN" "$IN" "$OUT" "$SHOT"
 fi
 if [ -f "$OUT" ]; then echo "Wrote $OUT"; else echo "$OUT not written (cancelled)"; fi

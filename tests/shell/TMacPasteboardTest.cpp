@@ -107,9 +107,9 @@ TEST_F(Pasteboard, SelectionAndOtherModesAreRefused)
 
 TEST(ClipboardX11, CopiedDataReachesXclipAndXclipReplacesIt)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-        GTEST_SKIP() << "xvfb-run or xclip is not installed (scripts/deps.sh installs them)";
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "Xvfb or xclip is not installed (scripts/deps.sh installs them)";
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -121,12 +121,12 @@ TEST(ClipboardX11, CopiedDataReachesXclipAndXclipReplacesIt)
         QProcess probe;
         probe.setProcessEnvironment(env);
         probe.setProcessChannelMode(QProcess::MergedChannels);
-        probe.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24 -nolisten tcp"),
-                              QStringLiteral(CLIPBOARD_X11_PROBE)});
+        probe.start(QStringLiteral("bash"), {QStringLiteral(XVFB_EXEC), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
+                                             QStringLiteral(CLIPBOARD_X11_PROBE)});
         ASSERT_TRUE(probe.waitForFinished(120000));
         output = QString::fromLocal8Bit(probe.readAll());
         if (!output.contains(QLatin1String("probe: started")))
-            continue; // the X server did not come up; xvfb-run -a may race with another one
+            continue; // the X server did not come up
         EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QLatin1String("probe: passed"))) << output.toStdString();
         return;

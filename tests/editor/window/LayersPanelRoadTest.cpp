@@ -44,7 +44,7 @@ TEST(LayersPanelRoad, HidingTheOnlyLayerWithItsEyeGivesATransparentImage)
     const std::string command =
         "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
         "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
-        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 180 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" HIDE_LAYER_DRIVER
+        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 180 bash '" XVFB_EXEC "' bash '" HIDE_LAYER_DRIVER
         "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
         box.file("shots").toStdString() + "' 200 40 40 > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());

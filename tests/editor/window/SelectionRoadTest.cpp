@@ -58,7 +58,7 @@ TEST(SelectionRoad, ADraggedRectangleClearedWithDeleteComesBackTransparent)
         "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
         "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" +
         box.file("config").toStdString() + "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH
-        "' xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + driverScript() + "' '" QUORVANE_HOST_PATH "' '"
+        "' bash '" XVFB_EXEC "' bash '" + driverScript() + "' '" QUORVANE_HOST_PATH "' '"
         QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
         box.file("window.png").toStdString() + "' > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
