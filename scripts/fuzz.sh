@@ -5,10 +5,10 @@
 # or a sanitizer report fails the run; the input that did it is kept as
 # build-asan/artifacts/<target>-crash-... (replay: build-asan/fuzz/<target> FILE).
 # Environment:
-#   FUZZ_SECONDS=<n>   time per target (default 60)
-#   FUZZ_TIMEOUT=<n>   longest time for one input (default 10)
+#   FUZZ_SECONDS=<n>   processor time per target (default 60)
+#   FUZZ_TIMEOUT=<n>   longest processor time for one input (default 10)
 #   FUZZ_TARGETS="..." the targets to run (default all)
-#   JOBS=<n>           parallel build jobs and targets fuzzed side by side (default: all processors)
+#   JOBS=<n>           parallel build jobs, and the processors the targets share (default: all)
 #   FUZZ_SEEDS=1       rewrite fuzz/corpus/ from the seed generator instead of fuzzing
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,11 +35,23 @@ export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 mkdir -p "$BUILD_DIR/artifacts"
 
+# Each target gets SECONDS_PER_TARGET seconds of a processor. With fewer processors than targets,
+# all of them run side by side for proportionally longer (five targets on two processors: 150 s
+# each, the time limit of one input stretched alike), which keeps every processor busy instead of
+# leaving one idle through a last round of a single target.
+count=$(wc -w <<<"$TARGETS")
+run_seconds="$SECONDS_PER_TARGET"
+input_timeout="$TIMEOUT"
+if [ "$count" -gt "$JOBS" ]; then
+  run_seconds=$(((SECONDS_PER_TARGET * count + JOBS - 1) / JOBS))
+  input_timeout=$(((TIMEOUT * count + JOBS - 1) / JOBS))
+fi
+
 # One target: new inputs go to its work folder; the seed folder is only read.
 fuzz_one() {
   local target="$1" work="$BUILD_DIR/corpus/$1" log="$BUILD_DIR/artifacts/$1.log"
   mkdir -p "$work"
-  "$BUILD_DIR/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" -rss_limit_mb=2048 \
+  "$BUILD_DIR/fuzz/$target" -max_total_time="$run_seconds" -timeout="$input_timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$BUILD_DIR/artifacts/$target-" "$work" "fuzz/corpus/$target" \
     >"$log" 2>&1
 }
@@ -58,11 +70,10 @@ finish() {
   names=()
 }
 for target in $TARGETS; do
-  echo "== fuzzing $target for ${SECONDS_PER_TARGET}s"
+  echo "== fuzzing $target for ${run_seconds}s"
   fuzz_one "$target" &
   pids+=("$!")
   names+=("$target")
-  if [ "${#pids[@]}" -ge "$JOBS" ]; then finish; fi
 done
 finish
 for target in "${failed[@]}"; do

@@ -18,6 +18,7 @@ GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 export QT_QPA_PLATFORM=offscreen
 source scripts/sanitizer-build.sh
+source scripts/test-jobs.sh
 
 configure() {
   local dir="$1"
@@ -67,7 +68,7 @@ for sanitizer in $SANITIZERS; do
       export LP_NUM_THREADS=0
       # A test that fails once gets one more run: under load the X server and semaphore tests
       # can flake.
-      ctest --output-on-failure --parallel "$JOBS" --timeout 1800 --repeat until-pass:2
+      ctest --output-on-failure --parallel "$TEST_JOBS" --timeout 1800 --repeat until-pass:2
     )
     ;;
   tsan)

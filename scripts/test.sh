@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh
+source scripts/test-jobs.sh
 cd "${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 600
+ctest --output-on-failure --parallel "$TEST_JOBS" --timeout 600
