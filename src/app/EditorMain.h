@@ -1,33 +1,14 @@
 #pragma once
 
-// The editor program's entry: checks the three arguments (shared file, plug-in log, editor log),
-// sets up the logs and the message handler, describes the machine in the RPC debug log and runs
-// the editor side of the plug-in channel until the plug-in stops it.
+// The editor program's entry: the windows' start-up (the mouse-release grabber, the view's skin
+// colours and support address), then the editor's side of the plug-in channel
+// (app/channel/EditorChannel.h, whose functions this header brings along).
 
-#include <string>
+#include "app/channel/EditorChannel.h"
 
 namespace Nemro::App {
 
-// The whole of main(); returns the exit status: -1 with fewer than three arguments (after the
-// installation hint), else the result of Nemro::Glue::work_as_slave.
+// The whole of main(); returns the exit status of runEditorChannel.
 int editorMain(int argc, char** argv);
 
-// "Linux <major>.<minor>.<patch> (<machine>)  Processors:<n> RAM:<MiB>Mb".
-std::string systemDescription();
-
-// Installs the editor's way of showing "RPC Error" alerts: always a line on standard error, and
-// a message box queued to the toolkit's main thread while an application object exists and a
-// screen is available.
-void installEditorAlertHandler();
-
 } // namespace Nemro::App
-
-namespace Nemro::Thunk {
-
-// Shows the installation hint ("Installation": "Please drag this file into the Plugins folder of
-// Photoshop or Photoshop Elements.") in a critical message box and waits until it is closed; with
-// no screen to show it on (see Nemro::Platform::interactiveDialogsAvailable) the two texts go to
-// standard error instead.
-void NotifyUser(int argumentCount, char** argumentVector);
-
-} // namespace Nemro::Thunk

@@ -8,7 +8,7 @@
 #include "InvertFilter.h"
 
 #include "RPC/glue/GlueMachine.h"
-#include "app/EditorMain.h"
+#include "app/channel/EditorChannel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,5 +31,5 @@ int main(int argc, char** argv)
         TestEditor::setWalk(walk);
     }
     Nemro::Glue::setFilterEntryPoint(entry);
-    return Nemro::App::editorMain(argc, argv);
+    return Nemro::App::runEditorChannel(argc, argv);
 }
