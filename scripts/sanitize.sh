@@ -84,9 +84,9 @@ for sanitizer in $SANITIZERS; do
     for entry in "${TSAN_TESTS[@]}"; do targets+=("${entry%%:*}"); done
     cmake --build build-tsan --parallel "$JOBS" --target "${targets[@]}"
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1:${TSAN_OPTIONS:-}"
-    for entry in "${TSAN_TESTS[@]}"; do
-      program="${entry%%:*}"
-      filter="${entry#*:}"
+    # tsan_run ENTRY: one entry of TSAN_TESTS (each pattern of its filter must match a test).
+    tsan_run() {
+      local program="${1%%:*}" filter="${1#*:}" binary pattern patterns
       binary="$(find build-tsan/tests -type f -name "$program" -perm -u+x | head -n1)"
       echo "== ThreadSanitizer: $program ${filter:-(all tests)}"
       if [ -n "$filter" ]; then
@@ -94,12 +94,39 @@ for sanitizer in $SANITIZERS; do
         for pattern in "${patterns[@]}"; do
           if ! (cd "$(dirname "$binary")" && "./$program" --gtest_list_tests --gtest_filter="$pattern") | grep -q '^  '; then
             echo "ThreadSanitizer: no test of $program matches $pattern (moved to a file not in TSAN_SOURCES?)" >&2
-            exit 1
+            return 1
           fi
         done
       fi
       (cd "$(dirname "$binary")" && "./$program" --gtest_brief=1 ${filter:+--gtest_filter="$filter"})
+    }
+    # Two chains side by side: the programs that count the machine's semaphore sets one after the
+    # other (as their ctest resource lock has them), the others beside them. test_plugin mostly
+    # waits on its hosts and editors, so on two processors the pair takes about the time of the
+    # longest chain instead of the sum.
+    tsan_chain() {
+      local entry
+      for entry in "$@"; do tsan_run "$entry" || return 1; done
+    }
+    semaphore_users=()
+    others=()
+    for entry in "${TSAN_TESTS[@]}"; do
+      case "${entry%%:*}" in
+      test_RPC | test_plugin) semaphore_users+=("$entry") ;;
+      *) others+=("$entry") ;;
+      esac
     done
+    tsan_logs="$(mktemp -d)"
+    tsan_chain "${semaphore_users[@]}" >"$tsan_logs/semaphores.log" 2>&1 &
+    semaphores_pid=$!
+    tsan_chain "${others[@]}" >"$tsan_logs/others.log" 2>&1 &
+    others_pid=$!
+    tsan_failed=0
+    wait "$semaphores_pid" || tsan_failed=1
+    wait "$others_pid" || tsan_failed=1
+    cat "$tsan_logs/others.log" "$tsan_logs/semaphores.log"
+    rm -rf "$tsan_logs"
+    [ "$tsan_failed" -eq 0 ] || exit 1
     ;;
   *)
     echo "unknown sanitizer: $sanitizer" >&2
