@@ -23,6 +23,7 @@
 #endif
 
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/filters/Histogram.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -321,6 +322,42 @@ BENCHMARK(BM_TiledBlurSmallKernel)->Apply([](benchmark::internal::Benchmark* b) 
             for (int sigma : {1, 2, 3, 5})
                 for (int kernel : {2, 3}) b->Args({sigma, depth, side, kernel});
     b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+});
+
+// The small sigmas of BM_TiledBlurSmall with the strip passes one tile apart and the full
+// working channel (variant 0: the code before the sweep), the passes fused into one sweep (1),
+// the sweep band by band (2: what BM_TiledBlurSmall runs) and OpenCV (3), each configuration's
+// variants one after the other so that they meet the same load. Arguments: sigma, depth, side,
+// variant.
+void BM_TiledBlurSmallSweep(benchmark::State& state)
+{
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(2));
+    const int64_t variant = state.range(3);
+    if (variant == 3) {
+        switch (state.range(1)) {
+        case 1: openCVDepth<uint8_t>(state, sigma, side); break;
+        case 2: openCVDepth<uint16_t>(state, sigma, side); break;
+        default: openCVDepth<float>(state, sigma, side); break;
+        }
+    } else {
+        const bool sweep = ns_cltBlur::TB_SweepEnabled();
+        const bool banded = ns_cltBlur::TB_BandedBlurEnabled();
+        ns_cltBlur::TB_SetSweep(variant >= 1);
+        ns_cltBlur::TB_SetBandedBlur(variant == 2);
+        tiledBlurAtDepth(state, state.range(1), sigma, side);
+        ns_cltBlur::TB_SetSweep(sweep);
+        ns_cltBlur::TB_SetBandedBlur(banded);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallSweep)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {1024, 4096})
+        for (int depth : {1, 2, 4})
+            for (int sigma : {1, 2, 3, 5})
+                for (int variant : {0, 1, 2, 3}) b->Args({sigma, depth, side, variant});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
 });
 
 // Scaling with threads. Arguments: sigma, depth (1, 2 or 4 bytes), side (4096 or 8192: 16 or

@@ -285,6 +285,10 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 
 std::atomic<bool> g_skipUniformTiles{true};
 
+// The transposed output tile of a strip: 64 strip columns, each the tile's rows and the three
+// more that the kernels may store, in rows an odd number of cache lines apart.
+constexpr int kTileStride = 80;
+
 }  // namespace
 
 int TB_TransposedStride(int length)
@@ -292,6 +296,13 @@ int TB_TransposedStride(int length)
     const int lines = (std::max(length, 1) + 15) / 16;
     return 16 * (lines | 1);
 }
+
+namespace {
+std::atomic<bool> g_banded{true};
+}  // namespace
+
+void TB_SetBandedBlur(bool enabled) { g_banded.store(enabled, std::memory_order_relaxed); }
+bool TB_BandedBlurEnabled() { return g_banded.load(std::memory_order_relaxed); }
 
 void TB_SetUniformTileSkipping(bool enabled) { g_skipUniformTiles.store(enabled, std::memory_order_relaxed); }
 bool TB_UniformTileSkipping() { return g_skipUniformTiles.load(std::memory_order_relaxed); }
@@ -596,6 +607,11 @@ bool stripFlags(const DataChannel& src, const DataChannel* srcAlpha, TB_AuxData&
     return true;
 }
 
+template <typename T>
+void readStripTileAt(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds, float* out,
+                     float* alphaScratch, T* raw, T* rawAlpha, const TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                     int k);
+
 // The second half of TB_GetData for tile k of the strip alone: its rows 64k.. of the strip's
 // rows at `rows` (64 floats each) read from the source, filled with the tile's value, or left
 // alone (idle). With srcAlpha the reads go through the tile-sized scratch buffers of readRect.
@@ -604,10 +620,19 @@ void readStripTile(const DataChannel& src, const DataChannel* srcAlpha, const Re
                    float* alphaScratch, T* raw, T* rawAlpha, const TB_AuxData& aux, int tx, const RectT<int>& tiles,
                    int k)
 {
+    readStripTileAt<T>(src, srcAlpha, srcBounds, rows + std::ptrdiff_t(64) * 64 * k, alphaScratch, raw, rawAlpha, aux,
+                       tx, tiles, k);
+}
+
+// readStripTile with tile k's rows at `out` (rows 64 floats apart).
+template <typename T>
+void readStripTileAt(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds, float* out,
+                     float* alphaScratch, T* raw, T* rawAlpha, const TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                     int k)
+{
     const int ty = tiles.top + k;
     const RectT<int> rect = RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & srcBounds;
     if (rect.isEmpty()) return;
-    float* out = rows + std::ptrdiff_t(64) * 64 * k;
     if (aux.settledTiles[k]) {
         if (aux.idleTiles[k]) return;
         const float v = aux.tileValues[k];
@@ -767,6 +792,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     const float outer = alg.outerBoxWeight;
     const float first = float(r) * core + outer;
     const int tileCount = ty1 - ty0;
+    const bool sweep = TB_SweepApplies(alg, kernel);
 
     // Strips are independent: each reads its own tile column and writes its own tile row of
     // dst, so they run on the worker pool, each thread with its own buffers (the caller's own
@@ -817,9 +843,6 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     // same arithmetic: the bits are those of running the passes one after the other.
     const int lag = r / 64 + 1;
     const int period = roundUp((passes * lag + 2) * 64 + r + 1, 64);
-    // The transposed output tile: 64 strip columns, each the tile's rows and the three more
-    // that the kernels may store, in rows an odd number of cache lines apart.
-    constexpr int kTileStride = 80;
     const auto runStrip = [&](int tx, const Slot& slot) {
         TB_IOData<float>& work = *slot.work;
         TB_AuxData& aux = *slot.aux;
@@ -849,7 +872,9 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             aux.tileAlpha.allocate(std::size_t(64) * kTileStride);
         float* rowsA = nullptr;
         float* rowsB = nullptr;
-        if (h > period) {
+        if (sweep) {
+            // The sweep keeps its own rows.
+        } else if (h > period) {
             aux.ringA.allocate(h, period);
             aux.ringB.allocate(h, period);
             rowsA = aux.ringA.data();
@@ -879,6 +904,34 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         const bool direct = kIsFloat<T2> && !dstAlpha && !clamp;
         // Columns the vector kernels compute (the buffers are 64 columns wide).
         const int wv = std::min(64, roundUp(std::max(w, 1), 8));
+        if (sweep) {
+            // The three passes in one sweep: the strip's input rows by pairs of tiles, tile k + 1
+            // read before the sweep finishes tile k (it reads 3 r rows beyond it).
+            if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
+            if (aux.sweepRows.size() < std::size_t(64) * 192) aux.sweepRows.allocate(std::size_t(64) * 192);
+            float* source = aux.sweepRows.data();
+            float* block = source + 64 * 128;
+            const auto readTile = [&](int k) {
+                if (k < tileCount && 64 * k < h)
+                    readStripTileAt<T1>(src, srcAlpha, srcBounds, source + std::ptrdiff_t(64) * 64 * (k & 1),
+                                        alphaScratch, raw, rawAlpha, aux, tx, tiles, k);
+            };
+            aux.sweep->start(h);
+            readTile(0);
+            for (int k = 0; k < tileCount; ++k) {
+                if (64 * k < h) {
+                    readTile(k + 1);
+                    TB_SweepTile(kernel, *aux.sweep, alg, source, block, aux.settledTiles, aux.tileValues, k);
+                    if (!aux.settledTiles[k])
+                        TB_TransposeBlock(kernel, block, std::min(64, h - 64 * k), w, aux.tileOut.data(), kTileStride);
+                    writeStripTile<T2>(dst, dstAlpha, aux, k, ty0 + k - dstOffset.y / 64, R, dstClip, clamp,
+                                       aux.tileOut.data(), aux.tileAlpha.data(), kTileStride);
+                }
+                for (int p = 0; p < passes; ++p)
+                    if (!steps.testThenDone()) return;
+            }
+            return;
+        }
         std::vector<char> accReady(std::size_t(passes), 0);
         for (int step = 0; step < tileCount + passes * lag; ++step) {
             if (step < tileCount && 64 * step < h)
@@ -946,6 +999,116 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     });
 }
 
+template <typename T>
+bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
+                   const TB_AlgData& algY, const TB_AlgData& algX, TB_Cache<T>& cache, const RectT<int>& area,
+                   const RectT<int>& srcBounds, PointT<int> offset, SizeT<int> workingSize, const RectT<int>& dstClip,
+                   ProgressData* progress, bool clamp)
+{
+    const TB_Kernel kernel = TB_BestKernel();
+    if (!TB_SweepApplies(algY, kernel) || !TB_SweepApplies(algX, kernel)) return false;
+    const int tx0 = area.left / 64;
+    const int ty0 = area.top / 64;
+    const int tx1 = std::max((area.right + 63) / 64, tx0 + 1);
+    const int ty1 = std::max((area.bottom + 63) / 64, ty0 + 1);
+    const int tileCount = ty1 - ty0;
+    const int workW = workingSize.width;   // working x: the rows of src
+    const int workH = workingSize.height;  // working y: the columns
+    const int bands = (workW + 63) / 64;
+    const int bandTiles = (workH + 63) / 64;
+    // Tile k of every strip of the first axis becomes working tile column k.
+    if (offset.y != 64 * ty0 || bands != tileCount || offset.x % 64 != 0 || workW < 1 || workH < 1) return false;
+    for (int tx = tx0; tx < tx1; ++tx) {
+        const RectT<int> strip = RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds;
+        if (strip.width() < 1 || strip.height() <= 64 * (tileCount - 1)) return false;
+        const int R = tx - offset.x / 64;
+        if (R < 0 || R >= bandTiles) return false;
+    }
+
+    const int passes = algY.passes;
+    if (progress) {
+        if (progress->isStopped()) return true;
+        progress->setEstimate(int64_t(passes) * tileCount * (tx1 - tx0) + int64_t(algX.passes) * bands * bandTiles);
+    }
+    ProgressSteps steps(progress);
+
+    const int strips = tx1 - tx0;
+    if (cache.bandStrips.size() < std::size_t(strips)) cache.bandStrips.resize(std::size_t(strips));
+    TB_AuxData& shared = cache.bandAux;
+    if (shared.sweepRows.size() < std::size_t(64) * 64) shared.sweepRows.allocate(std::size_t(64) * 64);
+    if (shared.tileOut.size() < std::size_t(64) * kTileStride) shared.tileOut.allocate(std::size_t(64) * kTileStride);
+    if (shared.tileAlpha.size() < std::size_t(64) * kTileStride)
+        shared.tileAlpha.allocate(std::size_t(64) * kTileStride);
+    float* block = shared.sweepRows.data();
+    // Scratch of the alpha-weighted reads, as TB_VPass's.
+    float* alphaScratch = nullptr;
+    T* raw = nullptr;
+    T* rawAlpha = nullptr;
+    if (srcAlpha) {
+        if constexpr (kIsFloat<T>) {
+            alphaScratch = shared.tileAlpha.data();
+        } else {
+            if (cache.samples.bufferA.size() < 64 * 64) cache.samples.bufferA.allocate(64 * 64);
+            if (cache.samples.bufferB.size() < 64 * 64) cache.samples.bufferB.allocate(64 * 64);
+            raw = cache.samples.bufferA.data();
+            rawAlpha = cache.samples.bufferB.data();
+        }
+    }
+    const auto stripAt = [&](int tx) -> TB_AuxData& {
+        std::unique_ptr<TB_AuxData>& a = cache.bandStrips[std::size_t(tx - tx0)];
+        if (!a) a = std::make_unique<TB_AuxData>();
+        return *a;
+    };
+    const auto readTile = [&](TB_AuxData& aux, int tx, int k) {
+        if (k < tileCount)
+            readStripTileAt<T>(src, srcAlpha, srcBounds, aux.sweepRows.data() + std::ptrdiff_t(64) * 64 * (k & 1),
+                               alphaScratch, raw, rawAlpha, aux, tx, RectT<int>(tx, ty0, tx + 1, ty1), k);
+    };
+    for (int tx = tx0; tx < tx1; ++tx) {
+        TB_AuxData& aux = stripAt(tx);
+        if (aux.uniformTiles.size() < std::size_t(tileCount)) {
+            aux.uniformTiles.assign(std::size_t(tileCount), false);
+            aux.settledTiles.assign(std::size_t(tileCount), false);
+            aux.idleTiles.assign(std::size_t(tileCount), false);
+            aux.tileValues.assign(std::size_t(tileCount), 0.0f);
+        }
+        if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
+        if (aux.sweepRows.size() < std::size_t(64) * 128) aux.sweepRows.allocate(std::size_t(64) * 128);
+        stripFlags<T>(src, srcAlpha, aux, tx, RectT<int>(tx, ty0, tx + 1, ty1), algY);
+        aux.sweep->start((RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).height());
+        readTile(aux, tx, 0);
+    }
+
+    TB_IOData<float> noSamples;
+    for (int k = 0; k < tileCount; ++k) {
+        // The working band of tile column k: as wide as that column of the working channel, so
+        // that its tiles are the same (partial tiles are checked for one value within bounds).
+        const int bandWidth = std::min(64, workW - 64 * k);
+        if (cache.band.size().width != bandWidth || cache.band.size().height != workH)
+            DataChannel(SizeT<int>(bandWidth, workH), TypeFloat).swap(cache.band);
+        const RectT<int> bandRect = cache.band.bounds();
+        for (int tx = tx0; tx < tx1; ++tx) {
+            TB_AuxData& aux = stripAt(tx);
+            const int h = aux.sweep->length;
+            const int w = (RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).width();
+            readTile(aux, tx, k + 1);
+            TB_SweepTile(kernel, *aux.sweep, algY, aux.sweepRows.data(), block, aux.settledTiles, aux.tileValues, k);
+            if (!aux.settledTiles[std::size_t(k)])
+                TB_TransposeBlock(kernel, block, std::min(64, h - 64 * k), w, shared.tileOut.data(), kTileStride);
+            writeStripTile<float>(cache.band, nullptr, aux, k, 0, tx - offset.x / 64, bandRect, false,
+                                  shared.tileOut.data(), shared.tileAlpha.data(), kTileStride);
+            for (int p = 0; p < passes; ++p)
+                if (!steps.testThenDone()) return true;
+        }
+        TB_VPass<float, T>(cache.band, dst, nullptr, dstAlpha, algX, cache.work, noSamples, cache.samples, cache.aux,
+                           bandRect, dstClip, bandRect, PointT<int>(-offset.y - 64 * k, -offset.x), nullptr, clamp,
+                           &cache.helpers);
+        for (int n = 0; n < algX.passes * bandTiles; ++n)
+            if (!steps.testThenDone()) return true;
+    }
+    return true;
+}
+
 template class TB_Buffer<float>;
 template class TB_Buffer<unsigned char>;
 template class TB_Buffer<unsigned short>;
@@ -983,5 +1146,15 @@ NEMRO_BLUR_PASS(unsigned short, float)
 NEMRO_BLUR_PASS(float, unsigned short)
 NEMRO_BLUR_PASS(float, float)
 #undef NEMRO_BLUR_PASS
+
+#define NEMRO_BLUR_BANDED(T)                                                                                       \
+    template bool TB_BandedBlur<T>(const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*,      \
+                                   const TB_AlgData&, const TB_AlgData&, TB_Cache<T>&, const RectT<int>&,         \
+                                   const RectT<int>&, PointT<int>, SizeT<int>, const RectT<int>&, ProgressData*,  \
+                                   bool);
+NEMRO_BLUR_BANDED(unsigned char)
+NEMRO_BLUR_BANDED(unsigned short)
+NEMRO_BLUR_BANDED(float)
+#undef NEMRO_BLUR_BANDED
 
 }  // namespace Nemro::DataStorage::ns_cltBlur
