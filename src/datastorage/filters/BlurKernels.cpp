@@ -623,9 +623,10 @@ __attribute__((target("avx2"))) void sweepRowAVX2(const float* a, const float* b
 #endif
 
 // Rows of the sweep's buffers: pass p's input row i (already limited) and its output row i.
-inline const float* sweepIn(const TB_SweepState& s, const float* source, int p, int i)
+inline const float* sweepIn(const TB_SweepState& s, const float* const* source, int p, int i)
 {
-    return p == 0 ? source + std::ptrdiff_t(i & 127) * 64 : s.rings[p - 1] + std::ptrdiff_t(i & (kSweepRingRows - 1)) * 64;
+    return p == 0 ? source[(i >> 6) & 1] + std::ptrdiff_t(i & 63) * 64
+                  : s.rings[p - 1] + std::ptrdiff_t(i & (kSweepRingRows - 1)) * 64;
 }
 inline float* sweepOut(TB_SweepState& s, float* block, int p, int i)
 {
@@ -637,14 +638,15 @@ inline float* sweepOut(TB_SweepState& s, float* block, int p, int i)
 // its running value started, no settled tile): per group of columns the running values and
 // the rows leaving the windows stay in registers (row i's first outer and inner taps are row
 // i - 1's last ones), the same operations as sweepRowPlain.
-#define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, SUB, MUL, LANES, GROUP)                                        \
+#define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP)                                      \
     const V vow = SET1(alg.outerBoxWeight);                                                                   \
     const V viw = SET1(alg.innerBoxWeight);                                                                   \
     const int r = alg.radius;                                                                                 \
+    const int lag = r + kSweepSkew;                                                                           \
     for (int j = 0; j < 64; j += (LANES) * (GROUP)) {                                                         \
         V acc[3][GROUP], xa[3][GROUP], xc[3][GROUP];                                                          \
         _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                                         \
-            const int i = t0 - p * r;                                                                         \
+            const int i = t0 - p * lag;                                                                       \
             const float* a = sweepIn(s, source, p, i - r - 1) + j;                                            \
             const float* c = sweepIn(s, source, p, i + r - 1) + j;                                            \
             _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                                               \
@@ -655,14 +657,14 @@ inline float* sweepOut(TB_SweepState& s, float* block, int p, int i)
         }                                                                                                     \
         for (int t = t0; t <= t1; ++t) {                                                                      \
             _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                                     \
-                const int i = t - p * r;                                                                      \
+                const int i = t - p * lag;                                                                    \
                 const float* b = sweepIn(s, source, p, i - r) + j;                                            \
                 const float* d = sweepIn(s, source, p, i + r) + j;                                            \
                 float* o = sweepOut(s, block, p, i) + j;                                                      \
                 _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                                           \
                     const V xb = LOAD(b + q * (LANES));                                                       \
                     const V xd = LOAD(d + q * (LANES));                                                       \
-                    const V u = ADD(MUL(SUB(xd, xa[p][q]), vow), acc[p][q]);                                  \
+                    const V u = ADD2(MUL(SUB(xd, xa[p][q]), vow), acc[p][q]);                                 \
                     acc[p][q] = ADD(u, MUL(SUB(xc[p][q], xb), viw));                                          \
                     STORE(o + q * (LANES), acc[p][q]);                                                        \
                     xa[p][q] = xb;                                                                            \
@@ -674,27 +676,33 @@ inline float* sweepOut(TB_SweepState& s, float* block, int p, int i)
             _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) STORE(s.acc[p] + j + q * (LANES), acc[p][q]);                   \
     }
 
-__attribute__((target("avx512f"))) void sweepRunAVX512(TB_SweepState& s, const TB_AlgData& alg, const float* source,
+__attribute__((target("avx512f"))) void sweepRunAVX512(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
                                                        float* block, int t0, int t1)
 {
-    NEMRO_SWEEP_RUN(__m512, _mm512_set1_ps, _mm512_load_ps, _mm512_store_ps, _mm512_add_ps, _mm512_sub_ps,
-                    _mm512_mul_ps, 16, 2)
+    // One of the four additions as a multiply-add by one, which rounds the same sum once as the
+    // addition does (the product is exact), so that it runs beside the additions instead of
+    // queueing with them.
+    const __m512 one = _mm512_set1_ps(1.0f);
+#define NEMRO_ADD_BY_FMA(x, y) _mm512_fmadd_ps(x, one, y)
+    NEMRO_SWEEP_RUN(__m512, _mm512_set1_ps, _mm512_load_ps, _mm512_store_ps, _mm512_add_ps, NEMRO_ADD_BY_FMA,
+                    _mm512_sub_ps, _mm512_mul_ps, 16, 2)
+#undef NEMRO_ADD_BY_FMA
 }
 
-__attribute__((target("avx2"))) void sweepRunAVX2(TB_SweepState& s, const TB_AlgData& alg, const float* source,
+__attribute__((target("avx2"))) void sweepRunAVX2(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
                                                   float* block, int t0, int t1)
 {
-    NEMRO_SWEEP_RUN(__m256, _mm256_set1_ps, _mm256_load_ps, _mm256_store_ps, _mm256_add_ps, _mm256_sub_ps,
-                    _mm256_mul_ps, 8, 1)
+    NEMRO_SWEEP_RUN(__m256, _mm256_set1_ps, _mm256_load_ps, _mm256_store_ps, _mm256_add_ps, _mm256_add_ps,
+                    _mm256_sub_ps, _mm256_mul_ps, 8, 1)
 }
 #undef NEMRO_SWEEP_RUN
 #endif
 
-using SweepRun = void (*)(TB_SweepState&, const TB_AlgData&, const float*, float*, int, int);
+using SweepRun = void (*)(TB_SweepState&, const TB_AlgData&, const float* const*, float*, int, int);
 
 // The sweep's time steps up to `end`, with the row function `row`.
 template <typename Row>
-inline void sweepSteps(Row row, SweepRun run, TB_SweepState& s, const TB_AlgData& alg, const float* source,
+inline void sweepSteps(Row row, SweepRun run, TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
                        float* block, const std::vector<bool>& settled, const std::vector<float>& values, int end)
 {
     const int r = alg.radius;
@@ -706,14 +714,15 @@ inline void sweepSteps(Row row, SweepRun run, TB_SweepState& s, const TB_AlgData
     // Pass p's input row i (limited to the strip) and its output row i.
     const auto in = [&](int p, int i) { return sweepIn(s, source, p, limitRow(i, last)); };
     const auto out = [&](int p, int i) { return sweepOut(s, block, p, i); };
-    // Inner steps: every pass's window within the strip (t - 2r - r - 1 >= 0 and t + r <= last)
+    // Inner steps: every pass's window within the strip (t - 2 lag - r - 1 >= 0, t + r <= last)
     // and its running value started, and no settled tile among the rows the steps touch.
-    const int innerFirst = 3 * r + 1;
+    const int lag = r + kSweepSkew;
+    const int innerFirst = 2 * lag + r + 1;
     const int innerLast = std::min(end, last - r);
     for (; s.time <= end; ++s.time) {
         if (run && s.time >= innerFirst && s.time <= innerLast && s.accReady[2]) {
-            // The rows the steps read and write: from t - 3r - 1 to innerLast + r.
-            const int k0 = std::max(s.time - 3 * r - 1, 0) >> 6;
+            // The rows the steps read and write: from t - 2 lag - r - 1 to innerLast + r.
+            const int k0 = std::max(s.time - 2 * lag - r - 1, 0) >> 6;
             const int k1 = std::min(innerLast + r, last) >> 6;
             bool anySettled = false;
             for (int k = k0; k <= k1 && !anySettled; ++k) anySettled = settled[std::size_t(k)];
@@ -724,7 +733,7 @@ inline void sweepSteps(Row row, SweepRun run, TB_SweepState& s, const TB_AlgData
             }
         }
         for (int p = 0; p < 3; ++p) {
-            const int i = s.time - p * r;
+            const int i = s.time - p * lag;
             if (i < 0 || i > last) continue;
             const int k = i >> 6;
             if (settled[std::size_t(k)]) {
@@ -763,10 +772,10 @@ bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel)
            alg.radius <= kSweepMaxRadius && (kernel == TB_Kernel::AVX2 || kernel == TB_Kernel::AVX512);
 }
 
-void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* source, float* block,
+void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source, float* block,
                   const std::vector<bool>& settled, const std::vector<float>& values, int tile)
 {
-    const int end = std::min(64 * tile + 63, state.length - 1) + 2 * alg.radius;
+    const int end = std::min(64 * tile + 63, state.length - 1) + 2 * (alg.radius + kSweepSkew);
 #ifdef NEMRO_BLUR_X86
     if (kernel == TB_Kernel::AVX512) {
         sweepSteps(sweepRowAVX512, sweepRunAVX512, state, alg, source, block, settled, values, end);

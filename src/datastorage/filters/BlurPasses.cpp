@@ -731,6 +731,35 @@ void writeStripTile(DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxD
 
 }  // namespace
 
+namespace {
+
+// Writes the sweep's block of strip tile k (`rows` rows, w columns) as writeStripTile writes the
+// transposed tile; a whole float tile without alpha or limits is transposed straight into the
+// destination tile.
+template <typename T>
+void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxData& aux, int k,
+                    int C, int R, const RectT<int>& dstClip, bool clamp, const float* block, int rows, int w,
+                    float* tileOut, float* tileAlpha)
+{
+    if (!aux.settledTiles[std::size_t(k)]) {
+        if constexpr (kIsFloat<T>) {
+            const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
+            if (!dstAlpha && !clamp && w == 64 && rows == 64 && dstClip.contains(D) && dst.bounds().contains(D)) {
+                DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C, DataChannel::TileReadWrite::CheckAtOnce,
+                                                  DataChannel::TileReadWrite::OverwriteAll);
+                if (writer.isOpen()) {
+                    TB_TransposeBlock(kernel, block, 64, 64, writer.dataT<float>(), 64);
+                    return;
+                }
+            }
+        }
+        TB_TransposeBlock(kernel, block, rows, w, tileOut, kTileStride);
+    }
+    writeStripTile<T>(dst, dstAlpha, aux, k, C, R, dstClip, clamp, tileOut, tileAlpha, kTileStride);
+}
+
+}  // namespace
+
 template <typename T>
 void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
                         RectT<int> rect, int offset, int stride, bool clamp)
@@ -906,15 +935,26 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         const int wv = std::min(64, roundUp(std::max(w, 1), 8));
         if (sweep) {
             // The three passes in one sweep: the strip's input rows by pairs of tiles, tile k + 1
-            // read before the sweep finishes tile k (it reads 3 r rows beyond it).
+            // read before the sweep finishes tile k (it reads up to 3 r + 4 rows beyond it).
             if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
             if (aux.sweepRows.size() < std::size_t(64) * 192) aux.sweepRows.allocate(std::size_t(64) * 192);
-            float* source = aux.sweepRows.data();
-            float* block = source + 64 * 128;
+            float* own = aux.sweepRows.data();
+            float* block = own + 64 * 128;
+            const float* source[2] = {own, own + 64 * 64};
+            // Float tiles without alpha are read where they lie: the rows a copy would give (a
+            // flat tile's samples are its value; rows and columns beyond the strip are never used).
+            DataChannel::TileReadOnly readers[2] = {DataChannel::TileReadOnly(&src, -1),
+                                                    DataChannel::TileReadOnly(&src, -1)};
             const auto readTile = [&](int k) {
-                if (k < tileCount && 64 * k < h)
-                    readStripTileAt<T1>(src, srcAlpha, srcBounds, source + std::ptrdiff_t(64) * 64 * (k & 1),
-                                        alphaScratch, raw, rawAlpha, aux, tx, tiles, k);
+                if (k >= tileCount || 64 * k >= h) return;
+                const int slot = k & 1;
+                if (kIsFloat<T1> && !srcAlpha) {
+                    readers[slot].switchTo((ty0 + k) * src.tilesAcross() + tx);
+                    source[slot] = readers[slot].template dataT<float>();
+                } else {
+                    readStripTileAt<T1>(src, srcAlpha, srcBounds, own + std::ptrdiff_t(64) * 64 * slot, alphaScratch,
+                                        raw, rawAlpha, aux, tx, tiles, k);
+                }
             };
             aux.sweep->start(h);
             readTile(0);
@@ -922,10 +962,8 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
                 if (64 * k < h) {
                     readTile(k + 1);
                     TB_SweepTile(kernel, *aux.sweep, alg, source, block, aux.settledTiles, aux.tileValues, k);
-                    if (!aux.settledTiles[k])
-                        TB_TransposeBlock(kernel, block, std::min(64, h - 64 * k), w, aux.tileOut.data(), kTileStride);
-                    writeStripTile<T2>(dst, dstAlpha, aux, k, ty0 + k - dstOffset.y / 64, R, dstClip, clamp,
-                                       aux.tileOut.data(), aux.tileAlpha.data(), kTileStride);
+                    writeSweepTile<T2>(kernel, dst, dstAlpha, aux, k, ty0 + k - dstOffset.y / 64, R, dstClip, clamp,
+                                       block, std::min(64, h - 64 * k), w, aux.tileOut.data(), aux.tileAlpha.data());
                 }
                 for (int p = 0; p < passes; ++p)
                     if (!steps.testThenDone()) return;
@@ -1059,6 +1097,8 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         if (!a) a = std::make_unique<TB_AuxData>();
         return *a;
     };
+    // (Copied, not read where they lie: src may be dst, whose tiles the second axis writes while
+    // the strips go on.)
     const auto readTile = [&](TB_AuxData& aux, int tx, int k) {
         if (k < tileCount)
             readStripTileAt<T>(src, srcAlpha, srcBounds, aux.sweepRows.data() + std::ptrdiff_t(64) * 64 * (k & 1),
@@ -1092,11 +1132,10 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             const int h = aux.sweep->length;
             const int w = (RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).width();
             readTile(aux, tx, k + 1);
-            TB_SweepTile(kernel, *aux.sweep, algY, aux.sweepRows.data(), block, aux.settledTiles, aux.tileValues, k);
-            if (!aux.settledTiles[std::size_t(k)])
-                TB_TransposeBlock(kernel, block, std::min(64, h - 64 * k), w, shared.tileOut.data(), kTileStride);
-            writeStripTile<float>(cache.band, nullptr, aux, k, 0, tx - offset.x / 64, bandRect, false,
-                                  shared.tileOut.data(), shared.tileAlpha.data(), kTileStride);
+            const float* source[2] = {aux.sweepRows.data(), aux.sweepRows.data() + 64 * 64};
+            TB_SweepTile(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
+            writeSweepTile<float>(kernel, cache.band, nullptr, aux, k, 0, tx - offset.x / 64, bandRect, false, block,
+                                  std::min(64, h - 64 * k), w, shared.tileOut.data(), shared.tileAlpha.data());
             for (int p = 0; p < passes; ++p)
                 if (!steps.testThenDone()) return true;
         }
