@@ -633,11 +633,35 @@ inline float* sweepOut(TB_SweepState& s, float* block, int p, int i)
     return p == 2 ? block + std::ptrdiff_t(i & 63) * 64 : s.rings[p] + std::ptrdiff_t(i & (kSweepRingRows - 1)) * 64;
 }
 
+// The last time step from ts (at most t1) before which none of the rows a step reads or writes
+// crosses the end of its buffer (a source tile, a ring, the block), so that from step to step
+// every row moves on by one row of its buffer.
+inline int sweepSegmentEnd(int ts, int t1, int r, int lag)
+{
+    int end = t1;
+    // Row t + c of a buffer of m rows: the next step whose row starts the buffer again.
+    const auto limit = [&](int c, int m) {
+        const int phase = (((ts + c) % m) + m) % m;
+        end = std::min(end, ts + (m - phase) - 1);
+    };
+    limit(-r, 64);  // the first pass's rows from the source tiles
+    limit(r, 64);
+    limit(0, kSweepRingRows);  // its output, the second pass's input
+    limit(-lag - r, kSweepRingRows);
+    limit(-lag + r, kSweepRingRows);
+    limit(-lag, kSweepRingRows);  // the second pass's output, the third's input
+    limit(-2 * lag - r, kSweepRingRows);
+    limit(-2 * lag + r, kSweepRingRows);
+    limit(-2 * lag, 64);  // the block
+    return end;
+}
+
 #ifdef NEMRO_BLUR_X86
 // Time steps t0..t1 at which every pass computes an inner row (its window within the strip,
 // its running value started, no settled tile): per group of columns the running values and
 // the rows leaving the windows stay in registers (row i's first outer and inner taps are row
-// i - 1's last ones), the same operations as sweepRowPlain.
+// i - 1's last ones), the same operations as sweepRowPlain. The steps go by segments within
+// which every row pointer moves on by one row a step (sweepSegmentEnd).
 #define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP)                                      \
     const V vow = SET1(alg.outerBoxWeight);                                                                   \
     const V viw = SET1(alg.innerBoxWeight);                                                                   \
@@ -655,22 +679,34 @@ inline float* sweepOut(TB_SweepState& s, float* block, int p, int i)
                 xc[p][q] = LOAD(c + q * (LANES));                                                             \
             }                                                                                                 \
         }                                                                                                     \
-        for (int t = t0; t <= t1; ++t) {                                                                      \
-            _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                                     \
-                const int i = t - p * lag;                                                                    \
-                const float* b = sweepIn(s, source, p, i - r) + j;                                            \
-                const float* d = sweepIn(s, source, p, i + r) + j;                                            \
-                float* o = sweepOut(s, block, p, i) + j;                                                      \
-                _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                                           \
-                    const V xb = LOAD(b + q * (LANES));                                                       \
-                    const V xd = LOAD(d + q * (LANES));                                                       \
-                    const V u = ADD2(MUL(SUB(xd, xa[p][q]), vow), acc[p][q]);                                 \
-                    acc[p][q] = ADD(u, MUL(SUB(xc[p][q], xb), viw));                                          \
-                    STORE(o + q * (LANES), acc[p][q]);                                                        \
-                    xa[p][q] = xb;                                                                            \
-                    xc[p][q] = xd;                                                                            \
+        for (int ts = t0; ts <= t1;) {                                                                        \
+            const int te = sweepSegmentEnd(ts, t1, r, lag);                                                   \
+            const float* b[3];                                                                                \
+            const float* d[3];                                                                                \
+            float* o[3];                                                                                      \
+            _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                             \
+                const int i = ts - p * lag;                                                                   \
+                b[p] = sweepIn(s, source, p, i - r) + j;                                                      \
+                d[p] = sweepIn(s, source, p, i + r) + j;                                                      \
+                o[p] = sweepOut(s, block, p, i) + j;                                                          \
+            }                                                                                                 \
+            for (int t = ts; t <= te; ++t) {                                                                  \
+                _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                         \
+                    _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                               \
+                        const V xb = LOAD(b[p] + q * (LANES));                                                \
+                        const V xd = LOAD(d[p] + q * (LANES));                                                \
+                        const V u = ADD2(MUL(SUB(xd, xa[p][q]), vow), acc[p][q]);                             \
+                        acc[p][q] = ADD(u, MUL(SUB(xc[p][q], xb), viw));                                      \
+                        STORE(o[p] + q * (LANES), acc[p][q]);                                                 \
+                        xa[p][q] = xb;                                                                        \
+                        xc[p][q] = xd;                                                                        \
+                    }                                                                                         \
+                    b[p] += 64;                                                                               \
+                    d[p] += 64;                                                                               \
+                    o[p] += 64;                                                                               \
                 }                                                                                             \
             }                                                                                                 \
+            ts = te + 1;                                                                                      \
         }                                                                                                     \
         _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p)                                                                           \
             _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) STORE(s.acc[p] + j + q * (LANES), acc[p][q]);                   \
