@@ -399,6 +399,24 @@ void threadSteps(benchmark::internal::Benchmark* b, std::initializer_list<int> t
 BENCHMARK(BM_TiledBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 2, 4, 8}); });
 BENCHMARK(BM_OpenCVGaussianBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 0}); });
 
+// 8-bit sigma 1 and 2 at 16 Mpx on 1, 4 and 8 threads with the passes one tile apart (variant
+// 0) and fused into one sweep (1), one after the other. Arguments: sigma, threads, variant.
+void BM_TiledBlurThreadsSweep(benchmark::State& state)
+{
+    useThreads(state, state.range(1));
+    const bool sweep = ns_cltBlur::TB_SweepEnabled();
+    ns_cltBlur::TB_SetSweep(state.range(2) == 1);
+    tiledBlurAtDepth(state, 1, float(state.range(0)), 4096);
+    ns_cltBlur::TB_SetSweep(sweep);
+    state.SetItemsProcessed(state.iterations() * int64_t(4096) * 4096);
+}
+BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int sigma : {1, 2})
+        for (int threads : {4, 8})
+            for (int variant : {0, 1}) b->Args({sigma, threads, variant});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+});
+
 // Histograms of an 8192 x 8192 RGBA 8-bit plane: the one-pass colour and luminosity count,
 // and the channels counted one by one.
 const PixelPlane& histogramPlane()

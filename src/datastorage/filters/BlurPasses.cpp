@@ -734,23 +734,27 @@ void writeStripTile(DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxD
 namespace {
 
 // Writes the sweep's block of strip tile k (`rows` rows, w columns) as writeStripTile writes the
-// transposed tile; a whole float tile without alpha or limits is transposed straight into the
-// destination tile.
+// transposed tile; a whole tile without alpha is written in one piece (a float tile without
+// limits transposed straight into the destination tile).
 template <typename T>
 void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxData& aux, int k,
                     int C, int R, const RectT<int>& dstClip, bool clamp, const float* block, int rows, int w,
                     float* tileOut, float* tileAlpha)
 {
     if (!aux.settledTiles[std::size_t(k)]) {
-        if constexpr (kIsFloat<T>) {
-            const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
-            if (!dstAlpha && !clamp && w == 64 && rows == 64 && dstClip.contains(D) && dst.bounds().contains(D)) {
-                DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C, DataChannel::TileReadWrite::CheckAtOnce,
-                                                  DataChannel::TileReadWrite::OverwriteAll);
-                if (writer.isOpen()) {
+        const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
+        if (!dstAlpha && w == 64 && rows == 64 && dstClip.contains(D) && dst.bounds().contains(D)) {
+            DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C, DataChannel::TileReadWrite::CheckAtOnce,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+            if (writer.isOpen()) {
+                if (kIsFloat<T> && !clamp) {
                     TB_TransposeBlock(kernel, block, 64, 64, writer.dataT<float>(), 64);
-                    return;
+                } else {
+                    // Transposed whole, then stored as one run of samples.
+                    TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);
+                    TB_StoreSamples<T>(tileOut, writer.dataT<T>(), 64 * 64, clamp);
                 }
+                return;
             }
         }
         TB_TransposeBlock(kernel, block, rows, w, tileOut, kTileStride);
