@@ -285,6 +285,13 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 
 std::atomic<bool> g_skipUniformTiles{true};
 
+// Asks for the cache lines of `bytes` at p.
+inline void prefetchTile(const void* p, std::size_t bytes)
+{
+    if (!p) return;
+    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(p) + i);
+}
+
 // The transposed output tile of a strip: 64 strip columns, each the tile's rows and the three
 // more that the kernels may store, in rows an odd number of cache lines apart.
 constexpr int kTileStride = 80;
@@ -1131,8 +1138,15 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         if (cache.band.size().width != bandWidth || cache.band.size().height != workH)
             DataChannel(SizeT<int>(bandWidth, workH), TypeFloat).swap(cache.band);
         const RectT<int> bandRect = cache.band.bounds();
+        DataChannel::TileReadOnly ahead(&src, -1);
         for (int tx = tx0; tx < tx1; ++tx) {
             TB_AuxData& aux = stripAt(tx);
+            // The next strip's source tile asked for while this one computes (the hardware does
+            // not fetch ahead across the tiles).
+            if (tx + 1 < tx1 && k + 2 < tileCount && !srcAlpha) {
+                ahead.switchTo((ty0 + k + 2) * src.tilesAcross() + tx + 1);
+                prefetchTile(ahead.data(), 64 * 64 * sizeof(T));
+            }
             const int h = aux.sweep->length;
             const int w = (RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).width();
             readTile(aux, tx, k + 1);
