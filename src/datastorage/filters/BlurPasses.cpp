@@ -1056,6 +1056,9 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
 {
     const TB_Kernel kernel = TB_BestKernel();
     if (!TB_SweepApplies(algY, kernel) || !TB_SweepApplies(algX, kernel)) return false;
+    // Tile columns of the working channel per band: one on one thread (the band stays in the
+    // core's own cache), eight on more, so that the second axis has a strip for each of them.
+    const int group = workThreadCount() == 1 ? 1 : 8;
     const int tx0 = area.left / 64;
     const int ty0 = area.top / 64;
     const int tx1 = std::max((area.right + 63) / 64, tx0 + 1);
@@ -1083,84 +1086,96 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
 
     const int strips = tx1 - tx0;
     if (cache.bandStrips.size() < std::size_t(strips)) cache.bandStrips.resize(std::size_t(strips));
-    TB_AuxData& shared = cache.bandAux;
-    if (shared.sweepRows.size() < std::size_t(64) * 64) shared.sweepRows.allocate(std::size_t(64) * 64);
-    if (shared.tileOut.size() < std::size_t(64) * kTileStride) shared.tileOut.allocate(std::size_t(64) * kTileStride);
-    if (shared.tileAlpha.size() < std::size_t(64) * kTileStride)
-        shared.tileAlpha.allocate(std::size_t(64) * kTileStride);
-    float* block = shared.sweepRows.data();
-    // Scratch of the alpha-weighted reads, as TB_VPass's.
-    float* alphaScratch = nullptr;
-    T* raw = nullptr;
-    T* rawAlpha = nullptr;
-    if (srcAlpha) {
-        if constexpr (kIsFloat<T>) {
-            alphaScratch = shared.tileAlpha.data();
-        } else {
-            if (cache.samples.bufferA.size() < 64 * 64) cache.samples.bufferA.allocate(64 * 64);
-            if (cache.samples.bufferB.size() < 64 * 64) cache.samples.bufferB.allocate(64 * 64);
-            raw = cache.samples.bufferA.data();
-            rawAlpha = cache.samples.bufferB.data();
-        }
-    }
-    const auto stripAt = [&](int tx) -> TB_AuxData& {
+    for (int tx = tx0; tx < tx1; ++tx) {
         std::unique_ptr<TB_AuxData>& a = cache.bandStrips[std::size_t(tx - tx0)];
         if (!a) a = std::make_unique<TB_AuxData>();
-        return *a;
-    };
-    // (Copied, not read where they lie: src may be dst, whose tiles the second axis writes while
-    // the strips go on.)
-    const auto readTile = [&](TB_AuxData& aux, int tx, int k) {
-        if (k < tileCount)
-            readStripTileAt<T>(src, srcAlpha, srcBounds, aux.sweepRows.data() + std::ptrdiff_t(64) * 64 * (k & 1),
-                               alphaScratch, raw, rawAlpha, aux, tx, RectT<int>(tx, ty0, tx + 1, ty1), k);
-    };
-    for (int tx = tx0; tx < tx1; ++tx) {
-        TB_AuxData& aux = stripAt(tx);
-        if (aux.uniformTiles.size() < std::size_t(tileCount)) {
-            aux.uniformTiles.assign(std::size_t(tileCount), false);
-            aux.settledTiles.assign(std::size_t(tileCount), false);
-            aux.idleTiles.assign(std::size_t(tileCount), false);
-            aux.tileValues.assign(std::size_t(tileCount), 0.0f);
-        }
-        if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
-        if (aux.sweepRows.size() < std::size_t(64) * 128) aux.sweepRows.allocate(std::size_t(64) * 128);
-        stripFlags<T>(src, srcAlpha, aux, tx, RectT<int>(tx, ty0, tx + 1, ty1), algY);
-        aux.sweep->start((RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).height());
-        readTile(aux, tx, 0);
     }
+    // The strips' scratch (the sweep's block, the transposed tile and the alpha-weighted reads)
+    // from the pool threads' sets: every strip step takes a free one.
+    const auto stepStrip = [&](int tx, int k, TB_StripBuffers& scratch) {
+        TB_AuxData& aux = *cache.bandStrips[std::size_t(tx - tx0)];
+        TB_AuxData& own = scratch.aux;
+        if (own.sweepRows.size() < std::size_t(64) * 64) own.sweepRows.allocate(std::size_t(64) * 64);
+        if (own.tileOut.size() < std::size_t(64) * kTileStride) own.tileOut.allocate(std::size_t(64) * kTileStride);
+        if (own.tileAlpha.size() < std::size_t(64) * kTileStride) own.tileAlpha.allocate(std::size_t(64) * kTileStride);
+        float* alphaScratch = nullptr;
+        T* raw = nullptr;
+        T* rawAlpha = nullptr;
+        if (srcAlpha) {
+            if constexpr (kIsFloat<T>) {
+                alphaScratch = own.tileAlpha.data();
+            } else {
+                TB_IOData<T>& samples = scratch.samples<T>();
+                if (samples.bufferA.size() < 64 * 64) samples.bufferA.allocate(64 * 64);
+                if (samples.bufferB.size() < 64 * 64) samples.bufferB.allocate(64 * 64);
+                raw = samples.bufferA.data();
+                rawAlpha = samples.bufferB.data();
+            }
+        }
+        const RectT<int> tiles(tx, ty0, tx + 1, ty1);
+        // (Copied, not read where they lie: src may be dst, whose tiles the second axis writes
+        // while the strips go on.)
+        const auto readTile = [&](int n) {
+            if (n < tileCount)
+                readStripTileAt<T>(src, srcAlpha, srcBounds, aux.sweepRows.data() + std::ptrdiff_t(64) * 64 * (n & 1),
+                                   alphaScratch, raw, rawAlpha, aux, tx, tiles, n);
+        };
+        const int w = (RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).width();
+        if (k == 0) {
+            if (aux.uniformTiles.size() < std::size_t(tileCount)) {
+                aux.uniformTiles.assign(std::size_t(tileCount), false);
+                aux.settledTiles.assign(std::size_t(tileCount), false);
+                aux.idleTiles.assign(std::size_t(tileCount), false);
+                aux.tileValues.assign(std::size_t(tileCount), 0.0f);
+            }
+            if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
+            if (aux.sweepRows.size() < std::size_t(64) * 128) aux.sweepRows.allocate(std::size_t(64) * 128);
+            stripFlags<T>(src, srcAlpha, aux, tx, tiles, algY);
+            aux.sweep->start((RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).height());
+            readTile(0);
+        }
+        // The next strip's tile asked for while this one computes (the hardware does not fetch
+        // ahead across the tiles).
+        if (tx + 1 < tx1 && k + 2 < tileCount && !srcAlpha) {
+            DataChannel::TileReadOnly ahead(&src, (ty0 + k + 2) * src.tilesAcross() + tx + 1);
+            prefetchTile(ahead.data(), 64 * 64 * sizeof(T));
+        }
+        const int h = aux.sweep->length;
+        readTile(k + 1);
+        const float* source[2] = {aux.sweepRows.data(), aux.sweepRows.data() + 64 * 64};
+        float* block = own.sweepRows.data();
+        TB_SweepTile(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
+        writeSweepTile<float>(kernel, cache.band, nullptr, aux, k, k % group, tx - offset.x / 64, cache.band.bounds(),
+                              false, block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data());
+    };
 
     TB_IOData<float> noSamples;
-    for (int k = 0; k < tileCount; ++k) {
-        // The working band of tile column k: as wide as that column of the working channel, so
-        // that its tiles are the same (partial tiles are checked for one value within bounds).
-        const int bandWidth = std::min(64, workW - 64 * k);
+    for (int k0 = 0; k0 < tileCount; k0 += group) {
+        const int k1 = std::min(k0 + group, tileCount);
+        // The working band of tile columns k0..k1 - 1: as wide as those columns of the working
+        // channel, so that its tiles are the same (partial tiles are checked for one value
+        // within bounds).
+        const int bandWidth = std::min(64 * group, workW - 64 * k0);
         if (cache.band.size().width != bandWidth || cache.band.size().height != workH)
             DataChannel(SizeT<int>(bandWidth, workH), TypeFloat).swap(cache.band);
-        const RectT<int> bandRect = cache.band.bounds();
-        DataChannel::TileReadOnly ahead(&src, -1);
-        for (int tx = tx0; tx < tx1; ++tx) {
-            TB_AuxData& aux = stripAt(tx);
-            // The next strip's source tile asked for while this one computes (the hardware does
-            // not fetch ahead across the tiles).
-            if (tx + 1 < tx1 && k + 2 < tileCount && !srcAlpha) {
-                ahead.switchTo((ty0 + k + 2) * src.tilesAcross() + tx + 1);
-                prefetchTile(ahead.data(), 64 * 64 * sizeof(T));
+        // Each strip goes down its tiles of the band on one thread; strips side by side.
+        parallelFor(strips, [&](int64_t i) {
+            if (steps.found()) return;
+            TB_StripBuffers* scratch = cache.helpers.take();
+            for (int k = k0; k < k1; ++k) {
+                stepStrip(tx0 + int(i), k, *scratch);
+                bool goOn = true;
+                for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
+                if (!goOn) break;
             }
-            const int h = aux.sweep->length;
-            const int w = (RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).width();
-            readTile(aux, tx, k + 1);
-            const float* source[2] = {aux.sweepRows.data(), aux.sweepRows.data() + 64 * 64};
-            TB_SweepTile(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
-            writeSweepTile<float>(kernel, cache.band, nullptr, aux, k, 0, tx - offset.x / 64, bandRect, false, block,
-                                  std::min(64, h - 64 * k), w, shared.tileOut.data(), shared.tileAlpha.data());
-            for (int p = 0; p < passes; ++p)
-                if (!steps.testThenDone()) return true;
-        }
+            cache.helpers.give(scratch);
+        });
+        if (steps.found()) return true;
+        const RectT<int> bandRect = cache.band.bounds();
         TB_VPass<float, T>(cache.band, dst, nullptr, dstAlpha, algX, cache.work, noSamples, cache.samples, cache.aux,
-                           bandRect, dstClip, bandRect, PointT<int>(-offset.y - 64 * k, -offset.x), nullptr, clamp,
+                           bandRect, dstClip, bandRect, PointT<int>(-offset.y - 64 * k0, -offset.x), nullptr, clamp,
                            &cache.helpers);
-        for (int n = 0; n < algX.passes * bandTiles; ++n)
+        for (int n = 0; n < algX.passes * bandTiles * (k1 - k0); ++n)
             if (!steps.testThenDone()) return true;
     }
     return true;

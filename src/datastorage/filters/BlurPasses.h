@@ -161,11 +161,9 @@ struct TB_Cache {
     TB_AuxData aux;
     // The buffers of the pool threads that join the passes.
     TB_HelperBuffers helpers;
-    // TB_BandedBlur's state of each strip of the first axis, its band of the working channel
-    // and its block and tile buffers.
+    // TB_BandedBlur's state of each strip of the first axis and its band of the working channel.
     std::vector<std::unique_ptr<TB_AuxData>> bandStrips;
     DataChannel band;
-    TB_AuxData bandAux;
 
     TB_Cache(std::size_t size, const RectT<int>& tiles);
     ~TB_Cache();
@@ -231,12 +229,12 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
 
 // Both axes of one channel (the work of a TB_VPass from src into the transposed working channel
 // over `area`, then one from that channel into dst over its bounds, as TB_BlurChannel runs
-// them) band by band on the calling thread: the first axis's strips go down one tile at a
-// time, all of them side by side, each kept where its sweep stopped, into a working band of
-// one tile column, which the second axis then blurs into dst at once. So the working channel
-// never grows beyond one band, which stays in the core's caches, instead of being written out
-// in full and read back. The bits are those of the two TB_VPass calls; so are the progress
-// steps. Applies where both axes take the sweep (TB_SweepApplies), workingSize is the working
+// them) band by band: the first axis's strips go down one band of tiles at a time (on the
+// worker pool, each kept where its sweep stopped) into a working band of as many tile columns
+// (one on one thread, eight on more), which the second axis then blurs into dst, a strip per
+// tile column. So the working channel never grows beyond one band, which stays in the caches,
+// instead of being written out in full and read back. The bits are those of the two TB_VPass
+// calls; so is the count of progress steps. Applies where both axes take the sweep (TB_SweepApplies), workingSize is the working
 // channel's and srcBounds starts at the top of tile row 0; returns false otherwise, having done
 // nothing.
 // Whether one-thread blurs go band by band where TB_BandedBlur applies (on unless switched off;

@@ -62,9 +62,8 @@ void TB_BlurChannel(const DataChannel& src, DataChannel& dst, const DataChannel*
 {
     ProgressDataIsolation isolation(progress);
     const BlurGeometry g = blurGeometry(R, bounds, alg);
-    // On one thread both axes go band by band, the working channel one band at a time (with
-    // more threads the strips of each axis run side by side instead).
-    if (workThreadCount() == 1 && TB_BandedBlurEnabled() &&
+    // Both axes band by band where the sweep applies: the working channel one band at a time.
+    if (TB_BandedBlurEnabled() &&
         TB_BandedBlur<T>(src, dst, srcAlpha, dstAlpha, alg.y, alg.x, cache, g.read, bounds, g.offset, working.size(),
                          R, progress, clamp))
         return;
