@@ -2,7 +2,8 @@
 // bits of the passes one tile apart over the full working channel (both switched off), for every
 // sample type, channel and plane blurs with and without alpha weighting, partial rectangles,
 // flat and transparent tiles (skipped or not), radii on both sides of the sweep's limit and one
-// axis on each side of it, on one thread (bands) and on several (strips side by side).
+// axis on each side of it, blurs in place, on one thread (bands of one tile column) and on
+// several (bands of eight, strips side by side).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,7 +62,8 @@ std::vector<T> image(Random& rng, int w, int h, int channel)
 struct Case {
     int w, h;
     float sx, sy;
-    int mode;  // 0 channel, 1 channel and partial rect, 2 RGBA plane, 3 RGB of an RGBA plane alpha-weighted
+    int mode;  // 0 channel, 1 channel and partial rect, 2 RGBA plane, 3 RGB of an RGBA plane alpha-weighted,
+               // 4 channel in place
 };
 
 // The result's samples, channel after channel.
@@ -79,6 +81,14 @@ std::vector<unsigned char> blur(const Case& c, uint64_t seed)
         bytes.resize(n + out.size() * sizeof(T));
         std::memcpy(bytes.data() + n, out.data(), out.size() * sizeof(T));
     };
+    if (c.mode == 4) {
+        DataChannel ch(SizeT<int>(c.w, c.h), typeCode<T>());
+        const std::vector<T> v = image<T>(rng, c.w, c.h, 0);
+        setData(ch, all, v.data(), unsigned(c.w * sizeof(T)));
+        Bluring_CLT<T>(ch, ch, PointT<float>(c.sx, c.sy), all, all, nullptr, true);
+        append(ch);
+        return bytes;
+    }
     if (c.mode <= 1) {
         DataChannel src(SizeT<int>(c.w, c.h), typeCode<T>());
         const std::vector<T> v = image<T>(rng, c.w, c.h, 0);
@@ -153,7 +163,7 @@ TEST_F(BlurSweep, SameBitsAsThePassesOneTileApartAroundTheTileSize)
                 for (int h : {1, 63, 64, 65, 129})
                     // 13: the sweep's largest radius; 13.5 the first beyond it; 0.3 the smallest radius.
                     for (float sigma : {0.3f, 1.0f, 2.0f, 3.0f, 5.0f, 13.0f, 13.5f})
-                        for (int mode : {0, 1, 2, 3}) {
+                        for (int mode : {0, 1, 2, 3, 4}) {
                             const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};
                             expectEveryOrderGivesTheSameBits(type, c, ++seed, label(type, c, threads, true));
                         }
@@ -167,7 +177,8 @@ TEST_F(BlurSweep, SameBitsOnLargeImagesAndMixedAxes)
     // Long strips over many bands, a last band and strip of one column, one axis swept and the
     // other not (radius 2 and 20), and both beyond the sweep.
     const Case cases[] = {{1100, 700, 1.0f, 1.0f, 2}, {1100, 700, 2.0f, 3.0f, 3}, {577, 1089, 3.0f, 3.0f, 1},
-                          {577, 1089, 2.0f, 20.0f, 0}, {833, 321, 20.0f, 2.0f, 2}, {833, 321, 20.0f, 20.0f, 0}};
+                          {577, 1089, 2.0f, 20.0f, 0}, {833, 321, 20.0f, 2.0f, 2}, {833, 321, 20.0f, 20.0f, 0},
+                          {1100, 700, 2.0f, 2.0f, 4}};
     for (bool skipping : {true, false}) {
         TB_SetUniformTileSkipping(skipping);
         for (int threads : {1, 4}) {
