@@ -355,7 +355,7 @@ void BM_TiledBlurSmallSweep(benchmark::State& state)
 BENCHMARK(BM_TiledBlurSmallSweep)->Apply([](benchmark::internal::Benchmark* b) {
     for (int side : {1024, 4096})
         for (int depth : {1, 2, 4})
-            for (int sigma : {1, 2, 3, 5})
+            for (int sigma : {1, 2, 3, 5, 10})
                 for (int variant : {0, 1, 2, 3}) b->Args({sigma, depth, side, variant});
     b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
 });
