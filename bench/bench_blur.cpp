@@ -399,11 +399,17 @@ void threadSteps(benchmark::internal::Benchmark* b, std::initializer_list<int> t
 BENCHMARK(BM_TiledBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 2, 4, 8}); });
 BENCHMARK(BM_OpenCVGaussianBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 0}); });
 
-// 8-bit sigma 1 and 2 at 16 Mpx on 1, 4 and 8 threads with the passes one tile apart (variant
-// 0) and fused into one sweep (1), one after the other. Arguments: sigma, threads, variant.
+// 8-bit sigma 1 and 2 at 16 Mpx on 4 and 8 threads with the passes one tile apart over the full
+// working channel (variant 0), fused into one sweep band by band (1), and OpenCV on as many
+// threads (2), one after the other. Arguments: sigma, threads, variant.
 void BM_TiledBlurThreadsSweep(benchmark::State& state)
 {
     useThreads(state, state.range(1));
+    if (state.range(2) == 2) {
+        openCVDepth<uint8_t>(state, double(state.range(0)), 4096);
+        state.SetItemsProcessed(state.iterations() * int64_t(4096) * 4096);
+        return;
+    }
     const bool sweep = ns_cltBlur::TB_SweepEnabled();
     ns_cltBlur::TB_SetSweep(state.range(2) == 1);
     tiledBlurAtDepth(state, 1, float(state.range(0)), 4096);
@@ -413,7 +419,7 @@ void BM_TiledBlurThreadsSweep(benchmark::State& state)
 BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b) {
     for (int sigma : {1, 2})
         for (int threads : {4, 8})
-            for (int variant : {0, 1}) b->Args({sigma, threads, variant});
+            for (int variant : {0, 1, 2}) b->Args({sigma, threads, variant});
     b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
 });
 
