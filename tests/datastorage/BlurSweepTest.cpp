@@ -198,7 +198,8 @@ TEST_F(BlurSweep, EverySweepingKernelGivesThePlainPassesBits)
     for (TB_Kernel k : {TB_Kernel::AVX2, TB_Kernel::AVX512}) {
         if (!TB_ForceKernel(k)) continue;
         for (int type : {1, 4})
-            for (const Case& c : {Case{200, 150, 1.0f, 2.0f, 2}, Case{65, 300, 3.0f, 1.0f, 3}, Case{300, 65, 13.0f, 5.0f, 1}}) {
+            for (const Case& c :
+                 {Case{200, 150, 1.0f, 2.0f, 2}, Case{65, 300, 3.0f, 1.0f, 3}, Case{300, 65, 13.0f, 5.0f, 1}}) {
                 const uint64_t s = ++seed;
                 ASSERT_TRUE(TB_ForceKernel(TB_Kernel::Scalar));
                 const std::vector<unsigned char> want = blurAt(type, c, s);

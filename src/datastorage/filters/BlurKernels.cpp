@@ -380,8 +380,9 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
 #endif
 // Sixteen rows of sixteen floats (rows `inStride` apart) to sixteen rows of sixteen (rows
 // `outStride` apart): out[c][r] = in[r][c].
-static __attribute__((target("avx512f"), always_inline)) inline void transpose16(const float* in, std::ptrdiff_t inStride, float* out,
-                                                                  std::ptrdiff_t outStride)
+static __attribute__((target("avx512f"), always_inline)) inline void transpose16(const float* in,
+                                                                                 std::ptrdiff_t inStride, float* out,
+                                                                                 std::ptrdiff_t outStride)
 {
     __m512 t[16], u[16];
     // Pairs of rows interleaved, then groups of four: in each 128-bit quarter q of u[4g + c],
@@ -600,7 +601,8 @@ __attribute__((target("avx512f"))) void sweepRowAVX512(const float* a, const flo
     for (int j = 0; j < 64; j += 16) {
         const __m512 t = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(_mm512_load_ps(d + j), _mm512_load_ps(a + j)), vow),
                                        _mm512_load_ps(acc + j));
-        const __m512 v = _mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(_mm512_load_ps(c + j), _mm512_load_ps(b + j)), viw));
+        const __m512 v =
+            _mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(_mm512_load_ps(c + j), _mm512_load_ps(b + j)), viw));
         _mm512_store_ps(acc + j, v);
         _mm512_store_ps(out + j, v);
     }
@@ -615,7 +617,8 @@ __attribute__((target("avx2"))) void sweepRowAVX2(const float* a, const float* b
     for (int j = 0; j < 64; j += 8) {
         const __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(d + j), _mm256_load_ps(a + j)), vow),
                                        _mm256_load_ps(acc + j));
-        const __m256 v = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c + j), _mm256_load_ps(b + j)), viw));
+        const __m256 v =
+            _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c + j), _mm256_load_ps(b + j)), viw));
         _mm256_store_ps(acc + j, v);
         _mm256_store_ps(out + j, v);
     }
@@ -662,58 +665,59 @@ inline int sweepSegmentEnd(int ts, int t1, int r, int lag)
 // the rows leaving the windows stay in registers (row i's first outer and inner taps are row
 // i - 1's last ones), the same operations as sweepRowPlain. The steps go by segments within
 // which every row pointer moves on by one row a step (sweepSegmentEnd).
-#define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP)                                      \
-    const V vow = SET1(alg.outerBoxWeight);                                                                   \
-    const V viw = SET1(alg.innerBoxWeight);                                                                   \
-    const int r = alg.radius;                                                                                 \
-    const int lag = r + kSweepSkew;                                                                           \
-    for (int j = 0; j < 64; j += (LANES) * (GROUP)) {                                                         \
-        V acc[3][GROUP], xa[3][GROUP], xc[3][GROUP];                                                          \
-        _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                                         \
-            const int i = t0 - p * lag;                                                                       \
-            const float* a = sweepIn(s, source, p, i - r - 1) + j;                                            \
-            const float* c = sweepIn(s, source, p, i + r - 1) + j;                                            \
-            _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                                               \
-                acc[p][q] = LOAD(s.acc[p] + j + q * (LANES));                                                 \
-                xa[p][q] = LOAD(a + q * (LANES));                                                             \
-                xc[p][q] = LOAD(c + q * (LANES));                                                             \
-            }                                                                                                 \
-        }                                                                                                     \
-        for (int ts = t0; ts <= t1;) {                                                                        \
-            const int te = sweepSegmentEnd(ts, t1, r, lag);                                                   \
-            const float* b[3];                                                                                \
-            const float* d[3];                                                                                \
-            float* o[3];                                                                                      \
-            _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                             \
-                const int i = ts - p * lag;                                                                   \
-                b[p] = sweepIn(s, source, p, i - r) + j;                                                      \
-                d[p] = sweepIn(s, source, p, i + r) + j;                                                      \
-                o[p] = sweepOut(s, block, p, i) + j;                                                          \
-            }                                                                                                 \
-            for (int t = ts; t <= te; ++t) {                                                                  \
-                _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                         \
-                    _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                               \
-                        const V xb = LOAD(b[p] + q * (LANES));                                                \
-                        const V xd = LOAD(d[p] + q * (LANES));                                                \
-                        const V u = ADD2(MUL(SUB(xd, xa[p][q]), vow), acc[p][q]);                             \
-                        acc[p][q] = ADD(u, MUL(SUB(xc[p][q], xb), viw));                                      \
-                        STORE(o[p] + q * (LANES), acc[p][q]);                                                 \
-                        xa[p][q] = xb;                                                                        \
-                        xc[p][q] = xd;                                                                        \
-                    }                                                                                         \
-                    b[p] += 64;                                                                               \
-                    d[p] += 64;                                                                               \
-                    o[p] += 64;                                                                               \
-                }                                                                                             \
-            }                                                                                                 \
-            ts = te + 1;                                                                                      \
-        }                                                                                                     \
-        _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p)                                                                           \
-            _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) STORE(s.acc[p] + j + q * (LANES), acc[p][q]);                   \
+#define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP)                                       \
+    const V vow = SET1(alg.outerBoxWeight);                                                                            \
+    const V viw = SET1(alg.innerBoxWeight);                                                                            \
+    const int r = alg.radius;                                                                                          \
+    const int lag = r + kSweepSkew;                                                                                    \
+    for (int j = 0; j < 64; j += (LANES) * (GROUP)) {                                                                  \
+        V acc[3][GROUP], xa[3][GROUP], xc[3][GROUP];                                                                   \
+        _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                          \
+            const int i = t0 - p * lag;                                                                                \
+            const float* a = sweepIn(s, source, p, i - r - 1) + j;                                                     \
+            const float* c = sweepIn(s, source, p, i + r - 1) + j;                                                     \
+            _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                                \
+                acc[p][q] = LOAD(s.acc[p] + j + q * (LANES));                                                          \
+                xa[p][q] = LOAD(a + q * (LANES));                                                                      \
+                xc[p][q] = LOAD(c + q * (LANES));                                                                      \
+            }                                                                                                          \
+        }                                                                                                              \
+        for (int ts = t0; ts <= t1;) {                                                                                 \
+            const int te = sweepSegmentEnd(ts, t1, r, lag);                                                            \
+            const float* b[3];                                                                                         \
+            const float* d[3];                                                                                         \
+            float* o[3];                                                                                               \
+            _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                      \
+                const int i = ts - p * lag;                                                                            \
+                b[p] = sweepIn(s, source, p, i - r) + j;                                                               \
+                d[p] = sweepIn(s, source, p, i + r) + j;                                                               \
+                o[p] = sweepOut(s, block, p, i) + j;                                                                   \
+            }                                                                                                          \
+            for (int t = ts; t <= te; ++t) {                                                                           \
+                _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                  \
+                    _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                        \
+                        const V xb = LOAD(b[p] + q * (LANES));                                                         \
+                        const V xd = LOAD(d[p] + q * (LANES));                                                         \
+                        const V u = ADD2(MUL(SUB(xd, xa[p][q]), vow), acc[p][q]);                                      \
+                        acc[p][q] = ADD(u, MUL(SUB(xc[p][q], xb), viw));                                               \
+                        STORE(o[p] + q * (LANES), acc[p][q]);                                                          \
+                        xa[p][q] = xb;                                                                                 \
+                        xc[p][q] = xd;                                                                                 \
+                    }                                                                                                  \
+                    b[p] += 64;                                                                                        \
+                    d[p] += 64;                                                                                        \
+                    o[p] += 64;                                                                                        \
+                }                                                                                                      \
+            }                                                                                                          \
+            ts = te + 1;                                                                                               \
+        }                                                                                                              \
+        _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p)                                                            \
+            _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q)                                                \
+                STORE(s.acc[p] + j + q * (LANES), acc[p][q]);    \
     }
 
-__attribute__((target("avx512f"))) void sweepRunAVX512(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
-                                                       float* block, int t0, int t1)
+__attribute__((target("avx512f"))) void sweepRunAVX512(TB_SweepState& s, const TB_AlgData& alg,
+                                                       const float* const* source, float* block, int t0, int t1)
 {
     // One of the four additions as a multiply-add by one, which rounds the same sum once as the
     // addition does (the product is exact), so that it runs beside the additions instead of
@@ -808,8 +812,8 @@ bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel)
            alg.radius <= kSweepMaxRadius && (kernel == TB_Kernel::AVX2 || kernel == TB_Kernel::AVX512);
 }
 
-void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source, float* block,
-                  const std::vector<bool>& settled, const std::vector<float>& values, int tile)
+void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source,
+                  float* block, const std::vector<bool>& settled, const std::vector<float>& values, int tile)
 {
     const int end = std::min(64 * tile + 63, state.length - 1) + 2 * (alg.radius + kSweepSkew);
 #ifdef NEMRO_BLUR_X86

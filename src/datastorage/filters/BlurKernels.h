@@ -90,11 +90,12 @@ void TB_RunKernel(TB_Kernel kernel, const float* in, float* out, float* acc, con
 // step t pass p computes its row t - p * (radius + kSweepSkew), so each pass reads rows the
 // pass before wrote kSweepSkew steps or more earlier (not the one it has just written: the
 // steps overlap in the processor instead of waiting on each other) and every pass keeps only
-// the last kSweepRingRows rows of its input (the rows its window reaches and the skew). Each row is computed with the operations of TB_ProcessTile in
-// the same order, and the running values start as TB_VPass starts them (at a pass's first
-// computed tile, from that tile's first rows), so the bits are those of the passes run one
-// after the other. Tiles marked settled are not computed: the first two passes give their
-// rows the tile's value, the last leaves them to the caller.
+// the last kSweepRingRows rows of its input (the rows its window reaches and the skew). Each
+// row is computed with the operations of TB_ProcessTile in the same order, and the running
+// values start as TB_VPass starts them (at a pass's first computed tile, from that tile's first
+// rows), so the bits are those of the passes run one after the other. Tiles marked settled are
+// not computed: the first two passes give their rows the tile's value, the last leaves them to
+// the caller.
 constexpr int kSweepRingRows = 32;
 constexpr int kSweepSkew = 2;
 constexpr int kSweepMaxRadius = 13;  // 2 * radius + 2 + kSweepSkew rows within kSweepRingRows
@@ -116,11 +117,11 @@ bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel);
 // Advances the sweep until the last pass has computed its rows of tile `tile` (rows 64 * tile
 // .. min(64 * tile + 63, length - 1)), into block (64 rows of 64 floats, row i at (i % 64) * 64).
 // `source` holds the strip's input rows by pairs of tiles: row i at source[(i / 64) % 2] +
-// (i % 64) * 64; rows of tiles tile and tile + 1 must be there (the sweep reads up to 3 * radius + 2 * kSweepSkew
-// rows beyond its tile). `settled` and `values` give each tile's flag and value (TB_AuxData). All buffers
-// 64-byte aligned, 64 columns computed.
-void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source, float* block,
-                  const std::vector<bool>& settled, const std::vector<float>& values, int tile);
+// (i % 64) * 64; rows of tiles tile and tile + 1 must be there (the sweep reads up to
+// 3 * radius + 2 * kSweepSkew rows beyond its tile). `settled` and `values` give each tile's flag
+// and value (TB_AuxData). All buffers 64-byte aligned, 64 columns computed.
+void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source,
+                  float* block, const std::vector<bool>& settled, const std::vector<float>& values, int tile);
 
 // Writes the first `rows` rows of block (64 floats a row) transposed: block[i * 64 + j] to
 // out[j * outStride + i] for columns j below `columns` rounded up to 16 (at most 64).

@@ -912,14 +912,13 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             aux.tileAlpha.allocate(std::size_t(64) * kTileStride);
         float* rowsA = nullptr;
         float* rowsB = nullptr;
-        if (sweep) {
-            // The sweep keeps its own rows.
-        } else if (h > period) {
+        // (The sweep keeps its own rows.)
+        if (!sweep && h > period) {
             aux.ringA.allocate(h, period);
             aux.ringB.allocate(h, period);
             rowsA = aux.ringA.data();
             rowsB = aux.ringB.data();
-        } else {
+        } else if (!sweep) {
             if (work.bufferA.size() < std::size_t(64) * h) work.bufferA.allocate(std::size_t(64) * h);
             if (work.bufferB.size() < std::size_t(64) * h) work.bufferB.allocate(std::size_t(64) * h);
             rowsA = work.bufferA.data();

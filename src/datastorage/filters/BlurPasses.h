@@ -227,6 +227,11 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
               TB_AuxData& aux, const RectT<int>& area, const RectT<int>& dstClip, const RectT<int>& srcBounds,
               PointT<int> dstOffset, ProgressData* progress, bool clamp, TB_HelperBuffers* helpers = nullptr);
 
+// Whether blurs go band by band where TB_BandedBlur applies (on unless switched off; tests and
+// benchmarks compare). Process-wide.
+void TB_SetBandedBlur(bool enabled);
+bool TB_BandedBlurEnabled();
+
 // Both axes of one channel (the work of a TB_VPass from src into the transposed working channel
 // over `area`, then one from that channel into dst over its bounds, as TB_BlurChannel runs
 // them) band by band: the first axis's strips go down one band of tiles at a time (on the
@@ -234,13 +239,9 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
 // (one on one thread, eight on more), which the second axis then blurs into dst, a strip per
 // tile column. So the working channel never grows beyond one band, which stays in the caches,
 // instead of being written out in full and read back. The bits are those of the two TB_VPass
-// calls; so is the count of progress steps. Applies where both axes take the sweep (TB_SweepApplies), workingSize is the working
-// channel's and srcBounds starts at the top of tile row 0; returns false otherwise, having done
-// nothing.
-// Whether one-thread blurs go band by band where TB_BandedBlur applies (on unless switched off;
-// tests and benchmarks compare). Process-wide.
-void TB_SetBandedBlur(bool enabled);
-bool TB_BandedBlurEnabled();
+// calls; so is the count of progress steps. Applies where both axes take the sweep
+// (TB_SweepApplies), workingSize is the working channel's and srcBounds starts at the top of
+// tile row 0; returns false otherwise, having done nothing.
 template <typename T>
 bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
                    const TB_AlgData& algY, const TB_AlgData& algX, TB_Cache<T>& cache, const RectT<int>& area,
