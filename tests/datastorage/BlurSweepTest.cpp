@@ -190,12 +190,12 @@ TEST_F(BlurSweep, SameBitsOnLargeImagesAndMixedAxes)
     }
 }
 
-// Every kernel that sweeps (8- and 16-lane) against the plain passes, on one thread in bands.
-TEST_F(BlurSweep, EverySweepingKernelGivesThePlainPassesBits)
+// Every kernel against the plain passes (the 16-lane one sweeps), on one thread in bands.
+TEST_F(BlurSweep, EveryKernelGivesThePlainPassesBits)
 {
     setWorkThreadCount(1);
     uint64_t seed = 5000;
-    for (TB_Kernel k : {TB_Kernel::AVX2, TB_Kernel::AVX512}) {
+    for (TB_Kernel k : {TB_Kernel::SSE, TB_Kernel::AVX2, TB_Kernel::AVX512}) {
         if (!TB_ForceKernel(k)) continue;
         for (int type : {1, 4})
             for (const Case& c :

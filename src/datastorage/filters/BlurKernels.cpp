@@ -608,21 +608,6 @@ __attribute__((target("avx512f"))) void sweepRowAVX512(const float* a, const flo
     }
 }
 
-__attribute__((target("avx2"))) void sweepRowAVX2(const float* a, const float* b, const float* c, const float* d,
-                                                  float* acc, float* out, float ow, float iw)
-{
-    const __m256 vow = _mm256_set1_ps(ow);
-    const __m256 viw = _mm256_set1_ps(iw);
-#pragma GCC unroll 8
-    for (int j = 0; j < 64; j += 8) {
-        const __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(d + j), _mm256_load_ps(a + j)), vow),
-                                       _mm256_load_ps(acc + j));
-        const __m256 v =
-            _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c + j), _mm256_load_ps(b + j)), viw));
-        _mm256_store_ps(acc + j, v);
-        _mm256_store_ps(out + j, v);
-    }
-}
 #endif
 
 // Rows of the sweep's buffers: pass p's input row i (already limited) and its output row i.
@@ -729,12 +714,6 @@ __attribute__((target("avx512f"))) void sweepRunAVX512(TB_SweepState& s, const T
 #undef NEMRO_ADD_BY_FMA
 }
 
-__attribute__((target("avx2"))) void sweepRunAVX2(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
-                                                  float* block, int t0, int t1)
-{
-    NEMRO_SWEEP_RUN(__m256, _mm256_set1_ps, _mm256_load_ps, _mm256_store_ps, _mm256_add_ps, _mm256_add_ps,
-                    _mm256_sub_ps, _mm256_mul_ps, 8, 1)
-}
 #undef NEMRO_SWEEP_RUN
 #endif
 
@@ -809,7 +788,7 @@ void TB_SweepState::start(int rows)
 bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel)
 {
     return g_sweep.load(std::memory_order_relaxed) && alg.passes == 3 && alg.radius >= 1 &&
-           alg.radius <= kSweepMaxRadius && (kernel == TB_Kernel::AVX2 || kernel == TB_Kernel::AVX512);
+           alg.radius <= kSweepMaxRadius && kernel == TB_Kernel::AVX512;
 }
 
 void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source,
@@ -819,10 +798,6 @@ void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
 #ifdef NEMRO_BLUR_X86
     if (kernel == TB_Kernel::AVX512) {
         sweepSteps(sweepRowAVX512, sweepRunAVX512, state, alg, source, block, settled, values, end);
-        return;
-    }
-    if (kernel == TB_Kernel::AVX2) {
-        sweepSteps(sweepRowAVX2, sweepRunAVX2, state, alg, source, block, settled, values, end);
         return;
     }
 #endif

@@ -111,7 +111,8 @@ struct TB_SweepState {
 };
 
 // Whether a strip blur with `alg` can take the sweep (three passes, radius at most
-// kSweepMaxRadius) with `kernel` (the 8- and 16-lane kernels; the others keep their own passes).
+// kSweepMaxRadius) with `kernel` (the 16-lane kernel; with the others the passes stay one tile
+// apart: with 8 lanes the sweep was slower, its transposes one sample at a time).
 bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel);
 
 // Advances the sweep until the last pass has computed its rows of tile `tile` (rows 64 * tile
