@@ -23,6 +23,7 @@
 #endif
 
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/filters/Histogram.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -323,6 +324,42 @@ BENCHMARK(BM_TiledBlurSmallKernel)->Apply([](benchmark::internal::Benchmark* b) 
     b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 });
 
+// The small sigmas of BM_TiledBlurSmall with the strip passes one tile apart and the full
+// working channel (variant 0: the code before the sweep), the passes fused into one sweep (1),
+// the sweep band by band (2: what BM_TiledBlurSmall runs) and OpenCV (3), each configuration's
+// variants one after the other so that they meet the same load. Arguments: sigma, depth, side,
+// variant.
+void BM_TiledBlurSmallSweep(benchmark::State& state)
+{
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(2));
+    const int64_t variant = state.range(3);
+    if (variant == 3) {
+        switch (state.range(1)) {
+        case 1: openCVDepth<uint8_t>(state, sigma, side); break;
+        case 2: openCVDepth<uint16_t>(state, sigma, side); break;
+        default: openCVDepth<float>(state, sigma, side); break;
+        }
+    } else {
+        const bool sweep = ns_cltBlur::TB_SweepEnabled();
+        const bool banded = ns_cltBlur::TB_BandedBlurEnabled();
+        ns_cltBlur::TB_SetSweep(variant >= 1);
+        ns_cltBlur::TB_SetBandedBlur(variant == 2);
+        tiledBlurAtDepth(state, state.range(1), sigma, side);
+        ns_cltBlur::TB_SetSweep(sweep);
+        ns_cltBlur::TB_SetBandedBlur(banded);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallSweep)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {1024, 4096})
+        for (int depth : {1, 2, 4})
+            for (int sigma : {1, 2, 3, 5, 10})
+                for (int variant : {0, 1, 2, 3}) b->Args({sigma, depth, side, variant});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+});
+
 // Scaling with threads. Arguments: sigma, depth (1, 2 or 4 bytes), side (4096 or 8192: 16 or
 // 64 Mpx), threads (0: every processor).
 void BM_TiledBlurThreads(benchmark::State& state)
@@ -361,6 +398,30 @@ void threadSteps(benchmark::internal::Benchmark* b, std::initializer_list<int> t
 }
 BENCHMARK(BM_TiledBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 2, 4, 8}); });
 BENCHMARK(BM_OpenCVGaussianBlurThreads)->Apply([](benchmark::internal::Benchmark* b) { threadSteps(b, {1, 0}); });
+
+// 8-bit sigma 1 and 2 at 16 Mpx on 4 and 8 threads with the passes one tile apart over the full
+// working channel (variant 0), fused into one sweep band by band (1), and OpenCV on as many
+// threads (2), one after the other. Arguments: sigma, threads, variant.
+void BM_TiledBlurThreadsSweep(benchmark::State& state)
+{
+    useThreads(state, state.range(1));
+    if (state.range(2) == 2) {
+        openCVDepth<uint8_t>(state, double(state.range(0)), 4096);
+        state.SetItemsProcessed(state.iterations() * int64_t(4096) * 4096);
+        return;
+    }
+    const bool sweep = ns_cltBlur::TB_SweepEnabled();
+    ns_cltBlur::TB_SetSweep(state.range(2) == 1);
+    tiledBlurAtDepth(state, 1, float(state.range(0)), 4096);
+    ns_cltBlur::TB_SetSweep(sweep);
+    state.SetItemsProcessed(state.iterations() * int64_t(4096) * 4096);
+}
+BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int sigma : {1, 2})
+        for (int threads : {4, 8})
+            for (int variant : {0, 1, 2}) b->Args({sigma, threads, variant});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+});
 
 // Histograms of an 8192 x 8192 RGBA 8-bit plane: the one-pass colour and luminosity count,
 // and the channels counted one by one.

@@ -380,8 +380,9 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
 #endif
 // Sixteen rows of sixteen floats (rows `inStride` apart) to sixteen rows of sixteen (rows
 // `outStride` apart): out[c][r] = in[r][c].
-static __attribute__((target("avx512f"))) inline void transpose16(const float* in, std::ptrdiff_t inStride, float* out,
-                                                                  std::ptrdiff_t outStride)
+static __attribute__((target("avx512f"), always_inline)) inline void transpose16(const float* in,
+                                                                                 std::ptrdiff_t inStride, float* out,
+                                                                                 std::ptrdiff_t outStride)
 {
     __m512 t[16], u[16];
     // Pairs of rows interleaved, then groups of four: in each 128-bit quarter q of u[4g + c],
@@ -456,6 +457,17 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
     const int columns = std::min(64, (width + 15) & ~15);
     for (; g < n; ++g)
         for (int j = 0; j < columns; ++j) out[j * s1 + i0 + g] = block[g * 64 + j];
+}
+
+// TB_TransposeBlock's groups of sixteen rows; returns the rows done.
+static __attribute__((target("avx512f"))) int transposeBlockAVX512(const float* block, int rows, int columns,
+                                                                   float* out, int outStride)
+{
+    int g = 0;
+    for (; g + 16 <= rows; g += 16)
+        for (int j = 0; j < columns; j += 16)
+            transpose16(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
+    return g;
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -563,6 +575,250 @@ void TB_RunKernel(TB_Kernel kernel, const float* in, float* out, float* acc, con
         break;
     }
 }
+
+namespace {
+
+std::atomic<bool> g_sweep{true};
+
+// One row of one pass over 64 columns: the operations of TB_ProcessTile in its order.
+inline void sweepRowPlain(const float* a, const float* b, const float* c, const float* d, float* acc, float* out,
+                          float ow, float iw)
+{
+    for (int j = 0; j < 64; ++j) {
+        const float v = ((d[j] - a[j]) * ow + acc[j]) + (c[j] - b[j]) * iw;
+        acc[j] = v;
+        out[j] = v;
+    }
+}
+
+#ifdef NEMRO_BLUR_X86
+__attribute__((target("avx512f"))) void sweepRowAVX512(const float* a, const float* b, const float* c, const float* d,
+                                                       float* acc, float* out, float ow, float iw)
+{
+    const __m512 vow = _mm512_set1_ps(ow);
+    const __m512 viw = _mm512_set1_ps(iw);
+#pragma GCC unroll 4
+    for (int j = 0; j < 64; j += 16) {
+        const __m512 t = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(_mm512_load_ps(d + j), _mm512_load_ps(a + j)), vow),
+                                       _mm512_load_ps(acc + j));
+        const __m512 v =
+            _mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(_mm512_load_ps(c + j), _mm512_load_ps(b + j)), viw));
+        _mm512_store_ps(acc + j, v);
+        _mm512_store_ps(out + j, v);
+    }
+}
+
+#endif
+
+// Rows of the sweep's buffers: pass p's input row i (already limited) and its output row i.
+inline const float* sweepIn(const TB_SweepState& s, const float* const* source, int p, int i)
+{
+    return p == 0 ? source[(i >> 6) & 1] + std::ptrdiff_t(i & 63) * 64
+                  : s.rings[p - 1] + std::ptrdiff_t(i & (kSweepRingRows - 1)) * 64;
+}
+inline float* sweepOut(TB_SweepState& s, float* block, int p, int i)
+{
+    return p == 2 ? block + std::ptrdiff_t(i & 63) * 64 : s.rings[p] + std::ptrdiff_t(i & (kSweepRingRows - 1)) * 64;
+}
+
+// The last time step from ts (at most t1) before which none of the rows a step reads or writes
+// crosses the end of its buffer (a source tile, a ring, the block), so that from step to step
+// every row moves on by one row of its buffer.
+inline int sweepSegmentEnd(int ts, int t1, int r, int lag)
+{
+    int end = t1;
+    // Row t + c of a buffer of m rows: the next step whose row starts the buffer again.
+    const auto limit = [&](int c, int m) {
+        const int phase = (((ts + c) % m) + m) % m;
+        end = std::min(end, ts + (m - phase) - 1);
+    };
+    limit(-r, 64);  // the first pass's rows from the source tiles
+    limit(r, 64);
+    limit(0, kSweepRingRows);  // its output, the second pass's input
+    limit(-lag - r, kSweepRingRows);
+    limit(-lag + r, kSweepRingRows);
+    limit(-lag, kSweepRingRows);  // the second pass's output, the third's input
+    limit(-2 * lag - r, kSweepRingRows);
+    limit(-2 * lag + r, kSweepRingRows);
+    limit(-2 * lag, 64);  // the block
+    return end;
+}
+
+#ifdef NEMRO_BLUR_X86
+// Time steps t0..t1 at which every pass computes an inner row (its window within the strip,
+// its running value started, no settled tile): per group of columns the running values and
+// the rows leaving the windows stay in registers (row i's first outer and inner taps are row
+// i - 1's last ones), the same operations as sweepRowPlain. The steps go by segments within
+// which every row pointer moves on by one row a step (sweepSegmentEnd).
+#define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP)                                       \
+    const V vow = SET1(alg.outerBoxWeight);                                                                            \
+    const V viw = SET1(alg.innerBoxWeight);                                                                            \
+    const int r = alg.radius;                                                                                          \
+    const int lag = r + kSweepSkew;                                                                                    \
+    for (int j = 0; j < 64; j += (LANES) * (GROUP)) {                                                                  \
+        V acc[3][GROUP], xa[3][GROUP], xc[3][GROUP];                                                                   \
+        _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                          \
+            const int i = t0 - p * lag;                                                                                \
+            const float* a = sweepIn(s, source, p, i - r - 1) + j;                                                     \
+            const float* c = sweepIn(s, source, p, i + r - 1) + j;                                                     \
+            _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                                \
+                acc[p][q] = LOAD(s.acc[p] + j + q * (LANES));                                                          \
+                xa[p][q] = LOAD(a + q * (LANES));                                                                      \
+                xc[p][q] = LOAD(c + q * (LANES));                                                                      \
+            }                                                                                                          \
+        }                                                                                                              \
+        for (int ts = t0; ts <= t1;) {                                                                                 \
+            const int te = sweepSegmentEnd(ts, t1, r, lag);                                                            \
+            const float* b[3];                                                                                         \
+            const float* d[3];                                                                                         \
+            float* o[3];                                                                                               \
+            _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                      \
+                const int i = ts - p * lag;                                                                            \
+                b[p] = sweepIn(s, source, p, i - r) + j;                                                               \
+                d[p] = sweepIn(s, source, p, i + r) + j;                                                               \
+                o[p] = sweepOut(s, block, p, i) + j;                                                                   \
+            }                                                                                                          \
+            for (int t = ts; t <= te; ++t) {                                                                           \
+                _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                  \
+                    _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                        \
+                        const V xb = LOAD(b[p] + q * (LANES));                                                         \
+                        const V xd = LOAD(d[p] + q * (LANES));                                                         \
+                        const V u = ADD2(MUL(SUB(xd, xa[p][q]), vow), acc[p][q]);                                      \
+                        acc[p][q] = ADD(u, MUL(SUB(xc[p][q], xb), viw));                                               \
+                        STORE(o[p] + q * (LANES), acc[p][q]);                                                          \
+                        xa[p][q] = xb;                                                                                 \
+                        xc[p][q] = xd;                                                                                 \
+                    }                                                                                                  \
+                    b[p] += 64;                                                                                        \
+                    d[p] += 64;                                                                                        \
+                    o[p] += 64;                                                                                        \
+                }                                                                                                      \
+            }                                                                                                          \
+            ts = te + 1;                                                                                               \
+        }                                                                                                              \
+        _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p)                                                            \
+            _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q)                                                \
+                STORE(s.acc[p] + j + q * (LANES), acc[p][q]);    \
+    }
+
+__attribute__((target("avx512f"))) void sweepRunAVX512(TB_SweepState& s, const TB_AlgData& alg,
+                                                       const float* const* source, float* block, int t0, int t1)
+{
+    // One of the four additions as a multiply-add by one, which rounds the same sum once as the
+    // addition does (the product is exact), so that it runs beside the additions instead of
+    // queueing with them.
+    const __m512 one = _mm512_set1_ps(1.0f);
+#define NEMRO_ADD_BY_FMA(x, y) _mm512_fmadd_ps(x, one, y)
+    NEMRO_SWEEP_RUN(__m512, _mm512_set1_ps, _mm512_load_ps, _mm512_store_ps, _mm512_add_ps, NEMRO_ADD_BY_FMA,
+                    _mm512_sub_ps, _mm512_mul_ps, 16, 2)
+#undef NEMRO_ADD_BY_FMA
+}
+
+#undef NEMRO_SWEEP_RUN
+#endif
+
+using SweepRun = void (*)(TB_SweepState&, const TB_AlgData&, const float* const*, float*, int, int);
+
+// The sweep's time steps up to `end`, with the row function `row`.
+template <typename Row>
+inline void sweepSteps(Row row, SweepRun run, TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
+                       float* block, const std::vector<bool>& settled, const std::vector<float>& values, int end)
+{
+    const int r = alg.radius;
+    const int last = s.length - 1;
+    const float ow = alg.outerBoxWeight;
+    const float iw = alg.innerBoxWeight;
+    const float core = alg.coreWeight;
+    const float first = float(r) * core + ow;
+    // Pass p's input row i (limited to the strip) and its output row i.
+    const auto in = [&](int p, int i) { return sweepIn(s, source, p, limitRow(i, last)); };
+    const auto out = [&](int p, int i) { return sweepOut(s, block, p, i); };
+    // Inner steps: every pass's window within the strip (t - 2 lag - r - 1 >= 0, t + r <= last)
+    // and its running value started, and no settled tile among the rows the steps touch.
+    const int lag = r + kSweepSkew;
+    const int innerFirst = 2 * lag + r + 1;
+    const int innerLast = std::min(end, last - r);
+    for (; s.time <= end; ++s.time) {
+        if (run && s.time >= innerFirst && s.time <= innerLast && s.accReady[2]) {
+            // The rows the steps read and write: from t - 2 lag - r - 1 to innerLast + r.
+            const int k0 = std::max(s.time - 2 * lag - r - 1, 0) >> 6;
+            const int k1 = std::min(innerLast + r, last) >> 6;
+            bool anySettled = false;
+            for (int k = k0; k <= k1 && !anySettled; ++k) anySettled = settled[std::size_t(k)];
+            if (!anySettled) {
+                run(s, alg, source, block, s.time, innerLast);
+                s.time = innerLast;
+                continue;
+            }
+        }
+        for (int p = 0; p < 3; ++p) {
+            const int i = s.time - p * lag;
+            if (i < 0 || i > last) continue;
+            const int k = i >> 6;
+            if (settled[std::size_t(k)]) {
+                if (p < 2) std::fill_n(out(p, i), 64, values[std::size_t(k)]);
+                continue;
+            }
+            float* acc = s.acc[p];
+            if (!s.accReady[p]) {
+                // The running value before the pass's first computed tile, as TB_VPass sets it.
+                const float* x0 = in(p, i);
+                const float* xl = in(p, std::min(i + r - 1, last));
+                for (int j = 0; j < 64; ++j) {
+                    float sum = 0.0f;
+                    for (int m = i; m <= i + r - 2; ++m) sum += in(p, std::min(m, last))[j];
+                    acc[j] = (first * x0[j] + core * sum) + ow * xl[j];
+                }
+                s.accReady[p] = true;
+            }
+            row(in(p, i - r - 1), in(p, i - r), in(p, i + r - 1), in(p, i + r), acc, out(p, i), ow, iw);
+        }
+    }
+}
+
+}  // namespace
+
+void TB_SweepState::start(int rows)
+{
+    length = rows;
+    time = 0;
+    for (bool& b : accReady) b = false;
+}
+
+bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel)
+{
+    return g_sweep.load(std::memory_order_relaxed) && alg.passes == 3 && alg.radius >= 1 &&
+           alg.radius <= kSweepMaxRadius && kernel == TB_Kernel::AVX512;
+}
+
+void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source,
+                  float* block, const std::vector<bool>& settled, const std::vector<float>& values, int tile)
+{
+    const int end = std::min(64 * tile + 63, state.length - 1) + 2 * (alg.radius + kSweepSkew);
+#ifdef NEMRO_BLUR_X86
+    if (kernel == TB_Kernel::AVX512) {
+        sweepSteps(sweepRowAVX512, sweepRunAVX512, state, alg, source, block, settled, values, end);
+        return;
+    }
+#endif
+    (void)kernel;
+    sweepSteps(sweepRowPlain, nullptr, state, alg, source, block, settled, values, end);
+}
+
+void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int columns, float* out, int outStride)
+{
+    columns = std::min(64, (columns + 15) & ~15);
+    int g = 0;
+#ifdef NEMRO_BLUR_X86
+    if (kernel == TB_Kernel::AVX512) g = transposeBlockAVX512(block, rows, columns, out, outStride);
+#endif
+    (void)kernel;
+    for (; g < rows; ++g)
+        for (int j = 0; j < columns; ++j) out[std::ptrdiff_t(j) * outStride + g] = block[g * 64 + j];
+}
+
+void TB_SetSweep(bool enabled) { g_sweep.store(enabled, std::memory_order_relaxed); }
+bool TB_SweepEnabled() { return g_sweep.load(std::memory_order_relaxed); }
 
 void ExpandMonotone(std::vector<bool>& out, const std::vector<bool>& in, int count, int reach)
 {

@@ -86,6 +86,53 @@ void TB_ResetKernel();
 void TB_RunKernel(TB_Kernel kernel, const float* in, float* out, float* acc, const TB_AlgData& alg, int tile,
                   int length, int width, int inStride, int outStride, bool transpose);
 
+// The three passes of one strip fused into one sweep down its rows, for small radii: at time
+// step t pass p computes its row t - p * (radius + kSweepSkew), so each pass reads rows the
+// pass before wrote kSweepSkew steps or more earlier (not the one it has just written: the
+// steps overlap in the processor instead of waiting on each other) and every pass keeps only
+// the last kSweepRingRows rows of its input (the rows its window reaches and the skew). Each
+// row is computed with the operations of TB_ProcessTile in the same order, and the running
+// values start as TB_VPass starts them (at a pass's first computed tile, from that tile's first
+// rows), so the bits are those of the passes run one after the other. Tiles marked settled are
+// not computed: the first two passes give their rows the tile's value, the last leaves them to
+// the caller.
+constexpr int kSweepRingRows = 32;
+constexpr int kSweepSkew = 2;
+constexpr int kSweepMaxRadius = 13;  // 2 * radius + 2 + kSweepSkew rows within kSweepRingRows
+
+struct TB_SweepState {
+    int length = 0;  // rows of the strip
+    int time = 0;    // the next time step
+    bool accReady[3] = {false, false, false};
+    alignas(64) float acc[3][64];
+    alignas(64) float rings[2][kSweepRingRows * 64];  // the inputs of the second and third pass
+    // Ready for a new strip of `length` rows.
+    void start(int length);
+};
+
+// Whether a strip blur with `alg` can take the sweep (three passes, radius at most
+// kSweepMaxRadius) with `kernel` (the 16-lane kernel; with the others the passes stay one tile
+// apart: with 8 lanes the sweep was slower, its transposes one sample at a time).
+bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel);
+
+// Advances the sweep until the last pass has computed its rows of tile `tile` (rows 64 * tile
+// .. min(64 * tile + 63, length - 1)), into block (64 rows of 64 floats, row i at (i % 64) * 64).
+// `source` holds the strip's input rows by pairs of tiles: row i at source[(i / 64) % 2] +
+// (i % 64) * 64; rows of tiles tile and tile + 1 must be there (the sweep reads up to
+// 3 * radius + 2 * kSweepSkew rows beyond its tile). `settled` and `values` give each tile's flag
+// and value (TB_AuxData). All buffers 64-byte aligned, 64 columns computed.
+void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source,
+                  float* block, const std::vector<bool>& settled, const std::vector<float>& values, int tile);
+
+// Writes the first `rows` rows of block (64 floats a row) transposed: block[i * 64 + j] to
+// out[j * outStride + i] for columns j below `columns` rounded up to 16 (at most 64).
+void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int columns, float* out, int outStride);
+
+// Whether strips take the sweep where it applies (on unless switched off; tests and benchmarks
+// switch it off to compare with the passes one tile apart). Process-wide.
+void TB_SetSweep(bool enabled);
+bool TB_SweepEnabled();
+
 // Afterwards out[i] is true only if in[j] is true for every j with |j - i| <= reach and
 // 0 <= j < count. `out` must hold at least `count` flags; with count < 1 it is left as it is.
 void ExpandMonotone(std::vector<bool>& out, const std::vector<bool>& in, int count, int reach);

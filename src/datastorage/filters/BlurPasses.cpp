@@ -285,6 +285,17 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 
 std::atomic<bool> g_skipUniformTiles{true};
 
+// Asks for the cache lines of `bytes` at p.
+inline void prefetchTile(const void* p, std::size_t bytes)
+{
+    if (!p) return;
+    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(p) + i);
+}
+
+// The transposed output tile of a strip: 64 strip columns, each the tile's rows and the three
+// more that the kernels may store, in rows an odd number of cache lines apart.
+constexpr int kTileStride = 80;
+
 }  // namespace
 
 int TB_TransposedStride(int length)
@@ -292,6 +303,13 @@ int TB_TransposedStride(int length)
     const int lines = (std::max(length, 1) + 15) / 16;
     return 16 * (lines | 1);
 }
+
+namespace {
+std::atomic<bool> g_banded{true};
+}  // namespace
+
+void TB_SetBandedBlur(bool enabled) { g_banded.store(enabled, std::memory_order_relaxed); }
+bool TB_BandedBlurEnabled() { return g_banded.load(std::memory_order_relaxed); }
 
 void TB_SetUniformTileSkipping(bool enabled) { g_skipUniformTiles.store(enabled, std::memory_order_relaxed); }
 bool TB_UniformTileSkipping() { return g_skipUniformTiles.load(std::memory_order_relaxed); }
@@ -596,6 +614,11 @@ bool stripFlags(const DataChannel& src, const DataChannel* srcAlpha, TB_AuxData&
     return true;
 }
 
+template <typename T>
+void readStripTileAt(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds, float* out,
+                     float* alphaScratch, T* raw, T* rawAlpha, const TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                     int k);
+
 // The second half of TB_GetData for tile k of the strip alone: its rows 64k.. of the strip's
 // rows at `rows` (64 floats each) read from the source, filled with the tile's value, or left
 // alone (idle). With srcAlpha the reads go through the tile-sized scratch buffers of readRect.
@@ -604,10 +627,19 @@ void readStripTile(const DataChannel& src, const DataChannel* srcAlpha, const Re
                    float* alphaScratch, T* raw, T* rawAlpha, const TB_AuxData& aux, int tx, const RectT<int>& tiles,
                    int k)
 {
+    readStripTileAt<T>(src, srcAlpha, srcBounds, rows + std::ptrdiff_t(64) * 64 * k, alphaScratch, raw, rawAlpha, aux,
+                       tx, tiles, k);
+}
+
+// readStripTile with tile k's rows at `out` (rows 64 floats apart).
+template <typename T>
+void readStripTileAt(const DataChannel& src, const DataChannel* srcAlpha, const RectT<int>& srcBounds, float* out,
+                     float* alphaScratch, T* raw, T* rawAlpha, const TB_AuxData& aux, int tx, const RectT<int>& tiles,
+                     int k)
+{
     const int ty = tiles.top + k;
     const RectT<int> rect = RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & srcBounds;
     if (rect.isEmpty()) return;
-    float* out = rows + std::ptrdiff_t(64) * 64 * k;
     if (aux.settledTiles[k]) {
         if (aux.idleTiles[k]) return;
         const float v = aux.tileValues[k];
@@ -706,6 +738,39 @@ void writeStripTile(DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxD
 
 }  // namespace
 
+namespace {
+
+// Writes the sweep's block of strip tile k (`rows` rows, w columns) as writeStripTile writes the
+// transposed tile; a whole tile without alpha is written in one piece (a float tile without
+// limits transposed straight into the destination tile).
+template <typename T>
+void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxData& aux, int k,
+                    int C, int R, const RectT<int>& dstClip, bool clamp, const float* block, int rows, int w,
+                    float* tileOut, float* tileAlpha)
+{
+    if (!aux.settledTiles[std::size_t(k)]) {
+        const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
+        if (!dstAlpha && w == 64 && rows == 64 && dstClip.contains(D) && dst.bounds().contains(D)) {
+            DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C, DataChannel::TileReadWrite::CheckAtOnce,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+            if (writer.isOpen()) {
+                if (kIsFloat<T> && !clamp) {
+                    TB_TransposeBlock(kernel, block, 64, 64, writer.dataT<float>(), 64);
+                } else {
+                    // Transposed whole, then stored as one run of samples.
+                    TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);
+                    TB_StoreSamples<T>(tileOut, writer.dataT<T>(), 64 * 64, clamp);
+                }
+                return;
+            }
+        }
+        TB_TransposeBlock(kernel, block, rows, w, tileOut, kTileStride);
+    }
+    writeStripTile<T>(dst, dstAlpha, aux, k, C, R, dstClip, clamp, tileOut, tileAlpha, kTileStride);
+}
+
+}  // namespace
+
 template <typename T>
 void TB_ActuallySetData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float>& work, TB_IOData<T>& samples,
                         RectT<int> rect, int offset, int stride, bool clamp)
@@ -767,6 +832,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     const float outer = alg.outerBoxWeight;
     const float first = float(r) * core + outer;
     const int tileCount = ty1 - ty0;
+    const bool sweep = TB_SweepApplies(alg, kernel);
 
     // Strips are independent: each reads its own tile column and writes its own tile row of
     // dst, so they run on the worker pool, each thread with its own buffers (the caller's own
@@ -817,9 +883,6 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     // same arithmetic: the bits are those of running the passes one after the other.
     const int lag = r / 64 + 1;
     const int period = roundUp((passes * lag + 2) * 64 + r + 1, 64);
-    // The transposed output tile: 64 strip columns, each the tile's rows and the three more
-    // that the kernels may store, in rows an odd number of cache lines apart.
-    constexpr int kTileStride = 80;
     const auto runStrip = [&](int tx, const Slot& slot) {
         TB_IOData<float>& work = *slot.work;
         TB_AuxData& aux = *slot.aux;
@@ -849,12 +912,13 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             aux.tileAlpha.allocate(std::size_t(64) * kTileStride);
         float* rowsA = nullptr;
         float* rowsB = nullptr;
-        if (h > period) {
+        // (The sweep keeps its own rows.)
+        if (!sweep && h > period) {
             aux.ringA.allocate(h, period);
             aux.ringB.allocate(h, period);
             rowsA = aux.ringA.data();
             rowsB = aux.ringB.data();
-        } else {
+        } else if (!sweep) {
             if (work.bufferA.size() < std::size_t(64) * h) work.bufferA.allocate(std::size_t(64) * h);
             if (work.bufferB.size() < std::size_t(64) * h) work.bufferB.allocate(std::size_t(64) * h);
             rowsA = work.bufferA.data();
@@ -879,6 +943,43 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         const bool direct = kIsFloat<T2> && !dstAlpha && !clamp;
         // Columns the vector kernels compute (the buffers are 64 columns wide).
         const int wv = std::min(64, roundUp(std::max(w, 1), 8));
+        if (sweep) {
+            // The three passes in one sweep: the strip's input rows by pairs of tiles, tile k + 1
+            // read before the sweep finishes tile k (it reads up to 3 r + 4 rows beyond it).
+            if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
+            if (aux.sweepRows.size() < std::size_t(64) * 192) aux.sweepRows.allocate(std::size_t(64) * 192);
+            float* own = aux.sweepRows.data();
+            float* block = own + 64 * 128;
+            const float* source[2] = {own, own + 64 * 64};
+            // Float tiles without alpha are read where they lie: the rows a copy would give (a
+            // flat tile's samples are its value; rows and columns beyond the strip are never used).
+            DataChannel::TileReadOnly readers[2] = {DataChannel::TileReadOnly(&src, -1),
+                                                    DataChannel::TileReadOnly(&src, -1)};
+            const auto readTile = [&](int k) {
+                if (k >= tileCount || 64 * k >= h) return;
+                const int slot = k & 1;
+                if (kIsFloat<T1> && !srcAlpha) {
+                    readers[slot].switchTo((ty0 + k) * src.tilesAcross() + tx);
+                    source[slot] = readers[slot].template dataT<float>();
+                } else {
+                    readStripTileAt<T1>(src, srcAlpha, srcBounds, own + std::ptrdiff_t(64) * 64 * slot, alphaScratch,
+                                        raw, rawAlpha, aux, tx, tiles, k);
+                }
+            };
+            aux.sweep->start(h);
+            readTile(0);
+            for (int k = 0; k < tileCount; ++k) {
+                if (64 * k < h) {
+                    readTile(k + 1);
+                    TB_SweepTile(kernel, *aux.sweep, alg, source, block, aux.settledTiles, aux.tileValues, k);
+                    writeSweepTile<T2>(kernel, dst, dstAlpha, aux, k, ty0 + k - dstOffset.y / 64, R, dstClip, clamp,
+                                       block, std::min(64, h - 64 * k), w, aux.tileOut.data(), aux.tileAlpha.data());
+                }
+                for (int p = 0; p < passes; ++p)
+                    if (!steps.testThenDone()) return;
+            }
+            return;
+        }
         std::vector<char> accReady(std::size_t(passes), 0);
         for (int step = 0; step < tileCount + passes * lag; ++step) {
             if (step < tileCount && 64 * step < h)
@@ -946,6 +1047,139 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
     });
 }
 
+template <typename T>
+bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
+                   const TB_AlgData& algY, const TB_AlgData& algX, TB_Cache<T>& cache, const RectT<int>& area,
+                   const RectT<int>& srcBounds, PointT<int> offset, SizeT<int> workingSize, const RectT<int>& dstClip,
+                   ProgressData* progress, bool clamp)
+{
+    const TB_Kernel kernel = TB_BestKernel();
+    if (!TB_SweepApplies(algY, kernel) || !TB_SweepApplies(algX, kernel)) return false;
+    // Tile columns of the working channel per band: one on one thread (the band stays in the
+    // core's own cache), eight on more, so that the second axis has a strip for each of them.
+    const int group = workThreadCount() == 1 ? 1 : 8;
+    const int tx0 = area.left / 64;
+    const int ty0 = area.top / 64;
+    const int tx1 = std::max((area.right + 63) / 64, tx0 + 1);
+    const int ty1 = std::max((area.bottom + 63) / 64, ty0 + 1);
+    const int tileCount = ty1 - ty0;
+    const int workW = workingSize.width;   // working x: the rows of src
+    const int workH = workingSize.height;  // working y: the columns
+    const int bands = (workW + 63) / 64;
+    const int bandTiles = (workH + 63) / 64;
+    // Tile k of every strip of the first axis becomes working tile column k.
+    if (offset.y != 64 * ty0 || bands != tileCount || offset.x % 64 != 0 || workW < 1 || workH < 1) return false;
+    for (int tx = tx0; tx < tx1; ++tx) {
+        const RectT<int> strip = RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds;
+        if (strip.width() < 1 || strip.height() <= 64 * (tileCount - 1)) return false;
+        const int R = tx - offset.x / 64;
+        if (R < 0 || R >= bandTiles) return false;
+    }
+
+    const int passes = algY.passes;
+    if (progress) {
+        if (progress->isStopped()) return true;
+        progress->setEstimate(int64_t(passes) * tileCount * (tx1 - tx0) + int64_t(algX.passes) * bands * bandTiles);
+    }
+    ProgressSteps steps(progress);
+
+    const int strips = tx1 - tx0;
+    if (cache.bandStrips.size() < std::size_t(strips)) cache.bandStrips.resize(std::size_t(strips));
+    for (int tx = tx0; tx < tx1; ++tx) {
+        std::unique_ptr<TB_AuxData>& a = cache.bandStrips[std::size_t(tx - tx0)];
+        if (!a) a = std::make_unique<TB_AuxData>();
+    }
+    // The strips' scratch (the sweep's block, the transposed tile and the alpha-weighted reads)
+    // from the pool threads' sets: every strip step takes a free one.
+    const auto stepStrip = [&](int tx, int k, TB_StripBuffers& scratch) {
+        TB_AuxData& aux = *cache.bandStrips[std::size_t(tx - tx0)];
+        TB_AuxData& own = scratch.aux;
+        if (own.sweepRows.size() < std::size_t(64) * 64) own.sweepRows.allocate(std::size_t(64) * 64);
+        if (own.tileOut.size() < std::size_t(64) * kTileStride) own.tileOut.allocate(std::size_t(64) * kTileStride);
+        if (own.tileAlpha.size() < std::size_t(64) * kTileStride) own.tileAlpha.allocate(std::size_t(64) * kTileStride);
+        float* alphaScratch = nullptr;
+        T* raw = nullptr;
+        T* rawAlpha = nullptr;
+        if (srcAlpha) {
+            if constexpr (kIsFloat<T>) {
+                alphaScratch = own.tileAlpha.data();
+            } else {
+                TB_IOData<T>& samples = scratch.samples<T>();
+                if (samples.bufferA.size() < 64 * 64) samples.bufferA.allocate(64 * 64);
+                if (samples.bufferB.size() < 64 * 64) samples.bufferB.allocate(64 * 64);
+                raw = samples.bufferA.data();
+                rawAlpha = samples.bufferB.data();
+            }
+        }
+        const RectT<int> tiles(tx, ty0, tx + 1, ty1);
+        // (Copied, not read where they lie: src may be dst, whose tiles the second axis writes
+        // while the strips go on.)
+        const auto readTile = [&](int n) {
+            if (n < tileCount)
+                readStripTileAt<T>(src, srcAlpha, srcBounds, aux.sweepRows.data() + std::ptrdiff_t(64) * 64 * (n & 1),
+                                   alphaScratch, raw, rawAlpha, aux, tx, tiles, n);
+        };
+        const int w = (RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).width();
+        if (k == 0) {
+            if (aux.uniformTiles.size() < std::size_t(tileCount)) {
+                aux.uniformTiles.assign(std::size_t(tileCount), false);
+                aux.settledTiles.assign(std::size_t(tileCount), false);
+                aux.idleTiles.assign(std::size_t(tileCount), false);
+                aux.tileValues.assign(std::size_t(tileCount), 0.0f);
+            }
+            if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
+            if (aux.sweepRows.size() < std::size_t(64) * 128) aux.sweepRows.allocate(std::size_t(64) * 128);
+            stripFlags<T>(src, srcAlpha, aux, tx, tiles, algY);
+            aux.sweep->start((RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).height());
+            readTile(0);
+        }
+        // The next strip's tile asked for while this one computes (the hardware does not fetch
+        // ahead across the tiles).
+        if (tx + 1 < tx1 && k + 2 < tileCount && !srcAlpha) {
+            DataChannel::TileReadOnly ahead(&src, (ty0 + k + 2) * src.tilesAcross() + tx + 1);
+            prefetchTile(ahead.data(), 64 * 64 * sizeof(T));
+        }
+        const int h = aux.sweep->length;
+        readTile(k + 1);
+        const float* source[2] = {aux.sweepRows.data(), aux.sweepRows.data() + 64 * 64};
+        float* block = own.sweepRows.data();
+        TB_SweepTile(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
+        writeSweepTile<float>(kernel, cache.band, nullptr, aux, k, k % group, tx - offset.x / 64, cache.band.bounds(),
+                              false, block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data());
+    };
+
+    TB_IOData<float> noSamples;
+    for (int k0 = 0; k0 < tileCount; k0 += group) {
+        const int k1 = std::min(k0 + group, tileCount);
+        // The working band of tile columns k0..k1 - 1: as wide as those columns of the working
+        // channel, so that its tiles are the same (partial tiles are checked for one value
+        // within bounds).
+        const int bandWidth = std::min(64 * group, workW - 64 * k0);
+        if (cache.band.size().width != bandWidth || cache.band.size().height != workH)
+            DataChannel(SizeT<int>(bandWidth, workH), TypeFloat).swap(cache.band);
+        // Each strip goes down its tiles of the band on one thread; strips side by side.
+        parallelFor(strips, [&](int64_t i) {
+            if (steps.found()) return;
+            TB_StripBuffers* scratch = cache.helpers.take();
+            for (int k = k0; k < k1; ++k) {
+                stepStrip(tx0 + int(i), k, *scratch);
+                bool goOn = true;
+                for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
+                if (!goOn) break;
+            }
+            cache.helpers.give(scratch);
+        });
+        if (steps.found()) return true;
+        const RectT<int> bandRect = cache.band.bounds();
+        TB_VPass<float, T>(cache.band, dst, nullptr, dstAlpha, algX, cache.work, noSamples, cache.samples, cache.aux,
+                           bandRect, dstClip, bandRect, PointT<int>(-offset.y - 64 * k0, -offset.x), nullptr, clamp,
+                           &cache.helpers);
+        for (int n = 0; n < algX.passes * bandTiles * (k1 - k0); ++n)
+            if (!steps.testThenDone()) return true;
+    }
+    return true;
+}
+
 template class TB_Buffer<float>;
 template class TB_Buffer<unsigned char>;
 template class TB_Buffer<unsigned short>;
@@ -983,5 +1217,15 @@ NEMRO_BLUR_PASS(unsigned short, float)
 NEMRO_BLUR_PASS(float, unsigned short)
 NEMRO_BLUR_PASS(float, float)
 #undef NEMRO_BLUR_PASS
+
+#define NEMRO_BLUR_BANDED(T)                                                                                       \
+    template bool TB_BandedBlur<T>(const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*,      \
+                                   const TB_AlgData&, const TB_AlgData&, TB_Cache<T>&, const RectT<int>&,         \
+                                   const RectT<int>&, PointT<int>, SizeT<int>, const RectT<int>&, ProgressData*,  \
+                                   bool);
+NEMRO_BLUR_BANDED(unsigned char)
+NEMRO_BLUR_BANDED(unsigned short)
+NEMRO_BLUR_BANDED(float)
+#undef NEMRO_BLUR_BANDED
 
 }  // namespace Nemro::DataStorage::ns_cltBlur

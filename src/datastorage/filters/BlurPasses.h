@@ -89,6 +89,10 @@ struct TB_AuxData {
     TB_RowRing ringB;
     TB_Buffer<float> tileOut;
     TB_Buffer<float> tileAlpha;
+    // The sweep's state and buffers (TB_SweepTile): its input rows by pairs of tiles, then the
+    // last pass's block.
+    std::unique_ptr<TB_SweepState> sweep;
+    TB_Buffer<float> sweepRows;
     std::vector<bool> uniformTiles;
     std::vector<bool> settledTiles;
     std::vector<bool> idleTiles;
@@ -157,6 +161,9 @@ struct TB_Cache {
     TB_AuxData aux;
     // The buffers of the pool threads that join the passes.
     TB_HelperBuffers helpers;
+    // TB_BandedBlur's state of each strip of the first axis and its band of the working channel.
+    std::vector<std::unique_ptr<TB_AuxData>> bandStrips;
+    DataChannel band;
 
     TB_Cache(std::size_t size, const RectT<int>& tiles);
     ~TB_Cache();
@@ -211,12 +218,34 @@ bool TB_UniformTileSkipping();
 // caller's with work, samples1, samples2 and aux, the pool threads' with sets of `helpers`
 // (null: sets made for this pass alone).
 // The passes of a strip run interleaved tile by tile, each a few tiles behind the one before,
-// in windows of TB_RowRing, and each tile is written out as the last pass finishes it: a stop
-// request ends the pass with the strip's tiles finished so far written.
+// in windows of TB_RowRing (or, where TB_SweepApplies, fused into one sweep down the rows), and
+// each tile is written out as the last pass finishes it: a stop request ends the pass with the
+// strip's tiles finished so far written.
 template <typename T1, typename T2>
 void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
               const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<T1>& samples1, TB_IOData<T2>& samples2,
               TB_AuxData& aux, const RectT<int>& area, const RectT<int>& dstClip, const RectT<int>& srcBounds,
               PointT<int> dstOffset, ProgressData* progress, bool clamp, TB_HelperBuffers* helpers = nullptr);
+
+// Whether blurs go band by band where TB_BandedBlur applies (on unless switched off; tests and
+// benchmarks compare). Process-wide.
+void TB_SetBandedBlur(bool enabled);
+bool TB_BandedBlurEnabled();
+
+// Both axes of one channel (the work of a TB_VPass from src into the transposed working channel
+// over `area`, then one from that channel into dst over its bounds, as TB_BlurChannel runs
+// them) band by band: the first axis's strips go down one band of tiles at a time (on the
+// worker pool, each kept where its sweep stopped) into a working band of as many tile columns
+// (one on one thread, eight on more), which the second axis then blurs into dst, a strip per
+// tile column. So the working channel never grows beyond one band, which stays in the caches,
+// instead of being written out in full and read back. The bits are those of the two TB_VPass
+// calls; so is the count of progress steps. Applies where both axes take the sweep
+// (TB_SweepApplies), workingSize is the working channel's and srcBounds starts at the top of
+// tile row 0; returns false otherwise, having done nothing.
+template <typename T>
+bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
+                   const TB_AlgData& algY, const TB_AlgData& algX, TB_Cache<T>& cache, const RectT<int>& area,
+                   const RectT<int>& srcBounds, PointT<int> offset, SizeT<int> workingSize, const RectT<int>& dstClip,
+                   ProgressData* progress, bool clamp);
 
 }  // namespace Nemro::DataStorage::ns_cltBlur

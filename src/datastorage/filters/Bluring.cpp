@@ -62,6 +62,11 @@ void TB_BlurChannel(const DataChannel& src, DataChannel& dst, const DataChannel*
 {
     ProgressDataIsolation isolation(progress);
     const BlurGeometry g = blurGeometry(R, bounds, alg);
+    // Both axes band by band where the sweep applies: the working channel one band at a time.
+    if (TB_BandedBlurEnabled() &&
+        TB_BandedBlur<T>(src, dst, srcAlpha, dstAlpha, alg.y, alg.x, cache, g.read, bounds, g.offset, working.size(),
+                         R, progress, clamp))
+        return;
     if (progress) {
         if (progress->isStopped()) return;
         progress->setSubRange(0.5);

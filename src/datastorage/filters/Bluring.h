@@ -7,6 +7,8 @@
 // Each grows the requested rectangle by the reach of the passes, blurs vertically into a
 // transposed float working channel, blurs that again into the destination (the horizontal
 // axis) and writes only the requested rectangle, so source and destination may be the same.
+// Up to radius 13 the two axes go band by band (TB_BandedBlur): the working channel then holds
+// one band of tile rows at a time.
 // Accuracy: three passes of the extended box give the Gaussian's variance exactly; for sigma >= 1
 // the kernel of one axis differs from the sampled Gaussian by less than 0.055 (L1 distance), so
 // a result lies within 2.75 % of the sample range per blurred axis of the true Gaussian blur,

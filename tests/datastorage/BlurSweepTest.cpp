@@ -1,0 +1,213 @@
+// The fused sweep of a strip's three passes and the band-by-band order of the two axes give the
+// bits of the passes one tile apart over the full working channel (both switched off), for every
+// sample type, channel and plane blurs with and without alpha weighting, partial rectangles,
+// flat and transparent tiles (skipped or not), radii on both sides of the sweep's limit and one
+// axis on each side of it, blurs in place, on one thread (bands of one tile column) and on
+// several (bands of eight, strips side by side).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/BlurPasses.h"
+#include "datastorage/filters/Bluring.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "support/Random.h"
+
+using namespace Nemro::DataStorage;
+using namespace Nemro::DataStorage::ns_cltBlur;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+template <typename T>
+int typeCode()
+{
+    return std::is_same_v<T, unsigned char> ? TypeUInt8 : std::is_same_v<T, unsigned short> ? TypeUInt16 : TypeFloat;
+}
+
+// Noise, steps, flat tiles (some of one value over several tile rows), and for Alpha transparent
+// and opaque tiles.
+template <typename T>
+std::vector<T> image(Random& rng, int w, int h, int channel)
+{
+    const double m = std::is_same_v<T, unsigned char> ? 255.0 : std::is_same_v<T, unsigned short> ? 65535.0 : 1.0;
+    std::vector<T> v(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int tx = x / 64, ty = y / 64;
+            const int kind = (tx * 5 + ty / 2 + channel) % 6;
+            double s;
+            if (kind == 0)
+                s = channel == 3 ? 0.0 : m / 3.0;
+            else if (kind == 1)
+                s = channel == 3 ? m : ((ty % 3) * m) / 3.0;
+            else if (kind == 2)
+                s = ((x / 3 + y / 5) % 2) ? m : 0.0;
+            else
+                s = rng.uniformReal(0.0, m);
+            if constexpr (std::is_same_v<T, float>)
+                v[std::size_t(y) * w + x] = T(s);
+            else
+                v[std::size_t(y) * w + x] = T(s + 0.5);
+        }
+    return v;
+}
+
+struct Case {
+    int w, h;
+    float sx, sy;
+    int mode;  // 0 channel, 1 channel and partial rect, 2 RGBA plane, 3 RGB of an RGBA plane alpha-weighted,
+               // 4 channel in place
+};
+
+// The result's samples, channel after channel.
+template <typename T>
+std::vector<unsigned char> blur(const Case& c, uint64_t seed)
+{
+    Random rng(seed);
+    const Channel ids[4] = {Red, Green, Blue, Alpha};
+    const RectT<int> all(0, 0, c.w, c.h);
+    std::vector<unsigned char> bytes;
+    const auto append = [&](const DataChannel& ch) {
+        std::vector<T> out(std::size_t(c.w) * c.h);
+        getData(ch, all, out.data(), unsigned(c.w * sizeof(T)));
+        const std::size_t n = bytes.size();
+        bytes.resize(n + out.size() * sizeof(T));
+        std::memcpy(bytes.data() + n, out.data(), out.size() * sizeof(T));
+    };
+    if (c.mode == 4) {
+        DataChannel ch(SizeT<int>(c.w, c.h), typeCode<T>());
+        const std::vector<T> v = image<T>(rng, c.w, c.h, 0);
+        setData(ch, all, v.data(), unsigned(c.w * sizeof(T)));
+        Bluring_CLT<T>(ch, ch, PointT<float>(c.sx, c.sy), all, all, nullptr, true);
+        append(ch);
+        return bytes;
+    }
+    if (c.mode <= 1) {
+        DataChannel src(SizeT<int>(c.w, c.h), typeCode<T>());
+        const std::vector<T> v = image<T>(rng, c.w, c.h, 0);
+        setData(src, all, v.data(), unsigned(c.w * sizeof(T)));
+        DataChannel dst(SizeT<int>(c.w, c.h), typeCode<T>());
+        const RectT<int> rect = c.mode == 0 ? all : RectT<int>(c.w / 3, c.h / 4, c.w - c.w / 5, c.h - c.h / 6 + 1) & all;
+        Bluring_CLT<T>(src, dst, PointT<float>(c.sx, c.sy), rect, all, nullptr, c.w % 2 == 0);
+        append(dst);
+        return bytes;
+    }
+    PixelPlane src(ChannelSet{Red, Green, Blue, Alpha}, typeCode<T>(), SizeT<int>(c.w, c.h));
+    for (int k = 0; k < 4; ++k) {
+        const std::vector<T> v = image<T>(rng, c.w, c.h, k);
+        setData(*src.channelReadWrite(ids[k]), all, v.data(), unsigned(c.w * sizeof(T)));
+    }
+    PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, typeCode<T>(), SizeT<int>(c.w, c.h));
+    Bluring_CLT<T, PixelPlane, PixelPlane>(src, dst, PointT<float>(c.sx, c.sy), all,
+                                           c.mode == 3 ? ChannelSet{Red, Green, Blue} : ChannelSet{Red, Green, Blue, Alpha},
+                                           all, nullptr, true, c.mode == 3);
+    for (Channel id : ids) append(*dst.channelReadOnly(id));
+    return bytes;
+}
+
+std::vector<unsigned char> blurAt(int type, const Case& c, uint64_t seed)
+{
+    return type == 1 ? blur<unsigned char>(c, seed) : type == 2 ? blur<unsigned short>(c, seed) : blur<float>(c, seed);
+}
+
+// The old order (no sweep, no bands) against the sweep alone and the sweep in bands.
+void expectEveryOrderGivesTheSameBits(int type, const Case& c, uint64_t seed, const std::string& what)
+{
+    TB_SetSweep(false);
+    TB_SetBandedBlur(false);
+    const std::vector<unsigned char> want = blurAt(type, c, seed);
+    TB_SetSweep(true);
+    const std::vector<unsigned char> swept = blurAt(type, c, seed);
+    TB_SetBandedBlur(true);
+    const std::vector<unsigned char> banded = blurAt(type, c, seed);
+    EXPECT_TRUE(swept == want) << "sweep, " << what;
+    EXPECT_TRUE(banded == want) << "sweep in bands, " << what;
+}
+
+std::string label(int type, const Case& c, int threads, bool skipping)
+{
+    return "type " + std::to_string(type) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " sigma " +
+           std::to_string(c.sx) + "," + std::to_string(c.sy) + " mode " + std::to_string(c.mode) + " threads " +
+           std::to_string(threads) + (skipping ? "" : " without flat-tile skipping");
+}
+
+class SweepSettings : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        TB_SetSweep(true);
+        TB_SetBandedBlur(true);
+        TB_SetUniformTileSkipping(true);
+        setWorkThreadCount(m_threads);
+    }
+    const int m_threads = workThreadCount();
+};
+
+using BlurSweep = SweepSettings;
+
+TEST_F(BlurSweep, SameBitsAsThePassesOneTileApartAroundTheTileSize)
+{
+    if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
+    uint64_t seed = 1;
+    for (int threads : {1, 3}) {
+        setWorkThreadCount(threads);
+        for (int type : {1, 2, 4})
+            for (int w : {1, 63, 64, 65, 129})
+                for (int h : {1, 63, 64, 65, 129})
+                    // 13: the sweep's largest radius; 13.5 the first beyond it; 0.3 the smallest radius.
+                    for (float sigma : {0.3f, 1.0f, 2.0f, 3.0f, 5.0f, 13.0f, 13.5f})
+                        for (int mode : {0, 1, 2, 3, 4}) {
+                            const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};
+                            expectEveryOrderGivesTheSameBits(type, c, ++seed, label(type, c, threads, true));
+                        }
+    }
+}
+
+TEST_F(BlurSweep, SameBitsOnLargeImagesAndMixedAxes)
+{
+    if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
+    uint64_t seed = 1000;
+    // Long strips over many bands, a last band and strip of one column, one axis swept and the
+    // other not (radius 2 and 20), and both beyond the sweep.
+    const Case cases[] = {{1100, 700, 1.0f, 1.0f, 2}, {1100, 700, 2.0f, 3.0f, 3}, {577, 1089, 3.0f, 3.0f, 1},
+                          {577, 1089, 2.0f, 20.0f, 0}, {833, 321, 20.0f, 2.0f, 2}, {833, 321, 20.0f, 20.0f, 0},
+                          {1100, 700, 2.0f, 2.0f, 4}};
+    for (bool skipping : {true, false}) {
+        TB_SetUniformTileSkipping(skipping);
+        for (int threads : {1, 4}) {
+            setWorkThreadCount(threads);
+            for (int type : {1, 2, 4})
+                for (const Case& c : cases)
+                    expectEveryOrderGivesTheSameBits(type, c, ++seed, label(type, c, threads, skipping));
+        }
+    }
+}
+
+// Every kernel against the plain passes (the 16-lane one sweeps), on one thread in bands.
+TEST_F(BlurSweep, EveryKernelGivesThePlainPassesBits)
+{
+    setWorkThreadCount(1);
+    uint64_t seed = 5000;
+    for (TB_Kernel k : {TB_Kernel::SSE, TB_Kernel::AVX2, TB_Kernel::AVX512}) {
+        if (!TB_ForceKernel(k)) continue;
+        for (int type : {1, 4})
+            for (const Case& c :
+                 {Case{200, 150, 1.0f, 2.0f, 2}, Case{65, 300, 3.0f, 1.0f, 3}, Case{300, 65, 13.0f, 5.0f, 1}}) {
+                const uint64_t s = ++seed;
+                ASSERT_TRUE(TB_ForceKernel(TB_Kernel::Scalar));
+                const std::vector<unsigned char> want = blurAt(type, c, s);
+                ASSERT_TRUE(TB_ForceKernel(k));
+                EXPECT_TRUE(blurAt(type, c, s) == want) << "kernel " << int(k) << ", " << label(type, c, 1, true);
+            }
+    }
+    TB_ResetKernel();
+}
+
+}  // namespace
