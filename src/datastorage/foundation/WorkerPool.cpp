@@ -130,7 +130,8 @@ int processorCount()
 // helpers the listed jobs still take (less the seats taken by threads on their way to a job), so
 // idle threads that find none go back to watching without the lock: a new job is not met by
 // every idle thread at once on the lock. A new job bumps `posted`; idle threads watch it for a
-// while (kIdleLook), counted in `watching`, then sleep on it, counted in `sleeping`. A caller
+// while (kIdleLook, and until kAfterCallLook after `lastEnd`), counted in `watching`, then sleep
+// on it, counted in `sleeping`. A caller
 // wakes only the helpers its job takes beyond the threads still watching (each of those will see
 // the new job: it either finds it while looking or finds `posted` changed when it goes to
 // sleep). A wake-up costs the caller about ten microseconds here (a virtual machine's
