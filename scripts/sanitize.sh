@@ -38,7 +38,7 @@ configure() {
 # and event queue are invisible to the sanitizer, and every hand-over through them reads as a
 # race.
 TSAN_TESTS=(
-  "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:PyramidScaledPP.ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce:BlurStripOrder.*:BlurSweep.*:ThreadCount.BlurIsTheSameOnAnyNumberOfThreads:ThreadCount.ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads:TileSampleArena.ThreadsAllocateAndFreeAcrossThreads:BoxHalving.AStoppedReductionLeavesWholeTiles:AreaSumming.*:BilinearTransform.HalfRowsGiveTheSameBitsAsTheEarlierPaths:WorkerPool.*"
+  "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:PyramidScaledPP.ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce:BlurStripOrder.*:BlurSweep.*:ThreadCount.BlurIsTheSameOnAnyNumberOfThreads:ThreadCount.ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads:TileSampleArena.ThreadsAllocateAndFreeAcrossThreads:BoxHalving.AStoppedReductionLeavesWholeTiles:AreaSumming.*:BilinearTransform.HalfRowsGiveTheSameBitsAsTheEarlierPaths:WorkerPool.*:ThreadCount.HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThreads"
   "test_cmm:IccFormat.ConcurrentSavesOfASharedProfile:CMMBuffers.PerThreadGrowAndClear:XFormCache.ThreadsShareOneTransformAndConvertAtOnce"
   "test_RPC:"
   "test_plugin:"

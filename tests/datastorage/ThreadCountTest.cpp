@@ -341,6 +341,73 @@ TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
         }
 }
 
+// Reductions by 2 whose parts take a number of tiles that depends on the call's size (channel
+// nearest, and the fused x0.5 rows of channel and plane bilinear: about a sixteenth of the
+// call's tiles, at least 4, about 16 at most), for destinations of one tile, of 72 (parts of 4),
+// 121 (parts of 8) and 324 tiles (parts of 17), with edges that cut tiles: on 1, 3 and 64 threads
+// the bilinear results equal the paths before the fused rows on one thread (which split the
+// tiles their own way), and nearest equals the per-sample rule.
+TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThreads)
+{
+    Random rng(1509);
+    using M = Nemro::tAffineTransform<double>;
+#ifdef __SANITIZE_THREAD__
+    const std::vector<ISize> sizes = {ISize(1, 1), ISize(129, 127), ISize(1300, 1290)};
+#else
+    const std::vector<ISize> sizes = {ISize(1, 1), ISize(63, 65), ISize(129, 127), ISize(1100, 1000), ISize(1300, 1290),
+                                      ISize(2200, 2180)};
+#endif
+    auto roundAway = [](float v) { return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f); };
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (ISize size : sizes)
+            for (bool alpha : {false, true}) {
+                const PixelPlane src = noisyPlane(rng, type, size, alpha);
+                const DataChannel& ch = *src.channelReadOnly(Blue);
+                const int es = channelTypeSize(type);
+                const ISize half(std::max(1, size.width / 2), std::max(1, size.height / 2));
+                const M halving = M::scaling(double(size.width) / half.width, double(size.height) / half.height);
+                auto bilinears = [&] {
+                    PixelPlane plane(src.pixelFormat(FilterAll), half);
+                    DataChannel channel(half, type);
+                    auto run = [&](auto zero) {
+                        using T = decltype(zero);
+                        bilinearTransform<T>(ch, channel, channel.bounds(), halving, nullptr, T(0));
+                        bilinearTransform<T, PixelPlane, PixelPlane>(src, plane, plane.bounds(), halving, nullptr, nullptr);
+                    };
+                    if (type == TypeUInt8) run(uint8_t());
+                    else if (type == TypeUInt16) run(uint16_t());
+                    else run(float());
+                    return planeAndChannelBytes(plane, channel);
+                };
+                const int saved = workThreadCount();
+                setWorkThreadCount(1);
+                ns_affineTesting::setHalfRows(false);
+                const std::vector<unsigned char> earlier = bilinears();
+                ns_affineTesting::setHalfRows(true);
+                std::vector<unsigned char> samples(std::size_t(size.width) * size.height * es);
+                getData(ch, ch.bounds(), samples.data(), unsigned(size.width * es));
+                std::vector<unsigned char> rule(std::size_t(half.width) * half.height * es);
+                const float sx = float(size.width) / float(half.width), sy = float(size.height) / float(half.height);
+                for (int y = 0; y < half.height; ++y)
+                    for (int x = 0; x < half.width; ++x) {
+                        const int cx = roundAway((float(x) + 0.5f) * sx - 0.5f), cy = roundAway((float(y) + 0.5f) * sy - 0.5f);
+                        std::memcpy(&rule[(std::size_t(y) * half.width + x) * es],
+                                    &samples[(std::size_t(cy) * size.width + cx) * es], std::size_t(es));
+                    }
+                const std::string what = label(type, size) + (alpha ? " with alpha, " : ", ");
+                for (int threads : {1, 3, 64}) {
+                    setWorkThreadCount(threads);
+                    EXPECT_TRUE(bilinears() == earlier) << "bilinear " << what << threads << " threads";
+                    DataChannel nearest(half, type);
+                    scaleData<ScaleNearest>(&nearest, &ch, nearest.bounds(), ch.bounds());
+                    std::vector<unsigned char> got(rule.size());
+                    getData(nearest, nearest.bounds(), got.data(), unsigned(half.width * es));
+                    EXPECT_TRUE(got == rule) << "nearest " << what << threads << " threads";
+                }
+                setWorkThreadCount(saved);
+            }
+}
+
 // The resampling calls whose parts open their source tiles under a DataChannel::ReadScope
 // (without slot locks or read locks) and write fresh destination tiles that replace the shared
 // zero tile: on 1, 2, 3, 8 and 64 threads they give the bits of one thread with every tile

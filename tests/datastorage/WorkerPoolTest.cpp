@@ -121,7 +121,10 @@ TEST(WorkerPool, ConcurrentCallersSleepingHelpersAndSleepingCallersFinish)
             int sleepMicros;  // inside every item: longer than the caller looks for its helpers
             int pauseMicros;  // between calls: longer than idle threads look for work
         };
-        for (const Case c : {Case{1, 200, 3, 0, 0}, Case{4, 100, 17, 0, 0}, Case{3, 20, 8, 300, 0}, Case{2, 10, 5, 0, 2000}}) {
+        // The last case: calls of fewer items than threads after the idle threads have gone to
+        // sleep, from several callers at once (each caller wakes only the helpers its call takes).
+        for (const Case c : {Case{1, 200, 3, 0, 0}, Case{4, 100, 17, 0, 0}, Case{3, 20, 8, 300, 0}, Case{2, 10, 5, 0, 2000},
+                             Case{3, 20, 2, 0, 1000}}) {
             std::vector<std::atomic<int64_t>> sums(size_t(c.callers));
             std::vector<std::thread> callers;
             for (int k = 0; k < c.callers; ++k)

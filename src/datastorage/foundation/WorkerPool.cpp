@@ -26,6 +26,13 @@ namespace {
 // threads that work.
 constexpr auto kIdleLook = std::chrono::microseconds(50);
 constexpr auto kCallerLook = std::chrono::microseconds(100);
+// An idle thread also looks until kAfterCallLook after the latest call of the pool ended. A
+// helper goes idle as soon as its last item ends, often tens of microseconds before its call
+// ends, and the caller's own work between two calls (making and dropping the channels of a call,
+// 10-100 us at 1 Mpx) comes on top: with the look counted from the helper's last item alone, the
+// helpers slept between most calls of that kind, and waking them cost the next caller about ten
+// microseconds each (a virtual machine's interprocessor call) and their arrival as much again.
+constexpr auto kAfterCallLook = std::chrono::microseconds(100);
 
 inline void relax()
 {
@@ -46,6 +53,32 @@ bool lookFor(std::chrono::steady_clock::duration budget, const F& done)
         relax();
         if ((i & 63) == 0 && std::chrono::steady_clock::now() >= until) return done();
     }
+}
+
+// The same, looking also while `later()` (a deadline that may move on meanwhile) has not passed.
+template <typename F, typename L>
+bool lookFor(std::chrono::steady_clock::duration budget, const F& done, const L& later)
+{
+    const auto until = std::chrono::steady_clock::now() + budget;
+    for (int i = 1;; ++i) {
+        if (done()) return true;
+        relax();
+        if ((i & 63) == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until && now >= later()) return done();
+        }
+    }
+}
+
+// Wakes `count` of the `asleep` threads sleeping on `word` (all of them when `count` covers
+// every one).
+inline void wake(std::atomic<uint32_t>& word, int count, int asleep)
+{
+    if (count >= asleep) {
+        word.notify_all();
+        return;
+    }
+    for (int i = 0; i < count; ++i) word.notify_one();
 }
 
 // One forEach call. Items are handed out by an atomic counter; `active` counts the pool
@@ -97,15 +130,24 @@ int processorCount()
 // helpers the listed jobs still take (less the seats taken by threads on their way to a job), so
 // idle threads that find none go back to watching without the lock: a new job is not met by
 // every idle thread at once on the lock. A new job bumps `posted`; idle threads watch it for a
-// while (kIdleLook), then sleep on it, counted in `sleeping`, so a caller makes the wake-up
-// system call only when someone sleeps. A caller waiting for its last helpers sleeps on
-// `finished`, which the last helper of every job bumps.
+// while (kIdleLook, and until kAfterCallLook after `lastEnd`), counted in `watching`, then sleep
+// on it, counted in `sleeping`. A caller
+// wakes only the helpers its job takes beyond the threads still watching (each of those will see
+// the new job: it either finds it while looking or finds `posted` changed when it goes to
+// sleep). A wake-up costs the caller about ten microseconds here (a virtual machine's
+// interprocessor call), so a call of a small job, which takes fewer helpers than the pool has
+// threads, makes no wake-up system call once the threads it leaves out have gone to sleep. A
+// caller waiting for its last helpers sleeps on `finished`, which the last helper of every job
+// bumps.
 struct WorkerPool::State {
     std::atomic<uint32_t> lock{0};
     std::vector<Job*> jobs;  // jobs that may still have items to hand out
     std::atomic<int> seats{0};
     std::atomic<uint32_t> posted{0};
     std::atomic<int> sleeping{0};
+    std::atomic<int> watching{0};
+    // When the latest call that took helpers ended (steady_clock ticks).
+    std::atomic<int64_t> lastEnd{0};
     std::atomic<uint32_t> finished{0};
     std::atomic<int> finishWaiters{0};
     int threads = 0;
@@ -162,10 +204,10 @@ struct WorkerPool::State {
             seats.fetch_add(job->helpers, std::memory_order_relaxed);
         }
         posted.fetch_add(1, std::memory_order_seq_cst);
-        if (sleeping.load(std::memory_order_seq_cst) > 0) {
-            if (job->helpers == 1) posted.notify_one();
-            else posted.notify_all();
-        }
+        const int asleep = sleeping.load(std::memory_order_seq_cst);
+        if (asleep <= 0) return;
+        const int wanted = job->helpers - watching.load(std::memory_order_seq_cst);
+        if (wanted > 0) wake(posted, wanted, asleep);
     }
 
     // The caller, its own items done: takes the job off the list (no one joins it after that)
@@ -177,14 +219,16 @@ struct WorkerPool::State {
             unlistLocked(job);
         }
         const auto out = [job] { return job->active.load(std::memory_order_acquire) == 0; };
-        if (out() || lookFor(kCallerLook, out)) return;
-        for (;;) {
-            const uint32_t seen = finished.load(std::memory_order_seq_cst);
-            finishWaiters.fetch_add(1, std::memory_order_seq_cst);
-            if (job->active.load(std::memory_order_seq_cst) != 0) finished.wait(seen, std::memory_order_seq_cst);
-            finishWaiters.fetch_sub(1, std::memory_order_relaxed);
-            if (out()) return;
+        if (!out() && !lookFor(kCallerLook, out)) {
+            for (;;) {
+                const uint32_t seen = finished.load(std::memory_order_seq_cst);
+                finishWaiters.fetch_add(1, std::memory_order_seq_cst);
+                if (job->active.load(std::memory_order_seq_cst) != 0) finished.wait(seen, std::memory_order_seq_cst);
+                finishWaiters.fetch_sub(1, std::memory_order_relaxed);
+                if (out()) break;
+            }
         }
+        lastEnd.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     }
 
     void serve()
@@ -199,8 +243,18 @@ struct WorkerPool::State {
             const auto news = [&] {
                 return posted.load(std::memory_order_relaxed) != seen || seats.load(std::memory_order_relaxed) > 0;
             };
-            if (lookFor(kIdleLook, news)) continue;
-            sleeping.fetch_add(1, std::memory_order_seq_cst);
+            watching.fetch_add(1, std::memory_order_seq_cst);
+            const auto afterCall = [this] {
+                return std::chrono::steady_clock::time_point(
+                           std::chrono::steady_clock::duration(lastEnd.load(std::memory_order_relaxed))) +
+                       kAfterCallLook;
+            };
+            const bool found = lookFor(kIdleLook, news, afterCall);
+            // Counted as sleeping before it stops counting as watching, so a caller in between
+            // sees it in one of the two: at worst it wakes a thread that is still awake.
+            if (!found) sleeping.fetch_add(1, std::memory_order_seq_cst);
+            watching.fetch_sub(1, std::memory_order_seq_cst);
+            if (found) continue;
             posted.wait(seen, std::memory_order_seq_cst);
             sleeping.fetch_sub(1, std::memory_order_relaxed);
         }

@@ -64,16 +64,32 @@ bool rowEquals(const unsigned char* row, int count, const unsigned char* ref, in
 
 }  // namespace
 
+TileDescriptor::LiveShard TileDescriptor::s_live[TileDescriptor::kLiveShards] = {};
+
+std::atomic<int64_t>& TileDescriptor::liveShard() noexcept
+{
+    static std::atomic<unsigned> next{0};
+    thread_local const unsigned shard = next.fetch_add(1, std::memory_order_relaxed) % kLiveShards;
+    return s_live[shard].count;
+}
+
+int64_t TileDescriptor::liveCount() noexcept
+{
+    int64_t sum = 0;
+    for (const LiveShard& s : s_live) sum += s.count.load(std::memory_order_relaxed);
+    return sum;
+}
+
 TileDescriptor::TileDescriptor(int elementSize)
     : m_data(allocateTileSamples(size_t(elementSize) * Elements)), m_elementSize(elementSize)
 {
-    s_live.fetch_add(1, std::memory_order_relaxed);
+    liveShard().fetch_add(1, std::memory_order_relaxed);
 }
 
 TileDescriptor::~TileDescriptor()
 {
     freeTileSamples(m_data, size_t(m_elementSize) * Elements);
-    s_live.fetch_sub(1, std::memory_order_relaxed);
+    liveShard().fetch_sub(1, std::memory_order_relaxed);
 }
 
 void TileDescriptor::storeSingleValue() const noexcept

@@ -58,8 +58,8 @@ public:
     int32_t readLocks() const noexcept { return int32_t((m_counts.load(std::memory_order_acquire) >> 32) & 0xFFFF); }
     int32_t writeLocks() const noexcept { return int32_t(m_counts.load(std::memory_order_acquire) >> 48); }
 
-    // Tiles alive in the process (for leak checks).
-    static int64_t liveCount() noexcept { return s_live.load(std::memory_order_relaxed); }
+    // Tiles alive in the process (for leak checks; exact while no thread makes or drops tiles).
+    static int64_t liveCount() noexcept;
 
     unsigned char* data() const noexcept { return m_data; }
     int elementSize() const noexcept { return m_elementSize; }
@@ -95,7 +95,16 @@ private:
     bool allEqual() const noexcept;
     void storeSingleValue() const noexcept;
 
-    static inline std::atomic<int64_t> s_live{0};
+    // The live count in shards of threads, each on its own cache line: the threads of a
+    // whole-channel call make a tile every microsecond or two, and one counter for all of them
+    // moved its line from core to core on every tile. A tile may be counted in on one shard and
+    // out on another; the sum is the count.
+    struct alignas(64) LiveShard {
+        std::atomic<int64_t> count;
+    };
+    static constexpr int kLiveShards = 16;
+    static LiveShard s_live[kLiveShards];
+    static std::atomic<int64_t>& liveShard() noexcept;
 
     mutable std::atomic<uint64_t> m_counts{0};
     mutable std::atomic<uint32_t> m_singleValue{0};

@@ -1028,8 +1028,15 @@ bool halvedBlock(const DataChannel& src, const RectT<int>& E, T* out)
 }
 
 std::atomic<bool> g_halfRows{true};
-// The fewest destination tiles (of one channel) a part of the fused rows takes on the pool.
+// The destination tiles (of one channel) a part of the fused rows takes on the pool: about 16,
+// and about a sixteenth of a call of fewer than 256 tiles (at least 4), so that a small call
+// still has a part for every thread (64 tiles in parts of 16 kept three of seven threads idle).
 constexpr int kHalfRowsTilesPerPart = 16;
+constexpr int kHalfRowsFewestPartTiles = 4;
+inline int64_t halfRowsPartTiles(const RectT<int>& R)
+{
+    return std::clamp<int64_t>(TileSpan(R).count(R) / 16, kHalfRowsFewestPartTiles, kHalfRowsTilesPerPart);
+}
 
 // The destination pixels that the bilinear map x -> 2x (m = scaling(2, 2) without translation,
 // boxes of 2 x 2) sends to the fused rows of HalfBilinear: those whose four taps are whole boxes
@@ -1427,7 +1434,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const DataChannel::ReadScope reading(&src != &dst ? &src : nullptr);
     // Tiles of the fused rows take a few microseconds: parts of fewer would cost more to hand
     // out than they take.
-    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : kHalfRowsTilesPerPart);
+    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R));
     return !steps.found();
 }
 
@@ -2145,14 +2152,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     }
     };
     // As in the channel frame: the source channels read without locks, and parts of the fused
-    // rows take at least as many tiles.
+    // rows take as many tiles.
     std::deque<DataChannel::ReadScope> reading;
     if (&src != &dst) {
         for (int i = 0; i < n; ++i)
             if (srcCh[size_t(i)] != dstCh[size_t(i)]) reading.emplace_back(srcCh[size_t(i)]);
         if (srcA && srcA != dstA) reading.emplace_back(srcA);
     }
-    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : kHalfRowsTilesPerPart);
+    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R));
     return !steps.found();
 }
 

@@ -337,8 +337,11 @@ bool nearestShuffles()
 }
 
 // A nearest tile takes a microsecond or two: parts take a few of them, so that setting a part up
-// and handing it to another thread stay small beside its work.
+// and handing it to another thread stay small beside its work: about 16, and about a sixteenth
+// of a call of fewer than 256 tiles (at least 4), so that a call of a few dozen tiles still has
+// a part for every thread (64 tiles in parts of 16 kept three of seven threads idle).
 constexpr int kNearestPartTiles = 16;
+constexpr int kNearestFewestPartTiles = 4;
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
@@ -469,7 +472,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
         }
     }
-    }, kNearestPartTiles);
+    }, std::clamp<int64_t>(span.count / 16, kNearestFewestPartTiles, kNearestPartTiles));
 }
 
 // ---------------------------------------------------------------------------------------------
