@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -21,6 +22,8 @@ using Nemro::ISize;
 using Nemro::TestSupport::Random;
 
 namespace {
+
+using ChannelTest::sameSample;
 
 // The earlier implementation, one sample at a time, reading a dense W x H channel instead of
 // tiles: destination tiles of 64 x 64, each summing the source tiles its window reaches in tile
@@ -83,14 +86,6 @@ std::vector<T> referenceSumming(const std::vector<T>& src, int W, int H, int w, 
                         RescaleRef::storeResult<T>((acc[size_t(y - y0) * kSide + size_t(x - x0)] * rx) * ry, clampResult);
         }
     return result;
-}
-
-template <typename T>
-bool sameSample(T a, T b)
-{
-    if constexpr (std::is_same_v<T, float>)
-        if (std::isnan(a) && std::isnan(b)) return true;  // which NaN an addition keeps is not fixed
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 struct SummingCase {

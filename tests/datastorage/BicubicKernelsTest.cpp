@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -23,6 +24,8 @@ using Nemro::ISize;
 using Nemro::TestSupport::Random;
 
 namespace {
+
+using ChannelTest::typeCode;
 
 constexpr int kSide = 64;
 
@@ -154,15 +157,6 @@ std::vector<T> bicubicPlaneRef(const std::vector<T>& s, int SW, int SH, int DW, 
         }
     }
     return d;
-}
-
-template <typename T>
-int typeCode()
-{
-    if constexpr (std::is_same_v<T, uint8_t>) return TypeUInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>) return TypeUInt16;
-    else if constexpr (std::is_same_v<T, float>) return TypeFloat;
-    else return TypeDouble;
 }
 
 // Random samples with flat stretches, so that both the filled and the computed paths run; float

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -23,6 +24,8 @@ using namespace Nemro::DataStorage;
 
 namespace {
 
+using ChannelTest::typeCode;
+
 struct Lcg {
     uint64_t s;
     uint32_t next()
@@ -31,12 +34,6 @@ struct Lcg {
         return uint32_t(s >> 33);
     }
 };
-
-template <typename T>
-int typeCode()
-{
-    return std::is_same_v<T, unsigned char> ? TypeUInt8 : std::is_same_v<T, unsigned short> ? TypeUInt16 : TypeFloat;
-}
 
 // Noise, steps and flat tiles (so that one-value tiles are skipped somewhere).
 template <typename T>
@@ -72,7 +69,7 @@ uint64_t fnv(uint64_t h, const void* data, std::size_t n)
     return h;
 }
 
-struct Case {
+struct BlurCase {
     int type;  // 1, 2 or 4 bytes
     int w, h;
     float sx, sy;
@@ -81,7 +78,7 @@ struct Case {
 };
 
 template <typename T>
-uint64_t run(const Case& c)
+uint64_t run(const BlurCase& c)
 {
     const Channel ids[4] = {Red, Green, Blue, Alpha};
     const RectT<int> all(0, 0, c.w, c.h);
@@ -114,13 +111,13 @@ uint64_t run(const Case& c)
     return h;
 }
 
-uint64_t runCase(const Case& c)
+uint64_t runCase(const BlurCase& c)
 {
     return c.type == 1 ? run<unsigned char>(c) : c.type == 2 ? run<unsigned short>(c) : run<float>(c);
 }
 
 // Filled from the recorded implementation (print with NEMRO_BLUR_PRINT_SUMS set).
-const Case kCases[] = {
+const BlurCase kBlurCases[] = {
 #include "BlurBitsSums.inc"
 };
 
@@ -130,7 +127,7 @@ TEST(BlurBits, SameBitsAsTheRecordedImplementation)
     const int saved = workThreadCount();
     for (int threads : {1, 3}) {
         setWorkThreadCount(threads);
-        for (const Case& c : kCases) {
+        for (const BlurCase& c : kBlurCases) {
             const uint64_t sum = runCase(c);
             if (print && threads == 1)
                 std::printf("    {%d, %d, %d, %#.9gf, %#.9gf, %d, 0x%016llxull},\n", c.type, c.w, c.h, double(c.sx), double(c.sy),
@@ -152,7 +149,7 @@ TEST(BlurBits, EveryPassKernelGivesTheRecordedBits)
     for (ns_cltBlur::TB_Kernel k : {ns_cltBlur::TB_Kernel::Scalar, ns_cltBlur::TB_Kernel::SSE, ns_cltBlur::TB_Kernel::AVX2,
                                     ns_cltBlur::TB_Kernel::AVX512}) {
         if (!ns_cltBlur::TB_ForceKernel(k)) continue;
-        for (const Case& c : kCases) {
+        for (const BlurCase& c : kBlurCases) {
             if (c.w > 300) continue;
             EXPECT_EQ(runCase(c), c.sum) << "kernel " << int(k) << " type " << c.type << " size " << c.w << "x" << c.h
                                          << " sigma " << c.sx << "," << c.sy << " mode " << c.mode;
@@ -180,7 +177,7 @@ TEST(BlurBits, EveryPassKernelMatchesThePlainOneAroundTheTileSize)
             for (int h : {1, 63, 65, 130})
                 for (float sigma : {0.5f, 1.0f, 2.0f, 3.0f, 5.0f, 50.0f})
                     for (int mode : {0, 1, 2, 3}) {
-                        const Case c{type, w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode, 0};
+                        const BlurCase c{type, w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode, 0};
                         ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(TB_Kernel::Scalar));
                         const uint64_t want = runCase(c);
                         for (TB_Kernel k : kernels) {

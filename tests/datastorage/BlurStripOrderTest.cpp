@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "BlurReference.h"
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -23,11 +24,7 @@ using Nemro::TestSupport::Random;
 
 namespace {
 
-template <typename T>
-int typeCode()
-{
-    return std::is_same_v<T, unsigned char> ? TypeUInt8 : std::is_same_v<T, unsigned short> ? TypeUInt16 : TypeFloat;
-}
+using ChannelTest::typeCode;
 
 // Noise, steps, runs of flat tiles of one value and of neighbouring values, zero-alpha tiles.
 template <typename T>

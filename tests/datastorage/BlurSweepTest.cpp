@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "datastorage/filters/BlurKernels.h"
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
@@ -25,11 +26,7 @@ using Nemro::TestSupport::Random;
 
 namespace {
 
-template <typename T>
-int typeCode()
-{
-    return std::is_same_v<T, unsigned char> ? TypeUInt8 : std::is_same_v<T, unsigned short> ? TypeUInt16 : TypeFloat;
-}
+using ChannelTest::typeCode;
 
 // Noise, steps, flat tiles (some of one value over several tile rows), and for Alpha transparent
 // and opaque tiles.

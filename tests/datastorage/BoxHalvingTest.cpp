@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/BoxHalving.h"
@@ -23,6 +24,8 @@ using Nemro::ISize;
 using Nemro::TestSupport::Random;
 
 namespace {
+
+using ChannelTest::sameSample;
 
 template <typename T>
 T randomSample(Random& rng)
@@ -46,14 +49,6 @@ T randomSample(Random& rng)
 
 // Any NaN stands for any NaN (the sign of a NaN made from NaN operands follows the operand
 // order the compiler picks).
-template <typename T>
-bool sameSample(T a, T b)
-{
-    if constexpr (std::is_floating_point_v<T>)
-        if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 template <typename T>
 void checkRows(uint64_t seed)
 {

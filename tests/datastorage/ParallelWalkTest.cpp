@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "EngineReference.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/engine/DataProcessing.h"
@@ -30,6 +31,8 @@ using Nemro::Detail::tRegion;
 using Nemro::TestSupport::Random;
 
 namespace {
+
+using ChannelTest::bytesOf;
 
 // Random samples (frequent 0 and max) with whole flat tiles and a flat unaligned rectangle.
 DataChannel randomChannel(Random& rng, uint64_t& state, int type, ISize size)
@@ -52,13 +55,6 @@ DataChannel randomChannel(Random& rng, uint64_t& state, int type, ISize size)
     DataChannel ch(size, type);
     setData(ch, IRect(0, 0, size.width, size.height), buf.data(), unsigned(size.width * sizeRT(type)));
     return ch;
-}
-
-std::vector<unsigned char> bytesOf(const DataChannel& ch)
-{
-    std::vector<unsigned char> v(size_t(ch.width()) * ch.height() * size_t(ch.elementSize()));
-    if (!v.empty()) getData(ch, ch.bounds(), v.data(), unsigned(ch.width() * ch.elementSize()));
-    return v;
 }
 
 std::vector<bool> flatTiles(const DataChannel& ch)

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ChannelTestSupport.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -25,6 +26,8 @@ using Nemro::ISize;
 using Nemro::TestSupport::Random;
 
 namespace {
+
+using ChannelTest::bytesOf;
 
 // One sample of the type from a random draw: noise, and for floats now and then an infinity, a
 // NaN, a denormal or a value whose repeated sums round.
@@ -75,13 +78,6 @@ void paint(Random& rng, PixelPlane& plane, const IRect& rect)
             }
         setData(*ch, r, buf.data(), unsigned(r.width() * es));
     }
-}
-
-std::vector<unsigned char> bytesOf(const DataChannel& c)
-{
-    std::vector<unsigned char> out(size_t(c.width()) * c.height() * c.elementSize());
-    getData(c, c.bounds(), out.data(), unsigned(c.width() * c.elementSize()));
-    return out;
 }
 
 // Every level of every channel through the channel halving, one level from the one before.
