@@ -125,10 +125,11 @@ set(_nemro_unity_alone
 )
 # Not batched: the pixel libraries (blend modes, engine, pixels, pyramids, filters), whose files
 # are mostly large template instantiations: code generation, not their headers, takes the time, and
-# batched they would only make a few long compiler runs. The RPC layer with its tests changes most
-# often: kept whole, a new file-local name there cannot clash with a neighbour. test_datastorage is
-# batched (file by file it cost about 220 CPU-s in the optimised tree and 270 under ASan, batched
-# about 85 and 105): the helpers its files share are in tests/datastorage/ChannelTestSupport.h.
+# batched they would only make a few long compiler runs. test_datastorage and the RPC layer with its
+# tests change most often: kept whole, a new file-local name there cannot clash with a neighbour.
+# (Batched, test_datastorage would cost about 85 CPU-s instead of 220 in the optimised tree and 105
+# instead of 270 under ASan, but its files reuse names such as Case and kSizes for their own
+# tables, and a batch boundary moves whenever a file is added.)
 set(_nemro_unity_off_targets
   nemro_datastorage_blend
   nemro_datastorage_engine
@@ -136,6 +137,7 @@ set(_nemro_unity_off_targets
   nemro_datastorage_pixels
   nemro_datastorage_pyramid
   nemro_RPC
+  test_datastorage
   test_RPC
 )
 
