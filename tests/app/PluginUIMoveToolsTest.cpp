@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QTest>
 
+namespace PluginUIMoveToolsTestLocal {
+
 namespace PI = Nemro::Platform;
 namespace Doc = Nemro::Document;
 using Nemro::AppTest::ApplicationFixture;
@@ -103,3 +105,5 @@ TEST(PluginUIMoveTools, TheMoveToolsFreeTransformRequestReachesTheWindow)
     EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
     EXPECT_FALSE(f.window->WorkSpace().InTransaction());
 }
+
+}  // namespace PluginUIMoveToolsTestLocal

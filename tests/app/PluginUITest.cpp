@@ -34,6 +34,8 @@
 #include <unistd.h>
 #include <memory>
 
+namespace PluginUITestLocal {
+
 namespace PI = Nemro::Platform;
 namespace DS = Nemro::DataStorage;
 namespace Doc = Nemro::Document;
@@ -519,3 +521,5 @@ TEST(PluginUI, AnEndedHostClosesTheWindowWithoutQuestions)
     }
     PluginUI::hostWatchInterval = interval;
 }
+
+}  // namespace PluginUITestLocal

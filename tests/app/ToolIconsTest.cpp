@@ -23,6 +23,8 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 
+namespace ToolIconsTestLocal {
+
 namespace PI = Nemro::Platform;
 using Nemro::Style::StyleManager;
 using namespace Nemro::AppTest;
@@ -197,3 +199,5 @@ TEST(ToolIcons, EveryCompiledInPictureIsADrawableSvgOfItsGrid)
 }
 
 } // namespace
+
+}  // namespace ToolIconsTestLocal

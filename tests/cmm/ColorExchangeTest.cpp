@@ -13,7 +13,7 @@
 #include "datastorage/pixels/ColorExchange.h"
 
 namespace Nemro::DataStorage {
-namespace {
+namespace ColorExchangeTestLocal {
 
 ProfilePtr Registered(const char* name) { return CMM::ManagerCMM_Profile()->Get(QString::fromLatin1(name)); }
 
@@ -323,5 +323,5 @@ TEST(ColorExchangeVsLcms, ConversionsBetweenSpaces)
         }
 }
 
-}  // namespace
+}  // namespace ColorExchangeTestLocal
 }  // namespace Nemro::DataStorage

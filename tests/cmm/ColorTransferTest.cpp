@@ -24,7 +24,7 @@
 #include "support/Random.h"
 
 namespace Nemro::DataStorage {
-namespace {
+namespace ColorTransferTestLocal {
 
 using TestSupport::Random;
 
@@ -439,5 +439,5 @@ TEST(ColorTransfer, PixelStorageReadersFindTheEngine)
     EXPECT_EQ(a[3], 255);
 }
 
-}  // namespace
+}  // namespace ColorTransferTestLocal
 }  // namespace Nemro::DataStorage

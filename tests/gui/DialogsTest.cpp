@@ -18,6 +18,8 @@
 #include "gui/WarningDlg.h"
 #include "settings/AppVars.h"
 
+namespace DialogsTestLocal {
+
 namespace {
 
 class Dialogs : public ::testing::Test {
@@ -217,3 +219,5 @@ TEST_F(Dialogs, ToolButtonStyleDrawsIconBoundedByRect) {
 }
 
 }  // namespace
+
+}  // namespace DialogsTestLocal

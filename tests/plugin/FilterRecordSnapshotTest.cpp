@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+namespace FilterRecordSnapshotTestLocal {
+
 using namespace Nemro::Platform;
 using namespace Nemro::RPC;
 
@@ -320,3 +322,6 @@ TEST(FilterRecordSnapshot, ImageModeTables)
         EXPECT_EQ(colorChannelsOfMode(m[0]), m[2]) << m[0];
     }
 }
+
+}  // namespace FilterRecordSnapshotTestLocal
+#undef EXPECT_SAME_RECT

@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ThunkPartsTestLocal {
+
 using namespace Nemro::Platform;
 using namespace Nemro::RPC;
 using namespace Nemro::Thunk;
@@ -355,3 +357,6 @@ TEST(PluginSession, RestartGivesACleanSession)
     EXPECT_TRUE(dir.empty());
     EXPECT_EQ(GetVersionInfo().compare(0, 3, "[S]"), 0);
 }
+
+}  // namespace ThunkPartsTestLocal
+#undef CHILD_CHECK

@@ -14,6 +14,8 @@
 #include "style/StyleCommon.h"
 #include "style/StyleManager.h"
 
+namespace MetricsTestLocal {
+
 using namespace Nemro::Style;
 
 namespace {
@@ -91,8 +93,6 @@ protected:
     NemroStyle* style_ = nullptr;
 #define style (*style_)
 };
-
-}  // namespace
 
 TEST_P(ScaledStyle, PixelMetricsFollowTheTable)
 {
@@ -338,3 +338,7 @@ TEST(StyleGeometry, ToolButtonOfProgramShapeTakesItsIconSize)
     QStyleOptionToolButton option;
     EXPECT_EQ(style.sizeFromContents(QStyle::CT_ToolButton, &option, QSize(5, 5), &button), QSize(24, 24));
 }
+
+}  // namespace
+
+}  // namespace MetricsTestLocal

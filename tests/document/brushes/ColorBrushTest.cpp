@@ -12,7 +12,7 @@
 #include "document/brushes/EraserOperations.h"
 
 namespace Nemro::BrushTest {
-namespace {
+namespace ColorBrushTestLocal {
 
 NodeInfo node(float x, float y, int kind, int stroke = 1)
 {
@@ -422,5 +422,5 @@ TEST(Spray, StrokePaintsScatteredDrops)
     EXPECT_GT(bare, 0);
 }
 
-}  // namespace
+}  // namespace ColorBrushTestLocal
 }  // namespace Nemro::BrushTest

@@ -8,7 +8,7 @@
 #include "document/brushes/EditPermission.h"
 
 namespace Nemro::BrushTest {
-namespace {
+namespace EditPermissionTestLocal {
 
 using namespace Nemro::DataStorage;
 using namespace Nemro::Document::Tool;
@@ -118,5 +118,5 @@ TEST(EditPermission, EnglishTexts)
     EXPECT_STREQ(EditRefusalEnglish("unknown"), "unknown");
 }
 
-}  // namespace
+}  // namespace EditPermissionTestLocal
 }  // namespace Nemro::BrushTest

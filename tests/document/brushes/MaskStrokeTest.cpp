@@ -12,7 +12,7 @@
 #include "document/brushes/MaskBrushStroke.h"
 
 namespace Nemro::BrushTest {
-namespace {
+namespace MaskStrokeTestLocal {
 
 NodeInfo node(float x, float y, int kind, int stroke = 1)
 {
@@ -472,5 +472,5 @@ TEST(RasterTarget, ParameterSetsLeaveWithTheirStroke)
     EXPECT_EQ(rig.stroke.draw.diameter, 0);  // the set left with the commit
 }
 
-}  // namespace
+}  // namespace MaskStrokeTestLocal
 }  // namespace Nemro::BrushTest

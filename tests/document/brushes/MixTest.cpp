@@ -13,7 +13,7 @@
 #include "document/brushes/MaskBrushStroke.h"
 
 namespace Nemro::BrushTest {
-namespace {
+namespace MixTestLocal {
 
 const SizeT<int> kSize{70, 67};
 const int kTypes[] = {TypeUInt8, TypeUInt16, TypeFloat};
@@ -259,5 +259,5 @@ TEST(BrushMix, InterpolationAndCopy)
     }
 }
 
-}  // namespace
+}  // namespace MixTestLocal
 }  // namespace Nemro::BrushTest

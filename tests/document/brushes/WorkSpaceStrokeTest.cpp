@@ -13,7 +13,7 @@
 #include "document/workspace/WorkSpace.h"
 
 namespace Nemro::BrushTest {
-namespace {
+namespace WorkSpaceStrokeTestLocal {
 
 namespace Doc = Nemro::Document;
 
@@ -151,5 +151,5 @@ TEST(WorkSpaceStroke, LastPointTravelsWithUndo)
     EXPECT_FALSE(rig.adapter.lastPoint(x, y));
 }
 
-}  // namespace
+}  // namespace WorkSpaceStrokeTestLocal
 }  // namespace Nemro::BrushTest

@@ -30,7 +30,7 @@
 #include "gui/ColorWidget.h"
 
 namespace Nemro::GUI {
-namespace {
+namespace ColorComponentTestLocal {
 
 using namespace Nemro::DataStorage;
 using Nemro::Detail::RectT;
@@ -367,5 +367,5 @@ TEST(ColorPayloads, RoundTripsAndRefusesWrongSizes) {
     EXPECT_FALSE(decodeSwatchIndex(QByteArray()).has_value());
 }
 
-}  // namespace
+}  // namespace ColorComponentTestLocal
 }  // namespace Nemro::GUI

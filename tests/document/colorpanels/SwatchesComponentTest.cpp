@@ -25,7 +25,7 @@
 #include "gui/ColorWidget.h"
 
 namespace Nemro::GUI {
-namespace {
+namespace SwatchesComponentTestLocal {
 
 using Nemro::DataStorage::ColorExchange;
 
@@ -331,5 +331,5 @@ TEST(SwatchesComponent, AClickedSwatchBecomesTheColourOfBothPanels) {
     EXPECT_TRUE(colour.ui()->customColor[10]->isEmpty());
 }
 
-}  // namespace
+}  // namespace SwatchesComponentTestLocal
 }  // namespace Nemro::GUI

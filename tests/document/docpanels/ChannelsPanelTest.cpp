@@ -11,6 +11,8 @@
 #include "document/panels/ChannelsComponent.h"
 #include "support/Random.h"
 
+namespace ChannelsPanelTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using Nemro::GUI::ChannelsComponent;
@@ -258,3 +260,5 @@ TEST(ChannelThumbnails, BeforeTheFirstRenderColourRowsShowOnePlaceholder)
     EXPECT_EQ(composite, red);
     EXPECT_FALSE(composite.isNull());
 }
+
+}  // namespace ChannelsPanelTestLocal

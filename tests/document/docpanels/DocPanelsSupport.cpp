@@ -38,7 +38,7 @@ QWidget* PanelEffect::MakePropertyUI(const void* context) const
     return new RecordingPanel(context);
 }
 
-void loadFiveLayers(WorkSpace& ws, Detail::SizeT<int> size, DataStorage::ColorSpace space)
+void loadFiveLayers(WorkSpace& ws, Nemro::Detail::SizeT<int> size, DataStorage::ColorSpace space)
 {
     shared_ptr<DocumentData> d(new DocumentData);
     d->SetSize(size);
@@ -61,7 +61,7 @@ void loadFiveLayers(WorkSpace& ws, Detail::SizeT<int> size, DataStorage::ColorSp
     ws.SetDocuments(s, "doc", true);
 }
 
-namespace {
+namespace DocPanelsSupportLocal {
 
 void dumpItem(QTreeWidgetItem* item, int depth, QString& out)
 {
@@ -88,12 +88,12 @@ void dumpItem(QTreeWidgetItem* item, int depth, QString& out)
     }
 }
 
-}  // namespace
+}  // namespace DocPanelsSupportLocal
 
 QString dumpTree(QTreeWidget* tree)
 {
     QString out;
-    dumpItem(tree->invisibleRootItem(), 0, out);
+    DocPanelsSupportLocal::dumpItem(tree->invisibleRootItem(), 0, out);
     return out;
 }
 

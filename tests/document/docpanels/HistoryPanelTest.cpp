@@ -11,6 +11,8 @@
 #include "document/panels/HistoryComponent.h"
 #include "support/Random.h"
 
+namespace HistoryPanelTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using Nemro::GUI::HistoryComponent;
@@ -296,3 +298,5 @@ TEST(HistoryPanel, ACollapseQueuedBeforeARebuildTouchesNoDeletedRow)
     QApplication::processEvents();
     EXPECT_EQ(dump(p.tree()->invisibleRootItem()), freshDump(ws));
 }
+
+}  // namespace HistoryPanelTestLocal

@@ -19,6 +19,8 @@
 #include "document/panels/LayersTree.h"
 #include "gui/PopupSlider.h"
 
+namespace LayersPanelTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using Nemro::GUI::LayersComponent;
@@ -735,3 +737,5 @@ TEST(LayersPanel, MovedLayersWithEffectRowsLeaveNoStaleRows)
         }
     }
 }
+
+}  // namespace LayersPanelTestLocal

@@ -16,6 +16,8 @@
 #include "document/panels/LayersComponent.h"
 #include "document/panels/LayersTree.h"
 
+namespace LayersPopupFormTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using Nemro::GUI::LayerEffectPanelContext;
@@ -336,3 +338,5 @@ TEST(LayersPopupForm, ARightClickOpensTheRowsContextMenu)
     EXPECT_TRUE(offered.contains(QStringLiteral("Duplicate...")));
     EXPECT_EQ(unsigned(ws.Document()->Root()->GetChildren().size()), before + 1);
 }
+
+}  // namespace LayersPopupFormTestLocal

@@ -8,6 +8,8 @@
 #include "document/UserCommands.h"
 #include "document/panels/SelectionsComponent.h"
 
+namespace SelectionsPanelTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using Nemro::GUI::SelectionsComponent;
@@ -117,3 +119,5 @@ TEST(SelectionsPanel, HoverEndsBelowTheLastRowAndOnLeaving)
     QApplication::sendEvent(viewport, &leave);
     EXPECT_TRUE(list->toolTip().isEmpty()) << "hover kept after leaving";
 }
+
+}  // namespace SelectionsPanelTestLocal

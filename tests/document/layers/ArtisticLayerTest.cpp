@@ -7,6 +7,8 @@
 #include "TestHelpers.h"
 #include "document/layers/ArtisticLayer.h"
 
+namespace ArtisticLayerTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::Document::TestHelpers;
@@ -183,3 +185,5 @@ TEST(ArtisticLayer, MovesShareThePaintAndTransformsRenderAgain)
     EXPECT_EQ(At8(*final.DataHolder()->paint->channelReadOnly(Alpha), 10, 10), 0);
     EXPECT_EQ(sample(final.RasterPlane(), Red, 40, 10), 105) << "rendered anew with the light";
 }
+
+}  // namespace ArtisticLayerTestLocal

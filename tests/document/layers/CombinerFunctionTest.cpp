@@ -11,6 +11,8 @@
 #include "support/Random.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
+namespace CombinerFunctionTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::Document::TestHelpers;
@@ -195,3 +197,5 @@ TEST(CombinerFunctionPlane, DissolveIsRepeatableAndOpacityZeroCopiesNothing)
                                                LayerCombiner::Dissolve, true, 17));
     EXPECT_TRUE(TestSupport::samePixels(none, TestSupport::DensePlane::fromPlane(dst)));
 }
+
+}  // namespace CombinerFunctionTestLocal

@@ -11,6 +11,8 @@
 #include "document/layers/ShapesLayer.h"
 #include "document/layers/TextLayer.h"
 
+namespace ObjectBaseTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::Document::TestHelpers;
@@ -207,3 +209,5 @@ TEST(BufferMgr, RawBuffersOnlyGrowAndCopiesShareEntries)
     EXPECT_EQ(other.Get<Obj>("obj").get(), o.get());
     EXPECT_EQ(copy.planeCount(), 0u);
 }
+
+}  // namespace ObjectBaseTestLocal

@@ -6,6 +6,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
 
+namespace PlacementTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::Document::TestHelpers;
@@ -121,8 +123,6 @@ DataChannel referenceResample(const DataChannel& src, const ISize& size, const I
     return out;
 }
 
-}  // namespace
-
 class PlacementTransform : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P(PlacementTransform, RotationAndScaleMatchTheResampler)
@@ -234,3 +234,7 @@ TEST(Placement, ReusedRasterIsClearedOutsideTheDestination)
     EXPECT_EQ(At8(*t.Raster(), 5, 5), 0);
     EXPECT_EQ(At8(*t.Raster(), 110, 110), 255);
 }
+
+}  // namespace
+
+}  // namespace PlacementTestLocal

@@ -8,6 +8,8 @@
 #include "datastorage/pyramid/AffineTransform.h"
 #include "document/layers/RasterLayer.h"
 
+namespace RasterLayerTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::Document::TestHelpers;
@@ -196,3 +198,5 @@ TEST(RasterLayer, ClonesShareThePlaneUntilWritten)
     EXPECT_EQ(At8(*ra->Plane()->channelReadOnly(Red), 0, 0), 0);
     EXPECT_EQ(At8(*rb->Plane()->channelReadOnly(Red), 0, 0), 9);
 }
+
+}  // namespace RasterLayerTestLocal

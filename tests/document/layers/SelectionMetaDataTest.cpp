@@ -9,6 +9,8 @@
 #include "document/layers/MetaData.h"
 #include "document/layers/Selection.h"
 
+namespace SelectionMetaDataTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::Document::TestHelpers;
@@ -220,3 +222,5 @@ TEST(AdjustLayer, KindMaskMovesAndPanel)
     layer.TranslateMask(IPoint(5, 5), ISize(64, 64), mgr, XFormPreview);
     EXPECT_EQ(layer.MaskOffset(), IPoint(5, 5));
 }
+
+}  // namespace SelectionMetaDataTestLocal

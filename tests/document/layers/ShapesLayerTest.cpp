@@ -11,6 +11,8 @@
 #include "document/layers/PaintStorage.h"
 #include "document/layers/ShapesLayer.h"
 
+namespace ShapesLayerTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::Document::TestHelpers;
@@ -329,3 +331,5 @@ TEST(CombinerFunction, NormalModeCopiesUnderFullCoverage)
     EXPECT_FALSE(Helpers::ApplyCombinerFunction(dst, tRegion<int>(IRect(0, 0, 64, 64)), src, dst.channelSet(FilterAll), &cover,
                                                 PointT<int>(0, 0), PointT<int>(0, 0), 1.0f, LayerCombiner::PassThrough, true, 0));
 }
+
+}  // namespace ShapesLayerTestLocal

@@ -11,14 +11,6 @@
 #include "TestHelpers.h"
 #include "document/layers/TextLayer.h"
 
-using namespace Nemro;
-using namespace Nemro::Document;
-using namespace Nemro::Document::TestHelpers;
-using namespace Nemro::DataStorage;
-using Holder = TextLayer::sDataHolder;
-using Detail::PointT;
-using Detail::tRegion;
-
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its pattern caches for the life of the process (its allocations are not
 // freed at exit); LeakSanitizer ignores exactly those.
@@ -27,6 +19,16 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 #endif
+
+namespace TextLayerTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using namespace Nemro::Document::TestHelpers;
+using namespace Nemro::DataStorage;
+using Holder = TextLayer::sDataHolder;
+using Detail::PointT;
+using Detail::tRegion;
 
 namespace {
 
@@ -83,8 +85,6 @@ protected:
         return sum;
     }
 };
-
-}  // namespace
 
 TEST_F(TextLayerTest, ResolutionAndLayoutMetrics)
 {
@@ -285,3 +285,7 @@ TEST_F(TextLayerTest, FreeTextKeepsItsPlaneUntilItShrinksEnough)
     render(*d);
     EXPECT_EQ(d->rasterPlane.size(), ISize(512, 512));
 }
+
+}  // namespace
+
+}  // namespace TextLayerTestLocal

@@ -15,6 +15,8 @@
 #include "gui/ParamRows.h"
 #include "support/DenseChannel.h"
 
+namespace ArtisticLayerUITestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
@@ -237,3 +239,5 @@ TEST(ArtisticLayerUI, ClosingWithoutAcceptRollsBack)
     EXPECT_FLOAT_EQ(f.holder().backgroundOpacity, 1.0f);
     EXPECT_FALSE(f.ws.CanUndo());
 }
+
+}  // namespace ArtisticLayerUITestLocal

@@ -29,6 +29,8 @@
 #include "style/StyleManager.h"
 #include "support/DenseChannel.h"
 
+namespace ShapesLayerUITestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
@@ -456,3 +458,5 @@ TEST(ShapesLayerUI, ModeAndMenuButtonsHaveIcons)
     f.panel.reset();
     QApplication::setStyle(QStyleFactory::create(previous));
 }
+
+}  // namespace ShapesLayerUITestLocal

@@ -19,6 +19,8 @@
 #include "support/DenseChannel.h"
 #include "support/Random.h"
 
+namespace SceneEffectsTestLocal {
+
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
 using Nemro::Detail::PointT;
@@ -1002,3 +1004,5 @@ TEST(SceneEffectsGroups, EffectsOnAGroupActOnItsComposite)
 }
 
 }  // namespace
+
+}  // namespace SceneEffectsTestLocal

@@ -18,6 +18,8 @@
 #include "document/workspace/WorkSpace.h"
 #include "support/DenseChannel.h"
 
+namespace SceneGraphJobTestLocal {
+
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
 using Nemro::Detail::PointT;
@@ -700,5 +702,7 @@ TEST(AsyncJob, HoldsTheSnapshotItRenders)
 }
 
 }  // namespace
+
+}  // namespace SceneGraphJobTestLocal
 
 #include "SceneGraphJobTest.moc"

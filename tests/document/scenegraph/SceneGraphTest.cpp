@@ -19,6 +19,8 @@
 #include "support/DenseChannel.h"
 #include "support/Random.h"
 
+namespace SceneGraphTestLocal {
+
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
 using Nemro::Detail::PointT;
@@ -793,3 +795,5 @@ TEST(SceneGraphIncremental, AsynchronousEditsEqualAFreshRender)
 }
 
 }  // namespace
+
+}  // namespace SceneGraphTestLocal

@@ -14,6 +14,8 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "document/tools/selection/SelectionFill.h"
 
+namespace SelectionFillTestLocal {
+
 using namespace Nemro;
 namespace DS = Nemro::DataStorage;
 using namespace Nemro::Document::Tool;
@@ -301,3 +303,5 @@ TEST(SelectionFill, CreateModesCombineAsATable)
     CombineSelectionMask(a, PointT<int>(0, 0), b, RectT<int>(0, 0, 1, 1), CombineInclude, true, RectT<int>());
     EXPECT_NEAR(channelAt(a, 0, 0), 128 + 128 - 128.0 * 128 / 255, 1);
 }
+
+}  // namespace SelectionFillTestLocal

@@ -11,6 +11,8 @@
 #include "document/tools/move/MoveTool.h"
 #include "support/DenseChannel.h"
 
+namespace MoveSelectTestLocal {
+
 using namespace ToolTest;
 using Nemro::Document::Tool::MoveTool;
 
@@ -364,3 +366,5 @@ TEST(MoveCut, CuttingFromTheMaskLeavesAZeroHoleAndMovesTheMaskPiece)
     // The layer's pixels did not move.
     EXPECT_TRUE(isOffsetCopy(*before, *after, {0, 0}, RectT<int>(0, 0, 100, 100)));
 }
+
+}  // namespace MoveSelectTestLocal

@@ -9,6 +9,8 @@
 #include "document/layers/MetaData.h"
 #include "document/tools/move/MoveTool.h"
 
+namespace MoveTargetTestLocal {
+
 using namespace ToolTest;
 using Nemro::Document::Tool::MoveTool;
 using XP = Nemro::Document::XFormUtils::sXFromLParam;
@@ -380,3 +382,5 @@ TEST(MoveGuides, NearestGuideWinsAndTiesGoToTheFirst)
     tool->UpdateTransformModeByMouse(PointT<int>(mid.x(), mid.y()), false);
     EXPECT_EQ(tool->GuideIndex(), 0);
 }
+
+}  // namespace MoveTargetTestLocal

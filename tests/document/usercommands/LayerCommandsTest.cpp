@@ -5,6 +5,8 @@
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
 
+namespace LayerCommandsTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
@@ -268,5 +270,7 @@ TEST(LayerCommands, EveryCommandUndoesAndRedoesExactly)
     }
     EXPECT_EQ(doc.children(0).size(), 1u) << "merge all leaves one layer";
 }
+
+}  // namespace LayerCommandsTestLocal
 
 #include "LayerCommandsTest.moc"

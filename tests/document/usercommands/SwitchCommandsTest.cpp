@@ -5,6 +5,8 @@
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
 
+namespace SwitchCommandsTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
@@ -134,3 +136,5 @@ TEST(SwitchCommands, LayersThatAreGoneChangeNothing)
     EXPECT_EQ(doc.ws.Document().get(), before.get());
     EXPECT_EQ(doc.steps(), steps);
 }
+
+}  // namespace SwitchCommandsTestLocal

@@ -5,6 +5,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 
+namespace WorkSpaceEffectsMasksTestLocal {
+
 using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
 
@@ -225,3 +227,5 @@ TEST(WorkSpaceLayers, DuplicateMovedByAnOffset)
     EXPECT_EQ(moved, orig);
     EXPECT_EQ(f.ws.Document()->GetLayer(1)->OpacityBounds(), startBounds) << "the original stays";
 }
+
+}  // namespace WorkSpaceEffectsMasksTestLocal

@@ -6,6 +6,8 @@
 #include "document/workspace/WorkSpace.h"
 #include "support/MessageCatcher.h"
 
+namespace WorkSpaceLayerOpsTestLocal {
+
 using namespace Nemro::Document;
 
 namespace {
@@ -243,3 +245,5 @@ TEST(WorkSpaceLayers, EffectsAndBlendChannels)
     EXPECT_EQ(flags & 0xE0, 0xC0);
     EXPECT_EQ(f.ws.Document()->GetLayer(1)->BlendChannels(), Nemro::DataStorage::ChannelSet{Nemro::DataStorage::Red});
 }
+
+}  // namespace WorkSpaceLayerOpsTestLocal

@@ -14,6 +14,8 @@
 #include "support/DensePlane.h"
 #include "support/Random.h"
 
+namespace WorkSpaceMergeTestLocal {
+
 using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
 using Nemro::Detail::PointT;
@@ -339,3 +341,5 @@ TEST(WorkSpaceRasterize, GeneratedLayerBecomesARasterLayerInPlace)
     f.run("Rasterize Layer", [&] { f.ws.RasterizeLayer(list({})); });
     EXPECT_EQ(f.ws.Document().get(), now.get());
 }
+
+}  // namespace WorkSpaceMergeTestLocal

@@ -4,6 +4,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 
+namespace WorkSpaceSelectionsNamesTestLocal {
+
 using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
 
@@ -124,3 +126,5 @@ TEST(WorkSpaceActiveLayers, MaskFlagNeedsOneLayerWithAMask)
     f.ws.SetSingleActiveLayer(0);
     EXPECT_TRUE(f.ws.GetActiveLayers().layers.empty());
 }
+
+}  // namespace WorkSpaceSelectionsNamesTestLocal

@@ -5,6 +5,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 
+namespace WorkSpaceTestLocal {
+
 using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
 
@@ -354,3 +356,5 @@ TEST(WorkSpace, EndingAGroupDuringATransactionRollsItBack)
     EXPECT_EQ(f.ws.History().ActiveGroupId(), 0);
     EXPECT_EQ(f.ws.History().ActiveGroup()->entries.back().name, "Run");
 }
+
+}  // namespace WorkSpaceTestLocal

@@ -7,6 +7,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 
+namespace WorkSpaceThumbnailTestLocal {
+
 using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
 using Nemro::Detail::RectT;
@@ -168,3 +170,5 @@ TEST(WorkSpaceThumbnails, SwitchedOffMakesNoRequests)
     EXPECT_TRUE(f.graph->jobs.empty());
     EXPECT_TRUE(f.ready.empty());
 }
+
+}  // namespace WorkSpaceThumbnailTestLocal
