@@ -15,8 +15,8 @@ namespace Nemro::CMM {
 
 namespace {
 
-constexpr unsigned kCmyk16 = 0x80022;
-constexpr unsigned kLab16 = 0x4001A;
+constexpr unsigned kLinkCmyk16 = 0x80022;
+constexpr unsigned kLinkLab16 = 0x4001A;
 
 int SampleDeviceLinkNode(uint16_t const* in, uint16_t* out, void* cargo)
 {
@@ -47,7 +47,7 @@ cGammaTable ComputeKToLstar(cProfile const* profile, int points, icRenderingInte
                             QFlags<eXForm_Flags> flags, cProfile const* lab)
 {
     cGammaTable curve;
-    cXForm xform(profile, kCmyk16, lab, kLab16, intent, flags, nullptr, icAbsoluteColorimetric);
+    cXForm xform(profile, kLinkCmyk16, lab, kLinkLab16, intent, flags, nullptr, icAbsoluteColorimetric);
     if (!xform.IsValid() || points < 2) return curve;
     cInternalProcessing proc(&xform);
     curve.table.resize(size_t(points));
@@ -121,7 +121,7 @@ void cXForm::PrecalculateBlackPreservingDeviceLink(cLUT& result, cProfile const*
     cGammaTable k;
     BuildKToneCurve(k, input, output, lab, 256);
     if (k.table.size() != 256) return;
-    cXForm cmyk2cmyk(input, kCmyk16, output, kCmyk16, intent,
+    cXForm cmyk2cmyk(input, kLinkCmyk16, output, kLinkCmyk16, intent,
                      (f & XForm_BlackPointCompensation) | XForm_NoPrecalc, nullptr, icAbsoluteColorimetric);
     if (!cmyk2cmyk.IsValid()) return;
     cInternalProcessing proc(&cmyk2cmyk);

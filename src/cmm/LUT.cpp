@@ -11,7 +11,7 @@ namespace Nemro::CMM {
 
 namespace {
 
-constexpr float kInv65535 = 1.5259022e-5f;
+constexpr float kLutInv65535 = 1.5259022e-5f;
 
 inline void MatrixStage(mat33fixed_t const& m, vec3fixed_t const* offset, uint16_t* v)
 {
@@ -429,7 +429,7 @@ float cLUT::EvalReverse(uint16_t const* target, uint16_t* result, uint16_t const
     float x[3] = {0.3f, 0.3f, 0.3f};
     if (hint[3] != 0)
         for (int i = 0; i < 3; ++i)
-            x[i] = float(hint[i]) * kInv65535;
+            x[i] = float(hint[i]) * kLutInv65535;
 
     auto labAt = [&](float const* p) {
         uint16_t in[4] = {Encode16(p[0]), Encode16(p[1]), Encode16(p[2]), K};

@@ -15,7 +15,7 @@ namespace Nemro::CMM {
 
 namespace {
 
-bool StreamOk(QDataStream& s) { return s.status() == QDataStream::Ok; }
+bool LutStreamOk(QDataStream& s) { return s.status() == QDataStream::Ok; }
 
 // Reads n big-endian 16-bit samples (or n bytes widened by x 257) in blocks.
 bool ReadSamples(QDataStream& s, uint16_t* dst, size_t n, bool bytes)
@@ -198,7 +198,7 @@ bool Load_8(sTagIO& io, cLUT& lut)
     if (i >= 17) i = 16;
     if (o >= 17) o = 16;
     const mat33fixed_t m = ReadFixedMatrix(s);
-    if (!StreamOk(s)) return false;
+    if (!LutStreamOk(s)) return false;
     uint64_t samples = 0;
     if (!GridShapeOk(g, i, o, samples) || 256u * (uint64_t(i) + o) + samples > Left(io)) return Refuse(s);
     lut.Set3DGrid(g, i, o, false);
@@ -217,9 +217,9 @@ bool Load_8(sTagIO& io, cLUT& lut)
     if (lut.flags & LUT_TL2) std::copy(curves, curves + o, lut.curvesTL2);
 
     KeepMatrix(lut, m);
-    if (!StreamOk(s)) return false;
+    if (!LutStreamOk(s)) return false;
     if (io.profile->pcs == icSigLabData) AdjustLut8ForLab(io, lut);
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 bool Load_16(sTagIO& io, cLUT& lut)
@@ -230,7 +230,7 @@ bool Load_16(sTagIO& io, cLUT& lut)
     const mat33fixed_t m = ReadFixedMatrix(s);
     quint16 n = 0, mm = 0;
     s >> n >> mm;
-    if (!StreamOk(s)) return false;
+    if (!LutStreamOk(s)) return false;
     uint64_t samples = 0;
     if (!GridShapeOk(g, i, o, samples) || n == 1 || mm == 1
         || 2 * (uint64_t(n) * i + samples + uint64_t(mm) * o) > Left(io))
@@ -253,7 +253,7 @@ bool Load_16(sTagIO& io, cLUT& lut)
         if (lut.flags & LUT_TL2) std::copy(curves, curves + o, lut.curvesTL2);
     }
     KeepMatrix(lut, m);
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 // Seeks to an element at `offset` (absolute) that must lie inside the tag.
@@ -270,7 +270,7 @@ bool Load_V4(sTagIO& io, cLUT& lut, bool aToB)
     quint16 pad = 0;
     quint32 offB = 0, offMatrix = 0, offM = 0, offGrid = 0, offA = 0;
     s >> i >> o >> pad >> offB >> offMatrix >> offM >> offGrid >> offA;
-    if (!StreamOk(s)) return false;
+    if (!LutStreamOk(s)) return false;
     if (i < 1 || i > cLUT::kMaxChannels || o < 1 || o > cLUT::kMaxChannels) return Refuse(s);
     lut.inputChannels = i;
     lut.outputChannels = o;
@@ -297,7 +297,7 @@ bool Load_V4(sTagIO& io, cLUT& lut, bool aToB)
         if (aToB && aToBSig) lut.flags |= LUT_V4ToV2Out;
         if (!aToB && bToASig) lut.flags |= LUT_V2ToV4In | LUT_V4ToV2Out;
     }
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 bool WriteCurve(QDataStream& s, cGammaTable const& c, uint32_t version)
@@ -324,7 +324,7 @@ bool WriteTables8(QDataStream& s, bool present, const cLinearIpol1D& ipol, const
             for (int v = 0; v < 256; ++v) s << quint8(v);
         }
     }
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 bool Save_8(sTagIO& io, const cLUT& lut)
@@ -339,7 +339,7 @@ bool Save_8(sTagIO& io, const cLUT& lut)
     if (!WriteTables8(s, lut.flags & LUT_TL2, lut.ipolTL2, lut.curvesTL2, lut.outputChannels,
                       "LUT8 needs 256 entries on postlinearization\n"))
         return false;
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 bool Save_16(sTagIO& io, const cLUT& lut)
@@ -360,7 +360,7 @@ bool Save_16(sTagIO& io, const cLUT& lut)
     tables(tl1, lut.curvesTL1, lut.inputChannels);
     for (uint16_t v : lut.gridData) s << quint16(v);
     tables(tl2, lut.curvesTL2, lut.outputChannels);
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 bool Save_V4(sTagIO& io, const cLUT& lut, bool aToB)
@@ -371,7 +371,7 @@ bool Save_V4(sTagIO& io, const cLUT& lut, bool aToB)
     s << quint8(lut.inputChannels) << quint8(lut.outputChannels) << quint16(0);
     const qint64 offsetsAt = dev->pos();
     for (int k = 0; k < 5; ++k) s << quint32(0);
-    if (!StreamOk(s)) return false;
+    if (!LutStreamOk(s)) return false;
     uint32_t offsets[5] = {};  // B, matrix, M, grid, A
     auto here = [&] { return uint32_t(dev->pos() - qint64(io.offset)); };
     auto curveSet = [&](int slot, const cGammaTable* curves, int count) {
@@ -384,7 +384,7 @@ bool Save_V4(sTagIO& io, const cLUT& lut, bool aToB)
         offsets[1] = here();
         WriteFixedMatrix(s, m);
         for (int32_t v : off.v) s << qint32(v);
-        return StreamOk(s);
+        return LutStreamOk(s);
     };
     const int i = lut.inputChannels, o = lut.outputChannels;
     if (aToB) {
@@ -408,7 +408,7 @@ bool Save_V4(sTagIO& io, const cLUT& lut, bool aToB)
     const qint64 end = dev->pos();
     if (!dev->seek(offsetsAt)) return false;
     for (uint32_t v : offsets) s << quint32(v);
-    return dev->seek(end) && StreamOk(s);
+    return dev->seek(end) && LutStreamOk(s);
 }
 
 }  // namespace
@@ -431,7 +431,7 @@ bool ReadSetOfCurves_V4(sTagIO& io, cLUT& lut, uint32_t offset, int set)
         for (int c = 0; c < count; ++c)
             if (curves[c].table.size() != largest) curves[c].Resample((unsigned long)largest);
     lut.SetLinearTable(set, curves);
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 bool ReadMatrix_V4(sTagIO& io, cLUT& lut, uint32_t offset, eLUT_Flags stage)
@@ -445,7 +445,7 @@ bool ReadMatrix_V4(sTagIO& io, cLUT& lut, uint32_t offset, eLUT_Flags stage)
         s >> x;
         v = x;
     }
-    if (!StreamOk(s)) return false;
+    if (!LutStreamOk(s)) return false;
     if ((stage == LUT_Matrix3 ? lut.inputChannels : lut.outputChannels) < 3) return Refuse(s);
     lut.SetMatrix(stage, m, off);
     return true;
@@ -474,7 +474,7 @@ bool ReadCLUT_V4(sTagIO& io, cLUT& lut, uint32_t offset)
         return Refuse(s);
     lut.Set3DGrid(points, lut.inputChannels, lut.outputChannels, false);
     lut.gridPrecision = precision;
-    return ReadSamples(s, lut.gridData.data(), lut.gridData.size(), precision == 1) && StreamOk(s);
+    return ReadSamples(s, lut.gridData.data(), lut.gridData.size(), precision == 1) && LutStreamOk(s);
 }
 
 bool WriteCLUT_V4(QDataStream& s, int points, int precision, std::vector<uint16_t> const& samples)
@@ -485,7 +485,7 @@ bool WriteCLUT_V4(QDataStream& s, int points, int precision, std::vector<uint16_
         for (uint16_t v : samples) s << quint16(v);
     else if (precision == 1)
         for (uint16_t v : samples) s << quint8((v + 127u) / 257u);
-    return StreamOk(s);
+    return LutStreamOk(s);
 }
 
 bool LoadLUT(sTagIO& io, cLUT& lut)
@@ -508,7 +508,7 @@ bool SaveLUT(sTagIO& io, cLUT const& lut)
 {
     QDataStream& s = *io.stream;
     s << quint32(lut.tagType) << quint32(0);
-    if (!StreamOk(s)) return false;
+    if (!LutStreamOk(s)) return false;
     switch (lut.tagType) {
     case icSigLutAtoBType: return Save_V4(io, lut, true);
     case icSigLutBtoAType: return Save_V4(io, lut, false);

@@ -12,7 +12,7 @@ namespace Nemro::CMM {
 
 namespace {
 
-inline uint16_t Clamp16(int32_t v)
+inline uint16_t ShaperClamp16(int32_t v)
 {
     return v < 0 ? uint16_t(0) : v > 65535 ? uint16_t(65535) : uint16_t(v);
 }
@@ -183,7 +183,7 @@ void cMatrixShaper::Eval_ToPCS(unsigned short const* in, unsigned short* out) co
         else v[i] = Widen016To1516(in[i]);
     }
     if constexpr ((k & WithMatrix) != 0) v = matrix * v;
-    for (int i = 0; i < 3; ++i) out[i] = Clamp16(v[i] >> 1);
+    for (int i = 0; i < 3; ++i) out[i] = ShaperClamp16(v[i] >> 1);
 }
 
 template <typename K>

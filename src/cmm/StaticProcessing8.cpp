@@ -4,9 +4,9 @@
 namespace Nemro::CMM::CMMDetail {
 
 namespace {
-constexpr auto kPairs = CrossPairs<kCodes8, kCodesInteger>();
+constexpr auto kPairs8 = CrossPairs<kCodes8, kCodesInteger>();
 }
 
-sStaticPairs StaticPairs8() { return {kPairs.data(), int(kPairs.size())}; }
+sStaticPairs StaticPairs8() { return {kPairs8.data(), int(kPairs8.size())}; }
 
 }  // namespace Nemro::CMM::CMMDetail

@@ -4,9 +4,9 @@
 namespace Nemro::CMM::CMMDetail {
 
 namespace {
-constexpr auto kPairs = CrossPairs<kCodesFloat, kCodesFloat>();
+constexpr auto kPairsFloat = CrossPairs<kCodesFloat, kCodesFloat>();
 }
 
-sStaticPairs StaticPairsFloat() { return {kPairs.data(), int(kPairs.size())}; }
+sStaticPairs StaticPairsFloat() { return {kPairsFloat.data(), int(kPairsFloat.size())}; }
 
 }  // namespace Nemro::CMM::CMMDetail

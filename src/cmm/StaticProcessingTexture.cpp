@@ -23,9 +23,9 @@ constexpr std::array<sStaticPair, 24> Join()
     }
     return all;
 }
-constexpr std::array<sStaticPair, 24> kPairs = Join();
+constexpr std::array<sStaticPair, 24> kPairsTexture = Join();
 }  // namespace
 
-sStaticPairs StaticPairsTexture() { return {kPairs.data(), int(kPairs.size())}; }
+sStaticPairs StaticPairsTexture() { return {kPairsTexture.data(), int(kPairsTexture.size())}; }
 
 }  // namespace Nemro::CMM::CMMDetail

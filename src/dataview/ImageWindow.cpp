@@ -29,7 +29,7 @@ using GPU::FastViewport;
 namespace {
 bool g_usingNemroStyle = true;
 StyleScaleFn g_styleScale = nullptr;
-double rha(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+double windowRha(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 }  // namespace
 
 bool UsingNemroStyle() { return g_usingNemroStyle; }
@@ -178,7 +178,7 @@ PointT<double> ImageWindow::Viewport2Image(const PointT<double>& p) const
 PointT<int> ImageWindow::Image2Viewport(const PointT<int>& p) const
 {
     const PointT<double> v = Image2Viewport(PointT<double>(p.x, p.y));
-    return PointT<int>(int(rha(v.x)), int(rha(v.y)));
+    return PointT<int>(int(windowRha(v.x)), int(windowRha(v.y)));
 }
 
 PointT<int> ImageWindow::Viewport2Image(const PointT<int>& p) const
@@ -191,14 +191,14 @@ RectT<int> ImageWindow::Image2Viewport(const RectT<int>& r) const
 {
     if (!m_multi) return RectT<int>();
     const RectT<double> v = m_multi->Image2Viewport(RectT<double>(r.left, r.top, r.right, r.bottom), true);
-    return RectT<int>(int(rha(v.left)), int(rha(v.top)), int(rha(v.right)), int(rha(v.bottom)));
+    return RectT<int>(int(windowRha(v.left)), int(windowRha(v.top)), int(windowRha(v.right)), int(windowRha(v.bottom)));
 }
 
 RectT<int> ImageWindow::Viewport2Image(const RectT<int>& r) const
 {
     if (!m_multi) return RectT<int>();
     const RectT<double> v = m_multi->Viewport2Image(RectT<double>(r.left, r.top, r.right, r.bottom), true);
-    return RectT<int>(int(rha(v.left)), int(rha(v.top)), int(rha(v.right)), int(rha(v.bottom)));
+    return RectT<int>(int(windowRha(v.left)), int(windowRha(v.top)), int(windowRha(v.right)), int(windowRha(v.bottom)));
 }
 
 QPoint ImageWindow::CurrentMousePosition() const
@@ -575,11 +575,11 @@ void ImageWindow::UpdateScrolls()
         const SizeT<int> S = m_multi->size();
         const SizeT<double> V = m_multi->VirtImageSize();
         const PointT<double> sc = m_multi->ImageScale();
-        const int vw = int(rha(V.width * 100)), vh = int(rha(V.height * 100));
+        const int vw = int(windowRha(V.width * 100)), vh = int(windowRha(V.height * 100));
         const int W100 = S.width * 100, H100 = S.height * 100;
         const PointT<double> o = m_multi->Image2Viewport(PointT<double>(0, 0), false);
-        const int px = int(rha(-o.x * 100)), py = int(rha(-o.y * 100));
-        const int sx = std::max(1, int(rha(sc.x * 100))), sy = std::max(1, int(rha(sc.y * 100)));
+        const int px = int(windowRha(-o.x * 100)), py = int(windowRha(-o.y * 100));
+        const int sx = std::max(1, int(windowRha(sc.x * 100))), sy = std::max(1, int(windowRha(sc.y * 100)));
         int mx = 0, my = 0;
         if (FastViewport::UseOuterBounds) {
             if (2 * vw > W100) mx = W100 / 2;

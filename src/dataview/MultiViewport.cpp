@@ -11,7 +11,7 @@ namespace Nemro::DataView {
 using GPU::FastViewport;
 
 namespace {
-double rha(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+double viewportRha(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 }  // namespace
 
 MultiViewport::MultiViewport(QObject* parent) : QObject(parent)
@@ -308,7 +308,7 @@ void MultiViewport::applyFit(const PointT<double>& centre, double z, bool limit)
     if (limit) {
         if (z < ImageScale::MaxZoomOut()) z = ImageScale::MaxZoomOut();
         else if (z > ImageScale::MaxZoomIn()) z = ImageScale::MaxZoomIn();
-        else z = rha(z * 1000.0) / 1000.0;
+        else z = viewportRha(z * 1000.0) / 1000.0;
     } else {
         z = std::trunc(z * 1000000.0) / 1000000.0;
     }

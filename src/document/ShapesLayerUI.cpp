@@ -54,7 +54,7 @@ const char* const kPenStyleIcons[5] = {"DocumentFilters/stroke_line", "DocumentF
                                        "DocumentFilters/stroke_dash_dot_dot"};
 const int kPenStyleValues[5] = {1, 2, 3, 4, 5};
 
-QString tr(const char* text)
+QString shapesTr(const char* text)
 {
     return QCoreApplication::translate("ShapesLayerUIClass", text);
 }
@@ -255,21 +255,21 @@ void Ui_ShapesLayerUIClass::setupUi(QWidget* form)
 
 void Ui_ShapesLayerUIClass::retranslateUi(QWidget*)
 {
-    tbFillMode->setTabText(0, tr("Shape Fill"));
-    tbFillMode->setTabText(1, tr("Stroke Color"));
-    chBgrDither->setText(tr("Dither"));
-    chBgrLayerAlign->setText(tr("Align with Layer"));
-    sBgrGradientScale->setText(tr("Scale"));
-    vBgrGradientScale->setSuffix(tr("%"));
-    sBgrGradientRotate->setText(tr("Rotate "));
-    vBgrGradientRotate->setSuffix(tr(" º"));
-    vBgrOpacity->setText(tr("Opacity"));
-    vBgrSmooth->setText(tr("Smooth"));
-    vPenWidth->setText(tr("Width"));
-    btnDefaultsBgr->setText(tr("Defaults"));
-    btnDefaultsPen->setText(tr("Defaults"));
-    bnBgrSolidColor->setStatusTip(tr("HINT_ComponentCurrentColor"));
-    bnPenSolidColor->setStatusTip(tr("HINT_ComponentCurrentColor"));
+    tbFillMode->setTabText(0, shapesTr("Shape Fill"));
+    tbFillMode->setTabText(1, shapesTr("Stroke Color"));
+    chBgrDither->setText(shapesTr("Dither"));
+    chBgrLayerAlign->setText(shapesTr("Align with Layer"));
+    sBgrGradientScale->setText(shapesTr("Scale"));
+    vBgrGradientScale->setSuffix(shapesTr("%"));
+    sBgrGradientRotate->setText(shapesTr("Rotate "));
+    vBgrGradientRotate->setSuffix(shapesTr(" º"));
+    vBgrOpacity->setText(shapesTr("Opacity"));
+    vBgrSmooth->setText(shapesTr("Smooth"));
+    vPenWidth->setText(shapesTr("Width"));
+    btnDefaultsBgr->setText(shapesTr("Defaults"));
+    btnDefaultsPen->setText(shapesTr("Defaults"));
+    bnBgrSolidColor->setStatusTip(shapesTr("HINT_ComponentCurrentColor"));
+    bnPenSolidColor->setStatusTip(shapesTr("HINT_ComponentCurrentColor"));
 }
 
 // ---- panel --------------------------------------------------------------------------------------

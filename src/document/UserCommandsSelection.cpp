@@ -35,9 +35,9 @@ void ShowCriticalMessage(QWidget* parent, const QString& title, const QString& t
 
 namespace {
 
-unsigned singleId(const ActiveLayers& a) { return a.layers.size() == 1 ? a.layers.front() : 0; }
+unsigned selectionSingleId(const ActiveLayers& a) { return a.layers.size() == 1 ? a.layers.front() : 0; }
 
-void transaction(WorkSpace* ws, const QString& name, const std::function<void()>& body)
+void selectionTransaction(WorkSpace* ws, const QString& name, const std::function<void()>& body)
 {
     ws->BeginTransaction(name, QString(), BM_Command);
     body();
@@ -103,7 +103,7 @@ const Selection* activeSelection(const WorkSpace* ws)
 void UserCommands::SelectAll(WorkSpace* ws)
 {
     if (!ws || !ws->Document()) return;
-    transaction(ws, QStringLiteral("Select All"), [&] {
+    selectionTransaction(ws, QStringLiteral("Select All"), [&] {
         Selection* s = nullptr;
         if (DataChannel* r = ws->CreateSelectionRaster(s, true, false)) fillValue(*r, true);
         if (s) ws->InvalidateSelection(s->Id(), all(*s->Raster()), true);
@@ -113,13 +113,13 @@ void UserCommands::SelectAll(WorkSpace* ws)
 void UserCommands::Deselect(WorkSpace* ws)
 {
     if (!ws || !ws->Document()) return;
-    transaction(ws, QStringLiteral("Deselect"), [&] { ws->SetActiveSelection(0); });
+    selectionTransaction(ws, QStringLiteral("Deselect"), [&] { ws->SetActiveSelection(0); });
 }
 
 void UserCommands::DeleteSelection(WorkSpace* ws, unsigned id)
 {
     if (!ws || !ws->Document() || !ws->Document()->GetSelection(id)) return;
-    transaction(ws, QStringLiteral("Delete Selection"), [&] { ws->RemoveSelection(id); });
+    selectionTransaction(ws, QStringLiteral("Delete Selection"), [&] { ws->RemoveSelection(id); });
 }
 
 void UserCommands::SetSelectionLocked(WorkSpace* ws, unsigned id, bool locked)
@@ -133,8 +133,8 @@ void UserCommands::SetSelectionLocked(WorkSpace* ws, unsigned id, bool locked)
         return s->IsLocked() == *static_cast<const bool*>(v) ? 1 : 0;
     };
     if (ws->SmartRestoreDocumentState(tag, id, &locked, predicate, WorkSpaceChangeFlags(0x400))) return;
-    transaction(ws, QString::fromLatin1(locked ? "Lock Selection" : "Unlock Selection") + QStringLiteral("{UT}") + tag,
-                [&] { ws->SetSelectionLocked(id, locked); });
+    const QString name = QString::fromLatin1(locked ? "Lock Selection" : "Unlock Selection") + QStringLiteral("{UT}") + tag;
+    selectionTransaction(ws, name, [&] { ws->SetSelectionLocked(id, locked); });
 }
 
 void UserCommands::SelectInverse(WorkSpace* ws)
@@ -143,7 +143,7 @@ void UserCommands::SelectInverse(WorkSpace* ws)
     const Selection* s = activeSelection(ws);
     if (!s || s->IsLocked()) return;
     const unsigned id = s->Id();
-    transaction(ws, QStringLiteral("Inverse select"), [&] {
+    selectionTransaction(ws, QStringLiteral("Inverse select"), [&] {
         const Selection::RasterPtr old = s->Raster();
         const PointT<int> oldOffset = s->Offset();
         Selection::RasterPtr fresh(new DataChannel(ws->Document()->Size(), TypeUInt8));
@@ -186,7 +186,7 @@ int UserCommands::ClipboardFlags(WorkSpace* ws)
         if (const shared_ptr<Layer>& l = d->GetLayer(id)) anyVisible |= l->IsCommonVisible();
     if (!anyVisible) return 0;
     const int m = MergeFlags(ws, active);
-    const unsigned A = singleId(active);
+    const unsigned A = selectionSingleId(active);
     const shared_ptr<Layer>& layer = d->GetLayer(A);
     if (!layer) return m ? 4 : 0;
     const int copy = m ? 6 : 2, full = m ? 7 : 3;
@@ -213,13 +213,13 @@ void UserCommands::CopyToClipboard(WorkSpace* ws)
 void UserCommands::ClearAtSelection(WorkSpace* ws, const QString& historyName)
 {
     if (!ws || !ws->Document()) return;
-    const unsigned L = singleId(ws->GetActiveLayers());
+    const unsigned L = selectionSingleId(ws->GetActiveLayers());
     const shared_ptr<Layer> layer = ws->Document()->GetLayer(L);
     const shared_ptr<Selection> S = ws->Document()->GetSelection(ws->ActiveSelection(), true);
     if (!layer || !S || !S->Raster()) return;
     const DataStorage::ChannelSet W = WorkingChannelsOf(ws);
     const DataStorage::ChannelSet O = W.filter(FilterAuxiliary);
-    transaction(ws, historyName.isEmpty() ? QStringLiteral("Clear") : historyName, [&] {
+    selectionTransaction(ws, historyName.isEmpty() ? QStringLiteral("Clear") : historyName, [&] {
         DataChannel* target = nullptr;
         PointT<int> position = layer->Offset();
         DataStorage::Channel id = Alpha;
@@ -248,7 +248,7 @@ void UserCommands::ClearChannels(WorkSpace* ws, const DataStorage::ChannelSet& c
     if (channels.contains(DataStorage::Selection)) {
         const unsigned sid = ws->ActiveSelection();
         if (!ws->Document()->GetSelection(sid)) return;
-        transaction(ws, name, [&] {
+        selectionTransaction(ws, name, [&] {
             if (DataChannel* r = ws->rwSelectionRaster(sid)) {
                 fillValue(*r, set);
                 ws->InvalidateSelection(sid, all(*r), true);
@@ -257,9 +257,9 @@ void UserCommands::ClearChannels(WorkSpace* ws, const DataStorage::ChannelSet& c
         });
         return;
     }
-    const unsigned L = singleId(ws->GetActiveLayers());
+    const unsigned L = selectionSingleId(ws->GetActiveLayers());
     if (!ws->Document()->GetLayer(L)) return;
-    transaction(ws, name, [&] {
+    selectionTransaction(ws, name, [&] {
         DataStorage::ChannelSet rest = channels;
         if (rest.contains(Mask)) {
             if (DataChannel* m = ws->rwLayerMask(L)) fillValue(*m, set);
@@ -331,7 +331,7 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
     const DataStorage::ChannelSet SC = sourceChannels.filter(FilterColor), SO = sourceChannels.filter(FilterAuxiliary);
     const DataStorage::ChannelSet W = WorkingChannelsOf(ws);
     const DataStorage::ChannelSet WC = W.filter(FilterColor), WO = W.filter(FilterAuxiliary);
-    const unsigned A = singleId(ws->GetActiveLayers());
+    const unsigned A = selectionSingleId(ws->GetActiveLayers());
     auto pixelsOf = [&](PixelPlane& out) -> bool {
         if (clip) {
             out = clip->Plane();
@@ -522,7 +522,7 @@ void UserCommands::ClearGuidelines(WorkSpace* ws)
     DataView::Assistant* a = assistantOf(ws);
     if (!stored && !(a && !a->GetGuidelines().empty())) return;
     if (stored)
-        transaction(ws, QStringLiteral("Clear Guidelines"), [&] {
+        selectionTransaction(ws, QStringLiteral("Clear Guidelines"), [&] {
             shared_ptr<MetaDataSection>& s = ws->MetaData_rwGetSection("/NEMRO");
             if (!s) return;
             s.ExclusiveData();
@@ -530,7 +530,7 @@ void UserCommands::ClearGuidelines(WorkSpace* ws)
             s->DeleteValue("GuidelinesVert");
         });
     else
-        transaction(ws, QStringLiteral("Clear Guidelines"), [] {});
+        selectionTransaction(ws, QStringLiteral("Clear Guidelines"), [] {});
     if (a) a->SetGuidelines({});
 }
 

@@ -7,7 +7,7 @@ namespace Nemro::Document {
 
 namespace {
 
-unsigned singleId(const ActiveLayers& a) { return a.layers.size() == 1 ? a.layers.front() : 0; }
+unsigned switchSingleId(const ActiveLayers& a) { return a.layers.size() == 1 ? a.layers.front() : 0; }
 
 QString userTag(const char* format, unsigned id)
 {
@@ -47,7 +47,7 @@ int stateBit(const shared_ptr<DocumentData>& d, unsigned id, const void* value, 
 unsigned existingSingle(WorkSpace* ws, const ActiveLayers& active)
 {
     if (!ws || !ws->Document()) return 0;
-    const unsigned id = singleId(active);
+    const unsigned id = switchSingleId(active);
     return id && ws->Document()->GetLayer(id) ? id : 0;
 }
 

@@ -15,8 +15,8 @@ using namespace Nemro::DataStorage;
 
 namespace {
 
-double roundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-int floorTo8(int v) { return int(std::floor(v / 8.0)) * 8; }
+double decoRoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+int decoFloorTo8(int v) { return int(std::floor(v / 8.0)) * 8; }
 
 double segDistance(const PointT<double>& p, const PointT<double>& a, const PointT<double>& b)
 {
@@ -178,7 +178,7 @@ public:
         if (!filled) {
             const double dx = view[1].x - view[0].x, dy = view[1].y - view[0].y;
             const double len = std::hypot(dx, dy);
-            const double a = len > 0 ? roundHalfAway(std::atan2(dy / len, dx / len) * 180.0 / M_PI) : 0.0;
+            const double a = len > 0 ? decoRoundHalfAway(std::atan2(dy / len, dx / len) * 180.0 / M_PI) : 0.0;
             const int k = (a >= 0 && a < 90) ? 0 : (a >= 90 && a < 180) ? 1 : (a >= -90 && a < 0) ? 3 : 2;
             view[(k + 1) % 4].x -= 1;
             view[(k + 2) % 4].x -= 1;
@@ -259,17 +259,17 @@ public:
         const tAffineTransform<double>& T = owner->Transform();
         const PointT<double> o = T.map(PointT<double>(0, 0)), u = T.map(PointT<double>(1, 0));
         const double s = std::hypot(u.x - o.x, u.y - o.y);
-        int n = int(roundHalfAway(250.0 * std::sqrt(std::fabs(s * radius) / 600.0)));
+        int n = int(decoRoundHalfAway(250.0 * std::sqrt(std::fabs(s * radius) / 600.0)));
         n = std::clamp(n, 6, 250);
         for (int i = 0; i <= n; ++i) {
             const PointT<double> m = T.map(at(start + i * (end - start) / n));
             points[count++] = PointT<float>(float(m.x), float(m.y));
         }
-        if (roundHalfAway(points[0].x) != roundHalfAway(points[count - 1].x) ||
-            roundHalfAway(points[0].y) != roundHalfAway(points[count - 1].y))
+        if (decoRoundHalfAway(points[0].x) != decoRoundHalfAway(points[count - 1].x) ||
+            decoRoundHalfAway(points[0].y) != decoRoundHalfAway(points[count - 1].y))
             points[count++] = points[0];
         const PointT<double> c = T.map(centre);
-        viewCentre = PointT<float>(float(roundHalfAway(c.x)), float(roundHalfAway(c.y)));
+        viewCentre = PointT<float>(float(decoRoundHalfAway(c.x)), float(decoRoundHalfAway(c.y)));
     }
     void Paint(FastViewport* vp, const tRegion<int>&) override
     {
@@ -382,8 +382,8 @@ public:
         double scale = std::max(std::hypot(ux.x - o.x, ux.y - o.y), std::hypot(uy.x - o.x, uy.y - o.y));
         const int level = pyramid->GetLevelForScale(scale);
         const double f = double(1 << level);
-        RectT<int> r(int(roundHalfAway(vis.left / f)), int(roundHalfAway(vis.top / f)),
-                     int(roundHalfAway(vis.right / f)), int(roundHalfAway(vis.bottom / f)));
+        RectT<int> r(int(decoRoundHalfAway(vis.left / f)), int(decoRoundHalfAway(vis.top / f)),
+                     int(decoRoundHalfAway(vis.right / f)), int(decoRoundHalfAway(vis.bottom / f)));
         r &= pyramid->level(level).bounds();
         if (r.isEmpty()) return false;
         tAffineTransform<double> LT = T;
@@ -466,7 +466,7 @@ QColor cDecoShape::paintColor() const
 PointT<float> cDecoShape::toView(const PointT<double>& p) const
 {
     const PointT<double> m = owner->Transform().map(p);
-    return PointT<float>(float(roundHalfAway(m.x)), float(roundHalfAway(m.y)));
+    return PointT<float>(float(decoRoundHalfAway(m.x)), float(decoRoundHalfAway(m.y)));
 }
 
 void cDecoShape::paintLines(FastViewport* vp, const PointT<float>* pts, unsigned long n, bool strip) const
@@ -758,7 +758,8 @@ bool Decoration::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& dirty, co
                        int(std::ceil(sb.bottom)));
     RectT<int> current;
     if (view.intersects(RectT<int>(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1))) {
-        current = RectT<int>(floorTo8(b.left - 1), floorTo8(b.top - 1), floorTo8(b.right + 8), floorTo8(b.bottom + 8));
+        current = RectT<int>(decoFloorTo8(b.left - 1), decoFloorTo8(b.top - 1), decoFloorTo8(b.right + 8),
+                             decoFloorTo8(b.bottom + 8));
         m_lastDrawn |= current;
         for (const auto& s : m_shapes)
             if (s->effect == 8) ++animationRequests;

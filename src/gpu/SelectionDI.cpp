@@ -10,7 +10,7 @@ using namespace Nemro::DataStorage;
 
 namespace {
 
-int rha(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int selectionRha(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 // The mask of a set of channels: Gray; else the only channel; else the lowest of two or more
 // of Alpha, Mask, Selection and Extra; else the lowest channel.
@@ -132,7 +132,7 @@ void cVectorSelection::Transform(const RectT<int>& visible, const RectT<int>&, c
     const PointT<double> o = M.map(PointT<double>(0, 0)), ux = M.map(PointT<double>(1, 0)),
                          uy = M.map(PointT<double>(0, 1));
     const double ax = std::hypot(ux.x - o.x, ux.y - o.y), ay = std::hypot(uy.x - o.x, uy.y - o.y);
-    const int tx = rha(o.x), ty = rha(o.y);
+    const int tx = selectionRha(o.x), ty = selectionRha(o.y);
     const double eps = double(1e-6f);
     if (visible == m_lastVisible && std::fabs(ax - m_lastAxis[0]) <= eps && std::fabs(ay - m_lastAxis[1]) <= eps &&
         tx == m_lastTx && ty == m_lastTy && !m_shapes.empty())
@@ -194,7 +194,7 @@ void cVectorSelection::Transform(const RectT<int>& visible, const RectT<int>&, c
                 Y = true;
             }
             const PointT<double> m = M.map(PointT<double>(p.x + ox, p.y + oy));
-            out.push_back(PointT<float>(float(rha(m.x)), float(rha(m.y))));
+            out.push_back(PointT<float>(float(selectionRha(m.x)), float(selectionRha(m.y))));
         }
     };
     auto used = [&](const sGroup& g, RectT<int>& clipped) {
@@ -283,7 +283,7 @@ bool SelectionDI::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& dirty, c
     const RectT<double> r = vp->ImageViewRect(m_pyramid, true);
     if (r.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);
     if (!m_outline.Init(m_pyramid)) return m_outline.AddLastDirtyBackground(dirty, view);
-    RectT<int> ri(rha(r.left), rha(r.top), rha(r.right), rha(r.bottom));
+    RectT<int> ri(selectionRha(r.left), selectionRha(r.top), selectionRha(r.right), selectionRha(r.bottom));
     if (!ri.isEmpty()) ri &= m_pyramid->level(0).bounds();
     if (ri.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);
     const PointT<double> sc = vp->ImageScale();

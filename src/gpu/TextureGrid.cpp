@@ -45,7 +45,7 @@ Registry& registry()
     return *fresh;
 }
 
-int roundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int gridRoundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 ChannelSet colourOf(const ChannelSet& s) { return s.filter(FilterColor); }
 
@@ -486,7 +486,7 @@ void cTextureGrid::InitGrid(const RectT<int>& tileRange, const RectT<int>& image
                             const PointT<double>& scale, const tAffineTransform<double>& t, eTexFilter minFilter,
                             eTexFilter magFilter)
 {
-    const int tx = roundHalfAway(t.m31), ty = roundHalfAway(t.m32);
+    const int tx = gridRoundHalfAway(t.m31), ty = gridRoundHalfAway(t.m32);
     if (tileRange == m_tileRange && level == m_level && minFilter == m_minFilter && magFilter == m_magFilter &&
         !m_nodes.empty()) {
         if (imageRect == m_image && scale == m_scale && tx == m_tx && ty == m_ty) return;
@@ -621,7 +621,7 @@ void cTextureGrid::UpdateScreenCoord(const tAffineTransform<double>& t)
             float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
             for (int k = 0; k < 4; ++k) {
                 const PointT<double> m = t.map(c[k]);
-                n.corners[k] = PointT<float>(float(roundHalfAway(m.x)), float(roundHalfAway(m.y)));
+                n.corners[k] = PointT<float>(float(gridRoundHalfAway(m.x)), float(gridRoundHalfAway(m.y)));
                 minX = std::min(minX, n.corners[k].x);
                 minY = std::min(minY, n.corners[k].y);
                 maxX = std::max(maxX, n.corners[k].x);

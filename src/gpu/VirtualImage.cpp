@@ -9,7 +9,7 @@ namespace Nemro::GPU {
 using namespace Nemro::DataStorage;
 
 namespace {
-int roundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int virtualRoundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 }  // namespace
 
 VirtualImage::VirtualImage(FastViewport*, const DataPyramid* pyramid, const PointT<double>& baseOffset,
@@ -56,7 +56,8 @@ bool VirtualImage::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& region,
     const int level = m_pyramid->GetLevelForScale(z);
     const double f = double(1 << level);
     const RectT<double> lv(v.left / f, v.top / f, v.right / f, v.bottom / f);
-    RectT<int> r(roundHalfAway(lv.left), roundHalfAway(lv.top), roundHalfAway(lv.right), roundHalfAway(lv.bottom));
+    RectT<int> r(virtualRoundHalfAway(lv.left), virtualRoundHalfAway(lv.top), virtualRoundHalfAway(lv.right),
+                 virtualRoundHalfAway(lv.bottom));
     const SizeT<int> ls = m_pyramid->level(level).size();
     if (!r.isEmpty()) r &= RectT<int>(0, 0, ls.width, ls.height);
     if (r.isEmpty()) return false;
@@ -77,12 +78,12 @@ bool VirtualImage::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& region,
     RectT<int> s;
     const PointT<double> c[4] = {t.map(lv.left, lv.top), t.map(lv.right, lv.top), t.map(lv.right, lv.bottom),
                                  t.map(lv.left, lv.bottom)};
-    int x0 = roundHalfAway(c[0].x), y0 = roundHalfAway(c[0].y), x1 = x0, y1 = y0;
+    int x0 = virtualRoundHalfAway(c[0].x), y0 = virtualRoundHalfAway(c[0].y), x1 = x0, y1 = y0;
     for (const auto& q : c) {
-        x0 = std::min(x0, roundHalfAway(q.x));
-        y0 = std::min(y0, roundHalfAway(q.y));
-        x1 = std::max(x1, roundHalfAway(q.x));
-        y1 = std::max(y1, roundHalfAway(q.y));
+        x0 = std::min(x0, virtualRoundHalfAway(q.x));
+        y0 = std::min(y0, virtualRoundHalfAway(q.y));
+        x1 = std::max(x1, virtualRoundHalfAway(q.x));
+        y1 = std::max(y1, virtualRoundHalfAway(q.y));
     }
     if (x1 == x0) ++x1;
     if (y1 == y0) ++y1;

@@ -8,7 +8,7 @@ namespace Nemro::GUI {
 namespace {
 
 // Rounding half away from zero, saturated to the int range.
-long long roundAway(double v) {
+long long splineRoundAway(double v) {
     if (!std::isfinite(v))
         return 0;
     v = std::clamp(v, -9.0e18, 9.0e18);
@@ -69,36 +69,36 @@ void SplineFunc(const std::vector<Nemro::Detail::PointT<float>>& p, std::vector<
             M[size_t(i)] = b[size_t(i)] / A(i, i);
     }
 
-    const long long X0 = roundAway(p[0].x * scaleX);
-    const T Y0 = clampLevel(roundAway(double(p[0].y) * double(top)));
+    const long long X0 = splineRoundAway(p[0].x * scaleX);
+    const T Y0 = clampLevel(splineRoundAway(double(p[0].y) * double(top)));
     if (n == 1) {
         fill(0, size - 1, Y0);
         return;
     }
     if (X0 >= 0)
         fill(0, X0, Y0);
-    const long long XL = roundAway(p[n - 1].x * scaleX);
-    const T YL = clampLevel(roundAway(double(p[n - 1].y) * double(top)));
+    const long long XL = splineRoundAway(p[n - 1].x * scaleX);
+    const T YL = clampLevel(splineRoundAway(double(p[n - 1].y) * double(top)));
     if (XL < size)
         fill(XL, size - 1, YL);
 
     if (n == 2) {
         if (XL > X0) {
-            const long long y0 = roundAway(double(p[0].y) * double(top));
-            const long long yl = roundAway(double(p[n - 1].y) * double(top));
+            const long long y0 = splineRoundAway(double(p[0].y) * double(top));
+            const long long yl = splineRoundAway(double(p[n - 1].y) * double(top));
             for (long long k = 0; k < XL - X0; ++k) {
                 const long long j = X0 + k;
                 if (j < 0 || j >= size)
                     continue;
                 const float step = float(k) * float(yl - y0) / float(XL - X0);
-                table[size_t(j)] = clampLevel(y0 + roundAway(step));
+                table[size_t(j)] = clampLevel(y0 + splineRoundAway(step));
             }
         }
         return;
     }
     for (int i = 0; i <= n - 2; ++i) {
-        const long long xs = roundAway(p[i].x * scaleX);
-        const long long xe = roundAway(p[i + 1].x * scaleX);
+        const long long xs = splineRoundAway(p[i].x * scaleX);
+        const long long xe = splineRoundAway(p[i + 1].x * scaleX);
         if (!(xs < xe))
             continue;
         const float h = p[i + 1].x - p[i].x;
@@ -108,7 +108,7 @@ void SplineFunc(const std::vector<Nemro::Detail::PointT<float>>& p, std::vector<
             const float v = (M[size_t(i)] * u * u * u + M[size_t(i + 1)] * w * w * w +
                              (6 * p[i].y - M[size_t(i)] * h * h) * u + (6 * p[i + 1].y - M[size_t(i + 1)] * h * h) * w) *
                             float(levels) / (6 * h);
-            table[size_t(j)] = clampLevel(roundAway(v));
+            table[size_t(j)] = clampLevel(splineRoundAway(v));
         }
     }
 }

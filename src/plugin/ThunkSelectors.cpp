@@ -22,7 +22,7 @@ using namespace Nemro::RPC;
 
 namespace {
 
-const char Source[] = "../RPC/ThunkSelectors.cpp";
+const char kSelectorsSource[] = "../RPC/ThunkSelectors.cpp";
 
 
 void replyVoid()
@@ -31,14 +31,14 @@ void replyVoid()
         failRequest(__LINE__, "Internal error. Plugin is not running anymore");
 }
 
-void reply(std::uint32_t code, const SimpleMsgBase& message)
+void replyMessage(std::uint32_t code, const SimpleMsgBase& message)
 {
     if (!RpcMasterBroker::send_message(code, message))
         failRequest(__LINE__, "Internal error. Plugin is not running anymore");
 }
 
 template <class M>
-M load()
+M loadMessage()
 {
     M message;
     RpcMasterBroker::load_message(message);
@@ -170,7 +170,7 @@ Rect recordRect(const Msg_RectData& m, const FilterRecord* r, const char* what)
 
 void serveGetRectData(FilterRecord* r)
 {
-    const Msg_RectData m = load<Msg_RectData>();
+    const Msg_RectData m = loadMessage<Msg_RectData>();
     writeDebugLog("S2M_GetRectData [rNum=%d] [%d,%d,%d,%d] [%d:%d] : (%d,%d) [%d,%d] [%d,%d]\n",
                   m.rectNumber, m.left, m.top, m.right, m.bottom, m.loPlane, m.hiPlane,
                   r->floatCoord.h, r->floatCoord.v, r->wholeSize.h, r->wholeSize.v, r->imageSize.h,
@@ -241,7 +241,7 @@ void serveGetRectData(FilterRecord* r)
 
 void serveSetRectData(FilterRecord* r)
 {
-    const Msg_RectData m = load<Msg_RectData>();
+    const Msg_RectData m = loadMessage<Msg_RectData>();
     writeDebugLog("S2M_SetRectData [rNum=%d] [%d,%d,%d,%d] [%d:%d]\n", m.rectNumber, m.left, m.top,
                   m.right, m.bottom, m.loPlane, m.hiPlane);
     if (m.rectNumber != RPC_OutRect)
@@ -299,7 +299,7 @@ void serveSetRectData(FilterRecord* r)
 
 void serveColorServices(FilterRecord* r)
 {
-    const Msg_ColorServices request = load<Msg_ColorServices>();
+    const Msg_ColorServices request = loadMessage<Msg_ColorServices>();
     Msg_ColorServices answer = request;
     answer.result = paramErr;
     ColorServicesInfo info{};
@@ -334,7 +334,7 @@ void serveColorServices(FilterRecord* r)
         answer.resultGamutInfoValid = 0;
         answer.resultInGamut = 0;
     }
-    reply(M2S_ColorServicesReply, answer);
+    replyMessage(M2S_ColorServicesReply, answer);
 }
 
 void serveReturn(FilterRecord* r)
@@ -343,7 +343,7 @@ void serveReturn(FilterRecord* r)
     const std::uint32_t size = RpcMasterBroker::message_size();
     if (size == sizeof(Msg_FilterRecordChanges)) {
         writeDebugLog("return from selector with filterRecordChanges\n");
-        const Msg_FilterRecordChanges changes = load<Msg_FilterRecordChanges>();
+        const Msg_FilterRecordChanges changes = loadMessage<Msg_FilterRecordChanges>();
         // The editor hands back the token of the filter's parameters: it must be a handle of
         // the host that the editor was given, or none.
         if (changes.parameters != 0 && !handleTable().contains(changes.parameters))
@@ -363,7 +363,7 @@ void serveReturn(FilterRecord* r)
         writeDebugLog("result = %d data = %d\n", session().hostResult, static_cast<int>(session().hostData));
     } else if (size == sizeof(Msg_AboutReturn)) {
         writeDebugLog("return from about selector\n");
-        const Msg_AboutReturn about = load<Msg_AboutReturn>();
+        const Msg_AboutReturn about = loadMessage<Msg_AboutReturn>();
         session().hostData = about.data;
         session().hostResult = about.result;
     }
@@ -406,7 +406,7 @@ void failRequest(int line, const char* format, ...)
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     showErrorToUser("%s", buffer);
-    throw silent_exception(line, Source);
+    throw silent_exception(line, kSelectorsSource);
 }
 
 void processWorkSelector(int messageId)
@@ -461,26 +461,26 @@ bool serveRequest(int code)
             serveReturn(r);
             return true;
         case S2M_Progress:
-            (void)load<Msg_Progress>();
+            (void)loadMessage<Msg_Progress>();
             replyVoid();
             break;
         case S2M_TestAbort: {
             const bool abort = r && r->abortProc && r->abortProc();
-            reply(M2S_Boolean, Msg_Int32(abort ? 1 : 0));
+            replyMessage(M2S_Boolean, Msg_Int32(abort ? 1 : 0));
             break;
         }
         case S2M_NewPIHandle: {
-            const Msg_Int32 m = load<Msg_Int32>();
+            const Msg_Int32 m = loadMessage<Msg_Int32>();
             Handle h = (r && r->handleProcs && r->handleProcs->newProc) ? r->handleProcs->newProc(m.value)
                                                                       : nullptr;
             writeDebugLog("newPIHandle( %d ) -> %p\n", m.value, static_cast<void*>(h));
             handleTable().add(handleToToken(h));
-            reply(M2S_Handle, Msg_Token(handleToToken(h)));
+            replyMessage(M2S_Handle, Msg_Token(handleToToken(h)));
             break;
         }
         case S2M_DisposePIHandle:
         case S2M_DisposeRegularHandlePIHandle: {
-            const Msg_Token m = load<Msg_Token>();
+            const Msg_Token m = loadMessage<Msg_Token>();
             const bool regular = code == S2M_DisposeRegularHandlePIHandle;
             writeDebugLog(regular ? "disposeRegularPIHandle( %p )\n" : "disposePIHandle( %p )\n",
                           reinterpret_cast<void*>(m.token));
@@ -496,26 +496,26 @@ bool serveRequest(int code)
             break;
         }
         case S2M_GetPIHandleSize: {
-            const Msg_Token m = load<Msg_Token>();
+            const Msg_Token m = loadMessage<Msg_Token>();
             std::int32_t size = 0;
             if (knownHandle(m.token, "getPIHandleSize") && r && r->handleProcs && r->handleProcs->getSizeProc)
                 size = r->handleProcs->getSizeProc(tokenToHandle(m.token));
             writeDebugLog("getPIHandleSize( %p ) -> %d\n", reinterpret_cast<void*>(m.token), size);
-            reply(M2S_Int32, Msg_Int32(size));
+            replyMessage(M2S_Int32, Msg_Int32(size));
             break;
         }
         case S2M_SetPIHandleSize: {
-            const Msg_TokenInt m = load<Msg_TokenInt>();
+            const Msg_TokenInt m = loadMessage<Msg_TokenInt>();
             std::int32_t err = paramErr;
             if (knownHandle(m.token, "setPIHandleSize") && r && r->handleProcs && r->handleProcs->setSizeProc)
                 err = r->handleProcs->setSizeProc(tokenToHandle(m.token), m.value);
             writeDebugLog("setPIHandleSize( %p, %d ) -> %d\n", reinterpret_cast<void*>(m.token), m.value, err);
-            reply(M2S_Int32, Msg_Int32(err));
+            replyMessage(M2S_Int32, Msg_Int32(err));
             break;
         }
         case S2M_LoadHandleMemory:
         case S2M_StoreHandleMemory: {
-            const Msg_Token m = load<Msg_Token>();
+            const Msg_Token m = loadMessage<Msg_Token>();
             const bool loadIt = code == S2M_LoadHandleMemory;
             if (!knownHandle(m.token, loadIt ? "LoadHandleMemory" : "StoreHandleMemory"))
                 failRequest(__LINE__, "%s: unknown handle %p\n",
@@ -552,39 +552,39 @@ bool serveRequest(int code)
             serveColorServices(r);
             break;
         case S2M_CountPIResources: {
-            const Msg_Int32 m = load<Msg_Int32>();
+            const Msg_Int32 m = loadMessage<Msg_Int32>();
             std::int32_t count = 0;
             if (r && r->resourceProcs && r->resourceProcs->countProc)
                 count = r->resourceProcs->countProc(static_cast<ResType>(m.value));
-            reply(M2S_Int32, Msg_Int32(count));
+            replyMessage(M2S_Int32, Msg_Int32(count));
             break;
         }
         case S2M_GetPIResource: {
-            const Msg_ResourceIndex m = load<Msg_ResourceIndex>();
+            const Msg_ResourceIndex m = loadMessage<Msg_ResourceIndex>();
             Handle h = nullptr;
             if (r && r->resourceProcs && r->resourceProcs->getProc)
                 h = r->resourceProcs->getProc(m.type, m.index);
             handleTable().add(handleToToken(h));
-            reply(M2S_Handle, Msg_Token(handleToToken(h)));
+            replyMessage(M2S_Handle, Msg_Token(handleToToken(h)));
             break;
         }
         case S2M_DeletePIResource: {
-            const Msg_ResourceIndex m = load<Msg_ResourceIndex>();
+            const Msg_ResourceIndex m = loadMessage<Msg_ResourceIndex>();
             if (r && r->resourceProcs && r->resourceProcs->deleteProc)
                 r->resourceProcs->deleteProc(m.type, m.index);
             replyVoid();
             break;
         }
         case S2M_AddPIResource: {
-            const Msg_AddResource m = load<Msg_AddResource>();
+            const Msg_AddResource m = loadMessage<Msg_AddResource>();
             std::int32_t err = paramErr;
             if (knownHandle(m.data, "addPIResource") && r && r->resourceProcs && r->resourceProcs->addProc)
                 err = r->resourceProcs->addProc(m.type, tokenToHandle(m.data));
-            reply(M2S_Int32, Msg_Int32(err));
+            replyMessage(M2S_Int32, Msg_Int32(err));
             break;
         }
         case S2M_GetProperty: {
-            Msg_Property m = load<Msg_Property>();
+            Msg_Property m = loadMessage<Msg_Property>();
             std::intptr_t simple = 0;
             Handle complex = nullptr;
             OSErr err = paramErr;
@@ -596,11 +596,11 @@ bool serveRequest(int code)
             m.complex = handleToToken(complex);
             m.result = err;
             handleTable().add(m.complex);
-            reply(M2S_PropertyReply, m);
+            replyMessage(M2S_PropertyReply, m);
             break;
         }
         case S2M_SetProperty: {
-            const Msg_Property m = load<Msg_Property>();
+            const Msg_Property m = loadMessage<Msg_Property>();
             std::int32_t err = paramErr;
             if (m.complex != 0 && !knownHandle(m.complex, "setProperty"))
                 err = paramErr;
@@ -608,7 +608,7 @@ bool serveRequest(int code)
                 err = r->propertyProcs->setPropertyProc(m.signature, m.key, m.index,
                                                         static_cast<std::intptr_t>(m.simple),
                                                         tokenToHandle(m.complex));
-            reply(M2S_Int32, Msg_Int32(err));
+            replyMessage(M2S_Int32, Msg_Int32(err));
             break;
         }
         case S2M_GetRectData:
@@ -630,7 +630,7 @@ bool serveRequest(int code)
             }
             if (isChildRunning())
                 failRequest(__LINE__, "Nemro::Thunk::processSelector(): Unexpected message ID = %d", code);
-            throw silent_exception(__LINE__, Source);
+            throw silent_exception(__LINE__, kSelectorsSource);
         }
     }
     return false;

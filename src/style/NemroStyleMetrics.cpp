@@ -37,7 +37,7 @@ const QStyleOptionTab* tabOption(const QStyleOption* option, int version = 1)
     return typed<QStyleOptionTab>(option, QStyleOption::SO_Tab, version);
 }
 
-const QStyleOptionSlider* sliderOption(const QStyleOption* option)
+const QStyleOptionSlider* metricsSliderOption(const QStyleOption* option)
 {
     return typed<QStyleOptionSlider>(option, QStyleOption::SO_Slider);
 }
@@ -69,13 +69,13 @@ int NemroStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     case PM_SliderControlThickness: return sc(6);
     case PM_SliderLength: return sc(26);
     case PM_SliderTickmarkOffset: {
-        const QStyleOptionSlider* slider = sliderOption(option);
+        const QStyleOptionSlider* slider = metricsSliderOption(option);
         if (slider && (slider->tickPosition & (QSlider::TicksAbove | QSlider::TicksBelow)))
             return sc(12);
         return 0;
     }
     case PM_SliderSpaceAvailable: {
-        const QStyleOptionSlider* slider = sliderOption(option);
+        const QStyleOptionSlider* slider = metricsSliderOption(option);
         if (!slider)
             return 0;
         const int length = slider->orientation == Qt::Horizontal ? slider->rect.width()
@@ -341,13 +341,13 @@ QSize NemroStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         return QSize(b.width(), int(b.height() + 2 * m_scale));
     }
     case CT_Slider: {
-        const QStyleOptionSlider* slider = sliderOption(option);
+        const QStyleOptionSlider* slider = metricsSliderOption(option);
         if (!slider)
             return base();
         return sliderSizeFromContents(this, slider, base(), widget);
     }
     case CT_ScrollBar: {
-        const QStyleOptionSlider* slider = sliderOption(option);
+        const QStyleOptionSlider* slider = metricsSliderOption(option);
         if (!slider)
             return base();
         const int e = pixelMetric(PM_ScrollBarExtent, option, widget);

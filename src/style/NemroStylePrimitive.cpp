@@ -16,13 +16,13 @@ namespace Nemro::Style {
 
 namespace {
 
-struct Derived : FrameColors {
+struct PrimitiveColors : FrameColors {
     QColor halfText;
 };
 
-Derived deriveColors(const QStyleOption* option, const QWidget* widget)
+PrimitiveColors derivePrimitiveColors(const QStyleOption* option, const QWidget* widget)
 {
-    Derived d;
+    PrimitiveColors d;
     if (!option)
         return d;
     static_cast<FrameColors&>(d) = frameColors(option, widget);
@@ -79,7 +79,7 @@ void NemroStyle::drawPrimitiveElement(PrimitiveElement element, const QStyleOpti
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const Derived colors = deriveColors(option, widget);
+    const PrimitiveColors colors = derivePrimitiveColors(option, widget);
     const QPalette& pal = option->palette;
     const QRect rect = option->rect;
     const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
@@ -459,7 +459,7 @@ void NemroStyle::drawToolBarHandle(const QStyleOption* option, QPainter* painter
                    option->palette.brush(widget ? widget->backgroundRole() : QPalette::Window));
         QImage grip = loadGripImage("skin/toolbar-handle.png");
         if (!grip.isNull()) {
-            const Derived colors = deriveColors(option, widget);
+            const PrimitiveColors colors = derivePrimitiveColors(option, widget);
             if (grip.colorCount() > 3) {
                 QColor g1 = colors.corner;
                 g1.setAlpha(170);

@@ -22,7 +22,7 @@ namespace pt = boost::property_tree;
 
 namespace {
 
-const char Source[] = "../RPC/GlueAPI";
+const char kDescriptorsSource[] = "../RPC/GlueAPI";
 
 PI::PIReadDescriptor readToken()
 {
@@ -33,7 +33,7 @@ PI::PIWriteDescriptor writeToken()
     return reinterpret_cast<PI::PIWriteDescriptor>(SPD_Token);
 }
 
-PI::OSErr low16(std::int32_t v)
+PI::OSErr descriptorLow16(std::int32_t v)
 {
     return static_cast<PI::OSErr>(static_cast<std::uint16_t>(v));
 }
@@ -41,31 +41,31 @@ PI::OSErr low16(std::int32_t v)
 // The entry the read position stands on, after the value procedure's checks.
 const ParameterTree& currentEntry(PI::PIReadDescriptor d, const char* function)
 {
-    NEMRO_RPC_ASSERT(d == readToken(), Source, function, "d == PIReadDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(session().readParameters, Source, function, "session().readParameters");
-    NEMRO_RPC_ASSERT(session().readPosition, Source, function, "session().readPosition");
-    NEMRO_RPC_ASSERT(*session().readPosition != session().readParameters->end(), Source, function,
+    NEMRO_RPC_ASSERT(d == readToken(), kDescriptorsSource, function, "d == PIReadDescriptor( SPD_Token )");
+    NEMRO_RPC_ASSERT(session().readParameters, kDescriptorsSource, function, "session().readParameters");
+    NEMRO_RPC_ASSERT(session().readPosition, kDescriptorsSource, function, "session().readPosition");
+    NEMRO_RPC_ASSERT(*session().readPosition != session().readParameters->end(), kDescriptorsSource, function,
                      "session().readPosition != end");
     return (*session().readPosition)->second;
 }
 
 void checkWrite(PI::PIWriteDescriptor d, const char* function)
 {
-    NEMRO_RPC_ASSERT(d == writeToken(), Source, function, "d == PIWriteDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(session().writtenParameters, Source, function, "session().writtenParameters");
+    NEMRO_RPC_ASSERT(d == writeToken(), kDescriptorsSource, function, "d == PIWriteDescriptor( SPD_Token )");
+    NEMRO_RPC_ASSERT(session().writtenParameters, kDescriptorsSource, function, "session().writtenParameters");
 }
 
 [[noreturn]] void descriptorEntryMissing(const char* name, int line)
 {
-    writeDebugLog("%s,%d: %s - NOT IMPLEMENTED!!!\n", Source, line, name);
-    assertionFailed(Source, line, name, "false");
+    writeDebugLog("%s,%d: %s - NOT IMPLEMENTED!!!\n", kDescriptorsSource, line, name);
+    assertionFailed(kDescriptorsSource, line, name, "false");
 }
 
 // ---- read descriptor ------------------------------------------------------------------------
 
 PI::PIReadDescriptor glueOpenReadDescriptor(PI::PIDescriptorHandle d, PI::DescriptorKeyIDArray)
 {
-    NEMRO_RPC_ASSERT(d == SPD_ReadedList, Source, "glueOpenReadDescriptor",
+    NEMRO_RPC_ASSERT(d == SPD_ReadedList, kDescriptorsSource, "glueOpenReadDescriptor",
                      "d == PIDescriptorHandle( SPD_ReadedList )");
     if (!session().readParameters)
         session().readParameters = std::make_unique<ParameterTree>();
@@ -77,7 +77,7 @@ PI::PIReadDescriptor glueOpenReadDescriptor(PI::PIDescriptorHandle d, PI::Descri
 
 PI::OSErr glueCloseReadDescriptor(PI::PIReadDescriptor d)
 {
-    NEMRO_RPC_ASSERT(d == readToken(), Source, "glueCloseReadDescriptor",
+    NEMRO_RPC_ASSERT(d == readToken(), kDescriptorsSource, "glueCloseReadDescriptor",
                      "d == PIReadDescriptor( SPD_Token )");
     session().readPosition.reset();
     return PI::noErr;
@@ -86,8 +86,8 @@ PI::OSErr glueCloseReadDescriptor(PI::PIReadDescriptor d)
 PI::Boolean glueGetKey(PI::PIReadDescriptor d, PI::DescriptorKeyID* key, PI::DescType* type,
                        PI::int32* flags)
 {
-    NEMRO_RPC_ASSERT(d == readToken(), Source, "glueGetKey", "d == PIReadDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(session().readParameters, Source, "glueGetKey", "session().readParameters");
+    NEMRO_RPC_ASSERT(d == readToken(), kDescriptorsSource, "glueGetKey", "d == PIReadDescriptor( SPD_Token )");
+    NEMRO_RPC_ASSERT(session().readParameters, kDescriptorsSource, "glueGetKey", "session().readParameters");
     if (!session().readPosition)
         session().readPosition = std::make_unique<ParameterTree::const_iterator>(session().readParameters->begin());
     else if (*session().readPosition != session().readParameters->end())
@@ -192,32 +192,32 @@ PI::OSErr glueGetPinnedFloat(PI::PIReadDescriptor d, const double* min, const do
 
 PI::OSErr glueGetUnitFloat(PI::PIReadDescriptor, PI::DescriptorUnitID*, double*)
 {
-    assertionFailed(Source, __LINE__, "glueGetUnitFloat", "false");
+    assertionFailed(kDescriptorsSource, __LINE__, "glueGetUnitFloat", "false");
 }
 PI::OSErr glueGetAlias(PI::PIReadDescriptor, PI::Handle*)
 {
-    assertionFailed(Source, __LINE__, "glueGetAlias", "false");
+    assertionFailed(kDescriptorsSource, __LINE__, "glueGetAlias", "false");
 }
 PI::OSErr glueGetClass(PI::PIReadDescriptor, PI::DescType*)
 {
-    assertionFailed(Source, __LINE__, "glueGetClass", "false");
+    assertionFailed(kDescriptorsSource, __LINE__, "glueGetClass", "false");
 }
 PI::OSErr glueGetSimpleReference(PI::PIReadDescriptor, PI::PIDescriptorSimpleReference*)
 {
-    assertionFailed(Source, __LINE__, "glueGetSimpleReference", "false");
+    assertionFailed(kDescriptorsSource, __LINE__, "glueGetSimpleReference", "false");
 }
 PI::OSErr glueGetObject(PI::PIReadDescriptor, PI::DescType*, PI::PIDescriptorHandle*)
 {
-    assertionFailed(Source, __LINE__, "glueGetObject", "false");
+    assertionFailed(kDescriptorsSource, __LINE__, "glueGetObject", "false");
 }
 PI::OSErr glueGetCount(PI::PIReadDescriptor, PI::uint32*)
 {
-    assertionFailed(Source, __LINE__, "glueGetCount", "false");
+    assertionFailed(kDescriptorsSource, __LINE__, "glueGetCount", "false");
 }
 PI::OSErr glueGetPinnedUnitFloat(PI::PIReadDescriptor, const double*, const double*,
                                  PI::DescriptorUnitID*, double*)
 {
-    assertionFailed(Source, __LINE__, "glueGetPinnedUnitFloat", "false");
+    assertionFailed(kDescriptorsSource, __LINE__, "glueGetPinnedUnitFloat", "false");
 }
 
 // ---- write descriptor -----------------------------------------------------------------------
@@ -355,7 +355,7 @@ PI::OSErr adMake(PI::PIActionDescriptor* d)
     const FixedMsg<24> r = loadReply<24>();
     if (d)
         *d = fromToken<PI::PIActionDescriptor>(r.get<std::uint64_t>(8));
-    return low16(r.get<std::int32_t>(16));
+    return descriptorLow16(r.get<std::int32_t>(16));
 }
 PI::OSErr adFree(PI::PIActionDescriptor d)
 {
@@ -364,7 +364,7 @@ PI::OSErr adFree(PI::PIActionDescriptor d)
     m.put<std::uint64_t>(8, tokenOf(d));
     glueRequest(S2M_ActionDescriptorProcs_Free, &m, M2S_ActionDescriptorProcs_FreeReply,
                 "glueActionDescriptorFree", "message_code() == M2S_ActionDescriptorProcs_FreeReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr adHasKey(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::Boolean* has)
 {
@@ -377,7 +377,7 @@ PI::OSErr adHasKey(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::Boolea
     const FixedMsg<24> r = loadReply<24>();
     if (has)
         *has = r.get<std::uint8_t>(8);
-    return low16(r.get<std::int32_t>(16));
+    return descriptorLow16(r.get<std::int32_t>(16));
 }
 PI::OSErr adPutInteger(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::int32 value)
 {
@@ -389,7 +389,7 @@ PI::OSErr adPutInteger(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::in
     m.put<std::int32_t>(20, value);
     glueRequest(S2M_ActionDescriptorProcs_PutInteger, &m, M2S_ActionDescriptorProcs_PutIntegerReply,
                 "glueActionDescriptorPutInteger", "message_code() == M2S_ActionDescriptorProcs_PutIntegerReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr adPutFloat(PI::PIActionDescriptor d, PI::DescriptorKeyID key, double value)
 {
@@ -401,7 +401,7 @@ PI::OSErr adPutFloat(PI::PIActionDescriptor d, PI::DescriptorKeyID key, double v
     m.put<double>(24, value);
     glueRequest(S2M_ActionDescriptorProcs_PutDouble, &m, M2S_ActionDescriptorProcs_PutDoubleReply,
                 "glueActionDescriptorPutFloat", "message_code() == M2S_ActionDescriptorProcs_PutDoubleReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr adPutUnitFloat(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::DescriptorUnitID unit, double value)
 {
@@ -415,7 +415,7 @@ PI::OSErr adPutUnitFloat(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::
     glueRequest(S2M_ActionDescriptorProcs_PutUnitDouble, &m, M2S_ActionDescriptorProcs_PutUnitDoubleReply,
                 "glueActionDescriptorPutUnitFloat",
                 "message_code() == M2S_ActionDescriptorProcs_PutUnitDoubleReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr adPutEnumerated(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::DescriptorEnumTypeID type,
                           PI::DescriptorEnumID value)
@@ -431,7 +431,7 @@ PI::OSErr adPutEnumerated(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI:
     glueRequest(S2M_ActionDescriptorProcs_PutEnumerated, &m, M2S_ActionDescriptorProcs_PutEnumeratedReply,
                 "glueActionDescriptorPutEnumerated",
                 "message_code() == M2S_ActionDescriptorProcs_PutEnumeratedReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr adGetInteger(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::int32* value)
 {
@@ -444,7 +444,7 @@ PI::OSErr adGetInteger(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::in
     const FixedMsg<48> r = loadReply<48>();
     if (value)
         *value = r.get<std::int32_t>(20);
-    return low16(r.get<std::int32_t>(40));
+    return descriptorLow16(r.get<std::int32_t>(40));
 }
 PI::OSErr adGetFloat(PI::PIActionDescriptor d, PI::DescriptorKeyID key, double* value)
 {
@@ -457,7 +457,7 @@ PI::OSErr adGetFloat(PI::PIActionDescriptor d, PI::DescriptorKeyID key, double* 
     const FixedMsg<48> r = loadReply<48>();
     if (value)
         *value = r.get<double>(24);
-    return low16(r.get<std::int32_t>(40));
+    return descriptorLow16(r.get<std::int32_t>(40));
 }
 PI::OSErr adGetStringLength(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::uint32* length)
 {
@@ -472,7 +472,7 @@ PI::OSErr adGetStringLength(PI::PIActionDescriptor d, PI::DescriptorKeyID key, P
     const FixedMsg<48> r = loadReply<48>();
     if (length)
         *length = r.get<std::uint32_t>(20);
-    return low16(r.get<std::int32_t>(40));
+    return descriptorLow16(r.get<std::int32_t>(40));
 }
 PI::OSErr adGetString(PI::PIActionDescriptor d, PI::DescriptorKeyID key, char* buffer, PI::uint32 maxLength)
 {
@@ -493,15 +493,15 @@ PI::OSErr adGetString(PI::PIActionDescriptor d, PI::DescriptorKeyID key, char* b
         if (!buffer || count == 0 || count > maxLength) {
             writeError("glueActionDescriptorGetString : string of %u bytes for a buffer of %u refused\n",
                        count, maxLength);
-            assertionFailed(Source, __LINE__, "glueActionDescriptorGetString", "count <= maxLength");
+            assertionFailed(kDescriptorsSource, __LINE__, "glueActionDescriptorGetString", "count <= maxLength");
         }
-        NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_DataStream), Source,
+        NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_DataStream), kDescriptorsSource,
                          "glueActionDescriptorGetString", "message_code() == M2S_DataStream");
         if (!RpcSlaveBroker::receive_data_block(buffer, count))
-            assertionFailed(Source, __LINE__, "glueActionDescriptorGetString", "ok");
+            assertionFailed(kDescriptorsSource, __LINE__, "glueActionDescriptorGetString", "ok");
         buffer[count - 1] = '\0';
     }
-    return low16(result);
+    return descriptorLow16(result);
 }
 PI::OSErr adGetEnumerated(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::DescriptorEnumTypeID* type,
                           PI::DescriptorEnumID* value)
@@ -519,7 +519,7 @@ PI::OSErr adGetEnumerated(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI:
         *value = r.get<std::uint32_t>(20);
     if (type)
         *type = r.get<std::uint32_t>(36);
-    return low16(r.get<std::int32_t>(40));
+    return descriptorLow16(r.get<std::int32_t>(40));
 }
 PI::OSErr adGetZString(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::ASZString* zstring)
 {
@@ -533,28 +533,28 @@ PI::OSErr adGetZString(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::AS
     const FixedMsg<24> r = loadReply<24>();
     if (zstring)
         *zstring = fromToken<PI::ASZString>(r.get<std::uint64_t>(8));
-    return low16(r.get<std::int32_t>(16));
+    return descriptorLow16(r.get<std::int32_t>(16));
 }
 PI::OSErr adPutString(PI::PIActionDescriptor d, PI::DescriptorKeyID key, const char* text)
 {
     writeDebugLog("glueActionDescriptorPutString( %p, %s )\n", static_cast<void*>(d), unsigned_constant(key).c_str());
     const std::size_t length = text ? std::strlen(text) : 0;
     if (length > RpcMsgPad::MaxDataStreamSize)
-        assertionFailed(Source, __LINE__, "glueActionDescriptorPutString", "length <= MaxDataStreamSize");
+        assertionFailed(kDescriptorsSource, __LINE__, "glueActionDescriptorPutString", "length <= MaxDataStreamSize");
     FixedMsg<48> m;
     m.put<std::uint64_t>(8, tokenOf(d));
     m.put<std::uint32_t>(32, key);
     m.put<std::uint32_t>(36, static_cast<std::uint32_t>(length));
     RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_PutString, m);
     if (length != 0) {
-        NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_ClearToSend), Source,
+        NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_ClearToSend), kDescriptorsSource,
                          "glueActionDescriptorPutString", "message_code() == M2S_ClearToSend");
         RpcSlaveBroker::send_data_block(text, length);
     }
     NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_ActionDescriptorProcs_PutStringReply),
-                     Source, "glueActionDescriptorPutString",
+                     kDescriptorsSource, "glueActionDescriptorPutString",
                      "message_code() == M2S_ActionDescriptorProcs_PutStringReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr adPutBoolean(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::Boolean value)
 {
@@ -566,7 +566,7 @@ PI::OSErr adPutBoolean(PI::PIActionDescriptor d, PI::DescriptorKeyID key, PI::Bo
     m.put<std::int32_t>(20, value);
     glueRequest(S2M_ActionDescriptorProcs_PutBoolean, &m, M2S_ActionDescriptorProcs_PutBooleanReply,
                 "glueActionDescriptorPutBoolean", "message_code() == M2S_ActionDescriptorProcs_PutBooleanReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 
 // ---- action control suite -----------------------------------------------------------------------
@@ -585,7 +585,7 @@ PI::OSErr acPlay(PI::PIActionDescriptor* result, PI::DescriptorEventID event, PI
     const FixedMsg<24> r = loadReply<24>();
     if (result)
         *result = fromToken<PI::PIActionDescriptor>(r.get<std::uint64_t>(8));
-    return low16(r.get<std::int32_t>(16));
+    return descriptorLow16(r.get<std::int32_t>(16));
 }
 PI::OSErr acGet(PI::PIActionDescriptor* result, PI::PIActionReference reference)
 {
@@ -597,14 +597,14 @@ PI::OSErr acGet(PI::PIActionDescriptor* result, PI::PIActionReference reference)
     const FixedMsg<24> r = loadReply<24>();
     if (result)
         *result = fromToken<PI::PIActionDescriptor>(r.get<std::uint64_t>(8));
-    return low16(r.get<std::int32_t>(16));
+    return descriptorLow16(r.get<std::int32_t>(16));
 }
 PI::OSErr acStringIDToTypeID(const char* id, PI::DescriptorTypeID* type)
 {
     writeDebugLog("glueStringIDToTypeID( %s )\n", id ? id : "");
     const std::string text = id ? id : "";
     const std::size_t length = text.size() + 1;
-    NEMRO_RPC_ASSERT(length <= (std::size_t)std::numeric_limits<int>::max(), Source,
+    NEMRO_RPC_ASSERT(length <= (std::size_t)std::numeric_limits<int>::max(), kDescriptorsSource,
                      "glueStringIDToTypeID", "length <= (size_t)std::numeric_limits<int>::max()");
     FixedMsg<8> m;
     m.put<std::uint32_t>(4, static_cast<std::uint32_t>(length));
@@ -612,12 +612,12 @@ PI::OSErr acStringIDToTypeID(const char* id, PI::DescriptorTypeID* type)
                 "message_code() == M2S_Void");
     RpcSlaveBroker::send_data_block(text.c_str(), length);
     NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_ActionControlProcs_StringIDToTypeIDReply),
-                     Source, "glueStringIDToTypeID",
+                     kDescriptorsSource, "glueStringIDToTypeID",
                      "message_code() == M2S_ActionControlProcs_StringIDToTypeIDReply");
     const FixedMsg<24> r = loadReply<24>();
     if (type)
         *type = r.get<std::uint32_t>(8);
-    return low16(r.get<std::int32_t>(16));
+    return descriptorLow16(r.get<std::int32_t>(16));
 }
 PI::OSErr acSuspendHistory(PI::PIActionReference reference, PI::SuspendHistoryProc proc, void* data,
                            PI::ASZString name)
@@ -631,7 +631,7 @@ PI::OSErr acSuspendHistory(PI::PIActionReference reference, PI::SuspendHistoryPr
     writeDebugLog("glueSuspendHistory: step (1) message: %d\n", RpcSlaveBroker::message_code());
     NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() ==
                          static_cast<int>(M2S_ActionControlProcs_SuspendHistoryCallback),
-                     Source, "glueSuspendHistory",
+                     kDescriptorsSource, "glueSuspendHistory",
                      "message_code() == M2S_ActionControlProcs_SuspendHistoryCallback");
     const PI::OSErr procResult = proc ? proc(data) : PI::noErr;
     FixedMsg<8> back;
@@ -639,9 +639,9 @@ PI::OSErr acSuspendHistory(PI::PIActionReference reference, PI::SuspendHistoryPr
     RpcSlaveBroker::send_message(S2M_ActionControlProcs_SuspendHistoryCallbackReturn, back);
     writeDebugLog("glueSuspendHistory: step (2) message: %d\n", RpcSlaveBroker::message_code());
     NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_ActionControlProcs_SuspendHistoryReply),
-                     Source, "glueSuspendHistory",
+                     kDescriptorsSource, "glueSuspendHistory",
                      "message_code() == M2S_ActionControlProcs_SuspendHistoryReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 
 // ---- action reference suite ----------------------------------------------------------------------
@@ -654,7 +654,7 @@ PI::OSErr arMake(PI::PIActionReference* reference)
     const FixedMsg<24> r = loadReply<24>();
     if (reference)
         *reference = fromToken<PI::PIActionReference>(r.get<std::uint64_t>(8));
-    return low16(r.get<std::int32_t>(16));
+    return descriptorLow16(r.get<std::int32_t>(16));
 }
 PI::OSErr arFree(PI::PIActionReference reference)
 {
@@ -663,7 +663,7 @@ PI::OSErr arFree(PI::PIActionReference reference)
     m.put<std::uint64_t>(8, tokenOf(reference));
     glueRequest(S2M_ActionReferenceProcs_Free, &m, M2S_ActionReferenceProcs_FreeReply,
                 "glueActionReferenceFree", "message_code() == M2S_ActionReferenceProcs_FreeReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr arPutIndex(PI::PIActionReference reference, PI::DescriptorClassID desiredClass, PI::uint32 index)
 {
@@ -675,7 +675,7 @@ PI::OSErr arPutIndex(PI::PIActionReference reference, PI::DescriptorClassID desi
     m.put<std::uint32_t>(20, index);
     glueRequest(S2M_ActionReferenceProcs_PutIndex, &m, M2S_ActionReferenceProcs_PutIndexReply,
                 "glueActionReferencePutIndex", "message_code() == M2S_ActionReferenceProcs_PutIndexReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr arPutProperty(PI::PIActionReference reference, PI::DescriptorClassID desiredClass, PI::DescriptorKeyID key)
 {
@@ -687,7 +687,7 @@ PI::OSErr arPutProperty(PI::PIActionReference reference, PI::DescriptorClassID d
     m.put<std::uint32_t>(20, key);
     glueRequest(S2M_ActionReferenceProcs_PutProperty, &m, M2S_ActionReferenceProcs_PutPropertyReply,
                 "glueActionReferencePutProperty", "message_code() == M2S_ActionReferenceProcs_PutPropertyReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 PI::OSErr arPutEnumerated(PI::PIActionReference reference, PI::DescriptorClassID desiredClass,
                           PI::DescriptorEnumTypeID type, PI::DescriptorEnumID value)
@@ -703,14 +703,14 @@ PI::OSErr arPutEnumerated(PI::PIActionReference reference, PI::DescriptorClassID
     glueRequest(S2M_ActionReferenceProcs_PutEnumerated, &m, M2S_ActionReferenceProcs_PutEnumeratedReply,
                 "glueActionReferencePutEnumerated",
                 "message_code() == M2S_ActionReferenceProcs_PutEnumeratedReply");
-    return low16(loadReply<8>().get<std::int32_t>(4));
+    return descriptorLow16(loadReply<8>().get<std::int32_t>(4));
 }
 
 #define NEMRO_GLUE_MISSING(name) []() { descriptorEntryMissing(name, __LINE__); }
 #define NEMRO_GLUE_CONTROL_MISSING(name)                                                           \
     []() {                                                                                         \
         writeDebugLog("> %s, %d -- NOT IMPLEMENTED!! \n", name, __LINE__);                        \
-        assertionFailed(Source, __LINE__, name, "false");                                          \
+        assertionFailed(kDescriptorsSource, __LINE__, name, "false");                              \
     }
 
 // Finds the nesting depth of an INFO text's braces, outside quoted strings.
@@ -808,7 +808,7 @@ bool read_parameters_from_host(ParameterTree& tree)
     RpcSlaveBroker::send_message(S2M_ClearToSend, nullptr, 0);
     if (length == 0)
         return true; // the plug-in answers with one block of a single zero byte, not read
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_DataStream), Source,
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_DataStream), kDescriptorsSource,
                      "read_parameters_from_host", "message_code() == M2S_DataStream");
     std::string text(static_cast<std::size_t>(length), '\0');
     if (!RpcSlaveBroker::receive_data_block(text.data(), text.size()))
@@ -846,7 +846,7 @@ bool write_parameters_to_host(const ParameterTree& tree)
     } else {
         RpcSlaveBroker::send_data_block(text.data(), text.size());
     }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_Handle), Source,
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == static_cast<int>(M2S_Handle), kDescriptorsSource,
                      "write_parameters_to_host", "message_code() == M2S_Handle");
     const std::uint64_t token = loadReply<16>().get<std::uint64_t>(8);
     PI::FilterRecord* record = emulatedRecord();
@@ -867,7 +867,7 @@ void doneParameters()
 
 void glue_add_prm(std::uint32_t key, std::uint32_t type, ParameterTree& entry)
 {
-    NEMRO_RPC_ASSERT(session().writtenParameters, Source, "glue_add_prm", "session().writtenParameters");
+    NEMRO_RPC_ASSERT(session().writtenParameters, kDescriptorsSource, "glue_add_prm", "session().writtenParameters");
     entry.put("n", code_as_string(key));
     entry.put("t", code_as_string(type));
     entry.put("f", 0);
@@ -970,5 +970,8 @@ void fillDescriptorProcs(FilterRecordBlock& b)
     ar.PutNameZString = NEMRO_GLUE_MISSING("PutNameZString");
     ar.GetNameZString = NEMRO_GLUE_MISSING("GetNameZString");
 }
+
+#undef NEMRO_GLUE_MISSING
+#undef NEMRO_GLUE_CONTROL_MISSING
 
 } // namespace Nemro::Glue

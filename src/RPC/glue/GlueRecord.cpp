@@ -20,7 +20,7 @@ using Nemro::RPC::writeDebugLog;
 
 namespace {
 
-const char Source[] = "../RPC/GlueAPI";
+const char kRecordSource[] = "../RPC/GlueAPI";
 
 
 RectT<int> toRect(const PI::Rect& r)
@@ -174,7 +174,7 @@ bool saveBlock(RectHolder& holder)
         Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : S2M_SetRectData failed\n");
         return false;
     }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_ClearToSend, Source,
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_ClearToSend, kRecordSource,
                      "saveOutRectData", "message_code() == M2S_ClearToSend");
     fixBuffer(holder, false);
     std::vector<unsigned char>& buf = holder.buffer();
@@ -182,7 +182,7 @@ bool saveBlock(RectHolder& holder)
         Nemro::RPC::showErrorToUser("Nemro::Glue::saveOutRectData() : send_data_block() failed\n");
         return false;
     }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_Void, Source,
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_Void, kRecordSource,
                      "saveOutRectData", "message_code() == M2S_Void");
     auto& in = session().blocks.in;
     in.erase(std::remove_if(in.begin(), in.end(),
@@ -244,7 +244,7 @@ const RectHolder* currentOutBlock()
 
 bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
 {
-    NEMRO_RPC_ASSERT(unsigned(rectNum) < 3U, Source, "loadRectData", "unsigned( rectNum ) < 3U");
+    NEMRO_RPC_ASSERT(unsigned(rectNum) < 3U, kRecordSource, "loadRectData", "unsigned( rectNum ) < 3U");
     if (requested.isEmpty())
         return true;
     const bool mask = rectNum == Nemro::RPC::RPC_MaskRect;
@@ -305,7 +305,7 @@ bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
         forget();
         return false;
     }
-    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_DataStream, Source,
+    NEMRO_RPC_ASSERT(RpcSlaveBroker::message_code() == Nemro::RPC::M2S_DataStream, kRecordSource,
                      "loadRectData", "message_code() == M2S_DataStream");
     std::vector<unsigned char>& buf = holder->buffer();
     if (buf.empty() || !RpcSlaveBroker::receive_data_block(buf.data(), buf.size())) {
@@ -325,7 +325,7 @@ void fixPointers()
         r.maskRowBytes = 0;
     } else {
         RectHolder* h = findBlock(Nemro::RPC::RPC_MaskRect, maskR, 0, 0);
-        NEMRO_RPC_ASSERT(h, Source, "fixPointers", "rectData[ RPC_MaskRect ].haveData( maskR, 0, 0 )");
+        NEMRO_RPC_ASSERT(h, kRecordSource, "fixPointers", "rectData[ RPC_MaskRect ].haveData( maskR, 0, 0 )");
         r.maskRowBytes = h->rect().width();
         r.maskData = h->dataPtr(maskR.left, maskR.top, 0);
     }
@@ -336,7 +336,7 @@ void fixPointers()
         r.inRowBytes = r.inColumnBytes = r.inPlaneBytes = 0;
     } else {
         RectHolder* h = findBlock(Nemro::RPC::RPC_InRect, inR, r.inLoPlane, r.inHiPlane);
-        NEMRO_RPC_ASSERT(h, Source, "fixPointers",
+        NEMRO_RPC_ASSERT(h, kRecordSource, "fixPointers",
                          "rectData[ RPC_InRect ].haveData( inR, filterRecord->inLoPlane, filterRecord->inHiPlane )");
         r.inPlaneBytes = h->sampleBytes();
         r.inColumnBytes = h->sampleBytes() * (h->high() - h->low() + 1);
@@ -350,7 +350,7 @@ void fixPointers()
         r.outRowBytes = r.outColumnBytes = r.outPlaneBytes = 0;
     } else {
         RectHolder* h = findBlock(Nemro::RPC::RPC_OutRect, outR, r.outLoPlane, r.outHiPlane);
-        NEMRO_RPC_ASSERT(h, Source, "fixPointers",
+        NEMRO_RPC_ASSERT(h, kRecordSource, "fixPointers",
                          "rectData[ RPC_OutRect ].haveData( outR, filterRecord->outLoPlane, filterRecord->outHiPlane )");
         r.outPlaneBytes = h->sampleBytes();
         r.outColumnBytes = h->sampleBytes() * (h->high() - h->low() + 1);
@@ -473,7 +473,7 @@ bool RectHolder::setRect(const RectT<int>& rect, int low, int high, int bytesPer
     override_ = bytesPerSample;
     int s = bytesPerSample;
     if (s == 0) {
-        NEMRO_RPC_ASSERT(emulatedRecord(), Source, "bytesPerChannel", "filterRecord");
+        NEMRO_RPC_ASSERT(emulatedRecord(), kRecordSource, "bytesPerChannel", "filterRecord");
         s = bytesPerChannel();
     }
     sampleBytes_ = s;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int roundAway(double v) { return int(TipDetail::roundAway(v)); }
+int maskRoundAway(double v) { return int(TipDetail::roundAway(v)); }
 
 // The blend family of a layer blend mode code; in CMYK six modes take their dual.
 BlendFamily familyOf(int mode, bool cmyk)
@@ -88,10 +88,10 @@ bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
     const float r = tip.outerRadius, a = tip.innerRadius;
     const int builtKind = tipKind == MaskPen ? 1 : tipKind == MaskSpray ? 3 : 2;
     const bool shapeChanged = tip.aspect != draw.aspect ||
-                              roundAway(double(tip.angle) * 180.0 / kPi) != draw.angle ||
+                              maskRoundAway(double(tip.angle) * 180.0 / kPi) != draw.angle ||
                               tip.elliptic != draw.elliptic;
-    const bool rebuild = tip.kind != builtKind || roundAway(2.0 * r) != d ||
-                         roundAway(100.0 * a / std::max(0.5, double(r))) != h || shapeChanged;
+    const bool rebuild = tip.kind != builtKind || maskRoundAway(2.0 * r) != d ||
+                         maskRoundAway(100.0 * a / std::max(0.5, double(r))) != h || shapeChanged;
     if (tip.noise != strokeMask.noise) tip.noise = strokeMask.noise;
     if (rebuild) {
         tip.elliptic = draw.elliptic;
@@ -276,7 +276,8 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
         if (H % 2 == 1) fy -= 0.5f;
         tip.stepX = fx >= 0.0f ? -1 : 1;
         tip.stepY = fy >= 0.0f ? -1 : 1;
-        const int ax = roundAway(std::fabs(double(fx)) * 10000.0), ay = roundAway(std::fabs(double(fy)) * 10000.0);
+        const int ax = maskRoundAway(std::fabs(double(fx)) * 10000.0);
+        const int ay = maskRoundAway(std::fabs(double(fy)) * 10000.0);
         tip.w00 = (10000 - ay) * (10000 - ax) / 10000;
         tip.w01 = (10000 - ay) * ax / 10000;
         tip.w10 = (10000 - ax) * ay / 10000;
@@ -293,8 +294,8 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
         fo = float(opacityCountdown) / float(strokeMask.opacityFade);
         --opacityCountdown;
     }
-    const int P = roundAway(double(ff) * double(strokeMask.fill) * 10000.0);
-    const int O = std::clamp(roundAway(double(fo) * 65535.0), 0, 65535);
+    const int P = maskRoundAway(double(ff) * double(strokeMask.fill) * 10000.0);
+    const int O = std::clamp(maskRoundAway(double(fo) * 65535.0), 0, 65535);
     const bool full = P == 10000 && O == 65535;
     const bool noisy = tip.noise > 0;
 

@@ -48,8 +48,8 @@ using Nemro::DataStorage::ColorExchange;
 
 namespace {
 
-const char* const kGroup = "Components/SharedColorSet";
-const char* const kMenuContext = "SwatchesComponentMenu";
+const char* const kSwatchesGroup = "Components/SharedColorSet";
+const char* const kSwatchesMenuContext = "SwatchesComponentMenu";
 const char* const kFormContext = "SwatchesComponentClass";
 // More saved swatches than this are not read back (a damaged or hostile settings file).
 constexpr int kMaxStoredSwatches = 1 << 16;
@@ -127,10 +127,10 @@ SwatchesComponent::SwatchesComponent(QWidget* parent) : QWidget(parent), m_ui(ne
     Nemro::Style::setNemroShape(m_ui->paletteScrollBar, "ScrollMidi");
     connect(m_ui->paletteScrollBar, &QScrollBar::valueChanged, this, &SwatchesComponent::paletteScrollBarChanged);
 
-    m_actAdd = new QAction(QCoreApplication::translate(kMenuContext, "Add Swatch"), this);
-    m_actDel = new QAction(QCoreApplication::translate(kMenuContext, "Delete Swatch"), this);
-    m_actRename = new QAction(QCoreApplication::translate(kMenuContext, "Rename Swatch"), this);
-    m_actReset = new QAction(QCoreApplication::translate(kMenuContext, "Reset Defaults"), this);
+    m_actAdd = new QAction(QCoreApplication::translate(kSwatchesMenuContext, "Add Swatch"), this);
+    m_actDel = new QAction(QCoreApplication::translate(kSwatchesMenuContext, "Delete Swatch"), this);
+    m_actRename = new QAction(QCoreApplication::translate(kSwatchesMenuContext, "Rename Swatch"), this);
+    m_actReset = new QAction(QCoreApplication::translate(kSwatchesMenuContext, "Reset Defaults"), this);
     connect(m_actAdd, &QAction::triggered, this, &SwatchesComponent::doAdd);
     connect(m_actDel, &QAction::triggered, this, &SwatchesComponent::doDel);
     connect(m_actRename, &QAction::triggered, this, &SwatchesComponent::doRename);
@@ -187,7 +187,7 @@ void SwatchesComponent::restoreSwatches() {
     int count = 0;
     if (QSettings* store = colorPanelsStore()) {
         Nemro::TSettings<QSettings> s(store);
-        s.beginGroup(QLatin1String(kGroup));
+        s.beginGroup(QLatin1String(kSwatchesGroup));
         s.beginGroup(QStringLiteral("currentSwatches"));
         bool ok = false;
         const qlonglong stored = s.value(QStringLiteral("count"), 0).toLongLong(&ok);
@@ -215,7 +215,7 @@ void SwatchesComponent::saveSwatches() const {
     if (!store)
         return;
     Nemro::TSettings<QSettings> s(store);
-    s.beginGroup(QLatin1String(kGroup));
+    s.beginGroup(QLatin1String(kSwatchesGroup));
     s.beginGroup(QStringLiteral("currentSwatches"));
     s.remove(QString());
     s.setValue(QStringLiteral("count"), int(m_swatches.size()));
@@ -298,7 +298,7 @@ void SwatchesComponent::my_btnAdd_clicked() {
 
 void SwatchesComponent::my_btnLoad_clicked() {
     QSettings* store = colorPanelsStore();
-    const QString key = QStringLiteral("%1/lastSwatchesFile").arg(QLatin1String(kGroup));
+    const QString key = QStringLiteral("%1/lastSwatchesFile").arg(QLatin1String(kSwatchesGroup));
     const QString start = store ? store->value(key, QString()).toString() : QString();
     const QString filter =
         QCoreApplication::translate(kFormContext, "Swatches Files") + QStringLiteral(" (*.swatches)");
@@ -319,7 +319,7 @@ void SwatchesComponent::my_btnLoad_clicked() {
 
 void SwatchesComponent::my_btnSave_clicked() {
     QSettings* store = colorPanelsStore();
-    const QString key = QStringLiteral("%1/lastSwatchesFile").arg(QLatin1String(kGroup));
+    const QString key = QStringLiteral("%1/lastSwatchesFile").arg(QLatin1String(kSwatchesGroup));
     const QString start = store ? store->value(key, QString()).toString() : QString();
     const QString filter =
         QCoreApplication::translate(kFormContext, "Swatches Files") + QStringLiteral(" (*.swatches)");
@@ -341,10 +341,10 @@ void SwatchesComponent::my_btnReset_clicked() {
 
 void SwatchesComponent::Retranslate() {
     m_ui->retranslateUi(this);
-    m_actAdd->setText(QCoreApplication::translate(kMenuContext, "Add Swatch"));
-    m_actDel->setText(QCoreApplication::translate(kMenuContext, "Delete Swatch"));
-    m_actRename->setText(QCoreApplication::translate(kMenuContext, "Rename Swatch"));
-    m_actReset->setText(QCoreApplication::translate(kMenuContext, "Reset Defaults"));
+    m_actAdd->setText(QCoreApplication::translate(kSwatchesMenuContext, "Add Swatch"));
+    m_actDel->setText(QCoreApplication::translate(kSwatchesMenuContext, "Delete Swatch"));
+    m_actRename->setText(QCoreApplication::translate(kSwatchesMenuContext, "Rename Swatch"));
+    m_actReset->setText(QCoreApplication::translate(kSwatchesMenuContext, "Reset Defaults"));
 }
 
 void SwatchesComponent::changedCustomByInner(int n) {

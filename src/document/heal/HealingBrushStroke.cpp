@@ -282,7 +282,7 @@ void HealingBrushStroke::historyMix(const RectT<int>& rect, const DataChannel& m
     const DataChannel* dataAlpha = data.hasChannel(Alpha) ? data.channelReadOnly(Alpha) : &opaqueAlpha;
     if (!A || !dataAlpha) return;
     const DataChannel* M = &mask;
-    if (selectionMaskInUse() && !workingChannels().contains(Selection)) {
+    if (selectionMaskInUse() && !workingChannels().contains(DataStorage::Selection)) {
         DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, mask.type(), selectionMask().type());
         if (op) {
             result.channel = &combinedMask;

@@ -25,7 +25,7 @@ using Detail::tRegion;
 
 namespace {
 
-constexpr double kTol = double(1e-6f);
+constexpr double kTextTol = double(1e-6f);
 
 using RasterSupport::roundHalfAway;
 using RasterSupport::roundedRect;
@@ -39,7 +39,7 @@ int laidOutSide(double v)
     return int(v);
 }
 
-void clearAlpha(PixelPlane& plane, const tRegion<int>& region)
+void clearTextAlpha(PixelPlane& plane, const tRegion<int>& region)
 {
     if (plane.width() <= 0 || plane.height() <= 0 || region.isEmpty()) return;
     if (DataChannel* a = plane.channelReadWrite(Alpha))
@@ -143,8 +143,8 @@ SizeT<int> TextLayer::sDataHolder::ContentSize() const
 
 bool TextLayer::sDataHolder::IsPlain() const
 {
-    return std::fabs(double(angle)) <= kTol && std::fabs(scale.x - 1) <= kTol && std::fabs(scale.y - 1) <= kTol &&
-           std::fabs(shear.x) <= kTol && std::fabs(shear.y) <= kTol;
+    return std::fabs(double(angle)) <= kTextTol && std::fabs(scale.x - 1) <= kTextTol &&
+           std::fabs(scale.y - 1) <= kTextTol && std::fabs(shear.x) <= kTextTol && std::fabs(shear.y) <= kTextTol;
 }
 
 sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& offset) const
@@ -167,7 +167,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
     const SizeT<int> B = BoundsSize();
     if (B.width < 1 || B.height < 1) {
         if (!planeRect.isEmpty()) {
-            clearAlpha(plane, tRegion<int>(planeRect));
+            clearTextAlpha(plane, tRegion<int>(planeRect));
             if (changed) *changed = planeRect;
         }
         return;
@@ -302,7 +302,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
         *changed |= L;
     }
     tRegion<int> rest = L ^ painted;
-    clearAlpha(plane, rest);
+    clearTextAlpha(plane, rest);
 }
 
 // ---- layer ----------------------------------------------------------------------------------------
@@ -370,8 +370,8 @@ void TextLayer::Transform(const Layer* source, const sDocXForm& xf, const SizeT<
     const HolderPtr sourceHolder = src ? src->m_holder : m_holder;
     SetDirtyOpacityBounds();
     sDataHolder* holder = m_holder.exclusiveData();
-    if (std::fabs(xf.scale.x - 1) <= kTol && std::fabs(xf.scale.y - 1) <= kTol && std::fabs(xf.shear.x) <= kTol &&
-        std::fabs(xf.shear.y) <= kTol) {
+    if (std::fabs(xf.scale.x - 1) <= kTextTol && std::fabs(xf.scale.y - 1) <= kTextTol &&
+        std::fabs(xf.shear.x) <= kTextTol && std::fabs(xf.shear.y) <= kTextTol) {
         holder->angle = sourceHolder->angle + xf.angle;
         holder->scale = {xf.scale.x * sourceHolder->scale.x, xf.scale.y * sourceHolder->scale.y};
         holder->shear = {xf.shear.x + sourceHolder->shear.x, xf.shear.y + sourceHolder->shear.y};

@@ -42,9 +42,9 @@ const char* const layersStatustipLockText[5] = {"HINT_Unlocked", "HINT_LockImage
 
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxLayerDepth = 256;
 
-const char* const kActionTexts[32] = {
+const char* const kLayerActionTexts[32] = {
     "Blending Options...", "Effect Options...", "Delete Effect", "Layer Properties...", "Duplicate...", "Delete",
     "Reveal All to Layer Mask", "Hide All to Layer Mask", "Reveal Selection to Layer Mask",
     "Hide Selection to Layer Mask", "Enable Layer Mask", "Delete Layer Mask", "Apply Layer Mask",
@@ -57,7 +57,7 @@ void appendLayer(LayersComponent::SyncNode& parent, const Layer* layer, int dept
 
 void appendChildren(LayersComponent::SyncNode& node, const Document::LayerGroup* group, int depth)
 {
-    if (depth > kMaxDepth) return;
+    if (depth > kMaxLayerDepth) return;
     for (const auto& child : group->GetChildren())
         if (child) appendLayer(node, child.get(), depth + 1);
 }
@@ -99,7 +99,7 @@ struct Visibility {
 
 bool findVisibility(const Document::LayerGroup* group, unsigned id, int index, Visibility& v, int depth)
 {
-    if (depth > kMaxDepth) return false;
+    if (depth > kMaxLayerDepth) return false;
     for (const auto& child : group->GetChildren()) {
         if (!child) continue;
         bool hit = false;
@@ -337,7 +337,7 @@ void LayersComponent::RetranslateActions()
 {
     for (int i = 0; i < 32; ++i)
         if (i != 10 && i != 13 && i != 17)
-            m_actions[size_t(i)]->setText(QCoreApplication::translate("LayersComponent", kActionTexts[i]));
+            m_actions[size_t(i)]->setText(QCoreApplication::translate("LayersComponent", kLayerActionTexts[i]));
 }
 
 void LayersComponent::Retranslate()
@@ -1134,7 +1134,7 @@ void LayersComponent::on_treeLayers_itemSelectionChanged()
             std::vector<unsigned> sorted;
             std::vector<const Document::LayerGroup*> stack{m_workspace->Document()->Root().get()};
             std::function<void(const Document::LayerGroup*, int)> walk = [&](const Document::LayerGroup* g, int depth) {
-                if (depth > kMaxDepth) return;
+                if (depth > kMaxLayerDepth) return;
                 for (const auto& c : g->GetChildren()) {
                     if (!c || sorted.size() == set.layers.size()) continue;
                     if (std::find(set.layers.begin(), set.layers.end(), c->Id()) != set.layers.end())

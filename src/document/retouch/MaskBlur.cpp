@@ -11,7 +11,7 @@ namespace Nemro::Document::Retouch {
 namespace {
 
 template <typename T>
-constexpr double fullScale()
+constexpr double blurFullScale()
 {
     if constexpr (std::is_same_v<T, uint8_t>) return 255.0;
     else if constexpr (std::is_same_v<T, uint16_t>) return 65535.0;
@@ -25,7 +25,7 @@ T storeRounded(double v)
         return T(v);
     } else {
         if (!(v == v)) return T(0);
-        return T(std::clamp(std::round(v), 0.0, fullScale<T>()));
+        return T(std::clamp(std::round(v), 0.0, blurFullScale<T>()));
     }
 }
 
@@ -112,7 +112,7 @@ void maskBluringWeighted(const IRect& srcRect, const T* src, T* dst, const IRect
                          const T* dstAlpha)
 {
     if (!validRects(srcRect, dstRect)) return;
-    constexpr double M = fullScale<T>();
+    constexpr double M = blurFullScale<T>();
     const int64_t sw = srcRect.width(), sh = srcRect.height();
     const int64_t dw = dstRect.width();
     for (int Y = dstRect.top; Y < dstRect.bottom; ++Y) {
@@ -164,5 +164,6 @@ void unsharpMask(int64_t count, const T* source, const T* blurred, const uint16_
 NEMRO_RETOUCH_BLUR_INSTANCE(uint8_t)
 NEMRO_RETOUCH_BLUR_INSTANCE(uint16_t)
 NEMRO_RETOUCH_BLUR_INSTANCE(float)
+#undef NEMRO_RETOUCH_BLUR_INSTANCE
 
 }  // namespace Nemro::Document::Retouch

@@ -189,5 +189,6 @@ void paintDabChannel(T* channel, const T* alpha, const uint16_t* dab, int64_t co
 NEMRO_RETOUCH_SMUDGE_INSTANCE(uint8_t)
 NEMRO_RETOUCH_SMUDGE_INSTANCE(uint16_t)
 NEMRO_RETOUCH_SMUDGE_INSTANCE(float)
+#undef NEMRO_RETOUCH_SMUDGE_INSTANCE
 
 }  // namespace Nemro::Document::Retouch

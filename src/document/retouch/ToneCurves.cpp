@@ -10,7 +10,7 @@ namespace Nemro::Document::Retouch {
 namespace {
 
 template <typename T>
-constexpr double fullScale()
+constexpr double toneFullScale()
 {
     if constexpr (std::is_same_v<T, uint8_t>) return 255.0;
     else if constexpr (std::is_same_v<T, uint16_t>) return 65535.0;
@@ -21,7 +21,7 @@ constexpr double fullScale()
 template <typename T>
 T store(double scaled)
 {
-    constexpr double M = fullScale<T>();
+    constexpr double M = toneFullScale<T>();
     if constexpr (std::is_floating_point_v<T>) {
         if (std::isnan(scaled)) return T(0);
         return T(std::clamp(scaled, 0.0, 1.0));
@@ -66,7 +66,7 @@ Curve curveFor(RepaintMode mode, int range)
 template <typename T>
 void toneCurve(T* buffer, int64_t count, Curve curve, double s, bool cmyk)
 {
-    constexpr double M = fullScale<T>();
+    constexpr double M = toneFullScale<T>();
     const auto one = [&](T x) {
         const double k = cmyk ? (M - double(x)) / M : double(x) / M;
         const T v = store<T>(curve(k, s) * M);

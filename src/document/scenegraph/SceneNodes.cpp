@@ -16,7 +16,7 @@ using namespace DataStorage;
 
 namespace {
 
-constexpr int kMinTop = 512;
+constexpr int kNodesMinTop = 512;
 
 ChannelSet CacheChannelsOf(const PyramidPP& p)
 {
@@ -44,7 +44,7 @@ int PrepareSourcePyramid(PyramidScaledPP& p, const PixelFormat& format, const Si
         }
         return 0;
     }
-    PyramidScaledPP fresh(format, size, profile, kMinTop);
+    PyramidScaledPP fresh(format, size, profile, kNodesMinTop);
     p = fresh;
     return 1;
 }
@@ -198,7 +198,7 @@ SmartPtr<LayerCombinerFilter> cBaseNodeSG::LayerCombinerFilterOf() const
 void cBaseNodeSG::CreateCache(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile)
 {
     mInitLayer = mLayer;
-    PyramidPP fresh(format, size, profile, kMinTop);
+    PyramidPP fresh(format, size, profile, kNodesMinTop);
     mCache.swap(fresh);
     ChannelSet s = CacheChannelSet();
     const Layer* l = mLayer.data();

@@ -30,8 +30,6 @@ constexpr double kTranslationEpsilon = 9.999999974752427e-07;
 
 int rhaInt(double v) { return int(std::round(v)); }
 
-QString tr(const char* text) { return QCoreApplication::translate("Brushes", text); }
-
 }  // namespace
 
 void MoveTool::stopTimers()

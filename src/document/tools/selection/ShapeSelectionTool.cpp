@@ -28,7 +28,7 @@ namespace {
 constexpr double TwoPi = 6.283185307179586;
 constexpr size_t MaxPoints = 10240;
 
-double roundAway(double v)
+double shapeRoundAway(double v)
 {
     return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
@@ -36,11 +36,6 @@ double roundAway(double v)
 double dist2(const PointT<double>& a, const PointT<double>& b)
 {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-}
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Brushes", text, "SelectionTool");
 }
 
 }  // namespace
@@ -663,8 +658,8 @@ void ShapeSelectionTool::UpdateShape(const PointT<int>& p)
         }
         PointT<double> a = m_dragStart, b = q;
         if (zoom > 1.0) {
-            a = PointT<double>(roundAway(a.x), roundAway(a.y));
-            b = PointT<double>(roundAway(b.x), roundAway(b.y));
+            a = PointT<double>(shapeRoundAway(a.x), shapeRoundAway(a.y));
+            b = PointT<double>(shapeRoundAway(b.x), shapeRoundAway(b.y));
         }
         const PointT<double> va = vp->Image2Viewport(a);
         PointT<double> vb = vp->Image2Viewport(b);
