@@ -4,10 +4,14 @@
 # once per file. That takes a large part of the CPU time of a cold build; an incremental build
 # recompiles the whole batch of a changed file, so a developer's build/ keeps it off.
 #
-# Files that cannot share a translation unit with their neighbours (two files of one target
-# define the same name in an anonymous namespace or as a static function, a file defines a
-# macro that changes its neighbours, ...) compile alone: they are listed below, as paths from
-# the source root. Targets listed in _nemro_unity_off_targets are not batched at all.
+# So that a file can share a translation unit with its neighbours, a test file keeps its own
+# helpers, fixtures and tests in a namespace named after the file (`<File>Local`, the suite and
+# test names unchanged), a product file gives its file-local names (anonymous namespace, static)
+# names no other file of its target uses, and a file #undefs the macros it defines. Files that
+# still cannot (two files of one target define the same name in an anonymous namespace or as a
+# static function, a file defines a macro that changes its neighbours, ...) compile alone: they
+# are listed below, as paths from the source root. Targets listed in _nemro_unity_off_targets
+# are not batched at all.
 option(NEMRO_UNITY "Compile each target's sources in batches (unity build)" OFF)
 set(NEMRO_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity batch")
 
@@ -20,15 +24,6 @@ set(_nemro_unity_alone
   bench/bench_cmm_xform.cpp
   src/RPC/RpcSemaphore.cpp
   src/RPC/RpcSlaveBroker.cpp
-  src/RPC/glue/GlueDescriptors.cpp
-  src/RPC/glue/GlueRecord.cpp
-  src/cmm/DeviceLink.cpp
-  src/cmm/LUT.cpp
-  src/cmm/LutTags.cpp
-  src/cmm/MatrixShaper.cpp
-  src/cmm/StaticProcessing8.cpp
-  src/cmm/StaticProcessingFloat.cpp
-  src/cmm/StaticProcessingTexture.cpp
   src/datastorage/engine/OpsInterpolation5.cpp
   src/datastorage/filters/BlurKernels.cpp
   src/datastorage/filters/BlurPasses.cpp
@@ -43,85 +38,15 @@ set(_nemro_unity_alone
   src/datastorage/pyramid/PlaneRescale.cpp
   src/datastorage/pyramid/PyramidPP.cpp
   src/datastorage/pyramid/ScaleData.cpp
-  src/dataview/ImageWindow.cpp
-  src/dataview/MultiViewport.cpp
-  src/document/ShapesLayerUI.cpp
-  src/document/UserCommandsSelection.cpp
-  src/document/UserCommandsSwitches.cpp
-  src/document/brushes/MaskBrushStroke.cpp
-  src/document/colorpanels/SwatchesComponent.cpp
-  src/document/combiner/CombinerFunctions.cpp
-  src/document/heal/HealingBrushStroke.cpp
-  src/document/layers/TextLayer.cpp
-  src/document/panels/LayersComponent.cpp
-  src/document/retouch/MaskBlur.cpp
-  src/document/retouch/SmudgeOperations.cpp
-  src/document/retouch/ToneCurves.cpp
-  src/document/scenegraph/SceneNodes.cpp
-  src/document/tools/move/MoveToolGestures.cpp
-  src/document/tools/retouch/RepaintBrushTools.cpp
-  src/document/tools/retouch/SmudgeBrushTool.cpp
-  src/document/tools/selection/ShapeSelectionTool.cpp
-  src/gpu/Decoration.cpp
-  src/gpu/SelectionDI.cpp
-  src/gpu/TextureGrid.cpp
-  src/gpu/VirtualImage.cpp
-  src/gui/SplineFunc.cpp
-  src/plugin/ThunkLaunch.cpp
-  src/plugin/ThunkSelectors.cpp
-  src/settings/AppVars.cpp
-  src/style/NemroStyleMetrics.cpp
-  src/style/NemroStylePrimitive.cpp
   tests/RPC/RpcBrokerTest.cpp
   tests/RPC/RpcChannelPartsTest.cpp
   tests/RPC/RpcLogTest.cpp
-  tests/app/PluginUIMoveToolsTest.cpp
-  tests/app/PluginUITest.cpp
-  tests/app/ToolIconsTest.cpp
-  tests/cmm/ColorExchangeTest.cpp
-  tests/cmm/ColorTransferTest.cpp
   tests/datastorage/PixelOperationsTest.cpp
   tests/datastorage/blend/BlendFamiliesGoldenTest.cpp
   tests/datastorage/blend/BlendFamiliesReferenceTest.cpp
   tests/datastorage/blend/NormalBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendReferenceTest.cpp
-  tests/document/brushes/ColorBrushTest.cpp
-  tests/document/brushes/MaskStrokeTest.cpp
-  tests/document/brushes/MixTest.cpp
-  tests/document/brushes/WorkSpaceStrokeTest.cpp
-  tests/document/colorpanels/SwatchesComponentTest.cpp
-  tests/document/docpanels/ChannelsPanelTest.cpp
-  tests/document/docpanels/DocPanelsSupport.cpp
-  tests/document/docpanels/HistoryPanelTest.cpp
-  tests/document/docpanels/LayersPanelTest.cpp
-  tests/document/docpanels/LayersPopupFormTest.cpp
-  tests/document/docpanels/SelectionsPanelTest.cpp
-  tests/document/layers/ArtisticLayerTest.cpp
-  tests/document/layers/ObjectBaseTest.cpp
-  tests/document/layers/PlacementTest.cpp
-  tests/document/layers/SelectionMetaDataTest.cpp
-  tests/document/layers/ShapesLayerTest.cpp
-  tests/document/layers/TextLayerTest.cpp
-  tests/document/panels/ArtisticLayerUITest.cpp
-  tests/document/panels/ShapesLayerUITest.cpp
-  tests/document/scenegraph/SceneGraphJobTest.cpp
-  tests/document/scenegraph/SceneGraphTest.cpp
-  tests/document/seltools/SelectionFillTest.cpp
-  tests/document/tools_move/MoveSelectTest.cpp
-  tests/document/tools_move/MoveTargetTest.cpp
-  tests/document/usercommands/LayerCommandsTest.cpp
-  tests/document/usercommands/SwitchCommandsTest.cpp
-  tests/document/workspace/WorkSpaceEffectsMasksTest.cpp
-  tests/document/workspace/WorkSpaceLayerOpsTest.cpp
-  tests/document/workspace/WorkSpaceMergeTest.cpp
-  tests/document/workspace/WorkSpaceSelectionsNamesTest.cpp
-  tests/document/workspace/WorkSpaceTest.cpp
-  tests/document/workspace/WorkSpaceThumbnailTest.cpp
-  tests/gui/DialogsTest.cpp
-  tests/plugin/FilterRecordSnapshotTest.cpp
-  tests/plugin/ThunkPartsTest.cpp
-  tests/style/MetricsTest.cpp
 )
 # Not batched: the pixel libraries (blend modes, engine, pixels, pyramids, filters), whose files
 # are mostly large template instantiations: code generation, not their headers, takes the time, and
