@@ -20,6 +20,8 @@ if(NEMRO_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NEMRO_UNITY_BATCH_SIZE})
 endif()
 
+# The src/RPC and tests/RPC files below belong to targets that are not batched at all (further
+# down); their lines keep them alone should those targets ever be batched.
 set(_nemro_unity_alone
   bench/bench_cmm_xform.cpp
   src/RPC/RpcSemaphore.cpp
