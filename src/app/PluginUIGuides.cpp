@@ -17,7 +17,7 @@ namespace Doc = Nemro::Document;
 
 namespace {
 
-QSettings* store()
+QSettings* guidesStore()
 {
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
         return app->settings();
@@ -38,7 +38,7 @@ DV::Assistant* PluginUI::assistant() const
 
 void PluginUI::initGuides()
 {
-    QSettings* s = store();
+    QSettings* s = guidesStore();
     loadRulersScheme(rulersScheme, gridScheme, guidelinesScheme, s);
     if (s && s->childGroups().contains(QStringLiteral("Viewport"))) {
         s->beginGroup(QStringLiteral("Viewport"));
@@ -129,7 +129,7 @@ void PluginUI::langGuides()
 
 void PluginUI::downGuides()
 {
-    QSettings* s = store();
+    QSettings* s = guidesStore();
     if (!s)
         return;
     saveRulersScheme(rulersScheme, gridScheme, guidelinesScheme, s);
@@ -256,10 +256,10 @@ void PluginUI::OnActionSnapToDocument_triggered(bool checked)
 
 void PluginUI::OnActionRulersOption_triggered()
 {
-    RulersDlg dialog(this, store());
+    RulersDlg dialog(this, guidesStore());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    loadRulersScheme(rulersScheme, gridScheme, guidelinesScheme, store());
+    loadRulersScheme(rulersScheme, gridScheme, guidelinesScheme, guidesStore());
     if (DV::Assistant* a = assistant()) {
         a->SetSchemeRulers(rulersScheme);
         a->SetSchemeGuidelines(guidelinesScheme);

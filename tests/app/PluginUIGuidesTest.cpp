@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QSettings>
 
+namespace PluginUIGuidesTestLocal {
+
 namespace PI = Nemro::Platform;
 namespace DV = Nemro::DataView;
 namespace Doc = Nemro::Document;
@@ -137,3 +139,5 @@ TEST(InvokeGuides, StoredValuesReadOnlyTheirNumbers)
     EXPECT_DOUBLE_EQ(guides[2].position, 33.3333);
     EXPECT_EQ(guides[2].orientation, int(Qt::Vertical));
 }
+
+}  // namespace PluginUIGuidesTestLocal

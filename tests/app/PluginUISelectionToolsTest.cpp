@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+namespace PluginUISelectionToolsTestLocal {
+
 namespace PI = Nemro::Platform;
 namespace Doc = Nemro::Document;
 namespace Tool = Nemro::Document::Tool;
@@ -204,3 +206,5 @@ TEST(PluginUISelectionTools, TheEnglishCatalogueNamesTheModesAndHints)
                     .startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>Eyedropper</b></FONT><br><br>")));
     EXPECT_EQ(QCoreApplication::translate("UndoRedo", "Polylines Selection"), QStringLiteral("Polygonal Lasso"));
 }
+
+}  // namespace PluginUISelectionToolsTestLocal

@@ -19,7 +19,7 @@ using Nemro::CMM::Test::MessageCapture;
 
 namespace {
 
-const float kSRGB[5] = {2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f};
+const float kSRGBParameters[5] = {2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f};
 
 struct ParamCase {
     int type;
@@ -130,26 +130,26 @@ TEST(GammaTableDeathTest, BuildWithoutParametricTypeIsAProgrammingError)
 TEST(GammaTable, CopyKeepsParametersOnlyOfParametricCurves)
 {
     cGammaTable src;
-    src.Build(16, 4, kSRGB);
+    src.Build(16, 4, kSRGBParameters);
     cGammaTable dst;
     dst = src;
-    EXPECT_EQ(dst.parameters[4], kSRGB[4]);
+    EXPECT_EQ(dst.parameters[4], kSRGBParameters[4]);
     EXPECT_TRUE(dst.IsPristine());
     cGammaTable sampled;
     sampled.table = {0, 65535};
     dst = sampled;
     EXPECT_EQ(dst.type, 0);
-    EXPECT_EQ(dst.parameters[4], kSRGB[4]);
+    EXPECT_EQ(dst.parameters[4], kSRGBParameters[4]);
 }
 
 TEST(GammaTable, ReverseOfPristineCurveIsTheInverseType)
 {
     cGammaTable srgb;
-    srgb.Build(1024, 4, kSRGB);
+    srgb.Build(1024, 4, kSRGBParameters);
     cGammaTable rev;
     srgb.Reverse(rev, 0);
     cGammaTable expect;
-    expect.Build(1024, -4, kSRGB);
+    expect.Build(1024, -4, kSRGBParameters);
     EXPECT_EQ(rev.type, -4);
     EXPECT_EQ(rev.table, expect.table);
     EXPECT_FALSE(rev.IsPristine());
@@ -369,7 +369,7 @@ TEST(GammaTableTag, ParaRoundTripsByVersion)
     {
         QDataStream s(&b, QIODevice::Append);
         s << quint16(3) << quint16(0);
-        for (float p : kSRGB)
+        for (float p : kSRGBParameters)
             s << qint32(std::lround(p * 65536.0f));
     }
     QDataStream s(b);

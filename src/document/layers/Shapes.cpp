@@ -116,7 +116,7 @@ namespace Document {
 
 namespace {
 std::atomic<uint64_t> g_shapesStamp{0};
-constexpr double kTol = double(1e-6f);
+constexpr double kShapesTol = double(1e-6f);
 }  // namespace
 
 uint64_t NewShapesStamp()
@@ -352,8 +352,8 @@ Shapes::Shapes(const Shapes& other)
 
 bool Shapes::IsPlainTransform() const
 {
-    return std::fabs(double(angle)) <= kTol && std::fabs(scale.x - 1) <= kTol && std::fabs(scale.y - 1) <= kTol &&
-           std::fabs(shear.x) <= kTol && std::fabs(shear.y) <= kTol;
+    return std::fabs(double(angle)) <= kShapesTol && std::fabs(scale.x - 1) <= kShapesTol &&
+           std::fabs(scale.y - 1) <= kShapesTol && std::fabs(shear.x) <= kShapesTol && std::fabs(shear.y) <= kShapesTol;
 }
 
 void Shapes::RefreshCache(BufferMgr& buffers) const
@@ -430,8 +430,8 @@ sDocXForm Shapes::GetXForm(BufferMgr& buffers, const PointT<int>& offset, int ma
 
 void Shapes::CombineXForm(const sDocXForm& T, const Shapes& S, BufferMgr& buffers)
 {
-    if (std::fabs(T.scale.x - 1) <= kTol && std::fabs(T.scale.y - 1) <= kTol && std::fabs(T.shear.x) <= kTol &&
-        std::fabs(T.shear.y) <= kTol) {
+    if (std::fabs(T.scale.x - 1) <= kShapesTol && std::fabs(T.scale.y - 1) <= kShapesTol &&
+        std::fabs(T.shear.x) <= kShapesTol && std::fabs(T.shear.y) <= kShapesTol) {
         angle = S.angle + T.angle;
         scale = {T.scale.x * S.scale.x, T.scale.y * S.scale.y};
         shear = {T.shear.x + S.shear.x, T.shear.y + S.shear.y};

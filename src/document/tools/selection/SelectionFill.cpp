@@ -31,7 +31,7 @@ void step(DS::ProgressData* progress)
 }
 
 // Round half away from zero in single precision, as the outline walk does.
-int roundAway(float v)
+int fillRoundAway(float v)
 {
     return int(v < 0 ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f));
 }
@@ -156,7 +156,7 @@ RectT<int> FillSelectionEllipse(DS::DataChannel& mask, const RectT<double>& r, b
                                 if (e.inside(pxx, py)) ++count;
                             }
                         }
-                        const int v = roundAway(float(count) / 81.0f * 255.0f);
+                        const int v = fillRoundAway(float(count) / 81.0f * 255.0f);
                         if (v > px) {
                             px = uint8_t(v);
                             any = true;
@@ -186,9 +186,9 @@ void walkSegment(PointT<int> p, PointT<int> q, F&& f)
     const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
     if (adx == 0 && ady == 0) return;
     if (adx >= ady) {
-        for (int i = 1; i <= adx; ++i) f(p.x + i * sx, p.y + sy * roundAway(float(i) * float(ady) / float(adx)));
+        for (int i = 1; i <= adx; ++i) f(p.x + i * sx, p.y + sy * fillRoundAway(float(i) * float(ady) / float(adx)));
     } else {
-        for (int i = 1; i <= ady; ++i) f(p.x + sx * roundAway(float(i) * float(adx) / float(ady)), p.y + i * sy);
+        for (int i = 1; i <= ady; ++i) f(p.x + sx * fillRoundAway(float(i) * float(adx) / float(ady)), p.y + i * sy);
     }
 }
 
@@ -292,7 +292,7 @@ RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<Point
                             const double s = side(c[0] + 1.0 / 18 + sx / 9.0, c[1] + 1.0 / 18 + sy / 9.0);
                             if (ref != 0 && (s > 0) == refPos && s != 0) --count;
                         }
-                    const int v = roundAway(float(count) / 81.0f * 255.0f);
+                    const int v = fillRoundAway(float(count) / 81.0f * 255.0f);
                     uint8_t& cur = at(c[0], c[1]);
                     if (v < cur) cur = uint8_t(v);
                 }
