@@ -933,8 +933,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
                 alphaScratch = aux.tileAlpha.data();
             } else {
                 TB_IOData<T1>& samples = *slot.samples1;
-                if (samples.bufferA.size() < 64 * 64) samples.bufferA.allocate(64 * 64);
-                if (samples.bufferB.size() < 64 * 64) samples.bufferB.allocate(64 * 64);
+                samples.reserveTile();
                 raw = samples.bufferA.data();
                 rawAlpha = samples.bufferB.data();
             }
@@ -1105,8 +1104,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                 alphaScratch = own.tileAlpha.data();
             } else {
                 TB_IOData<T>& samples = scratch.samples<T>();
-                if (samples.bufferA.size() < 64 * 64) samples.bufferA.allocate(64 * 64);
-                if (samples.bufferB.size() < 64 * 64) samples.bufferB.allocate(64 * 64);
+                samples.reserveTile();
                 raw = samples.bufferA.data();
                 rawAlpha = samples.bufferB.data();
             }

@@ -44,6 +44,12 @@ template <typename T>
 struct TB_IOData {
     TB_Buffer<T> bufferA;
     TB_Buffer<T> bufferB;
+    // Both buffers hold at least one 64 x 64 tile (the scratch of the alpha-weighted reads).
+    void reserveTile()
+    {
+        if (bufferA.size() < 64 * 64) bufferA.allocate(64 * 64);
+        if (bufferB.size() < 64 * 64) bufferB.allocate(64 * 64);
+    }
 };
 
 // Memory for rows of 64 floats in which row i and row i + period() share their memory (the
