@@ -127,10 +127,11 @@ set(_nemro_unity_alone
 # are mostly large template instantiations: code generation, not their headers, takes the time, and
 # batched they would only make a few long compiler runs. The RPC layer with its tests changes most
 # often: kept whole, a new file-local name there cannot clash with a neighbour.
-# test_datastorage is batched (about 85 CPU-s instead of 220 in the optimised tree, 105 instead of
-# 270 under ASan): each of its test files keeps its own names, using-directives and tests in a
-# namespace named after the file (<FileStem>Local), so any two of its files can share a
-# translation unit, whatever the batch boundaries of a tree or its subset of the files.
+# test_datastorage is batched (its objects 93-108 CPU-s instead of 171-199 with GCC at -O2 -g1,
+# about 105 instead of 270 under ASan): each of its test files keeps its own names,
+# using-directives and tests in a namespace named after the file (<FileStem>Local), so any two
+# of its files can share a translation unit, whatever the batch boundaries of a tree or its
+# subset of the files.
 set(_nemro_unity_off_targets
   nemro_datastorage_blend
   nemro_datastorage_engine
