@@ -52,11 +52,13 @@ set(_nemro_unity_alone
 )
 # Not batched: the pixel libraries (blend modes, engine, pixels, pyramids, filters), whose files
 # are mostly large template instantiations: code generation, not their headers, takes the time, and
-# batched they would only make a few long compiler runs. test_datastorage and the RPC layer with its
-# tests change most often: kept whole, a new file-local name there cannot clash with a neighbour.
-# (Batched, test_datastorage would cost about 85 CPU-s instead of 220 in the optimised tree and 105
-# instead of 270 under ASan, but its files reuse names such as Case and kSizes for their own
-# tables, and a batch boundary moves whenever a file is added.)
+# batched they would only make a few long compiler runs. The RPC layer with its tests changes most
+# often: kept whole, a new file-local name there cannot clash with a neighbour.
+# test_datastorage is batched (its objects 93-108 CPU-s instead of 171-199 with GCC at -O2 -g1,
+# about 105 instead of 270 under ASan): each of its test files keeps its own names,
+# using-directives and tests in a namespace named after the file (<FileStem>Local), so any two
+# of its files can share a translation unit, whatever the batch boundaries of a tree or its
+# subset of the files.
 set(_nemro_unity_off_targets
   nemro_datastorage_blend
   nemro_datastorage_engine
@@ -64,7 +66,6 @@ set(_nemro_unity_off_targets
   nemro_datastorage_pixels
   nemro_datastorage_pyramid
   nemro_RPC
-  test_datastorage
   test_RPC
 )
 

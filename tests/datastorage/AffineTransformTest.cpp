@@ -13,6 +13,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace AffineTransformTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::DAffineTransform;
 using Nemro::IRect;
@@ -1007,3 +1009,5 @@ TEST(ChannelHandle, ExclusiveDataOfAHolderReleasesTheSharedOneOnce)
     b.reset();
     EXPECT_EQ(Holder::destroyed, 2);
 }
+
+}  // namespace AffineTransformTestLocal

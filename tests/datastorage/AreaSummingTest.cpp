@@ -16,6 +16,8 @@
 #include "RescaleReference.h"
 #include "support/Random.h"
 
+namespace AreaSummingTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
 using Nemro::ISize;
@@ -182,3 +184,5 @@ TEST(AreaSumming, UnknownKernelIsRefused)
 }
 
 }  // namespace
+
+}  // namespace AreaSummingTestLocal

@@ -4,19 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "ChannelTestSupport.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "RescaleReference.h"
 #include "support/Printers.h"
 #include "support/Random.h"
+
+namespace BicubicKernelsTestLocal {
 
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
@@ -328,8 +333,6 @@ TEST(BicubicKernels, PlaneRescalingOverFlatTilesMatchesThePerPixelForm)
     checkPlaneScalingOverFlatTiles<float>(rng);
 }
 
-#include "datastorage/pyramid/BicubicRows.h"
-
 // The row kernel's plain, SSE2 and AVX forms give the same bits, for every run length around
 // the step widths and for columns at both ends of the padded rows.
 TEST(BicubicKernels, RowFormsAgreeBitForBit)
@@ -492,10 +495,6 @@ TEST(BicubicKernels, PaddedRowsHoldTheSamples)
     }
 }
 
-#include <atomic>
-
-#include "datastorage/foundation/WorkerPool.h"
-
 // Plane rescaling splits rows over the work threads: the result is the same with one thread
 // and with many.
 TEST(BicubicKernels, PlaneRescalingIsTheSameOnOneThreadAndMany)
@@ -570,3 +569,5 @@ TEST(BicubicKernels, AStoppedPlaneRescalingLeavesWholeBlocks)
     }
     setWorkThreadCount(saved);
 }
+
+}  // namespace BicubicKernelsTestLocal

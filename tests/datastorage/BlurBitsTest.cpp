@@ -20,6 +20,8 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 
+namespace BlurBitsTestLocal {
+
 using namespace Nemro::DataStorage;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(BlurBits, EveryPassKernelMatchesThePlainOneAroundTheTileSize)
 }
 
 }  // namespace
+
+}  // namespace BlurBitsTestLocal

@@ -11,6 +11,8 @@
 #include "datastorage/filters/BlurPasses.h"
 #include "support/Random.h"
 
+namespace BlurKernelsTestLocal {
+
 using namespace Nemro::DataStorage::ns_cltBlur;
 using Nemro::TestSupport::Random;
 
@@ -243,3 +245,5 @@ TEST(BlurTileKernels, KernelChoice)
 }
 
 }  // namespace
+
+}  // namespace BlurKernelsTestLocal

@@ -15,6 +15,8 @@
 #include "datastorage/filters/BlurPasses.h"
 #include "support/Random.h"
 
+namespace BlurSamplesTestLocal {
+
 using namespace Nemro::DataStorage::ns_cltBlur;
 using Nemro::TestSupport::Random;
 
@@ -181,3 +183,5 @@ TEST(BlurSamples, LoadingEverySampleValue)
 }
 
 }  // namespace
+
+}  // namespace BlurSamplesTestLocal

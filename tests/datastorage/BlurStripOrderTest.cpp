@@ -16,6 +16,8 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "support/Random.h"
 
+namespace BlurStripOrderTestLocal {
+
 using namespace Nemro::DataStorage;
 using namespace Nemro::DataStorage::ns_cltBlur;
 using BlurRef::makeChannel;
@@ -289,3 +291,5 @@ TEST(BlurRowRing, KeptMappingsRepeatAndAreNeverShared)
     EXPECT_EQ(other.period(), 640);
     EXPECT_TRUE(repeats(other, other.rows()));
 }
+
+}  // namespace BlurStripOrderTestLocal

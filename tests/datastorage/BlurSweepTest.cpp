@@ -20,6 +20,8 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "support/Random.h"
 
+namespace BlurSweepTestLocal {
+
 using namespace Nemro::DataStorage;
 using namespace Nemro::DataStorage::ns_cltBlur;
 using Nemro::TestSupport::Random;
@@ -208,3 +210,5 @@ TEST_F(BlurSweep, EveryKernelGivesThePlainPassesBits)
 }
 
 }  // namespace
+
+}  // namespace BlurSweepTestLocal

@@ -16,6 +16,8 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "support/Random.h"
 
+namespace BlurTestLocal {
+
 using namespace Nemro::DataStorage;
 using namespace Nemro::DataStorage::ns_cltBlur;
 using BlurRef::makeChannel;
@@ -730,3 +732,5 @@ TEST(BlurPasses, StripTransfersMatchChannelCopies)
 }
 
 }  // namespace
+
+}  // namespace BlurTestLocal

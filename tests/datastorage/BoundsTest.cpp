@@ -11,6 +11,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace BoundsTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::DenseChannel;
@@ -289,3 +291,5 @@ TEST(FlipCopy, UnconvertiblePairWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace BoundsTestLocal

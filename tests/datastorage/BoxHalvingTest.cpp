@@ -18,6 +18,8 @@
 #include "RescaleReference.h"
 #include "support/Random.h"
 
+namespace BoxHalvingTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
 using Nemro::ISize;
@@ -260,3 +262,5 @@ TEST(BoxHalving, AStoppedReductionLeavesWholeTiles)
     }
     setWorkThreadCount(saved);
 }
+
+}  // namespace BoxHalvingTestLocal

@@ -12,6 +12,8 @@
 #include "support/DenseChannel.h"
 #include "support/Random.h"
 
+namespace ChannelConcurrencyTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::DenseChannel;
@@ -297,3 +299,5 @@ TEST(ChannelConcurrency, ScopedReadersBesideWritersOfSharedTiles)
     }
     EXPECT_LE(TileDescriptor::liveCount(), liveBefore + MonotoneCache::entryCount());
 }
+
+}  // namespace ChannelConcurrencyTestLocal

@@ -13,6 +13,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace ChannelsDirtyTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IPoint;
 using Nemro::IRect;
@@ -242,3 +244,5 @@ TEST(PlaneCopyLevel, WholeLevelSharesAndPartsAreBuiltFirst)
     getData(*l1.channelReadOnly(IRect(20, 20, 22, 22), Red), IRect(20, 20, 22, 22), l1s.data(), 2);
     EXPECT_EQ(want, (l1s[0] + l1s[1] + l1s[2] + l1s[3]) >> 2);
 }
+
+}  // namespace ChannelsDirtyTestLocal

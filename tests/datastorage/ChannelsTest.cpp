@@ -6,6 +6,8 @@
 #include "datastorage/pixels/Channels.h"
 #include "datastorage/pixels/PixelFormat.h"
 
+namespace ChannelsTestLocal {
+
 using namespace Nemro::DataStorage;
 
 namespace {
@@ -167,3 +169,5 @@ TEST(PixelFormat, SkipsAndRemoval)
 }
 
 }  // namespace
+
+}  // namespace ChannelsTestLocal

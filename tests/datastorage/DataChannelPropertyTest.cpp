@@ -13,6 +13,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace DataChannelPropertyTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::DenseChannel;
@@ -243,3 +245,5 @@ TEST(DataChannelProperty, RandomOperationsMatchTheDenseModel)
 }
 
 }  // namespace
+
+}  // namespace DataChannelPropertyTestLocal

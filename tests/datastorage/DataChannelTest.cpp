@@ -11,6 +11,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace DataChannelTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::DenseChannel;
@@ -453,3 +455,5 @@ TEST(DataChannel, RegionCopies)
 }
 
 }  // namespace
+
+}  // namespace DataChannelTestLocal

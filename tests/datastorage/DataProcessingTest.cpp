@@ -17,6 +17,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace DataProcessingTestLocal {
+
 using namespace Nemro::DataStorage;
 using namespace EngineRef;
 using Nemro::IPoint;
@@ -606,3 +608,5 @@ TEST(Driver, StopDuringTheRunKeepsWhatWasWritten)
 }
 
 }  // namespace
+
+}  // namespace DataProcessingTestLocal

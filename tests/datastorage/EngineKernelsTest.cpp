@@ -19,6 +19,8 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/engine/PixelOperations.h"
 
+namespace EngineKernelsTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::Detail::SizeT;
 
@@ -626,3 +628,5 @@ TEST(EngineKernels, DissolveEqualsThePlainLoop)
 }
 
 }  // namespace
+
+}  // namespace EngineKernelsTestLocal

@@ -8,6 +8,8 @@
 #include "datastorage/filters/Bluring.h"
 #include "support/Random.h"
 
+namespace FastBlurTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::Random;
 
@@ -189,3 +191,5 @@ TEST(FastBlur, SigmaZeroStridesFlagsAndStop)
 }
 
 }  // namespace
+
+}  // namespace FastBlurTestLocal

@@ -4,6 +4,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace GeometryTestLocal {
+
 using namespace Nemro;
 using DRectD = Detail::RectT<double>;
 
@@ -113,3 +115,5 @@ TEST(Geometry, AffineMapsRowVectors)
 }
 
 }  // namespace
+
+}  // namespace GeometryTestLocal

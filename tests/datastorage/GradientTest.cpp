@@ -9,6 +9,8 @@
 #include "datastorage/filters/Gradient.h"
 #include "support/Random.h"
 
+namespace GradientTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::Random;
 
@@ -403,3 +405,5 @@ TEST(GradientRender, NothingDrawnAndStop)
 }
 
 }  // namespace
+
+}  // namespace GradientTestLocal

@@ -11,6 +11,8 @@
 #include "support/DensePlane.h"
 #include "support/Random.h"
 
+namespace HistogramTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::ISize;
 using Nemro::TestSupport::DenseChannel;
@@ -466,3 +468,5 @@ TEST(HistogramCount, StopAndProgressAndPyramidLevel)
 }
 
 }  // namespace
+
+}  // namespace HistogramTestLocal

@@ -8,6 +8,8 @@
 #include "datastorage/pixels/Interleave.h"
 #include "support/Random.h"
 
+namespace InterleaveTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::Random;
@@ -195,3 +197,5 @@ TEST(Interleave, RoundTripRestoresTheTiles)
 }
 
 }  // namespace
+
+}  // namespace InterleaveTestLocal

@@ -10,6 +10,8 @@
 #include "datastorage/foundation/Matrix.h"
 #include "support/Random.h"
 
+namespace MatrixTestLocal {
+
 using namespace Nemro;
 using Matrix = MatrixDynamic<double>;
 using Size = Detail::SizeT<int>;
@@ -305,3 +307,5 @@ TEST(Matrix, ResizeReleasesNodesLastFirst)
 }
 
 }  // namespace
+
+}  // namespace MatrixTestLocal

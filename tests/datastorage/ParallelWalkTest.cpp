@@ -22,6 +22,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace ParallelWalkTestLocal {
+
 using namespace Nemro::DataStorage;
 using namespace EngineRef;
 using Nemro::IPoint;
@@ -274,3 +276,5 @@ TEST(ParallelWalkThreads, OneOperationWalkedByManyThreads)
 }
 
 }  // namespace
+
+}  // namespace ParallelWalkTestLocal

@@ -13,6 +13,8 @@
 #include "datastorage/engine/PixelOperations.h"
 #include "support/MessageCatcher.h"
 
+namespace PixelOperationsTestLocal {
+
 using namespace Nemro::DataStorage;
 using namespace EngineRef;
 using Nemro::Detail::SizeT;
@@ -486,3 +488,5 @@ TEST(PixelOperationContract, DefaultsAndAliases)
 }
 
 }  // namespace
+
+}  // namespace PixelOperationsTestLocal

@@ -8,6 +8,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace PixelPlaneTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::DenseChannel;
@@ -315,3 +317,5 @@ TEST(PixelPlaneProperty, CopiesStayIndependent)
 }
 
 }  // namespace
+
+}  // namespace PixelPlaneTestLocal

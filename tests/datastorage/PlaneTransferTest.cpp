@@ -13,6 +13,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace PlaneTransferTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IPoint;
 using Nemro::IRect;
@@ -312,9 +314,12 @@ TEST(PlaneInterleaved, SameTypeFormatsMatchTheModel)
                             std::memcpy(expect.channel(ids[e]).at(x, y), pixelAt(in, x, y) + e * es, size_t(es));
                 setData(plane, rect, in.data() + shift, stride, fmt);
                 ASSERT_TRUE(samePixels(plane, expect));
-                if (flatTile)
+                if (flatTile) {
                     for (int id : ids) EXPECT_TRUE(plane.channelReadOnly(Channel(id))->isTileMonotone(0));
+                }
             }
 }
 
 }  // namespace
+
+}  // namespace PlaneTransferTestLocal

@@ -8,6 +8,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace PositionHoldersTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::DenseChannel;
@@ -248,3 +250,5 @@ TEST(PositionHolders, SetChannelReleasesTheOpenTile)
 }
 
 }  // namespace
+
+}  // namespace PositionHoldersTestLocal

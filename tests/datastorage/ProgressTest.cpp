@@ -5,6 +5,8 @@
 
 #include "datastorage/foundation/Progress.h"
 
+namespace ProgressTestLocal {
+
 using namespace Nemro::DataStorage;
 
 namespace {
@@ -304,3 +306,5 @@ TEST(Progress, CountsBeyondThirtyTwoBits)
 }
 
 }  // namespace
+
+}  // namespace ProgressTestLocal

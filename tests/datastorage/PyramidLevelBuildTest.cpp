@@ -20,6 +20,8 @@
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
 
+namespace PyramidLevelBuildTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
 using Nemro::ISize;
@@ -144,6 +146,9 @@ std::string firstDifference(const std::vector<std::vector<unsigned char>>& a,
     return "";
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: the tests derive from it and have this file's namespace.
 class ThreadsRestored : public ::testing::Test {
 protected:
     void TearDown() override { setWorkThreadCount(m_saved); }
@@ -151,8 +156,6 @@ protected:
 };
 
 using PyramidLevelBuild = ThreadsRestored;
-
-}  // namespace
 
 TEST_F(PyramidLevelBuild, MeansEqualChannelHalvingOnAnyNumberOfThreads)
 {
@@ -215,3 +218,5 @@ TEST_F(PyramidLevelBuild, LevelsRebuiltAfterAnEditEqualChannelHalving)
             }
         }
 }
+
+}  // namespace PyramidLevelBuildTestLocal

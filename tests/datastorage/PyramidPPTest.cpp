@@ -16,6 +16,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace PyramidPPTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IPoint;
 using Nemro::IRect;
@@ -404,3 +406,5 @@ TEST(PyramidScaledPP, ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads
     }
     setWorkThreadCount(saved);
 }
+
+}  // namespace PyramidPPTestLocal

@@ -10,6 +10,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace PyramidTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IPoint;
 using Nemro::IRect;
@@ -435,3 +437,5 @@ TEST(PyramidPlanes, PlaneFromLevelSharesTheValidatedChannels)
     EXPECT_EQ(empty.channelCount(), 0);
     EXPECT_EQ(empty.size(), ISize(0, 0));
 }
+
+}  // namespace PyramidTestLocal

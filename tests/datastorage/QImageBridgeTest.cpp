@@ -12,6 +12,8 @@
 #include "support/MessageCatcher.h"
 #include "support/Random.h"
 
+namespace QImageBridgeTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
 using Nemro::ISize;
@@ -244,3 +246,5 @@ TEST(QImageBridge, Cursors)
     EXPECT_EQ(catcher.criticals()[0],
               QStringLiteral("Resource nonexistent.png not found (searched: :/cursors and :/cursors/Resources)\n"));
 }
+
+}  // namespace QImageBridgeTestLocal

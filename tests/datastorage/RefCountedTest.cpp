@@ -11,6 +11,8 @@
 #include "datastorage/foundation/RefCounted.h"
 #include "datastorage/foundation/SignalBlocker.h"
 
+namespace RefCountedTestLocal {
+
 using namespace Nemro;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(Allocation, OutOfMemoryReportsFullSizeAndThrows)
 }
 
 }  // namespace
+
+}  // namespace RefCountedTestLocal

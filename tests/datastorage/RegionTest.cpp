@@ -10,6 +10,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace RegionTestLocal {
+
 using namespace Nemro;
 using Nemro::TestSupport::DenseMask;
 using Nemro::TestSupport::RegionMatches;
@@ -436,3 +438,5 @@ TEST(RegionProperty, MatchesDenseModel)
 }
 
 }  // namespace
+
+}  // namespace RegionTestLocal

@@ -17,6 +17,8 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/ScaleData.h"
 
+namespace ResamplingReferenceTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::DAffineTransform;
 using Nemro::IRect;
@@ -274,8 +276,14 @@ TEST(ResamplingReference, PlaneRescalingAgreesWithResize)
     }
 }
 
+}  // namespace ResamplingReferenceTestLocal
+
 #else
 
+namespace ResamplingReferenceTestLocal {
+
 TEST(ResamplingReference, SkippedWithoutOpenCV) { GTEST_SKIP() << "OpenCV was not found at configure time"; }
+
+}  // namespace ResamplingReferenceTestLocal
 
 #endif

@@ -10,6 +10,8 @@
 #include "support/MessageCatcher.h"
 #include "support/Random.h"
 
+namespace SampleConversionTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::MessageCatcher;
@@ -394,3 +396,5 @@ TEST(SplitJoinPixels, OtherShapesMoveNothing)
 }
 
 }  // namespace
+
+}  // namespace SampleConversionTestLocal

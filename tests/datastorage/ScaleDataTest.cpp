@@ -12,6 +12,8 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
+namespace ScaleDataTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::IRect;
 using Nemro::ISize;
@@ -750,3 +752,4 @@ TEST(PlaneRescale, BoxReductionFollowsTheRuleBitForBit)
     checkReduceBoxed<float>(73, -3);
 }
 
+}  // namespace ScaleDataTestLocal

@@ -6,6 +6,8 @@
 
 #include "datastorage/foundation/Settings.h"
 
+namespace SettingsTestLocal {
+
 using namespace Nemro;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(SettingsTest, ClearAndBrokenFiles)
 }
 
 }  // namespace
+
+}  // namespace SettingsTestLocal

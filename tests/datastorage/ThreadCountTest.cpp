@@ -18,6 +18,8 @@
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
 
+namespace ThreadCountTestLocal {
+
 using namespace Nemro::DataStorage;
 using Nemro::ISize;
 using Nemro::TestSupport::Random;
@@ -499,3 +501,5 @@ TEST(ThreadCount, ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads)
                 setWorkThreadCount(saved);
             }
 }
+
+}  // namespace ThreadCountTestLocal

@@ -23,6 +23,8 @@
 #include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/pixels/TileMemory.h"
 
+namespace TileMemoryTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 
@@ -320,9 +322,10 @@ TEST(TileSampleArena, FreshChunksAreZeroAndUsableInEveryPageForm)
                 ::munmap(test, kChunk);
                 if (kernelPopulates && window >= 0) {
                     EXPECT_EQ(window, long((TileSampleArena::PopulateWindow - bytes) / std::size_t(page)));
-                    if (!hugePagesAlways())
+                    if (!hugePagesAlways()) {
                         EXPECT_EQ(residentPages(chunk + TileSampleArena::PopulateWindow,
                                                 kChunk - TileSampleArena::PopulateWindow), 0);
+                    }
                 }
             }
             const std::size_t count = 2 * TileSampleArena::blocksPerChunk(c) + 1;
@@ -461,3 +464,5 @@ TEST(TileMemory, ADroppedChannelGivesItsChunksBack)
 }
 
 }  // namespace
+
+}  // namespace TileMemoryTestLocal

@@ -6,6 +6,8 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/TileDescriptor.h"
 
+namespace TileTestLocal {
+
 using namespace Nemro;
 using namespace Nemro::DataStorage;
 
@@ -205,3 +207,5 @@ TEST(TileDescriptor, CheckMonotoneRectUsesTileLocalCoordinates)
 }
 
 }  // namespace
+
+}  // namespace TileTestLocal

@@ -10,12 +10,6 @@
 #include "support/Printers.h"
 #include "support/Random.h"
 
-using namespace Nemro;
-using namespace Nemro::DataStorage;
-using Nemro::TestSupport::Random;
-using Seg = Vectorizer::sSegment;
-using Pt = Vectorizer::sPolyPoint;
-
 namespace Nemro::DataStorage {
 bool operator==(const Vectorizer::sSegment& a, const Vectorizer::sSegment& b)
 {
@@ -30,6 +24,14 @@ std::ostream& operator<<(std::ostream& os, const Vectorizer::sSegment& s)
     return os << "(" << s.startX << ", " << s.startY << ")-(" << s.endX << ", " << s.endY << ") kind " << s.kind;
 }
 }  // namespace Nemro::DataStorage
+
+namespace VectorizerTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::DataStorage;
+using Nemro::TestSupport::Random;
+using Seg = Vectorizer::sSegment;
+using Pt = Vectorizer::sPolyPoint;
 
 namespace {
 
@@ -390,3 +392,5 @@ TEST(Vectorizer, RandomMasksTraceExactlyTheirInside)
 }
 
 }  // namespace
+
+}  // namespace VectorizerTestLocal

@@ -15,6 +15,8 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 
+namespace WorkerPoolTestLocal {
+
 using namespace Nemro::DataStorage;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(WorkerPool, RangesSplitTheSameWayOnAnyNumberOfThreads)
         EXPECT_EQ(splits[0], splits[1]) << c.total << " " << c.grain << " " << c.parts;
     }
 }
+
+}  // namespace WorkerPoolTestLocal
