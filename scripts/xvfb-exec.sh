@@ -47,7 +47,10 @@ cookie="$(mcookie)" || exit 1
 xauth -q -f "$dir/server" add ":0" . "$cookie" || exit 1
 mkfifo "$dir/ready" || exit 1
 # shellcheck disable=SC2086 # the server arguments are words
-Xvfb -displayfd 3 -auth "$dir/server" -nolisten tcp $server_args 3>"$dir/ready" 2>"$dir/server.log" &
+# -noreset: by default the server resets whenever its last client leaves, and a client that
+# connects during the reset fails (a driver polling with xdotool while the editor starts made the
+# editor's first connection fail now and then: "Could not load the Qt platform plugin xcb").
+Xvfb -displayfd 3 -auth "$dir/server" -nolisten tcp -noreset $server_args 3>"$dir/ready" 2>"$dir/server.log" &
 server=$!
 display=""
 # Returns once the server wrote its number, or with nothing when it ended without one.
