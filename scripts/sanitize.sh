@@ -31,14 +31,17 @@ configure() {
   fi
 }
 
-# The test programs that run threads, with the tests in them that do (all when empty). The
+# The test programs that run threads, with the tests in them that do (all when empty). Of the
+# blur sweep's tests the one over the sizes around a tile on one and three threads runs here (68 s
+# on two processors); the large images (114 s) run in the other two trees, and the blur's threads
+# also meet here in ThreadCount.BlurIsTheSameOnAnyNumberOfThreads. The
 # plug-in and channel tests run whole: the plug-in's selector thread and watchdog, the forked
 # editors and the semaphore waits are everywhere in them. Work threads built on QThread and
 # Qt's blocking signals stay out: Qt from Debian is not instrumented, its futex-based locks
 # and event queue are invisible to the sanitizer, and every hand-over through them reads as a
 # race.
 TSAN_TESTS=(
-  "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:PyramidScaledPP.ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce:BlurStripOrder.*:BlurSweep.*:ThreadCount.BlurIsTheSameOnAnyNumberOfThreads:ThreadCount.ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads:TileSampleArena.ThreadsAllocateAndFreeAcrossThreads:BoxHalving.AStoppedReductionLeavesWholeTiles:AreaSumming.*:BilinearTransform.HalfRowsGiveTheSameBitsAsTheEarlierPaths:WorkerPool.*:ThreadCount.HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThreads"
+  "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:PyramidScaledPP.ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce:BlurStripOrder.*:BlurSweep.SameBitsAsThePassesOneTileApartAroundTheTileSize:ThreadCount.BlurIsTheSameOnAnyNumberOfThreads:ThreadCount.ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads:TileSampleArena.ThreadsAllocateAndFreeAcrossThreads:BoxHalving.AStoppedReductionLeavesWholeTiles:AreaSumming.*:BilinearTransform.HalfRowsGiveTheSameBitsAsTheEarlierPaths:WorkerPool.*:ThreadCount.HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThreads"
   "test_cmm:IccFormat.ConcurrentSavesOfASharedProfile:CMMBuffers.PerThreadGrowAndClear:XFormCache.ThreadsShareOneTransformAndConvertAtOnce"
   "test_RPC:"
   "test_plugin:"
