@@ -18,7 +18,6 @@ GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 export QT_QPA_PLATFORM=offscreen
 source scripts/sanitizer-build.sh
-source scripts/test-jobs.sh
 
 configure() {
   local dir="$1"
@@ -70,8 +69,11 @@ for sanitizer in $SANITIZERS; do
       # exit now and then beside its worker threads (the GL tests failed about one run in three).
       export LP_NUM_THREADS=0
       # A test that fails once gets one more run: under load the X server and semaphore tests
-      # can flake.
-      ctest --output-on-failure --parallel "$TEST_JOBS" --timeout 1800 --repeat until-pass:2
+      # can flake. One test a processor (not scripts/test-jobs.sh's three): instrumented editors
+      # start several times slower, and with three tests a processor on two processors the 30
+      # editors that HostKilled.AtRandomMomentsLeavesNothingBehind leaves starting could not all
+      # finish their start-up within the minute its check of the semaphore sets waits.
+      ctest --output-on-failure --parallel "$JOBS" --timeout 1800 --repeat until-pass:2
     )
     ;;
   tsan)
