@@ -4,7 +4,9 @@
 // megapixels (square), the factor and the threads; items are destination pixels. Our
 // rescaling and OpenCV also run on every processor (third argument 0). The *Depth benchmarks
 // do the same on 16-bit and float samples (fourth argument 16 or 32) beside OpenCV's 16U and
-// 32F images. BM_PlaneAreaReduction runs the export area reduction x0.7 (`rescaleSumming`)
+// 32F images. BM_ChannelBicubicForms runs the channel rescaling with the separable rows' AVX2 and
+// AVX-512 forms interleaved in one run (fifth argument 2 or 3; fourth the depth: 8, 16, 32).
+// BM_PlaneAreaReduction runs the export area reduction x0.7 (`rescaleSumming`)
 // with each of its row kernels (the peers are in bench_resample_linear, workload 6).
 #include "ResampleBenchSupport.h"
 
@@ -22,6 +24,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 
@@ -220,6 +223,17 @@ void BM_OpenCVResizeCubicDepth(benchmark::State& state)
     state.range(3) == 16 ? openCVResizeCubicOf<uint16_t>(state) : openCVResizeCubicOf<float>(state);
 }
 
+// Arguments: megapixels, factor, threads, depth (8, 16, 32), widest row form (2 AVX2, 3 AVX-512).
+void BM_ChannelBicubicForms(benchmark::State& state)
+{
+    BicubicRows::setWidestForm(int(state.range(4)));
+    const int64_t depth = state.range(3);
+    if (depth == 8) BM_ChannelBicubic(state);
+    else if (depth == 16) channelBicubicOf<uint16_t>(state);
+    else channelBicubicOf<float>(state);
+    BicubicRows::setWidestForm(3);
+}
+
 // Arguments: megapixels, threads (1 or all: 0), depth (8, 16, 32), row kernel (0 plain, 1 SSE2).
 void BM_PlaneAreaReduction(benchmark::State& state)
 {
@@ -270,6 +284,17 @@ void depthsAndThreads(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 }
 
+// 1 and 16 Mpx, x2 and x0.7, one thread and all, each depth, AVX2 then AVX-512 in turn.
+void formCases(benchmark::internal::Benchmark* b)
+{
+    for (int64_t mp : {1, 16})
+        for (int64_t f : {2, 0})
+            for (int64_t t : {1, 0})
+                for (int64_t depth : {8, 16, 32})
+                    for (int64_t form : {2, 3}) b->Args({mp, f, t, depth, form});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
+}
+
 void areaCases(benchmark::internal::Benchmark* b)
 {
     for (int64_t mp : {1, 16})
@@ -279,6 +304,7 @@ void areaCases(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_ChannelBicubic)->Apply(sizesAndThreads);
+BENCHMARK(BM_ChannelBicubicForms)->Apply(formCases);
 BENCHMARK(BM_PlaneAreaReduction)->Apply(areaCases);
 BENCHMARK(BM_PlaneBicubic)->Apply(sizesAndThreads);
 BENCHMARK(BM_OpenCVResizeCubic)->Apply(sizesAndThreads);

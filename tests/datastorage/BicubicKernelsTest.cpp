@@ -333,6 +333,113 @@ TEST(BicubicKernels, PlaneRescalingOverFlatTilesMatchesThePerPixelForm)
     checkPlaneScalingOverFlatTiles<float>(rng);
 }
 
+namespace {
+
+// Restores the widest row form and the thread count when a test ends.
+struct FormAndThreads {
+    const int threads = workThreadCount();
+    ~FormAndThreads()
+    {
+        BicubicRows::setWidestForm(3);
+        setWorkThreadCount(threads);
+    }
+};
+
+// One case of the channel table: the source size, the factor, and how the rectangles lie.
+struct ChannelCase {
+    int sw, sh;
+    double factor;
+    int placement;  // 0 whole channels, 1 a source part into a shifted destination reaching past it,
+                    // 2 the whole source into an off-tile part of a larger destination, 3 a source
+                    // rectangle reaching past the source (its columns and rows there not written)
+};
+
+template <typename T>
+void checkChannelCase(Random& rng, const ChannelCase& c)
+{
+    int dw = std::max(1, int(std::lround(c.sw * c.factor))), dh = std::max(1, int(std::lround(c.sh * c.factor)));
+    const auto v = randomSamples<T>(rng, c.sw, c.sh);
+    DataChannel src(ISize(c.sw, c.sh), typeCode<T>());
+    setData(src, src.bounds(), v.data(), unsigned(c.sw * int(sizeof(T))));
+    IRect s = src.bounds(), d(0, 0, dw, dh);
+    int cw = dw, ch = dh;
+    if (c.placement == 1) {
+        s = IRect{rng.uniform(0, c.sw - 1), rng.uniform(0, c.sh - 1), 0, 0};
+        s.right = rng.uniform(s.left + 1, c.sw);
+        s.bottom = rng.uniform(s.top + 1, c.sh);
+        const int ox = rng.uniform(-5, 30), oy = rng.uniform(-5, 12);
+        d = IRect(ox, oy, ox + dw, oy + dh);
+        cw = dw + 20;
+        ch = dh + 10;
+    } else if (c.placement == 2) {
+        const int ox = rng.uniform(1, 70), oy = rng.uniform(1, 70);
+        d = IRect(ox, oy, ox + dw, oy + dh);
+        cw = dw + ox + rng.uniform(0, 70);
+        ch = dh + oy + rng.uniform(0, 70);
+    } else if (c.placement == 3) {
+        s = IRect(-rng.uniform(1, 40), -rng.uniform(1, 40), c.sw + rng.uniform(0, 40), c.sh + rng.uniform(1, 40));
+        dw = cw = std::max(1, int(std::lround(s.width() * c.factor)));
+        dh = ch = std::max(1, int(std::lround(s.height() * c.factor)));
+        d = IRect(0, 0, dw, dh);
+    }
+    // The destinations start with other samples, which the parts not written must keep; their
+    // tiles are shared with another channel, so that a tile written whole need not copy them.
+    const auto before = randomSamples<T>(rng, cw, ch);
+    DataChannel start(ISize(cw, ch), typeCode<T>());
+    setData(start, start.bounds(), before.data(), unsigned(cw * int(sizeof(T))));
+    DataChannel want(start);
+    bicubicChannelRef<T>(&want, &src, d, s);
+    std::vector<T> w(size_t(cw) * ch);
+    getData(want, want.bounds(), w.data(), unsigned(cw * int(sizeof(T))));
+    for (int form : {1, 2, 3})
+        for (int threads : {1, 4}) {
+            BicubicRows::setWidestForm(form);
+            setWorkThreadCount(threads);
+            DataChannel got(start);
+            ASSERT_TRUE(scaleData<ScaleBicubic>(&got, &src, d, s));
+            std::vector<T> g(size_t(cw) * ch);
+            getData(got, got.bounds(), g.data(), unsigned(cw * int(sizeof(T))));
+            EXPECT_TRUE(sameBits(g, w)) << "type " << typeCode<T>() << " " << c.sw << "x" << c.sh << " x" << c.factor
+                                        << " placement " << c.placement << " form " << form << " threads " << threads;
+        }
+}
+
+}  // namespace
+
+// Channel rescaling (its per-column tables, whole tiles written without their old samples, every
+// row form, tiles split over threads) against the per-pixel form: sizes at the tile edge and one
+// large, enlargements and reductions, whole channels and parts, every sample type.
+TEST(BicubicKernels, ChannelRescalingCasesMatchThePerPixelForm)
+{
+    const FormAndThreads restore;
+    Random rng(1508);
+    const int sides[] = {1, 2, 63, 64, 65, 129, 700};
+    for (size_t i = 0; i < std::size(sides); ++i)
+        for (double factor : {2.0, 0.7, 1.5, 0.33})
+            for (int placement : {0, 1, 2, 3}) {
+                // Widths and heights from different sides: 700 wide sources are few rows tall.
+                const ChannelCase c{sides[i], sides[(i + 2) % (std::size(sides) - 1)], factor, placement};
+                checkChannelCase<uint8_t>(rng, c);
+                checkChannelCase<uint16_t>(rng, c);
+                checkChannelCase<float>(rng, c);
+                checkChannelCase<double>(rng, c);
+            }
+}
+
+// The plane rescaling's rows (with and without alpha, over flat and noisy tiles) give the
+// per-pixel form's bits with every row form.
+TEST(BicubicKernels, PlaneRescalingMatchesThePerPixelFormWithEveryRowForm)
+{
+    const FormAndThreads restore;
+    for (int form : {1, 2, 3}) {
+        BicubicRows::setWidestForm(form);
+        Random rng(1509);
+        checkPlaneScalingOverFlatTiles<uint8_t>(rng);
+        checkPlaneScalingOverFlatTiles<uint16_t>(rng);
+        checkPlaneScalingOverFlatTiles<float>(rng);
+    }
+}
+
 // The row kernel's plain, SSE2 and AVX forms give the same bits, for every run length around
 // the step widths and for columns at both ends of the padded rows.
 TEST(BicubicKernels, RowFormsAgreeBitForBit)
@@ -404,7 +511,7 @@ void checkSeparableForms(Random& rng)
             // Weights of one row give sums close to the samples; some columns get sums at the
             // store's edges (ties, the top, zero, NaN, infinities) through a single unit weight.
             const size_t n = cols.start.size();
-            for (int pform : {0, 1, 2}) {
+            for (int pform : {0, 1, 2, 3}) {
                 std::vector<float> prods(4 * 4 * n, -7.0f);
                 const float* p[4];
                 bool have = true;
@@ -416,7 +523,7 @@ void checkSeparableForms(Random& rng)
                 for (bool clampFloat : {false, true}) {
                     std::vector<T> want(static_cast<size_t>(count));
                     for (int k = 0; k < count; ++k) want[size_t(k)] = RescaleRef::storeResult<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
-                    for (int form : {0, 1, 2}) {
+                    for (int form : {0, 1, 2, 3}) {
                         std::vector<T> got(size_t(count) + 8, T(77));
                         if (!BicubicRows::sumProductsWith<T>(form, p, wy.w, cols, got.data(), clampFloat)) continue;
                         EXPECT_TRUE(std::memcmp(got.data(), want.data(), size_t(count) * sizeof(T)) == 0)
@@ -441,13 +548,13 @@ void checkSeparableForms(Random& rng)
         std::vector<float> sums(cols.start.size());
         const float* rows[4] = {row.data(), row.data(), row.data(), row.data()};
         ASSERT_TRUE(BicubicRows::sumRowWith(0, rows, ones, cols, sums.data()));
-        for (int form : {0, 1, 2}) {
+        for (int form : {0, 1, 2, 3}) {
             std::vector<float> prods(4 * cols.start.size());
             if (!BicubicRows::productsWith(form, row.data(), cols, prods.data())) continue;
             const float* p[4] = {prods.data(), prods.data(), prods.data(), prods.data()};
             for (bool clampFloat : {false, true}) {
                 std::vector<T> got(static_cast<size_t>(count));
-                ASSERT_TRUE(BicubicRows::sumProductsWith<T>(form, p, ones, cols, got.data(), clampFloat) || form == 2);
+                ASSERT_TRUE(BicubicRows::sumProductsWith<T>(form, p, ones, cols, got.data(), clampFloat) || form >= 2);
                 for (int k = 0; k < count; ++k) {
                     const T want = RescaleRef::storeResult<T>(sums[size_t(k)], clampFloat || !std::is_same_v<T, float>);
                     // The sign of a NaN made from NaN operands follows the operand order the

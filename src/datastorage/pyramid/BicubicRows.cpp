@@ -1,5 +1,6 @@
 #include "datastorage/pyramid/BicubicRows.h"
 
+#include <atomic>
 #include <limits>
 #include <type_traits>
 
@@ -302,6 +303,161 @@ bool haveAVX2()
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Sixteen columns a step with AVX-512: the same products and the same sums in the same order on
+// each lane as the forms above. GCC 12's AVX-512 headers warn of their own undefined-vector idiom
+// when inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+bool haveAVX512()
+{
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+    return have;
+}
+
+// The products of eight columns k .. k + 7 (AVX2, as productsAVX2).
+__attribute__((target("avx2"), always_inline)) inline void productsEight(const float* row, const Columns& c, size_t n,
+                                                                          size_t k, float* out)
+{
+    __m256 t0, t1, t2, t3;
+    loadTapsEight(row, c.start.data() + k, t0, t1, t2, t3);
+    _mm256_storeu_ps(out + k, _mm256_mul_ps(t0, _mm256_loadu_ps(c.weight[0].data() + k)));
+    _mm256_storeu_ps(out + n + k, _mm256_mul_ps(t1, _mm256_loadu_ps(c.weight[1].data() + k)));
+    _mm256_storeu_ps(out + 2 * n + k, _mm256_mul_ps(t2, _mm256_loadu_ps(c.weight[2].data() + k)));
+    _mm256_storeu_ps(out + 3 * n + k, _mm256_mul_ps(t3, _mm256_loadu_ps(c.weight[3].data() + k)));
+}
+
+// Sixteen columns whose taps lie within 32 samples of the first column's first tap (every
+// enlargement and reductions to a little over a half) take their taps from two loads of the row
+// by permutes; no sample past the highest column's last tap is read. Other groups take the
+// eight-column gathers.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void productsAVX512(const float* row, const Columns& c, float* out)
+{
+    const size_t n = c.start.size();
+    const int32_t* s = c.start.data();
+    const int32_t limit = c.highest + 3;  // the last sample any tap reads
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const int32_t base = s[k];
+        const __m512i idx = _mm512_sub_epi32(_mm512_loadu_si512(s + k), _mm512_set1_epi32(base));
+        // Lanes whose first tap lies before the base compare as large (unsigned).
+        if (_mm512_cmpgt_epu32_mask(idx, _mm512_set1_epi32(28))) {
+            productsEight(row, c, n, k, out);
+            productsEight(row, c, n, k + 8, out);
+            continue;
+        }
+        const float* r = row + base;
+        __m512 v0, v1;
+        const int32_t reach = limit - base;  // samples r[0 .. reach] may be read
+        if (reach >= 31) {
+            v0 = _mm512_loadu_ps(r);
+            v1 = _mm512_loadu_ps(r + 16);
+        } else {
+            v0 = _mm512_maskz_loadu_ps(reach >= 15 ? __mmask16(0xFFFF) : __mmask16((1u << (reach + 1)) - 1u), r);
+            v1 = _mm512_maskz_loadu_ps(reach >= 16 ? __mmask16((1u << (reach - 15)) - 1u) : __mmask16(0), r + 16);
+        }
+        const __m512i i1 = _mm512_set1_epi32(1);
+        const __m512i idx1 = _mm512_add_epi32(idx, i1), idx2 = _mm512_add_epi32(idx1, i1),
+                      idx3 = _mm512_add_epi32(idx2, i1);
+        _mm512_storeu_ps(out + k, _mm512_mul_ps(_mm512_permutex2var_ps(v0, idx, v1), _mm512_loadu_ps(c.weight[0].data() + k)));
+        _mm512_storeu_ps(out + n + k,
+                         _mm512_mul_ps(_mm512_permutex2var_ps(v0, idx1, v1), _mm512_loadu_ps(c.weight[1].data() + k)));
+        _mm512_storeu_ps(out + 2 * n + k,
+                         _mm512_mul_ps(_mm512_permutex2var_ps(v0, idx2, v1), _mm512_loadu_ps(c.weight[2].data() + k)));
+        _mm512_storeu_ps(out + 3 * n + k,
+                         _mm512_mul_ps(_mm512_permutex2var_ps(v0, idx3, v1), _mm512_loadu_ps(c.weight[3].data() + k)));
+    }
+    if (k < n) productsEight(row, c, n, k, out);  // n is a multiple of eight
+}
+
+// Stores the lanes of `mask` of sixteen sums (see storeSum).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storeAVX512(__m512 sum, T* out,
+                                                                                           bool clampFloat,
+                                                                                           __mmask16 mask)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        if (clampFloat) sum = _mm512_min_ps(_mm512_max_ps(sum, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
+        _mm512_mask_storeu_ps(out, mask, sum);
+    } else {
+        constexpr float maxV = float(std::numeric_limits<T>::max());
+        __m512 r = _mm512_max_ps(_mm512_add_ps(sum, _mm512_set1_ps(0.5f)), _mm512_setzero_ps());
+        r = _mm512_min_ps(r, _mm512_set1_ps(maxV));
+        const __m512i v = _mm512_cvttps_epi32(r);  // 0 .. maxV: narrowing keeps the value
+        if constexpr (std::is_same_v<T, uint8_t>) _mm512_mask_cvtepi32_storeu_epi8(out, mask, v);
+        else _mm512_mask_cvtepi32_storeu_epi16(out, mask, v);
+    }
+}
+
+// Sixteen floats; with Masked, those outside `mask` are not read (and are 0).
+template <bool Masked>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 load16(const float* p, __mmask16 mask)
+{
+    return Masked ? _mm512_maskz_loadu_ps(mask, p) : _mm512_loadu_ps(p);
+}
+
+// Sixteen columns' sums, rows j = 0..3, taps i = 0..3 within each row.
+template <bool Masked>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512
+sum16AVX512(const float* p0, const float* p1, const float* p2, const float* p3, size_t n, size_t k, __m512 y0,
+            __m512 y1, __m512 y2, __m512 y3, __mmask16 mask = 0xFFFF)
+{
+    __m512 sum = _mm512_setzero_ps();
+#define NEMRO_ROW(p, y)                                                                      \
+    sum = _mm512_add_ps(sum, _mm512_mul_ps(load16<Masked>((p) + k, mask), (y)));         \
+    sum = _mm512_add_ps(sum, _mm512_mul_ps(load16<Masked>((p) + n + k, mask), (y)));     \
+    sum = _mm512_add_ps(sum, _mm512_mul_ps(load16<Masked>((p) + 2 * n + k, mask), (y))); \
+    sum = _mm512_add_ps(sum, _mm512_mul_ps(load16<Masked>((p) + 3 * n + k, mask), (y)));
+    NEMRO_ROW(p0, y0)
+    NEMRO_ROW(p1, y1)
+    NEMRO_ROW(p2, y2)
+    NEMRO_ROW(p3, y3)
+#undef NEMRO_ROW
+    return sum;
+}
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void sumProductsAVX512(const float* const prods[4],
+                                                                             const float wy[4], const Columns& c,
+                                                                             T* out, bool clampFloat)
+{
+    const size_t n = c.start.size();
+    const int count = c.count;
+    const float* p0 = prods[0];
+    const float* p1 = prods[1];
+    const float* p2 = prods[2];
+    const float* p3 = prods[3];
+    const __m512 y0 = _mm512_set1_ps(wy[0]), y1 = _mm512_set1_ps(wy[1]), y2 = _mm512_set1_ps(wy[2]),
+                 y3 = _mm512_set1_ps(wy[3]);
+    constexpr __mmask16 all = 0xFFFF;
+    int k = 0;
+    // Four independent groups at a time, so that their chains of additions overlap.
+    for (; k + 64 <= count; k += 64) {
+        const __m512 a = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3);
+        const __m512 b = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 16, y0, y1, y2, y3);
+        const __m512 c4 = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 32, y0, y1, y2, y3);
+        const __m512 d = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 48, y0, y1, y2, y3);
+        storeAVX512<T>(a, out + k, clampFloat, all);
+        storeAVX512<T>(b, out + k + 16, clampFloat, all);
+        storeAVX512<T>(c4, out + k + 32, clampFloat, all);
+        storeAVX512<T>(d, out + k + 48, clampFloat, all);
+    }
+    for (; k + 32 <= count; k += 32) {
+        const __m512 a = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3);
+        const __m512 b = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 16, y0, y1, y2, y3);
+        storeAVX512<T>(a, out + k, clampFloat, all);
+        storeAVX512<T>(b, out + k + 16, clampFloat, all);
+    }
+    for (; k < count; k += 16) {
+        const __mmask16 m = count - k >= 16 ? all : __mmask16((1u << (count - k)) - 1u);
+        storeAVX512<T>(sum16AVX512<true>(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3, m), out + k, clampFloat, m);
+    }
+}
+
+#pragma GCC diagnostic pop
 #endif
 
 }  // namespace
@@ -377,6 +533,10 @@ bool productsWith(int form, const float* row, const Columns& c, float* out)
         if (!haveAVX2()) return false;
         productsAVX2(row, c, out);
         return true;
+    case 3:
+        if (!haveAVX512()) return false;
+        productsAVX512(row, c, out);
+        return true;
 #endif
     default: return false;
     }
@@ -393,16 +553,29 @@ bool sumProductsWith(int form, const float* const prods[4], const float wy[4], c
         if (!haveAVX2()) return false;
         sumProductsAVX2<T>(prods, wy, c, out, clampFloat);
         return true;
+    case 3:
+        if (!haveAVX512()) return false;
+        sumProductsAVX512<T>(prods, wy, c, out, clampFloat);
+        return true;
 #endif
     default: return false;
     }
 }
 
+namespace {
+std::atomic<int> g_widestForm{3};
+}  // namespace
+
+void setWidestForm(int form) { g_widestForm.store(form, std::memory_order_relaxed); }
+
 void products(const float* row, const Columns& c, float* out)
 {
 #if NEMRO_BICUBIC_X86
-    if (haveAVX2()) productsAVX2(row, c, out);
-    else productsSSE(row, c, out);
+    const int widest = g_widestForm.load(std::memory_order_relaxed);
+    if (widest >= 3 && haveAVX512()) productsAVX512(row, c, out);
+    else if (widest >= 2 && haveAVX2()) productsAVX2(row, c, out);
+    else if (widest >= 1) productsSSE(row, c, out);
+    else productsPlain(row, c, out);
 #else
     productsPlain(row, c, out);
 #endif
@@ -412,8 +585,11 @@ template <typename T>
 void sumProducts(const float* const prods[4], const float wy[4], const Columns& c, T* out, bool clampFloat)
 {
 #if NEMRO_BICUBIC_X86
-    if (haveAVX2()) sumProductsAVX2<T>(prods, wy, c, out, clampFloat);
-    else sumProductsSSE<T>(prods, wy, c, out, clampFloat);
+    const int widest = g_widestForm.load(std::memory_order_relaxed);
+    if (widest >= 3 && haveAVX512()) sumProductsAVX512<T>(prods, wy, c, out, clampFloat);
+    else if (widest >= 2 && haveAVX2()) sumProductsAVX2<T>(prods, wy, c, out, clampFloat);
+    else if (widest >= 1) sumProductsSSE<T>(prods, wy, c, out, clampFloat);
+    else sumProductsPlain<T>(prods, wy, c, out, clampFloat);
 #else
     sumProductsPlain<T>(prods, wy, c, out, clampFloat);
 #endif

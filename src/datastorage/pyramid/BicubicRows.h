@@ -8,6 +8,7 @@
 // the four taps of a column clamped to the row are four consecutive samples of the padded row.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -41,10 +42,12 @@ struct Columns {
     std::vector<int32_t> start;
     std::vector<float> weight[4];
     int count = 0;
+    int32_t highest = 0;  // the largest start set: no tap reads past highest + 3
 
     void resize(int n)
     {
         count = n;
+        highest = 0;
         const size_t padded = size_t((n + 7) & ~7);
         start.assign(padded, 0);
         for (int i = 0; i < 4; ++i) weight[i].assign(padded, 0.0f);
@@ -52,6 +55,7 @@ struct Columns {
     void set(int k, int32_t first, const float w[4])
     {
         start[size_t(k)] = first;
+        highest = k == 0 ? first : std::max(highest, first);
         for (int i = 0; i < 4; ++i) weight[i][size_t(k)] = w[i];
     }
     // Repeats the last column into the padding.
@@ -91,7 +95,11 @@ void sumProducts(const float* const prods[4], const float wy[4], const Columns& 
 template <typename T>
 void storeSums(const float* sums, int n, T* out, bool clampFloat);
 
-// The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX2. False when the processor lacks it.
+// The widest form products() and sumProducts() take: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512 (the
+// default; a form the processor lacks gives the widest it has). For tests and benchmarks.
+void setWidestForm(int form);
+
+// The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512. False when the processor lacks it.
 bool productsWith(int form, const float* row, const Columns& c, float* out);
 template <typename T>
 bool sumProductsWith(int form, const float* const prods[4], const float wy[4], const Columns& c, T* out,

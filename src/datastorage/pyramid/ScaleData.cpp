@@ -493,6 +493,52 @@ inline T storeBicubic(float sum)
     }
 }
 
+// The separable rows' columns of one destination tile column: destination columns first ..
+// last reach the source (-1 when none do); `padded` when every centre tap lies in [cl, cr], so
+// that the taps are consecutive samples of the padded float rows; `inPlace` (float samples)
+// when every tap lies inside, so that the window's rows are read as they are. Built for the
+// window columns [cl, cr] (the source columns a tile of the column reads).
+struct BicubicTileColumn {
+    int cl = 0, cr = -1;
+    int first = -1, last = -1;
+    bool padded = false, inPlace = false;
+    BicubicRows::Columns columns;
+};
+
+template <typename T>
+void buildTileColumn(BicubicTileColumn& tc, int pLeft, int pRight, int cl, int cr,
+                     const std::vector<ns_Bicubic::RescaleWeights>& cols, const RectT<int>& dstRect,
+                     const RectT<int>& srcRect, const RectT<int>& S)
+{
+    tc.cl = cl;
+    tc.cr = cr;
+    tc.first = tc.last = -1;
+    tc.padded = true;
+    for (int x = pLeft; x < pRight; ++x) {
+        const int cx = srcRect.left + cols[size_t(x - dstRect.left)].base;
+        if (cx < S.left || cx >= S.right) continue;
+        if (tc.first < 0) tc.first = x;
+        tc.last = x;
+        if (cx < cl || cx > cr) tc.padded = false;
+    }
+    if (tc.first < 0 || !tc.padded) return;
+    // Columns between first and last all lie in the source: the map is monotone. Float windows
+    // whose taps all lie inside are read in place (taps start at cx - 1 - cl); other windows
+    // become padded float rows (taps at cx - cl).
+    bool inPlace = std::is_same_v<T, float>;
+    for (int x = tc.first; x <= tc.last && inPlace; ++x) {
+        const int cx = srcRect.left + cols[size_t(x - dstRect.left)].base;
+        inPlace = cx - 1 >= cl && cx + 2 <= cr;
+    }
+    tc.inPlace = inPlace;
+    tc.columns.resize(tc.last - tc.first + 1);
+    for (int x = tc.first; x <= tc.last; ++x) {
+        const ns_Bicubic::RescaleWeights& X = cols[size_t(x - dstRect.left)];
+        tc.columns.set(x - tc.first, srcRect.left + X.base - cl - (inPlace ? 1 : 0), X.w);
+    }
+    tc.columns.pad();
+}
+
 template <typename T>
 void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
 {
@@ -513,9 +559,22 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     // writes only itself; the split depends only on the sizes).
     const int tx0 = D.left / kSide, ty0 = D.top / kSide;
     const int64_t across = (D.right - 1) / kSide - tx0 + 1, total = across * ((D.bottom - 1) / kSide - ty0 + 1);
+    // The columns of every destination tile column, made once for all its tiles (a tile's window
+    // columns depend only on its column); a tile whose window columns differ makes its own.
+    std::vector<BicubicTileColumn> tileColumns;
+    if constexpr (!std::is_same_v<T, double>) {
+        tileColumns.resize(size_t(across));
+        for (int64_t c = 0; c < across; ++c) {
+            const int tx = tx0 + int(c);
+            const int pLeft = std::max(tx * kSide, D.left), pRight = std::min(tx * kSide + kSide, D.right);
+            const RectT<int> W = sourceWindow(RectT<int>(pLeft, D.top, pRight, D.bottom), dstRect, srcRect);
+            const int cl = std::max(0, W.left - 2), cr = std::min(srcW, W.right + 2) - 1;
+            if (cl <= cr) buildTileColumn<T>(tileColumns[size_t(c)], pLeft, pRight, cl, cr, cols, dstRect, srcRect, S);
+        }
+    }
     auto tiles = [&](int64_t a, int64_t b) {
     std::vector<T> window;
-    BicubicRows::Columns columns;
+    BicubicTileColumn own;
     BicubicRows::ProductRing ring;
     std::vector<float> floats;
     alignas(8) unsigned char value[16];
@@ -534,48 +593,42 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 fillPart(dst, n, P, value);
                 continue;
             }
-            const int ww = W2.width();
-            window.resize(size_t(ww) * size_t(W2.height()));
-            getData(*src, W2, window.data(), unsigned(ww * int(sizeof(T))));
-            DataChannel::TileReadWrite writer(dst, n, DataChannel::TileReadWrite::LazyCheck);
-            T* out = writer.dataT<T>();
-            if (!out) continue;
             // Taps are limited to the source channel and, as a safeguard, to the window read.
             const int cl = std::max(0, W2.left), cr = std::min(srcW, W2.right) - 1;
             const int ct = std::max(0, W2.top), cb = std::min(srcH, W2.bottom) - 1;
+            const BicubicTileColumn* tc = nullptr;
             if constexpr (!std::is_same_v<T, double>) {
-                // The columns and rows the source reaches; taps clamped to [cl, cr] x [ct, cb]
-                // are consecutive samples of the padded float rows when the centre tap lies in it.
-                int first = -1, last = -1;
-                bool padded = true;
-                for (int x = P.left; x < P.right; ++x) {
-                    const int cx = srcRect.left + cols[size_t(x - dstRect.left)].base;
-                    if (cx < S.left || cx >= S.right) continue;
-                    if (first < 0) first = x;
-                    last = x;
-                    if (cx < cl || cx > cr) padded = false;
+                tc = &tileColumns[size_t(tx - tx0)];
+                if (tc->cl != cl || tc->cr != cr) {
+                    buildTileColumn<T>(own, P.left, P.right, cl, cr, cols, dstRect, srcRect, S);
+                    tc = &own;
                 }
-                if (first < 0) continue;
-                if (padded && cl == W2.left && cr == W2.right - 1 && ct == W2.top && cb == W2.bottom - 1) {
-                    // Columns between first and last all lie in the source: the map is monotone.
-                    // Float windows whose taps all lie inside are read in place (taps start at
-                    // cx - 1 - cl); other windows become padded float rows (taps at cx - cl).
-                    bool inPlace = std::is_same_v<T, float>;
-                    for (int x = first; x <= last && inPlace; ++x) {
-                        const int cx = srcRect.left + cols[size_t(x - dstRect.left)].base;
-                        inPlace = cx - 1 >= cl && cx + 2 <= cr;
+                if (tc->first < 0) continue;  // no column reaches the source
+            }
+            const int ww = W2.width();
+            window.resize(size_t(ww) * size_t(W2.height()));
+            getData(*src, W2, window.data(), unsigned(ww * int(sizeof(T))));
+            if constexpr (!std::is_same_v<T, double>) {
+                if (tc->padded && cl == W2.left && cr == W2.right - 1 && ct == W2.top && cb == W2.bottom - 1) {
+                    // Every sample of a whole tile whose columns and rows all reach the source is
+                    // written: its old samples need not be kept.
+                    bool all = P.width() == kSide && P.height() == kSide && tc->first == P.left && tc->last == P.right - 1;
+                    for (int y = P.top; y < P.bottom && all; ++y) {
+                        const int cy = srcRect.top + rows[size_t(y - dstRect.top)].base;
+                        all = cy >= S.top && cy < S.bottom;
                     }
-                    columns.resize(last - first + 1);
-                    for (int x = first; x <= last; ++x) {
-                        const RescaleWeights& X = cols[size_t(x - dstRect.left)];
-                        columns.set(x - first, srcRect.left + X.base - cl - (inPlace ? 1 : 0), X.w);
-                    }
-                    columns.pad();
+                    DataChannel::TileReadWrite writer(dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                                      all ? DataChannel::TileReadWrite::OverwriteAll
+                                                          : DataChannel::TileReadWrite::KeepSamples);
+                    T* out = writer.dataT<T>();
+                    if (!out) continue;
+                    const BicubicRows::Columns& columns = tc->columns;
                     // Window rows become padded float rows only when a destination row reaches
                     // them, and their column products are kept for the next rows.
                     const int pw = ww + BicubicRows::kPadBefore + BicubicRows::kPadAfter;
                     floats.resize(size_t(pw));
                     ring.reset(columns);
+                    const bool inPlace = tc->inPlace;
                     auto rowAt = [&](int r) -> const float* {
                         const T* line = window.data() + size_t(r - W2.top) * size_t(ww);
                         if constexpr (std::is_same_v<T, float>)
@@ -583,6 +636,7 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                         BicubicRows::padRow(line, 0, ww - 1, floats.data());
                         return floats.data();
                     };
+                    const int first = tc->first;
                     for (int y = P.top; y < P.bottom; ++y) {
                         const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
                         const int cy = srcRect.top + Y.base;
@@ -594,6 +648,9 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     continue;
                 }
             }
+            DataChannel::TileReadWrite writer(dst, n, DataChannel::TileReadWrite::LazyCheck);
+            T* out = writer.dataT<T>();
+            if (!out) continue;
             for (int y = P.top; y < P.bottom; ++y) {
                 const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
                 const int cy = srcRect.top + Y.base;
