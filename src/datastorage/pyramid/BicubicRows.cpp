@@ -568,31 +568,35 @@ std::atomic<int> g_widestForm{3};
 
 void setWidestForm(int form) { g_widestForm.store(form, std::memory_order_relaxed); }
 
-void products(const float* row, const Columns& c, float* out)
+ProductsFn productsKernel()
 {
 #if NEMRO_BICUBIC_X86
     const int widest = g_widestForm.load(std::memory_order_relaxed);
-    if (widest >= 3 && haveAVX512()) productsAVX512(row, c, out);
-    else if (widest >= 2 && haveAVX2()) productsAVX2(row, c, out);
-    else if (widest >= 1) productsSSE(row, c, out);
-    else productsPlain(row, c, out);
-#else
-    productsPlain(row, c, out);
+    if (widest >= 3 && haveAVX512()) return productsAVX512;
+    if (widest >= 2 && haveAVX2()) return productsAVX2;
+    if (widest >= 1) return productsSSE;
 #endif
+    return productsPlain;
 }
+
+template <typename T>
+SumProductsFn<T> sumProductsKernel()
+{
+#if NEMRO_BICUBIC_X86
+    const int widest = g_widestForm.load(std::memory_order_relaxed);
+    if (widest >= 3 && haveAVX512()) return sumProductsAVX512<T>;
+    if (widest >= 2 && haveAVX2()) return sumProductsAVX2<T>;
+    if (widest >= 1) return sumProductsSSE<T>;
+#endif
+    return sumProductsPlain<T>;
+}
+
+void products(const float* row, const Columns& c, float* out) { productsKernel()(row, c, out); }
 
 template <typename T>
 void sumProducts(const float* const prods[4], const float wy[4], const Columns& c, T* out, bool clampFloat)
 {
-#if NEMRO_BICUBIC_X86
-    const int widest = g_widestForm.load(std::memory_order_relaxed);
-    if (widest >= 3 && haveAVX512()) sumProductsAVX512<T>(prods, wy, c, out, clampFloat);
-    else if (widest >= 2 && haveAVX2()) sumProductsAVX2<T>(prods, wy, c, out, clampFloat);
-    else if (widest >= 1) sumProductsSSE<T>(prods, wy, c, out, clampFloat);
-    else sumProductsPlain<T>(prods, wy, c, out, clampFloat);
-#else
-    sumProductsPlain<T>(prods, wy, c, out, clampFloat);
-#endif
+    sumProductsKernel<T>()(prods, wy, c, out, clampFloat);
 }
 
 template <typename T>
@@ -608,7 +612,8 @@ void storeSums(const float* sums, int n, T* out, bool clampFloat)
 #define NEMRO_BICUBIC_INSTANCES(T)                                                                              \
     template void storeSums<T>(const float*, int, T*, bool);                                                 \
     template void sumProducts<T>(const float* const[4], const float[4], const Columns&, T*, bool);          \
-    template bool sumProductsWith<T>(int, const float* const[4], const float[4], const Columns&, T*, bool);
+    template bool sumProductsWith<T>(int, const float* const[4], const float[4], const Columns&, T*, bool);    \
+    template SumProductsFn<T> sumProductsKernel<T>();
 NEMRO_BICUBIC_INSTANCES(uint8_t)
 NEMRO_BICUBIC_INSTANCES(uint16_t)
 NEMRO_BICUBIC_INSTANCES(float)

@@ -91,6 +91,15 @@ void products(const float* row, const Columns& c, float* out);
 template <typename T>
 void sumProducts(const float* const prods[4], const float wy[4], const Columns& c, T* out, bool clampFloat);
 
+// The kernels products() and sumProducts() run on this processor (under setWidestForm), for
+// callers that run many rows: the same bits without the choice at every row.
+using ProductsFn = void (*)(const float* row, const Columns& c, float* out);
+template <typename T>
+using SumProductsFn = void (*)(const float* const prods[4], const float wy[4], const Columns& c, T* out, bool clampFloat);
+ProductsFn productsKernel();
+template <typename T>
+SumProductsFn<T> sumProductsKernel();
+
 // Stores n sums rounded and limited as sumProducts does (eight at a time in SSE2).
 template <typename T>
 void storeSums(const float* sums, int n, T* out, bool clampFloat);
@@ -114,6 +123,7 @@ public:
     void reset(const Columns& c)
     {
         m_columns = &c;
+        m_products = productsKernel();
         m_stride = c.start.size();
         if (m_buffer.size() < kSlots * 4 * m_stride) m_buffer.resize(kSlots * 4 * m_stride);
         for (int& t : m_tags) t = -1;
@@ -125,7 +135,7 @@ public:
         const int slot = r & (kSlots - 1);
         float* p = m_buffer.data() + size_t(slot) * 4 * m_stride;
         if (m_tags[slot] != r) {
-            products(rowAt(r), *m_columns, p);
+            m_products(rowAt(r), *m_columns, p);
             m_tags[slot] = r;
         }
         return p;
@@ -134,6 +144,7 @@ public:
 private:
     static constexpr int kSlots = 8;
     const Columns* m_columns = nullptr;
+    ProductsFn m_products = nullptr;
     size_t m_stride = 0;
     std::vector<float> m_buffer;
     int m_tags[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -572,6 +572,8 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             if (cl <= cr) buildTileColumn<T>(tileColumns[size_t(c)], pLeft, pRight, cl, cr, cols, dstRect, srcRect, S);
         }
     }
+    BicubicRows::SumProductsFn<std::conditional_t<std::is_same_v<T, double>, float, T>> sums = nullptr;
+    if constexpr (!std::is_same_v<T, double>) sums = BicubicRows::sumProductsKernel<T>();
     auto tiles = [&](int64_t a, int64_t b) {
     std::vector<T> window;
     BicubicTileColumn own;
@@ -637,13 +639,18 @@ void bicubic(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                         return floats.data();
                     };
                     const int first = tc->first;
+                    const float* lines[4];
+                    int linesOf = INT_MIN;  // the centre row whose products `lines` holds
                     for (int y = P.top; y < P.bottom; ++y) {
                         const RescaleWeights& Y = rows[size_t(y - dstRect.top)];
                         const int cy = srcRect.top + Y.base;
                         if (cy < S.top || cy >= S.bottom) continue;
-                        const float* lines[4];
-                        for (int k = 0; k < 4; ++k) lines[k] = ring.row(std::clamp(cy - 1 + k, ct, cb), rowAt);
-                        BicubicRows::sumProducts<T>(lines, Y.w, columns, out + tileOffset(first, y), true);
+                        // Enlargements give runs of rows with one centre row.
+                        if (cy != linesOf) {
+                            for (int k = 0; k < 4; ++k) lines[k] = ring.row(std::clamp(cy - 1 + k, ct, cb), rowAt);
+                            linesOf = cy;
+                        }
+                        sums(lines, Y.w, columns, out + tileOffset(first, y), true);
                     }
                     continue;
                 }
