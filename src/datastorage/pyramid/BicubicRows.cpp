@@ -308,8 +308,10 @@ bool haveAVX2()
 // Sixteen columns a step with AVX-512: the same products and the same sums in the same order on
 // each lane as the forms above. GCC 12's AVX-512 headers warn of their own undefined-vector idiom
 // when inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 bool haveAVX512()
 {
@@ -373,22 +375,29 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void productsAVX512(const f
     if (k < n) productsEight(row, c, n, k, out);  // n is a multiple of eight
 }
 
-// Stores the lanes of `mask` of sixteen sums (see storeSum).
-template <typename T>
+// Stores sixteen sums (see storeSum); with Masked only the lanes of `mask` (masked stores are
+// slow on some processors: whole groups take plain ones).
+template <typename T, bool Masked>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storeAVX512(__m512 sum, T* out,
                                                                                            bool clampFloat,
-                                                                                           __mmask16 mask)
+                                                                                           __mmask16 mask = 0xFFFF)
 {
     if constexpr (std::is_same_v<T, float>) {
         if (clampFloat) sum = _mm512_min_ps(_mm512_max_ps(sum, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
-        _mm512_mask_storeu_ps(out, mask, sum);
+        if constexpr (Masked) _mm512_mask_storeu_ps(out, mask, sum);
+        else _mm512_storeu_ps(out, sum);
     } else {
         constexpr float maxV = float(std::numeric_limits<T>::max());
         __m512 r = _mm512_max_ps(_mm512_add_ps(sum, _mm512_set1_ps(0.5f)), _mm512_setzero_ps());
         r = _mm512_min_ps(r, _mm512_set1_ps(maxV));
         const __m512i v = _mm512_cvttps_epi32(r);  // 0 .. maxV: narrowing keeps the value
-        if constexpr (std::is_same_v<T, uint8_t>) _mm512_mask_cvtepi32_storeu_epi8(out, mask, v);
-        else _mm512_mask_cvtepi32_storeu_epi16(out, mask, v);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if constexpr (Masked) _mm_mask_storeu_epi8(out, mask, _mm512_cvtepi32_epi8(v));
+            else _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi32_epi8(v));
+        } else {
+            if constexpr (Masked) _mm256_mask_storeu_epi16(out, mask, _mm512_cvtepi32_epi16(v));
+            else _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi32_epi16(v));
+        }
     }
 }
 
@@ -432,7 +441,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void sumProductsAVX512(cons
     const float* p3 = prods[3];
     const __m512 y0 = _mm512_set1_ps(wy[0]), y1 = _mm512_set1_ps(wy[1]), y2 = _mm512_set1_ps(wy[2]),
                  y3 = _mm512_set1_ps(wy[3]);
-    constexpr __mmask16 all = 0xFFFF;
     int k = 0;
     // Four independent groups at a time, so that their chains of additions overlap.
     for (; k + 64 <= count; k += 64) {
@@ -440,24 +448,28 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void sumProductsAVX512(cons
         const __m512 b = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 16, y0, y1, y2, y3);
         const __m512 c4 = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 32, y0, y1, y2, y3);
         const __m512 d = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 48, y0, y1, y2, y3);
-        storeAVX512<T>(a, out + k, clampFloat, all);
-        storeAVX512<T>(b, out + k + 16, clampFloat, all);
-        storeAVX512<T>(c4, out + k + 32, clampFloat, all);
-        storeAVX512<T>(d, out + k + 48, clampFloat, all);
+        storeAVX512<T, false>(a, out + k, clampFloat);
+        storeAVX512<T, false>(b, out + k + 16, clampFloat);
+        storeAVX512<T, false>(c4, out + k + 32, clampFloat);
+        storeAVX512<T, false>(d, out + k + 48, clampFloat);
     }
     for (; k + 32 <= count; k += 32) {
         const __m512 a = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3);
         const __m512 b = sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k) + 16, y0, y1, y2, y3);
-        storeAVX512<T>(a, out + k, clampFloat, all);
-        storeAVX512<T>(b, out + k + 16, clampFloat, all);
+        storeAVX512<T, false>(a, out + k, clampFloat);
+        storeAVX512<T, false>(b, out + k + 16, clampFloat);
     }
-    for (; k < count; k += 16) {
-        const __mmask16 m = count - k >= 16 ? all : __mmask16((1u << (count - k)) - 1u);
-        storeAVX512<T>(sum16AVX512<true>(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3, m), out + k, clampFloat, m);
+    for (; k + 16 <= count; k += 16)
+        storeAVX512<T, false>(sum16AVX512<false>(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3), out + k, clampFloat);
+    if (k < count) {
+        const __mmask16 m = __mmask16((1u << (count - k)) - 1u);
+        storeAVX512<T, true>(sum16AVX512<true>(p0, p1, p2, p3, n, size_t(k), y0, y1, y2, y3, m), out + k, clampFloat, m);
     }
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 }  // namespace

@@ -42,7 +42,7 @@ struct Columns {
     std::vector<int32_t> start;
     std::vector<float> weight[4];
     int count = 0;
-    int32_t highest = 0;  // the largest start set: no tap reads past highest + 3
+    int32_t highest = 0;  // the largest start since resize(): no tap reads past highest + 3
 
     void resize(int n)
     {
@@ -55,7 +55,7 @@ struct Columns {
     void set(int k, int32_t first, const float w[4])
     {
         start[size_t(k)] = first;
-        highest = k == 0 ? first : std::max(highest, first);
+        highest = std::max(highest, first);
         for (int i = 0; i < 4; ++i) weight[i][size_t(k)] = w[i];
     }
     // Repeats the last column into the padding.
