@@ -798,6 +798,147 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 }
 #pragma GCC diagnostic pop
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Bilinear rows of axis-aligned maps (no rotation or shear) sixteen pixels a step with AVX-512.
+// Every destination row of a tile reads the same source columns, so the two taps of each column
+// are picked once per source row from a window of 32 samples (converted to float as the per-pixel
+// sum converts them) and kept for the destination rows that read that row; then each lane forms
+// w00 = (1 - fu)(1 - fv), w10 = fu (1 - fv), w01 = (1 - fu) fv, w11 = fu fv and the sum
+// ((((0 + w00 a) + w10 b) + w01 c) + w11 d) in that order, stored as roundStore does: the bits of
+// the per-pixel loop for every sample type and every fraction. Columns whose taps of a group of
+// sixteen span more than the window keep the tile on the paths before.
+std::atomic<bool> g_scaledRows{true};
+
+// Room the windows may read past a block's last sample.
+constexpr size_t kScaledRowsRoom = 32;
+
+struct ScaledRows {
+    alignas(64) int32_t idx0[kSide], idx1[kSide];  // taps within their group's window
+    alignas(64) float fu[kSide], gu[kSide];
+    int base[kSide / 16] = {};
+    uint16_t use[kSide / 16] = {};  // the columns a group writes
+    int groups = 0;
+    // Taps of source rows: a[i] = r[i0], b[i] = r[i1] of column i.
+    struct Slot {
+        int row = INT_MIN;
+        alignas(64) float a[kSide], b[kSide];
+    };
+    struct Rows {
+        Slot slots[2];
+        void reset() { slots[0].row = slots[1].row = INT_MIN; }
+    };
+    Rows rows;
+
+    static bool available() { return haveAVX512() && g_scaledRows.load(std::memory_order_relaxed); }
+
+    // Columns i < n with `on` set (all when null) take taps i0[i] and i1[i] (within the block) and
+    // fraction f[i], weight g[i] = 1 - f[i]. False when a group's taps span more than a window.
+    bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
+    {
+        groups = (n + 15) / 16;
+        rows.reset();
+        for (int q = 0; q < groups; ++q) {
+            int lo = INT_MAX, hi = INT_MIN;
+            unsigned mask = 0;
+            for (int i = 16 * q; i < std::min(n, 16 * q + 16); ++i)
+                if (!on || on[i]) {
+                    lo = std::min(lo, std::min(i0[i], i1[i]));
+                    hi = std::max(hi, std::max(i0[i], i1[i]));
+                    mask |= 1u << (i - 16 * q);
+                }
+            if (mask == 0) lo = hi = 0;
+            if (lo < 0 || hi - lo > 31) return false;
+            base[q] = lo;
+            use[q] = uint16_t(mask);
+            for (int i = 16 * q; i < 16 * q + 16; ++i) {
+                const bool used = (mask >> (i - 16 * q)) & 1;
+                idx0[i] = used ? i0[i] - lo : 0;
+                idx1[i] = used ? i1[i] - lo : 0;
+                fu[i] = used ? f[i] : 0.0f;
+                gu[i] = used ? g[i] : 0.0f;
+            }
+        }
+        return true;
+    }
+};
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 scaledWindow(const T* r)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm512_loadu_ps(r);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))));
+    else
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r))));
+}
+
+// The taps of source row r (the block's row, with kScaledRowsRoom samples readable after it).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledTapsAVX512(const ScaledRows& s, const T* r, float* a, float* b)
+{
+    for (int q = 0; q < s.groups; ++q) {
+        const T* w = r + s.base[q];
+        const __m512 lo = scaledWindow<T>(w), hi = scaledWindow<T>(w + 16);
+        _mm512_store_ps(a + 16 * q, _mm512_permutex2var_ps(lo, _mm512_load_si512(s.idx0 + 16 * q), hi));
+        _mm512_store_ps(b + 16 * q, _mm512_permutex2var_ps(lo, _mm512_load_si512(s.idx1 + 16 * q), hi));
+    }
+}
+
+// One destination row from the taps of its two source rows (row fraction fv, gv = 1 - fv); only
+// the used columns are written.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowAVX512(const ScaledRows& s, const float* a0,
+                                                                         const float* b0, const float* a1,
+                                                                         const float* b1, float fv, float gv, T* o)
+{
+    const __m512 FV = _mm512_set1_ps(fv), GV = _mm512_set1_ps(gv);
+    const __m512 half = _mm512_set1_ps(0.5f), full = _mm512_set1_ps(float(fullValue<T>()));
+    for (int q = 0; q < s.groups; ++q) {
+        const int k = 16 * q;
+        const __m512 f = _mm512_load_ps(s.fu + k), g = _mm512_load_ps(s.gu + k);
+        const __m512 w00 = _mm512_mul_ps(g, GV), w10 = _mm512_mul_ps(f, GV);
+        const __m512 w01 = _mm512_mul_ps(g, FV), w11 = _mm512_mul_ps(f, FV);
+        __m512 sum = _mm512_add_ps(_mm512_setzero_ps(), _mm512_mul_ps(w00, _mm512_load_ps(a0 + k)));
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(w10, _mm512_load_ps(b0 + k)));
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(w01, _mm512_load_ps(a1 + k)));
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(w11, _mm512_load_ps(b1 + k)));
+        const __mmask16 use = s.use[q];
+        if constexpr (std::is_same_v<T, float>) {
+            _mm512_mask_storeu_ps(o + k, use, sum);
+        } else {
+            // Negative sums (and NaN) go to 0 as roundStore sends them.
+            const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(sum, half), _mm512_setzero_ps()), full));
+            if constexpr (std::is_same_v<T, uint8_t>) _mm_mask_storeu_epi8(o + k, use, _mm512_cvtepi32_epi8(r));
+            else _mm256_mask_storeu_epi16(o + k, use, _mm512_cvtepi32_epi16(r));
+        }
+    }
+}
+
+// The taps of source row `row` (samples r), kept in one of the two slots of `rows`; `keep` names
+// the row whose slot must stay.
+template <typename T>
+const ScaledRows::Slot& scaledTaps(const ScaledRows& s, ScaledRows::Rows& rows, int row, const T* r, int keep)
+{
+    if (rows.slots[0].row == row) return rows.slots[0];
+    if (rows.slots[1].row == row) return rows.slots[1];
+    ScaledRows::Slot& slot = rows.slots[rows.slots[0].row == keep ? 1 : 0];
+    slot.row = row;
+    scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+    return slot;
+}
+
+// Destination row `o` from block rows iv and iv1 (`stride` samples apart) with row fraction fv.
+template <typename T>
+void scaledRow(const ScaledRows& s, ScaledRows::Rows& rows, const T* block, int stride, int iv, int iv1, float fv, T* o)
+{
+    const ScaledRows::Slot& t0 = scaledTaps<T>(s, rows, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledRows::Slot& t1 = scaledTaps<T>(s, rows, iv1, block + size_t(iv1) * size_t(stride), iv);
+    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, fv, 1 - fv, o);
+}
+#pragma GCC diagnostic pop
+
 template <int M>
 __attribute__((target("avx2"), always_inline)) inline __m128 stepCoordinate(__m256d p, __m256d origin, __m256d k)
 {
@@ -1117,8 +1258,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
     HalfBilinear::TileReduction<T> halfRows;
     std::vector<T>& block = held->block;
-    SourceCell colCells[kSide];
-    bool colOk[kSide], colInner[kSide];
+    SourceCell colCells[kSide], rowCells[kSide];
+    bool colOk[kSide], colInner[kSide], rowOk[kSide];
+    ScaledRows scaled;
     int colIu[kSide], colI1[kSide];
     float colFu[kSide], colGu[kSide];
     std::vector<float>& floats = held->floats;
@@ -1172,14 +1314,37 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             }
             E &= src.bounds();
             int w = E.width(), h = E.height();
-            // 16 samples of room after the block for the 16-byte row reads of the exact rows.
-            block.resize(size_t(w) * size_t(h) + 16);
+            // Room after the block for the 16-byte row reads of the exact rows and the windows of
+            // the scaled rows.
+            block.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
             // Whole 2 x 2 boxes are taken straight from the tiles (the same means).
             const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
                                 separableMapsAllowed() && halvedBlock(src, E, block.data());
             if (!halved) getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+            // Axis-aligned maps: the source column of each destination column and the row of
+            // each destination row, mapped once per tile part (the same arithmetic per pixel).
+            if constexpr (K != KNearest) {
+                if (separable) {
+                    const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
+                    for (int x = P.left; x < P.right; ++x)
+                        colOk[size_t(x - P.left)] = mapColumn<K>(m, scale, W, E.left, rw, x, P.top, colCells[size_t(x - P.left)]);
+                    bool allRows = true;
+                    for (int y = P.top; y < P.bottom; ++y) {
+                        SourceCell& row = rowCells[size_t(y - P.top)];
+                        rowOk[size_t(y - P.top)] = mapRow<K>(m, scale, H, E.top, rh, P.left, y, row);
+                        allRows = allRows && rowOk[size_t(y - P.top)] && row.iv >= 0 && row.iv < rh - 1;
+                    }
+                    // A whole tile whose bilinear taps all lie inside the block has every sample
+                    // written below: a shared tile need not be copied first.
+                    if (K == KBilinear && allRows && P.width() == kSide && P.height() == kSide) {
+                        whole = true;
+                        for (int i = 0; i < kSide && whole; ++i)
+                            whole = colOk[i] && colCells[i].iu >= 0 && colCells[i].iu < rw - 1;
+                    }
+                }
+            }
             if (whole) {
                 // Every sample of the tile is written: a shared tile need not be copied first.
                 writer.switchTo(-1);
@@ -1266,8 +1431,6 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 if (separable) {
                     // Axis-aligned maps: the source column depends on x alone and the row on y
                     // alone, so each is mapped once per tile (the same arithmetic per pixel).
-                    for (int x = P.left; x < P.right; ++x)
-                        colOk[size_t(x - P.left)] = mapColumn<K>(m, scale, W, bl, rw, x, P.top, colCells[size_t(x - P.left)]);
                     // Interior columns (every tap inside the block without clamping) and, for
                     // bicubic, their weights.
                     const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
@@ -1313,18 +1476,31 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     // Integer samples whose column fractions are whole steps take the exact rows.
                     bool exactTile = false, allInner = true;
                     int innerEnd[kSide];  // for an inner column, the end of its run of inner columns
+                    // The sixteen-pixel rows where the processor has them (the same bits as both
+                    // forms below).
+                    bool scaledTile = false;
+                    if constexpr (K == KBilinear)
+                        scaledTile = ScaledRows::available() && scaled.setColumns(colIu, colI1, colFu, colGu, colInner, P.width());
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
-                        exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
+                        if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
                         for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
                         for (int i = P.width() - 1; i >= 0; --i)
                             innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
                     }
                     for (int y = P.top; y < P.bottom; ++y) {
-                        SourceCell cell;
-                        if (!mapRow<K>(m, scale, H, bt, rh, P.left, y, cell)) continue;
+                        if (!rowOk[size_t(y - P.top)]) continue;
+                        SourceCell cell = rowCells[size_t(y - P.top)];
                         T* o = out + tileOffset(0, y);
                         if (cell.iv >= lo && cell.iv < rh - hiGap) {
                             // Rows whose taps are all inside: the same sums from straight reads.
+                            if constexpr (K == KBilinear) {
+                                if (scaledTile) {
+                                    scaledRow<T>(scaled, scaled.rows, base, stride, cell.iv, cell.iv + 1, cell.fv,
+                                                 o + (P.left & (kSide - 1)));
+                                    edgePixels(o, cell);
+                                    continue;
+                                }
+                            }
                             if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                                 const float mq = exactTile ? ExactBilinear<T>::steps(cell.fv) : -1.0f;
                                 if (mq >= 0.0f) {
