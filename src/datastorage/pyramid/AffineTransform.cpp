@@ -829,39 +829,50 @@ struct ScaledRows {
         void reset() { slots[0].row = slots[1].row = INT_MIN; }
     };
     Rows rows;
+    // Column weights of the last two row fractions (bit patterns).
+    struct Weights {
+        bool set = false;
+        uint32_t bits = 0;
+        alignas(64) float w00[kSide], w10[kSide], w01[kSide], w11[kSide];
+    };
+    Weights weights[2];
+    int nextWeights = 0;
 
     static bool available() { return haveAVX512() && g_scaledRows.load(std::memory_order_relaxed); }
 
     // Columns i < n with `on` set (all when null) take taps i0[i] and i1[i] (within the block) and
     // fraction f[i], weight g[i] = 1 - f[i]. False when a group's taps span more than a window.
-    bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
-    {
-        groups = (n + 15) / 16;
-        rows.reset();
-        for (int q = 0; q < groups; ++q) {
-            int lo = INT_MAX, hi = INT_MIN;
-            unsigned mask = 0;
-            for (int i = 16 * q; i < std::min(n, 16 * q + 16); ++i)
-                if (!on || on[i]) {
-                    lo = std::min(lo, std::min(i0[i], i1[i]));
-                    hi = std::max(hi, std::max(i0[i], i1[i]));
-                    mask |= 1u << (i - 16 * q);
-                }
-            if (mask == 0) lo = hi = 0;
-            if (lo < 0 || hi - lo > 31) return false;
-            base[q] = lo;
-            use[q] = uint16_t(mask);
-            for (int i = 16 * q; i < 16 * q + 16; ++i) {
-                const bool used = (mask >> (i - 16 * q)) & 1;
-                idx0[i] = used ? i0[i] - lo : 0;
-                idx1[i] = used ? i1[i] - lo : 0;
-                fu[i] = used ? f[i] : 0.0f;
-                gu[i] = used ? g[i] : 0.0f;
-            }
-        }
-        return true;
-    }
+    // The arrays hold kSide entries (those past n are not used).
+    bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
 };
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns(const int* i0, const int* i1, const float* f,
+                                                                                const float* g, const bool* on, int n)
+{
+    groups = (n + 15) / 16;
+    rows.reset();
+    weights[0].set = weights[1].set = false;
+    for (int q = 0; q < groups; ++q) {
+        const int k = 16 * q;
+        __mmask16 mask = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
+        if (on) {
+            const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(on + k));
+            mask &= _mm_test_epi8_mask(flags, flags);
+        }
+        const __m512i a = _mm512_loadu_si512(i0 + k), b = _mm512_loadu_si512(i1 + k);
+        const int lo = mask ? _mm512_mask_reduce_min_epi32(mask, _mm512_min_epi32(a, b)) : 0;
+        const int hi = mask ? _mm512_mask_reduce_max_epi32(mask, _mm512_max_epi32(a, b)) : 0;
+        if (lo < 0 || int64_t(hi) - lo > 31) return false;
+        base[q] = lo;
+        use[q] = uint16_t(mask);
+        const __m512i L = _mm512_set1_epi32(lo);
+        _mm512_store_si512(idx0 + k, _mm512_maskz_sub_epi32(mask, a, L));
+        _mm512_store_si512(idx1 + k, _mm512_maskz_sub_epi32(mask, b, L));
+        _mm512_store_ps(fu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(f + k)));
+        _mm512_store_ps(gu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(g + k)));
+    }
+    return true;
+}
 
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 scaledWindow(const T* r)
@@ -886,32 +897,54 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledTapsAVX512(const
     }
 }
 
-// One destination row from the taps of its two source rows (row fraction fv, gv = 1 - fv); only
-// the used columns are written.
+// The weights of the columns for row fraction fv (gv = 1 - fv): w00 = gu gv, w10 = fu gv,
+// w01 = gu fv, w11 = fu fv.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledWeightsAVX512(const ScaledRows& s, float fv, float gv,
+                                                                             ScaledRows::Weights& w)
+{
+    const __m512 FV = _mm512_set1_ps(fv), GV = _mm512_set1_ps(gv);
+    for (int k = 0; k < 16 * s.groups; k += 16) {
+        const __m512 f = _mm512_load_ps(s.fu + k), g = _mm512_load_ps(s.gu + k);
+        _mm512_store_ps(w.w00 + k, _mm512_mul_ps(g, GV));
+        _mm512_store_ps(w.w10 + k, _mm512_mul_ps(f, GV));
+        _mm512_store_ps(w.w01 + k, _mm512_mul_ps(g, FV));
+        _mm512_store_ps(w.w11 + k, _mm512_mul_ps(f, FV));
+    }
+}
+
+// One destination row from the taps of its two source rows and the weights of its fraction; only
+// the used columns are written. Integer samples and weights are never negative, so there the sum
+// starts from its first product (0 + p is p unless p is -0) and needs no lower limit, and the
+// saturating narrowing is the upper limit.
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowAVX512(const ScaledRows& s, const float* a0,
                                                                          const float* b0, const float* a1,
-                                                                         const float* b1, float fv, float gv, T* o)
+                                                                         const float* b1, const ScaledRows::Weights& w, T* o)
 {
-    const __m512 FV = _mm512_set1_ps(fv), GV = _mm512_set1_ps(gv);
-    const __m512 half = _mm512_set1_ps(0.5f), full = _mm512_set1_ps(float(fullValue<T>()));
+    const __m512 half = _mm512_set1_ps(0.5f);
     for (int q = 0; q < s.groups; ++q) {
         const int k = 16 * q;
-        const __m512 f = _mm512_load_ps(s.fu + k), g = _mm512_load_ps(s.gu + k);
-        const __m512 w00 = _mm512_mul_ps(g, GV), w10 = _mm512_mul_ps(f, GV);
-        const __m512 w01 = _mm512_mul_ps(g, FV), w11 = _mm512_mul_ps(f, FV);
-        __m512 sum = _mm512_add_ps(_mm512_setzero_ps(), _mm512_mul_ps(w00, _mm512_load_ps(a0 + k)));
-        sum = _mm512_add_ps(sum, _mm512_mul_ps(w10, _mm512_load_ps(b0 + k)));
-        sum = _mm512_add_ps(sum, _mm512_mul_ps(w01, _mm512_load_ps(a1 + k)));
-        sum = _mm512_add_ps(sum, _mm512_mul_ps(w11, _mm512_load_ps(b1 + k)));
+        __m512 sum = _mm512_mul_ps(_mm512_load_ps(w.w00 + k), _mm512_load_ps(a0 + k));
+        if constexpr (std::is_same_v<T, float>) sum = _mm512_add_ps(_mm512_setzero_ps(), sum);
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w10 + k), _mm512_load_ps(b0 + k)));
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w01 + k), _mm512_load_ps(a1 + k)));
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w11 + k), _mm512_load_ps(b1 + k)));
+        // Whole groups take plain stores (masked ones are slower on some processors).
         const __mmask16 use = s.use[q];
         if constexpr (std::is_same_v<T, float>) {
-            _mm512_mask_storeu_ps(o + k, use, sum);
+            if (use == 0xFFFF) _mm512_storeu_ps(o + k, sum);
+            else _mm512_mask_storeu_ps(o + k, use, sum);
         } else {
-            // Negative sums (and NaN) go to 0 as roundStore sends them.
-            const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(sum, half), _mm512_setzero_ps()), full));
-            if constexpr (std::is_same_v<T, uint8_t>) _mm_mask_storeu_epi8(o + k, use, _mm512_cvtepi32_epi8(r));
-            else _mm256_mask_storeu_epi16(o + k, use, _mm512_cvtepi32_epi16(r));
+            const __m512i r = _mm512_cvttps_epi32(_mm512_add_ps(sum, half));
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                const __m128i v = _mm512_cvtusepi32_epi8(r);
+                if (use == 0xFFFF) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
+                else _mm_mask_storeu_epi8(o + k, use, v);
+            } else {
+                const __m256i v = _mm512_cvtusepi32_epi16(r);
+                if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
+                else _mm256_mask_storeu_epi16(o + k, use, v);
+            }
         }
     }
 }
@@ -931,11 +964,24 @@ const ScaledRows::Slot& scaledTaps(const ScaledRows& s, ScaledRows::Rows& rows, 
 
 // Destination row `o` from block rows iv and iv1 (`stride` samples apart) with row fraction fv.
 template <typename T>
-void scaledRow(const ScaledRows& s, ScaledRows::Rows& rows, const T* block, int stride, int iv, int iv1, float fv, T* o)
+void scaledRow(ScaledRows& s, const T* block, int stride, int iv, int iv1, float fv, T* o)
 {
-    const ScaledRows::Slot& t0 = scaledTaps<T>(s, rows, iv, block + size_t(iv) * size_t(stride), iv1);
-    const ScaledRows::Slot& t1 = scaledTaps<T>(s, rows, iv1, block + size_t(iv1) * size_t(stride), iv);
-    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, fv, 1 - fv, o);
+    const ScaledRows::Slot& t0 = scaledTaps<T>(s, s.rows, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledRows::Slot& t1 = scaledTaps<T>(s, s.rows, iv1, block + size_t(iv1) * size_t(stride), iv);
+    // The weights of the last two fractions (scaling by 2 alternates between two).
+    uint32_t bits;
+    std::memcpy(&bits, &fv, sizeof bits);
+    ScaledRows::Weights* w = nullptr;
+    for (ScaledRows::Weights& c : s.weights)
+        if (c.set && c.bits == bits) w = &c;
+    if (!w) {
+        w = &s.weights[s.nextWeights];
+        s.nextWeights ^= 1;
+        w->set = true;
+        w->bits = bits;
+        scaledWeightsAVX512(s, fv, 1 - fv, *w);
+    }
+    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
 }
 #pragma GCC diagnostic pop
 
@@ -1206,6 +1252,82 @@ int remainderParts(const RectT<int>& P, const RectT<int>& inner, RectT<int> (&pa
     return count;
 }
 
+
+// mapColumn (or mapRow) of destination columns (rows) first .. first + n - 1, four at a time with
+// AVX2: the source coordinate (a t + bc) + c of t = first + k + 0.5 (a t + bc is bc + a t, as
+// mapRow adds them), its range test, the block coordinate ((s - 0.5) - origin) / div to float and
+// its floorSplit, each the same operation per lane as the scalar forms (a division by one left out:
+// it gives the dividend, bit for bit). Writes s, i, f and ok of
+// every entry below n rounded up to four (n <= kSide).
+__attribute__((target("avx2"))) void mapAxisAVX2(double a, double bc, double c, double lo, double hi, double origin,
+                                                 double div, int reduced, int first, int n, double* s, int* i, float* f,
+                                                 bool* ok)
+{
+    const __m256d A = _mm256_set1_pd(a), BC = _mm256_set1_pd(bc), C = _mm256_set1_pd(c), LO = _mm256_set1_pd(lo),
+                  HI = _mm256_set1_pd(hi), half = _mm256_set1_pd(0.5), O = _mm256_set1_pd(origin), D = _mm256_set1_pd(div);
+    const bool unit = div == 1.0;  // dividing by one gives the dividend
+    const __m128 limit = _mm_set1_ps(2147483000.0f), negLimit = _mm_set1_ps(-2147483000.0f);
+    const __m128i lowest = _mm_set1_epi32(-1), highest = _mm_set1_epi32(reduced);
+    for (int k = 0; k < n; k += 4) {
+        const __m256d t = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(first + k), _mm_setr_epi32(0, 1, 2, 3))), half);
+        const __m256d sv = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(A, t), BC), C);
+        const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(sv, LO, _CMP_GE_OQ), _mm256_cmp_pd(sv, HI, _CMP_LE_OQ));
+        const __m256d t0 = _mm256_sub_pd(_mm256_sub_pd(sv, half), O);
+        const __m128 u = _mm256_cvtpd_ps(unit ? t0 : _mm256_div_pd(t0, D));
+        const __m128 finite = _mm_and_ps(_mm_cmpgt_ps(u, negLimit), _mm_cmplt_ps(u, limit));
+        __m128i iv = _mm_cvttps_epi32(u);
+        __m128 fv = _mm_sub_ps(u, _mm_cvtepi32_ps(iv));
+        const __m128 negative = _mm_cmplt_ps(fv, _mm_setzero_ps());
+        fv = _mm_blendv_ps(fv, _mm_add_ps(fv, _mm_set1_ps(1.0f)), negative);
+        iv = _mm_add_epi32(iv, _mm_castps_si128(negative));  // -1 where negative
+        iv = _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(_mm_set1_epi32(INT_MIN / 2)), _mm_castsi128_ps(iv), finite));
+        fv = _mm_and_ps(fv, finite);
+        // In the block: -1 <= i <= reduced.
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(iv, lowest), _mm_cmpgt_epi32(iv, highest));
+        _mm256_storeu_pd(s + k, sv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(i + k), iv);
+        _mm_storeu_ps(f + k, fv);
+        const unsigned flags = unsigned(_mm256_movemask_pd(inRange)) & ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(outside)));
+        for (int j = 0; j < 4; ++j) ok[k + j] = (flags >> j) & 1;
+    }
+}
+
+// The column (axis 0) or row (axis 1) tables of tile part P of an axis-aligned map: what mapColumn
+// (mapRow) gives each destination column (row): the source coordinate s, the cell i and fraction
+// f, and whether it maps inside (ok).
+struct AxisTable {
+    alignas(32) double s[kSide];
+    alignas(32) int32_t i[kSide];
+    alignas(32) float f[kSide];
+    bool ok[kSide];
+};
+
+template <Kernel K, int Axis>
+void mapAxis(const DAffine& m, const Scale& scale, int extent, int origin, int reduced, const RectT<int>& P, AxisTable& t)
+{
+    const int first = Axis == 0 ? P.left : P.top, n = Axis == 0 ? P.width() : P.height();
+    if (K == KBilinear && haveAVX2() && n <= kSide) {
+        const double other = (Axis == 0 ? P.top : P.left) + 0.5;
+        if (Axis == 0)
+            mapAxisAVX2(m.m11, m.m21 * other, m.m31, -scale.bx, double(extent) + scale.bx, origin, scale.divX, reduced, first, n,
+                        t.s, t.i, t.f, t.ok);
+        else
+            mapAxisAVX2(m.m22, m.m12 * other, m.m32, -scale.by, double(extent) + scale.by, origin, scale.divY, reduced, first, n,
+                        t.s, t.i, t.f, t.ok);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        SourceCell c;
+        if (Axis == 0) {
+            t.ok[k] = mapColumn<K>(m, scale, extent, origin, reduced, first + k, P.top, c);
+            t.s[k] = c.sx, t.i[k] = c.iu, t.f[k] = c.fu;
+        } else {
+            t.ok[k] = mapRow<K>(m, scale, extent, origin, reduced, P.left, first + k, c);
+            t.s[k] = c.sy, t.i[k] = c.iv, t.f[k] = c.fv;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Channel frame
 
@@ -1258,8 +1380,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
     HalfBilinear::TileReduction<T> halfRows;
     std::vector<T>& block = held->block;
-    SourceCell colCells[kSide], rowCells[kSide];
-    bool colOk[kSide], colInner[kSide], rowOk[kSide];
+    AxisTable cols, rows;
+    bool colInner[kSide];
     ScaledRows scaled;
     int colIu[kSide], colI1[kSide];
     float colFu[kSide], colGu[kSide];
@@ -1328,20 +1450,16 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             if constexpr (K != KNearest) {
                 if (separable) {
                     const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
-                    for (int x = P.left; x < P.right; ++x)
-                        colOk[size_t(x - P.left)] = mapColumn<K>(m, scale, W, E.left, rw, x, P.top, colCells[size_t(x - P.left)]);
-                    bool allRows = true;
-                    for (int y = P.top; y < P.bottom; ++y) {
-                        SourceCell& row = rowCells[size_t(y - P.top)];
-                        rowOk[size_t(y - P.top)] = mapRow<K>(m, scale, H, E.top, rh, P.left, y, row);
-                        allRows = allRows && rowOk[size_t(y - P.top)] && row.iv >= 0 && row.iv < rh - 1;
-                    }
+                    mapAxis<K, 0>(m, scale, W, E.left, rw, P, cols);
+                    mapAxis<K, 1>(m, scale, H, E.top, rh, P, rows);
                     // A whole tile whose bilinear taps all lie inside the block has every sample
                     // written below: a shared tile need not be copied first.
-                    if (K == KBilinear && allRows && P.width() == kSide && P.height() == kSide) {
-                        whole = true;
-                        for (int i = 0; i < kSide && whole; ++i)
-                            whole = colOk[i] && colCells[i].iu >= 0 && colCells[i].iu < rw - 1;
+                    if (K == KBilinear && P.width() == kSide && P.height() == kSide) {
+                        bool all = true;
+                        for (int i = 0; i < kSide; ++i)
+                            all &= rows.ok[i] & (rows.i[i] >= 0) & (rows.i[i] < rh - 1) & cols.ok[i] & (cols.i[i] >= 0) &
+                                   (cols.i[i] < rw - 1);
+                        whole = all;
                     }
                 }
             }
@@ -1435,14 +1553,13 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     // bicubic, their weights.
                     const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
                     float colW[kSide][4];
-                    for (int x = P.left; x < P.right; ++x) {
-                        const SourceCell& col = colCells[size_t(x - P.left)];
-                        colInner[size_t(x - P.left)] = colOk[size_t(x - P.left)] && col.iu >= lo && col.iu < rw - hiGap;
-                        if constexpr (K == KBicubic) cubicWeights(col.fu, colW[x - P.left]);
-                        colIu[x - P.left] = col.iu;
-                        colI1[x - P.left] = col.iu + 1;
-                        colFu[x - P.left] = col.fu;
-                        colGu[x - P.left] = 1 - col.fu;
+                    for (int i = 0; i < P.width(); ++i) {
+                        colInner[i] = cols.ok[i] & (cols.i[i] >= lo) & (cols.i[i] < rw - hiGap);
+                        if constexpr (K == KBicubic) cubicWeights(cols.f[i], colW[i]);
+                        colIu[i] = cols.i[i];
+                        colI1[i] = cols.i[i] + 1;
+                        colFu[i] = cols.f[i];
+                        colGu[i] = 1 - cols.f[i];
                     }
                     const T* const base = block.data();
                     // The bilinear rows read the block as floats, converted once per tile.
@@ -1461,15 +1578,14 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     };
                     int edges[kSide], edgeCount = 0;
                     for (int i = 0; i < P.width(); ++i)
-                        if (colOk[i] && !colInner[i]) edges[edgeCount++] = i;
+                        if (cols.ok[i] && !colInner[i]) edges[edgeCount++] = i;
                     // The columns that are not inner, on the per-pixel path.
                     const auto edgePixels = [&](T* o, SourceCell cell) {
                         for (int e = 0; e < edgeCount; ++e) {
                             const int i = edges[e], x = P.left + i;
-                            const SourceCell& col = colCells[size_t(i)];
-                            cell.sx = col.sx;
-                            cell.iu = col.iu;
-                            cell.fu = col.fu;
+                            cell.sx = cols.s[i];
+                            cell.iu = cols.i[i];
+                            cell.fu = cols.f[i];
                             pixel(o, x, cell);
                         }
                     };
@@ -1483,20 +1599,25 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                         scaledTile = ScaledRows::available() && scaled.setColumns(colIu, colI1, colFu, colGu, colInner, P.width());
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
-                        for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
-                        for (int i = P.width() - 1; i >= 0; --i)
-                            innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
+                        if (exactTile) {
+                            for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
+                            for (int i = P.width() - 1; i >= 0; --i)
+                                innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
+                        }
                     }
                     for (int y = P.top; y < P.bottom; ++y) {
-                        if (!rowOk[size_t(y - P.top)]) continue;
-                        SourceCell cell = rowCells[size_t(y - P.top)];
+                        const int r = y - P.top;
+                        if (!rows.ok[r]) continue;
+                        SourceCell cell;
+                        cell.sy = rows.s[r];
+                        cell.iv = rows.i[r];
+                        cell.fv = rows.f[r];
                         T* o = out + tileOffset(0, y);
                         if (cell.iv >= lo && cell.iv < rh - hiGap) {
                             // Rows whose taps are all inside: the same sums from straight reads.
                             if constexpr (K == KBilinear) {
                                 if (scaledTile) {
-                                    scaledRow<T>(scaled, scaled.rows, base, stride, cell.iv, cell.iv + 1, cell.fv,
-                                                 o + (P.left & (kSide - 1)));
+                                    scaledRow<T>(scaled, base, stride, cell.iv, cell.iv + 1, cell.fv, o + (P.left & (kSide - 1)));
                                     edgePixels(o, cell);
                                     continue;
                                 }
@@ -1539,8 +1660,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                 for (int x = P.left + i; x < P.right; ++x) {
                                     const int i = x - P.left;
                                     if (!colInner[size_t(i)]) continue;
-                                    const float fu = colCells[size_t(i)].fu;
-                                    const int iu = colCells[size_t(i)].iu;
+                                    const float fu = cols.f[i];
+                                    const int iu = cols.i[i];
                                     const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
                                     const float sum = (((0.0f + w00 * float(r0[iu])) + w10 * float(r0[iu + 1])) +
                                                        w01 * float(r1[iu])) +
@@ -1555,7 +1676,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     const int i = x - P.left;
                                     if (!colInner[size_t(i)]) continue;
                                     const float* wx = colW[i];
-                                    const T* r = r0 + (colCells[size_t(i)].iu - 1);
+                                    const T* r = r0 + (cols.i[i] - 1);
                                     float value = 0.0f;
                                     for (int j = 0; j < 4; ++j, r += stride) {
                                         float rs = 0.0f;
@@ -1569,11 +1690,11 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                             continue;
                         }
                         for (int x = P.left; x < P.right; ++x) {
-                            if (!colOk[size_t(x - P.left)]) continue;
-                            const SourceCell& col = colCells[size_t(x - P.left)];
-                            cell.sx = col.sx;
-                            cell.iu = col.iu;
-                            cell.fu = col.fu;
+                            const int i = x - P.left;
+                            if (!cols.ok[i]) continue;
+                            cell.sx = cols.s[i];
+                            cell.iu = cols.i[i];
+                            cell.fu = cols.f[i];
                             pixel(o, x, cell);
                         }
                     }
