@@ -810,33 +810,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 // sixteen span more than the window keep the tile on the paths before.
 std::atomic<bool> g_scaledRows{true};
 
-// Room the windows may read past a block's last sample.
-constexpr size_t kScaledRowsRoom = 32;
+// Room the windows may read past a block's last sample, and the block copy write (64 bytes).
+constexpr size_t kScaledRowsRoom = 64;
 
+// The column tables of a tile part (they depend on its columns and its block's left edge alone).
 struct ScaledRows {
     alignas(64) int32_t idx0[kSide], idx1[kSide];  // taps within their group's window
     alignas(64) float fu[kSide], gu[kSide];
     int base[kSide / 16] = {};
     uint16_t use[kSide / 16] = {};  // the columns a group writes
     int groups = 0;
-    // Taps of source rows: a[i] = r[i0], b[i] = r[i1] of column i.
-    struct Slot {
-        int row = INT_MIN;
-        alignas(64) float a[kSide], b[kSide];
-    };
-    struct Rows {
-        Slot slots[2];
-        void reset() { slots[0].row = slots[1].row = INT_MIN; }
-    };
-    Rows rows;
-    // Column weights of the last two row fractions (bit patterns).
-    struct Weights {
-        bool set = false;
-        uint32_t bits = 0;
-        alignas(64) float w00[kSide], w10[kSide], w01[kSide], w11[kSide];
-    };
-    Weights weights[2];
-    int nextWeights = 0;
 
     static bool available() { return haveAVX512() && g_scaledRows.load(std::memory_order_relaxed); }
 
@@ -846,12 +829,32 @@ struct ScaledRows {
     bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
 };
 
+// What the rows of one block keep: the taps of two source rows, a[i] = r[i0], b[i] = r[i1] of
+// column i, and the column weights of the last two row fractions (bit patterns).
+struct ScaledState {
+    struct Slot {
+        int row = INT_MIN;
+        alignas(64) float a[kSide], b[kSide];
+    };
+    Slot slots[2];
+    struct Weights {
+        bool set = false;
+        uint32_t bits = 0;
+        alignas(64) float w00[kSide], w10[kSide], w01[kSide], w11[kSide];
+    };
+    Weights weights[2];
+    int nextWeights = 0;
+    void reset()
+    {
+        slots[0].row = slots[1].row = INT_MIN;
+        weights[0].set = weights[1].set = false;
+    }
+};
+
 __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns(const int* i0, const int* i1, const float* f,
                                                                                 const float* g, const bool* on, int n)
 {
     groups = (n + 15) / 16;
-    rows.reset();
-    weights[0].set = weights[1].set = false;
     for (int q = 0; q < groups; ++q) {
         const int k = 16 * q;
         __mmask16 mask = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
@@ -900,7 +903,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledTapsAVX512(const
 // The weights of the columns for row fraction fv (gv = 1 - fv): w00 = gu gv, w10 = fu gv,
 // w01 = gu fv, w11 = fu fv.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledWeightsAVX512(const ScaledRows& s, float fv, float gv,
-                                                                             ScaledRows::Weights& w)
+                                                                             ScaledState::Weights& w)
 {
     const __m512 FV = _mm512_set1_ps(fv), GV = _mm512_set1_ps(gv);
     for (int k = 0; k < 16 * s.groups; k += 16) {
@@ -919,7 +922,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledWeightsAVX512(co
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowAVX512(const ScaledRows& s, const float* a0,
                                                                          const float* b0, const float* a1,
-                                                                         const float* b1, const ScaledRows::Weights& w, T* o)
+                                                                         const float* b1, const ScaledState::Weights& w, T* o)
 {
     const __m512 half = _mm512_set1_ps(0.5f);
     for (int q = 0; q < s.groups; ++q) {
@@ -949,14 +952,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowAVX512(const 
     }
 }
 
-// The taps of source row `row` (samples r), kept in one of the two slots of `rows`; `keep` names
+// The taps of source row `row` (samples r), kept in one of the two slots of `state`; `keep` names
 // the row whose slot must stay.
 template <typename T>
-const ScaledRows::Slot& scaledTaps(const ScaledRows& s, ScaledRows::Rows& rows, int row, const T* r, int keep)
+const ScaledState::Slot& scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
 {
-    if (rows.slots[0].row == row) return rows.slots[0];
-    if (rows.slots[1].row == row) return rows.slots[1];
-    ScaledRows::Slot& slot = rows.slots[rows.slots[0].row == keep ? 1 : 0];
+    if (state.slots[0].row == row) return state.slots[0];
+    if (state.slots[1].row == row) return state.slots[1];
+    ScaledState::Slot& slot = state.slots[state.slots[0].row == keep ? 1 : 0];
     slot.row = row;
     scaledTapsAVX512<T>(s, r, slot.a, slot.b);
     return slot;
@@ -964,19 +967,19 @@ const ScaledRows::Slot& scaledTaps(const ScaledRows& s, ScaledRows::Rows& rows, 
 
 // Destination row `o` from block rows iv and iv1 (`stride` samples apart) with row fraction fv.
 template <typename T>
-void scaledRow(ScaledRows& s, const T* block, int stride, int iv, int iv1, float fv, T* o)
+void scaledRow(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
 {
-    const ScaledRows::Slot& t0 = scaledTaps<T>(s, s.rows, iv, block + size_t(iv) * size_t(stride), iv1);
-    const ScaledRows::Slot& t1 = scaledTaps<T>(s, s.rows, iv1, block + size_t(iv1) * size_t(stride), iv);
+    const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
     // The weights of the last two fractions (scaling by 2 alternates between two).
     uint32_t bits;
     std::memcpy(&bits, &fv, sizeof bits);
-    ScaledRows::Weights* w = nullptr;
-    for (ScaledRows::Weights& c : s.weights)
+    ScaledState::Weights* w = nullptr;
+    for (ScaledState::Weights& c : state.weights)
         if (c.set && c.bits == bits) w = &c;
     if (!w) {
-        w = &s.weights[s.nextWeights];
-        s.nextWeights ^= 1;
+        w = &state.weights[state.nextWeights];
+        state.nextWeights ^= 1;
         w->set = true;
         w->bits = bits;
         scaledWeightsAVX512(s, fv, 1 - fv, *w);
@@ -1292,6 +1295,49 @@ __attribute__((target("avx2"))) void mapAxisAVX2(double a, double bc, double c, 
     }
 }
 
+// Block E of `src` copied into `out` (rows of E.width() samples) as getData copies it, each tile's
+// part of a row moved in 64-byte steps with AVX-512 (the last one a masked read and a whole write:
+// masked writes are slow on some processors). A row's writes reach up to 63 bytes past its part,
+// into parts written after it (the rows run top to bottom, each through its tiles from the left),
+// so `out` needs 64 bytes of room after the block. E must lie inside the channel and span at most
+// four tiles across; false (with `out` partly written) otherwise or when a tile cannot be read.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool copyBlockAVX512(const DataChannel& src, const RectT<int>& E,
+                                                                         int elementSize, void* out)
+{
+    constexpr int kMostAcross = 4;
+    const int tx0 = E.left / kSide, tx1 = (E.right - 1) / kSide;
+    if (tx1 - tx0 + 1 > kMostAcross) return false;
+    const size_t stride = size_t(E.width()) * size_t(elementSize), tileStride = size_t(kSide) * size_t(elementSize);
+    DataChannel::TileReadOnly readers[kMostAcross] = {{&src, -1}, {&src, -1}, {&src, -1}, {&src, -1}};
+    const uint8_t* ins[kMostAcross];
+    size_t outAt[kMostAcross], whole[kMostAcross];
+    __mmask64 rest[kMostAcross];
+    for (int ty = E.top / kSide; ty <= (E.bottom - 1) / kSide; ++ty) {
+        const int top = std::max(E.top, ty * kSide), bottom = std::min(E.bottom, ty * kSide + kSide);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int k = tx - tx0;
+            const int left = std::max(E.left, tx * kSide), right = std::min(E.right, tx * kSide + kSide);
+            readers[k].switchTo(ty * src.tilesAcross() + tx);
+            ins[k] = readers[k].dataT<uint8_t>();
+            if (!ins[k]) return false;
+            ins[k] += size_t(top & (kSide - 1)) * tileStride + size_t(left & (kSide - 1)) * size_t(elementSize);
+            outAt[k] = size_t(left - E.left) * size_t(elementSize);
+            const size_t bytes = size_t(right - left) * size_t(elementSize);
+            whole[k] = bytes & ~size_t(63);
+            rest[k] = (uint64_t(1) << (bytes - whole[k])) - 1;
+        }
+        uint8_t* row = static_cast<uint8_t*>(out) + size_t(top - E.top) * stride;
+        for (int y = top; y < bottom; ++y, row += stride)
+            for (int k = 0; k <= tx1 - tx0; ++k) {
+                const uint8_t* in = ins[k] + size_t(y - top) * tileStride;
+                uint8_t* o = row + outAt[k];
+                for (size_t j = 0; j < whole[k]; j += 64) _mm512_storeu_si512(o + j, _mm512_loadu_si512(in + j));
+                if (rest[k]) _mm512_storeu_si512(o + whole[k], _mm512_maskz_loadu_epi8(rest[k], in + whole[k]));
+            }
+    }
+    return true;
+}
+
 // The column (axis 0) or row (axis 1) tables of tile part P of an axis-aligned map: what mapColumn
 // (mapRow) gives each destination column (row): the source coordinate s, the cell i and fraction
 // f, and whether it maps inside (ok).
@@ -1327,6 +1373,67 @@ void mapAxis(const DAffine& m, const Scale& scale, int extent, int origin, int r
         }
     }
 }
+
+// The column tables of one tile column of an axis-aligned map: they depend on the tile part's
+// columns and its block's left edge and width alone (the row term of mapColumn is a zero for any
+// row), so the tiles below reuse them. `left`, `right`, `origin` and `reduced` are the key.
+struct ColumnTables {
+    int left = INT_MIN, right = 0, origin = 0, reduced = 0;
+    AxisTable cols = {};
+    bool inner[kSide] = {};  // every tap inside the block without clamping
+    int i0[kSide] = {}, i1[kSide] = {};
+    float f[kSide] = {}, g[kSide] = {};
+    float w[kSide][4] = {};  // bicubic weights
+    int edges[kSide] = {};   // the columns that map inside but are not inner
+    int edgeCount = 0;
+    bool allInner = false;   // kSide columns, all inner
+    bool scaled = false;     // `rows` holds the sixteen-pixel rows' tables
+    ScaledRows rows;
+
+    bool matches(const RectT<int>& P, int o, int r) const { return left == P.left && right == P.right && origin == o && reduced == r; }
+
+    template <Kernel K>
+    void set(const DAffine& m, const Scale& scale, int W, int o, int r, const RectT<int>& P)
+    {
+        left = P.left, right = P.right, origin = o, reduced = r;
+        mapAxis<K, 0>(m, scale, W, o, r, P, cols);
+        const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2, n = P.width();
+        edgeCount = 0;
+        bool all = n == kSide;
+        for (int i = 0; i < n; ++i) {
+            inner[i] = cols.ok[i] & (cols.i[i] >= lo) & (cols.i[i] < r - hiGap);
+            all &= inner[i];
+            if (K == KBicubic) cubicWeights(cols.f[i], w[i]);
+            i0[i] = cols.i[i];
+            i1[i] = cols.i[i] + 1;
+            f[i] = cols.f[i];
+            g[i] = 1 - cols.f[i];
+            if (cols.ok[i] && !inner[i]) edges[edgeCount++] = i;
+        }
+        allInner = all;
+        scaled = K == KBilinear && ScaledRows::available() && rows.setColumns(i0, i1, f, g, inner, n);
+    }
+};
+
+// The row tables of one tile row of an axis-aligned map (the column term of mapRow is a zero for
+// any column); `top`, `bottom`, `origin` and `reduced` are the key.
+struct RowTables {
+    int top = INT_MIN, bottom = 0, origin = 0, reduced = 0;
+    AxisTable rows = {};
+    bool allInner = false;  // kSide rows, all inside the block with both taps
+
+    template <Kernel K>
+    const RowTables& get(const DAffine& m, const Scale& scale, int H, int o, int r, const RectT<int>& P)
+    {
+        if (top == P.top && bottom == P.bottom && origin == o && reduced == r) return *this;
+        top = P.top, bottom = P.bottom, origin = o, reduced = r;
+        mapAxis<K, 1>(m, scale, H, o, r, P, rows);
+        bool all = P.height() == kSide;
+        for (int i = 0; i < P.height(); ++i) all &= rows.ok[i] & (rows.i[i] >= 0) & (rows.i[i] < r - 1);
+        allInner = all;
+        return *this;
+    }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Channel frame
@@ -1372,6 +1479,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         std::vector<float> floats;
         std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
         std::vector<int32_t> offsetTable = std::vector<int32_t>(K == KNearest ? size_t(kSide * kSide) : 0);
+        std::vector<ColumnTables> columns;  // of axis-aligned maps, by tile column
+        RowTables rows;
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
@@ -1380,11 +1489,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
     HalfBilinear::TileReduction<T> halfRows;
     std::vector<T>& block = held->block;
-    AxisTable cols, rows;
-    bool colInner[kSide];
-    ScaledRows scaled;
-    int colIu[kSide], colI1[kSide];
-    float colFu[kSide], colGu[kSide];
+    ScaledState scaledState;
     std::vector<float>& floats = held->floats;
     auto& sums = held->sums;
     ExactBilinear<T> exactRows;
@@ -1442,25 +1547,28 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             // Whole 2 x 2 boxes are taken straight from the tiles (the same means).
             const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
                                 separableMapsAllowed() && halvedBlock(src, E, block.data());
-            if (!halved) getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
+            if (!halved && !(separable && K == KBilinear && ScaledRows::available() &&
+                             copyBlockAVX512(src, E, int(sizeof(T)), block.data())))
+                getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
             // Axis-aligned maps: the source column of each destination column and the row of
-            // each destination row, mapped once per tile part (the same arithmetic per pixel).
+            // each destination row, mapped once per tile column and tile row (the same
+            // arithmetic per pixel).
+            const ColumnTables* columnTables = nullptr;
+            const RowTables* rowTables = nullptr;
             if constexpr (K != KNearest) {
                 if (separable) {
                     const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
-                    mapAxis<K, 0>(m, scale, W, E.left, rw, P, cols);
-                    mapAxis<K, 1>(m, scale, H, E.top, rh, P, rows);
+                    std::vector<ColumnTables>& columns = held->columns;
+                    if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
+                    ColumnTables& c = columns[size_t(tx - span.firstX)];
+                    if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
+                    columnTables = &c;
+                    rowTables = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
                     // A whole tile whose bilinear taps all lie inside the block has every sample
                     // written below: a shared tile need not be copied first.
-                    if (K == KBilinear && P.width() == kSide && P.height() == kSide) {
-                        bool all = true;
-                        for (int i = 0; i < kSide; ++i)
-                            all &= rows.ok[i] & (rows.i[i] >= 0) & (rows.i[i] < rh - 1) & cols.ok[i] & (cols.i[i] >= 0) &
-                                   (cols.i[i] < rw - 1);
-                        whole = all;
-                    }
+                    whole = K == KBilinear && c.allInner && rowTables->allInner;
                 }
             }
             if (whole) {
@@ -1548,19 +1656,19 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 };
                 if (separable) {
                     // Axis-aligned maps: the source column depends on x alone and the row on y
-                    // alone, so each is mapped once per tile (the same arithmetic per pixel).
-                    // Interior columns (every tap inside the block without clamping) and, for
-                    // bicubic, their weights.
+                    // alone, so each is mapped once per tile column and tile row (the same
+                    // arithmetic per pixel). Interior columns (every tap inside the block without
+                    // clamping) and, for bicubic, their weights.
                     const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
-                    float colW[kSide][4];
-                    for (int i = 0; i < P.width(); ++i) {
-                        colInner[i] = cols.ok[i] & (cols.i[i] >= lo) & (cols.i[i] < rw - hiGap);
-                        if constexpr (K == KBicubic) cubicWeights(cols.f[i], colW[i]);
-                        colIu[i] = cols.i[i];
-                        colI1[i] = cols.i[i] + 1;
-                        colFu[i] = cols.f[i];
-                        colGu[i] = 1 - cols.f[i];
-                    }
+                    const ColumnTables& ct = *columnTables;
+                    const AxisTable& cols = ct.cols;
+                    const AxisTable& rows = rowTables->rows;
+                    const bool* const colInner = ct.inner;
+                    const int* const colIu = ct.i0;
+                    const int* const colI1 = ct.i1;
+                    const float* const colFu = ct.f;
+                    const float* const colGu = ct.g;
+                    [[maybe_unused]] const float(*const colW)[4] = ct.w;
                     const T* const base = block.data();
                     // The bilinear rows read the block as floats, converted once per tile.
                     bool converted = false;
@@ -1576,13 +1684,10 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                             return floats.data();
                         }
                     };
-                    int edges[kSide], edgeCount = 0;
-                    for (int i = 0; i < P.width(); ++i)
-                        if (cols.ok[i] && !colInner[i]) edges[edgeCount++] = i;
                     // The columns that are not inner, on the per-pixel path.
                     const auto edgePixels = [&](T* o, SourceCell cell) {
-                        for (int e = 0; e < edgeCount; ++e) {
-                            const int i = edges[e], x = P.left + i;
+                        for (int e = 0; e < ct.edgeCount; ++e) {
+                            const int i = ct.edges[e], x = P.left + i;
                             cell.sx = cols.s[i];
                             cell.iu = cols.i[i];
                             cell.fu = cols.f[i];
@@ -1594,9 +1699,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     int innerEnd[kSide];  // for an inner column, the end of its run of inner columns
                     // The sixteen-pixel rows where the processor has them (the same bits as both
                     // forms below).
-                    bool scaledTile = false;
-                    if constexpr (K == KBilinear)
-                        scaledTile = ScaledRows::available() && scaled.setColumns(colIu, colI1, colFu, colGu, colInner, P.width());
+                    const bool scaledTile = ct.scaled;
+                    if (scaledTile) scaledState.reset();
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
                         if (exactTile) {
@@ -1617,7 +1721,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                             // Rows whose taps are all inside: the same sums from straight reads.
                             if constexpr (K == KBilinear) {
                                 if (scaledTile) {
-                                    scaledRow<T>(scaled, base, stride, cell.iv, cell.iv + 1, cell.fv, o + (P.left & (kSide - 1)));
+                                    scaledRow<T>(ct.rows, scaledState, base, stride, cell.iv, cell.iv + 1, cell.fv,
+                                                 o + (P.left & (kSide - 1)));
                                     edgePixels(o, cell);
                                     continue;
                                 }
