@@ -813,6 +813,16 @@ std::atomic<bool> g_scaledRows{true};
 // Room the windows may read past a block's last sample, and the block copy write (64 bytes).
 constexpr size_t kScaledRowsRoom = 64;
 
+// The column (or row) tables of a tile part of an axis-aligned map: for each destination column
+// (row), what mapColumn (mapRow) gives it: the source coordinate s, the cell i and fraction f, and
+// whether it maps inside (ok).
+struct AxisTable {
+    alignas(32) double s[kSide];
+    alignas(32) int32_t i[kSide];
+    alignas(32) float f[kSide];
+    bool ok[kSide];
+};
+
 // The column tables of a tile part (they depend on its columns and its block's left edge alone).
 struct ScaledRows {
     alignas(64) int32_t idx0[kSide], idx1[kSide];  // taps within their group's window
@@ -890,7 +900,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m51
 
 // The taps of source row r (the block's row, with kScaledRowsRoom samples readable after it).
 template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledTapsAVX512(const ScaledRows& s, const T* r, float* a, float* b)
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledTapsAVX512(const ScaledRows& s, const T* r,
+                                                                                               float* a, float* b)
 {
     for (int q = 0; q < s.groups; ++q) {
         const T* w = r + s.base[q];
@@ -902,8 +913,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledTapsAVX512(const
 
 // The weights of the columns for row fraction fv (gv = 1 - fv): w00 = gu gv, w10 = fu gv,
 // w01 = gu fv, w11 = fu fv.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledWeightsAVX512(const ScaledRows& s, float fv, float gv,
-                                                                             ScaledState::Weights& w)
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledWeightsAVX512(const ScaledRows& s, float fv,
+                                                                                                  float gv,
+                                                                                                  ScaledState::Weights& w)
 {
     const __m512 FV = _mm512_set1_ps(fv), GV = _mm512_set1_ps(gv);
     for (int k = 0; k < 16 * s.groups; k += 16) {
@@ -920,7 +932,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledWeightsAVX512(co
 // starts from its first product (0 + p is p unless p is -0) and needs no lower limit, and the
 // saturating narrowing is the upper limit.
 template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowAVX512(const ScaledRows& s, const float* a0,
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledRowAVX512(const ScaledRows& s, const float* a0,
                                                                          const float* b0, const float* a1,
                                                                          const float* b1, const ScaledState::Weights& w, T* o)
 {
@@ -955,7 +967,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowAVX512(const 
 // The taps of source row `row` (samples r), kept in one of the two slots of `state`; `keep` names
 // the row whose slot must stay.
 template <typename T>
-const ScaledState::Slot& scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
+scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
 {
     if (state.slots[0].row == row) return state.slots[0];
     if (state.slots[1].row == row) return state.slots[1];
@@ -965,26 +978,35 @@ const ScaledState::Slot& scaledTaps(const ScaledRows& s, ScaledState& state, int
     return slot;
 }
 
-// Destination row `o` from block rows iv and iv1 (`stride` samples apart) with row fraction fv.
+// The destination rows i < n of a tile part whose row table entry maps inside with both taps in
+// the block (rows.ok[i], 0 <= rows.i[i] < rh - 1), from block rows rows.i[i] and rows.i[i] + 1
+// (`stride` samples apart) with fraction rows.f[i]: row i starts at out + i * kSide. The other
+// rows are left alone.
 template <typename T>
-void scaledRow(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const ScaledRows& s, ScaledState& state,
+                                                                          const T* block, int stride, const AxisTable& rows,
+                                                                          int n, int rh, T* out)
 {
-    const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
-    const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
-    // The weights of the last two fractions (scaling by 2 alternates between two).
-    uint32_t bits;
-    std::memcpy(&bits, &fv, sizeof bits);
-    ScaledState::Weights* w = nullptr;
-    for (ScaledState::Weights& c : state.weights)
-        if (c.set && c.bits == bits) w = &c;
-    if (!w) {
-        w = &state.weights[state.nextWeights];
-        state.nextWeights ^= 1;
-        w->set = true;
-        w->bits = bits;
-        scaledWeightsAVX512(s, fv, 1 - fv, *w);
+    for (int i = 0; i < n; ++i) {
+        const int iv = rows.i[i];
+        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
+        const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv + 1);
+        const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv + 1, block + size_t(iv + 1) * size_t(stride), iv);
+        // The weights of the last two fractions (scaling by 2 alternates between two).
+        const float fv = rows.f[i];
+        uint32_t bits;
+        std::memcpy(&bits, &fv, sizeof bits);
+        ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+        if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+        if (!w) {
+            w = &state.weights[state.nextWeights];
+            state.nextWeights ^= 1;
+            w->set = true;
+            w->bits = bits;
+            scaledWeightsAVX512(s, fv, 1 - fv, *w);
+        }
+        scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, out + size_t(i) * kSide);
     }
-    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
 }
 #pragma GCC diagnostic pop
 
@@ -1338,15 +1360,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) bool copyBlockAVX512(const 
     return true;
 }
 
-// The column (axis 0) or row (axis 1) tables of tile part P of an axis-aligned map: what mapColumn
-// (mapRow) gives each destination column (row): the source coordinate s, the cell i and fraction
-// f, and whether it maps inside (ok).
-struct AxisTable {
-    alignas(32) double s[kSide];
-    alignas(32) int32_t i[kSide];
-    alignas(32) float f[kSide];
-    bool ok[kSide];
-};
+// The column (axis 0) or row (axis 1) table of tile part P of an axis-aligned map.
 
 template <Kernel K, int Axis>
 void mapAxis(const DAffine& m, const Scale& scale, int extent, int origin, int reduced, const RectT<int>& P, AxisTable& t)
@@ -1698,9 +1712,12 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     bool exactTile = false, allInner = true;
                     int innerEnd[kSide];  // for an inner column, the end of its run of inner columns
                     // The sixteen-pixel rows where the processor has them (the same bits as both
-                    // forms below).
+                    // forms below), every inner row at once; their other columns below.
                     const bool scaledTile = ct.scaled;
-                    if (scaledTile) scaledState.reset();
+                    if (scaledTile) {
+                        scaledState.reset();
+                        scaledRowsAVX512<T>(ct.rows, scaledState, base, stride, rows, P.height(), rh, out + tileOffset(P.left, P.top));
+                    }
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
                         if (exactTile) {
@@ -1721,8 +1738,6 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                             // Rows whose taps are all inside: the same sums from straight reads.
                             if constexpr (K == KBilinear) {
                                 if (scaledTile) {
-                                    scaledRow<T>(ct.rows, scaledState, base, stride, cell.iv, cell.iv + 1, cell.fv,
-                                                 o + (P.left & (kSide - 1)));
                                     edgePixels(o, cell);
                                     continue;
                                 }
