@@ -2609,6 +2609,7 @@ void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
+void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

@@ -114,6 +114,10 @@ void setVectorOffsets(bool on);
 // too): bilinear pixels whose taps lie inside the source, computed from 2 x 2 box rows kept in a
 // small ring straight from the source tiles (HalfBilinear.h); off, they take the paths above.
 void setHalfRows(bool on);
+// Turns the sixteen-pixel AVX-512 rows of axis-aligned bilinear maps off and on (on by default,
+// where the processor has AVX-512; the faster paths must be on too); off, those rows take the
+// exact integer rows or the four-pixel float rows.
+void setScaledRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage
