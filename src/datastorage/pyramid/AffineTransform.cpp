@@ -978,6 +978,29 @@ scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int kee
     return slot;
 }
 
+// Destination row `o` (the used columns) from block rows iv and iv1 (`stride` samples apart) with
+// row fraction fv, the weights kept per fraction as below.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowOnceAVX512(const ScaledRows& s, ScaledState& state,
+                                                                             const T* block, int stride, int iv, int iv1,
+                                                                             float fv, T* o)
+{
+    const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+    uint32_t bits;
+    std::memcpy(&bits, &fv, sizeof bits);
+    ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+    if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+    if (!w) {
+        w = &state.weights[state.nextWeights];
+        state.nextWeights ^= 1;
+        w->set = true;
+        w->bits = bits;
+        scaledWeightsAVX512(s, fv, 1 - fv, *w);
+    }
+    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
+}
+
 // The destination rows i < n of a tile part whose row table entry maps inside with both taps in
 // the block (rows.ok[i], 0 <= rows.i[i] < rh - 1), from block rows rows.i[i] and rows.i[i] + 1
 // (`stride` samples apart) with fraction rows.f[i]: row i starts at out + i * kSide. The other
@@ -1947,8 +1970,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<std::vector<float>>& floatBlocks = held->floatBlocks;
     ExactBilinear<T> exactRows;
     std::vector<typename ExactBilinear<T>::Rows> exactPairs(static_cast<size_t>(n));
-    int colIu[kSide], colI1[kSide];
-    float colFu[kSide], colGu[kSide];
+    int colIu[kSide] = {}, colI1[kSide] = {};
+    float colFu[kSide] = {}, colGu[kSide] = {};
+    ScaledRows scaledColumns;
+    std::vector<ScaledState> scaledStates(K == KBilinear ? static_cast<size_t>(n) : 0);
     std::vector<Acc>& sums = held->sums;
     std::vector<float>& valueSums = held->valueSums;
     std::vector<float>& weightSums = held->weightSums;
@@ -2058,7 +2083,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 // Unweighted whole 2 x 2 boxes are taken straight from the tiles (the same means).
                 halved = K == KBilinear && !weighted && scale.boxed && scale.bx == 2 && scale.by == 2 && separableMapsAllowed();
                 for (int i = 0; i < n; ++i) {
-                    blocks[size_t(i)].resize(size_t(w) * size_t(h) + 16);  // room for the exact rows' reads
+                    // Room for the exact rows' reads and the scaled rows' windows.
+                    blocks[size_t(i)].resize(size_t(w) * size_t(h) + kScaledRowsRoom);
                     if (halved && halvedBlock(*srcCh[size_t(i)], E, blocks[size_t(i)].data())) continue;
                     if (halved) {
                         // Every channel takes one path: the earlier ones again from a copy.
@@ -2242,11 +2268,16 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 colFu[i] = u - float(int(u));
                                 colGu[i] = 1 - colFu[i];
                             }
-                            // Integer samples whose column fractions are whole steps take the
-                            // exact rows (row sums kept per channel).
+                            // The sixteen-pixel rows where the processor has them (taps and
+                            // weights kept per channel); else integer samples whose column
+                            // fractions are whole steps take the exact rows (row sums kept per
+                            // channel). Both give the bits of the loops below.
+                            const bool scaledTile = ScaledRows::available() && scaledColumns.setColumns(colIu, colI1, colFu, colGu, nullptr, pw);
+                            if (scaledTile)
+                                for (int c = 0; c < nn; ++c) scaledStates[c].reset();
                             bool exactTile = false;
                             if constexpr (ExactBilinear<T>::kUsable) {
-                                exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
+                                if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
                                 for (int c = 0; c < nn; ++c) exactPairs[size_t(c)].reset();
                             }
                             for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
@@ -2255,6 +2286,12 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 const int iv = std::clamp(int(v), 0, rh - 1), y1 = std::min(iv + 1, rh - 1);
                                 const float fv = v - float(int(v)), gv = 1 - fv;
                                 const int to = tileOffset(P.left, y);
+                                if (scaledTile) {
+                                    for (int c = 0; c < nn; ++c)
+                                        scaledRowOnceAVX512<T>(scaledColumns, scaledStates[c], blocks[size_t(c)].data(), stride, iv, y1,
+                                                               fv, outs[size_t(c)] + to);
+                                    continue;
+                                }
                                 if constexpr (ExactBilinear<T>::kUsable) {
                                     const float mq = exactTile ? ExactBilinear<T>::steps(fv) : -1.0f;
                                     if (mq >= 0.0f) {
