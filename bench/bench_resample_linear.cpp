@@ -21,6 +21,7 @@
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
+// (`BM_OursEarlierScaled`: workload 1 without the sixteen-pixel rows of axis-aligned maps, the rows before them)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 #include "ResampleBenchSupport.h"
@@ -209,6 +210,15 @@ void BM_OursLockedOpens(benchmark::State& state)
     DataChannel::ReadScope::setEnabled(true);
 }
 
+// Ours with the sixteen-pixel rows of axis-aligned bilinear maps turned off (the exact integer
+// rows and four-pixel float rows they replace), for before and after of workload 1 in the same run.
+void BM_OursEarlierScaled(benchmark::State& state)
+{
+    ns_affineTesting::setScaledRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setScaledRows(true);
+}
+
 // Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
 // after of workloads 0 and 10 in the same run.
 void BM_OursEarlierHalving(benchmark::State& state)
@@ -324,6 +334,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursLockedOpens)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
+BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);

@@ -798,8 +798,12 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 }
 #pragma GCC diagnostic pop
 
+// GCC 12's AVX-512 headers warn of their own undefined-vector idiom here too (clang has no such
+// warning group).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Bilinear rows of axis-aligned maps (no rotation or shear) sixteen pixels a step with AVX-512.
 // Every destination row of a tile reads the same source columns, so the two taps of each column
 // are picked once per source row from a window of 32 samples (converted to float as the per-pixel
@@ -1031,7 +1035,10 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
         scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, out + size_t(i) * kSide);
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 template <int M>
 __attribute__((target("avx2"), always_inline)) inline __m128 stepCoordinate(__m256d p, __m256d origin, __m256d k)
