@@ -21,7 +21,8 @@
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
-// (`BM_OursEarlierScaled`: workload 1 without the sixteen-pixel rows of axis-aligned maps, the rows before them)
+// (`BM_OursEarlierScaled`: workload 1 without the sixteen-pixel rows of axis-aligned maps, the rows before them;
+// `BM_OursEightScaled`: with their eight-pixel AVX2 form)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 #include "ResampleBenchSupport.h"
@@ -219,6 +220,14 @@ void BM_OursEarlierScaled(benchmark::State& state)
     ns_affineTesting::setScaledRows(true);
 }
 
+// Workload 1 with the eight-pixel AVX2 rows of axis-aligned maps (as on processors without AVX-512).
+void BM_OursEightScaled(benchmark::State& state)
+{
+    ns_affineTesting::setWideRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideRows(true);
+}
+
 // Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
 // after of workloads 0 and 10 in the same run.
 void BM_OursEarlierHalving(benchmark::State& state)
@@ -335,6 +344,7 @@ BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true,
 BENCHMARK(BM_OursLockedOpens)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
 BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
+BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);

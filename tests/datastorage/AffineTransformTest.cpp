@@ -857,8 +857,8 @@ namespace {
 // side and one large, scale factors 2, 3, 1.37 and 0.8 (and flips of them), whole and fractional
 // offsets, whole and partial destination rectangles (poking out of the destination now and then),
 // channels with a fill and planes of one, three and four channels with and without source and
-// destination alpha, on one thread and on four: the sixteen-pixel rows, the paths they replace
-// (exact integer rows, four-pixel float rows) and the per-pixel mapping give the same bits.
+// destination alpha, on one thread and on four: the sixteen- and eight-pixel rows, the paths they
+// replace (exact integer rows, four-pixel float rows) and the per-pixel mapping give the same bits.
 template <typename T>
 void checkScaledRows(uint64_t seed)
 {
@@ -891,13 +891,14 @@ void checkScaledRows(uint64_t seed)
             if (dstAlpha) dstFormat.addChannel(Alpha, type);
             const PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
             const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
-            // Forms: the sixteen-pixel rows on four threads and on one, the paths before them, the
-            // per-pixel mapping.
-            std::vector<std::vector<T>> results[4];
-            for (int form = 0; form < 4; ++form) {
+            // Forms: the sixteen-pixel rows (where the processor has them) on four threads and on
+            // one, the eight-pixel rows, the paths before them, the per-pixel mapping.
+            std::vector<std::vector<T>> results[5];
+            for (int form = 0; form < 5; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
-                ns_affineTesting::setScaledRows(form <= 1);
-                ns_affineTesting::setFastPaths(form != 3);
+                ns_affineTesting::setWideRows(form != 2);
+                ns_affineTesting::setScaledRows(form <= 2);
+                ns_affineTesting::setFastPaths(form != 4);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
@@ -908,9 +909,10 @@ void checkScaledRows(uint64_t seed)
                 results[form].push_back(samples<T>(one));
             }
             setWorkThreadCount(previousThreads);
+            ns_affineTesting::setWideRows(true);
             ns_affineTesting::setScaledRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 4; ++form) {
+            for (int form = 1; form < 5; ++form) {
                 ASSERT_EQ(results[0].size(), results[form].size());
                 for (size_t c = 0; c < results[0].size(); ++c)
                     ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)

@@ -828,19 +828,56 @@ struct AxisTable {
 };
 
 // The column tables of a tile part (they depend on its columns and its block's left edge alone).
+// Groups of 16 columns with windows of 32 samples under AVX-512 (`wide`), else groups of 8 with
+// windows of 16 under AVX2.
 struct ScaledRows {
     alignas(64) int32_t idx0[kSide], idx1[kSide];  // taps within their group's window
     alignas(64) float fu[kSide], gu[kSide];
-    int base[kSide / 16] = {};
-    uint16_t use[kSide / 16] = {};  // the columns a group writes
+    int base[kSide / 8] = {};
+    uint16_t use[kSide / 8] = {};  // the columns a group writes
     int groups = 0;
+    bool wide = false;
 
-    static bool available() { return haveAVX512() && g_scaledRows.load(std::memory_order_relaxed); }
+    static bool available()
+    {
+        return (haveAVX512() || haveAVX2()) && g_scaledRows.load(std::memory_order_relaxed);
+    }
 
     // Columns i < n with `on` set (all when null) take taps i0[i] and i1[i] (within the block) and
     // fraction f[i], weight g[i] = 1 - f[i]. False when a group's taps span more than a window.
     // The arrays hold kSide entries (those past n are not used).
-    bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
+    bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
+    {
+        wide = haveAVX512() && g_wideRows.load(std::memory_order_relaxed);
+        return wide ? setColumnsWide(i0, i1, f, g, on, n) : setColumnsEight(i0, i1, f, g, on, n);
+    }
+    bool setColumnsWide(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
+    bool setColumnsEight(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
+    {
+        groups = (n + 7) / 8;
+        for (int q = 0; q < groups; ++q) {
+            int lo = INT_MAX, hi = INT_MIN;
+            unsigned mask = 0;
+            for (int i = 8 * q; i < std::min(n, 8 * q + 8); ++i)
+                if (!on || on[i]) {
+                    lo = std::min(lo, std::min(i0[i], i1[i]));
+                    hi = std::max(hi, std::max(i0[i], i1[i]));
+                    mask |= 1u << (i - 8 * q);
+                }
+            if (mask == 0) lo = hi = 0;
+            if (lo < 0 || int64_t(hi) - lo > 15) return false;
+            base[q] = lo;
+            use[q] = uint16_t(mask);
+            for (int i = 8 * q; i < 8 * q + 8; ++i) {
+                const bool used = (mask >> (i - 8 * q)) & 1;
+                idx0[i] = used ? i0[i] - lo : 0;
+                idx1[i] = used ? i1[i] - lo : 0;
+                fu[i] = used ? f[i] : 0.0f;
+                gu[i] = used ? g[i] : 0.0f;
+            }
+        }
+        return true;
+    }
 };
 
 // What the rows of one block keep: the taps of two source rows, a[i] = r[i0], b[i] = r[i1] of
@@ -865,7 +902,7 @@ struct ScaledState {
     }
 };
 
-__attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns(const int* i0, const int* i1, const float* f,
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumnsWide(const int* i0, const int* i1, const float* f,
                                                                                 const float* g, const bool* on, int n)
 {
     groups = (n + 15) / 16;
@@ -1039,6 +1076,157 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// The same eight columns a step with AVX2 (groups of 8, windows of 16 samples: two registers, each
+// tap picked from the one its index falls in), the same lanes' arithmetic.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 scaledWindowEight(const T* r)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm256_loadu_ps(r);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r))));
+    else
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))));
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void scaledTapsAVX2(const ScaledRows& s, const T* r, float* a, float* b)
+{
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (int q = 0; q < s.groups; ++q) {
+        const T* w = r + s.base[q];
+        const __m256 lo = scaledWindowEight<T>(w), hi = scaledWindowEight<T>(w + 8);
+        const __m256i i0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx0 + 8 * q));
+        const __m256i i1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx1 + 8 * q));
+        _mm256_store_ps(a + 8 * q, _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, i0), _mm256_permutevar8x32_ps(hi, i0),
+                                                    _mm256_castsi256_ps(_mm256_cmpgt_epi32(i0, seven))));
+        _mm256_store_ps(b + 8 * q, _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, i1), _mm256_permutevar8x32_ps(hi, i1),
+                                                    _mm256_castsi256_ps(_mm256_cmpgt_epi32(i1, seven))));
+    }
+}
+
+__attribute__((target("avx2"), always_inline)) inline void scaledWeightsAVX2(const ScaledRows& s, float fv, float gv,
+                                                                           ScaledState::Weights& w)
+{
+    const __m256 FV = _mm256_set1_ps(fv), GV = _mm256_set1_ps(gv);
+    for (int k = 0; k < 8 * s.groups; k += 8) {
+        const __m256 f = _mm256_load_ps(s.fu + k), g = _mm256_load_ps(s.gu + k);
+        _mm256_store_ps(w.w00 + k, _mm256_mul_ps(g, GV));
+        _mm256_store_ps(w.w10 + k, _mm256_mul_ps(f, GV));
+        _mm256_store_ps(w.w01 + k, _mm256_mul_ps(g, FV));
+        _mm256_store_ps(w.w11 + k, _mm256_mul_ps(f, FV));
+    }
+}
+
+// Integer sums are never negative: rounded up by a half, truncated, and narrowed with saturation.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void scaledRowAVX2(const ScaledRows& s, const float* a0, const float* b0,
+                                                                       const float* a1, const float* b1,
+                                                                       const ScaledState::Weights& w, T* o)
+{
+    const __m256 half = _mm256_set1_ps(0.5f);
+    for (int q = 0; q < s.groups; ++q) {
+        const int k = 8 * q;
+        __m256 sum = _mm256_mul_ps(_mm256_load_ps(w.w00 + k), _mm256_load_ps(a0 + k));
+        if constexpr (std::is_same_v<T, float>) sum = _mm256_add_ps(_mm256_setzero_ps(), sum);
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w10 + k), _mm256_load_ps(b0 + k)));
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w01 + k), _mm256_load_ps(a1 + k)));
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w11 + k), _mm256_load_ps(b1 + k)));
+        const unsigned use = s.use[q];
+        alignas(32) T v[8];
+        T* const to = use == 0xFF ? o + k : v;
+        if constexpr (std::is_same_v<T, float>) {
+            _mm256_storeu_ps(to, sum);
+        } else {
+            const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(sum, half));
+            const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                const __m128i p = _mm_packs_epi32(lo, hi);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(p, p));
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi32(lo, hi));
+            }
+        }
+        if (use != 0xFF)
+            for (int j = 0; j < 8; ++j)
+                if ((use >> j) & 1) o[k + j] = v[j];
+    }
+}
+
+// The drivers of the eight-column form, as those of the sixteen-column form above.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
+scaledTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    if (state.slots[0].row == row) return state.slots[0];
+    if (state.slots[1].row == row) return state.slots[1];
+    ScaledState::Slot& slot = state.slots[state.slots[0].row == keep ? 1 : 0];
+    slot.row = row;
+    scaledTapsAVX2<T>(s, r, slot.a, slot.b);
+    return slot;
+}
+
+template <typename T>
+__attribute__((target("avx2"))) void scaledRowOnceAVX2(const ScaledRows& s, ScaledState& state, const T* block, int stride,
+                                                      int iv, int iv1, float fv, T* o)
+{
+    const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+    uint32_t bits;
+    std::memcpy(&bits, &fv, sizeof bits);
+    ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+    if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+    if (!w) {
+        w = &state.weights[state.nextWeights];
+        state.nextWeights ^= 1;
+        w->set = true;
+        w->bits = bits;
+        scaledWeightsAVX2(s, fv, 1 - fv, *w);
+    }
+    scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
+}
+
+template <typename T>
+__attribute__((target("avx2"))) void scaledRowsAVX2(const ScaledRows& s, ScaledState& state, const T* block, int stride,
+                                                   const AxisTable& rows, int n, int rh, T* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const int iv = rows.i[i];
+        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
+        const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv + 1);
+        const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv + 1, block + size_t(iv + 1) * size_t(stride), iv);
+        // The weights of the last two fractions (scaling by 2 alternates between two).
+        const float fv = rows.f[i];
+        uint32_t bits;
+        std::memcpy(&bits, &fv, sizeof bits);
+        ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+        if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+        if (!w) {
+            w = &state.weights[state.nextWeights];
+            state.nextWeights ^= 1;
+            w->set = true;
+            w->bits = bits;
+            scaledWeightsAVX2(s, fv, 1 - fv, *w);
+        }
+        scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, out + size_t(i) * kSide);
+    }
+}
+
+// The sixteen- or eight-pixel form the column tables were set up for.
+template <typename T>
+void scaledRowOnce(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
+{
+    if (s.wide) scaledRowOnceAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
+    else scaledRowOnceAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
+}
+
+template <typename T>
+void scaledRows(const ScaledRows& s, ScaledState& state, const T* block, int stride, const AxisTable& rows, int n, int rh, T* out)
+{
+    if (s.wide) scaledRowsAVX512<T>(s, state, block, stride, rows, n, rh, out);
+    else scaledRowsAVX2<T>(s, state, block, stride, rows, n, rh, out);
+}
 
 template <int M>
 __attribute__((target("avx2"), always_inline)) inline __m128 stepCoordinate(__m256d p, __m256d origin, __m256d k)
@@ -1591,7 +1779,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             // Whole 2 x 2 boxes are taken straight from the tiles (the same means).
             const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
                                 separableMapsAllowed() && halvedBlock(src, E, block.data());
-            if (!halved && !(separable && K == KBilinear && ScaledRows::available() &&
+            if (!halved && !(separable && K == KBilinear && ScaledRows::available() && haveAVX512() &&
                              copyBlockAVX512(src, E, int(sizeof(T)), block.data())))
                 getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             bool offsets = false, whole = false;
@@ -1746,7 +1934,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     const bool scaledTile = ct.scaled;
                     if (scaledTile) {
                         scaledState.reset();
-                        scaledRowsAVX512<T>(ct.rows, scaledState, base, stride, rows, P.height(), rh, out + tileOffset(P.left, P.top));
+                        scaledRows<T>(ct.rows, scaledState, base, stride, rows, P.height(), rh, out + tileOffset(P.left, P.top));
                     }
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                         if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
@@ -2295,7 +2483,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 const int to = tileOffset(P.left, y);
                                 if (scaledTile) {
                                     for (int c = 0; c < nn; ++c)
-                                        scaledRowOnceAVX512<T>(scaledColumns, scaledStates[c], blocks[size_t(c)].data(), stride, iv, y1,
+                                        scaledRowOnce<T>(scaledColumns, scaledStates[c], blocks[size_t(c)].data(), stride, iv, y1,
                                                                fv, outs[size_t(c)] + to);
                                     continue;
                                 }
