@@ -723,9 +723,12 @@ __attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const
 }
 
 // The same sixteen pixels at a time with AVX-512 (the same lanes' arithmetic). GCC 12's AVX-512
-// headers warn of their own undefined-vector idiom when inlined here.
+// headers warn of their own undefined-vector idiom when inlined here (clang has no such warning
+// group).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 bool haveAVX512()
 {
     static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -796,10 +799,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
     }
     return i;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
-// GCC 12's AVX-512 headers warn of their own undefined-vector idiom here too (clang has no such
-// warning group).
+// GCC 12's AVX-512 headers warn of their own undefined-vector idiom here too.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
