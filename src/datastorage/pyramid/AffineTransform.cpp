@@ -989,7 +989,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
         sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w10 + k), _mm512_load_ps(b0 + k)));
         sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w01 + k), _mm512_load_ps(a1 + k)));
         sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w11 + k), _mm512_load_ps(b1 + k)));
-        // Whole groups take plain stores (masked ones are slower on some processors).
+        // Whole groups take plain stores, partial ones masked stores.
         const __mmask16 use = s.use[q];
         if constexpr (std::is_same_v<T, float>) {
             if (use == 0xFFFF) _mm512_storeu_ps(o + k, sum);
@@ -1540,8 +1540,8 @@ __attribute__((target("avx2"))) void mapAxisAVX2(double a, double bc, double c, 
 }
 
 // Block E of `src` copied into `out` (rows of E.width() samples) as getData copies it, each tile's
-// part of a row moved in 64-byte steps with AVX-512 (the last one a masked read and a whole write:
-// masked writes are slow on some processors). A row's writes reach up to 63 bytes past its part,
+// part of a row moved in 64-byte steps with AVX-512 (the last one a masked read and a whole
+// write). A row's writes reach up to 63 bytes past its part,
 // into parts written after it (the rows run top to bottom, each through its tiles from the left),
 // so `out` needs 64 bytes of room after the block. E must lie inside the channel and span at most
 // four tiles across; false (with `out` partly written) otherwise or when a tile cannot be read.
