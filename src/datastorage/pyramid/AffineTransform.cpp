@@ -818,8 +818,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 // sixteen span more than the window keep the tile on the paths before.
 std::atomic<bool> g_scaledRows{true};
 
-// Room the windows may read past a block's last sample, and the block copy write (64 bytes).
-constexpr size_t kScaledRowsRoom = 64;
+// Room the windows may read past a block's last sample.
+constexpr size_t kScaledRowsRoom = 32;
 
 // The column (or row) tables of a tile part of an axis-aligned map: for each destination column
 // (row), what mapColumn (mapRow) gives it: the source coordinate s, the cell i and fraction f, and
@@ -1539,49 +1539,6 @@ __attribute__((target("avx2"))) void mapAxisAVX2(double a, double bc, double c, 
     }
 }
 
-// Block E of `src` copied into `out` (rows of E.width() samples) as getData copies it, each tile's
-// part of a row moved in 64-byte steps with AVX-512 (the last one a masked read and a whole
-// write). A row's writes reach up to 63 bytes past its part,
-// into parts written after it (the rows run top to bottom, each through its tiles from the left),
-// so `out` needs 64 bytes of room after the block. E must lie inside the channel and span at most
-// four tiles across; false (with `out` partly written) otherwise or when a tile cannot be read.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) bool copyBlockAVX512(const DataChannel& src, const RectT<int>& E,
-                                                                         int elementSize, void* out)
-{
-    constexpr int kMostAcross = 4;
-    const int tx0 = E.left / kSide, tx1 = (E.right - 1) / kSide;
-    if (tx1 - tx0 + 1 > kMostAcross) return false;
-    const size_t stride = size_t(E.width()) * size_t(elementSize), tileStride = size_t(kSide) * size_t(elementSize);
-    DataChannel::TileReadOnly readers[kMostAcross] = {{&src, -1}, {&src, -1}, {&src, -1}, {&src, -1}};
-    const uint8_t* ins[kMostAcross];
-    size_t outAt[kMostAcross], whole[kMostAcross];
-    __mmask64 rest[kMostAcross];
-    for (int ty = E.top / kSide; ty <= (E.bottom - 1) / kSide; ++ty) {
-        const int top = std::max(E.top, ty * kSide), bottom = std::min(E.bottom, ty * kSide + kSide);
-        for (int tx = tx0; tx <= tx1; ++tx) {
-            const int k = tx - tx0;
-            const int left = std::max(E.left, tx * kSide), right = std::min(E.right, tx * kSide + kSide);
-            readers[k].switchTo(ty * src.tilesAcross() + tx);
-            ins[k] = readers[k].dataT<uint8_t>();
-            if (!ins[k]) return false;
-            ins[k] += size_t(top & (kSide - 1)) * tileStride + size_t(left & (kSide - 1)) * size_t(elementSize);
-            outAt[k] = size_t(left - E.left) * size_t(elementSize);
-            const size_t bytes = size_t(right - left) * size_t(elementSize);
-            whole[k] = bytes & ~size_t(63);
-            rest[k] = (uint64_t(1) << (bytes - whole[k])) - 1;
-        }
-        uint8_t* row = static_cast<uint8_t*>(out) + size_t(top - E.top) * stride;
-        for (int y = top; y < bottom; ++y, row += stride)
-            for (int k = 0; k <= tx1 - tx0; ++k) {
-                const uint8_t* in = ins[k] + size_t(y - top) * tileStride;
-                uint8_t* o = row + outAt[k];
-                for (size_t j = 0; j < whole[k]; j += 64) _mm512_storeu_si512(o + j, _mm512_loadu_si512(in + j));
-                if (rest[k]) _mm512_storeu_si512(o + whole[k], _mm512_maskz_loadu_epi8(rest[k], in + whole[k]));
-            }
-    }
-    return true;
-}
-
 // The column (axis 0) or row (axis 1) table of tile part P of an axis-aligned map.
 
 template <Kernel K, int Axis>
@@ -1783,9 +1740,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             // Whole 2 x 2 boxes are taken straight from the tiles (the same means).
             const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
                                 separableMapsAllowed() && halvedBlock(src, E, block.data());
-            if (!halved && !(separable && K == KBilinear && ScaledRows::available() && haveAVX512() &&
-                             copyBlockAVX512(src, E, int(sizeof(T)), block.data())))
-                getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
+            if (!halved) getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
             // Axis-aligned maps: the source column of each destination column and the row of
