@@ -20,7 +20,10 @@
 //      (and `BM_OursPerPixel`: ours through the per-pixel loops, before and after in one run)
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
+//  11  plane bilinear x2 (the plane form of workload 1)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
+// (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
+// before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 #include "ResampleBenchSupport.h"
@@ -101,7 +104,8 @@ double factorOf(int64_t workload)
 {
     switch (workload) {
     case 1:
-    case 2: return 2.0;
+    case 2:
+    case 11: return 2.0;
     case 6: return 0.7;
     case 7:
     case 8:
@@ -158,7 +162,8 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
         benchmark::DoNotOptimize(&dst);
         break;
     }
-    case 10: {
+    case 10:
+    case 11: {
         PixelPlane dst(src.pixelFormat(FilterColor), ISize(to, to));
         bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), scale, nullptr, nullptr);
         benchmark::DoNotOptimize(&dst);
@@ -207,6 +212,23 @@ void BM_OursLockedOpens(benchmark::State& state)
     DataChannel::ReadScope::setEnabled(false);
     BM_Ours(state);
     DataChannel::ReadScope::setEnabled(true);
+}
+
+// Ours with the sixteen-pixel rows of axis-aligned bilinear maps turned off (the exact integer
+// rows and four-pixel float rows they replace), for before and after of workload 1 in the same run.
+void BM_OursEarlierScaled(benchmark::State& state)
+{
+    ns_affineTesting::setScaledRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setScaledRows(true);
+}
+
+// Workload 1 with the eight-pixel AVX2 rows of axis-aligned maps (as on processors without AVX-512).
+void BM_OursEightScaled(benchmark::State& state)
+{
+    ns_affineTesting::setWideRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideRows(true);
 }
 
 // Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
@@ -308,7 +330,7 @@ void BM_Vips(benchmark::State& state)
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
-    for (int64_t w = 0; w <= 10; ++w) {
+    for (int64_t w = 0; w <= 11; ++w) {
         if (areaOnly && w != 0 && w != 3 && w != 10) continue;
         if (only >= 0 && w != only) continue;
         for (int64_t mp : {1, 16, 64})
@@ -324,6 +346,14 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursLockedOpens)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
+BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 1);
+    cases(b, true, false, 11);
+});
+BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 1);
+    cases(b, true, false, 11);
+});
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);

@@ -851,6 +851,87 @@ void checkHalfRowsFormula(uint64_t seed)
 
 }  // namespace
 
+namespace {
+
+// Axis-aligned maps (no rotation or shear) over a table of cases: source sides around the tile
+// side and one large, scale factors 2, 3, 1.37 and 0.8 (and flips of them), whole and fractional
+// offsets, whole and partial destination rectangles (poking out of the destination now and then),
+// channels with a fill and planes of one, three and four channels with and without source and
+// destination alpha, on one thread and on four: the sixteen- and eight-pixel rows, the paths they
+// replace (exact integer rows, four-pixel float rows) and the per-pixel mapping give the same bits.
+template <typename T>
+void checkScaledRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 2, 63, 64, 65, 127, 129, 600};
+    // Destination to source: enlargements by 2, 3, 1.37 and a reduction to 0.8, some flipped.
+    const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5, -1.0 / 1.37};
+    const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};
+    const int previousThreads = workThreadCount();
+    int round = 0;
+    for (int side : sides)
+        for (double f : factors) {
+            ++round;
+            // The large side with a few factors only, to keep the run short.
+            if (side == 600 && round % 3 != 0) continue;
+            const int sw = side, sh = round % 2 ? side : std::max(1, side - 1 - round % 3);
+            const double fy = round % 4 == 3 ? factors[size_t(round) % std::size(factors)] : f;
+            const int dw = std::max(1, int(std::ceil(sw / std::fabs(f)))), dh = std::max(1, int(std::ceil(sh / std::fabs(fy))));
+            DAffineTransform m = DAffineTransform::scaling(f, fy);
+            m.m31 = (f < 0 ? sw : 0) + offsets[size_t(round) % std::size(offsets)];
+            m.m32 = (fy < 0 ? sh : 0) + offsets[size_t(round + 2) % std::size(offsets)];
+            const IRect rect = round % 5 == 1 ? IRect(-3, 5, dw - 7, dh + 4) : (round % 5 == 3 ? rng.rect(IRect(0, 0, dw, dh), 8) : IRect(0, 0, dw, dh));
+            const std::vector<Channel>& ids = sets[size_t(round % 3)];
+            const bool alpha = round % 4 == 1, dstAlpha = round % 5 == 2;
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            if (alpha) format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            const PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
+            const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+            // Forms: the sixteen-pixel rows (where the processor has them) on four threads and on
+            // one, the eight-pixel rows, the paths before them, the per-pixel mapping.
+            std::vector<std::vector<T>> results[5];
+            for (int form = 0; form < 5; ++form) {
+                setWorkThreadCount(form == 1 ? 1 : 4);
+                ns_affineTesting::setWideRows(form != 2);
+                ns_affineTesting::setScaledRows(form <= 2);
+                ns_affineTesting::setFastPaths(form != 4);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+                DataChannel one(ISize(dw, dh), type);
+                const T start = T(3);
+                one.fillRect(one.bounds(), &start);
+                EXPECT_TRUE(bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill));
+                results[form].push_back(samples<T>(one));
+            }
+            setWorkThreadCount(previousThreads);
+            ns_affineTesting::setWideRows(true);
+            ns_affineTesting::setScaledRows(true);
+            ns_affineTesting::setFastPaths(true);
+            for (int form = 1; form < 5; ++form) {
+                ASSERT_EQ(results[0].size(), results[form].size());
+                for (size_t c = 0; c < results[0].size(); ++c)
+                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
+                        << "seed " << seed << " form " << form << " result " << c << " of " << ids.size()
+                        << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
+                        << "x" << dh << " scale " << f << "," << fy << " shift " << m.m31 << "," << m.m32;
+            }
+        }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, ScaledRowsGiveTheSameBitsAsTheEarlierPathsAndPerPixelMapping)
+{
+    checkScaledRows<uint8_t>(171);
+    checkScaledRows<uint16_t>(172);
+    checkScaledRows<float>(173);
+}
+
 TEST(BilinearTransform, HalfRowsGiveTheSameBitsAsTheEarlierPaths)
 {
     checkHalfRows<uint8_t>(151);

@@ -723,9 +723,12 @@ __attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const
 }
 
 // The same sixteen pixels at a time with AVX-512 (the same lanes' arithmetic). GCC 12's AVX-512
-// headers warn of their own undefined-vector idiom when inlined here.
+// headers warn of their own undefined-vector idiom when inlined here (clang has no such warning
+// group).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 bool haveAVX512()
 {
     static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -796,7 +799,438 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
     }
     return i;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
+
+// GCC 12's AVX-512 headers warn of their own undefined-vector idiom here too.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// Bilinear rows of axis-aligned maps (no rotation or shear) sixteen pixels a step with AVX-512.
+// Every destination row of a tile reads the same source columns, so the two taps of each column
+// are picked once per source row from a window of 32 samples (converted to float as the per-pixel
+// sum converts them) and kept for the destination rows that read that row; then each lane forms
+// w00 = (1 - fu)(1 - fv), w10 = fu (1 - fv), w01 = (1 - fu) fv, w11 = fu fv and the sum
+// ((((0 + w00 a) + w10 b) + w01 c) + w11 d) in that order, stored as roundStore does: the bits of
+// the per-pixel loop for every sample type and every fraction. Columns whose taps of a group of
+// sixteen span more than the window keep the tile on the paths before.
+std::atomic<bool> g_scaledRows{true};
+
+// Room the windows may read past a block's last sample.
+constexpr size_t kScaledRowsRoom = 32;
+
+// The column (or row) tables of a tile part of an axis-aligned map: for each destination column
+// (row), what mapColumn (mapRow) gives it: the source coordinate s, the cell i and fraction f, and
+// whether it maps inside (ok).
+struct AxisTable {
+    alignas(32) double s[kSide];
+    alignas(32) int32_t i[kSide];
+    alignas(32) float f[kSide];
+    bool ok[kSide];
+};
+
+// The column tables of a tile part (they depend on its columns and its block's left edge alone).
+// Groups of 16 columns with windows of 32 samples under AVX-512 (`wide`), else groups of 8 with
+// windows of 16 under AVX2.
+struct ScaledRows {
+    alignas(64) int32_t idx0[kSide], idx1[kSide];  // taps within their group's window
+    alignas(64) float fu[kSide], gu[kSide];
+    int base[kSide / 8] = {};
+    uint16_t use[kSide / 8] = {};  // the columns a group writes
+    int groups = 0;
+    bool wide = false;
+
+    static bool available()
+    {
+        return (haveAVX512() || haveAVX2()) && g_scaledRows.load(std::memory_order_relaxed);
+    }
+
+    // Columns i < n with `on` set (all when null) take taps i0[i] and i1[i] (within the block) and
+    // fraction f[i], weight g[i] = 1 - f[i]. False when a group's taps span more than a window.
+    // The arrays hold kSide entries (those past n are not used).
+    bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
+    {
+        wide = haveAVX512() && g_wideRows.load(std::memory_order_relaxed);
+        return wide ? setColumnsWide(i0, i1, f, g, on, n) : setColumnsEight(i0, i1, f, g, on, n);
+    }
+    bool setColumnsWide(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
+    bool setColumnsEight(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
+    {
+        groups = (n + 7) / 8;
+        for (int q = 0; q < groups; ++q) {
+            int lo = INT_MAX, hi = INT_MIN;
+            unsigned mask = 0;
+            for (int i = 8 * q; i < std::min(n, 8 * q + 8); ++i)
+                if (!on || on[i]) {
+                    lo = std::min(lo, std::min(i0[i], i1[i]));
+                    hi = std::max(hi, std::max(i0[i], i1[i]));
+                    mask |= 1u << (i - 8 * q);
+                }
+            if (mask == 0) lo = hi = 0;
+            if (lo < 0 || int64_t(hi) - lo > 15) return false;
+            base[q] = lo;
+            use[q] = uint16_t(mask);
+            for (int i = 8 * q; i < 8 * q + 8; ++i) {
+                const bool used = (mask >> (i - 8 * q)) & 1;
+                idx0[i] = used ? i0[i] - lo : 0;
+                idx1[i] = used ? i1[i] - lo : 0;
+                fu[i] = used ? f[i] : 0.0f;
+                gu[i] = used ? g[i] : 0.0f;
+            }
+        }
+        return true;
+    }
+};
+
+// What the rows of one block keep: the taps of two source rows, a[i] = r[i0], b[i] = r[i1] of
+// column i, and the column weights of the last two row fractions (bit patterns).
+struct ScaledState {
+    struct Slot {
+        int row = INT_MIN;
+        alignas(64) float a[kSide], b[kSide];
+    };
+    Slot slots[2];
+    struct Weights {
+        bool set = false;
+        uint32_t bits = 0;
+        alignas(64) float w00[kSide], w10[kSide], w01[kSide], w11[kSide];
+    };
+    Weights weights[2];
+    int nextWeights = 0;
+    void reset()
+    {
+        slots[0].row = slots[1].row = INT_MIN;
+        weights[0].set = weights[1].set = false;
+    }
+};
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumnsWide(const int* i0, const int* i1, const float* f,
+                                                                                const float* g, const bool* on, int n)
+{
+    groups = (n + 15) / 16;
+    for (int q = 0; q < groups; ++q) {
+        const int k = 16 * q;
+        __mmask16 mask = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
+        if (on) {
+            const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(on + k));
+            mask &= _mm_test_epi8_mask(flags, flags);
+        }
+        const __m512i a = _mm512_loadu_si512(i0 + k), b = _mm512_loadu_si512(i1 + k);
+        const int lo = mask ? _mm512_mask_reduce_min_epi32(mask, _mm512_min_epi32(a, b)) : 0;
+        const int hi = mask ? _mm512_mask_reduce_max_epi32(mask, _mm512_max_epi32(a, b)) : 0;
+        if (lo < 0 || int64_t(hi) - lo > 31) return false;
+        base[q] = lo;
+        use[q] = uint16_t(mask);
+        const __m512i L = _mm512_set1_epi32(lo);
+        _mm512_store_si512(idx0 + k, _mm512_maskz_sub_epi32(mask, a, L));
+        _mm512_store_si512(idx1 + k, _mm512_maskz_sub_epi32(mask, b, L));
+        _mm512_store_ps(fu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(f + k)));
+        _mm512_store_ps(gu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(g + k)));
+    }
+    return true;
+}
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 scaledWindow(const T* r)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm512_loadu_ps(r);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))));
+    else
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r))));
+}
+
+// The taps of source row r (the block's row, with kScaledRowsRoom samples readable after it).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledTapsAVX512(const ScaledRows& s, const T* r,
+                                                                                               float* a, float* b)
+{
+    for (int q = 0; q < s.groups; ++q) {
+        const T* w = r + s.base[q];
+        const __m512 lo = scaledWindow<T>(w), hi = scaledWindow<T>(w + 16);
+        _mm512_store_ps(a + 16 * q, _mm512_permutex2var_ps(lo, _mm512_load_si512(s.idx0 + 16 * q), hi));
+        _mm512_store_ps(b + 16 * q, _mm512_permutex2var_ps(lo, _mm512_load_si512(s.idx1 + 16 * q), hi));
+    }
+}
+
+// The weights of the columns for row fraction fv (gv = 1 - fv): w00 = gu gv, w10 = fu gv,
+// w01 = gu fv, w11 = fu fv.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledWeightsAVX512(const ScaledRows& s, float fv,
+                                                                                                  float gv,
+                                                                                                  ScaledState::Weights& w)
+{
+    const __m512 FV = _mm512_set1_ps(fv), GV = _mm512_set1_ps(gv);
+    for (int k = 0; k < 16 * s.groups; k += 16) {
+        const __m512 f = _mm512_load_ps(s.fu + k), g = _mm512_load_ps(s.gu + k);
+        _mm512_store_ps(w.w00 + k, _mm512_mul_ps(g, GV));
+        _mm512_store_ps(w.w10 + k, _mm512_mul_ps(f, GV));
+        _mm512_store_ps(w.w01 + k, _mm512_mul_ps(g, FV));
+        _mm512_store_ps(w.w11 + k, _mm512_mul_ps(f, FV));
+    }
+}
+
+// One destination row from the taps of its two source rows and the weights of its fraction; only
+// the used columns are written. Integer samples and weights are never negative, so there the sum
+// starts from its first product (0 + p is p unless p is -0) and needs no lower limit, and the
+// saturating narrowing is the upper limit.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledRowAVX512(const ScaledRows& s, const float* a0,
+                                                                         const float* b0, const float* a1,
+                                                                         const float* b1, const ScaledState::Weights& w, T* o)
+{
+    const __m512 half = _mm512_set1_ps(0.5f);
+    for (int q = 0; q < s.groups; ++q) {
+        const int k = 16 * q;
+        __m512 sum = _mm512_mul_ps(_mm512_load_ps(w.w00 + k), _mm512_load_ps(a0 + k));
+        if constexpr (std::is_same_v<T, float>) sum = _mm512_add_ps(_mm512_setzero_ps(), sum);
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w10 + k), _mm512_load_ps(b0 + k)));
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w01 + k), _mm512_load_ps(a1 + k)));
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w11 + k), _mm512_load_ps(b1 + k)));
+        // Whole groups take plain stores, partial ones masked stores.
+        const __mmask16 use = s.use[q];
+        if constexpr (std::is_same_v<T, float>) {
+            if (use == 0xFFFF) _mm512_storeu_ps(o + k, sum);
+            else _mm512_mask_storeu_ps(o + k, use, sum);
+        } else {
+            const __m512i r = _mm512_cvttps_epi32(_mm512_add_ps(sum, half));
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                const __m128i v = _mm512_cvtusepi32_epi8(r);
+                if (use == 0xFFFF) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
+                else _mm_mask_storeu_epi8(o + k, use, v);
+            } else {
+                const __m256i v = _mm512_cvtusepi32_epi16(r);
+                if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
+                else _mm256_mask_storeu_epi16(o + k, use, v);
+            }
+        }
+    }
+}
+
+// The taps of source row `row` (samples r), kept in one of the two slots of `state`; `keep` names
+// the row whose slot must stay.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
+scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    if (state.slots[0].row == row) return state.slots[0];
+    if (state.slots[1].row == row) return state.slots[1];
+    ScaledState::Slot& slot = state.slots[state.slots[0].row == keep ? 1 : 0];
+    slot.row = row;
+    scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+    return slot;
+}
+
+// Destination row `o` (the used columns) from block rows iv and iv1 (`stride` samples apart) with
+// row fraction fv, the weights kept per fraction as below.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowOnceAVX512(const ScaledRows& s, ScaledState& state,
+                                                                             const T* block, int stride, int iv, int iv1,
+                                                                             float fv, T* o)
+{
+    const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+    uint32_t bits;
+    std::memcpy(&bits, &fv, sizeof bits);
+    ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+    if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+    if (!w) {
+        w = &state.weights[state.nextWeights];
+        state.nextWeights ^= 1;
+        w->set = true;
+        w->bits = bits;
+        scaledWeightsAVX512(s, fv, 1 - fv, *w);
+    }
+    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
+}
+
+// The destination rows i < n of a tile part whose row table entry maps inside with both taps in
+// the block (rows.ok[i], 0 <= rows.i[i] < rh - 1), from block rows rows.i[i] and rows.i[i] + 1
+// (`stride` samples apart) with fraction rows.f[i]: row i starts at out + i * kSide. The other
+// rows are left alone.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const ScaledRows& s, ScaledState& state,
+                                                                          const T* block, int stride, const AxisTable& rows,
+                                                                          int n, int rh, T* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const int iv = rows.i[i];
+        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
+        const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv + 1);
+        const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv + 1, block + size_t(iv + 1) * size_t(stride), iv);
+        // The weights of the last two fractions (scaling by 2 alternates between two).
+        const float fv = rows.f[i];
+        uint32_t bits;
+        std::memcpy(&bits, &fv, sizeof bits);
+        ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+        if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+        if (!w) {
+            w = &state.weights[state.nextWeights];
+            state.nextWeights ^= 1;
+            w->set = true;
+            w->bits = bits;
+            scaledWeightsAVX512(s, fv, 1 - fv, *w);
+        }
+        scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, out + size_t(i) * kSide);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// The same eight columns a step with AVX2 (groups of 8, windows of 16 samples: two registers, each
+// tap picked from the one its index falls in), the same lanes' arithmetic.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 scaledWindowEight(const T* r)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm256_loadu_ps(r);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r))));
+    else
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))));
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void scaledTapsAVX2(const ScaledRows& s, const T* r, float* a, float* b)
+{
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (int q = 0; q < s.groups; ++q) {
+        const T* w = r + s.base[q];
+        const __m256 lo = scaledWindowEight<T>(w), hi = scaledWindowEight<T>(w + 8);
+        const __m256i i0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx0 + 8 * q));
+        const __m256i i1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx1 + 8 * q));
+        _mm256_store_ps(a + 8 * q, _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, i0), _mm256_permutevar8x32_ps(hi, i0),
+                                                    _mm256_castsi256_ps(_mm256_cmpgt_epi32(i0, seven))));
+        _mm256_store_ps(b + 8 * q, _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, i1), _mm256_permutevar8x32_ps(hi, i1),
+                                                    _mm256_castsi256_ps(_mm256_cmpgt_epi32(i1, seven))));
+    }
+}
+
+__attribute__((target("avx2"), always_inline)) inline void scaledWeightsAVX2(const ScaledRows& s, float fv, float gv,
+                                                                           ScaledState::Weights& w)
+{
+    const __m256 FV = _mm256_set1_ps(fv), GV = _mm256_set1_ps(gv);
+    for (int k = 0; k < 8 * s.groups; k += 8) {
+        const __m256 f = _mm256_load_ps(s.fu + k), g = _mm256_load_ps(s.gu + k);
+        _mm256_store_ps(w.w00 + k, _mm256_mul_ps(g, GV));
+        _mm256_store_ps(w.w10 + k, _mm256_mul_ps(f, GV));
+        _mm256_store_ps(w.w01 + k, _mm256_mul_ps(g, FV));
+        _mm256_store_ps(w.w11 + k, _mm256_mul_ps(f, FV));
+    }
+}
+
+// Integer sums are never negative: rounded up by a half, truncated, and narrowed with saturation.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void scaledRowAVX2(const ScaledRows& s, const float* a0, const float* b0,
+                                                                       const float* a1, const float* b1,
+                                                                       const ScaledState::Weights& w, T* o)
+{
+    const __m256 half = _mm256_set1_ps(0.5f);
+    for (int q = 0; q < s.groups; ++q) {
+        const int k = 8 * q;
+        __m256 sum = _mm256_mul_ps(_mm256_load_ps(w.w00 + k), _mm256_load_ps(a0 + k));
+        if constexpr (std::is_same_v<T, float>) sum = _mm256_add_ps(_mm256_setzero_ps(), sum);
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w10 + k), _mm256_load_ps(b0 + k)));
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w01 + k), _mm256_load_ps(a1 + k)));
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w11 + k), _mm256_load_ps(b1 + k)));
+        const unsigned use = s.use[q];
+        alignas(32) T v[8];
+        T* const to = use == 0xFF ? o + k : v;
+        if constexpr (std::is_same_v<T, float>) {
+            _mm256_storeu_ps(to, sum);
+        } else {
+            const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(sum, half));
+            const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                const __m128i p = _mm_packs_epi32(lo, hi);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(p, p));
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi32(lo, hi));
+            }
+        }
+        if (use != 0xFF)
+            for (int j = 0; j < 8; ++j)
+                if ((use >> j) & 1) o[k + j] = v[j];
+    }
+}
+
+// The drivers of the eight-column form, as those of the sixteen-column form above.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
+scaledTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    if (state.slots[0].row == row) return state.slots[0];
+    if (state.slots[1].row == row) return state.slots[1];
+    ScaledState::Slot& slot = state.slots[state.slots[0].row == keep ? 1 : 0];
+    slot.row = row;
+    scaledTapsAVX2<T>(s, r, slot.a, slot.b);
+    return slot;
+}
+
+template <typename T>
+__attribute__((target("avx2"))) void scaledRowOnceAVX2(const ScaledRows& s, ScaledState& state, const T* block, int stride,
+                                                      int iv, int iv1, float fv, T* o)
+{
+    const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+    uint32_t bits;
+    std::memcpy(&bits, &fv, sizeof bits);
+    ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+    if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+    if (!w) {
+        w = &state.weights[state.nextWeights];
+        state.nextWeights ^= 1;
+        w->set = true;
+        w->bits = bits;
+        scaledWeightsAVX2(s, fv, 1 - fv, *w);
+    }
+    scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
+}
+
+template <typename T>
+__attribute__((target("avx2"))) void scaledRowsAVX2(const ScaledRows& s, ScaledState& state, const T* block, int stride,
+                                                   const AxisTable& rows, int n, int rh, T* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const int iv = rows.i[i];
+        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
+        const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv + 1);
+        const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv + 1, block + size_t(iv + 1) * size_t(stride), iv);
+        // The weights of the last two fractions (scaling by 2 alternates between two).
+        const float fv = rows.f[i];
+        uint32_t bits;
+        std::memcpy(&bits, &fv, sizeof bits);
+        ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
+        if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
+        if (!w) {
+            w = &state.weights[state.nextWeights];
+            state.nextWeights ^= 1;
+            w->set = true;
+            w->bits = bits;
+            scaledWeightsAVX2(s, fv, 1 - fv, *w);
+        }
+        scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, out + size_t(i) * kSide);
+    }
+}
+
+// The sixteen- or eight-pixel form the column tables were set up for.
+template <typename T>
+void scaledRowOnce(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
+{
+    if (s.wide) scaledRowOnceAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
+    else scaledRowOnceAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
+}
+
+template <typename T>
+void scaledRows(const ScaledRows& s, ScaledState& state, const T* block, int stride, const AxisTable& rows, int n, int rh, T* out)
+{
+    if (s.wide) scaledRowsAVX512<T>(s, state, block, stride, rows, n, rh, out);
+    else scaledRowsAVX2<T>(s, state, block, stride, rows, n, rh, out);
+}
 
 template <int M>
 __attribute__((target("avx2"), always_inline)) inline __m128 stepCoordinate(__m256d p, __m256d origin, __m256d k)
@@ -1065,6 +1499,135 @@ int remainderParts(const RectT<int>& P, const RectT<int>& inner, RectT<int> (&pa
     return count;
 }
 
+
+// mapColumn (or mapRow) of destination columns (rows) first .. first + n - 1, four at a time with
+// AVX2: the source coordinate (a t + bc) + c of t = first + k + 0.5 (a t + bc is bc + a t, as
+// mapRow adds them), its range test, the block coordinate ((s - 0.5) - origin) / div to float and
+// its floorSplit, each the same operation per lane as the scalar forms (a division by one left out:
+// it gives the dividend, bit for bit). Writes s, i, f and ok of
+// every entry below n rounded up to four (n <= kSide).
+__attribute__((target("avx2"))) void mapAxisAVX2(double a, double bc, double c, double lo, double hi, double origin,
+                                                 double div, int reduced, int first, int n, double* s, int* i, float* f,
+                                                 bool* ok)
+{
+    const __m256d A = _mm256_set1_pd(a), BC = _mm256_set1_pd(bc), C = _mm256_set1_pd(c), LO = _mm256_set1_pd(lo),
+                  HI = _mm256_set1_pd(hi), half = _mm256_set1_pd(0.5), O = _mm256_set1_pd(origin), D = _mm256_set1_pd(div);
+    const bool unit = div == 1.0;  // dividing by one gives the dividend
+    const __m128 limit = _mm_set1_ps(2147483000.0f), negLimit = _mm_set1_ps(-2147483000.0f);
+    const __m128i lowest = _mm_set1_epi32(-1), highest = _mm_set1_epi32(reduced);
+    for (int k = 0; k < n; k += 4) {
+        const __m256d t = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(first + k), _mm_setr_epi32(0, 1, 2, 3))), half);
+        const __m256d sv = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(A, t), BC), C);
+        const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(sv, LO, _CMP_GE_OQ), _mm256_cmp_pd(sv, HI, _CMP_LE_OQ));
+        const __m256d t0 = _mm256_sub_pd(_mm256_sub_pd(sv, half), O);
+        const __m128 u = _mm256_cvtpd_ps(unit ? t0 : _mm256_div_pd(t0, D));
+        const __m128 finite = _mm_and_ps(_mm_cmpgt_ps(u, negLimit), _mm_cmplt_ps(u, limit));
+        __m128i iv = _mm_cvttps_epi32(u);
+        __m128 fv = _mm_sub_ps(u, _mm_cvtepi32_ps(iv));
+        const __m128 negative = _mm_cmplt_ps(fv, _mm_setzero_ps());
+        fv = _mm_blendv_ps(fv, _mm_add_ps(fv, _mm_set1_ps(1.0f)), negative);
+        iv = _mm_add_epi32(iv, _mm_castps_si128(negative));  // -1 where negative
+        iv = _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(_mm_set1_epi32(INT_MIN / 2)), _mm_castsi128_ps(iv), finite));
+        fv = _mm_and_ps(fv, finite);
+        // In the block: -1 <= i <= reduced.
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(iv, lowest), _mm_cmpgt_epi32(iv, highest));
+        _mm256_storeu_pd(s + k, sv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(i + k), iv);
+        _mm_storeu_ps(f + k, fv);
+        const unsigned flags = unsigned(_mm256_movemask_pd(inRange)) & ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(outside)));
+        for (int j = 0; j < 4; ++j) ok[k + j] = (flags >> j) & 1;
+    }
+}
+
+// The column (axis 0) or row (axis 1) table of tile part P of an axis-aligned map.
+
+template <Kernel K, int Axis>
+void mapAxis(const DAffine& m, const Scale& scale, int extent, int origin, int reduced, const RectT<int>& P, AxisTable& t)
+{
+    const int first = Axis == 0 ? P.left : P.top, n = Axis == 0 ? P.width() : P.height();
+    if (K == KBilinear && haveAVX2() && n <= kSide) {
+        const double other = (Axis == 0 ? P.top : P.left) + 0.5;
+        if (Axis == 0)
+            mapAxisAVX2(m.m11, m.m21 * other, m.m31, -scale.bx, double(extent) + scale.bx, origin, scale.divX, reduced, first, n,
+                        t.s, t.i, t.f, t.ok);
+        else
+            mapAxisAVX2(m.m22, m.m12 * other, m.m32, -scale.by, double(extent) + scale.by, origin, scale.divY, reduced, first, n,
+                        t.s, t.i, t.f, t.ok);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        SourceCell c;
+        if (Axis == 0) {
+            t.ok[k] = mapColumn<K>(m, scale, extent, origin, reduced, first + k, P.top, c);
+            t.s[k] = c.sx, t.i[k] = c.iu, t.f[k] = c.fu;
+        } else {
+            t.ok[k] = mapRow<K>(m, scale, extent, origin, reduced, P.left, first + k, c);
+            t.s[k] = c.sy, t.i[k] = c.iv, t.f[k] = c.fv;
+        }
+    }
+}
+
+// The column tables of one tile column of an axis-aligned map: they depend on the tile part's
+// columns and its block's left edge and width alone (the row term of mapColumn is a zero for any
+// row), so the tiles below reuse them. `left`, `right`, `origin` and `reduced` are the key.
+struct ColumnTables {
+    int left = INT_MIN, right = 0, origin = 0, reduced = 0;
+    AxisTable cols = {};
+    bool inner[kSide] = {};  // every tap inside the block without clamping
+    int i0[kSide] = {}, i1[kSide] = {};
+    float f[kSide] = {}, g[kSide] = {};
+    float w[kSide][4] = {};  // bicubic weights
+    int edges[kSide] = {};   // the columns that map inside but are not inner
+    int edgeCount = 0;
+    bool allInner = false;   // kSide columns, all inner
+    bool scaled = false;     // `rows` holds the sixteen-pixel rows' tables
+    ScaledRows rows;
+
+    bool matches(const RectT<int>& P, int o, int r) const { return left == P.left && right == P.right && origin == o && reduced == r; }
+
+    template <Kernel K>
+    void set(const DAffine& m, const Scale& scale, int W, int o, int r, const RectT<int>& P)
+    {
+        left = P.left, right = P.right, origin = o, reduced = r;
+        mapAxis<K, 0>(m, scale, W, o, r, P, cols);
+        const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2, n = P.width();
+        edgeCount = 0;
+        bool all = n == kSide;
+        for (int i = 0; i < n; ++i) {
+            inner[i] = cols.ok[i] & (cols.i[i] >= lo) & (cols.i[i] < r - hiGap);
+            all &= inner[i];
+            if (K == KBicubic) cubicWeights(cols.f[i], w[i]);
+            i0[i] = cols.i[i];
+            i1[i] = cols.i[i] + 1;
+            f[i] = cols.f[i];
+            g[i] = 1 - cols.f[i];
+            if (cols.ok[i] && !inner[i]) edges[edgeCount++] = i;
+        }
+        allInner = all;
+        scaled = K == KBilinear && ScaledRows::available() && rows.setColumns(i0, i1, f, g, inner, n);
+    }
+};
+
+// The row tables of one tile row of an axis-aligned map (the column term of mapRow is a zero for
+// any column); `top`, `bottom`, `origin` and `reduced` are the key.
+struct RowTables {
+    int top = INT_MIN, bottom = 0, origin = 0, reduced = 0;
+    AxisTable rows = {};
+    bool allInner = false;  // kSide rows, all inside the block with both taps
+
+    template <Kernel K>
+    const RowTables& get(const DAffine& m, const Scale& scale, int H, int o, int r, const RectT<int>& P)
+    {
+        if (top == P.top && bottom == P.bottom && origin == o && reduced == r) return *this;
+        top = P.top, bottom = P.bottom, origin = o, reduced = r;
+        mapAxis<K, 1>(m, scale, H, o, r, P, rows);
+        bool all = P.height() == kSide;
+        for (int i = 0; i < P.height(); ++i) all &= rows.ok[i] & (rows.i[i] >= 0) & (rows.i[i] < r - 1);
+        allInner = all;
+        return *this;
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Channel frame
 
@@ -1109,6 +1672,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         std::vector<float> floats;
         std::vector<std::conditional_t<std::is_same_v<T, float>, float, uint64_t>> sums;
         std::vector<int32_t> offsetTable = std::vector<int32_t>(K == KNearest ? size_t(kSide * kSide) : 0);
+        std::vector<ColumnTables> columns;  // of axis-aligned maps, by tile column
+        RowTables rows;
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
@@ -1117,10 +1682,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
     HalfBilinear::TileReduction<T> halfRows;
     std::vector<T>& block = held->block;
-    SourceCell colCells[kSide];
-    bool colOk[kSide], colInner[kSide];
-    int colIu[kSide], colI1[kSide];
-    float colFu[kSide], colGu[kSide];
+    ScaledState scaledState;
     std::vector<float>& floats = held->floats;
     auto& sums = held->sums;
     ExactBilinear<T> exactRows;
@@ -1172,14 +1734,34 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             }
             E &= src.bounds();
             int w = E.width(), h = E.height();
-            // 16 samples of room after the block for the 16-byte row reads of the exact rows.
-            block.resize(size_t(w) * size_t(h) + 16);
+            // Room after the block for the 16-byte row reads of the exact rows and the windows of
+            // the scaled rows.
+            block.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
             // Whole 2 x 2 boxes are taken straight from the tiles (the same means).
             const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
                                 separableMapsAllowed() && halvedBlock(src, E, block.data());
             if (!halved) getData(src, E, block.data(), unsigned(w * int(sizeof(T))));
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+            // Axis-aligned maps: the source column of each destination column and the row of
+            // each destination row, mapped once per tile column and tile row (the same
+            // arithmetic per pixel).
+            const ColumnTables* columnTables = nullptr;
+            const RowTables* rowTables = nullptr;
+            if constexpr (K != KNearest) {
+                if (separable) {
+                    const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
+                    std::vector<ColumnTables>& columns = held->columns;
+                    if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
+                    ColumnTables& c = columns[size_t(tx - span.firstX)];
+                    if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
+                    columnTables = &c;
+                    rowTables = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
+                    // A whole tile whose bilinear taps all lie inside the block has every sample
+                    // written below: a shared tile need not be copied first.
+                    whole = K == KBilinear && c.allInner && rowTables->allInner;
+                }
+            }
             if (whole) {
                 // Every sample of the tile is written: a shared tile need not be copied first.
                 writer.switchTo(-1);
@@ -1265,22 +1847,19 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 };
                 if (separable) {
                     // Axis-aligned maps: the source column depends on x alone and the row on y
-                    // alone, so each is mapped once per tile (the same arithmetic per pixel).
-                    for (int x = P.left; x < P.right; ++x)
-                        colOk[size_t(x - P.left)] = mapColumn<K>(m, scale, W, bl, rw, x, P.top, colCells[size_t(x - P.left)]);
-                    // Interior columns (every tap inside the block without clamping) and, for
-                    // bicubic, their weights.
+                    // alone, so each is mapped once per tile column and tile row (the same
+                    // arithmetic per pixel). Interior columns (every tap inside the block without
+                    // clamping) and, for bicubic, their weights.
                     const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
-                    float colW[kSide][4];
-                    for (int x = P.left; x < P.right; ++x) {
-                        const SourceCell& col = colCells[size_t(x - P.left)];
-                        colInner[size_t(x - P.left)] = colOk[size_t(x - P.left)] && col.iu >= lo && col.iu < rw - hiGap;
-                        if constexpr (K == KBicubic) cubicWeights(col.fu, colW[x - P.left]);
-                        colIu[x - P.left] = col.iu;
-                        colI1[x - P.left] = col.iu + 1;
-                        colFu[x - P.left] = col.fu;
-                        colGu[x - P.left] = 1 - col.fu;
-                    }
+                    const ColumnTables& ct = *columnTables;
+                    const AxisTable& cols = ct.cols;
+                    const AxisTable& rows = rowTables->rows;
+                    const bool* const colInner = ct.inner;
+                    const int* const colIu = ct.i0;
+                    const int* const colI1 = ct.i1;
+                    const float* const colFu = ct.f;
+                    const float* const colGu = ct.g;
+                    [[maybe_unused]] const float(*const colW)[4] = ct.w;
                     const T* const base = block.data();
                     // The bilinear rows read the block as floats, converted once per tile.
                     bool converted = false;
@@ -1296,35 +1875,50 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                             return floats.data();
                         }
                     };
-                    int edges[kSide], edgeCount = 0;
-                    for (int i = 0; i < P.width(); ++i)
-                        if (colOk[i] && !colInner[i]) edges[edgeCount++] = i;
                     // The columns that are not inner, on the per-pixel path.
                     const auto edgePixels = [&](T* o, SourceCell cell) {
-                        for (int e = 0; e < edgeCount; ++e) {
-                            const int i = edges[e], x = P.left + i;
-                            const SourceCell& col = colCells[size_t(i)];
-                            cell.sx = col.sx;
-                            cell.iu = col.iu;
-                            cell.fu = col.fu;
+                        for (int e = 0; e < ct.edgeCount; ++e) {
+                            const int i = ct.edges[e], x = P.left + i;
+                            cell.sx = cols.s[i];
+                            cell.iu = cols.i[i];
+                            cell.fu = cols.f[i];
                             pixel(o, x, cell);
                         }
                     };
                     // Integer samples whose column fractions are whole steps take the exact rows.
                     bool exactTile = false, allInner = true;
                     int innerEnd[kSide];  // for an inner column, the end of its run of inner columns
+                    // The sixteen-pixel rows where the processor has them (the same bits as both
+                    // forms below), every inner row at once; their other columns below.
+                    const bool scaledTile = ct.scaled;
+                    if (scaledTile) {
+                        scaledState.reset();
+                        scaledRows<T>(ct.rows, scaledState, base, stride, rows, P.height(), rh, out + tileOffset(P.left, P.top));
+                    }
                     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
-                        exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
-                        for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
-                        for (int i = P.width() - 1; i >= 0; --i)
-                            innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
+                        if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
+                        if (exactTile) {
+                            for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
+                            for (int i = P.width() - 1; i >= 0; --i)
+                                innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
+                        }
                     }
                     for (int y = P.top; y < P.bottom; ++y) {
+                        const int r = y - P.top;
+                        if (!rows.ok[r]) continue;
                         SourceCell cell;
-                        if (!mapRow<K>(m, scale, H, bt, rh, P.left, y, cell)) continue;
+                        cell.sy = rows.s[r];
+                        cell.iv = rows.i[r];
+                        cell.fv = rows.f[r];
                         T* o = out + tileOffset(0, y);
                         if (cell.iv >= lo && cell.iv < rh - hiGap) {
                             // Rows whose taps are all inside: the same sums from straight reads.
+                            if constexpr (K == KBilinear) {
+                                if (scaledTile) {
+                                    edgePixels(o, cell);
+                                    continue;
+                                }
+                            }
                             if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                                 const float mq = exactTile ? ExactBilinear<T>::steps(cell.fv) : -1.0f;
                                 if (mq >= 0.0f) {
@@ -1363,8 +1957,8 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                 for (int x = P.left + i; x < P.right; ++x) {
                                     const int i = x - P.left;
                                     if (!colInner[size_t(i)]) continue;
-                                    const float fu = colCells[size_t(i)].fu;
-                                    const int iu = colCells[size_t(i)].iu;
+                                    const float fu = cols.f[i];
+                                    const int iu = cols.i[i];
                                     const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
                                     const float sum = (((0.0f + w00 * float(r0[iu])) + w10 * float(r0[iu + 1])) +
                                                        w01 * float(r1[iu])) +
@@ -1379,7 +1973,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     const int i = x - P.left;
                                     if (!colInner[size_t(i)]) continue;
                                     const float* wx = colW[i];
-                                    const T* r = r0 + (colCells[size_t(i)].iu - 1);
+                                    const T* r = r0 + (cols.i[i] - 1);
                                     float value = 0.0f;
                                     for (int j = 0; j < 4; ++j, r += stride) {
                                         float rs = 0.0f;
@@ -1393,11 +1987,11 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                             continue;
                         }
                         for (int x = P.left; x < P.right; ++x) {
-                            if (!colOk[size_t(x - P.left)]) continue;
-                            const SourceCell& col = colCells[size_t(x - P.left)];
-                            cell.sx = col.sx;
-                            cell.iu = col.iu;
-                            cell.fu = col.fu;
+                            const int i = x - P.left;
+                            if (!cols.ok[i]) continue;
+                            cell.sx = cols.s[i];
+                            cell.iu = cols.i[i];
+                            cell.fu = cols.f[i];
                             pixel(o, x, cell);
                         }
                     }
@@ -1530,8 +2124,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<std::vector<float>>& floatBlocks = held->floatBlocks;
     ExactBilinear<T> exactRows;
     std::vector<typename ExactBilinear<T>::Rows> exactPairs(static_cast<size_t>(n));
-    int colIu[kSide], colI1[kSide];
-    float colFu[kSide], colGu[kSide];
+    int colIu[kSide] = {}, colI1[kSide] = {};
+    float colFu[kSide] = {}, colGu[kSide] = {};
+    ScaledRows scaledColumns;
+    std::vector<ScaledState> scaledStates(K == KBilinear ? static_cast<size_t>(n) : 0);
     std::vector<Acc>& sums = held->sums;
     std::vector<float>& valueSums = held->valueSums;
     std::vector<float>& weightSums = held->weightSums;
@@ -1641,7 +2237,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 // Unweighted whole 2 x 2 boxes are taken straight from the tiles (the same means).
                 halved = K == KBilinear && !weighted && scale.boxed && scale.bx == 2 && scale.by == 2 && separableMapsAllowed();
                 for (int i = 0; i < n; ++i) {
-                    blocks[size_t(i)].resize(size_t(w) * size_t(h) + 16);  // room for the exact rows' reads
+                    // Room for the exact rows' reads and the scaled rows' windows.
+                    blocks[size_t(i)].resize(size_t(w) * size_t(h) + kScaledRowsRoom);
                     if (halved && halvedBlock(*srcCh[size_t(i)], E, blocks[size_t(i)].data())) continue;
                     if (halved) {
                         // Every channel takes one path: the earlier ones again from a copy.
@@ -1825,11 +2422,16 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 colFu[i] = u - float(int(u));
                                 colGu[i] = 1 - colFu[i];
                             }
-                            // Integer samples whose column fractions are whole steps take the
-                            // exact rows (row sums kept per channel).
+                            // The sixteen-pixel rows where the processor has them (taps and
+                            // weights kept per channel); else integer samples whose column
+                            // fractions are whole steps take the exact rows (row sums kept per
+                            // channel). Both give the bits of the loops below.
+                            const bool scaledTile = ScaledRows::available() && scaledColumns.setColumns(colIu, colI1, colFu, colGu, nullptr, pw);
+                            if (scaledTile)
+                                for (int c = 0; c < nn; ++c) scaledStates[c].reset();
                             bool exactTile = false;
                             if constexpr (ExactBilinear<T>::kUsable) {
-                                exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
+                                if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
                                 for (int c = 0; c < nn; ++c) exactPairs[size_t(c)].reset();
                             }
                             for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
@@ -1838,6 +2440,12 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 const int iv = std::clamp(int(v), 0, rh - 1), y1 = std::min(iv + 1, rh - 1);
                                 const float fv = v - float(int(v)), gv = 1 - fv;
                                 const int to = tileOffset(P.left, y);
+                                if (scaledTile) {
+                                    for (int c = 0; c < nn; ++c)
+                                        scaledRowOnce<T>(scaledColumns, scaledStates[c], blocks[size_t(c)].data(), stride, iv, y1,
+                                                               fv, outs[size_t(c)] + to);
+                                    continue;
+                                }
                                 if constexpr (ExactBilinear<T>::kUsable) {
                                     const float mq = exactTile ? ExactBilinear<T>::steps(fv) : -1.0f;
                                     if (mq >= 0.0f) {
@@ -2192,6 +2800,7 @@ void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
+void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

@@ -104,8 +104,9 @@ void setShuffledRows(bool on);
 // the tiles mapped pixel by pixel (channel forms, plane tiles at the image border); off, those
 // pixels take the per-pixel loops.
 void setGatheredRows(bool on);
-// Turns the sixteen-pixel AVX-512 form of those rows off and on (on by default, where the
-// processor has it); off, they run eight pixels at a time.
+// Turns the sixteen-pixel AVX-512 form of those rows and of the rows of axis-aligned maps
+// (setScaledRows) off and on (on by default, where the processor has it); off, they run eight
+// pixels at a time with AVX2.
 void setWideRows(bool on);
 // Turns the AVX2 form of the nearest-neighbour offset tables off and on (on by default, where the
 // processor has AVX2); off, the tables are filled pixel by pixel.
@@ -114,6 +115,10 @@ void setVectorOffsets(bool on);
 // too): bilinear pixels whose taps lie inside the source, computed from 2 x 2 box rows kept in a
 // small ring straight from the source tiles (HalfBilinear.h); off, they take the paths above.
 void setHalfRows(bool on);
+// Turns the sixteen-pixel (AVX-512) and eight-pixel (AVX2) rows of axis-aligned bilinear maps off
+// and on (on by default, where the processor has either; the faster paths must be on too); off,
+// those rows take the exact integer rows or the four-pixel float rows.
+void setScaledRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage
