@@ -1,6 +1,7 @@
 // Both ends of the channel: the test process is the plug-in (master broker) and a forked
 // child acts as the editor (slave broker).
 
+#include "RPC/RpcCopy.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcSemaphore.h"
@@ -250,11 +251,39 @@ TEST_F(Brokers, PingPong)
     EXPECT_EQ(child.wait(), 0) << child.error();
 }
 
-class BrokerStreams : public Brokers, public ::testing::WithParamInterface<std::uint64_t> {};
+// A stream size, and the copy threads and answer spin both sides use (the editor is forked
+// after they are set). Threads 1 with no spin is the channel's first form.
+struct StreamCase {
+    std::uint64_t size;
+    int threads;
+    int spinUs;
+};
+
+std::string streamCaseName(const ::testing::TestParamInfo<StreamCase>& info)
+{
+    return "Size" + std::to_string(info.param.size) + "Threads" + std::to_string(info.param.threads) +
+           "Spin" + std::to_string(info.param.spinUs);
+}
+
+class BrokerStreams : public Brokers, public ::testing::WithParamInterface<StreamCase> {
+protected:
+    void SetUp() override
+    {
+        Brokers::SetUp();
+        setCopyThreads(GetParam().threads);
+        setAnswerSpinMicroseconds(GetParam().spinUs);
+    }
+    void TearDown() override
+    {
+        setCopyThreads(0);
+        setAnswerSpinMicroseconds(-1);
+        Brokers::TearDown();
+    }
+};
 
 TEST_P(BrokerStreams, PluginToEditor)
 {
-    const std::uint64_t size = GetParam();
+    const std::uint64_t size = GetParam().size;
     startSlave([size] {
         CHILD_CHECK(slaveHandshake());
         CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Start);
@@ -295,7 +324,7 @@ TEST_P(BrokerStreams, PluginToEditor)
 
 TEST_P(BrokerStreams, EditorToPlugin)
 {
-    const std::uint64_t size = GetParam();
+    const std::uint64_t size = GetParam().size;
     startSlave([size] {
         CHILD_CHECK(slaveHandshake());
         CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, &size, sizeof size));
@@ -329,10 +358,128 @@ TEST_P(BrokerStreams, EditorToPlugin)
     EXPECT_EQ(child.wait(), 0) << child.error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BrokerStreams,
-                         ::testing::Values(std::uint64_t(0), std::uint64_t(1),
-                                           std::uint64_t(0x400000), std::uint64_t(0x400001),
-                                           std::uint64_t(3 * 0x400000 + 12345)));
+std::vector<StreamCase> streamCases()
+{
+    const std::uint64_t area = RpcMsgPad::MaxDataSize;
+    std::vector<StreamCase> cases;
+    for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1), area - 1, area, area + 1,
+                                     3 * area + 12345, 5 * area, 7 * area + 777777})
+        for (const int threads : {1, 3})
+            cases.push_back({size, threads, DefaultAnswerSpinUs});
+    // The copies on the calling thread alone and the hand-shake that sleeps at once.
+    for (const std::uint64_t size : {area - 1, 3 * area + 12345})
+        cases.push_back({size, 1, 0});
+    cases.push_back({5 * area + 1, 2, 0});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BrokerStreams, ::testing::ValuesIn(streamCases()), streamCaseName);
+
+// Row transfers of the plug-in, straight between the host's rows and the data area: rows of
+// rowSize bytes rowBytes apart, so long that they take several blocks.
+struct RowCase {
+    std::uint32_t rowSize;
+    std::uint32_t gap; // rowBytes - rowSize
+    std::uint32_t rows;
+    int threads;
+};
+
+std::string rowCaseName(const ::testing::TestParamInfo<RowCase>& info)
+{
+    return "Row" + std::to_string(info.param.rowSize) + "Gap" + std::to_string(info.param.gap) +
+           "Rows" + std::to_string(info.param.rows) + "Threads" + std::to_string(info.param.threads);
+}
+
+class RowStreams : public Brokers, public ::testing::WithParamInterface<RowCase> {
+protected:
+    void SetUp() override
+    {
+        Brokers::SetUp();
+        setCopyThreads(GetParam().threads);
+    }
+    void TearDown() override
+    {
+        setCopyThreads(0);
+        Brokers::TearDown();
+    }
+    std::uint64_t total() const { return std::uint64_t(GetParam().rowSize) * GetParam().rows; }
+    std::uint64_t rowBytes() const { return std::uint64_t(GetParam().rowSize) + GetParam().gap; }
+};
+
+TEST_P(RowStreams, HostRowsToEditor)
+{
+    const RowCase c = GetParam();
+    const std::uint64_t size = total();
+    startSlave([size] {
+        CHILD_CHECK(slaveHandshake());
+        std::vector<unsigned char> buffer(size + 1, 0xEE);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::receive_data_block(buffer.data(), size));
+        CHILD_CHECK(matchesPattern(buffer.data(), size, 5));
+        CHILD_CHECK(buffer[size] == 0xEE);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+    // The host's rows: the stream's bytes row by row, other bytes in the gaps.
+    std::vector<unsigned char> host(rowBytes() * c.rows, 0x5A);
+    for (std::uint64_t i = 0; i < size; ++i)
+        host[(i / c.rowSize) * rowBytes() + i % c.rowSize] = patternByte(i, 5);
+    ASSERT_TRUE(RpcMasterBroker::send_data_block(host.data(), c.rowSize, c.rows,
+                                                 static_cast<std::int64_t>(rowBytes())));
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_P(RowStreams, EditorToHostRows)
+{
+    const RowCase c = GetParam();
+    const std::uint64_t size = total();
+    startSlave([size] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        const std::vector<unsigned char> data = pattern(size, 9);
+        CHILD_CHECK(RpcSlaveBroker::send_data_block(data.data(), size));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Void);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    std::vector<unsigned char> host(rowBytes() * c.rows, 0xEE);
+    ASSERT_TRUE(RpcMasterBroker::receive_data_block(host.data(), c.rowSize, c.rows,
+                                                    static_cast<std::int64_t>(rowBytes())));
+    std::uint64_t wrong = 0;
+    for (std::uint64_t row = 0; row < c.rows; ++row) {
+        for (std::uint64_t x = 0; x < rowBytes(); ++x) {
+            const unsigned char want =
+                x < c.rowSize ? patternByte(row * c.rowSize + x, 9) : static_cast<unsigned char>(0xEE);
+            wrong += host[row * rowBytes() + x] != want;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowStreams,
+    ::testing::Values(RowCase{1, 1, 2 * RpcMsgPad::MaxDataSize + 5, 3},    // one byte a row
+                      RowCase{63, 1, RpcMsgPad::MaxDataSize / 63 + 1, 1},  // just over one area
+                      RowCase{64, 64, RpcMsgPad::MaxDataSize / 64, 3},     // exactly one area
+                      RowCase{65, 3, RpcMsgPad::MaxDataSize / 65 * 3, 2},
+                      RowCase{4099, 61, 2600, 1},                          // 2.5 areas, odd rows
+                      RowCase{4099, 61, 2600, 3},
+                      RowCase{3 * 256 * 1024 + 3, 13, 9, 3}),              // rows longer than a piece
+    rowCaseName);
 
 TEST_F(Brokers, RowForms)
 {
