@@ -106,6 +106,8 @@ void copyPayload(unsigned char* dst, const unsigned char* src, std::size_t n, bo
 
 namespace {
 std::atomic<int> g_answerSpinUs{DefaultAnswerSpinUs};
+// The first part of the watch, in microseconds, spent in pause instructions alone.
+constexpr int SpinPauseUs = 50;
 }
 
 int answerSpinMicroseconds()
@@ -132,15 +134,22 @@ bool spinForAnswer(const RpcMsgPad& pad, bool master, int microseconds)
         const std::uint32_t code = pad.get_msg_id();
         return master ? isSlaveCode(code) : isMasterCode(code);
     };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    // Pauses first; later the watch gives its processor to any other thread that waits for one
+    // (the peer or its copy helper on a busy machine) between two looks.
+    const auto start = std::chrono::steady_clock::now();
+    const auto yieldFrom = start + std::chrono::microseconds(std::min(microseconds, SpinPauseUs));
+    const auto end = start + std::chrono::microseconds(microseconds);
     for (;;) {
         for (int i = 0; i < 64; ++i) {
             if (answered())
                 return true;
             _mm_pause();
         }
-        if (std::chrono::steady_clock::now() >= end)
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
             return answered();
+        if (now >= yieldFrom)
+            ::sched_yield();
     }
 }
 

@@ -156,6 +156,11 @@ protected:
     {
         const std::string name = path;
         child.start([name, body] {
+#if RPC_TEST_UNDER_TSAN
+            // The editor copies on its own thread there; the plug-in's copy threads stay under
+            // test.
+            setCopyThreads(1);
+#endif
             RpcSlaveBroker::initBroker(name.c_str());
             return body();
         });

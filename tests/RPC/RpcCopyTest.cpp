@@ -146,6 +146,9 @@ TEST_F(ThreadSetting, PiecesCoverEachByteOnce)
 // complete, on threads of its own.
 TEST_F(ThreadSetting, ForkedChildCopiesWithItsOwnThreads)
 {
+#if RPC_TEST_UNDER_TSAN
+    GTEST_SKIP() << "ThreadSanitizer cannot start threads in the child of a process with threads";
+#endif
     setCopyThreads(3);
     const std::vector<unsigned char> source = noise(Area + 3, 2);
     std::vector<unsigned char> copy(source.size());
