@@ -27,6 +27,7 @@ namespace {
 // A helper that finished its pieces looks for the next copy this long (microseconds) before it
 // sleeps: the next block of a stream comes once the peer has drained the area, well within it.
 constexpr int HelperLingerUs = 300;
+constexpr int HelperPauseUs = 50;
 // The caller waits this many pauses for the helpers' last pieces before it yields.
 constexpr int CallerSpins = 4000;
 
@@ -106,18 +107,25 @@ struct CopyPool::State {
         }
     }
 
-    // Watches wake for a new copy for HelperLingerUs before the helper goes to sleep.
+    // Watches wake for a new copy for HelperLingerUs before the helper goes to sleep; after
+    // the first HelperPauseUs it yields its processor between looks, so that on a busy machine
+    // it does not keep the copying peer from one.
     void lingerFor(std::uint32_t seenWake)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(HelperLingerUs);
+        const auto start = std::chrono::steady_clock::now();
+        const auto yieldFrom = start + std::chrono::microseconds(HelperPauseUs);
+        const auto end = start + std::chrono::microseconds(HelperLingerUs);
         for (;;) {
             for (int i = 0; i < 64; ++i) {
                 if (wake.load(std::memory_order_relaxed) != seenWake)
                     return;
                 _mm_pause();
             }
-            if (std::chrono::steady_clock::now() >= end)
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end)
                 return;
+            if (now >= yieldFrom)
+                std::this_thread::yield();
         }
     }
 
