@@ -305,10 +305,17 @@ bool RpcMasterBroker::receive_data_block(void* buffer, std::uint32_t row_size, s
     const std::uint64_t total = rowTotal(row_size, rows, row_bytes, "receive_data_block");
     if (row_bytes == static_cast<std::int64_t>(row_size))
         return receive_data_block(buffer, total);
-    // Straight into the caller's rows, block by block.
+    // The rows are often the host's image: they are written only once the whole stream has
+    // arrived, so a stream that breaks off leaves them as they were.
+    if (!buffer)
+        return false;
+    std::unique_ptr<unsigned char[]> temporary(new unsigned char[total]);
+    if (!receive_data_block(temporary.get(), total))
+        return false;
     const Detail::StreamRows target{static_cast<unsigned char*>(buffer), row_size,
                                     static_cast<std::uint64_t>(row_bytes)};
-    return Detail::receiveStream(streamSide(), target, total);
+    Detail::copyRows(target, 0, temporary.get(), static_cast<std::size_t>(total), false, false);
+    return true;
 }
 
 bool RpcMasterBroker::send_data_block(const void* data, std::uint32_t row_size, std::uint32_t rows,

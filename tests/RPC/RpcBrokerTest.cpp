@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -880,6 +881,41 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileBlock{S2M_DataStream, 64, 0, 16, "block_size <= pad()->get_max_data_size()"},
                       HostileBlock{S2M_DataStream, 10, 5, 0, "pad()->get_msg_block() == block_number"},
                       HostileBlock{S2M_DataStream, 200, 0, 0, "block_size <= size"}));
+
+// The host's rows are written only once the whole stream has arrived: a stream that breaks
+// off after its first block leaves every row as it was.
+TEST_F(Brokers, BrokenRowStreamLeavesTheHostRowsAlone)
+{
+    const std::uint32_t rowSize = 1000, gap = 24, rows = RpcMsgPad::MaxDataSize / rowSize * 2;
+    startSlave([] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        RpcMsgPad* pad = RpcSlaveBroker::pad();
+        std::memset(pad->payload(), 0x42, RpcMsgPad::MaxDataSize);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_DataStream, pad->payload(), RpcMsgPad::MaxDataSize));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        // The second block claims to be the fifth.
+        pad->set_msg_block(5);
+        pad->set_msg_id(S2M_DataStream);
+        pad->set_data_size(10);
+        RpcSlaveBroker::master_awake();
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    std::vector<unsigned char> host(std::size_t(rowSize + gap) * rows, 0xEE);
+    const std::string error = errorText([&] {
+        RpcMasterBroker::receive_data_block(host.data(), rowSize, rows, std::int64_t(rowSize + gap));
+    });
+    EXPECT_NE(error.find("pad()->get_msg_block() == block_number"), std::string::npos) << error;
+    EXPECT_EQ(std::count(host.begin(), host.end(), 0xEE), std::ptrdiff_t(host.size()));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
 
 TEST_F(Brokers, EditorRefusesABlockOutOfOrder)
 {
