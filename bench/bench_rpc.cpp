@@ -1,7 +1,13 @@
 // Throughput of the plug-in channel: a 256 MiB data stream between this process (the plug-in's
 // master broker) and a forked editor (slave broker), beside a plain memcpy of the same bytes.
+// The arguments: the threads each side copies a block with (1: the calling thread alone) and
+// how long (microseconds) a broker watches for the answer before it sleeps on its semaphore;
+// threads:1/spin_us:0 is the channel as it was before either. Run with
+// --benchmark_enable_random_interleaving=true to alternate the variants.
 
+#include "RPC/RpcCopy.h"
 #include "RPC/RpcMasterBroker.h"
+#include "RPC/RpcMsgPad.h"
 #include "RPC/RpcSlaveBroker.h"
 #include "platform/Process.h"
 
@@ -79,6 +85,18 @@ std::vector<unsigned char> makeData()
     return data;
 }
 
+void configure(const benchmark::State& state)
+{
+    setCopyThreads(static_cast<int>(state.range(0)));
+    setAnswerSpinMicroseconds(static_cast<int>(state.range(1)));
+}
+
+void restoreDefaults()
+{
+    setCopyThreads(0);
+    setAnswerSpinMicroseconds(-1);
+}
+
 void BM_Memcpy256MiB(benchmark::State& state)
 {
     const std::vector<unsigned char> src = makeData();
@@ -94,6 +112,7 @@ void BM_Memcpy256MiB(benchmark::State& state)
 void BM_RpcStreamPluginToEditor(benchmark::State& state)
 {
     const std::vector<unsigned char> data = makeData();
+    configure(state); // both sides: the editor is forked
     Channel channel([] {
         std::vector<unsigned char> buffer(StreamSize);
         // The editor asks for the next stream until the plug-in stops it.
@@ -110,10 +129,12 @@ void BM_RpcStreamPluginToEditor(benchmark::State& state)
             state.SkipWithError("stream failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * StreamSize));
+    restoreDefaults();
 }
 
 void BM_RpcStreamEditorToPlugin(benchmark::State& state)
 {
+    configure(state);
     Channel channel([] {
         const std::vector<unsigned char> data = makeData();
         while (RpcSlaveBroker::message_code() != M2S_Stop) {
@@ -133,11 +154,13 @@ void BM_RpcStreamEditorToPlugin(benchmark::State& state)
         RpcMasterBroker::send_message(M2S_Void, nullptr, 0);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * StreamSize));
+    restoreDefaults();
 }
 
 // One message and its answer, no payload: the cost of a round trip through the semaphores.
 void BM_RpcRoundTrip(benchmark::State& state)
 {
+    setAnswerSpinMicroseconds(static_cast<int>(state.range(0)));
     Channel channel([] {
         while (RpcSlaveBroker::message_code() != M2S_Stop)
             RpcSlaveBroker::send_message(S2M_Progress, nullptr, 0);
@@ -146,11 +169,20 @@ void BM_RpcRoundTrip(benchmark::State& state)
         if (!RpcMasterBroker::send_message(M2S_Void, nullptr, 0))
             state.SkipWithError("round trip failed");
     }
+    restoreDefaults();
 }
 
 } // namespace
 
-BENCHMARK(BM_RpcRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RpcRoundTrip)->ArgName("spin_us")->Arg(0)->Arg(DefaultAnswerSpinUs)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RpcStreamPluginToEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RpcStreamEditorToPlugin)->Unit(benchmark::kMillisecond)->UseRealTime();
+void streamVariants(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"threads", "spin_us"})->Args({1, 0});
+    for (int threads : {1, 2, 3, 4})
+        b->Args({threads, DefaultAnswerSpinUs});
+}
+
+BENCHMARK(BM_RpcStreamPluginToEditor)->Apply(streamVariants)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RpcStreamEditorToPlugin)->Apply(streamVariants)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -221,6 +221,7 @@ bool RpcMasterBroker::send_message_within(std::uint32_t code, const void* buffer
     // Woken by the editor's answer or by stop_master; an editor that died without answering
     // is noticed by the probe.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    spinForAnswer(*pad, true, answerSpinMicroseconds());
     while (!s.masterSemaphore->wait_for(LivenessPollMs)) {
         if (!childRunning()) {
             if (s.masterSemaphore->try_wait())
@@ -304,15 +305,16 @@ bool RpcMasterBroker::receive_data_block(void* buffer, std::uint32_t row_size, s
     const std::uint64_t total = rowTotal(row_size, rows, row_bytes, "receive_data_block");
     if (row_bytes == static_cast<std::int64_t>(row_size))
         return receive_data_block(buffer, total);
+    // The rows are often the host's image: they are written only once the whole stream has
+    // arrived, so a stream that breaks off leaves them as they were.
     if (!buffer)
         return false;
-    std::unique_ptr<unsigned char[]> temporary(new unsigned char[total]());
+    std::unique_ptr<unsigned char[]> temporary(new unsigned char[total]);
     if (!receive_data_block(temporary.get(), total))
         return false;
-    unsigned char* out = static_cast<unsigned char*>(buffer);
-    for (std::uint32_t i = 0; i < rows; ++i)
-        std::memcpy(out + std::uint64_t(i) * std::uint64_t(row_bytes),
-                    temporary.get() + std::uint64_t(i) * row_size, row_size);
+    const Detail::StreamRows target{static_cast<unsigned char*>(buffer), row_size,
+                                    static_cast<std::uint64_t>(row_bytes)};
+    Detail::copyRows(target, 0, temporary.get(), static_cast<std::size_t>(total), false, false);
     return true;
 }
 
@@ -322,14 +324,10 @@ bool RpcMasterBroker::send_data_block(const void* data, std::uint32_t row_size, 
     const std::uint64_t total = rowTotal(row_size, rows, row_bytes, "send_data_block");
     if (row_bytes == static_cast<std::int64_t>(row_size))
         return send_data_block(data, total);
-    if (!data)
-        return false;
-    std::unique_ptr<unsigned char[]> temporary(new unsigned char[total]());
-    const unsigned char* in = static_cast<const unsigned char*>(data);
-    for (std::uint32_t i = 0; i < rows; ++i)
-        std::memcpy(temporary.get() + std::uint64_t(i) * row_size,
-                    in + std::uint64_t(i) * std::uint64_t(row_bytes), row_size);
-    return send_data_block(temporary.get(), total);
+    // Straight from the caller's rows into the data area, block by block.
+    const Detail::StreamRows source{const_cast<unsigned char*>(static_cast<const unsigned char*>(data)),
+                                    row_size, static_cast<std::uint64_t>(row_bytes)};
+    return Detail::sendStream(streamSide(), source, total);
 }
 
 void RpcMasterBroker::notify_master_error() noexcept

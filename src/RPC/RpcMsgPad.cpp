@@ -1,8 +1,12 @@
 #include "RPC/RpcMsgPad.h"
 
 #include "RPC/RpcLog.h"
+#include "RPC/RpcMessages.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <sched.h>
 #include <cstring>
 #include <cstdio>
 #include <emmintrin.h>
@@ -100,6 +104,55 @@ void copyPayload(unsigned char* dst, const unsigned char* src, std::size_t n, bo
     std::memcpy(dst + i, src + i, n - i);
 }
 
+namespace {
+std::atomic<int> g_answerSpinUs{DefaultAnswerSpinUs};
+// The first part of the watch, in microseconds, spent in pause instructions alone.
+constexpr int SpinPauseUs = 50;
+}
+
+int answerSpinMicroseconds()
+{
+    return g_answerSpinUs.load(std::memory_order_relaxed);
+}
+
+void setAnswerSpinMicroseconds(int microseconds)
+{
+    g_answerSpinUs.store(microseconds < 0 ? DefaultAnswerSpinUs : std::min(microseconds, 100000),
+                         std::memory_order_relaxed);
+}
+
+bool spinForAnswer(const RpcMsgPad& pad, bool master, int microseconds)
+{
+    static const bool several = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
+    }();
+    if (!several || microseconds <= 0)
+        return false;
+    const auto answered = [&] {
+        const std::uint32_t code = pad.get_msg_id();
+        return master ? isSlaveCode(code) : isMasterCode(code);
+    };
+    // Pauses first; later the watch gives its processor to any other thread that waits for one
+    // (the peer or its copy helper on a busy machine) between two looks.
+    const auto start = std::chrono::steady_clock::now();
+    const auto yieldFrom = start + std::chrono::microseconds(std::min(microseconds, SpinPauseUs));
+    const auto end = start + std::chrono::microseconds(microseconds);
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (answered())
+                return true;
+            _mm_pause();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return answered();
+        if (now >= yieldFrom)
+            ::sched_yield();
+    }
+}
+
 std::uint32_t swapped32(std::uint32_t value)
 {
     return __builtin_bswap32(value);
@@ -123,7 +176,8 @@ void write_message(RpcMsgPad& pad, const char* sender, const char* source, std::
     }
 
     pad.set_msg_id(code);
-    if (buff_len != 0)
+    // A data-stream block is copied into the payload before it is sent.
+    if (buff_len != 0 && buff != pad.payload())
         std::memcpy(pad.payload(), buff, static_cast<std::size_t>(buff_len));
     pad.set_data_size(static_cast<std::uint32_t>(buff_len));
 }

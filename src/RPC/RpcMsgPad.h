@@ -60,9 +60,22 @@ std::uint32_t swapped32(std::uint32_t value);
 // blocks of long data streams, whose bytes are not read again by the writer.
 void copyPayload(unsigned char* dst, const unsigned char* src, std::size_t n, bool streaming);
 
+// Watches the pad for at most `microseconds` until its code is one the other side sends (a
+// plug-in code when `master` is false, an editor code when true); true when it came. A
+// semaphore wait that follows finds the post made at once instead of sleeping; the peer's
+// post is still taken there, so the hand-shake stays the same. Gives false at once where this
+// process may use only one processor (the peer would need it).
+bool spinForAnswer(const RpcMsgPad& pad, bool master, int microseconds);
+// How long both brokers watch for the answer before they sleep on their semaphore: longer than
+// the peer takes for one block of a data stream. Default DefaultAnswerSpinUs; 0 sleeps at once.
+constexpr int DefaultAnswerSpinUs = 300;
+int answerSpinMicroseconds();
+// A negative value goes back to the default. For a process (and the children it forks).
+void setAnswerSpinMicroseconds(int microseconds);
+
 // Puts a message into the pad: its code, payload and payload size. A payload is checked first by
 // protocol assertions reported against `source` (function "send_message"); `sender` names the
-// broker in the debug log.
+// broker in the debug log. A buffer that is the pad's payload itself is already in place.
 void write_message(RpcMsgPad& pad, const char* sender, const char* source, std::uint32_t code,
                    const void* buffer, std::uint64_t length);
 

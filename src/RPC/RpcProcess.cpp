@@ -1,6 +1,7 @@
 #include "RPC/RpcProcess.h"
 
 #include "RPC/MappedFile.h"
+#include "RPC/RpcCopy.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcSemaphore.h"
 #include "RPC/RpcSlaveBroker.h"

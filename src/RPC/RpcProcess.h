@@ -11,6 +11,7 @@
 
 namespace Nemro::RPC {
 
+class CopyPool;
 class MappedFile;
 class RpcSemaphore;
 
@@ -55,6 +56,14 @@ public:
         RpcMsgPad* pad = nullptr;
     };
 
+    // The block copy threads (RpcCopy.h), made on the first large copy; not session state, so
+    // restart() keeps them. A pool inherited through a fork is let go of, never destroyed.
+    struct Copy {
+        std::mutex mutex;
+        std::unique_ptr<CopyPool> pool;
+        int pid = 0;
+    };
+
     RpcProcess();
     ~RpcProcess();
     RpcProcess(const RpcProcess&) = delete;
@@ -68,6 +77,7 @@ public:
     Logs logs;
     Master master;
     Slave slave;
+    Copy copy;
     std::atomic<VersionInfoProvider> versionProvider{nullptr};
 };
 

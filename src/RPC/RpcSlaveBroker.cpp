@@ -177,6 +177,7 @@ bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::u
 
     if (!Nemro::Glue::hostIsRunning())
         hostGone();
+    spinForAnswer(*pad, false, answerSpinMicroseconds());
     while (!waitForHost(*s.slaveSemaphore, LivenessPollMs)) {
         if (!Nemro::Glue::hostIsRunning())
             hostGone();

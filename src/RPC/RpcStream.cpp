@@ -1,5 +1,6 @@
 #include "RPC/RpcStream.h"
 
+#include "RPC/RpcCopy.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMessages.h"
 #include "RPC/RpcMsgPad.h"
@@ -11,9 +12,80 @@
 
 namespace Nemro::RPC::Detail {
 
+namespace {
+
+struct BlockCopy {
+    const StreamRows* rows;
+    std::uint64_t position; // of the block's first byte in the stream
+    unsigned char* area;
+    bool toArea;
+    bool streaming;
+};
+
+void copyBlockPiece(void* context, std::size_t offset, std::size_t length)
+{
+    const BlockCopy& c = *static_cast<const BlockCopy*>(context);
+    copyRows(*c.rows, c.position + offset, c.area + offset, length, c.toArea, c.streaming);
+}
+
+// Copies one block between the rows and the data area, on the copy threads.
+void copyBlockOf(const StreamRows& rows, std::uint64_t position, unsigned char* area,
+                 std::size_t length, bool toArea, bool streaming)
+{
+    BlockCopy c{&rows, position, area, toArea, streaming};
+    runCopy(length, &copyBlockPiece, &c);
+}
+
+} // namespace
+
+void copyRows(const StreamRows& rows, std::uint64_t position, unsigned char* area,
+              std::size_t length, bool toArea, bool streaming)
+{
+    if (rows.rowBytes == rows.rowSize) {
+        unsigned char* p = rows.base + position;
+        if (toArea)
+            copyPayload(area, p, length, streaming);
+        else
+            copyPayload(p, area, length, streaming);
+        return;
+    }
+    std::uint64_t row = position / rows.rowSize;
+    std::uint64_t column = position % rows.rowSize;
+    while (length > 0) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, rows.rowSize - column));
+        unsigned char* p = rows.base + row * rows.rowBytes + column;
+        if (toArea)
+            copyPayload(area, p, n, streaming);
+        else
+            copyPayload(p, area, n, streaming);
+        area += n;
+        length -= n;
+        ++row;
+        column = 0;
+    }
+}
+
 bool sendStream(const StreamSide& side, const void* data, std::uint64_t size)
 {
     if (!data)
+        return false;
+    const StreamRows rows{const_cast<unsigned char*>(static_cast<const unsigned char*>(data)), size,
+                          size};
+    return sendStream(side, rows, size);
+}
+
+bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size)
+{
+    if (!buffer)
+        return false;
+    const StreamRows rows{static_cast<unsigned char*>(buffer), size, size};
+    return receiveStream(side, rows, size);
+}
+
+bool sendStream(const StreamSide& side, const StreamRows& rows, std::uint64_t size)
+{
+    if (!rows.base)
         return false;
     if (size > RpcMsgPad::MaxDataStreamSize)
         throw std::runtime_error(side.tooLarge);
@@ -25,7 +97,7 @@ bool sendStream(const StreamSide& side, const void* data, std::uint64_t size)
         return false;
     }
     RpcMsgPad* pad = side.pad;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
+    std::uint64_t position = 0;
     std::uint64_t remaining = size;
     std::uint32_t block = 0;
     for (bool first_pass = true;; first_pass = false) {
@@ -39,19 +111,22 @@ bool sendStream(const StreamSide& side, const void* data, std::uint64_t size)
         if (side.master)
             writeDebugLog("data stream : block # %d size %d\n", static_cast<int>(block),
                           static_cast<int>(n));
-        if (!side.send(side.streamCode, p, n))
+        // The block goes into the data area here and the send finds it in place; the area
+        // stays in the caches for the peer, which reads it next.
+        copyBlockOf(rows, position, pad->payload(), n, true, false);
+        if (!side.send(side.streamCode, pad->payload(), n))
             return false;
         if (remaining == n)
             return true;
-        p += n;
+        position += n;
         remaining -= n;
         ++block;
     }
 }
 
-bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size)
+bool receiveStream(const StreamSide& side, const StreamRows& rows, std::uint64_t size)
 {
-    if (!buffer || size == 0)
+    if (!rows.base || size == 0)
         return false;
     if (size > RpcMsgPad::MaxDataStreamSize)
         throw std::runtime_error(side.tooLarge);
@@ -61,7 +136,7 @@ bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size)
         return false;
     }
     RpcMsgPad* pad = side.pad;
-    unsigned char* p = static_cast<unsigned char*>(buffer);
+    std::uint64_t position = 0;
     std::uint64_t remaining = size;
     std::uint32_t block_number = 0;
     for (;;) {
@@ -91,13 +166,13 @@ bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size)
         }
         // The blocks of a stream longer than one block go around the caches: the buffer is far
         // larger than they are and is not read before the stream ends.
-        copyPayload(p, pad->payload(), static_cast<std::size_t>(block_size),
-                     size > RpcMsgPad::MaxDataSize);
+        copyBlockOf(rows, position, pad->payload(), static_cast<std::size_t>(block_size), false,
+                    size > RpcMsgPad::MaxDataSize);
         if (remaining == block_size)
             return true;
         if (!side.send(side.ctsCode, nullptr, 0))
             return false;
-        p += block_size;
+        position += block_size;
         remaining -= block_size;
         ++block_number;
     }

@@ -1,6 +1,7 @@
 // Both ends of the channel: the test process is the plug-in (master broker) and a forked
 // child acts as the editor (slave broker).
 
+#include "RPC/RpcCopy.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcSemaphore.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -155,6 +157,11 @@ protected:
     {
         const std::string name = path;
         child.start([name, body] {
+#if RPC_TEST_UNDER_TSAN
+            // The editor copies on its own thread there; the plug-in's copy threads stay under
+            // test.
+            setCopyThreads(1);
+#endif
             RpcSlaveBroker::initBroker(name.c_str());
             return body();
         });
@@ -250,11 +257,39 @@ TEST_F(Brokers, PingPong)
     EXPECT_EQ(child.wait(), 0) << child.error();
 }
 
-class BrokerStreams : public Brokers, public ::testing::WithParamInterface<std::uint64_t> {};
+// A stream size, and the copy threads and answer spin both sides use (the editor is forked
+// after they are set). Threads 1 with no spin is the channel's first form.
+struct StreamCase {
+    std::uint64_t size;
+    int threads;
+    int spinUs;
+};
+
+std::string streamCaseName(const ::testing::TestParamInfo<StreamCase>& info)
+{
+    return "Size" + std::to_string(info.param.size) + "Threads" + std::to_string(info.param.threads) +
+           "Spin" + std::to_string(info.param.spinUs);
+}
+
+class BrokerStreams : public Brokers, public ::testing::WithParamInterface<StreamCase> {
+protected:
+    void SetUp() override
+    {
+        Brokers::SetUp();
+        setCopyThreads(GetParam().threads);
+        setAnswerSpinMicroseconds(GetParam().spinUs);
+    }
+    void TearDown() override
+    {
+        setCopyThreads(0);
+        setAnswerSpinMicroseconds(-1);
+        Brokers::TearDown();
+    }
+};
 
 TEST_P(BrokerStreams, PluginToEditor)
 {
-    const std::uint64_t size = GetParam();
+    const std::uint64_t size = GetParam().size;
     startSlave([size] {
         CHILD_CHECK(slaveHandshake());
         CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Start);
@@ -295,7 +330,7 @@ TEST_P(BrokerStreams, PluginToEditor)
 
 TEST_P(BrokerStreams, EditorToPlugin)
 {
-    const std::uint64_t size = GetParam();
+    const std::uint64_t size = GetParam().size;
     startSlave([size] {
         CHILD_CHECK(slaveHandshake());
         CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, &size, sizeof size));
@@ -329,10 +364,128 @@ TEST_P(BrokerStreams, EditorToPlugin)
     EXPECT_EQ(child.wait(), 0) << child.error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BrokerStreams,
-                         ::testing::Values(std::uint64_t(0), std::uint64_t(1),
-                                           std::uint64_t(0x400000), std::uint64_t(0x400001),
-                                           std::uint64_t(3 * 0x400000 + 12345)));
+std::vector<StreamCase> streamCases()
+{
+    const std::uint64_t area = RpcMsgPad::MaxDataSize;
+    std::vector<StreamCase> cases;
+    for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1), area - 1, area, area + 1,
+                                     3 * area + 12345, 5 * area, 7 * area + 777777})
+        for (const int threads : {1, 3})
+            cases.push_back({size, threads, DefaultAnswerSpinUs});
+    // The copies on the calling thread alone and the hand-shake that sleeps at once.
+    for (const std::uint64_t size : {area - 1, 3 * area + 12345})
+        cases.push_back({size, 1, 0});
+    cases.push_back({5 * area + 1, 2, 0});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BrokerStreams, ::testing::ValuesIn(streamCases()), streamCaseName);
+
+// Row transfers of the plug-in, straight between the host's rows and the data area: rows of
+// rowSize bytes rowBytes apart, so long that they take several blocks.
+struct RowCase {
+    std::uint32_t rowSize;
+    std::uint32_t gap; // rowBytes - rowSize
+    std::uint32_t rows;
+    int threads;
+};
+
+std::string rowCaseName(const ::testing::TestParamInfo<RowCase>& info)
+{
+    return "Row" + std::to_string(info.param.rowSize) + "Gap" + std::to_string(info.param.gap) +
+           "Rows" + std::to_string(info.param.rows) + "Threads" + std::to_string(info.param.threads);
+}
+
+class RowStreams : public Brokers, public ::testing::WithParamInterface<RowCase> {
+protected:
+    void SetUp() override
+    {
+        Brokers::SetUp();
+        setCopyThreads(GetParam().threads);
+    }
+    void TearDown() override
+    {
+        setCopyThreads(0);
+        Brokers::TearDown();
+    }
+    std::uint64_t total() const { return std::uint64_t(GetParam().rowSize) * GetParam().rows; }
+    std::uint64_t rowBytes() const { return std::uint64_t(GetParam().rowSize) + GetParam().gap; }
+};
+
+TEST_P(RowStreams, HostRowsToEditor)
+{
+    const RowCase c = GetParam();
+    const std::uint64_t size = total();
+    startSlave([size] {
+        CHILD_CHECK(slaveHandshake());
+        std::vector<unsigned char> buffer(size + 1, 0xEE);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::receive_data_block(buffer.data(), size));
+        CHILD_CHECK(matchesPattern(buffer.data(), size, 5));
+        CHILD_CHECK(buffer[size] == 0xEE);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+    // The host's rows: the stream's bytes row by row, other bytes in the gaps.
+    std::vector<unsigned char> host(rowBytes() * c.rows, 0x5A);
+    for (std::uint64_t i = 0; i < size; ++i)
+        host[(i / c.rowSize) * rowBytes() + i % c.rowSize] = patternByte(i, 5);
+    ASSERT_TRUE(RpcMasterBroker::send_data_block(host.data(), c.rowSize, c.rows,
+                                                 static_cast<std::int64_t>(rowBytes())));
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_P(RowStreams, EditorToHostRows)
+{
+    const RowCase c = GetParam();
+    const std::uint64_t size = total();
+    startSlave([size] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        const std::vector<unsigned char> data = pattern(size, 9);
+        CHILD_CHECK(RpcSlaveBroker::send_data_block(data.data(), size));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Void);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    std::vector<unsigned char> host(rowBytes() * c.rows, 0xEE);
+    ASSERT_TRUE(RpcMasterBroker::receive_data_block(host.data(), c.rowSize, c.rows,
+                                                    static_cast<std::int64_t>(rowBytes())));
+    std::uint64_t wrong = 0;
+    for (std::uint64_t row = 0; row < c.rows; ++row) {
+        for (std::uint64_t x = 0; x < rowBytes(); ++x) {
+            const unsigned char want =
+                x < c.rowSize ? patternByte(row * c.rowSize + x, 9) : static_cast<unsigned char>(0xEE);
+            wrong += host[row * rowBytes() + x] != want;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowStreams,
+    ::testing::Values(RowCase{1, 1, 2 * RpcMsgPad::MaxDataSize + 5, 3},    // one byte a row
+                      RowCase{63, 1, RpcMsgPad::MaxDataSize / 63 + 1, 1},  // just over one area
+                      RowCase{64, 64, RpcMsgPad::MaxDataSize / 64, 3},     // exactly one area
+                      RowCase{65, 3, RpcMsgPad::MaxDataSize / 65 * 3, 2},
+                      RowCase{4099, 61, 2600, 1},                          // 2.5 areas, odd rows
+                      RowCase{4099, 61, 2600, 3},
+                      RowCase{3 * 256 * 1024 + 3, 13, 9, 3}),              // rows longer than a piece
+    rowCaseName);
 
 TEST_F(Brokers, RowForms)
 {
@@ -728,6 +881,41 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileBlock{S2M_DataStream, 64, 0, 16, "block_size <= pad()->get_max_data_size()"},
                       HostileBlock{S2M_DataStream, 10, 5, 0, "pad()->get_msg_block() == block_number"},
                       HostileBlock{S2M_DataStream, 200, 0, 0, "block_size <= size"}));
+
+// The host's rows are written only once the whole stream has arrived: a stream that breaks
+// off after its first block leaves every row as it was.
+TEST_F(Brokers, BrokenRowStreamLeavesTheHostRowsAlone)
+{
+    const std::uint32_t rowSize = 1000, gap = 24, rows = RpcMsgPad::MaxDataSize / rowSize * 2;
+    startSlave([] {
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        RpcMsgPad* pad = RpcSlaveBroker::pad();
+        std::memset(pad->payload(), 0x42, RpcMsgPad::MaxDataSize);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_DataStream, pad->payload(), RpcMsgPad::MaxDataSize));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        // The second block claims to be the fifth.
+        pad->set_msg_block(5);
+        pad->set_msg_id(S2M_DataStream);
+        pad->set_data_size(10);
+        RpcSlaveBroker::master_awake();
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    std::vector<unsigned char> host(std::size_t(rowSize + gap) * rows, 0xEE);
+    const std::string error = errorText([&] {
+        RpcMasterBroker::receive_data_block(host.data(), rowSize, rows, std::int64_t(rowSize + gap));
+    });
+    EXPECT_NE(error.find("pad()->get_msg_block() == block_number"), std::string::npos) << error;
+    EXPECT_EQ(std::count(host.begin(), host.end(), 0xEE), std::ptrdiff_t(host.size()));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
 
 TEST_F(Brokers, EditorRefusesABlockOutOfOrder)
 {

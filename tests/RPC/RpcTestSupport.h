@@ -7,6 +7,19 @@
 #include <string>
 #include <sys/types.h>
 
+// Set under ThreadSanitizer, which cannot start threads in a forked child of a process that has
+// threads. GCC names its sanitizers with macros, clang answers __has_feature.
+#if defined(__SANITIZE_THREAD__)
+#define RPC_TEST_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define RPC_TEST_UNDER_TSAN 1
+#endif
+#endif
+#ifndef RPC_TEST_UNDER_TSAN
+#define RPC_TEST_UNDER_TSAN 0
+#endif
+
 namespace RpcTest {
 
 // A fresh 0700 folder under /tmp, removed (with any files left in it) when it dies.
