@@ -904,6 +904,33 @@ struct ScaledState {
         slots[0].row = slots[1].row = INT_MIN;
         weights[0].set = weights[1].set = false;
     }
+    // The slot holding source row `row`'s taps; `fresh` says they are still to be computed into
+    // it (the slot given up is never `keep`'s).
+    Slot& slotFor(int row, int keep, bool& fresh)
+    {
+        fresh = false;
+        if (slots[0].row == row) return slots[0];
+        if (slots[1].row == row) return slots[1];
+        Slot& slot = slots[slots[0].row == keep ? 1 : 0];
+        slot.row = row;
+        fresh = true;
+        return slot;
+    }
+    // The weights of row fraction fv, kept for the last two fractions; `fresh` as above.
+    Weights& weightsFor(float fv, bool& fresh)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &fv, sizeof bits);
+        fresh = false;
+        if (weights[0].set && weights[0].bits == bits) return weights[0];
+        if (weights[1].set && weights[1].bits == bits) return weights[1];
+        Weights& w = weights[nextWeights];
+        nextWeights ^= 1;
+        w.set = true;
+        w.bits = bits;
+        fresh = true;
+        return w;
+    }
 };
 
 __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumnsWide(const int* i0, const int* i1, const float* f,
@@ -1015,35 +1042,32 @@ template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
 scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
 {
-    if (state.slots[0].row == row) return state.slots[0];
-    if (state.slots[1].row == row) return state.slots[1];
-    ScaledState::Slot& slot = state.slots[state.slots[0].row == keep ? 1 : 0];
-    slot.row = row;
-    scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh) scaledTapsAVX512<T>(s, r, slot.a, slot.b);
     return slot;
 }
 
 // Destination row `o` (the used columns) from block rows iv and iv1 (`stride` samples apart) with
 // row fraction fv, the weights kept per fraction as below.
 template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
+scaledRowCoreAVX512(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
+{
+    const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+    bool fresh;
+    ScaledState::Weights* w = &state.weightsFor(fv, fresh);
+    if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, *w);
+    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
+}
+
+template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowOnceAVX512(const ScaledRows& s, ScaledState& state,
                                                                              const T* block, int stride, int iv, int iv1,
                                                                              float fv, T* o)
 {
-    const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
-    const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
-    uint32_t bits;
-    std::memcpy(&bits, &fv, sizeof bits);
-    ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
-    if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
-    if (!w) {
-        w = &state.weights[state.nextWeights];
-        state.nextWeights ^= 1;
-        w->set = true;
-        w->bits = bits;
-        scaledWeightsAVX512(s, fv, 1 - fv, *w);
-    }
-    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
+    scaledRowCoreAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
 }
 
 // The destination rows i < n of a tile part whose row table entry maps inside with both taps in
@@ -1058,22 +1082,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
     for (int i = 0; i < n; ++i) {
         const int iv = rows.i[i];
         if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
-        const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv + 1);
-        const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv + 1, block + size_t(iv + 1) * size_t(stride), iv);
-        // The weights of the last two fractions (scaling by 2 alternates between two).
-        const float fv = rows.f[i];
-        uint32_t bits;
-        std::memcpy(&bits, &fv, sizeof bits);
-        ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
-        if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
-        if (!w) {
-            w = &state.weights[state.nextWeights];
-            state.nextWeights ^= 1;
-            w->set = true;
-            w->bits = bits;
-            scaledWeightsAVX512(s, fv, 1 - fv, *w);
-        }
-        scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, out + size_t(i) * kSide);
+        scaledRowCoreAVX512<T>(s, state, block, stride, iv, iv + 1, rows.f[i], out + size_t(i) * kSide);
     }
 }
 
@@ -1163,32 +1172,30 @@ template <typename T>
 __attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
 scaledTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
 {
-    if (state.slots[0].row == row) return state.slots[0];
-    if (state.slots[1].row == row) return state.slots[1];
-    ScaledState::Slot& slot = state.slots[state.slots[0].row == keep ? 1 : 0];
-    slot.row = row;
-    scaledTapsAVX2<T>(s, r, slot.a, slot.b);
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh) scaledTapsAVX2<T>(s, r, slot.a, slot.b);
     return slot;
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void scaledRowCoreAVX2(const ScaledRows& s, ScaledState& state,
+                                                                           const T* block, int stride, int iv, int iv1,
+                                                                           float fv, T* o)
+{
+    const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+    const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+    bool fresh;
+    ScaledState::Weights* w = &state.weightsFor(fv, fresh);
+    if (fresh) scaledWeightsAVX2(s, fv, 1 - fv, *w);
+    scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
 }
 
 template <typename T>
 __attribute__((target("avx2"))) void scaledRowOnceAVX2(const ScaledRows& s, ScaledState& state, const T* block, int stride,
                                                       int iv, int iv1, float fv, T* o)
 {
-    const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
-    const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
-    uint32_t bits;
-    std::memcpy(&bits, &fv, sizeof bits);
-    ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
-    if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
-    if (!w) {
-        w = &state.weights[state.nextWeights];
-        state.nextWeights ^= 1;
-        w->set = true;
-        w->bits = bits;
-        scaledWeightsAVX2(s, fv, 1 - fv, *w);
-    }
-    scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
+    scaledRowCoreAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
 }
 
 template <typename T>
@@ -1198,22 +1205,7 @@ __attribute__((target("avx2"))) void scaledRowsAVX2(const ScaledRows& s, ScaledS
     for (int i = 0; i < n; ++i) {
         const int iv = rows.i[i];
         if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
-        const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv + 1);
-        const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv + 1, block + size_t(iv + 1) * size_t(stride), iv);
-        // The weights of the last two fractions (scaling by 2 alternates between two).
-        const float fv = rows.f[i];
-        uint32_t bits;
-        std::memcpy(&bits, &fv, sizeof bits);
-        ScaledState::Weights* w = state.weights[0].set && state.weights[0].bits == bits ? &state.weights[0] : nullptr;
-        if (!w && state.weights[1].set && state.weights[1].bits == bits) w = &state.weights[1];
-        if (!w) {
-            w = &state.weights[state.nextWeights];
-            state.nextWeights ^= 1;
-            w->set = true;
-            w->bits = bits;
-            scaledWeightsAVX2(s, fv, 1 - fv, *w);
-        }
-        scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, out + size_t(i) * kSide);
+        scaledRowCoreAVX2<T>(s, state, block, stride, iv, iv + 1, rows.f[i], out + size_t(i) * kSide);
     }
 }
 
