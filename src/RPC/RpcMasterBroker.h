@@ -70,8 +70,9 @@ public:
     static bool receive_data_block(void* buffer, std::uint64_t size);
     static bool send_data_block(const void* data, std::uint64_t size);
     // Row forms: rows of row_size bytes that lie row_bytes apart in memory. A send copies
-    // straight from the rows into the data area; a receive writes the rows only once the whole
-    // stream has arrived (a stream that breaks off leaves them untouched).
+    // straight from the rows into the data area. A receive into rows with gaps between them
+    // writes the rows only once the whole stream has arrived (a stream that breaks off leaves
+    // them untouched); rows without gaps are received as one contiguous stream.
     static bool receive_data_block(void* buffer, std::uint32_t row_size, std::uint32_t rows,
                                    std::int64_t row_bytes);
     static bool send_data_block(const void* data, std::uint32_t row_size, std::uint32_t rows,
