@@ -1,5 +1,7 @@
 #include "datastorage/engine/KernelPaths.h"
 
+#include "datastorage/foundation/CpuFeatures.h"
+
 #include <atomic>
 
 namespace Nemro::DataStorage {
@@ -17,8 +19,7 @@ bool engineUsesVectorKernels() { return g_vectorKernels.load(std::memory_order_r
 
 bool engineUsesAVX2()
 {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && g_vectorKernels.load(std::memory_order_relaxed) && g_avx2Kernels.load(std::memory_order_relaxed);
+    return cpuHasAVX2() && g_vectorKernels.load(std::memory_order_relaxed) && g_avx2Kernels.load(std::memory_order_relaxed);
 }
 
 }  // namespace Nemro::DataStorage

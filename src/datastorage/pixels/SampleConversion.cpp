@@ -1,5 +1,7 @@
 #include "datastorage/pixels/SampleConversion.h"
 
+#include "datastorage/foundation/CpuFeatures.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -363,8 +365,7 @@ std::atomic<bool> g_shufflesAllowed{true};
 
 bool haveSSSE3()
 {
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have && g_shufflesAllowed.load(std::memory_order_relaxed);
+    return cpuHasSSSE3() && g_shufflesAllowed.load(std::memory_order_relaxed);
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 
+#include "datastorage/foundation/CpuFeatures.h"
+
 #include <algorithm>
 #include <deque>
 #include <atomic>
@@ -420,9 +422,8 @@ bool nearestOffsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, 
 {
     whole = false;
     if (!separableMapsAllowed() || int64_t(w) * int64_t(h) >= int64_t(INT32_MAX)) return false;
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     const PixelSteps s = pixelSteps(m, P);
-    const bool all = avx2 && g_vectorOffsets.load(std::memory_order_relaxed) ? nearestOffsetsAVX2(s, P, E, w, h, idx)
+    const bool all = cpuHasAVX2() && g_vectorOffsets.load(std::memory_order_relaxed) ? nearestOffsetsAVX2(s, P, E, w, h, idx)
                                                                              : nearestOffsetsPlain(s, P, E, w, h, idx);
     whole = all && P.width() == kSide && P.height() == kSide;
     return true;
@@ -494,12 +495,6 @@ __attribute__((target("ssse3"))) void bilinearRowSumsSSSE3(const uint8_t* r, con
     }
 }
 
-bool haveSSSE3()
-{
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
-}
-
 std::atomic<bool> g_shuffledRows{true};
 
 template <typename T>
@@ -550,7 +545,7 @@ struct ExactBilinear {
         rows.reset();
         shuffled = false;
         if constexpr (std::is_same_v<T, uint8_t>) {
-            if (!haveSSSE3() || !g_shuffledRows.load(std::memory_order_relaxed)) return true;
+            if (!cpuHasSSSE3() || !g_shuffledRows.load(std::memory_order_relaxed)) return true;
             // Groups of eight columns whose used taps lie within 16 bytes (unused columns read
             // the group's first byte with weight 0). Rows are read 16 bytes from the group's
             // first tap: the caller leaves that much room after the block.
@@ -627,18 +622,13 @@ struct ExactBilinear {
 // roundStore does. Integer samples are gathered as the pair (i, i + 1) of one 32-bit read (the
 // second replaced by the first where the column is limited to the last one); the block has room
 // for a read past its last sample.
-bool haveAVX2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 std::atomic<bool> g_gatheredRows{true};
 
 // The eight-pixel kernels serve blocks whose sample offsets fit 32 bits.
 inline bool gatheredRowsAllowed(int rh, int stride)
 {
-    return haveAVX2() && g_gatheredRows.load(std::memory_order_relaxed) && int64_t(rh) * int64_t(stride) < (int64_t(1) << 30);
+    return cpuHasAVX2() && g_gatheredRows.load(std::memory_order_relaxed) && int64_t(rh) * int64_t(stride) < (int64_t(1) << 30);
 }
 
 template <typename T>
@@ -729,12 +719,6 @@ __attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-bool haveAVX512()
-{
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl");
-    return have;
-}
 
 std::atomic<bool> g_wideRows{true};
 
@@ -844,7 +828,7 @@ struct ScaledRows {
 
     static bool available()
     {
-        return (haveAVX512() || haveAVX2()) && g_scaledRows.load(std::memory_order_relaxed);
+        return (cpuHasAVX512BWVL() || cpuHasAVX2()) && g_scaledRows.load(std::memory_order_relaxed);
     }
 
     // Columns i < n with `on` set (all when null) take taps i0[i] and i1[i] (within the block) and
@@ -852,7 +836,7 @@ struct ScaledRows {
     // The arrays hold kSide entries (those past n are not used).
     bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
     {
-        wide = haveAVX512() && g_wideRows.load(std::memory_order_relaxed);
+        wide = cpuHasAVX512BWVL() && g_wideRows.load(std::memory_order_relaxed);
         return wide ? setColumnsWide(i0, i1, f, g, on, n) : setColumnsEight(i0, i1, f, g, on, n);
     }
     bool setColumnsWide(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
@@ -1537,7 +1521,7 @@ template <Kernel K, int Axis>
 void mapAxis(const DAffine& m, const Scale& scale, int extent, int origin, int reduced, const RectT<int>& P, AxisTable& t)
 {
     const int first = Axis == 0 ? P.left : P.top, n = Axis == 0 ? P.width() : P.height();
-    if (K == KBilinear && haveAVX2() && n <= kSide) {
+    if (K == KBilinear && cpuHasAVX2() && n <= kSide) {
         const double other = (Axis == 0 ? P.top : P.left) + 0.5;
         if (Axis == 0)
             mapAxisAVX2(m.m11, m.m21 * other, m.m31, -scale.bx, double(extent) + scale.bx, origin, scale.divX, reduced, first, n,
@@ -2479,7 +2463,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             const int pw = P.width();
                             // Integer rows of a multiple of sixteen pixels take the AVX-512 form where
                             // there is one (float rows measured no faster with it).
-                            const bool wide = !std::is_same_v<T, float> && pw % 16 == 0 && haveAVX512() &&
+                            const bool wide = !std::is_same_v<T, float> && pw % 16 == 0 && cpuHasAVX512BWVL() &&
                                               g_wideRows.load(std::memory_order_relaxed);
                             const T* bp[4] = {};
                             T* op[4] = {};

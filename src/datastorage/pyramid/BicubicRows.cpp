@@ -1,5 +1,7 @@
 #include "datastorage/pyramid/BicubicRows.h"
 
+#include "datastorage/foundation/CpuFeatures.h"
+
 #include <atomic>
 #include <limits>
 #include <type_traits>
@@ -91,11 +93,6 @@ __attribute__((target("avx"))) void sumRowAVX(const float* const rows[4], const 
     }
 }
 
-bool haveAVX()
-{
-    static const bool have = __builtin_cpu_supports("avx");
-    return have;
-}
 #endif
 
 // ---------------------------------------------------------------------------------------------
@@ -298,11 +295,6 @@ __attribute__((target("avx2"))) void sumProductsAVX2(const float* const prods[4]
     }
 }
 
-bool haveAVX2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Sixteen columns a step with AVX-512: the same products and the same sums in the same order on
@@ -313,12 +305,6 @@ bool haveAVX2()
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-bool haveAVX512()
-{
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl");
-    return have;
-}
 
 // The products of eight columns k .. k + 7 (AVX2, as productsAVX2).
 __attribute__((target("avx2"), always_inline)) inline void productsEight(const float* row, const Columns& c, size_t n,
@@ -517,7 +503,7 @@ bool sumRowWith(int form, const float* const rows[4], const float wy[4], const C
 #if NEMRO_BICUBIC_X86
     case 1: sumRowSSE(rows, wy, c, sums); return true;
     case 2:
-        if (!haveAVX()) return false;
+        if (!cpuHasAVX()) return false;
         sumRowAVX(rows, wy, c, sums);
         return true;
 #endif
@@ -528,7 +514,7 @@ bool sumRowWith(int form, const float* const rows[4], const float wy[4], const C
 void sumRow(const float* const rows[4], const float wy[4], const Columns& c, float* sums)
 {
 #if NEMRO_BICUBIC_X86
-    if (haveAVX()) sumRowAVX(rows, wy, c, sums);
+    if (cpuHasAVX()) sumRowAVX(rows, wy, c, sums);
     else sumRowSSE(rows, wy, c, sums);
 #else
     sumRowPlain(rows, wy, c, sums);
@@ -542,11 +528,11 @@ bool productsWith(int form, const float* row, const Columns& c, float* out)
 #if NEMRO_BICUBIC_X86
     case 1: productsSSE(row, c, out); return true;
     case 2:
-        if (!haveAVX2()) return false;
+        if (!cpuHasAVX2()) return false;
         productsAVX2(row, c, out);
         return true;
     case 3:
-        if (!haveAVX512()) return false;
+        if (!cpuHasAVX512BWVL()) return false;
         productsAVX512(row, c, out);
         return true;
 #endif
@@ -562,11 +548,11 @@ bool sumProductsWith(int form, const float* const prods[4], const float wy[4], c
 #if NEMRO_BICUBIC_X86
     case 1: sumProductsSSE<T>(prods, wy, c, out, clampFloat); return true;
     case 2:
-        if (!haveAVX2()) return false;
+        if (!cpuHasAVX2()) return false;
         sumProductsAVX2<T>(prods, wy, c, out, clampFloat);
         return true;
     case 3:
-        if (!haveAVX512()) return false;
+        if (!cpuHasAVX512BWVL()) return false;
         sumProductsAVX512<T>(prods, wy, c, out, clampFloat);
         return true;
 #endif
@@ -584,8 +570,8 @@ ProductsFn productsKernel()
 {
 #if NEMRO_BICUBIC_X86
     const int widest = g_widestForm.load(std::memory_order_relaxed);
-    if (widest >= 3 && haveAVX512()) return productsAVX512;
-    if (widest >= 2 && haveAVX2()) return productsAVX2;
+    if (widest >= 3 && cpuHasAVX512BWVL()) return productsAVX512;
+    if (widest >= 2 && cpuHasAVX2()) return productsAVX2;
     if (widest >= 1) return productsSSE;
 #endif
     return productsPlain;
@@ -596,8 +582,8 @@ SumProductsFn<T> sumProductsKernel()
 {
 #if NEMRO_BICUBIC_X86
     const int widest = g_widestForm.load(std::memory_order_relaxed);
-    if (widest >= 3 && haveAVX512()) return sumProductsAVX512<T>;
-    if (widest >= 2 && haveAVX2()) return sumProductsAVX2<T>;
+    if (widest >= 3 && cpuHasAVX512BWVL()) return sumProductsAVX512<T>;
+    if (widest >= 2 && cpuHasAVX2()) return sumProductsAVX2<T>;
     if (widest >= 1) return sumProductsSSE<T>;
 #endif
     return sumProductsPlain<T>;

@@ -1,5 +1,7 @@
 #include "datastorage/pyramid/HalfBilinear.h"
 
+#include "datastorage/foundation/CpuFeatures.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -65,11 +67,6 @@ void rowPlain(const Box<T>* a, const Box<T>* b, int n, T* o)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-bool haveAVX512()
-{
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return have;
-}
 
 inline __mmask16 mask16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
 inline __mmask32 mask32(int n) { return n >= 32 ? ~__mmask32(0) : __mmask32((1u << n) - 1); }
@@ -318,11 +315,6 @@ __attribute__((target("avx512f,avx512bw"))) void wideRows(const float* const (*t
 
 // The whole-row kernels with AVX2 (processors without AVX-512): the same lanes' arithmetic in
 // 256-bit registers; a lane shift across two registers is a lane swap and a byte alignment.
-bool haveAVX2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 // Elements 1 .. of a followed by the first of b, by `bytes`-byte elements.
 template <int bytes>
@@ -550,13 +542,13 @@ void TileReduction<T>::run(T* out) const
     if (!out || m_part.isEmpty()) return;
 #if NEMRO_HALF_BILINEAR_AVX512
     const int form = g_rowForm.load(std::memory_order_relaxed);
-    const bool vector = form == BestRows && haveAVX512();
+    const bool vector = form == BestRows && cpuHasAVX512BW();
     if (m_part.width() == kSide && m_runs == 3) {
         if (vector) {
             wideRows(m_tiles, m_ty0, m_part.top, m_part.bottom, out);
             return;
         }
-        if (form != PlainRows && haveAVX2()) {
+        if (form != PlainRows && cpuHasAVX2()) {
             wideRowsAVX2(m_tiles, m_ty0, m_part.top, m_part.bottom, out);
             return;
         }
@@ -621,7 +613,7 @@ bool servesSamplesOf(int elementSize)
 {
     if (g_rowForm.load(std::memory_order_relaxed) == PlainRows || elementSize != 1) return true;
 #if NEMRO_HALF_BILINEAR_AVX512
-    return haveAVX512() || haveAVX2();
+    return cpuHasAVX512BW() || cpuHasAVX2();
 #else
     return false;
 #endif

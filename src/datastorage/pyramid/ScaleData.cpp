@@ -1,5 +1,6 @@
 #include "datastorage/pyramid/ScaleData.h"
 
+#include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/BoxHalving.h"
@@ -332,8 +333,7 @@ std::atomic<bool> g_nearestShuffles{true};
 
 bool nearestShuffles()
 {
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have && g_nearestShuffles.load(std::memory_order_relaxed);
+    return cpuHasSSSE3() && g_nearestShuffles.load(std::memory_order_relaxed);
 }
 
 // A nearest tile takes a microsecond or two: parts take a few of them, so that setting a part up
