@@ -1,6 +1,5 @@
 #include "RPC/RpcCopy.h"
 
-#include "RPC/RpcMsgPad.h"
 #include "RPC/RpcProcess.h"
 
 #include <algorithm>
@@ -252,18 +251,6 @@ CopyPool& processPool()
     return *c.pool;
 }
 
-struct ContiguousCopy {
-    unsigned char* dst;
-    const unsigned char* src;
-    bool streaming;
-};
-
-void copyContiguous(void* context, std::size_t offset, std::size_t length)
-{
-    const ContiguousCopy& c = *static_cast<const ContiguousCopy*>(context);
-    copyPayload(c.dst + offset, c.src + offset, length, c.streaming);
-}
-
 } // namespace
 
 int copyThreads()
@@ -285,12 +272,6 @@ void runCopy(std::size_t length, CopyPiece piece, void* context)
         return;
     }
     processPool().run(length, piece, context);
-}
-
-void copyBlock(unsigned char* dst, const unsigned char* src, std::size_t n, bool streaming)
-{
-    ContiguousCopy c{dst, src, streaming};
-    runCopy(n, &copyContiguous, &c);
 }
 
 } // namespace Nemro::RPC

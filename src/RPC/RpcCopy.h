@@ -55,7 +55,4 @@ void setCopyThreads(int threads);
 // Runs piece over [0, length) on copyThreads() threads.
 void runCopy(std::size_t length, CopyPiece piece, void* context);
 
-// Copies n bytes (not overlapping) like copyPayload, on copyThreads() threads.
-void copyBlock(unsigned char* dst, const unsigned char* src, std::size_t n, bool streaming);
-
 } // namespace Nemro::RPC

@@ -17,6 +17,26 @@ using namespace Nemro::RPC;
 
 namespace {
 
+// n bytes (not overlapping) copied like copyPayload, in pieces on copyThreads() threads, as the
+// channel copies a block of contiguous rows.
+struct ContiguousCopy {
+    unsigned char* dst;
+    const unsigned char* src;
+    bool streaming;
+};
+
+void copyContiguous(void* context, std::size_t offset, std::size_t length)
+{
+    const ContiguousCopy& c = *static_cast<const ContiguousCopy*>(context);
+    copyPayload(c.dst + offset, c.src + offset, length, c.streaming);
+}
+
+void copyBlock(unsigned char* dst, const unsigned char* src, std::size_t n, bool streaming)
+{
+    ContiguousCopy c{dst, src, streaming};
+    runCopy(n, &copyContiguous, &c);
+}
+
 constexpr std::size_t Guard = 64;
 constexpr std::size_t Area = RpcMsgPad::MaxDataSize;
 
