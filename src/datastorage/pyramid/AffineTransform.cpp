@@ -1070,6 +1070,116 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
     }
 }
 
+// Alpha-weighted rows of axis-aligned maps, sixteen pixels a step: for the interior pixels of a
+// tile whose source alpha is not opaque, what the per-pixel loop computes, in its order per lane.
+// Each tap's weight (w00 = (1 - fu)(1 - fv) and the others, kept per row fraction as above) is
+// multiplied by the tap's alpha weight (alpha / full as a float division, float alpha as it is,
+// taken once per source row like the colour taps); the weight sum is (((w00 + 0) + w10) + w01) +
+// w11; each channel's sum ((((0 + w00 a) + w10 b) + w01 c) + w11 d) is divided by it. Pixels whose
+// weight sum is at most 1e-5 are left alone. With `fills`, a channel is blended with its fill by
+// the weight sum, f (1 - W) + q W; without, it is stored as it is and `alpha` (when set) gets the
+// weight sum (times the full value for integer samples). Stores round as roundStore does.
+std::atomic<bool> g_weightedRows{true};
+
+// The most colour channels the weighted rows take.
+constexpr int kWeightedChannels = 16;
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storeRoundedAVX512(__m512 v, __mmask16 use, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        _mm512_mask_storeu_ps(o, use, v);
+    } else {
+        // Negative sums (and NaN) go to 0 as roundStore sends them.
+        const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(v, _mm512_set1_ps(0.5f)), _mm512_setzero_ps()),
+                                                            _mm512_set1_ps(float(fullValue<T>()))));
+        if constexpr (std::is_same_v<T, uint8_t>) _mm_mask_storeu_epi8(o, use, _mm512_cvtepi32_epi8(r));
+        else _mm256_mask_storeu_epi16(o, use, _mm512_cvtepi32_epi16(r));
+    }
+}
+
+// The alpha weights of the taps of source row `row` (alpha samples r), kept as scaledTaps keeps
+// the colour taps.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
+weightedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh) {
+        scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+        if constexpr (!std::is_same_v<T, float>) {
+            const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
+            for (int k = 0; k < 16 * s.groups; k += 16) {
+                _mm512_store_ps(slot.a + k, _mm512_div_ps(_mm512_load_ps(slot.a + k), full));
+                _mm512_store_ps(slot.b + k, _mm512_div_ps(_mm512_load_ps(slot.b + k), full));
+            }
+        }
+    }
+    return slot;
+}
+
+// The destination rows i < count of a tile part whose row table entry maps inside with both taps
+// in the block, as scaledRowsAVX512 picks them, for n <= kWeightedChannels channel blocks (states
+// one per channel) and the alpha block (`alphaState`), all `stride` samples a row; row i of
+// channel c starts at outs[c] + at + i * kSide (of alpha at alpha + at + i * kSide).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowsAVX512(const ScaledRows& s, ScaledState* states,
+                                                                            ScaledState& alphaState, const T* const* blocks,
+                                                                            const T* alphaBlock, int n, int stride,
+                                                                            const AxisTable& rows, int count, int rh,
+                                                                            T* const* outs, int at, const T* fills, T* alpha)
+{
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), least = _mm512_set1_ps(1e-5f);
+    const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
+    const float* a0[kWeightedChannels];
+    const float* b0[kWeightedChannels];
+    const float* a1[kWeightedChannels];
+    const float* b1[kWeightedChannels];
+    for (int i = 0; i < count; ++i) {
+        const int iv = rows.i[i];
+        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
+        const float fv = rows.f[i];
+        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
+        const ScaledState::Slot& alpha0 = weightedAlphaTaps<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
+        const ScaledState::Slot& alpha1 = weightedAlphaTaps<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
+        bool fresh;
+        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
+        if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, w);
+        for (int c = 0; c < n; ++c) {
+            const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
+            const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
+            a0[c] = t0.a, b0[c] = t0.b, a1[c] = t1.a, b1[c] = t1.b;
+        }
+        const int row = at + i * kSide;
+        for (int q = 0; q < s.groups; ++q) {
+            const int k = 16 * q;
+            const __m512 w00 = _mm512_mul_ps(_mm512_load_ps(w.w00 + k), _mm512_load_ps(alpha0.a + k));
+            const __m512 w10 = _mm512_mul_ps(_mm512_load_ps(w.w10 + k), _mm512_load_ps(alpha0.b + k));
+            const __m512 w01 = _mm512_mul_ps(_mm512_load_ps(w.w01 + k), _mm512_load_ps(alpha1.a + k));
+            const __m512 w11 = _mm512_mul_ps(_mm512_load_ps(w.w11 + k), _mm512_load_ps(alpha1.b + k));
+            const __m512 sum = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(w00, zero), w10), w01), w11);
+            const __mmask16 use = s.use[q] & _mm512_cmp_ps_mask(sum, least, _CMP_NLE_UQ);
+            if (!use) continue;
+            for (int c = 0; c < n; ++c) {
+                __m512 v = _mm512_mul_ps(w00, _mm512_load_ps(a0[c] + k));
+                // Integer samples and weights are never negative: there 0 + p is p.
+                if constexpr (std::is_same_v<T, float>) v = _mm512_add_ps(zero, v);
+                v = _mm512_add_ps(v, _mm512_mul_ps(w10, _mm512_load_ps(b0[c] + k)));
+                v = _mm512_add_ps(v, _mm512_mul_ps(w01, _mm512_load_ps(a1[c] + k)));
+                v = _mm512_add_ps(v, _mm512_mul_ps(w11, _mm512_load_ps(b1[c] + k)));
+                v = _mm512_div_ps(v, sum);
+                if (fills) v = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(float(fills[c])), _mm512_sub_ps(one, sum)), _mm512_mul_ps(v, sum));
+                storeRoundedAVX512<T>(v, use, outs[c] + row + k);
+            }
+            if (alpha) {
+                if constexpr (std::is_same_v<T, float>) _mm512_mask_storeu_ps(alpha + row + k, use, sum);
+                else storeRoundedAVX512<T>(_mm512_mul_ps(sum, full), use, alpha + row + k);
+            }
+        }
+    }
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -2080,6 +2190,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         std::vector<std::vector<float>> floatBlocks;
         std::vector<Acc> sums;
         std::vector<float> valueSums, weightSums;
+        std::vector<ColumnTables> columns;  // of the weighted rows of axis-aligned maps, by tile column
+        RowTables rows;
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
@@ -2104,6 +2216,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     float colFu[kSide] = {}, colGu[kSide] = {};
     ScaledRows scaledColumns;
     std::vector<ScaledState> scaledStates(K == KBilinear ? static_cast<size_t>(n) : 0);
+    std::optional<ScaledState> alphaState;  // the alpha taps and weights of the weighted rows
     std::vector<Acc>& sums = held->sums;
     std::vector<float>& valueSums = held->valueSums;
     std::vector<float>& weightSums = held->weightSums;
@@ -2226,7 +2339,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 }
             }
             if (weighted) {
-                alphaBlock.resize(size_t(w) * size_t(h));
+                // Room for the weighted rows' windows and the eight-pixel reads.
+                alphaBlock.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
                 getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
             }
             bool offsets = false, whole = false;
@@ -2603,11 +2717,43 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     // where they are (the same mapping, sums and stores), the others one by one.
                     const bool eights = K == KBilinear && !weighted && gatheredRowsAllowed(rh, stride);
                     const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
-                    if (eights) {
+                    if (eights || weighted) {
                         blockPointers.resize(size_t(n));
                         for (int i = 0; i < n; ++i) blockPointers[size_t(i)] = blocks[size_t(i)].data();
                     }
+                    // Alpha-weighted tiles of axis-aligned maps: the interior pixels of the rows
+                    // whose taps lie inside the block take the weighted rows sixteen pixels a
+                    // step (the same bits); the loop below leaves them alone. The column and row
+                    // tables are what mapToCell gives each column and row.
+                    bool rowWeighted[kSide] = {};
+                    const bool* columnWeighted = nullptr;
+                    bool allColumns = false;  // every column of P takes the weighted rows
+                    if constexpr (K == KBilinear) {
+                        if (weighted && n <= kWeightedChannels && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
+                            g_weightedRows.load(std::memory_order_relaxed) && cpuHasAVX512BWVL()) {
+                            std::vector<ColumnTables>& columns = held->columns;
+                            if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
+                            ColumnTables& c = columns[size_t(tx - span.firstX)];
+                            if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
+                            if (c.scaled && c.rows.wide) {
+                                const RowTables& rt = held->rows.template get<K>(m, scale, H, E.top, rh, P);
+                                for (int i = 0; i < n; ++i) scaledStates[size_t(i)].reset();
+                                if (!alphaState) alphaState.emplace();
+                                alphaState->reset();
+                                weightedRowsAVX512<T>(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(),
+                                                      n, stride, rt.rows, P.height(), rh, outs.data(), tileOffset(P.left, P.top),
+                                                      writesAlpha ? nullptr : fills.data(), writesAlpha ? outA : nullptr);
+                                for (int r = 0; r < P.height(); ++r)
+                                    rowWeighted[r] = rt.rows.ok[r] && rt.rows.i[r] >= 0 && rt.rows.i[r] < rh - 1;
+                                columnWeighted = c.inner;
+                                allColumns = true;
+                                for (int i = 0; i < P.width(); ++i) allColumns = allColumns && c.inner[i];
+                            }
+                        }
+                    }
                     for (int y = P.top; y < P.bottom; ++y) {
+                        const bool weightedRow = rowWeighted[y - P.top];
+                        if (weightedRow && allColumns) continue;
                         bool rowExact = false;
                         if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                             SourceCell row;
@@ -2649,6 +2795,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                                     : 0;
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
+                            if (weightedRow && columnWeighted[x - P.left]) continue;
                             if (rowExact && edgeInner[x - P.left]) {
                                 x = P.left + innerEnd[x - P.left] - 1;  // past the run of columns written above
                                 continue;
@@ -2777,6 +2924,7 @@ void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
+void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
