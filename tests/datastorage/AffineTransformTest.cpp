@@ -966,8 +966,9 @@ std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h)
 // Planes of two and four channels (gray and RGB with alpha) whose alpha is not opaque, under
 // axis-aligned maps (scales by 2, 3, 1.37, 0.8 and 0.5, flips, fractional offsets) and rotations,
 // over sizes around the tile side and one large, whole and partial destination rectangles, with
-// and without destination alpha, on four threads and on one: the weighted rows give the bits of
-// the per-pixel loop and of the general paths.
+// and without destination alpha, on four threads and on one: the weighted rows (sixteen pixels a
+// step under axis-aligned maps, the eight-pixel runs of the others and where AVX-512 is turned
+// off) give the bits of the per-pixel loop and of the general paths.
 template <typename T>
 void checkWeightedRows(uint64_t seed)
 {
@@ -1007,12 +1008,14 @@ void checkWeightedRows(uint64_t seed)
             PixelPlane src(format, ISize(sw, sh));
             for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
             setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
-            // Forms: the weighted rows on four threads and on one, the per-pixel loop, the general paths.
-            std::vector<std::vector<T>> results[4];
-            for (int form = 0; form < 4; ++form) {
+            // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
+            // per-pixel loop, the general paths.
+            std::vector<std::vector<T>> results[5];
+            for (int form = 0; form < 5; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
-                ns_affineTesting::setWeightedRows(form <= 1);
-                ns_affineTesting::setFastPaths(form != 3);
+                ns_affineTesting::setWideRows(form != 2);
+                ns_affineTesting::setWeightedRows(form <= 2);
+                ns_affineTesting::setFastPaths(form != 4);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 // A destination that is not blank, for the pixels left alone.
                 for (Channel c : dst.channelSet(FilterAll)) {
@@ -1023,9 +1026,10 @@ void checkWeightedRows(uint64_t seed)
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
             }
             setWorkThreadCount(previousThreads);
+            ns_affineTesting::setWideRows(true);
             ns_affineTesting::setWeightedRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 4; ++form) {
+            for (int form = 1; form < 5; ++form) {
                 ASSERT_EQ(results[0].size(), results[form].size());
                 for (size_t c = 0; c < results[0].size(); ++c)
                     ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)

@@ -651,15 +651,14 @@ __attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum
     }
 }
 
-// The bilinear sums of eight pixels of one channel block: taps (iu, row0), (x1, row0), (iu, row1),
+// The taps of eight pixels of one channel block as floats: (iu, row0), (x1, row0), (iu, row1),
 // (x1, row1), where row0 and row1 are the offsets of the two rows and x1 is iu + 1 but where
 // `lastColumn` is set (there x1 = iu).
 template <typename T>
-__attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
-                                                                      __m256i row1, __m256i lastColumn, __m256 w00,
-                                                                      __m256 w10, __m256 w01, __m256 w11)
+__attribute__((target("avx2"), always_inline)) inline void tapsEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
+                                                                     __m256i row1, __m256i lastColumn, __m256& a, __m256& b,
+                                                                     __m256& d0, __m256& d1)
 {
-    __m256 a, b, d0, d1;
     if constexpr (std::is_same_v<T, float>) {
         a = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, iu), 4);
         b = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, x1), 4);
@@ -679,6 +678,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* b
         d0 = _mm256_cvtepi32_ps(a1);
         d1 = _mm256_cvtepi32_ps(b1);
     }
+}
+
+// The bilinear sums of eight pixels of one channel block from the taps above.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
+                                                                      __m256i row1, __m256i lastColumn, __m256 w00,
+                                                                      __m256 w10, __m256 w01, __m256 w11)
+{
+    __m256 a, b, d0, d1;
+    tapsEight<T>(block, iu, x1, row0, row1, lastColumn, a, b, d0, d1);
     __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, a));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(w10, b));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(w01, d0));
@@ -1084,17 +1093,29 @@ std::atomic<bool> g_weightedRows{true};
 // The most colour channels the weighted rows take.
 constexpr int kWeightedChannels = 16;
 
+// Whole groups take plain stores, partial ones masked stores; the narrowed samples stay in a
+// register (the narrowing store to memory with a mask is much slower here).
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storeRoundedAVX512(__m512 v, __mmask16 use, T* o)
 {
     if constexpr (std::is_same_v<T, float>) {
-        _mm512_mask_storeu_ps(o, use, v);
+        if (use == 0xFFFF) _mm512_storeu_ps(o, v);
+        else _mm512_mask_storeu_ps(o, use, v);
     } else {
         // Negative sums (and NaN) go to 0 as roundStore sends them.
         const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(v, _mm512_set1_ps(0.5f)), _mm512_setzero_ps()),
                                                             _mm512_set1_ps(float(fullValue<T>()))));
-        if constexpr (std::is_same_v<T, uint8_t>) _mm_mask_storeu_epi8(o, use, _mm512_cvtepi32_epi8(r));
-        else _mm256_mask_storeu_epi16(o, use, _mm512_cvtepi32_epi16(r));
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            __m128i b = _mm512_cvtepi32_epi8(r);
+            __asm__("" : "+v"(b));
+            if (use == 0xFFFF) _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+            else _mm_mask_storeu_epi8(o, use, b);
+        } else {
+            __m256i h = _mm512_cvtepi32_epi16(r);
+            __asm__("" : "+v"(h));
+            if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), h);
+            else _mm256_mask_storeu_epi16(o, use, h);
+        }
     }
 }
 
@@ -1429,15 +1450,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i floorSplitEight(__
     return _mm256_add_epi32(i, _mm256_castps_si256(negative));  // -1 where negative
 }
 
-// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; those that are interior
-// (source point in range, all four taps inside the block) get their bilinear sums of the n channel
-// blocks, stored as the per-pixel loops store interior pixels: `fills` null, the sum rounded;
-// otherwise blended with the fill at full coverage (f (1 - 1) + sum 1); with `alpha`, the full
-// value there. Returns the pixels written, bit k for pixel x + k; the others are left alone.
-template <typename T>
-__attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n,
-                                                                 const T* const* blocks, T* const* outs, int at,
-                                                                 const T* fills, T* alpha)
+// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them: the interior ones (source
+// point in range, all four taps inside the block), bit k for pixel x + k, with their cells (iu,
+// iv) and fractions (fu, fv); the cells of the others are moved inside the block for the reads.
+__attribute__((target("avx2"), always_inline)) inline unsigned directCellsEight(const DirectMap& d, int x, int y, __m256i& iu,
+                                                                              __m256i& iv, __m256& fu, __m256& fv)
 {
     const double fy = y + 0.5;
     const __m256d fx0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))),
@@ -1461,9 +1478,8 @@ __attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap
                                          _mm256_cmp_ps(v, limit, _CMP_LT_OQ));
     done &= unsigned(_mm256_movemask_ps(_mm256_and_ps(finite, finiteV)));
     if (!done) return 0;
-    const __m256 one = _mm256_set1_ps(1.0f);
-    __m256 fu, fv;
-    __m256i iu = floorSplitEight(u, fu), iv = floorSplitEight(v, fv);
+    iu = floorSplitEight(u, fu);
+    iv = floorSplitEight(v, fv);
     // Interior: 0 <= iu < rw - 1 and 0 <= iv < rh - 1.
     const __m256i minus1 = _mm256_set1_epi32(-1);
     const __m256i lastU = _mm256_set1_epi32(d.rw - 2), lastV = _mm256_set1_epi32(d.rh - 2);
@@ -1476,6 +1492,24 @@ __attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap
     // stored); the interior ones stay as they are.
     iu = _mm256_min_epi32(_mm256_max_epi32(iu, _mm256_setzero_si256()), lastU);
     iv = _mm256_min_epi32(_mm256_max_epi32(iv, _mm256_setzero_si256()), lastV);
+    return done;
+}
+
+// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; those that are interior
+// get their bilinear sums of the n channel blocks, stored as the per-pixel loops store interior
+// pixels: `fills` null, the sum rounded; otherwise blended with the fill at full coverage
+// (f (1 - 1) + sum 1); with `alpha`, the full value there. Returns the pixels written, bit k for
+// pixel x + k; the others are left alone.
+template <typename T>
+__attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n,
+                                                                 const T* const* blocks, T* const* outs, int at,
+                                                                 const T* fills, T* alpha)
+{
+    __m256i iu, iv;
+    __m256 fu, fv;
+    const unsigned done = directCellsEight(d, x, y, iu, iv, fu, fv);
+    if (!done) return 0;
+    const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
     const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
     const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
@@ -1505,6 +1539,67 @@ __attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap
     if (alpha) {
         std::fill(values, values + 8, std::is_same_v<T, float> ? T(1.0f) : fullValue<T>());
         put(values, alpha + at);
+    }
+    return done;
+}
+
+// The same pixels of a tile whose source alpha is not opaque (alpha: its block, the same stride),
+// as the per-pixel loop computes its interior pixels: each tap's weight times the tap's alpha
+// weight (alpha / full, float alpha as it is), the weight sum (((w00 + 0) + w10) + w01) + w11,
+// each channel's sum divided by it; `fills` as weightedRowsAVX512 takes them, `alpha` the weight
+// sum. Pixels whose weight sum is at most 1e-5 are left alone; they are among those returned.
+template <typename T>
+__attribute__((target("avx2"))) unsigned bilinearWeightedEightAVX2(const DirectMap& d, int x, int y, int n,
+                                                                   const T* const* blocks, const T* alphaBlock,
+                                                                   T* const* outs, int at, const T* fills, T* alpha)
+{
+    __m256i iu, iv;
+    __m256 fu, fv;
+    const unsigned done = directCellsEight(d, x, y, iu, iv, fu, fv);
+    if (!done) return 0;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+    const __m256i x1 = _mm256_add_epi32(iu, _mm256_set1_epi32(1));
+    const __m256i row0 = _mm256_mullo_epi32(iv, _mm256_set1_epi32(d.stride));
+    const __m256i row1 = _mm256_add_epi32(row0, _mm256_set1_epi32(d.stride));
+    const __m256i noLast = _mm256_setzero_si256();
+    __m256 a00, a10, a01, a11;
+    tapsEight<T>(alphaBlock, iu, x1, row0, row1, noLast, a00, a10, a01, a11);
+    if constexpr (!std::is_same_v<T, float>) {
+        const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
+        a00 = _mm256_div_ps(a00, full);
+        a10 = _mm256_div_ps(a10, full);
+        a01 = _mm256_div_ps(a01, full);
+        a11 = _mm256_div_ps(a11, full);
+    }
+    const __m256 w00 = _mm256_mul_ps(_mm256_mul_ps(gu, gv), a00), w10 = _mm256_mul_ps(_mm256_mul_ps(fu, gv), a10);
+    const __m256 w01 = _mm256_mul_ps(_mm256_mul_ps(gu, fv), a01), w11 = _mm256_mul_ps(_mm256_mul_ps(fu, fv), a11);
+    const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_add_ps(w00, zero), w10), w01), w11);
+    const unsigned use = done & unsigned(_mm256_movemask_ps(_mm256_cmp_ps(sum, _mm256_set1_ps(1e-5f), _CMP_NLE_UQ)));
+    if (!use) return done;
+    const auto put = [use](const T* values, T* o) {
+        for (int k = 0; k < 8; ++k)
+            if ((use >> k) & 1) o[k] = values[k];
+    };
+    alignas(32) T values[8];
+    for (int c = 0; c < n; ++c) {
+        __m256 v = _mm256_div_ps(sumEight<T>(blocks[c], iu, x1, row0, row1, noLast, w00, w10, w01, w11), sum);
+        if (fills) v = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(float(fills[c])), _mm256_sub_ps(one, sum)), _mm256_mul_ps(v, sum));
+        if (use == 255) {
+            storeEight<T>(v, outs[c] + at);
+        } else {
+            storeEight<T>(v, values);
+            put(values, outs[c] + at);
+        }
+    }
+    if (alpha) {
+        const __m256 a = std::is_same_v<T, float> ? sum : _mm256_mul_ps(sum, _mm256_set1_ps(float(fullValue<T>())));
+        if (use == 255) {
+            storeEight<T>(a, alpha + at);
+        } else {
+            storeEight<T>(a, values);
+            put(values, alpha + at);
+        }
     }
     return done;
 }
@@ -2715,7 +2810,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                     // Bilinear without alpha weights: runs of eight interior pixels at a time
                     // where they are (the same mapping, sums and stores), the others one by one.
-                    const bool eights = K == KBilinear && !weighted && gatheredRowsAllowed(rh, stride);
+                    const bool eights = K == KBilinear && (!weighted || g_weightedRows.load(std::memory_order_relaxed)) &&
+                                        gatheredRowsAllowed(rh, stride);
                     const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
                     if (eights || weighted) {
                         blockPointers.resize(size_t(n));
@@ -2787,12 +2883,16 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         for (int x = P.left; x < P.right; ++x) {
                             if constexpr (K == KBilinear) {
                                 if (eights && !rowExact && (x - P.left) % 8 == 0)
-                                    groupDone = x + 8 <= P.right
-                                                    ? bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
+                                    groupDone = x + 8 > P.right ? 0
+                                                : weighted
+                                                    ? bilinearWeightedEightAVX2<T>(direct, x, y, n, blockPointers.data(), alphaBlock.data(),
+                                                                                   outs.data(), rowAt + (x & (kSide - 1)),
+                                                                                   writesAlpha ? nullptr : fills.data(),
+                                                                                   writesAlpha ? outA : nullptr)
+                                                    : bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
                                                                                  rowAt + (x & (kSide - 1)),
                                                                                  writesAlpha ? nullptr : fills.data(),
-                                                                                 writesAlpha ? outA : nullptr)
-                                                    : 0;
+                                                                                 writesAlpha ? outA : nullptr);
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             if (weightedRow && columnWeighted[x - P.left]) continue;
