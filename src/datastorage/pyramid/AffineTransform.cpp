@@ -1604,6 +1604,145 @@ __attribute__((target("avx2"))) unsigned bilinearWeightedEightAVX2(const DirectM
     return done;
 }
 
+// GCC 12's AVX-512 headers warn of their own undefined-vector idiom here too.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The taps (iu, iv), (iu + 1, iv), (iu, iv + 1), (iu + 1, iv + 1) of sixteen pixels of one block
+// as floats, from the offsets k00 of (iu, iv) and k01 of (iu, iv + 1); integer samples as the pair
+// of one 32-bit read (the block has room for a read past its last sample).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void tapsSixteen(const T* block, __m512i k00, __m512i k01,
+                                                                                          __m512& a, __m512& b, __m512& c, __m512& e)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        const __m512i oneI = _mm512_set1_epi32(1);
+        a = _mm512_i32gather_ps(k00, block, 4);
+        b = _mm512_i32gather_ps(_mm512_add_epi32(k00, oneI), block, 4);
+        c = _mm512_i32gather_ps(k01, block, 4);
+        e = _mm512_i32gather_ps(_mm512_add_epi32(k01, oneI), block, 4);
+    } else {
+        constexpr int bits = 8 * int(sizeof(T));
+        const __m512i sampleMask = _mm512_set1_epi32((1 << bits) - 1);
+        const __m512i g0 = _mm512_i32gather_epi32(k00, block, int(sizeof(T)));
+        const __m512i g1 = _mm512_i32gather_epi32(k01, block, int(sizeof(T)));
+        a = _mm512_cvtepi32_ps(_mm512_and_si512(g0, sampleMask));
+        b = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(g0, bits), sampleMask));
+        c = _mm512_cvtepi32_ps(_mm512_and_si512(g1, sampleMask));
+        e = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(g1, bits), sampleMask));
+    }
+}
+
+// The block coordinate (s - 0.5 - origin) / div of sixteen source points (two halves of eight) in
+// double, then to float.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 coordinateSixteen(__m512d s0, __m512d s1,
+                                                                                                  __m512d origin, __m512d div)
+{
+    const __m512d half = _mm512_set1_pd(0.5);
+    const __m256 lo = _mm512_cvtpd_ps(_mm512_div_pd(_mm512_sub_pd(_mm512_sub_pd(s0, half), origin), div));
+    const __m256 hi = _mm512_cvtpd_ps(_mm512_div_pd(_mm512_sub_pd(_mm512_sub_pd(s1, half), origin), div));
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(lo)), _mm256_castps_pd(hi), 1));
+}
+
+// Whether each of eight source coordinates lies within [lo, hi].
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline unsigned inRangeEight(__m512d s, __m512d lo, __m512d hi)
+{
+    return unsigned(_mm512_cmp_pd_mask(s, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(s, hi, _CMP_LE_OQ));
+}
+
+// The weighted pixels above sixteen at a time with AVX-512, a row part at a time: pixels x0 ..
+// x0 + count - 1 of row y (count <= kSide), pixel x0 + k at offset at + k of the outputs. Each
+// lane maps its pixel as mapToCell does (the operations of directCellsEight) and computes what
+// bilinearWeightedEightAVX2 computes. Returns the pixels taken (bit k for pixel x0 + k): the
+// interior ones, written or, where their weight sum is at most 1e-5, left alone.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bilinearWeightedRowAVX512(const DirectMap& d, int x0, int count, int y,
+                                                                                      int n, const T* const* blocks,
+                                                                                      const T* alphaBlock, T* const* outs, int at,
+                                                                                      const T* fills, T* alpha)
+{
+    const double fy = y + 0.5;
+    const __m512d m11 = _mm512_set1_pd(d.m11), m21fy = _mm512_set1_pd(d.m21 * fy), m31 = _mm512_set1_pd(d.m31);
+    const __m512d m12 = _mm512_set1_pd(d.m12), m22fy = _mm512_set1_pd(d.m22 * fy), m32 = _mm512_set1_pd(d.m32);
+    const __m512d loX = _mm512_set1_pd(d.loX), hiX = _mm512_set1_pd(d.hiX), loY = _mm512_set1_pd(d.loY), hiY = _mm512_set1_pd(d.hiY);
+    const __m512d halfD = _mm512_set1_pd(0.5), bl = _mm512_set1_pd(d.bl), bt = _mm512_set1_pd(d.bt);
+    const __m512d divX = _mm512_set1_pd(d.divX), divY = _mm512_set1_pd(d.divY);
+    const __m512 limit = _mm512_set1_ps(2147483000.0f), negLimit = _mm512_set1_ps(-2147483000.0f);
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), least = _mm512_set1_ps(1e-5f);
+    const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
+    const __m512i minus1 = _mm512_set1_epi32(-1), lastU = _mm512_set1_epi32(d.rw - 1), lastV = _mm512_set1_epi32(d.rh - 1);
+    const __m512i stride = _mm512_set1_epi32(d.stride), oneI = _mm512_set1_epi32(1);
+    uint64_t taken = 0;
+    for (int k = 0; k < count; k += 16) {
+        const __mmask16 lanes = count - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (count - k)) - 1);
+        const __m512d f0 = _mm512_add_pd(_mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(x0 + k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                                         halfD);
+        const __m512d f1 = _mm512_add_pd(f0, _mm512_set1_pd(8.0));
+        const __m512d sx0 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m11, f0), m21fy), m31);
+        const __m512d sx1 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m11, f1), m21fy), m31);
+        const __m512d sy0 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m12, f0), m22fy), m32);
+        const __m512d sy1 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m12, f1), m22fy), m32);
+        __mmask16 mask = lanes & __mmask16((inRangeEight(sx0, loX, hiX) & inRangeEight(sy0, loY, hiY)) |
+                                           ((inRangeEight(sx1, loX, hiX) & inRangeEight(sy1, loY, hiY)) << 8));
+        if (!mask) continue;
+        const __m512 u = coordinateSixteen(sx0, sx1, bl, divX), v = coordinateSixteen(sy0, sy1, bt, divY);
+        // floorSplit: values beyond +-2147483000 (and NaN) are never interior.
+        mask &= _mm512_cmp_ps_mask(u, negLimit, _CMP_GT_OQ) & _mm512_cmp_ps_mask(u, limit, _CMP_LT_OQ) &
+                _mm512_cmp_ps_mask(v, negLimit, _CMP_GT_OQ) & _mm512_cmp_ps_mask(v, limit, _CMP_LT_OQ);
+        if (!mask) continue;
+        __m512i iu = _mm512_cvttps_epi32(u), iv = _mm512_cvttps_epi32(v);
+        __m512 fu = _mm512_sub_ps(u, _mm512_cvtepi32_ps(iu)), fv = _mm512_sub_ps(v, _mm512_cvtepi32_ps(iv));
+        const __mmask16 negU = _mm512_cmp_ps_mask(fu, zero, _CMP_LT_OQ), negV = _mm512_cmp_ps_mask(fv, zero, _CMP_LT_OQ);
+        fu = _mm512_mask_add_ps(fu, negU, fu, one);
+        fv = _mm512_mask_add_ps(fv, negV, fv, one);
+        iu = _mm512_mask_sub_epi32(iu, negU, iu, oneI);
+        iv = _mm512_mask_sub_epi32(iv, negV, iv, oneI);
+        // Interior: 0 <= iu < rw - 1 and 0 <= iv < rh - 1.
+        mask &= _mm512_cmpgt_epi32_mask(iu, minus1) & _mm512_cmpgt_epi32_mask(lastU, iu) & _mm512_cmpgt_epi32_mask(iv, minus1) &
+                _mm512_cmpgt_epi32_mask(lastV, iv);
+        if (!mask) continue;
+        taken |= uint64_t(mask) << k;
+        // The cells of the other lanes are moved inside the block for the reads.
+        iu = _mm512_min_epi32(_mm512_max_epi32(iu, _mm512_setzero_si512()), _mm512_sub_epi32(lastU, oneI));
+        iv = _mm512_min_epi32(_mm512_max_epi32(iv, _mm512_setzero_si512()), _mm512_sub_epi32(lastV, oneI));
+        const __m512 gu = _mm512_sub_ps(one, fu), gv = _mm512_sub_ps(one, fv);
+        const __m512i row0 = _mm512_mullo_epi32(iv, stride);
+        const __m512i k00 = _mm512_add_epi32(row0, iu), k01 = _mm512_add_epi32(k00, stride);
+        __m512 a00, a10, a01, a11;
+        tapsSixteen<T>(alphaBlock, k00, k01, a00, a10, a01, a11);
+        if constexpr (!std::is_same_v<T, float>) {
+            a00 = _mm512_div_ps(a00, full);
+            a10 = _mm512_div_ps(a10, full);
+            a01 = _mm512_div_ps(a01, full);
+            a11 = _mm512_div_ps(a11, full);
+        }
+        const __m512 w00 = _mm512_mul_ps(_mm512_mul_ps(gu, gv), a00), w10 = _mm512_mul_ps(_mm512_mul_ps(fu, gv), a10);
+        const __m512 w01 = _mm512_mul_ps(_mm512_mul_ps(gu, fv), a01), w11 = _mm512_mul_ps(_mm512_mul_ps(fu, fv), a11);
+        const __m512 sum = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(w00, zero), w10), w01), w11);
+        const __mmask16 use = mask & _mm512_cmp_ps_mask(sum, least, _CMP_NLE_UQ);
+        if (!use) continue;
+        for (int c = 0; c < n; ++c) {
+            __m512 s00, s10, s01, s11;
+            tapsSixteen<T>(blocks[c], k00, k01, s00, s10, s01, s11);
+            __m512 value = _mm512_add_ps(zero, _mm512_mul_ps(w00, s00));
+            value = _mm512_add_ps(value, _mm512_mul_ps(w10, s10));
+            value = _mm512_add_ps(value, _mm512_mul_ps(w01, s01));
+            value = _mm512_div_ps(_mm512_add_ps(value, _mm512_mul_ps(w11, s11)), sum);
+            if (fills) value = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(float(fills[c])), _mm512_sub_ps(one, sum)), _mm512_mul_ps(value, sum));
+            storeRoundedAVX512<T>(value, use, outs[c] + at + k);
+        }
+        if (alpha) {
+            if constexpr (std::is_same_v<T, float>) storeRoundedAVX512<T>(sum, use, alpha + at + k);
+            else storeRoundedAVX512<T>(_mm512_mul_ps(sum, full), use, alpha + at + k);
+        }
+    }
+    return taken;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -2847,9 +2986,23 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             }
                         }
                     }
+                    // The other weighted rows sixteen pixels a step where the processor has AVX-512.
+                    const bool weightedWide = eights && weighted && n <= kWeightedChannels && cpuHasAVX512BWVL() &&
+                                              g_wideRows.load(std::memory_order_relaxed);
+                    const uint64_t wholeRow = P.width() == 64 ? ~uint64_t(0) : (uint64_t(1) << P.width()) - 1;
                     for (int y = P.top; y < P.bottom; ++y) {
                         const bool weightedRow = rowWeighted[y - P.top];
                         if (weightedRow && allColumns) continue;
+                        uint64_t rowTaken = 0;  // pixels of the row the sixteen-pixel weighted runs took
+                        if constexpr (K == KBilinear) {
+                            if (weightedWide && !weightedRow) {
+                                rowTaken = bilinearWeightedRowAVX512<T>(direct, P.left, P.width(), y, n, blockPointers.data(),
+                                                                        alphaBlock.data(), outs.data(), tileOffset(P.left, y),
+                                                                        writesAlpha ? nullptr : fills.data(),
+                                                                        writesAlpha ? outA : nullptr);
+                                if (rowTaken == wholeRow) continue;
+                            }
+                        }
                         bool rowExact = false;
                         if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                             SourceCell row;
@@ -2882,7 +3035,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
                             if constexpr (K == KBilinear) {
-                                if (eights && !rowExact && (x - P.left) % 8 == 0)
+                                if (eights && !rowExact && !weightedWide && (x - P.left) % 8 == 0)
                                     groupDone = x + 8 > P.right ? 0
                                                 : weighted
                                                     ? bilinearWeightedEightAVX2<T>(direct, x, y, n, blockPointers.data(), alphaBlock.data(),
@@ -2896,6 +3049,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             if (weightedRow && columnWeighted[x - P.left]) continue;
+                            if ((rowTaken >> (x - P.left)) & 1) continue;
                             if (rowExact && edgeInner[x - P.left]) {
                                 x = P.left + innerEnd[x - P.left] - 1;  // past the run of columns written above
                                 continue;
