@@ -2961,8 +2961,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     // step (the same bits); the loop below leaves them alone. The column and row
                     // tables are what mapToCell gives each column and row.
                     bool rowWeighted[kSide] = {};
-                    const bool* columnWeighted = nullptr;
-                    bool allColumns = false;  // every column of P takes the weighted rows
+                    uint64_t columnsWeighted = 0;  // bit i: column P.left + i takes the weighted rows
+                    const uint64_t wholeRow = P.width() == 64 ? ~uint64_t(0) : (uint64_t(1) << P.width()) - 1;
                     if constexpr (K == KBilinear) {
                         if (weighted && n <= kWeightedChannels && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
                             g_weightedRows.load(std::memory_order_relaxed) && cpuHasAVX512BWVL()) {
@@ -2980,20 +2980,18 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                                       writesAlpha ? nullptr : fills.data(), writesAlpha ? outA : nullptr);
                                 for (int r = 0; r < P.height(); ++r)
                                     rowWeighted[r] = rt.rows.ok[r] && rt.rows.i[r] >= 0 && rt.rows.i[r] < rh - 1;
-                                columnWeighted = c.inner;
-                                allColumns = true;
-                                for (int i = 0; i < P.width(); ++i) allColumns = allColumns && c.inner[i];
+                                for (int i = 0; i < P.width(); ++i) columnsWeighted |= uint64_t(c.inner[i]) << i;
                             }
                         }
                     }
                     // The other weighted rows sixteen pixels a step where the processor has AVX-512.
                     const bool weightedWide = eights && weighted && n <= kWeightedChannels && cpuHasAVX512BWVL() &&
                                               g_wideRows.load(std::memory_order_relaxed);
-                    const uint64_t wholeRow = P.width() == 64 ? ~uint64_t(0) : (uint64_t(1) << P.width()) - 1;
                     for (int y = P.top; y < P.bottom; ++y) {
                         const bool weightedRow = rowWeighted[y - P.top];
-                        if (weightedRow && allColumns) continue;
-                        uint64_t rowTaken = 0;  // pixels of the row the sixteen-pixel weighted runs took
+                        if (weightedRow && columnsWeighted == wholeRow) continue;
+                        // The pixels of the row the weighted rows or runs took (bit i for P.left + i).
+                        uint64_t rowTaken = weightedRow ? columnsWeighted : 0;
                         if constexpr (K == KBilinear) {
                             if (weightedWide && !weightedRow) {
                                 rowTaken = bilinearWeightedRowAVX512<T>(direct, P.left, P.width(), y, n, blockPointers.data(),
@@ -3034,6 +3032,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         const int rowAt = tileOffset(0, y);
                         unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
+                            if (const uint64_t rest = rowTaken >> (x - P.left); rest & 1) {
+                                x += std::countr_one(rest) - 1;  // past the run of taken pixels
+                                continue;
+                            }
                             if constexpr (K == KBilinear) {
                                 if (eights && !rowExact && !weightedWide && (x - P.left) % 8 == 0)
                                     groupDone = x + 8 > P.right ? 0
@@ -3048,8 +3050,6 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                                                                  writesAlpha ? outA : nullptr);
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
-                            if (weightedRow && columnWeighted[x - P.left]) continue;
-                            if ((rowTaken >> (x - P.left)) & 1) continue;
                             if (rowExact && edgeInner[x - P.left]) {
                                 x = P.left + innerEnd[x - P.left] - 1;  // past the run of columns written above
                                 continue;
