@@ -935,10 +935,11 @@ TEST(BilinearTransform, ScaledRowsGiveTheSameBitsAsTheEarlierPathsAndPerPixelMap
 namespace {
 
 // An alpha channel of regions that do not follow the tiles: noise (with zero and full values
-// among it, and for float samples a few outside 0..1), full, zero and a middle value, so that
-// tiles are mixed, flat at full, flat at zero and flat in between.
+// among it, and for float samples a few outside 0..1; without `zeros`, none at zero or near it),
+// full, zero and a middle value, so that tiles are mixed, flat at full, flat at zero and flat in
+// between.
 template <typename T>
-std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h)
+std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h, bool zeros)
 {
     const T full = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
     std::vector<T> a(size_t(w) * h);
@@ -949,10 +950,11 @@ std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h)
             case 0:
             case 1: {
                 const int pick = rng.uniform(0, 9);
-                if (pick == 0) o = T(0);
-                else if (pick == 1) o = full;
-                else if constexpr (std::is_same_v<T, float>) o = pick == 2 ? float(rng.uniformReal(-0.2, 1.2)) : float(rng.uniformReal(0, 1));
-                else o = T(rng.uniform(0, int(full)));
+                if (pick == 0 && zeros) o = T(0);
+                else if (pick <= 1) o = full;
+                else if constexpr (std::is_same_v<T, float>)
+                    o = pick == 2 && zeros ? float(rng.uniformReal(-0.2, 1.2)) : float(rng.uniformReal(zeros ? 0.0 : 1e-3, 1));
+                else o = T(rng.uniform(zeros ? 0 : 1, int(full)));
                 break;
             }
             case 2: o = full; break;
@@ -963,7 +965,8 @@ std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h)
     return a;
 }
 
-// Planes of two and four channels (gray and RGB with alpha) whose alpha is not opaque, under
+// Planes of two and four channels (gray and RGB with alpha) whose alpha is not opaque (noise with
+// and without zeros, flat regions at zero, full and between), under
 // axis-aligned maps (scales by 2, 3, 1.37, 0.8 and 0.5, flips, fractional offsets) and rotations,
 // over sizes around the tile side and one large, whole and partial destination rectangles, with
 // and without destination alpha, on four threads and on one: the weighted rows (sixteen pixels a
@@ -1007,7 +1010,8 @@ void checkWeightedRows(uint64_t seed)
             if (dstAlpha) dstFormat.addChannel(Alpha, type);
             PixelPlane src(format, ISize(sw, sh));
             for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
-            setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+            setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh, round % 4 != 2).data(),
+                    unsigned(sw * int(sizeof(T))));
             // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
             // per-pixel loop, the general paths.
             std::vector<std::vector<T>> results[5];

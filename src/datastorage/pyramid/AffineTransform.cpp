@@ -1093,6 +1093,18 @@ std::atomic<bool> g_weightedRows{true};
 // The most colour channels the weighted rows take.
 constexpr int kWeightedChannels = 16;
 
+// Whether every sample of an alpha block is large enough that no bilinear weight sum of its taps
+// (nor of their box means) falls to 1e-5: at least 1 for integer samples (1 / 65535 is above it
+// by far more than the weights' rounding), 1e-4 for float ones (NaN is not).
+template <typename T>
+bool alphaAboveLeast(const T* a, size_t count)
+{
+    const T least = std::is_same_v<T, float> ? T(1e-4f) : T(1);
+    for (size_t k = 0; k < count; ++k)
+        if (!(a[k] >= least)) return false;
+    return true;
+}
+
 // Whole groups take plain stores, partial ones masked stores; the narrowed samples stay in a
 // register (the narrowing store to memory with a mask is much slower here).
 template <typename T>
@@ -2579,9 +2591,30 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             }
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
-            // Opaque colour whose every sample of a whole tile is written: shared tiles need not
-            // be copied first.
-            const bool overwrite = whole && opaque;
+            // Alpha-weighted tiles of axis-aligned maps: the column and row tables of the weighted
+            // rows below, which are what mapToCell gives each column and row. A whole tile whose
+            // every pixel they take, with alpha samples that keep every weight sum above 1e-5,
+            // has every sample written.
+            const ColumnTables* weightedColumns = nullptr;
+            const RowTables* weightedRows = nullptr;
+            if constexpr (K == KBilinear) {
+                if (weighted && n <= kWeightedChannels && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
+                    g_weightedRows.load(std::memory_order_relaxed) && cpuHasAVX512BWVL()) {
+                    const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
+                    std::vector<ColumnTables>& columns = held->columns;
+                    if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
+                    ColumnTables& c = columns[size_t(tx - span.firstX)];
+                    if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
+                    if (c.scaled && c.rows.wide) {
+                        weightedColumns = &c;
+                        weightedRows = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
+                        whole = c.allInner && weightedRows->allInner && alphaAboveLeast(alphaBlock.data(), size_t(w) * size_t(h));
+                    }
+                }
+            }
+            // Opaque colour, or weighted colour and alpha, whose every sample of a whole tile is
+            // written: shared tiles need not be copied first.
+            const bool overwrite = whole && (opaque || weightedColumns);
             for (int i = 0; i < n; ++i) {
                 if (overwrite) {
                     writers[size_t(i)].switchTo(-1);
@@ -2594,7 +2627,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             }
             T* outA = nullptr;
             if (writesAlpha) {
-                alphaWriter.switchTo(tn);
+                if (overwrite) {
+                    alphaWriter.switchTo(-1);
+                    alphaWriter = DataChannel::TileReadWrite(dstA, tn, DataChannel::TileReadWrite::LazyCheck,
+                                                             DataChannel::TileReadWrite::OverwriteAll);
+                } else {
+                    alphaWriter.switchTo(tn);
+                }
                 outA = alphaWriter.dataT<T>();
             }
 
@@ -2958,30 +2997,24 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                     // Alpha-weighted tiles of axis-aligned maps: the interior pixels of the rows
                     // whose taps lie inside the block take the weighted rows sixteen pixels a
-                    // step (the same bits); the loop below leaves them alone. The column and row
-                    // tables are what mapToCell gives each column and row.
+                    // step (the same bits; their tables are set above); the loop below leaves
+                    // them alone.
                     bool rowWeighted[kSide] = {};
                     uint64_t columnsWeighted = 0;  // bit i: column P.left + i takes the weighted rows
                     const uint64_t wholeRow = P.width() == 64 ? ~uint64_t(0) : (uint64_t(1) << P.width()) - 1;
                     if constexpr (K == KBilinear) {
-                        if (weighted && n <= kWeightedChannels && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
-                            g_weightedRows.load(std::memory_order_relaxed) && cpuHasAVX512BWVL()) {
-                            std::vector<ColumnTables>& columns = held->columns;
-                            if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
-                            ColumnTables& c = columns[size_t(tx - span.firstX)];
-                            if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
-                            if (c.scaled && c.rows.wide) {
-                                const RowTables& rt = held->rows.template get<K>(m, scale, H, E.top, rh, P);
-                                for (int i = 0; i < n; ++i) scaledStates[size_t(i)].reset();
-                                if (!alphaState) alphaState.emplace();
-                                alphaState->reset();
-                                weightedRowsAVX512<T>(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(),
-                                                      n, stride, rt.rows, P.height(), rh, outs.data(), tileOffset(P.left, P.top),
-                                                      writesAlpha ? nullptr : fills.data(), writesAlpha ? outA : nullptr);
-                                for (int r = 0; r < P.height(); ++r)
-                                    rowWeighted[r] = rt.rows.ok[r] && rt.rows.i[r] >= 0 && rt.rows.i[r] < rh - 1;
-                                for (int i = 0; i < P.width(); ++i) columnsWeighted |= uint64_t(c.inner[i]) << i;
-                            }
+                        if (weightedColumns) {
+                            const ColumnTables& c = *weightedColumns;
+                            const RowTables& rt = *weightedRows;
+                            for (int i = 0; i < n; ++i) scaledStates[size_t(i)].reset();
+                            if (!alphaState) alphaState.emplace();
+                            alphaState->reset();
+                            weightedRowsAVX512<T>(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), n,
+                                                  stride, rt.rows, P.height(), rh, outs.data(), tileOffset(P.left, P.top),
+                                                  writesAlpha ? nullptr : fills.data(), writesAlpha ? outA : nullptr);
+                            for (int r = 0; r < P.height(); ++r)
+                                rowWeighted[r] = rt.rows.ok[r] && rt.rows.i[r] >= 0 && rt.rows.i[r] < rh - 1;
+                            for (int i = 0; i < P.width(); ++i) columnsWeighted |= uint64_t(c.inner[i]) << i;
                         }
                     }
                     // The other weighted rows sixteen pixels a step where the processor has AVX-512.
