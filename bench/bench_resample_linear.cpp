@@ -28,7 +28,7 @@
 //  13  plane rotation 30 degrees, bilinear, of the same RGBA plane vs `warpAffine` INTER_LINEAR of
 //      the four channels, libvips `affine` bilinear
 //      (and for both `BM_OursPerPixelWeighted`: ours without the alpha-weighted rows, the
-//      per-pixel loop before them, in the same run)
+//      per-pixel loop before them, in the same run; `BM_OursEightScaled`: their eight-pixel AVX2 form)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -294,7 +294,8 @@ void BM_OursEarlierScaled(benchmark::State& state)
     ns_affineTesting::setScaledRows(true);
 }
 
-// Workload 1 with the eight-pixel AVX2 rows of axis-aligned maps (as on processors without AVX-512).
+// Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 and 13 with the
+// eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
 {
     ns_affineTesting::setWideRows(false);
@@ -430,6 +431,8 @@ BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);
+    cases(b, true, false, 12);
+    cases(b, true, false, 13);
 });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
