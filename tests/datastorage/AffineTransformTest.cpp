@@ -966,19 +966,19 @@ std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h, bool z
 }
 
 // Planes of two and four channels (gray and RGB with alpha) whose alpha is not opaque (noise with
-// and without zeros, flat regions at zero, full and between), under
-// axis-aligned maps (scales by 2, 3, 1.37, 0.8 and 0.5, flips, fractional offsets) and rotations,
-// over sizes around the tile side and one large, whole and partial destination rectangles, with
-// and without destination alpha, on four threads and on one: the weighted rows (sixteen pixels a
-// step under axis-aligned maps, the eight-pixel runs of the others and where AVX-512 is turned
-// off) give the bits of the per-pixel loop and of the general paths.
+// and without zeros, flat regions at zero, full and between), under axis-aligned maps (scales by
+// 2, 3, 1.37, 0.8 and 0.5, flips, fractional offsets) and rotations, over sizes around the tile
+// side, one small and one large, whole and partial destination rectangles, with and without
+// destination alpha, on four threads and on one: the weighted rows and runs (sixteen pixels a step
+// with AVX-512, eight with AVX2) give the bits of the per-pixel loop and of the general paths.
 template <typename T>
 void checkWeightedRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
     const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}};
-    const int sides[] = {1, 2, 63, 64, 65, 127, 129, 600};
+    // 21: destinations of one tile with border columns on both sides.
+    const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
     // Destination to source; 0 stands for a rotation.
     const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5, -1.0 / 1.37, 2.0, 0.0};
     const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};

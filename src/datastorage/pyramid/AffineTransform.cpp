@@ -3154,7 +3154,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
                             if (const uint64_t rest = rowTaken >> (x - P.left); rest & 1) {
-                                x += std::countr_one(rest) - 1;  // past the run of taken pixels
+                                // Past the run of taken pixels; the group of eight they began in is
+                                // not the one the next pixel falls in.
+                                x += std::countr_one(rest) - 1;
+                                groupDone = 0;
                                 continue;
                             }
                             if constexpr (K == KBilinear) {
