@@ -1,6 +1,7 @@
 // Tiled Gaussian blur of a 4096 x 4096 RGBA 8-bit plane (sigma 2, 10, 50) beside OpenCV's
 // GaussianBlur and, where it is installed, libvips' gaussblur on the same data in the same run;
-// small sigmas (1, 2, 3, 5) at 8-bit, 16-bit and float and at 1 to 64 Mpx beside OpenCV;
+// small sigmas (1, 2, 3, 5) at 8-bit, 16-bit and float and at 1 to 64 Mpx beside OpenCV (8-bit
+// also beside the code before the sweep's 8-bit paths);
 // scaling with threads (1, 2, 4, 8 and every processor) at 16 and 64 Mpx beside OpenCV; the
 // tiled blur with each pass kernel; histograms of an 8192 x 8192 plane. The last argument of
 // the blur and histogram benchmarks (ours and OpenCV's) is the thread count, 0 for every
@@ -357,6 +358,36 @@ BENCHMARK(BM_TiledBlurSmallSweep)->Apply([](benchmark::internal::Benchmark* b) {
         for (int depth : {1, 2, 4})
             for (int sigma : {1, 2, 3, 5, 10})
                 for (int variant : {0, 1, 2, 3}) b->Args({sigma, depth, side, variant});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+});
+
+// 8-bit small sigmas with the sweep's rings addressed row by row and its 8-bit paths switched
+// off (variant 0: the code before them, segments ending where a ring starts again, whole tiles
+// transposed as floats), as BM_TiledBlurSmall runs them (1) and OpenCV (2), interleaved so that
+// they meet the same load. Arguments: sigma, side, variant.
+void BM_TiledBlurSmallEarlier(benchmark::State& state)
+{
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(1));
+    const int64_t variant = state.range(2);
+    if (variant == 2) {
+        openCVDepth<uint8_t>(state, sigma, side);
+    } else {
+        const bool bytes = ns_cltBlur::TB_ByteTransposeEnabled();
+        const bool ringRows = ns_cltBlur::TB_SweepRingRowsEnabled();
+        ns_cltBlur::TB_SetByteTranspose(variant == 1);
+        ns_cltBlur::TB_SetSweepRingRows(variant == 1);
+        tiledBlurDepth<uint8_t>(state, sigma, side);
+        ns_cltBlur::TB_SetByteTranspose(bytes);
+        ns_cltBlur::TB_SetSweepRingRows(ringRows);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallEarlier)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {1024, 4096})
+        for (int sigma : {1, 2, 3, 5})
+            for (int variant : {0, 1, 2}) b->Args({sigma, side, variant});
     b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
 });
 
