@@ -93,12 +93,14 @@ BENCHMARK(BM_PyramidAllLevels_RGBA8_8192)->Arg(1)->Arg(0)->Unit(benchmark::kMill
 
 // Every level of a square RGBA 8-bit pyramid of side range(0) (1024, 4096, 8192: 1, 16, 64 Mpx) on
 // range(1) threads (1, 2, 4) or every processor (0). The process CPU time column shows how busy the
-// threads kept (CPU time above the real time means several threads worked at once).
-void BM_PyramidAllLevels_RGBA8(benchmark::State& state)
+// threads kept (CPU time above the real time means several threads worked at once). `poolRelease`
+// false: the pyramid's tiles freed on the destroying thread, as before.
+void pyramidAllLevels(benchmark::State& state, bool poolRelease)
 {
     const int side = int(state.range(0));
     setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
     state.counters["threads"] = double(workThreadCount());
+    setPyramidPoolRelease(poolRelease);
     const std::vector<uint8_t> data = interleaved(side, side, 4);
     const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
     for (auto _ : state) {
@@ -107,9 +109,18 @@ void BM_PyramidAllLevels_RGBA8(benchmark::State& state)
             for (Channel c : {Red, Green, Blue, Alpha})
                 benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
     }
+    setPyramidPoolRelease(true);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
+
+void BM_PyramidAllLevels_RGBA8(benchmark::State& state) { pyramidAllLevels(state, true); }
+void BM_OursEarlierPyramidAllLevels_RGBA8(benchmark::State& state) { pyramidAllLevels(state, false); }
 BENCHMARK(BM_PyramidAllLevels_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_OursEarlierPyramidAllLevels_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
@@ -156,13 +167,15 @@ BENCHMARK(BM_OursEarlierScaledPyramidRebuild_RGBA8)
 
 // Every level of a square RGBA 8-bit pyramid of side range(0) with the coarsest level asked for
 // first (as a view that fits the whole image asks: every level below it is built on the way),
-// then the others, on range(1) threads or every processor (0); `blocks` as above.
+// then the others, on range(1) threads or every processor (0); `blocks` false: the levels built
+// one after the other and the tiles freed on the destroying thread, as before.
 void pyramidTopLevelFirst(benchmark::State& state, bool blocks)
 {
     const int side = int(state.range(0));
     setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
     state.counters["threads"] = double(workThreadCount());
     setPyramidBlockBuilds(blocks);
+    setPyramidPoolRelease(blocks);
     const std::vector<uint8_t> data = interleaved(side, side, 4);
     const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
     for (auto _ : state) {
@@ -172,6 +185,7 @@ void pyramidTopLevelFirst(benchmark::State& state, bool blocks)
                 benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
     }
     setPyramidBlockBuilds(true);
+    setPyramidPoolRelease(true);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 

@@ -3,7 +3,8 @@
 // (setPyramidBlockBuilds(false)): every level's samples and validity, bit for bit, for data
 // pyramids and scaled pyramids, every sample type, RGBA and single channels, sizes around the
 // 64-pixel tiles and large enough for blocks of three levels, whole and offset requests, a
-// rebuild after part of level 0 changed, on 1 and several threads.
+// rebuild after part of level 0 changed, on 1 and several threads; and a destroyed pyramid's
+// tiles freed on the pool.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "ChannelTestSupport.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pyramid/PyramidPP.h"
@@ -235,6 +237,33 @@ TEST_F(PyramidBlockBuild, ScaledPyramidRebuildsEqualTheLevelByLevelBuild)
                         EXPECT_TRUE(steps[s] == levelByLevel[s]) << what << ", step " << s;
                 }
         }
+}
+
+// A destroyed pyramid whose levels hold thousands of tiles frees them on the pool: every tile it
+// alone held is gone afterwards, and a level channel that a plane still shares keeps its samples.
+TEST_F(PyramidBlockBuild, ADestroyedPyramidFreesItsOwnTilesAndKeepsSharedOnes)
+{
+    Random rng(7303);
+    const PixelFormat format({Red, Green, Blue, Alpha}, TypeUInt8);
+    PixelPlane plane(format, ISize(2100, 2050));
+    paint(rng, plane, plane.bounds());
+    for (int threads : {1, 3, 64}) {
+        setWorkThreadCount(threads);
+        const int64_t before = TileDescriptor::liveCount();
+        PixelPlane kept;
+        std::vector<unsigned char> keptBytes;
+        {
+            DataPyramid pyramid(plane);
+            for (int i = 1; i < pyramid.levelCount(); ++i)
+                for (Channel c : format.channels()) pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c);
+            EXPECT_GT(TileDescriptor::liveCount() - before, 1000);
+            kept = planeOf(pyramid.level(2));
+            keptBytes = bytesOf(*kept.channelReadOnly(Green));
+        }
+        EXPECT_EQ(bytesOf(*kept.channelReadOnly(Green)), keptBytes) << threads << " threads";
+        kept = PixelPlane();
+        EXPECT_EQ(TileDescriptor::liveCount(), before) << threads << " threads";
+    }
 }
 
 }  // namespace PyramidBlockBuildTestLocal

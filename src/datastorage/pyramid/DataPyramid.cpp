@@ -30,6 +30,7 @@ constexpr int kSide = 64;
 
 std::atomic<uint32_t> g_changeCounter{0};
 std::atomic<bool> g_blockBuilds{true};
+std::atomic<bool> g_poolRelease{true};
 
 inline int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-int64_t(v) + d - 1) / d); }
 inline int ceilDiv(int v, int d) { return int(v >= 0 ? (int64_t(v) + d - 1) / d : -((-int64_t(v)) / d)); }
@@ -188,6 +189,7 @@ DataPalette::~DataPalette() = default;
 
 void setPyramidBlockBuilds(bool enabled) { g_blockBuilds.store(enabled, std::memory_order_relaxed); }
 bool pyramidBlockBuilds() { return g_blockBuilds.load(std::memory_order_relaxed); }
+void setPyramidPoolRelease(bool enabled) { g_poolRelease.store(enabled, std::memory_order_relaxed); }
 
 int CalcPyramidLevels(const SizeT<int>& size)
 {
@@ -648,7 +650,21 @@ DataPyramid::DataPyramid(const DataPyramid& other)
     for (PyramidLevel& l : m_levels) l.m_pyramid = this;
 }
 
-DataPyramid::~DataPyramid() = default;
+DataPyramid::~DataPyramid()
+{
+    // The level channels that only this pyramid holds free their tiles on the worker pool, a
+    // channel a part: a pyramid of 64 Mpx frees some twenty thousand tiles.
+    std::vector<DataChannel::ptr_t> owned;
+    int64_t tiles = 0;
+    for (PyramidLevel& l : m_levels)
+        for (DataChannel::ptr_t& c : l.m_channels)
+            if (c && c->refCount() == 1 && c->tileCount() >= 64) {
+                tiles += c->tileCount();
+                owned.push_back(std::move(c));
+            }
+    if (owned.size() >= 2 && tiles >= 4096 && g_poolRelease.load(std::memory_order_relaxed))
+        parallelFor(int64_t(owned.size()), [&](int64_t i) { owned[size_t(i)].reset(); });
+}
 
 void DataPyramid::Init(SizeT<int> size, const PixelFormat& format, const PalettePtr& palette,
                        const ProfilePtr& profile, bool noBaseChannels)

@@ -36,6 +36,11 @@ struct sRowConversion;
 void setPyramidBlockBuilds(bool enabled);
 bool pyramidBlockBuilds();
 
+// Process-wide: true (the default) lets a destroyed data pyramid free the tiles of its larger
+// level channels on the worker pool, a channel a part; false frees them on the destroying
+// thread. For benchmarks.
+void setPyramidPoolRelease(bool enabled);
+
 // Number of levels for a raster of that size: 0 for no tile, 1 for one tile, else
 // 1 + ceil(log2 t) for a larger side of t tiles (the coarsest level fits one tile).
 int CalcPyramidLevels(const SizeT<int>& size);
