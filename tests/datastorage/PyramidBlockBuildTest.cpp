@@ -106,14 +106,14 @@ struct Case {
 
 // Sizes around the tile size and long thin ones (levels built one after the other: too few tiles
 // for blocks), blocks of two levels (2100 x 2050 and 8200 x 300: level 2 has 9 x 9 and 33 x 2
-// tiles) and of three (4097 x 4097: level 3 has 9 x 9 tiles; single channel only).
+// tiles) and of three (32257 x 130: level 3 has 64 x 1 tiles; single channel).
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> list = {
         {ISize(1, 1), true},       {ISize(2, 2), true},        {ISize(63, 63), true},    {ISize(64, 64), true},
         {ISize(65, 65), true},     {ISize(127, 127), true},    {ISize(129, 129), true},  {ISize(4097, 130), true},
         {ISize(130, 4097), false}, {ISize(1100, 900), true},   {ISize(2100, 2050), true}, {ISize(8200, 300), false},
-        {ISize(4097, 4097), false}};
+        {ISize(32257, 130), false}};
     return list;
 }
 
