@@ -93,12 +93,14 @@ BENCHMARK(BM_PyramidAllLevels_RGBA8_8192)->Arg(1)->Arg(0)->Unit(benchmark::kMill
 
 // Every level of a square RGBA 8-bit pyramid of side range(0) (1024, 4096, 8192: 1, 16, 64 Mpx) on
 // range(1) threads (1, 2, 4) or every processor (0). The process CPU time column shows how busy the
-// threads kept (CPU time above the real time means several threads worked at once).
-void BM_PyramidAllLevels_RGBA8(benchmark::State& state)
+// threads kept (CPU time above the real time means several threads worked at once). `poolRelease`
+// false: the pyramid's tiles freed on the destroying thread, as before.
+void pyramidAllLevels(benchmark::State& state, bool poolRelease)
 {
     const int side = int(state.range(0));
     setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
     state.counters["threads"] = double(workThreadCount());
+    setPyramidPoolRelease(poolRelease);
     const std::vector<uint8_t> data = interleaved(side, side, 4);
     const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
     for (auto _ : state) {
@@ -107,9 +109,18 @@ void BM_PyramidAllLevels_RGBA8(benchmark::State& state)
             for (Channel c : {Red, Green, Blue, Alpha})
                 benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
     }
+    setPyramidPoolRelease(true);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
+
+void BM_PyramidAllLevels_RGBA8(benchmark::State& state) { pyramidAllLevels(state, true); }
+void BM_OursEarlierPyramidAllLevels_RGBA8(benchmark::State& state) { pyramidAllLevels(state, false); }
 BENCHMARK(BM_PyramidAllLevels_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_OursEarlierPyramidAllLevels_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
@@ -118,11 +129,13 @@ BENCHMARK(BM_PyramidAllLevels_RGBA8)
 // The scaled pyramid of the scene graph: level 0 of a square RGBA 8-bit plane of side range(0)
 // marked stale as a whole, then every level above rebuilt by validating the top level (which
 // validates the levels below it first), on range(1) threads (1, 2, 4) or every processor (0).
-void BM_ScaledPyramidRebuild_RGBA8(benchmark::State& state)
+// `blocks` false: the levels rebuilt one whole level after the other, as before the block builds.
+void scaledPyramidRebuild(benchmark::State& state, bool blocks)
 {
     const int side = int(state.range(0));
     setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
     state.counters["threads"] = double(workThreadCount());
+    setPyramidBlockBuilds(blocks);
     const PixelFormat format = PixelFormat::qrgbaFormat();
     const std::vector<uint8_t> data = interleaved(side, side, 4);
     PyramidScaledPP pyramid(format, ISize(side, side), ProfilePtr(), -1);
@@ -135,9 +148,55 @@ void BM_ScaledPyramidRebuild_RGBA8(benchmark::State& state)
         pyramid.InvalidateData(all, channels, false);
         benchmark::DoNotOptimize(&pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels));
     }
+    setPyramidBlockBuilds(true);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
+
+void BM_ScaledPyramidRebuild_RGBA8(benchmark::State& state) { scaledPyramidRebuild(state, true); }
+void BM_OursEarlierScaledPyramidRebuild_RGBA8(benchmark::State& state) { scaledPyramidRebuild(state, false); }
 BENCHMARK(BM_ScaledPyramidRebuild_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_OursEarlierScaledPyramidRebuild_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Every level of a square RGBA 8-bit pyramid of side range(0) with the coarsest level asked for
+// first (as a view that fits the whole image asks: every level below it is built on the way),
+// then the others, on range(1) threads or every processor (0); `blocks` false: the levels built
+// one after the other and the tiles freed on the destroying thread, as before.
+void pyramidTopLevelFirst(benchmark::State& state, bool blocks)
+{
+    const int side = int(state.range(0));
+    setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
+    state.counters["threads"] = double(workThreadCount());
+    setPyramidBlockBuilds(blocks);
+    setPyramidPoolRelease(blocks);
+    const std::vector<uint8_t> data = interleaved(side, side, 4);
+    const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
+    for (auto _ : state) {
+        DataPyramid pyramid(plane);
+        for (int i = pyramid.levelCount() - 1; i >= 1; --i)
+            for (Channel c : {Red, Green, Blue, Alpha})
+                benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
+    }
+    setPyramidBlockBuilds(true);
+    setPyramidPoolRelease(true);
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+
+void BM_PyramidTopLevelFirst_RGBA8(benchmark::State& state) { pyramidTopLevelFirst(state, true); }
+void BM_OursEarlierPyramidTopLevelFirst_RGBA8(benchmark::State& state) { pyramidTopLevelFirst(state, false); }
+BENCHMARK(BM_PyramidTopLevelFirst_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_OursEarlierPyramidTopLevelFirst_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
@@ -203,6 +262,36 @@ void BM_Vips_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kPyramidSide) * kPyramidSide);
 }
 BENCHMARK(BM_Vips_PyramidAllLevels_RGBA8_8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same for a square of side range(0) (4096, 8192: 16, 64 Mpx), beside BM_PyramidAllLevels_RGBA8.
+void BM_Vips_PyramidAllLevels_RGBA8(benchmark::State& state)
+{
+    ensureVips();
+    const int side = int(state.range(0));
+    const std::vector<uint8_t> data = interleaved(side, side, 4);
+    for (auto _ : state) {
+        VipsImage* level = vips_image_new_from_memory(data.data(), data.size(), side, side, 4, VIPS_FORMAT_UCHAR);
+        std::vector<VipsImage*> keep{level};
+        while (level->Xsize > 64 || level->Ysize > 64) {
+            VipsImage* half = nullptr;
+            if (vips_shrink(level, &half, 2.0, 2.0, nullptr)) {
+                state.SkipWithError(vips_error_buffer());
+                break;
+            }
+            VipsImage* mem = vips_image_copy_memory(half);
+            g_object_unref(half);
+            if (!mem) {
+                state.SkipWithError(vips_error_buffer());
+                break;
+            }
+            keep.push_back(mem);
+            level = mem;
+        }
+        for (VipsImage* im : keep) g_object_unref(im);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_Vips_PyramidAllLevels_RGBA8)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Vips_BicubicRotation_RGB8_4096(benchmark::State& state)
 {

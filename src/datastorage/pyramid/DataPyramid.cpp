@@ -29,6 +29,8 @@ using namespace TransferDetail;
 constexpr int kSide = 64;
 
 std::atomic<uint32_t> g_changeCounter{0};
+std::atomic<bool> g_blockBuilds{true};
+std::atomic<bool> g_poolRelease{true};
 
 inline int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-int64_t(v) + d - 1) / d); }
 inline int ceilDiv(int v, int d) { return int(v >= 0 ? (int64_t(v) + d - 1) / d : -((-int64_t(v)) / d)); }
@@ -185,6 +187,10 @@ using PyramidMeans::meanTileFor;
 
 DataPalette::~DataPalette() = default;
 
+void setPyramidBlockBuilds(bool enabled) { g_blockBuilds.store(enabled, std::memory_order_relaxed); }
+bool pyramidBlockBuilds() { return g_blockBuilds.load(std::memory_order_relaxed); }
+void setPyramidPoolRelease(bool enabled) { g_poolRelease.store(enabled, std::memory_order_relaxed); }
+
 int CalcPyramidLevels(const SizeT<int>& size)
 {
     int t = std::max(tilesOf(size.width), tilesOf(size.height));
@@ -279,7 +285,17 @@ void PyramidLevel::allInvalid()
     else m_validWords.assign(size_t(m_tilesAcross) * size_t(m_tilesDown), 0u);
 }
 
-void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
+RectT<int> PyramidLevel::sourceOf(int tx, int ty, const PyramidLevel& source, bool enlarge, RectT<int>& T) const
+{
+    T = RectT<int>(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, m_size.width),
+                   std::min(ty * kSide + kSide, m_size.height));
+    RectT<int> S = enlarge ? RectT<int>(32 * tx, 32 * ty, (T.right + 1) / 2, (T.bottom + 1) / 2)
+                           : RectT<int>(128 * tx, 128 * ty, 2 * T.right, 2 * T.bottom);
+    if (!S.isEmpty()) S &= source.bounds();
+    return S;
+}
+
+void PyramidLevel::plan(const RectT<int>& rect, Channel c, std::vector<Build>& chain) const
 {
     const RectT<int> g = alignToTiles(rect);
     if (!g.isEmpty()) m_invalidRegion.Exclude(g);
@@ -296,17 +312,10 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
     const PyramidLevel& source = p->m_levels[size_t(enlarge ? m_index + 1 : m_index - 1)];
     const bool pick = bool(p->m_palette) || p->m_averageLevels == 0;
     const uint32_t bit = 1u << c;
-    auto sourceRect = [&](int tx, int ty, RectT<int>& T) {
-        T = RectT<int>(tx * kSide, ty * kSide, std::min(tx * kSide + kSide, m_size.width),
-                       std::min(ty * kSide + kSide, m_size.height));
-        RectT<int> S = enlarge ? RectT<int>(32 * tx, 32 * ty, (T.right + 1) / 2, (T.bottom + 1) / 2)
-                               : RectT<int>(128 * tx, 128 * ty, 2 * T.right, 2 * T.bottom);
-        if (!S.isEmpty()) S &= source.bounds();
-        return S;
-    };
+    auto sourceRect = [&](int tx, int ty, RectT<int>& T) { return sourceOf(tx, ty, source, enlarge, T); };
     // The source parts of every tile still to compute are brought up to date first (in one
     // call, so that the level below computes its tiles in parallel too); then this level's
-    // tiles, which write distinct tiles, run in rows on the worker pool.
+    // tiles, which write distinct tiles.
     RectT<int> need;
     bool any = false;
     for (int ty = ty0; ty < ty1; ++ty)
@@ -319,7 +328,123 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
                                                                     std::max(need.right, S.right), std::max(need.bottom, S.bottom));
         }
     if (!any) return;
-    if (!need.isEmpty()) source.ValidateData(need, c);
+    if (!need.isEmpty()) source.plan(need, c, chain);
+    chain.push_back(Build{tx0, ty0, tx1, ty1});
+    chain.back().level = this;
+}
+
+void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
+{
+    std::vector<Build> chain;
+    plan(rect, c, chain);
+    if (buildInBlocks(chain, c)) return;
+    for (const Build& b : chain) b.level->build(b, c);
+}
+
+bool PyramidLevel::buildInBlocks(const std::vector<Build>& chain, Channel c)
+{
+    const int count = int(chain.size());
+    if (count < 2) return false;
+    const DataPyramid* p = chain.front().level->m_pyramid;
+    if (bool(p->m_palette) || p->m_averageLevels == 0) return false;
+    for (int r = 0; r < count; ++r) {
+        const PyramidLevel& l = *chain[size_t(r)].level;
+        if (l.m_index <= p->m_baseLevel || (r > 0 && l.m_index != chain[size_t(r - 1)].level->m_index + 1)) return false;
+        const DataChannel* d = l.m_channels[c].get();
+        const DataChannel* s = p->m_levels[size_t(l.m_index - 1)].m_channels[c].get();
+        if (!d || !s || d->type() != s->type() || !meanTileFor(s->type())) return false;
+    }
+    // Chain entries 0 to block - 1 go block by block (a block: one tile of chain entry block - 1
+    // with the tiles below it that it is built from; a tile's source lies in its own block or was
+    // up to date already), the entries above level by level.
+    const int block = PyramidMeans::blockLevel(count, [&](int r) {
+        const PyramidLevel& l = *chain[size_t(r - 1)].level;
+        return int64_t(l.m_tilesAcross) * l.m_tilesDown;
+    });
+    if (block < 2) return false;
+    struct Step {
+        const PyramidLevel* level;
+        DataChannel* d;
+        const DataChannel* s;
+        const PyramidLevel* source;
+        Build range;
+        int shift;
+    };
+    std::vector<Step> steps;
+    int bx0 = INT_MAX, by0 = INT_MAX, bx1 = 0, by1 = 0;
+    for (int r = 0; r < block; ++r) {
+        const Build& b = chain[size_t(r)];
+        const PyramidLevel* l = b.level;
+        const PyramidLevel* source = &p->m_levels[size_t(l->m_index - 1)];
+        const int shift = block - 1 - r;
+        steps.push_back(Step{l, l->makePrivate(c), source->m_channels[c].get(), source, b, shift});
+        bx0 = std::min(bx0, b.tx0 >> shift);
+        by0 = std::min(by0, b.ty0 >> shift);
+        bx1 = std::max(bx1, ((b.tx1 - 1) >> shift) + 1);
+        by1 = std::max(by1, ((b.ty1 - 1) >> shift) + 1);
+    }
+    const MeanTileFn mean = meanTileFor(steps.front().s->type());
+    const uint32_t bit = 1u << c;
+    const int blocksAcross = bx1 - bx0;
+    const int64_t blocks = int64_t(blocksAcross) * (by1 - by0);
+    parallelRanges(blocks, 1, blocks, [&](int64_t a, int64_t e) {
+        // Each tile is written in a one-tile channel of this part and then handed to the level
+        // (as in the level-by-level build: no tile is allocated under a slot lock of the level
+        // channel); a tile at the level's edge in a channel of its own size, so that its edges
+        // are the level's edges.
+        const DataChannel::ptr_t whole(new DataChannel(SizeT<int>(kSide, kSide), steps.front().d->type()));
+        DataChannel::TileReadOnly readers[3];
+        for (int r = 0; r < block; ++r) readers[r] = DataChannel::TileReadOnly(steps[size_t(r)].s, -1);
+        for (int64_t i = a; i < e; ++i) {
+            const int bx = bx0 + int(i % blocksAcross), by = by0 + int(i / blocksAcross);
+            for (int r = 0; r < block; ++r) {
+                const Step& st = steps[size_t(r)];
+                const PyramidLevel& l = *st.level;
+                const int x0 = std::max(st.range.tx0, bx << st.shift), x1 = std::min(st.range.tx1, (bx + 1) << st.shift);
+                const int y0 = std::max(st.range.ty0, by << st.shift), y1 = std::min(st.range.ty1, (by + 1) << st.shift);
+                for (int ty = y0; ty < y1; ++ty)
+                    for (int tx = x0; tx < x1; ++tx) {
+                        uint32_t& word = l.m_validWords[size_t(ty) * size_t(l.m_tilesAcross) + size_t(tx)];
+                        if (word & bit) continue;
+                        word |= bit;
+                        RectT<int> T;
+                        const RectT<int> S = l.sourceOf(tx, ty, *st.source, false, T);
+                        if (S.isEmpty() || !isHalvingOf(T, S)) continue;
+                        const int n = ty * l.m_tilesAcross + tx;
+                        const bool full = T.width() == kSide && T.height() == kSide;
+                        DataChannel::ptr_t edge;
+                        DataChannel* one = whole.get();
+                        if (!full) {
+                            edge = new DataChannel(SizeT<int>(T.width(), T.height()), st.d->type());
+                            one = edge.get();
+                            one->tileCopy(0, *st.d, n);
+                        }
+                        {
+                            DataChannel::TileReadWrite writer(one, 0, DataChannel::TileReadWrite::LazyCheck,
+                                                              full ? DataChannel::TileReadWrite::OverwriteAll
+                                                                   : DataChannel::TileReadWrite::KeepSamples);
+                            if (writer.data()) mean(writer.data(), readers[r], st.s, S);
+                        }
+                        one->isTileMonotone(0);
+                        st.d->tileCopy(n, *one, 0);
+                    }
+            }
+        }
+    });
+    for (int r = block; r < count; ++r) chain[size_t(r)].level->build(chain[size_t(r)], c);
+    return true;
+}
+
+// This level's tiles, which write distinct tiles, run in rows on the worker pool.
+void PyramidLevel::build(const Build& range, Channel c) const
+{
+    const int tx0 = range.tx0, ty0 = range.ty0, tx1 = range.tx1, ty1 = range.ty1;
+    const DataPyramid* p = m_pyramid;
+    const bool enlarge = m_index < p->m_baseLevel;
+    const PyramidLevel& source = p->m_levels[size_t(enlarge ? m_index + 1 : m_index - 1)];
+    const bool pick = bool(p->m_palette) || p->m_averageLevels == 0;
+    const uint32_t bit = 1u << c;
+    auto sourceRect = [&](int tx, int ty, RectT<int>& T) { return sourceOf(tx, ty, source, enlarge, T); };
     DataChannel* d = makePrivate(c);
     const DataChannel* s = source.m_channels[c].get();
     const int64_t grain = std::max(1, 8 / (tx1 - tx0));
@@ -525,7 +650,21 @@ DataPyramid::DataPyramid(const DataPyramid& other)
     for (PyramidLevel& l : m_levels) l.m_pyramid = this;
 }
 
-DataPyramid::~DataPyramid() = default;
+DataPyramid::~DataPyramid()
+{
+    // The level channels that only this pyramid holds free their tiles on the worker pool, a
+    // channel a part: a pyramid of 64 Mpx frees some twenty thousand tiles.
+    std::vector<DataChannel::ptr_t> owned;
+    int64_t tiles = 0;
+    for (PyramidLevel& l : m_levels)
+        for (DataChannel::ptr_t& c : l.m_channels)
+            if (c && c->refCount() == 1 && c->tileCount() >= 64) {
+                tiles += c->tileCount();
+                owned.push_back(std::move(c));
+            }
+    if (owned.size() >= 2 && tiles >= 4096 && g_poolRelease.load(std::memory_order_relaxed))
+        parallelFor(int64_t(owned.size()), [&](int64_t i) { owned[size_t(i)].reset(); });
+}
 
 void DataPyramid::Init(SizeT<int> size, const PixelFormat& format, const PalettePtr& palette,
                        const ProfilePtr& profile, bool noBaseChannels)

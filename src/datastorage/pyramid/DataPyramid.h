@@ -29,6 +29,18 @@ class DataPyramid;
 class PixelPlane;
 struct sRowConversion;
 
+// Process-wide: true (the default) rebuilds the stale tiles of several levels below the one
+// asked for block by block, each block of tiles through every level while its samples are in
+// the caches; false one whole level after the other. The same bits either way; the switch is
+// for tests and benchmarks.
+void setPyramidBlockBuilds(bool enabled);
+bool pyramidBlockBuilds();
+
+// Process-wide: true (the default) lets a destroyed data pyramid free the tiles of its larger
+// level channels on the worker pool, a channel a part; false frees them on the destroying
+// thread. For benchmarks.
+void setPyramidPoolRelease(bool enabled);
+
 // Number of levels for a raster of that size: 0 for no tile, 1 for one tile, else
 // 1 + ceil(log2 t) for a larger side of t tiles (the coarsest level fits one tile).
 int CalcPyramidLevels(const SizeT<int>& size);
@@ -98,6 +110,23 @@ private:
     // Replaces a shared channel object by a private copy (tiles still shared).
     DataChannel* makePrivate(Channel c) const;
     void allInvalid();
+
+    // The tile range of one level that a validation looks at; its tiles not yet valid are built.
+    struct Build {
+        int tx0, ty0, tx1, ty1;
+        const PyramidLevel* level = nullptr;
+    };
+    // Tile (tx, ty) clipped to the level (T) and its source rectangle in `source`.
+    RectT<int> sourceOf(int tx, int ty, const PyramidLevel& source, bool enlarge, RectT<int>& T) const;
+    // What validation does before it builds: the level's tile range, then (recursively) the
+    // source area of its stale tiles on the levels towards the base. `chain` gets one entry per
+    // level with tiles to build, the one nearest the base first.
+    void plan(const RectT<int>& rect, Channel c, std::vector<Build>& chain) const;
+    // Builds the stale tiles of the range from the source level, which is up to date there.
+    void build(const Build& range, Channel c) const;
+    // Builds a chain of 2x2-mean levels block by block (PyramidMeans::blockLevel); false (nothing
+    // done) when the chain does not qualify, which leaves it to `build` level by level.
+    static bool buildInBlocks(const std::vector<Build>& chain, Channel c);
 
     DataPyramid* m_pyramid = nullptr;
     SizeT<int> m_size;

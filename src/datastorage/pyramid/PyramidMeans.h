@@ -3,6 +3,7 @@
 
 #include "datastorage/foundation/Geometry.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pyramid/DataPyramid.h"
 
 namespace Nemro::DataStorage::PyramidMeans {
 
@@ -18,5 +19,20 @@ using MeanTileFn = void (*)(void* out, DataChannel::TileReadOnly& reader, const 
 
 // The kernel for 8-bit, 16-bit, float or double samples; null for any other type.
 MeanTileFn meanTileFor(int type);
+
+// The level up to which a build of the stale tiles of levels 1 to `top` (each level the
+// halving of the one below) runs block by block: the highest level k of at most 3 and at most
+// `top` that has 64 tiles or more (`tileCount(k)`), so that its tiles make parts enough for the
+// pool; a block is one tile of level k with the tiles below it that it is built from (at level
+// 3 an 8 x 8 tile area of level 0, 16 + 4 + 1 tiles to build). 1 or less: level by level, as
+// with block builds off (setPyramidBlockBuilds).
+template <typename TileCount>
+int blockLevel(int top, const TileCount& tileCount)
+{
+    if (!pyramidBlockBuilds()) return 1;
+    int k = top < 3 ? top : 3;
+    while (k >= 2 && tileCount(k) < 64) --k;
+    return k;
+}
 
 }  // namespace Nemro::DataStorage::PyramidMeans

@@ -291,10 +291,48 @@ void PyramidLevelScaledPP::plan(const RectT<int>& r, Channel c, bool release, Re
     }
 }
 
+namespace {
+
+// One level's part of a rebuild: its channel, the one below and the kernel that halves it.
+struct LevelRebuild {
+    DataChannel* d = nullptr;
+    const DataChannel* s = nullptr;
+    PyramidMeans::MeanTileFn mean = nullptr;
+    bool pick = false;
+    int across = 0, w = 0, h = 0;
+    RectT<int> lowerBounds;
+
+    // Rebuilds tile n: writes only that destination tile, reads its source in the level below.
+    void tile(int n, DataChannel::TileReadOnly& reader) const
+    {
+        RectT<int> dst, src;
+        halvingRects(n % across, n / across, w, h, lowerBounds, dst, src);
+        const bool halves = !src.isEmpty() && dst.left == src.left / 2 && dst.top == src.top / 2 &&
+                            dst.right == int((int64_t(src.right) + 1) / 2) &&
+                            dst.bottom == int((int64_t(src.bottom) + 1) / 2);
+        if (mean && halves) {
+            const bool whole = dst.width() == kSide && dst.height() == kSide;
+            DataChannel::TileReadWrite writer(d, n, DataChannel::TileReadWrite::LazyCheck,
+                                              whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                    : DataChannel::TileReadWrite::KeepSamples);
+            if (writer.data()) mean(writer.data(), reader, s, src);
+        } else if (pick) {
+            scaleData<ScaleHalvePick>(d, s, dst, src);
+        } else {
+            scaleData<ScaleHalveMean>(d, s, dst, src);
+        }
+    }
+};
+
+}  // namespace
+
 void PyramidLevelScaledPP::runPlan(RebuildPlan& tiles, Channel c) const
 {
     if (!pyramid) return;
-    for (size_t k = 1; k < tiles.size() && k <= size_t(index); ++k) {
+    const size_t last = std::min(tiles.size() - 1, size_t(index));
+    std::vector<LevelRebuild> levels(last + 1);
+    size_t top = 0;
+    for (size_t k = 1; k <= last; ++k) {
         std::vector<int>& list = tiles[k];
         if (list.empty()) continue;
         // A tile asked for twice is rebuilt once (never by two threads at once).
@@ -302,38 +340,70 @@ void PyramidLevelScaledPP::runPlan(RebuildPlan& tiles, Channel c) const
         list.erase(std::unique(list.begin(), list.end()), list.end());
         const PyramidLevelScaledPP& level = pyramid->m_levels[k];
         const PyramidLevelScaledPP& lower = pyramid->m_levels[k - 1];
-        DataChannel* d = level.plane.channelReadWrite(c);
-        const DataChannel* s = lower.plane.channelReadOnly(c);
-        if (!d || !s) continue;
-        const bool pick = bool(level.plane.palette());
-        const int across = level.plane.tilesAcross(), w = level.plane.width(), h = level.plane.height();
-        const RectT<int> lowerBounds = lower.bounds();
+        LevelRebuild& r = levels[k];
+        r.d = level.plane.channelReadWrite(c);
+        r.s = lower.plane.channelReadOnly(c);
+        if (!r.d || !r.s) {
+            list.clear();
+            continue;
+        }
+        r.pick = bool(level.plane.palette());
+        r.across = level.plane.tilesAcross();
+        r.w = level.plane.width();
+        r.h = level.plane.height();
+        r.lowerBounds = lower.bounds();
         // The means of whole tiles of one sample type take the pyramid's own tile kernel (the same
         // bits as the channel halving).
-        const PyramidMeans::MeanTileFn mean =
-            !pick && d->type() == s->type() ? PyramidMeans::meanTileFor(s->type()) : nullptr;
+        r.mean = !r.pick && r.d->type() == r.s->type() ? PyramidMeans::meanTileFor(r.s->type()) : nullptr;
+        top = k;
+    }
+    // Levels 1 to `block` go block by block: a block is one tile of level `block` with the tiles
+    // of the levels below that it is built from, whose tiles each part rebuilds level after level
+    // while their samples are still in its caches (a tile's source lies in its own block, or was
+    // up to date already). The levels above run one after the other.
+    const int block = PyramidMeans::blockLevel(int(top), [&](int k) {
+        const PixelPlane& p = pyramid->m_levels[size_t(k)].plane;
+        return int64_t(p.tilesAcross()) * p.tilesDown();
+    });
+    size_t next = 1;
+    if (block >= 2) {
+        const int blockAcross = pyramid->m_levels[size_t(block)].plane.tilesAcross();
+        const int blockDown = pyramid->m_levels[size_t(block)].plane.tilesDown();
+        // Per block, the tiles of each level in increasing order: offsets into `members`.
+        std::vector<int> counts(size_t(blockAcross) * blockDown * size_t(block) + 1, 0);
+        auto slotOf = [&](int k, int n) {
+            const int across = levels[size_t(k)].across, shift = block - k;
+            return (size_t((n / across) >> shift) * blockAcross + size_t((n % across) >> shift)) * size_t(block) +
+                   size_t(k - 1);
+        };
+        for (int k = 1; k <= block; ++k)
+            for (int n : tiles[size_t(k)]) ++counts[slotOf(k, n) + 1];
+        for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+        std::vector<int> members(size_t(counts.back()));
+        std::vector<int> fill(counts.begin(), counts.end() - 1);
+        for (int k = 1; k <= block; ++k)
+            for (int n : tiles[size_t(k)]) members[size_t(fill[slotOf(k, n)]++)] = n;
+        const int64_t blocks = int64_t(blockAcross) * blockDown;
+        parallelRanges(blocks, 1, blocks, [&](int64_t a, int64_t b) {
+            DataChannel::TileReadOnly reader[3];
+            for (int k = 1; k <= block; ++k) reader[k - 1] = DataChannel::TileReadOnly(levels[size_t(k)].s, -1);
+            for (int64_t i = a; i < b; ++i)
+                for (int k = 1; k <= block; ++k) {
+                    const size_t slot = size_t(i) * size_t(block) + size_t(k - 1);
+                    for (int m = counts[slot]; m < counts[slot + 1]; ++m)
+                        levels[size_t(k)].tile(members[size_t(m)], reader[k - 1]);
+                }
+        });
+        next = size_t(block) + 1;
+    }
+    for (size_t k = next; k <= top; ++k) {
+        const std::vector<int>& list = tiles[k];
+        if (list.empty()) continue;
+        const LevelRebuild& r = levels[k];
         // Every tile writes only its own destination tile and reads the complete level below.
         parallelRanges(int64_t(list.size()), 16, 256, [&](int64_t a, int64_t b) {
-            DataChannel::TileReadOnly reader(s, -1);
-            for (int64_t i = a; i < b; ++i) {
-                const int n = list[size_t(i)];
-                RectT<int> dst, src;
-                halvingRects(n % across, n / across, w, h, lowerBounds, dst, src);
-                const bool halves = !src.isEmpty() && dst.left == src.left / 2 && dst.top == src.top / 2 &&
-                                    dst.right == int((int64_t(src.right) + 1) / 2) &&
-                                    dst.bottom == int((int64_t(src.bottom) + 1) / 2);
-                if (mean && halves) {
-                    const bool whole = dst.width() == kSide && dst.height() == kSide;
-                    DataChannel::TileReadWrite writer(d, n, DataChannel::TileReadWrite::LazyCheck,
-                                                      whole ? DataChannel::TileReadWrite::OverwriteAll
-                                                            : DataChannel::TileReadWrite::KeepSamples);
-                    if (writer.data()) mean(writer.data(), reader, s, src);
-                } else if (pick) {
-                    scaleData<ScaleHalvePick>(d, s, dst, src);
-                } else {
-                    scaleData<ScaleHalveMean>(d, s, dst, src);
-                }
-            }
+            DataChannel::TileReadOnly reader(r.s, -1);
+            for (int64_t i = a; i < b; ++i) r.tile(list[size_t(i)], reader);
         });
     }
 }

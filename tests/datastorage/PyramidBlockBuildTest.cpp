@@ -1,0 +1,302 @@
+// Levels built block by block (several stale levels at once, each block of tiles through every
+// level) against the same requests built one whole level after the other
+// (setPyramidBlockBuilds(false)): every level's samples and validity, bit for bit, for data
+// pyramids and scaled pyramids, every sample type, RGBA and single channels, sizes around the
+// 64-pixel tiles and large enough for blocks of three levels, whole and offset requests, a
+// rebuild after part of level 0 changed, on 1 and several threads; and a destroyed pyramid's
+// tiles freed on the pool.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ChannelTestSupport.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/TileDescriptor.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PyramidPP.h"
+#include "support/Random.h"
+
+namespace PyramidBlockBuildTestLocal {
+
+using namespace Nemro::DataStorage;
+using Nemro::IRect;
+using Nemro::ISize;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+using ChannelTest::bytesOf;
+
+// Noise over the rectangle (floats with a NaN, an infinity and a denormal now and then), every
+// fourth tile flat.
+void paint(Random& rng, PixelPlane& plane, const IRect& rect)
+{
+    for (Channel id : plane.channelSet(FilterAll)) {
+        DataChannel* ch = plane.channelReadWrite(id);
+        const int es = ch->elementSize(), type = ch->type();
+        const IRect r = rect & plane.bounds();
+        if (r.isEmpty()) continue;
+        std::vector<unsigned char> buf(size_t(r.width()) * r.height() * es);
+        const int flatValue = rng.uniform(0, 255);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                unsigned char* p = buf.data() + (size_t(y - r.top) * r.width() + (x - r.left)) * es;
+                const bool flat = (x / 64 + 3 * (y / 64) + int(id)) % 4 == 0;
+                const int v = flat ? flatValue : rng.uniform(0, 65535);
+                if (type == TypeUInt8) {
+                    *p = (unsigned char)v;
+                } else if (type == TypeUInt16) {
+                    const uint16_t s = uint16_t(v);
+                    std::memcpy(p, &s, 2);
+                } else {
+                    double d = v / 65535.0;
+                    if (!flat && v % 997 == 0) d = v % 3 == 0 ? 0.0 / 0.0 : v % 3 == 1 ? 1.0 / 0.0 : 1e-41;
+                    if (type == TypeFloat) {
+                        const float f = float(d);
+                        std::memcpy(p, &f, 4);
+                    } else {
+                        std::memcpy(p, &d, 8);
+                    }
+                }
+            }
+        setData(*ch, r, buf.data(), unsigned(r.width() * es));
+    }
+}
+
+// Every level's raw samples (no validation) and validity words, channel by channel.
+std::vector<std::vector<unsigned char>> snapshot(const DataPyramid& pyramid, const ChannelSet& channels)
+{
+    std::vector<std::vector<unsigned char>> out;
+    for (Channel id : channels)
+        for (int i = 0; i < pyramid.levelCount(); ++i) {
+            const PyramidLevel& level = pyramid.level(i);
+            out.push_back(bytesOf(*level.rawChannel(id)));
+            std::vector<unsigned char> words;
+            for (int n = 0; n < level.tilesAcross() * level.tilesDown(); ++n)
+                words.push_back((unsigned char)((level.validWord(n) >> int(id)) & 1));
+            out.push_back(words);
+        }
+    return out;
+}
+
+std::vector<std::vector<unsigned char>> snapshot(const PyramidScaledPP& pyramid, const ChannelSet& channels)
+{
+    std::vector<std::vector<unsigned char>> out;
+    for (Channel id : channels)
+        for (int i = 0; i < pyramid.levelCount(); ++i) {
+            const PyramidLevelScaledPP& level = pyramid.level(i);
+            out.push_back(bytesOf(*level.plane.channelReadOnly(id)));
+            const tRegion<int>& stale = level.dirty[id];
+            for (const IRect& r : stale) {
+                const int v[4] = {r.left, r.top, r.right, r.bottom};
+                out.emplace_back(reinterpret_cast<const unsigned char*>(v), reinterpret_cast<const unsigned char*>(v + 4));
+            }
+        }
+    return out;
+}
+
+struct Case {
+    ISize size;
+    bool rgba;
+};
+
+// Sizes around the tile size and long thin ones (levels built one after the other: too few tiles
+// for blocks), blocks of two levels (2100 x 2050 and 8200 x 300: level 2 has 9 x 9 and 33 x 2
+// tiles) and of three (32257 x 130: level 3 has 64 x 1 tiles; single channel).
+// Under ThreadSanitizer, which makes these builds some fifty times slower, one case of each
+// kind of build: tile-size edges, blocks of two levels and blocks of three.
+#if defined(__SANITIZE_THREAD__)
+#define PYRAMID_BLOCK_TEST_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PYRAMID_BLOCK_TEST_UNDER_TSAN 1
+#endif
+#endif
+#ifndef PYRAMID_BLOCK_TEST_UNDER_TSAN
+#define PYRAMID_BLOCK_TEST_UNDER_TSAN 0
+#endif
+
+const std::vector<Case>& cases()
+{
+#if PYRAMID_BLOCK_TEST_UNDER_TSAN
+    static const std::vector<Case> list = {{ISize(65, 65), true}, {ISize(8200, 300), false}, {ISize(32257, 130), false}};
+    return list;
+#endif
+    static const std::vector<Case> list = {
+        {ISize(1, 1), true},       {ISize(2, 2), true},        {ISize(63, 63), true},    {ISize(64, 64), true},
+        {ISize(65, 65), true},     {ISize(127, 127), true},    {ISize(129, 129), true},  {ISize(4097, 130), true},
+        {ISize(130, 4097), false}, {ISize(1100, 900), true},   {ISize(2100, 2050), true}, {ISize(8200, 300), false},
+        {ISize(32257, 130), false}};
+    return list;
+}
+
+// Sample types and thread counts (under ThreadSanitizer one integer and one float type, and
+// three threads beside one).
+std::vector<int> types()
+{
+    if (PYRAMID_BLOCK_TEST_UNDER_TSAN) return {TypeUInt8, TypeFloat};
+    return {TypeUInt8, TypeUInt16, TypeFloat, TypeDouble};
+}
+
+std::vector<int> threadCounts()
+{
+    if (PYRAMID_BLOCK_TEST_UNDER_TSAN) return {1, 3};
+    return {1, 3, 64};
+}
+
+PixelFormat formatOf(int type, bool rgba)
+{
+    return rgba ? PixelFormat({Red, Green, Blue, Alpha}, ChannelType(type)) : PixelFormat({Red}, ChannelType(type));
+}
+
+}  // namespace
+
+class ThreadsAndBlocksRestored : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        setWorkThreadCount(m_saved);
+        setPyramidBlockBuilds(true);
+    }
+    int m_saved = workThreadCount();
+};
+
+using PyramidBlockBuild = ThreadsAndBlocksRestored;
+
+// The coarsest level asked for first (every level below it stale), then an offset rectangle of
+// level 1, then an edit of level 0 across tile borders and the coarsest level again, then every
+// level whole: after each step every level equals the level-by-level build's.
+TEST_F(PyramidBlockBuild, DataPyramidLevelsEqualTheLevelByLevelBuild)
+{
+    Random rng(7301);
+    for (int type : types())
+        for (const Case& k : cases()) {
+            const PixelFormat format = formatOf(type, k.rgba);
+            PixelPlane plane(format, k.size);
+            paint(rng, plane, plane.bounds());
+            const IRect edit = IRect(k.size.width / 3, k.size.height / 4, k.size.width / 3 + 150, k.size.height / 4 + 90) &
+                               plane.bounds();
+            PixelPlane edited(plane);
+            paint(rng, edited, edit);
+            std::vector<std::vector<std::vector<unsigned char>>> levelByLevel;
+            for (bool blocks : {false, true})
+                for (int threads : threadCounts()) {
+                    if (!blocks && threads != 1) continue;
+                    setPyramidBlockBuilds(blocks);
+                    setWorkThreadCount(threads);
+                    DataPyramid pyramid(plane);
+                    const int top = pyramid.levelCount() - 1;
+                    std::vector<std::vector<std::vector<unsigned char>>> steps;
+                    for (Channel c : format.channels()) pyramid.level(top).channelReadOnly(pyramid.level(top).bounds(), c);
+                    steps.push_back(snapshot(pyramid, format.channels()));
+                    if (pyramid.levelCount() > 1) {
+                        const PyramidLevel& one = pyramid.level(1);
+                        const IRect part(one.width() / 5 + 3, one.height() / 3 + 1, one.width() / 5 + 200, one.height() / 3 + 70);
+                        for (Channel c : format.channels()) one.channelReadOnly(part, c);
+                    }
+                    copy(pyramid, edited, format.channels(), edit, edit.topLeft());
+                    for (Channel c : format.channels()) pyramid.level(top).channelReadOnly(pyramid.level(top).bounds(), c);
+                    steps.push_back(snapshot(pyramid, format.channels()));
+                    for (int i = 1; i <= top; ++i)
+                        for (Channel c : format.channels()) pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c);
+                    steps.push_back(snapshot(pyramid, format.channels()));
+                    const std::string what = "type " + std::to_string(type) + ", " + std::to_string(k.size.width) + "x" +
+                                             std::to_string(k.size.height) + (k.rgba ? " RGBA, " : " one channel, ") +
+                                             std::to_string(threads) + " threads";
+                    if (!blocks) {
+                        levelByLevel = steps;
+                        continue;
+                    }
+                    ASSERT_EQ(steps.size(), levelByLevel.size());
+                    for (size_t s = 0; s < steps.size(); ++s)
+                        EXPECT_TRUE(steps[s] == levelByLevel[s]) << what << ", step " << s;
+                }
+        }
+}
+
+// The scaled pyramid: every level rebuilt after the whole of level 0 changed (validating the
+// top level), then after a part of it changed, and a validation of an offset rectangle of a
+// middle level.
+TEST_F(PyramidBlockBuild, ScaledPyramidRebuildsEqualTheLevelByLevelBuild)
+{
+    Random rng(7302);
+    for (int type : types())
+        for (const Case& k : cases()) {
+            const PixelFormat format = formatOf(type, k.rgba);
+            PixelPlane source(format, k.size);
+            paint(rng, source, source.bounds());
+            const IRect edit = IRect(k.size.width / 2 - 70, k.size.height / 3, k.size.width / 2 + 100, k.size.height / 3 + 130) &
+                               source.bounds();
+            PixelPlane edited(source);
+            paint(rng, edited, edit);
+            std::vector<std::vector<std::vector<unsigned char>>> levelByLevel;
+            for (bool blocks : {false, true})
+                for (int threads : threadCounts()) {
+                    if (!blocks && threads != 1) continue;
+                    setPyramidBlockBuilds(blocks);
+                    setWorkThreadCount(threads);
+                    PyramidScaledPP pyramid(format, k.size, ProfilePtr(), -1);
+                    copy(pyramid.level(0).plane, source, format.channels(), source.bounds(), Nemro::IPoint(0, 0));
+                    const ChannelSet channels = format.channels();
+                    const int top = pyramid.levelCount() - 1;
+                    std::vector<std::vector<std::vector<unsigned char>>> steps;
+                    pyramid.InvalidateData(tRegion<int>(source.bounds()), channels, false);
+                    pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
+                    steps.push_back(snapshot(pyramid, channels));
+                    copy(pyramid.level(0).plane, edited, channels, edit, edit.topLeft());
+                    pyramid.InvalidateData(tRegion<int>(edit), channels, false);
+                    const PyramidLevelScaledPP& middle = pyramid.level(top / 2);
+                    middle.ValidateData(IRect(middle.size().width / 4 + 5, 7, middle.size().width / 4 + 140, 90) &
+                                            middle.bounds(),
+                                        channels);
+                    steps.push_back(snapshot(pyramid, channels));
+                    pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
+                    steps.push_back(snapshot(pyramid, channels));
+                    const std::string what = "type " + std::to_string(type) + ", " + std::to_string(k.size.width) + "x" +
+                                             std::to_string(k.size.height) + (k.rgba ? " RGBA, " : " one channel, ") +
+                                             std::to_string(threads) + " threads";
+                    if (!blocks) {
+                        levelByLevel = steps;
+                        continue;
+                    }
+                    ASSERT_EQ(steps.size(), levelByLevel.size());
+                    for (size_t s = 0; s < steps.size(); ++s)
+                        EXPECT_TRUE(steps[s] == levelByLevel[s]) << what << ", step " << s;
+                }
+        }
+}
+
+// A destroyed pyramid whose levels hold thousands of tiles frees them on the pool: every tile it
+// alone held is gone afterwards, and a level channel that a plane still shares keeps its samples.
+TEST_F(PyramidBlockBuild, ADestroyedPyramidFreesItsOwnTilesAndKeepsSharedOnes)
+{
+    Random rng(7303);
+    const PixelFormat format({Red, Green, Blue, Alpha}, TypeUInt8);
+    PixelPlane plane(format, ISize(2100, 2050));
+    paint(rng, plane, plane.bounds());
+    for (int threads : threadCounts()) {
+        setWorkThreadCount(threads);
+        const int64_t before = TileDescriptor::liveCount();
+        PixelPlane kept;
+        std::vector<unsigned char> keptBytes;
+        {
+            DataPyramid pyramid(plane);
+            for (int i = 1; i < pyramid.levelCount(); ++i)
+                for (Channel c : format.channels()) pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c);
+            EXPECT_GT(TileDescriptor::liveCount() - before, 1000);
+            kept = planeOf(pyramid.level(2));
+            keptBytes = bytesOf(*kept.channelReadOnly(Green));
+        }
+        EXPECT_EQ(bytesOf(*kept.channelReadOnly(Green)), keptBytes) << threads << " threads";
+        kept = PixelPlane();
+        EXPECT_EQ(TileDescriptor::liveCount(), before) << threads << " threads";
+    }
+}
+
+}  // namespace PyramidBlockBuildTestLocal
+
+#undef PYRAMID_BLOCK_TEST_UNDER_TSAN
