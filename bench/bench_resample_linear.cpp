@@ -31,7 +31,8 @@
 //      per-pixel loop before them, in the same run; `BM_OursEightScaled`: their eight-pixel AVX2 form)
 //  14  plane rotation 30 degrees, bicubic, of the same RGBA plane vs `warpAffine` INTER_CUBIC of the
 //      four channels (not weighted by alpha either), libvips `affine` bicubic (and
-//      `BM_OursPerPixelWeighted`: ours through the per-pixel loop, in the same run)
+//      `BM_OursPerPixelWeighted`: ours through the per-pixel loop, in the same run; `BM_OursEightScaled`:
+//      the eight-pixel AVX2 form)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -300,7 +301,7 @@ void BM_OursEarlierScaled(benchmark::State& state)
     ns_affineTesting::setScaledRows(true);
 }
 
-// Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 and 13 with the
+// Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 to 14 with the
 // eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
 {
@@ -441,6 +442,7 @@ BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 11);
     cases(b, true, false, 12);
     cases(b, true, false, 13);
+    cases(b, true, false, 14);
 });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
