@@ -29,6 +29,10 @@
 //      the four channels, libvips `affine` bilinear
 //      (and for both `BM_OursPerPixelWeighted`: ours without the alpha-weighted rows, the
 //      per-pixel loop before them, in the same run; `BM_OursEightScaled`: their eight-pixel AVX2 form)
+//  14  plane rotation 30 degrees, bicubic, of the same RGBA plane vs `warpAffine` INTER_CUBIC of the
+//      four channels (not weighted by alpha either), libvips `affine` bicubic (and
+//      `BM_OursPerPixelWeighted`: ours through the per-pixel loop, in the same run; `BM_OursEightScaled`:
+//      the eight-pixel AVX2 form)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -69,7 +73,7 @@ int bytesOf(int depth) { return depth == 8 ? 1 : (depth == 16 ? 2 : 4); }
 int typeOf(int depth) { return depth == 8 ? TypeUInt8 : (depth == 16 ? TypeUInt16 : TypeFloat); }
 int cvTypeOf(int depth) { return depth == 8 ? CV_8UC3 : (depth == 16 ? CV_16UC3 : CV_32FC3); }
 int cvTypeOf(int depth, int bands) { return bands == 4 ? (depth == 8 ? CV_8UC4 : (depth == 16 ? CV_16UC4 : CV_32FC4)) : cvTypeOf(depth); }
-// Workloads 12 and 13 resample RGBA planes whose alpha varies.
+// Workloads 12 to 14 resample RGBA planes whose alpha varies.
 int bandsOf(int64_t workload) { return workload >= 12 ? 4 : 3; }
 
 // Smooth noise with edges (no tile holds one value), interleaved RGB at the given depth.
@@ -163,7 +167,8 @@ double factorOf(int64_t workload)
     case 7:
     case 8:
     case 9:
-    case 13: return 1.0;
+    case 13:
+    case 14: return 1.0;
     default: return 0.5;
     }
 }
@@ -224,10 +229,12 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
         break;
     }
     case 12:
-    case 13: {
+    case 13:
+    case 14: {
         PixelPlane dst(src.pixelFormat(FilterAll), ISize(to, to));
         const DAffineTransform m = workload == 12 ? scale : rotationAboutCentre(side, 30.0);
-        bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        if (workload == 14) bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        else bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
         benchmark::DoNotOptimize(&dst);
         break;
     }
@@ -268,7 +275,7 @@ void BM_OursPerPixel(benchmark::State& state)
 }
 
 // Ours with the alpha-weighted rows turned off (the per-pixel loop they replace), for before and
-// after of workloads 12 and 13 in the same run.
+// after of workloads 12 to 14 in the same run.
 void BM_OursPerPixelWeighted(benchmark::State& state)
 {
     ns_affineTesting::setWeightedRows(false);
@@ -294,7 +301,7 @@ void BM_OursEarlierScaled(benchmark::State& state)
     ns_affineTesting::setScaledRows(true);
 }
 
-// Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 and 13 with the
+// Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 to 14 with the
 // eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
 {
@@ -340,7 +347,7 @@ void runOpenCV(benchmark::State& state, bool area)
     int flag = cv::INTER_LINEAR;
     if (workload == 2 || workload == 3 || workload == 7) flag = cv::INTER_NEAREST;
     if (workload == 4 || workload == 5 || workload == 6 || area) flag = cv::INTER_AREA;
-    if (workload == 9) flag = cv::INTER_CUBIC;
+    if (workload == 9 || workload == 14) flag = cv::INTER_CUBIC;
     const DAffineTransform m = rotationAboutCentre(side, 30.0);
     cv::Mat M(2, 3, CV_64F);
     M.at<double>(0, 0) = m.m11;
@@ -351,7 +358,7 @@ void runOpenCV(benchmark::State& state, bool area)
     M.at<double>(1, 2) = m.m12 * 0.5 + m.m22 * 0.5 + m.m32 - 0.5;
     for (auto _ : state) {
         cv::Mat dst;
-        if ((workload >= 7 && workload <= 9) || workload == 13)
+        if ((workload >= 7 && workload <= 9) || workload >= 13)
             cv::warpAffine(src, dst, M, cv::Size(to, to), flag | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(255));
         else
             cv::resize(src, dst, cv::Size(to, to), 0, 0, flag);
@@ -382,8 +389,9 @@ void BM_Vips(benchmark::State& state)
         const double s = double(to) / double(side);
         if (workload == 4 || workload == 5) {
             failed = vips_shrink(in, &out, 2.0, 2.0, nullptr);
-        } else if ((workload >= 7 && workload <= 9) || workload == 13) {
-            VipsInterpolate* interp = vips_interpolate_new(workload == 7 ? "nearest" : (workload == 9 ? "bicubic" : "bilinear"));
+        } else if ((workload >= 7 && workload <= 9) || workload >= 13) {
+            VipsInterpolate* interp =
+                vips_interpolate_new(workload == 7 ? "nearest" : (workload == 9 || workload == 14 ? "bicubic" : "bilinear"));
             VipsArrayInt* area = vips_array_int_newv(4, 0, 0, to, to);
             failed = vips_affine(in, &out, f.m11, f.m21, f.m12, f.m22, "interpolate", interp, "oarea", area, "odx", f.m31,
                                  "ody", f.m32, nullptr);
@@ -404,7 +412,7 @@ void BM_Vips(benchmark::State& state)
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
-    for (int64_t w = 0; w <= 13; ++w) {
+    for (int64_t w = 0; w <= 14; ++w) {
         if (areaOnly && w != 0 && w != 3 && w != 10) continue;
         if (only >= 0 && w != only) continue;
         for (int64_t mp : {1, 16, 64})
@@ -423,6 +431,7 @@ BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(
 BENCHMARK(BM_OursPerPixelWeighted)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 12);
     cases(b, true, false, 13);
+    cases(b, true, false, 14);
 });
 BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
@@ -433,6 +442,7 @@ BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 11);
     cases(b, true, false, 12);
     cases(b, true, false, 13);
+    cases(b, true, false, 14);
 });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);

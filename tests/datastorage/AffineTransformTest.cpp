@@ -970,8 +970,9 @@ std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h, bool z
 // 2, 3, 1.37, 0.8 and 0.5, flips, fractional offsets) and rotations, over sizes around the tile
 // side, one small and one large, whole and partial destination rectangles, with and without
 // destination alpha, on four threads and on one: the weighted rows and runs (sixteen pixels a step
-// with AVX-512, eight with AVX2) give the bits of the per-pixel loop and of the general paths.
-template <typename T>
+// with AVX-512, eight with AVX2) give the bits of the per-pixel loop and of the general paths;
+// `cubic` checks the bicubic ones.
+template <typename T, bool cubic = false>
 void checkWeightedRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
@@ -1026,7 +1027,8 @@ void checkWeightedRows(uint64_t seed)
                     const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
                     dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
                 }
-                EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+                if constexpr (cubic) EXPECT_TRUE((bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+                else EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
             }
             setWorkThreadCount(previousThreads);
@@ -1051,6 +1053,13 @@ TEST(BilinearTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
     checkWeightedRows<uint8_t>(181);
     checkWeightedRows<uint16_t>(182);
     checkWeightedRows<float>(183);
+}
+
+TEST(BicubicTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
+{
+    checkWeightedRows<uint8_t, true>(191);
+    checkWeightedRows<uint16_t, true>(192);
+    checkWeightedRows<float, true>(193);
 }
 
 TEST(BilinearTransform, HalfRowsGiveTheSameBitsAsTheEarlierPaths)

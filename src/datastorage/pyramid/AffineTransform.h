@@ -122,7 +122,8 @@ void setScaledRows(bool on);
 // Turns the alpha-weighted bilinear rows off and on (on by default, where the processor has
 // AVX-512 or AVX2; the faster paths must be on too, and for axis-aligned maps the scaled rows):
 // the interior pixels of plane tiles whose source alpha is not opaque, sixteen pixels a step with
-// AVX-512 and eight with AVX2 (setWideRows); off, they take the per-pixel loop.
+// AVX-512 and eight with AVX2 (setWideRows), bilinear and bicubic; off, they take the per-pixel
+// loop.
 void setWeightedRows(bool on);
 }
 
