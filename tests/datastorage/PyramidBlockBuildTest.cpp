@@ -153,6 +153,26 @@ PixelFormat formatOf(int type, bool rgba)
     return rgba ? PixelFormat({Red, Green, Blue, Alpha}, ChannelType(type)) : PixelFormat({Red}, ChannelType(type));
 }
 
+using Steps = std::vector<std::vector<std::vector<unsigned char>>>;
+
+std::string describe(int type, const Case& k, int threads)
+{
+    return "type " + std::to_string(type) + ", " + std::to_string(k.size.width) + "x" + std::to_string(k.size.height) +
+           (k.rgba ? " RGBA, " : " one channel, ") + std::to_string(threads) + " threads";
+}
+
+// The level-by-level build's snapshots are kept as the reference; a block build's are compared with them.
+void keepOrCompare(bool blocks, const Steps& steps, Steps& levelByLevel, const std::string& what)
+{
+    if (!blocks) {
+        levelByLevel = steps;
+        return;
+    }
+    ASSERT_EQ(steps.size(), levelByLevel.size()) << what;
+    for (size_t s = 0; s < steps.size(); ++s)
+        EXPECT_TRUE(steps[s] == levelByLevel[s]) << what << ", step " << s;
+}
+
 }  // namespace
 
 class ThreadsAndBlocksRestored : public ::testing::Test {
@@ -182,7 +202,7 @@ TEST_F(PyramidBlockBuild, DataPyramidLevelsEqualTheLevelByLevelBuild)
                                plane.bounds();
             PixelPlane edited(plane);
             paint(rng, edited, edit);
-            std::vector<std::vector<std::vector<unsigned char>>> levelByLevel;
+            Steps levelByLevel;
             for (bool blocks : {false, true})
                 for (int threads : threadCounts()) {
                     if (!blocks && threads != 1) continue;
@@ -190,7 +210,7 @@ TEST_F(PyramidBlockBuild, DataPyramidLevelsEqualTheLevelByLevelBuild)
                     setWorkThreadCount(threads);
                     DataPyramid pyramid(plane);
                     const int top = pyramid.levelCount() - 1;
-                    std::vector<std::vector<std::vector<unsigned char>>> steps;
+                    Steps steps;
                     for (Channel c : format.channels()) pyramid.level(top).channelReadOnly(pyramid.level(top).bounds(), c);
                     steps.push_back(snapshot(pyramid, format.channels()));
                     if (pyramid.levelCount() > 1) {
@@ -204,16 +224,7 @@ TEST_F(PyramidBlockBuild, DataPyramidLevelsEqualTheLevelByLevelBuild)
                     for (int i = 1; i <= top; ++i)
                         for (Channel c : format.channels()) pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c);
                     steps.push_back(snapshot(pyramid, format.channels()));
-                    const std::string what = "type " + std::to_string(type) + ", " + std::to_string(k.size.width) + "x" +
-                                             std::to_string(k.size.height) + (k.rgba ? " RGBA, " : " one channel, ") +
-                                             std::to_string(threads) + " threads";
-                    if (!blocks) {
-                        levelByLevel = steps;
-                        continue;
-                    }
-                    ASSERT_EQ(steps.size(), levelByLevel.size());
-                    for (size_t s = 0; s < steps.size(); ++s)
-                        EXPECT_TRUE(steps[s] == levelByLevel[s]) << what << ", step " << s;
+                    keepOrCompare(blocks, steps, levelByLevel, describe(type, k, threads));
                 }
         }
 }
@@ -233,7 +244,7 @@ TEST_F(PyramidBlockBuild, ScaledPyramidRebuildsEqualTheLevelByLevelBuild)
                                source.bounds();
             PixelPlane edited(source);
             paint(rng, edited, edit);
-            std::vector<std::vector<std::vector<unsigned char>>> levelByLevel;
+            Steps levelByLevel;
             for (bool blocks : {false, true})
                 for (int threads : threadCounts()) {
                     if (!blocks && threads != 1) continue;
@@ -243,7 +254,7 @@ TEST_F(PyramidBlockBuild, ScaledPyramidRebuildsEqualTheLevelByLevelBuild)
                     copy(pyramid.level(0).plane, source, format.channels(), source.bounds(), Nemro::IPoint(0, 0));
                     const ChannelSet channels = format.channels();
                     const int top = pyramid.levelCount() - 1;
-                    std::vector<std::vector<std::vector<unsigned char>>> steps;
+                    Steps steps;
                     pyramid.InvalidateData(tRegion<int>(source.bounds()), channels, false);
                     pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
                     steps.push_back(snapshot(pyramid, channels));
@@ -256,16 +267,7 @@ TEST_F(PyramidBlockBuild, ScaledPyramidRebuildsEqualTheLevelByLevelBuild)
                     steps.push_back(snapshot(pyramid, channels));
                     pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
                     steps.push_back(snapshot(pyramid, channels));
-                    const std::string what = "type " + std::to_string(type) + ", " + std::to_string(k.size.width) + "x" +
-                                             std::to_string(k.size.height) + (k.rgba ? " RGBA, " : " one channel, ") +
-                                             std::to_string(threads) + " threads";
-                    if (!blocks) {
-                        levelByLevel = steps;
-                        continue;
-                    }
-                    ASSERT_EQ(steps.size(), levelByLevel.size());
-                    for (size_t s = 0; s < steps.size(); ++s)
-                        EXPECT_TRUE(steps[s] == levelByLevel[s]) << what << ", step " << s;
+                    keepOrCompare(blocks, steps, levelByLevel, describe(type, k, threads));
                 }
         }
 }
