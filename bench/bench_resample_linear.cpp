@@ -1,6 +1,6 @@
 // Nearest, bilinear and box rescaling and affine rotations of an RGB image beside OpenCV and,
 // where installed, libvips on the same samples in the same run. Arguments: workload, source size
-// in megapixels (square), sample depth (8, 16 or 32 for float) and threads (1, or 0 for every
+// in megapixels (square), sample depth (8, 16 or 32 for float) and threads (n, or 0 for every
 // processor; libvips always runs on one thread). Items are destination pixels.
 //
 // Workloads:
@@ -262,7 +262,7 @@ void runOpenCV(benchmark::State& state, bool area)
     const int64_t workload = state.range(0);
     const int depth = int(state.range(2));
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
-    cv::setNumThreads(state.range(3) == 1 ? 1 : -1);
+    cv::setNumThreads(state.range(3) > 0 ? int(state.range(3)) : -1);
     cv::Mat src(side, side, cvTypeOf(depth), const_cast<uint8_t*>(interleaved(side, depth).data()));
     int flag = cv::INTER_LINEAR;
     if (workload == 2 || workload == 3 || workload == 7) flag = cv::INTER_NEAREST;
@@ -326,7 +326,8 @@ void BM_Vips(benchmark::State& state)
 #endif
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
-// three depths, one thread and every processor. Filter with --benchmark_filter, e.g.
+// three depths, one thread and every processor (the x0.5 reductions 0, 3, 4, 5 and 10 also on five
+// threads, to set beside OpenCV on as many). Filter with --benchmark_filter, e.g.
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
@@ -338,6 +339,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
                 if (mp == 64 && depth != 8) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
+                if (threads && (w == 0 || w == 3 || w == 4 || w == 5 || w == 10)) b->Args({w, mp, depth, 5});
             }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
