@@ -26,6 +26,8 @@
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
+// (`BM_OursEarlierReductions`: workloads 0, 3, 4, 5 and 10 without the next tile's source rows
+// fetched ahead, the reads before)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -43,6 +45,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
@@ -256,6 +259,19 @@ void BM_OursAVX2HalfRows(benchmark::State& state)
     HalfBilinear::setRowForm(HalfBilinear::BestRows);
 }
 
+// Ours with the x0.5 reductions reading their source tiles as before (workloads 0, 3, 4, 5 and
+// 10 without the next tile's sources fetched ahead), for before and after in the same run.
+void BM_OursEarlierReductions(benchmark::State& state)
+{
+    BoxHalving::setFetchAhead(false);
+    HalfBilinear::setFetchAhead(false);
+    ns_scaleTesting::setNearestFetchAhead(false);
+    BM_Ours(state);
+    BoxHalving::setFetchAhead(true);
+    HalfBilinear::setFetchAhead(true);
+    ns_scaleTesting::setNearestFetchAhead(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -367,6 +383,9 @@ BENCHMARK(BM_OursPlainHalfRows)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursEarlierReductions)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });

@@ -1,6 +1,7 @@
 #include "datastorage/pyramid/BoxHalving.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Nemro::DataStorage::BoxHalving {
@@ -10,6 +11,17 @@ namespace {
 constexpr int kSide = 64;
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
+
+std::atomic<bool> g_fetchAhead{true};
+
+// Asks for the `bytes` bytes at p (a multiple of 64 from a line start) to be brought into the
+// second-level cache (a hint the processor serves with more misses in flight than it gives the
+// first level).
+inline void fetchLines(const void* p, int bytes)
+{
+    const char* c = static_cast<const char*>(p);
+    for (int b = 0; b < bytes; b += 64) __builtin_prefetch(c + b, 0, 2);
+}
 
 // The mean of a box of one or two samples: (0 + a) (+ b), divided by the count.
 template <typename T>
@@ -49,8 +61,10 @@ inline T meanOf(T a, T b)
 
 }  // namespace
 
+void setFetchAhead(bool on) { g_fetchAhead.store(on, std::memory_order_relaxed); }
+
 template <typename T>
-void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty)
+void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nextTx, int nextTy)
 {
     if (!dst || !src || dst == src || tx < 0 || ty < 0 || tx >= dst->tilesAcross() || ty >= dst->tilesDown()) return;
     const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
@@ -82,6 +96,25 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty)
         dst->tileFill(dn, &mean);
         return;
     }
+    // The source tiles of the next destination tile, whose rows are asked for while the rows at
+    // the same places of this tile's source tiles are read: each source tile is a page of its own,
+    // which the processor's prefetching does not enter before the first misses.
+    DataChannel::TileReadOnly nextReaders[4] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
+    const T* ahead[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (nextTx >= 0 && nextTy >= 0 && g_fetchAhead.load(std::memory_order_relaxed)) {
+        for (int q = 0; q < 4; ++q) {
+            const int64_t sx = 2 * int64_t(nextTx) + (q & 1), sy = 2 * int64_t(nextTy) + (q >> 1);
+            if (sx >= src->tilesAcross() || sy >= src->tilesDown()) continue;
+            nextReaders[q].switchTo(int(sy * src->tilesAcross() + sx));
+            if (nextReaders[q].tile() && nextReaders[q].tile()->state() != TileDescriptor::Monotone)
+                ahead[q] = nextReaders[q].dataT<T>();
+        }
+        // The descriptors of the source tiles of the tile after that come in meanwhile as well.
+        for (int q = 0; q < 4; ++q) {
+            const int64_t sx = 2 * int64_t(nextTx) + 2 + (q & 1), sy = 2 * int64_t(nextTy) + (q >> 1);
+            if (sx < src->tilesAcross() && sy < src->tilesDown()) src->fetchTile(int(sy * src->tilesAcross() + sx));
+        }
+    }
     DataChannel::TileReadWrite writer(dst, dn, DataChannel::TileReadWrite::LazyCheck,
                                       whole ? DataChannel::TileReadWrite::OverwriteAll
                                             : DataChannel::TileReadWrite::KeepSamples);
@@ -108,9 +141,11 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty)
             }
             continue;
         }
+        const T* const next = ahead[q];
         for (int y = dt; y < db; ++y) {
             const T* r0 = tile + tileOffset(0, 2 * y);
             T* o = out + tileOffset(0, y);
+            if (next) fetchLines(next + tileOffset(0, 2 * y), int(2 * kSide * sizeof(T)));
             if (y < pairB) {
                 const T* r1 = r0 + kSide;
                 if (pairR > dl) halveRows(r0 + ((2 * dl) & (kSide - 1)), r1 + ((2 * dl) & (kSide - 1)), o + (dl & (kSide - 1)), pairR - dl, 2);
@@ -128,9 +163,9 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty)
     }
 }
 
-template void halveTile<uint8_t>(DataChannel*, const DataChannel*, int, int);
-template void halveTile<uint16_t>(DataChannel*, const DataChannel*, int, int);
-template void halveTile<float>(DataChannel*, const DataChannel*, int, int);
-template void halveTile<double>(DataChannel*, const DataChannel*, int, int);
+template void halveTile<uint8_t>(DataChannel*, const DataChannel*, int, int, int, int);
+template void halveTile<uint16_t>(DataChannel*, const DataChannel*, int, int, int, int);
+template void halveTile<float>(DataChannel*, const DataChannel*, int, int, int, int);
+template void halveTile<double>(DataChannel*, const DataChannel*, int, int, int, int);
 
 }  // namespace Nemro::DataStorage::BoxHalving

@@ -91,7 +91,13 @@ inline void halveRows(const T* r0, const T* r1, T* out, int n, int bias)
 // [2X, 2X + 2) x [2Y, 2Y + 2) that lie inside `src`: their sum taken row by row, left to right,
 // one addition at a time from 0, divided by their count (integers rounded half up). A sample
 // whose box holds no source sample keeps its value. `src` and `dst` must be different channels.
+// When nextTx and nextTy are given (not negative), the source tiles of destination tile
+// (nextTx, nextTy), the next one the caller halves, are fetched into the caches meanwhile.
 template <typename T>
-void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty);
+void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nextTx = -1, int nextTy = -1);
+
+// Whether halveTile fetches the next tile's sources ahead (on unless the tests or benchmarks
+// turn it off to compare with the reads before).
+void setFetchAhead(bool on);
 
 }  // namespace Nemro::DataStorage::BoxHalving

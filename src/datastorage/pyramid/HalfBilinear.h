@@ -36,8 +36,10 @@ private:
     // Readers stay open from one part to the next: the parts of a row of destination tiles share
     // a column of source tiles, which is then not opened again.
     const DataChannel* m_channel = nullptr;
-    DataChannel::TileReadOnly m_readers[9];
-    const T* m_tiles[3][3] = {};
+    DataChannel::TileReadOnly m_readers[15];
+    // Tiles A, B, C of each source tile row, and tiles D and E right of C (fetched ahead only;
+    // may be null).
+    const T* m_tiles[3][5] = {};
     RectT<int> m_part;
     int m_ty0 = 0, m_runs = 0;
     int m_runLo[3] = {}, m_runHi[3] = {};
@@ -53,5 +55,9 @@ bool servesSamplesOf(int elementSize);
 // every processor and sample size.
 enum RowForm { BestRows, AVX2Rows, PlainRows };
 void setRowForm(RowForm form);
+
+// Whether a whole-width part fetches the source rows of the next destination tile to its right
+// while it reads its own (on unless the tests or benchmarks turn it off to compare).
+void setFetchAhead(bool on);
 
 }  // namespace Nemro::DataStorage::HalfBilinear

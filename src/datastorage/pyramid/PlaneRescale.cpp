@@ -469,7 +469,9 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         parallelRanges(count, 4, 256, [&](int64_t a, int64_t b) {
             const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
             for (int64_t i = a; i < b; ++i) {
-                BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX));
+                const int64_t n = i + 1 < b ? i + 1 : -1;  // the part's next tile
+                BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX), n < 0 ? -1 : int(n % tilesX),
+                                         n < 0 ? -1 : int(n / tilesX));
                 if (!steps.testThenDone()) return;
             }
         });
