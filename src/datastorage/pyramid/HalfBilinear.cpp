@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -520,6 +521,7 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
     if (m_channel != &src) {
         for (DataChannel::TileReadOnly& r : m_readers) r = DataChannel::TileReadOnly(&src, -1);
         m_channel = &src;
+        m_gridCols = 0;
     }
     // A whole-width part also opens the two tiles D and E to the right of its three tile columns,
     // which with C are the source tile columns of the next destination tile: it fetches their rows
@@ -528,37 +530,40 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
     const int extra = across == 3 && part.width() == kSide && g_fetchAhead.load(std::memory_order_relaxed)
                           ? std::clamp(src.tilesAcross() - 1 - tx1, 0, 2)
                           : 0;
-    // Tiles already open keep their reader; the others take the readers left over.
-    int want[15], count = 0;
-    for (int j = 0; j < rowsDown; ++j)
-        for (int i = 0; i < across; ++i) want[count++] = (m_ty0 + j) * src.tilesAcross() + tx0 + i;
-    const int read = count;
-    for (int j = 0; j < rowsDown; ++j)
-        for (int i = 1; i <= extra; ++i) want[count++] = (m_ty0 + j) * src.tilesAcross() + tx1 + i;
-    int slot[15];
+    const int cols = across + extra;
+    // Tiles of the previous part's grid keep their reader; the others take the readers left over.
+    int8_t slotAt[3][5];
+    std::memset(slotAt, -1, sizeof(slotAt));
     bool used[15] = {};
-    for (int k = 0; k < count; ++k) {
-        slot[k] = -1;
-        for (int r = 0; r < 15 && slot[k] < 0; ++r)
-            if (!used[r] && m_readers[r].isOpen() && m_readers[r].number() == want[k]) slot[k] = r;
-        if (slot[k] >= 0) used[slot[k]] = true;
-    }
-    for (int j = 0; j < 3; ++j) m_tiles[j][3] = m_tiles[j][4] = nullptr;
-    for (int k = 0, free = 0; k < count; ++k) {
-        if (slot[k] < 0) {
-            while (used[free]) ++free;
-            used[free] = true;
-            slot[k] = free;
-            m_readers[free].switchTo(want[k]);
+    for (int j = 0; j < rowsDown; ++j)
+        for (int i = 0; i < cols; ++i) {
+            const int gx = tx0 + i - m_gridTx0, gy = m_ty0 + j - m_gridTy0;
+            slotAt[j][i] = gx >= 0 && gx < m_gridCols && gy >= 0 && gy < m_gridRows ? m_slotAt[gy][gx] : int8_t(-1);
+            if (slotAt[j][i] >= 0) used[slotAt[j][i]] = true;
         }
-        const T* data = m_readers[slot[k]].dataT<T>();
-        if (k >= read) {
-            m_tiles[(k - read) / extra][3 + (k - read) % extra] = data;
-            continue;
+    m_gridCols = 0;  // until every slot below is settled
+    bool readable = true;
+    for (int j = 0, free = 0; j < rowsDown; ++j) {
+        for (int i = 0; i < cols; ++i) {
+            if (slotAt[j][i] < 0) {
+                while (used[free]) ++free;
+                used[free] = true;
+                slotAt[j][i] = int8_t(free);
+                m_readers[free].switchTo((m_ty0 + j) * src.tilesAcross() + tx0 + i);
+            }
+            const T* data = m_readers[slotAt[j][i]].dataT<T>();
+            if (!data && i < across) readable = false;
+            m_tiles[j][i] = data;
         }
-        if (!data) return false;
-        m_tiles[k / across][k % across] = data;
+        for (int i = cols; i < 5; ++i)
+            if (i >= 3) m_tiles[j][i] = nullptr;
     }
+    std::memcpy(m_slotAt, slotAt, sizeof(slotAt));
+    m_gridTx0 = tx0;
+    m_gridTy0 = m_ty0;
+    m_gridRows = rowsDown;
+    m_gridCols = cols;
+    if (!readable) return false;
     // The descriptors of the tiles that the next part opens come in meanwhile.
     if (extra == 2)
         for (int j = 0; j < rowsDown; ++j)
