@@ -27,7 +27,7 @@
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 // (`BM_OursEarlierReductions`: workloads 0, 3, 4, 5 and 10 without the next tile's source rows
-// fetched ahead, the reads before)
+// fetched ahead and the box means without their AVX-512 rows, the paths before)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -260,13 +260,16 @@ void BM_OursAVX2HalfRows(benchmark::State& state)
 }
 
 // Ours with the x0.5 reductions reading their source tiles as before (workloads 0, 3, 4, 5 and
-// 10 without the next tile's sources fetched ahead), for before and after in the same run.
+// 10 without the next tile's sources fetched ahead; the box means without their AVX-512 rows),
+// for before and after in the same run.
 void BM_OursEarlierReductions(benchmark::State& state)
 {
+    BoxHalving::setWideRows(false);
     BoxHalving::setFetchAhead(false);
     HalfBilinear::setFetchAhead(false);
     ns_scaleTesting::setNearestFetchAhead(false);
     BM_Ours(state);
+    BoxHalving::setWideRows(true);
     BoxHalving::setFetchAhead(true);
     HalfBilinear::setFetchAhead(true);
     ns_scaleTesting::setNearestFetchAhead(true);

@@ -1,8 +1,9 @@
 // The reductions by two that fetch the source tiles of the next destination tile ahead (channel
 // box means, the export box reduction, channel nearest neighbour, the bilinear map x -> 2x of
-// channels and planes) give the bits of the reads before, which `setFetchAhead(false)` keeps: sizes
-// around the tile side and a large one, every sample type, source tiles of one value, offset
-// rectangles, planes with and without alpha, one thread and several.
+// channels and planes), and the box means' AVX-512 rows, give the bits of the paths before, which
+// `setFetchAhead(false)` and `BoxHalving::setWideRows(false)` keep: sizes around the tile side
+// and a large one, every sample type, source tiles of one value, offset rectangles, planes with
+// and without alpha, one thread and several.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,8 +31,9 @@ using Nemro::TestSupport::Random;
 
 namespace {
 
-void setFetchAhead(bool on)
+void setNewPaths(bool on)
 {
+    BoxHalving::setWideRows(on);
     BoxHalving::setFetchAhead(on);
     HalfBilinear::setFetchAhead(on);
     ns_scaleTesting::setNearestFetchAhead(on);
@@ -137,15 +139,15 @@ void checkFetchAhead(uint64_t seed)
     const int previousThreads = workThreadCount();
     for (size_t i = 0; i < std::size(widths); ++i) {
         const int sw = widths[i], sh = heights[i];
-        // Forms: fetching ahead on four threads and on one, then the reads before on both.
+        // Forms: the new paths on four threads and on one, then the paths before on both.
         std::vector<std::vector<unsigned char>> results[4];
         for (int form = 0; form < 4; ++form) {
             Random rng(seed + i);  // the same source for every form
             setWorkThreadCount(form % 2 == 0 ? 4 : 1);
-            setFetchAhead(form < 2);
+            setNewPaths(form < 2);
             reduceAll<T>(rng, sw, sh, int(i), results[form]);
         }
-        setFetchAhead(true);
+        setNewPaths(true);
         setWorkThreadCount(previousThreads);
         for (int form = 1; form < 4; ++form) {
             ASSERT_EQ(results[0].size(), results[form].size());
@@ -158,7 +160,7 @@ void checkFetchAhead(uint64_t seed)
 
 }  // namespace
 
-TEST(FetchAhead, ReductionsByTwoGiveTheBitsOfTheReadsBefore)
+TEST(ReductionsByTwo, FetchedAheadAndWideRowsGiveTheBitsOfThePathsBefore)
 {
     checkFetchAhead<uint8_t>(301);
     checkFetchAhead<uint16_t>(302);

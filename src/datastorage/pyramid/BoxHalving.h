@@ -85,6 +85,11 @@ inline void halveRows(const T* r0, const T* r1, T* out, int n, int bias)
     halveRowsPlain(r0 + 2 * i, r1 + 2 * i, out + i, n - i, bias);
 }
 
+// halveRows 32 means per AVX-512 step (the same bits; out must not overlap the rows). False,
+// writing nothing, where the processor lacks AVX-512BW. T: uint8_t, uint16_t, float.
+template <typename T>
+bool halveRowsWide(const T* r0, const T* r1, T* out, int n, int bias);
+
 // Box means of 2 x 2 for destination tile (tx, ty) of `dst`, read straight from the (up to four)
 // source tiles (2 tx, 2 ty) .. (2 tx + 1, 2 ty + 1) of `src` (same sample type T: uint8_t,
 // uint16_t, float or double). Destination sample (X, Y) inside `dst` takes the samples of
@@ -96,8 +101,10 @@ inline void halveRows(const T* r0, const T* r1, T* out, int n, int bias)
 template <typename T>
 void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nextTx = -1, int nextTy = -1);
 
-// Whether halveTile fetches the next tile's sources ahead (on unless the tests or benchmarks
-// turn it off to compare with the reads before).
+// Whether halveTile fetches the next tile's sources ahead, and whether it runs the rows of
+// halveRowsWide where the processor has them (both on unless the tests or benchmarks turn them
+// off to compare with the paths before).
 void setFetchAhead(bool on);
+void setWideRows(bool on);
 
 }  // namespace Nemro::DataStorage::BoxHalving
