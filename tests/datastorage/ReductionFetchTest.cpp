@@ -134,22 +134,29 @@ void reduceAll(Random& rng, int sw, int sh, int round, std::vector<std::vector<u
 template <typename T>
 void checkFetchAhead(uint64_t seed)
 {
-    const int widths[] = {1, 2, 63, 64, 65, 127, 129, 260, 1030};
-    const int heights[] = {129, 1, 65, 2, 127, 64, 63, 300, 1030};
+    // The largest destinations (81 and 324 tiles) go to the pool in parts of 4 and of 10 tiles.
+#ifdef __SANITIZE_THREAD__
+    const std::vector<int> widths = {1, 2, 63, 64, 65, 127, 129, 260, 1030};
+    const std::vector<int> heights = {129, 1, 65, 2, 127, 64, 63, 300, 1030};
+#else
+    const std::vector<int> widths = {1, 2, 63, 64, 65, 127, 129, 260, 1030, 2200};
+    const std::vector<int> heights = {129, 1, 65, 2, 127, 64, 63, 300, 1030, 2180};
+#endif
     const int previousThreads = workThreadCount();
-    for (size_t i = 0; i < std::size(widths); ++i) {
+    for (size_t i = 0; i < widths.size(); ++i) {
         const int sw = widths[i], sh = heights[i];
-        // Forms: the new paths on four threads and on one, then the paths before on both.
-        std::vector<std::vector<unsigned char>> results[4];
-        for (int form = 0; form < 4; ++form) {
+        // Forms: the new paths on four threads, one and 64, then the paths before on one and four.
+        const int threads[5] = {4, 1, 64, 1, 4};
+        std::vector<std::vector<unsigned char>> results[5];
+        for (int form = 0; form < 5; ++form) {
             Random rng(seed + i);  // the same source for every form
-            setWorkThreadCount(form % 2 == 0 ? 4 : 1);
-            setNewPaths(form < 2);
+            setWorkThreadCount(threads[form]);
+            setNewPaths(form < 3);
             reduceAll<T>(rng, sw, sh, int(i), results[form]);
         }
         setNewPaths(true);
         setWorkThreadCount(previousThreads);
-        for (int form = 1; form < 4; ++form) {
+        for (int form = 1; form < 5; ++form) {
             ASSERT_EQ(results[0].size(), results[form].size());
             for (size_t r = 0; r < results[0].size(); ++r)
                 ASSERT_TRUE(results[0][r] == results[form][r])

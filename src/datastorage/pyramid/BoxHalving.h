@@ -101,6 +101,11 @@ bool halveRowsWide(const T* r0, const T* r1, T* out, int n, int bias);
 template <typename T>
 void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nextTx = -1, int nextTy = -1);
 
+// Tiles per part of a whole-channel halving on the worker pool: about a 32nd of the call's
+// tiles, 4 to 16. A part's first tile has no tile before it to fetch its sources ahead, so longer
+// parts wait less, while a call of a few hundred tiles still has a part for every thread.
+inline int64_t partTiles(int64_t tiles) { return tiles / 32 < 4 ? 4 : (tiles / 32 > 16 ? 16 : tiles / 32); }
+
 // Whether halveTile fetches the next tile's sources ahead, and whether it runs the rows of
 // halveRowsWide where the processor has them (both on unless the tests or benchmarks turn them
 // off to compare with the paths before).

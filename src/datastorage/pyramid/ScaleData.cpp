@@ -891,7 +891,7 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
             storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
-    });
+    }, fx == 2 && fy == 2 && dst != src ? BoxHalving::partTiles(span.count) : 4);
     return true;
 }
 
