@@ -1,6 +1,7 @@
 #include "datastorage/pyramid/HalfBilinear.h"
 
 #include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/pyramid/BoxHalving.h"
 
 #include <algorithm>
 #include <atomic>
@@ -527,9 +528,9 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
     // which with C are the source tile columns of the next destination tile: it fetches their rows
     // ahead.
     const int across = tx1 - tx0 + 1, rowsDown = ty1 - m_ty0 + 1;
-    const int extra = across == 3 && part.width() == kSide && g_fetchAhead.load(std::memory_order_relaxed)
-                          ? std::clamp(src.tilesAcross() - 1 - tx1, 0, 2)
-                          : 0;
+    const bool fetchNext = across == 3 && part.width() == kSide && g_fetchAhead.load(std::memory_order_relaxed) &&
+                           BoxHalving::fetchesAhead(src);
+    const int extra = fetchNext ? std::clamp(src.tilesAcross() - 1 - tx1, 0, 2) : 0;
     const int cols = across + extra;
     // Tiles of the previous part's grid keep their reader; the others take the readers left over.
     int8_t slotAt[3][5];

@@ -365,6 +365,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     for (int y = D.top; y < D.bottom; ++y)
         rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
     const bool shuffles = nearestShuffles();
+    const bool fetchAhead = g_nearestFetchAhead.load(std::memory_order_relaxed) && BoxHalving::fetchesAhead(*src);
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
     forTiles(span, [&](int64_t tileA, int64_t tileB) {
@@ -446,7 +447,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             // The source tiles of the part's next tile (on the same tile row) that this tile does
             // not read: the rows that this tile reads are fetched from them as well, a tile ahead.
             int aheadCount = 0;
-            if (tile + 1 < tileB && span.ty(tile + 1) == ty && g_nearestFetchAhead.load(std::memory_order_relaxed)) {
+            if (tile + 1 < tileB && span.ty(tile + 1) == ty && fetchAhead) {
                 const int ntx = span.tx(tile + 1);
                 const RectT<int> NP = RectT<int>(ntx * kSide, ty * kSide, ntx * kSide + kSide, ty * kSide + kSide) & D;
                 if (!NP.isEmpty()) {
