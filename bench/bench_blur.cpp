@@ -1,6 +1,8 @@
 // Tiled Gaussian blur of a 4096 x 4096 RGBA 8-bit plane (sigma 2, 10, 50) beside OpenCV's
 // GaussianBlur and, where it is installed, libvips' gaussblur on the same data in the same run;
-// small sigmas (1, 2, 3, 5) at 8-bit, 16-bit and float and at 1 to 64 Mpx beside OpenCV;
+// small sigmas (1, 2, 3, 5) at 8-bit, 16-bit and float and at 1 to 64 Mpx beside OpenCV (8-bit
+// also beside the code before the sweep's ring rows and 8-bit paths); the sweep of one strip in
+// cache;
 // scaling with threads (1, 2, 4, 8 and every processor) at 16 and 64 Mpx beside OpenCV; the
 // tiled blur with each pass kernel; histograms of an 8192 x 8192 plane. The last argument of
 // the blur and histogram benchmarks (ours and OpenCV's) is the thread count, 0 for every
@@ -359,6 +361,72 @@ BENCHMARK(BM_TiledBlurSmallSweep)->Apply([](benchmark::internal::Benchmark* b) {
                 for (int variant : {0, 1, 2, 3}) b->Args({sigma, depth, side, variant});
     b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
 });
+
+// 8-bit small sigmas with the sweep's rings addressed row by row and its 8-bit paths switched
+// off (variant 0: the code before them, segments ending where a ring starts again, whole tiles
+// transposed as floats), as BM_TiledBlurSmall runs them (1) and OpenCV (2), interleaved so that
+// they meet the same load. Arguments: sigma, side, variant.
+void BM_TiledBlurSmallEarlier(benchmark::State& state)
+{
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(1));
+    const int64_t variant = state.range(2);
+    if (variant == 2) {
+        openCVDepth<uint8_t>(state, sigma, side);
+    } else {
+        const bool bytes = ns_cltBlur::TB_ByteTransposeEnabled();
+        const bool ringRows = ns_cltBlur::TB_SweepRingRowsEnabled();
+        ns_cltBlur::TB_SetByteTranspose(variant == 1);
+        ns_cltBlur::TB_SetSweepRingRows(variant == 1);
+        tiledBlurDepth<uint8_t>(state, sigma, side);
+        ns_cltBlur::TB_SetByteTranspose(bytes);
+        ns_cltBlur::TB_SetSweepRingRows(ringRows);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallEarlier)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {1024, 4096})
+        for (int sigma : {1, 2, 3, 5})
+            for (int variant : {0, 1, 2}) b->Args({sigma, side, variant});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+});
+
+// The sweep alone down one strip of 1024 rows whose two source tiles and buffers stay in the
+// core's caches, with the rings' rows found at every step (1) or in segments that end wherever a
+// ring starts again (0, the code before): the cost of a 16-lane pass step without the memory
+// around it (ns_per_step). Arguments: sigma, ring rows.
+void BM_SweepStrip(benchmark::State& state)
+{
+    if (!ns_cltBlur::TB_SweepApplies(ns_cltBlur::TB_AlgData(1.0f, 3), ns_cltBlur::TB_BestKernel())) {
+        state.SkipWithError("no sweep with this processor's kernel");
+        return;
+    }
+    const ns_cltBlur::TB_AlgData alg(float(state.range(0)), 3);
+    constexpr int kRows = 1024;
+    constexpr int kTiles = kRows / 64;
+    ns_cltBlur::TB_Buffer<float> rows;
+    rows.allocate(std::size_t(64) * 64 * 3);
+    std::mt19937 rng(3);
+    for (std::size_t i = 0; i < std::size_t(64) * 128; ++i) rows[i] = float(rng() & 255);
+    const float* source[2] = {rows.data(), rows.data() + 64 * 64};
+    float* block = rows.data() + 64 * 128;
+    const std::vector<bool> settled(kTiles, false);
+    const std::vector<float> values(kTiles, 0.0f);
+    auto sweep = std::make_unique<ns_cltBlur::TB_SweepState>();
+    const bool ringRows = ns_cltBlur::TB_SweepRingRowsEnabled();
+    ns_cltBlur::TB_SetSweepRingRows(state.range(1) != 0);
+    for (auto _ : state) {
+        sweep->start(kRows);
+        for (int k = 0; k < kTiles; ++k)
+            ns_cltBlur::TB_SweepTile(ns_cltBlur::TB_Kernel::AVX512, *sweep, alg, source, block, settled, values, k);
+        benchmark::DoNotOptimize(block[0]);
+    }
+    ns_cltBlur::TB_SetSweepRingRows(ringRows);
+    state.counters["ns_per_step"] = benchmark::Counter(double(kRows) * 4 * 3, benchmark::Counter::kIsIterationInvariantRate |
+                                                                                 benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SweepStrip)->ArgsProduct({{1, 2, 3, 5, 13}, {0, 1}});
 
 // Scaling with threads. Arguments: sigma, depth (1, 2 or 4 bytes), side (4096 or 8192: 16 or
 // 64 Mpx), threads (0: every processor).

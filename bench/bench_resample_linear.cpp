@@ -21,6 +21,14 @@
 //   9  plane rotation 30 degrees, bicubic vs warpAffine INTER_CUBIC, libvips `affine` bicubic
 //  10  plane bilinear x0.5 (the plane form of workload 0)
 //  11  plane bilinear x2 (the plane form of workload 1)
+//  12  plane bilinear x2 of an RGBA plane whose alpha varies (no tile opaque; some pixels 0) into
+//      an RGBA plane: colour weighted by alpha, alpha interpolated; vs OpenCV `resize`
+//      INTER_LINEAR of the four channels (OpenCV does not weight by alpha: not like for like, but
+//      the speed a user compares with), libvips `resize` linear of the four bands (no weights either)
+//  13  plane rotation 30 degrees, bilinear, of the same RGBA plane vs `warpAffine` INTER_LINEAR of
+//      the four channels, libvips `affine` bilinear
+//      (and for both `BM_OursPerPixelWeighted`: ours without the alpha-weighted rows, the
+//      per-pixel loop before them, in the same run; `BM_OursEightScaled`: their eight-pixel AVX2 form)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -63,6 +71,9 @@ const Channel kRGB[3] = {Red, Green, Blue};
 int bytesOf(int depth) { return depth == 8 ? 1 : (depth == 16 ? 2 : 4); }
 int typeOf(int depth) { return depth == 8 ? TypeUInt8 : (depth == 16 ? TypeUInt16 : TypeFloat); }
 int cvTypeOf(int depth) { return depth == 8 ? CV_8UC3 : (depth == 16 ? CV_16UC3 : CV_32FC3); }
+int cvTypeOf(int depth, int bands) { return bands == 4 ? (depth == 8 ? CV_8UC4 : (depth == 16 ? CV_16UC4 : CV_32FC4)) : cvTypeOf(depth); }
+// Workloads 12 and 13 resample RGBA planes whose alpha varies.
+int bandsOf(int64_t workload) { return workload >= 12 ? 4 : 3; }
 
 // Smooth noise with edges (no tile holds one value), interleaved RGB at the given depth.
 const std::vector<uint8_t>& interleaved(int side, int depth)
@@ -85,6 +96,35 @@ const std::vector<uint8_t>& interleaved(int side, int depth)
     return cache.emplace(std::make_pair(side, depth), std::move(v)).first->second;
 }
 
+// The same colour with an alpha band that varies everywhere: bands of 0..223 with noise (no pixel
+// opaque, a few transparent).
+const std::vector<uint8_t>& interleavedRGBA(int side, int depth)
+{
+    static std::map<std::pair<int, int>, std::vector<uint8_t>> cache;
+    auto it = cache.find({side, depth});
+    if (it != cache.end()) return it->second;
+    const std::vector<uint8_t>& rgb = interleaved(side, depth);
+    const size_t bytes = size_t(bytesOf(depth)), pixels = size_t(side) * side;
+    std::vector<uint8_t> v(pixels * 4 * bytes);
+    std::mt19937 rng(12);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const size_t p = size_t(y) * side + x;
+            std::memcpy(v.data() + p * 4 * bytes, rgb.data() + p * 3 * bytes, 3 * bytes);
+            const int level = ((x / 29 + y / 41) % 3) * 80 + int(rng() & 63);
+            uint8_t* a = v.data() + (p * 4 + 3) * bytes;
+            if (depth == 8) *a = uint8_t(level);
+            else if (depth == 16) *reinterpret_cast<uint16_t*>(a) = uint16_t(level * 257);
+            else *reinterpret_cast<float*>(a) = float(level) / 255.0f;
+        }
+    return cache.emplace(std::make_pair(side, depth), std::move(v)).first->second;
+}
+
+const std::vector<uint8_t>& interleaved(int side, int depth, int bands)
+{
+    return bands == 4 ? interleavedRGBA(side, depth) : interleaved(side, depth);
+}
+
 PixelFormat rgbFormat(int depth)
 {
     PixelFormat f;
@@ -103,16 +143,30 @@ const PixelPlane& plane(int side, int depth)
     return cache.emplace(std::make_pair(side, depth), std::move(p)).first->second;
 }
 
+const PixelPlane& planeRGBA(int side, int depth)
+{
+    static std::map<std::pair<int, int>, PixelPlane> cache;
+    auto it = cache.find({side, depth});
+    if (it != cache.end()) return it->second;
+    PixelFormat format = rgbFormat(depth);
+    format.addChannel(Alpha, typeOf(depth));
+    PixelPlane p(format, ISize(side, side));
+    setData(p, IRect(0, 0, side, side), interleavedRGBA(side, depth).data(), unsigned(side * format.pixelSize()), format);
+    return cache.emplace(std::make_pair(side, depth), std::move(p)).first->second;
+}
+
 double factorOf(int64_t workload)
 {
     switch (workload) {
     case 1:
     case 2:
-    case 11: return 2.0;
+    case 11:
+    case 12: return 2.0;
     case 6: return 0.7;
     case 7:
     case 8:
-    case 9: return 1.0;
+    case 9:
+    case 13: return 1.0;
     default: return 0.5;
     }
 }
@@ -172,6 +226,14 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
         benchmark::DoNotOptimize(&dst);
         break;
     }
+    case 12:
+    case 13: {
+        PixelPlane dst(src.pixelFormat(FilterAll), ISize(to, to));
+        const DAffineTransform m = workload == 12 ? scale : rotationAboutCentre(side, 30.0);
+        bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        benchmark::DoNotOptimize(&dst);
+        break;
+    }
     default: {
         PixelPlane dst(src.pixelFormat(FilterColor), ISize(to, to));
         const DAffineTransform m = rotationAboutCentre(side, 30.0);
@@ -190,7 +252,7 @@ void BM_Ours(benchmark::State& state)
     const int64_t workload = state.range(0);
     const int depth = int(state.range(2));
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
-    const PixelPlane& src = plane(side, depth);
+    const PixelPlane& src = bandsOf(workload) == 4 ? planeRGBA(side, depth) : plane(side, depth);
     for (auto _ : state) {
         if (depth == 8) runOurs<uint8_t>(workload, src, to);
         else if (depth == 16) runOurs<uint16_t>(workload, src, to);
@@ -206,6 +268,15 @@ void BM_OursPerPixel(benchmark::State& state)
     ns_affineTesting::setGatheredRows(false);
     BM_Ours(state);
     ns_affineTesting::setGatheredRows(true);
+}
+
+// Ours with the alpha-weighted rows turned off (the per-pixel loop they replace), for before and
+// after of workloads 12 and 13 in the same run.
+void BM_OursPerPixelWeighted(benchmark::State& state)
+{
+    ns_affineTesting::setWeightedRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setWeightedRows(true);
 }
 
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
@@ -226,7 +297,8 @@ void BM_OursEarlierScaled(benchmark::State& state)
     ns_affineTesting::setScaledRows(true);
 }
 
-// Workload 1 with the eight-pixel AVX2 rows of axis-aligned maps (as on processors without AVX-512).
+// Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 and 13 with the
+// eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
 {
     ns_affineTesting::setWideRows(false);
@@ -282,7 +354,8 @@ void runOpenCV(benchmark::State& state, bool area)
     const int depth = int(state.range(2));
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
     cv::setNumThreads(state.range(3) > 0 ? int(state.range(3)) : -1);
-    cv::Mat src(side, side, cvTypeOf(depth), const_cast<uint8_t*>(interleaved(side, depth).data()));
+    const int bands = bandsOf(workload);
+    cv::Mat src(side, side, cvTypeOf(depth, bands), const_cast<uint8_t*>(interleaved(side, depth, bands).data()));
     int flag = cv::INTER_LINEAR;
     if (workload == 2 || workload == 3 || workload == 7) flag = cv::INTER_NEAREST;
     if (workload == 4 || workload == 5 || workload == 6 || area) flag = cv::INTER_AREA;
@@ -297,7 +370,7 @@ void runOpenCV(benchmark::State& state, bool area)
     M.at<double>(1, 2) = m.m12 * 0.5 + m.m22 * 0.5 + m.m32 - 0.5;
     for (auto _ : state) {
         cv::Mat dst;
-        if (workload >= 7 && workload <= 9)
+        if ((workload >= 7 && workload <= 9) || workload == 13)
             cv::warpAffine(src, dst, M, cv::Size(to, to), flag | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(255));
         else
             cv::resize(src, dst, cv::Size(to, to), 0, 0, flag);
@@ -316,19 +389,20 @@ void BM_Vips(benchmark::State& state)
     const int64_t workload = state.range(0);
     const int depth = int(state.range(2));
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
-    const std::vector<uint8_t>& data = interleaved(side, depth);
+    const int bands = bandsOf(workload);
+    const std::vector<uint8_t>& data = interleaved(side, depth, bands);
     const VipsBandFormat format = depth == 8 ? VIPS_FORMAT_UCHAR : (depth == 16 ? VIPS_FORMAT_USHORT : VIPS_FORMAT_FLOAT);
     bool ok = false;
     const DAffineTransform f = rotationAboutCentre(side, 30.0).inverted(&ok);
     for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(data.data(), data.size(), side, side, 3, format);
+        VipsImage* in = vips_image_new_from_memory(data.data(), data.size(), side, side, bands, format);
         VipsImage* out = nullptr;
         int failed = 0;
         const double s = double(to) / double(side);
         if (workload == 4 || workload == 5) {
             failed = vips_shrink(in, &out, 2.0, 2.0, nullptr);
-        } else if (workload >= 7 && workload <= 9) {
-            VipsInterpolate* interp = vips_interpolate_new(workload == 7 ? "nearest" : (workload == 8 ? "bilinear" : "bicubic"));
+        } else if ((workload >= 7 && workload <= 9) || workload == 13) {
+            VipsInterpolate* interp = vips_interpolate_new(workload == 7 ? "nearest" : (workload == 9 ? "bicubic" : "bilinear"));
             VipsArrayInt* area = vips_array_int_newv(4, 0, 0, to, to);
             failed = vips_affine(in, &out, f.m11, f.m21, f.m12, f.m22, "interpolate", interp, "oarea", area, "odx", f.m31,
                                  "ody", f.m32, nullptr);
@@ -350,7 +424,7 @@ void BM_Vips(benchmark::State& state)
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
-    for (int64_t w = 0; w <= 11; ++w) {
+    for (int64_t w = 0; w <= 13; ++w) {
         if (areaOnly && w != 0 && w != 3 && w != 10) continue;
         if (only >= 0 && w != only) continue;
         for (int64_t mp : {1, 16, 64})
@@ -367,6 +441,10 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursLockedOpens)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
+BENCHMARK(BM_OursPerPixelWeighted)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 12);
+    cases(b, true, false, 13);
+});
 BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);
@@ -374,6 +452,8 @@ BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);
+    cases(b, true, false, 12);
+    cases(b, true, false, 13);
 });
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);

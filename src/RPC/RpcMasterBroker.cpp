@@ -86,7 +86,18 @@ void RpcMasterBroker::setChildRunningProbe(ChildRunningProbe probe)
 
 namespace {
 
-bool initWith(const std::function<std::unique_ptr<MappedFile>()>& makeFile)
+// Makes both semaphore sets and publishes their ids in the pad. The caller holds the lock.
+void createSemaphoresLocked(MasterState& s)
+{
+    // Built in locals: when the second set fails, the first is removed as it is destroyed.
+    auto masterSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
+    auto slaveSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
+    s.pad->publish_semaphores(masterSemaphore->id(), slaveSemaphore->id());
+    s.masterSemaphore = std::move(masterSemaphore);
+    s.slaveSemaphore = std::move(slaveSemaphore);
+}
+
+bool initWith(const std::function<std::unique_ptr<MappedFile>()>& makeFile, RpcMasterBroker::Semaphores when)
 {
     writeDebugLog("RpcMasterBrocker::initBroker(), byte order = %d\n", 1234);
     MasterState& s = state();
@@ -99,31 +110,43 @@ bool initWith(const std::function<std::unique_ptr<MappedFile>()>& makeFile)
     std::unique_ptr<MappedFile> file = makeFile();
     RpcMsgPad* pad = static_cast<RpcMsgPad*>(file->data());
     pad->init(static_cast<std::int32_t>(Nemro::Platform::currentProcessId()));
-    auto masterSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
-    auto slaveSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
-    pad->master_semaphore_ = masterSemaphore->id();
-    pad->slave_semaphore_ = slaveSemaphore->id();
-
     s.file = std::move(file);
-    s.masterSemaphore = std::move(masterSemaphore);
-    s.slaveSemaphore = std::move(slaveSemaphore);
     s.pad = pad;
+    if (when == RpcMasterBroker::Semaphores::Now) {
+        try {
+            createSemaphoresLocked(s);
+        } catch (...) {
+            s.pad = nullptr;
+            s.file.reset();
+            throw;
+        }
+    }
     writeDebugLog("RpcMasterBrocker::initBroker() - done\n");
     return true;
 }
 
 } // namespace
 
-bool RpcMasterBroker::initBroker(const std::string& path)
+bool RpcMasterBroker::initBroker(const std::string& path, Semaphores when)
 {
-    return initWith([&] { return std::make_unique<MappedFile>(path, RpcMsgPad::MappingSize); });
+    return initWith([&] { return std::make_unique<MappedFile>(path, RpcMsgPad::MappingSize); }, when);
 }
 
-bool RpcMasterBroker::initBroker()
+bool RpcMasterBroker::initBroker(Semaphores when)
 {
     return initWith([] {
         return std::make_unique<MappedFile>(MappedFile::Memory{}, RpcMsgPad::MappingSize);
-    });
+    }, when);
+}
+
+void RpcMasterBroker::createSemaphores()
+{
+    MasterState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.pad)
+        throw std::runtime_error("RpcMasterBroker: no channel to make semaphores for");
+    if (!s.masterSemaphore)
+        createSemaphoresLocked(s);
 }
 
 std::string RpcMasterBroker::editorPath()
@@ -207,8 +230,8 @@ bool RpcMasterBroker::send_message_within(std::uint32_t code, const void* buffer
                      "M2S_First < id && id < M2S_Last");
     MasterState& s = state();
     RpcMsgPad* pad = s.pad;
-    if (!pad) {
-        writeDebugLog("mfile_ == 0\n");
+    if (!pad || !s.slaveSemaphore) {
+        writeDebugLog(pad ? "no semaphores yet\n" : "mfile_ == 0\n");
         return false;
     }
     write_message(*pad, "RpcMasterBroker", Source, code, buffer, length);

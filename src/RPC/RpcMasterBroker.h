@@ -31,11 +31,22 @@ public:
     // with this process's id, creates both semaphores and publishes their ids. On failure
     // everything made so far is removed again and the error is thrown. True at once when the
     // channel already exists.
-    static bool initBroker(const std::string& path);
+    //
+    // With Semaphores::Later the sets are made only by createSemaphores(), which the plug-in
+    // calls once its editor runs: semaphore sets outlive the process that made them, and a
+    // host killed between making them and starting the editor would leave them for good. An
+    // editor waits for the ids (RpcSlaveBroker::initBroker) and, when its host is gone by then,
+    // has nothing to remove.
+    enum class Semaphores { Now, Later };
+    static bool initBroker(const std::string& path, Semaphores when = Semaphores::Now);
     // The same with a sealed memory file instead of a named one (MappedFile::Memory): the
     // editor can then neither shrink the file under the plug-in's mapping nor leave a file
     // behind. Throws "master open failed" where the system has no memory files.
-    static bool initBroker();
+    static bool initBroker(Semaphores when = Semaphores::Now);
+    // Makes both semaphore sets of a channel opened with Semaphores::Later and publishes their
+    // ids; nothing when they exist. Throws when there is no channel or a set cannot be made
+    // (then none is left).
+    static void createSemaphores();
     // What the editor is given as the channel's path, and the descriptor it must inherit for
     // that path to open (-1 for a named file); empty and -1 without a channel.
     static std::string editorPath();

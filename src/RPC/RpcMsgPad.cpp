@@ -78,6 +78,18 @@ void RpcMsgPad::init(std::int32_t master_pid)
                   static_cast<int>(bo_mark_));
 }
 
+void RpcMsgPad::publish_semaphores(std::int32_t master, std::int32_t slave)
+{
+    std::atomic_ref<std::int32_t>(slave_semaphore_).store(slave, std::memory_order_relaxed);
+    std::atomic_ref<std::int32_t>(master_semaphore_).store(master, std::memory_order_release);
+}
+
+bool RpcMsgPad::semaphores_published() const
+{
+    return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(master_semaphore_))
+               .load(std::memory_order_acquire) != 0;
+}
+
 void copyPayload(unsigned char* dst, const unsigned char* src, std::size_t n, bool streaming)
 {
     if (!streaming || n < 4096) {

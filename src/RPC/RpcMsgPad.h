@@ -47,6 +47,12 @@ struct RpcMsgPad {
     void check_version() const;
     // Plug-in only, on the fresh zero-filled file.
     void init(std::int32_t master_pid);
+    // Plug-in only: gives the editor the ids of both semaphore sets, the plug-in's last (the
+    // word the editor waits for) after the editor's, so that an editor that sees the first sees
+    // both.
+    void publish_semaphores(std::int32_t master, std::int32_t slave);
+    // Editor side: true once publish_semaphores has run (the plug-in's id is no longer 0).
+    bool semaphores_published() const;
 
     // The payload area that follows the pad.
     unsigned char* payload() { return reinterpret_cast<unsigned char*>(this + 1); }

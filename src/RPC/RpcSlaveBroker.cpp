@@ -6,6 +6,8 @@
 #include "RPC/RpcSemaphore.h"
 #include "RPC/RpcStream.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace Nemro::RPC {
 
@@ -21,6 +24,9 @@ namespace {
 const char Source[] = "../RPC/RpcSlaveBroker";
 // How often a waiting editor looks whether the host process is still there.
 constexpr int LivenessPollMs = 100;
+// How long a starting editor waits for its host to publish the semaphore sets: as long as the
+// plug-in waits for the editor's first answer.
+constexpr int SemaphoreWaitMs = 60000;
 
 using SlaveState = RpcProcess::Slave;
 
@@ -129,6 +135,31 @@ bool RpcSlaveBroker::initBroker(const char* name)
         throw std::runtime_error("RpcSlaveBroker: shared file is too small");
     RpcMsgPad* pad = static_cast<RpcMsgPad*>(file->data());
     writeDebugLog("RpcSlaveBroker::initBroker(), file mapped\n");
+    // The plug-in starts its editor before it makes the semaphore sets, so that a host killed
+    // in between leaves none behind: they may not be there yet.
+    if (!pad->semaphores_published()) {
+        writeDebugLog("RpcSlaveBroker::initBroker(), waiting for the host's semaphores\n");
+        const std::int32_t host = pad->get_master_pid();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(SemaphoreWaitMs);
+        std::chrono::microseconds pause{50};
+        while (!pad->semaphores_published()) {
+            if (host <= 0)
+                throw std::runtime_error("RpcSlaveBroker: the channel names no host");
+            if (!processIsRunningSlave(static_cast<std::uint64_t>(host))) {
+                if (pad->semaphores_published())
+                    break; // published just before the host ended: removed below like any orphan
+                // Nothing was published, so there is nothing of the host's to remove but a
+                // named file.
+                s.path = name;
+                s.file = std::move(file);
+                hostGone();
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                throw std::runtime_error("RpcSlaveBroker: the host made no semaphores");
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(5000));
+        }
+    }
     auto masterSemaphore = std::make_unique<RpcSemaphore>(pad->master_semaphore_, RpcSemaphore::Open);
     auto slaveSemaphore = std::make_unique<RpcSemaphore>(pad->slave_semaphore_, RpcSemaphore::Open);
     writeDebugLog("RpcSlaveBroker::initBroker(), semaphores ready\n");

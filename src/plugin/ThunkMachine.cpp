@@ -68,18 +68,20 @@ void logState(const char* name, const char* what) noexcept
 // The channel of one editor run: a sealed memory file, so that nothing the editor does to the
 // file can fault the host's mapping; a named file in the private runtime folder only where
 // the system has no memory files. Left-over named files of hosts that are gone are removed
-// first.
+// first. The semaphore sets come once the editor runs (RpcMasterBroker::createSemaphores):
+// sets outlive their maker, and only an editor removes those of a host that was killed.
 bool initChannel()
 {
     const std::string folder = Nemro::Platform::privateRuntimeFolder();
     if (!folder.empty())
         Nemro::RPC::MappedFile::removeLeftovers(folder, "nemro-");
+    using Semaphores = RpcMasterBroker::Semaphores;
     try {
-        return RpcMasterBroker::initBroker();
+        return RpcMasterBroker::initBroker(Semaphores::Later);
     } catch (const std::exception& e) {
         writeError("Master: no memory file for the channel (%s), using a named file\n", e.what());
     }
-    return RpcMasterBroker::initBroker(sharedName());
+    return RpcMasterBroker::initBroker(sharedName(), Semaphores::Later);
 }
 
 // Ends an editor run: tells the editor to stop, removes the channel, then ends the editor if
@@ -106,7 +108,10 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
             RpcMasterBroker::setChildRunningProbe(&isChildRunning);
             // An editor that cannot be started, ends before it answers or does not answer the
             // first message in time is the same failure to the user.
-            if (!initChild() || !RpcMasterBroker::connectToChild(session().entrypointIndex))
+            if (!initChild())
+                throw std::runtime_error("Error launching child process: " + childName());
+            RpcMasterBroker::createSemaphores();
+            if (!RpcMasterBroker::connectToChild(session().entrypointIndex))
                 throw std::runtime_error("Error launching child process: " + childName());
         } catch (...) {
             // A start-up that fails leaves nothing behind: no editor, no file, no semaphores.

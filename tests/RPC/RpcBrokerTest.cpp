@@ -726,6 +726,83 @@ TEST_F(Brokers, EditorEndsWhenTheHostIsGone)
     EXPECT_FALSE(exists(path));
 }
 
+// A plug-in that starts its editor before it makes the semaphore sets: the editor waits for
+// their ids, and the run goes on as usual once they come.
+TEST_F(Brokers, EditorWaitsForSemaphoresMadeAfterItStarted)
+{
+    RpcMasterBroker::doneBroker();
+    ASSERT_TRUE(RpcMasterBroker::initBroker(path, RpcMasterBroker::Semaphores::Later));
+    pad = RpcMasterBroker::pad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_FALSE(pad->semaphores_published());
+    EXPECT_EQ(pad->master_semaphore_, 0);
+    EXPECT_EQ(pad->slave_semaphore_, 0);
+    // Nothing can be sent before the sets exist.
+    EXPECT_FALSE(RpcMasterBroker::send_message(M2S_About, nullptr, 0));
+    startSlave([] {
+        std::int32_t entry = -1;
+        CHILD_CHECK(slaveHandshake(&entry));
+        CHILD_CHECK(entry == 7);
+        return 0;
+    });
+    // Made a little after the editor started, so that it finds none at first on most
+    // machines; on one that starts the editor later the run is the same without the wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RpcMasterBroker::createSemaphores();
+    masterSem = pad->master_semaphore_;
+    slaveSem = pad->slave_semaphore_;
+    EXPECT_GT(masterSem, 0);
+    EXPECT_GT(slaveSem, 0);
+    EXPECT_NE(masterSem, slaveSem);
+    EXPECT_EQ(RpcTest::semaphoreSetMode(masterSem), 0600);
+    EXPECT_EQ(RpcTest::semaphoreSetMode(slaveSem), 0600);
+    // A second call keeps the sets.
+    RpcMasterBroker::createSemaphores();
+    EXPECT_EQ(pad->master_semaphore_, masterSem);
+    EXPECT_EQ(pad->slave_semaphore_, slaveSem);
+    EXPECT_TRUE(RpcMasterBroker::connectToChild(7));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+// The host is gone before it made the sets (killed between starting its editor and making
+// them): the editor ends instead of waiting, removes the named file, and there is no set that
+// anybody would have to remove.
+TEST_F(Brokers, EditorOfAHostGoneBeforeItsSemaphoresEnds)
+{
+    const std::string logPath = log();
+    RpcMasterBroker::doneBroker();
+    ASSERT_TRUE(RpcMasterBroker::initBroker(path, RpcMasterBroker::Semaphores::Later));
+    pad = RpcMasterBroker::pad();
+    const std::int32_t realHost = pad->master_pid_;
+    pad->master_pid_ = static_cast<std::int32_t>(RpcTest::makeZombie());
+    startSlave([] { return 60; });
+    EXPECT_EQ(child.wait(), 1) << child.error();
+    EXPECT_NE(readFile(logPath).find("\nSlave: host is not running anymore\n"), std::string::npos);
+    EXPECT_FALSE(exists(path));
+    pad->master_pid_ = realHost;
+
+    // A channel that names no host at all is refused.
+    RpcMasterBroker::doneBroker();
+    ASSERT_TRUE(RpcMasterBroker::initBroker(path, RpcMasterBroker::Semaphores::Later));
+    pad = RpcMasterBroker::pad();
+    pad->master_pid_ = 0;
+    startSlave([] { return 60; });
+    EXPECT_EQ(child.wait(), 100);
+    EXPECT_EQ(child.error(), "RpcSlaveBroker: the channel names no host");
+    // The fixture's checks want the sets of a whole channel.
+    RpcMasterBroker::createSemaphores();
+    masterSem = pad->master_semaphore_;
+    slaveSem = pad->slave_semaphore_;
+}
+
+TEST(BrokerSemaphores, NeedAChannel)
+{
+    RpcMasterBroker::doneBroker();
+    EXPECT_EQ(errorText([] { RpcMasterBroker::createSemaphores(); }),
+              "RpcMasterBroker: no channel to make semaphores for");
+}
+
 TEST_F(Brokers, EditorLeavesALiveHostsChannelAlone)
 {
     // An editor whose host runs ends without touching the channel.

@@ -932,6 +932,127 @@ TEST(BilinearTransform, ScaledRowsGiveTheSameBitsAsTheEarlierPathsAndPerPixelMap
     checkScaledRows<float>(173);
 }
 
+namespace {
+
+// An alpha channel of regions that do not follow the tiles: noise (with zero and full values
+// among it, and for float samples a few outside 0..1; without `zeros`, none at zero or near it),
+// full, zero and a middle value, so that tiles are mixed, flat at full, flat at zero and flat in
+// between.
+template <typename T>
+std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h, bool zeros)
+{
+    const T full = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
+    std::vector<T> a(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            T& o = a[size_t(y) * w + x];
+            switch ((x / 48 + 3 * (y / 40)) % 5) {
+            case 0:
+            case 1: {
+                const int pick = rng.uniform(0, 9);
+                if (pick == 0 && zeros) o = T(0);
+                else if (pick <= 1) o = full;
+                else if constexpr (std::is_same_v<T, float>)
+                    o = pick == 2 && zeros ? float(rng.uniformReal(-0.2, 1.2)) : float(rng.uniformReal(zeros ? 0.0 : 1e-3, 1));
+                else o = T(rng.uniform(zeros ? 0 : 1, int(full)));
+                break;
+            }
+            case 2: o = full; break;
+            case 3: o = T(0); break;
+            default: o = T(std::is_same_v<T, float> ? T(0.375) : T(full / 3)); break;
+            }
+        }
+    return a;
+}
+
+// Planes of two and four channels (gray and RGB with alpha) whose alpha is not opaque (noise with
+// and without zeros, flat regions at zero, full and between), under axis-aligned maps (scales by
+// 2, 3, 1.37, 0.8 and 0.5, flips, fractional offsets) and rotations, over sizes around the tile
+// side, one small and one large, whole and partial destination rectangles, with and without
+// destination alpha, on four threads and on one: the weighted rows and runs (sixteen pixels a step
+// with AVX-512, eight with AVX2) give the bits of the per-pixel loop and of the general paths.
+template <typename T>
+void checkWeightedRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}};
+    // 21: destinations of one tile with border columns on both sides.
+    const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
+    // Destination to source; 0 stands for a rotation.
+    const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5, -1.0 / 1.37, 2.0, 0.0};
+    const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};
+    const int previousThreads = workThreadCount();
+    int round = 0;
+    for (int side : sides)
+        for (double f : factors) {
+            ++round;
+            if (side == 600 && round % 2 != 0) continue;
+            const int sw = side, sh = round % 2 ? side : std::max(1, side - 1 - round % 3);
+            DAffineTransform m;
+            int dw = sw, dh = sh;
+            if (f == 0.0) {
+                m = aboutCentres(sw, sh, dw, dh, round % 3 ? 30 : -17, 1, 1, 0.37, -0.25);
+            } else {
+                const double fy = round % 4 == 3 ? factors[size_t(round) % 7] : f;
+                dw = std::max(1, int(std::ceil(sw / std::fabs(f))));
+                dh = std::max(1, int(std::ceil(sh / std::fabs(fy))));
+                m = DAffineTransform::scaling(f, fy);
+                m.m31 = (f < 0 ? sw : 0) + offsets[size_t(round) % std::size(offsets)];
+                m.m32 = (fy < 0 ? sh : 0) + offsets[size_t(round + 2) % std::size(offsets)];
+            }
+            const IRect rect = round % 5 == 1 ? IRect(-3, 5, dw - 7, dh + 4) : (round % 5 == 3 ? rng.rect(IRect(0, 0, dw, dh), 8) : IRect(0, 0, dw, dh));
+            const std::vector<Channel>& ids = sets[size_t(round % 2)];
+            const bool dstAlpha = round % 3 == 1;
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            PixelPlane src(format, ISize(sw, sh));
+            for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+            setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh, round % 4 != 2).data(),
+                    unsigned(sw * int(sizeof(T))));
+            // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
+            // per-pixel loop, the general paths.
+            std::vector<std::vector<T>> results[5];
+            for (int form = 0; form < 5; ++form) {
+                setWorkThreadCount(form == 1 ? 1 : 4);
+                ns_affineTesting::setWideRows(form != 2);
+                ns_affineTesting::setWeightedRows(form <= 2);
+                ns_affineTesting::setFastPaths(form != 4);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                // A destination that is not blank, for the pixels left alone.
+                for (Channel c : dst.channelSet(FilterAll)) {
+                    const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+                    dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                }
+                EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+            }
+            setWorkThreadCount(previousThreads);
+            ns_affineTesting::setWideRows(true);
+            ns_affineTesting::setWeightedRows(true);
+            ns_affineTesting::setFastPaths(true);
+            for (int form = 1; form < 5; ++form) {
+                ASSERT_EQ(results[0].size(), results[form].size());
+                for (size_t c = 0; c < results[0].size(); ++c)
+                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
+                        << "seed " << seed << " form " << form << " result " << c << " of " << ids.size() << " +alpha"
+                        << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
+                        << " map " << m.m11 << " " << m.m12 << " " << m.m21 << " " << m.m22 << " " << m.m31 << " " << m.m32;
+            }
+        }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
+{
+    checkWeightedRows<uint8_t>(181);
+    checkWeightedRows<uint16_t>(182);
+    checkWeightedRows<float>(183);
+}
+
 TEST(BilinearTransform, HalfRowsGiveTheSameBitsAsTheEarlierPaths)
 {
     checkHalfRows<uint8_t>(151);

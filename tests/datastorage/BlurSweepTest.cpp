@@ -3,7 +3,8 @@
 // sample type, channel and plane blurs with and without alpha weighting, partial rectangles,
 // flat and transparent tiles (skipped or not), radii on both sides of the sweep's limit and one
 // axis on each side of it, blurs in place, on one thread (bands of one tile column) and on
-// several (bands of eight, strips side by side).
+// several (bands of eight, strips side by side); the rings addressed row by row and the 8-bit
+// paths of the sweep give the bits of the segments and float paths they replace.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,6 +145,8 @@ protected:
         TB_SetSweep(true);
         TB_SetBandedBlur(true);
         TB_SetUniformTileSkipping(true);
+        TB_SetByteTranspose(true);
+        TB_SetSweepRingRows(true);
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -185,6 +188,55 @@ TEST_F(BlurSweep, SameBitsOnLargeImagesAndMixedAxes)
             for (int type : {1, 2, 4})
                 for (const Case& c : cases)
                     expectEveryOrderGivesTheSameBits(type, c, ++seed, label(type, c, threads, skipping));
+        }
+    }
+}
+
+// The sweep's rings addressed row by row and its 8-bit paths (whole destination tiles rounded
+// before they are transposed) against the segments and float paths they replace, each alone
+// and both, around the tile size and on large images, on one thread and on several.
+void expectNewPathsGiveTheSameBits(int type, const Case& c, uint64_t seed, const std::string& what)
+{
+    TB_SetSweepRingRows(false);
+    TB_SetByteTranspose(false);
+    const std::vector<unsigned char> want = blurAt(type, c, seed);
+    TB_SetSweepRingRows(true);
+    EXPECT_TRUE(blurAt(type, c, seed) == want) << "ring rows, " << what;
+    TB_SetByteTranspose(true);
+    EXPECT_TRUE(blurAt(type, c, seed) == want) << "ring rows and byte transposes, " << what;
+    if (type == 1) {
+        TB_SetSweepRingRows(false);
+        EXPECT_TRUE(blurAt(type, c, seed) == want) << "byte transposes, " << what;
+        TB_SetSweepRingRows(true);
+    }
+}
+
+TEST_F(BlurSweep, RingRowsAndBytePathsGiveTheEarlierBits)
+{
+    if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
+    uint64_t seed = 7000;
+    for (int threads : {1, 3}) {
+        setWorkThreadCount(threads);
+        for (int type : {1, 2, 4})
+            for (int w : {1, 2, 63, 64, 65, 127, 129})
+                for (int h : {1, 2, 63, 64, 65, 127, 129})
+                    for (float sigma : {0.5f, 1.0f, 2.0f, 5.0f, 13.0f})
+                        for (int mode : {0, 1, 2, 3, 4}) {
+                            const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};
+                            expectNewPathsGiveTheSameBits(type, c, ++seed, label(type, c, threads, true));
+                        }
+    }
+    // Many bands and strips, partial last ones, one axis beyond the sweep, flat tiles kept or not.
+    const Case cases[] = {{1100, 700, 1.0f, 1.0f, 2}, {1100, 700, 2.0f, 3.0f, 3}, {577, 1089, 1.0f, 2.0f, 1},
+                          {577, 1089, 2.0f, 20.0f, 0}, {833, 321, 20.0f, 1.0f, 2}, {1100, 700, 1.0f, 1.0f, 4},
+                          {640, 512, 3.0f, 3.0f, 0}};
+    for (bool skipping : {true, false}) {
+        TB_SetUniformTileSkipping(skipping);
+        for (int threads : {1, 4}) {
+            setWorkThreadCount(threads);
+            for (int type : {1, 2, 4})
+                for (const Case& c : cases)
+                    expectNewPathsGiveTheSameBits(type, c, ++seed, label(type, c, threads, skipping));
         }
     }
 }

@@ -644,13 +644,34 @@ inline int sweepSegmentEnd(int ts, int t1, int r, int lag)
     return end;
 }
 
+// sweepSegmentEnd for the rows from the source tiles and the block alone (the rings' rows then
+// found step by step).
+inline int sweepSegmentEndTiles(int ts, int t1, int r, int lag)
+{
+    int end = t1;
+    const auto limit = [&](int c) {
+        const int phase = (ts + c) & 63;
+        end = std::min(end, ts + (64 - phase) - 1);
+    };
+    limit(-r);
+    limit(r);
+    limit(-2 * lag);
+    return end;
+}
+
+std::atomic<bool> g_ringRows{true};
+
 #ifdef NEMRO_BLUR_X86
 // Time steps t0..t1 at which every pass computes an inner row (its window within the strip,
 // its running value started, no settled tile): per group of columns the running values and
 // the rows leaving the windows stay in registers (row i's first outer and inner taps are row
 // i - 1's last ones), the same operations as sweepRowPlain. The steps go by segments within
-// which every row pointer moves on by one row a step (sweepSegmentEnd).
-#define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP)                                       \
+// which every row pointer moves on by one row a step (sweepSegmentEnd); with RING_ROWS the rows of
+// the rings are found at every step (a few integer operations beside the vector work), so that
+// segments end only where the source tiles' and the block's rows do (sweepSegmentEndTiles): at
+// radius 1 three times in 64 steps instead of about fifteen, each a mispredicted loop end and a
+// new set of row pointers.
+#define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP, RING_ROWS)                            \
     const V vow = SET1(alg.outerBoxWeight);                                                                            \
     const V viw = SET1(alg.innerBoxWeight);                                                                            \
     const int r = alg.radius;                                                                                          \
@@ -668,7 +689,7 @@ inline int sweepSegmentEnd(int ts, int t1, int r, int lag)
             }                                                                                                          \
         }                                                                                                              \
         for (int ts = t0; ts <= t1;) {                                                                                 \
-            const int te = sweepSegmentEnd(ts, t1, r, lag);                                                            \
+            const int te = (RING_ROWS) ? sweepSegmentEndTiles(ts, t1, r, lag) : sweepSegmentEnd(ts, t1, r, lag);       \
             const float* b[3];                                                                                         \
             const float* d[3];                                                                                         \
             float* o[3];                                                                                               \
@@ -679,6 +700,17 @@ inline int sweepSegmentEnd(int ts, int t1, int r, int lag)
                 o[p] = sweepOut(s, block, p, i) + j;                                                                   \
             }                                                                                                          \
             for (int t = ts; t <= te; ++t) {                                                                           \
+                if (RING_ROWS) {                                                                                       \
+                    constexpr int m = kSweepRingRows - 1;                                                              \
+                    const int i1 = t - lag;                                                                            \
+                    const int i2 = t - 2 * lag;                                                                        \
+                    o[0] = s.rings[0] + std::ptrdiff_t(t & m) * 64 + j;                                                \
+                    b[1] = s.rings[0] + std::ptrdiff_t((i1 - r) & m) * 64 + j;                                         \
+                    d[1] = s.rings[0] + std::ptrdiff_t((i1 + r) & m) * 64 + j;                                         \
+                    o[1] = s.rings[1] + std::ptrdiff_t(i1 & m) * 64 + j;                                               \
+                    b[2] = s.rings[1] + std::ptrdiff_t((i2 - r) & m) * 64 + j;                                         \
+                    d[2] = s.rings[1] + std::ptrdiff_t((i2 + r) & m) * 64 + j;                                         \
+                }                                                                                                      \
                 _Pragma("GCC unroll 3") for (int p = 0; p < 3; ++p) {                                                  \
                     _Pragma("GCC unroll 4") for (int q = 0; q < (GROUP); ++q) {                                        \
                         const V xb = LOAD(b[p] + q * (LANES));                                                         \
@@ -710,7 +742,19 @@ __attribute__((target("avx512f"))) void sweepRunAVX512(TB_SweepState& s, const T
     const __m512 one = _mm512_set1_ps(1.0f);
 #define NEMRO_ADD_BY_FMA(x, y) _mm512_fmadd_ps(x, one, y)
     NEMRO_SWEEP_RUN(__m512, _mm512_set1_ps, _mm512_load_ps, _mm512_store_ps, _mm512_add_ps, NEMRO_ADD_BY_FMA,
-                    _mm512_sub_ps, _mm512_mul_ps, 16, 2)
+                    _mm512_sub_ps, _mm512_mul_ps, 16, 2, false)
+#undef NEMRO_ADD_BY_FMA
+}
+
+// The same steps with the rings' rows found at every step.
+__attribute__((target("avx512f"))) void sweepRunRingRowsAVX512(TB_SweepState& s, const TB_AlgData& alg,
+                                                               const float* const* source, float* block, int t0,
+                                                               int t1)
+{
+    const __m512 one = _mm512_set1_ps(1.0f);
+#define NEMRO_ADD_BY_FMA(x, y) _mm512_fmadd_ps(x, one, y)
+    NEMRO_SWEEP_RUN(__m512, _mm512_set1_ps, _mm512_load_ps, _mm512_store_ps, _mm512_add_ps, NEMRO_ADD_BY_FMA,
+                    _mm512_sub_ps, _mm512_mul_ps, 16, 2, true)
 #undef NEMRO_ADD_BY_FMA
 }
 
@@ -797,7 +841,8 @@ void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
     const int end = std::min(64 * tile + 63, state.length - 1) + 2 * (alg.radius + kSweepSkew);
 #ifdef NEMRO_BLUR_X86
     if (kernel == TB_Kernel::AVX512) {
-        sweepSteps(sweepRowAVX512, sweepRunAVX512, state, alg, source, block, settled, values, end);
+        sweepSteps(sweepRowAVX512, g_ringRows.load(std::memory_order_relaxed) ? sweepRunRingRowsAVX512 : sweepRunAVX512,
+                   state, alg, source, block, settled, values, end);
         return;
     }
 #endif
@@ -816,6 +861,9 @@ void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int colum
     for (; g < rows; ++g)
         for (int j = 0; j < columns; ++j) out[std::ptrdiff_t(j) * outStride + g] = block[g * 64 + j];
 }
+
+void TB_SetSweepRingRows(bool enabled) { g_ringRows.store(enabled, std::memory_order_relaxed); }
+bool TB_SweepRingRowsEnabled() { return g_ringRows.load(std::memory_order_relaxed); }
 
 void TB_SetSweep(bool enabled) { g_sweep.store(enabled, std::memory_order_relaxed); }
 bool TB_SweepEnabled() { return g_sweep.load(std::memory_order_relaxed); }

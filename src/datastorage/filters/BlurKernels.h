@@ -128,6 +128,12 @@ void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
 // out[j * outStride + i] for columns j below `columns` rounded up to 16 (at most 64).
 void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int columns, float* out, int outStride);
 
+// Whether the sweep's inner steps find the rows of its rings at every step (on unless switched
+// off; off, they go in segments that end wherever a ring starts again). The same bits either
+// way; tests and benchmarks compare. Process-wide.
+void TB_SetSweepRingRows(bool enabled);
+bool TB_SweepRingRowsEnabled();
+
 // Whether strips take the sweep where it applies (on unless switched off; tests and benchmarks
 // switch it off to compare with the passes one tile apart). Process-wide.
 void TB_SetSweep(bool enabled);

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/foundation/WorkerPool.h"
 
 #include <sys/mman.h>
@@ -96,6 +97,7 @@ inline bool useAVX512() { return TB_BestKernel() == TB_Kernel::AVX512; }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 template <typename T>
@@ -120,6 +122,66 @@ __attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* ou
         }
     }
     return i;
+}
+
+// A block of 64 rows of 64 floats as 8-bit samples transposed into a tile (rows 64 bytes
+// apart): block[i * 64 + j], limited and rounded as storeLimitedAVX512 does it, to
+// out[j * 64 + i]. Sixteen columns of the block at a time, down its rows by sixteen: four rows
+// packed to bytes by the saturating packs (exact for 0..255: each 128-bit lane then holds four
+// columns of the four rows), the bytes of each lane ordered by column, the dwords of four such
+// vectors interleaved so that each lane holds one column of sixteen rows, and the lanes of the
+// four groups of rows gathered into whole 64-byte rows of the tile. The transpose moves a
+// quarter of the bytes that transposing the floats moves.
+__attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(const float* block, unsigned char* out)
+{
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512 maximum = _mm512_set1_ps(255.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    // Within a lane: byte 4 r + c (row r, column c) to byte 4 c + r.
+    const __m512i byColumn =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+    for (int j = 0; j < 64; j += 16) {
+        // w[q][u], lane L: column j + 4 L + u of rows 16 q .. 16 q + 15.
+        __m512i w[4][4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            __m512i x[4];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) {
+                __m512i v[4];
+#pragma GCC unroll 4
+                for (int r = 0; r < 4; ++r) {
+                    const __m512 s = _mm512_loadu_ps(block + (16 * q + 4 * k + r) * 64 + j);
+                    const __m512 limited = _mm512_min_ps(_mm512_max_ps(s, zero), maximum);
+                    v[r] = _mm512_cvttps_epi32(_mm512_add_ps(limited, half));
+                }
+                x[k] = _mm512_shuffle_epi8(
+                    _mm512_packus_epi16(_mm512_packs_epi32(v[0], v[1]), _mm512_packs_epi32(v[2], v[3])), byColumn);
+            }
+            // Lane L of x[k]: dword c holds column j + 4 L + c of rows 16 q + 4 k .. + 3.
+            const __m512i a = _mm512_unpacklo_epi32(x[0], x[1]);
+            const __m512i b = _mm512_unpackhi_epi32(x[0], x[1]);
+            const __m512i c = _mm512_unpacklo_epi32(x[2], x[3]);
+            const __m512i d = _mm512_unpackhi_epi32(x[2], x[3]);
+            w[q][0] = _mm512_unpacklo_epi64(a, c);
+            w[q][1] = _mm512_unpackhi_epi64(a, c);
+            w[q][2] = _mm512_unpacklo_epi64(b, d);
+            w[q][3] = _mm512_unpackhi_epi64(b, d);
+        }
+#pragma GCC unroll 4
+        for (int u = 0; u < 4; ++u) {
+            // Lane L of the four groups into tile row j + 4 L + u.
+            const __m512i t0 = _mm512_shuffle_i64x2(w[0][u], w[1][u], 0x44);
+            const __m512i t1 = _mm512_shuffle_i64x2(w[0][u], w[1][u], 0xee);
+            const __m512i t2 = _mm512_shuffle_i64x2(w[2][u], w[3][u], 0x44);
+            const __m512i t3 = _mm512_shuffle_i64x2(w[2][u], w[3][u], 0xee);
+            unsigned char* o = out + std::ptrdiff_t(j + u) * 64;
+            _mm512_storeu_si512(o, _mm512_shuffle_i64x2(t0, t2, 0x88));
+            _mm512_storeu_si512(o + 4 * 64, _mm512_shuffle_i64x2(t0, t2, 0xdd));
+            _mm512_storeu_si512(o + 8 * 64, _mm512_shuffle_i64x2(t1, t3, 0x88));
+            _mm512_storeu_si512(o + 12 * 64, _mm512_shuffle_i64x2(t1, t3, 0xdd));
+        }
+    }
 }
 
 template <typename T>
@@ -284,6 +346,18 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 
 
 std::atomic<bool> g_skipUniformTiles{true};
+std::atomic<bool> g_byteTranspose{true};
+
+// Whether a whole 8-bit tile of the sweep goes through storeTransposedBytesAVX512.
+inline bool byteTransposes(TB_Kernel kernel)
+{
+#ifdef NEMRO_BLUR_AVX512
+    return kernel == TB_Kernel::AVX512 && g_byteTranspose.load(std::memory_order_relaxed) && cpuHasAVX512BW();
+#else
+    (void)kernel;
+    return false;
+#endif
+}
 
 // Asks for the cache lines of `bytes` at p.
 inline void prefetchTile(const void* p, std::size_t bytes)
@@ -310,6 +384,9 @@ std::atomic<bool> g_banded{true};
 
 void TB_SetBandedBlur(bool enabled) { g_banded.store(enabled, std::memory_order_relaxed); }
 bool TB_BandedBlurEnabled() { return g_banded.load(std::memory_order_relaxed); }
+
+void TB_SetByteTranspose(bool enabled) { g_byteTranspose.store(enabled, std::memory_order_relaxed); }
+bool TB_ByteTransposeEnabled() { return g_byteTranspose.load(std::memory_order_relaxed); }
 
 void TB_SetUniformTileSkipping(bool enabled) { g_skipUniformTiles.store(enabled, std::memory_order_relaxed); }
 bool TB_UniformTileSkipping() { return g_skipUniformTiles.load(std::memory_order_relaxed); }
@@ -756,6 +833,11 @@ void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAl
             if (writer.isOpen()) {
                 if (kIsFloat<T> && !clamp) {
                     TB_TransposeBlock(kernel, block, 64, 64, writer.dataT<float>(), 64);
+#ifdef NEMRO_BLUR_AVX512
+                } else if (std::is_same_v<T, unsigned char> && clamp && byteTransposes(kernel)) {
+                    // Rounded to samples first, then the bytes transposed.
+                    storeTransposedBytesAVX512(block, writer.dataT<unsigned char>());
+#endif
                 } else {
                     // Transposed whole, then stored as one run of samples.
                     TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);

@@ -213,6 +213,12 @@ void TB_StoreSamples(const float* in, T* out, int n, bool clamp);
 template <typename T>
 void TB_LoadSamples(const T* in, float* out, int n);
 
+// Whether the sweep's whole 8-bit destination tiles (limited to the sample range) are rounded to
+// samples before they are transposed, so that the transpose moves bytes instead of floats (on
+// unless switched off; tests and benchmarks compare with transposing the floats). Process-wide.
+void TB_SetByteTranspose(bool enabled);
+bool TB_ByteTransposeEnabled();
+
 // Whether one-value tiles are recognised and skipped (on unless switched off); tests and
 // benchmarks switch it off to compare with the full computation. Process-wide.
 void TB_SetUniformTileSkipping(bool enabled);

@@ -651,15 +651,14 @@ __attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum
     }
 }
 
-// The bilinear sums of eight pixels of one channel block: taps (iu, row0), (x1, row0), (iu, row1),
+// The taps of eight pixels of one channel block as floats: (iu, row0), (x1, row0), (iu, row1),
 // (x1, row1), where row0 and row1 are the offsets of the two rows and x1 is iu + 1 but where
 // `lastColumn` is set (there x1 = iu).
 template <typename T>
-__attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
-                                                                      __m256i row1, __m256i lastColumn, __m256 w00,
-                                                                      __m256 w10, __m256 w01, __m256 w11)
+__attribute__((target("avx2"), always_inline)) inline void tapsEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
+                                                                     __m256i row1, __m256i lastColumn, __m256& a, __m256& b,
+                                                                     __m256& d0, __m256& d1)
 {
-    __m256 a, b, d0, d1;
     if constexpr (std::is_same_v<T, float>) {
         a = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, iu), 4);
         b = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, x1), 4);
@@ -679,6 +678,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* b
         d0 = _mm256_cvtepi32_ps(a1);
         d1 = _mm256_cvtepi32_ps(b1);
     }
+}
+
+// The bilinear sums of eight pixels of one channel block from the taps above.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
+                                                                      __m256i row1, __m256i lastColumn, __m256 w00,
+                                                                      __m256 w10, __m256 w01, __m256 w11)
+{
+    __m256 a, b, d0, d1;
+    tapsEight<T>(block, iu, x1, row0, row1, lastColumn, a, b, d0, d1);
     __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, a));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(w10, b));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(w01, d0));
@@ -1070,6 +1079,140 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
     }
 }
 
+// Alpha-weighted rows of axis-aligned maps, sixteen pixels a step: for the interior pixels of a
+// tile whose source alpha is not opaque, what the per-pixel loop computes, in its order per lane.
+// Each tap's weight (w00 = (1 - fu)(1 - fv) and the others, kept per row fraction as above) is
+// multiplied by the tap's alpha weight (alpha / full as a float division, float alpha as it is,
+// taken once per source row like the colour taps); the weight sum is (((w00 + 0) + w10) + w01) +
+// w11; each channel's sum ((((0 + w00 a) + w10 b) + w01 c) + w11 d) is divided by it. Pixels whose
+// weight sum is at most 1e-5 are left alone. With `fills`, a channel is blended with its fill by
+// the weight sum, f (1 - W) + q W; without, it is stored as it is and `alpha` (when set) gets the
+// weight sum (times the full value for integer samples). Stores round as roundStore does.
+std::atomic<bool> g_weightedRows{true};
+
+// The most colour channels the weighted rows take.
+constexpr int kWeightedChannels = 16;
+
+// Whether every sample of an alpha block is large enough that no bilinear weight sum of its taps
+// (nor of their box means) falls to 1e-5: at least 1 for integer samples (1 / 65535 is above it
+// by far more than the weights' rounding), 1e-4 for float ones (NaN is not).
+template <typename T>
+bool alphaAboveLeast(const T* a, size_t count)
+{
+    const T least = std::is_same_v<T, float> ? T(1e-4f) : T(1);
+    for (size_t k = 0; k < count; ++k)
+        if (!(a[k] >= least)) return false;
+    return true;
+}
+
+// Whole groups take plain stores, partial ones masked stores; the narrowed samples stay in a
+// register (the narrowing store to memory with a mask is much slower here).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storeRoundedAVX512(__m512 v, __mmask16 use, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        if (use == 0xFFFF) _mm512_storeu_ps(o, v);
+        else _mm512_mask_storeu_ps(o, use, v);
+    } else {
+        // Negative sums (and NaN) go to 0 as roundStore sends them.
+        const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(v, _mm512_set1_ps(0.5f)), _mm512_setzero_ps()),
+                                                            _mm512_set1_ps(float(fullValue<T>()))));
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            __m128i b = _mm512_cvtepi32_epi8(r);
+            __asm__("" : "+v"(b));
+            if (use == 0xFFFF) _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+            else _mm_mask_storeu_epi8(o, use, b);
+        } else {
+            __m256i h = _mm512_cvtepi32_epi16(r);
+            __asm__("" : "+v"(h));
+            if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), h);
+            else _mm256_mask_storeu_epi16(o, use, h);
+        }
+    }
+}
+
+// The alpha weights of the taps of source row `row` (alpha samples r), kept as scaledTaps keeps
+// the colour taps.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
+weightedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh) {
+        scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+        if constexpr (!std::is_same_v<T, float>) {
+            const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
+            for (int k = 0; k < 16 * s.groups; k += 16) {
+                _mm512_store_ps(slot.a + k, _mm512_div_ps(_mm512_load_ps(slot.a + k), full));
+                _mm512_store_ps(slot.b + k, _mm512_div_ps(_mm512_load_ps(slot.b + k), full));
+            }
+        }
+    }
+    return slot;
+}
+
+// The destination rows i < count of a tile part whose row table entry maps inside with both taps
+// in the block, as scaledRowsAVX512 picks them, for n <= kWeightedChannels channel blocks (states
+// one per channel) and the alpha block (`alphaState`), all `stride` samples a row; row i of
+// channel c starts at outs[c] + at + i * kSide (of alpha at alpha + at + i * kSide).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowsAVX512(const ScaledRows& s, ScaledState* states,
+                                                                            ScaledState& alphaState, const T* const* blocks,
+                                                                            const T* alphaBlock, int n, int stride,
+                                                                            const AxisTable& rows, int count, int rh,
+                                                                            T* const* outs, int at, const T* fills, T* alpha)
+{
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), least = _mm512_set1_ps(1e-5f);
+    const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
+    const float* a0[kWeightedChannels];
+    const float* b0[kWeightedChannels];
+    const float* a1[kWeightedChannels];
+    const float* b1[kWeightedChannels];
+    for (int i = 0; i < count; ++i) {
+        const int iv = rows.i[i];
+        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
+        const float fv = rows.f[i];
+        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
+        const ScaledState::Slot& alpha0 = weightedAlphaTaps<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
+        const ScaledState::Slot& alpha1 = weightedAlphaTaps<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
+        bool fresh;
+        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
+        if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, w);
+        for (int c = 0; c < n; ++c) {
+            const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
+            const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
+            a0[c] = t0.a, b0[c] = t0.b, a1[c] = t1.a, b1[c] = t1.b;
+        }
+        const int row = at + i * kSide;
+        for (int q = 0; q < s.groups; ++q) {
+            const int k = 16 * q;
+            const __m512 w00 = _mm512_mul_ps(_mm512_load_ps(w.w00 + k), _mm512_load_ps(alpha0.a + k));
+            const __m512 w10 = _mm512_mul_ps(_mm512_load_ps(w.w10 + k), _mm512_load_ps(alpha0.b + k));
+            const __m512 w01 = _mm512_mul_ps(_mm512_load_ps(w.w01 + k), _mm512_load_ps(alpha1.a + k));
+            const __m512 w11 = _mm512_mul_ps(_mm512_load_ps(w.w11 + k), _mm512_load_ps(alpha1.b + k));
+            const __m512 sum = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(w00, zero), w10), w01), w11);
+            const __mmask16 use = s.use[q] & _mm512_cmp_ps_mask(sum, least, _CMP_NLE_UQ);
+            if (!use) continue;
+            for (int c = 0; c < n; ++c) {
+                __m512 v = _mm512_mul_ps(w00, _mm512_load_ps(a0[c] + k));
+                // Integer samples and weights are never negative: there 0 + p is p.
+                if constexpr (std::is_same_v<T, float>) v = _mm512_add_ps(zero, v);
+                v = _mm512_add_ps(v, _mm512_mul_ps(w10, _mm512_load_ps(b0[c] + k)));
+                v = _mm512_add_ps(v, _mm512_mul_ps(w01, _mm512_load_ps(a1[c] + k)));
+                v = _mm512_add_ps(v, _mm512_mul_ps(w11, _mm512_load_ps(b1[c] + k)));
+                v = _mm512_div_ps(v, sum);
+                if (fills) v = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(float(fills[c])), _mm512_sub_ps(one, sum)), _mm512_mul_ps(v, sum));
+                storeRoundedAVX512<T>(v, use, outs[c] + row + k);
+            }
+            if (alpha) {
+                if constexpr (std::is_same_v<T, float>) _mm512_mask_storeu_ps(alpha + row + k, use, sum);
+                else storeRoundedAVX512<T>(_mm512_mul_ps(sum, full), use, alpha + row + k);
+            }
+        }
+    }
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -1190,6 +1333,93 @@ __attribute__((target("avx2"))) void scaledRowsAVX2(const ScaledRows& s, ScaledS
         const int iv = rows.i[i];
         if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
         scaledRowCoreAVX2<T>(s, state, block, stride, iv, iv + 1, rows.f[i], out + size_t(i) * kSide);
+    }
+}
+
+// The weighted rows eight columns a step with AVX2 (the scaled rows' eight-column tables), the
+// same lanes' arithmetic as weightedRowsAVX512.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void storeRoundedAVX2(__m256 v, unsigned use, T* o)
+{
+    if (use == 0xFF) {
+        storeEight<T>(v, o);
+        return;
+    }
+    alignas(32) T values[8];
+    storeEight<T>(v, values);
+    for (int j = 0; j < 8; ++j)
+        if ((use >> j) & 1) o[j] = values[j];
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
+weightedAlphaTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh) {
+        scaledTapsAVX2<T>(s, r, slot.a, slot.b);
+        if constexpr (!std::is_same_v<T, float>) {
+            const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
+            for (int k = 0; k < 8 * s.groups; k += 8) {
+                _mm256_store_ps(slot.a + k, _mm256_div_ps(_mm256_load_ps(slot.a + k), full));
+                _mm256_store_ps(slot.b + k, _mm256_div_ps(_mm256_load_ps(slot.b + k), full));
+            }
+        }
+    }
+    return slot;
+}
+
+template <typename T>
+__attribute__((target("avx2"))) void weightedRowsAVX2(const ScaledRows& s, ScaledState* states, ScaledState& alphaState,
+                                                     const T* const* blocks, const T* alphaBlock, int n, int stride,
+                                                     const AxisTable& rows, int count, int rh, T* const* outs, int at,
+                                                     const T* fills, T* alpha)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), least = _mm256_set1_ps(1e-5f);
+    const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
+    const float* a0[kWeightedChannels];
+    const float* b0[kWeightedChannels];
+    const float* a1[kWeightedChannels];
+    const float* b1[kWeightedChannels];
+    for (int i = 0; i < count; ++i) {
+        const int iv = rows.i[i];
+        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
+        const float fv = rows.f[i];
+        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
+        const ScaledState::Slot& alpha0 = weightedAlphaTapsEight<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
+        const ScaledState::Slot& alpha1 = weightedAlphaTapsEight<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
+        bool fresh;
+        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
+        if (fresh) scaledWeightsAVX2(s, fv, 1 - fv, w);
+        for (int c = 0; c < n; ++c) {
+            const ScaledState::Slot& t0 = scaledTapsEight<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
+            const ScaledState::Slot& t1 = scaledTapsEight<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
+            a0[c] = t0.a, b0[c] = t0.b, a1[c] = t1.a, b1[c] = t1.b;
+        }
+        const int row = at + i * kSide;
+        for (int q = 0; q < s.groups; ++q) {
+            const int k = 8 * q;
+            const __m256 w00 = _mm256_mul_ps(_mm256_load_ps(w.w00 + k), _mm256_load_ps(alpha0.a + k));
+            const __m256 w10 = _mm256_mul_ps(_mm256_load_ps(w.w10 + k), _mm256_load_ps(alpha0.b + k));
+            const __m256 w01 = _mm256_mul_ps(_mm256_load_ps(w.w01 + k), _mm256_load_ps(alpha1.a + k));
+            const __m256 w11 = _mm256_mul_ps(_mm256_load_ps(w.w11 + k), _mm256_load_ps(alpha1.b + k));
+            const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_add_ps(w00, zero), w10), w01), w11);
+            const unsigned use = s.use[q] & unsigned(_mm256_movemask_ps(_mm256_cmp_ps(sum, least, _CMP_NLE_UQ)));
+            if (!use) continue;
+            for (int c = 0; c < n; ++c) {
+                __m256 v = _mm256_mul_ps(w00, _mm256_load_ps(a0[c] + k));
+                // Integer samples and weights are never negative: there 0 + p is p.
+                if constexpr (std::is_same_v<T, float>) v = _mm256_add_ps(zero, v);
+                v = _mm256_add_ps(v, _mm256_mul_ps(w10, _mm256_load_ps(b0[c] + k)));
+                v = _mm256_add_ps(v, _mm256_mul_ps(w01, _mm256_load_ps(a1[c] + k)));
+                v = _mm256_add_ps(v, _mm256_mul_ps(w11, _mm256_load_ps(b1[c] + k)));
+                v = _mm256_div_ps(v, sum);
+                if (fills) v = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(float(fills[c])), _mm256_sub_ps(one, sum)), _mm256_mul_ps(v, sum));
+                storeRoundedAVX2<T>(v, use, outs[c] + row + k);
+            }
+            if (alpha) storeRoundedAVX2<T>(std::is_same_v<T, float> ? sum : _mm256_mul_ps(sum, full), use, alpha + row + k);
+        }
     }
 }
 
@@ -1319,15 +1549,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i floorSplitEight(__
     return _mm256_add_epi32(i, _mm256_castps_si256(negative));  // -1 where negative
 }
 
-// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; those that are interior
-// (source point in range, all four taps inside the block) get their bilinear sums of the n channel
-// blocks, stored as the per-pixel loops store interior pixels: `fills` null, the sum rounded;
-// otherwise blended with the fill at full coverage (f (1 - 1) + sum 1); with `alpha`, the full
-// value there. Returns the pixels written, bit k for pixel x + k; the others are left alone.
-template <typename T>
-__attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n,
-                                                                 const T* const* blocks, T* const* outs, int at,
-                                                                 const T* fills, T* alpha)
+// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them: the interior ones (source
+// point in range, all four taps inside the block), bit k for pixel x + k, with their cells (iu,
+// iv) and fractions (fu, fv); the cells of the others are moved inside the block for the reads.
+__attribute__((target("avx2"), always_inline)) inline unsigned directCellsEight(const DirectMap& d, int x, int y, __m256i& iu,
+                                                                              __m256i& iv, __m256& fu, __m256& fv)
 {
     const double fy = y + 0.5;
     const __m256d fx0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))),
@@ -1351,9 +1577,8 @@ __attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap
                                          _mm256_cmp_ps(v, limit, _CMP_LT_OQ));
     done &= unsigned(_mm256_movemask_ps(_mm256_and_ps(finite, finiteV)));
     if (!done) return 0;
-    const __m256 one = _mm256_set1_ps(1.0f);
-    __m256 fu, fv;
-    __m256i iu = floorSplitEight(u, fu), iv = floorSplitEight(v, fv);
+    iu = floorSplitEight(u, fu);
+    iv = floorSplitEight(v, fv);
     // Interior: 0 <= iu < rw - 1 and 0 <= iv < rh - 1.
     const __m256i minus1 = _mm256_set1_epi32(-1);
     const __m256i lastU = _mm256_set1_epi32(d.rw - 2), lastV = _mm256_set1_epi32(d.rh - 2);
@@ -1366,6 +1591,24 @@ __attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap
     // stored); the interior ones stay as they are.
     iu = _mm256_min_epi32(_mm256_max_epi32(iu, _mm256_setzero_si256()), lastU);
     iv = _mm256_min_epi32(_mm256_max_epi32(iv, _mm256_setzero_si256()), lastV);
+    return done;
+}
+
+// Destination pixels x .. x + 7 of row y mapped as mapToCell maps them; those that are interior
+// get their bilinear sums of the n channel blocks, stored as the per-pixel loops store interior
+// pixels: `fills` null, the sum rounded; otherwise blended with the fill at full coverage
+// (f (1 - 1) + sum 1); with `alpha`, the full value there. Returns the pixels written, bit k for
+// pixel x + k; the others are left alone.
+template <typename T>
+__attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap& d, int x, int y, int n,
+                                                                 const T* const* blocks, T* const* outs, int at,
+                                                                 const T* fills, T* alpha)
+{
+    __m256i iu, iv;
+    __m256 fu, fv;
+    const unsigned done = directCellsEight(d, x, y, iu, iv, fu, fv);
+    if (!done) return 0;
+    const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
     const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
     const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
@@ -1398,6 +1641,206 @@ __attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap
     }
     return done;
 }
+
+// The same pixels of a tile whose source alpha is not opaque (alpha: its block, the same stride),
+// as the per-pixel loop computes its interior pixels: each tap's weight times the tap's alpha
+// weight (alpha / full, float alpha as it is), the weight sum (((w00 + 0) + w10) + w01) + w11,
+// each channel's sum divided by it; `fills` as weightedRowsAVX512 takes them, `alpha` the weight
+// sum. Pixels whose weight sum is at most 1e-5 are left alone; they are among those returned.
+template <typename T>
+__attribute__((target("avx2"))) unsigned bilinearWeightedEightAVX2(const DirectMap& d, int x, int y, int n,
+                                                                   const T* const* blocks, const T* alphaBlock,
+                                                                   T* const* outs, int at, const T* fills, T* alpha)
+{
+    __m256i iu, iv;
+    __m256 fu, fv;
+    const unsigned done = directCellsEight(d, x, y, iu, iv, fu, fv);
+    if (!done) return 0;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+    const __m256i x1 = _mm256_add_epi32(iu, _mm256_set1_epi32(1));
+    const __m256i row0 = _mm256_mullo_epi32(iv, _mm256_set1_epi32(d.stride));
+    const __m256i row1 = _mm256_add_epi32(row0, _mm256_set1_epi32(d.stride));
+    const __m256i noLast = _mm256_setzero_si256();
+    __m256 a00, a10, a01, a11;
+    tapsEight<T>(alphaBlock, iu, x1, row0, row1, noLast, a00, a10, a01, a11);
+    if constexpr (!std::is_same_v<T, float>) {
+        const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
+        a00 = _mm256_div_ps(a00, full);
+        a10 = _mm256_div_ps(a10, full);
+        a01 = _mm256_div_ps(a01, full);
+        a11 = _mm256_div_ps(a11, full);
+    }
+    const __m256 w00 = _mm256_mul_ps(_mm256_mul_ps(gu, gv), a00), w10 = _mm256_mul_ps(_mm256_mul_ps(fu, gv), a10);
+    const __m256 w01 = _mm256_mul_ps(_mm256_mul_ps(gu, fv), a01), w11 = _mm256_mul_ps(_mm256_mul_ps(fu, fv), a11);
+    const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_add_ps(w00, zero), w10), w01), w11);
+    const unsigned use = done & unsigned(_mm256_movemask_ps(_mm256_cmp_ps(sum, _mm256_set1_ps(1e-5f), _CMP_NLE_UQ)));
+    if (!use) return done;
+    const auto put = [use](const T* values, T* o) {
+        for (int k = 0; k < 8; ++k)
+            if ((use >> k) & 1) o[k] = values[k];
+    };
+    alignas(32) T values[8];
+    for (int c = 0; c < n; ++c) {
+        __m256 v = _mm256_div_ps(sumEight<T>(blocks[c], iu, x1, row0, row1, noLast, w00, w10, w01, w11), sum);
+        if (fills) v = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(float(fills[c])), _mm256_sub_ps(one, sum)), _mm256_mul_ps(v, sum));
+        if (use == 255) {
+            storeEight<T>(v, outs[c] + at);
+        } else {
+            storeEight<T>(v, values);
+            put(values, outs[c] + at);
+        }
+    }
+    if (alpha) {
+        const __m256 a = std::is_same_v<T, float> ? sum : _mm256_mul_ps(sum, _mm256_set1_ps(float(fullValue<T>())));
+        if (use == 255) {
+            storeEight<T>(a, alpha + at);
+        } else {
+            storeEight<T>(a, values);
+            put(values, alpha + at);
+        }
+    }
+    return done;
+}
+
+// GCC 12's AVX-512 headers warn of their own undefined-vector idiom here too.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The taps (iu, iv), (iu + 1, iv), (iu, iv + 1), (iu + 1, iv + 1) of sixteen pixels of one block
+// as floats, from the offsets k00 of (iu, iv) and k01 of (iu, iv + 1); integer samples as the pair
+// of one 32-bit read (the block has room for a read past its last sample).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void tapsSixteen(const T* block, __m512i k00, __m512i k01,
+                                                                                          __m512& a, __m512& b, __m512& c, __m512& e)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        const __m512i oneI = _mm512_set1_epi32(1);
+        a = _mm512_i32gather_ps(k00, block, 4);
+        b = _mm512_i32gather_ps(_mm512_add_epi32(k00, oneI), block, 4);
+        c = _mm512_i32gather_ps(k01, block, 4);
+        e = _mm512_i32gather_ps(_mm512_add_epi32(k01, oneI), block, 4);
+    } else {
+        constexpr int bits = 8 * int(sizeof(T));
+        const __m512i sampleMask = _mm512_set1_epi32((1 << bits) - 1);
+        const __m512i g0 = _mm512_i32gather_epi32(k00, block, int(sizeof(T)));
+        const __m512i g1 = _mm512_i32gather_epi32(k01, block, int(sizeof(T)));
+        a = _mm512_cvtepi32_ps(_mm512_and_si512(g0, sampleMask));
+        b = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(g0, bits), sampleMask));
+        c = _mm512_cvtepi32_ps(_mm512_and_si512(g1, sampleMask));
+        e = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(g1, bits), sampleMask));
+    }
+}
+
+// The block coordinate (s - 0.5 - origin) / div of sixteen source points (two halves of eight) in
+// double, then to float.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 coordinateSixteen(__m512d s0, __m512d s1,
+                                                                                                  __m512d origin, __m512d div)
+{
+    const __m512d half = _mm512_set1_pd(0.5);
+    const __m256 lo = _mm512_cvtpd_ps(_mm512_div_pd(_mm512_sub_pd(_mm512_sub_pd(s0, half), origin), div));
+    const __m256 hi = _mm512_cvtpd_ps(_mm512_div_pd(_mm512_sub_pd(_mm512_sub_pd(s1, half), origin), div));
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(lo)), _mm256_castps_pd(hi), 1));
+}
+
+// Whether each of eight source coordinates lies within [lo, hi].
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline unsigned inRangeEight(__m512d s, __m512d lo, __m512d hi)
+{
+    return unsigned(_mm512_cmp_pd_mask(s, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(s, hi, _CMP_LE_OQ));
+}
+
+// The weighted pixels above sixteen at a time with AVX-512, a row part at a time: pixels x0 ..
+// x0 + count - 1 of row y (count <= kSide), pixel x0 + k at offset at + k of the outputs. Each
+// lane maps its pixel as mapToCell does (the operations of directCellsEight) and computes what
+// bilinearWeightedEightAVX2 computes. Returns the pixels taken (bit k for pixel x0 + k): the
+// interior ones, written or, where their weight sum is at most 1e-5, left alone.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bilinearWeightedRowAVX512(const DirectMap& d, int x0, int count, int y,
+                                                                                      int n, const T* const* blocks,
+                                                                                      const T* alphaBlock, T* const* outs, int at,
+                                                                                      const T* fills, T* alpha)
+{
+    const double fy = y + 0.5;
+    const __m512d m11 = _mm512_set1_pd(d.m11), m21fy = _mm512_set1_pd(d.m21 * fy), m31 = _mm512_set1_pd(d.m31);
+    const __m512d m12 = _mm512_set1_pd(d.m12), m22fy = _mm512_set1_pd(d.m22 * fy), m32 = _mm512_set1_pd(d.m32);
+    const __m512d loX = _mm512_set1_pd(d.loX), hiX = _mm512_set1_pd(d.hiX), loY = _mm512_set1_pd(d.loY), hiY = _mm512_set1_pd(d.hiY);
+    const __m512d halfD = _mm512_set1_pd(0.5), bl = _mm512_set1_pd(d.bl), bt = _mm512_set1_pd(d.bt);
+    const __m512d divX = _mm512_set1_pd(d.divX), divY = _mm512_set1_pd(d.divY);
+    const __m512 limit = _mm512_set1_ps(2147483000.0f), negLimit = _mm512_set1_ps(-2147483000.0f);
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), least = _mm512_set1_ps(1e-5f);
+    const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
+    const __m512i minus1 = _mm512_set1_epi32(-1), lastU = _mm512_set1_epi32(d.rw - 1), lastV = _mm512_set1_epi32(d.rh - 1);
+    const __m512i stride = _mm512_set1_epi32(d.stride), oneI = _mm512_set1_epi32(1);
+    uint64_t taken = 0;
+    for (int k = 0; k < count; k += 16) {
+        const __mmask16 lanes = count - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (count - k)) - 1);
+        const __m512d f0 = _mm512_add_pd(_mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(x0 + k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                                         halfD);
+        const __m512d f1 = _mm512_add_pd(f0, _mm512_set1_pd(8.0));
+        const __m512d sx0 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m11, f0), m21fy), m31);
+        const __m512d sx1 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m11, f1), m21fy), m31);
+        const __m512d sy0 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m12, f0), m22fy), m32);
+        const __m512d sy1 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(m12, f1), m22fy), m32);
+        __mmask16 mask = lanes & __mmask16((inRangeEight(sx0, loX, hiX) & inRangeEight(sy0, loY, hiY)) |
+                                           ((inRangeEight(sx1, loX, hiX) & inRangeEight(sy1, loY, hiY)) << 8));
+        if (!mask) continue;
+        const __m512 u = coordinateSixteen(sx0, sx1, bl, divX), v = coordinateSixteen(sy0, sy1, bt, divY);
+        // floorSplit: values beyond +-2147483000 (and NaN) are never interior.
+        mask &= _mm512_cmp_ps_mask(u, negLimit, _CMP_GT_OQ) & _mm512_cmp_ps_mask(u, limit, _CMP_LT_OQ) &
+                _mm512_cmp_ps_mask(v, negLimit, _CMP_GT_OQ) & _mm512_cmp_ps_mask(v, limit, _CMP_LT_OQ);
+        if (!mask) continue;
+        __m512i iu = _mm512_cvttps_epi32(u), iv = _mm512_cvttps_epi32(v);
+        __m512 fu = _mm512_sub_ps(u, _mm512_cvtepi32_ps(iu)), fv = _mm512_sub_ps(v, _mm512_cvtepi32_ps(iv));
+        const __mmask16 negU = _mm512_cmp_ps_mask(fu, zero, _CMP_LT_OQ), negV = _mm512_cmp_ps_mask(fv, zero, _CMP_LT_OQ);
+        fu = _mm512_mask_add_ps(fu, negU, fu, one);
+        fv = _mm512_mask_add_ps(fv, negV, fv, one);
+        iu = _mm512_mask_sub_epi32(iu, negU, iu, oneI);
+        iv = _mm512_mask_sub_epi32(iv, negV, iv, oneI);
+        // Interior: 0 <= iu < rw - 1 and 0 <= iv < rh - 1.
+        mask &= _mm512_cmpgt_epi32_mask(iu, minus1) & _mm512_cmpgt_epi32_mask(lastU, iu) & _mm512_cmpgt_epi32_mask(iv, minus1) &
+                _mm512_cmpgt_epi32_mask(lastV, iv);
+        if (!mask) continue;
+        taken |= uint64_t(mask) << k;
+        // The cells of the other lanes are moved inside the block for the reads.
+        iu = _mm512_min_epi32(_mm512_max_epi32(iu, _mm512_setzero_si512()), _mm512_sub_epi32(lastU, oneI));
+        iv = _mm512_min_epi32(_mm512_max_epi32(iv, _mm512_setzero_si512()), _mm512_sub_epi32(lastV, oneI));
+        const __m512 gu = _mm512_sub_ps(one, fu), gv = _mm512_sub_ps(one, fv);
+        const __m512i row0 = _mm512_mullo_epi32(iv, stride);
+        const __m512i k00 = _mm512_add_epi32(row0, iu), k01 = _mm512_add_epi32(k00, stride);
+        __m512 a00, a10, a01, a11;
+        tapsSixteen<T>(alphaBlock, k00, k01, a00, a10, a01, a11);
+        if constexpr (!std::is_same_v<T, float>) {
+            a00 = _mm512_div_ps(a00, full);
+            a10 = _mm512_div_ps(a10, full);
+            a01 = _mm512_div_ps(a01, full);
+            a11 = _mm512_div_ps(a11, full);
+        }
+        const __m512 w00 = _mm512_mul_ps(_mm512_mul_ps(gu, gv), a00), w10 = _mm512_mul_ps(_mm512_mul_ps(fu, gv), a10);
+        const __m512 w01 = _mm512_mul_ps(_mm512_mul_ps(gu, fv), a01), w11 = _mm512_mul_ps(_mm512_mul_ps(fu, fv), a11);
+        const __m512 sum = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(w00, zero), w10), w01), w11);
+        const __mmask16 use = mask & _mm512_cmp_ps_mask(sum, least, _CMP_NLE_UQ);
+        if (!use) continue;
+        for (int c = 0; c < n; ++c) {
+            __m512 s00, s10, s01, s11;
+            tapsSixteen<T>(blocks[c], k00, k01, s00, s10, s01, s11);
+            __m512 value = _mm512_add_ps(zero, _mm512_mul_ps(w00, s00));
+            value = _mm512_add_ps(value, _mm512_mul_ps(w10, s10));
+            value = _mm512_add_ps(value, _mm512_mul_ps(w01, s01));
+            value = _mm512_div_ps(_mm512_add_ps(value, _mm512_mul_ps(w11, s11)), sum);
+            if (fills) value = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(float(fills[c])), _mm512_sub_ps(one, sum)), _mm512_mul_ps(value, sum));
+            storeRoundedAVX512<T>(value, use, outs[c] + at + k);
+        }
+        if (alpha) {
+            if constexpr (std::is_same_v<T, float>) storeRoundedAVX512<T>(sum, use, alpha + at + k);
+            else storeRoundedAVX512<T>(_mm512_mul_ps(sum, full), use, alpha + at + k);
+        }
+    }
+    return taken;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
@@ -2080,6 +2523,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         std::vector<std::vector<float>> floatBlocks;
         std::vector<Acc> sums;
         std::vector<float> valueSums, weightSums;
+        std::vector<ColumnTables> columns;  // of the weighted rows of axis-aligned maps, by tile column
+        RowTables rows;
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
@@ -2104,6 +2549,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     float colFu[kSide] = {}, colGu[kSide] = {};
     ScaledRows scaledColumns;
     std::vector<ScaledState> scaledStates(K == KBilinear ? static_cast<size_t>(n) : 0);
+    std::optional<ScaledState> alphaState;  // the alpha taps and weights of the weighted rows
     std::vector<Acc>& sums = held->sums;
     std::vector<float>& valueSums = held->valueSums;
     std::vector<float>& weightSums = held->weightSums;
@@ -2226,14 +2672,36 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 }
             }
             if (weighted) {
-                alphaBlock.resize(size_t(w) * size_t(h));
+                // Room for the weighted rows' windows and the eight-pixel reads.
+                alphaBlock.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
                 getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
             }
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
-            // Opaque colour whose every sample of a whole tile is written: shared tiles need not
-            // be copied first.
-            const bool overwrite = whole && opaque;
+            // Alpha-weighted tiles of axis-aligned maps: the column and row tables of the weighted
+            // rows below, which are what mapToCell gives each column and row. A whole tile whose
+            // every pixel they take, with alpha samples that keep every weight sum above 1e-5,
+            // has every sample written.
+            const ColumnTables* weightedColumns = nullptr;
+            const RowTables* weightedRows = nullptr;
+            if constexpr (K == KBilinear) {
+                if (weighted && n <= kWeightedChannels && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
+                    g_weightedRows.load(std::memory_order_relaxed)) {
+                    const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
+                    std::vector<ColumnTables>& columns = held->columns;
+                    if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
+                    ColumnTables& c = columns[size_t(tx - span.firstX)];
+                    if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
+                    if (c.scaled) {
+                        weightedColumns = &c;
+                        weightedRows = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
+                        whole = c.allInner && weightedRows->allInner && alphaAboveLeast(alphaBlock.data(), size_t(w) * size_t(h));
+                    }
+                }
+            }
+            // Opaque colour, or weighted colour and alpha, whose every sample of a whole tile is
+            // written: shared tiles need not be copied first.
+            const bool overwrite = whole && (opaque || weightedColumns);
             for (int i = 0; i < n; ++i) {
                 if (overwrite) {
                     writers[size_t(i)].switchTo(-1);
@@ -2246,7 +2714,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             }
             T* outA = nullptr;
             if (writesAlpha) {
-                alphaWriter.switchTo(tn);
+                if (overwrite) {
+                    alphaWriter.switchTo(-1);
+                    alphaWriter = DataChannel::TileReadWrite(dstA, tn, DataChannel::TileReadWrite::LazyCheck,
+                                                             DataChannel::TileReadWrite::OverwriteAll);
+                } else {
+                    alphaWriter.switchTo(tn);
+                }
                 outA = alphaWriter.dataT<T>();
             }
 
@@ -2601,13 +3075,53 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                     // Bilinear without alpha weights: runs of eight interior pixels at a time
                     // where they are (the same mapping, sums and stores), the others one by one.
-                    const bool eights = K == KBilinear && !weighted && gatheredRowsAllowed(rh, stride);
+                    const bool eights = K == KBilinear && (!weighted || g_weightedRows.load(std::memory_order_relaxed)) &&
+                                        gatheredRowsAllowed(rh, stride);
                     const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
-                    if (eights) {
+                    if (eights || weighted) {
                         blockPointers.resize(size_t(n));
                         for (int i = 0; i < n; ++i) blockPointers[size_t(i)] = blocks[size_t(i)].data();
                     }
+                    // Alpha-weighted tiles of axis-aligned maps: the interior pixels of the rows
+                    // whose taps lie inside the block take the weighted rows, sixteen pixels a
+                    // step with AVX-512 and eight with AVX2 (the same bits; their tables are set
+                    // above); the loop below leaves them alone.
+                    bool rowWeighted[kSide] = {};
+                    uint64_t columnsWeighted = 0;  // bit i: column P.left + i takes the weighted rows
+                    const uint64_t wholeRow = P.width() == 64 ? ~uint64_t(0) : (uint64_t(1) << P.width()) - 1;
+                    if constexpr (K == KBilinear) {
+                        if (weightedColumns) {
+                            const ColumnTables& c = *weightedColumns;
+                            const RowTables& rt = *weightedRows;
+                            for (int i = 0; i < n; ++i) scaledStates[size_t(i)].reset();
+                            if (!alphaState) alphaState.emplace();
+                            alphaState->reset();
+                            const auto rows = c.rows.wide ? weightedRowsAVX512<T> : weightedRowsAVX2<T>;
+                            rows(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), n, stride, rt.rows,
+                                 P.height(), rh, outs.data(), tileOffset(P.left, P.top), writesAlpha ? nullptr : fills.data(),
+                                 writesAlpha ? outA : nullptr);
+                            for (int r = 0; r < P.height(); ++r)
+                                rowWeighted[r] = rt.rows.ok[r] && rt.rows.i[r] >= 0 && rt.rows.i[r] < rh - 1;
+                            for (int i = 0; i < P.width(); ++i) columnsWeighted |= uint64_t(c.inner[i]) << i;
+                        }
+                    }
+                    // The other weighted rows sixteen pixels a step where the processor has AVX-512.
+                    const bool weightedWide = eights && weighted && n <= kWeightedChannels && cpuHasAVX512BWVL() &&
+                                              g_wideRows.load(std::memory_order_relaxed);
                     for (int y = P.top; y < P.bottom; ++y) {
+                        const bool weightedRow = rowWeighted[y - P.top];
+                        if (weightedRow && columnsWeighted == wholeRow) continue;
+                        // The pixels of the row the weighted rows or runs took (bit i for P.left + i).
+                        uint64_t rowTaken = weightedRow ? columnsWeighted : 0;
+                        if constexpr (K == KBilinear) {
+                            if (weightedWide && !weightedRow) {
+                                rowTaken = bilinearWeightedRowAVX512<T>(direct, P.left, P.width(), y, n, blockPointers.data(),
+                                                                        alphaBlock.data(), outs.data(), tileOffset(P.left, y),
+                                                                        writesAlpha ? nullptr : fills.data(),
+                                                                        writesAlpha ? outA : nullptr);
+                                if (rowTaken == wholeRow) continue;
+                            }
+                        }
                         bool rowExact = false;
                         if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
                             SourceCell row;
@@ -2639,14 +3153,25 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         const int rowAt = tileOffset(0, y);
                         unsigned groupDone = 0;  // the pixels of the current group of eight already written
                         for (int x = P.left; x < P.right; ++x) {
+                            if (const uint64_t rest = rowTaken >> (x - P.left); rest & 1) {
+                                // Past the run of taken pixels; the group of eight they began in is
+                                // not the one the next pixel falls in.
+                                x += std::countr_one(rest) - 1;
+                                groupDone = 0;
+                                continue;
+                            }
                             if constexpr (K == KBilinear) {
-                                if (eights && !rowExact && (x - P.left) % 8 == 0)
-                                    groupDone = x + 8 <= P.right
-                                                    ? bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
+                                if (eights && !rowExact && !weightedWide && (x - P.left) % 8 == 0)
+                                    groupDone = x + 8 > P.right ? 0
+                                                : weighted
+                                                    ? bilinearWeightedEightAVX2<T>(direct, x, y, n, blockPointers.data(), alphaBlock.data(),
+                                                                                   outs.data(), rowAt + (x & (kSide - 1)),
+                                                                                   writesAlpha ? nullptr : fills.data(),
+                                                                                   writesAlpha ? outA : nullptr)
+                                                    : bilinearDirectEightAVX2<T>(direct, x, y, n, blockPointers.data(), outs.data(),
                                                                                  rowAt + (x & (kSide - 1)),
                                                                                  writesAlpha ? nullptr : fills.data(),
-                                                                                 writesAlpha ? outA : nullptr)
-                                                    : 0;
+                                                                                 writesAlpha ? outA : nullptr);
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             if (rowExact && edgeInner[x - P.left]) {
@@ -2777,6 +3302,7 @@ void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
+void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

@@ -119,6 +119,11 @@ void setHalfRows(bool on);
 // and on (on by default, where the processor has either; the faster paths must be on too); off,
 // those rows take the exact integer rows or the four-pixel float rows.
 void setScaledRows(bool on);
+// Turns the alpha-weighted bilinear rows off and on (on by default, where the processor has
+// AVX-512 or AVX2; the faster paths must be on too, and for axis-aligned maps the scaled rows):
+// the interior pixels of plane tiles whose source alpha is not opaque, sixteen pixels a step with
+// AVX-512 and eight with AVX2 (setWideRows); off, they take the per-pixel loop.
+void setWeightedRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage
