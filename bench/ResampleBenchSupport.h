@@ -19,10 +19,10 @@ namespace ResampleBench {
 // The side of a square image of about `megapixels` Mpx.
 inline int sideOf(int64_t megapixels) { return int(std::lround(std::sqrt(double(megapixels) * 1048576.0))); }
 
-// Our worker pool on one thread (argument `arg` is 1) or on every processor (0).
+// Our worker pool on `n` threads (argument `arg` is n > 0) or on every processor (0).
 inline void useThreads(benchmark::State& state, int arg)
 {
-    Nemro::DataStorage::setWorkThreadCount(state.range(arg) == 1 ? 1 : 1 << 20);
+    Nemro::DataStorage::setWorkThreadCount(state.range(arg) > 0 ? int(state.range(arg)) : 1 << 20);
     state.counters["threads"] = double(Nemro::DataStorage::workThreadCount());
 }
 

@@ -1,6 +1,6 @@
 // Nearest, bilinear and box rescaling and affine rotations of an RGB image beside OpenCV and,
 // where installed, libvips on the same samples in the same run. Arguments: workload, source size
-// in megapixels (square), sample depth (8, 16 or 32 for float) and threads (1, or 0 for every
+// in megapixels (square), sample depth (8, 16 or 32 for float) and threads (n, or 0 for every
 // processor; libvips always runs on one thread). Items are destination pixels.
 //
 // Workloads:
@@ -38,6 +38,8 @@
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
+// (`BM_OursEarlierReductions`: workloads 0, 3, 4, 5 and 10 without the next tile's source rows
+// fetched ahead and the box means without their AVX-512 rows, the paths before)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -55,6 +57,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
@@ -335,13 +338,29 @@ void BM_OursAVX2HalfRows(benchmark::State& state)
     HalfBilinear::setRowForm(HalfBilinear::BestRows);
 }
 
+// Ours with the x0.5 reductions reading their source tiles as before (workloads 0, 3, 4, 5 and
+// 10 without the next tile's sources fetched ahead; the box means without their AVX-512 rows),
+// for before and after in the same run.
+void BM_OursEarlierReductions(benchmark::State& state)
+{
+    BoxHalving::setWideRows(false);
+    BoxHalving::setFetchAhead(false);
+    HalfBilinear::setFetchAhead(false);
+    ns_scaleTesting::setNearestFetchAhead(false);
+    BM_Ours(state);
+    BoxHalving::setWideRows(true);
+    BoxHalving::setFetchAhead(true);
+    HalfBilinear::setFetchAhead(true);
+    ns_scaleTesting::setNearestFetchAhead(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
     const int64_t workload = state.range(0);
     const int depth = int(state.range(2));
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
-    cv::setNumThreads(state.range(3) == 1 ? 1 : -1);
+    cv::setNumThreads(state.range(3) > 0 ? int(state.range(3)) : -1);
     const int bands = bandsOf(workload);
     cv::Mat src(side, side, cvTypeOf(depth, bands), const_cast<uint8_t*>(interleaved(side, depth, bands).data()));
     int flag = cv::INTER_LINEAR;
@@ -408,7 +427,8 @@ void BM_Vips(benchmark::State& state)
 #endif
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
-// three depths, one thread and every processor. Filter with --benchmark_filter, e.g.
+// three depths, one thread and every processor (the x0.5 reductions 0, 3, 4, 5 and 10 also on five
+// threads, to set beside OpenCV on as many). Filter with --benchmark_filter, e.g.
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
@@ -420,6 +440,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
                 if (mp == 64 && depth != 8) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
+                if (threads && (w == 0 || w == 3 || w == 4 || w == 5 || w == 10)) b->Args({w, mp, depth, 5});
             }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
@@ -455,6 +476,9 @@ BENCHMARK(BM_OursPlainHalfRows)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursEarlierReductions)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });

@@ -71,6 +71,14 @@ void checkRows(uint64_t seed)
         BoxHalving::halveRows(r0.data(), r1.data(), got.data(), n, bias);
         for (int i = 0; i <= n; ++i)
             ASSERT_TRUE(sameSample(got[size_t(i)], want[size_t(i)])) << "seed " << seed << " n " << n << " at " << i;
+        if constexpr (!std::is_same_v<T, double>) {
+            // The AVX-512 rows, where the processor has them.
+            std::vector<T> wide(size_t(n) + 1, T(7));
+            if (BoxHalving::halveRowsWide(r0.data(), r1.data(), wide.data(), n, bias)) {
+                for (int i = 0; i <= n; ++i)
+                    ASSERT_TRUE(sameSample(wide[size_t(i)], want[size_t(i)])) << "wide, seed " << seed << " n " << n << " at " << i;
+            }
+        }
         // In place over the first row, as the block reductions run.
         std::vector<T> both(r0);
         both.insert(both.end(), r1.begin(), r1.end());

@@ -281,6 +281,14 @@ bool DataChannel::isTileMonotone(int n) const
 bool DataChannel::getTileMonotoneValue(int n, void* out) const
 {
     if (!validTile(n)) return false;
+    if (m_readScopes.load(std::memory_order_acquire) > 0 && !m_mayHoldUnchecked.load(std::memory_order_acquire)) {
+        // Settled tiles that nobody writes while the scope lives, as in a scoped read open.
+        const TileDescriptor* t = m_tiles[n].get();
+        if (t->state() != TileDescriptor::Unchecked) {
+            t->getMonotoneValue(out);
+            return t->state() == TileDescriptor::Monotone;
+        }
+    }
     SlotGuard lock(*this, n);
     settleLocked(n);
     m_tiles[n]->getMonotoneValue(out);

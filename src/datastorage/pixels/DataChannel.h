@@ -83,6 +83,15 @@ public:
     bool getTileMonotoneValue(int n, void* out) const;
     // Throws std::out_of_range outside the tile array.
     TileDescriptor* pointer_by_number(int n) const;
+    // While a ReadScope of the channel opens its tiles without locks: asks for tile n's descriptor
+    // to be brought into the caches, so that a read open of it a little later need not wait for
+    // memory. Nothing otherwise, or outside the tile array.
+    void fetchTile(int n) const
+    {
+        if (validTile(n) && m_readScopes.load(std::memory_order_acquire) > 0 &&
+            !m_mayHoldUnchecked.load(std::memory_order_acquire))
+            __builtin_prefetch(m_tiles[n].get());
+    }
 
     // Fills the rectangle, clipped to the channel, with one element (null: zero).
     void fillRect(const RectT<int>& rect, const void* value);

@@ -85,13 +85,38 @@ inline void halveRows(const T* r0, const T* r1, T* out, int n, int bias)
     halveRowsPlain(r0 + 2 * i, r1 + 2 * i, out + i, n - i, bias);
 }
 
+// halveRows 32 means per AVX-512 step (the same bits; out must not overlap the rows). False,
+// writing nothing, where the processor lacks AVX-512BW. T: uint8_t, uint16_t, float.
+template <typename T>
+bool halveRowsWide(const T* r0, const T* r1, T* out, int n, int bias);
+
 // Box means of 2 x 2 for destination tile (tx, ty) of `dst`, read straight from the (up to four)
 // source tiles (2 tx, 2 ty) .. (2 tx + 1, 2 ty + 1) of `src` (same sample type T: uint8_t,
 // uint16_t, float or double). Destination sample (X, Y) inside `dst` takes the samples of
 // [2X, 2X + 2) x [2Y, 2Y + 2) that lie inside `src`: their sum taken row by row, left to right,
 // one addition at a time from 0, divided by their count (integers rounded half up). A sample
 // whose box holds no source sample keeps its value. `src` and `dst` must be different channels.
+// When nextTx and nextTy are given (not negative), the source tiles of destination tile
+// (nextTx, nextTy), the next one the caller halves, are fetched into the caches meanwhile.
 template <typename T>
-void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty);
+void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nextTx = -1, int nextTy = -1);
+
+// Tiles per part of a whole-channel halving on the worker pool: about a 32nd of the call's
+// tiles, 4 to 16. A part's first tile has no tile before it to fetch its sources ahead, so longer
+// parts wait less, while a call of a few hundred tiles still has a part for every thread.
+inline int64_t partTiles(int64_t tiles) { return tiles / 32 < 4 ? 4 : (tiles / 32 > 16 ? 16 : tiles / 32); }
+
+// Whether the reductions by two (halveTile, channel nearest, the bilinear map x -> 2x) fetch the
+// tiles of `src` ahead: for sources of 8 MiB of samples or more, which are unlikely to be in the
+// caches already (with smaller ones the fetched lines mostly come from the caches, and the fetches
+// measured slower). `setFetchAheadFrom` moves the bound, for the tests (0: every source).
+bool fetchesAhead(const DataChannel& src);
+void setFetchAheadFrom(int64_t bytes);
+
+// Whether halveTile fetches the next tile's sources ahead, and whether it runs the rows of
+// halveRowsWide where the processor has them (both on unless the tests or benchmarks turn them
+// off to compare with the paths before).
+void setFetchAhead(bool on);
+void setWideRows(bool on);
 
 }  // namespace Nemro::DataStorage::BoxHalving

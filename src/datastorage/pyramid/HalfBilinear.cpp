@@ -1,10 +1,12 @@
 #include "datastorage/pyramid/HalfBilinear.h"
 
 #include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/pyramid/BoxHalving.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -24,6 +26,7 @@ template <typename T>
 using Box = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, std::conditional_t<std::is_same_v<T, uint16_t>, uint32_t, float>>;
 
 std::atomic<int> g_rowForm{BestRows};
+std::atomic<bool> g_fetchAhead{true};
 
 // Box means of n source samples (n even) of rows r0 and r1 into out[0 .. n / 2).
 template <typename T>
@@ -159,13 +162,22 @@ __attribute__((target("avx512f,avx512bw"))) void rowAVX512(const float* a, const
 // 64 samples of tiles A and B and 2 of tile C, so a box row is 64 boxes in registers and box 64,
 // and the neighbour to the right of each box comes from a lane shift instead of a reload. Integer
 // samples keep h = 3 B(x) + B(x + 1) of the box row above: (3 h(y) + h(y + 1) + 8) >> 4 is
-// (9a + 3b + 3c + d + 8) >> 4. `tiles[j]` holds tiles A, B, C of source tile row ty0 + j.
+// (9a + 3b + 3c + d + 8) >> 4. `tiles[j]` holds tiles A, B, C of source tile row ty0 + j, and
+// tiles D and E to the right of C, whose rows are only fetched (null: none; E only with D).
 template <typename T>
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline void fetchRow(const T* const* row, int at)
 {
     constexpr int lines = int(sizeof(T)) * 2;  // 64-byte lines of two source rows of one tile
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < lines; ++k) _mm_prefetch(reinterpret_cast<const char*>(row[i] + at) + 64 * k, _MM_HINT_T0);
+    if (row[3]) {
+        // Tiles C, D and E (if any) are tiles A, B and C of the next destination tile: their rows
+        // come a tile ahead into the second-level cache (which takes more misses in flight than
+        // the first).
+        for (int i = 2; i < 5 && row[i]; ++i)
+            for (int k = 0; k < lines; ++k) _mm_prefetch(reinterpret_cast<const char*>(row[i] + at) + 64 * k, _MM_HINT_T1);
+        return;
+    }
     _mm_prefetch(reinterpret_cast<const char*>(row[2] + at), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(row[2] + at + kSide), _MM_HINT_T0);
 }
@@ -185,7 +197,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
     hB = _mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(vB, vB), vB), sB);
 }
 
-__attribute__((target("avx512f,avx512bw"))) void wideRows(const uint8_t* const (*tiles)[3], int ty0, int top, int bottom,
+__attribute__((target("avx512f,avx512bw"))) void wideRows(const uint8_t* const (*tiles)[5], int ty0, int top, int bottom,
                                                           uint8_t* out)
 {
     alignas(64) static const uint16_t kNext[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
@@ -234,7 +246,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
     }
 }
 
-__attribute__((target("avx512f,avx512bw"))) void wideRows(const uint16_t* const (*tiles)[3], int ty0, int top, int bottom,
+__attribute__((target("avx512f,avx512bw"))) void wideRows(const uint16_t* const (*tiles)[5], int ty0, int top, int bottom,
                                                           uint16_t* out)
 {
     const __m512i eight = _mm512_set1_epi32(8);
@@ -286,7 +298,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
         s[k] = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(k < 3 ? x[k + 1] : xC), _mm512_castps_si512(x[k]), 1));
 }
 
-__attribute__((target("avx512f,avx512bw"))) void wideRows(const float* const (*tiles)[3], int ty0, int top, int bottom,
+__attribute__((target("avx512f,avx512bw"))) void wideRows(const float* const (*tiles)[5], int ty0, int top, int bottom,
                                                           float* out)
 {
     const __m512 w00 = _mm512_set1_ps(0.5625f), w10 = _mm512_set1_ps(0.1875f), w11 = _mm512_set1_ps(0.0625f);
@@ -329,6 +341,14 @@ __attribute__((target("avx2"), always_inline)) inline void fetchRowAVX2(const T*
     constexpr int lines = int(sizeof(T)) * 2;
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < lines; ++k) _mm_prefetch(reinterpret_cast<const char*>(row[i] + at) + 64 * k, _MM_HINT_T0);
+    if (row[3]) {
+        // Tiles C, D and E (if any) are tiles A, B and C of the next destination tile: their rows
+        // come a tile ahead into the second-level cache (which takes more misses in flight than
+        // the first).
+        for (int i = 2; i < 5 && row[i]; ++i)
+            for (int k = 0; k < lines; ++k) _mm_prefetch(reinterpret_cast<const char*>(row[i] + at) + 64 * k, _MM_HINT_T1);
+        return;
+    }
     _mm_prefetch(reinterpret_cast<const char*>(row[2] + at), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(row[2] + at + kSide), _MM_HINT_T0);
 }
@@ -352,7 +372,7 @@ __attribute__((target("avx2"), always_inline)) inline void wideBoxesAVX2(const u
         h[k] = _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(x[k], x[k]), x[k]), shiftIn<2>(x[k], k < 3 ? x[k + 1] : xC));
 }
 
-__attribute__((target("avx2"))) void wideRowsAVX2(const uint8_t* const (*tiles)[3], int ty0, int top, int bottom, uint8_t* out)
+__attribute__((target("avx2"))) void wideRowsAVX2(const uint8_t* const (*tiles)[5], int ty0, int top, int bottom, uint8_t* out)
 {
     const __m256i eight = _mm256_set1_epi16(8);
     const int lastRow = 2 * bottom + 1;
@@ -397,7 +417,7 @@ __attribute__((target("avx2"), always_inline)) inline void wideBoxesAVX2(const u
         h[k] = _mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(x[k], x[k]), x[k]), shiftIn<4>(x[k], k < 7 ? x[k + 1] : xC));
 }
 
-__attribute__((target("avx2"))) void wideRowsAVX2(const uint16_t* const (*tiles)[3], int ty0, int top, int bottom, uint16_t* out)
+__attribute__((target("avx2"))) void wideRowsAVX2(const uint16_t* const (*tiles)[5], int ty0, int top, int bottom, uint16_t* out)
 {
     const __m256i eight = _mm256_set1_epi32(8);
     const int lastRow = 2 * bottom + 1;
@@ -455,7 +475,7 @@ __attribute__((target("avx2"), always_inline)) inline void wideBoxesAVX2(const f
         s[k] = _mm256_castsi256_ps(shiftIn<4>(_mm256_castps_si256(x[k]), _mm256_castps_si256(k < 7 ? x[k + 1] : xC)));
 }
 
-__attribute__((target("avx2"))) void wideRowsAVX2(const float* const (*tiles)[3], int ty0, int top, int bottom, float* out)
+__attribute__((target("avx2"))) void wideRowsAVX2(const float* const (*tiles)[5], int ty0, int top, int bottom, float* out)
 {
     const __m256 w00 = _mm256_set1_ps(0.5625f), w10 = _mm256_set1_ps(0.1875f), w11 = _mm256_set1_ps(0.0625f);
     const int lastRow = 2 * bottom + 1;
@@ -502,30 +522,54 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
     if (m_channel != &src) {
         for (DataChannel::TileReadOnly& r : m_readers) r = DataChannel::TileReadOnly(&src, -1);
         m_channel = &src;
+        m_gridCols = 0;
     }
-    // Tiles already open keep their reader; the others take the readers left over.
-    int want[9], count = 0;
-    for (int j = 0; j <= ty1 - m_ty0; ++j)
-        for (int i = 0; i <= tx1 - tx0; ++i) want[count++] = (m_ty0 + j) * src.tilesAcross() + tx0 + i;
-    int slot[9];
-    bool used[9] = {};
-    for (int k = 0; k < count; ++k) {
-        slot[k] = -1;
-        for (int r = 0; r < 9 && slot[k] < 0; ++r)
-            if (!used[r] && m_readers[r].isOpen() && m_readers[r].number() == want[k]) slot[k] = r;
-        if (slot[k] >= 0) used[slot[k]] = true;
-    }
-    for (int k = 0, free = 0; k < count; ++k) {
-        if (slot[k] < 0) {
-            while (used[free]) ++free;
-            used[free] = true;
-            slot[k] = free;
-            m_readers[free].switchTo(want[k]);
+    // A whole-width part also opens the two tiles D and E to the right of its three tile columns,
+    // which with C are the source tile columns of the next destination tile: it fetches their rows
+    // ahead.
+    const int across = tx1 - tx0 + 1, rowsDown = ty1 - m_ty0 + 1;
+    const bool fetchNext = across == 3 && part.width() == kSide && g_fetchAhead.load(std::memory_order_relaxed) &&
+                           BoxHalving::fetchesAhead(src);
+    const int extra = fetchNext ? std::clamp(src.tilesAcross() - 1 - tx1, 0, 2) : 0;
+    const int cols = across + extra;
+    // Tiles of the previous part's grid keep their reader; the others take the readers left over.
+    int8_t slotAt[3][5];
+    std::memset(slotAt, -1, sizeof(slotAt));
+    bool used[15] = {};
+    for (int j = 0; j < rowsDown; ++j)
+        for (int i = 0; i < cols; ++i) {
+            const int gx = tx0 + i - m_gridTx0, gy = m_ty0 + j - m_gridTy0;
+            slotAt[j][i] = gx >= 0 && gx < m_gridCols && gy >= 0 && gy < m_gridRows ? m_slotAt[gy][gx] : int8_t(-1);
+            if (slotAt[j][i] >= 0) used[slotAt[j][i]] = true;
         }
-        const T* data = m_readers[slot[k]].dataT<T>();
-        if (!data) return false;
-        m_tiles[k / (tx1 - tx0 + 1)][k % (tx1 - tx0 + 1)] = data;
+    m_gridCols = 0;  // until every slot below is settled
+    bool readable = true;
+    for (int j = 0, free = 0; j < rowsDown; ++j) {
+        for (int i = 0; i < cols; ++i) {
+            if (slotAt[j][i] < 0) {
+                while (used[free]) ++free;
+                used[free] = true;
+                slotAt[j][i] = int8_t(free);
+                m_readers[free].switchTo((m_ty0 + j) * src.tilesAcross() + tx0 + i);
+            }
+            const T* data = m_readers[slotAt[j][i]].dataT<T>();
+            if (!data && i < across) readable = false;
+            m_tiles[j][i] = data;
+        }
+        for (int i = cols; i < 5; ++i)
+            if (i >= 3) m_tiles[j][i] = nullptr;
     }
+    std::memcpy(m_slotAt, slotAt, sizeof(slotAt));
+    m_gridTx0 = tx0;
+    m_gridTy0 = m_ty0;
+    m_gridRows = rowsDown;
+    m_gridCols = cols;
+    if (!readable) return false;
+    // The descriptors of the tiles that the next part opens come in meanwhile.
+    if (extra == 2)
+        for (int j = 0; j < rowsDown; ++j)
+            for (int i = 3; i <= 4; ++i)
+                if (tx1 + i < src.tilesAcross()) src.fetchTile((m_ty0 + j) * src.tilesAcross() + tx1 + i);
     // The run of each source row in tile tx0 + i: its columns [lo, hi), even edges.
     m_runs = tx1 - tx0 + 1;
     for (int i = 0; i < m_runs; ++i) {
@@ -620,5 +664,7 @@ bool servesSamplesOf(int elementSize)
 }
 
 void setRowForm(RowForm form) { g_rowForm.store(form, std::memory_order_relaxed); }
+
+void setFetchAhead(bool on) { g_fetchAhead.store(on, std::memory_order_relaxed); }
 
 }  // namespace Nemro::DataStorage::HalfBilinear

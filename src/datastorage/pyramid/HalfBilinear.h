@@ -15,6 +15,8 @@
 // (AVX-512 or AVX2), other parts in a small ring (AVX-512 or plain rows).
 #pragma once
 
+#include <cstdint>
+
 #include "datastorage/foundation/Geometry.h"
 #include "datastorage/pixels/DataChannel.h"
 
@@ -36,8 +38,14 @@ private:
     // Readers stay open from one part to the next: the parts of a row of destination tiles share
     // a column of source tiles, which is then not opened again.
     const DataChannel* m_channel = nullptr;
-    DataChannel::TileReadOnly m_readers[9];
-    const T* m_tiles[3][3] = {};
+    DataChannel::TileReadOnly m_readers[15];
+    // Tiles A, B, C of each source tile row, and tiles D and E right of C (fetched ahead only;
+    // may be null).
+    const T* m_tiles[3][5] = {};
+    // The grid of tiles the last open left open: tile columns [gridTx0, + gridCols), rows
+    // [gridTy0, + gridRows), and the reader of each.
+    int m_gridTx0 = 0, m_gridTy0 = 0, m_gridCols = 0, m_gridRows = 0;
+    int8_t m_slotAt[3][5] = {};
     RectT<int> m_part;
     int m_ty0 = 0, m_runs = 0;
     int m_runLo[3] = {}, m_runHi[3] = {};
@@ -53,5 +61,9 @@ bool servesSamplesOf(int elementSize);
 // every processor and sample size.
 enum RowForm { BestRows, AVX2Rows, PlainRows };
 void setRowForm(RowForm form);
+
+// Whether a whole-width part fetches the source rows of the next destination tile to its right
+// while it reads its own (on unless the tests or benchmarks turn it off to compare).
+void setFetchAhead(bool on);
 
 }  // namespace Nemro::DataStorage::HalfBilinear

@@ -464,12 +464,14 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
     const DataChannel::ReadScope reading(src != dst ? src : nullptr);  // parts open its tiles without locks
     if (fx == 2 && fy == 2 && src != dst) {
         // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time, in
-        // parts of four tiles (a small channel has too few tile rows to keep every thread busy).
+        // parts of 4 to 16 tiles (a small channel has too few tile rows to keep every thread busy).
         const int64_t count = int64_t(tilesX) * tilesY;
-        parallelRanges(count, 4, 256, [&](int64_t a, int64_t b) {
+        parallelRanges(count, BoxHalving::partTiles(count), 256, [&](int64_t a, int64_t b) {
             const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
             for (int64_t i = a; i < b; ++i) {
-                BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX));
+                const int64_t n = i + 1 < b ? i + 1 : -1;  // the part's next tile
+                BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX), n < 0 ? -1 : int(n % tilesX),
+                                         n < 0 ? -1 : int(n / tilesX));
                 if (!steps.testThenDone()) return;
             }
         });

@@ -342,6 +342,10 @@ bool nearestShuffles()
 // a part for every thread (64 tiles in parts of 16 kept three of seven threads idle).
 constexpr int kNearestPartTiles = 16;
 constexpr int kNearestFewestPartTiles = 4;
+// At most this many source tiles of the next destination tile are fetched ahead.
+constexpr int kNearestAheadTiles = 4;
+
+std::atomic<bool> g_nearestFetchAhead{true};
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
@@ -361,12 +365,15 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     for (int y = D.top; y < D.bottom; ++y)
         rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
     const bool shuffles = nearestShuffles();
+    const bool fetchAhead = g_nearestFetchAhead.load(std::memory_order_relaxed) && BoxHalving::fetchesAhead(*src);
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
     forTiles(span, [&](int64_t tileA, int64_t tileB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
     DataChannel::TileReadOnly readers[kSide];
     int readersSet = 0;  // readers [0, readersSet) read src
+    DataChannel::TileReadOnly aheadReaders[kNearestAheadTiles] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
+    int aheadTile[kNearestAheadTiles];
     GatherPlan plan;
     const unsigned char* ins[kSide];
     alignas(8) unsigned char value[16];
@@ -437,6 +444,21 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             unsigned char* out = writer.dataT<unsigned char>();
             if (!out || runCount == 0) continue;
             planGather<ES>(plan, within, runStart, runEnd, runCount, shuffles);
+            // The source tiles of the part's next tile (on the same tile row) that this tile does
+            // not read: the rows that this tile reads are fetched from them as well, a tile ahead.
+            int aheadCount = 0;
+            if (tile + 1 < tileB && span.ty(tile + 1) == ty && fetchAhead) {
+                const int ntx = span.tx(tile + 1);
+                const RectT<int> NP = RectT<int>(ntx * kSide, ty * kSide, ntx * kSide + kSide, ty * kSide + kSide) & D;
+                if (!NP.isEmpty()) {
+                    const int a = std::max(colOf[NP.left - D.left], S.left), b = std::min(colOf[NP.right - 1 - D.left], S.right - 1);
+                    for (int t = a >> 6; a <= b && t <= (b >> 6) && aheadCount < kNearestAheadTiles; ++t) {
+                        bool read = false;
+                        for (int r = 0; r < runCount && !read; ++r) read = runTile[r] == t;
+                        if (!read) aheadTile[aheadCount++] = t;
+                    }
+                }
+            }
             int lastRow = INT_MIN;  // the source row of the previous destination row
             for (int y = P.top; y < P.bottom; ++y) {
                 const int cy = rows[y - P.top];
@@ -457,6 +479,14 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     ins[r] = readers[r].dataT<unsigned char>() + size_t(tileOffset(0, cy)) * ES;
                 }
                 rowKernel(ins, row, within, plan);
+                for (int k = 0; k < aheadCount; ++k) {
+                    aheadReaders[k].switchTo(rowBase + aheadTile[k]);
+                    const unsigned char* p = aheadReaders[k].dataT<unsigned char>();
+                    if (!p) continue;
+                    p += size_t(tileOffset(0, cy)) * ES;
+                    // Into the second-level cache, which takes more misses in flight than the first.
+                    for (int b = 0; b < kSide * ES; b += 64) _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T1);
+                }
                 // Reductions skip source rows, which the processor does not fetch ahead by
                 // itself: ask for the lines of a later row of the same source tiles.
                 constexpr int kAhead = 6;
@@ -468,6 +498,9 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                             for (int b = (within[runStart[r]] * ES) & ~63; b < within[runEnd[r] - 1] * ES + ES; b += 64)
                                 _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T0);
                         }
+                    // The ahead tiles of the next source tile row: their descriptors.
+                    if ((ca >> 6) != (cy >> 6) && ca < S.bottom)
+                        for (int k = 0; k < aheadCount; ++k) src->fetchTile((ca >> 6) * src->tilesAcross() + aheadTile[k]);
                 }
             }
         }
@@ -833,7 +866,8 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
             const RectT<int> P = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & dst->bounds();
             if (P.isEmpty()) continue;
             if (fx == 2 && fy == 2 && dst != src) {
-                BoxHalving::halveTile<T>(dst, src, tx, ty);
+                const bool more = tile + 1 < tileB;  // the part's next tile
+                BoxHalving::halveTile<T>(dst, src, tx, ty, more ? span.tx(tile + 1) : -1, more ? span.ty(tile + 1) : -1);
                 continue;
             }
             if (!sums) sums.emplace();
@@ -858,7 +892,7 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
             storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
-    });
+    }, fx == 2 && fy == 2 && dst != src ? BoxHalving::partTiles(span.count) : 4);
     return true;
 }
 
@@ -929,6 +963,7 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
 
 namespace ns_scaleTesting {
 void setNearestShuffles(bool on) { g_nearestShuffles.store(on, std::memory_order_relaxed); }
+void setNearestFetchAhead(bool on) { g_nearestFetchAhead.store(on, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
 
 template <>

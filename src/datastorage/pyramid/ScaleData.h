@@ -84,8 +84,11 @@ RescaleWeights makeWeights(float u, int extent);
 
 // For tests: turns the byte-shuffle gathers of the nearest-neighbour rows off and on (on by
 // default, where the processor has SSSE3); off, every sample is copied on its own.
+// `setNearestFetchAhead(false)` keeps the nearest-neighbour rows from fetching the source rows of
+// the next destination tile ahead, the reads before (for tests and benchmarks).
 namespace ns_scaleTesting {
 void setNearestShuffles(bool on);
+void setNearestFetchAhead(bool on);
 }
 
 }  // namespace Nemro::DataStorage
