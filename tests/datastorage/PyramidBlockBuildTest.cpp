@@ -124,13 +124,13 @@ const std::vector<Case>& cases()
 {
 #if PYRAMID_BLOCK_TEST_UNDER_TSAN
     static const std::vector<Case> list = {{ISize(65, 65), true}, {ISize(8200, 300), false}, {ISize(32257, 130), false}};
-    return list;
-#endif
+#else
     static const std::vector<Case> list = {
         {ISize(1, 1), true},       {ISize(2, 2), true},        {ISize(63, 63), true},    {ISize(64, 64), true},
         {ISize(65, 65), true},     {ISize(127, 127), true},    {ISize(129, 129), true},  {ISize(4097, 130), true},
         {ISize(130, 4097), false}, {ISize(1100, 900), true},   {ISize(2100, 2050), true}, {ISize(8200, 300), false},
         {ISize(32257, 130), false}};
+#endif
     return list;
 }
 
