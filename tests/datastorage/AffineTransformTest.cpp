@@ -1099,7 +1099,7 @@ void checkBoxedRows(uint64_t seed)
             ++round;
             const int w = side, h = side == 600 ? 70 : std::max(1, side - round % 3);
             const int bx = box, by = round % 3 ? box : rng.uniform(1, 5);
-            const int stride = 1 + round % 4;
+            const int stride = rng.uniform(1, 5);
             const std::vector<T> alpha = regionAlpha<T>(rng, w, h, round % 4 != 2);
             const std::vector<T> planar = noise<T>(rng, w, h);
             std::vector<T> interleaved;

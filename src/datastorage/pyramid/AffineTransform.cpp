@@ -3734,6 +3734,24 @@ void weightedSampleRow(const T* s, const float* weights, int count, float* out)
     for (; x < count; ++x) out[x] = float(s[x]) * weights[x];
 }
 
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) size_t roundedQuotientsAVX512(const float* num, const float* den, size_t count,
+                                                                                  T* out)
+{
+    size_t k = 0;
+    for (; k + 16 <= count; k += 16)
+        storeRoundedAVX512<T>(_mm512_div_ps(_mm512_loadu_ps(num + k), _mm512_loadu_ps(den + k)), 0xFFFF, out + k);
+    return k;
+}
+
+// out[k] = roundStore<T>(num[k] / den[k]).
+template <typename T>
+void roundedQuotients(const float* num, const float* den, size_t count, T* out)
+{
+    size_t k = cpuHasAVX512BWVL() ? roundedQuotientsAVX512(num, den, count, out) : 0;
+    for (; k < count; ++k) out[k] = roundStore<T>(num[k] / den[k]);
+}
+
 // Per-thread rows of the row forms.
 struct BoxedScratch {
     std::vector<float> weights, values;
@@ -3871,6 +3889,75 @@ void addRowBoxes(const float* terms, const float* weights, int count, int bx, fl
     }
 }
 
+// Adds the weighted samples of one interleaved row of NC channels (0: `stride`) into their boxes,
+// and the weights into the boxes' weight sums; BX, when set, is bx.
+template <int NC, int BX = 0>
+void addInterleavedBoxes(const float* values, const float* weights, int w, int bx, int outW, int stride, float* vs, float* ws)
+{
+    const int nn = NC ? NC : stride;
+    if constexpr (BX != 0) {
+        // Whole boxes of BX pixels, then the rest as below.
+        const int whole = w / BX;
+        for (int i = 0; i < whole; ++i) {
+            float* const v = vs + size_t(i) * size_t(NC);
+            const float* t = values + size_t(i) * size_t(BX * NC);
+            float acc[NC];
+            for (int c = 0; c < NC; ++c) acc[c] = v[c];
+            float wsum = ws[i];
+            for (int x = 0; x < BX; ++x) {
+                for (int c = 0; c < NC; ++c) acc[c] += t[x * NC + c];
+                wsum += weights[i * BX + x];
+            }
+            for (int c = 0; c < NC; ++c) v[c] = acc[c];
+            ws[i] = wsum;
+        }
+        if (whole < outW)
+            addInterleavedBoxes<NC>(values + size_t(whole) * size_t(BX * NC), weights + size_t(whole) * BX, w - whole * BX, BX,
+                                    outW - whole, stride, vs + size_t(whole) * size_t(NC), ws + whole);
+        return;
+    }
+    for (int i = 0, x0 = 0; i < outW; ++i, x0 += bx) {
+        const int x1 = std::min(x0 + bx, w);
+        float* const v = vs + size_t(i) * size_t(nn);
+        float acc[NC ? NC : 1];
+        if constexpr (NC != 0)
+            for (int c = 0; c < NC; ++c) acc[c] = v[c];
+        float wsum = ws[i];
+        for (int x = x0; x < x1; ++x) {
+            const float* t = values + size_t(x) * size_t(nn);
+            if constexpr (NC != 0)
+                for (int c = 0; c < NC; ++c) acc[c] += t[c];
+            else
+                for (int c = 0; c < nn; ++c) v[c] += t[c];
+            wsum += weights[x];
+        }
+        if constexpr (NC != 0)
+            for (int c = 0; c < NC; ++c) v[c] = acc[c];
+        ws[i] = wsum;
+    }
+}
+
+// Adds one interleaved row of NC channels (0: `stride`) into its boxes.
+template <int NC, typename T, typename Acc>
+void addInterleavedSamples(const T* in, int w, int bx, int outW, int stride, Acc* row)
+{
+    const int nn = NC ? NC : stride;
+    for (int i = 0, x0 = 0; i < outW; ++i, x0 += bx) {
+        const int x1 = std::min(x0 + bx, w);
+        Acc* const s = row + size_t(i) * size_t(nn);
+        if constexpr (NC != 0) {
+            Acc acc[NC];
+            for (int c = 0; c < NC; ++c) acc[c] = s[c];
+            for (int x = x0; x < x1; ++x, in += NC)
+                for (int c = 0; c < NC; ++c) acc[c] += Acc(in[c]);
+            for (int c = 0; c < NC; ++c) s[c] = acc[c];
+        } else {
+            for (int x = x0; x < x1; ++x, in += nn)
+                for (int c = 0; c < nn; ++c) s[c] += Acc(in[c]);
+        }
+    }
+}
+
 // Row form of ns_bilinearTransform::doBoxed with alpha weights.
 template <typename T>
 void weightedBoxesRows(int bx, int by, int width, int height, T* colour, std::vector<float>& colourSums, const T* alpha,
@@ -3890,10 +3977,12 @@ void weightedBoxesRows(int bx, int by, int width, int height, T* colour, std::ve
         weightedSampleRow(colour + row, weights, width, values);
         addRowBoxes(values, weights, width, bx, colourSums.data() + box, alphaSums.data() + box);
     }
-    for (size_t k = 0; k < colourSums.size(); ++k) {
-        const float v = alphaSums[k] >= 1e-5f ? colourSums[k] / alphaSums[k] : colourSums[k] / 1.0f;
-        colour[k] = roundStore<T>(v);
-    }
+    // Boxes of too little weight are divided by one.
+    const size_t boxes = colourSums.size();
+    if (scratch.weights.size() < boxes) scratch.weights.resize(boxes);
+    float* const divisors = scratch.weights.data();
+    for (size_t k = 0; k < boxes; ++k) divisors[k] = alphaSums[k] >= 1e-5f ? alphaSums[k] : 1.0f;
+    roundedQuotients(colourSums.data(), divisors, boxes, colour);
 }
 
 // Row form of ns_bicubicTransform::doBoxed with alpha weights: every channel of a row at once
@@ -3916,7 +4005,10 @@ void weightedInterleavedBoxesRows(int bx, int by, int w, int h, T* data, std::ve
     for (int y = 0; y < h; ++y) {
         alphaWeightRow(alpha + size_t(y) * size_t(w), w, weights);
         const float* q = weights;
-        if (stride > 1) {
+        if (stride == 3) {
+            for (int x = 0; x < w; ++x) spread[3 * size_t(x)] = spread[3 * size_t(x) + 1] = spread[3 * size_t(x) + 2] = weights[x];
+            q = spread;
+        } else if (stride > 1) {
             for (int x = 0; x < w; ++x)
                 for (int c = 0; c < stride; ++c) spread[size_t(x) * size_t(stride) + size_t(c)] = weights[x];
             q = spread;
@@ -3924,30 +4016,32 @@ void weightedInterleavedBoxesRows(int bx, int by, int w, int h, T* data, std::ve
         weightedSampleRow(data + size_t(y) * rowSamples, q, int(rowSamples), values);
         float* const vs = valueSums.data() + size_t(y / by) * size_t(outW) * size_t(stride);
         float* const ws = weightSums.data() + size_t(y / by) * size_t(outW);
-        if (stride == 1) {
-            addRowBoxes(values, weights, w, bx, vs, ws);
-            continue;
-        }
-        for (int i = 0, x0 = 0; i < outW; ++i, x0 += bx) {
-            const int x1 = std::min(x0 + bx, w);
-            float* const v = vs + size_t(i) * size_t(stride);
-            float wsum = ws[i];
-            for (int x = x0; x < x1; ++x) {
-                const float* t = values + size_t(x) * size_t(stride);
-                for (int c = 0; c < stride; ++c) v[c] += t[c];
-                wsum += weights[x];
-            }
-            ws[i] = wsum;
+        switch (stride) {
+        case 1: addRowBoxes(values, weights, w, bx, vs, ws); break;
+        case 2: addInterleavedBoxes<2>(values, weights, w, bx, outW, stride, vs, ws); break;
+        case 3:
+            if (bx == 2) addInterleavedBoxes<3, 2>(values, weights, w, bx, outW, stride, vs, ws);
+            else addInterleavedBoxes<3>(values, weights, w, bx, outW, stride, vs, ws);
+            break;
+        case 4:
+            if (bx == 2) addInterleavedBoxes<4, 2>(values, weights, w, bx, outW, stride, vs, ws);
+            else addInterleavedBoxes<4>(values, weights, w, bx, outW, stride, vs, ws);
+            break;
+        default: addInterleavedBoxes<0>(values, weights, w, bx, outW, stride, vs, ws); break;
         }
     }
-    for (int j = 0; j < outH; ++j)
+    // Each box's divisor once per channel (one where the weight is too little), then each output
+    // row of boxes at once.
+    const size_t rowBoxes = size_t(outW) * size_t(stride);
+    float* const divisors = weights;
+    for (int j = 0; j < outH; ++j) {
+        const float* const ws = weightSums.data() + size_t(j) * size_t(outW);
         for (int i = 0; i < outW; ++i) {
-            const size_t k = size_t(j) * size_t(outW) + size_t(i);
-            const float d = weightSums[k] < 1e-5f ? 1.0f : weightSums[k];
-            T* const out = data + (size_t(j) * size_t(w) + size_t(i)) * size_t(stride);
-            const float* const v = valueSums.data() + k * size_t(stride);
-            for (int c = 0; c < stride; ++c) out[c] = roundStore<T>(v[c] / d);
+            const float d = ws[i] < 1e-5f ? 1.0f : ws[i];
+            for (int c = 0; c < stride; ++c) divisors[size_t(i) * size_t(stride) + size_t(c)] = d;
         }
+        roundedQuotients(valueSums.data() + size_t(j) * rowBoxes, divisors, rowBoxes, data + size_t(j) * rowSamples);
+    }
 }
 
 // Row form of ns_bicubicTransform::doBoxed: every channel of a row at once, box by box.
@@ -3961,11 +4055,12 @@ void interleavedBoxesRows(int bx, int by, int w, int h, T* data, std::vector<Acc
     for (int y = 0; y < h; ++y) {
         const T* in = data + size_t(y) * rowSamples;
         Acc* const row = sums.data() + size_t(y / by) * size_t(outW) * size_t(stride);
-        for (int i = 0, x0 = 0; i < outW; ++i, x0 += bx) {
-            const int x1 = std::min(x0 + bx, w);
-            Acc* const s = row + size_t(i) * size_t(stride);
-            for (int x = x0; x < x1; ++x, in += stride)
-                for (int c = 0; c < stride; ++c) s[c] += Acc(in[c]);
+        switch (stride) {
+        case 1: addInterleavedSamples<1>(in, w, bx, outW, stride, row); break;
+        case 2: addInterleavedSamples<2>(in, w, bx, outW, stride, row); break;
+        case 3: addInterleavedSamples<3>(in, w, bx, outW, stride, row); break;
+        case 4: addInterleavedSamples<4>(in, w, bx, outW, stride, row); break;
+        default: addInterleavedSamples<0>(in, w, bx, outW, stride, row); break;
         }
     }
     for (int j = 0; j < outH; ++j)
