@@ -33,6 +33,12 @@
 //      four channels (not weighted by alpha either), libvips `affine` bicubic (and
 //      `BM_OursPerPixelWeighted`: ours through the per-pixel loop, in the same run; `BM_OursEightScaled`:
 //      the eight-pixel AVX2 form)
+//  15  plane bilinear x0.4 of the same RGBA plane into an RGBA plane (the source blocks reduced by
+//      2 x 2 boxes weighted by alpha first) vs OpenCV `resize` INTER_AREA of the four channels (not
+//      weighted by alpha), libvips `resize` linear of the four bands
+//  16  the same, bicubic, vs the same INTER_AREA, libvips `resize` cubic
+//      (and for 11, 15 and 16 `BM_OursEarlierBoxed`: ours with the box reductions sample by sample
+//      and opaque whole tiles copied before they are written, the paths before, in the same run)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -76,7 +82,7 @@ int bytesOf(int depth) { return depth == 8 ? 1 : (depth == 16 ? 2 : 4); }
 int typeOf(int depth) { return depth == 8 ? TypeUInt8 : (depth == 16 ? TypeUInt16 : TypeFloat); }
 int cvTypeOf(int depth) { return depth == 8 ? CV_8UC3 : (depth == 16 ? CV_16UC3 : CV_32FC3); }
 int cvTypeOf(int depth, int bands) { return bands == 4 ? (depth == 8 ? CV_8UC4 : (depth == 16 ? CV_16UC4 : CV_32FC4)) : cvTypeOf(depth); }
-// Workloads 12 to 14 resample RGBA planes whose alpha varies.
+// Workloads 12 to 16 resample RGBA planes whose alpha varies.
 int bandsOf(int64_t workload) { return workload >= 12 ? 4 : 3; }
 
 // Smooth noise with edges (no tile holds one value), interleaved RGB at the given depth.
@@ -167,6 +173,8 @@ double factorOf(int64_t workload)
     case 11:
     case 12: return 2.0;
     case 6: return 0.7;
+    case 15:
+    case 16: return 0.4;
     case 7:
     case 8:
     case 9:
@@ -233,10 +241,12 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
     }
     case 12:
     case 13:
-    case 14: {
+    case 14:
+    case 15:
+    case 16: {
         PixelPlane dst(src.pixelFormat(FilterAll), ISize(to, to));
-        const DAffineTransform m = workload == 12 ? scale : rotationAboutCentre(side, 30.0);
-        if (workload == 14) bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        const DAffineTransform m = workload == 12 || workload >= 15 ? scale : rotationAboutCentre(side, 30.0);
+        if (workload == 14 || workload == 16) bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
         else bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
         benchmark::DoNotOptimize(&dst);
         break;
@@ -322,6 +332,17 @@ void BM_OursEarlierHalving(benchmark::State& state)
     ns_affineTesting::setHalfRows(true);
 }
 
+// Ours with the box reductions of the source blocks sample by sample and opaque whole bilinear
+// tiles copied before they are written (the paths before), for workloads 11, 15 and 16.
+void BM_OursEarlierBoxed(benchmark::State& state)
+{
+    ns_affineTesting::setBoxedRows(false);
+    ns_affineTesting::setOpaqueWholeTiles(false);
+    BM_Ours(state);
+    ns_affineTesting::setBoxedRows(true);
+    ns_affineTesting::setOpaqueWholeTiles(true);
+}
+
 // The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
 void BM_OursPlainHalfRows(benchmark::State& state)
 {
@@ -365,7 +386,7 @@ void runOpenCV(benchmark::State& state, bool area)
     cv::Mat src(side, side, cvTypeOf(depth, bands), const_cast<uint8_t*>(interleaved(side, depth, bands).data()));
     int flag = cv::INTER_LINEAR;
     if (workload == 2 || workload == 3 || workload == 7) flag = cv::INTER_NEAREST;
-    if (workload == 4 || workload == 5 || workload == 6 || area) flag = cv::INTER_AREA;
+    if (workload == 4 || workload == 5 || workload == 6 || workload >= 15 || area) flag = cv::INTER_AREA;
     if (workload == 9 || workload == 14) flag = cv::INTER_CUBIC;
     const DAffineTransform m = rotationAboutCentre(side, 30.0);
     cv::Mat M(2, 3, CV_64F);
@@ -377,7 +398,7 @@ void runOpenCV(benchmark::State& state, bool area)
     M.at<double>(1, 2) = m.m12 * 0.5 + m.m22 * 0.5 + m.m32 - 0.5;
     for (auto _ : state) {
         cv::Mat dst;
-        if ((workload >= 7 && workload <= 9) || workload >= 13)
+        if ((workload >= 7 && workload <= 9) || workload == 13 || workload == 14)
             cv::warpAffine(src, dst, M, cv::Size(to, to), flag | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(255));
         else
             cv::resize(src, dst, cv::Size(to, to), 0, 0, flag);
@@ -408,7 +429,7 @@ void BM_Vips(benchmark::State& state)
         const double s = double(to) / double(side);
         if (workload == 4 || workload == 5) {
             failed = vips_shrink(in, &out, 2.0, 2.0, nullptr);
-        } else if ((workload >= 7 && workload <= 9) || workload >= 13) {
+        } else if ((workload >= 7 && workload <= 9) || workload == 13 || workload == 14) {
             VipsInterpolate* interp =
                 vips_interpolate_new(workload == 7 ? "nearest" : (workload == 9 || workload == 14 ? "bicubic" : "bilinear"));
             VipsArrayInt* area = vips_array_int_newv(4, 0, 0, to, to);
@@ -417,7 +438,8 @@ void BM_Vips(benchmark::State& state)
             vips_area_unref(VIPS_AREA(area));
             g_object_unref(interp);
         } else {
-            const VipsKernel k = (workload == 2 || workload == 3) ? VIPS_KERNEL_NEAREST : VIPS_KERNEL_LINEAR;
+            const VipsKernel k = (workload == 2 || workload == 3) ? VIPS_KERNEL_NEAREST
+                                 : (workload == 16 ? VIPS_KERNEL_CUBIC : VIPS_KERNEL_LINEAR);
             failed = vips_resize(in, &out, s, "kernel", k, nullptr);
         }
         ResampleBench::finishVips(state, failed, in, out);
@@ -432,7 +454,7 @@ void BM_Vips(benchmark::State& state)
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
-    for (int64_t w = 0; w <= 14; ++w) {
+    for (int64_t w = 0; w <= 16; ++w) {
         if (areaOnly && w != 0 && w != 3 && w != 10) continue;
         if (only >= 0 && w != only) continue;
         for (int64_t mp : {1, 16, 64})
@@ -468,6 +490,11 @@ BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursEarlierBoxed)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 11);
+    cases(b, true, false, 15);
+    cases(b, true, false, 16);
 });
 BENCHMARK(BM_OursPlainHalfRows)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);

@@ -893,13 +893,20 @@ void checkScaledRows(uint64_t seed)
             const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
             // Forms: the sixteen-pixel rows (where the processor has them) on four threads and on
             // one, the eight-pixel rows, the paths before them, the per-pixel mapping.
-            std::vector<std::vector<T>> results[5];
-            for (int form = 0; form < 5; ++form) {
-                setWorkThreadCount(form == 1 ? 1 : 4);
+            // The last: the first form with opaque whole tiles copied before they are written.
+            std::vector<std::vector<T>> results[6];
+            for (int form = 0; form < 6; ++form) {
+                setWorkThreadCount(form == 1 || form == 5 ? 1 : 4);
                 ns_affineTesting::setWideRows(form != 2);
-                ns_affineTesting::setScaledRows(form <= 2);
+                ns_affineTesting::setScaledRows(form <= 2 || form == 5);
                 ns_affineTesting::setFastPaths(form != 4);
+                ns_affineTesting::setOpaqueWholeTiles(form != 5);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
+                // A destination that is not blank, for tiles opened without their samples.
+                for (Channel c : dst.channelSet(FilterAll)) {
+                    const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+                    dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                }
                 EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
                 DataChannel one(ISize(dw, dh), type);
@@ -912,7 +919,8 @@ void checkScaledRows(uint64_t seed)
             ns_affineTesting::setWideRows(true);
             ns_affineTesting::setScaledRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 5; ++form) {
+            ns_affineTesting::setOpaqueWholeTiles(true);
+            for (int form = 1; form < 6; ++form) {
                 ASSERT_EQ(results[0].size(), results[form].size());
                 for (size_t c = 0; c < results[0].size(); ++c)
                     ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
@@ -980,8 +988,10 @@ void checkWeightedRows(uint64_t seed)
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}};
     // 21: destinations of one tile with border columns on both sides.
     const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
-    // Destination to source; 0 stands for a rotation.
-    const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5, -1.0 / 1.37, 2.0, 0.0};
+    // Destination to source; 0 stands for a rotation, kShrunkRotation for one that also shrinks by
+    // 2.5 or 3.3. Factors of 2 and more reduce the source block by boxes first.
+    constexpr double kShrunkRotation = 99.0;
+    const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5, -1.0 / 1.37, 2.0, 0.0, 2.5, 3.0, 4.0, -2.5, kShrunkRotation};
     const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};
     const int previousThreads = workThreadCount();
     int round = 0;
@@ -994,6 +1004,11 @@ void checkWeightedRows(uint64_t seed)
             int dw = sw, dh = sh;
             if (f == 0.0) {
                 m = aboutCentres(sw, sh, dw, dh, round % 3 ? 30 : -17, 1, 1, 0.37, -0.25);
+            } else if (f == kShrunkRotation) {
+                const double shrink = round % 2 ? 2.5 : 3.3;
+                dw = std::max(1, int(std::ceil(sw / shrink)));
+                dh = std::max(1, int(std::ceil(sh / shrink)));
+                m = aboutCentres(sw, sh, dw, dh, round % 3 ? 30 : -17, shrink, shrink, 0.37, -0.25);
             } else {
                 const double fy = round % 4 == 3 ? factors[size_t(round) % 7] : f;
                 dw = std::max(1, int(std::ceil(sw / std::fabs(f))));
@@ -1014,13 +1029,16 @@ void checkWeightedRows(uint64_t seed)
             setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh, round % 4 != 2).data(),
                     unsigned(sw * int(sizeof(T))));
             // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
-            // per-pixel loop, the general paths.
-            std::vector<std::vector<T>> results[5];
-            for (int form = 0; form < 5; ++form) {
+            // per-pixel loop, the general paths, and the first form with the box reductions sample
+            // by sample and opaque whole tiles copied before they are written.
+            std::vector<std::vector<T>> results[6];
+            for (int form = 0; form < 6; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
                 ns_affineTesting::setWideRows(form != 2);
-                ns_affineTesting::setWeightedRows(form <= 2);
+                ns_affineTesting::setWeightedRows(form <= 2 || form == 5);
                 ns_affineTesting::setFastPaths(form != 4);
+                ns_affineTesting::setBoxedRows(form != 5);
+                ns_affineTesting::setOpaqueWholeTiles(form != 5);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 // A destination that is not blank, for the pixels left alone.
                 for (Channel c : dst.channelSet(FilterAll)) {
@@ -1035,7 +1053,9 @@ void checkWeightedRows(uint64_t seed)
             ns_affineTesting::setWideRows(true);
             ns_affineTesting::setWeightedRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 5; ++form) {
+            ns_affineTesting::setBoxedRows(true);
+            ns_affineTesting::setOpaqueWholeTiles(true);
+            for (int form = 1; form < 6; ++form) {
                 ASSERT_EQ(results[0].size(), results[form].size());
                 for (size_t c = 0; c < results[0].size(); ++c)
                     ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
@@ -1060,6 +1080,62 @@ TEST(BicubicTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
     checkWeightedRows<uint8_t, true>(191);
     checkWeightedRows<uint16_t, true>(192);
     checkWeightedRows<float, true>(193);
+}
+
+namespace {
+
+// The box reductions of source blocks (alpha-weighted planar means, interleaved means with and
+// without alpha weights, one to four channels) over block sides around the tile side, box sizes of
+// one to five, alpha with zeros, full values and flat regions: the row forms give the bits of the
+// sample-by-sample loops, in every sample of the block.
+template <typename T, typename Acc>
+void checkBoxedRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
+    int round = 0;
+    for (int side : sides)
+        for (int box = 2; box <= 5; ++box) {
+            ++round;
+            const int w = side, h = side == 600 ? 70 : std::max(1, side - round % 3);
+            const int bx = box, by = round % 3 ? box : rng.uniform(1, 5);
+            const int stride = rng.uniform(1, 5);
+            const std::vector<T> alpha = regionAlpha<T>(rng, w, h, round % 4 != 2);
+            const std::vector<T> planar = noise<T>(rng, w, h);
+            std::vector<T> interleaved;
+            for (int c = 0; c < stride; ++c) {
+                const std::vector<T> one = noise<T>(rng, w, h);
+                interleaved.resize(one.size() * size_t(stride));
+                for (size_t k = 0; k < one.size(); ++k) interleaved[k * size_t(stride) + size_t(c)] = one[k];
+            }
+            std::vector<T> got[3], want[3];
+            for (int form = 0; form < 2; ++form) {
+                ns_affineTesting::setBoxedRows(form == 0);
+                std::vector<T>* out = form == 0 ? got : want;
+                std::vector<float> sumsA = {5.0f}, sumsB;
+                std::vector<Acc> sums(3, Acc(7));
+                out[0] = planar;
+                ns_bilinearTransform::doBoxed<T>(bx, by, w, h, out[0].data(), sumsA, alpha.data(), sumsB);
+                out[1] = interleaved;
+                ns_bicubicTransform::doBoxed<T, Acc>(bx, by, w, h, out[1].data(), sums, stride);
+                out[2] = interleaved;
+                ns_bicubicTransform::doBoxed<T>(bx, by, w, h, out[2].data(), sumsA, alpha.data(), sumsB, stride);
+            }
+            ns_affineTesting::setBoxedRows(true);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(std::memcmp(got[k].data(), want[k].data(), got[k].size() * sizeof(T)), 0)
+                    << "seed " << seed << " form " << k << " " << w << "x" << h << " box " << bx << "x" << by << " channels "
+                    << stride;
+        }
+}
+
+}  // namespace
+
+TEST(AffineTransformBoxed, RowFormsGiveTheSameBitsAsTheSampleLoops)
+{
+    checkBoxedRows<uint8_t, uint64_t>(201);
+    checkBoxedRows<uint16_t, uint64_t>(202);
+    checkBoxedRows<float, float>(203);
 }
 
 TEST(BilinearTransform, HalfRowsGiveTheSameBitsAsTheEarlierPaths)

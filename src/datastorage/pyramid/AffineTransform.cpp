@@ -1089,6 +1089,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
 // the weight sum, f (1 - W) + q W; without, it is stored as it is and `alpha` (when set) gets the
 // weight sum (times the full value for integer samples). Stores round as roundStore does.
 std::atomic<bool> g_weightedRows{true};
+std::atomic<bool> g_opaqueWholeTiles{true};
+std::atomic<bool> g_boxedRows{true};
 
 // The most colour channels the weighted rows take.
 constexpr int kWeightedChannels = 16;
@@ -3035,6 +3037,11 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                 }
             }
+            // Opaque bilinear tiles take the stepped rows below, which write every pixel of P in
+            // every channel.
+            if constexpr (K == KBilinear)
+                if (opaque && P.width() == kSide && P.height() == kSide && g_opaqueWholeTiles.load(std::memory_order_relaxed))
+                    whole = true;
             // Opaque colour, or weighted colour and alpha, whose every sample of a whole tile is
             // written: shared tiles need not be copied first.
             const bool overwrite = whole && (opaque || weightedColumns);
@@ -3656,6 +3663,8 @@ void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
 void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
+void ns_affineTesting::setBoxedRows(bool on) { g_boxedRows.store(on); }
+void ns_affineTesting::setOpaqueWholeTiles(bool on) { g_opaqueWholeTiles.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
@@ -3670,6 +3679,403 @@ RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
     auto t = [](double v) { return int(std::clamp(std::trunc(v), double(INT_MIN / 2), double(INT_MAX / 2))); };
     return RectT<int>(t(d.left), t(d.top), t(d.right) + 1, t(d.bottom) + 1);
 }
+
+namespace {
+
+// The row forms of the box reductions. Each row's alpha weights (alpha / full, the division of
+// alphaWeight) and weighted samples (sample times weight) are computed for the whole row first,
+// eight at a time where the processor has AVX2 (the same IEEE divisions and products), then
+// added into their boxes left to right, so that every box sum takes its terms in the order of the
+// sample-by-sample loops.
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 floatsEight(const T* p)
+{
+    if constexpr (std::is_same_v<T, float>) return _mm256_loadu_ps(p);
+    else if constexpr (sizeof(T) == 1)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    else return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
+template <typename T>
+__attribute__((target("avx2"))) int alphaWeightsAVX2(const T* a, int count, float* out)
+{
+    const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256 v = floatsEight(a + x);
+        _mm256_storeu_ps(out + x, std::is_same_v<T, float> ? v : _mm256_div_ps(v, full));
+    }
+    return x;
+}
+
+template <typename T>
+__attribute__((target("avx2"))) int weightedSamplesAVX2(const T* s, const float* weights, int count, float* out)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+        _mm256_storeu_ps(out + x, _mm256_mul_ps(floatsEight(s + x), _mm256_loadu_ps(weights + x)));
+    return x;
+}
+
+// out[x] = alphaWeight<T>(a[x]).
+template <typename T>
+void alphaWeightRow(const T* a, int count, float* out)
+{
+    int x = cpuHasAVX2() ? alphaWeightsAVX2(a, count, out) : 0;
+    for (; x < count; ++x) out[x] = alphaWeight<T>(a[x]);
+}
+
+// out[x] = float(s[x]) * weights[x].
+template <typename T>
+void weightedSampleRow(const T* s, const float* weights, int count, float* out)
+{
+    int x = cpuHasAVX2() ? weightedSamplesAVX2(s, weights, count, out) : 0;
+    for (; x < count; ++x) out[x] = float(s[x]) * weights[x];
+}
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) size_t roundedQuotientsAVX512(const float* num, const float* den, size_t count,
+                                                                                  T* out)
+{
+    size_t k = 0;
+    for (; k + 16 <= count; k += 16)
+        storeRoundedAVX512<T>(_mm512_div_ps(_mm512_loadu_ps(num + k), _mm512_loadu_ps(den + k)), 0xFFFF, out + k);
+    return k;
+}
+
+// out[k] = roundStore<T>(num[k] / den[k]).
+template <typename T>
+void roundedQuotients(const float* num, const float* den, size_t count, T* out)
+{
+    size_t k = cpuHasAVX512BWVL() ? roundedQuotientsAVX512(num, den, count, out) : 0;
+    for (; k < count; ++k) out[k] = roundStore<T>(num[k] / den[k]);
+}
+
+// Per-thread rows of the row forms.
+struct BoxedScratch {
+    std::vector<float> weights, values;
+};
+
+BoxedScratch& boxedScratch()
+{
+    thread_local BoxedScratch scratch;
+    return scratch;
+}
+
+// The sample-by-sample loops the row forms replace (kept as their reference).
+template <typename T>
+void weightedBoxesLoop(int bx, int by, int width, int height, T* colour, std::vector<float>& colourSums, const T* alpha,
+                       std::vector<float>& alphaSums)
+{
+    const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
+    colourSums.assign(size_t(outW) * size_t(outH), 0.0f);
+    alphaSums.assign(size_t(outW) * size_t(outH), 0.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t s = size_t(y) * width + x, k = size_t(y / by) * size_t(outW) + size_t(x / bx);
+            const float a = alphaWeight<T>(alpha[s]);
+            colourSums[k] += float(colour[s]) * a;
+            alphaSums[k] += a;
+        }
+    for (size_t k = 0; k < colourSums.size(); ++k) {
+        const float v = alphaSums[k] >= 1e-5f ? colourSums[k] / alphaSums[k] : colourSums[k] / 1.0f;
+        colour[k] = roundStore<T>(v);
+    }
+}
+
+template <typename T, typename Acc>
+void interleavedBoxesLoop(int bx, int by, int w, int h, T* data, std::vector<Acc>& sums, int stride)
+{
+    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
+    sums.resize(size_t(outW) * size_t(outH));
+    const int remX = w % bx, remY = h % by;
+    for (int c = 0; c < stride; ++c) {
+        std::fill(sums.begin(), sums.end(), Acc(0));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sums[size_t(y / by) * size_t(outW) + size_t(x / bx)] +=
+                    Acc(data[(size_t(y) * size_t(w) + size_t(x)) * size_t(stride) + size_t(c)]);
+        for (int j = 0; j < outH; ++j)
+            for (int i = 0; i < outW; ++i) {
+                const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
+                const Acc s = sums[size_t(j) * size_t(outW) + size_t(i)];
+                T& out = data[(size_t(j) * size_t(w) + size_t(i)) * size_t(stride) + size_t(c)];
+                if constexpr (std::is_floating_point_v<Acc>) out = T(s / Acc(cw * ch));
+                else out = T(s / uint64_t(cw * ch));
+            }
+    }
+}
+
+template <typename T>
+void weightedInterleavedBoxesLoop(int bx, int by, int w, int h, T* data, std::vector<float>& valueSums, const T* alpha,
+                                  std::vector<float>& weightSums, int stride)
+{
+    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
+    valueSums.resize(size_t(outW) * size_t(outH));
+    weightSums.resize(size_t(outW) * size_t(outH));
+    for (int c = 0; c < stride; ++c) {
+        std::fill(valueSums.begin(), valueSums.end(), 0.0f);
+        std::fill(weightSums.begin(), weightSums.end(), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t k = size_t(y / by) * size_t(outW) + size_t(x / bx);
+                const float a = alphaWeight<T>(alpha[size_t(y) * size_t(w) + size_t(x)]);
+                valueSums[k] += float(data[(size_t(y) * size_t(w) + size_t(x)) * size_t(stride) + size_t(c)]) * a;
+                weightSums[k] += a;
+            }
+        for (int j = 0; j < outH; ++j)
+            for (int i = 0; i < outW; ++i) {
+                const size_t k = size_t(j) * size_t(outW) + size_t(i);
+                const float d = weightSums[k] < 1e-5f ? 1.0f : weightSums[k];
+                data[(size_t(j) * size_t(w) + size_t(i)) * size_t(stride) + size_t(c)] = roundStore<T>(valueSums[k] / d);
+            }
+    }
+}
+
+// Adds the terms of one row (`terms`, `count` of them) into `sums`, box i taking terms
+// [i * bx, min((i + 1) * bx, count)) in turn; the same for `weights` into `weightSums` when set.
+__attribute__((target("avx2"))) void addRowBoxesAVX2Two(const float* terms, const float* weights, int boxes, float* sums,
+                                                        float* weightSums)
+{
+    // Boxes of two: the even and odd terms of sixteen apart, added in that order.
+    int i = 0;
+    for (; i + 8 <= boxes; i += 8) {
+        const __m256 a = _mm256_loadu_ps(terms + 2 * i), b = _mm256_loadu_ps(terms + 2 * i + 8);
+        const __m256 even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+        const __m256 odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
+        _mm256_storeu_ps(sums + i, _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(sums + i), even), odd));
+        if (weights) {
+            const __m256 p = _mm256_loadu_ps(weights + 2 * i), q = _mm256_loadu_ps(weights + 2 * i + 8);
+            const __m256 pe = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(p, q, 0x88)), 0xD8));
+            const __m256 po = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(p, q, 0xDD)), 0xD8));
+            _mm256_storeu_ps(weightSums + i, _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(weightSums + i), pe), po));
+        }
+    }
+    for (; i < boxes; ++i) {
+        sums[i] = (sums[i] + terms[2 * i]) + terms[2 * i + 1];
+        if (weights) weightSums[i] = (weightSums[i] + weights[2 * i]) + weights[2 * i + 1];
+    }
+}
+
+void addRowBoxes(const float* terms, const float* weights, int count, int bx, float* sums, float* weightSums)
+{
+    const int whole = count / bx;
+    int i = 0;
+    if (bx == 2 && cpuHasAVX2()) {
+        addRowBoxesAVX2Two(terms, weights, whole, sums, weightSums);
+        i = whole;
+    }
+    for (; i < whole; ++i) {
+        const float* t = terms + size_t(i) * size_t(bx);
+        float s = sums[i];
+        for (int k = 0; k < bx; ++k) s += t[k];
+        sums[i] = s;
+        if (weights) {
+            const float* q = weights + size_t(i) * size_t(bx);
+            float ws = weightSums[i];
+            for (int k = 0; k < bx; ++k) ws += q[k];
+            weightSums[i] = ws;
+        }
+    }
+    if (whole * bx < count) {
+        float s = sums[whole], ws = weights ? weightSums[whole] : 0.0f;
+        for (int x = whole * bx; x < count; ++x) {
+            s += terms[x];
+            if (weights) ws += weights[x];
+        }
+        sums[whole] = s;
+        if (weights) weightSums[whole] = ws;
+    }
+}
+
+// Adds the weighted samples of one interleaved row of NC channels (0: `stride`) into their boxes,
+// and the weights into the boxes' weight sums; BX, when set, is bx.
+template <int NC, int BX = 0>
+void addInterleavedBoxes(const float* values, const float* weights, int w, int bx, int outW, int stride, float* vs, float* ws)
+{
+    const int nn = NC ? NC : stride;
+    if constexpr (BX != 0) {
+        // Whole boxes of BX pixels, then the rest as below.
+        const int whole = w / BX;
+        for (int i = 0; i < whole; ++i) {
+            float* const v = vs + size_t(i) * size_t(NC);
+            const float* t = values + size_t(i) * size_t(BX * NC);
+            float acc[NC];
+            for (int c = 0; c < NC; ++c) acc[c] = v[c];
+            float wsum = ws[i];
+            for (int x = 0; x < BX; ++x) {
+                for (int c = 0; c < NC; ++c) acc[c] += t[x * NC + c];
+                wsum += weights[i * BX + x];
+            }
+            for (int c = 0; c < NC; ++c) v[c] = acc[c];
+            ws[i] = wsum;
+        }
+        if (whole < outW)
+            addInterleavedBoxes<NC>(values + size_t(whole) * size_t(BX * NC), weights + size_t(whole) * BX, w - whole * BX, BX,
+                                    outW - whole, stride, vs + size_t(whole) * size_t(NC), ws + whole);
+        return;
+    }
+    for (int i = 0, x0 = 0; i < outW; ++i, x0 += bx) {
+        const int x1 = std::min(x0 + bx, w);
+        float* const v = vs + size_t(i) * size_t(nn);
+        float acc[NC ? NC : 1];
+        if constexpr (NC != 0)
+            for (int c = 0; c < NC; ++c) acc[c] = v[c];
+        float wsum = ws[i];
+        for (int x = x0; x < x1; ++x) {
+            const float* t = values + size_t(x) * size_t(nn);
+            if constexpr (NC != 0)
+                for (int c = 0; c < NC; ++c) acc[c] += t[c];
+            else
+                for (int c = 0; c < nn; ++c) v[c] += t[c];
+            wsum += weights[x];
+        }
+        if constexpr (NC != 0)
+            for (int c = 0; c < NC; ++c) v[c] = acc[c];
+        ws[i] = wsum;
+    }
+}
+
+// Adds one interleaved row of NC channels (0: `stride`) into its boxes.
+template <int NC, typename T, typename Acc>
+void addInterleavedSamples(const T* in, int w, int bx, int outW, int stride, Acc* row)
+{
+    const int nn = NC ? NC : stride;
+    for (int i = 0, x0 = 0; i < outW; ++i, x0 += bx) {
+        const int x1 = std::min(x0 + bx, w);
+        Acc* const s = row + size_t(i) * size_t(nn);
+        if constexpr (NC != 0) {
+            Acc acc[NC];
+            for (int c = 0; c < NC; ++c) acc[c] = s[c];
+            for (int x = x0; x < x1; ++x, in += NC)
+                for (int c = 0; c < NC; ++c) acc[c] += Acc(in[c]);
+            for (int c = 0; c < NC; ++c) s[c] = acc[c];
+        } else {
+            for (int x = x0; x < x1; ++x, in += nn)
+                for (int c = 0; c < nn; ++c) s[c] += Acc(in[c]);
+        }
+    }
+}
+
+// Row form of ns_bilinearTransform::doBoxed with alpha weights.
+template <typename T>
+void weightedBoxesRows(int bx, int by, int width, int height, T* colour, std::vector<float>& colourSums, const T* alpha,
+                       std::vector<float>& alphaSums)
+{
+    const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
+    colourSums.assign(size_t(outW) * size_t(outH), 0.0f);
+    alphaSums.assign(size_t(outW) * size_t(outH), 0.0f);
+    BoxedScratch& scratch = boxedScratch();
+    scratch.weights.resize(size_t(width));
+    scratch.values.resize(size_t(width));
+    float* const weights = scratch.weights.data();
+    float* const values = scratch.values.data();
+    for (int y = 0; y < height; ++y) {
+        const size_t row = size_t(y) * size_t(width), box = size_t(y / by) * size_t(outW);
+        alphaWeightRow(alpha + row, width, weights);
+        weightedSampleRow(colour + row, weights, width, values);
+        addRowBoxes(values, weights, width, bx, colourSums.data() + box, alphaSums.data() + box);
+    }
+    // Boxes of too little weight are divided by one.
+    const size_t boxes = colourSums.size();
+    if (scratch.weights.size() < boxes) scratch.weights.resize(boxes);
+    float* const divisors = scratch.weights.data();
+    for (size_t k = 0; k < boxes; ++k) divisors[k] = alphaSums[k] >= 1e-5f ? alphaSums[k] : 1.0f;
+    roundedQuotients(colourSums.data(), divisors, boxes, colour);
+}
+
+// Row form of ns_bicubicTransform::doBoxed with alpha weights: every channel of a row at once
+// (the weight sums are the same for each channel).
+template <typename T>
+void weightedInterleavedBoxesRows(int bx, int by, int w, int h, T* data, std::vector<float>& valueSums, const T* alpha,
+                                  std::vector<float>& weightSums, int stride)
+{
+    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
+    const size_t boxes = size_t(outW) * size_t(outH);
+    valueSums.assign(boxes * size_t(stride), 0.0f);
+    weightSums.assign(boxes, 0.0f);
+    BoxedScratch& scratch = boxedScratch();
+    const size_t rowSamples = size_t(w) * size_t(stride);
+    scratch.weights.resize(size_t(w) + rowSamples);
+    scratch.values.resize(rowSamples);
+    float* const weights = scratch.weights.data();
+    float* const spread = weights + w;  // each pixel's weight once per channel
+    float* const values = scratch.values.data();
+    for (int y = 0; y < h; ++y) {
+        alphaWeightRow(alpha + size_t(y) * size_t(w), w, weights);
+        const float* q = weights;
+        if (stride == 3) {
+            for (int x = 0; x < w; ++x) spread[3 * size_t(x)] = spread[3 * size_t(x) + 1] = spread[3 * size_t(x) + 2] = weights[x];
+            q = spread;
+        } else if (stride > 1) {
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < stride; ++c) spread[size_t(x) * size_t(stride) + size_t(c)] = weights[x];
+            q = spread;
+        }
+        weightedSampleRow(data + size_t(y) * rowSamples, q, int(rowSamples), values);
+        float* const vs = valueSums.data() + size_t(y / by) * size_t(outW) * size_t(stride);
+        float* const ws = weightSums.data() + size_t(y / by) * size_t(outW);
+        switch (stride) {
+        case 1: addRowBoxes(values, weights, w, bx, vs, ws); break;
+        case 2: addInterleavedBoxes<2>(values, weights, w, bx, outW, stride, vs, ws); break;
+        case 3:
+            if (bx == 2) addInterleavedBoxes<3, 2>(values, weights, w, bx, outW, stride, vs, ws);
+            else addInterleavedBoxes<3>(values, weights, w, bx, outW, stride, vs, ws);
+            break;
+        case 4:
+            if (bx == 2) addInterleavedBoxes<4, 2>(values, weights, w, bx, outW, stride, vs, ws);
+            else addInterleavedBoxes<4>(values, weights, w, bx, outW, stride, vs, ws);
+            break;
+        default: addInterleavedBoxes<0>(values, weights, w, bx, outW, stride, vs, ws); break;
+        }
+    }
+    // Each box's divisor once per channel (one where the weight is too little), then each output
+    // row of boxes at once.
+    const size_t rowBoxes = size_t(outW) * size_t(stride);
+    float* const divisors = weights;
+    for (int j = 0; j < outH; ++j) {
+        const float* const ws = weightSums.data() + size_t(j) * size_t(outW);
+        for (int i = 0; i < outW; ++i) {
+            const float d = ws[i] < 1e-5f ? 1.0f : ws[i];
+            for (int c = 0; c < stride; ++c) divisors[size_t(i) * size_t(stride) + size_t(c)] = d;
+        }
+        roundedQuotients(valueSums.data() + size_t(j) * rowBoxes, divisors, rowBoxes, data + size_t(j) * rowSamples);
+    }
+}
+
+// Row form of ns_bicubicTransform::doBoxed: every channel of a row at once, box by box.
+template <typename T, typename Acc>
+void interleavedBoxesRows(int bx, int by, int w, int h, T* data, std::vector<Acc>& sums, int stride)
+{
+    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
+    sums.assign(size_t(outW) * size_t(outH) * size_t(stride), Acc(0));
+    const int remX = w % bx, remY = h % by;
+    const size_t rowSamples = size_t(w) * size_t(stride);
+    for (int y = 0; y < h; ++y) {
+        const T* in = data + size_t(y) * rowSamples;
+        Acc* const row = sums.data() + size_t(y / by) * size_t(outW) * size_t(stride);
+        switch (stride) {
+        case 1: addInterleavedSamples<1>(in, w, bx, outW, stride, row); break;
+        case 2: addInterleavedSamples<2>(in, w, bx, outW, stride, row); break;
+        case 3: addInterleavedSamples<3>(in, w, bx, outW, stride, row); break;
+        case 4: addInterleavedSamples<4>(in, w, bx, outW, stride, row); break;
+        default: addInterleavedSamples<0>(in, w, bx, outW, stride, row); break;
+        }
+    }
+    for (int j = 0; j < outH; ++j)
+        for (int i = 0; i < outW; ++i) {
+            const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
+            const Acc* const s = sums.data() + (size_t(j) * size_t(outW) + size_t(i)) * size_t(stride);
+            T* const out = data + (size_t(j) * size_t(w) + size_t(i)) * size_t(stride);
+            for (int c = 0; c < stride; ++c) {
+                if constexpr (std::is_floating_point_v<Acc>) out[c] = T(s[c] / Acc(cw * ch));
+                else out[c] = T(s[c] / uint64_t(cw * ch));
+            }
+        }
+}
+
+}  // namespace
 
 namespace ns_bilinearTransform {
 
@@ -3749,20 +4155,8 @@ template <typename T>
 void doBoxed(int bx, int by, int width, int height, T* colour, std::vector<float>& colourSums, const T* alpha,
              std::vector<float>& alphaSums)
 {
-    const int outW = (bx + width - 1) / bx, outH = (by + height - 1) / by;
-    colourSums.assign(size_t(outW) * size_t(outH), 0.0f);
-    alphaSums.assign(size_t(outW) * size_t(outH), 0.0f);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t s = size_t(y) * width + x, k = size_t(y / by) * size_t(outW) + size_t(x / bx);
-            const float a = alphaWeight<T>(alpha[s]);
-            colourSums[k] += float(colour[s]) * a;
-            alphaSums[k] += a;
-        }
-    for (size_t k = 0; k < colourSums.size(); ++k) {
-        const float v = alphaSums[k] >= 1e-5f ? colourSums[k] / alphaSums[k] : colourSums[k] / 1.0f;
-        colour[k] = roundStore<T>(v);
-    }
+    if (g_boxedRows.load(std::memory_order_relaxed)) weightedBoxesRows(bx, by, width, height, colour, colourSums, alpha, alphaSums);
+    else weightedBoxesLoop(bx, by, width, height, colour, colourSums, alpha, alphaSums);
 }
 
 }  // namespace ns_bilinearTransform
@@ -3772,50 +4166,18 @@ namespace ns_bicubicTransform {
 template <typename T, typename Acc>
 void doBoxed(int bx, int by, int w, int h, T* data, std::vector<Acc>& sums, int stride)
 {
-    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
-    sums.resize(size_t(outW) * size_t(outH));
-    const int remX = w % bx, remY = h % by;
-    for (int c = 0; c < stride; ++c) {
-        std::fill(sums.begin(), sums.end(), Acc(0));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                sums[size_t(y / by) * size_t(outW) + size_t(x / bx)] +=
-                    Acc(data[(size_t(y) * size_t(w) + size_t(x)) * size_t(stride) + size_t(c)]);
-        for (int j = 0; j < outH; ++j)
-            for (int i = 0; i < outW; ++i) {
-                const int64_t cw = (remX && i == outW - 1) ? remX : bx, ch = (remY && j == outH - 1) ? remY : by;
-                const Acc s = sums[size_t(j) * size_t(outW) + size_t(i)];
-                T& out = data[(size_t(j) * size_t(w) + size_t(i)) * size_t(stride) + size_t(c)];
-                if constexpr (std::is_floating_point_v<Acc>) out = T(s / Acc(cw * ch));
-                else out = T(s / uint64_t(cw * ch));
-            }
-    }
+    if (g_boxedRows.load(std::memory_order_relaxed)) interleavedBoxesRows(bx, by, w, h, data, sums, stride);
+    else interleavedBoxesLoop(bx, by, w, h, data, sums, stride);
 }
 
 template <typename T>
 void doBoxed(int bx, int by, int w, int h, T* data, std::vector<float>& valueSums, const T* alpha,
              std::vector<float>& weightSums, int stride)
 {
-    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
-    valueSums.resize(size_t(outW) * size_t(outH));
-    weightSums.resize(size_t(outW) * size_t(outH));
-    for (int c = 0; c < stride; ++c) {
-        std::fill(valueSums.begin(), valueSums.end(), 0.0f);
-        std::fill(weightSums.begin(), weightSums.end(), 0.0f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const size_t k = size_t(y / by) * size_t(outW) + size_t(x / bx);
-                const float a = alphaWeight<T>(alpha[size_t(y) * size_t(w) + size_t(x)]);
-                valueSums[k] += float(data[(size_t(y) * size_t(w) + size_t(x)) * size_t(stride) + size_t(c)]) * a;
-                weightSums[k] += a;
-            }
-        for (int j = 0; j < outH; ++j)
-            for (int i = 0; i < outW; ++i) {
-                const size_t k = size_t(j) * size_t(outW) + size_t(i);
-                const float d = weightSums[k] < 1e-5f ? 1.0f : weightSums[k];
-                data[(size_t(j) * size_t(w) + size_t(i)) * size_t(stride) + size_t(c)] = roundStore<T>(valueSums[k] / d);
-            }
-    }
+    if (g_boxedRows.load(std::memory_order_relaxed))
+        weightedInterleavedBoxesRows(bx, by, w, h, data, valueSums, alpha, weightSums, stride);
+    else
+        weightedInterleavedBoxesLoop(bx, by, w, h, data, valueSums, alpha, weightSums, stride);
 }
 
 }  // namespace ns_bicubicTransform

@@ -125,6 +125,15 @@ void setScaledRows(bool on);
 // AVX-512 and eight with AVX2 (setWideRows), bilinear and bicubic; off, they take the per-pixel
 // loop.
 void setWeightedRows(bool on);
+// Turns the row-by-row box reductions off and on (on by default): the doBoxed forms with alpha
+// weights and the interleaved means of the bicubic forms, each row's alpha weights and weighted
+// samples computed eight at a time where the processor has AVX2, then summed box by box in the
+// same order; off, they take the sample-by-sample loops.
+void setBoxedRows(bool on);
+// Turns the whole-tile opens of opaque bilinear plane tiles off and on (on by default): a tile
+// whose every pixel the stepped rows write is opened without copying the shared tile first; off,
+// it is copied as other tiles are.
+void setOpaqueWholeTiles(bool on);
 }
 
 }  // namespace Nemro::DataStorage
