@@ -234,41 +234,9 @@ struct VipsStartup {
 
 void ensureVips() { static VipsStartup startup; }
 
-void BM_Vips_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
+// Every level of an RGBA square of `side` by libvips' 2 x 2 shrinks, each level kept in memory.
+void vipsAllLevels(benchmark::State& state, const std::vector<uint8_t>& data, int side)
 {
-    ensureVips();
-    const std::vector<uint8_t>& data = pyramidData();
-    for (auto _ : state) {
-        VipsImage* level = vips_image_new_from_memory(data.data(), data.size(), kPyramidSide, kPyramidSide, 4,
-                                                      VIPS_FORMAT_UCHAR);
-        std::vector<VipsImage*> keep{level};
-        while (level->Xsize > 64 || level->Ysize > 64) {
-            VipsImage* half = nullptr;
-            if (vips_shrink(level, &half, 2.0, 2.0, nullptr)) {
-                state.SkipWithError(vips_error_buffer());
-                break;
-            }
-            VipsImage* mem = vips_image_copy_memory(half);
-            g_object_unref(half);
-            if (!mem) {
-                state.SkipWithError(vips_error_buffer());
-                break;
-            }
-            keep.push_back(mem);
-            level = mem;
-        }
-        for (VipsImage* im : keep) g_object_unref(im);
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(kPyramidSide) * kPyramidSide);
-}
-BENCHMARK(BM_Vips_PyramidAllLevels_RGBA8_8192)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same for a square of side range(0) (4096, 8192: 16, 64 Mpx), beside BM_PyramidAllLevels_RGBA8.
-void BM_Vips_PyramidAllLevels_RGBA8(benchmark::State& state)
-{
-    ensureVips();
-    const int side = int(state.range(0));
-    const std::vector<uint8_t> data = interleaved(side, side, 4);
     for (auto _ : state) {
         VipsImage* level = vips_image_new_from_memory(data.data(), data.size(), side, side, 4, VIPS_FORMAT_UCHAR);
         std::vector<VipsImage*> keep{level};
@@ -290,6 +258,21 @@ void BM_Vips_PyramidAllLevels_RGBA8(benchmark::State& state)
         for (VipsImage* im : keep) g_object_unref(im);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+
+void BM_Vips_PyramidAllLevels_RGBA8_8192(benchmark::State& state)
+{
+    ensureVips();
+    vipsAllLevels(state, pyramidData(), kPyramidSide);
+}
+BENCHMARK(BM_Vips_PyramidAllLevels_RGBA8_8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same for a square of side range(0) (4096, 8192: 16, 64 Mpx), beside BM_PyramidAllLevels_RGBA8.
+void BM_Vips_PyramidAllLevels_RGBA8(benchmark::State& state)
+{
+    ensureVips();
+    const int side = int(state.range(0));
+    vipsAllLevels(state, interleaved(side, side, 4), side);
 }
 BENCHMARK(BM_Vips_PyramidAllLevels_RGBA8)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 
