@@ -40,6 +40,22 @@ std::vector<T> samples(const DataChannel& c, IRect r = IRect())
     return v;
 }
 
+// Every form's results (the samples of each written channel) byte for byte against the first form's.
+template <typename T>
+::testing::AssertionResult sameAsTheFirstForm(const std::vector<std::vector<T>>* results, int forms)
+{
+    for (int form = 1; form < forms; ++form) {
+        if (results[form].size() != results[0].size())
+            return ::testing::AssertionFailure() << "form " << form << " gave " << results[form].size() << " results, form 0 "
+                                                 << results[0].size();
+        for (size_t c = 0; c < results[0].size(); ++c)
+            if (results[form][c].size() != results[0][c].size() ||
+                std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)) != 0)
+                return ::testing::AssertionFailure() << "form " << form << " result " << c;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<uint8_t> ramp(int w, int h)
 {
     std::vector<uint8_t> v(size_t(w) * h);
@@ -653,14 +669,10 @@ void checkGatheredRows(uint64_t seed)
             ns_affineTesting::setWideRows(true);
             ns_affineTesting::setGatheredRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 4; ++form) {
-                ASSERT_EQ(results[0].size(), results[form].size());
-                for (size_t c = 0; c < results[0].size(); ++c)
-                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
-                        << "seed " << seed << " " << mc.name << " form " << form << " result " << c << " of " << ids.size()
-                        << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
-                        << "x" << dh;
-            }
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 4))
+                << "seed " << seed << " " << mc.name << " of " << ids.size() << " channels"
+                << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
+                << "x" << dh;
         }
 }
 
@@ -806,14 +818,10 @@ void checkHalfRows(uint64_t seed)
             HalfBilinear::setRowForm(HalfBilinear::BestRows);
             ns_affineTesting::setHalfRows(true);
             ns_affineTesting::setFastPaths(true);
-            for (int form = 1; form < 6; ++form) {
-                ASSERT_EQ(results[0].size(), results[form].size());
-                for (size_t c = 0; c < results[0].size(); ++c)
-                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
-                        << "seed " << seed << " form " << form << " result " << c << " of " << ids.size()
-                        << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
-                        << "x" << dh;
-            }
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 6))
+                << "seed " << seed << " of " << ids.size() << " channels"
+                << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
+                << "x" << dh;
         }
 }
 
@@ -920,14 +928,10 @@ void checkScaledRows(uint64_t seed)
             ns_affineTesting::setScaledRows(true);
             ns_affineTesting::setFastPaths(true);
             ns_affineTesting::setOpaqueWholeTiles(true);
-            for (int form = 1; form < 6; ++form) {
-                ASSERT_EQ(results[0].size(), results[form].size());
-                for (size_t c = 0; c < results[0].size(); ++c)
-                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
-                        << "seed " << seed << " form " << form << " result " << c << " of " << ids.size()
-                        << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
-                        << "x" << dh << " scale " << f << "," << fy << " shift " << m.m31 << "," << m.m32;
-            }
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 6))
+                << "seed " << seed << " of " << ids.size() << " channels"
+                << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
+                << "x" << dh << " scale " << f << "," << fy << " shift " << m.m31 << "," << m.m32;
         }
 }
 
@@ -1055,14 +1059,10 @@ void checkWeightedRows(uint64_t seed)
             ns_affineTesting::setFastPaths(true);
             ns_affineTesting::setBoxedRows(true);
             ns_affineTesting::setOpaqueWholeTiles(true);
-            for (int form = 1; form < 6; ++form) {
-                ASSERT_EQ(results[0].size(), results[form].size());
-                for (size_t c = 0; c < results[0].size(); ++c)
-                    ASSERT_EQ(std::memcmp(results[0][c].data(), results[form][c].data(), results[0][c].size() * sizeof(T)), 0)
-                        << "seed " << seed << " form " << form << " result " << c << " of " << ids.size() << " +alpha"
-                        << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
-                        << " map " << m.m11 << " " << m.m12 << " " << m.m21 << " " << m.m22 << " " << m.m31 << " " << m.m32;
-            }
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 6))
+                << "seed " << seed << " of " << ids.size() << " channels" << " +alpha"
+                << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
+                << " map " << m.m11 << " " << m.m12 << " " << m.m21 << " " << m.m22 << " " << m.m31 << " " << m.m32;
         }
 }
 
