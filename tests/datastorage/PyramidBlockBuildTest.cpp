@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChannelTestSupport.h"
+#include "PlaneNoise.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/TileDescriptor.h"
@@ -30,42 +31,7 @@ using Nemro::TestSupport::Random;
 namespace {
 
 using ChannelTest::bytesOf;
-
-// Noise over the rectangle (floats with a NaN, an infinity and a denormal now and then), every
-// fourth tile flat.
-void paint(Random& rng, PixelPlane& plane, const IRect& rect)
-{
-    for (Channel id : plane.channelSet(FilterAll)) {
-        DataChannel* ch = plane.channelReadWrite(id);
-        const int es = ch->elementSize(), type = ch->type();
-        const IRect r = rect & plane.bounds();
-        if (r.isEmpty()) continue;
-        std::vector<unsigned char> buf(size_t(r.width()) * r.height() * es);
-        const int flatValue = rng.uniform(0, 255);
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                unsigned char* p = buf.data() + (size_t(y - r.top) * r.width() + (x - r.left)) * es;
-                const bool flat = (x / 64 + 3 * (y / 64) + int(id)) % 4 == 0;
-                const int v = flat ? flatValue : rng.uniform(0, 65535);
-                if (type == TypeUInt8) {
-                    *p = (unsigned char)v;
-                } else if (type == TypeUInt16) {
-                    const uint16_t s = uint16_t(v);
-                    std::memcpy(p, &s, 2);
-                } else {
-                    double d = v / 65535.0;
-                    if (!flat && v % 997 == 0) d = v % 3 == 0 ? 0.0 / 0.0 : v % 3 == 1 ? 1.0 / 0.0 : 1e-41;
-                    if (type == TypeFloat) {
-                        const float f = float(d);
-                        std::memcpy(p, &f, 4);
-                    } else {
-                        std::memcpy(p, &d, 8);
-                    }
-                }
-            }
-        setData(*ch, r, buf.data(), unsigned(r.width() * es));
-    }
-}
+using ChannelTest::paint;
 
 // Every level's raw samples (no validation) and validity words, channel by channel.
 std::vector<std::vector<unsigned char>> snapshot(const DataPyramid& pyramid, const ChannelSet& channels)
