@@ -281,7 +281,7 @@ bool DataChannel::isTileMonotone(int n) const
 bool DataChannel::getTileMonotoneValue(int n, void* out) const
 {
     if (!validTile(n)) return false;
-    if (m_readScopes.load(std::memory_order_acquire) > 0 && !m_mayHoldUnchecked.load(std::memory_order_acquire)) {
+    if (lockFreeReads()) {
         // Settled tiles that nobody writes while the scope lives, as in a scoped read open.
         const TileDescriptor* t = m_tiles[n].get();
         if (t->state() != TileDescriptor::Unchecked) {
@@ -651,8 +651,7 @@ void DataChannel::TileReadOnly::open(int n)
         m_number = -1;
         return;
     }
-    if (m_channel->m_readScopes.load(std::memory_order_acquire) > 0 &&
-        !m_channel->m_mayHoldUnchecked.load(std::memory_order_acquire)) {
+    if (m_channel->lockFreeReads()) {
         // Every tile was settled when the scope began and the channel is not written while it
         // lives: the slot holds its tile, which the channel's handle keeps alive.
         TileDescriptor* t = m_channel->m_tiles[n].get();

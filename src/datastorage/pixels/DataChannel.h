@@ -88,9 +88,7 @@ public:
     // memory. Nothing otherwise, or outside the tile array.
     void fetchTile(int n) const
     {
-        if (validTile(n) && m_readScopes.load(std::memory_order_acquire) > 0 &&
-            !m_mayHoldUnchecked.load(std::memory_order_acquire))
-            __builtin_prefetch(m_tiles[n].get());
+        if (validTile(n) && lockFreeReads()) __builtin_prefetch(m_tiles[n].get());
     }
 
     // Fills the rectangle, clipped to the channel, with one element (null: zero).
@@ -126,6 +124,12 @@ private:
     bool copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from, const RectT<int>& sPart,
                                 TileReadOnly (&corners)[4], bool streaming);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
+    // While a ReadScope lives and every tile was settled when it began: the slots hold their tiles
+    // and nobody writes the channel, so its tiles may be read without the slot locks.
+    bool lockFreeReads() const
+    {
+        return m_readScopes.load(std::memory_order_acquire) > 0 && !m_mayHoldUnchecked.load(std::memory_order_acquire);
+    }
     // Stores only on a change: the writers of a channel's tiles share the word.
     void noteUnchecked() const
     {
