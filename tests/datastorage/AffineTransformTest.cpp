@@ -1085,9 +1085,10 @@ TEST(BicubicTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
 namespace {
 
 // The box reductions of source blocks (alpha-weighted planar means, interleaved means with and
-// without alpha weights, one to four channels) over block sides around the tile side, box sizes of
-// one to five, alpha with zeros, full values and flat regions: the row forms give the bits of the
-// sample-by-sample loops, in every sample of the block.
+// without alpha weights, one to five channels) over block sides around the tile side, box sizes of
+// one to five (and boxes of 2 x 2 for each of one to four channels, which take the paired rows),
+// alpha with zeros, full values and flat regions: the paired rows and the row forms give the bits
+// of the sample-by-sample loops, in every sample of the block.
 template <typename T, typename Acc>
 void checkBoxedRows(uint64_t seed)
 {
@@ -1095,11 +1096,13 @@ void checkBoxedRows(uint64_t seed)
     const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
     int round = 0;
     for (int side : sides)
-        for (int box = 2; box <= 5; ++box) {
+        for (int box = 2; box <= 9; ++box) {
             ++round;
-            const int w = side, h = side == 600 ? 70 : std::max(1, side - round % 3);
-            const int bx = box, by = round % 3 ? box : rng.uniform(1, 5);
-            const int stride = rng.uniform(1, 5);
+            // Boxes 6 to 9 stand for 2 x 2 boxes of one to four channels.
+            const bool pair = box > 5;
+            const int w = side, h = side == 600 ? 70 + round % 2 : std::max(1, side - round % 3);
+            const int bx = pair ? 2 : box, by = pair ? 2 : (round % 3 ? box : rng.uniform(1, 5));
+            const int stride = pair ? box - 5 : rng.uniform(1, 5);
             const std::vector<T> alpha = regionAlpha<T>(rng, w, h, round % 4 != 2);
             const std::vector<T> planar = noise<T>(rng, w, h);
             std::vector<T> interleaved;
@@ -1108,10 +1111,12 @@ void checkBoxedRows(uint64_t seed)
                 interleaved.resize(one.size() * size_t(stride));
                 for (size_t k = 0; k < one.size(); ++k) interleaved[k * size_t(stride) + size_t(c)] = one[k];
             }
-            std::vector<T> got[3], want[3];
-            for (int form = 0; form < 2; ++form) {
-                ns_affineTesting::setBoxedRows(form == 0);
-                std::vector<T>* out = form == 0 ? got : want;
+            // Forms: the paired rows, the row forms, the sample loops.
+            std::vector<T> got[3], rows[3], want[3];
+            for (int form = 0; form < 3; ++form) {
+                ns_affineTesting::setBoxedRows(form <= 1);
+                ns_affineTesting::setPairedBoxes(form == 0);
+                std::vector<T>* out = form == 0 ? got : (form == 1 ? rows : want);
                 std::vector<float> sumsA = {5.0f}, sumsB;
                 std::vector<Acc> sums(3, Acc(7));
                 out[0] = planar;
@@ -1122,10 +1127,15 @@ void checkBoxedRows(uint64_t seed)
                 ns_bicubicTransform::doBoxed<T>(bx, by, w, h, out[2].data(), sumsA, alpha.data(), sumsB, stride);
             }
             ns_affineTesting::setBoxedRows(true);
-            for (int k = 0; k < 3; ++k)
+            ns_affineTesting::setPairedBoxes(true);
+            for (int k = 0; k < 3; ++k) {
                 ASSERT_EQ(std::memcmp(got[k].data(), want[k].data(), got[k].size() * sizeof(T)), 0)
                     << "seed " << seed << " form " << k << " " << w << "x" << h << " box " << bx << "x" << by << " channels "
                     << stride;
+                ASSERT_EQ(std::memcmp(rows[k].data(), want[k].data(), rows[k].size() * sizeof(T)), 0)
+                    << "seed " << seed << " row form " << k << " " << w << "x" << h << " box " << bx << "x" << by << " channels "
+                    << stride;
+            }
         }
 }
 

@@ -1091,6 +1091,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
 std::atomic<bool> g_weightedRows{true};
 std::atomic<bool> g_opaqueWholeTiles{true};
 std::atomic<bool> g_boxedRows{true};
+// The 2 x 2 box means of the bicubic forms (interleaved with alpha weights, and the plain means of
+// one channel) computed two source rows at a time, sixteen means a step with AVX-512, each in
+// the row forms' order; off, those take the row forms.
+std::atomic<bool> g_pairedBoxes{true};
+// The alpha-weighted bicubic rows of axis-aligned maps taking their taps by permutes from float
+// rows of the reduced block (and its alpha weights) where a step's taps lie within 32 samples;
+// off, every tap is gathered from the interleaved block.
+std::atomic<bool> g_windowedTaps{true};
 
 // The most colour channels the weighted rows take.
 constexpr int kWeightedChannels = 16;
@@ -3665,6 +3673,8 @@ void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
 void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
 void ns_affineTesting::setBoxedRows(bool on) { g_boxedRows.store(on); }
 void ns_affineTesting::setOpaqueWholeTiles(bool on) { g_opaqueWholeTiles.store(on); }
+void ns_affineTesting::setPairedBoxes(bool on) { g_pairedBoxes.store(on); }
+void ns_affineTesting::setWindowedTaps(bool on) { g_windowedTaps.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
@@ -3754,7 +3764,7 @@ void roundedQuotients(const float* num, const float* den, size_t count, T* out)
 
 // Per-thread rows of the row forms.
 struct BoxedScratch {
-    std::vector<float> weights, values;
+    std::vector<float> weights, values, pairs;
 };
 
 BoxedScratch& boxedScratch()
@@ -3958,6 +3968,136 @@ void addInterleavedSamples(const T* in, int w, int bx, int outW, int stride, Acc
     }
 }
 
+// The terms of the boxes of two pixels of an interleaved row of `stride` channels: mean k (box
+// k / stride, channel k % stride) takes the samples at pairTerm(k) and pairTerm(k) + stride.
+inline int pairTerm(int k, int stride) { return 2 * stride * (k / stride) + k % stride; }
+
+// weightedInterleavedBoxesRows for boxes of 2 x 2 and at most four channels, two source rows at a
+// time: each row's alpha weights and weighted samples as there, then sixteen means a step, their
+// terms picked from 32 samples by permutes (the first terms of means k0 .. k0 + 15 lie within the
+// 32 from pairTerm(k0), the second ones `stride` further), each mean's sum and weight sum taken
+// from zero row by row, left to right, divided by the weight sum (by one where it is below 1e-5)
+// and rounded as roundedQuotients does: the row form's operations in its order. The sums stay in
+// registers; each output row is written after its two source rows were read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // GCC 12's permutexvar_ps on an undefined vector
+#endif
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedPairBoxesAVX512(int w, int h, T* data, const T* alpha, int stride)
+{
+    const int outW = (w + 1) / 2, outH = (h + 1) / 2, whole = w / 2;
+    const int means = whole * stride, rowMeans = outW * stride;
+    const size_t rowSamples = size_t(w) * size_t(stride);
+    const size_t weightRow = size_t(w) + 32, sampleRow = rowSamples + 32;
+    BoxedScratch& scratch = boxedScratch();
+    scratch.pairs.resize(2 * weightRow + 4 * sampleRow);
+    float* const wr[2] = {scratch.pairs.data(), scratch.pairs.data() + weightRow};
+    float* const sp[2] = {wr[1] + weightRow, wr[1] + weightRow + sampleRow};
+    float* const vr[2] = {sp[1] + sampleRow, sp[1] + 2 * sampleRow};
+    // The index vectors of the phases of sixteen means (three for three channels: 48 means are 96
+    // samples).
+    const int phases = stride == 3 ? 3 : 1;
+    // And the weights' for sixteen samples from 16 p: pixel (16 p + l) / stride.
+    __m512i idx[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()}, spreadIdx[3] = {idx[0], idx[0], idx[0]};
+    for (int p = 0; p < phases; ++p) {
+        alignas(64) int32_t lanes[16], pixels[16];
+        for (int l = 0; l < 16; ++l) {
+            lanes[l] = pairTerm(16 * p + l, stride) - pairTerm(16 * p, stride);
+            pixels[l] = (16 * p + l) / stride - (16 * p) / stride;
+        }
+        idx[p] = _mm512_load_si512(lanes);
+        spreadIdx[p] = _mm512_load_si512(pixels);
+    }
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), least = _mm512_set1_ps(1e-5f);
+    for (int j = 0; j < outH; ++j) {
+        const int rows = std::min(2, h - 2 * j);
+        const float* q[2] = {wr[0], wr[1]};
+        for (int r = 0; r < rows; ++r) {
+            alphaWeightRow(alpha + size_t(2 * j + r) * size_t(w), w, wr[r]);
+            if (stride > 1) {
+                // Each pixel's weight once per channel.
+                float* const o = sp[r];
+                const float* const a = wr[r];
+                size_t k = 0;
+                for (; k + 16 <= rowSamples; k += 16)
+                    _mm512_storeu_ps(o + k, _mm512_permutexvar_ps(spreadIdx[phases == 3 ? (k / 16) % 3 : 0],
+                                                                  _mm512_loadu_ps(a + k / size_t(stride))));
+                for (; k < rowSamples; ++k) o[k] = a[k / size_t(stride)];
+                q[r] = sp[r];
+            }
+            weightedSampleRow(data + size_t(2 * j + r) * rowSamples, q[r], int(rowSamples), vr[r]);
+        }
+        T* const out = data + size_t(j) * rowSamples;
+        int k = 0;
+        for (; k + 16 <= means; k += 16) {
+            const __m512i ix = idx[phases == 3 ? (k / 16) % 3 : 0];
+            const int first = pairTerm(k, stride);
+            __m512 sum = zero, weights = zero;
+            for (int r = 0; r < rows; ++r) {
+                const float* v = vr[r] + first;
+                const float* u = q[r] + first;
+                sum = _mm512_add_ps(sum, _mm512_permutex2var_ps(_mm512_loadu_ps(v), ix, _mm512_loadu_ps(v + 16)));
+                sum = _mm512_add_ps(sum, _mm512_permutex2var_ps(_mm512_loadu_ps(v + stride), ix, _mm512_loadu_ps(v + stride + 16)));
+                weights = _mm512_add_ps(weights, _mm512_permutex2var_ps(_mm512_loadu_ps(u), ix, _mm512_loadu_ps(u + 16)));
+                weights =
+                    _mm512_add_ps(weights, _mm512_permutex2var_ps(_mm512_loadu_ps(u + stride), ix, _mm512_loadu_ps(u + stride + 16)));
+            }
+            const __m512 d = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(weights, least, _CMP_LT_OQ), weights, one);
+            storeRoundedAVX512<T>(_mm512_div_ps(sum, d), 0xFFFF, out + k);
+        }
+        for (; k < rowMeans; ++k) {
+            const int i = k / stride, c = k % stride;
+            float sum = 0.0f, weights = 0.0f;
+            for (int r = 0; r < rows; ++r)
+                for (int x = 2 * i; x < std::min(2 * i + 2, w); ++x) {
+                    sum += vr[r][size_t(x) * size_t(stride) + size_t(c)];
+                    weights += wr[r][x];
+                }
+            const float d = weights < 1e-5f ? 1.0f : weights;
+            out[k] = roundStore<T>(sum / d);
+        }
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// interleavedBoxesRows for one channel and boxes of 2 x 2: whole boxes of two source rows by
+// BoxHalving's rows (the same sums from zero, the same truncating or float means), the rest as
+// there. Output row j is written after its source rows 2j and 2j + 1 were read (row 0 in place).
+template <typename T, typename Acc>
+void pairMeansOne(int w, int h, T* data)
+{
+    const int outW = (w + 1) / 2, outH = (h + 1) / 2, whole = w / 2;
+    auto mean = [](Acc s, int64_t count) {
+        if constexpr (std::is_floating_point_v<Acc>) return T(s / Acc(count));
+        else return T(s / uint64_t(count));
+    };
+    for (int j = 0; j < outH; ++j) {
+        const T* const r0 = data + size_t(2 * j) * size_t(w);
+        T* const out = data + size_t(j) * size_t(w);
+        if (2 * j + 1 < h) {
+            const T* const r1 = r0 + w;
+            if (j == 0 || !BoxHalving::halveRowsWide(r0, r1, out, whole, 0)) BoxHalving::halveRows(r0, r1, out, whole, 0);
+            if (whole < outW) {
+                Acc s = Acc(0);
+                s += Acc(r0[w - 1]);
+                s += Acc(r1[w - 1]);
+                out[whole] = mean(s, 2);
+            }
+        } else {
+            for (int i = 0; i < outW; ++i) {
+                Acc s = Acc(0);
+                const int x1 = std::min(2 * i + 2, w);
+                for (int x = 2 * i; x < x1; ++x) s += Acc(r0[x]);
+                out[i] = mean(s, x1 - 2 * i);
+            }
+        }
+    }
+}
+
 // Row form of ns_bilinearTransform::doBoxed with alpha weights.
 template <typename T>
 void weightedBoxesRows(int bx, int by, int width, int height, T* colour, std::vector<float>& colourSums, const T* alpha,
@@ -3991,6 +4131,10 @@ template <typename T>
 void weightedInterleavedBoxesRows(int bx, int by, int w, int h, T* data, std::vector<float>& valueSums, const T* alpha,
                                   std::vector<float>& weightSums, int stride)
 {
+    if (bx == 2 && by == 2 && stride <= 4 && g_pairedBoxes.load(std::memory_order_relaxed) && cpuHasAVX512BWVL()) {
+        weightedPairBoxesAVX512(w, h, data, alpha, stride);
+        return;
+    }
     const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
     const size_t boxes = size_t(outW) * size_t(outH);
     valueSums.assign(boxes * size_t(stride), 0.0f);
@@ -4048,6 +4192,12 @@ void weightedInterleavedBoxesRows(int bx, int by, int w, int h, T* data, std::ve
 template <typename T, typename Acc>
 void interleavedBoxesRows(int bx, int by, int w, int h, T* data, std::vector<Acc>& sums, int stride)
 {
+    if constexpr (std::is_same_v<T, Acc> || std::is_integral_v<Acc>) {
+        if (stride == 1 && bx == 2 && by == 2 && g_pairedBoxes.load(std::memory_order_relaxed)) {
+            pairMeansOne<T, Acc>(w, h, data);
+            return;
+        }
+    }
     const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
     sums.assign(size_t(outW) * size_t(outH) * size_t(stride), Acc(0));
     const int remX = w % bx, remY = h % by;

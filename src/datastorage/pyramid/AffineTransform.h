@@ -134,6 +134,16 @@ void setBoxedRows(bool on);
 // whose every pixel the stepped rows write is opened without copying the shared tile first; off,
 // it is copied as other tiles are.
 void setOpaqueWholeTiles(bool on);
+// Turns the paired-row 2 x 2 box means of the bicubic forms off and on (on by default; the
+// row-by-row box reductions must be on too): the alpha-weighted interleaved means of up to four
+// channels, sixteen a step from two source rows at once where the processor has AVX-512, and the
+// plain means of one channel through the box-halving rows; off, they take the row-by-row forms.
+void setPairedBoxes(bool on);
+// Turns the windowed taps of the alpha-weighted bicubic rows off and on (on by default): under
+// axis-aligned maps, a step whose sixteen pixels read one block row span of at most 32 samples
+// takes its taps by permutes from float rows of the reduced block and its alpha weights, made
+// once per tile; off, every tap is gathered from the interleaved block.
+void setWindowedTaps(bool on);
 }
 
 }  // namespace Nemro::DataStorage
