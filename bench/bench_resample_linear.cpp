@@ -37,6 +37,8 @@
 //      2 x 2 boxes weighted by alpha first) vs OpenCV `resize` INTER_AREA of the four channels (not
 //      weighted by alpha), libvips `resize` linear of the four bands
 //  16  the same, bicubic, vs the same INTER_AREA, libvips `resize` cubic
+//      (and for 14 and 16 `BM_OursEarlierWindowed`: ours with every weighted bicubic tap gathered
+//      and the 2 x 2 box means row by row, the forms before the windowed taps and paired boxes)
 //      (and for 11, 15 and 16 `BM_OursEarlierBoxed`: ours with the box reductions sample by sample
 //      and opaque whole tiles copied before they are written, the paths before, in the same run)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
@@ -343,6 +345,17 @@ void BM_OursEarlierBoxed(benchmark::State& state)
     ns_affineTesting::setOpaqueWholeTiles(true);
 }
 
+// Ours with the bicubic forms before the windowed taps and paired boxes: every weighted bicubic
+// tap gathered from the interleaved block, the 2 x 2 box means row by row (workloads 14 and 16).
+void BM_OursEarlierWindowed(benchmark::State& state)
+{
+    ns_affineTesting::setWindowedTaps(false);
+    ns_affineTesting::setPairedBoxes(false);
+    BM_Ours(state);
+    ns_affineTesting::setWindowedTaps(true);
+    ns_affineTesting::setPairedBoxes(true);
+}
+
 // The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
 void BM_OursPlainHalfRows(benchmark::State& state)
 {
@@ -494,6 +507,10 @@ BENCHMARK(BM_OursEarlierHalving)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursEarlierBoxed)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 11);
     cases(b, true, false, 15);
+    cases(b, true, false, 16);
+});
+BENCHMARK(BM_OursEarlierWindowed)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 14);
     cases(b, true, false, 16);
 });
 BENCHMARK(BM_OursPlainHalfRows)->Apply([](benchmark::internal::Benchmark* b) {

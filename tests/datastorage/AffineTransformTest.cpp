@@ -1033,16 +1033,20 @@ void checkWeightedRows(uint64_t seed)
             setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh, round % 4 != 2).data(),
                     unsigned(sw * int(sizeof(T))));
             // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
-            // per-pixel loop, the general paths, and the first form with the box reductions sample
-            // by sample and opaque whole tiles copied before they are written.
-            std::vector<std::vector<T>> results[6];
-            for (int form = 0; form < 6; ++form) {
-                setWorkThreadCount(form == 1 ? 1 : 4);
+            // per-pixel loop, the general paths, the first form with the box reductions sample
+            // by sample and opaque whole tiles copied before they are written, and the first form
+            // with every tap gathered and the box reductions row by row (the forms before the
+            // windowed taps and paired boxes) on one thread.
+            std::vector<std::vector<T>> results[7];
+            for (int form = 0; form < 7; ++form) {
+                setWorkThreadCount(form == 1 || form == 6 ? 1 : 4);
                 ns_affineTesting::setWideRows(form != 2);
-                ns_affineTesting::setWeightedRows(form <= 2 || form == 5);
+                ns_affineTesting::setWeightedRows(form <= 2 || form >= 5);
                 ns_affineTesting::setFastPaths(form != 4);
                 ns_affineTesting::setBoxedRows(form != 5);
                 ns_affineTesting::setOpaqueWholeTiles(form != 5);
+                ns_affineTesting::setWindowedTaps(form != 6);
+                ns_affineTesting::setPairedBoxes(form != 6);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 // A destination that is not blank, for the pixels left alone.
                 for (Channel c : dst.channelSet(FilterAll)) {
@@ -1059,7 +1063,9 @@ void checkWeightedRows(uint64_t seed)
             ns_affineTesting::setFastPaths(true);
             ns_affineTesting::setBoxedRows(true);
             ns_affineTesting::setOpaqueWholeTiles(true);
-            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 6))
+            ns_affineTesting::setWindowedTaps(true);
+            ns_affineTesting::setPairedBoxes(true);
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 7))
                 << "seed " << seed << " of " << ids.size() << " channels" << " +alpha"
                 << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
                 << " map " << m.m11 << " " << m.m12 << " " << m.m21 << " " << m.m22 << " " << m.m31 << " " << m.m32;

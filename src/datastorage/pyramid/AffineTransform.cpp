@@ -1924,6 +1924,31 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m51
     }
 }
 
+// A channel of the weighted bicubic pixels: its sum divided by the weight sum, blended with its
+// fill by the coverage c (with `fills`), float samples held to 0 .. 1, stored rounded.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storeWeightedCubicAVX512(__m512 acc, __m512 sum, __m512 c,
+                                                                                                       const T* fills, int channel,
+                                                                                                       __mmask16 use, T* o)
+{
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
+    __m512 v = _mm512_div_ps(acc, sum);
+    if (fills) v = _mm512_add_ps(_mm512_mul_ps(v, c), _mm512_mul_ps(_mm512_set1_ps(float(fills[channel])), _mm512_sub_ps(one, c)));
+    if constexpr (std::is_same_v<T, float>) v = _mm512_min_ps(_mm512_max_ps(v, zero), one);
+    storeRoundedAVX512<T>(v, use, o);
+}
+
+// Float rows of a tile's (reduced) block for the windowed taps of the weighted bicubic rows: the
+// colour samples of channel c, float(sample), row r at colour + c * plane + r * pitch; the alpha
+// weights (alphaWeight, the same division as the rows') at alpha + r * pitch. Each row has room for
+// a 32-sample read from any of its first rw - 3 samples.
+struct TapPlanes {
+    const float* colour = nullptr;
+    const float* alpha = nullptr;
+    size_t plane = 0;
+    int pitch = 0;
+};
+
 // The alpha-weighted bicubic pixels of a tile whose source alpha is not opaque, sixteen at a time
 // with AVX-512, a row part at a time: pixels x0 .. x0 + count - 1 of row y (count <= kSide), pixel
 // x0 + k at offset at + k of the outputs. Each lane maps its pixel as mapToCell<KBicubic> does and
@@ -1935,11 +1960,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m51
 // colour is the interleaved block of n channels (stride samples a row, pixel by pixel), alpha its
 // own block of the same stride; both have room for a 32-bit read past their last sample. Returns
 // the pixels taken (bit k for pixel x0 + k): written or, where the weight sum is below 1e-5, left
-// alone as the loop leaves them.
+// alone as the loop leaves them. With `planes`, a step whose taken pixels read one block row of
+// taps (one iv) within 32 samples takes the taps by permutes from the planes' rows instead of
+// gathers: the same values, the same operations.
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRowAVX512(const DirectMap& d, int x0, int count, int y,
                                                                                      int n, const T* block, const T* alphaBlock,
-                                                                                     T* const* outs, int at, const T* fills, T* alpha)
+                                                                                     T* const* outs, int at, const T* fills, T* alpha,
+                                                                                     const TapPlanes* planes)
 {
     if (d.rw < 4 || d.rh < 4) return 0;
     constexpr int perRead = 4 / int(sizeof(T));  // samples of one 32-bit read
@@ -1981,6 +2009,21 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRow
         iv = _mm512_min_epi32(_mm512_max_epi32(iv, oneI), lastV);
         // The offset of each pixel's first tap (iu - 1, iv - 1).
         const __m512i first = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(iv, oneI), stride), _mm512_sub_epi32(iu, oneI));
+        // Windowed taps: the taken pixels on one block row, their taps iu - 1 .. iu + 2 within the
+        // 32 samples from the leftmost one's first.
+        bool windowed = false;
+        size_t window = 0;  // the window's first tap in the planes' rows
+        __m512i tapAt[4];
+        if (planes) {
+            const int ivLo = _mm512_mask_reduce_min_epi32(mask, iv), ivHi = _mm512_mask_reduce_max_epi32(mask, iv);
+            const int iuLo = _mm512_mask_reduce_min_epi32(mask, iu), iuHi = _mm512_mask_reduce_max_epi32(mask, iu);
+            if (ivLo == ivHi && iuHi - iuLo <= 28) {
+                windowed = true;
+                window = size_t(ivLo - 1) * size_t(planes->pitch) + size_t(iuLo - 1);
+                const __m512i rel = _mm512_sub_epi32(iu, _mm512_set1_epi32(iuLo));
+                for (int q = 0; q < 4; ++q) tapAt[q] = _mm512_add_epi32(rel, _mm512_set1_epi32(q));
+            }
+        }
         __m512 wx[4], wy[4];
         cubicWeightsSixteen(fu, wx);
         cubicWeightsSixteen(fv, wy);
@@ -1988,6 +2031,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRow
         __m512 wgt[16];
         __m512 sum = zero;
         for (int j = 0; j < 4; ++j) {
+            if (windowed) {
+                const float* const r = planes->alpha + window + size_t(j) * size_t(planes->pitch);
+                const __m512 lo = _mm512_loadu_ps(r), hi = _mm512_loadu_ps(r + 16);
+                for (int q = 0; q < 4; ++q) {
+                    const __m512 w = _mm512_mul_ps(_mm512_mul_ps(wx[q], wy[j]), _mm512_permutex2var_ps(lo, tapAt[q], hi));
+                    wgt[j * 4 + q] = w;
+                    sum = _mm512_add_ps(sum, w);
+                }
+                continue;
+            }
             const __m512i row = _mm512_add_epi32(first, _mm512_set1_epi32(j * d.stride));
             __m512 a[4];
             for (int q = 0; q < 4; q += perRead) {
@@ -2005,25 +2058,33 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRow
         const __mmask16 use = mask & _mm512_cmp_ps_mask(sum, least, _CMP_NLT_UQ);
         if (!use) continue;
         const __m512 c = _mm512_mul_ps(one, _mm512_min_ps(one, sum));
-        const __m512i firstSample = _mm512_mullo_epi32(first, channels);
-        for (int c0 = 0; c0 < n; c0 += perRead) {
-            const int parts = std::min(perRead, n - c0);
-            __m512 acc[perRead];
-            for (int p = 0; p < perRead; ++p) acc[p] = zero;
-            for (int j = 0; j < 4; ++j) {
-                const __m512i row = _mm512_add_epi32(firstSample, _mm512_set1_epi32(j * rowStep + c0));
-                for (int q = 0; q < 4; ++q) {
-                    const __m512i g = _mm512_i32gather_epi32(_mm512_add_epi32(row, _mm512_set1_epi32(q * n)), block, int(sizeof(T)));
-                    for (int p = 0; p < parts; ++p)
-                        acc[p] = _mm512_add_ps(acc[p], _mm512_mul_ps(wgt[j * 4 + q], sampleOfSixteen<T>(g, p)));
+        if (windowed) {
+            for (int ch = 0; ch < n; ++ch) {
+                const float* const p = planes->colour + size_t(ch) * planes->plane + window;
+                __m512 acc = zero;
+                for (int j = 0; j < 4; ++j) {
+                    const float* const r = p + size_t(j) * size_t(planes->pitch);
+                    const __m512 lo = _mm512_loadu_ps(r), hi = _mm512_loadu_ps(r + 16);
+                    for (int q = 0; q < 4; ++q)
+                        acc = _mm512_add_ps(acc, _mm512_mul_ps(wgt[j * 4 + q], _mm512_permutex2var_ps(lo, tapAt[q], hi)));
                 }
+                storeWeightedCubicAVX512<T>(acc, sum, c, fills, ch, use, outs[ch] + at + k);
             }
-            for (int p = 0; p < parts; ++p) {
-                __m512 v = _mm512_div_ps(acc[p], sum);
-                if (fills)
-                    v = _mm512_add_ps(_mm512_mul_ps(v, c), _mm512_mul_ps(_mm512_set1_ps(float(fills[c0 + p])), _mm512_sub_ps(one, c)));
-                if constexpr (std::is_same_v<T, float>) v = _mm512_min_ps(_mm512_max_ps(v, zero), one);
-                storeRoundedAVX512<T>(v, use, outs[c0 + p] + at + k);
+        } else {
+            const __m512i firstSample = _mm512_mullo_epi32(first, channels);
+            for (int c0 = 0; c0 < n; c0 += perRead) {
+                const int parts = std::min(perRead, n - c0);
+                __m512 acc[perRead];
+                for (int p = 0; p < perRead; ++p) acc[p] = zero;
+                for (int j = 0; j < 4; ++j) {
+                    const __m512i row = _mm512_add_epi32(firstSample, _mm512_set1_epi32(j * rowStep + c0));
+                    for (int q = 0; q < 4; ++q) {
+                        const __m512i g = _mm512_i32gather_epi32(_mm512_add_epi32(row, _mm512_set1_epi32(q * n)), block, int(sizeof(T)));
+                        for (int p = 0; p < parts; ++p)
+                            acc[p] = _mm512_add_ps(acc[p], _mm512_mul_ps(wgt[j * 4 + q], sampleOfSixteen<T>(g, p)));
+                    }
+                }
+                for (int p = 0; p < parts; ++p) storeWeightedCubicAVX512<T>(acc[p], sum, c, fills, c0 + p, use, outs[c0 + p] + at + k);
             }
         }
         if (alpha) {
@@ -2104,7 +2165,8 @@ __attribute__((target("avx2"), always_inline)) inline void storeUsedEight(__m256
 // bicubicWeightedRowAVX512 under AVX2, eight pixels a step: the same pixels taken, the same bits.
 template <typename T>
 __attribute__((target("avx2"))) uint64_t bicubicWeightedRowAVX2(const DirectMap& d, int x0, int count, int y, int n, const T* block,
-                                                                const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha)
+                                                                const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha,
+                                                                const TapPlanes*)
 {
     if (d.rw < 4 || d.rh < 4) return 0;
     constexpr int perRead = 4 / int(sizeof(T));
@@ -2196,6 +2258,45 @@ __attribute__((target("avx2"))) uint64_t bicubicWeightedRowAVX2(const DirectMap&
         }
     }
     return taken;
+}
+
+// The float rows of TapPlanes for the first rw samples of rows 0 .. rh - 1 of a block of n
+// interleaved channels (`stride` pixels a row) and its alpha block, in `buffer`; the rooms past
+// each row's samples are zero.
+template <typename T>
+void makeTapPlanes(const T* block, const T* alphaBlock, int n, int stride, int rw, int rh, std::vector<float>& buffer, TapPlanes& planes)
+{
+    const int pitch = (rw + 32 + 15) & ~15;
+    const size_t plane = size_t(pitch) * size_t(rh);
+    buffer.resize(plane * size_t(n + 1));
+    float* const colour = buffer.data();
+    float* const alpha = colour + plane * size_t(n);
+    const auto rows = [&]<int NC>() {
+        const int nn = NC ? NC : n;
+        for (int r = 0; r < rh; ++r) {
+            const T* const in = block + size_t(r) * size_t(stride) * size_t(nn);
+            const size_t row = size_t(r) * size_t(pitch);
+            for (int c = 0; c < nn; ++c) {
+                float* const o = colour + size_t(c) * plane + row;
+                for (int x = 0; x < rw; ++x) o[x] = float(in[size_t(x) * size_t(nn) + size_t(c)]);
+                std::fill(o + rw, o + pitch, 0.0f);
+            }
+            const T* const a = alphaBlock + size_t(r) * size_t(stride);
+            float* const o = alpha + row;
+            for (int x = 0; x < rw; ++x) o[x] = alphaWeight<T>(a[x]);
+            std::fill(o + rw, o + pitch, 0.0f);
+        }
+    };
+    switch (n) {
+    case 1: rows.template operator()<1>(); break;
+    case 3: rows.template operator()<3>(); break;
+    case 4: rows.template operator()<4>(); break;
+    default: rows.template operator()<0>(); break;
+    }
+    planes.colour = colour;
+    planes.alpha = alpha;
+    planes.plane = plane;
+    planes.pitch = pitch;
 }
 
 // The 2 x 2 box means of block E of `src` read straight from its tiles into `out` (rows of
@@ -2868,6 +2969,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         std::vector<std::vector<float>> floatBlocks;
         std::vector<Acc> sums;
         std::vector<float> valueSums, weightSums;
+        std::vector<float> tapPlanes;  // the windowed taps' float rows of the reduced block
         std::vector<ColumnTables> columns;  // of the weighted rows of axis-aligned maps, by tile column
         RowTables rows;
     };
@@ -3468,6 +3570,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             cubicRows = cpuHasAVX512BWVL() && g_wideRows.load(std::memory_order_relaxed) ? bicubicWeightedRowAVX512<T>
                                                                                                         : bicubicWeightedRowAVX2<T>;
                     }
+                    // Axis-aligned maps: the block's float rows for the windowed taps of the
+                    // sixteen-pixel rows.
+                    TapPlanes tapPlanes;
+                    const TapPlanes* planes = nullptr;
+                    if constexpr (K == KBicubic) {
+                        if (cubicRows == bicubicWeightedRowAVX512<T> && m.m12 == 0.0 && m.m21 == 0.0 && rw >= 4 && rh >= 4 &&
+                            g_windowedTaps.load(std::memory_order_relaxed)) {
+                            makeTapPlanes(interleaved.data(), alphaBlock.data(), n, stride, rw, rh, held->tapPlanes, tapPlanes);
+                            planes = &tapPlanes;
+                        }
+                    }
                     for (int y = P.top; y < P.bottom; ++y) {
                         const bool weightedRow = rowWeighted[y - P.top];
                         if (weightedRow && columnsWeighted == wholeRow) continue;
@@ -3486,7 +3599,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             if (cubicRows) {
                                 rowTaken = cubicRows(direct, P.left, P.width(), y, n, interleaved.data(), alphaBlock.data(),
                                                      outs.data(), tileOffset(P.left, y), writesAlpha ? nullptr : fills.data(),
-                                                     writesAlpha ? outA : nullptr);
+                                                     writesAlpha ? outA : nullptr, planes);
                                 if (rowTaken == wholeRow) continue;
                             }
                         }
