@@ -2260,9 +2260,49 @@ __attribute__((target("avx2"))) uint64_t bicubicWeightedRowAVX2(const DirectMap&
     return taken;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // GCC 12's AVX-512 headers, as above
+#endif
+// The first `count` pixels of an interleaved row of three channels as three float rows (the
+// conversions float(sample)), sixteen pixels a step: the pixels done.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int splitThreeAVX512(const T* in, int count, float* o0, float* o1, float* o2)
+{
+    // Channel c of lane l is sample 3 l + c of the 48: from the first two loads where below 32,
+    // then from the third.
+    __m512i low[3], high[3];
+    for (int c = 0; c < 3; ++c) {
+        alignas(64) int32_t a[16], b[16];
+        for (int l = 0; l < 16; ++l) {
+            const int at = 3 * l + c;
+            a[l] = at < 32 ? at : 0;
+            b[l] = at < 32 ? l : 16 + at - 32;
+        }
+        low[c] = _mm512_load_si512(a);
+        high[c] = _mm512_load_si512(b);
+    }
+    float* const outs[3] = {o0, o1, o2};
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const T* const p = in + size_t(3) * size_t(x);
+        const __m512 v0 = scaledWindow<T>(p), v1 = scaledWindow<T>(p + 16), v2 = scaledWindow<T>(p + 32);
+        for (int c = 0; c < 3; ++c)
+            _mm512_storeu_ps(outs[c] + x, _mm512_permutex2var_ps(_mm512_permutex2var_ps(v0, low[c], v1), high[c], v2));
+    }
+    return x;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// out[x] = alphaWeight<T>(a[x]) (with the box reductions below).
+template <typename T>
+void alphaWeightRow(const T* a, int count, float* out);
+
 // The float rows of TapPlanes for the first rw samples of rows 0 .. rh - 1 of a block of n
 // interleaved channels (`stride` pixels a row) and its alpha block, in `buffer`; the rooms past
-// each row's samples are zero.
+// each row's samples are zero. Called where the processor has AVX-512.
 template <typename T>
 void makeTapPlanes(const T* block, const T* alphaBlock, int n, int stride, int rw, int rh, std::vector<float>& buffer, TapPlanes& planes)
 {
@@ -2276,14 +2316,16 @@ void makeTapPlanes(const T* block, const T* alphaBlock, int n, int stride, int r
         for (int r = 0; r < rh; ++r) {
             const T* const in = block + size_t(r) * size_t(stride) * size_t(nn);
             const size_t row = size_t(r) * size_t(pitch);
+            int x0 = 0;
+            if constexpr (NC == 3)
+                x0 = splitThreeAVX512(in, rw, colour + row, colour + plane + row, colour + 2 * plane + row);
             for (int c = 0; c < nn; ++c) {
                 float* const o = colour + size_t(c) * plane + row;
-                for (int x = 0; x < rw; ++x) o[x] = float(in[size_t(x) * size_t(nn) + size_t(c)]);
+                for (int x = x0; x < rw; ++x) o[x] = float(in[size_t(x) * size_t(nn) + size_t(c)]);
                 std::fill(o + rw, o + pitch, 0.0f);
             }
-            const T* const a = alphaBlock + size_t(r) * size_t(stride);
             float* const o = alpha + row;
-            for (int x = 0; x < rw; ++x) o[x] = alphaWeight<T>(a[x]);
+            alphaWeightRow(alphaBlock + size_t(r) * size_t(stride), rw, o);
             std::fill(o + rw, o + pitch, 0.0f);
         }
     };
