@@ -1938,6 +1938,23 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
     storeRoundedAVX512<T>(v, use, o);
 }
 
+// The four taps (iu - 1 .. iu + 2) of sixteen pixels from one float row of TapPlanes (`row`:
+// the row's start, `at`: each pixel's first tap in it), two taps a read: eight 64-bit gathers
+// twice, split into the taps by permutes.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void pairedTapsAVX512(const float* row, __m512i at,
+                                                                                                __m512 taps[4])
+{
+    const __m256i lo = _mm512_castsi512_si256(at), hi = _mm512_extracti64x4_epi64(at, 1);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+    for (int q = 0; q < 4; q += 2) {
+        const __m512 a = _mm512_castpd_ps(_mm512_i32gather_pd(lo, row + q, 4));
+        const __m512 b = _mm512_castpd_ps(_mm512_i32gather_pd(hi, row + q, 4));
+        taps[q] = _mm512_permutex2var_ps(a, even, b);
+        taps[q + 1] = _mm512_permutex2var_ps(a, odd, b);
+    }
+}
+
 // Float rows of a tile's (reduced) block for the windowed taps of the weighted bicubic rows: the
 // colour samples of channel c, float(sample), row r at colour + c * plane + r * pitch; the alpha
 // weights (alphaWeight, the same division as the rows') at alpha + r * pitch. Each row has room for
@@ -1962,7 +1979,8 @@ struct TapPlanes {
 // the pixels taken (bit k for pixel x0 + k): written or, where the weight sum is below 1e-5, left
 // alone as the loop leaves them. With `planes`, a step whose taken pixels read one block row of
 // taps (one iv) within 32 samples takes the taps by permutes from the planes' rows instead of
-// gathers: the same values, the same operations.
+// gathers, and other steps of float samples gather two taps of a plane row at a time (half the
+// gathered elements): the same values, the same operations.
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRowAVX512(const DirectMap& d, int x0, int count, int y,
                                                                                      int n, const T* block, const T* alphaBlock,
@@ -2011,9 +2029,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRow
         const __m512i first = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(iv, oneI), stride), _mm512_sub_epi32(iu, oneI));
         // Windowed taps: the taken pixels on one block row, their taps iu - 1 .. iu + 2 within the
         // 32 samples from the leftmost one's first.
-        bool windowed = false;
+        bool windowed = false, paired = false;
         size_t window = 0;  // the window's first tap in the planes' rows
-        __m512i tapAt[4];
+        __m512i tapAt[4], pairAt = zeroI;
         if (planes) {
             const int ivLo = _mm512_mask_reduce_min_epi32(mask, iv), ivHi = _mm512_mask_reduce_max_epi32(mask, iv);
             const int iuLo = _mm512_mask_reduce_min_epi32(mask, iu), iuHi = _mm512_mask_reduce_max_epi32(mask, iu);
@@ -2022,6 +2040,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRow
                 window = size_t(ivLo - 1) * size_t(planes->pitch) + size_t(iuLo - 1);
                 const __m512i rel = _mm512_sub_epi32(iu, _mm512_set1_epi32(iuLo));
                 for (int q = 0; q < 4; ++q) tapAt[q] = _mm512_add_epi32(rel, _mm512_set1_epi32(q));
+            } else if constexpr (std::is_same_v<T, float>) {
+                // Other float steps read two taps of a plane row at a time.
+                paired = true;
+                pairAt = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(iv, oneI), _mm512_set1_epi32(planes->pitch)),
+                                          _mm512_sub_epi32(iu, oneI));
             }
         }
         __m512 wx[4], wy[4];
@@ -2036,6 +2059,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRow
                 const __m512 lo = _mm512_loadu_ps(r), hi = _mm512_loadu_ps(r + 16);
                 for (int q = 0; q < 4; ++q) {
                     const __m512 w = _mm512_mul_ps(_mm512_mul_ps(wx[q], wy[j]), _mm512_permutex2var_ps(lo, tapAt[q], hi));
+                    wgt[j * 4 + q] = w;
+                    sum = _mm512_add_ps(sum, w);
+                }
+                continue;
+            }
+            if (paired) {
+                __m512 a[4];
+                pairedTapsAVX512(planes->alpha + size_t(j) * size_t(planes->pitch), pairAt, a);
+                for (int q = 0; q < 4; ++q) {
+                    const __m512 w = _mm512_mul_ps(_mm512_mul_ps(wx[q], wy[j]), a[q]);
                     wgt[j * 4 + q] = w;
                     sum = _mm512_add_ps(sum, w);
                 }
@@ -2058,15 +2091,20 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) uint64_t bicubicWeightedRow
         const __mmask16 use = mask & _mm512_cmp_ps_mask(sum, least, _CMP_NLT_UQ);
         if (!use) continue;
         const __m512 c = _mm512_mul_ps(one, _mm512_min_ps(one, sum));
-        if (windowed) {
+        if (windowed || paired) {
             for (int ch = 0; ch < n; ++ch) {
                 const float* const p = planes->colour + size_t(ch) * planes->plane + window;
                 __m512 acc = zero;
                 for (int j = 0; j < 4; ++j) {
                     const float* const r = p + size_t(j) * size_t(planes->pitch);
-                    const __m512 lo = _mm512_loadu_ps(r), hi = _mm512_loadu_ps(r + 16);
-                    for (int q = 0; q < 4; ++q)
-                        acc = _mm512_add_ps(acc, _mm512_mul_ps(wgt[j * 4 + q], _mm512_permutex2var_ps(lo, tapAt[q], hi)));
+                    __m512 taps[4];
+                    if (paired) {
+                        pairedTapsAVX512(r, pairAt, taps);
+                    } else {
+                        const __m512 lo = _mm512_loadu_ps(r), hi = _mm512_loadu_ps(r + 16);
+                        for (int q = 0; q < 4; ++q) taps[q] = _mm512_permutex2var_ps(lo, tapAt[q], hi);
+                    }
+                    for (int q = 0; q < 4; ++q) acc = _mm512_add_ps(acc, _mm512_mul_ps(wgt[j * 4 + q], taps[q]));
                 }
                 storeWeightedCubicAVX512<T>(acc, sum, c, fills, ch, use, outs[ch] + at + k);
             }
@@ -3612,13 +3650,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             cubicRows = cpuHasAVX512BWVL() && g_wideRows.load(std::memory_order_relaxed) ? bicubicWeightedRowAVX512<T>
                                                                                                         : bicubicWeightedRowAVX2<T>;
                     }
-                    // Axis-aligned maps: the block's float rows for the windowed taps of the
-                    // sixteen-pixel rows.
+                    // Axis-aligned maps (and float samples under any map): the block's float rows
+                    // for the windowed and paired taps of the sixteen-pixel rows.
                     TapPlanes tapPlanes;
                     const TapPlanes* planes = nullptr;
                     if constexpr (K == KBicubic) {
-                        if (cubicRows == bicubicWeightedRowAVX512<T> && m.m12 == 0.0 && m.m21 == 0.0 && rw >= 4 && rh >= 4 &&
-                            g_windowedTaps.load(std::memory_order_relaxed)) {
+                        if (cubicRows == bicubicWeightedRowAVX512<T> && (std::is_same_v<T, float> || (m.m12 == 0.0 && m.m21 == 0.0)) &&
+                            rw >= 4 && rh >= 4 && g_windowedTaps.load(std::memory_order_relaxed)) {
                             makeTapPlanes(interleaved.data(), alphaBlock.data(), n, stride, rw, rh, held->tapPlanes, tapPlanes);
                             planes = &tapPlanes;
                         }

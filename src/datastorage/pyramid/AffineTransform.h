@@ -142,7 +142,8 @@ void setPairedBoxes(bool on);
 // Turns the windowed taps of the alpha-weighted bicubic rows off and on (on by default): under
 // axis-aligned maps, a step whose sixteen pixels read one block row span of at most 32 samples
 // takes its taps by permutes from float rows of the reduced block and its alpha weights, made
-// once per tile; off, every tap is gathered from the interleaved block.
+// once per tile (float samples under other maps read those rows two taps per gathered element);
+// off, every tap is gathered from the interleaved block.
 void setWindowedTaps(bool on);
 }
 
