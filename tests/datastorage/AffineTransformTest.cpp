@@ -979,7 +979,8 @@ std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h, bool z
 
 // Planes of two and four channels (gray and RGB with alpha) whose alpha is not opaque (noise with
 // and without zeros, flat regions at zero, full and between), under axis-aligned maps (scales by
-// 2, 3, 1.37, 0.8 and 0.5, flips, fractional offsets) and rotations, over sizes around the tile
+// 2, 3, 1.37, 0.8, 0.53 and 0.5 and reductions by 2, 2.5, 3 and 4, flips, fractional offsets) and
+// rotations (some shrinking), over sizes around the tile
 // side, one small and one large, whole and partial destination rectangles, with and without
 // destination alpha, on four threads and on one: the weighted rows and runs (sixteen pixels a step
 // with AVX-512, eight with AVX2) give the bits of the per-pixel loop and of the general paths;
@@ -995,7 +996,9 @@ void checkWeightedRows(uint64_t seed)
     // Destination to source; 0 stands for a rotation, kShrunkRotation for one that also shrinks by
     // 2.5 or 3.3. Factors of 2 and more reduce the source block by boxes first.
     constexpr double kShrunkRotation = 99.0;
-    const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5, -1.0 / 1.37, 2.0, 0.0, 2.5, 3.0, 4.0, -2.5, kShrunkRotation};
+    // 1.9: sixteen bicubic pixels of a row reach over 28 or 29 source columns, so that some
+    // steps lie within a window of 32 taps and some do not.
+    const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5, -1.0 / 1.37, 2.0, 0.0, 2.5, 3.0, 4.0, -2.5, kShrunkRotation, 1.9};
     const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};
     const int previousThreads = workThreadCount();
     int round = 0;
