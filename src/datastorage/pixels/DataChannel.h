@@ -54,7 +54,15 @@ public:
     // into new private tiles. With the same type every tile is shared.
     DataChannel(const DataChannel& src, int type);
     DataChannel& operator=(const DataChannel& other);
+    // Releases every tile handle before it returns, so that the memory of the tiles that only
+    // this channel held is free for the next allocation. A channel of 256 tiles or more does it
+    // on the worker pool.
     ~DataChannel() override;
+
+    // Process-wide: false releases the tiles one by one on the thread that drops the channel
+    // (the path before), for tests and benchmarks.
+    static void setPooledRelease(bool enabled);
+    static bool pooledRelease();
 
     void swap(DataChannel& other);
     // New all-zero channel of `size`; with `keep`, tile positions present in both share the
