@@ -85,6 +85,8 @@ inline std::atomic<uint32_t>& slotLock(const void* channel, int n)
 // The testing switch of ReadScope::setEnabled: scoped reads without locks, and writers that
 // replace a shared tile without locking it.
 static std::atomic<bool> g_fastOpens{true};
+// The testing switch of DataChannel::setFillPassOver.
+static std::atomic<bool> g_fillPassOver{true};
 
 class DataChannel::SlotGuard {
 public:
@@ -270,6 +272,8 @@ DataChannel::~DataChannel()
     releaseHandles(tiles, 0, count);
 }
 
+void DataChannel::setFillPassOver(bool enabled) { g_fillPassOver.store(enabled, std::memory_order_relaxed); }
+
 void DataChannel::setPooledRelease(bool enabled) { g_pooledRelease.store(enabled, std::memory_order_relaxed); }
 
 bool DataChannel::pooledRelease() { return g_pooledRelease.load(std::memory_order_relaxed); }
@@ -389,15 +393,24 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     const ElementValue v(value, m_elementSize);
     std::vector<unsigned char> have(static_cast<size_t>(std::max(m_elementSize, 4)));
     TileReadWrite writer(this, -1, TileReadWrite::LazyCheck);
+    // A tile found to hold the value already: the other slots that share it (every slot of a new
+    // channel shares the zero tile) are passed over without their slot locks. Nobody reads or
+    // writes the channel meanwhile (it is being written), and the tile, held by a slot this call
+    // leaves alone, keeps its value.
+    const TileDescriptor* holdsValue = nullptr;
+    const bool passOver = g_fillPassOver.load(std::memory_order_relaxed);
     for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty) {
         for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx) {
             const int n = ty * m_tilesAcross + tx;
+            if (holdsValue && m_tiles[n].get() == holdsValue) continue;
             RectT<int> tr(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
             // A rectangle reaching the channel's edge covers the last tiles up to that edge.
             if (rect.right >= m_size.width && tx == m_tilesAcross - 1) tr.right = std::min(tr.right, m_size.width);
             if (rect.bottom >= m_size.height && ty == m_tilesDown - 1) tr.bottom = std::min(tr.bottom, m_size.height);
-            if (getTileMonotoneValue(n, have.data()) && std::memcmp(have.data(), v.get(), size_t(m_elementSize)) == 0)
+            if (getTileMonotoneValue(n, have.data()) && std::memcmp(have.data(), v.get(), size_t(m_elementSize)) == 0) {
+                if (passOver && m_tiles[n]->state() == TileDescriptor::Monotone) holdsValue = m_tiles[n].get();
                 continue;
+            }
             if (tr.left >= rect.left && tr.top >= rect.top && tr.right <= rect.right && tr.bottom <= rect.bottom) {
                 writer.switchTo(-1);
                 tileFill(n, v.get());

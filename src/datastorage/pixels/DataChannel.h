@@ -99,8 +99,12 @@ public:
         if (validTile(n) && lockFreeReads()) __builtin_prefetch(m_tiles[n].get());
     }
 
-    // Fills the rectangle, clipped to the channel, with one element (null: zero).
+    // Fills the rectangle, clipped to the channel, with one element (null: zero). A tile found
+    // to hold the value already is passed over in the slots that share it without a look.
     void fillRect(const RectT<int>& rect, const void* value);
+    // Process-wide: false makes fillRect look at every tile under its slot lock (the path
+    // before), for tests and benchmarks.
+    static void setFillPassOver(bool enabled);
     // Copies `srcRect` of `src` so that its top-left corner lands on `dstPoint`, converting
     // the sample type; clipped to both channels. Aligned whole tiles are shared.
     void copy(const DataChannel& src, const RectT<int>& srcRect, const PointT<int>& dstPoint);
