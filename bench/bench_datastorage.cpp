@@ -1,13 +1,16 @@
 // Pixel storage: fill, copy and sample-type conversion of an 8192 x 8192 channel, on and off
 // the tile grid, beside memset/memcpy of the same bytes; conversion throughput per type pair;
-// tile sample memory taken and given back on one and on eight threads, beside posix_memalign.
+// tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
+// the drop of a channel whose tiles the worker pool has just written.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileMemory.h"
@@ -226,6 +229,49 @@ void BM_ConvertMemory(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(n) * channelTypeSize(src));
     state.SetLabel(std::to_string(src) + " -> " + std::to_string(dst));
 }
+// The drop of a channel of `side` x `side` samples of `type` (1024 tiles at 2048) whose every
+// tile the worker pool has just written on `writers` threads, as a whole-channel call leaves its
+// destination; the drop alone is timed, with the pool on `threads` threads, its tiles released
+// the current way (`pooled`) or one by one on the dropping thread (`oneByOne`, the path before).
+void BM_ChannelRelease(benchmark::State& state, bool pooled)
+{
+    const int side = int(state.range(0)), type = int(state.range(1));
+    const int writers = int(state.range(2)), threads = int(state.range(3));
+    DataChannel::setPooledRelease(pooled);
+    for (auto _ : state) {
+        auto* c = new DataChannel(ISize(side, side), type);
+        const int bytes = c->elementSize() * TileDescriptor::Elements;
+        setWorkThreadCount(writers);
+        parallelRanges(c->tileCount(), 4, c->tileCount() / 4, [&](int64_t begin, int64_t end) {
+            DataChannel::ReleaseBatch batch;
+            for (int64_t n = begin; n < end; ++n) {
+                DataChannel::TileReadWrite w(c, int(n), DataChannel::TileReadWrite::LazyCheck,
+                                             DataChannel::TileReadWrite::OverwriteAll);
+                std::memset(w.data(), int(n) | 1, size_t(bytes));
+            }
+        });
+        setWorkThreadCount(threads);
+        const auto start = std::chrono::steady_clock::now();
+        delete c;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    DataChannel::setPooledRelease(true);
+    state.SetItemsProcessed(state.iterations() * int64_t((side + 63) / 64) * ((side + 63) / 64));
+}
+void releaseCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{2048, 4096}, {-1, -3}, {1, 5}, {1, 5}})->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_CAPTURE(BM_ChannelRelease, pooled, true)->Apply(releaseCases);
+BENCHMARK_CAPTURE(BM_ChannelRelease, oneByOne, false)->Apply(releaseCases);
+void BM_ChannelReleaseUnbatched(benchmark::State& state)
+{
+    TileSampleFreeBatch::setEnabled(false);
+    BM_ChannelRelease(state, true);
+    TileSampleFreeBatch::setEnabled(true);
+}
+BENCHMARK(BM_ChannelReleaseUnbatched)->Apply(releaseCases);
+
 BENCHMARK(BM_ConvertMemory)
     ->ArgsProduct({{-1, -2, -3, -4}, {-1, -2, -3, -4}})
     ->Unit(benchmark::kMillisecond);

@@ -48,6 +48,11 @@
 // paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
 // (`BM_OursEarlierReductions`: workloads 0, 3, 4, 5 and 10 without the next tile's source rows
 // fetched ahead and the box means without their AVX-512 rows, the paths before)
+// (`BM_OursEarlierRelease`: workloads 0, 3, 4, 5 and 10 with the dropped destination channels'
+// tiles released one by one on the caller, the path before; `BM_OursEvenParts`: with the parts
+// of a call all of one size, the split before; `BM_OursEarlierFill`: workloads 0 and 10 with the
+// destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
+// code before)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -388,6 +393,43 @@ void BM_OursEarlierReductions(benchmark::State& state)
     ns_scaleTesting::setNearestFetchAhead(true);
 }
 
+// Ours with the destination channels' tiles released one by one on the caller when it drops
+// them (the path before), for workloads 0, 3, 4, 5 and 10, before and after in the same run.
+void BM_OursEarlierRelease(benchmark::State& state)
+{
+    DataChannel::setPooledRelease(false);
+    BM_Ours(state);
+    DataChannel::setPooledRelease(true);
+}
+
+// Ours with the parts of a call all of one size (the split before the shorter last parts).
+void BM_OursEvenParts(benchmark::State& state)
+{
+    setTaperedRanges(false);
+    BM_Ours(state);
+    setTaperedRanges(true);
+}
+
+// Ours with fillRect looking at every destination tile under its slot lock (the path before).
+void BM_OursEarlierFill(benchmark::State& state)
+{
+    DataChannel::setFillPassOver(false);
+    BM_Ours(state);
+    DataChannel::setFillPassOver(true);
+}
+
+// All three: the code before, for workloads 0, 3, 4, 5 and 10.
+void BM_OursEarlierCalls(benchmark::State& state)
+{
+    setTaperedRanges(false);
+    DataChannel::setPooledRelease(false);
+    DataChannel::setFillPassOver(false);
+    BM_Ours(state);
+    DataChannel::setFillPassOver(true);
+    DataChannel::setPooledRelease(true);
+    setTaperedRanges(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -522,6 +564,18 @@ BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 10);
 });
 BENCHMARK(BM_OursEarlierReductions)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEvenParts)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierFill)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });

@@ -32,6 +32,66 @@ void writeSample(DataChannel& c, int x, int y, const void* value)
     setData(c, IRect(x, y, x + 1, y + 1), value, unsigned(c.elementSize()));
 }
 
+// fillRect passes over the other slots of a tile it found holding the value already, without
+// their slot locks: over channels of 1, 2, 63, 64, 65, 127, 129 and 300 samples a side of every
+// sample size, whose tiles are the shared zero tile, cached flat tiles of the value and of
+// another, private tiles that hold the value but wait for their check, and tiles of noise, filled
+// over whole, offset and partial rectangles with zero and with another value, it leaves the
+// samples and the single-value tiles of the path that looks at every tile under its lock
+// (DataChannel::setFillPassOver(false)).
+TEST(DataChannel, FillPassingOverTilesThatHoldTheValueGivesTheLockedLooks)
+{
+    TestSupport::Random rng(2024);
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat, TypeDouble})
+        for (int side : {1, 2, 63, 64, 65, 127, 129, 300}) {
+            const int es = channelTypeSize(type);
+            std::vector<unsigned char> value(size_t(es), 0), other(size_t(es), 0);
+            value[0] = 0x3C;
+            other[0] = 0x11;
+            // The same channel for both forms, made afresh (a look settles the tiles it meets).
+            const int seed = rng.uniform(0, 1 << 30);
+            auto makeBase = [&] {
+                TestSupport::Random kinds(seed);
+                DataChannel base(ISize(side, side), type);
+                std::vector<unsigned char> tile(size_t(es) * TileDescriptor::Elements);
+                for (int n = 0; n < base.tileCount(); ++n) {
+                    const int kind = kinds.uniform(0, 4);
+                    if (kind == 1) base.tileFill(n, value.data());
+                    if (kind == 2) base.tileFill(n, other.data());
+                    if (kind == 3) {  // holds the value, its check left to the next reader
+                        DataChannel::TileReadWrite w(&base, n, DataChannel::TileReadWrite::LazyCheck);
+                        for (int i = 0; i < TileDescriptor::Elements; ++i)
+                            std::memcpy(w.dataT<unsigned char>() + size_t(i) * es, value.data(), size_t(es));
+                    }
+                    if (kind == 4) {
+                        DataChannel::TileReadWrite w(&base, n, DataChannel::TileReadWrite::LazyCheck);
+                        for (auto& b : tile) b = uint8_t(kinds.uniform(0, 255));
+                        std::memcpy(w.data(), tile.data(), tile.size());
+                    }
+                }
+                return base;
+            };
+            const IRect rects[] = {IRect(0, 0, side, side), IRect(1, 1, side, side), IRect(0, 0, side / 2 + 1, side),
+                                   IRect(side / 3, side / 4, side - side / 5, side), IRect(64, 0, side + 10, 65)};
+            for (const IRect& r : rects)
+                for (const unsigned char* v : {static_cast<const unsigned char*>(nullptr), static_cast<const unsigned char*>(value.data())}) {
+                    std::vector<unsigned char> got[2];
+                    std::vector<bool> flat[2];
+                    for (int form = 0; form < 2; ++form) {
+                        DataChannel c = makeBase();
+                        DataChannel::setFillPassOver(form == 0);
+                        c.fillRect(r, v);
+                        DataChannel::setFillPassOver(true);
+                        got[form].resize(size_t(side) * side * es);
+                        getData(c, c.bounds(), got[form].data(), unsigned(side * es));
+                        for (int n = 0; n < c.tileCount(); ++n) flat[form].push_back(c.isTileMonotone(n));
+                    }
+                    EXPECT_TRUE(got[0] == got[1]) << type << " " << side << " " << r.left << "," << r.top << " " << (v != nullptr);
+                    EXPECT_EQ(flat[0], flat[1]) << type << " " << side << " " << r.left << "," << r.top;
+                }
+        }
+}
+
 TEST(DataChannel, NewChannelSharesTheZeroTile)
 {
     DataChannel c(ISize(100, 70), -1);

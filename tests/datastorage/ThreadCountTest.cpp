@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "datastorage/filters/Bluring.h"
@@ -346,9 +347,11 @@ TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
 // Reductions by 2 whose parts take a number of tiles that depends on the call's size (channel
 // nearest, and the fused x0.5 rows of channel and plane bilinear: about a sixteenth of the
 // call's tiles, at least 4, about 16 at most), for destinations of one tile, of 72 (parts of 4),
-// 121 (parts of 8) and 324 tiles (parts of 17), with edges that cut tiles: on 1, 3 and 64 threads
-// the bilinear results equal the paths before the fused rows on one thread (which split the
-// tiles their own way), and nearest equals the per-sample rule.
+// 121 (parts of 8) and 324 tiles (parts of 17), with edges that cut tiles: on 1, 3 and 64 threads,
+// in parts of one size and with the last parts shorter (parallelTaperedRanges), the bilinear
+// results equal the paths before the fused rows on one thread (which split the tiles their own
+// way), nearest equals the per-sample rule, and the box means and the export box reduction
+// equal their parts of one size on one thread.
 TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThreads)
 {
     Random rng(1509);
@@ -381,11 +384,25 @@ TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThre
                     else run(float());
                     return planeAndChannelBytes(plane, channel);
                 };
+                // The box means of the channel and its export reduction, side by side.
+                auto boxes = [&] {
+                    DataChannel means(half, type), reduced(half, type);
+                    scaleData<ScaleBoxed>(&means, &ch, means.bounds(), ch.bounds());
+                    if (type == TypeUInt8) reduceBoxed<uint8_t>(&ch, &reduced, 2, 2, nullptr);
+                    else if (type == TypeUInt16) reduceBoxed<uint16_t>(&ch, &reduced, 2, 2, nullptr);
+                    else reduceBoxed<float>(&ch, &reduced, 2, 2, nullptr);
+                    std::vector<unsigned char> bytes(std::size_t(half.width) * half.height * es * 2);
+                    getData(means, means.bounds(), bytes.data(), unsigned(half.width * es));
+                    getData(reduced, reduced.bounds(), bytes.data() + bytes.size() / 2, unsigned(half.width * es));
+                    return bytes;
+                };
                 const int saved = workThreadCount();
                 setWorkThreadCount(1);
                 ns_affineTesting::setHalfRows(false);
                 const std::vector<unsigned char> earlier = bilinears();
                 ns_affineTesting::setHalfRows(true);
+                setTaperedRanges(false);
+                const std::vector<unsigned char> boxesOnOne = boxes();
                 std::vector<unsigned char> samples(std::size_t(size.width) * size.height * es);
                 getData(ch, ch.bounds(), samples.data(), unsigned(size.width * es));
                 std::vector<unsigned char> rule(std::size_t(half.width) * half.height * es);
@@ -397,15 +414,21 @@ TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThre
                                     &samples[(std::size_t(cy) * size.width + cx) * es], std::size_t(es));
                     }
                 const std::string what = label(type, size) + (alpha ? " with alpha, " : ", ");
-                for (int threads : {1, 3, 64}) {
-                    setWorkThreadCount(threads);
-                    EXPECT_TRUE(bilinears() == earlier) << "bilinear " << what << threads << " threads";
-                    DataChannel nearest(half, type);
-                    scaleData<ScaleNearest>(&nearest, &ch, nearest.bounds(), ch.bounds());
-                    std::vector<unsigned char> got(rule.size());
-                    getData(nearest, nearest.bounds(), got.data(), unsigned(half.width * es));
-                    EXPECT_TRUE(got == rule) << "nearest " << what << threads << " threads";
-                }
+                // Parts of one size, and the last parts shorter (parallelTaperedRanges).
+                for (bool tapered : {false, true})
+                    for (int threads : {1, 3, 64}) {
+                        setTaperedRanges(tapered);
+                        setWorkThreadCount(threads);
+                        const std::string how = what + (tapered ? "shorter last parts, " : "") + std::to_string(threads) + " threads";
+                        EXPECT_TRUE(bilinears() == earlier) << "bilinear " << how;
+                        DataChannel nearest(half, type);
+                        scaleData<ScaleNearest>(&nearest, &ch, nearest.bounds(), ch.bounds());
+                        std::vector<unsigned char> got(rule.size());
+                        getData(nearest, nearest.bounds(), got.data(), unsigned(half.width * es));
+                        EXPECT_TRUE(got == rule) << "nearest " << how;
+                        EXPECT_TRUE(boxes() == boxesOnOne) << "box means " << how;
+                    }
+                setTaperedRanges(true);
                 setWorkThreadCount(saved);
             }
 }

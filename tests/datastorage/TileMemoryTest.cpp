@@ -14,11 +14,13 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "support/Random.h"
 #include "datastorage/foundation/Allocation.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/pixels/TileMemory.h"
@@ -419,6 +421,56 @@ TEST(TileSampleArena, RunningOutOfMemoryReportsAndThrows)
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }
 
+// Blocks of every class handed out from several threads (so from several shards and chunks)
+// and given back at once in a shuffled order, in batches of any length: every chunk is wholly
+// free again (so in the reserve or unmapped) and the same number of blocks fits in the chunks
+// that are left, so the memory given back is used again; blocks handed out afterwards are
+// distinct and keep what is written into them.
+TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
+{
+    TileSampleArena arena(64);
+    TestSupport::Random rnd(77);
+    struct Block {
+        void* p;
+        std::size_t bytes;
+    };
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Block> blocks;
+        std::mutex lock;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int c = 0; c < TileSampleArena::SizeClasses; ++c)
+                    for (int i = 0; i < 300 - 50 * c; ++i) {
+                        Block b{arena.allocate(classBytes(c)), classBytes(c)};
+                        stamp(b.p, b.bytes, uint64_t(t * 1000 + c * 100 + i));
+                        std::lock_guard<std::mutex> g(lock);
+                        blocks.push_back(b);
+                    }
+            });
+        for (std::thread& th : threads) th.join();
+        const int64_t mapped = arena.mappedChunks();
+        for (std::size_t i = blocks.size(); i > 1; --i) std::swap(blocks[i - 1], blocks[std::size_t(rnd.uniform(0, int(i) - 1))]);
+        std::vector<void*> pointers;
+        for (const Block& b : blocks) pointers.push_back(b.p);
+        for (std::size_t at = 0; at < pointers.size();) {
+            const int n = std::min(int(pointers.size() - at), rnd.uniform(1, 70));
+            arena.deallocateMany(pointers.data() + at, n);
+            at += std::size_t(n);
+        }
+        EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
+        EXPECT_LE(arena.mappedChunks(), mapped);
+        // Taken again on one thread: no chunk beyond those mapped before.
+        std::vector<Block> again;
+        for (const Block& b : blocks) again.push_back({arena.allocate(b.bytes), b.bytes});
+        EXPECT_LE(arena.mappedChunks(), mapped);
+        for (std::size_t i = 0; i < again.size(); ++i) stamp(again[i].p, again[i].bytes, uint64_t(i));
+        for (std::size_t i = 0; i < again.size(); ++i) EXPECT_TRUE(stamped(again[i].p, again[i].bytes, uint64_t(i))) << i;
+        for (const Block& b : again) arena.deallocate(b.p, b.bytes);
+        EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
+    }
+}
+
 // The process-wide pool behind the tiles: every element size gets cache-line aligned samples
 // (sizes without a class from posix_memalign), and the memory of a dropped channel goes back.
 TEST(TileMemory, TilesOfEveryElementSizeAreAlignedAndUsable)
@@ -461,6 +513,116 @@ TEST(TileMemory, ADroppedChannelGivesItsChunksBack)
     // four does once the idle ones are unmapped.
     releaseIdleTileSamples();
     EXPECT_LE(tileSampleChunks(), before + 4);
+}
+
+// A channel whose every tile the worker pool has written, of `side` x `side` samples of `type`.
+DataChannel* writtenChannel(int side, int type, uint64_t name)
+{
+    auto* c = new DataChannel(ISize(side, side), type);
+    const std::size_t bytes = std::size_t(c->elementSize()) * TileDescriptor::Elements;
+    parallelRanges(c->tileCount(), 4, 256, [&](int64_t b, int64_t e) {
+        const DataChannel::ReleaseBatch releases;
+        for (int64_t n = b; n < e; ++n) {
+            DataChannel::TileReadWrite w(c, int(n), DataChannel::TileReadWrite::LazyCheck,
+                                         DataChannel::TileReadWrite::OverwriteAll);
+            stamp(w.data(), bytes, name + uint64_t(n));
+        }
+    });
+    return c;
+}
+
+bool holdsStamps(const DataChannel& c, uint64_t name)
+{
+    const std::size_t bytes = std::size_t(c.elementSize()) * TileDescriptor::Elements;
+    for (int n = 0; n < c.tileCount(); ++n) {
+        DataChannel::TileReadOnly r(&c, n);
+        if (!stamped(r.data(), bytes, name + uint64_t(n))) return false;
+    }
+    return true;
+}
+
+// Dropping a channel releases its tiles before the destructor returns, on the worker pool for
+// large channels (in parts) or one by one as before (DataChannel::setPooledRelease(false)), their
+// memory given back in batches or block by block (TileSampleFreeBatch::setEnabled(false)), on 1
+// and 5 threads: tiles that another channel shares stay whole and alive (every stamp intact, one
+// handle left), every tile made is destroyed, and channels made and dropped over and over take no
+// more memory than the first ones did. Channels of 1, 2, 63, 64, 65, 127 and 129 tiles across
+// (the pool takes those of 256 tiles or more), of 8-bit, 16-bit and float samples, dropped while
+// another thread's calls keep the pool busy and from inside a part of a call.
+TEST(TileMemory, DroppedChannelsReleaseTheirTilesAtOnceOnAnyNumberOfThreads)
+{
+    const int saved = workThreadCount();
+    {
+        DataChannel warm(ISize(64, 64), TypeUInt8);  // the cached zero tiles outlive the channels
+        DataChannel warm16(ISize(64, 64), TypeUInt16);
+        DataChannel warmF(ISize(64, 64), TypeFloat);
+    }
+    std::atomic<bool> busy{true};
+    std::atomic<int64_t> busyItems{0};
+    std::thread other([&] {
+        while (busy.load()) parallelFor(64, [&](int64_t) { busyItems.fetch_add(1); });
+    });
+#ifdef __SANITIZE_THREAD__
+    const std::vector<int> across = {1, 2, 63, 64, 65};
+#else
+    const std::vector<int> across = {1, 2, 63, 64, 65, 127, 129};
+#endif
+    uint64_t name = 1;
+    for (bool pooled : {true, false})
+        for (bool batched : {true, false})
+            for (int threads : {1, 5}) {
+                DataChannel::setPooledRelease(pooled);
+                TileSampleFreeBatch::setEnabled(batched);
+                setWorkThreadCount(threads);
+                for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+                    for (int a : across) {
+                        const std::string what = std::string(pooled ? "pooled " : "one by one ") +
+                                                 (batched ? "batched " : "") + std::to_string(threads) +
+                                                 " threads, type " + std::to_string(type) + ", " + std::to_string(a);
+                        const int64_t live = TileDescriptor::liveCount();
+                        // Half the tiles shared with a copy that outlives the channel.
+                        DataChannel* c = writtenChannel(a * 64, type, name);
+                        DataChannel copy(ISize(a * 64, a * 64), type);
+                        for (int n = 0; n < c->tileCount(); n += 2) copy.tileCopy(n, *c, n);
+                        delete c;
+                        for (int n = 0; n < copy.tileCount(); n += 2) {
+                            DataChannel::TileReadOnly r(&copy, n);
+                            ASSERT_TRUE(stamped(r.data(), std::size_t(copy.elementSize()) * TileDescriptor::Elements,
+                                                name + uint64_t(n)))
+                                << what << " tile " << n;
+                            EXPECT_EQ(r.tile()->refCount(), 1) << what;
+                        }
+                        EXPECT_EQ(TileDescriptor::liveCount(), live + (copy.tileCount() + 1) / 2) << what;
+                        name += 1u << 20;
+                    }
+                // Made and dropped over and over (a channel of 4096 tiles, 16 chunks, and one dropped
+                // inside a part of a call): the chunks of the first round are enough for every other
+                // (give or take a chunk a shard, as the threads' shares of the tiles change).
+                const int64_t live = TileDescriptor::liveCount();
+                int64_t chunks = 0;
+#ifdef __SANITIZE_THREAD__
+                const int rounds = 2, side = 1024;
+#else
+                const int rounds = 8, side = 4096;
+#endif
+                for (int round = 0; round < rounds; ++round) {
+                    DataChannel* c = writtenChannel(side, TypeUInt16, name);
+                    EXPECT_TRUE(holdsStamps(*c, name));
+                    delete c;
+                    parallelFor(2, [&](int64_t i) {
+                        if (i == 0) delete writtenChannel(1300, TypeUInt8, name);
+                    });
+                    EXPECT_EQ(TileDescriptor::liveCount(), live);
+                    if (round == 0) chunks = tileSampleChunks();
+                    EXPECT_LE(tileSampleChunks(), chunks + TileSampleArena::Shards) << round;
+                }
+            }
+    DataChannel::setPooledRelease(true);
+    TileSampleFreeBatch::setEnabled(true);
+    busy.store(false);
+    other.join();
+    EXPECT_GT(busyItems.load(), 0);
+    setWorkThreadCount(saved);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -206,6 +207,64 @@ TEST(WorkerPool, RangesSplitTheSameWayOnAnyNumberOfThreads)
         }
         EXPECT_EQ(splits[0], splits[1]) << c.total << " " << c.grain << " " << c.parts;
     }
+}
+
+// Tapered ranges: every element once, the ranges in order on one thread, ranges of `part`
+// before the last 8 * part elements and of a quarter of it (at least `fewest`) from there on,
+// the same split on any number of threads; with the switch off, the split of parallelRanges.
+TEST(WorkerPool, TaperedRangesCoverEveryElementOnceAndShortenAtTheEnd)
+{
+    LimitGuard guard;
+    struct Case {
+        int64_t total, part, fewest;
+    };
+    const Case cases[] = {{1, 16, 4}, {2, 16, 4}, {63, 16, 4}, {64, 16, 4}, {65, 16, 4}, {127, 16, 4}, {129, 16, 4},
+                          {129, 4, 4}, {4096, 4, 4}, {200, 8, 4}, {1024, 16, 4}, {1023, 16, 1}, {100000, 16, 4}};
+    using Split = std::vector<std::pair<int64_t, int64_t>>;
+    for (const Case& c : cases) {
+        for (bool tapered : {true, false}) {
+            setTaperedRanges(tapered);
+            Split splits[2];
+            int k = 0;
+            for (int threads : {1, 5}) {
+                setWorkThreadCount(threads);
+                std::mutex m;
+                std::vector<std::atomic<int>> seen(size_t(c.total));
+                parallelTaperedRanges(c.total, c.part, c.fewest, [&](int64_t b, int64_t e) {
+                    for (int64_t i = b; i < e; ++i) seen[size_t(i)].fetch_add(1);
+                    std::lock_guard<std::mutex> lock(m);
+                    splits[k].emplace_back(b, e);
+                });
+                for (int64_t i = 0; i < c.total; ++i) ASSERT_EQ(seen[size_t(i)].load(), 1) << c.total << " " << i;
+                if (threads == 1) {
+                    for (size_t r = 1; r < splits[k].size(); ++r) EXPECT_EQ(splits[k][r].first, splits[k][r - 1].second);
+                }
+                std::sort(splits[k].begin(), splits[k].end());
+                ++k;
+            }
+            EXPECT_EQ(splits[0], splits[1]) << c.total << " " << c.part;
+            Split even;
+            setWorkThreadCount(1);
+            parallelRanges(c.total, c.part, 256, [&](int64_t b, int64_t e) { even.emplace_back(b, e); });
+            if (!tapered) {
+                EXPECT_EQ(splits[0], even) << c.total << " " << c.part;
+                continue;
+            }
+            const int64_t shorter = std::max<int64_t>(c.part / 4, c.fewest);
+            if (shorter >= c.part || c.total <= c.part) {
+                EXPECT_EQ(splits[0], even) << c.total << " " << c.part;
+                continue;
+            }
+            const int64_t part = std::max<int64_t>(c.part, (c.total + 255) / 256);
+            // The long ranges end on a multiple of `part` at least 8 * part before the end.
+            const int64_t head = c.total > 8 * part ? (c.total - 8 * part) / part * part : 0;
+            for (const auto& [b, e] : splits[0]) {
+                if (b < head) EXPECT_EQ(e - b, part) << c.total << " " << b;
+                else EXPECT_EQ(e - b, std::min(shorter, c.total - b)) << c.total << " " << b;
+            }
+        }
+    }
+    setTaperedRanges(true);
 }
 
 }  // namespace WorkerPoolTestLocal

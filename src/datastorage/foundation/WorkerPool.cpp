@@ -330,4 +330,34 @@ void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::func
     parallelFor(used, [&](int64_t i) { range(i * chunk, std::min(total, (i + 1) * chunk)); });
 }
 
+namespace {
+std::atomic<bool> g_taperedRanges{true};
+}  // namespace
+
+void setTaperedRanges(bool enabled) { g_taperedRanges.store(enabled, std::memory_order_relaxed); }
+
+void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range)
+{
+    if (total <= 0) return;
+    part = std::max<int64_t>(part, 1);
+    const int64_t shorter = std::max<int64_t>(part / 4, std::max<int64_t>(fewest, 1));
+    if (!g_taperedRanges.load(std::memory_order_relaxed) || shorter >= part || total <= part) {
+        parallelRanges(total, part, 256, range);
+        return;
+    }
+    part = std::max<int64_t>(part, (total + 255) / 256);  // at most about 256 long ranges, as parallelRanges
+    // [0, head) in ranges of `part`, [head, total) in ranges of `shorter`.
+    const int64_t head = total > 8 * part ? (total - 8 * part) / part * part : 0;
+    const int64_t headRanges = head / part;
+    const int64_t tailRanges = (total - head + shorter - 1) / shorter;
+    parallelFor(headRanges + tailRanges, [&](int64_t i) {
+        if (i < headRanges) {
+            range(i * part, (i + 1) * part);
+        } else {
+            const int64_t b = head + (i - headRanges) * shorter;
+            range(b, std::min(total, b + shorter));
+        }
+    });
+}
+
 }  // namespace Nemro::DataStorage

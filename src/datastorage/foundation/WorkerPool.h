@@ -54,6 +54,17 @@ void setWorkThreadCount(int threads);
 // only on total, grain and parts, never on the threads available.
 void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range);
 
+// Like parallelRanges(total, part, 256) (consecutive ranges of `part` elements, or of about
+// total / 256 when that is more), but when a quarter of `part` is at least `fewest` and less than
+// `part`, the last 8 * part elements or so go in ranges of that quarter (the first of them
+// starting on a multiple of the long ranges' length), so that the threads of a call run out of
+// work closer together: the threads that take the last long ranges would otherwise keep the
+// others waiting for up to a range's time. The split depends only on total, part and fewest.
+void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range);
+// Process-wide: false makes parallelTaperedRanges split as parallelRanges(total, part, 256)
+// (the split before), for tests and benchmarks.
+void setTaperedRanges(bool enabled);
+
 // The progress steps of the parts of one parallel call, reported one at a time: the progress
 // object's done() is never called by two parts at once (overrides need not be thread-safe), and
 // once a step has found the stop flag set no part reports another step. Without a progress

@@ -11,7 +11,9 @@
 
 #include "datastorage/foundation/Allocation.h"
 #include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/pixels/TileMemory.h"
 #include "datastorage/foundation/SpinLock.h"
+#include "datastorage/foundation/WorkerPool.h"
 
 namespace Nemro {
 namespace DataStorage {
@@ -83,6 +85,8 @@ inline std::atomic<uint32_t>& slotLock(const void* channel, int n)
 // The testing switch of ReadScope::setEnabled: scoped reads without locks, and writers that
 // replace a shared tile without locking it.
 static std::atomic<bool> g_fastOpens{true};
+// The testing switch of DataChannel::setFillPassOver.
+static std::atomic<bool> g_fillPassOver{true};
 
 class DataChannel::SlotGuard {
 public:
@@ -196,7 +200,83 @@ DataChannel& DataChannel::operator=(const DataChannel& other)
     return *this;
 }
 
-DataChannel::~DataChannel() = default;
+namespace {
+
+// The testing switch of DataChannel::setPooledRelease.
+std::atomic<bool> g_pooledRelease{true};
+
+// A channel of this many tiles or more releases them on the worker pool, in parts of
+// kReleasePart tiles: the last handles of a channel that the pool's threads have just written
+// are lines of other cores (the tile's counter, the first line of its samples, which its memory
+// block's free list takes, the descriptor's heap block), 70-90 ns a tile one by one on one
+// thread (a 16 Mpx x0.5 channel of 1024 tiles: 70-90 us between two calls of a plane's
+// channels), 45-55 ns with the lines asked for ahead and the blocks given back in batches.
+constexpr int64_t kPooledReleaseTiles = 256;
+constexpr int64_t kReleasePart = 128;
+// How many slots ahead the release asks for a tile's descriptor.
+constexpr int64_t kReleaseAhead = 8;
+
+// Asks for the line at `p` with the intent to write it (the counter's change, the free list's
+// link): PREFETCHW, which processors without it take as a no-op.
+inline void fetchForWrite(const void* p) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__ volatile("prefetchw %0" : : "m"(*static_cast<const unsigned char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
+// Releases the handles of slots [begin, end), leaving them empty: the handles of one tile in
+// a row (the zero tile of a channel never written) with one counter change, each tile's
+// descriptor asked for a few slots ahead.
+void releaseHandles(TilePtr* tiles, int64_t begin, int64_t end) noexcept
+{
+    TileSampleFreeBatch blocks;
+    TileDescriptor* run = nullptr;
+    uint32_t handles = 0;
+    for (int64_t i = begin; i < end; ++i) {
+        if (i + kReleaseAhead < end)
+            if (const TileDescriptor* t = tiles[i + kReleaseAhead].get()) fetchForWrite(t);
+        if (i + kReleaseAhead / 2 < end)
+            if (const TileDescriptor* t = tiles[i + kReleaseAhead / 2].get()) fetchForWrite(t->data());
+        TileDescriptor* t = tiles[i].detach();
+        if (t == run && handles < UINT32_MAX) {
+            ++handles;
+            continue;
+        }
+        if (run) run->releaseRefs(handles);
+        run = t;
+        handles = t ? 1 : 0;
+    }
+    if (run) run->releaseRefs(handles);
+}
+
+}  // namespace
+
+DataChannel::~DataChannel()
+{
+    if (!m_tiles || !g_pooledRelease.load(std::memory_order_relaxed)) return;  // released slot by slot
+    TilePtr* tiles = m_tiles.get();
+    const int64_t count = int64_t(m_tilesAcross) * m_tilesDown;
+    if (count >= kPooledReleaseTiles && workThreadCount() > 1) {
+        try {
+            parallelRanges(count, kReleasePart, count / kReleasePart,
+                           [tiles](int64_t begin, int64_t end) { releaseHandles(tiles, begin, end); });
+            return;
+        } catch (...) {
+            // The pool could not take the call (no memory for it): the parts that ran left
+            // their slots empty, the rest are released below.
+        }
+    }
+    releaseHandles(tiles, 0, count);
+}
+
+void DataChannel::setFillPassOver(bool enabled) { g_fillPassOver.store(enabled, std::memory_order_relaxed); }
+
+void DataChannel::setPooledRelease(bool enabled) { g_pooledRelease.store(enabled, std::memory_order_relaxed); }
+
+bool DataChannel::pooledRelease() { return g_pooledRelease.load(std::memory_order_relaxed); }
 
 void DataChannel::swap(DataChannel& other)
 {
@@ -313,15 +393,24 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     const ElementValue v(value, m_elementSize);
     std::vector<unsigned char> have(static_cast<size_t>(std::max(m_elementSize, 4)));
     TileReadWrite writer(this, -1, TileReadWrite::LazyCheck);
+    // A tile found to hold the value already: the other slots that share it (every slot of a new
+    // channel shares the zero tile) are passed over without their slot locks. Nobody reads or
+    // writes the channel meanwhile (it is being written), and the tile, held by a slot this call
+    // leaves alone, keeps its value.
+    const TileDescriptor* holdsValue = nullptr;
+    const bool passOver = g_fillPassOver.load(std::memory_order_relaxed);
     for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty) {
         for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx) {
             const int n = ty * m_tilesAcross + tx;
+            if (holdsValue && m_tiles[n].get() == holdsValue) continue;
             RectT<int> tr(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
             // A rectangle reaching the channel's edge covers the last tiles up to that edge.
             if (rect.right >= m_size.width && tx == m_tilesAcross - 1) tr.right = std::min(tr.right, m_size.width);
             if (rect.bottom >= m_size.height && ty == m_tilesDown - 1) tr.bottom = std::min(tr.bottom, m_size.height);
-            if (getTileMonotoneValue(n, have.data()) && std::memcmp(have.data(), v.get(), size_t(m_elementSize)) == 0)
+            if (getTileMonotoneValue(n, have.data()) && std::memcmp(have.data(), v.get(), size_t(m_elementSize)) == 0) {
+                if (passOver && m_tiles[n]->state() == TileDescriptor::Monotone) holdsValue = m_tiles[n].get();
                 continue;
+            }
             if (tr.left >= rect.left && tr.top >= rect.top && tr.right <= rect.right && tr.bottom <= rect.bottom) {
                 writer.switchTo(-1);
                 tileFill(n, v.get());

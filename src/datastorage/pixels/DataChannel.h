@@ -54,7 +54,15 @@ public:
     // into new private tiles. With the same type every tile is shared.
     DataChannel(const DataChannel& src, int type);
     DataChannel& operator=(const DataChannel& other);
+    // Releases every tile handle before it returns, so that the memory of the tiles that only
+    // this channel held is free for the next allocation. A channel of 256 tiles or more does it
+    // on the worker pool.
     ~DataChannel() override;
+
+    // Process-wide: false releases the tiles one by one on the thread that drops the channel
+    // (the path before), for tests and benchmarks.
+    static void setPooledRelease(bool enabled);
+    static bool pooledRelease();
 
     void swap(DataChannel& other);
     // New all-zero channel of `size`; with `keep`, tile positions present in both share the
@@ -91,8 +99,12 @@ public:
         if (validTile(n) && lockFreeReads()) __builtin_prefetch(m_tiles[n].get());
     }
 
-    // Fills the rectangle, clipped to the channel, with one element (null: zero).
+    // Fills the rectangle, clipped to the channel, with one element (null: zero). A tile found
+    // to hold the value already is passed over in the slots that share it without a look.
     void fillRect(const RectT<int>& rect, const void* value);
+    // Process-wide: false makes fillRect look at every tile under its slot lock (the path
+    // before), for tests and benchmarks.
+    static void setFillPassOver(bool enabled);
     // Copies `srcRect` of `src` so that its top-left corner lands on `dstPoint`, converting
     // the sample type; clipped to both channels. Aligned whole tiles are shared.
     void copy(const DataChannel& src, const RectT<int>& srcRect, const PointT<int>& dstPoint);

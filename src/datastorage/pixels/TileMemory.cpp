@@ -311,9 +311,54 @@ void TileSampleArena::deallocate(void* block, std::size_t) noexcept
     releaseChunk(c);
 }
 
+void TileSampleArena::deallocateMany(void** blocks, int count) noexcept
+{
+    const auto chunkOf = [](void* block) {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkBytes - 1));
+    };
+    // The blocks of one chunk next to each other (a channel's tiles come in runs from a few
+    // chunks, so this is mostly in order already).
+    std::sort(blocks, blocks + count);
+    Chunk* emptied[16];
+    int empties = 0;
+    Shard* held = nullptr;
+    for (int i = 0; i < count;) {
+        Chunk* c = chunkOf(blocks[i]);
+        int j = i + 1;
+        while (j < count && chunkOf(blocks[j]) == c) ++j;
+        Shard* shard = &m_shards[c->sizeClass * Shards + c->shard];
+        if (shard != held || empties == 16) {
+            if (held) held->lock.unlock();
+            for (int k = 0; k < empties; ++k) releaseChunk(emptied[k]);
+            empties = 0;
+            held = shard;
+            held->lock.lock();
+        }
+        void* head = c->freeList;
+        for (int k = i; k < j; ++k) {
+            *static_cast<void**>(blocks[k]) = head;
+            head = blocks[k];
+        }
+        c->freeList = head;
+        c->used -= uint32_t(j - i);
+        if (c->used != 0) {
+            if (!c->listed) linkChunk(held->open, c);
+        } else {
+            if (c->listed) unlinkChunk(held->open, c);
+            emptied[empties++] = c;
+        }
+        i = j;
+    }
+    if (held) held->lock.unlock();
+    for (int k = 0; k < empties; ++k) releaseChunk(emptied[k]);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+
+thread_local TileSampleFreeBatch* t_freeBatch = nullptr;
+std::atomic<bool> g_freeBatches{true};
 
 #ifndef NEMRO_TILE_SAMPLES_UNPOOLED
 // Made on first use and never destroyed: tiles may still be freed while the process exits.
@@ -348,6 +393,7 @@ void freeTileSamples(void* block, std::size_t bytes) noexcept
 {
 #ifndef NEMRO_TILE_SAMPLES_UNPOOLED
     if (TileSampleArena::sizeClass(bytes) >= 0) {
+        if (!block || TileSampleFreeBatch::take(block)) return;
         processArena().deallocate(block, bytes);
         return;
     }
@@ -390,6 +436,40 @@ void setTileSamplePages(TileSampleArena::Pages pages) noexcept
     (void)pages;
 #endif
 }
+
+TileSampleFreeBatch::TileSampleFreeBatch() noexcept : m_outer(t_freeBatch) { t_freeBatch = this; }
+
+TileSampleFreeBatch::~TileSampleFreeBatch()
+{
+    flush();
+    t_freeBatch = m_outer;
+}
+
+bool TileSampleFreeBatch::take(void* block) noexcept
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    TileSampleFreeBatch* batch = t_freeBatch;
+    if (!batch || !g_freeBatches.load(std::memory_order_relaxed)) return false;
+    if (batch->m_count == Capacity) batch->flush();
+    batch->m_blocks[batch->m_count++] = block;
+    return true;
+#else
+    (void)block;
+    return false;
+#endif
+}
+
+void TileSampleFreeBatch::flush() noexcept
+{
+#ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+    if (m_count > 0) processArena().deallocateMany(m_blocks, m_count);
+#endif
+    m_count = 0;
+}
+
+void TileSampleFreeBatch::setEnabled(bool enabled) noexcept { g_freeBatches.store(enabled, std::memory_order_relaxed); }
+
+bool TileSampleFreeBatch::enabled() noexcept { return g_freeBatches.load(std::memory_order_relaxed); }
 
 }  // namespace DataStorage
 }  // namespace Nemro

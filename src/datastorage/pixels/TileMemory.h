@@ -63,6 +63,10 @@ public:
     void* allocate(std::size_t bytes);
     // Gives back a block from allocate(bytes) with the same `bytes`.
     void deallocate(void* block, std::size_t bytes) noexcept;
+    // Gives back `count` blocks from allocate (of any sizes) at once: the blocks of one chunk
+    // with one change of its bookkeeping, one lock of a shard for a run of its chunks. Reorders
+    // `blocks`.
+    void deallocateMany(void** blocks, int count) noexcept;
 
     // Chunks mapped now, the reserve and the idle chunks included.
     int64_t mappedChunks() const noexcept { return m_mapped.load(std::memory_order_relaxed); }
@@ -120,6 +124,35 @@ private:
 // memory is reported through reportOutOfMemory and throws std::bad_alloc.
 unsigned char* allocateTileSamples(std::size_t bytes);
 void freeTileSamples(void* block, std::size_t bytes) noexcept;
+
+// While one lives on a thread, the blocks of the pool's sizes that freeTileSamples is given on
+// that thread are gathered and given back together (deallocateMany) every 64 blocks and when it
+// ends, so that the memory is free for the next allocation once it has ended. For the release of
+// a whole channel's tiles, whose blocks lie in few chunks. Batches nest (the innermost one
+// gathers); nothing under the sanitizers.
+class TileSampleFreeBatch {
+public:
+    TileSampleFreeBatch() noexcept;
+    ~TileSampleFreeBatch();
+    TileSampleFreeBatch(const TileSampleFreeBatch&) = delete;
+    TileSampleFreeBatch& operator=(const TileSampleFreeBatch&) = delete;
+
+    // Takes `block` into the thread's live batch; false without one.
+    static bool take(void* block) noexcept;
+
+    // Process-wide: false makes batches gather nothing (every block given back on its own, the
+    // path before), for tests and benchmarks.
+    static void setEnabled(bool enabled) noexcept;
+    static bool enabled() noexcept;
+
+private:
+    void flush() noexcept;
+
+    static constexpr int Capacity = 64;
+    TileSampleFreeBatch* m_outer;
+    int m_count = 0;
+    void* m_blocks[Capacity];
+};
 
 // Whether tile samples come from the pool in this build (false under the sanitizers).
 bool tileSamplesPooled() noexcept;

@@ -105,7 +105,8 @@ struct TileSpan {
 // four tiles or more on the worker pool when `parallel`: small images have few tile rows, and
 // rotated maps leave some rows nearly empty, so parts of whole rows would keep threads idle.
 // `rows` keeps parts of about a tile row or more (bicubic tiles are long enough to share out
-// by rows, and measured slower in short parts); otherwise a part takes at least `fewestTiles`.
+// by rows, and measured slower in short parts); otherwise a part takes at least `fewestTiles`
+// (the last ones fewer, down to 4: parallelTaperedRanges).
 // Each part writes its own destination tiles; the split depends only on R and the arguments.
 template <typename F>
 void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int64_t fewestTiles = 4)
@@ -117,10 +118,12 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
         tiles(0, count);
         return;
     }
-    parallelRanges(count, kGrain, 256, [&](int64_t a, int64_t b) {
+    const auto part = [&](int64_t a, int64_t b) {
         const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
         tiles(a, b);
-    });
+    };
+    if (rows) parallelRanges(count, kGrain, 256, part);
+    else parallelTaperedRanges(count, kGrain, 4, part);
 }
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:

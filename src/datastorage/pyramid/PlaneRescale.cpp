@@ -466,7 +466,7 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time, in
         // parts of 4 to 16 tiles (a small channel has too few tile rows to keep every thread busy).
         const int64_t count = int64_t(tilesX) * tilesY;
-        parallelRanges(count, BoxHalving::partTiles(count), 256, [&](int64_t a, int64_t b) {
+        parallelTaperedRanges(count, BoxHalving::partTiles(count), 4, [&](int64_t a, int64_t b) {
             const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
             for (int64_t i = a; i < b; ++i) {
                 const int64_t n = i + 1 < b ? i + 1 : -1;  // the part's next tile

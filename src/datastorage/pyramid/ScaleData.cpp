@@ -210,7 +210,8 @@ struct TileSpan {
 };
 
 // Calls tiles(a, b) for the tiles [a, b) of `span` in parts of `minTiles` tiles or more on the worker
-// pool: a call on a small channel has only a few tile rows, too few to keep every thread busy.
+// pool (the last ones shorter, down to 4: parallelTaperedRanges): a call on a small channel has
+// only a few tile rows, too few to keep every thread busy.
 // Each tile belongs to one part, so parts write distinct tiles; the split depends only on the
 // sizes.
 template <typename F>
@@ -221,7 +222,7 @@ void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 4)
         tiles(int64_t(0), span.count);
         return;
     }
-    parallelRanges(span.count, minTiles, 256, [&](int64_t a, int64_t b) {
+    parallelTaperedRanges(span.count, minTiles, 4, [&](int64_t a, int64_t b) {
         const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
         tiles(a, b);
     });
