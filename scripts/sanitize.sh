@@ -40,7 +40,7 @@ configure() {
 # and event queue are invisible to the sanitizer, and every hand-over through them reads as a
 # race.
 TSAN_TESTS=(
-  "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:PyramidScaledPP.ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce:BlurStripOrder.*:BlurSweep.SameBitsAsThePassesOneTileApartAroundTheTileSize:ThreadCount.BlurIsTheSameOnAnyNumberOfThreads:ThreadCount.ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads:TileSampleArena.ThreadsAllocateAndFreeAcrossThreads:BoxHalving.AStoppedReductionLeavesWholeTiles:AreaSumming.*:BilinearTransform.ScaledRowsGiveTheSameBitsAsTheEarlierPathsAndPerPixelMapping:BilinearTransform.WeightedRowsGiveTheSameBitsAsThePerPixelLoop:BilinearTransform.HalfRowsGiveTheSameBitsAsTheEarlierPaths:WorkerPool.*:ThreadCount.HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThreads:BicubicKernels.ChannelRescalingCasesMatchThePerPixelForm:PyramidBlockBuild.*:ReductionsByTwo.*"
+  "test_datastorage:*ParallelWalk*:ChannelConcurrency.*:PyramidScaledPP.ValidationEqualsTheTileByTileReferenceOnAnyNumberOfThreads:Progress.ConcurrentStepsAreAllCounted:Progress.StopFlagSetFromAnotherThread:RefCounted.HandlesReleasedConcurrentlyDestroyOnce:BlurStripOrder.*:BlurSweep.SameBitsAsThePassesOneTileApartAroundTheTileSize:ThreadCount.BlurIsTheSameOnAnyNumberOfThreads:ThreadCount.ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads:TileSampleArena.ThreadsAllocateAndFreeAcrossThreads:BoxHalving.AStoppedReductionLeavesWholeTiles:AreaSumming.*:BilinearTransform.ScaledRowsGiveTheSameBitsAsTheEarlierPathsAndPerPixelMapping:BilinearTransform.WeightedRowsGiveTheSameBitsAsThePerPixelLoop:BilinearTransform.HalfRowsGiveTheSameBitsAsTheEarlierPaths:WorkerPool.*:ThreadCount.HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThreads:BicubicKernels.ChannelRescalingCasesMatchThePerPixelForm:PyramidBlockBuild.*:ReductionsByTwo.*:UnalignedCopy.*"
   "test_cmm:IccFormat.ConcurrentSavesOfASharedProfile:CMMBuffers.PerThreadGrowAndClear:XFormCache.ThreadsShareOneTransformAndConvertAtOnce"
   "test_RPC:"
   "test_plugin:"
@@ -51,7 +51,7 @@ TSAN_TESTS=(
 # building every test of the folder under the sanitizer. Each pattern of a filter must still
 # match a test, so a test moved to another file fails the run instead of silently not running.
 declare -A TSAN_SOURCES=(
-  [test_datastorage]="ChannelConcurrencyTest.cpp,ParallelWalkTest.cpp,EngineReference.cpp,ProgressTest.cpp,RefCountedTest.cpp,PyramidPPTest.cpp,BlurStripOrderTest.cpp,BlurSweepTest.cpp,ThreadCountTest.cpp,TileMemoryTest.cpp,BoxHalvingTest.cpp,AreaSummingTest.cpp,AffineTransformTest.cpp,WorkerPoolTest.cpp,BicubicKernelsTest.cpp,PyramidBlockBuildTest.cpp,ReductionFetchTest.cpp"
+  [test_datastorage]="ChannelConcurrencyTest.cpp,ParallelWalkTest.cpp,EngineReference.cpp,ProgressTest.cpp,RefCountedTest.cpp,PyramidPPTest.cpp,BlurStripOrderTest.cpp,BlurSweepTest.cpp,ThreadCountTest.cpp,TileMemoryTest.cpp,BoxHalvingTest.cpp,AreaSummingTest.cpp,AffineTransformTest.cpp,WorkerPoolTest.cpp,BicubicKernelsTest.cpp,PyramidBlockBuildTest.cpp,ReductionFetchTest.cpp,UnalignedCopyTest.cpp"
   [test_cmm]="IccFormatTest.cpp,ProcessingCMMTest.cpp,XFormCacheTest.cpp"
   [test_document_brushes]="BrushThreadTest.cpp"
 )
