@@ -1,5 +1,7 @@
 // Pixel storage: fill, copy and sample-type conversion of an 8192 x 8192 channel, on and off
-// the tile grid, beside memset/memcpy of the same bytes; conversion throughput per type pair;
+// the tile grid, beside memset/memcpy of the same bytes (the unaligned copy also at 1024 and
+// 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
+// conversion throughput per type pair;
 // tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
 // the drop of a channel whose tiles the worker pool has just written.
 #include <benchmark/benchmark.h>
@@ -23,22 +25,22 @@ namespace {
 constexpr int kSide = 8192;
 
 // A channel of random samples (no flat tiles).
-DataChannel randomChannel(int type)
+DataChannel randomChannel(int type, int side = kSide)
 {
-    DataChannel c(ISize(kSide, kSide), type);
+    DataChannel c(ISize(side, side), type);
     const int es = channelTypeSize(type);
-    std::vector<unsigned char> row(size_t(kSide) * es * 64);
+    std::vector<unsigned char> row(size_t(side) * es * 64);
     std::mt19937 rng(1);
-    for (int y = 0; y < kSide; y += 64) {
+    for (int y = 0; y < side; y += 64) {
         for (auto& b : row) b = uint8_t(rng());
         if (type == -3)
             for (size_t i = 0; i < row.size() / 4; ++i) reinterpret_cast<float*>(row.data())[i] = float(i % 1000) / 1000.0f;
-        setData(c, IRect(0, y, kSide, y + 64), row.data(), unsigned(kSide * es));
+        setData(c, IRect(0, y, side, y + 64), row.data(), unsigned(side * es));
     }
     return c;
 }
 
-int64_t channelBytes(int type) { return int64_t(kSide) * kSide * channelTypeSize(type); }
+int64_t channelBytes(int type, int side = kSide) { return int64_t(side) * side * channelTypeSize(type); }
 
 void BM_FillAligned(benchmark::State& state)
 {
@@ -157,28 +159,47 @@ void BM_CopyAligned(benchmark::State& state)
 }
 BENCHMARK(BM_CopyAligned)->Unit(benchmark::kMillisecond);
 
-void BM_CopyUnaligned(benchmark::State& state)
+// A channel copy one sample off the tile grid (type, side, threads of the pool): the rows of the
+// current copy, or (`earlier`) the rows joined through a band buffer on the caller that it
+// replaced, in the same run.
+void copyUnaligned(benchmark::State& state, bool earlier)
 {
-    const int type = int(state.range(0));
-    const DataChannel src = randomChannel(type);
-    DataChannel dst(ISize(kSide, kSide), type);
+    const int type = int(state.range(0)), side = int(state.range(1)), threads = int(state.range(2));
+    const DataChannel src = randomChannel(type, side);
+    DataChannel dst(ISize(side, side), type);
+    DataChannel::setFastUnalignedCopies(!earlier);
+    const int before = workThreadCount();
+    setWorkThreadCount(threads);
     dst.copy(src, src.bounds(), IPoint(1, 1));  // warm-up: the destination's tiles become private
     for (auto _ : state) dst.copy(src, src.bounds(), IPoint(1, 1));
-    state.SetBytesProcessed(state.iterations() * channelBytes(type));
+    setWorkThreadCount(before);
+    DataChannel::setFastUnalignedCopies(true);
+    state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
-BENCHMARK(BM_CopyUnaligned)->Arg(-1)->Arg(-2)->Arg(-3)->Unit(benchmark::kMillisecond);
+
+void BM_CopyUnaligned(benchmark::State& state) { copyUnaligned(state, false); }
+void BM_OursEarlierCopyUnaligned(benchmark::State& state) { copyUnaligned(state, true); }
+BENCHMARK(BM_CopyUnaligned)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OursEarlierCopyUnaligned)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Memcpy(benchmark::State& state)
 {
-    const int type = int(state.range(0));
-    std::vector<unsigned char> a(size_t(channelBytes(type)), 1), b(a.size());
+    const int type = int(state.range(0)), side = int(state.range(1));
+    std::vector<unsigned char> a(size_t(channelBytes(type, side)), 1), b(a.size());
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), a.size());
         benchmark::DoNotOptimize(b.data());
     }
-    state.SetBytesProcessed(state.iterations() * channelBytes(type));
+    state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
-BENCHMARK(BM_Memcpy)->Arg(-1)->Arg(-2)->Arg(-3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whole-channel conversion (8-bit source) through the converting constructor and through an
 // unaligned converting copy.

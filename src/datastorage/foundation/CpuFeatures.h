@@ -37,5 +37,12 @@ inline bool cpuHasAVX512BWVL()
     return have;
 }
 
+// The same and the byte permutes of AVX-512 VBMI.
+inline bool cpuHasAVX512VBMI()
+{
+    static const bool have = cpuHasAVX512BW() && __builtin_cpu_supports("avx512vbmi");
+    return have;
+}
+
 } // namespace DataStorage
 } // namespace Nemro

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <climits>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "datastorage/foundation/Allocation.h"
+#include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileMemory.h"
 #include "datastorage/foundation/SpinLock.h"
@@ -482,7 +486,128 @@ void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX,
     if (streaming) _mm_sfence();
 }
 
+// The testing switch of setFastUnalignedCopies.
+std::atomic<bool> g_fastUnalignedCopies{true};
+
+// joinTile with AVX-512: each output row straight from the source rows, no band buffer. The
+// registers of a row that lie inside the left or the right source row are loaded from it; the one
+// that straddles both is the last register of the left row and the first of the right joined by
+// a two-source permute. The same bytes.
+template <int ES>
+__attribute__((target("avx512f,avx512bw"))) void joinTileWide(unsigned char* dst, const unsigned char* const src[4],
+                                                              int shiftX, int shiftY, bool streaming)
+{
+    static_assert(ES == 2 || ES == 4 || ES == 8);
+    constexpr int rowBytes = kSide * ES, regs = ES;
+    const int b = shiftX * ES, q = b / 64, rem = b % 64;
+    const int straddle = rem ? regs - 1 - q : -1;
+    // Element i of the joined register is element i + rem / ES of (left register, right register).
+    __m512i idx;
+    if constexpr (ES == 2)
+        idx = _mm512_add_epi16(_mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                                                13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                               _mm512_set1_epi16(short(rem / 2)));
+    else if constexpr (ES == 4)
+        idx = _mm512_add_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                               _mm512_set1_epi32(rem / 4));
+    else
+        idx = _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(rem / 8));
+    for (int r = 0; r < kSide; ++r) {
+        const int sy = shiftY + r;
+        const int half = sy >= kSide ? 2 : 0;
+        const size_t rowOffset = size_t(sy & (kSide - 1)) * rowBytes;
+        const unsigned char* left = src[half] + rowOffset;
+        const unsigned char* right = shiftX ? src[half + 1] + rowOffset : left;
+        unsigned char* out = dst + size_t(r) * rowBytes;
+        const bool around = streaming && r != 0 && r != kSide - 1;
+        for (int j = 0; j < regs; ++j) {
+            const int start = j * 64 + b;
+            __m512i v;
+            if (j == straddle) {
+                const __m512i l = _mm512_load_si512(left + rowBytes - 64), h = _mm512_load_si512(right);
+                if constexpr (ES == 2)
+                    v = _mm512_permutex2var_epi16(l, idx, h);
+                else if constexpr (ES == 4)
+                    v = _mm512_permutex2var_epi32(l, idx, h);
+                else
+                    v = _mm512_permutex2var_epi64(l, idx, h);
+            } else if (start < rowBytes) {
+                v = _mm512_loadu_si512(left + start);
+            } else {
+                v = _mm512_loadu_si512(right + (start - rowBytes));
+            }
+            if (around)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(out + j * 64), v);
+            else
+                _mm512_store_si512(out + j * 64, v);
+        }
+    }
+    if (streaming) _mm_sfence();
+}
+
+// The same for 8-bit samples (never streamed: see copy()), one register a row: a byte permute
+// of the left and right rows; the rows from the upper source tiles, then those from the lower,
+// four a step.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void joinTileBytes(unsigned char* dst,
+                                                                          const unsigned char* const src[4],
+                                                                          int shiftX, int shiftY)
+{
+    const __m512i idx = _mm512_add_epi8(
+        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
+                        39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+        _mm512_set1_epi8(char(shiftX)));
+    const int upperRows = kSide - shiftY;
+    for (int part = 0; part < 2; ++part) {
+        const int rows = part ? shiftY : upperRows;
+        const unsigned char* left = part ? src[2] : src[0] + size_t(shiftY) * kSide;
+        const unsigned char* right = shiftX ? (part ? src[3] : src[1] + size_t(shiftY) * kSide) : left;
+        unsigned char* out = dst + (part ? size_t(upperRows) * kSide : 0);
+        int r = 0;
+        if (shiftX) {
+            for (; r + 4 <= rows; r += 4) {
+                const unsigned char* l = left + size_t(r) * kSide;
+                const unsigned char* h = right + size_t(r) * kSide;
+                const __m512i a = _mm512_permutex2var_epi8(_mm512_load_si512(l), idx, _mm512_load_si512(h));
+                const __m512i b = _mm512_permutex2var_epi8(_mm512_load_si512(l + 64), idx, _mm512_load_si512(h + 64));
+                const __m512i c = _mm512_permutex2var_epi8(_mm512_load_si512(l + 128), idx, _mm512_load_si512(h + 128));
+                const __m512i d = _mm512_permutex2var_epi8(_mm512_load_si512(l + 192), idx, _mm512_load_si512(h + 192));
+                unsigned char* o = out + size_t(r) * kSide;
+                _mm512_store_si512(o, a);
+                _mm512_store_si512(o + 64, b);
+                _mm512_store_si512(o + 128, c);
+                _mm512_store_si512(o + 192, d);
+            }
+            for (; r < rows; ++r)
+                _mm512_store_si512(out + size_t(r) * kSide,
+                                   _mm512_permutex2var_epi8(_mm512_load_si512(left + size_t(r) * kSide), idx,
+                                                            _mm512_load_si512(right + size_t(r) * kSide)));
+        } else {
+            for (; r < rows; ++r)
+                _mm512_store_si512(out + size_t(r) * kSide, _mm512_load_si512(left + size_t(r) * kSide));
+        }
+    }
+}
+
+// Rows of `bytes` bytes (at most a tile row), `stride` bytes apart in both: whole 64-byte pieces
+// and a masked last piece, which touches no byte past the row (the convertMemory2D of one type
+// it stands for copies row by row with memcpy).
+__attribute__((target("avx512f,avx512bw"))) void copyRowsMasked(unsigned char* dst, const unsigned char* src,
+                                                                size_t bytes, int rows, size_t stride)
+{
+    const size_t whole = bytes / 64, rest = bytes % 64;
+    const __mmask64 last = rest ? ~0ull >> (64 - rest) : 0;
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* in = src + size_t(r) * stride;
+        unsigned char* out = dst + size_t(r) * stride;
+        for (size_t k = 0; k < whole; ++k) _mm512_storeu_si512(out + k * 64, _mm512_loadu_si512(in + k * 64));
+        if (rest) _mm512_mask_storeu_epi8(out + whole * 64, last, _mm512_maskz_loadu_epi8(last, in + whole * 64));
+    }
+}
+
 }  // namespace
+
+void DataChannel::setFastUnalignedCopies(bool fast) { g_fastUnalignedCopies.store(fast, std::memory_order_relaxed); }
 
 bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from,
                                          const RectT<int>& sPart, TileReadOnly (&corners)[4],
@@ -527,6 +652,15 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     }
     writer.switchTo(dn);
     unsigned char* dst = writer.dataT<unsigned char>();
+    if (g_fastUnalignedCopies.load(std::memory_order_relaxed) && (es == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW())) {
+        switch (es) {
+        case 1: joinTileBytes(dst, src, shiftX, shiftY); break;
+        case 2: joinTileWide<2>(dst, src, shiftX, shiftY, streaming); break;
+        case 4: joinTileWide<4>(dst, src, shiftX, shiftY, streaming); break;
+        default: joinTileWide<8>(dst, src, shiftX, shiftY, streaming); break;
+        }
+        return true;
+    }
     switch (es) {
     case 1: joinTile<1>(dst, src, shiftX, shiftY, band, streaming); break;
     case 2: joinTile<2>(dst, src, shiftX, shiftY, band, streaming); break;
@@ -558,57 +692,101 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
         from = &snapshot;
     }
 
+    // A copy larger than the caches writes whole destination tiles of wide samples around them:
+    // nothing of it would stay cached, and the stores then need no read of the old samples.
+    // (8-bit tiles of 4 KiB measured slower so: each tile's stores must drain before the
+    // locked counts of the next tile's accessors.)
+    const bool streaming = m_elementSize >= 2 && int64_t(d.width()) * d.height() * m_elementSize >= (int64_t(16) << 20);
+    const RectT<int> tiles(d.left / kSide, d.top / kSide, (d.right - 1) / kSide + 1, (d.bottom - 1) / kSide + 1);
+    const int64_t count = int64_t(tiles.width()) * tiles.height();
+    // Parts of at least 64 tiles (256 KiB of 8-bit samples, about ten microseconds), at most 64
+    // of them; each part writes only its own destination tiles, so the bits never depend on the
+    // split.
+    constexpr int64_t kPartTiles = 64, kMaxParts = 64;
+    const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
+    // The source is only read meanwhile: a read scope lets the parts open its tiles without
+    // locks. Only when it costs nothing to begin (no tile of the source waits for its
+    // single-value check).
+    std::optional<ReadScope> scope;
+    if (fast && !from->m_mayHoldUnchecked.load(std::memory_order_acquire)) scope.emplace(from);
+    if (!fast || count < 2 * kPartTiles) {
+        copyTiles(*from, d, tiles, 0, count, offX, offY, streaming);
+        return;
+    }
+    parallelRanges(count, kPartTiles, std::min(count / kPartTiles, kMaxParts), [&](int64_t first, int64_t last) {
+        ReleaseBatch batch;
+        copyTiles(*from, d, tiles, first, last, offX, offY, streaming);
+    });
+}
+
+void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const RectT<int>& tiles, int64_t first,
+                            int64_t last, int offX, int offY, bool streaming)
+{
+    const DataChannel* from = &src;
     const bool sameType = from->m_type == m_type;
     const int des = m_elementSize, ses = from->m_elementSize;
     std::vector<unsigned char> flat(static_cast<size_t>(std::max(ses, 4))), flatConv(size_t(std::max(des, 4)));
     TileReadWrite writer(this, -1, TileReadWrite::LazyCheck);
     TileReadOnly reader(from, -1);
-    // A copy larger than the caches writes whole destination tiles of wide samples around them:
-    // nothing of it would stay cached, and the stores then need no read of the old samples.
-    // (8-bit tiles of 4 KiB measured slower so: each tile's stores must drain before the
-    // locked counts of the next tile's accessors.)
-    const bool streaming = des >= 2 && int64_t(d.width()) * d.height() * des >= (int64_t(16) << 20);
     TileReadOnly corners[4] = {TileReadOnly(from, -1), TileReadOnly(from, -1), TileReadOnly(from, -1),
                                TileReadOnly(from, -1)};
-    for (int ty = d.top / kSide; ty <= (d.bottom - 1) / kSide; ++ty) {
-        for (int tx = d.left / kSide; tx <= (d.right - 1) / kSide; ++tx) {
-            const int dn = ty * m_tilesAcross + tx;
-            const RectT<int> dPart = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & d;
-            const RectT<int> sPart = dPart.translated(offX, offY);
-            // A whole destination tile from one whole, aligned source tile: share it.
-            if (dPart.width() == kSide && dPart.height() == kSide && (sPart.left & (kSide - 1)) == 0 &&
-                (sPart.top & (kSide - 1)) == 0 && des == ses) {
-                writer.switchTo(-1);
-                tileCopy(dn, *from, (sPart.top / kSide) * from->m_tilesAcross + sPart.left / kSide);
-                continue;
-            }
-            // A whole destination tile from up to four unaligned source tiles that all hold
-            // samples: rows put together from fixed-size pieces.
-            if (sameType && dPart.width() == kSide && dPart.height() == kSide &&
-                copyWholeTileUnaligned(writer, dn, *from, sPart, corners, streaming))
-                continue;
-            for (int sty = sPart.top / kSide; sty <= (sPart.bottom - 1) / kSide; ++sty) {
-                for (int stx = sPart.left / kSide; stx <= (sPart.right - 1) / kSide; ++stx) {
-                    const int sn = sty * from->m_tilesAcross + stx;
-                    const RectT<int> sp =
-                        RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) & sPart;
-                    if (sp.isEmpty()) continue;
-                    const RectT<int> dp = sp.translated(-offX, -offY);
-                    writer.switchTo(dn);
-                    unsigned char* dst = writer.dataT<unsigned char>() + tileOffset(dp.left, dp.top, des);
-                    if (from->getTileMonotoneValue(sn, flat.data())) {
-                        const unsigned char* value = flat.data();
-                        if (!sameType) {
-                            if (!convertMemory(flatConv.data(), flat.data(), m_type, from->m_type, 1)) continue;
-                            value = flatConv.data();
-                        }
-                        fillBySample2D(dst, value, des, dp.width(), dp.height(), kSide * des);
-                    } else {
-                        reader.switchTo(sn);
-                        const unsigned char* sp0 = reader.dataT<unsigned char>() + tileOffset(sp.left, sp.top, ses);
-                        convertMemory2D(dst, sp0, m_type, from->m_type, dp.width(), dp.height(), des, ses, kSide * des,
-                                        kSide * ses);
+    const int64_t across = tiles.width();
+    const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
+    const bool rowsMasked = fast && cpuHasAVX512BW();
+    for (int64_t i = first; i < last; ++i) {
+        const int ty = tiles.top + int(i / across), tx = tiles.left + int(i % across);
+        const int dn = ty * m_tilesAcross + tx;
+        if (fast && i + 2 < last && tx + 2 < tiles.right) {
+            // The descriptors of the tiles two destination tiles on (source tiles under a read
+            // scope only; the destination's own slot is this part's), so that their opens and
+            // single-value looks need not wait for memory.
+            const int sx = (tx + 2) * kSide + offX, sy = ty * kSide + offY;
+            if (sx >= 0 && sy >= 0)
+                for (int j = 0; j < 2; ++j)
+                    for (int k = 0; k < 2; ++k)
+                        if (sx / kSide + k < from->m_tilesAcross)
+                            from->fetchTile((sy / kSide + j) * from->m_tilesAcross + sx / kSide + k);
+            __builtin_prefetch(m_tiles[dn + 2].get());
+        }
+        const RectT<int> dPart = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & d;
+        const RectT<int> sPart = dPart.translated(offX, offY);
+        // A whole destination tile from one whole, aligned source tile: share it.
+        if (dPart.width() == kSide && dPart.height() == kSide && (sPart.left & (kSide - 1)) == 0 &&
+            (sPart.top & (kSide - 1)) == 0 && des == ses) {
+            writer.switchTo(-1);
+            tileCopy(dn, *from, (sPart.top / kSide) * from->m_tilesAcross + sPart.left / kSide);
+            continue;
+        }
+        // A whole destination tile from up to four unaligned source tiles that all hold
+        // samples: rows put together from fixed-size pieces.
+        if (sameType && dPart.width() == kSide && dPart.height() == kSide &&
+            copyWholeTileUnaligned(writer, dn, *from, sPart, corners, streaming))
+            continue;
+        for (int sty = sPart.top / kSide; sty <= (sPart.bottom - 1) / kSide; ++sty) {
+            for (int stx = sPart.left / kSide; stx <= (sPart.right - 1) / kSide; ++stx) {
+                const int sn = sty * from->m_tilesAcross + stx;
+                const RectT<int> sp =
+                    RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) & sPart;
+                if (sp.isEmpty()) continue;
+                const RectT<int> dp = sp.translated(-offX, -offY);
+                writer.switchTo(dn);
+                unsigned char* dst = writer.dataT<unsigned char>() + tileOffset(dp.left, dp.top, des);
+                if (from->getTileMonotoneValue(sn, flat.data())) {
+                    const unsigned char* value = flat.data();
+                    if (!sameType) {
+                        if (!convertMemory(flatConv.data(), flat.data(), m_type, from->m_type, 1)) continue;
+                        value = flatConv.data();
                     }
+                    fillBySample2D(dst, value, des, dp.width(), dp.height(), kSide * des);
+                } else {
+                    reader.switchTo(sn);
+                    const unsigned char* sp0 = reader.dataT<unsigned char>() + tileOffset(sp.left, sp.top, ses);
+                    if (sameType && rowsMasked) {
+                        copyRowsMasked(dst, sp0, size_t(dp.width()) * des, dp.height(), size_t(kSide) * des);
+                        continue;
+                    }
+                    convertMemory2D(dst, sp0, m_type, from->m_type, dp.width(), dp.height(), des, ses, kSide * des,
+                                    kSide * ses);
                 }
             }
         }

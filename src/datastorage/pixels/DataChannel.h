@@ -106,8 +106,13 @@ public:
     // before), for tests and benchmarks.
     static void setFillPassOver(bool enabled);
     // Copies `srcRect` of `src` so that its top-left corner lands on `dstPoint`, converting
-    // the sample type; clipped to both channels. Aligned whole tiles are shared.
+    // the sample type; clipped to both channels. Aligned whole tiles are shared. A copy of many
+    // tiles splits its destination tiles over the worker pool (runs of tiles in row order, the
+    // split by size alone), each tile written by one part as on one thread.
     void copy(const DataChannel& src, const RectT<int>& srcRect, const PointT<int>& dstPoint);
+    // Process-wide: false keeps the unaligned whole-tile rows joined through a band buffer and
+    // the whole copy on the caller (the paths before), for tests and benchmarks.
+    static void setFastUnalignedCopies(bool fast);
 
     // Whether the channel holds one value over the area (clipped to the channel); the value
     // is copied to `value` when not null. An area empty after clipping gives false.
@@ -135,6 +140,10 @@ private:
     // False (nothing written) otherwise. `streaming` writes around the caches.
     bool copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from, const RectT<int>& sPart,
                                 TileReadOnly (&corners)[4], bool streaming);
+    // Part of copy(): destination tiles first..last - 1 of the tile rectangle `tiles` (numbered
+    // row by row inside it) of the clipped destination `d`, read at destination + (offX, offY).
+    void copyTiles(const DataChannel& from, const RectT<int>& d, const RectT<int>& tiles, int64_t first, int64_t last,
+                   int offX, int offY, bool streaming);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
     // While a ReadScope lives and every tile was settled when it began: the slots hold their tiles
     // and nobody writes the channel, so its tiles may be read without the slot locks.

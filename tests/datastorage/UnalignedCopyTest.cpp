@@ -1,0 +1,119 @@
+// Channel copies off the tile grid: the AVX-512 rows straight from the source tiles, the masked
+// rows of partly written tiles and the split over the worker pool give the bits and the tile
+// single-value states of the rows joined through a band buffer on the caller.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "support/Random.h"
+
+namespace UnalignedCopyTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::DataStorage;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+// Random samples (finite floats), one whole flat tile, a flat area over parts of two tiles and a
+// few rows that are flat only in their first and last samples (the writer's quick check).
+DataChannel sourceChannel(Random& rng, int type, ISize size)
+{
+    const int es = channelTypeSize(type);
+    DataChannel c(size, type);
+    std::vector<unsigned char> bytes(size_t(size.width) * size.height * es);
+    for (auto& b : bytes) b = uint8_t(rng.uniform(0, 255));
+    if (type == -3)
+        for (size_t i = 0; i + 4 <= bytes.size(); i += 4) bytes[i + 3] &= 0x3F;
+    if (type == -4)
+        for (size_t i = 0; i + 8 <= bytes.size(); i += 8) bytes[i + 7] &= 0x3F;
+    setData(c, c.bounds(), bytes.data(), unsigned(size.width * es));
+    const std::vector<unsigned char> value(size_t(es), 0x21);
+    c.fillRect(IRect(64, 0, 128, 64), value.data());
+    c.fillRect(IRect(0, 64, 70, 100), value.data());
+    return c;
+}
+
+struct Result {
+    std::vector<unsigned char> samples;
+    std::vector<int> states;    // each tile's single-value state as the copy left it
+    std::vector<int> flat;      // then whether each tile reads as flat
+};
+
+Result copied(const DataChannel& dstBefore, const DataChannel& src, IPoint at, bool fast, int threads)
+{
+    DataChannel::setFastUnalignedCopies(fast);
+    const int before = workThreadCount();
+    setWorkThreadCount(threads);
+    DataChannel dst(dstBefore);  // shares the tiles: every write replaces a shared one
+    dst.copy(src, src.bounds(), at);
+    setWorkThreadCount(before);
+    DataChannel::setFastUnalignedCopies(true);
+    Result r;
+    for (int n = 0; n < dst.tileCount(); ++n) r.states.push_back(dst.pointer_by_number(n)->state());
+    std::vector<unsigned char> value(size_t(std::max(dst.elementSize(), 4)));
+    for (int n = 0; n < dst.tileCount(); ++n) r.flat.push_back(dst.getTileMonotoneValue(n, value.data()));
+    r.samples.resize(size_t(dst.width()) * dst.height() * dst.elementSize());
+    getData(dst, dst.bounds(), r.samples.data(), unsigned(dst.width() * dst.elementSize()));
+    return r;
+}
+
+// Every sample size, sizes around the tile size and a large one (written around the caches at
+// the wide sizes, split over the pool), shifts of one and two tiles' worth on each axis, negative
+// ones, and destinations the copy reaches beyond; one thread and several.
+TEST(UnalignedCopy, FastRowsGiveTheBitsAndStatesOfTheBandRowsOnAnyNumberOfThreads)
+{
+    const IPoint offsets[] = {IPoint(1, 0), IPoint(0, 1), IPoint(1, 1), IPoint(63, 63), IPoint(-1, -1), IPoint(65, 130)};
+    const int sides[] = {1, 2, 63, 64, 65, 127, 129, 2100};
+    Random rng(4242);
+    for (const int type : {-1, -2, -3, -4}) {
+        for (const int side : sides) {
+            const ISize size(side, side + (side > 2 ? 3 : 0));
+            const DataChannel src = sourceChannel(rng, type, size);
+            // The destination holds other samples; it is the source's size, so that the shifted
+            // copy runs past its right and lower edges (and past its left and upper ones at -1).
+            const DataChannel dstBefore = sourceChannel(rng, type, ISize(size.width + 1, size.height));
+            for (const IPoint& at : offsets) {
+                const Result reference = copied(dstBefore, src, at, false, 1);
+                for (const int threads : {1, 4}) {
+                    const Result fast = copied(dstBefore, src, at, true, threads);
+                    EXPECT_TRUE(fast.samples == reference.samples)
+                        << "type " << type << " side " << side << " at " << at.x << "," << at.y << " threads " << threads;
+                    EXPECT_EQ(fast.states, reference.states)
+                        << "type " << type << " side " << side << " at " << at.x << "," << at.y << " threads " << threads;
+                    EXPECT_EQ(fast.flat, reference.flat)
+                        << "type " << type << " side " << side << " at " << at.x << "," << at.y << " threads " << threads;
+                }
+            }
+        }
+    }
+}
+
+// A source copied onto itself reads its samples from before the copy on the pool as well.
+TEST(UnalignedCopy, SelfCopyOnThePoolReadsTheOriginalSamples)
+{
+    Random rng(77);
+    for (const int type : {-1, -2, -3}) {
+        const DataChannel original = sourceChannel(rng, type, ISize(1100, 900));
+        Result results[2];
+        for (int k = 0; k < 2; ++k) {
+            DataChannel::setFastUnalignedCopies(k == 1);
+            const int before = workThreadCount();
+            setWorkThreadCount(k == 1 ? 4 : 1);
+            DataChannel c(original);
+            c.copy(c, IRect(5, 3, 1000, 800), IPoint(70, 1));
+            setWorkThreadCount(before);
+            DataChannel::setFastUnalignedCopies(true);
+            results[k].samples.resize(size_t(c.width()) * c.height() * c.elementSize());
+            getData(c, c.bounds(), results[k].samples.data(), unsigned(c.width() * c.elementSize()));
+        }
+        EXPECT_TRUE(results[0].samples == results[1].samples) << type;
+    }
+}
+
+}  // namespace
+
+}  // namespace UnalignedCopyTestLocal
