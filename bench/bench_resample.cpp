@@ -2,10 +2,11 @@
 // enlarged 2x and reduced to 0.7) beside OpenCV's cubic resize and, where installed, libvips'
 // cubic resize on the same samples, each on one thread. The arguments are the source size in
 // megapixels (square), the factor and the threads; items are destination pixels. Our
-// rescaling and OpenCV also run on every processor (third argument 0). The *Depth benchmarks
-// do the same on 16-bit and float samples (fourth argument 16 or 32) beside OpenCV's 16U and
-// 32F images. BM_ChannelBicubicForms runs the channel rescaling with the separable rows' AVX2 and
-// AVX-512 forms interleaved in one run (fifth argument 2 or 3; fourth the depth: 8, 16, 32).
+// rescaling and OpenCV also run on every processor (third argument 0) and on five threads (5).
+// The *Depth benchmarks do the same on 16-bit and float samples (fourth argument 16 or 32)
+// beside OpenCV's 16U and 32F images. BM_ChannelBicubicForms runs the channel rescaling with
+// the separable rows' AVX2 and AVX-512 forms interleaved in one run (fifth argument 2 or 3;
+// fourth the depth: 8, 16, 32).
 // BM_PlaneAreaReduction runs the export area reduction x0.7 (`rescaleSumming`)
 // with each of its row kernels (the peers are in bench_resample_linear, workload 6).
 #include "ResampleBenchSupport.h"
@@ -67,7 +68,7 @@ const PixelPlane& plane(int side)
 
 int targetSide(int side, int64_t factor) { return factor == 2 ? side * 2 : int(side * 0.7); }
 
-// Our worker pool on one thread (argument 1) or every processor (0).
+// Our worker pool on one thread (argument 1), n threads (n) or every processor (0).
 void useThreads(benchmark::State& state) { ResampleBench::useThreads(state, 2); }
 
 void BM_ChannelBicubic(benchmark::State& state)
@@ -102,7 +103,7 @@ void BM_PlaneBicubic(benchmark::State& state)
 void BM_OpenCVResizeCubic(benchmark::State& state)
 {
     const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
-    cv::setNumThreads(state.range(2) == 1 ? 1 : -1);
+    cv::setNumThreads(state.range(2) > 0 ? int(state.range(2)) : -1);
     cv::Mat src(side, side, CV_8UC3, const_cast<uint8_t*>(interleaved(side).data()));
     for (auto _ : state) {
         cv::Mat dst;
@@ -198,7 +199,7 @@ template <typename T>
 void openCVResizeCubicOf(benchmark::State& state)
 {
     const int side = sideOf(state.range(0)), to = targetSide(side, state.range(1));
-    cv::setNumThreads(state.range(2) == 1 ? 1 : -1);
+    cv::setNumThreads(state.range(2) > 0 ? int(state.range(2)) : -1);
     const int cvType = std::is_same_v<T, float> ? CV_32FC3 : CV_16UC3;
     cv::Mat src(side, side, cvType, const_cast<T*>(interleavedOf<T>(side).data()));
     for (auto _ : state) {
@@ -257,7 +258,7 @@ void BM_PlaneAreaReduction(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
-// Megapixels 1, 4, 16, 64; factor 2 (enlarge) or 0 (reduce to 0.7); threads 1 or all (0).
+// Megapixels 1, 4, 16, 64; factor 2 (enlarge) or 0 (reduce to 0.7); threads 1, all (0) or 5.
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int64_t mp : {1, 4, 16})
@@ -268,18 +269,18 @@ void sizesAndThreads(benchmark::internal::Benchmark* b)
 {
     for (int64_t mp : {1, 4, 16, 64})
         for (int64_t f : {2, 0})
-            for (int64_t t : {1, 0}) b->Args({mp, f, t});
+            for (int64_t t : {1, 0, 5}) b->Args({mp, f, t});
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 }
-// 16-bit and float at 1 and 16 Mpx, and the 64 Mpx reduction (a 64 Mpx enlargement of three
+// 16-bit and float at 1, 4 and 16 Mpx, and the 64 Mpx reduction (a 64 Mpx enlargement of three
 // float channels would take 3 GiB).
 void depthsAndThreads(benchmark::internal::Benchmark* b)
 {
     for (int64_t depth : {16, 32})
-        for (int64_t mp : {1, 16, 64})
+        for (int64_t mp : {1, 4, 16, 64})
             for (int64_t f : {2, 0}) {
                 if (mp == 64 && f == 2) continue;
-                for (int64_t t : {1, 0}) b->Args({mp, f, t, depth});
+                for (int64_t t : {1, 0, 5}) b->Args({mp, f, t, depth});
             }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 }

@@ -42,6 +42,7 @@
 //      (and for 11, 15 and 16 `BM_OursEarlierBoxed`: ours with the box reductions sample by sample
 //      and opaque whole tiles copied before they are written, the paths before, in the same run)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
+// (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
@@ -303,6 +304,15 @@ void BM_OursPerPixelWeighted(benchmark::State& state)
     ns_affineTesting::setWeightedRows(true);
 }
 
+// Ours with the per-row loop after the sixteen-pixel rows of axis-aligned channel maps visiting
+// the rows those wrote (the code before they were skipped), for before and after in the same run.
+void BM_OursEarlierRowLoop(benchmark::State& state)
+{
+    ns_affineTesting::setSkipWrittenRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setSkipWrittenRows(true);
+}
+
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
 // lock of the tile, and writers that lock a shared tile before they replace it.
 void BM_OursLockedOpens(benchmark::State& state)
@@ -504,20 +514,22 @@ void BM_Vips(benchmark::State& state)
 #endif
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
-// three depths, one thread and every processor (the x0.5 reductions 0, 3, 4, 5 and 10 also on five
-// threads, to set beside OpenCV on as many). Filter with --benchmark_filter, e.g.
+// three depths, one thread and every processor (the x0.5 reductions 0, 3, 4, 5 and 10 and the x2
+// maps 1, 11 and 12 also on five threads, to set beside OpenCV on as many; the x2 maps at 4 Mpx too). Filter with --benchmark_filter, e.g.
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
     for (int64_t w = 0; w <= 16; ++w) {
         if (areaOnly && w != 0 && w != 3 && w != 10) continue;
         if (only >= 0 && w != only) continue;
-        for (int64_t mp : {1, 16, 64})
+        const bool upscale = w == 1 || w == 11 || w == 12;
+        for (int64_t mp : {1, 4, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
+                if (mp == 4 && !upscale) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
-                if (threads && (w == 0 || w == 3 || w == 4 || w == 5 || w == 10)) b->Args({w, mp, depth, 5});
+                if (threads && (w == 0 || w == 3 || w == 4 || w == 5 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
             }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
@@ -535,6 +547,7 @@ BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);
 });
+BENCHMARK(BM_OursEarlierRowLoop)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);

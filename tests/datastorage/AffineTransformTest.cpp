@@ -946,6 +946,66 @@ TEST(BilinearTransform, ScaledRowsGiveTheSameBitsAsTheEarlierPathsAndPerPixelMap
 
 namespace {
 
+// Channels under axis-aligned bilinear maps (enlargements by 2, 3 and 1.37, a reduction to 0.8,
+// flips, fractional offsets) over sources of sides around the tile side and one large, with
+// whole, partial and offset destination rectangles, into destinations that are not blank: the
+// sixteen-pixel rows' tiles with their written rows skipped give the bits of the row loop that
+// visits every row, on one, three and six threads (the reference on one thread).
+template <typename T>
+void checkSkippedWrittenRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int sides[] = {1, 2, 63, 64, 65, 127, 129, 700};
+    const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5};
+    const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};
+    const int previousThreads = workThreadCount();
+    int round = 0;
+    for (int side : sides)
+        for (double f : factors) {
+            ++round;
+            const int sw = side, sh = round % 2 ? side : std::max(1, side - 1 - round % 3);
+            const double fy = round % 4 == 3 ? factors[size_t(round) % std::size(factors)] : f;
+            const int dw = std::max(1, int(std::ceil(sw / std::fabs(f)))), dh = std::max(1, int(std::ceil(sh / std::fabs(fy))));
+            DAffineTransform m = DAffineTransform::scaling(f, fy);
+            m.m31 = (f < 0 ? sw : 0) + offsets[size_t(round) % std::size(offsets)];
+            m.m32 = (fy < 0 ? sh : 0) + offsets[size_t(round + 2) % std::size(offsets)];
+            const IRect rect = round % 3 == 1 ? IRect(-3, 5, dw - 7, dh + 4) : (round % 3 == 2 ? rng.rect(IRect(0, 0, dw, dh), 8) : IRect(0, 0, dw, dh));
+            const DataChannel src = channelOf<T>(sw, sh, noise<T>(rng, sw, sh));
+            const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+            // Forms: every row visited on one thread (the reference), then the written rows
+            // skipped on one, three and six threads.
+            std::vector<std::vector<T>> results[4];
+            const int threads[] = {1, 1, 3, 6};
+            for (int form = 0; form < 4; ++form) {
+                setWorkThreadCount(threads[form]);
+                ns_affineTesting::setSkipWrittenRows(form != 0);
+                DataChannel dst(ISize(dw, dh), type);
+                const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+                dst.fillRect(dst.bounds(), &start);
+                EXPECT_TRUE(bilinearTransform<T>(src, dst, rect, m, nullptr, fill));
+                results[form].push_back(samples<T>(dst));
+            }
+            setWorkThreadCount(previousThreads);
+            ns_affineTesting::setSkipWrittenRows(true);
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 4))
+                << "seed " << seed << " " << sw << "x" << sh << " -> " << dw << "x" << dh << " scale " << f << "," << fy
+                << " shift " << m.m31 << "," << m.m32 << " rect " << rect.left << "," << rect.top << "," << rect.right << ","
+                << rect.bottom;
+        }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, SkippedWrittenRowsGiveTheBitsOfTheRowLoop)
+{
+    checkSkippedWrittenRows<uint8_t>(191);
+    checkSkippedWrittenRows<uint16_t>(192);
+    checkSkippedWrittenRows<float>(193);
+}
+
+namespace {
+
 // An alpha channel of regions that do not follow the tiles: noise (with zero and full values
 // among it, and for float samples a few outside 0..1; without `zeros`, none at zero or near it),
 // full, zero and a middle value, so that tiles are mixed, flat at full, flat at zero and flat in

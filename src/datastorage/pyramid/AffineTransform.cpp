@@ -2410,6 +2410,7 @@ bool halvedBlock(const DataChannel& src, const RectT<int>& E, T* out)
 }
 
 std::atomic<bool> g_halfRows{true};
+std::atomic<bool> g_skipWrittenRows{true};
 // The destination tiles (of one channel) a part of the fused rows takes on the pool: about 16,
 // and about a sixteenth of a call of fewer than 256 tiles (at least 4), so that a small call
 // still has a part for every thread (64 tiles in parts of 16 kept three of seven threads idle).
@@ -2851,9 +2852,16 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                 innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
                         }
                     }
+                    // The sixteen-pixel rows have written every inner row of a tile without edge
+                    // columns, so the loop below skips those rows: visiting them (a row cell built
+                    // and handed to an empty edge loop) was about a tenth of a 1 Mpx x2 channel
+                    // call in a profile, the most of it on the read of the cell just stored.
+                    const bool innerRowsWritten = K == KBilinear && scaledTile && ct.edgeCount == 0 &&
+                                                  g_skipWrittenRows.load(std::memory_order_relaxed);
                     for (int y = P.top; y < P.bottom; ++y) {
                         const int r = y - P.top;
                         if (!rows.ok[r]) continue;
+                        if (innerRowsWritten && rows.i[r] >= lo && rows.i[r] < rh - hiGap) continue;
                         SourceCell cell;
                         cell.sy = rows.s[r];
                         cell.iv = rows.i[r];
@@ -3871,6 +3879,7 @@ void ns_affineTesting::setBoxedRows(bool on) { g_boxedRows.store(on); }
 void ns_affineTesting::setOpaqueWholeTiles(bool on) { g_opaqueWholeTiles.store(on); }
 void ns_affineTesting::setPairedBoxes(bool on) { g_pairedBoxes.store(on); }
 void ns_affineTesting::setWindowedTaps(bool on) { g_windowedTaps.store(on); }
+void ns_affineTesting::setSkipWrittenRows(bool on) { g_skipWrittenRows.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

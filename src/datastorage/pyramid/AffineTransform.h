@@ -145,6 +145,10 @@ void setPairedBoxes(bool on);
 // once per tile (float samples under other maps read those rows two taps per gathered element);
 // off, every tap is gathered from the interleaved block.
 void setWindowedTaps(bool on);
+// Turns off and on the skip of the rows that the sixteen-pixel rows of an axis-aligned channel map
+// wrote whole (on by default): the inner rows of a tile without edge columns; off, the per-row
+// loop after those rows visits them too, and leaves them as they are.
+void setSkipWrittenRows(bool on);
 }
 
 }  // namespace Nemro::DataStorage
