@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/resource.h>
+
 #ifdef NEMRO_HAVE_VIPS
 #include <vips/vips.h>
 #endif
@@ -232,37 +234,57 @@ const DepthSource<T>& depthSource(int side)
     return *slot;
 }
 
+// User and system time of the whole process, in seconds.
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// warmUp: one call before the timed loop.
 template <typename T>
-void tiledBlurDepth(benchmark::State& state, float sigma, int side)
+void tiledBlurDepth(benchmark::State& state, float sigma, int side, bool warmUp = false)
 {
     const PixelPlane& src = depthSource<T>(side).plane;
     PixelPlane dst(ChannelSet{Red, Green, Blue, Alpha}, src.channelType(Red), src.size());
-    for (auto _ : state) {
+    const auto blur = [&] {
         Bluring_CLT<std::conditional_t<std::is_same_v<T, uint8_t>, unsigned char,
                                        std::conditional_t<std::is_same_v<T, uint16_t>, unsigned short, float>>,
                     PixelPlane, PixelPlane>(src, dst, PointT<float>(sigma, sigma), src.bounds(),
                                             ChannelSet{Red, Green, Blue, Alpha}, src.bounds(), nullptr, true, false);
+    };
+    if (warmUp) blur();
+    const double cpu0 = processSeconds();
+    for (auto _ : state) {
+        blur();
         benchmark::DoNotOptimize(dst);
     }
+    // The processor time of every thread of the process per call (waiting threads that sleep
+    // count nothing): how much the threads worked, apart from how long the call took.
+    if (warmUp && state.iterations() > 0)
+        state.counters["cpu_ms"] = 1000.0 * (processSeconds() - cpu0) / double(state.iterations());
 }
 
 // The tiled blur at the depth a benchmark argument names (1, 2 or 4 bytes a sample).
-void tiledBlurAtDepth(benchmark::State& state, int64_t depth, float sigma, int side)
+void tiledBlurAtDepth(benchmark::State& state, int64_t depth, float sigma, int side, bool warmUp = false)
 {
     switch (depth) {
-    case 1: tiledBlurDepth<uint8_t>(state, sigma, side); break;
-    case 2: tiledBlurDepth<uint16_t>(state, sigma, side); break;
-    default: tiledBlurDepth<float>(state, sigma, side); break;
+    case 1: tiledBlurDepth<uint8_t>(state, sigma, side, warmUp); break;
+    case 2: tiledBlurDepth<uint16_t>(state, sigma, side, warmUp); break;
+    default: tiledBlurDepth<float>(state, sigma, side, warmUp); break;
     }
 }
 
 template <typename T>
-void openCVDepth(benchmark::State& state, double sigma, int side)
+void openCVDepth(benchmark::State& state, double sigma, int side, bool warmUp = false)
 {
     const cv::Mat& in = depthSource<T>(side).interleaved;
     // Made and written once before the timed loop, as our destination plane's tiles are: at 16
     // Mpx a run of one iteration otherwise timed the first touch of a fresh 64-256 MB matrix.
     cv::Mat out(in.size(), in.type(), cv::Scalar::all(0));
+    if (warmUp) cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     for (auto _ : state) {
         cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
@@ -489,6 +511,40 @@ BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b)
         for (int threads : {4, 8})
             for (int variant : {0, 1, 2}) b->Args({sigma, threads, variant});
     b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+});
+
+// Scaling at 16 and 64 Mpx on a set number of threads, with a call before the timed loop (so that
+// the destination tiles, the rings and the pool threads exist, as in a later call of the editor).
+// Variants: 0 ours as the blur runs now, 1 ours with the several-thread bands of the code before
+// (TB_SetBandPipeline(false): both axes of a band of eight working tile columns one after the
+// other), 2 OpenCV on as many threads. Arguments: sigma, depth, side, threads, variant.
+void BM_TiledBlurScaling(benchmark::State& state)
+{
+    useThreads(state, state.range(3));
+    const double sigma = double(state.range(0));
+    const int side = int(state.range(2));
+    const int64_t depth = state.range(1);
+    if (state.range(4) == 2) {
+        switch (depth) {
+        case 1: openCVDepth<uint8_t>(state, sigma, side, true); break;
+        case 2: openCVDepth<uint16_t>(state, sigma, side, true); break;
+        default: openCVDepth<float>(state, sigma, side, true); break;
+        }
+    } else {
+        const bool pipeline = ns_cltBlur::TB_BandPipelineEnabled();
+        ns_cltBlur::TB_SetBandPipeline(state.range(4) == 0);
+        tiledBlurAtDepth(state, depth, float(sigma), side, true);
+        ns_cltBlur::TB_SetBandPipeline(pipeline);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurScaling)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {4096, 8192})
+        for (int depth : {1, 2, 4})
+            for (int sigma : {1, 2, 3, 5, 10})
+                for (int threads : {1, 3})
+                    for (int variant : {0, 1, 2}) b->Args({sigma, depth, side, threads, variant});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.4)->UseRealTime();
 });
 
 // Histograms of an 8192 x 8192 RGBA 8-bit plane: the one-pass colour and luminosity count,

@@ -3,8 +3,9 @@
 // sample type, channel and plane blurs with and without alpha weighting, partial rectangles,
 // flat and transparent tiles (skipped or not), radii on both sides of the sweep's limit and one
 // axis on each side of it, blurs in place, on one thread (bands of one tile column) and on
-// several (bands of eight, strips side by side); the rings addressed row by row and the 8-bit
-// paths of the sweep give the bits of the segments and float paths they replace.
+// several (a pipeline of bands of one tile column, or bands of eight, strips side by side); the
+// rings addressed row by row and the 8-bit paths of the sweep give the bits of the segments and
+// float paths they replace.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,6 +145,7 @@ protected:
     {
         TB_SetSweep(true);
         TB_SetBandedBlur(true);
+        TB_SetBandPipeline(true);
         TB_SetUniformTileSkipping(true);
         TB_SetByteTranspose(true);
         TB_SetSweepRingRows(true);
@@ -238,6 +240,48 @@ TEST_F(BlurSweep, RingRowsAndBytePathsGiveTheEarlierBits)
                 for (const Case& c : cases)
                     expectNewPathsGiveTheSameBits(type, c, ++seed, label(type, c, threads, skipping));
         }
+    }
+}
+
+// The several-thread pipeline of the bands (bands of one tile column, a band's second axis as
+// soon as every strip has written it, the strips going on meanwhile) against one thread's bands
+// and the bands of eight whose second axis waits for the first, on 2, 3 and 5 threads: every
+// depth, channels, partial rectangles, RGBA and alpha-weighted RGB planes, in place, sizes
+// around the tile size each way, and images of many bands and strip groups (partial last ones,
+// bands reusing their channels), flat tiles skipped or not.
+void expectThePipelineGivesTheBandsBits(int type, const Case& c, uint64_t seed, const std::string& what)
+{
+    setWorkThreadCount(1);
+    const std::vector<unsigned char> want = blurAt(type, c, seed);
+    TB_SetBandPipeline(false);
+    setWorkThreadCount(3);
+    EXPECT_TRUE(blurAt(type, c, seed) == want) << "bands of eight, 3 threads, " << what;
+    TB_SetBandPipeline(true);
+    for (int threads : {2, 3, 5}) {
+        setWorkThreadCount(threads);
+        EXPECT_TRUE(blurAt(type, c, seed) == want) << "pipeline, " << threads << " threads, " << what;
+    }
+}
+
+TEST_F(BlurSweep, BandPipelineGivesTheBandsBits)
+{
+    if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
+    uint64_t seed = 9000;
+    for (int type : {1, 2, 4})
+        for (int w : {1, 2, 63, 64, 65, 127, 129})
+            for (int h : {1, 2, 63, 64, 65, 127, 129})
+                for (float sigma : {0.5f, 2.0f, 13.0f})
+                    for (int mode : {0, 1, 2, 3, 4}) {
+                        const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};
+                        expectThePipelineGivesTheBandsBits(type, c, ++seed, label(type, c, 0, true));
+                    }
+    const Case cases[] = {{1100, 700, 1.0f, 1.0f, 2},  {1100, 700, 2.0f, 3.0f, 3}, {577, 1089, 3.0f, 5.0f, 1},
+                          {1089, 577, 10.0f, 1.0f, 0}, {1100, 700, 1.0f, 1.0f, 4}, {1201, 1150, 2.0f, 2.0f, 3},
+                          {833, 321, 20.0f, 2.0f, 2}};
+    for (bool skipping : {true, false}) {
+        TB_SetUniformTileSkipping(skipping);
+        for (int type : {1, 2, 4})
+            for (const Case& c : cases) expectThePipelineGivesTheBandsBits(type, c, ++seed, label(type, c, 0, skipping));
     }
 }
 

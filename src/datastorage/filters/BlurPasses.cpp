@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -384,6 +385,13 @@ std::atomic<bool> g_banded{true};
 
 void TB_SetBandedBlur(bool enabled) { g_banded.store(enabled, std::memory_order_relaxed); }
 bool TB_BandedBlurEnabled() { return g_banded.load(std::memory_order_relaxed); }
+
+namespace {
+std::atomic<bool> g_bandPipeline{true};
+}  // namespace
+
+void TB_SetBandPipeline(bool enabled) { g_bandPipeline.store(enabled, std::memory_order_relaxed); }
+bool TB_BandPipelineEnabled() { return g_bandPipeline.load(std::memory_order_relaxed); }
 
 void TB_SetByteTranspose(bool enabled) { g_byteTranspose.store(enabled, std::memory_order_relaxed); }
 bool TB_ByteTransposeEnabled() { return g_byteTranspose.load(std::memory_order_relaxed); }
@@ -817,13 +825,35 @@ void writeStripTile(DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxD
 
 namespace {
 
+// A float tile (64-byte aligned) from `in` into `out` with stores that go around the caches, so
+// that no line of `out` is fetched first: the lines of a reused band were last read by the
+// thread of another band's second axis, and the transposed stores into them took about as long
+// as the sweep itself on three threads (in perf), each waiting for its line.
+void streamTile(const float* in, float* out)
+{
+#ifdef NEMRO_BLUR_SSE2
+    for (int i = 0; i < 64 * 64; i += 16) {
+        _mm_stream_ps(out + i, _mm_load_ps(in + i));
+        _mm_stream_ps(out + i + 4, _mm_load_ps(in + i + 4));
+        _mm_stream_ps(out + i + 8, _mm_load_ps(in + i + 8));
+        _mm_stream_ps(out + i + 12, _mm_load_ps(in + i + 12));
+    }
+    // The band's reader runs on another thread after the pipeline's lock has passed between
+    // them, but streamed stores are weakly ordered: fenced here.
+    _mm_sfence();
+#else
+    std::memcpy(out, in, std::size_t(64) * 64 * sizeof(float));
+#endif
+}
+
 // Writes the sweep's block of strip tile k (`rows` rows, w columns) as writeStripTile writes the
 // transposed tile; a whole tile without alpha is written in one piece (a float tile without
-// limits transposed straight into the destination tile).
+// limits transposed straight into the destination tile, or with `streamed` transposed into
+// tileOut and streamed into it).
 template <typename T>
 void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxData& aux, int k,
                     int C, int R, const RectT<int>& dstClip, bool clamp, const float* block, int rows, int w,
-                    float* tileOut, float* tileAlpha)
+                    float* tileOut, float* tileAlpha, bool streamed = false)
 {
     if (!aux.settledTiles[std::size_t(k)]) {
         const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
@@ -831,7 +861,10 @@ void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAl
             DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C, DataChannel::TileReadWrite::CheckAtOnce,
                                               DataChannel::TileReadWrite::OverwriteAll);
             if (writer.isOpen()) {
-                if (kIsFloat<T> && !clamp) {
+                if (kIsFloat<T> && !clamp && streamed) {
+                    TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);
+                    streamTile(tileOut, writer.dataT<float>());
+                } else if (kIsFloat<T> && !clamp) {
                     TB_TransposeBlock(kernel, block, 64, 64, writer.dataT<float>(), 64);
 #ifdef NEMRO_BLUR_AVX512
                 } else if (std::is_same_v<T, unsigned char> && clamp && byteTransposes(kernel)) {
@@ -1172,7 +1205,10 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
     }
     // The strips' scratch (the sweep's block, the transposed tile and the alpha-weighted reads)
     // from the pool threads' sets: every strip step takes a free one.
-    const auto stepStrip = [&](int tx, int k, TB_StripBuffers& scratch) {
+    // streamed: the band's whole tiles streamed around the caches (the pipeline's bands, which
+    // another thread reads).
+    const auto stepStrip = [&](int tx, int k, TB_StripBuffers& scratch, DataChannel& band, int bandColumn,
+                               bool streamed) {
         TB_AuxData& aux = *cache.bandStrips[std::size_t(tx - tx0)];
         TB_AuxData& own = scratch.aux;
         if (own.sweepRows.size() < std::size_t(64) * 64) own.sweepRows.allocate(std::size_t(64) * 64);
@@ -1224,9 +1260,140 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const float* source[2] = {aux.sweepRows.data(), aux.sweepRows.data() + 64 * 64};
         float* block = own.sweepRows.data();
         TB_SweepTile(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
-        writeSweepTile<float>(kernel, cache.band, nullptr, aux, k, k % group, tx - offset.x / 64, cache.band.bounds(),
-                              false, block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data());
+        writeSweepTile<float>(kernel, band, nullptr, aux, k, bandColumn, tx - offset.x / 64, band.bounds(), false,
+                              block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data(), streamed);
     };
+
+    if (group > 1 && TB_BandPipelineEnabled()) {
+        // The pipeline. Band k (working tile column k) is one of `slotCount` channels, the one
+        // that band k - slotCount used before it. Tasks: steps k .. k + n - 1 of a group of
+        // kGroupStrips strips, strip by strip (after the group's step k - 1 and the second axis
+        // of band k + n - 1 - slotCount), and the second axis of band k (after step k of every
+        // group). Each writes what the bands in order write, from the same inputs: where src is
+        // dst, the strips read row k of it (steps up to k - 1) before the second axis of band k
+        // writes that row, and every strip's flags are taken at its step 0. Every worker takes
+        // ready tasks until every second axis is taken: a second axis first (the long task,
+        // which also frees its band), else the group with the earliest step, or one it ran
+        // itself up to kReach steps later (its strips' state still in its caches); it waits only
+        // while no task is ready, that is for tasks that another worker runs.
+        constexpr int kGroupStrips = 8;
+        constexpr int kGroupSteps = 2;
+        constexpr int kReach = 2;
+        const int workers = workThreadCount();
+        const int groups = (strips + kGroupStrips - 1) / kGroupStrips;
+        const int slotCount = std::min(bands, std::max(4, 2 * workers));
+        const int lastWidth = workW - 64 * (bands - 1);
+        if (cache.bandSlots.size() < std::size_t(slotCount + 1)) cache.bandSlots.resize(std::size_t(slotCount + 1));
+        for (int i = 0; i <= slotCount; ++i) {
+            std::unique_ptr<DataChannel>& c = cache.bandSlots[std::size_t(i)];
+            if (!c) c = std::make_unique<DataChannel>();
+            // The extra one for a last band narrower than a tile (as wide as the working
+            // channel's last tile column, whose partial tiles are checked for one value within
+            // bounds).
+            const int width = i < slotCount ? 64 : lastWidth;
+            if (c->size().width != width || c->size().height != workH)
+                DataChannel(SizeT<int>(width, workH), TypeFloat).swap(*c);
+        }
+        const auto bandOf = [&](int k) -> DataChannel& {
+            return *cache.bandSlots[std::size_t(k == bands - 1 && lastWidth < 64 ? slotCount : k % slotCount)];
+        };
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<int> groupNext(std::size_t(groups), 0);  // each group's next step
+        std::vector<char> groupBusy(std::size_t(groups), 0);
+        std::vector<int> groupRunner(std::size_t(groups), -1);  // the worker that ran it last
+        std::vector<int> rowGroups(std::size_t(bands), 0);      // groups done with step k
+        std::vector<char> secondDone(std::size_t(bands), 0);
+        int secondNext = 0;  // second axes taken: bands 0 .. secondNext - 1
+        bool stopped = false;
+        // Whether step k may write its band (under the mutex).
+        const auto bandFree = [&](int k) {
+            return k < bands && (k < slotCount || secondDone[std::size_t(k - slotCount)]);
+        };
+        const auto stepGroup = [&](int g, int k, int n) {
+            TB_StripBuffers* scratch = cache.helpers.take();
+            const int s1 = std::min(strips, (g + 1) * kGroupStrips);
+            bool goOn = true;
+            for (int i = g * kGroupStrips; i < s1 && goOn; ++i)
+                for (int j = k; j < k + n && goOn; ++j) {
+                    stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, true);
+                    for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
+                }
+            cache.helpers.give(scratch);
+            return goOn;
+        };
+        const auto secondAxis = [&](int k) {
+            TB_StripBuffers* scratch = cache.helpers.take();
+            DataChannel& band = bandOf(k);
+            const RectT<int> bandRect = band.bounds();
+            TB_IOData<float> none;
+            TB_VPass<float, T>(band, dst, nullptr, dstAlpha, algX, scratch->work, none, scratch->samples<T>(),
+                               scratch->aux, bandRect, dstClip, bandRect, PointT<int>(-offset.y - 64 * k, -offset.x),
+                               nullptr, clamp, &cache.helpers);
+            cache.helpers.give(scratch);
+            bool goOn = true;
+            for (int n = 0; n < algX.passes * bandTiles && goOn; ++n) goOn = steps.testThenDone();
+            return goOn;
+        };
+        const auto work = [&](int me) {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!stopped && secondNext < bands) {
+                if (rowGroups[std::size_t(secondNext)] == groups) {
+                    const int k = secondNext++;
+                    lock.unlock();
+                    const bool goOn = secondAxis(k);
+                    lock.lock();
+                    secondDone[std::size_t(k)] = 1;
+                    stopped = stopped || !goOn;
+                    changed.notify_all();
+                    continue;
+                }
+                int best = -1;
+                for (int g = 0; g < groups; ++g)
+                    if (!groupBusy[std::size_t(g)] && bandFree(groupNext[std::size_t(g)]) &&
+                        (best < 0 || groupNext[std::size_t(g)] < groupNext[std::size_t(best)]))
+                        best = g;
+                if (best < 0) {
+                    changed.wait(lock);
+                    continue;
+                }
+                for (int g = 0; g < groups; ++g)
+                    if (groupRunner[std::size_t(g)] == me && !groupBusy[std::size_t(g)] &&
+                        bandFree(groupNext[std::size_t(g)]) &&
+                        groupNext[std::size_t(g)] <= groupNext[std::size_t(best)] + kReach) {
+                        best = g;
+                        break;
+                    }
+                const int k = groupNext[std::size_t(best)];
+                int n = 1;
+                while (n < kGroupSteps && bandFree(k + n)) ++n;
+                groupBusy[std::size_t(best)] = 1;
+                groupRunner[std::size_t(best)] = me;
+                lock.unlock();
+                const bool goOn = stepGroup(best, k, n);
+                lock.lock();
+                groupBusy[std::size_t(best)] = 0;
+                groupNext[std::size_t(best)] = k + n;
+                for (int j = k; j < k + n; ++j) ++rowGroups[std::size_t(j)];
+                stopped = stopped || !goOn;
+                changed.notify_all();
+            }
+        };
+        parallelFor(std::min(workers, groups + bands), [&](int64_t item) {
+            try {
+                work(int(item));
+            } catch (...) {
+                // The others end too instead of waiting for tasks that never finish.
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    stopped = true;
+                }
+                changed.notify_all();
+                throw;
+            }
+        });
+        return true;
+    }
 
     TB_IOData<float> noSamples;
     for (int k0 = 0; k0 < tileCount; k0 += group) {
@@ -1242,7 +1409,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             if (steps.found()) return;
             TB_StripBuffers* scratch = cache.helpers.take();
             for (int k = k0; k < k1; ++k) {
-                stepStrip(tx0 + int(i), k, *scratch);
+                stepStrip(tx0 + int(i), k, *scratch, cache.band, k % group, false);
                 bool goOn = true;
                 for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
                 if (!goOn) break;

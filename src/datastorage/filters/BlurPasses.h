@@ -170,6 +170,8 @@ struct TB_Cache {
     // TB_BandedBlur's state of each strip of the first axis and its band of the working channel.
     std::vector<std::unique_ptr<TB_AuxData>> bandStrips;
     DataChannel band;
+    // The several-thread pipeline's working bands of one tile column each, reused in turn.
+    std::vector<std::unique_ptr<DataChannel>> bandSlots;
 
     TB_Cache(std::size_t size, const RectT<int>& tiles);
     ~TB_Cache();
@@ -244,14 +246,23 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
 void TB_SetBandedBlur(bool enabled);
 bool TB_BandedBlurEnabled();
 
+// Whether TB_BandedBlur on several threads runs its two axes as one pipeline (on unless switched
+// off; tests and benchmarks compare with the bands of eight working tile columns whose second
+// axis waits for the first). Process-wide.
+void TB_SetBandPipeline(bool enabled);
+bool TB_BandPipelineEnabled();
+
 // Both axes of one channel (the work of a TB_VPass from src into the transposed working channel
 // over `area`, then one from that channel into dst over its bounds, as TB_BlurChannel runs
 // them) band by band: the first axis's strips go down one band of tiles at a time (on the
 // worker pool, each kept where its sweep stopped) into a working band of as many tile columns
 // (one on one thread, eight on more), which the second axis then blurs into dst, a strip per
 // tile column. So the working channel never grows beyond one band, which stays in the caches,
-// instead of being written out in full and read back. The bits are those of the two TB_VPass
-// calls; so is the count of progress steps. Applies where both axes take the sweep
+// instead of being written out in full and read back. On several threads (TB_BandPipelineEnabled)
+// the bands are one tile column each, a few of them in use at once: the strips advance in groups
+// of eight, a band's second axis (one strip) starts as soon as every strip has written it, while
+// the strips go on into the next bands, so that no thread waits for the slowest part of a band.
+// The bits are those of the two TB_VPass calls; so is the count of progress steps. Applies where both axes take the sweep
 // (TB_SweepApplies), workingSize is the working channel's and srcBounds starts at the top of
 // tile row 0; returns false otherwise, having done nothing.
 template <typename T>
