@@ -310,7 +310,6 @@ void PyramidLevel::plan(const RectT<int>& rect, Channel c, std::vector<Build>& c
     const DataPyramid* p = m_pyramid;
     const bool enlarge = m_index < p->m_baseLevel;
     const PyramidLevel& source = p->m_levels[size_t(enlarge ? m_index + 1 : m_index - 1)];
-    const bool pick = bool(p->m_palette) || p->m_averageLevels == 0;
     const uint32_t bit = 1u << c;
     auto sourceRect = [&](int tx, int ty, RectT<int>& T) { return sourceOf(tx, ty, source, enlarge, T); };
     // The source parts of every tile still to compute are brought up to date first (in one
