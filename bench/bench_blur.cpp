@@ -451,13 +451,15 @@ void BM_SweepStrip(benchmark::State& state)
 BENCHMARK(BM_SweepStrip)->ArgsProduct({{1, 2, 3, 5, 13}, {0, 1}});
 
 // Scaling with threads. Arguments: sigma, depth (1, 2 or 4 bytes), side (4096 or 8192: 16 or
-// 64 Mpx), threads (0: every processor).
+// 64 Mpx), threads (0: every processor). One call before the timed ones (the destination tiles
+// and the pool threads made, as BM_TiledBlurScaling has it): of two timed calls without it, the
+// first also allocated every destination tile.
 void BM_TiledBlurThreads(benchmark::State& state)
 {
     useThreads(state, state.range(3));
     const float sigma = float(state.range(0));
     const int side = int(state.range(2));
-    tiledBlurAtDepth(state, state.range(1), sigma, side);
+    tiledBlurAtDepth(state, state.range(1), sigma, side, true);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 

@@ -360,13 +360,6 @@ inline bool byteTransposes(TB_Kernel kernel)
 #endif
 }
 
-// Asks for the cache lines of `bytes` at p.
-inline void prefetchTile(const void* p, std::size_t bytes)
-{
-    if (!p) return;
-    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(p) + i);
-}
-
 // The transposed output tile of a strip: 64 strip columns, each the tile's rows and the three
 // more that the kernels may store, in rows an odd number of cache lines apart.
 constexpr int kTileStride = 80;
@@ -1248,12 +1241,6 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             stripFlags<T>(src, srcAlpha, aux, tx, tiles, algY);
             aux.sweep->start((RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).height());
             readTile(0);
-        }
-        // The next strip's tile asked for while this one computes (the hardware does not fetch
-        // ahead across the tiles).
-        if (tx + 1 < tx1 && k + 2 < tileCount && !srcAlpha) {
-            DataChannel::TileReadOnly ahead(&src, (ty0 + k + 2) * src.tilesAcross() + tx + 1);
-            prefetchTile(ahead.data(), 64 * 64 * sizeof(T));
         }
         const int h = aux.sweep->length;
         readTile(k + 1);
