@@ -139,6 +139,31 @@ void keepOrCompare(bool blocks, const Steps& steps, Steps& levelByLevel, const s
         EXPECT_TRUE(steps[s] == levelByLevel[s]) << what << ", step " << s;
 }
 
+// For every sample type and case: a painted plane and a copy of it painted again inside
+// editOf(size); run(format, plane, edited, edit) gives the snapshots of one build, made level by
+// level on one thread (the reference) and block by block on every thread count.
+template <typename EditOf, typename Run>
+void compareBuilds(Random& rng, const EditOf& editOf, const Run& run)
+{
+    for (int type : types())
+        for (const Case& k : cases()) {
+            const PixelFormat format = formatOf(type, k.rgba);
+            PixelPlane plane(format, k.size);
+            paint(rng, plane, plane.bounds());
+            const IRect edit = editOf(k.size) & plane.bounds();
+            PixelPlane edited(plane);
+            paint(rng, edited, edit);
+            Steps levelByLevel;
+            for (bool blocks : {false, true})
+                for (int threads : threadCounts()) {
+                    if (!blocks && threads != 1) continue;
+                    setPyramidBlockBuilds(blocks);
+                    setWorkThreadCount(threads);
+                    keepOrCompare(blocks, run(format, plane, edited, edit), levelByLevel, describe(type, k, threads));
+                }
+        }
+}
+
 }  // namespace
 
 class ThreadsAndBlocksRestored : public ::testing::Test {
@@ -159,40 +184,28 @@ using PyramidBlockBuild = ThreadsAndBlocksRestored;
 TEST_F(PyramidBlockBuild, DataPyramidLevelsEqualTheLevelByLevelBuild)
 {
     Random rng(7301);
-    for (int type : types())
-        for (const Case& k : cases()) {
-            const PixelFormat format = formatOf(type, k.rgba);
-            PixelPlane plane(format, k.size);
-            paint(rng, plane, plane.bounds());
-            const IRect edit = IRect(k.size.width / 3, k.size.height / 4, k.size.width / 3 + 150, k.size.height / 4 + 90) &
-                               plane.bounds();
-            PixelPlane edited(plane);
-            paint(rng, edited, edit);
-            Steps levelByLevel;
-            for (bool blocks : {false, true})
-                for (int threads : threadCounts()) {
-                    if (!blocks && threads != 1) continue;
-                    setPyramidBlockBuilds(blocks);
-                    setWorkThreadCount(threads);
-                    DataPyramid pyramid(plane);
-                    const int top = pyramid.levelCount() - 1;
-                    Steps steps;
-                    for (Channel c : format.channels()) pyramid.level(top).channelReadOnly(pyramid.level(top).bounds(), c);
-                    steps.push_back(snapshot(pyramid, format.channels()));
-                    if (pyramid.levelCount() > 1) {
-                        const PyramidLevel& one = pyramid.level(1);
-                        const IRect part(one.width() / 5 + 3, one.height() / 3 + 1, one.width() / 5 + 200, one.height() / 3 + 70);
-                        for (Channel c : format.channels()) one.channelReadOnly(part, c);
-                    }
-                    copy(pyramid, edited, format.channels(), edit, edit.topLeft());
-                    for (Channel c : format.channels()) pyramid.level(top).channelReadOnly(pyramid.level(top).bounds(), c);
-                    steps.push_back(snapshot(pyramid, format.channels()));
-                    for (int i = 1; i <= top; ++i)
-                        for (Channel c : format.channels()) pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c);
-                    steps.push_back(snapshot(pyramid, format.channels()));
-                    keepOrCompare(blocks, steps, levelByLevel, describe(type, k, threads));
-                }
+    const auto editOf = [](ISize size) {
+        return IRect(size.width / 3, size.height / 4, size.width / 3 + 150, size.height / 4 + 90);
+    };
+    compareBuilds(rng, editOf, [](const PixelFormat& format, const PixelPlane& plane, const PixelPlane& edited, IRect edit) {
+        DataPyramid pyramid(plane);
+        const int top = pyramid.levelCount() - 1;
+        Steps steps;
+        for (Channel c : format.channels()) pyramid.level(top).channelReadOnly(pyramid.level(top).bounds(), c);
+        steps.push_back(snapshot(pyramid, format.channels()));
+        if (pyramid.levelCount() > 1) {
+            const PyramidLevel& one = pyramid.level(1);
+            const IRect part(one.width() / 5 + 3, one.height() / 3 + 1, one.width() / 5 + 200, one.height() / 3 + 70);
+            for (Channel c : format.channels()) one.channelReadOnly(part, c);
         }
+        copy(pyramid, edited, format.channels(), edit, edit.topLeft());
+        for (Channel c : format.channels()) pyramid.level(top).channelReadOnly(pyramid.level(top).bounds(), c);
+        steps.push_back(snapshot(pyramid, format.channels()));
+        for (int i = 1; i <= top; ++i)
+            for (Channel c : format.channels()) pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c);
+        steps.push_back(snapshot(pyramid, format.channels()));
+        return steps;
+    });
 }
 
 // The scaled pyramid: every level rebuilt after the whole of level 0 changed (validating the
@@ -201,41 +214,28 @@ TEST_F(PyramidBlockBuild, DataPyramidLevelsEqualTheLevelByLevelBuild)
 TEST_F(PyramidBlockBuild, ScaledPyramidRebuildsEqualTheLevelByLevelBuild)
 {
     Random rng(7302);
-    for (int type : types())
-        for (const Case& k : cases()) {
-            const PixelFormat format = formatOf(type, k.rgba);
-            PixelPlane source(format, k.size);
-            paint(rng, source, source.bounds());
-            const IRect edit = IRect(k.size.width / 2 - 70, k.size.height / 3, k.size.width / 2 + 100, k.size.height / 3 + 130) &
-                               source.bounds();
-            PixelPlane edited(source);
-            paint(rng, edited, edit);
-            Steps levelByLevel;
-            for (bool blocks : {false, true})
-                for (int threads : threadCounts()) {
-                    if (!blocks && threads != 1) continue;
-                    setPyramidBlockBuilds(blocks);
-                    setWorkThreadCount(threads);
-                    PyramidScaledPP pyramid(format, k.size, ProfilePtr(), -1);
-                    copy(pyramid.level(0).plane, source, format.channels(), source.bounds(), Nemro::IPoint(0, 0));
-                    const ChannelSet channels = format.channels();
-                    const int top = pyramid.levelCount() - 1;
-                    Steps steps;
-                    pyramid.InvalidateData(tRegion<int>(source.bounds()), channels, false);
-                    pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
-                    steps.push_back(snapshot(pyramid, channels));
-                    copy(pyramid.level(0).plane, edited, channels, edit, edit.topLeft());
-                    pyramid.InvalidateData(tRegion<int>(edit), channels, false);
-                    const PyramidLevelScaledPP& middle = pyramid.level(top / 2);
-                    middle.ValidateData(IRect(middle.size().width / 4 + 5, 7, middle.size().width / 4 + 140, 90) &
-                                            middle.bounds(),
-                                        channels);
-                    steps.push_back(snapshot(pyramid, channels));
-                    pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
-                    steps.push_back(snapshot(pyramid, channels));
-                    keepOrCompare(blocks, steps, levelByLevel, describe(type, k, threads));
-                }
-        }
+    const auto editOf = [](ISize size) {
+        return IRect(size.width / 2 - 70, size.height / 3, size.width / 2 + 100, size.height / 3 + 130);
+    };
+    compareBuilds(rng, editOf, [](const PixelFormat& format, const PixelPlane& source, const PixelPlane& edited, IRect edit) {
+        PyramidScaledPP pyramid(format, source.size(), ProfilePtr(), -1);
+        copy(pyramid.level(0).plane, source, format.channels(), source.bounds(), Nemro::IPoint(0, 0));
+        const ChannelSet channels = format.channels();
+        const int top = pyramid.levelCount() - 1;
+        Steps steps;
+        pyramid.InvalidateData(tRegion<int>(source.bounds()), channels, false);
+        pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
+        steps.push_back(snapshot(pyramid, channels));
+        copy(pyramid.level(0).plane, edited, channels, edit, edit.topLeft());
+        pyramid.InvalidateData(tRegion<int>(edit), channels, false);
+        const PyramidLevelScaledPP& middle = pyramid.level(top / 2);
+        middle.ValidateData(IRect(middle.size().width / 4 + 5, 7, middle.size().width / 4 + 140, 90) & middle.bounds(),
+                            channels);
+        steps.push_back(snapshot(pyramid, channels));
+        pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels);
+        steps.push_back(snapshot(pyramid, channels));
+        return steps;
+    });
 }
 
 // A destroyed pyramid whose levels hold thousands of tiles frees them on the pool: every tile it
