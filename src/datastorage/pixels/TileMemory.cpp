@@ -293,29 +293,43 @@ void* TileSampleArena::allocate(std::size_t bytes)
     return block;
 }
 
+TileSampleArena::Chunk* TileSampleArena::chunkOf(void* block) noexcept
+{
+    return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkBytes - 1));
+}
+
+bool TileSampleArena::giveBack(Shard& shard, Chunk* c, void* const* blocks, int count) noexcept
+{
+    void* head = c->freeList;
+    for (int k = 0; k < count; ++k) {
+        *static_cast<void**>(blocks[k]) = head;
+        head = blocks[k];
+    }
+    c->freeList = head;
+    c->used -= uint32_t(count);
+    if (c->used != 0) {
+        if (!c->listed) linkChunk(shard.open, c);
+        return false;
+    }
+    if (c->listed) unlinkChunk(shard.open, c);
+    return true;
+}
+
 void TileSampleArena::deallocate(void* block, std::size_t) noexcept
 {
     if (!block) return;
-    Chunk* c = reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkBytes - 1));
+    Chunk* c = chunkOf(block);
     Shard& shard = m_shards[c->sizeClass * Shards + c->shard];
+    bool empty;
     {
         std::lock_guard<std::mutex> guard(shard.lock);
-        *static_cast<void**>(block) = c->freeList;
-        c->freeList = block;
-        if (--c->used != 0) {
-            if (!c->listed) linkChunk(shard.open, c);
-            return;
-        }
-        if (c->listed) unlinkChunk(shard.open, c);
+        empty = giveBack(shard, c, &block, 1);
     }
-    releaseChunk(c);
+    if (empty) releaseChunk(c);
 }
 
 void TileSampleArena::deallocateMany(void** blocks, int count) noexcept
 {
-    const auto chunkOf = [](void* block) {
-        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkBytes - 1));
-    };
     // The blocks of one chunk next to each other (a channel's tiles come in runs from a few
     // chunks, so this is mostly in order already).
     std::sort(blocks, blocks + count);
@@ -334,19 +348,7 @@ void TileSampleArena::deallocateMany(void** blocks, int count) noexcept
             held = shard;
             held->lock.lock();
         }
-        void* head = c->freeList;
-        for (int k = i; k < j; ++k) {
-            *static_cast<void**>(blocks[k]) = head;
-            head = blocks[k];
-        }
-        c->freeList = head;
-        c->used -= uint32_t(j - i);
-        if (c->used != 0) {
-            if (!c->listed) linkChunk(held->open, c);
-        } else {
-            if (c->listed) unlinkChunk(held->open, c);
-            emptied[empties++] = c;
-        }
+        if (giveBack(*held, c, blocks + i, j - i)) emptied[empties++] = c;
         i = j;
     }
     if (held) held->lock.unlock();

@@ -102,6 +102,11 @@ private:
     void unmapChunk(Chunk* chunk) noexcept;
     static void linkChunk(Chunk*& head, Chunk* chunk) noexcept;
     static void unlinkChunk(Chunk*& head, Chunk* chunk) noexcept;
+    // The chunk that holds a block.
+    static Chunk* chunkOf(void* block) noexcept;
+    // Puts `count` blocks of chunk c back on its free list, under the lock of its shard; true when
+    // the chunk is now wholly free (taken off the shard's open list, to be released).
+    static bool giveBack(Shard& shard, Chunk* c, void* const* blocks, int count) noexcept;
 
     Shard* m_shards = nullptr;  // SizeClasses x Shards
     std::atomic<int64_t> m_mapped{0};
