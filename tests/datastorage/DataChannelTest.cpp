@@ -195,6 +195,21 @@ TEST(DataChannel, OverwritingWriterLeavesSharedTilesAlone)
         }
         expected.setData(IRect(0, 0, 1, 1), std::vector<unsigned char>(size_t(es), 3).data(), unsigned(es));
         EXPECT_TRUE(sameSamples(b, expected)) << type;
+        // Moving an open writer on to a shared tile with OverwriteAll gives the same: a fresh
+        // tile, the sharer untouched; moving on to the tile already open keeps what it wrote.
+        DataChannel c(a);
+        {
+            DataChannel::TileReadWrite m(&c, 0, DataChannel::TileReadWrite::CheckAtOnce);
+            m.switchTo(4, DataChannel::TileReadWrite::OverwriteAll);
+            ASSERT_NE(m.tile(), a.pointer_by_number(4)) << type;
+            std::memcpy(m.data(), fives.data(), fives.size());
+            m.switchTo(4, DataChannel::TileReadWrite::OverwriteAll);
+            EXPECT_EQ(0, std::memcmp(m.data(), fives.data(), fives.size())) << type;
+        }
+        EXPECT_TRUE(sameSamples(a, before)) << type;
+        DenseChannel third = before;
+        third.setData(IRect(64, 64, 128, 70), fives.data(), unsigned(64 * es));
+        EXPECT_TRUE(sameSamples(c, third)) << type;
     }
 }
 

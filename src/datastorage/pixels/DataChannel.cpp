@@ -1029,6 +1029,13 @@ void DataChannel::TileReadWrite::switchTo(int n)
     open(n);
 }
 
+void DataChannel::TileReadWrite::switchTo(int n, Samples samples)
+{
+    if (m_tile && n == m_number) return;
+    done();
+    open(n, samples == OverwriteAll);
+}
+
 // Called under the channel's lock with a write lock on the channel's tile m_number.
 void DataChannel::TileReadWrite::prepareForWrite(bool overwrite)
 {

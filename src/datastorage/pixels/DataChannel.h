@@ -276,6 +276,9 @@ public:
     // Finishes the open tile and opens tile n (nothing when it is open already); -1 or a
     // number outside the channel only finishes.
     void switchTo(int n);
+    // The same for a writer that will write every sample of tile n: a shared tile is replaced
+    // by a fresh one without copying its samples (a tile already open stays as it is).
+    void switchTo(int n, Samples samples);
 
     void* data() const { return m_data; }
     template <typename T>
