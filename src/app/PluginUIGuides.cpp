@@ -24,7 +24,8 @@ QSettings* guidesStore()
     return nullptr;
 }
 
-QString tr(const char* text)
+// The guide and grid texts belong to the window's form context (members call this, not PluginUI::tr).
+QString trUi(const char* text)
 {
     return QCoreApplication::translate("PluginUIClass", text);
 }
@@ -112,19 +113,19 @@ void PluginUI::langGuides()
 {
     if (!menuGuides)
         return;
-    actionRulers->setText(tr("Show Rulers"));
-    actionGrid->setText(tr("Show Grid"));
-    actionGuidelines->setText(tr("Enable Guidelines"));
-    actionLockGuidelines->setText(tr("Lock Guidelines"));
-    actionClearGuidelines->setText(tr("Clear Guidelines"));
-    actionSnap->setText(tr("Snap"));
-    actionSnapToGrid->setText(tr("Grid"));
-    actionSnapToGuidelines->setText(tr("Guidelines"));
-    actionSnapToSelection->setText(tr("Selection"));
-    actionSnapToLayers->setText(tr("Layers"));
-    actionSnapToDocument->setText(tr("Document"));
-    actionRulersOption->setText(tr("Rulers && Grid Option"));
-    menuSnapTo->setTitle(tr("Snap To"));
+    actionRulers->setText(trUi("Show Rulers"));
+    actionGrid->setText(trUi("Show Grid"));
+    actionGuidelines->setText(trUi("Enable Guidelines"));
+    actionLockGuidelines->setText(trUi("Lock Guidelines"));
+    actionClearGuidelines->setText(trUi("Clear Guidelines"));
+    actionSnap->setText(trUi("Snap"));
+    actionSnapToGrid->setText(trUi("Grid"));
+    actionSnapToGuidelines->setText(trUi("Guidelines"));
+    actionSnapToSelection->setText(trUi("Selection"));
+    actionSnapToLayers->setText(trUi("Layers"));
+    actionSnapToDocument->setText(trUi("Document"));
+    actionRulersOption->setText(trUi("Rulers && Grid Option"));
+    menuSnapTo->setTitle(trUi("Snap To"));
 }
 
 void PluginUI::downGuides()
@@ -197,7 +198,7 @@ void PluginUI::OnActionClearGuidelines_triggered()
         stored && (stored->IsExistValue("GuidelinesHorz") || stored->IsExistValue("GuidelinesVert"));
     if (!inDocument && !(a && !a->GetGuidelines().empty()))
         return;
-    workSpace.BeginTransaction(tr("Clear Guidelines"), QString(), Doc::BM_Command);
+    workSpace.BeginTransaction(trUi("Clear Guidelines"), QString(), Doc::BM_Command);
     if (inDocument) {
         Doc::shared_ptr<Doc::MetaDataSection>& section = workSpace.MetaData_rwGetSection("/NEMRO");
         if (section) {

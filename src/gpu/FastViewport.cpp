@@ -62,7 +62,7 @@ FastViewport::FastViewport(QWidget* parent, Qt::WindowFlags flags) : GPUWidget(p
     m_titleFont = QFont(QStringLiteral("Verdana"));
     m_titleFont.setBold(true);
     m_titleFont.setWeight(75);
-    m_titleFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::OpenGLCompatible));
+    m_titleFont.setStyleStrategy(QFont::PreferAntialias);
     m_titleFont.setPixelSize(30);
     m_ants.scheme = {QColor(Qt::white), QColor(Qt::black), 4};
     m_protect.scheme = {QColor(240, 240, 200), QColor(15, 15, 15), 4};
@@ -578,7 +578,7 @@ void FastViewport::UpdateTitleDecoration()
     opaque.setAlpha(255);
     {
         QPainter p(&img);
-        p.setRenderHints(QPainter::TextAntialiasing | QPainter::HighQualityAntialiasing);
+        p.setRenderHints(QPainter::TextAntialiasing | QPainter::Antialiasing);
         p.setPen(opaque);
         p.setFont(m_titleFont);
         p.drawText(2, QFontMetrics(m_titleFont).ascent() + 2, m_title);

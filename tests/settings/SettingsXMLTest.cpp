@@ -382,8 +382,9 @@ TEST(SettingsXMLFile, NamesThatAreNotXmlNamesReadBack)
     }
     const QByteArray bytes = fileBytes(path);
     EXPECT_TRUE(bytes.contains("<item plain_name.v2=\"12\"/>")) << bytes.constData();
-    if (haveXmllint())
+    if (haveXmllint()) {
         EXPECT_EQ(xmllintComplaint(path), QString());
+    }
     Nemro::SettingsXML store(path);
     EXPECT_EQ(store.status(), 0) << Nemro::_XML_LastTextError_.toStdString();
     for (int i = 0; i < names.size(); ++i) {

@@ -1269,7 +1269,7 @@ void LayersComponent::on_treeLayers_itemClicked(QTreeWidgetItem* item, int)
                 case SubMaskThumbnail: {
                     const int target = code == SubMaskThumbnail ? 1 : 0;
                     if (m_active.layers.size() == 1 && m_active.maskSelected != target &&
-                        (target == 0 || layerOf(h->layerId) && layerOf(h->layerId)->HasMask())) {
+                        (target == 0 || (layerOf(h->layerId) && layerOf(h->layerId)->HasMask()))) {
                         m_active.maskSelected = target;
                         m_workspace->SetActiveLayers(m_active);
                         m_tree->viewport()->update();

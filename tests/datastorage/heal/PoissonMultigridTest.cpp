@@ -75,7 +75,9 @@ TEST(PoissonMultigrid, SolutionMatchesDirectSparseSolve)
         const Flat got = toFlat(solver.levels[0].values);
         // Fixed pixels are never written.
         for (size_t i = 0; i < m.v.size(); ++i)
-            if (m.v[i] != 0) ASSERT_EQ(got.v[i], x0.v[i]) << "fixed pixel " << i;
+            if (m.v[i] != 0) {
+                ASSERT_EQ(got.v[i], x0.v[i]) << "fixed pixel " << i;
+            }
         double sq = 0;
         for (size_t i = 0; i < got.v.size(); ++i) sq += (got.v[i] - exact[i]) * (got.v[i] - exact[i]);
         EXPECT_LT(maxError(got, exact), 0.04);
@@ -213,7 +215,9 @@ TEST(PoissonMultigrid, SeamlessBlendKeepsBoundaryExactAndTextureInside)
     EXPECT_LT(maxError(got, exact), 0.01);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (m.at(x, y) != 0) ASSERT_EQ(got.at(x, y), x0.at(x, y));
+            if (m.at(x, y) != 0) {
+                ASSERT_EQ(got.at(x, y), x0.at(x, y));
+            }
     // No seam: along the patch's edge the solution is within the texture's own step of the
     // gradient (the pasted patch was 0.5 brighter).
     double seam = 0;

@@ -199,7 +199,6 @@ TEST(BlendIf, AgainstDoublePrecisionReference)
                 thresholds(f.mThisLayer, tThis);
                 thresholds(f.mUnderLayer, tUnder);
                 const std::vector<double> vThis = testedValues(self), vUnder = testedValues(under);
-                const double code = type == -3 ? 1e-6 : 1.0;
                 int bad = 0;
                 for (size_t i = 0; i < got.size() && bad < 5; ++i) {
                     double want = a0[i] * referenceWeight(vThis[i], tThis);

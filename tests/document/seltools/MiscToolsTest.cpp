@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTranslator>
 #include <cmath>
 #include <vector>
 
@@ -187,6 +188,34 @@ TEST(EyeDropper, SettingsRestoreASizeTheMenuDoesNotOffer)
     EXPECT_EQ(tool.SampleSize(), 1);
     EXPECT_TRUE(tool.RingShown());
     EXPECT_TRUE(shortPanel->findChild<QCheckBox*>(QStringLiteral("ShowRing"))->isChecked());
+}
+
+// A catalogue that knows every text of the "Brushes" context and nothing else.
+class BrushesCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* text, const char*, int) const override
+    {
+        return qstrcmp(context, "Brushes") == 0 ? QStringLiteral("B:") + QLatin1String(text) : QString();
+    }
+};
+
+// The panel's texts and hints are looked up where the catalogue keeps them (a hint key shown
+// untranslated would reach the status bar as "EyeDrop_HINT_ShowRing").
+TEST(EyeDropper, PanelTextsAndHintsComeFromTheBrushesCatalogue)
+{
+    BrushesCatalogue catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    EyeDropTool tool;
+    QWidget* full = tool.MakePropertyUI();
+    auto* ring = full->findChild<QCheckBox*>(QStringLiteral("ShowRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->text(), QStringLiteral("B:Show Sampling Ring"));
+    EXPECT_EQ(ring->statusTip(), QStringLiteral("B:EyeDrop_HINT_ShowRing"));
+    auto* defaults = full->findChild<QPushButton*>(QStringLiteral("Defaults"));
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->statusTip(), QStringLiteral("B:All_HINT_Defaults"));
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 // ---------------------------------------------------------------------------------------------

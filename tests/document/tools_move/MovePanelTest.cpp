@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QTranslator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,28 @@ TEST(MovePanel, SettingsRoundTripAndDefaultsWhenAbsent)
     EXPECT_TRUE(other->SelectGroup());
     EXPECT_TRUE(other->ShowBounds());
     EXPECT_TRUE(group(*other)->isEnabled());
+}
+
+// A catalogue that knows every text of the "Brushes" context and nothing else.
+class BrushesCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* text, const char*, int) const override
+    {
+        return qstrcmp(context, "Brushes") == 0 ? QStringLiteral("B:") + QLatin1String(text) : QString();
+    }
+};
+
+TEST(MovePanel, DefaultsHintComesFromTheBrushesCatalogue)
+{
+    BrushesCatalogue catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    SmartPtr<MoveTool> tool(new MoveTool(true));
+    auto* defaults = tool->MakePropertyUI()->findChild<QPushButton*>(QStringLiteral("Defaults"));
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->text(), QStringLiteral("B:Defaults"));
+    EXPECT_EQ(defaults->statusTip(), QStringLiteral("B:All_HINT_Defaults"));
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 TEST(MovePanel, ContextPopupCancelRestoresAndAcceptKeeps)

@@ -45,7 +45,8 @@ const ActionDef SampleActions[] = {
     {QStringLiteral("sRi"), QStringLiteral("Show Sampling Ring")},
 };
 
-QString tr(const char* text)
+// The tool's texts live in the "Brushes" catalogue context (members call this, not their class's tr).
+QString trBrushes(const char* text)
 {
     return QCoreApplication::translate("Brushes", text);
 }
@@ -56,12 +57,6 @@ int alphaIndex(const DS::ColorExchange& c)
     if (c.colorSpace == DS::ColorSpaceNone) return 1;
     const int p = c.PF().position(DS::Alpha);
     return p >= 0 && p < 5 ? p : 4;
-}
-
-int colourCount(const DS::ColorExchange& c)
-{
-    const int n = c.PF().count();
-    return c.colorSpace == DS::ColorSpaceNone ? 1 : std::max(0, n - 1);
 }
 
 }  // namespace
@@ -89,7 +84,7 @@ EyeDropTool::EyeDropTool() : m_cursor(DS::LoadResourceCursor("EyeDrop_32x32.png"
             m_menu.addSeparator();
             continue;
         }
-        QAction* a = m_menu.addAction(tr(def.text.toLatin1().constData()));
+        QAction* a = m_menu.addAction(trBrushes(def.text.toLatin1().constData()));
         a->setParent(this);
         a->setCheckable(true);
         a->setData(def.id);
@@ -882,17 +877,17 @@ void EyeDropTool::setDefaults()
 void EyeDropTool::Retranslate()
 {
     if (m_fullPanel) {
-        m_sizeRow->setText(tr("Sample Size, pixels"));
-        m_sizeRow->setStatusTip(tr("EyeDrop_HINT_SampleSize"));
-        m_ringBox->setText(tr("Show Sampling Ring"));
-        m_ringBox->setStatusTip(tr("EyeDrop_HINT_ShowRing"));
-        m_defaults->setText(tr("Defaults"));
-        m_defaults->setStatusTip(tr("All_HINT_Defaults"));
+        m_sizeRow->setText(trBrushes("Sample Size, pixels"));
+        m_sizeRow->setStatusTip(trBrushes("EyeDrop_HINT_SampleSize"));
+        m_ringBox->setText(trBrushes("Show Sampling Ring"));
+        m_ringBox->setStatusTip(trBrushes("EyeDrop_HINT_ShowRing"));
+        m_defaults->setText(trBrushes("Defaults"));
+        m_defaults->setStatusTip(trBrushes("All_HINT_Defaults"));
     }
     for (QAction* a : m_menu.actions()) {
         const QString id = a->data().toString();
         for (const ActionDef& def : SampleActions)
-            if (def.id == id && !def.text.isEmpty()) a->setText(tr(def.text.toLatin1().constData()));
+            if (def.id == id && !def.text.isEmpty()) a->setText(trBrushes(def.text.toLatin1().constData()));
     }
     if (m_shortPanel && m_fullPanel) {
         m_shortRing->setText(m_ringBox->text());

@@ -32,7 +32,8 @@ constexpr int kSideBits[9] = {0x0900, 0x0A00, 0x0C00, 0x1400, 0x2400, 0x2200, 0x
 
 double rha(double v) { return std::round(v); }  // std::round rounds half away from zero
 
-QString tr(const char* text) { return QCoreApplication::translate("Brushes", text); }
+// The tool's texts live in the "Brushes" catalogue context (members call this, not their class's tr).
+QString trBrushes(const char* text) { return QCoreApplication::translate("Brushes", text); }
 
 double distance(const PointT<double>& a, const PointT<double>& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -226,7 +227,7 @@ void MoveTool::GetMovableActiveLayers(ActiveLayers& out)
     };
     const DataView::SizeT<int> base = m_viewport ? m_viewport->BaseImageSize() : DataView::SizeT<int>();
     if (!m_viewport || !doc || base.width < 1 || base.height < 1) {
-        m_message = tr("Empty layer data inadmissible");
+        m_message = trBrushes("Empty layer data inadmissible");
         finish();
         return;
     }
@@ -238,21 +239,21 @@ void MoveTool::GetMovableActiveLayers(ActiveLayers& out)
         m_uniformRect = RectT<int>();
     }
     if (channels.contains(DataStorage::Selection)) {
-        if (!m_selection || !m_selection->Raster()) m_message = tr("Can't move empty selection");
-        else if (m_selection->IsLocked()) m_message = tr("Can't move locked selection");
+        if (!m_selection || !m_selection->Raster()) m_message = trBrushes("Can't move empty selection");
+        else if (m_selection->IsLocked()) m_message = trBrushes("Can't move locked selection");
         else m_target = TargetSelection;
         finish();
         return;
     }
     if (channels.colorSpace() == DataStorage::ColorSpaceNone && !channels.contains(DataStorage::Mask)) {
-        m_message = tr("There are no corresponding colour channels");
+        m_message = trBrushes("There are no corresponding colour channels");
         finish();
         return;
     }
     ActiveLayers copy = ws->GetActiveLayers();
     doc->NormalizeActiveLayers(copy, 0);
     auto quiet = [&](const char* text) {
-        if (!m_autoSelect) m_message = tr(text);
+        if (!m_autoSelect) m_message = trBrushes(text);
     };
     if (copy.layers.empty()) {
         quiet("No layer selected");
