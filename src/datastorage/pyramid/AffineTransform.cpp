@@ -1145,8 +1145,8 @@ inline void copyRowBytes(const unsigned char* s, unsigned char* d, size_t n)
     else if (n >= 16) pair.template operator()<16>();
     else if (n >= 8) pair.template operator()<8>();
     else if (n >= 4) pair.template operator()<4>();
-    else
-        for (size_t k = 0; k < n; ++k) d[k] = s[k];
+    else if (n >= 2) pair.template operator()<2>();
+    else if (n == 1) d[0] = s[0];
 }
 
 template <typename T>
