@@ -28,7 +28,8 @@
 //  13  plane rotation 30 degrees, bilinear, of the same RGBA plane vs `warpAffine` INTER_LINEAR of
 //      the four channels, libvips `affine` bilinear
 //      (and for both `BM_OursPerPixelWeighted`: ours without the alpha-weighted rows, the
-//      per-pixel loop before them, in the same run; `BM_OursEightScaled`: their eight-pixel AVX2 form)
+//      per-pixel loop before them, in the same run; `BM_OursEightScaled`: their eight-pixel AVX2 form;
+//      for 12 `BM_OursEarlierWeighted`: the weighted rows in their form before the row pairs)
 //  14  plane rotation 30 degrees, bicubic, of the same RGBA plane vs `warpAffine` INTER_CUBIC of the
 //      four channels (not weighted by alpha either), libvips `affine` bicubic (and
 //      `BM_OursPerPixelWeighted`: ours through the per-pixel loop, in the same run; `BM_OursEightScaled`:
@@ -304,6 +305,16 @@ void BM_OursPerPixelWeighted(benchmark::State& state)
     ns_affineTesting::setWeightedRows(true);
 }
 
+// Ours with the alpha-weighted rows of axis-aligned maps in the form before their pairs (one
+// destination row a pass, the alpha weights divided, tiles with alpha 0 among their taps copied
+// before they are written), for before and after of workload 12 in the same run.
+void BM_OursEarlierWeighted(benchmark::State& state)
+{
+    ns_affineTesting::setWeightedRowPairs(false);
+    BM_Ours(state);
+    ns_affineTesting::setWeightedRowPairs(true);
+}
+
 // Ours with the per-row loop after the sixteen-pixel rows of axis-aligned channel maps visiting
 // the rows those wrote (the code before they were skipped), for before and after in the same run.
 void BM_OursEarlierRowLoop(benchmark::State& state)
@@ -543,6 +554,7 @@ BENCHMARK(BM_OursPerPixelWeighted)->Apply([](benchmark::internal::Benchmark* b) 
     cases(b, true, false, 13);
     cases(b, true, false, 14);
 });
+BENCHMARK(BM_OursEarlierWeighted)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 12); });
 BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);

@@ -1097,12 +1097,20 @@ void checkWeightedRows(uint64_t seed)
                     unsigned(sw * int(sizeof(T))));
             // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
             // per-pixel loop, the general paths, the first form with the box reductions sample
-            // by sample and opaque whole tiles copied before they are written, and the first form
+            // by sample and opaque whole tiles copied before they are written, the first form
             // with every tap gathered and the box reductions row by row (the forms before the
-            // windowed taps and paired boxes) on one thread.
-            std::vector<std::vector<T>> results[7];
-            for (int form = 0; form < 7; ++form) {
-                setWorkThreadCount(form == 1 || form == 6 ? 1 : 4);
+            // windowed taps and paired boxes) on one thread, and the first form with the weighted
+            // rows of axis-aligned maps one row a pass (the form before their pairs) on four
+            // threads and on one.
+            // Every fourth round the destination holds noise (its tiles not of one value each).
+            std::vector<std::vector<T>> dstNoise;
+            if (round % 4 == 0)
+                for (size_t c = 0; c < ids.size() + (dstAlpha ? 1 : 0); ++c) dstNoise.push_back(noise<T>(rng, dw, dh));
+            constexpr int kForms = 9;
+            std::vector<std::vector<T>> results[kForms];
+            for (int form = 0; form < kForms; ++form) {
+                setWorkThreadCount(form == 1 || form == 6 || form == 8 ? 1 : 4);
+                ns_affineTesting::setWeightedRowPairs(form < 7);
                 ns_affineTesting::setWideRows(form != 2);
                 ns_affineTesting::setWeightedRows(form <= 2 || form >= 5);
                 ns_affineTesting::setFastPaths(form != 4);
@@ -1112,9 +1120,11 @@ void checkWeightedRows(uint64_t seed)
                 ns_affineTesting::setPairedBoxes(form != 6);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 // A destination that is not blank, for the pixels left alone.
+                size_t next = 0;
                 for (Channel c : dst.channelSet(FilterAll)) {
                     const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
-                    dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                    if (dstNoise.empty()) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                    else setData(*dst.channelReadWrite(c), dst.bounds(), dstNoise[next++].data(), unsigned(dw * int(sizeof(T))));
                 }
                 if constexpr (cubic) EXPECT_TRUE((bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
                 else EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
@@ -1128,7 +1138,8 @@ void checkWeightedRows(uint64_t seed)
             ns_affineTesting::setOpaqueWholeTiles(true);
             ns_affineTesting::setWindowedTaps(true);
             ns_affineTesting::setPairedBoxes(true);
-            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 7))
+            ns_affineTesting::setWeightedRowPairs(true);
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
                 << "seed " << seed << " of " << ids.size() << " channels" << " +alpha"
                 << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
                 << " map " << m.m11 << " " << m.m12 << " " << m.m21 << " " << m.m22 << " " << m.m31 << " " << m.m32;
@@ -1142,6 +1153,13 @@ TEST(BilinearTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
     checkWeightedRows<uint8_t>(181);
     checkWeightedRows<uint16_t>(182);
     checkWeightedRows<float>(183);
+}
+
+// The reciprocal form of the integer alpha weights of the paired weighted rows gives the bits of
+// the division for every 8-bit and 16-bit sample value.
+TEST(BilinearTransform, ReciprocalAlphaWeightsGiveTheBitsOfTheDivision)
+{
+    EXPECT_TRUE(ns_affineTesting::reciprocalAlphaWeightsExact());
 }
 
 TEST(BicubicTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)

@@ -912,16 +912,19 @@ struct ScaledState {
         fresh = true;
         return slot;
     }
-    // The weights of row fraction fv, kept for the last two fractions; `fresh` as above.
-    Weights& weightsFor(float fv, bool& fresh)
+    // The weights of row fraction fv, kept for the last two fractions; `fresh` as above (the
+    // slot given up is never `keep`).
+    Weights& weightsFor(float fv, bool& fresh, const Weights* keep = nullptr)
     {
         uint32_t bits;
         std::memcpy(&bits, &fv, sizeof bits);
         fresh = false;
         if (weights[0].set && weights[0].bits == bits) return weights[0];
         if (weights[1].set && weights[1].bits == bits) return weights[1];
-        Weights& w = weights[nextWeights];
-        nextWeights ^= 1;
+        Weights* pick = &weights[nextWeights];
+        if (pick == keep) pick = &weights[nextWeights ^ 1];
+        else nextWeights ^= 1;
+        Weights& w = *pick;
         w.set = true;
         w.bits = bits;
         fresh = true;
@@ -1113,9 +1116,53 @@ template <typename T>
 bool alphaAboveLeast(const T* a, size_t count)
 {
     const T least = std::is_same_v<T, float> ? T(1e-4f) : T(1);
-    for (size_t k = 0; k < count; ++k)
+    // 64 samples a step without an exit inside, which the compiler vectorises.
+    size_t k = 0;
+    for (; k + 64 <= count; k += 64) {
+        unsigned below = 0;
+        for (size_t j = 0; j < 64; ++j) below |= unsigned(!(a[k + j] >= least));
+        if (below) return false;
+    }
+    for (; k < count; ++k)
         if (!(a[k] >= least)) return false;
     return true;
+}
+
+// The samples of `rect` (inside the channel) into `out`, rect.width() samples a row: what getData
+// copies, the rows of a tile part of up to 64 bytes by two overlapping moves of their first and
+// last bytes instead of a call each (a block of a tile of x2 has rows of 33 bytes or fewer).
+inline void copyRowBytes(const unsigned char* s, unsigned char* d, size_t n)
+{
+    const auto pair = [&]<size_t B>() {
+        unsigned char head[B], tail[B];
+        std::memcpy(head, s, B);
+        std::memcpy(tail, s + n - B, B);
+        std::memcpy(d, head, B);
+        std::memcpy(d + n - B, tail, B);
+    };
+    if (n > 64) std::memcpy(d, s, n);
+    else if (n >= 32) pair.template operator()<32>();
+    else if (n >= 16) pair.template operator()<16>();
+    else if (n >= 8) pair.template operator()<8>();
+    else if (n >= 4) pair.template operator()<4>();
+    else if (n >= 2) pair.template operator()<2>();
+    else if (n == 1) d[0] = s[0];
+}
+
+template <typename T>
+void copyBlock(const DataChannel& channel, const RectT<int>& rect, T* out)
+{
+    const size_t w = size_t(rect.width());
+    DataChannel::TileReadOnly reader(&channel, -1);
+    for (int ty = rect.top / kSide; ty <= (rect.bottom - 1) / kSide; ++ty)
+        for (int tx = rect.left / kSide; tx <= (rect.right - 1) / kSide; ++tx) {
+            const RectT<int> part = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & rect;
+            reader.switchTo(ty * channel.tilesAcross() + tx);
+            const auto* from = reinterpret_cast<const unsigned char*>(reader.dataT<T>() + tileOffset(part.left, part.top));
+            auto* to = reinterpret_cast<unsigned char*>(out + size_t(part.top - rect.top) * w + size_t(part.left - rect.left));
+            const size_t bytes = size_t(part.width()) * sizeof(T);
+            for (int y = 0; y < part.height(); ++y) copyRowBytes(from + size_t(y) * kSide * sizeof(T), to + size_t(y) * w * sizeof(T), bytes);
+        }
 }
 
 // Whole groups take plain stores, partial ones masked stores; the narrowed samples stay in a
@@ -1224,6 +1271,280 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowsAVX512(con
             }
         }
     }
+}
+
+// The weighted rows in pairs: where two destination rows read the same two source rows (every
+// other pair of rows at x2), one pass over the groups loads the taps and alpha weights once for
+// both; each lane keeps the arithmetic of weightedRowsAVX512, in its order. The channel count NC
+// (1 to 4) is fixed, so the channel loop unrolls with every pointer in a register. Integer alpha
+// weights a / full take no division: q = a r with r the float nearest 1 / full, then
+// q + (a - q full) r, both steps fused, which gives the bits of the division for every sample
+// value (reciprocalAlphaWeightsMatch checks all of them). Integer samples and weights are never
+// negative (and the used lanes' quotients never NaN), so their sums start from the first term
+// and their stores need no lower limit, and without fills the saturating narrowing is the upper
+// one. With `holds` (NC colour values, then the alpha value when `alpha` is set), the pixels
+// whose weight sum is at most 1e-5 take those values instead of being left alone, so that every
+// used column of every row is written (a whole tile whose old samples were one value per
+// channel need not be copied first).
+std::atomic<bool> g_weightedRowPairs{true};
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 reciprocalAlphaWeights(__m512 a)
+{
+    const __m512 full = _mm512_set1_ps(float(fullValue<T>())), r = _mm512_set1_ps(1.0f / float(fullValue<T>()));
+    const __m512 q = _mm512_mul_ps(a, r);
+    return _mm512_fmadd_ps(_mm512_fnmadd_ps(q, full, a), r, q);
+}
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
+pairedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh) {
+        scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+        if constexpr (!std::is_same_v<T, float>)
+            for (int k = 0; k < 16 * s.groups; k += 16) {
+                _mm512_store_ps(slot.a + k, reciprocalAlphaWeights<T>(_mm512_load_ps(slot.a + k)));
+                _mm512_store_ps(slot.b + k, reciprocalAlphaWeights<T>(_mm512_load_ps(slot.b + k)));
+            }
+    }
+    return slot;
+}
+
+// One channel's quotients v of a group: the lanes `calc` computed, the others `hold` (a register
+// of the held value), stored in the lanes `mask` (`calc` without held values). Without fills
+// (`plain`), integer samples round without limits and narrow with saturation.
+template <typename T, bool plain>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storePairedAVX512(__m512 v, __mmask16 calc, __mmask16 mask,
+                                                                                                 __m512i hold, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        v = _mm512_mask_blend_ps(calc, _mm512_castsi512_ps(hold), v);
+        if (mask == 0xFFFF) _mm512_storeu_ps(o, v);
+        else _mm512_mask_storeu_ps(o, mask, v);
+    } else {
+        __m512i r;
+        if constexpr (plain) {
+            r = _mm512_cvttps_epi32(_mm512_add_ps(v, _mm512_set1_ps(0.5f)));
+        } else {
+            // Negative sums (and NaN) go to 0 as roundStore sends them.
+            r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(v, _mm512_set1_ps(0.5f)), _mm512_setzero_ps()),
+                                                  _mm512_set1_ps(float(fullValue<T>()))));
+        }
+        r = _mm512_mask_blend_epi32(calc, hold, r);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            __m128i b = _mm512_cvtusepi32_epi8(r);
+            __asm__("" : "+v"(b));
+            if (mask == 0xFFFF) _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+            else _mm_mask_storeu_epi8(o, mask, b);
+        } else {
+            __m256i h = _mm512_cvtusepi32_epi16(r);
+            __asm__("" : "+v"(h));
+            if (mask == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), h);
+            else _mm256_mask_storeu_epi16(o, mask, h);
+        }
+    }
+}
+
+// A held value as storePairedAVX512 takes it: the float's bits, or the integer sample.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512i heldValue(const T* hold)
+{
+    if (!hold) return _mm512_setzero_si512();
+    if constexpr (std::is_same_v<T, float>) return _mm512_castps_si512(_mm512_set1_ps(*hold));
+    else return _mm512_set1_epi32(int(*hold));
+}
+
+// The weights of a group of one destination row times the taps' alpha weights, their sum and the
+// lanes whose sum is above 1e-5.
+struct PairedWeights {
+    __m512 w00, w10, w01, w11, sum;
+    __mmask16 calc;
+};
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline PairedWeights
+pairedWeights(const ScaledState::Weights& w, int k, __m512 a0, __m512 b0, __m512 a1, __m512 b1, __mmask16 cols)
+{
+    PairedWeights p;
+    p.w00 = _mm512_mul_ps(_mm512_load_ps(w.w00 + k), a0);
+    p.w10 = _mm512_mul_ps(_mm512_load_ps(w.w10 + k), b0);
+    p.w01 = _mm512_mul_ps(_mm512_load_ps(w.w01 + k), a1);
+    p.w11 = _mm512_mul_ps(_mm512_load_ps(w.w11 + k), b1);
+    __m512 first = p.w00;
+    // Integer weights are never negative: there w00 + 0 is w00.
+    if constexpr (std::is_same_v<T, float>) first = _mm512_add_ps(first, _mm512_setzero_ps());
+    p.sum = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(first, p.w10), p.w01), p.w11);
+    p.calc = cols & _mm512_cmp_ps_mask(p.sum, _mm512_set1_ps(1e-5f), _CMP_NLE_UQ);
+    return p;
+}
+
+// A channel's weighted mean of a group, blended with its fill when Fills.
+template <typename T, bool Fills>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512
+pairedMean(const PairedWeights& p, __m512 a0, __m512 b0, __m512 a1, __m512 b1, __m512 fill)
+{
+    __m512 v = _mm512_mul_ps(p.w00, a0);
+    if constexpr (std::is_same_v<T, float>) v = _mm512_add_ps(_mm512_setzero_ps(), v);
+    v = _mm512_add_ps(v, _mm512_mul_ps(p.w10, b0));
+    v = _mm512_add_ps(v, _mm512_mul_ps(p.w01, a1));
+    v = _mm512_add_ps(v, _mm512_mul_ps(p.w11, b1));
+    v = _mm512_div_ps(v, p.sum);
+    if constexpr (Fills) v = _mm512_add_ps(_mm512_mul_ps(fill, _mm512_sub_ps(_mm512_set1_ps(1.0f), p.sum)), _mm512_mul_ps(v, p.sum));
+    return v;
+}
+
+// The alpha of a group: the weight sum (times the full value for integer samples).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void storePairedAlphaAVX512(const PairedWeights& p, __mmask16 mask,
+                                                                                                      __m512i hold, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) storePairedAVX512<T, true>(p.sum, p.calc, mask | p.calc, hold, o);
+    else storePairedAVX512<T, true>(_mm512_mul_ps(p.sum, _mm512_set1_ps(float(fullValue<T>()))), p.calc, mask | p.calc, hold, o);
+}
+
+// The channel taps, outputs, fills and held values of weightedRowPairsAVX512's rows.
+template <typename T, int NC>
+struct PairedChannels {
+    const float* a0[NC];
+    const float* b0[NC];
+    const float* a1[NC];
+    const float* b1[NC];
+    T* o[NC];
+    float fill[NC];
+    const T* hold[NC];
+    T* alpha;
+    const T* holdAlpha;
+    bool holds;
+};
+
+// The groups of destination row `row` (and of row + kSide when Two), whose weights are w and w2.
+// The pointers are copied into locals first: the stores of 8-bit samples may alias anything in
+// memory, locals whose address is not taken they cannot.
+template <typename T, int NC, bool Two, bool Fills>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
+pairedGroups(const ScaledRows& s, const PairedChannels<T, NC>& ch, const ScaledState::Slot& alpha0, const ScaledState::Slot& alpha1,
+             const ScaledState::Weights& w, const ScaledState::Weights& w2, int row)
+{
+    const float* a0[NC];
+    const float* b0[NC];
+    const float* a1[NC];
+    const float* b1[NC];
+    T* o[NC];
+    __m512 fill[NC];
+    __m512i hold[NC];
+#pragma GCC unroll 4
+    for (int c = 0; c < NC; ++c) {
+        a0[c] = ch.a0[c], b0[c] = ch.b0[c], a1[c] = ch.a1[c], b1[c] = ch.b1[c];
+        o[c] = ch.o[c] + row;
+        fill[c] = _mm512_set1_ps(ch.fill[c]);
+        hold[c] = heldValue<T>(ch.hold[c]);
+    }
+    T* const alpha = ch.alpha ? ch.alpha + row : nullptr;
+    const __m512i holdAlpha = heldValue<T>(ch.holdAlpha);
+    const float* const alpha0a = alpha0.a;
+    const float* const alpha0b = alpha0.b;
+    const float* const alpha1a = alpha1.a;
+    const float* const alpha1b = alpha1.b;
+    const bool holds = ch.holds;
+    const int groups = s.groups;
+    for (int q = 0; q < groups; ++q) {
+        const int k = 16 * q;
+        const __mmask16 cols = s.use[q];
+        const __m512 aa = _mm512_load_ps(alpha0a + k), ab = _mm512_load_ps(alpha0b + k);
+        const __m512 ba = _mm512_load_ps(alpha1a + k), bb = _mm512_load_ps(alpha1b + k);
+        const PairedWeights p = pairedWeights<T>(w, k, aa, ab, ba, bb, cols);
+        PairedWeights p2 = p;
+        if constexpr (Two) p2 = pairedWeights<T>(w2, k, aa, ab, ba, bb, cols);
+        // With held values every used column is stored.
+        const __mmask16 held = holds ? cols : __mmask16(0);
+        if (!(p.calc | p2.calc | held)) continue;
+        const __mmask16 mask = held | p.calc, mask2 = held | p2.calc;
+#pragma GCC unroll 4
+        for (int c = 0; c < NC; ++c) {
+            const __m512 ta = _mm512_load_ps(a0[c] + k), tb = _mm512_load_ps(b0[c] + k);
+            const __m512 tc = _mm512_load_ps(a1[c] + k), td = _mm512_load_ps(b1[c] + k);
+            storePairedAVX512<T, !Fills>(pairedMean<T, Fills>(p, ta, tb, tc, td, fill[c]), p.calc, mask, hold[c], o[c] + k);
+            if constexpr (Two)
+                storePairedAVX512<T, !Fills>(pairedMean<T, Fills>(p2, ta, tb, tc, td, fill[c]), p2.calc, mask2, hold[c], o[c] + kSide + k);
+        }
+        if (alpha) {
+            storePairedAlphaAVX512<T>(p, held, holdAlpha, alpha + k);
+            if constexpr (Two) storePairedAlphaAVX512<T>(p2, held, holdAlpha, alpha + kSide + k);
+        }
+    }
+}
+
+// The rows of weightedRowsAVX512 (the same arguments, n = NC), two at a time where they share
+// their source rows; `holds` as above.
+template <typename T, int NC>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowPairsAVX512(const ScaledRows& s, ScaledState* states,
+                                                                                ScaledState& alphaState, const T* const* blocks,
+                                                                                const T* alphaBlock, int stride, const AxisTable& rows,
+                                                                                int count, int rh, T* const* outs, int at,
+                                                                                const T* fills, T* alpha, const T* holds)
+{
+    PairedChannels<T, NC> ch;
+    for (int c = 0; c < NC; ++c) {
+        ch.o[c] = outs[c];
+        ch.fill[c] = fills ? float(fills[c]) : 0.0f;
+        ch.hold[c] = holds ? holds + c : nullptr;
+    }
+    ch.alpha = alpha;
+    ch.holdAlpha = holds && alpha ? holds + NC : nullptr;
+    ch.holds = holds != nullptr;
+    const auto valid = [&](int i) { return rows.ok[i] && rows.i[i] >= 0 && rows.i[i] < rh - 1; };
+    for (int i = 0; i < count;) {
+        if (!valid(i)) {
+            ++i;
+            continue;
+        }
+        const int iv = rows.i[i];
+        const bool two = i + 1 < count && valid(i + 1) && rows.i[i + 1] == iv;
+        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
+        const ScaledState::Slot& alpha0 = pairedAlphaTaps<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
+        const ScaledState::Slot& alpha1 = pairedAlphaTaps<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
+        bool fresh;
+        const float fv = rows.f[i];
+        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
+        if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, w);
+        for (int c = 0; c < NC; ++c) {
+            const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
+            const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
+            ch.a0[c] = t0.a, ch.b0[c] = t0.b, ch.a1[c] = t1.a, ch.b1[c] = t1.b;
+        }
+        const int row = at + i * kSide;
+        if (two) {
+            const float fv2 = rows.f[i + 1];
+            ScaledState::Weights& w2 = alphaState.weightsFor(fv2, fresh, &w);
+            if (fresh) scaledWeightsAVX512(s, fv2, 1 - fv2, w2);
+            if (fills) pairedGroups<T, NC, true, true>(s, ch, alpha0, alpha1, w, w2, row);
+            else pairedGroups<T, NC, true, false>(s, ch, alpha0, alpha1, w, w2, row);
+            i += 2;
+        } else {
+            if (fills) pairedGroups<T, NC, false, true>(s, ch, alpha0, alpha1, w, w, row);
+            else pairedGroups<T, NC, false, false>(s, ch, alpha0, alpha1, w, w, row);
+            ++i;
+        }
+    }
+}
+
+// Whether reciprocalAlphaWeights gives the bits of the division a / full for every sample value
+// of T (8-bit and 16-bit samples).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool reciprocalAlphaWeightsMatch()
+{
+    constexpr int full = int(fullValue<T>());
+    alignas(64) float v[16];
+    for (int a = 0; a <= full; a += 16) {
+        for (int j = 0; j < 16; ++j) v[j] = float(std::min(a + j, full));
+        const __m512 x = _mm512_load_ps(v);
+        const __m512 d = _mm512_div_ps(x, _mm512_set1_ps(float(full)));
+        if (_mm512_cmpneq_epi32_mask(_mm512_castps_si512(reciprocalAlphaWeights<T>(x)), _mm512_castps_si512(d))) return false;
+    }
+    return true;
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -3190,6 +3511,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             const int w = E.width(), h = E.height();
             const bool weighted = srcAlpha && !opaque;
             const bool writesAlpha = dstAlpha && !opaque;
+            // The weighted bilinear blocks copied by inline row moves (with the paired rows).
+            const bool blockMoves = K == KBilinear && weighted && g_weightedRowPairs.load(std::memory_order_relaxed);
             if (K == KBicubic) {
                 // Room for the weighted rows' 32-bit reads past the last sample.
                 interleaved.resize(size_t(w) * size_t(h) * size_t(std::max(n, 1)) + 4);
@@ -3207,13 +3530,15 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         i = -1;
                         continue;
                     }
-                    getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
+                    if (blockMoves) copyBlock<T>(*srcCh[size_t(i)], E, blocks[size_t(i)].data());
+                    else getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
                 }
             }
             if (weighted) {
                 // Room for the weighted rows' windows and the eight-pixel reads.
                 alphaBlock.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
-                getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
+                if (blockMoves) copyBlock<T>(*srcA, E, alphaBlock.data());
+                else getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
             }
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
@@ -3223,6 +3548,11 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             // has every sample written.
             const ColumnTables* weightedColumns = nullptr;
             const RowTables* weightedRows = nullptr;
+            // The weighted rows in pairs (weightedRowPairsAVX512), and with `holding`, the old
+            // values of a whole destination tile of one value per channel, which they write
+            // into the pixels they would leave alone.
+            bool pairedRows = false, holding = false;
+            T holds[kWeightedChannels + 1];
             if constexpr (K == KBilinear) {
                 if (weighted && n <= kWeightedChannels && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
                     g_weightedRows.load(std::memory_order_relaxed)) {
@@ -3234,7 +3564,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     if (c.scaled) {
                         weightedColumns = &c;
                         weightedRows = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
-                        whole = c.allInner && weightedRows->allInner && alphaAboveLeast(alphaBlock.data(), size_t(w) * size_t(h));
+                        pairedRows = c.rows.wide && n <= 4 && g_weightedRowPairs.load(std::memory_order_relaxed);
+                        if (c.allInner && weightedRows->allInner) {
+                            holding = pairedRows;
+                            for (int i = 0; i < n && holding; ++i) holding = dstCh[size_t(i)]->getTileMonotoneValue(tn, &holds[i]);
+                            if (holding && writesAlpha) holding = dstA->getTileMonotoneValue(tn, &holds[n]);
+                            whole = holding || alphaAboveLeast(alphaBlock.data(), size_t(w) * size_t(h));
+                        }
                     }
                 }
             }
@@ -3640,10 +3976,21 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             for (int i = 0; i < n; ++i) scaledStates[size_t(i)].reset();
                             if (!alphaState) alphaState.emplace();
                             alphaState->reset();
-                            const auto rows = c.rows.wide ? weightedRowsAVX512<T> : weightedRowsAVX2<T>;
-                            rows(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), n, stride, rt.rows,
-                                 P.height(), rh, outs.data(), tileOffset(P.left, P.top), writesAlpha ? nullptr : fills.data(),
-                                 writesAlpha ? outA : nullptr);
+                            const int at = tileOffset(P.left, P.top);
+                            const T* const rowFills = writesAlpha ? nullptr : fills.data();
+                            T* const rowAlpha = writesAlpha ? outA : nullptr;
+                            if (pairedRows) {
+                                const auto pairs = n == 1   ? weightedRowPairsAVX512<T, 1>
+                                                   : n == 2 ? weightedRowPairsAVX512<T, 2>
+                                                   : n == 3 ? weightedRowPairsAVX512<T, 3>
+                                                            : weightedRowPairsAVX512<T, 4>;
+                                pairs(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), stride, rt.rows,
+                                      P.height(), rh, outs.data(), at, rowFills, rowAlpha, holding ? holds : nullptr);
+                            } else {
+                                const auto rows = c.rows.wide ? weightedRowsAVX512<T> : weightedRowsAVX2<T>;
+                                rows(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), n, stride, rt.rows,
+                                     P.height(), rh, outs.data(), at, rowFills, rowAlpha);
+                            }
                             for (int r = 0; r < P.height(); ++r)
                                 rowWeighted[r] = rt.rows.ok[r] && rt.rows.i[r] >= 0 && rt.rows.i[r] < rh - 1;
                             for (int i = 0; i < P.width(); ++i) columnsWeighted |= uint64_t(c.inner[i]) << i;
@@ -3875,6 +4222,12 @@ void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
 void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
+void ns_affineTesting::setWeightedRowPairs(bool on) { g_weightedRowPairs.store(on); }
+bool ns_affineTesting::reciprocalAlphaWeightsExact()
+{
+    if (!cpuHasAVX512BWVL()) return true;
+    return reciprocalAlphaWeightsMatch<uint8_t>() && reciprocalAlphaWeightsMatch<uint16_t>();
+}
 void ns_affineTesting::setBoxedRows(bool on) { g_boxedRows.store(on); }
 void ns_affineTesting::setOpaqueWholeTiles(bool on) { g_opaqueWholeTiles.store(on); }
 void ns_affineTesting::setPairedBoxes(bool on) { g_pairedBoxes.store(on); }

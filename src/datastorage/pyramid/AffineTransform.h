@@ -125,6 +125,15 @@ void setScaledRows(bool on);
 // AVX-512 and eight with AVX2 (setWideRows), bilinear and bicubic; off, they take the per-pixel
 // loop.
 void setWeightedRows(bool on);
+// Turns the paired form of the alpha-weighted rows of axis-aligned maps off and on (on by default,
+// where the processor has AVX-512; the weighted rows must be on too): one to four colour channels,
+// two destination rows per pass where they read the same source rows, the integer alpha weights
+// by an exact reciprocal, and whole destination tiles of one value per channel written without
+// their copy; off, those rows take the form before.
+void setWeightedRowPairs(bool on);
+// Whether the reciprocal form of the integer alpha weights of those rows gives the bits of the
+// division a / full for every 8-bit and 16-bit sample value (true without AVX-512).
+bool reciprocalAlphaWeightsExact();
 // Turns the row-by-row box reductions off and on (on by default): the doBoxed forms with alpha
 // weights and the interleaved means of the bicubic forms, each row's alpha weights and weighted
 // samples computed eight at a time where the processor has AVX2, then summed box by box in the
