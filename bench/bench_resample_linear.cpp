@@ -52,7 +52,10 @@
 // fetched ahead and the box means without their AVX-512 rows, the paths before)
 // (`BM_OursEarlierRelease`: workloads 0, 3, 4, 5 and 10 with the dropped destination channels'
 // tiles released one by one on the caller, the path before; `BM_OursEvenParts`: with the parts
-// of a call all of one size, the split before; `BM_OursEarlierFill`: workloads 0 and 10 with the
+// of a call all of one size, the split before; `BM_OursLockedFresh`: with the fresh tiles of
+// whole-tile writers made under the slot lock, the path before; `BM_OursBlockFirstChecks`: workloads
+// 0 and 10 with each fused tile's source block tested for one value from its first tile on, the
+// path before; `BM_OursEarlierOpens`: both; `BM_OursEarlierFill`: workloads 0 and 10 with the
 // destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
 // code before)
 #include "ResampleBenchSupport.h"
@@ -439,6 +442,34 @@ void BM_OursEarlierFill(benchmark::State& state)
     DataChannel::setFillPassOver(true);
 }
 
+// Ours with a writer that overwrites a shared tile whole making its fresh tile under the slot
+// lock (the path before), for workloads 0, 3, 4, 5 and 10.
+void BM_OursLockedFresh(benchmark::State& state)
+{
+    DataChannel::setFreshTilesBeforeLock(false);
+    BM_Ours(state);
+    DataChannel::setFreshTilesBeforeLock(true);
+}
+
+// Ours with the single-value test of a fused tile's source block looking at the block from its
+// first tile on (the path before), for workloads 0 and 10.
+void BM_OursBlockFirstChecks(benchmark::State& state)
+{
+    ns_affineTesting::setCoreFirstChecks(false);
+    BM_Ours(state);
+    ns_affineTesting::setCoreFirstChecks(true);
+}
+
+// Both: the code before them.
+void BM_OursEarlierOpens(benchmark::State& state)
+{
+    ns_affineTesting::setCoreFirstChecks(false);
+    DataChannel::setFreshTilesBeforeLock(false);
+    BM_Ours(state);
+    DataChannel::setFreshTilesBeforeLock(true);
+    ns_affineTesting::setCoreFirstChecks(true);
+}
+
 // All three: the code before, for workloads 0, 3, 4, 5 and 10.
 void BM_OursEarlierCalls(benchmark::State& state)
 {
@@ -599,6 +630,15 @@ BENCHMARK(BM_OursEvenParts)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierFill)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursLockedFresh)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursBlockFirstChecks)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierOpens)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);

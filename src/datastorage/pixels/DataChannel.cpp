@@ -91,6 +91,8 @@ inline std::atomic<uint32_t>& slotLock(const void* channel, int n)
 static std::atomic<bool> g_fastOpens{true};
 // The testing switch of DataChannel::setFillPassOver.
 static std::atomic<bool> g_fillPassOver{true};
+// The testing switch of DataChannel::setFreshTilesBeforeLock.
+static std::atomic<bool> g_freshBeforeLock{true};
 
 class DataChannel::SlotGuard {
 public:
@@ -277,6 +279,8 @@ DataChannel::~DataChannel()
 }
 
 void DataChannel::setFillPassOver(bool enabled) { g_fillPassOver.store(enabled, std::memory_order_relaxed); }
+
+void DataChannel::setFreshTilesBeforeLock(bool enabled) { g_freshBeforeLock.store(enabled, std::memory_order_relaxed); }
 
 void DataChannel::setPooledRelease(bool enabled) { g_pooledRelease.store(enabled, std::memory_order_relaxed); }
 
@@ -798,16 +802,19 @@ int DataChannel::monotoneOver(const RectT<int>& rect, unsigned char* value, bool
     const RectT<int> clip = rect & bounds();
     if (rect.isEmpty() || clip.isEmpty()) return -1;
     const int es = m_elementSize;
-    std::vector<unsigned char> flat(static_cast<size_t>(std::max(es, 4)));
+    // One element (at least four bytes), on the stack for the usual sizes.
+    unsigned char shortFlat[32];
+    std::vector<unsigned char> longFlat(es > int(sizeof(shortFlat)) ? size_t(es) : 0);
+    unsigned char* flat = es > int(sizeof(shortFlat)) ? longFlat.data() : shortFlat;
     TileReadOnly reader(this, -1);
     for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty) {
         for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx) {
             const int n = ty * m_tilesAcross + tx;
-            if (getTileMonotoneValue(n, flat.data())) {
+            if (getTileMonotoneValue(n, flat)) {
                 if (!haveRef) {
-                    std::memcpy(value, flat.data(), size_t(es));
+                    std::memcpy(value, flat, size_t(es));
                     haveRef = true;
-                } else if (std::memcmp(value, flat.data(), size_t(es)) != 0) {
+                } else if (std::memcmp(value, flat, size_t(es)) != 0) {
                     return 0;
                 }
                 continue;
@@ -832,9 +839,11 @@ int DataChannel::monotoneOver(const RectT<int>& rect, unsigned char* value, bool
 
 bool DataChannel::isMonotone(const RectT<int>& rect, void* value) const
 {
-    std::vector<unsigned char> v(static_cast<size_t>(std::max(m_elementSize, 4)));
-    if (monotoneOver(rect, v.data(), false) != 1) return false;
-    if (value) std::memcpy(value, v.data(), size_t(m_elementSize));
+    unsigned char shortValue[32];
+    std::vector<unsigned char> longValue(m_elementSize > int(sizeof(shortValue)) ? size_t(m_elementSize) : 0);
+    unsigned char* v = m_elementSize > int(sizeof(shortValue)) ? longValue.data() : shortValue;
+    if (monotoneOver(rect, v, false) != 1) return false;
+    if (value) std::memcpy(value, v, size_t(m_elementSize));
     return true;
 }
 
@@ -995,11 +1004,19 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         return;
     }
     TilePtr old;  // a shared tile given up, released after the slot lock
+    const bool fast = g_fastOpens.load(std::memory_order_relaxed);
+    // A writer that overwrites the whole tile makes its fresh tile before it takes the slot lock
+    // (the tile's samples come from the pool, under the pool's own lock): the slot locks of
+    // other writers' tiles that hash to the same word are not held up meanwhile. A fresh tile
+    // the slot turns out not to need stays for the next overwriting open.
+    if (m_spare && m_spare->elementSize() != m_channel->m_elementSize) m_spare = TilePtr();
+    if (fast && overwrite && !m_spare && g_freshBeforeLock.load(std::memory_order_relaxed))
+        m_spare = TilePtr(new TileDescriptor(m_channel->m_elementSize));
     {
         SlotGuard lock(*m_channel, n);
         m_number = n;
         TilePtr& slot = m_channel->m_tiles[n];
-        if (!g_fastOpens.load(std::memory_order_relaxed) || slot->refCount() < 2) {
+        if (!fast || slot->refCount() < 2) {
             m_tile = slot.get();
             m_tile->lock(TileDescriptor::WriteLock);
             prepareForWrite(overwrite);
@@ -1010,7 +1027,7 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         // without a write lock on it. A tile shared by every new channel (the zero tile) sees
         // one release (or a share of a batch's) instead of five counter changes from every
         // thread that writes.
-        TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
+        TilePtr fresh = m_spare ? std::move(m_spare) : TilePtr(new TileDescriptor(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
         if (!overwrite) std::memcpy(fresh->data(), slot->data(), size_t(m_channel->m_elementSize) * kElements);
         old = std::move(slot);

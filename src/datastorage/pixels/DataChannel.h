@@ -105,6 +105,9 @@ public:
     // Process-wide: false makes fillRect look at every tile under its slot lock (the path
     // before), for tests and benchmarks.
     static void setFillPassOver(bool enabled);
+    // Process-wide: false makes a writer that overwrites a shared tile whole make the fresh tile
+    // while it holds the slot lock (the path before), for tests and benchmarks.
+    static void setFreshTilesBeforeLock(bool enabled);
     // Copies `srcRect` of `src` so that its top-left corner lands on `dstPoint`, converting
     // the sample type; clipped to both channels. Aligned whole tiles are shared. A copy of many
     // tiles splits its destination tiles over the worker pool (runs of tiles in row order, the
@@ -299,6 +302,9 @@ private:
     TileDescriptor* m_tile = nullptr;
     int m_number = -1;
     MonotoneStrategy m_strategy = LazyCheck;
+    // A fresh tile made before an overwriting open took its slot lock and found the slot's tile
+    // private: kept for this writer's next overwriting open.
+    TilePtr m_spare;
 };
 
 // For each rectangle R of `srcRegion` in order: dst.copy(src, R, R's corner + offset).

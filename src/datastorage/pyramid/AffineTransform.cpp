@@ -2758,6 +2758,21 @@ RectT<int> halfRowsInterior(const DAffine& m, const Scale& scale, int W, int H, 
     return r.isEmpty() ? RectT<int>() : r;
 }
 
+std::atomic<bool> g_coreFirst{true};
+
+// Whether source block E (the footprint of a destination tile whose fused part is `inner`) holds
+// one value, and which (into *v). The samples the fused rows of `inner` read are looked at first:
+// they are read next anyway, while E's first tiles reach into the tile row above and the tile
+// column to the left, which nothing else reads then. A difference among them settles it;
+// otherwise the whole of E is looked at, as before.
+template <typename T>
+bool halfBlockIsMonotone(const DataChannel& src, const RectT<int>& E, const RectT<int>& inner, T* v)
+{
+    const RectT<int> core = RectT<int>(2 * inner.left, 2 * inner.top, 2 * inner.right + 2, 2 * inner.bottom + 2) & E;
+    if (g_coreFirst.load(std::memory_order_relaxed) && !core.isEmpty() && !src.isMonotone(core, v)) return false;
+    return src.isMonotone(E, v);
+}
+
 // The parts of tile part P outside its fused part `inner` (a rectangle sharing P's top left
 // corner): the columns right of it, then the rows below it. Returns how many are not empty.
 int remainderParts(const RectT<int>& P, const RectT<int>& inner, RectT<int> (&parts)[2])
@@ -2972,12 +2987,10 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             if (const RectT<int> inner = tileP & halfInterior; !inner.isEmpty()) {
                 if (steps.found()) return;
                 const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
-                if (!(inside(E, W, H) && src.isMonotone(E, &v)) && halfRows.open(src, inner)) {
+                if (!(inside(E, W, H) && halfBlockIsMonotone(src, E, inner, &v)) && halfRows.open(src, inner)) {
                     if (inner.width() == kSide && inner.height() == kSide) {
                         // Every sample of the tile is written: a shared tile need not be copied first.
-                        writer.switchTo(-1);
-                        writer = DataChannel::TileReadWrite(&dst, n, DataChannel::TileReadWrite::LazyCheck,
-                                                            DataChannel::TileReadWrite::OverwriteAll);
+                        writer.switchTo(n, DataChannel::TileReadWrite::OverwriteAll);
                     } else {
                         writer.switchTo(n);
                     }
@@ -3034,9 +3047,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             }
             if (whole) {
                 // Every sample of the tile is written: a shared tile need not be copied first.
-                writer.switchTo(-1);
-                writer = DataChannel::TileReadWrite(&dst, n, DataChannel::TileReadWrite::LazyCheck,
-                                                    DataChannel::TileReadWrite::OverwriteAll);
+                writer.switchTo(n, DataChannel::TileReadWrite::OverwriteAll);
             } else {
                 writer.switchTo(n);
             }
@@ -3433,7 +3444,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
                 bool flat = inside(E, W, H);
                 T value;
-                for (int i = 0; i < n && flat; ++i) flat = srcCh[size_t(i)]->isMonotone(E, &value);
+                for (int i = 0; i < n && flat; ++i) flat = halfBlockIsMonotone(*srcCh[size_t(i)], E, inner, &value);
                 bool opened = !flat;
                 for (int i = 0; i < n && opened; ++i) opened = halfRows[size_t(i)].open(*srcCh[size_t(i)], inner);
                 if (opened) {
@@ -3441,9 +3452,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     for (int i = 0; i < n; ++i) {
                         if (whole) {
                             // Every sample of the tile is written: a shared tile need not be copied first.
-                            writers[size_t(i)].switchTo(-1);
-                            writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], tn, DataChannel::TileReadWrite::LazyCheck,
-                                                                            DataChannel::TileReadWrite::OverwriteAll);
+                            writers[size_t(i)].switchTo(tn, DataChannel::TileReadWrite::OverwriteAll);
                         } else {
                             writers[size_t(i)].switchTo(tn);
                         }
@@ -3584,9 +3593,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             const bool overwrite = whole && (opaque || weightedColumns);
             for (int i = 0; i < n; ++i) {
                 if (overwrite) {
-                    writers[size_t(i)].switchTo(-1);
-                    writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], tn, DataChannel::TileReadWrite::LazyCheck,
-                                                                    DataChannel::TileReadWrite::OverwriteAll);
+                    writers[size_t(i)].switchTo(tn, DataChannel::TileReadWrite::OverwriteAll);
                 } else {
                     writers[size_t(i)].switchTo(tn);
                 }
@@ -3595,9 +3602,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             T* outA = nullptr;
             if (writesAlpha) {
                 if (overwrite) {
-                    alphaWriter.switchTo(-1);
-                    alphaWriter = DataChannel::TileReadWrite(dstA, tn, DataChannel::TileReadWrite::LazyCheck,
-                                                             DataChannel::TileReadWrite::OverwriteAll);
+                    alphaWriter.switchTo(tn, DataChannel::TileReadWrite::OverwriteAll);
                 } else {
                     alphaWriter.switchTo(tn);
                 }
@@ -4220,6 +4225,8 @@ void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
+
+void ns_affineTesting::setCoreFirstChecks(bool on) { g_coreFirst.store(on); }
 void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
 void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
 void ns_affineTesting::setWeightedRowPairs(bool on) { g_weightedRowPairs.store(on); }

@@ -115,6 +115,10 @@ void setVectorOffsets(bool on);
 // too): bilinear pixels whose taps lie inside the source, computed from 2 x 2 box rows kept in a
 // small ring straight from the source tiles (HalfBilinear.h); off, they take the paths above.
 void setHalfRows(bool on);
+// Turns off and on the look at the samples the fused x0.5 rows of a tile read before the rest of
+// the tile's source block, when the block is tested for a single value (on by default); off, the
+// block is looked at from its first tile on. The same answer either way.
+void setCoreFirstChecks(bool on);
 // Turns the sixteen-pixel (AVX-512) and eight-pixel (AVX2) rows of axis-aligned bilinear maps off
 // and on (on by default, where the processor has either; the faster paths must be on too); off,
 // those rows take the exact integer rows or the four-pixel float rows.
