@@ -1273,10 +1273,16 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         constexpr int kGroupStrips = 8;
         constexpr int kGroupSteps = 2;
         constexpr int kReach = 2;
+        // In parts, a group's task is one step, so that the parts that read its tiles follow it
+        // while they are in the caches.
         constexpr int kSplitSteps = 1;
         const int workers = workThreadCount();
         const int groups = (strips + kGroupStrips - 1) / kGroupStrips;
-        const int slotCount = std::min(bands, std::max(4, 2 * workers));
+        const bool split = TB_BandSplitEnabled() && tx0 - offset.x / 64 == 0 && strips == bandTiles;
+        // In parts, a band's channel is taken again part by part as its readers end, and fewer
+        // channels keep each thread's share of them nearer its caches (three measured as fast as
+        // four and six on three threads, with less processor time).
+        const int slotCount = std::min(bands, split ? std::max(3, workers) : std::max(4, 2 * workers));
         const int lastWidth = workW - 64 * (bands - 1);
         if (cache.bandSlots.size() < std::size_t(slotCount + 1)) cache.bandSlots.resize(std::size_t(slotCount + 1));
         for (int i = 0; i <= slotCount; ++i) {
@@ -1292,7 +1298,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const auto bandOf = [&](int k) -> DataChannel& {
             return *cache.bandSlots[std::size_t(k == bands - 1 && lastWidth < 64 ? slotCount : k % slotCount)];
         };
-        if (TB_BandSplitEnabled() && tx0 - offset.x / 64 == 0 && strips == bandTiles) {
+        if (split) {
             // Each band's second axis in parts: part g is band tiles [first[g], first[g + 1]),
             // the tiles that group g's strips write (strip i writes band tile i). The parts of a
             // band run in order, each carrying the sweep's state (its time, running values and
@@ -1303,7 +1309,9 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             // once the groups that write them have taken their step. The strips are split into
             // one run per worker, in groups of up to kGroupStrips; a worker takes the parts and
             // steps of its own groups first (their tiles and state in its caches), then any
-            // part, then any group's step (which it keeps from then on).
+            // part, then any group's step (which it keeps from then on). A group's step writes
+            // its tiles into the channel that band k - slotCount used once the parts of that band
+            // that read them (parts 0 .. g) have ended.
             const int owners = std::max(1, std::min(workers, strips));
             std::vector<int> first;  // each group's first strip, then the strip count
             std::vector<int> runner;  // the worker that takes each group's steps
@@ -1326,7 +1334,9 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                 while (first[std::size_t(h) + 1] <= last) ++h;
                 needs[std::size_t(g)] = h;
             }
-            if (cache.bandAxes.size() < std::size_t(slotCount + 1)) cache.bandAxes.resize(std::size_t(slotCount + 1));
+            // The band state of a part 0 waits for the band axisSlots earlier to end.
+            const int axisSlots = std::min(bands, 2 * slotCount + 1);
+            if (cache.bandAxes.size() < std::size_t(axisSlots)) cache.bandAxes.resize(std::size_t(axisSlots));
             for (std::unique_ptr<TB_AuxData>& a : cache.bandAxes) {
                 if (!a) a = std::make_unique<TB_AuxData>();
                 if (!a->sweep) a->sweep = std::make_unique<TB_SweepState>();
@@ -1337,9 +1347,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                     a->tileValues.assign(std::size_t(bandTiles), 0.0f);
                 }
             }
-            const auto axisOf = [&](int k) -> TB_AuxData& {
-                return *cache.bandAxes[std::size_t(k == bands - 1 && lastWidth < 64 ? slotCount : k % slotCount)];
-            };
+            const auto axisOf = [&](int k) -> TB_AuxData& { return *cache.bandAxes[std::size_t(k % axisSlots)]; };
             const bool skipping = TB_UniformTileSkipping();
             const int reach = algX.reachTiles;
             std::vector<int> flagsKnown(std::size_t(bands), 0);  // tiles of each band whose uniform flag is set
@@ -1417,12 +1425,16 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             int bandsDone = 0;
             int oldest = 0;  // bands before it are done
             bool stopped = false;
-            const auto bandFree = [&](int k) {
-                return k < bands && (k < slotCount || partNext[std::size_t(k - slotCount)] == parts);
+            // Whether group g's step k may write its tiles of band k's channel: the parts of the
+            // band that used the channel before that read them (parts 0 .. g) have ended.
+            const auto bandFree = [&](int g, int k) {
+                return k < bands && (k < slotCount || (k == bands - 1 && lastWidth < 64) ||
+                                     partNext[std::size_t(k - slotCount)] > g);
             };
             const auto partReady = [&](int k) {
                 const int g = partNext[std::size_t(k)];
                 if (partBusy[std::size_t(k)] || g >= parts) return false;
+                if (g == 0 && k >= axisSlots && partNext[std::size_t(k - axisSlots)] < parts) return false;
                 for (int h = g; h <= needs[std::size_t(g)]; ++h)
                     if (groupNext[std::size_t(h)] <= k) return false;
                 return true;
@@ -1456,7 +1468,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                     int anyStep = -1;
                     if (part < 0)
                         for (int g = 0; g < parts; ++g) {
-                            if (groupBusy[std::size_t(g)] || !bandFree(groupNext[std::size_t(g)])) continue;
+                            if (groupBusy[std::size_t(g)] || !bandFree(g, groupNext[std::size_t(g)])) continue;
                             if (anyStep < 0 || groupNext[std::size_t(g)] < groupNext[std::size_t(anyStep)]) anyStep = g;
                             if (runner[std::size_t(g)] == me &&
                                 (step < 0 || groupNext[std::size_t(g)] < groupNext[std::size_t(step)]))
@@ -1487,7 +1499,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                     }
                     const int k = groupNext[std::size_t(step)];
                     int n = 1;
-                    while (n < kSplitSteps && bandFree(k + n)) ++n;
+                    while (n < kSplitSteps && bandFree(step, k + n)) ++n;
                     groupBusy[std::size_t(step)] = 1;
                     runner[std::size_t(step)] = me;
                     for (int j = k; j < k + n; ++j) writer[std::size_t(j) * parts + step] = me;
