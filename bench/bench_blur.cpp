@@ -519,7 +519,9 @@ BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b)
 // the destination tiles, the rings and the pool threads exist, as in a later call of the editor).
 // Variants: 0 ours as the blur runs now, 1 ours with the several-thread bands of the code before
 // (TB_SetBandPipeline(false): both axes of a band of eight working tile columns one after the
-// other), 2 OpenCV on as many threads. Arguments: sigma, depth, side, threads, variant.
+// other), 2 OpenCV on as many threads, 3 ours with the pipeline's second axes as one task per band
+// (TB_SetBandSplit(false), the code before the parts). Arguments: sigma, depth, side, threads,
+// variant.
 void BM_TiledBlurScaling(benchmark::State& state)
 {
     useThreads(state, state.range(3));
@@ -534,9 +536,12 @@ void BM_TiledBlurScaling(benchmark::State& state)
         }
     } else {
         const bool pipeline = ns_cltBlur::TB_BandPipelineEnabled();
-        ns_cltBlur::TB_SetBandPipeline(state.range(4) == 0);
+        const bool split = ns_cltBlur::TB_BandSplitEnabled();
+        ns_cltBlur::TB_SetBandPipeline(state.range(4) != 1);
+        ns_cltBlur::TB_SetBandSplit(state.range(4) == 0);
         tiledBlurAtDepth(state, depth, float(sigma), side, true);
         ns_cltBlur::TB_SetBandPipeline(pipeline);
+        ns_cltBlur::TB_SetBandSplit(split);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
@@ -545,7 +550,7 @@ BENCHMARK(BM_TiledBlurScaling)->Apply([](benchmark::internal::Benchmark* b) {
         for (int depth : {1, 2, 4})
             for (int sigma : {1, 2, 3, 5, 10})
                 for (int threads : {1, 3})
-                    for (int variant : {0, 1, 2}) b->Args({sigma, depth, side, threads, variant});
+                    for (int variant : {0, 1, 2, 3}) b->Args({sigma, depth, side, threads, variant});
     b->Unit(benchmark::kMillisecond)->MinTime(0.4)->UseRealTime();
 });
 

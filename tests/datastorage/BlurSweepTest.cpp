@@ -60,11 +60,33 @@ std::vector<T> image(Random& rng, int w, int h, int channel)
     return v;
 }
 
+// Wide flat areas of two values that meet on tile borders and inside tiles (runs of one-value
+// tiles several tiles long each way), a band of noise, and a few noisy tiles.
+template <typename T>
+std::vector<T> flatImage(Random& rng, int w, int h)
+{
+    const double m = std::is_same_v<T, unsigned char> ? 255.0 : std::is_same_v<T, unsigned short> ? 65535.0 : 1.0;
+    std::vector<T> v(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int tx = x / 64, ty = y / 64;
+            // Two values meeting on tile borders above, inside tiles below.
+            const int area = y < 660 ? x / 256 + y / 330 : (x + 40) / 300;
+            double s = area % 2 ? m / 5.0 : m * 0.75;
+            if ((tx * 7 + ty * 3) % 23 == 0 || (y >= 400 && y < 470)) s = rng.uniformReal(0.0, m);
+            if constexpr (std::is_same_v<T, float>)
+                v[std::size_t(y) * w + x] = T(s);
+            else
+                v[std::size_t(y) * w + x] = T(s + 0.5);
+        }
+    return v;
+}
+
 struct Case {
     int w, h;
     float sx, sy;
     int mode;  // 0 channel, 1 channel and partial rect, 2 RGBA plane, 3 RGB of an RGBA plane alpha-weighted,
-               // 4 channel in place
+               // 4 channel in place, 5 channel of wide flat areas (flatImage), in place
 };
 
 // The result's samples, channel after channel.
@@ -82,9 +104,9 @@ std::vector<unsigned char> blur(const Case& c, uint64_t seed)
         bytes.resize(n + out.size() * sizeof(T));
         std::memcpy(bytes.data() + n, out.data(), out.size() * sizeof(T));
     };
-    if (c.mode == 4) {
+    if (c.mode == 4 || c.mode == 5) {
         DataChannel ch(SizeT<int>(c.w, c.h), typeCode<T>());
-        const std::vector<T> v = image<T>(rng, c.w, c.h, 0);
+        const std::vector<T> v = c.mode == 4 ? image<T>(rng, c.w, c.h, 0) : flatImage<T>(rng, c.w, c.h);
         setData(ch, all, v.data(), unsigned(c.w * sizeof(T)));
         Bluring_CLT<T>(ch, ch, PointT<float>(c.sx, c.sy), all, all, nullptr, true);
         append(ch);
@@ -146,6 +168,7 @@ protected:
         TB_SetSweep(true);
         TB_SetBandedBlur(true);
         TB_SetBandPipeline(true);
+        TB_SetBandSplit(true);
         TB_SetUniformTileSkipping(true);
         TB_SetByteTranspose(true);
         TB_SetSweepRingRows(true);
@@ -249,6 +272,8 @@ TEST_F(BlurSweep, RingRowsAndBytePathsGiveTheEarlierBits)
 // depth, channels, partial rectangles, RGBA and alpha-weighted RGB planes, in place, sizes
 // around the tile size each way, and images of many bands and strip groups (partial last ones,
 // bands reusing their channels), flat tiles skipped or not.
+// The pipeline's second axes run in parts along the bands (TB_SetBandSplit) on 2, 3 and 5
+// threads, and as one task per band on 3.
 void expectThePipelineGivesTheBandsBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {
     setWorkThreadCount(1);
@@ -257,6 +282,9 @@ void expectThePipelineGivesTheBandsBits(int type, const Case& c, uint64_t seed, 
     setWorkThreadCount(3);
     EXPECT_TRUE(blurAt(type, c, seed) == want) << "bands of eight, 3 threads, " << what;
     TB_SetBandPipeline(true);
+    TB_SetBandSplit(false);
+    EXPECT_TRUE(blurAt(type, c, seed) == want) << "pipeline, whole bands, 3 threads, " << what;
+    TB_SetBandSplit(true);
     for (int threads : {2, 3, 5}) {
         setWorkThreadCount(threads);
         EXPECT_TRUE(blurAt(type, c, seed) == want) << "pipeline, " << threads << " threads, " << what;
@@ -282,6 +310,36 @@ TEST_F(BlurSweep, BandPipelineGivesTheBandsBits)
         TB_SetUniformTileSkipping(skipping);
         for (int type : {1, 2, 4})
             for (const Case& c : cases) expectThePipelineGivesTheBandsBits(type, c, ++seed, label(type, c, 0, skipping));
+    }
+}
+
+// The bands' second axes in parts: images wide enough for several groups of strips per thread
+// (parts of one to eight band tiles, the sweep's state and the flags carried from part to
+// part), flat areas whose one-value tiles run across the parts' ends, against one thread and
+// the whole bands' second axes, on 2, 3, 4, 5 and 7 threads.
+TEST_F(BlurSweep, BandPartsGiveTheWholeBandsBits)
+{
+    if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
+    uint64_t seed = 9500;
+    const Case cases[] = {{2300, 200, 1.0f, 1.0f, 5},  {2300, 200, 3.0f, 0.5f, 0}, {3100, 129, 2.0f, 13.0f, 5},
+                          {1990, 330, 13.0f, 2.0f, 1}, {2113, 190, 1.0f, 2.0f, 2}, {2113, 190, 2.0f, 1.0f, 3},
+                          {2050, 140, 5.0f, 5.0f, 4},  {4100, 65, 0.5f, 3.0f, 5},  {1600, 1250, 2.0f, 2.0f, 5}};
+    for (bool skipping : {true, false}) {
+        TB_SetUniformTileSkipping(skipping);
+        for (int type : {1, 2, 4})
+            for (const Case& c : cases) {
+                const std::string what = label(type, c, 0, skipping);
+                setWorkThreadCount(1);
+                const std::vector<unsigned char> want = blurAt(type, c, ++seed);
+                TB_SetBandSplit(false);
+                setWorkThreadCount(3);
+                EXPECT_TRUE(blurAt(type, c, seed) == want) << "whole bands, 3 threads, " << what;
+                TB_SetBandSplit(true);
+                for (int threads : {2, 3, 4, 5, 7}) {
+                    setWorkThreadCount(threads);
+                    EXPECT_TRUE(blurAt(type, c, seed) == want) << "parts, " << threads << " threads, " << what;
+                }
+            }
     }
 }
 

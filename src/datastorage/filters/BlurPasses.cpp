@@ -386,6 +386,13 @@ std::atomic<bool> g_bandPipeline{true};
 void TB_SetBandPipeline(bool enabled) { g_bandPipeline.store(enabled, std::memory_order_relaxed); }
 bool TB_BandPipelineEnabled() { return g_bandPipeline.load(std::memory_order_relaxed); }
 
+namespace {
+std::atomic<bool> g_bandSplit{true};
+}  // namespace
+
+void TB_SetBandSplit(bool enabled) { g_bandSplit.store(enabled, std::memory_order_relaxed); }
+bool TB_BandSplitEnabled() { return g_bandSplit.load(std::memory_order_relaxed); }
+
 void TB_SetByteTranspose(bool enabled) { g_byteTranspose.store(enabled, std::memory_order_relaxed); }
 bool TB_ByteTransposeEnabled() { return g_byteTranspose.load(std::memory_order_relaxed); }
 
@@ -1266,9 +1273,16 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         constexpr int kGroupStrips = 8;
         constexpr int kGroupSteps = 2;
         constexpr int kReach = 2;
+        // In parts, a group's task is one step, so that the parts that read its tiles follow it
+        // while they are in the caches.
+        constexpr int kSplitSteps = 1;
         const int workers = workThreadCount();
         const int groups = (strips + kGroupStrips - 1) / kGroupStrips;
-        const int slotCount = std::min(bands, std::max(4, 2 * workers));
+        const bool split = TB_BandSplitEnabled() && tx0 - offset.x / 64 == 0 && strips == bandTiles;
+        // In parts, a band's channel is taken again part by part as its readers end, and fewer
+        // channels keep each thread's share of them nearer its caches (three measured as fast as
+        // four and six on three threads, with less processor time).
+        const int slotCount = std::min(bands, split ? std::max(3, workers) : std::max(4, 2 * workers));
         const int lastWidth = workW - 64 * (bands - 1);
         if (cache.bandSlots.size() < std::size_t(slotCount + 1)) cache.bandSlots.resize(std::size_t(slotCount + 1));
         for (int i = 0; i <= slotCount; ++i) {
@@ -1284,6 +1298,234 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const auto bandOf = [&](int k) -> DataChannel& {
             return *cache.bandSlots[std::size_t(k == bands - 1 && lastWidth < 64 ? slotCount : k % slotCount)];
         };
+        if (split) {
+            // Each band's second axis in parts: part g is band tiles [first[g], first[g + 1]),
+            // the tiles that group g's strips write (strip i writes band tile i). The parts of a
+            // band run in order, each carrying the sweep's state (its time, running values and
+            // rings) and the band's flags to the next, so that the rows, the running values and
+            // the flags are those of the whole band's one sweep: the bits of TB_VPass. Part g
+            // reads band tiles up to first[g + 1] (the sweep reads a tile ahead) and needs the
+            // flags up to first[g + 1] + reachTiles (the settled flag of that tile), so it starts
+            // once the groups that write them have taken their step. The strips are split into
+            // one run per worker, in groups of up to kGroupStrips; a worker takes the parts and
+            // steps of its own groups first (their tiles and state in its caches), then any
+            // part, then any group's step (which it keeps from then on). A group's step writes
+            // its tiles into the channel that band k - slotCount used once the parts of that band
+            // that read them (parts 0 .. g) have ended.
+            const int owners = std::max(1, std::min(workers, strips));
+            std::vector<int> first;  // each group's first strip, then the strip count
+            std::vector<int> runner;  // the worker that takes each group's steps
+            for (int o = 0; o < owners; ++o) {
+                const int s0 = int(int64_t(strips) * o / owners);
+                const int s1 = int(int64_t(strips) * (o + 1) / owners);
+                const int n = (s1 - s0 + kGroupStrips - 1) / kGroupStrips;
+                for (int i = 0; i < n; ++i) {
+                    first.push_back(s0 + int(int64_t(s1 - s0) * i / n));
+                    runner.push_back(o);
+                }
+            }
+            const int parts = int(runner.size());
+            first.push_back(strips);
+            // The last group whose step each part waits for.
+            std::vector<int> needs(std::size_t(parts), parts - 1);
+            for (int g = 0; g < parts; ++g) {
+                const int last = std::min(bandTiles - 1, first[std::size_t(g) + 1] + algX.reachTiles);
+                int h = g;
+                while (first[std::size_t(h) + 1] <= last) ++h;
+                needs[std::size_t(g)] = h;
+            }
+            // The band state of a part 0 waits for the band axisSlots earlier to end.
+            const int axisSlots = std::min(bands, 2 * slotCount + 1);
+            if (cache.bandAxes.size() < std::size_t(axisSlots)) cache.bandAxes.resize(std::size_t(axisSlots));
+            for (std::unique_ptr<TB_AuxData>& a : cache.bandAxes) {
+                if (!a) a = std::make_unique<TB_AuxData>();
+                if (!a->sweep) a->sweep = std::make_unique<TB_SweepState>();
+                if (a->uniformTiles.size() < std::size_t(bandTiles)) {
+                    a->uniformTiles.assign(std::size_t(bandTiles), false);
+                    a->settledTiles.assign(std::size_t(bandTiles), false);
+                    a->idleTiles.assign(std::size_t(bandTiles), false);
+                    a->tileValues.assign(std::size_t(bandTiles), 0.0f);
+                }
+            }
+            const auto axisOf = [&](int k) -> TB_AuxData& { return *cache.bandAxes[std::size_t(k % axisSlots)]; };
+            const bool skipping = TB_UniformTileSkipping();
+            const int reach = algX.reachTiles;
+            std::vector<int> flagsKnown(std::size_t(bands), 0);  // tiles of each band whose uniform flag is set
+            // Part g of band k's second axis, as TB_VPass runs the band's one strip over those tiles.
+            const auto secondPart = [&](int k, int g) {
+                TB_StripBuffers* scratch = cache.helpers.take();
+                TB_AuxData& own = scratch->aux;
+                if (own.sweepRows.size() < std::size_t(64) * 64) own.sweepRows.allocate(std::size_t(64) * 64);
+                if (own.tileOut.size() < std::size_t(64) * kTileStride)
+                    own.tileOut.allocate(std::size_t(64) * kTileStride);
+                if (own.tileAlpha.size() < std::size_t(64) * kTileStride)
+                    own.tileAlpha.allocate(std::size_t(64) * kTileStride);
+                DataChannel& band = bandOf(k);
+                TB_AuxData& axis = axisOf(k);
+                const int a = first[std::size_t(g)];
+                const int b = first[std::size_t(g) + 1];
+                if (g == 0) {
+                    axis.sweep->start(workH);
+                    flagsKnown[std::size_t(k)] = 0;
+                }
+                // The flags as stripFlags sets them, tile after tile.
+                const int known = std::min(bandTiles, b + reach + 1);
+                for (int n = flagsKnown[std::size_t(k)]; n < known; ++n) {
+                    bool uniform = false;
+                    float v = 0.0f;
+                    float s = 0.0f;
+                    if (skipping && band.getTileMonotoneValue(n, &s)) {
+                        uniform = true;
+                        v = s;
+                    }
+                    if (uniform && n > 0 && axis.uniformTiles[std::size_t(n) - 1] &&
+                        std::fabs(v - axis.tileValues[std::size_t(n) - 1]) > 1e-6f)
+                        uniform = false;
+                    if (uniform) axis.tileValues[std::size_t(n)] = v;
+                    axis.uniformTiles[std::size_t(n)] = uniform;
+                }
+                flagsKnown[std::size_t(k)] = std::max(flagsKnown[std::size_t(k)], known);
+                for (int n = a; n <= std::min(b, bandTiles - 1); ++n) {
+                    bool settled = true;
+                    for (int j = std::max(0, n - reach); j <= std::min(bandTiles - 1, n + reach) && settled; ++j)
+                        settled = axis.uniformTiles[std::size_t(j)];
+                    axis.settledTiles[std::size_t(n)] = settled;
+                }
+                const PointT<int> dstOffset(-offset.y - 64 * k, -offset.x);
+                const int w = band.size().width;
+                const float* source[2] = {nullptr, nullptr};
+                DataChannel::TileReadOnly readers[2] = {DataChannel::TileReadOnly(&band, -1),
+                                                        DataChannel::TileReadOnly(&band, -1)};
+                const auto readTile = [&](int n) {
+                    if (n >= bandTiles) return;
+                    readers[n & 1].switchTo(n);
+                    source[n & 1] = readers[n & 1].template dataT<float>();
+                };
+                readTile(a);
+                bool goOn = true;
+                for (int n = a; n < b && goOn; ++n) {
+                    readTile(n + 1);
+                    TB_SweepTile(kernel, *axis.sweep, algX, source, own.sweepRows.data(), axis.settledTiles,
+                                 axis.tileValues, n);
+                    writeSweepTile<T>(kernel, dst, dstAlpha, axis, n, n - dstOffset.y / 64, -dstOffset.x / 64,
+                                      dstClip, clamp, own.sweepRows.data(), std::min(64, workH - 64 * n), w,
+                                      own.tileOut.data(), own.tileAlpha.data());
+                    for (int p = 0; p < algX.passes && goOn; ++p) goOn = steps.testThenDone();
+                }
+                cache.helpers.give(scratch);
+                return goOn;
+            };
+            std::mutex mutex;
+            std::condition_variable changed;
+            std::vector<int> groupNext(std::size_t(parts), 0);
+            std::vector<char> groupBusy(std::size_t(parts), 0);
+            std::vector<int> writer(std::size_t(parts) * bands, -1);  // who took step k of group g
+            std::vector<int> partNext(std::size_t(bands), 0);         // each band's next part
+            std::vector<char> partBusy(std::size_t(bands), 0);
+            int bandsDone = 0;
+            int oldest = 0;  // bands before it are done
+            bool stopped = false;
+            // Whether group g's step k may write its tiles of band k's channel: the parts of the
+            // band that used the channel before that read them (parts 0 .. g) have ended.
+            const auto bandFree = [&](int g, int k) {
+                return k < bands && (k < slotCount || (k == bands - 1 && lastWidth < 64) ||
+                                     partNext[std::size_t(k - slotCount)] > g);
+            };
+            const auto partReady = [&](int k) {
+                const int g = partNext[std::size_t(k)];
+                if (partBusy[std::size_t(k)] || g >= parts) return false;
+                if (g == 0 && k >= axisSlots && partNext[std::size_t(k - axisSlots)] < parts) return false;
+                for (int h = g; h <= needs[std::size_t(g)]; ++h)
+                    if (groupNext[std::size_t(h)] <= k) return false;
+                return true;
+            };
+            const auto stepGroup = [&](int g, int k, int n) {
+                TB_StripBuffers* scratch = cache.helpers.take();
+                bool goOn = true;
+                for (int i = first[std::size_t(g)]; i < first[std::size_t(g) + 1] && goOn; ++i)
+                    for (int j = k; j < k + n && goOn; ++j) {
+                        stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, false);
+                        for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
+                    }
+                cache.helpers.give(scratch);
+                return goOn;
+            };
+            const auto work = [&](int me) {
+                std::unique_lock<std::mutex> lock(mutex);
+                while (!stopped && bandsDone < bands) {
+                    // A part first: its own (the tiles it wrote), else any.
+                    int part = -1;
+                    int anyPart = -1;
+                    for (int k = oldest; k < bands; ++k) {
+                        if (!partReady(k)) continue;
+                        if (anyPart < 0) anyPart = k;
+                        if (writer[std::size_t(k) * parts + partNext[std::size_t(k)]] == me) {
+                            part = k;
+                            break;
+                        }
+                    }
+                    int step = -1;
+                    int anyStep = -1;
+                    if (part < 0)
+                        for (int g = 0; g < parts; ++g) {
+                            if (groupBusy[std::size_t(g)] || !bandFree(g, groupNext[std::size_t(g)])) continue;
+                            if (anyStep < 0 || groupNext[std::size_t(g)] < groupNext[std::size_t(anyStep)]) anyStep = g;
+                            if (runner[std::size_t(g)] == me &&
+                                (step < 0 || groupNext[std::size_t(g)] < groupNext[std::size_t(step)]))
+                                step = g;
+                        }
+                    if (part < 0 && step < 0) part = anyPart;
+                    if (part < 0 && step < 0) step = anyStep;
+                    if (part >= 0) {
+                        const int k = part;
+                        const int g = partNext[std::size_t(k)];
+                        partBusy[std::size_t(k)] = 1;
+                        lock.unlock();
+                        const bool goOn = secondPart(k, g);
+                        lock.lock();
+                        partBusy[std::size_t(k)] = 0;
+                        ++partNext[std::size_t(k)];
+                        if (partNext[std::size_t(k)] == parts) {
+                            ++bandsDone;
+                            while (oldest < bands && partNext[std::size_t(oldest)] == parts) ++oldest;
+                        }
+                        stopped = stopped || !goOn;
+                        changed.notify_all();
+                        continue;
+                    }
+                    if (step < 0) {
+                        changed.wait(lock);
+                        continue;
+                    }
+                    const int k = groupNext[std::size_t(step)];
+                    int n = 1;
+                    while (n < kSplitSteps && bandFree(step, k + n)) ++n;
+                    groupBusy[std::size_t(step)] = 1;
+                    runner[std::size_t(step)] = me;
+                    for (int j = k; j < k + n; ++j) writer[std::size_t(j) * parts + step] = me;
+                    lock.unlock();
+                    const bool goOn = stepGroup(step, k, n);
+                    lock.lock();
+                    groupBusy[std::size_t(step)] = 0;
+                    groupNext[std::size_t(step)] = k + n;
+                    stopped = stopped || !goOn;
+                    changed.notify_all();
+                }
+            };
+            parallelFor(owners, [&](int64_t item) {
+                try {
+                    work(int(item));
+                } catch (...) {
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        stopped = true;
+                    }
+                    changed.notify_all();
+                    throw;
+                }
+            });
+            return true;
+        }
         std::mutex mutex;
         std::condition_variable changed;
         std::vector<int> groupNext(std::size_t(groups), 0);  // each group's next step

@@ -170,8 +170,10 @@ struct TB_Cache {
     // TB_BandedBlur's state of each strip of the first axis and its band of the working channel.
     std::vector<std::unique_ptr<TB_AuxData>> bandStrips;
     DataChannel band;
-    // The several-thread pipeline's working bands of one tile column each, reused in turn.
+    // The several-thread pipeline's working bands of one tile column each, reused in turn, and
+    // the state of each one's second axis where it runs in parts (TB_BandSplitEnabled).
     std::vector<std::unique_ptr<DataChannel>> bandSlots;
+    std::vector<std::unique_ptr<TB_AuxData>> bandAxes;
 
     TB_Cache(std::size_t size, const RectT<int>& tiles);
     ~TB_Cache();
@@ -251,6 +253,14 @@ bool TB_BandedBlurEnabled();
 // axis waits for the first). Process-wide.
 void TB_SetBandPipeline(bool enabled);
 bool TB_BandPipelineEnabled();
+
+// Whether the pipeline runs each band's second axis in parts along its length, each part (the
+// band tiles of one group of strips) on the thread that ran that group's first axis, the
+// sweep's state carried from part to part, so that the band's tiles are read in the cache of
+// the core that wrote them instead of another's (on unless switched off; tests and benchmarks
+// compare with the whole band's second axis as one task). The same bits. Process-wide.
+void TB_SetBandSplit(bool enabled);
+bool TB_BandSplitEnabled();
 
 // Both axes of one channel (the work of a TB_VPass from src into the transposed working channel
 // over `area`, then one from that channel into dst over its bounds, as TB_BlurChannel runs
