@@ -160,26 +160,71 @@ void BM_CopyAligned(benchmark::State& state)
 BENCHMARK(BM_CopyAligned)->Unit(benchmark::kMillisecond);
 
 // A channel copy one sample off the tile grid (type, side, threads of the pool): the rows of the
-// current copy, or (`earlier`) the rows joined through a band buffer on the caller that it
-// replaced, in the same run.
-void copyUnaligned(benchmark::State& state, bool earlier)
+// current copy, the AVX-512 rows with the tile opens and checks before the direct ones
+// (`TileOpens`), or the rows joined through a band buffer on the caller that they replaced
+// (`BandRows`), in the same run.
+enum class CopyForm { Current, TileOpens, BandRows };
+
+void copyUnaligned(benchmark::State& state, CopyForm form)
 {
     const int type = int(state.range(0)), side = int(state.range(1)), threads = int(state.range(2));
     const DataChannel src = randomChannel(type, side);
     DataChannel dst(ISize(side, side), type);
-    DataChannel::setFastUnalignedCopies(!earlier);
+    DataChannel::setFastUnalignedCopies(form != CopyForm::BandRows);
+    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current);
     const int before = workThreadCount();
     setWorkThreadCount(threads);
     dst.copy(src, src.bounds(), IPoint(1, 1));  // warm-up: the destination's tiles become private
     for (auto _ : state) dst.copy(src, src.bounds(), IPoint(1, 1));
     setWorkThreadCount(before);
     DataChannel::setFastUnalignedCopies(true);
+    DataChannel::setDirectUnalignedTiles(true);
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
 
-void BM_CopyUnaligned(benchmark::State& state) { copyUnaligned(state, false); }
-void BM_OursEarlierCopyUnaligned(benchmark::State& state) { copyUnaligned(state, true); }
+// The same copy into a new channel every time (every slot shares the zero tile), the copy alone
+// timed: whole tiles the rows overwrite are no longer copied from the zero tile first
+// (`Current`) or still are (`TileOpens`).
+void copyUnalignedFresh(benchmark::State& state, CopyForm form)
+{
+    const int type = int(state.range(0)), side = int(state.range(1));
+    const DataChannel src = randomChannel(type, side);
+    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current);
+    const int before = workThreadCount();
+    setWorkThreadCount(1);
+    for (auto _ : state) {
+        DataChannel dst(ISize(side, side), type);
+        const auto start = std::chrono::steady_clock::now();
+        dst.copy(src, src.bounds(), IPoint(1, 1));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    setWorkThreadCount(before);
+    DataChannel::setDirectUnalignedTiles(true);
+    state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
+}
+
+void BM_CopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::Current); }
+void BM_CopyUnalignedFresh(benchmark::State& state) { copyUnalignedFresh(state, CopyForm::Current); }
+void BM_OursEarlierTilesCopyUnalignedFresh(benchmark::State& state)
+{
+    copyUnalignedFresh(state, CopyForm::TileOpens);
+}
+BENCHMARK(BM_CopyUnalignedFresh)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursEarlierTilesCopyUnalignedFresh)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+void BM_OursEarlierTilesCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::TileOpens); }
+void BM_OursEarlierCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::BandRows); }
 BENCHMARK(BM_CopyUnaligned)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OursEarlierTilesCopyUnaligned)
     ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
     ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {4}})
     ->Unit(benchmark::kMillisecond)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -86,6 +87,93 @@ TEST(UnalignedCopy, FastRowsGiveTheBitsAndStatesOfTheBandRowsOnAnyNumberOfThread
                         << "type " << type << " side " << side << " at " << at.x << "," << at.y << " threads " << threads;
                     EXPECT_EQ(fast.flat, reference.flat)
                         << "type " << type << " side " << side << " at " << at.x << "," << at.y << " threads " << threads;
+                }
+            }
+        }
+    }
+}
+
+// The source above with whole rows of the flat tile's value at rows 62 to 66 and 126 to 130 of
+// every tile column: at each test offset some destination tiles then begin and end with rows of
+// that one value while holding other samples between them (the writer's quick check says
+// "maybe flat"), and others are flat throughout. Its tiles settled (as a read scope leaves them),
+// so that the copy reads it under a scope.
+DataChannel endsFlatSource(Random& rng, int type, ISize size)
+{
+    DataChannel c = sourceChannel(rng, type, size);
+    const std::vector<unsigned char> value(size_t(channelTypeSize(type)), 0x21);
+    c.fillRect(IRect(0, 62, size.width, 67), value.data());
+    c.fillRect(IRect(0, 126, size.width, 131), value.data());
+    { const DataChannel::ReadScope settle(&c); }
+    return c;
+}
+
+// How a destination holds its tiles before the copy.
+enum class Destination {
+    Shared,   // the samples of another channel, every tile shared with it
+    Private,  // other samples in tiles of its own
+    Fresh     // a new channel: every slot shares the zero tile
+};
+
+Result copiedInto(Destination kind, const DataChannel& other, const DataChannel& src, IPoint at, bool direct,
+                  int threads)
+{
+    DataChannel::setDirectUnalignedTiles(direct);
+    const int before = workThreadCount();
+    setWorkThreadCount(threads);
+    DataChannel dst;
+    if (kind == Destination::Shared) {
+        dst = other;
+    } else if (kind == Destination::Fresh) {
+        dst = DataChannel(other.size(), other.type());
+    } else {
+        std::vector<unsigned char> bytes(size_t(other.width()) * other.height() * other.elementSize());
+        getData(other, other.bounds(), bytes.data(), unsigned(other.width() * other.elementSize()));
+        dst = DataChannel(other.size(), other.type());
+        setData(dst, dst.bounds(), bytes.data(), unsigned(dst.width() * dst.elementSize()));
+    }
+    dst.copy(src, src.bounds(), at);
+    setWorkThreadCount(before);
+    DataChannel::setDirectUnalignedTiles(true);
+    Result r;
+    for (int n = 0; n < dst.tileCount(); ++n) r.states.push_back(dst.pointer_by_number(n)->state());
+    std::vector<unsigned char> value(size_t(std::max(dst.elementSize(), 4)));
+    for (int n = 0; n < dst.tileCount(); ++n) r.flat.push_back(dst.getTileMonotoneValue(n, value.data()));
+    r.samples.resize(size_t(dst.width()) * dst.height() * dst.elementSize());
+    getData(dst, dst.bounds(), r.samples.data(), unsigned(dst.width() * dst.elementSize()));
+    return r;
+}
+
+// The AVX-512 rows' direct tile work (source samples straight from the slots, shared destination
+// tiles replaced without their samples, the quick single-value check on the rows just written)
+// against the accessor opens and the writer's own check before it: every sample size, the sizes
+// around the tile size and a large one, the test offsets, sources with flat tiles and tiles that
+// only begin and end flat, destinations shared, private and fresh, one thread and several.
+TEST(UnalignedCopy, DirectTileWorkGivesTheBitsAndStatesOfTheAccessorOpens)
+{
+    const IPoint offsets[] = {IPoint(1, 0), IPoint(0, 1), IPoint(1, 1), IPoint(63, 63), IPoint(-1, -1), IPoint(65, 130)};
+    const int sides[] = {1, 2, 63, 64, 65, 127, 129, 2100};
+    const Destination kinds[] = {Destination::Shared, Destination::Private, Destination::Fresh};
+    Random rng(5151);
+    for (const int type : {-1, -2, -3, -4}) {
+        for (const int side : sides) {
+            const ISize size(side, side + (side > 2 ? 3 : 0));
+            const DataChannel src = endsFlatSource(rng, type, size);
+            const DataChannel other = sourceChannel(rng, type, ISize(size.width + 1, size.height));
+            for (const IPoint& at : offsets) {
+                for (const Destination kind : kinds) {
+                    const Result before = copiedInto(kind, other, src, at, false, 1);
+                    for (const int threads : {1, 4}) {
+                        const Result direct = copiedInto(kind, other, src, at, true, threads);
+                        const auto where = [&] {
+                            return "type " + std::to_string(type) + " side " + std::to_string(side) + " at " +
+                                   std::to_string(at.x) + "," + std::to_string(at.y) + " destination " +
+                                   std::to_string(int(kind)) + " threads " + std::to_string(threads);
+                        };
+                        EXPECT_TRUE(direct.samples == before.samples) << where();
+                        EXPECT_EQ(direct.states, before.states) << where();
+                        EXPECT_EQ(direct.flat, before.flat) << where();
+                    }
                 }
             }
         }

@@ -490,8 +490,9 @@ void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX,
     if (streaming) _mm_sfence();
 }
 
-// The testing switch of setFastUnalignedCopies.
+// The testing switches of setFastUnalignedCopies and setDirectUnalignedTiles.
 std::atomic<bool> g_fastUnalignedCopies{true};
+std::atomic<bool> g_directUnalignedTiles{true};
 
 // joinTile with AVX-512: each output row straight from the source rows, no band buffer. The
 // registers of a row that lie inside the left or the right source row are loaded from it; the one
@@ -593,6 +594,38 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void joinTileBytes(unsign
     }
 }
 
+// Whether the first and last 64 bytes of a tile of ES-byte samples all hold its first sample:
+// the writer's quick single-value check (its first and last max(64 / ES, 3) samples against one
+// value), on rows just written.
+__attribute__((target("avx512f,avx512bw"))) bool endsUniform(const unsigned char* tile, int es)
+{
+    __m512i e;
+    switch (es) {
+    case 1: e = _mm512_set1_epi8(char(tile[0])); break;
+    case 2: {
+        uint16_t v;
+        std::memcpy(&v, tile, 2);
+        e = _mm512_set1_epi16(short(v));
+        break;
+    }
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, tile, 4);
+        e = _mm512_set1_epi32(int(v));
+        break;
+    }
+    default: {
+        uint64_t v;
+        std::memcpy(&v, tile, 8);
+        e = _mm512_set1_epi64((long long)v);
+        break;
+    }
+    }
+    const __m512i first = _mm512_load_si512(tile);
+    const __m512i last = _mm512_load_si512(tile + size_t(es) * kElements - 64);
+    return (_mm512_cmpneq_epi8_mask(first, e) | _mm512_cmpneq_epi8_mask(last, e)) == 0;
+}
+
 // Rows of `bytes` bytes (at most a tile row), `stride` bytes apart in both: whole 64-byte pieces
 // and a masked last piece, which touches no byte past the row (the convertMemory2D of one type
 // it stands for copies row by row with memcpy).
@@ -609,9 +642,46 @@ __attribute__((target("avx512f,avx512bw"))) void copyRowsMasked(unsigned char* d
     }
 }
 
+// The source tiles `need` (-1: none) of one destination tile, each through the reader of
+// `corners` that holds it already where one does (a tile is the right-hand or lower source of one
+// destination tile and the left-hand or upper source of the next), else through a reader that no
+// other tile needs; their samples into src. False when one is missing or known to hold one
+// value (settled when its reader opened it): such tiles take the general road, which fills from
+// the value.
+bool openCorners(const int (&need)[4], DataChannel::TileReadOnly (&corners)[4], const unsigned char* (&src)[4])
+{
+    DataChannel::TileReadOnly* use[4] = {};
+    bool taken[4] = {};
+    for (int k = 0; k < 4; ++k)
+        for (int r = 0; r < 4 && need[k] >= 0; ++r)
+            if (!taken[r] && corners[r].isOpen() && corners[r].number() == need[k]) {
+                use[k] = &corners[r];
+                taken[r] = true;
+                break;
+            }
+    for (int k = 0; k < 4; ++k) {
+        if (need[k] < 0) continue;
+        if (!use[k]) {
+            int r = 0;
+            while (taken[r]) ++r;
+            taken[r] = true;
+            use[k] = &corners[r];
+            use[k]->switchTo(need[k]);
+        }
+        if (!use[k]->isOpen() || use[k]->tile()->state() == TileDescriptor::Monotone) return false;
+        src[k] = use[k]->dataT<unsigned char>();
+    }
+    return true;
+}
+
 }  // namespace
 
 void DataChannel::setFastUnalignedCopies(bool fast) { g_fastUnalignedCopies.store(fast, std::memory_order_relaxed); }
+
+void DataChannel::setDirectUnalignedTiles(bool direct)
+{
+    g_directUnalignedTiles.store(direct, std::memory_order_relaxed);
+}
 
 bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from,
                                          const RectT<int>& sPart, TileReadOnly (&corners)[4],
@@ -624,45 +694,44 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     const int shiftX = sPart.left & (kSide - 1), shiftY = sPart.top & (kSide - 1);
     const int stx = sPart.left / kSide, sty = sPart.top / kSide;
     const int across = shiftX ? 2 : 1, down = shiftY ? 2 : 1;
-    // The source tiles, each through the reader that holds it already where one does (a tile
-    // is the right-hand or lower source of one destination tile and the left-hand or upper
-    // source of the next), else through a reader that no other part needs.
+    // The source tiles: top left, top right, bottom left, bottom right (-1: not needed).
     int need[4] = {-1, -1, -1, -1};
     for (int j = 0; j < down; ++j)
         for (int i = 0; i < across; ++i) need[j * 2 + i] = (sty + j) * from.m_tilesAcross + stx + i;
-    TileReadOnly* use[4] = {};
-    bool taken[4] = {};
-    for (int k = 0; k < 4; ++k)
-        for (int r = 0; r < 4 && need[k] >= 0; ++r)
-            if (!taken[r] && corners[r].isOpen() && corners[r].number() == need[k]) {
-                use[k] = &corners[r];
-                taken[r] = true;
-                break;
-            }
+    const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
+    const bool wide = fast && (es == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW());
+    const bool direct = wide && g_directUnalignedTiles.load(std::memory_order_relaxed);
     const unsigned char* src[4] = {};
-    for (int k = 0; k < 4; ++k) {
+    // Under a read scope the slots hold settled tiles that the channel's handles keep: the
+    // samples are taken straight from the slots, as a read accessor opened now would take them,
+    // with no accessor moved.
+    bool slots = direct && from.lockFreeReads();
+    for (int k = 0; k < 4 && slots; ++k) {
         if (need[k] < 0) continue;
-        if (!use[k]) {
-            int r = 0;
-            while (taken[r]) ++r;
-            taken[r] = true;
-            use[k] = &corners[r];
-            use[k]->switchTo(need[k]);
-        }
-        // Tiles known to hold one value (settled when their reader opened them) take the
-        // general road, which fills from the value.
-        if (!use[k]->isOpen() || use[k]->tile()->state() == TileDescriptor::Monotone) return false;
-        src[k] = use[k]->dataT<unsigned char>();
+        const TileDescriptor* t = from.m_tiles[need[k]].get();
+        const int32_t state = t->state();
+        if (state == TileDescriptor::Monotone) return false;
+        if (state == TileDescriptor::Unchecked) slots = false;
+        src[k] = t->data();
     }
-    writer.switchTo(dn);
+    if (!slots && !openCorners(need, corners, src)) return false;
+    // The rows below write every sample of the tile: a shared tile is replaced without its
+    // samples being copied first.
+    if (direct)
+        writer.switchTo(dn, TileReadWrite::OverwriteAll);
+    else
+        writer.switchTo(dn);
     unsigned char* dst = writer.dataT<unsigned char>();
-    if (g_fastUnalignedCopies.load(std::memory_order_relaxed) && (es == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW())) {
+    if (wide) {
         switch (es) {
         case 1: joinTileBytes(dst, src, shiftX, shiftY); break;
         case 2: joinTileWide<2>(dst, src, shiftX, shiftY, streaming); break;
         case 4: joinTileWide<4>(dst, src, shiftX, shiftY, streaming); break;
         default: joinTileWide<8>(dst, src, shiftX, shiftY, streaming); break;
         }
+        // The tile lies inside the channel (the destination rectangle covers it); its quick
+        // single-value check on the rows just written.
+        if (direct) writer.finishChecked(endsUniform(dst, es));
         return true;
     }
     switch (es) {
@@ -737,8 +806,14 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
     const int64_t across = tiles.width();
     const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
     const bool rowsMasked = fast && cpuHasAVX512BW();
+    const bool direct = fast && g_directUnalignedTiles.load(std::memory_order_relaxed);
+    // The tile's column and row, stepped along (no division per tile).
+    int ty = tiles.top + int(first / across), tx = tiles.left + int(first % across) - 1;
     for (int64_t i = first; i < last; ++i) {
-        const int ty = tiles.top + int(i / across), tx = tiles.left + int(i % across);
+        if (++tx == tiles.right) {
+            tx = tiles.left;
+            ++ty;
+        }
         const int dn = ty * m_tilesAcross + tx;
         if (fast && i + 2 < last && tx + 2 < tiles.right) {
             // The descriptors of the tiles two destination tiles on (source tiles under a read
@@ -750,7 +825,14 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
                     for (int k = 0; k < 2; ++k)
                         if (sx / kSide + k < from->m_tilesAcross)
                             from->fetchTile((sy / kSide + j) * from->m_tilesAcross + sx / kSide + k);
-            __builtin_prefetch(m_tiles[dn + 2].get());
+            if (direct) {
+                // The destination's lock word and descriptor, both about to be changed by the
+                // writer's open: asked for in the exclusive state.
+                __builtin_prefetch(&slotLock(this, dn + 2), 1);
+                __builtin_prefetch(m_tiles[dn + 2].get(), 1);
+            } else {
+                __builtin_prefetch(m_tiles[dn + 2].get());
+            }
         }
         const RectT<int> dPart = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & d;
         const RectT<int> sPart = dPart.translated(offX, offY);
@@ -1051,6 +1133,25 @@ void DataChannel::TileReadWrite::switchTo(int n, Samples samples)
     if (m_tile && n == m_number) return;
     done();
     open(n, samples == OverwriteAll);
+}
+
+void DataChannel::TileReadWrite::finishChecked(bool endsUniform)
+{
+    TileDescriptor* t = m_tile;
+    if (!t) return;
+    if (m_strategy == CheckAtOnce || t->writeLocks() != 1) {
+        done();
+        return;
+    }
+    m_tile = nullptr;
+    m_data = nullptr;
+    m_number = -1;
+    // done()'s lazy check of a tile inside the channel, its answer given.
+    if (endsUniform) {
+        t->markUnchecked();
+        m_channel->noteUnchecked();
+    }
+    t->unlock(TileDescriptor::WriteLock);
 }
 
 // Called under the channel's lock with a write lock on the channel's tile m_number.

@@ -116,6 +116,10 @@ public:
     // Process-wide: false keeps the unaligned whole-tile rows joined through a band buffer and
     // the whole copy on the caller (the paths before), for tests and benchmarks.
     static void setFastUnalignedCopies(bool fast);
+    // Process-wide: false makes the AVX-512 rows of whole unaligned tiles open their source tiles
+    // through read accessors, copy a shared destination tile before overwriting it and leave the
+    // quick single-value check to the writer (the paths before), for tests and benchmarks.
+    static void setDirectUnalignedTiles(bool direct);
 
     // Whether the channel holds one value over the area (clipped to the channel); the value
     // is copied to `value` when not null. An area empty after clipping gives false.
@@ -282,6 +286,12 @@ public:
     // The same for a writer that will write every sample of tile n: a shared tile is replaced
     // by a fresh one without copying its samples (a tile already open stays as it is).
     void switchTo(int n, Samples samples);
+    // Finishes the open tile (nothing when none is open) for a writer that has just compared the
+    // tile's first and last 64 bytes with its first element itself (`endsUniform`: all equal):
+    // the lazy check's outcome without reading them again. The tile must lie wholly inside the
+    // channel. A full-check writer, or a tile another writer of this thread still holds,
+    // finishes as switchTo(-1) does.
+    void finishChecked(bool endsUniform);
 
     void* data() const { return m_data; }
     template <typename T>
