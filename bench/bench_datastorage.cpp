@@ -3,7 +3,8 @@
 // 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
 // conversion throughput per type pair;
 // tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
-// the drop of a channel whose tiles the worker pool has just written.
+// the drop of a channel whose tiles the worker pool has just written (its descriptors pooled, or
+// from the heap as before: `BM_ChannelReleaseHeapDescriptors`).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -292,6 +293,14 @@ void BM_ChannelReleaseUnbatched(benchmark::State& state)
     TileSampleFreeBatch::setEnabled(true);
 }
 BENCHMARK(BM_ChannelReleaseUnbatched)->Apply(releaseCases);
+// The same with the tiles' descriptors from the global heap (the path before the descriptor pool).
+void BM_ChannelReleaseHeapDescriptors(benchmark::State& state)
+{
+    TileDescriptor::setPooledDescriptors(false);
+    BM_ChannelRelease(state, true);
+    TileDescriptor::setPooledDescriptors(true);
+}
+BENCHMARK(BM_ChannelReleaseHeapDescriptors)->Apply(releaseCases);
 
 BENCHMARK(BM_ConvertMemory)
     ->ArgsProduct({{-1, -2, -3, -4}, {-1, -2, -3, -4}})

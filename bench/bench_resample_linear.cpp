@@ -53,7 +53,8 @@
 // tiles released one by one on the caller, the path before; `BM_OursEvenParts`: with the parts
 // of a call all of one size, the split before; `BM_OursEarlierFill`: workloads 0 and 10 with the
 // destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
-// code before)
+// code before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
+// the global heap, the path before the descriptor pool)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -70,6 +71,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
@@ -440,6 +442,15 @@ void BM_OursEarlierCalls(benchmark::State& state)
     setTaperedRanges(true);
 }
 
+// Ours with the tiles' descriptors from the global heap (the path before the descriptor pool),
+// for workloads 0, 1 and 3, before and after in the same run.
+void BM_OursEarlierDescriptors(benchmark::State& state)
+{
+    TileDescriptor::setPooledDescriptors(false);
+    BM_Ours(state);
+    TileDescriptor::setPooledDescriptors(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -590,6 +601,9 @@ BENCHMARK(BM_OursEarlierFill)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });

@@ -188,7 +188,7 @@ DataChannel::DataChannel(const DataChannel& src, int type) : DataChannel(src.m_s
             if (convertMemory(flatDst.data(), flatSrc.data(), m_type, src.m_type, 1)) tileFill(i, flatDst.data());
             continue;
         }
-        m_tiles[i] = new TileDescriptor(m_elementSize);  // private: no copy of the zero tile
+        m_tiles[i] = TileDescriptor::make(m_elementSize);  // private: no copy of the zero tile
         TileReadOnly from(&src, i);
         TileReadWrite to(this, i, TileReadWrite::LazyCheck);
         convertMemory(to.data(), from.data(), m_type, src.m_type, kElements);
@@ -1010,7 +1010,7 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         // without a write lock on it. A tile shared by every new channel (the zero tile) sees
         // one release (or a share of a batch's) instead of five counter changes from every
         // thread that writes.
-        TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
+        TilePtr fresh(TileDescriptor::make(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
         if (!overwrite) std::memcpy(fresh->data(), slot->data(), size_t(m_channel->m_elementSize) * kElements);
         old = std::move(slot);
@@ -1042,7 +1042,7 @@ void DataChannel::TileReadWrite::prepareForWrite(bool overwrite)
     TilePtr& slot = m_channel->m_tiles[m_number];
     if (slot->refCount() >= 2) {
         TilePtr old = slot;  // keeps the old tile while its data is copied
-        TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
+        TilePtr fresh(TileDescriptor::make(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
         if (!overwrite) std::memcpy(fresh->data(), old->data(), size_t(m_channel->m_elementSize) * kElements);
         slot = std::move(fresh);
