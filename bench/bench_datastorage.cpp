@@ -3,8 +3,9 @@
 // 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
 // conversion throughput per type pair;
 // tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
-// the drop of a channel whose tiles the worker pool has just written (its descriptors pooled, or
-// from the heap as before: `BM_ChannelReleaseHeapDescriptors`).
+// the drop of a channel whose tiles the worker pool has just written (its descriptors pooled and
+// its blocks given back in chains, or as before: `BM_ChannelReleaseHeapDescriptors`,
+// `BM_ChannelReleaseSorted`, both: `BM_ChannelReleaseEarlier`).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -301,6 +302,24 @@ void BM_ChannelReleaseHeapDescriptors(benchmark::State& state)
     TileDescriptor::setPooledDescriptors(true);
 }
 BENCHMARK(BM_ChannelReleaseHeapDescriptors)->Apply(releaseCases);
+// With the batches' blocks sorted by address before they are linked (the path before the chains).
+void BM_ChannelReleaseSorted(benchmark::State& state)
+{
+    TileSampleArena::setChainedRelease(false);
+    BM_ChannelRelease(state, true);
+    TileSampleArena::setChainedRelease(true);
+}
+BENCHMARK(BM_ChannelReleaseSorted)->Apply(releaseCases);
+// Both: the release before the descriptor pool and the chains.
+void BM_ChannelReleaseEarlier(benchmark::State& state)
+{
+    TileDescriptor::setPooledDescriptors(false);
+    TileSampleArena::setChainedRelease(false);
+    BM_ChannelRelease(state, true);
+    TileSampleArena::setChainedRelease(true);
+    TileDescriptor::setPooledDescriptors(true);
+}
+BENCHMARK(BM_ChannelReleaseEarlier)->Apply(releaseCases);
 
 BENCHMARK(BM_ConvertMemory)
     ->ArgsProduct({{-1, -2, -3, -4}, {-1, -2, -3, -4}})

@@ -54,7 +54,7 @@
 // of a call all of one size, the split before; `BM_OursEarlierFill`: workloads 0 and 10 with the
 // destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
 // code before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
-// the global heap, the path before the descriptor pool)
+// the global heap and the dropped blocks sorted, the paths before the descriptor pool and the chains)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -72,6 +72,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/TileDescriptor.h"
+#include "datastorage/pixels/TileMemory.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
@@ -442,12 +443,15 @@ void BM_OursEarlierCalls(benchmark::State& state)
     setTaperedRanges(true);
 }
 
-// Ours with the tiles' descriptors from the global heap (the path before the descriptor pool),
-// for workloads 0, 1 and 3, before and after in the same run.
+// Ours with the tiles' descriptors from the global heap and the dropped tiles' blocks sorted
+// before they are given back (the paths before the descriptor pool and the chains), for
+// workloads 0, 1 and 3, before and after in the same run.
 void BM_OursEarlierDescriptors(benchmark::State& state)
 {
     TileDescriptor::setPooledDescriptors(false);
+    TileSampleArena::setChainedRelease(false);
     BM_Ours(state);
+    TileSampleArena::setChainedRelease(true);
     TileDescriptor::setPooledDescriptors(true);
 }
 

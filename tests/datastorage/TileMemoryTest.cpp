@@ -423,10 +423,11 @@ TEST(TileSampleArena, RunningOutOfMemoryReportsAndThrows)
 }
 
 // Blocks of every class handed out from several threads (so from several shards and chunks)
-// and given back at once in a shuffled order, in batches of any length: every chunk is wholly
-// free again (so in the reserve or unmapped) and the same number of blocks fits in the chunks
-// that are left, so the memory given back is used again; blocks handed out afterwards are
-// distinct and keep what is written into them.
+// and given back at once in a shuffled order, in batches of any length (more than 16 chunks in
+// one), chained chunk by chunk and sorted as before (TileSampleArena::setChainedRelease(false)):
+// every chunk is wholly free again (so in the reserve or unmapped) and the same number of blocks
+// fits in the chunks that are left, so the memory given back is used again; blocks handed out
+// afterwards are distinct and keep what is written into them.
 TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
 {
     TileSampleArena arena(64);
@@ -435,7 +436,8 @@ TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
         void* p;
         std::size_t bytes;
     };
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 6; ++round) {
+        TileSampleArena::setChainedRelease(round % 2 == 0);
         std::vector<Block> blocks;
         std::mutex lock;
         std::vector<std::thread> threads;
@@ -470,6 +472,7 @@ TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
         for (const Block& b : again) arena.deallocate(b.p, b.bytes);
         EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
     }
+    TileSampleArena::setChainedRelease(true);
 }
 
 // The process-wide pool behind the tiles: every element size gets cache-line aligned samples
