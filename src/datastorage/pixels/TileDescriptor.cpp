@@ -242,8 +242,7 @@ void giveSlot(void* slot) noexcept
         return;
     }
     if (!c.live) {
-        // noexcept: arming allocates nothing (the end object is trivially constructed).
-        armSlotCache(c);
+        armSlotCache(c);  // registers the thread-exit flush; nothing is thrown
     } else {
         // A whole run in the head: it becomes the spare, the spare goes to the pool.
         if (c.full) descriptorPool().giveRun(c.full, kRun);
