@@ -3,7 +3,9 @@
 // 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
 // conversion throughput per type pair;
 // tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
-// the drop of a channel whose tiles the worker pool has just written.
+// the drop of a channel whose tiles the worker pool has just written (its descriptors pooled and
+// its blocks given back in chains, or as before: `BM_ChannelReleaseHeapDescriptors`,
+// `BM_ChannelReleaseSorted`, both: `BM_ChannelReleaseEarlier`).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -337,6 +339,32 @@ void BM_ChannelReleaseUnbatched(benchmark::State& state)
     TileSampleFreeBatch::setEnabled(true);
 }
 BENCHMARK(BM_ChannelReleaseUnbatched)->Apply(releaseCases);
+// The same with the tiles' descriptors from the global heap (the path before the descriptor pool).
+void BM_ChannelReleaseHeapDescriptors(benchmark::State& state)
+{
+    TileDescriptor::setPooledDescriptors(false);
+    BM_ChannelRelease(state, true);
+    TileDescriptor::setPooledDescriptors(true);
+}
+BENCHMARK(BM_ChannelReleaseHeapDescriptors)->Apply(releaseCases);
+// With the batches' blocks sorted by address before they are linked (the path before the chains).
+void BM_ChannelReleaseSorted(benchmark::State& state)
+{
+    TileSampleArena::setChainedRelease(false);
+    BM_ChannelRelease(state, true);
+    TileSampleArena::setChainedRelease(true);
+}
+BENCHMARK(BM_ChannelReleaseSorted)->Apply(releaseCases);
+// Both: the release before the descriptor pool and the chains.
+void BM_ChannelReleaseEarlier(benchmark::State& state)
+{
+    TileDescriptor::setPooledDescriptors(false);
+    TileSampleArena::setChainedRelease(false);
+    BM_ChannelRelease(state, true);
+    TileSampleArena::setChainedRelease(true);
+    TileDescriptor::setPooledDescriptors(true);
+}
+BENCHMARK(BM_ChannelReleaseEarlier)->Apply(releaseCases);
 
 BENCHMARK(BM_ConvertMemory)
     ->ArgsProduct({{-1, -2, -3, -4}, {-1, -2, -3, -4}})

@@ -57,7 +57,8 @@
 // 0 and 10 with each fused tile's source block tested for one value from its first tile on, the
 // path before; `BM_OursEarlierOpens`: both; `BM_OursEarlierFill`: workloads 0 and 10 with the
 // destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
-// code before)
+// code before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
+// the global heap and the dropped blocks sorted, the paths before the descriptor pool and the chains)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -74,6 +75,8 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
+#include "datastorage/pixels/TileMemory.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
@@ -482,6 +485,18 @@ void BM_OursEarlierCalls(benchmark::State& state)
     setTaperedRanges(true);
 }
 
+// Ours with the tiles' descriptors from the global heap and the dropped tiles' blocks sorted
+// before they are given back (the paths before the descriptor pool and the chains), for
+// workloads 0, 1 and 3, before and after in the same run.
+void BM_OursEarlierDescriptors(benchmark::State& state)
+{
+    TileDescriptor::setPooledDescriptors(false);
+    TileSampleArena::setChainedRelease(false);
+    BM_Ours(state);
+    TileSampleArena::setChainedRelease(true);
+    TileDescriptor::setPooledDescriptors(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -642,6 +657,9 @@ BENCHMARK(BM_OursEarlierOpens)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });

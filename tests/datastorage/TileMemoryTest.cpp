@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -422,10 +423,11 @@ TEST(TileSampleArena, RunningOutOfMemoryReportsAndThrows)
 }
 
 // Blocks of every class handed out from several threads (so from several shards and chunks)
-// and given back at once in a shuffled order, in batches of any length: every chunk is wholly
-// free again (so in the reserve or unmapped) and the same number of blocks fits in the chunks
-// that are left, so the memory given back is used again; blocks handed out afterwards are
-// distinct and keep what is written into them.
+// and given back at once in a shuffled order, in batches of any length (more than 16 chunks in
+// one), chained chunk by chunk and sorted as before (TileSampleArena::setChainedRelease(false)):
+// every chunk is wholly free again (so in the reserve or unmapped) and the same number of blocks
+// fits in the chunks that are left, so the memory given back is used again; blocks handed out
+// afterwards are distinct and keep what is written into them.
 TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
 {
     TileSampleArena arena(64);
@@ -434,7 +436,8 @@ TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
         void* p;
         std::size_t bytes;
     };
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 6; ++round) {
+        TileSampleArena::setChainedRelease(round % 2 == 0);
         std::vector<Block> blocks;
         std::mutex lock;
         std::vector<std::thread> threads;
@@ -469,6 +472,7 @@ TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
         for (const Block& b : again) arena.deallocate(b.p, b.bytes);
         EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
     }
+    TileSampleArena::setChainedRelease(true);
 }
 
 // The process-wide pool behind the tiles: every element size gets cache-line aligned samples
@@ -515,10 +519,10 @@ TEST(TileMemory, ADroppedChannelGivesItsChunksBack)
     EXPECT_LE(tileSampleChunks(), before + 4);
 }
 
-// A channel whose every tile the worker pool has written, of `side` x `side` samples of `type`.
-DataChannel* writtenChannel(int side, int type, uint64_t name)
+// A channel whose every tile the worker pool has written, of `size` samples of `type`.
+DataChannel* writtenChannel(ISize size, int type, uint64_t name)
 {
-    auto* c = new DataChannel(ISize(side, side), type);
+    auto* c = new DataChannel(size, type);
     const std::size_t bytes = std::size_t(c->elementSize()) * TileDescriptor::Elements;
     parallelRanges(c->tileCount(), 4, 256, [&](int64_t b, int64_t e) {
         const DataChannel::ReleaseBatch releases;
@@ -530,6 +534,8 @@ DataChannel* writtenChannel(int side, int type, uint64_t name)
     });
     return c;
 }
+
+DataChannel* writtenChannel(int side, int type, uint64_t name) { return writtenChannel(ISize(side, side), type, name); }
 
 bool holdsStamps(const DataChannel& c, uint64_t name)
 {
@@ -619,6 +625,167 @@ TEST(TileMemory, DroppedChannelsReleaseTheirTilesAtOnceOnAnyNumberOfThreads)
             }
     DataChannel::setPooledRelease(true);
     TileSampleFreeBatch::setEnabled(true);
+    busy.store(false);
+    other.join();
+    EXPECT_GT(busyItems.load(), 0);
+    setWorkThreadCount(saved);
+}
+
+// Tiles a thread holds in a thread-local object made before its first tile: dropped, and one
+// more made and dropped, by thread-exit code that runs after the descriptor cache has been
+// given back.
+struct LateTiles {
+    std::vector<TilePtr> tiles;
+    ~LateTiles()
+    {
+        tiles.clear();
+        TilePtr late(TileDescriptor::make(2));
+        std::memset(late->data(), 7, 2 * TileDescriptor::Elements);
+    }
+};
+thread_local LateTiles t_lateTiles;
+
+// Tile descriptors come from the descriptor pool, or from the heap with it switched off
+// (TileDescriptor::setPooledDescriptors(false), the path before): over channels of 1, 2, 63, 64,
+// 65, 127 and 129 tiles across (4 down, partial edge tiles; the worker pool drops those of 256
+// tiles or more) of every sample type, made on 1 and 5 threads and dropped on the caller, inside
+// a part of a call or on a thread of their own that then ends (each under either setting, so
+// that tiles go back where they came from), while another thread keeps the pool busy: tiles
+// another channel shares stay whole with one handle, every tile is destroyed once (the live
+// count, and no descriptor handed to two live tiles), and a thread's cached slots go back to
+// the pool when it ends, also after its thread-exit code dropped tiles. Made and dropped over and
+// over, and on threads that come and go, channels take no more slots than the first ones did.
+TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
+{
+    const int saved = workThreadCount();
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat, TypeDouble})
+        DataChannel warm(ISize(64, 64), type);  // the cached zero tiles outlive the channels
+    bool poolBuilt;
+    {
+        TilePtr probe(TileDescriptor::make(1));
+        poolBuilt = probe->pooledSlot();
+    }
+    std::atomic<bool> busy{true};
+    std::atomic<int64_t> busyItems{0};
+    std::thread other([&] {
+        while (busy.load()) parallelFor(64, [&](int64_t) { busyItems.fetch_add(1); });
+    });
+#ifdef __SANITIZE_THREAD__
+    const std::vector<int> across = {1, 2, 63, 64, 65, 129};
+#else
+    const std::vector<int> across = {1, 2, 63, 64, 65, 127, 129};
+#endif
+    const int64_t baseLive = TileDescriptor::liveCount();
+    uint64_t name = 1;
+    int round = 0;
+    for (bool pooled : {true, false})
+        for (int threads : {1, 5}) {
+            setWorkThreadCount(threads);
+            std::vector<std::unique_ptr<DataChannel>> copies;
+            for (int type : {TypeUInt8, TypeUInt16, TypeFloat, TypeDouble})
+                for (int a : across) {
+                    const int how = round++ % 6;
+                    const std::string what = std::string(pooled ? "pooled " : "heap ") + std::to_string(threads) +
+                                             " threads, type " + std::to_string(type) + ", " + std::to_string(a) +
+                                             " across, drop " + std::to_string(how);
+                    TileDescriptor::setPooledDescriptors(pooled);
+                    const int64_t live = TileDescriptor::liveCount();
+                    const ISize size(a * 64 - 7, 4 * 64 - 33);
+                    DataChannel* c = writtenChannel(size, type, name);
+                    auto copy = std::make_unique<DataChannel>(size, type);
+                    for (int n = 0; n < c->tileCount(); n += 2) copy->tileCopy(n, *c, n);
+                    for (int n = 0; n < c->tileCount(); ++n) {
+                        DataChannel::TileReadOnly r(c, n);
+                        ASSERT_EQ(r.tile()->pooledSlot(), pooled && poolBuilt) << what;
+                    }
+                    if (how & 1) TileDescriptor::setPooledDescriptors(!pooled);
+                    if (how / 2 == 0) {
+                        delete c;
+                    } else if (how / 2 == 1) {
+                        parallelFor(2, [&](int64_t i) {
+                            if (i == 0) delete c;
+                        });
+                    } else {
+                        std::thread([&] { delete c; }).join();
+                    }
+                    TileDescriptor::setPooledDescriptors(pooled);
+                    for (int n = 0; n < copy->tileCount(); n += 2) {
+                        DataChannel::TileReadOnly r(copy.get(), n);
+                        ASSERT_TRUE(stamped(r.data(), std::size_t(copy->elementSize()) * TileDescriptor::Elements,
+                                            name + uint64_t(n)))
+                            << what << " tile " << n;
+                        EXPECT_EQ(r.tile()->refCount(), 1) << what;
+                    }
+                    EXPECT_EQ(TileDescriptor::liveCount(), live + (copy->tileCount() + 1) / 2) << what;
+                    copies.push_back(std::move(copy));
+                    name += 1u << 20;
+                }
+            // No two live tiles share a descriptor (a slot given back twice would be handed out twice).
+            std::vector<const TileDescriptor*> seen;
+            for (const auto& copy : copies)
+                for (int n = 0; n < copy->tileCount(); n += 2) seen.push_back(DataChannel::TileReadOnly(copy.get(), n).tile());
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+            copies.clear();
+            EXPECT_EQ(TileDescriptor::liveCount(), baseLive);
+        }
+    TileDescriptor::setPooledDescriptors(true);
+    setWorkThreadCount(5);
+
+    // Over and over: a channel made on the pool and dropped on the caller or inside a part, and
+    // threads that make tiles of their own, drop tiles the pool made and end with slots cached.
+#ifdef __SANITIZE_THREAD__
+    const int rounds = 3, side = 1024, visitors = 3;
+#else
+    const int rounds = 8, side = 2048, visitors = 8;
+#endif
+    int64_t slots = 0;
+    for (int r = 0; r < rounds; ++r) {
+        DataChannel* c = writtenChannel(side, TypeUInt8, name);
+        EXPECT_TRUE(holdsStamps(*c, name));
+        if (r & 1)
+            delete c;
+        else
+            parallelFor(2, [&](int64_t i) {
+                if (i == 0) delete c;
+            });
+        for (int v = 0; v < visitors; ++v) {
+            // Fewer than 256 tiles: dropped on the visiting thread itself.
+            DataChannel* theirs = writtenChannel(300 + 64 * v, TypeUInt16, name);
+            const int theirTiles = theirs->tileCount();
+            const int64_t freeBefore = TileDescriptor::pooledFreeSlots() - TileDescriptor::descriptorSlots();
+            int cached = 0;
+            std::thread([&] {
+                LateTiles& late = t_lateTiles;  // made before this thread's first tile
+                {
+                    DataChannel mine(ISize(640, 640), TypeFloat);
+                    for (int n = 0; n < mine.tileCount(); ++n) {
+                        DataChannel::TileReadWrite w(&mine, n, DataChannel::TileReadWrite::LazyCheck,
+                                                     DataChannel::TileReadWrite::OverwriteAll);
+                        std::memset(w.data(), 1, 4 * TileDescriptor::Elements);
+                    }
+                }
+                late.tiles.push_back(TilePtr(TileDescriptor::make(1)));
+                late.tiles.push_back(TilePtr(DataChannel::TileReadOnly(theirs, 0).tile()));
+                delete theirs;
+                late.tiles.push_back(TilePtr(TileDescriptor::make(1)));
+                cached = TileDescriptor::threadCachedSlots();
+            }).join();
+            // The ended thread took slots only for tiles it dropped again, and gave back those
+            // of the pool threads' tiles: its cache went back to the pool, then the late tiles.
+            if (poolBuilt) {
+                EXPECT_GT(cached, 0);
+                EXPECT_EQ(TileDescriptor::pooledFreeSlots() - TileDescriptor::descriptorSlots(), freeBefore + theirTiles)
+                    << r << " " << v;
+            }
+        }
+        EXPECT_EQ(TileDescriptor::liveCount(), baseLive) << r;
+        // The slots of the first round suffice, give or take what the threads' caches hold
+        // (at most 128 a thread) and a slab.
+        if (r == 0) slots = TileDescriptor::descriptorSlots();
+        EXPECT_LE(TileDescriptor::descriptorSlots(), slots + 4096) << r;
+        name += 1u << 20;
+    }
     busy.store(false);
     other.join();
     EXPECT_GT(busyItems.load(), 0);

@@ -190,7 +190,7 @@ DataChannel::DataChannel(const DataChannel& src, int type) : DataChannel(src.m_s
             if (convertMemory(flatDst.data(), flatSrc.data(), m_type, src.m_type, 1)) tileFill(i, flatDst.data());
             continue;
         }
-        m_tiles[i] = new TileDescriptor(m_elementSize);  // private: no copy of the zero tile
+        m_tiles[i] = TileDescriptor::make(m_elementSize);  // private: no copy of the zero tile
         TileReadOnly from(&src, i);
         TileReadWrite to(this, i, TileReadWrite::LazyCheck);
         convertMemory(to.data(), from.data(), m_type, src.m_type, kElements);
@@ -1093,7 +1093,7 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
     // the slot turns out not to need stays for the next overwriting open.
     if (m_spare && m_spare->elementSize() != m_channel->m_elementSize) m_spare = TilePtr();
     if (fast && overwrite && !m_spare && g_freshBeforeLock.load(std::memory_order_relaxed))
-        m_spare = TilePtr(new TileDescriptor(m_channel->m_elementSize));
+        m_spare = TilePtr(TileDescriptor::make(m_channel->m_elementSize));
     {
         SlotGuard lock(*m_channel, n);
         m_number = n;
@@ -1109,7 +1109,7 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         // without a write lock on it. A tile shared by every new channel (the zero tile) sees
         // one release (or a share of a batch's) instead of five counter changes from every
         // thread that writes.
-        TilePtr fresh = m_spare ? std::move(m_spare) : TilePtr(new TileDescriptor(m_channel->m_elementSize));
+        TilePtr fresh = m_spare ? std::move(m_spare) : TilePtr(TileDescriptor::make(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
         if (!overwrite) std::memcpy(fresh->data(), slot->data(), size_t(m_channel->m_elementSize) * kElements);
         old = std::move(slot);
@@ -1160,7 +1160,7 @@ void DataChannel::TileReadWrite::prepareForWrite(bool overwrite)
     TilePtr& slot = m_channel->m_tiles[m_number];
     if (slot->refCount() >= 2) {
         TilePtr old = slot;  // keeps the old tile while its data is copied
-        TilePtr fresh(new TileDescriptor(m_channel->m_elementSize));
+        TilePtr fresh(TileDescriptor::make(m_channel->m_elementSize));
         fresh->lock(TileDescriptor::WriteLock);
         if (!overwrite) std::memcpy(fresh->data(), old->data(), size_t(m_channel->m_elementSize) * kElements);
         slot = std::move(fresh);

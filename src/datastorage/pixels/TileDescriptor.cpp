@@ -10,6 +10,16 @@
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileMemory.h"
 
+// AddressSanitizer must see every descriptor's allocation and release on its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define NEMRO_TILE_DESCRIPTORS_UNPOOLED 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define NEMRO_TILE_DESCRIPTORS_UNPOOLED 1
+#endif
+#endif
+
 namespace Nemro {
 namespace DataStorage {
 
@@ -78,6 +88,250 @@ int64_t TileDescriptor::liveCount() noexcept
     int64_t sum = 0;
     for (const LiveShard& s : s_live) sum += s.count.load(std::memory_order_relaxed);
     return sum;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The descriptor pool.
+
+namespace {
+
+// A free slot, linked into a run of free slots; the first slot of a run in the pool's list
+// also links the next run and counts its own.
+struct FreeSlot {
+    FreeSlot* next;
+    FreeSlot* nextRun;
+    int64_t count;
+};
+
+constexpr std::size_t kSlotBytes = 32;
+constexpr std::size_t kSlabBytes = std::size_t(64) << 10;
+// Slots a thread's cache hands to the pool or takes from it at once.
+constexpr int kRun = 64;
+
+std::atomic<bool> g_pooledDescriptors{true};
+
+#ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
+
+// The runs of free slots and the slab being carved, under one lock (taken once per run).
+struct DescriptorPool {
+    std::mutex lock;
+    FreeSlot* runs = nullptr;
+    unsigned char* carve = nullptr;
+    unsigned char* carveEnd = nullptr;
+    std::atomic<int64_t> slots{0};
+
+    // A run of free slots (count in its head); throws std::bad_alloc when no slab can be had.
+    FreeSlot* takeRun()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (FreeSlot* run = runs) {
+            runs = run->nextRun;
+            return run;
+        }
+        if (carve == carveEnd) {
+            void* slab = nullptr;
+            if (::posix_memalign(&slab, 64, kSlabBytes) != 0 || !slab) {
+                reportOutOfMemory(kSlabBytes);
+                throw std::bad_alloc();
+            }
+            carve = static_cast<unsigned char*>(slab);
+            carveEnd = carve + kSlabBytes;
+            slots.fetch_add(int64_t(kSlabBytes / kSlotBytes), std::memory_order_relaxed);
+        }
+        // kSlabBytes is a whole number of runs: the next kRun slots, in address order.
+        auto* run = reinterpret_cast<FreeSlot*>(carve);
+        for (int k = 0; k < kRun; ++k)
+            reinterpret_cast<FreeSlot*>(carve + k * kSlotBytes)->next =
+                k + 1 < kRun ? reinterpret_cast<FreeSlot*>(carve + (k + 1) * kSlotBytes) : nullptr;
+        run->count = kRun;
+        carve += kRun * kSlotBytes;
+        return run;
+    }
+
+    // Takes back a run of `count` slots headed by `run`.
+    void giveRun(FreeSlot* run, int64_t count) noexcept
+    {
+        run->count = count;
+        std::lock_guard<std::mutex> guard(lock);
+        run->nextRun = runs;
+        runs = run;
+    }
+};
+static_assert(kSlabBytes % (kRun * kSlotBytes) == 0, "slabs hold whole runs");
+
+// Made on first use and never destroyed: tiles may still be dropped while the process exits.
+DescriptorPool& descriptorPool()
+{
+    static DescriptorPool* pool = new DescriptorPool;
+    return *pool;
+}
+
+// A thread's free slots: up to kRun in `head` and one whole run in `full`. Trivially
+// destructible, so that it can be used (as ended) by thread-exit code that runs after its
+// flush.
+struct SlotCache {
+    FreeSlot* head;
+    FreeSlot* full;
+    int count;
+    bool live;   // armed: its flush at thread exit is registered, and has not run
+    bool ended;  // flushed at thread exit: slots go straight to the pool
+};
+thread_local SlotCache t_slots{};
+
+// Gives the thread's slots back to the pool when the thread ends.
+struct SlotCacheEnd {
+    bool armed = false;
+    ~SlotCacheEnd()
+    {
+        if (!armed) return;
+        SlotCache& c = t_slots;
+        c.live = false;
+        c.ended = true;
+        if (c.head) descriptorPool().giveRun(c.head, c.count);
+        if (c.full) descriptorPool().giveRun(c.full, kRun);
+        c.head = c.full = nullptr;
+        c.count = 0;
+    }
+};
+thread_local SlotCacheEnd t_slotsEnd;
+
+void armSlotCache(SlotCache& c)
+{
+    t_slotsEnd.armed = true;  // registers its destructor for this thread
+    c.live = true;
+}
+
+// A free slot, or null on a thread whose cache has been flushed at its end (the heap then).
+void* takeSlot()
+{
+    SlotCache& c = t_slots;
+    if (FreeSlot* s = c.head) {
+        c.head = s->next;
+        --c.count;
+        return s;
+    }
+    if (c.ended) return nullptr;
+    if (!c.live) armSlotCache(c);
+    if (c.full) {
+        c.head = c.full;
+        c.full = nullptr;
+        c.count = kRun;
+    } else {
+        c.head = descriptorPool().takeRun();
+        c.count = int(c.head->count);
+    }
+    FreeSlot* s = c.head;
+    c.head = s->next;
+    --c.count;
+    return s;
+}
+
+void giveSlot(void* slot) noexcept
+{
+    SlotCache& c = t_slots;
+    auto* s = static_cast<FreeSlot*>(slot);
+    if (c.live && c.count < kRun) {
+        s->next = c.head;
+        c.head = s;
+        ++c.count;
+        return;
+    }
+    if (c.ended) {
+        s->next = nullptr;
+        descriptorPool().giveRun(s, 1);
+        return;
+    }
+    if (!c.live) {
+        armSlotCache(c);  // registers the thread-exit flush; nothing is thrown
+    } else {
+        // A whole run in the head: it becomes the spare, the spare goes to the pool.
+        if (c.full) descriptorPool().giveRun(c.full, kRun);
+        c.full = c.head;
+        c.head = nullptr;
+        c.count = 0;
+    }
+    s->next = c.head;
+    c.head = s;
+    ++c.count;
+}
+
+#endif
+
+}  // namespace
+
+TileDescriptor* TileDescriptor::make(int elementSize)
+{
+    static_assert(sizeof(TileDescriptor) == kSlotBytes && alignof(TileDescriptor) <= kSlotBytes,
+                  "a descriptor fills one slot");
+    static_assert(sizeof(FreeSlot) <= kSlotBytes, "a free slot's links fit the slot");
+#ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
+    if (g_pooledDescriptors.load(std::memory_order_relaxed)) {
+        if (void* slot = takeSlot()) {
+            TileDescriptor* t;
+            try {
+                t = new (slot) TileDescriptor(elementSize);
+            } catch (...) {
+                giveSlot(slot);
+                throw;
+            }
+            t->m_pooledSlot = true;
+            return t;
+        }
+    }
+#endif
+    return new TileDescriptor(elementSize);
+}
+
+void TileDescriptor::destroy() const noexcept
+{
+#ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
+    if (m_pooledSlot) {
+        auto* self = const_cast<TileDescriptor*>(this);
+        self->~TileDescriptor();
+        giveSlot(self);
+        return;
+    }
+#endif
+    delete this;
+}
+
+void TileDescriptor::setPooledDescriptors(bool enabled) noexcept
+{
+    g_pooledDescriptors.store(enabled, std::memory_order_relaxed);
+}
+
+bool TileDescriptor::pooledDescriptors() noexcept { return g_pooledDescriptors.load(std::memory_order_relaxed); }
+
+int64_t TileDescriptor::descriptorSlots() noexcept
+{
+#ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
+    return descriptorPool().slots.load(std::memory_order_relaxed);
+#else
+    return 0;
+#endif
+}
+
+int64_t TileDescriptor::pooledFreeSlots() noexcept
+{
+#ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
+    DescriptorPool& pool = descriptorPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    int64_t free = (pool.carveEnd - pool.carve) / int64_t(kSlotBytes);
+    for (const FreeSlot* run = pool.runs; run; run = run->nextRun) free += run->count;
+    return free;
+#else
+    return 0;
+#endif
+}
+
+int TileDescriptor::threadCachedSlots() noexcept
+{
+#ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
+    const SlotCache& c = t_slots;
+    return c.count + (c.full ? kRun : 0);
+#else
+    return 0;
+#endif
 }
 
 TileDescriptor::TileDescriptor(int elementSize)
@@ -261,7 +515,7 @@ const unsigned char kZeros[256] = {};
 
 void makeTile(TilePtr& tile, int elementSize, const void* value)
 {
-    tile = new TileDescriptor(elementSize);
+    tile = TileDescriptor::make(elementSize);
     tile->lock(TileDescriptor::WriteLock);
     fillBySample(tile->data(), value, elementSize, TileDescriptor::Elements);
     tile->setMonotone(true);

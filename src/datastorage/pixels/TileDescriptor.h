@@ -34,8 +34,17 @@ public:
     // Single-value states.
     enum : int32_t { NotMonotone = 0, Monotone = 1, Unchecked = 2, JustFoundMonotone = 3 };
 
+    // A tile from the global heap; `make` is the usual way to a tile.
     explicit TileDescriptor(int elementSize);
     ~TileDescriptor();
+    // A tile of `elementSize` bytes an element, its descriptor a slot of the process-wide
+    // descriptor pool (the global heap with the pool switched off, and under AddressSanitizer).
+    // The pool keeps a cache of free slots on each thread (at most 2 x 64) and hands runs of 64
+    // between the threads' caches and its own free runs under one lock, so that tiles made on
+    // some threads and dropped on others take no heap lock and no heap free list per tile; its
+    // slots lie in slabs of 64 KiB, which it keeps for the next tiles (never given back).
+    // Throws std::bad_alloc like new.
+    static TileDescriptor* make(int elementSize);
     TileDescriptor(const TileDescriptor&) = delete;
     TileDescriptor& operator=(const TileDescriptor&) = delete;
 
@@ -60,6 +69,20 @@ public:
 
     // Tiles alive in the process (for leak checks; exact while no thread makes or drops tiles).
     static int64_t liveCount() noexcept;
+
+    // Process-wide: false makes `make` take descriptors from the global heap (the path before),
+    // for tests and benchmarks; tiles already made go back where they came from.
+    static void setPooledDescriptors(bool enabled) noexcept;
+    static bool pooledDescriptors() noexcept;
+    // Slots of the descriptor pool's slabs (its tiles alive and its free slots; 0 where the pool
+    // is not built in); for tests.
+    static int64_t descriptorSlots() noexcept;
+    // Of those, the free slots in the pool's own runs (not in the threads' caches), and the free
+    // slots in the calling thread's cache; for tests.
+    static int64_t pooledFreeSlots() noexcept;
+    static int threadCachedSlots() noexcept;
+    // Whether this tile's descriptor is a slot of the pool.
+    bool pooledSlot() const noexcept { return m_pooledSlot; }
 
     unsigned char* data() const noexcept { return m_data; }
     int elementSize() const noexcept { return m_elementSize; }
@@ -90,8 +113,10 @@ private:
 
     void release(uint64_t amount) const noexcept
     {
-        if (m_counts.fetch_sub(amount, std::memory_order_acq_rel) == amount) delete this;
+        if (m_counts.fetch_sub(amount, std::memory_order_acq_rel) == amount) destroy();
     }
+    // Destroys the tile and gives its descriptor back to the pool or the heap.
+    void destroy() const noexcept;
     bool allEqual() const noexcept;
     void storeSingleValue() const noexcept;
 
@@ -108,6 +133,7 @@ private:
 
     mutable std::atomic<uint64_t> m_counts{0};
     mutable std::atomic<uint32_t> m_singleValue{0};
+    bool m_pooledSlot = false;  // in the padding before m_data: the descriptor stays 32 bytes
     unsigned char* m_data = nullptr;
     mutable std::atomic<int32_t> m_state{NotMonotone};
     int32_t m_elementSize = 0;

@@ -315,6 +315,19 @@ bool TileSampleArena::giveBack(Shard& shard, Chunk* c, void* const* blocks, int 
     return true;
 }
 
+bool TileSampleArena::giveBackChain(Shard& shard, Chunk* c, void* head, void* tail, int count) noexcept
+{
+    *static_cast<void**>(tail) = c->freeList;
+    c->freeList = head;
+    c->used -= uint32_t(count);
+    if (c->used != 0) {
+        if (!c->listed) linkChunk(shard.open, c);
+        return false;
+    }
+    if (c->listed) unlinkChunk(shard.open, c);
+    return true;
+}
+
 void TileSampleArena::deallocate(void* block, std::size_t) noexcept
 {
     if (!block) return;
@@ -328,7 +341,80 @@ void TileSampleArena::deallocate(void* block, std::size_t) noexcept
     if (empty) releaseChunk(c);
 }
 
+namespace {
+std::atomic<bool> g_chainedRelease{true};
+}  // namespace
+
+void TileSampleArena::setChainedRelease(bool enabled) noexcept { g_chainedRelease.store(enabled, std::memory_order_relaxed); }
+
+bool TileSampleArena::chainedRelease() noexcept { return g_chainedRelease.load(std::memory_order_relaxed); }
+
 void TileSampleArena::deallocateMany(void** blocks, int count) noexcept
+{
+    if (!g_chainedRelease.load(std::memory_order_relaxed)) {
+        deallocateSorted(blocks, count);
+        return;
+    }
+    // Each block linked into its chunk's chain as it comes (a channel's tiles come in runs from a
+    // few chunks, so the chunk is mostly the last one's), the chains given back shard by shard.
+    struct Chain {
+        Chunk* chunk;
+        void* head;
+        void* tail;
+        int count;
+    };
+    constexpr int kChains = 16;
+    Chain chains[kChains];
+    int chainCount = 0;
+    const auto shardOf = [](const Chunk* c) { return c->sizeClass * Shards + c->shard; };
+    const auto giveChains = [&] {
+        // Chains of one shard next to each other (insertion sort of at most 16).
+        for (int i = 1; i < chainCount; ++i)
+            for (int k = i; k > 0 && shardOf(chains[k - 1].chunk) > shardOf(chains[k].chunk); --k)
+                std::swap(chains[k - 1], chains[k]);
+        Chunk* emptied[kChains];
+        int empties = 0;
+        for (int i = 0; i < chainCount;) {
+            const int index = shardOf(chains[i].chunk);
+            Shard& shard = m_shards[index];
+            int j = i;
+            {
+                std::lock_guard<std::mutex> guard(shard.lock);
+                for (; j < chainCount && shardOf(chains[j].chunk) == index; ++j)
+                    if (giveBackChain(shard, chains[j].chunk, chains[j].head, chains[j].tail, chains[j].count))
+                        emptied[empties++] = chains[j].chunk;
+            }
+            i = j;
+        }
+        for (int k = 0; k < empties; ++k) releaseChunk(emptied[k]);
+        chainCount = 0;
+    };
+    int last = 0;
+    for (int i = 0; i < count; ++i) {
+        void* block = blocks[i];
+        Chunk* c = chunkOf(block);
+        int at = last;
+        if (at >= chainCount || chains[at].chunk != c) {
+            at = 0;
+            while (at < chainCount && chains[at].chunk != c) ++at;
+            if (at == chainCount) {
+                if (chainCount == kChains) {
+                    giveChains();
+                    at = 0;
+                }
+                chains[at] = Chain{c, nullptr, block, 0};
+                chainCount = at + 1;
+            }
+        }
+        *static_cast<void**>(block) = chains[at].head;
+        chains[at].head = block;
+        ++chains[at].count;
+        last = at;
+    }
+    giveChains();
+}
+
+void TileSampleArena::deallocateSorted(void** blocks, int count) noexcept
 {
     // The blocks of one chunk next to each other (a channel's tiles come in runs from a few
     // chunks, so this is mostly in order already).

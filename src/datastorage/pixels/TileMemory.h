@@ -64,9 +64,14 @@ public:
     // Gives back a block from allocate(bytes) with the same `bytes`.
     void deallocate(void* block, std::size_t bytes) noexcept;
     // Gives back `count` blocks from allocate (of any sizes) at once: the blocks of one chunk
-    // with one change of its bookkeeping, one lock of a shard for a run of its chunks. Reorders
-    // `blocks`.
+    // with one change of its bookkeeping, one lock of a shard for its chunks. The blocks are
+    // chained chunk by chunk through their free-list links before any lock is taken (up to 16
+    // chunks at a time); may reorder `blocks`.
     void deallocateMany(void** blocks, int count) noexcept;
+    // Process-wide: false makes deallocateMany sort the blocks by address and link them under
+    // the lock (the path before the chains), for tests and benchmarks.
+    static void setChainedRelease(bool enabled) noexcept;
+    static bool chainedRelease() noexcept;
 
     // Chunks mapped now, the reserve and the idle chunks included.
     int64_t mappedChunks() const noexcept { return m_mapped.load(std::memory_order_relaxed); }
@@ -107,6 +112,10 @@ private:
     // Puts `count` blocks of chunk c back on its free list, under the lock of its shard; true when
     // the chunk is now wholly free (taken off the shard's open list, to be released).
     static bool giveBack(Shard& shard, Chunk* c, void* const* blocks, int count) noexcept;
+    // The same for a chain of `count` blocks of chunk c already linked from `head` to `tail`.
+    static bool giveBackChain(Shard& shard, Chunk* c, void* head, void* tail, int count) noexcept;
+    // deallocateMany by sorting (the path before the chains).
+    void deallocateSorted(void** blocks, int count) noexcept;
 
     Shard* m_shards = nullptr;  // SizeClasses x Shards
     std::atomic<int64_t> m_mapped{0};
