@@ -497,6 +497,21 @@ void BM_OursEarlierDescriptors(benchmark::State& state)
     TileDescriptor::setPooledDescriptors(true);
 }
 
+// Each of the two alone, to tell their shares apart.
+void BM_OursHeapDescriptors(benchmark::State& state)
+{
+    TileDescriptor::setPooledDescriptors(false);
+    BM_Ours(state);
+    TileDescriptor::setPooledDescriptors(true);
+}
+
+void BM_OursSortedRelease(benchmark::State& state)
+{
+    TileSampleArena::setChainedRelease(false);
+    BM_Ours(state);
+    TileSampleArena::setChainedRelease(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -659,6 +674,12 @@ BENCHMARK(BM_OursEarlierCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursHeapDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursSortedRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });

@@ -913,6 +913,26 @@ void setStripData(DataChannel& dst, const DataChannel* dstAlpha, TB_IOData<float
     }
 }
 
+// Runs work(0 .. count - 1) on the pool. A task that throws stops the others first (they would
+// wait on `changed` for tasks that never finish); then its exception goes on.
+template <typename Work>
+void runStoppingOnThrow(int64_t count, std::mutex& mutex, std::condition_variable& changed, bool& stopped,
+                        const Work& work)
+{
+    parallelFor(count, [&](int64_t item) {
+        try {
+            work(int(item));
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                stopped = true;
+            }
+            changed.notify_all();
+            throw;
+        }
+    });
+}
+
 }  // namespace
 
 template <typename T>
@@ -1512,18 +1532,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                     changed.notify_all();
                 }
             };
-            parallelFor(owners, [&](int64_t item) {
-                try {
-                    work(int(item));
-                } catch (...) {
-                    {
-                        std::lock_guard<std::mutex> lock(mutex);
-                        stopped = true;
-                    }
-                    changed.notify_all();
-                    throw;
-                }
-            });
+            runStoppingOnThrow(owners, mutex, changed, stopped, work);
             return true;
         }
         std::mutex mutex;
@@ -1608,19 +1617,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                 changed.notify_all();
             }
         };
-        parallelFor(std::min(workers, groups + bands), [&](int64_t item) {
-            try {
-                work(int(item));
-            } catch (...) {
-                // The others end too instead of waiting for tasks that never finish.
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    stopped = true;
-                }
-                changed.notify_all();
-                throw;
-            }
-        });
+        runStoppingOnThrow(std::min(workers, groups + bands), mutex, changed, stopped, work);
         return true;
     }
 

@@ -300,19 +300,9 @@ TileSampleArena::Chunk* TileSampleArena::chunkOf(void* block) noexcept
 
 bool TileSampleArena::giveBack(Shard& shard, Chunk* c, void* const* blocks, int count) noexcept
 {
-    void* head = c->freeList;
-    for (int k = 0; k < count; ++k) {
-        *static_cast<void**>(blocks[k]) = head;
-        head = blocks[k];
-    }
-    c->freeList = head;
-    c->used -= uint32_t(count);
-    if (c->used != 0) {
-        if (!c->listed) linkChunk(shard.open, c);
-        return false;
-    }
-    if (c->listed) unlinkChunk(shard.open, c);
-    return true;
+    // The blocks linked last to first, as the free list took them one by one.
+    for (int k = 1; k < count; ++k) *static_cast<void**>(blocks[k]) = blocks[k - 1];
+    return giveBackChain(shard, c, blocks[count - 1], blocks[0], count);
 }
 
 bool TileSampleArena::giveBackChain(Shard& shard, Chunk* c, void* head, void* tail, int count) noexcept
