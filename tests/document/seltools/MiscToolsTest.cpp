@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QTranslator>
 #include <cmath>
 #include <vector>
 
 #include "ToolWindow.h"
+#include "support/ContextCatalogue.h"
 #include "datastorage/foundation/Settings.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/TextLayer.h"
@@ -190,21 +190,11 @@ TEST(EyeDropper, SettingsRestoreASizeTheMenuDoesNotOffer)
     EXPECT_TRUE(shortPanel->findChild<QCheckBox*>(QStringLiteral("ShowRing"))->isChecked());
 }
 
-// A catalogue that knows every text of the "Brushes" context and nothing else.
-class BrushesCatalogue : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* text, const char*, int) const override
-    {
-        return qstrcmp(context, "Brushes") == 0 ? QStringLiteral("B:") + QLatin1String(text) : QString();
-    }
-};
-
 // The panel's texts and hints are looked up where the catalogue keeps them (a hint key shown
 // untranslated would reach the status bar as "EyeDrop_HINT_ShowRing").
 TEST(EyeDropper, PanelTextsAndHintsComeFromTheBrushesCatalogue)
 {
-    BrushesCatalogue catalogue;
+    Nemro::TestSupport::ContextCatalogue catalogue("Brushes", QStringLiteral("B:"));
     QCoreApplication::installTranslator(&catalogue);
     EyeDropTool tool;
     QWidget* full = tool.MakePropertyUI();

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <QTranslator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "ToolFixture.h"
+#include "support/ContextCatalogue.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/move/MoveTool.h"
 
@@ -72,19 +72,9 @@ TEST(MovePanel, SettingsRoundTripAndDefaultsWhenAbsent)
     EXPECT_TRUE(group(*other)->isEnabled());
 }
 
-// A catalogue that knows every text of the "Brushes" context and nothing else.
-class BrushesCatalogue : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* text, const char*, int) const override
-    {
-        return qstrcmp(context, "Brushes") == 0 ? QStringLiteral("B:") + QLatin1String(text) : QString();
-    }
-};
-
 TEST(MovePanel, DefaultsHintComesFromTheBrushesCatalogue)
 {
-    BrushesCatalogue catalogue;
+    Nemro::TestSupport::ContextCatalogue catalogue("Brushes", QStringLiteral("B:"));
     QCoreApplication::installTranslator(&catalogue);
     SmartPtr<MoveTool> tool(new MoveTool(true));
     auto* defaults = tool->MakePropertyUI()->findChild<QPushButton*>(QStringLiteral("Defaults"));
