@@ -739,7 +739,7 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
 #else
     const int rounds = 8, side = 2048, visitors = 8;
 #endif
-    int64_t slots = 0;
+    int64_t firstSlots = 0;
     for (int r = 0; r < rounds; ++r) {
         DataChannel* c = writtenChannel(side, TypeUInt8, name);
         EXPECT_TRUE(holdsStamps(*c, name));
@@ -782,8 +782,8 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
         EXPECT_EQ(TileDescriptor::liveCount(), baseLive) << r;
         // The slots of the first round suffice, give or take what the threads' caches hold
         // (at most 128 a thread) and a slab.
-        if (r == 0) slots = TileDescriptor::descriptorSlots();
-        EXPECT_LE(TileDescriptor::descriptorSlots(), slots + 4096) << r;
+        if (r == 0) firstSlots = TileDescriptor::descriptorSlots();
+        EXPECT_LE(TileDescriptor::descriptorSlots(), firstSlots + 4096) << r;
         name += 1u << 20;
     }
     busy.store(false);

@@ -127,10 +127,12 @@ void writeAll(Random& rng, int sw, int sh, int round, std::vector<std::vector<un
             const IRect d = offset ? IRect(3, 2, 3 + (up ? 2 * sw : sw / 2), 2 + (up ? 2 * sh : sh / 2)) : dst.bounds();
             const IRect s = offset && !up ? IRect(0, 0, 2 * (sw / 2), 2 * (sh / 2)) : src.bounds();
             if (d.isEmpty() || s.isEmpty() || (method == 2 && !isHalvingOf(d, s))) continue;
-            if (method == 0) EXPECT_TRUE(scaleData<ScaleBoxed>(&dst, &src, d, s));
-            if (method == 1) EXPECT_TRUE(scaleData<ScaleNearest>(&dst, &src, d, s));
-            if (method == 2) EXPECT_TRUE(scaleData<ScaleHalveMean>(&dst, &src, d, s));
-            if (method == 3) EXPECT_TRUE(scaleData<ScaleBicubic>(&dst, &src, d, s));
+            bool done = false;
+            if (method == 0) done = scaleData<ScaleBoxed>(&dst, &src, d, s);
+            if (method == 1) done = scaleData<ScaleNearest>(&dst, &src, d, s);
+            if (method == 2) done = scaleData<ScaleHalveMean>(&dst, &src, d, s);
+            if (method == 3) done = scaleData<ScaleBicubic>(&dst, &src, d, s);
+            EXPECT_TRUE(done) << "method " << method;
             out.emplace_back();
             append(out.back(), dst);
         }

@@ -705,16 +705,16 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     // Under a read scope the slots hold settled tiles that the channel's handles keep: the
     // samples are taken straight from the slots, as a read accessor opened now would take them,
     // with no accessor moved.
-    bool slots = direct && from.lockFreeReads();
-    for (int k = 0; k < 4 && slots; ++k) {
+    bool fromSlots = direct && from.lockFreeReads();
+    for (int k = 0; k < 4 && fromSlots; ++k) {
         if (need[k] < 0) continue;
         const TileDescriptor* t = from.m_tiles[need[k]].get();
         const int32_t state = t->state();
         if (state == TileDescriptor::Monotone) return false;
-        if (state == TileDescriptor::Unchecked) slots = false;
+        if (state == TileDescriptor::Unchecked) fromSlots = false;
         src[k] = t->data();
     }
-    if (!slots && !openCorners(need, corners, src)) return false;
+    if (!fromSlots && !openCorners(need, corners, src)) return false;
     // The rows below write every sample of the tile: a shared tile is replaced without its
     // samples being copied first.
     if (direct)

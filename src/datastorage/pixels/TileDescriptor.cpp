@@ -118,7 +118,7 @@ struct DescriptorPool {
     FreeSlot* runs = nullptr;
     unsigned char* carve = nullptr;
     unsigned char* carveEnd = nullptr;
-    std::atomic<int64_t> slots{0};
+    std::atomic<int64_t> slotCount{0};
 
     // A run of free slots (count in its head); throws std::bad_alloc when no slab can be had.
     FreeSlot* takeRun()
@@ -136,7 +136,7 @@ struct DescriptorPool {
             }
             carve = static_cast<unsigned char*>(slab);
             carveEnd = carve + kSlabBytes;
-            slots.fetch_add(int64_t(kSlabBytes / kSlotBytes), std::memory_order_relaxed);
+            slotCount.fetch_add(int64_t(kSlabBytes / kSlotBytes), std::memory_order_relaxed);
         }
         // kSlabBytes is a whole number of runs: the next kRun slots, in address order.
         auto* run = reinterpret_cast<FreeSlot*>(carve);
@@ -305,7 +305,7 @@ bool TileDescriptor::pooledDescriptors() noexcept { return g_pooledDescriptors.l
 int64_t TileDescriptor::descriptorSlots() noexcept
 {
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
-    return descriptorPool().slots.load(std::memory_order_relaxed);
+    return descriptorPool().slotCount.load(std::memory_order_relaxed);
 #else
     return 0;
 #endif
