@@ -24,7 +24,7 @@ namespace Nemro::Document::Tool {
 namespace {
 
 // The tool's texts live in the "Brushes" catalogue context (members call this, not their class's tr).
-QString trBrushes(const char* text, const char* comment = nullptr)
+QString trPanelText(const char* text, const char* comment = nullptr)
 {
     return QCoreApplication::translate("Brushes", text, comment);
 }
@@ -152,15 +152,15 @@ QWidget* MoveTool::MakeShortPropertyUI() const
 void MoveTool::Retranslate()
 {
     if (!m_panel) return;
-    m_chAutoSelect->setText(trBrushes("Auto Select", "MoveTool"));
+    m_chAutoSelect->setText(trPanelText("Auto Select", "MoveTool"));
     for (int i = 0; i < m_cbSelectGroup->count(); ++i)
-        m_cbSelectGroup->setItemText(i, m_cbSelectGroup->itemData(i).toInt() ? trBrushes("Group", "MoveTool")
-                                                                             : trBrushes("Layer", "MoveTool"));
-    m_chShowBounds->setText(trBrushes("Show Bounds", "MoveTool"));
+        m_cbSelectGroup->setItemText(i, m_cbSelectGroup->itemData(i).toInt() ? trPanelText("Group", "MoveTool")
+                                                                             : trPanelText("Layer", "MoveTool"));
+    m_chShowBounds->setText(trPanelText("Show Bounds", "MoveTool"));
     for (size_t i = 0; i < m_alignButtons.size(); ++i)
         m_alignButtons[i]->setToolTip(QCoreApplication::translate("UndoRedo", kAlign[i].tip));
-    m_btnDefaults->setText(trBrushes("Defaults"));
-    m_btnDefaults->setStatusTip(trBrushes("All_HINT_Defaults"));
+    m_btnDefaults->setText(trPanelText("Defaults"));
+    m_btnDefaults->setStatusTip(trPanelText("All_HINT_Defaults"));
     m_twin->Retranslate();
 }
 
