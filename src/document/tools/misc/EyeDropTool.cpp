@@ -22,6 +22,7 @@
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/tools/brush/PanelRows.h"
 #include "gpu/FastViewport.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
@@ -44,12 +45,6 @@ const ActionDef SampleActions[] = {
     {QStringLiteral("---"), QString()},
     {QStringLiteral("sRi"), QStringLiteral("Show Sampling Ring")},
 };
-
-// The tool's texts live in the "Brushes" catalogue context (members call this, not their class's tr).
-QString trBrushes(const char* text)
-{
-    return QCoreApplication::translate("Brushes", text);
-}
 
 // Index of the alpha component in a colour's own layout (the second for a one-channel value).
 int alphaIndex(const DS::ColorExchange& c)

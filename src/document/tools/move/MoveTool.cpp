@@ -13,6 +13,7 @@
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/move/MoveToolCut.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/tools/brush/PanelRows.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
 
@@ -31,9 +32,6 @@ namespace {
 constexpr int kSideBits[9] = {0x0900, 0x0A00, 0x0C00, 0x1400, 0x2400, 0x2200, 0x2100, 0x1100, 0x4000};
 
 double rha(double v) { return std::round(v); }  // std::round rounds half away from zero
-
-// The tool's texts live in the "Brushes" catalogue context (members call this, not their class's tr).
-QString trBrushes(const char* text) { return QCoreApplication::translate("Brushes", text); }
 
 double distance(const PointT<double>& a, const PointT<double>& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 

@@ -13,6 +13,7 @@
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/move/MoveTool.h"
+#include "document/tools/brush/PanelRows.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
 #include "gui/ContextUiEvent.h"
@@ -22,12 +23,6 @@
 namespace Nemro::Document::Tool {
 
 namespace {
-
-// The tool's texts live in the "Brushes" catalogue context (members call this, not their class's tr).
-QString trPanelText(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("Brushes", text, comment);
-}
 
 QFrame* line(QFrame::Shape shape)
 {
@@ -152,15 +147,15 @@ QWidget* MoveTool::MakeShortPropertyUI() const
 void MoveTool::Retranslate()
 {
     if (!m_panel) return;
-    m_chAutoSelect->setText(trPanelText("Auto Select", "MoveTool"));
+    m_chAutoSelect->setText(trBrushes("Auto Select", "MoveTool"));
     for (int i = 0; i < m_cbSelectGroup->count(); ++i)
-        m_cbSelectGroup->setItemText(i, m_cbSelectGroup->itemData(i).toInt() ? trPanelText("Group", "MoveTool")
-                                                                             : trPanelText("Layer", "MoveTool"));
-    m_chShowBounds->setText(trPanelText("Show Bounds", "MoveTool"));
+        m_cbSelectGroup->setItemText(i, m_cbSelectGroup->itemData(i).toInt() ? trBrushes("Group", "MoveTool")
+                                                                             : trBrushes("Layer", "MoveTool"));
+    m_chShowBounds->setText(trBrushes("Show Bounds", "MoveTool"));
     for (size_t i = 0; i < m_alignButtons.size(); ++i)
         m_alignButtons[i]->setToolTip(QCoreApplication::translate("UndoRedo", kAlign[i].tip));
-    m_btnDefaults->setText(trPanelText("Defaults"));
-    m_btnDefaults->setStatusTip(trPanelText("All_HINT_Defaults"));
+    m_btnDefaults->setText(trBrushes("Defaults"));
+    m_btnDefaults->setStatusTip(trBrushes("All_HINT_Defaults"));
     m_twin->Retranslate();
 }
 
