@@ -44,6 +44,18 @@ struct Result {
     std::vector<int> flat;      // then whether each tile reads as flat
 };
 
+// Every tile's state and one-value look, and every sample.
+Result resultOf(const DataChannel& dst)
+{
+    Result r;
+    for (int n = 0; n < dst.tileCount(); ++n) r.states.push_back(dst.pointer_by_number(n)->state());
+    std::vector<unsigned char> value(size_t(std::max(dst.elementSize(), 4)));
+    for (int n = 0; n < dst.tileCount(); ++n) r.flat.push_back(dst.getTileMonotoneValue(n, value.data()));
+    r.samples.resize(size_t(dst.width()) * dst.height() * dst.elementSize());
+    getData(dst, dst.bounds(), r.samples.data(), unsigned(dst.width() * dst.elementSize()));
+    return r;
+}
+
 Result copied(const DataChannel& dstBefore, const DataChannel& src, IPoint at, bool fast, int threads)
 {
     DataChannel::setFastUnalignedCopies(fast);
@@ -53,13 +65,7 @@ Result copied(const DataChannel& dstBefore, const DataChannel& src, IPoint at, b
     dst.copy(src, src.bounds(), at);
     setWorkThreadCount(before);
     DataChannel::setFastUnalignedCopies(true);
-    Result r;
-    for (int n = 0; n < dst.tileCount(); ++n) r.states.push_back(dst.pointer_by_number(n)->state());
-    std::vector<unsigned char> value(size_t(std::max(dst.elementSize(), 4)));
-    for (int n = 0; n < dst.tileCount(); ++n) r.flat.push_back(dst.getTileMonotoneValue(n, value.data()));
-    r.samples.resize(size_t(dst.width()) * dst.height() * dst.elementSize());
-    getData(dst, dst.bounds(), r.samples.data(), unsigned(dst.width() * dst.elementSize()));
-    return r;
+    return resultOf(dst);
 }
 
 // Every sample size, sizes around the tile size and a large one (written around the caches at
@@ -135,13 +141,7 @@ Result copiedInto(Destination kind, const DataChannel& other, const DataChannel&
     dst.copy(src, src.bounds(), at);
     setWorkThreadCount(before);
     DataChannel::setDirectUnalignedTiles(true);
-    Result r;
-    for (int n = 0; n < dst.tileCount(); ++n) r.states.push_back(dst.pointer_by_number(n)->state());
-    std::vector<unsigned char> value(size_t(std::max(dst.elementSize(), 4)));
-    for (int n = 0; n < dst.tileCount(); ++n) r.flat.push_back(dst.getTileMonotoneValue(n, value.data()));
-    r.samples.resize(size_t(dst.width()) * dst.height() * dst.elementSize());
-    getData(dst, dst.bounds(), r.samples.data(), unsigned(dst.width() * dst.elementSize()));
-    return r;
+    return resultOf(dst);
 }
 
 // The AVX-512 rows' direct tile work (source samples straight from the slots, shared destination
