@@ -119,7 +119,9 @@ TEST_F(SnapTest, PointToGuidelineAndDistanceLimit)
         ASSERT_DOUBLE_EQ(f.window->ImageZoom(), c.zoom);
         s = a()->SnapToGuides(PointT<double>(c.x, 300), snapped, SnapModes(8));
         EXPECT_EQ(snapped.x == 1, c.caught) << c.zoom << " " << c.x;
-        if (c.caught) EXPECT_DOUBLE_EQ(c.x + s.x, 100.0);
+        if (c.caught) {
+            EXPECT_DOUBLE_EQ(c.x + s.x, 100.0);
+        }
     }
 }
 

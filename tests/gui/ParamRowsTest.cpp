@@ -218,11 +218,15 @@ TEST_F(ParamRows, WheelTurnsCommitOnceAfterRest) {
         QTest::qWait(50);
     }
     const bool rested = std::max(longest, longestPause.elapsed()) >= 450;
-    if (!rested) EXPECT_EQ(now.count(), 0);
+    if (!rested) {
+        EXPECT_EQ(now.count(), 0);
+    }
     EXPECT_EQ(slider.value(), 3);
     ASSERT_TRUE(GuiTest::waitFor([&] { return now.count() > 0; }, 2000));
     QTest::qWait(100);
-    if (!rested) EXPECT_EQ(now.count(), 1);
+    if (!rested) {
+        EXPECT_EQ(now.count(), 1);
+    }
 }
 
 // ---- power curve ----

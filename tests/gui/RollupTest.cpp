@@ -116,7 +116,9 @@ TEST_F(Rollup, HoverOpensAfterDelayAndSkipsOnceAfterCollapse) {
     // The popup shows after a quarter of a second; only a wait that a loaded machine did not
     // stretch past that can see it still hidden.
     const bool visible = bar->popupFrame()->isVisible();
-    if (sinceEnter.elapsed() < 240) EXPECT_FALSE(visible);
+    if (sinceEnter.elapsed() < 240) {
+        EXPECT_FALSE(visible);
+    }
     ASSERT_TRUE(GuiTest::waitFor([&] { return bar->popupFrame()->isVisible(); }, 1000));
     bar->hidePopup();
 }

@@ -229,7 +229,9 @@ TEST(BrushMix, DissolveChoosesPaintOrBackdropByTheStrokesGrain)
         for (int x = 0; x < kSize.width; ++x) {
             const double t = a.tgt(Red, x, y);
             ASSERT_EQ(t, b.tgt(Red, x, y));
-            if (a.cov(x, y) == 0) ASSERT_EQ(t, a.src(Red, x, y));
+            if (a.cov(x, y) == 0) {
+                ASSERT_EQ(t, a.src(Red, x, y));
+            }
             if (t == a.dat(Red, x, y) && t != a.src(Red, x, y)) ++paint;
             else if (t == a.src(Red, x, y)) ++kept;
             else FAIL() << "neither paint nor backdrop at " << x << "," << y;

@@ -260,9 +260,10 @@ TEST(CloneStroke, MissingSourceClonesTheTargetsOwnContent)
     ASSERT_EQ(rig.doc.commits, 1);
     for (int y = 45; y < 55; ++y)
         for (int x = 45; x < 55; ++x)
-            if (rig.track(x, y) == 65535)
+            if (rig.track(x, y) == 65535) {
                 ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y),
                           sampleAt(*before.channelReadOnly(Gray), x - 10, y));
+            }
 }
 
 // ---- Heals ---------------------------------------------------------------------------------
@@ -376,9 +377,10 @@ TEST(Heal, RefusedBeginOfACollectedHealSkipsTheSolve)
     for (int y = 0; y < 80; y += 3)
         for (int x = 0; x < 80; x += 3) {
             ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Red), x, y), sampleAt(*before.channelReadOnly(Red), x, y));
-            if (targetBefore.width() > 0)
+            if (targetBefore.width() > 0) {
                 ASSERT_EQ(sampleAt(*rig.stroke.targetPlane().channelReadOnly(Red), x, y),
                           sampleAt(*targetBefore.channelReadOnly(Red), x, y));
+            }
         }
 }
 
@@ -399,9 +401,10 @@ TEST(Heal, StrokeHealRunsInsideTheStrokesTransaction)
     // Outside the stroke the layer is as it was; the healed pixels meet their surroundings.
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160; ++x)
-            if (rig.track(x, y) == 0)
+            if (rig.track(x, y) == 0) {
                 ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Green), x, y),
                           sampleAt(*before.channelReadOnly(Green), x, y));
+            }
 }
 
 TEST(Heal, CancelledHealRollsTheStrokeBack)

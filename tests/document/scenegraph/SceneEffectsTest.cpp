@@ -899,7 +899,9 @@ TEST(SceneEffectsAdjustment, DissolveAndBlendIfShapeTheCoverage)
                 if (v == 255 - b) ++inverted;
                 else if (v == b) ++kept;
                 else ++other;
-                if (!row.dissolve) EXPECT_EQ(v, x < 64 ? 30 : 55) << x << "," << y << " mask " << row.mask;
+                if (!row.dissolve) {
+                    EXPECT_EQ(v, x < 64 ? 30 : 55) << x << "," << y << " mask " << row.mask;
+                }
             }
         EXPECT_EQ(other, 0);
         if (row.dissolve) {

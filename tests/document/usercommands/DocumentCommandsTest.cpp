@@ -34,9 +34,15 @@ TEST(DocumentCommands, CreateDocumentAddsOpaqueAlphaOnlyToRasterDocuments)
         EXPECT_EQ(plane->hasChannel(DS::Alpha), c.expectAlpha);
         if (c.expectAlpha && !c.alpha) {
             const auto model = TestSupport::DenseChannel::fromChannel(*plane->channelReadOnly(DS::Alpha));
-            if (c.type == DS::TypeUInt8) EXPECT_EQ(model.value<uint8_t>(64, 2), 255);
-            if (c.type == DS::TypeUInt16) EXPECT_EQ(model.value<uint16_t>(64, 2), 65535);
-            if (c.type == DS::TypeFloat) EXPECT_EQ(model.value<float>(64, 2), 1.0f);
+            if (c.type == DS::TypeUInt8) {
+                EXPECT_EQ(model.value<uint8_t>(64, 2), 255);
+            }
+            if (c.type == DS::TypeUInt16) {
+                EXPECT_EQ(model.value<uint16_t>(64, 2), 65535);
+            }
+            if (c.type == DS::TypeFloat) {
+                EXPECT_EQ(model.value<float>(64, 2), 1.0f);
+            }
         }
         const auto& doc = s.records.front().document;
         EXPECT_EQ(doc->Size(), (SizeT<int>(65, 3)));

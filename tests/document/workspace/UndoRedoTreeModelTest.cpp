@@ -156,11 +156,12 @@ void runOne(uint64_t seed, int limit)
             Nemro::TestSupport::MessageCatcher catcher;
             bool ok = tree.SetPosition(groupIds.back(), p, true);
             ASSERT_EQ(ok, p < n);
-            if (!ok)
+            if (!ok) {
                 ASSERT_EQ(catcher.criticals(),
                           QStringList(QStringLiteral("UndoRedoTree::SetPosition: Invalid position( %1[%2] )\n")
                                           .arg(groupIds.back())
                                           .arg(p)));
+            }
             if (ok) m.top().cur = p;
         } else if (op < 84) {
             if (m.stack.size() < 4) {

@@ -19,6 +19,7 @@ QCoreApplication& app()
     static char name[] = "test_document_workspace";
     static char* argv[] = {name, nullptr};
     static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)instance;  // made once, kept for the whole run
     return *QCoreApplication::instance();
 }
 
