@@ -1323,6 +1323,27 @@ void forEachTilePart(const DataChannel& ch, const RectT<int>& rect, F&& f)
               RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & clip);
 }
 
+// n bytes from s to d (not overlapping): a row of a tile part of up to 64 bytes by two
+// overlapping moves of its first and last bytes instead of a call (small blocks have many short
+// rows), longer rows by memcpy.
+inline void copyRowBytes(unsigned char* d, const unsigned char* s, size_t n)
+{
+    const auto pair = [&]<size_t B>() {
+        unsigned char head[B], tail[B];
+        std::memcpy(head, s, B);
+        std::memcpy(tail, s + n - B, B);
+        std::memcpy(d, head, B);
+        std::memcpy(d + n - B, tail, B);
+    };
+    if (n > 64) std::memcpy(d, s, n);
+    else if (n >= 32) pair.template operator()<32>();
+    else if (n >= 16) pair.template operator()<16>();
+    else if (n >= 8) pair.template operator()<8>();
+    else if (n >= 4) pair.template operator()<4>();
+    else if (n >= 2) pair.template operator()<2>();
+    else if (n == 1) d[0] = s[0];
+}
+
 }  // namespace
 
 void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, unsigned rowStride)
@@ -1335,7 +1356,7 @@ void getData(const DataChannel& channel, const RectT<int>& rect, void* buffer, u
         const unsigned char* src = reader.dataT<unsigned char>() + tileOffset(part.left, part.top, es);
         unsigned char* dst = out + int64_t(part.top - rect.top) * rowStride + int64_t(part.left - rect.left) * es;
         for (int y = 0; y < part.height(); ++y)
-            std::memcpy(dst + int64_t(y) * rowStride, src + size_t(y) * kSide * es, size_t(part.width()) * es);
+            copyRowBytes(dst + int64_t(y) * rowStride, src + size_t(y) * kSide * es, size_t(part.width()) * es);
     });
 }
 
@@ -1349,7 +1370,7 @@ void setData(DataChannel& channel, const RectT<int>& rect, const void* buffer, u
         unsigned char* dst = writer.dataT<unsigned char>() + tileOffset(part.left, part.top, es);
         const unsigned char* src = in + int64_t(part.top - rect.top) * rowStride + int64_t(part.left - rect.left) * es;
         for (int y = 0; y < part.height(); ++y)
-            std::memcpy(dst + size_t(y) * kSide * es, src + int64_t(y) * rowStride, size_t(part.width()) * es);
+            copyRowBytes(dst + size_t(y) * kSide * es, src + int64_t(y) * rowStride, size_t(part.width()) * es);
     });
 }
 

@@ -1128,43 +1128,6 @@ bool alphaAboveLeast(const T* a, size_t count)
     return true;
 }
 
-// The samples of `rect` (inside the channel) into `out`, rect.width() samples a row: what getData
-// copies, the rows of a tile part of up to 64 bytes by two overlapping moves of their first and
-// last bytes instead of a call each (a block of a tile of x2 has rows of 33 bytes or fewer).
-inline void copyRowBytes(const unsigned char* s, unsigned char* d, size_t n)
-{
-    const auto pair = [&]<size_t B>() {
-        unsigned char head[B], tail[B];
-        std::memcpy(head, s, B);
-        std::memcpy(tail, s + n - B, B);
-        std::memcpy(d, head, B);
-        std::memcpy(d + n - B, tail, B);
-    };
-    if (n > 64) std::memcpy(d, s, n);
-    else if (n >= 32) pair.template operator()<32>();
-    else if (n >= 16) pair.template operator()<16>();
-    else if (n >= 8) pair.template operator()<8>();
-    else if (n >= 4) pair.template operator()<4>();
-    else if (n >= 2) pair.template operator()<2>();
-    else if (n == 1) d[0] = s[0];
-}
-
-template <typename T>
-void copyBlock(const DataChannel& channel, const RectT<int>& rect, T* out)
-{
-    const size_t w = size_t(rect.width());
-    DataChannel::TileReadOnly reader(&channel, -1);
-    for (int ty = rect.top / kSide; ty <= (rect.bottom - 1) / kSide; ++ty)
-        for (int tx = rect.left / kSide; tx <= (rect.right - 1) / kSide; ++tx) {
-            const RectT<int> part = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & rect;
-            reader.switchTo(ty * channel.tilesAcross() + tx);
-            const auto* from = reinterpret_cast<const unsigned char*>(reader.dataT<T>() + tileOffset(part.left, part.top));
-            auto* to = reinterpret_cast<unsigned char*>(out + size_t(part.top - rect.top) * w + size_t(part.left - rect.left));
-            const size_t bytes = size_t(part.width()) * sizeof(T);
-            for (int y = 0; y < part.height(); ++y) copyRowBytes(from + size_t(y) * kSide * sizeof(T), to + size_t(y) * w * sizeof(T), bytes);
-        }
-}
-
 // Whole groups take plain stores, partial ones masked stores; the narrowed samples stay in a
 // register (the narrowing store to memory with a mask is much slower here).
 template <typename T>
@@ -3520,8 +3483,6 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             const int w = E.width(), h = E.height();
             const bool weighted = srcAlpha && !opaque;
             const bool writesAlpha = dstAlpha && !opaque;
-            // The weighted bilinear blocks copied by inline row moves (with the paired rows).
-            const bool blockMoves = K == KBilinear && weighted && g_weightedRowPairs.load(std::memory_order_relaxed);
             if (K == KBicubic) {
                 // Room for the weighted rows' 32-bit reads past the last sample.
                 interleaved.resize(size_t(w) * size_t(h) * size_t(std::max(n, 1)) + 4);
@@ -3539,15 +3500,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         i = -1;
                         continue;
                     }
-                    if (blockMoves) copyBlock<T>(*srcCh[size_t(i)], E, blocks[size_t(i)].data());
-                    else getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
+                    getData(*srcCh[size_t(i)], E, blocks[size_t(i)].data(), unsigned(w * int(sizeof(T))));
                 }
             }
             if (weighted) {
                 // Room for the weighted rows' windows and the eight-pixel reads.
                 alphaBlock.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
-                if (blockMoves) copyBlock<T>(*srcA, E, alphaBlock.data());
-                else getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
+                getData(*srcA, E, alphaBlock.data(), unsigned(w * int(sizeof(T))));
             }
             bool offsets = false, whole = false;
             if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
