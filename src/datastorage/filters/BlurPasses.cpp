@@ -653,6 +653,52 @@ void TB_ActuallyGetData(const DataChannel& src, const DataChannel* srcAlpha, TB_
 
 namespace {
 
+// The flag arrays of aux hold at least count tiles.
+void reserveTileFlags(TB_AuxData& aux, int count)
+{
+    if (aux.uniformTiles.size() >= std::size_t(count)) return;
+    aux.uniformTiles.assign(std::size_t(count), false);
+    aux.settledTiles.assign(std::size_t(count), false);
+    aux.idleTiles.assign(std::size_t(count), false);
+    aux.tileValues.assign(std::size_t(count), 0.0f);
+}
+
+// A helper's rows of one sweep tile and its staged output and alpha tiles.
+void reserveSweepScratch(TB_AuxData& own)
+{
+    if (own.sweepRows.size() < std::size_t(64) * 64) own.sweepRows.allocate(std::size_t(64) * 64);
+    if (own.tileOut.size() < std::size_t(64) * kTileStride) own.tileOut.allocate(std::size_t(64) * kTileStride);
+    if (own.tileAlpha.size() < std::size_t(64) * kTileStride) own.tileAlpha.allocate(std::size_t(64) * kTileStride);
+}
+
+// The uniform flag and value of tile n of src (weighted by srcAlpha where given) at position k of
+// aux's strip: one value, and the same as the tile before it where that one holds one value too.
+// Returns the flag.
+template <typename T>
+bool takeTileFlag(const DataChannel& src, const DataChannel* srcAlpha, TB_AuxData& aux, int n, int k, bool skipping)
+{
+    bool uniform = false;
+    float v = 0.0f;
+    T a{};
+    bool alphaUniform = skipping;
+    if (srcAlpha && skipping) alphaUniform = srcAlpha->getTileMonotoneValue(n, &a);
+    if (alphaUniform) {
+        T s{};
+        if (srcAlpha && a == T(0)) {
+            uniform = true;
+            v = 0.0f;
+        } else if (src.getTileMonotoneValue(n, &s)) {
+            uniform = true;
+            v = srcAlpha ? weighted<T>(a, s) : float(s);
+        }
+    }
+    if (uniform && k > 0 && aux.uniformTiles[std::size_t(k) - 1] && std::fabs(v - aux.tileValues[std::size_t(k) - 1]) > 1e-6f)
+        uniform = false;
+    if (uniform) aux.tileValues[std::size_t(k)] = v;
+    aux.uniformTiles[std::size_t(k)] = uniform;
+    return uniform;
+}
+
 // The first half of TB_GetData: the flags and values of aux for the strip of tile column tx.
 // Returns whether any tile holds one value (without, every tile is computed and read).
 template <typename T>
@@ -663,30 +709,8 @@ bool stripFlags(const DataChannel& src, const DataChannel* srcAlpha, TB_AuxData&
     const int across = src.tilesAcross();
     bool anyUniform = false;
     const bool skipping = TB_UniformTileSkipping();
-    for (int k = 0; k < count; ++k) {
-        const int ty = tiles.top + k;
-        const int n = across * ty + tx;
-        bool uniform = false;
-        float v = 0.0f;
-        T a{};
-        bool alphaUniform = skipping;
-        if (srcAlpha && skipping) alphaUniform = srcAlpha->getTileMonotoneValue(n, &a);
-        if (alphaUniform) {
-            T s{};
-            if (srcAlpha && a == T(0)) {
-                uniform = true;
-                v = 0.0f;
-            } else if (src.getTileMonotoneValue(n, &s)) {
-                uniform = true;
-                v = srcAlpha ? weighted<T>(a, s) : float(s);
-            }
-        }
-        if (uniform && k > 0 && aux.uniformTiles[k - 1] && std::fabs(v - aux.tileValues[k - 1]) > 1e-6f)
-            uniform = false;
-        if (uniform) aux.tileValues[k] = v;
-        aux.uniformTiles[k] = uniform;
-        anyUniform = anyUniform || uniform;
-    }
+    for (int k = 0; k < count; ++k)
+        anyUniform = takeTileFlag<T>(src, srcAlpha, aux, across * (tiles.top + k) + tx, k, skipping) || anyUniform;
     if (!anyUniform) {
         for (int k = 0; k < count; ++k) {
             aux.settledTiles[k] = false;
@@ -1033,12 +1057,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
         }
         // Every buffer grows here as the strip needs it: a pool thread's set starts empty, the
         // caller's at the sizes it was made with.
-        if (aux.uniformTiles.size() < std::size_t(tileCount)) {
-            aux.uniformTiles.assign(std::size_t(tileCount), false);
-            aux.settledTiles.assign(std::size_t(tileCount), false);
-            aux.idleTiles.assign(std::size_t(tileCount), false);
-            aux.tileValues.assign(std::size_t(tileCount), 0.0f);
-        }
+        reserveTileFlags(aux, tileCount);
         stripFlags<T1>(src, srcAlpha, aux, tx, tiles, alg);
         // One running value per column for each pass.
         if (aux.acc.size() < std::size_t(64) * passes) aux.acc.allocate(std::size_t(64) * passes);
@@ -1231,9 +1250,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                                bool streamed) {
         TB_AuxData& aux = *cache.bandStrips[std::size_t(tx - tx0)];
         TB_AuxData& own = scratch.aux;
-        if (own.sweepRows.size() < std::size_t(64) * 64) own.sweepRows.allocate(std::size_t(64) * 64);
-        if (own.tileOut.size() < std::size_t(64) * kTileStride) own.tileOut.allocate(std::size_t(64) * kTileStride);
-        if (own.tileAlpha.size() < std::size_t(64) * kTileStride) own.tileAlpha.allocate(std::size_t(64) * kTileStride);
+        reserveSweepScratch(own);
         float* alphaScratch = nullptr;
         T* raw = nullptr;
         T* rawAlpha = nullptr;
@@ -1257,12 +1274,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         };
         const int w = (RectT<int>(64 * tx, 64 * ty0, 64 * tx + 64, 64 * ty1) & srcBounds).width();
         if (k == 0) {
-            if (aux.uniformTiles.size() < std::size_t(tileCount)) {
-                aux.uniformTiles.assign(std::size_t(tileCount), false);
-                aux.settledTiles.assign(std::size_t(tileCount), false);
-                aux.idleTiles.assign(std::size_t(tileCount), false);
-                aux.tileValues.assign(std::size_t(tileCount), 0.0f);
-            }
+            reserveTileFlags(aux, tileCount);
             if (!aux.sweep) aux.sweep = std::make_unique<TB_SweepState>();
             if (aux.sweepRows.size() < std::size_t(64) * 128) aux.sweepRows.allocate(std::size_t(64) * 128);
             stripFlags<T>(src, srcAlpha, aux, tx, tiles, algY);
@@ -1318,6 +1330,19 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const auto bandOf = [&](int k) -> DataChannel& {
             return *cache.bandSlots[std::size_t(k == bands - 1 && lastWidth < 64 ? slotCount : k % slotCount)];
         };
+        // Steps k .. k + n - 1 of strips i0 .. i1 - 1 on one helper's buffers; false once the work
+        // is to stop.
+        const auto stepStrips = [&](int i0, int i1, int k, int n, bool streamed) {
+            TB_StripBuffers* scratch = cache.helpers.take();
+            bool goOn = true;
+            for (int i = i0; i < i1 && goOn; ++i)
+                for (int j = k; j < k + n && goOn; ++j) {
+                    stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, streamed);
+                    for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
+                }
+            cache.helpers.give(scratch);
+            return goOn;
+        };
         if (split) {
             // Each band's second axis in parts: part g is band tiles [first[g], first[g + 1]),
             // the tiles that group g's strips write (strip i writes band tile i). The parts of a
@@ -1360,12 +1385,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             for (std::unique_ptr<TB_AuxData>& a : cache.bandAxes) {
                 if (!a) a = std::make_unique<TB_AuxData>();
                 if (!a->sweep) a->sweep = std::make_unique<TB_SweepState>();
-                if (a->uniformTiles.size() < std::size_t(bandTiles)) {
-                    a->uniformTiles.assign(std::size_t(bandTiles), false);
-                    a->settledTiles.assign(std::size_t(bandTiles), false);
-                    a->idleTiles.assign(std::size_t(bandTiles), false);
-                    a->tileValues.assign(std::size_t(bandTiles), 0.0f);
-                }
+                reserveTileFlags(*a, bandTiles);
             }
             const auto axisOf = [&](int k) -> TB_AuxData& { return *cache.bandAxes[std::size_t(k % axisSlots)]; };
             const bool skipping = TB_UniformTileSkipping();
@@ -1375,11 +1395,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             const auto secondPart = [&](int k, int g) {
                 TB_StripBuffers* scratch = cache.helpers.take();
                 TB_AuxData& own = scratch->aux;
-                if (own.sweepRows.size() < std::size_t(64) * 64) own.sweepRows.allocate(std::size_t(64) * 64);
-                if (own.tileOut.size() < std::size_t(64) * kTileStride)
-                    own.tileOut.allocate(std::size_t(64) * kTileStride);
-                if (own.tileAlpha.size() < std::size_t(64) * kTileStride)
-                    own.tileAlpha.allocate(std::size_t(64) * kTileStride);
+                reserveSweepScratch(own);
                 DataChannel& band = bandOf(k);
                 TB_AuxData& axis = axisOf(k);
                 const int a = first[std::size_t(g)];
@@ -1390,20 +1406,8 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                 }
                 // The flags as stripFlags sets them, tile after tile.
                 const int known = std::min(bandTiles, b + reach + 1);
-                for (int n = flagsKnown[std::size_t(k)]; n < known; ++n) {
-                    bool uniform = false;
-                    float v = 0.0f;
-                    float s = 0.0f;
-                    if (skipping && band.getTileMonotoneValue(n, &s)) {
-                        uniform = true;
-                        v = s;
-                    }
-                    if (uniform && n > 0 && axis.uniformTiles[std::size_t(n) - 1] &&
-                        std::fabs(v - axis.tileValues[std::size_t(n) - 1]) > 1e-6f)
-                        uniform = false;
-                    if (uniform) axis.tileValues[std::size_t(n)] = v;
-                    axis.uniformTiles[std::size_t(n)] = uniform;
-                }
+                for (int n = flagsKnown[std::size_t(k)]; n < known; ++n)
+                    takeTileFlag<float>(band, nullptr, axis, n, n, skipping);
                 flagsKnown[std::size_t(k)] = std::max(flagsKnown[std::size_t(k)], known);
                 for (int n = a; n <= std::min(b, bandTiles - 1); ++n) {
                     bool settled = true;
@@ -1460,15 +1464,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                 return true;
             };
             const auto stepGroup = [&](int g, int k, int n) {
-                TB_StripBuffers* scratch = cache.helpers.take();
-                bool goOn = true;
-                for (int i = first[std::size_t(g)]; i < first[std::size_t(g) + 1] && goOn; ++i)
-                    for (int j = k; j < k + n && goOn; ++j) {
-                        stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, false);
-                        for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
-                    }
-                cache.helpers.give(scratch);
-                return goOn;
+                return stepStrips(first[std::size_t(g)], first[std::size_t(g) + 1], k, n, false);
             };
             const auto work = [&](int me) {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -1549,16 +1545,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             return k < bands && (k < slotCount || secondDone[std::size_t(k - slotCount)]);
         };
         const auto stepGroup = [&](int g, int k, int n) {
-            TB_StripBuffers* scratch = cache.helpers.take();
-            const int s1 = std::min(strips, (g + 1) * kGroupStrips);
-            bool goOn = true;
-            for (int i = g * kGroupStrips; i < s1 && goOn; ++i)
-                for (int j = k; j < k + n && goOn; ++j) {
-                    stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, true);
-                    for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
-                }
-            cache.helpers.give(scratch);
-            return goOn;
+            return stepStrips(g * kGroupStrips, std::min(strips, (g + 1) * kGroupStrips), k, n, true);
         };
         const auto secondAxis = [&](int k) {
             TB_StripBuffers* scratch = cache.helpers.take();
