@@ -61,6 +61,17 @@ inline RectT<int> clippedTileRect(const RectT<int>& tile, const SizeT<int>& size
     return RectT<int>(tile.left, tile.top, std::min(tile.right, size.width), std::min(tile.bottom, size.height));
 }
 
+// One element's bytes: on the stack for the usual sizes, on the heap beyond them.
+class ElementBytes {
+public:
+    explicit ElementBytes(int bytes) : m_long(bytes > int(sizeof(m_short)) ? size_t(bytes) : 0) {}
+    unsigned char* data() { return m_long.empty() ? m_short : m_long.data(); }
+
+private:
+    unsigned char m_short[32];
+    std::vector<unsigned char> m_long;
+};
+
 }  // namespace
 
 namespace {
@@ -717,10 +728,7 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     if (!fromSlots && !openCorners(need, corners, src)) return false;
     // The rows below write every sample of the tile: a shared tile is replaced without its
     // samples being copied first.
-    if (direct)
-        writer.switchTo(dn, TileReadWrite::OverwriteAll);
-    else
-        writer.switchTo(dn);
+    writer.switchTo(dn, direct ? TileReadWrite::OverwriteAll : TileReadWrite::KeepSamples);
     unsigned char* dst = writer.dataT<unsigned char>();
     if (wide) {
         switch (es) {
@@ -884,10 +892,8 @@ int DataChannel::monotoneOver(const RectT<int>& rect, unsigned char* value, bool
     const RectT<int> clip = rect & bounds();
     if (rect.isEmpty() || clip.isEmpty()) return -1;
     const int es = m_elementSize;
-    // One element (at least four bytes), on the stack for the usual sizes.
-    unsigned char shortFlat[32];
-    std::vector<unsigned char> longFlat(es > int(sizeof(shortFlat)) ? size_t(es) : 0);
-    unsigned char* flat = es > int(sizeof(shortFlat)) ? longFlat.data() : shortFlat;
+    ElementBytes flatBytes(es);
+    unsigned char* flat = flatBytes.data();
     TileReadOnly reader(this, -1);
     for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty) {
         for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx) {
@@ -921,9 +927,8 @@ int DataChannel::monotoneOver(const RectT<int>& rect, unsigned char* value, bool
 
 bool DataChannel::isMonotone(const RectT<int>& rect, void* value) const
 {
-    unsigned char shortValue[32];
-    std::vector<unsigned char> longValue(m_elementSize > int(sizeof(shortValue)) ? size_t(m_elementSize) : 0);
-    unsigned char* v = m_elementSize > int(sizeof(shortValue)) ? longValue.data() : shortValue;
+    ElementBytes valueBytes(m_elementSize);
+    unsigned char* v = valueBytes.data();
     if (monotoneOver(rect, v, false) != 1) return false;
     if (value) std::memcpy(value, v, size_t(m_elementSize));
     return true;
@@ -1119,13 +1124,6 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         m_data = m_tile->data();
     }
     ReleaseBatch::take(old);
-}
-
-void DataChannel::TileReadWrite::switchTo(int n)
-{
-    if (m_tile && n == m_number) return;
-    done();
-    open(n);
 }
 
 void DataChannel::TileReadWrite::switchTo(int n, Samples samples)

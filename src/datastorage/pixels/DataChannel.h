@@ -281,11 +281,10 @@ public:
     ~TileReadWrite();
 
     // Finishes the open tile and opens tile n (nothing when it is open already); -1 or a
-    // number outside the channel only finishes.
-    void switchTo(int n);
-    // The same for a writer that will write every sample of tile n: a shared tile is replaced
-    // by a fresh one without copying its samples (a tile already open stays as it is).
-    void switchTo(int n, Samples samples);
+    // number outside the channel only finishes. With OverwriteAll, for a writer that will write
+    // every sample of tile n, a shared tile is replaced by a fresh one without copying its
+    // samples (a tile already open stays as it is).
+    void switchTo(int n, Samples samples = KeepSamples);
     // Finishes the open tile (nothing when none is open) for a writer that has just compared the
     // tile's first and last 64 bytes with its first element itself (`endsUniform`: all equal):
     // the lazy check's outcome without reading them again. The tile must lie wholly inside the
