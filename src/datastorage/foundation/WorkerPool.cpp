@@ -320,6 +320,96 @@ int workThreadCount() { return WorkerPool::instance().concurrency(); }
 
 void setWorkThreadCount(int threads) { WorkerPool::instance().setConcurrency(threads); }
 
+namespace {
+
+std::atomic<bool> g_taperedRanges{true};
+std::atomic<bool> g_gatheredRanges{true};
+
+// The calls of one gatherRanges on its thread: the parts of their first ranged calls, gathered
+// until the last call has made its own.
+struct RangeGathering {
+    struct Part {
+        const std::function<void(int64_t, int64_t)>* range;
+        int64_t begin, end;
+    };
+    int count = 0;
+    const std::function<void(int)>* call = nullptr;
+    int current = 0;   // the call running now
+    bool ran = false;  // whether the gathered parts have run (later ranged calls run at once)
+    std::vector<Part> longParts, shortParts;
+
+    // Runs calls [i, count), then, after the last, every gathered part.
+    void from(int i);
+    // A ranged call of the current call: its parts, then the calls after it (and so the parts).
+    void hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts, int64_t parts);
+};
+
+thread_local RangeGathering* t_gathering = nullptr;
+
+void RangeGathering::from(int i)
+{
+    for (; i < count; ++i) {
+        current = i;
+        (*call)(i);
+        if (ran) return;  // the calls after it, and every part, ran inside its ranged call
+    }
+    // Every call has handed in its parts (or made none): one pool call for them all. Ranged
+    // calls inside the parts, and those the waiting calls make after their first, run at once.
+    ran = true;
+    RangeGathering* const self = this;
+    t_gathering = nullptr;
+    const int64_t heads = int64_t(longParts.size());
+    const int64_t total = heads + int64_t(shortParts.size());
+    if (total > 0) {
+        parallelFor(total, [self, heads](int64_t k) {
+            const Part& p = k < heads ? self->longParts[size_t(k)] : self->shortParts[size_t(k - heads)];
+            (*p.range)(p.begin, p.end);
+        });
+    }
+}
+
+void RangeGathering::hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts,
+                          int64_t parts)
+{
+    for (int64_t k = 0; k < parts; ++k)
+        (k < headParts ? longParts : shortParts).push_back({&range, bounds[k], bounds[k + 1]});
+    from(current + 1);
+}
+
+// Whether a ranged call on this thread goes to a gathering (which then runs it with the rest).
+RangeGathering* gatheringOf()
+{
+    RangeGathering* g = t_gathering;
+    return g && !g->ran ? g : nullptr;
+}
+
+}  // namespace
+
+void setGatheredRanges(bool enabled) { g_gatheredRanges.store(enabled, std::memory_order_relaxed); }
+
+void gatherRanges(int count, const std::function<void(int)>& call)
+{
+    if (count <= 0) return;
+    if (count == 1 || !g_gatheredRanges.load(std::memory_order_relaxed)) {
+        for (int i = 0; i < count; ++i) call(i);
+        return;
+    }
+    RangeGathering gathering;
+    gathering.count = count;
+    gathering.call = &call;
+    gathering.longParts.reserve(size_t(count) * 64);
+    gathering.shortParts.reserve(size_t(count) * 32);
+    RangeGathering* const outer = t_gathering;
+    t_gathering = &gathering;
+    try {
+        gathering.from(0);
+    } catch (...) {
+        t_gathering = outer;
+        throw;
+    }
+    t_gathering = outer;
+}
+
 void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range)
 {
     if (total <= 0) return;
@@ -327,12 +417,14 @@ void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::func
     const int64_t n = std::clamp<int64_t>(total / grain, 1, std::max<int64_t>(parts, 1));
     const int64_t chunk = (total + n - 1) / n;
     const int64_t used = (total + chunk - 1) / chunk;
+    if (RangeGathering* g = gatheringOf()) {
+        std::vector<int64_t> bounds(size_t(used) + 1);
+        for (int64_t i = 0; i <= used; ++i) bounds[size_t(i)] = std::min(total, i * chunk);
+        g->hand(range, bounds.data(), used, used);
+        return;
+    }
     parallelFor(used, [&](int64_t i) { range(i * chunk, std::min(total, (i + 1) * chunk)); });
 }
-
-namespace {
-std::atomic<bool> g_taperedRanges{true};
-}  // namespace
 
 void setTaperedRanges(bool enabled) { g_taperedRanges.store(enabled, std::memory_order_relaxed); }
 
@@ -350,6 +442,13 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
     const int64_t head = total > 8 * part ? (total - 8 * part) / part * part : 0;
     const int64_t headRanges = head / part;
     const int64_t tailRanges = (total - head + shorter - 1) / shorter;
+    if (RangeGathering* g = gatheringOf()) {
+        std::vector<int64_t> bounds(size_t(headRanges + tailRanges) + 1);
+        for (int64_t i = 0; i <= headRanges; ++i) bounds[size_t(i)] = i * part;
+        for (int64_t i = 1; i <= tailRanges; ++i) bounds[size_t(headRanges + i)] = std::min(total, head + i * shorter);
+        g->hand(range, bounds.data(), headRanges, headRanges + tailRanges);
+        return;
+    }
     parallelFor(headRanges + tailRanges, [&](int64_t i) {
         if (i < headRanges) {
             range(i * part, (i + 1) * part);
