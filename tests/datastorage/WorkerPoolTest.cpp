@@ -277,17 +277,18 @@ TEST(WorkerPool, GatheredRangesRunEveryCallsPartsOnceInTheirOwnSplit)
     LimitGuard guard;
     using Split = std::vector<std::pair<int64_t, int64_t>>;
     struct Call {
-        int kind;  // 0 ranges, 1 tapered ranges, 2 no ranged call, 3 two ranged calls, 4 nested gathering
+        int kind;  // 0 ranges, 1 tapered ranges, 2 no ranged call, 3 two ranged calls, 4 nested gathering,
+                   // 5 ranged calls inside the items of a pool call, then one of its own
         int64_t total;
     };
-    const std::vector<Call> calls = {{0, 1000}, {1, 1030}, {2, 0}, {1, 63}, {3, 129}, {0, 1}, {4, 65}, {1, 4096}};
-    Split reference[8];
+    const std::vector<Call> calls = {{0, 1000}, {1, 1030}, {2, 0}, {1, 63}, {3, 129}, {0, 1}, {4, 65}, {5, 40}, {1, 4096}};
+    Split reference[9];
     for (bool gathered : {false, true})
         for (int threads : {1, 3, 5, 64}) {
             setGatheredRanges(gathered);
             setWorkThreadCount(threads);
             std::mutex m;
-            Split splits[8];
+            Split splits[9];
             std::vector<std::vector<std::atomic<int>>> seen(calls.size());
             for (size_t c = 0; c < calls.size(); ++c) seen[c] = std::vector<std::atomic<int>>(size_t(calls[c].total) * 2 + 1);
             std::vector<int> order;
@@ -321,6 +322,14 @@ TEST(WorkerPool, GatheredRangesRunEveryCallsPartsOnceInTheirOwnSplit)
                     gatherRanges(2, [&](int) { parallelRanges(call.total, 4, 256, [&](int64_t b, int64_t e) { inner.fetch_add(int(e - b)); }); });
                     EXPECT_EQ(inner.load(), 2 * call.total);
                     parallelRanges(call.total, 16, 256, range);
+                }
+                if (call.kind == 5) {
+                    std::atomic<int64_t> inItems{0};
+                    parallelFor(4, [&](int64_t) {
+                        parallelRanges(call.total, 4, 256, [&](int64_t b, int64_t e) { inItems.fetch_add(e - b); });
+                    });
+                    EXPECT_EQ(inItems.load(), 4 * call.total);  // they ran at once
+                    parallelTaperedRanges(call.total, 16, 4, range);
                 }
             });
             ASSERT_EQ(order.size(), calls.size());

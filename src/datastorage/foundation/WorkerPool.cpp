@@ -34,6 +34,11 @@ constexpr auto kCallerLook = std::chrono::microseconds(100);
 // microseconds each (a virtual machine's interprocessor call) and their arrival as much again.
 constexpr auto kAfterCallLook = std::chrono::microseconds(100);
 
+// The gathering of ranged calls (gatherRanges) this thread is in, if any; items of a pool call
+// run outside it.
+struct RangeGathering;
+thread_local RangeGathering* t_gathering = nullptr;
+
 inline void relax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -309,7 +314,11 @@ void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body
     job.count = count;
     job.helpers = int(std::min<int64_t>(concurrency() - 1, count - 1));
     if (job.helpers > 0) m_state->post(&job);
+    // A ranged call inside an item runs at once, on the caller as on the helpers.
+    RangeGathering* const gathering = t_gathering;
+    t_gathering = nullptr;
     job.work();
+    t_gathering = gathering;
     if (job.helpers > 0) m_state->finish(&job);
     if (job.error) std::rethrow_exception(job.error);
 }
@@ -343,8 +352,6 @@ struct RangeGathering {
     // A ranged call of the current call: its parts, then the calls after it (and so the parts).
     void hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts, int64_t parts);
 };
-
-thread_local RangeGathering* t_gathering = nullptr;
 
 void RangeGathering::from(int i)
 {
