@@ -3219,7 +3219,10 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     // call in a profile, the most of it on the read of the cell just stored.
                     const bool innerRowsWritten = K == KBilinear && scaledTile && ct.edgeCount == 0 &&
                                                   g_skipWrittenRows.load(std::memory_order_relaxed);
-                    for (int y = P.top; y < P.bottom; ++y) {
+                    // A whole tile of inner rows has none left for the loop (looking at its 64 rows
+                    // took a few per cent of a 1 Mpx x2 call).
+                    const bool everyRowWritten = innerRowsWritten && rowTables->allInner;
+                    for (int y = everyRowWritten ? P.bottom : P.top; y < P.bottom; ++y) {
                         const int r = y - P.top;
                         if (!rows.ok[r]) continue;
                         if (innerRowsWritten && rows.i[r] >= lo && rows.i[r] < rh - hiGap) continue;
