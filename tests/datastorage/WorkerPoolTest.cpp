@@ -369,6 +369,24 @@ TEST(WorkerPool, GatheredRangesPassOnAPartsException)
                      parallelRanges(100, 4, 256, [&](int64_t, int64_t) {});
                  }),
                  std::runtime_error);
+    // A call that catches what leaves its ranged call (as a destructor that falls back to serial
+    // work does): the exception still reaches the caller, no call runs twice, and no part of a
+    // call whose frame has unwound runs.
+    std::vector<int> started;
+    std::atomic<int> partsRun{0};
+    EXPECT_THROW(gatherRanges(4,
+                              [&](int c) {
+                                  started.push_back(c);
+                                  if (c == 2) throw std::runtime_error("call");
+                                  try {
+                                      parallelRanges(100, 4, 256, [&](int64_t, int64_t) { partsRun.fetch_add(1); });
+                                  } catch (...) {
+                                      if (c != 1) throw;
+                                  }
+                              }),
+                 std::runtime_error);
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(partsRun.load(), 0);
     std::atomic<int64_t> sum{0};
     gatherRanges(2, [&](int) { parallelRanges(100, 4, 256, [&](int64_t b, int64_t e) { sum.fetch_add(e - b); }); });
     EXPECT_EQ(sum.load(), 200);

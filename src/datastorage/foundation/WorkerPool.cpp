@@ -344,7 +344,10 @@ struct RangeGathering {
     int count = 0;
     const std::function<void(int)>* call = nullptr;
     int current = 0;   // the call running now
-    bool ran = false;  // whether the gathered parts have run (later ranged calls run at once)
+    bool ran = false;  // whether the gathered parts have run or never will (later ranged calls run at once)
+    // The first exception that left a call's ranged call: gatherRanges throws it even when a call
+    // caught it on its way (its parts and the calls after the thrower are not run).
+    std::exception_ptr error;
     std::vector<Part> longParts, shortParts;
 
     // Runs calls [i, count), then, after the last, every gathered part.
@@ -380,7 +383,14 @@ void RangeGathering::hand(const std::function<void(int64_t, int64_t)>& range, co
 {
     for (int64_t k = 0; k < parts; ++k)
         (k < headParts ? longParts : shortParts).push_back({&range, bounds[k], bounds[k + 1]});
-    from(current + 1);
+    try {
+        from(current + 1);
+    } catch (...) {
+        // The waiting calls unwind: none of the parts gathered may run after this.
+        if (!error) error = std::current_exception();
+        ran = true;
+        throw;
+    }
 }
 
 // Whether a ranged call on this thread goes to a gathering (which then runs it with the rest).
@@ -415,6 +425,7 @@ void gatherRanges(int count, const std::function<void(int)>& call)
         throw;
     }
     t_gathering = outer;
+    if (gathering.error) std::rethrow_exception(gathering.error);
 }
 
 void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range)

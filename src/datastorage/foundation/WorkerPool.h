@@ -72,7 +72,9 @@ void setTaperedRanges(bool enabled);
 // ones), so that the threads go from one call's parts to the next's without a call's wake-ups and
 // its wait for the last part. The calls must not depend on each other's results (distinct
 // destinations, none read by another call); a ranged call inside a part, or after the gathered
-// parts have run, runs as usual. The parts are the ranges each call would run alone.
+// parts have run, runs as usual. The parts are the ranges each call would run alone. The first
+// exception of a call or a part reaches the caller (even when a call caught it on its way), the
+// calls after the thrower and the parts not yet started left out.
 void gatherRanges(int count, const std::function<void(int)>& call);
 // Process-wide: false makes gatherRanges run each call on its own (its parts in a pool call of
 // its own, the path before), for tests and benchmarks.
