@@ -42,6 +42,12 @@
 //      and the 2 x 2 box means row by row, the forms before the windowed taps and paired boxes)
 //      (and for 11, 15 and 16 `BM_OursEarlierBoxed`: ours with the box reductions sample by sample
 //      and opaque whole tiles copied before they are written, the paths before, in the same run)
+// (`BM_OursSeparateCalls`: workloads 0 to 5 with each channel's call a call of the pool of its own,
+// the path before `gatherRanges`)
+// (`BM_OursNarrowShards`: workloads 0 to 5 and 12 with the tile memory's threads on 8 shards, the
+// split before)
+// (`BM_OursFreshBuffers`: the affine parts' buffers made afresh every call, the path before their
+// shelf; `BM_OursBefore`: the three above off together)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
@@ -218,29 +224,26 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
     switch (workload) {
     case 0:
     case 1:
-        for (Channel c : kRGB) {
-            DataChannel dst(ISize(to, to), src.channelReadOnly(c)->type());
-            bilinearTransform<T>(*src.channelReadOnly(c), dst, dst.bounds(), scale, nullptr, T(0));
-            benchmark::DoNotOptimize(&dst);
-        }
-        break;
     case 2:
     case 3:
     case 4:
-        for (Channel c : kRGB) {
-            DataChannel dst(ISize(to, to), src.channelReadOnly(c)->type());
-            if (workload == 4) scaleData<ScaleBoxed>(&dst, src.channelReadOnly(c), dst.bounds(), src.bounds());
-            else scaleData<ScaleNearest>(&dst, src.channelReadOnly(c), dst.bounds(), src.bounds());
-            benchmark::DoNotOptimize(&dst);
-        }
+    case 5: {
+        // The three channels' calls as one call of the pool (gatherRanges; BM_OursSeparateCalls
+        // runs them one after another, the path before).
+        const int type = src.channelReadOnly(Red)->type();
+        DataChannel dsts[3] = {DataChannel(ISize(to, to), type), DataChannel(ISize(to, to), type),
+                               DataChannel(ISize(to, to), type)};
+        gatherRanges(3, [&](int i) {
+            const DataChannel* s = src.channelReadOnly(kRGB[i]);
+            DataChannel& dst = dsts[i];
+            if (workload <= 1) bilinearTransform<T>(*s, dst, dst.bounds(), scale, nullptr, T(0));
+            else if (workload == 4) scaleData<ScaleBoxed>(&dst, s, dst.bounds(), src.bounds());
+            else if (workload == 5) reduceBoxed<T>(s, &dst, 2, 2, nullptr);
+            else scaleData<ScaleNearest>(&dst, s, dst.bounds(), src.bounds());
+        });
+        benchmark::DoNotOptimize(&dsts[0]);
         break;
-    case 5:
-        for (Channel c : kRGB) {
-            DataChannel dst(ISize(to, to), src.channelReadOnly(c)->type());
-            reduceBoxed<T>(src.channelReadOnly(c), &dst, 2, 2, nullptr);
-            benchmark::DoNotOptimize(&dst);
-        }
-        break;
+    }
     case 6: {
         PixelPlane dst(rgbFormat(8 * int(sizeof(T))), ISize(to, to));
         rescaleSumming<T, PixelPlane, PixelPlane>(src, dst, nullptr, false);
@@ -291,6 +294,44 @@ void BM_Ours(benchmark::State& state)
         else runOurs<float>(workload, src, to);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+// Ours with the channels' calls of workloads 0 to 5 one after another, each its own call of the
+// pool (the path before gatherRanges), for before and after in the same run.
+void BM_OursSeparateCalls(benchmark::State& state)
+{
+    setGatheredRanges(false);
+    BM_Ours(state);
+    setGatheredRanges(true);
+}
+
+// Ours with the tile memory's threads on its first 8 shards (the split before), for before and
+// after in the same run.
+void BM_OursNarrowShards(benchmark::State& state)
+{
+    TileSampleArena::setWideShards(false);
+    BM_Ours(state);
+    TileSampleArena::setWideShards(true);
+}
+
+// Ours with every call making its parts' buffers afresh (the path before their shelf).
+void BM_OursFreshBuffers(benchmark::State& state)
+{
+    ns_affineTesting::setKeptPartBuffers(false);
+    BM_Ours(state);
+    ns_affineTesting::setKeptPartBuffers(true);
+}
+
+// All of the above off: the code before, for workloads 0 to 5 and 12.
+void BM_OursBefore(benchmark::State& state)
+{
+    ns_affineTesting::setKeptPartBuffers(false);
+    TileSampleArena::setWideShards(false);
+    setGatheredRanges(false);
+    BM_Ours(state);
+    setGatheredRanges(true);
+    TileSampleArena::setWideShards(true);
+    ns_affineTesting::setKeptPartBuffers(true);
 }
 
 // Ours with the eight- and sixteen-pixel bilinear runs turned off (the per-pixel loops they
@@ -601,13 +642,25 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
                 if (mp == 4 && !upscale) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
-                if (threads && (w == 0 || w == 3 || w == 4 || w == 5 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
+                if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
             }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
 }
 
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
+BENCHMARK(BM_OursSeparateCalls)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 3, 4, 5}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursNarrowShards)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 3, 4, 5, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursFreshBuffers)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 3, 4, 5, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursBefore)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 3, 4, 5, 12}) cases(b, true, false, w);
+});
 BENCHMARK(BM_OursLockedOpens)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursPerPixel)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 8); });
 BENCHMARK(BM_OursPerPixelWeighted)->Apply([](benchmark::internal::Benchmark* b) {

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QImage>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "cmm/ColorTransfer.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pyramid/ScaleData.h"
@@ -255,9 +258,13 @@ QVariant ClipboardMimeData::retrieveData(const QString& format, QVariant::Type t
             } else {
                 const SizeT<int> to = ReducedClipboardSize(plane.size(), bytes);
                 PixelPlane small(plane.pixelFormat(FilterAll), to, plane.profile());
+                std::vector<std::pair<DataChannel*, const DataChannel*>> pairs;
                 for (DataStorage::Channel c : plane.channelSet(FilterAll))
-                    scaleData<ScaleNearest>(small.channelReadWrite(c), plane.channelReadOnly(c), whole(to),
-                                            whole(plane.size()));
+                    pairs.emplace_back(small.channelReadWrite(c), plane.channelReadOnly(c));
+                // Every channel's tiles in one call of the pool.
+                DataStorage::gatherRanges(int(pairs.size()), [&](int i) {
+                    scaleData<ScaleNearest>(pairs[size_t(i)].first, pairs[size_t(i)].second, whole(to), whole(plane.size()));
+                });
                 DataStorage2QImage(image, small, false);
             }
         }

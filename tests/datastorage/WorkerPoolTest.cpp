@@ -267,4 +267,129 @@ TEST(WorkerPool, TaperedRangesCoverEveryElementOnceAndShortenAtTheEnd)
     setTaperedRanges(true);
 }
 
+// Gathered calls: every call runs once and in order on the caller, every element of each call's
+// first ranged call once, in the ranges the call would take alone (the same on any number of
+// threads), and, gathered, no part before the last call has made its ranged call; a call's second
+// ranged call, a ranged call inside a part, a call without one and a gathering inside a call run
+// as usual; with the switch off the calls run one after another, their parts each in their own call.
+TEST(WorkerPool, GatheredRangesRunEveryCallsPartsOnceInTheirOwnSplit)
+{
+    LimitGuard guard;
+    using Split = std::vector<std::pair<int64_t, int64_t>>;
+    struct Call {
+        int kind;  // 0 ranges, 1 tapered ranges, 2 no ranged call, 3 two ranged calls, 4 nested gathering,
+                   // 5 ranged calls inside the items of a pool call, then one of its own
+        int64_t total;
+    };
+    const std::vector<Call> calls = {{0, 1000}, {1, 1030}, {2, 0}, {1, 63}, {3, 129}, {0, 1}, {4, 65}, {5, 40}, {1, 4096}};
+    Split reference[9];
+    for (bool gathered : {false, true})
+        for (int threads : {1, 3, 5, 64}) {
+            setGatheredRanges(gathered);
+            setWorkThreadCount(threads);
+            std::mutex m;
+            Split splits[9];
+            std::vector<std::vector<std::atomic<int>>> seen(calls.size());
+            for (size_t c = 0; c < calls.size(); ++c) seen[c] = std::vector<std::atomic<int>>(size_t(calls[c].total) * 2 + 1);
+            std::vector<int> order;
+            std::atomic<int> partsRun{0};
+            std::atomic<int> partsBeforeLastCall{0};
+            std::atomic<bool> lastCallStarted{false};
+            std::atomic<int> nestedInParts{0};
+            gatherRanges(int(calls.size()), [&](int c) {
+                order.push_back(c);
+                if (c == int(calls.size()) - 1) lastCallStarted = true;
+                const Call& call = calls[size_t(c)];
+                const auto range = [&, c](int64_t b, int64_t e) {
+                    if (!lastCallStarted) partsBeforeLastCall.fetch_add(1);
+                    partsRun.fetch_add(1);
+                    for (int64_t i = b; i < e; ++i) seen[size_t(c)][size_t(i)].fetch_add(1);
+                    if (c == 0 && b == 0) parallelRanges(8, 1, 8, [&](int64_t, int64_t) { nestedInParts.fetch_add(1); });
+                    std::lock_guard<std::mutex> lock(m);
+                    splits[c].emplace_back(b, e);
+                };
+                if (call.kind == 0) parallelRanges(call.total, 16, 256, range);
+                if (call.kind == 1) parallelTaperedRanges(call.total, 16, 4, range);
+                if (call.kind == 3) {
+                    parallelRanges(call.total, 8, 256, range);
+                    // The second runs at once (the first has run by now).
+                    parallelRanges(call.total, 8, 256, [&](int64_t b, int64_t e) {
+                        for (int64_t i = b; i < e; ++i) seen[size_t(c)][size_t(call.total + i)].fetch_add(1);
+                    });
+                }
+                if (call.kind == 4) {
+                    std::atomic<int> inner{0};
+                    gatherRanges(2, [&](int) { parallelRanges(call.total, 4, 256, [&](int64_t b, int64_t e) { inner.fetch_add(int(e - b)); }); });
+                    EXPECT_EQ(inner.load(), 2 * call.total);
+                    parallelRanges(call.total, 16, 256, range);
+                }
+                if (call.kind == 5) {
+                    std::atomic<int64_t> inItems{0};
+                    parallelFor(4, [&](int64_t) {
+                        parallelRanges(call.total, 4, 256, [&](int64_t b, int64_t e) { inItems.fetch_add(e - b); });
+                    });
+                    EXPECT_EQ(inItems.load(), 4 * call.total);  // they ran at once
+                    parallelTaperedRanges(call.total, 16, 4, range);
+                }
+            });
+            ASSERT_EQ(order.size(), calls.size());
+            for (size_t c = 0; c < calls.size(); ++c) {
+                EXPECT_EQ(order[c], int(c));
+                const int64_t covered = calls[c].kind == 3 ? 2 * calls[c].total : calls[c].total;
+                for (int64_t i = 0; i < covered; ++i) ASSERT_EQ(seen[c][size_t(i)].load(), 1) << c << " " << i;
+                std::sort(splits[c].begin(), splits[c].end());
+                if (!gathered && threads == 1) reference[c] = splits[c];
+                EXPECT_EQ(splits[c], reference[c]) << c << " gathered " << gathered << " threads " << threads;
+            }
+            EXPECT_EQ(nestedInParts.load(), 8);
+            if (gathered) {
+                EXPECT_EQ(partsBeforeLastCall.load(), 0) << threads;
+            } else {
+                EXPECT_GT(partsBeforeLastCall.load(), 0) << threads;
+            }
+        }
+    setGatheredRanges(true);
+}
+
+// A part that throws: the exception reaches the caller of gatherRanges, and the next gathering
+// runs as usual.
+TEST(WorkerPool, GatheredRangesPassOnAPartsException)
+{
+    LimitGuard guard;
+    setWorkThreadCount(4);
+    EXPECT_THROW(gatherRanges(3,
+                              [&](int c) {
+                                  parallelRanges(100, 4, 256, [&](int64_t b, int64_t) {
+                                      if (c == 1 && b == 0) throw std::runtime_error("part");
+                                  });
+                              }),
+                 std::runtime_error);
+    EXPECT_THROW(gatherRanges(3, [&](int c) {
+                     if (c == 2) throw std::runtime_error("call");
+                     parallelRanges(100, 4, 256, [&](int64_t, int64_t) {});
+                 }),
+                 std::runtime_error);
+    // A call that catches what leaves its ranged call (as a destructor that falls back to serial
+    // work does): the exception still reaches the caller, no call runs twice, and no part of a
+    // call whose frame has unwound runs.
+    std::vector<int> started;
+    std::atomic<int> partsRun{0};
+    EXPECT_THROW(gatherRanges(4,
+                              [&](int c) {
+                                  started.push_back(c);
+                                  if (c == 2) throw std::runtime_error("call");
+                                  try {
+                                      parallelRanges(100, 4, 256, [&](int64_t, int64_t) { partsRun.fetch_add(1); });
+                                  } catch (...) {
+                                      if (c != 1) throw;
+                                  }
+                              }),
+                 std::runtime_error);
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(partsRun.load(), 0);
+    std::atomic<int64_t> sum{0};
+    gatherRanges(2, [&](int) { parallelRanges(100, 4, 256, [&](int64_t b, int64_t e) { sum.fetch_add(e - b); }); });
+    EXPECT_EQ(sum.load(), 200);
+}
+
 }  // namespace WorkerPoolTestLocal

@@ -34,6 +34,11 @@ constexpr auto kCallerLook = std::chrono::microseconds(100);
 // microseconds each (a virtual machine's interprocessor call) and their arrival as much again.
 constexpr auto kAfterCallLook = std::chrono::microseconds(100);
 
+// The gathering of ranged calls (gatherRanges) this thread is in, if any; items of a pool call
+// run outside it.
+struct RangeGathering;
+thread_local RangeGathering* t_gathering = nullptr;
+
 inline void relax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -309,7 +314,11 @@ void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body
     job.count = count;
     job.helpers = int(std::min<int64_t>(concurrency() - 1, count - 1));
     if (job.helpers > 0) m_state->post(&job);
+    // A ranged call inside an item runs at once, on the caller as on the helpers.
+    RangeGathering* const gathering = t_gathering;
+    t_gathering = nullptr;
     job.work();
+    t_gathering = gathering;
     if (job.helpers > 0) m_state->finish(&job);
     if (job.error) std::rethrow_exception(job.error);
 }
@@ -320,6 +329,105 @@ int workThreadCount() { return WorkerPool::instance().concurrency(); }
 
 void setWorkThreadCount(int threads) { WorkerPool::instance().setConcurrency(threads); }
 
+namespace {
+
+std::atomic<bool> g_taperedRanges{true};
+std::atomic<bool> g_gatheredRanges{true};
+
+// The calls of one gatherRanges on its thread: the parts of their first ranged calls, gathered
+// until the last call has made its own.
+struct RangeGathering {
+    struct Part {
+        const std::function<void(int64_t, int64_t)>* range;
+        int64_t begin, end;
+    };
+    int count = 0;
+    const std::function<void(int)>* call = nullptr;
+    int current = 0;   // the call running now
+    bool ran = false;  // whether the gathered parts have run or never will (later ranged calls run at once)
+    // The first exception that left a call's ranged call: gatherRanges throws it even when a call
+    // caught it on its way (its parts and the calls after the thrower are not run).
+    std::exception_ptr error;
+    std::vector<Part> longParts, shortParts;
+
+    // Runs calls [i, count), then, after the last, every gathered part.
+    void from(int i);
+    // A ranged call of the current call: its parts, then the calls after it (and so the parts).
+    void hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts, int64_t parts);
+};
+
+void RangeGathering::from(int i)
+{
+    for (; i < count; ++i) {
+        current = i;
+        (*call)(i);
+        if (ran) return;  // the calls after it, and every part, ran inside its ranged call
+    }
+    // Every call has handed in its parts (or made none): one pool call for them all. Ranged
+    // calls inside the parts, and those the waiting calls make after their first, run at once.
+    ran = true;
+    RangeGathering* const self = this;
+    t_gathering = nullptr;
+    const int64_t heads = int64_t(longParts.size());
+    const int64_t total = heads + int64_t(shortParts.size());
+    if (total > 0) {
+        parallelFor(total, [self, heads](int64_t k) {
+            const Part& p = k < heads ? self->longParts[size_t(k)] : self->shortParts[size_t(k - heads)];
+            (*p.range)(p.begin, p.end);
+        });
+    }
+}
+
+void RangeGathering::hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts,
+                          int64_t parts)
+{
+    for (int64_t k = 0; k < parts; ++k)
+        (k < headParts ? longParts : shortParts).push_back({&range, bounds[k], bounds[k + 1]});
+    try {
+        from(current + 1);
+    } catch (...) {
+        // The waiting calls unwind: none of the parts gathered may run after this.
+        if (!error) error = std::current_exception();
+        ran = true;
+        throw;
+    }
+}
+
+// Whether a ranged call on this thread goes to a gathering (which then runs it with the rest).
+RangeGathering* gatheringOf()
+{
+    RangeGathering* g = t_gathering;
+    return g && !g->ran ? g : nullptr;
+}
+
+}  // namespace
+
+void setGatheredRanges(bool enabled) { g_gatheredRanges.store(enabled, std::memory_order_relaxed); }
+
+void gatherRanges(int count, const std::function<void(int)>& call)
+{
+    if (count <= 0) return;
+    if (count == 1 || !g_gatheredRanges.load(std::memory_order_relaxed)) {
+        for (int i = 0; i < count; ++i) call(i);
+        return;
+    }
+    RangeGathering gathering;
+    gathering.count = count;
+    gathering.call = &call;
+    gathering.longParts.reserve(size_t(count) * 64);
+    gathering.shortParts.reserve(size_t(count) * 32);
+    RangeGathering* const outer = t_gathering;
+    t_gathering = &gathering;
+    try {
+        gathering.from(0);
+    } catch (...) {
+        t_gathering = outer;
+        throw;
+    }
+    t_gathering = outer;
+    if (gathering.error) std::rethrow_exception(gathering.error);
+}
+
 void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range)
 {
     if (total <= 0) return;
@@ -327,12 +435,14 @@ void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::func
     const int64_t n = std::clamp<int64_t>(total / grain, 1, std::max<int64_t>(parts, 1));
     const int64_t chunk = (total + n - 1) / n;
     const int64_t used = (total + chunk - 1) / chunk;
+    if (RangeGathering* g = gatheringOf()) {
+        std::vector<int64_t> bounds(size_t(used) + 1);
+        for (int64_t i = 0; i <= used; ++i) bounds[size_t(i)] = std::min(total, i * chunk);
+        g->hand(range, bounds.data(), used, used);
+        return;
+    }
     parallelFor(used, [&](int64_t i) { range(i * chunk, std::min(total, (i + 1) * chunk)); });
 }
-
-namespace {
-std::atomic<bool> g_taperedRanges{true};
-}  // namespace
 
 void setTaperedRanges(bool enabled) { g_taperedRanges.store(enabled, std::memory_order_relaxed); }
 
@@ -350,6 +460,13 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
     const int64_t head = total > 8 * part ? (total - 8 * part) / part * part : 0;
     const int64_t headRanges = head / part;
     const int64_t tailRanges = (total - head + shorter - 1) / shorter;
+    if (RangeGathering* g = gatheringOf()) {
+        std::vector<int64_t> bounds(size_t(headRanges + tailRanges) + 1);
+        for (int64_t i = 0; i <= headRanges; ++i) bounds[size_t(i)] = i * part;
+        for (int64_t i = 1; i <= tailRanges; ++i) bounds[size_t(headRanges + i)] = std::min(total, head + i * shorter);
+        g->hand(range, bounds.data(), headRanges, headRanges + tailRanges);
+        return;
+    }
     parallelFor(headRanges + tailRanges, [&](int64_t i) {
         if (i < headRanges) {
             range(i * part, (i + 1) * part);

@@ -65,6 +65,21 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
 // (the split before), for tests and benchmarks.
 void setTaperedRanges(bool enabled);
 
+// Calls call(0), ..., call(count - 1) on this thread, in order, and runs the parts of the first
+// parallelRanges or parallelTaperedRanges call each of them makes on this thread as one call of
+// the pool: each such call waits, its frame alive, while the calls after it make theirs, and the
+// last one runs every part gathered (every call's long ranges first, then every call's shorter
+// ones), so that the threads go from one call's parts to the next's without a call's wake-ups and
+// its wait for the last part. The calls must not depend on each other's results (distinct
+// destinations, none read by another call); a ranged call inside a part, or after the gathered
+// parts have run, runs as usual. The parts are the ranges each call would run alone. The first
+// exception of a call or a part reaches the caller (even when a call caught it on its way), the
+// calls after the thrower and the parts not yet started left out.
+void gatherRanges(int count, const std::function<void(int)>& call);
+// Process-wide: false makes gatherRanges run each call on its own (its parts in a pool call of
+// its own, the path before), for tests and benchmarks.
+void setGatheredRanges(bool enabled);
+
 // The progress steps of the parts of one parallel call, reported one at a time: the progress
 // object's done() is never called by two parts at once (overrides need not be thread-safe), and
 // once a step has found the stop flag set no part reports another step. Without a progress

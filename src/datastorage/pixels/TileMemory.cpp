@@ -45,13 +45,15 @@ namespace {
 
 std::size_t blockBytes(int sizeClass) noexcept { return TileSampleArena::SmallestBlock << sizeClass; }
 
-// Threads take shards in turn on their first allocation.
+std::atomic<bool> g_wideShards{true};
+
+// Threads take numbers in turn on their first allocation; a thread's shard is its number modulo
+// the shards in use.
 int threadShard() noexcept
 {
     static std::atomic<unsigned> next{0};
-    thread_local int shard = -1;
-    if (shard < 0) shard = int(next.fetch_add(1, std::memory_order_relaxed) % TileSampleArena::Shards);
-    return shard;
+    thread_local unsigned number = next.fetch_add(1, std::memory_order_relaxed);
+    return int(number % (g_wideShards.load(std::memory_order_relaxed) ? unsigned(TileSampleArena::Shards) : 8u));
 }
 
 // Chunks keep small pages unless asked otherwise (`Pages::Huge`): a huge page pays on memory that
@@ -336,6 +338,8 @@ std::atomic<bool> g_chainedRelease{true};
 }  // namespace
 
 void TileSampleArena::setChainedRelease(bool enabled) noexcept { g_chainedRelease.store(enabled, std::memory_order_relaxed); }
+
+void TileSampleArena::setWideShards(bool enabled) noexcept { g_wideShards.store(enabled, std::memory_order_relaxed); }
 
 bool TileSampleArena::chainedRelease() noexcept { return g_chainedRelease.load(std::memory_order_relaxed); }
 

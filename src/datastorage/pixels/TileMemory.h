@@ -35,7 +35,11 @@ public:
     static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
     static constexpr std::size_t SmallestBlock = 4096;
     static constexpr int SizeClasses = 5;
-    static constexpr int Shards = 8;
+    // Shards per size class: one for each of the worker pool's threads and the caller on
+    // machines of up to 16 processors (threads take them in turn), so that the threads of one
+    // call rarely share a shard's lock, whose line and waits cost a few per cent of a 1 Mpx call
+    // on five threads when two of them met on it.
+    static constexpr int Shards = 16;
     static constexpr std::size_t PopulateWindow = std::size_t(256) << 10;
 
     // How a fresh chunk gets its pages: faulted in page by page as they are first written
@@ -72,6 +76,9 @@ public:
     // the lock (the path before the chains), for tests and benchmarks.
     static void setChainedRelease(bool enabled) noexcept;
     static bool chainedRelease() noexcept;
+    // Process-wide: false makes threads take the first 8 shards only (the split before), for
+    // tests and benchmarks. A thread's shard follows the switch at its next allocation.
+    static void setWideShards(bool enabled) noexcept;
 
     // Chunks mapped now, the reserve and the idle chunks included.
     int64_t mappedChunks() const noexcept { return m_mapped.load(std::memory_order_relaxed); }

@@ -19,6 +19,7 @@
 
 #include <immintrin.h>
 
+#include "datastorage/foundation/SpinLock.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/BoxHalving.h"
@@ -126,16 +127,54 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
     else parallelTaperedRanges(count, kGrain, 4, part);
 }
 
+std::atomic<bool> g_keptPartBuffers{true};
+
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:
-// parts reuse the memory (and its pages) instead of allocating and faulting in their own.
+// parts reuse the memory (and its pages) instead of allocating and faulting in their own. When
+// the call ends its buffers go to a shelf kept for the next call of the same kind (at most
+// kShelved sets, each set of at most kShelvedBytes; `S::forget()` drops what the set keeps from
+// the call, such as tables keyed by tile without the map, and answers its bytes): the tables of
+// a 1 Mpx call's parts were new heap blocks every call, and faulting their pages in cost about
+// a twentieth of a five-thread call.
 template <typename S>
 class PartBuffers {
     struct Node {
         S buffers;
         std::unique_ptr<Node> next;
     };
+    static constexpr int kShelved = 16;
+    static constexpr size_t kShelvedBytes = size_t(1) << 20;
+    struct Shelf {
+        std::atomic<uint32_t> lock{0};
+        std::unique_ptr<Node> top;
+        int count = 0;
+    };
+    static Shelf& shelf()
+    {
+        static Shelf s;
+        return s;
+    }
 
 public:
+    PartBuffers() = default;
+    PartBuffers(const PartBuffers&) = delete;
+    PartBuffers& operator=(const PartBuffers&) = delete;
+    ~PartBuffers()
+    {
+        if (!g_keptPartBuffers.load(std::memory_order_relaxed)) return;
+        Shelf& kept = shelf();
+        while (m_free) {
+            std::unique_ptr<Node> node = std::move(m_free);
+            m_free = std::move(node->next);
+            if (node->buffers.forget() > kShelvedBytes) continue;
+            const SpinLockGuard lock(kept.lock);
+            if (kept.count >= kShelved) break;
+            node->next = std::move(kept.top);
+            kept.top = std::move(node);
+            ++kept.count;
+        }
+    }
+
     class Lease {
     public:
         explicit Lease(PartBuffers& owner) : m_owner(owner), m_node(owner.take()) {}
@@ -153,10 +192,20 @@ private:
     std::unique_ptr<Node> take()
     {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            const SpinLockGuard lock(m_lock);
             if (m_free) {
                 std::unique_ptr<Node> node = std::move(m_free);
                 m_free = std::move(node->next);
+                return node;
+            }
+        }
+        if (g_keptPartBuffers.load(std::memory_order_relaxed)) {
+            Shelf& kept = shelf();
+            const SpinLockGuard lock(kept.lock);
+            if (kept.top) {
+                std::unique_ptr<Node> node = std::move(kept.top);
+                kept.top = std::move(node->next);
+                --kept.count;
                 return node;
             }
         }
@@ -164,14 +213,23 @@ private:
     }
     void give(std::unique_ptr<Node> node) noexcept
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        const SpinLockGuard lock(m_lock);
         node->next = std::move(m_free);
         m_free = std::move(node);
     }
 
-    std::mutex m_mutex;
+    // Held for a pointer exchange only: a mutex here was met by the parts of a 1 Mpx call on
+    // five threads often enough to cost futex waits and wake-ups.
+    std::atomic<uint32_t> m_lock{0};
     std::unique_ptr<Node> m_free;
 };
+
+// The bytes a vector holds.
+template <typename V>
+size_t heldBytes(const V& v)
+{
+    return v.capacity() * sizeof(typename V::value_type);
+}
 
 bool inside(const RectT<int>& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h; }
 
@@ -2922,6 +2980,14 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         std::vector<int32_t> offsetTable = std::vector<int32_t>(K == KNearest ? size_t(kSide * kSide) : 0);
         std::vector<ColumnTables> columns;  // of axis-aligned maps, by tile column
         RowTables rows;
+
+        // Kept for another call: the tables are keyed by tile and block, not by the map.
+        size_t forget()
+        {
+            for (ColumnTables& c : columns) c.left = INT_MIN;
+            rows.top = INT_MIN;
+            return heldBytes(block) + heldBytes(floats) + heldBytes(sums) + heldBytes(offsetTable) + heldBytes(columns);
+        }
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
@@ -3153,7 +3219,10 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     // call in a profile, the most of it on the read of the cell just stored.
                     const bool innerRowsWritten = K == KBilinear && scaledTile && ct.edgeCount == 0 &&
                                                   g_skipWrittenRows.load(std::memory_order_relaxed);
-                    for (int y = P.top; y < P.bottom; ++y) {
+                    // A whole tile of inner rows has none left for the loop (looking at its 64 rows
+                    // took a few per cent of a 1 Mpx x2 call).
+                    const bool everyRowWritten = innerRowsWritten && rowTables->allInner;
+                    for (int y = everyRowWritten ? P.bottom : P.top; y < P.bottom; ++y) {
                         const int r = y - P.top;
                         if (!rows.ok[r]) continue;
                         if (innerRowsWritten && rows.i[r] >= lo && rows.i[r] < rh - hiGap) continue;
@@ -3358,6 +3427,19 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         std::vector<float> tapPlanes;  // the windowed taps' float rows of the reduced block
         std::vector<ColumnTables> columns;  // of the weighted rows of axis-aligned maps, by tile column
         RowTables rows;
+
+        // Kept for another call: the tables are keyed by tile and block, not by the map.
+        size_t forget()
+        {
+            for (ColumnTables& c : columns) c.left = INT_MIN;
+            rows.top = INT_MIN;
+            size_t bytes = heldBytes(blocks) + heldBytes(offsetTable) + heldBytes(interleaved) + heldBytes(alphaBlock) +
+                           heldBytes(floatInterleaved) + heldBytes(floatBlocks) + heldBytes(sums) + heldBytes(valueSums) +
+                           heldBytes(weightSums) + heldBytes(tapPlanes) + heldBytes(columns);
+            for (const std::vector<T>& b : blocks) bytes += heldBytes(b);
+            for (const std::vector<float>& b : floatBlocks) bytes += heldBytes(b);
+            return bytes;
+        }
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
@@ -4196,6 +4278,7 @@ bool ns_affineTesting::reciprocalAlphaWeightsExact()
 }
 void ns_affineTesting::setBoxedRows(bool on) { g_boxedRows.store(on); }
 void ns_affineTesting::setOpaqueWholeTiles(bool on) { g_opaqueWholeTiles.store(on); }
+void ns_affineTesting::setKeptPartBuffers(bool on) { g_keptPartBuffers.store(on); }
 void ns_affineTesting::setPairedBoxes(bool on) { g_pairedBoxes.store(on); }
 void ns_affineTesting::setWindowedTaps(bool on) { g_windowedTaps.store(on); }
 void ns_affineTesting::setSkipWrittenRows(bool on) { g_skipWrittenRows.store(on); }

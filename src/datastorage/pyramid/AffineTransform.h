@@ -147,6 +147,9 @@ void setBoxedRows(bool on);
 // whose every pixel the stepped rows write is opened without copying the shared tile first; off,
 // it is copied as other tiles are.
 void setOpaqueWholeTiles(bool on);
+// Turns the shelf of part buffers off and on (on by default): the buffers and tables of a call's
+// parts kept for the next call of the same kind; off, every call makes its own.
+void setKeptPartBuffers(bool on);
 // Turns the paired-row 2 x 2 box means of the bicubic forms off and on (on by default; the
 // row-by-row box reductions must be on too): the alpha-weighted interleaved means of up to four
 // channels, sixteen a step from two source rows at once where the processor has AVX-512, and the

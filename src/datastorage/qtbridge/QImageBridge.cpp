@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <QPixmap>
 #include <QtGlobal>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/ColorConversion.h"
 #include "datastorage/pixels/DataPalette.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -297,11 +299,14 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int size)
     } else {
         // Each channel keeps its own sample type (a plane of mixed types has no common one).
         PixelPlane small(plane.pixelFormat(FilterAll), SizeT<int>(2 * t.width, 2 * t.height), plane.profile());
-        for (Channel c : all) {
-            if (c >= 17) continue;
-            scaleData<ScaleNearest>(small.channelReadWrite(c), plane.channelReadOnly(c),
+        std::vector<std::pair<DataChannel*, const DataChannel*>> pairs;
+        for (Channel c : all)
+            if (c < 17) pairs.emplace_back(small.channelReadWrite(c), plane.channelReadOnly(c));
+        // Every channel's tiles in one call of the pool.
+        gatherRanges(int(pairs.size()), [&](int i) {
+            scaleData<ScaleNearest>(pairs[size_t(i)].first, pairs[size_t(i)].second,
                                     RectT<int>(0, 0, 2 * t.width, 2 * t.height), RectT<int>(0, 0, W, H));
-        }
+        });
         DataStorage2QImage(intermediate, small, true);
     }
     out = CheatScaled_FitToSize(intermediate, size);
