@@ -6,6 +6,7 @@
 // threads:1/spin_us:0/overlap:0 is the channel as it was before any of them. Run with
 // --benchmark_enable_random_interleaving=true to alternate the variants.
 
+#include "RPC/MappedFile.h"
 #include "RPC/RpcCopy.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcMsgPad.h"
@@ -176,8 +177,39 @@ void BM_RpcRoundTrip(benchmark::State& state)
     restoreDefaults();
 }
 
+// The first stream of a fresh channel (16 MiB, plug-in to editor), whose data area has not been
+// touched by either side yet; populate:0 leaves its pages to fault in during the stream.
+void BM_RpcFirstStream(benchmark::State& state)
+{
+    constexpr std::uint64_t Size = 16ull << 20;
+    const std::vector<unsigned char> data(Size, 0x5A);
+    mappedFileTesting::setPopulate(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Channel channel([] {
+                std::vector<unsigned char> buffer(Size, 0);
+                RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0);
+                if (RpcSlaveBroker::message_code() != M2S_Stop)
+                    RpcSlaveBroker::receive_data_block(buffer.data(), buffer.size());
+                RpcSlaveBroker::send_message(S2M_Return, nullptr, 0);
+            });
+            RpcMasterBroker::send_message(M2S_Start, nullptr, 0);
+            state.ResumeTiming();
+            if (!RpcMasterBroker::send_data_block(data.data(), data.size()))
+                state.SkipWithError("stream failed");
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Size));
+    mappedFileTesting::setPopulate(true);
+}
+
 } // namespace
 
+BENCHMARK(BM_RpcFirstStream)->ArgName("populate")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RpcRoundTrip)->ArgName("spin_us")->Arg(0)->Arg(DefaultAnswerSpinUs)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
