@@ -536,16 +536,20 @@ std::vector<OverlapCase> overlapCases()
     const std::uint64_t area = RpcMsgPad::MaxDataSize;
     std::vector<OverlapCase> cases;
     // One block or none: the overlapped form is not taken.
-    for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(4095),
-                                     std::uint64_t(4096), std::uint64_t(4097), area - 1, area})
+    for (const std::uint64_t size : {0, 1, 2, 63, 64, 65, 127, 129, 4095, 4096, 4097})
         cases.push_back({size, 3, Pace::Alternate});
+    cases.push_back({area - 1, 3, Pace::Alternate});
+    cases.push_back({area, 3, Pace::Alternate});
     for (const std::uint64_t size : {area + 1, 2 * area, 3 * area + 12345, 5 * area - 1})
         for (const int threads : {1, 3})
             for (const Pace pace : {Pace::Free, Pace::Busy, Pace::Alternate, Pace::Measured})
                 cases.push_back({size, threads, pace});
-    // 256 MiB, as the image data of a large document goes.
-    cases.push_back({std::uint64_t(256) << 20, 2, Pace::Alternate});
-    cases.push_back({std::uint64_t(256) << 20, 2, Pace::Free});
+    // 256 MiB, as the image data of a large document goes (not under ThreadSanitizer, where it
+    // takes a minute and passes the hand-overs of the shorter streams again).
+    if (!RPC_TEST_UNDER_TSAN) {
+        cases.push_back({std::uint64_t(256) << 20, 2, Pace::Alternate});
+        cases.push_back({std::uint64_t(256) << 20, 2, Pace::Free});
+    }
     return cases;
 }
 
