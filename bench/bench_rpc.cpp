@@ -1,14 +1,17 @@
 // Throughput of the plug-in channel: a 256 MiB data stream between this process (the plug-in's
 // master broker) and a forked editor (slave broker), beside a plain memcpy of the same bytes.
-// The arguments: the threads each side copies a block with (1: the calling thread alone) and
-// how long (microseconds) a broker watches for the answer before it sleeps on its semaphore;
-// threads:1/spin_us:0 is the channel as it was before either. Run with
+// The arguments: the threads each side copies a block with (1: the calling thread alone), how
+// long (microseconds) a broker watches for the answer before it sleeps on its semaphore, and
+// whether the two sides overlap their copies through a stage (RpcStream.h);
+// threads:1/spin_us:0/overlap:0 is the channel as it was before any of them. Run with
 // --benchmark_enable_random_interleaving=true to alternate the variants.
 
+#include "RPC/MappedFile.h"
 #include "RPC/RpcCopy.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcMsgPad.h"
 #include "RPC/RpcSlaveBroker.h"
+#include "RPC/RpcStream.h"
 #include "platform/Process.h"
 
 #include <benchmark/benchmark.h>
@@ -89,12 +92,14 @@ void configure(const benchmark::State& state)
 {
     setCopyThreads(static_cast<int>(state.range(0)));
     setAnswerSpinMicroseconds(static_cast<int>(state.range(1)));
+    streamTesting::setOverlappedCopies(state.range(2) != 0);
 }
 
 void restoreDefaults()
 {
     setCopyThreads(0);
     setAnswerSpinMicroseconds(-1);
+    streamTesting::setOverlappedCopies(true);
 }
 
 void BM_Memcpy256MiB(benchmark::State& state)
@@ -172,16 +177,53 @@ void BM_RpcRoundTrip(benchmark::State& state)
     restoreDefaults();
 }
 
+// The first stream of a fresh channel (16 MiB, plug-in to editor), whose data area has not been
+// touched by either side yet; populate:0 leaves its pages to fault in during the stream.
+void BM_RpcFirstStream(benchmark::State& state)
+{
+    constexpr std::uint64_t Size = 16ull << 20;
+    const std::vector<unsigned char> data(Size, 0x5A);
+    mappedFileTesting::setPopulate(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Channel channel([] {
+                std::vector<unsigned char> buffer(Size, 0);
+                RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0);
+                if (RpcSlaveBroker::message_code() != M2S_Stop)
+                    RpcSlaveBroker::receive_data_block(buffer.data(), buffer.size());
+                RpcSlaveBroker::send_message(S2M_Return, nullptr, 0);
+            });
+            RpcMasterBroker::send_message(M2S_Start, nullptr, 0);
+            state.ResumeTiming();
+            if (!RpcMasterBroker::send_data_block(data.data(), data.size()))
+                state.SkipWithError("stream failed");
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Size));
+    mappedFileTesting::setPopulate(true);
+}
+
 } // namespace
 
+BENCHMARK(BM_RpcFirstStream)->ArgName("populate")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RpcRoundTrip)->ArgName("spin_us")->Arg(0)->Arg(DefaultAnswerSpinUs)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 void streamVariants(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"threads", "spin_us"})->Args({1, 0});
+    b->ArgNames({"threads", "spin_us", "overlap"})->Args({1, 0, 0});
     for (int threads : {1, 2, 3, 4})
-        b->Args({threads, DefaultAnswerSpinUs});
+        b->Args({threads, DefaultAnswerSpinUs, 0});
+    for (int threads : {1, 2, 3})
+        b->Args({threads, DefaultAnswerSpinUs, 1});
+    // Sleeping at once, as on a machine whose processors are all taken.
+    for (int threads : {1, 2})
+        b->Args({threads, 0, 1});
+    b->Args({2, 0, 0});
 }
 
 BENCHMARK(BM_RpcStreamPluginToEditor)->Apply(streamVariants)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,9 +1,12 @@
 #include "RPC/MappedFile.h"
 
 #include "RPC/RpcLog.h"
+#include "RPC/RpcMsgPad.h"
 #include "platform/Folders.h"
 
 #include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,24 @@ namespace Nemro::RPC {
 namespace {
 
 const char InheritedPrefix[] = "/proc/self/fd/";
+
+std::atomic<bool> g_populate{true};
+
+// Gives the first pages of a fresh mapping (at most the pad and one data area) their backing
+// now, in one call: touched one by one by the first data stream, each would fault on its own,
+// which costs that stream about twice as long. Where the system cannot, they fault as before.
+void populateMapping(void* address, std::uint32_t length)
+{
+    if (!g_populate.load(std::memory_order_relaxed))
+        return;
+    const std::size_t n = std::min<std::size_t>(length, RpcMsgPad::MappingSize);
+#ifdef MADV_POPULATE_WRITE
+    (void)::madvise(address, n, MADV_POPULATE_WRITE);
+#else
+    (void)address;
+    (void)n;
+#endif
+}
 
 std::string parentFolder(const std::string& path)
 {
@@ -167,6 +188,7 @@ void MappedFileImpl::create(const std::string& path, std::uint32_t size)
     if (address_ == MAP_FAILED)
         cleanup_and_throw("master mmap failed");
     length_ = size;
+    populateMapping(address_, length_);
     writeDebugLog("[MappedFileImpl] master file created\n");
 }
 
@@ -185,6 +207,7 @@ void MappedFileImpl::createMemory(std::uint32_t size)
     if (address_ == MAP_FAILED)
         cleanup_and_throw("master mmap failed");
     length_ = size;
+    populateMapping(address_, length_);
     writeDebugLog("[MappedFileImpl] master memory file created\n");
 }
 
@@ -216,6 +239,7 @@ void MappedFileImpl::open(const std::string& path)
     if (address_ == MAP_FAILED)
         cleanup_and_throw("slave mmap failed");
     length_ = length;
+    populateMapping(address_, length_);
     writeDebugLog("[MappedFileImpl] slave file created\n");
 }
 
@@ -300,5 +324,14 @@ int MappedFile::removeLeftovers(const std::string& folder, const std::string& pr
     }
     return removed;
 }
+
+namespace mappedFileTesting {
+
+void setPopulate(bool on)
+{
+    g_populate.store(on, std::memory_order_relaxed);
+}
+
+} // namespace mappedFileTesting
 
 } // namespace Nemro::RPC

@@ -31,7 +31,8 @@ public:
     bool owner_ = false;
 };
 
-// One memory-mapped file.
+// One memory-mapped file. Each form gives the pages of the first RpcMsgPad::MappingSize bytes
+// of its mapping their backing at once (the first data stream would fault on each).
 //
 // The create form (plug-in) makes a fresh file in a folder private to the user
 // (Nemro::Platform::isPrivateFolder), so that nobody else can plant or swap it. The file is
@@ -82,5 +83,11 @@ public:
 private:
     std::unique_ptr<MappedFileImpl> impl_;
 };
+
+namespace mappedFileTesting {
+// Whether a new mapping gets the backing of its first pages (the pad and one data area) at
+// once; on by default. For the mappings made afterwards.
+void setPopulate(bool on);
+} // namespace mappedFileTesting
 
 } // namespace Nemro::RPC

@@ -37,9 +37,13 @@ bool childRunning()
     return probe ? probe() : true;
 }
 
-bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length)
+bool masterSend(std::uint32_t code, const void* buffer, std::uint64_t length, int timeout_ms,
+                 Detail::WhileWaiting* work);
+
+bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length,
+                   Detail::WhileWaiting* work)
 {
-    return RpcMasterBroker::send_message(code, buffer, length);
+    return masterSend(code, buffer, length, -1, work);
 }
 
 Detail::StreamSide streamSide()
@@ -225,6 +229,14 @@ bool RpcMasterBroker::send_message(std::uint32_t code, const void* buffer, std::
 bool RpcMasterBroker::send_message_within(std::uint32_t code, const void* buffer, std::uint64_t length,
                                           int timeout_ms)
 {
+    return masterSend(code, buffer, length, timeout_ms, nullptr);
+}
+
+namespace {
+
+bool masterSend(std::uint32_t code, const void* buffer, std::uint64_t length, int timeout_ms,
+                 Detail::WhileWaiting* work)
+{
     const std::uint32_t id = code;
     NEMRO_RPC_ASSERT(M2S_First < id && id < M2S_Last, Source, "send_message",
                      "M2S_First < id && id < M2S_Last");
@@ -236,6 +248,11 @@ bool RpcMasterBroker::send_message_within(std::uint32_t code, const void* buffer
     }
     write_message(*pad, "RpcMasterBroker", Source, code, buffer, length);
     s.slaveSemaphore->post();
+    // The editor works on the message meanwhile; its answer stays posted until it is taken.
+    if (work && work->run) {
+        work->run(work->context);
+        work->done = true;
+    }
 
     if (!childRunning()) {
         writeDebugLog("RpcMasterBroker: child is not running anymore\n");
@@ -244,7 +261,8 @@ bool RpcMasterBroker::send_message_within(std::uint32_t code, const void* buffer
     // Woken by the editor's answer or by stop_master; an editor that died without answering
     // is noticed by the probe.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    spinForAnswer(*pad, true, answerSpinMicroseconds());
+    if (!work || !work->sleep)
+        spinForAnswer(*pad, true, answerSpinMicroseconds());
     while (!s.masterSemaphore->wait_for(LivenessPollMs)) {
         if (!childRunning()) {
             if (s.masterSemaphore->try_wait())
@@ -276,6 +294,8 @@ bool RpcMasterBroker::send_message_within(std::uint32_t code, const void* buffer
     }
     throw std::runtime_error("RpcMasterBroker: Synchronization error");
 }
+
+} // namespace
 
 bool RpcMasterBroker::send_message(std::uint32_t code, const SimpleMsgBase& message)
 {

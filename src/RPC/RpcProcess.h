@@ -64,6 +64,14 @@ public:
         int pid = 0;
     };
 
+    // The stage of the overlapped stream copies (RpcStream.h): one block, made and touched on
+    // the first stream that uses it and kept; a stream holds the lock while it uses it (a
+    // stream that finds it taken copies the earlier way).
+    struct Stage {
+        std::mutex mutex;
+        std::unique_ptr<unsigned char[]> block;
+    };
+
     RpcProcess();
     ~RpcProcess();
     RpcProcess(const RpcProcess&) = delete;
@@ -78,6 +86,7 @@ public:
     Master master;
     Slave slave;
     Copy copy;
+    Stage stage;
     std::atomic<VersionInfoProvider> versionProvider{nullptr};
 };
 

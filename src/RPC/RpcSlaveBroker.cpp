@@ -96,9 +96,13 @@ bool waitForHost(RpcSemaphore& semaphore, int milliseconds)
     }
 }
 
-bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length)
+bool slaveSend(std::uint32_t code, const void* buffer, std::uint64_t length,
+                 Detail::WhileWaiting* work);
+
+bool sendForStream(std::uint32_t code, const void* buffer, std::uint64_t length,
+                   Detail::WhileWaiting* work)
 {
-    return RpcSlaveBroker::send_message(code, buffer, length);
+    return slaveSend(code, buffer, length, work);
 }
 
 Detail::StreamSide streamSide()
@@ -196,6 +200,14 @@ void RpcSlaveBroker::doneBroker() noexcept
 
 bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::uint64_t length)
 {
+    return slaveSend(code, buffer, length, nullptr);
+}
+
+namespace {
+
+bool slaveSend(std::uint32_t code, const void* buffer, std::uint64_t length,
+                 Detail::WhileWaiting* work)
+{
     SlaveState& s = state();
     RpcMsgPad* pad = requirePad();
     if (pad->get_msg_id() == M2S_Stop)
@@ -205,10 +217,16 @@ bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::u
                      "S2M_First < id && id < S2M_Last");
     write_message(*pad, "RpcSlaveBroker", Source, code, buffer, length);
     s.masterSemaphore->post();
+    // The plug-in works on the message meanwhile; its answer stays posted until it is taken.
+    if (work && work->run) {
+        work->run(work->context);
+        work->done = true;
+    }
 
     if (!Nemro::Glue::hostIsRunning())
         hostGone();
-    spinForAnswer(*pad, false, answerSpinMicroseconds());
+    if (!work || !work->sleep)
+        spinForAnswer(*pad, false, answerSpinMicroseconds());
     while (!waitForHost(*s.slaveSemaphore, LivenessPollMs)) {
         if (!Nemro::Glue::hostIsRunning())
             hostGone();
@@ -228,6 +246,8 @@ bool RpcSlaveBroker::send_message(std::uint32_t code, const void* buffer, std::u
     writeDebugLog("M2S_First:%d M2S_Last:%d\n", static_cast<int>(M2S_First), static_cast<int>(M2S_Last));
     throw std::runtime_error("RpcSlaveBroker: Synchronization error");
 }
+
+} // namespace
 
 bool RpcSlaveBroker::send_message(std::uint32_t code, const SimpleMsgBase& message)
 {

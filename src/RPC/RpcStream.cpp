@@ -4,11 +4,19 @@
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMessages.h"
 #include "RPC/RpcMsgPad.h"
+#include "RPC/RpcProcess.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace Nemro::RPC::Detail {
 
@@ -28,15 +36,240 @@ void copyBlockPiece(void* context, std::size_t offset, std::size_t length)
     copyRows(*c.rows, c.position + offset, c.area + offset, length, c.toArea, c.streaming);
 }
 
-// Copies one block between the rows and the data area, on the copy threads.
+// Copies one block between the rows and the data area, on the copy threads (alone: on the
+// calling thread).
 void copyBlockOf(const StreamRows& rows, std::uint64_t position, unsigned char* area,
-                 std::size_t length, bool toArea, bool streaming)
+                 std::size_t length, bool toArea, bool streaming, bool alone = false)
 {
     BlockCopy c{&rows, position, area, toArea, streaming};
-    runCopy(length, &copyBlockPiece, &c);
+    if (alone)
+        copyBlockPiece(&c, 0, length);
+    else
+        runCopy(length, &copyBlockPiece, &c);
+}
+
+std::atomic<bool> g_overlapped{true};
+std::atomic<void (*)()> g_stageCopyHook{nullptr};
+std::atomic<int> g_pace{static_cast<int>(streamTesting::Pace::Measured)};
+// The process's judgement of the machine (Measured pace), kept from stream to stream: the
+// number of blocks still to go the quiet way, and how many the next busy finding gives.
+std::atomic<int> g_quietBlocks{0};
+std::atomic<int> g_quietSpan{0};
+
+// The measure: over windows of this many blocks (a few milliseconds) of the overlapped form,
+// the run-queue wait over the wall time. Above BusyWait the machine counts as busy. The quiet
+// form hides the wait (a thread woken from its semaphore gets a processor at once), so busy
+// lasts a span of blocks, after which a window of the overlapped form looks again; the span
+// doubles with every busy finding in a row, from MinQuietBlocks to MaxQuietBlocks.
+constexpr int PaceWindowBlocks = 2;
+constexpr double BusyWait = 0.25;
+constexpr int MinQuietBlocks = 16;
+constexpr int MaxQuietBlocks = 256;
+
+struct FlatCopy {
+    unsigned char* dst;
+    const unsigned char* src;
+};
+
+void copyFlatPiece(void* context, std::size_t offset, std::size_t length)
+{
+    const FlatCopy& c = *static_cast<const FlatCopy*>(context);
+    copyPayload(c.dst + offset, c.src + offset, length, false);
+}
+
+// Copies length bytes between the stage and the data area on the copy threads (alone: on the
+// calling thread); both stay in the caches.
+void copyFlat(unsigned char* dst, const unsigned char* src, std::size_t length, bool alone)
+{
+    FlatCopy c{dst, src};
+    if (alone)
+        copyFlatPiece(&c, 0, length);
+    else
+        runCopy(length, &copyFlatPiece, &c);
+}
+
+// The process's stage for one stream: taken when the stream has more than one block and the
+// overlapped copies are on, else (or when another stream holds it, or it cannot be made)
+// block() is null and the stream copies the earlier way.
+class StageLease {
+public:
+    explicit StageLease(std::uint64_t size)
+    {
+        if (size <= RpcMsgPad::MaxDataSize || !overlappedCopies())
+            return;
+        RpcProcess::Stage& stage = RpcProcess::instance().stage;
+        lock_ = std::unique_lock<std::mutex>(stage.mutex, std::try_to_lock);
+        if (!lock_.owns_lock())
+            return;
+        if (!stage.block) {
+            // Zero-filled, so that its pages are in place before the first copy into it.
+            stage.block.reset(new (std::nothrow) unsigned char[RpcMsgPad::MaxDataSize]());
+        }
+        block_ = stage.block.get();
+    }
+
+    unsigned char* block() const { return block_; }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    unsigned char* block_ = nullptr;
+};
+
+// Judges, for one stream, whether the machine is busy (see overlappedCopies in the header):
+// busy() once before each block, blockDone() after it.
+class StreamPace {
+public:
+    explicit StreamPace(bool overlapping)
+        : pace_(static_cast<streamTesting::Pace>(g_pace.load(std::memory_order_relaxed))),
+          on_(overlapping)
+    {
+        if (!on_ || pace_ != streamTesting::Pace::Measured)
+            return;
+        fd_ = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        if (!sample(&wait0_, &time0_))
+            closeFile(); // nothing to judge by: the machine counts as free
+    }
+    ~StreamPace() { closeFile(); }
+    StreamPace(const StreamPace&) = delete;
+    StreamPace& operator=(const StreamPace&) = delete;
+
+    // Whether the overlapped form is on for this stream at all.
+    bool on() const { return on_; }
+
+    bool busy()
+    {
+        if (!on_)
+            return false;
+        switch (pace_) {
+        case streamTesting::Pace::Free:
+            return false;
+        case streamTesting::Pace::Busy:
+            return true;
+        case streamTesting::Pace::Alternate:
+            return (blocks_ & 1) != 0;
+        case streamTesting::Pace::Measured:
+            break;
+        }
+        quiet_ = fd_ >= 0 && g_quietBlocks.load(std::memory_order_relaxed) > 0;
+        return quiet_;
+    }
+
+    void blockDone()
+    {
+        ++blocks_;
+        if (fd_ < 0)
+            return;
+        if (quiet_) {
+            const int left = g_quietBlocks.load(std::memory_order_relaxed) - 1;
+            g_quietBlocks.store(std::max(left, 0), std::memory_order_relaxed);
+            if (left <= 0)
+                restartWindow(); // the next window looks again
+            return;
+        }
+        if (++window_ < PaceWindowBlocks)
+            return;
+        std::uint64_t wait = 0;
+        std::chrono::steady_clock::time_point time;
+        if (!sample(&wait, &time)) {
+            closeFile();
+            return;
+        }
+        const double wall = std::chrono::duration<double, std::nano>(time - time0_).count();
+        if (wall > 0 && wait >= wait0_ && double(wait - wait0_) > BusyWait * wall) {
+            const int span = std::clamp(2 * g_quietSpan.load(std::memory_order_relaxed),
+                                        MinQuietBlocks, MaxQuietBlocks);
+            g_quietSpan.store(span, std::memory_order_relaxed);
+            g_quietBlocks.store(span, std::memory_order_relaxed);
+        } else {
+            g_quietSpan.store(0, std::memory_order_relaxed);
+        }
+        window_ = 0;
+        wait0_ = wait;
+        time0_ = time;
+    }
+
+private:
+    bool sample(std::uint64_t* wait, std::chrono::steady_clock::time_point* time) const
+    {
+        if (fd_ < 0)
+            return false;
+        char text[96];
+        const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+        *time = std::chrono::steady_clock::now();
+        return n > 0 && parseRunQueueWait(text, static_cast<std::size_t>(n), wait);
+    }
+
+    void restartWindow()
+    {
+        window_ = 0;
+        if (!sample(&wait0_, &time0_))
+            closeFile();
+    }
+
+    void closeFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    streamTesting::Pace pace_;
+    bool on_;
+    bool quiet_ = false; // the block under way goes the quiet way (Measured)
+    int fd_ = -1;
+    int window_ = 0;
+    std::uint32_t blocks_ = 0;
+    std::uint64_t wait0_ = 0;
+    std::chrono::steady_clock::time_point time0_{};
+};
+
+// One block between the caller's bytes and the stage, run while the peer works.
+struct StageCopy {
+    const StreamRows* rows;
+    std::uint64_t position;
+    unsigned char* stage;
+    std::size_t length;
+    bool toStage;
+    bool streaming;
+};
+
+void runStageCopy(void* context)
+{
+    if (void (*hook)() = g_stageCopyHook.load(std::memory_order_relaxed))
+        hook();
+    const StageCopy& c = *static_cast<const StageCopy*>(context);
+    copyBlockOf(*c.rows, c.position, c.stage, c.length, c.toStage, c.streaming);
 }
 
 } // namespace
+
+bool parseRunQueueWait(const char* text, std::size_t length, std::uint64_t* wait)
+{
+    std::size_t i = 0;
+    const auto number = [&](std::uint64_t* value) {
+        if (i >= length || text[i] < '0' || text[i] > '9')
+            return false;
+        std::uint64_t v = 0;
+        for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+            const std::uint64_t digit = std::uint64_t(text[i] - '0');
+            if (v > (~std::uint64_t(0) - digit) / 10)
+                return false;
+            v = v * 10 + digit;
+        }
+        *value = v;
+        return true;
+    };
+    std::uint64_t run = 0;
+    if (!number(&run) || i >= length || text[i] != ' ')
+        return false;
+    ++i;
+    return number(wait);
+}
+
+bool overlappedCopies()
+{
+    return g_overlapped.load(std::memory_order_relaxed);
+}
 
 void copyRows(const StreamRows& rows, std::uint64_t position, unsigned char* area,
               std::size_t length, bool toArea, bool streaming)
@@ -97,6 +330,9 @@ bool sendStream(const StreamSide& side, const StreamRows& rows, std::uint64_t si
         return false;
     }
     RpcMsgPad* pad = side.pad;
+    const StageLease stage(size);
+    StreamPace pace(stage.block() != nullptr);
+    bool staged = false; // the stage holds the block at position
     std::uint64_t position = 0;
     std::uint64_t remaining = size;
     std::uint32_t block = 0;
@@ -111,13 +347,26 @@ bool sendStream(const StreamSide& side, const StreamRows& rows, std::uint64_t si
         if (side.master)
             writeDebugLog("data stream : block # %d size %d\n", static_cast<int>(block),
                           static_cast<int>(n));
+        const bool busy = pace.busy();
         // The block goes into the data area here and the send finds it in place; the area
         // stays in the caches for the peer, which reads it next.
-        copyBlockOf(rows, position, pad->payload(), n, true, false);
-        if (!side.send(side.streamCode, pad->payload(), n))
+        if (staged)
+            copyFlat(pad->payload(), stage.block(), n, busy);
+        else
+            copyBlockOf(rows, position, pad->payload(), n, true, false, busy);
+        // While the peer drains the area, the next block comes into the stage.
+        const std::uint64_t next = remaining - n;
+        StageCopy fill{&rows, position + n, stage.block(),
+                       static_cast<std::size_t>(std::min<std::uint64_t>(next, RpcMsgPad::MaxDataSize)),
+                       true, false};
+        const bool overlap = pace.on() && !busy && next > 0;
+        WhileWaiting how{overlap ? &runStageCopy : nullptr, &fill, false, pace.on() && busy};
+        if (!side.send(side.streamCode, pad->payload(), n, &how))
             return false;
         if (remaining == n)
             return true;
+        staged = overlap && how.done;
+        pace.blockDone();
         position += n;
         remaining -= n;
         ++block;
@@ -136,6 +385,8 @@ bool receiveStream(const StreamSide& side, const StreamRows& rows, std::uint64_t
         return false;
     }
     RpcMsgPad* pad = side.pad;
+    const StageLease stage(size);
+    StreamPace pace(stage.block() != nullptr);
     std::uint64_t position = 0;
     std::uint64_t remaining = size;
     std::uint32_t block_number = 0;
@@ -166,12 +417,29 @@ bool receiveStream(const StreamSide& side, const StreamRows& rows, std::uint64_t
         }
         // The blocks of a stream longer than one block go around the caches: the buffer is far
         // larger than they are and is not read before the stream ends.
-        copyBlockOf(rows, position, pad->payload(), static_cast<std::size_t>(block_size), false,
-                    size > RpcMsgPad::MaxDataSize);
-        if (remaining == block_size)
-            return true;
-        if (!side.send(side.ctsCode, nullptr, 0))
-            return false;
+        const bool streaming = size > RpcMsgPad::MaxDataSize;
+        const std::size_t length = static_cast<std::size_t>(block_size);
+        const bool busy = pace.busy();
+        if (remaining == block_size || !pace.on() || busy) {
+            copyBlockOf(rows, position, pad->payload(), length, false, streaming, busy);
+            if (remaining == block_size)
+                return true;
+            WhileWaiting how{nullptr, nullptr, false, busy};
+            if (!side.send(side.ctsCode, nullptr, 0, &how))
+                return false;
+        } else {
+            // The area is free once the block is in the stage; the stage goes out to the
+            // caller's bytes while the peer fills the area again.
+            copyFlat(stage.block(), pad->payload(), length, false);
+            StageCopy drain{&rows, position, stage.block(), length, false, streaming};
+            WhileWaiting how{&runStageCopy, &drain, false, false};
+            const bool sent = side.send(side.ctsCode, nullptr, 0, &how);
+            if (!how.done)
+                runStageCopy(&drain); // the block reaches the caller's bytes as before
+            if (!sent)
+                return false;
+        }
+        pace.blockDone();
         position += block_size;
         remaining -= block_size;
         ++block_number;
@@ -179,3 +447,29 @@ bool receiveStream(const StreamSide& side, const StreamRows& rows, std::uint64_t
 }
 
 } // namespace Nemro::RPC::Detail
+
+namespace Nemro::RPC::streamTesting {
+
+void setOverlappedCopies(bool on)
+{
+    Detail::g_overlapped.store(on, std::memory_order_relaxed);
+}
+
+void setPace(Pace pace)
+{
+    Detail::g_pace.store(static_cast<int>(pace), std::memory_order_relaxed);
+    Detail::g_quietBlocks.store(0, std::memory_order_relaxed);
+    Detail::g_quietSpan.store(0, std::memory_order_relaxed);
+}
+
+void setStageCopyHook(void (*hook)())
+{
+    Detail::g_stageCopyHook.store(hook, std::memory_order_relaxed);
+}
+
+bool machineLooksBusy()
+{
+    return Detail::g_quietBlocks.load(std::memory_order_relaxed) > 0;
+}
+
+} // namespace Nemro::RPC::streamTesting

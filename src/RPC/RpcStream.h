@@ -13,6 +13,17 @@ struct RpcMsgPad;
 
 namespace Detail {
 
+// How a stream's side sends one message: run (may be null) is work done while the peer
+// handles the message, started once the message is posted and before the side watches for
+// the answer (done is set when it ran); with sleep set the side waits on its semaphore at
+// once instead of watching the pad first.
+struct WhileWaiting {
+    void (*run)(void* context);
+    void* context;
+    bool done;
+    bool sleep;
+};
+
 struct StreamSide {
     bool master;                   // plug-in side
     const char* source;            // source name in assertion lines
@@ -25,7 +36,8 @@ struct StreamSide {
     const char* codeCondition;     // assertion text: block code
     const char* blockCondition;    // assertion text: block number
     RpcMsgPad* pad;
-    bool (*send)(std::uint32_t code, const void* buffer, std::uint64_t length);
+    // Sends a message and waits for the answer; work (may be null) runs in between.
+    bool (*send)(std::uint32_t code, const void* buffer, std::uint64_t length, WhileWaiting* work);
 };
 
 // Where the bytes of a stream are on this side: rows of rowSize bytes, rowBytes apart
@@ -43,10 +55,48 @@ bool receiveStream(const StreamSide& side, void* buffer, std::uint64_t size);
 bool sendStream(const StreamSide& side, const StreamRows& rows, std::uint64_t size);
 bool receiveStream(const StreamSide& side, const StreamRows& rows, std::uint64_t size);
 
+// Streams of more than one block overlap the copies of the two sides: the sender copies the
+// next block into a block of its own (the stage) while the receiver drains the data area, and
+// the receiver moves a block from the area into its stage, answers, and then writes the stage
+// out while the sender fills the area again. The messages and their order stay the same. Off,
+// every block goes straight between the caller's bytes and the area (the earlier form).
+//
+// Overlapping, watching for the answer and the copy threads only pay while every thread of
+// the channel has a processor; where they wait for one, they take processor time from the
+// copies. So the overlapped form watches, every few blocks, how long the streaming thread
+// stood ready without a processor (its run-queue wait, /proc/thread-self/schedstat): above a
+// quarter of the time the machine counts as busy, and the next blocks go as in the first form
+// of the channel, one thread a side that sleeps at once, before the overlapped form looks
+// again (a span of 16 blocks, doubled up to 256 while the machine stays busy). The judgement
+// is the process's, kept from one stream to the next.
+bool overlappedCopies();
+
+// Reads the run-queue wait (nanoseconds) out of a schedstat text, "<run> <wait> <slices>";
+// false when the text does not start with two decimal numbers that fit in 64 bits.
+bool parseRunQueueWait(const char* text, std::size_t length, std::uint64_t* wait);
+
 // Copies length bytes between the area and the stream bytes from `position` on, on the
 // calling thread (one piece of a block's copy).
 void copyRows(const StreamRows& rows, std::uint64_t position, unsigned char* area,
               std::size_t length, bool toArea, bool streaming);
 
 } // namespace Detail
+
+namespace streamTesting {
+// Switches the overlapped copies of a process (and the editors it forks afterwards); on by
+// default. Not while a stream runs.
+void setOverlappedCopies(bool on);
+
+// How the overlapped form judges the machine: by the run-queue wait (Measured, the default),
+// as free or busy whatever it measures, or busy every other block (a block-by-block change of
+// form in the middle of a stream).
+enum class Pace { Measured, Free, Busy, Alternate };
+void setPace(Pace pace);
+// Whether the process last found the machine busy (a Measured pace).
+bool machineLooksBusy();
+// Called before each copy between the caller's bytes and the stage, that is while the peer
+// handles the message just sent; null for none.
+void setStageCopyHook(void (*hook)());
+} // namespace streamTesting
+
 } // namespace Nemro::RPC

@@ -6,6 +6,7 @@
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcSemaphore.h"
 #include "RPC/RpcSlaveBroker.h"
+#include "RPC/RpcStream.h"
 #include "RpcTestSupport.h"
 #include "platform/Alert.h"
 #include "platform/Process.h"
@@ -13,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -380,6 +384,488 @@ std::vector<StreamCase> streamCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BrokerStreams, ::testing::ValuesIn(streamCases()), streamCaseName);
+
+// The overlapped copies of a stream (RpcStream.h) against the earlier form of the channel: in
+// one session the same stream goes first with the overlapped copies off, then on at a given
+// pace; both sides switch together. Both copies arrive whole, with nothing written past them,
+// and the last block has the same number. Alternate changes the form block by block, so the
+// stage is taken up and left in the middle of a stream.
+struct OverlapCase {
+    std::uint64_t size;
+    int threads;
+    streamTesting::Pace pace;
+};
+
+const char* paceName(streamTesting::Pace pace)
+{
+    switch (pace) {
+    case streamTesting::Pace::Measured:
+        return "Measured";
+    case streamTesting::Pace::Free:
+        return "Free";
+    case streamTesting::Pace::Busy:
+        return "Busy";
+    case streamTesting::Pace::Alternate:
+        return "Alternate";
+    }
+    return "?";
+}
+
+std::string overlapCaseName(const ::testing::TestParamInfo<OverlapCase>& info)
+{
+    return "Size" + std::to_string(info.param.size) + "Threads" + std::to_string(info.param.threads) +
+           paceName(info.param.pace);
+}
+
+// Sets both switches of the stream form in this process.
+void useForm(bool overlapped, streamTesting::Pace pace)
+{
+    streamTesting::setOverlappedCopies(overlapped);
+    streamTesting::setPace(pace);
+}
+
+class OverlappedStreams : public Brokers, public ::testing::WithParamInterface<OverlapCase> {
+protected:
+    void SetUp() override
+    {
+        Brokers::SetUp();
+        setCopyThreads(GetParam().threads);
+    }
+    void TearDown() override
+    {
+        setCopyThreads(0);
+        useForm(true, streamTesting::Pace::Measured);
+        Brokers::TearDown();
+    }
+};
+
+TEST_P(OverlappedStreams, PluginToEditorGivesTheBytesOfTheEarlierForm)
+{
+    const OverlapCase c = GetParam();
+    const std::uint64_t size = c.size;
+    startSlave([c] {
+        CHILD_CHECK(slaveHandshake());
+        std::vector<unsigned char> buffer(c.size + 1);
+        for (const bool overlapped : {false, true}) {
+            useForm(overlapped, c.pace);
+            std::fill(buffer.begin(), buffer.end(), 0xEE);
+            CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+            if (c.size == 0) {
+                CHILD_CHECK(!RpcSlaveBroker::receive_data_block(buffer.data(), 0));
+            } else {
+                CHILD_CHECK(RpcSlaveBroker::receive_data_block(buffer.data(), c.size));
+                CHILD_CHECK(matchesPattern(buffer.data(), c.size, 3));
+            }
+            CHILD_CHECK(buffer[c.size] == 0xEE);
+        }
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    const std::vector<unsigned char> data = pattern(size, 3);
+    const unsigned char none = 0;
+    std::uint32_t lastBlock[2] = {};
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    for (const bool overlapped : {false, true}) {
+        useForm(overlapped, c.pace);
+        // The editor's request; after the first stream it answered the last block.
+        ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+        ASSERT_TRUE(RpcMasterBroker::send_data_block(size ? data.data() : &none, size));
+        if (size == 0) {
+            ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+        }
+        lastBlock[overlapped] = pad->get_msg_block();
+    }
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    EXPECT_EQ(lastBlock[1], lastBlock[0]);
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+TEST_P(OverlappedStreams, EditorToPluginGivesTheBytesOfTheEarlierForm)
+{
+    const OverlapCase c = GetParam();
+    const std::uint64_t size = c.size;
+    startSlave([c] {
+        CHILD_CHECK(slaveHandshake());
+        const std::vector<unsigned char> data = pattern(c.size, 13);
+        const unsigned char none = 0;
+        for (const bool overlapped : {false, true}) {
+            useForm(overlapped, c.pace);
+            CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0));
+            CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+            CHILD_CHECK(RpcSlaveBroker::send_data_block(c.size ? data.data() : &none, c.size));
+            if (c.size == 0)
+                CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Progress, nullptr, 0));
+            CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Void);
+        }
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    std::vector<unsigned char> buffer(size + 1);
+    std::uint32_t lastBlock[2] = {};
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    for (const bool overlapped : {false, true}) {
+        useForm(overlapped, c.pace);
+        ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+        ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+        std::fill(buffer.begin(), buffer.end(), 0xEE);
+        if (size == 0) {
+            EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Progress));
+            EXPECT_FALSE(RpcMasterBroker::receive_data_block(buffer.data(), std::uint64_t(0)));
+        } else {
+            ASSERT_TRUE(RpcMasterBroker::receive_data_block(buffer.data(), size));
+            EXPECT_TRUE(matchesPattern(buffer.data(), size, 13)) << (overlapped ? "overlapped" : "earlier");
+        }
+        EXPECT_EQ(buffer[size], 0xEE);
+        lastBlock[overlapped] = pad->get_msg_block();
+        ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    }
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    EXPECT_EQ(lastBlock[1], lastBlock[0]);
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+std::vector<OverlapCase> overlapCases()
+{
+    using streamTesting::Pace;
+    const std::uint64_t area = RpcMsgPad::MaxDataSize;
+    std::vector<OverlapCase> cases;
+    // One block or none: the overlapped form is not taken.
+    for (const std::uint64_t size : {0, 1, 2, 63, 64, 65, 127, 129, 4095, 4096, 4097})
+        cases.push_back({size, 3, Pace::Alternate});
+    cases.push_back({area - 1, 3, Pace::Alternate});
+    cases.push_back({area, 3, Pace::Alternate});
+    for (const std::uint64_t size : {area + 1, 2 * area, 3 * area + 12345, 5 * area - 1})
+        for (const int threads : {1, 3})
+            for (const Pace pace : {Pace::Free, Pace::Busy, Pace::Alternate, Pace::Measured})
+                cases.push_back({size, threads, pace});
+    // 256 MiB, as the image data of a large document goes (not under ThreadSanitizer, where it
+    // takes a minute and passes the hand-overs of the shorter streams again).
+    if (!RPC_TEST_UNDER_TSAN) {
+        cases.push_back({std::uint64_t(256) << 20, 2, Pace::Alternate});
+        cases.push_back({std::uint64_t(256) << 20, 2, Pace::Free});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OverlappedStreams, ::testing::ValuesIn(overlapCases()), overlapCaseName);
+
+// The host's rows to the editor, the stage filled straight from the rows.
+class OverlappedRows : public Brokers, public ::testing::WithParamInterface<streamTesting::Pace> {
+protected:
+    void TearDown() override
+    {
+        useForm(true, streamTesting::Pace::Measured);
+        Brokers::TearDown();
+    }
+};
+
+TEST_P(OverlappedRows, HostRowsReachTheEditorWhole)
+{
+    const streamTesting::Pace pace = GetParam();
+    struct Rows {
+        std::uint32_t rowSize, gap, rows;
+    };
+    const Rows shapes[] = {{4099, 61, 2600}, {1, 3, 2 * RpcMsgPad::MaxDataSize + 5},
+                           {3 * 256 * 1024 + 3, 13, 9}};
+    startSlave([&shapes, pace] {
+        CHILD_CHECK(slaveHandshake());
+        useForm(true, pace);
+        for (const Rows& r : shapes) {
+            const std::uint64_t size = std::uint64_t(r.rowSize) * r.rows;
+            std::vector<unsigned char> buffer(size + 1, 0xEE);
+            CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+            CHILD_CHECK(RpcSlaveBroker::receive_data_block(buffer.data(), size));
+            CHILD_CHECK(matchesPattern(buffer.data(), size, 21));
+            CHILD_CHECK(buffer[size] == 0xEE);
+        }
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    useForm(true, pace);
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    for (const Rows& r : shapes) {
+        ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+        const std::uint64_t rowBytes = std::uint64_t(r.rowSize) + r.gap;
+        std::vector<unsigned char> host(rowBytes * r.rows, 0x5A);
+        for (std::uint64_t i = 0; i < std::uint64_t(r.rowSize) * r.rows; ++i)
+            host[(i / r.rowSize) * rowBytes + i % r.rowSize] = patternByte(i, 21);
+        ASSERT_TRUE(RpcMasterBroker::send_data_block(host.data(), r.rowSize, r.rows,
+                                                     static_cast<std::int64_t>(rowBytes)));
+    }
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, OverlappedRows,
+                         ::testing::Values(streamTesting::Pace::Free, streamTesting::Pace::Busy,
+                                           streamTesting::Pace::Alternate),
+                         [](const ::testing::TestParamInfo<streamTesting::Pace>& info) {
+                             return std::string(paceName(info.param));
+                         });
+
+// An answer that comes while a side still copies into or out of its stage stays posted: the
+// side finds it when it turns to wait. The copy here waits until the peer has answered before
+// it starts, on both sides.
+std::atomic<int> g_lateCopies{0};
+
+void copyAfterTheEditorAnswered()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!isSlaveCode(RpcMasterBroker::pad()->get_msg_id()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    g_lateCopies.fetch_add(1);
+}
+
+void copyAfterThePluginAnswered()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!isMasterCode(RpcSlaveBroker::pad()->get_msg_id()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    g_lateCopies.fetch_add(1);
+}
+
+class LateStageCopies : public Brokers, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        Brokers::SetUp();
+        setCopyThreads(GetParam());
+        useForm(true, streamTesting::Pace::Free);
+        g_lateCopies = 0;
+    }
+    void TearDown() override
+    {
+        streamTesting::setStageCopyHook(nullptr);
+        setCopyThreads(0);
+        useForm(true, streamTesting::Pace::Measured);
+        Brokers::TearDown();
+    }
+};
+
+TEST_P(LateStageCopies, AnswersThatComeFirstAreNotLost)
+{
+    const std::uint64_t area = RpcMsgPad::MaxDataSize;
+    const std::uint64_t size = 4 * area + 99;
+    startSlave([size] {
+        streamTesting::setStageCopyHook(&copyAfterThePluginAnswered);
+        g_lateCopies = 0;
+        CHILD_CHECK(slaveHandshake());
+        std::vector<unsigned char> buffer(size);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::receive_data_block(buffer.data(), size));
+        CHILD_CHECK(matchesPattern(buffer.data(), size, 17));
+        const std::vector<unsigned char> data = pattern(size, 19);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        CHILD_CHECK(RpcSlaveBroker::send_data_block(data.data(), size));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Void);
+        // Four blocks drained late and four filled late.
+        CHILD_CHECK(g_lateCopies.load() == 8);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    streamTesting::setStageCopyHook(&copyAfterTheEditorAnswered);
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+    const std::vector<unsigned char> data = pattern(size, 17);
+    ASSERT_TRUE(RpcMasterBroker::send_data_block(data.data(), size));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    std::vector<unsigned char> buffer(size);
+    ASSERT_TRUE(RpcMasterBroker::receive_data_block(buffer.data(), size));
+    EXPECT_TRUE(matchesPattern(buffer.data(), size, 19));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Void, nullptr, 0));
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    EXPECT_EQ(g_lateCopies.load(), 8);
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, LateStageCopies, ::testing::Values(1, 3));
+
+// An editor that dies in the middle of a stream, in whichever form the stream goes: it crashes
+// on a page it may not touch, two blocks in (writing the block it received, or reading the
+// block it is about to send). The plug-in's side of the stream fails instead of waiting on.
+class StreamPeerDies : public Brokers, public ::testing::WithParamInterface<streamTesting::Pace> {
+protected:
+    void SetUp() override
+    {
+        Brokers::SetUp();
+        useForm(true, GetParam());
+    }
+    void TearDown() override
+    {
+        useForm(true, streamTesting::Pace::Measured);
+        Brokers::TearDown();
+    }
+
+    // size bytes whose pages from `from` on cannot be touched.
+    static unsigned char* fencedBuffer(std::uint64_t size, std::uint64_t from)
+    {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED || ::mprotect(static_cast<unsigned char*>(p) + from, size - from, PROT_NONE) != 0)
+            return nullptr;
+        return static_cast<unsigned char*>(p);
+    }
+};
+
+TEST_P(StreamPeerDies, WhileReceiving)
+{
+    const std::uint64_t area = RpcMsgPad::MaxDataSize;
+    const std::uint64_t size = 5 * area;
+    startSlave([size, area] {
+        CHILD_CHECK(slaveHandshake());
+        unsigned char* buffer = fencedBuffer(size, 2 * area);
+        CHILD_CHECK(buffer != nullptr);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+        RpcSlaveBroker::receive_data_block(buffer, size);
+        return 0; // not reached
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+    const std::vector<unsigned char> data = pattern(size, 23);
+    EXPECT_FALSE(RpcMasterBroker::send_data_block(data.data(), size));
+    EXPECT_NE(child.wait(), 0);
+}
+
+TEST_P(StreamPeerDies, WhileSending)
+{
+    const std::uint64_t area = RpcMsgPad::MaxDataSize;
+    const std::uint64_t size = 5 * area;
+    startSlave([size, area] {
+        CHILD_CHECK(slaveHandshake());
+        unsigned char* data = fencedBuffer(size, 2 * area);
+        CHILD_CHECK(data != nullptr);
+        std::memset(data, 0x42, 2 * area);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_StoreHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_ClearToSend);
+        RpcSlaveBroker::send_data_block(data, size);
+        return 0; // not reached
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_StoreHandleMemory));
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0));
+    // The host's rows stay as they were.
+    const std::uint32_t rowSize = 1000, gap = 24, rows = static_cast<std::uint32_t>(size / rowSize);
+    std::vector<unsigned char> host(std::size_t(rowSize + gap) * rows, 0xEE);
+    EXPECT_FALSE(RpcMasterBroker::receive_data_block(host.data(), rowSize, rows, std::int64_t(rowSize + gap)));
+    EXPECT_EQ(std::count(host.begin(), host.end(), 0xEE), std::ptrdiff_t(host.size()));
+    EXPECT_NE(child.wait(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, StreamPeerDies,
+                         ::testing::Values(streamTesting::Pace::Free, streamTesting::Pace::Busy,
+                                           streamTesting::Pace::Alternate),
+                         [](const ::testing::TestParamInfo<streamTesting::Pace>& info) {
+                             return std::string(paceName(info.param));
+                         });
+
+// The streaming thread's wait for a processor is read out of the kernel's schedstat line; a
+// line that is not two decimal numbers first gives nothing.
+TEST(StreamPace, RunQueueWaitIsReadOnlyFromAWellFormedLine)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint64_t wait;
+    };
+    const Case cases[] = {
+        {"146435 6679099 2\n", true, 6679099},
+        {"0 0 0\n", true, 0},
+        {"1 18446744073709551615 3\n", true, 18446744073709551615ull},
+        {"1 18446744073709551616 3\n", false, 0},
+        {"146435\n", false, 0},
+        {"146435 ", false, 0},
+        {"146435  12 1\n", false, 0},
+        {" 1 2 3\n", false, 0},
+        {"-1 2 3\n", false, 0},
+        {"1 x 3\n", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t wait = 77;
+        EXPECT_EQ(Detail::parseRunQueueWait(c.text, std::strlen(c.text), &wait), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(wait, c.wait) << c.text;
+        }
+    }
+    // The length bounds the read: no byte past it is looked at.
+    const char text[] = "12 345";
+    std::uint64_t wait = 0;
+    ASSERT_TRUE(Detail::parseRunQueueWait(text, 5, &wait));
+    EXPECT_EQ(wait, 34u);
+}
+
+// A streaming thread that shares its processor with a thread that never sleeps stands ready
+// for a large part of the stream: the process then judges the machine busy, and the next
+// blocks go the quiet way, without the stage (fewer blocks than all but the last come into it).
+std::atomic<int> g_stagedBlocks{0};
+
+void countStagedBlock()
+{
+    g_stagedBlocks.fetch_add(1);
+}
+
+TEST_F(Brokers, AStreamThatWaitsForItsProcessorFindsTheMachineBusy)
+{
+    useForm(true, streamTesting::Pace::Measured);
+    const std::uint64_t blocks = 24;
+    const std::uint64_t size = blocks * RpcMsgPad::MaxDataSize;
+    startSlave([size] {
+        CHILD_CHECK(slaveHandshake());
+        std::vector<unsigned char> buffer(size);
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_LoadHandleMemory, nullptr, 0));
+        CHILD_CHECK(RpcSlaveBroker::receive_data_block(buffer.data(), size));
+        CHILD_CHECK(matchesPattern(buffer.data(), size, 29));
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Return, nullptr, 0));
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, nullptr, 0));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_LoadHandleMemory));
+    const std::vector<unsigned char> data = pattern(size, 29);
+    // This thread and a spinning one on one processor.
+    cpu_set_t previous;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof previous, &previous), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &previous))
+        ++cpu;
+    CPU_SET(cpu, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    std::atomic<bool> stop{false};
+    std::thread spinner([&] {
+        ::sched_setaffinity(0, sizeof one, &one);
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+    });
+    g_stagedBlocks = 0;
+    streamTesting::setStageCopyHook(&countStagedBlock);
+    const bool sent = RpcMasterBroker::send_data_block(data.data(), size);
+    streamTesting::setStageCopyHook(nullptr);
+    stop = true;
+    spinner.join();
+    ::sched_setaffinity(0, sizeof previous, &previous);
+    ASSERT_TRUE(sent);
+    EXPECT_GT(g_stagedBlocks.load(), 0);
+    EXPECT_LT(g_stagedBlocks.load(), int(blocks) - 1 - 8);
+    EXPECT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_Return));
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+    useForm(true, streamTesting::Pace::Measured);
+}
 
 // Row transfers of the plug-in, straight between the host's rows and the data area: rows of
 // rowSize bytes rowBytes apart, so long that they take several blocks.
