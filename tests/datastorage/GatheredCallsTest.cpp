@@ -17,6 +17,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
+#include "PlaneNoise.h"
 #include "support/Random.h"
 
 namespace GatheredCallsTestLocal {
@@ -28,39 +29,6 @@ using Nemro::ISize;
 using Nemro::TestSupport::Random;
 
 namespace {
-
-// Noise beside whole flat tiles; alpha zero, opaque or varying by tile.
-PixelPlane noisyPlane(Random& rng, int type, int side, bool alpha)
-{
-    PixelFormat f;
-    for (Channel id : {Red, Green, Blue}) f.addChannel(id, type);
-    if (alpha) f.addChannel(Alpha, type);
-    PixelPlane plane(f, ISize(side, side));
-    const int es = channelTypeSize(type);
-    for (int e = 0; e < f.count(); ++e) {
-        const int id = f.entry(e).channel;
-        std::vector<unsigned char> buf(size_t(side) * side * es);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const int tile = (x / 64) + 3 * (y / 64);
-                double v = rng.uniformReal(0, 1);
-                if (id == Alpha) v = tile % 3 == 0 ? 0.0 : (tile % 3 == 1 ? 1.0 : v);
-                else if ((tile + id) % 4 == 0) v = 0.25 * (id % 4);
-                unsigned char* p = buf.data() + (size_t(y) * side + x) * es;
-                if (type == TypeUInt8) {
-                    *p = (unsigned char)std::lround(v * 255);
-                } else if (type == TypeUInt16) {
-                    const uint16_t w = (uint16_t)std::lround(v * 65535);
-                    std::memcpy(p, &w, 2);
-                } else {
-                    const float w = float(v);
-                    std::memcpy(p, &w, 4);
-                }
-            }
-        setData(*plane.channelReadWrite(Channel(id)), plane.bounds(), buf.data(), unsigned(side * es));
-    }
-    return plane;
-}
 
 std::vector<unsigned char> bytesOf(const DataChannel& c)
 {
@@ -143,7 +111,7 @@ TEST(GatheredCalls, GiveTheBitsOfSeparateCallsWithFreshBuffersOnAnyNumberOfThrea
         for (int side : {1, 2, 63, 64, 65, 127, 129, 1030})
             for (bool alpha : {false, true}) {
                 if (side == 1030 && alpha != (type == TypeUInt16)) continue;  // one large case per type
-                const PixelPlane src = noisyPlane(rng, type, side, alpha);
+                const PixelPlane src = ChannelTest::noisyRgbPlane(rng, type, ISize(side, side), alpha);
                 const auto run = [&] {
                     if (type == TypeUInt8) return runAll<uint8_t>(src);
                     if (type == TypeUInt16) return runAll<uint16_t>(src);

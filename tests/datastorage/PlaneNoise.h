@@ -7,6 +7,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "support/Random.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -65,6 +66,40 @@ inline void paint(Nemro::TestSupport::Random& rng, Nemro::DataStorage::PixelPlan
             }
         setData(*ch, r, buf.data(), unsigned(r.width() * es));
     }
+}
+
+// An RGB plane (with alpha when asked) of noise in [0, 1] and whole tiles of one value: every
+// fourth tile of a colour channel flat, alpha zero, opaque or varying by tile.
+inline Nemro::DataStorage::PixelPlane noisyRgbPlane(Nemro::TestSupport::Random& rng, int type, Nemro::ISize size, bool alpha)
+{
+    using namespace Nemro::DataStorage;
+    PixelFormat f;
+    for (Channel id : {Red, Green, Blue}) f.addChannel(id, type);
+    if (alpha) f.addChannel(Alpha, type);
+    PixelPlane plane(f, size);
+    for (int e = 0; e < f.count(); ++e) {
+        const int id = f.entry(e).channel, es = channelTypeSize(type);
+        std::vector<unsigned char> buf(std::size_t(size.width) * size.height * es);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const int tile = (x / 64) + 3 * (y / 64);
+                unsigned char* p = buf.data() + (std::size_t(y) * size.width + x) * es;
+                double v = rng.uniformReal(0, 1);
+                if (id == Alpha) v = tile % 3 == 0 ? 0.0 : (tile % 3 == 1 ? 1.0 : v);
+                else if ((tile + id) % 4 == 0) v = 0.25 * (id % 4);
+                if (type == TypeUInt8) {
+                    *p = (unsigned char)std::lround(v * 255);
+                } else if (type == TypeUInt16) {
+                    const uint16_t w = (uint16_t)std::lround(v * 65535);
+                    std::memcpy(p, &w, 2);
+                } else {
+                    const float w = float(v);
+                    std::memcpy(p, &w, 4);
+                }
+            }
+        setData(*plane.channelReadWrite(Channel(id)), plane.bounds(), buf.data(), unsigned(size.width * es));
+    }
+    return plane;
 }
 
 } // namespace ChannelTest

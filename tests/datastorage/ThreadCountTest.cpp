@@ -17,6 +17,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
+#include "PlaneNoise.h"
 #include "support/Random.h"
 
 namespace ThreadCountTestLocal {
@@ -26,37 +27,6 @@ using Nemro::ISize;
 using Nemro::TestSupport::Random;
 
 namespace {
-
-// Noise, whole flat tiles and an alpha that is zero, opaque or varying per tile.
-PixelPlane noisyPlane(Random& rng, int type, ISize size, bool alpha)
-{
-    PixelFormat f;
-    for (Channel id : {Red, Green, Blue}) f.addChannel(id, type);
-    if (alpha) f.addChannel(Alpha, type);
-    PixelPlane plane(f, size);
-    for (int e = 0; e < f.count(); ++e) {
-        const int id = f.entry(e).channel, es = channelTypeSize(type);
-        std::vector<unsigned char> buf(std::size_t(size.width) * size.height * es);
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) {
-                const int tile = (x / 64) + 3 * (y / 64);
-                unsigned char* p = buf.data() + (std::size_t(y) * size.width + x) * es;
-                double v = rng.uniformReal(0, 1);
-                if (id == Alpha) v = tile % 3 == 0 ? 0.0 : (tile % 3 == 1 ? 1.0 : v);
-                else if ((tile + id) % 4 == 0) v = 0.25 * (id % 4);
-                if (type == TypeUInt8) *p = (unsigned char)std::lround(v * 255);
-                else if (type == TypeUInt16) {
-                    const uint16_t w = (uint16_t)std::lround(v * 65535);
-                    std::memcpy(p, &w, 2);
-                } else {
-                    const float w = float(v);
-                    std::memcpy(p, &w, 4);
-                }
-            }
-        setData(*plane.channelReadWrite(Channel(id)), plane.bounds(), buf.data(), unsigned(size.width * es));
-    }
-    return plane;
-}
 
 std::vector<unsigned char> planeBytes(const PixelPlane& plane)
 {
@@ -96,7 +66,7 @@ TEST(ThreadCount, BlurIsTheSameOnAnyNumberOfThreads)
     Random rng(1501);
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
         for (ISize size : kSizes) {
-            const PixelPlane src = noisyPlane(rng, type, size, true);
+            const PixelPlane src = ChannelTest::noisyRgbPlane(rng, type, size, true);
             for (float sigma : {1.5f, 12.0f}) {
                 expectSameOnAnyThreads<std::vector<unsigned char>>(
                     [&] {
@@ -121,7 +91,7 @@ TEST(ThreadCount, HistogramsAreTheSameOnAnyNumberOfThreads)
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
         for (ISize size : kSizes)
             for (bool alpha : {false, true}) {
-                const PixelPlane plane = noisyPlane(rng, type, size, alpha);
+                const PixelPlane plane = ChannelTest::noisyRgbPlane(rng, type, size, alpha);
                 expectSameOnAnyThreads<std::vector<std::vector<int32_t>>>(
                     [&] {
                         HistogramData h;
@@ -141,7 +111,7 @@ TEST(ThreadCount, ChannelRescalingIsTheSameOnAnyNumberOfThreads)
     Random rng(1503);
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat, TypeDouble})
         for (ISize size : kSizes) {
-            const PixelPlane plane = noisyPlane(rng, type == TypeDouble ? TypeFloat : type, size, false);
+            const PixelPlane plane = ChannelTest::noisyRgbPlane(rng, type == TypeDouble ? TypeFloat : type, size, false);
             DataChannel src(size, type);
             if (type == TypeDouble) {
                 std::vector<float> f(std::size_t(size.width) * size.height);
@@ -189,7 +159,7 @@ TEST(ThreadCount, PyramidLevelsAreTheSameOnAnyNumberOfThreads)
 {
     Random rng(1504);
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
-        const PixelPlane plane = noisyPlane(rng, type, ISize(1300, 700), true);
+        const PixelPlane plane = ChannelTest::noisyRgbPlane(rng, type, ISize(1300, 700), true);
         expectSameOnAnyThreads<std::vector<std::vector<unsigned char>>>(
             [&] {
                 DataPyramid pyramid(plane);
@@ -249,7 +219,7 @@ TEST(ThreadCount, AffineTransformsAreTheSameOnAnyNumberOfThreads)
     const M rot = M::rotation(0.5);
     const M maps[] = {M(rot.m11, rot.m12, rot.m21, rot.m22, 300.0, -200.0), M::scaling(3.3, 2.7), M(0.4, 0.05, -0.03, 0.45, -20.0, 10.0)};
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
-        const PixelPlane src = noisyPlane(rng, type, ISize(900, 700), true);
+        const PixelPlane src = ChannelTest::noisyRgbPlane(rng, type, ISize(900, 700), true);
         const ISize to(1000, 800);
         for (const M& m : maps)
             for (int kernel = 0; kernel < 3; ++kernel) {
@@ -279,7 +249,7 @@ TEST(ThreadCount, AffineTransformsTileByTileEqualTheWholeCall)
     const M rot = M::rotation(0.5);
     const M maps[] = {M(rot.m11, rot.m12, rot.m21, rot.m22, 60.0, -40.0), M::scaling(2.3, 1.7)};
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
-        const PixelPlane src = noisyPlane(rng, type, ISize(260, 190), true);
+        const PixelPlane src = ChannelTest::noisyRgbPlane(rng, type, ISize(260, 190), true);
         const ISize to(193, 130);  // tiles cut by both edges
         for (const M& m : maps)
             for (int kernel = 0; kernel < 3; ++kernel) {
@@ -311,7 +281,7 @@ TEST(ThreadCount, PlaneReductionsAreTheSameOnAnyNumberOfThreads)
     Random rng(1507);
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
         for (ISize size : {ISize(65, 63), ISize(1500, 1100)}) {
-            const PixelPlane src = noisyPlane(rng, type, size, true);
+            const PixelPlane src = ChannelTest::noisyRgbPlane(rng, type, size, true);
             const ISize to(std::max(1, size.width * 2 / 5), std::max(1, size.height / 3));
             expectSameOnAnyThreads<std::vector<unsigned char>>(
                 [&] {
@@ -366,7 +336,7 @@ TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThre
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
         for (ISize size : sizes)
             for (bool alpha : {false, true}) {
-                const PixelPlane src = noisyPlane(rng, type, size, alpha);
+                const PixelPlane src = ChannelTest::noisyRgbPlane(rng, type, size, alpha);
                 const DataChannel& ch = *src.channelReadOnly(Blue);
                 const int es = channelTypeSize(type);
                 const ISize half(std::max(1, size.width / 2), std::max(1, size.height / 2));
@@ -452,7 +422,7 @@ TEST(ThreadCount, ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads)
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
         for (ISize size : sizes)
             for (bool alpha : {false, true}) {
-                const PixelPlane src = noisyPlane(rng, type, size, alpha);
+                const PixelPlane src = ChannelTest::noisyRgbPlane(rng, type, size, alpha);
                 const DataChannel& ch = *src.channelReadOnly(Green);
                 const ISize half(std::max(1, size.width / 2), std::max(1, size.height / 2));
                 const ISize twice(size.width * 2, size.height * 2);
