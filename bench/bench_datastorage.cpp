@@ -1,6 +1,6 @@
 // Pixel storage: fill, copy and sample-type conversion of an 8192 x 8192 channel, on and off
-// the tile grid, beside memset/memcpy of the same bytes (the unaligned copy also at 1024 and
-// 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
+// the tile grid, beside memset/memcpy of the same bytes (the unaligned copy also at 1024,
+// 2048 and 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
 // conversion throughput per type pair;
 // tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
 // the drop of a channel whose tiles the worker pool has just written (its descriptors pooled and
@@ -222,17 +222,17 @@ BENCHMARK(BM_OursEarlierTilesCopyUnalignedFresh)
 void BM_OursEarlierTilesCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::TileOpens); }
 void BM_OursEarlierCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::BandRows); }
 BENCHMARK(BM_CopyUnaligned)
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {4}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_OursEarlierTilesCopyUnaligned)
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {4}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_OursEarlierCopyUnaligned)
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -246,7 +246,7 @@ void BM_Memcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
-BENCHMARK(BM_Memcpy)->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whole-channel conversion (8-bit source) through the converting constructor and through an
 // unaligned converting copy.
