@@ -1,6 +1,6 @@
 // Pixel storage: fill, copy and sample-type conversion of an 8192 x 8192 channel, on and off
-// the tile grid, beside memset/memcpy of the same bytes (the unaligned copy also at 1024 and
-// 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
+// the tile grid, beside memset/memcpy of the same bytes (the unaligned copy also at 1024,
+// 2048 and 4096 square, on one and several threads, beside the rows it replaced: `BM_OursEarlier...`);
 // conversion throughput per type pair;
 // tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
 // the drop of a channel whose tiles the worker pool has just written (its descriptors pooled and
@@ -162,10 +162,11 @@ void BM_CopyAligned(benchmark::State& state)
 BENCHMARK(BM_CopyAligned)->Unit(benchmark::kMillisecond);
 
 // A channel copy one sample off the tile grid (type, side, threads of the pool): the rows of the
-// current copy, the AVX-512 rows with the tile opens and checks before the direct ones
+// current copy, the direct rows one destination tile after the other instead of in runs of tiles
+// (`TileByTile`), the AVX-512 rows with the tile opens and checks before the direct ones
 // (`TileOpens`), or the rows joined through a band buffer on the caller that they replaced
 // (`BandRows`), in the same run.
-enum class CopyForm { Current, TileOpens, BandRows };
+enum class CopyForm { Current, TileByTile, TileOpens, BandRows };
 
 void copyUnaligned(benchmark::State& state, CopyForm form)
 {
@@ -173,7 +174,8 @@ void copyUnaligned(benchmark::State& state, CopyForm form)
     const DataChannel src = randomChannel(type, side);
     DataChannel dst(ISize(side, side), type);
     DataChannel::setFastUnalignedCopies(form != CopyForm::BandRows);
-    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current);
+    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current || form == CopyForm::TileByTile);
+    DataChannel::setUnalignedTileRuns(form == CopyForm::Current);
     const int before = workThreadCount();
     setWorkThreadCount(threads);
     dst.copy(src, src.bounds(), IPoint(1, 1));  // warm-up: the destination's tiles become private
@@ -181,17 +183,19 @@ void copyUnaligned(benchmark::State& state, CopyForm form)
     setWorkThreadCount(before);
     DataChannel::setFastUnalignedCopies(true);
     DataChannel::setDirectUnalignedTiles(true);
+    DataChannel::setUnalignedTileRuns(true);
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
 
 // The same copy into a new channel every time (every slot shares the zero tile), the copy alone
 // timed: whole tiles the rows overwrite are no longer copied from the zero tile first
-// (`Current`) or still are (`TileOpens`).
+// (`Current`, `TileByTile`) or still are (`TileOpens`).
 void copyUnalignedFresh(benchmark::State& state, CopyForm form)
 {
     const int type = int(state.range(0)), side = int(state.range(1));
     const DataChannel src = randomChannel(type, side);
-    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current);
+    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current || form == CopyForm::TileByTile);
+    DataChannel::setUnalignedTileRuns(form == CopyForm::Current);
     const int before = workThreadCount();
     setWorkThreadCount(1);
     for (auto _ : state) {
@@ -202,6 +206,7 @@ void copyUnalignedFresh(benchmark::State& state, CopyForm form)
     }
     setWorkThreadCount(before);
     DataChannel::setDirectUnalignedTiles(true);
+    DataChannel::setUnalignedTileRuns(true);
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
 
@@ -211,6 +216,14 @@ void BM_OursEarlierTilesCopyUnalignedFresh(benchmark::State& state)
 {
     copyUnalignedFresh(state, CopyForm::TileOpens);
 }
+void BM_OursEarlierTileByTileCopyUnalignedFresh(benchmark::State& state)
+{
+    copyUnalignedFresh(state, CopyForm::TileByTile);
+}
+BENCHMARK(BM_OursEarlierTileByTileCopyUnalignedFresh)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 4096}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyUnalignedFresh)
     ->ArgsProduct({{-1, -2, -3}, {1024, 4096}})
     ->UseManualTime()
@@ -220,19 +233,25 @@ BENCHMARK(BM_OursEarlierTilesCopyUnalignedFresh)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 void BM_OursEarlierTilesCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::TileOpens); }
+void BM_OursEarlierTileByTileCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::TileByTile); }
+BENCHMARK(BM_OursEarlierTileByTileCopyUnaligned)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 void BM_OursEarlierCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::BandRows); }
 BENCHMARK(BM_CopyUnaligned)
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {4}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_OursEarlierTilesCopyUnaligned)
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {4}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_OursEarlierCopyUnaligned)
-    ->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}, {1}})
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -246,7 +265,7 @@ void BM_Memcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
-BENCHMARK(BM_Memcpy)->ArgsProduct({{-1, -2, -3}, {1024, 4096, kSide}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whole-channel conversion (8-bit source) through the converting constructor and through an
 // unaligned converting copy.

@@ -118,7 +118,8 @@ DataChannel endsFlatSource(Random& rng, int type, ISize size)
 enum class Destination {
     Shared,   // the samples of another channel, every tile shared with it
     Private,  // other samples in tiles of its own
-    Fresh     // a new channel: every slot shares the zero tile
+    Fresh,    // a new channel: every slot shares the zero tile
+    Partly    // a new channel with other samples over a band and one value over another
 };
 
 Result copiedInto(Destination kind, const DataChannel& other, const DataChannel& src, IPoint at, bool direct,
@@ -132,6 +133,14 @@ Result copiedInto(Destination kind, const DataChannel& other, const DataChannel&
         dst = other;
     } else if (kind == Destination::Fresh) {
         dst = DataChannel(other.size(), other.type());
+    } else if (kind == Destination::Partly) {
+        dst = DataChannel(other.size(), other.type());
+        const IRect band(0, 0, other.width(), std::min(other.height(), 70));
+        std::vector<unsigned char> bytes(size_t(band.width()) * band.height() * other.elementSize());
+        getData(other, band, bytes.data(), unsigned(band.width() * other.elementSize()));
+        setData(dst, band, bytes.data(), unsigned(band.width() * dst.elementSize()));
+        const std::vector<unsigned char> value(size_t(dst.elementSize()), 0x5A);
+        dst.fillRect(IRect(other.width() / 2, other.height() / 3, other.width(), other.height()), value.data());
     } else {
         std::vector<unsigned char> bytes(size_t(other.width()) * other.height() * other.elementSize());
         getData(other, other.bounds(), bytes.data(), unsigned(other.width() * other.elementSize()));
@@ -174,6 +183,83 @@ TEST(UnalignedCopy, DirectTileWorkGivesTheBitsAndStatesOfTheAccessorOpens)
                         EXPECT_EQ(direct.states, before.states) << where();
                         EXPECT_EQ(direct.flat, before.flat) << where();
                     }
+                }
+            }
+        }
+    }
+}
+
+// Runs of destination tiles (every writer of a run opened, then the rows of all, then every
+// writer let go; here at any size of copy) against one tile after the other: every sample size,
+// the sizes around the tile size, a larger one and a wide, low one, the offsets 0, 1 and 63 on
+// each axis, sources with flat tiles and tiles that only begin and end flat, destinations shared,
+// private, fresh and partly written, one thread and several.
+TEST(UnalignedCopy, TileRunsGiveTheBitsAndStatesOfOneTileAfterTheOther)
+{
+    DataChannel::setUnalignedTileRunsAtAnySize(true);
+    const ISize sizes[] = {ISize(1, 1),     ISize(2, 2),     ISize(63, 66),     ISize(64, 64),    ISize(65, 68),
+                           ISize(127, 130), ISize(129, 129), ISize(1000, 1003), ISize(4100, 70)};
+    const Destination kinds[] = {Destination::Shared, Destination::Private, Destination::Fresh, Destination::Partly};
+    Random rng(6262);
+    for (const int type : {-1, -2, -3, -4}) {
+        for (const ISize& size : sizes) {
+            const DataChannel src = endsFlatSource(rng, type, size);
+            const DataChannel other = sourceChannel(rng, type, ISize(size.width + 1, size.height));
+            for (const int ox : {0, 1, 63}) {
+                for (const int oy : {0, 1, 63}) {
+                    const IPoint at(ox, oy);
+                    for (const Destination kind : kinds) {
+                        DataChannel::setUnalignedTileRuns(false);
+                        const Result before = copiedInto(kind, other, src, at, true, 1);
+                        DataChannel::setUnalignedTileRuns(true);
+                        for (const int threads : {1, 4}) {
+                            const Result runs = copiedInto(kind, other, src, at, true, threads);
+                            const auto where = [&] {
+                                return "type " + std::to_string(type) + " size " + std::to_string(size.width) + "x" +
+                                       std::to_string(size.height) + " at " + std::to_string(ox) + "," +
+                                       std::to_string(oy) + " destination " + std::to_string(int(kind)) +
+                                       " threads " + std::to_string(threads);
+                            };
+                            EXPECT_TRUE(runs.samples == before.samples) << where();
+                            EXPECT_EQ(runs.states, before.states) << where();
+                            EXPECT_EQ(runs.flat, before.flat) << where();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    DataChannel::setUnalignedTileRunsAtAnySize(false);
+}
+
+// The same where the copy takes its runs by itself: at least 16 MiB of destination samples.
+TEST(UnalignedCopy, TileRunsOfLargeCopiesGiveTheBitsAndStatesOfOneTileAfterTheOther)
+{
+    const struct {
+        int type;
+        ISize size;
+    } cases[] = {{-1, ISize(4100, 4100)}, {-2, ISize(2900, 2900)}, {-3, ISize(2100, 2100)}, {-4, ISize(1500, 1500)}};
+    const IPoint offsets[] = {IPoint(1, 1), IPoint(63, 0), IPoint(0, 63)};
+    const Destination kinds[] = {Destination::Shared, Destination::Fresh, Destination::Partly};
+    Random rng(7373);
+    for (const auto& c : cases) {
+        const DataChannel src = endsFlatSource(rng, c.type, c.size);
+        const DataChannel other = sourceChannel(rng, c.type, c.size);
+        for (const IPoint& at : offsets) {
+            for (const Destination kind : kinds) {
+                DataChannel::setUnalignedTileRuns(false);
+                const Result before = copiedInto(kind, other, src, at, true, 1);
+                DataChannel::setUnalignedTileRuns(true);
+                for (const int threads : {1, 4}) {
+                    const Result runs = copiedInto(kind, other, src, at, true, threads);
+                    const auto where = [&] {
+                        return "type " + std::to_string(c.type) + " at " + std::to_string(at.x) + "," +
+                               std::to_string(at.y) + " destination " + std::to_string(int(kind)) + " threads " +
+                               std::to_string(threads);
+                    };
+                    EXPECT_TRUE(runs.samples == before.samples) << where();
+                    EXPECT_EQ(runs.states, before.states) << where();
+                    EXPECT_EQ(runs.flat, before.flat) << where();
                 }
             }
         }

@@ -504,6 +504,11 @@ void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX,
 // The testing switches of setFastUnalignedCopies and setDirectUnalignedTiles.
 std::atomic<bool> g_fastUnalignedCopies{true};
 std::atomic<bool> g_directUnalignedTiles{true};
+// The testing switches of setUnalignedTileRuns and setUnalignedTileRunsAtAnySize.
+std::atomic<bool> g_unalignedTileRuns{true};
+std::atomic<bool> g_tileRunsAtAnySize{false};
+// Destination tiles of one run (see copyTiles).
+constexpr int kRunTiles = 8;
 
 // joinTile with AVX-512: each output row straight from the source rows, no band buffer. The
 // registers of a row that lie inside the left or the right source row are loaded from it; the one
@@ -689,6 +694,13 @@ bool openCorners(const int (&need)[4], DataChannel::TileReadOnly (&corners)[4], 
 
 void DataChannel::setFastUnalignedCopies(bool fast) { g_fastUnalignedCopies.store(fast, std::memory_order_relaxed); }
 
+void DataChannel::setUnalignedTileRuns(bool runs) { g_unalignedTileRuns.store(runs, std::memory_order_relaxed); }
+
+void DataChannel::setUnalignedTileRunsAtAnySize(bool any)
+{
+    g_tileRunsAtAnySize.store(any, std::memory_order_relaxed);
+}
+
 void DataChannel::setDirectUnalignedTiles(bool direct)
 {
     g_directUnalignedTiles.store(direct, std::memory_order_relaxed);
@@ -777,7 +789,9 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
     // nothing of it would stay cached, and the stores then need no read of the old samples.
     // (8-bit tiles of 4 KiB measured slower so: each tile's stores must drain before the
     // locked counts of the next tile's accessors.)
-    const bool streaming = m_elementSize >= 2 && int64_t(d.width()) * d.height() * m_elementSize >= (int64_t(16) << 20);
+    const bool large = int64_t(d.width()) * d.height() * m_elementSize >= (int64_t(16) << 20);
+    const bool streaming = m_elementSize >= 2 && large;
+    const bool runs = large || g_tileRunsAtAnySize.load(std::memory_order_relaxed);
     const RectT<int> tiles(d.left / kSide, d.top / kSide, (d.right - 1) / kSide + 1, (d.bottom - 1) / kSide + 1);
     const int64_t count = int64_t(tiles.width()) * tiles.height();
     // Parts of at least 64 tiles (256 KiB of 8-bit samples, about ten microseconds), at most 64
@@ -791,17 +805,50 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
     std::optional<ReadScope> scope;
     if (fast && !from->m_mayHoldUnchecked.load(std::memory_order_acquire)) scope.emplace(from);
     if (!fast || count < 2 * kPartTiles) {
-        copyTiles(*from, d, tiles, 0, count, offX, offY, streaming);
+        copyTiles(*from, d, tiles, 0, count, offX, offY, streaming, runs);
         return;
     }
     parallelRanges(count, kPartTiles, std::min(count / kPartTiles, kMaxParts), [&](int64_t first, int64_t last) {
         ReleaseBatch batch;
-        copyTiles(*from, d, tiles, first, last, offX, offY, streaming);
+        copyTiles(*from, d, tiles, first, last, offX, offY, streaming, runs);
     });
 }
 
+namespace {
+
+// The direct rows of one whole destination tile (see copyWholeTileUnaligned), for a sample size
+// that the AVX-512 rows take.
+void joinFromSlots(unsigned char* dst, const unsigned char* const src[4], int shiftX, int shiftY, int es,
+                   bool streaming)
+{
+    switch (es) {
+    case 1: joinTileBytes(dst, src, shiftX, shiftY); break;
+    case 2: joinTileWide<2>(dst, src, shiftX, shiftY, streaming); break;
+    case 4: joinTileWide<4>(dst, src, shiftX, shiftY, streaming); break;
+    default: joinTileWide<8>(dst, src, shiftX, shiftY, streaming); break;
+    }
+}
+
+}  // namespace
+
+bool DataChannel::sourcesFromSlots(const DataChannel& from, const RectT<int>& sPart, const unsigned char* (&src)[4])
+{
+    const int shiftX = sPart.left & (kSide - 1), shiftY = sPart.top & (kSide - 1);
+    const int stx = sPart.left / kSide, sty = sPart.top / kSide;
+    const int across = shiftX ? 2 : 1, down = shiftY ? 2 : 1;
+    for (int k = 0; k < 4; ++k) src[k] = nullptr;
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            const TileDescriptor* t = from.m_tiles[(sty + j) * from.m_tilesAcross + stx + i].get();
+            const int32_t state = t->state();
+            if (state == TileDescriptor::Monotone || state == TileDescriptor::Unchecked) return false;
+            src[j * 2 + i] = t->data();
+        }
+    return true;
+}
+
 void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const RectT<int>& tiles, int64_t first,
-                            int64_t last, int offX, int offY, bool streaming)
+                            int64_t last, int offX, int offY, bool streaming, bool runs)
 {
     const DataChannel* from = &src;
     const bool sameType = from->m_type == m_type;
@@ -815,13 +862,112 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
     const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
     const bool rowsMasked = fast && cpuHasAVX512BW();
     const bool direct = fast && g_directUnalignedTiles.load(std::memory_order_relaxed);
+    // Destination tile dn's samples from the area sPart of the source, piece by piece of the source
+    // tiles under it, through `w` (the road of every tile that is not a whole one from source tiles
+    // that all hold samples): flat source tiles by their value, others by their rows.
+    const auto pieces = [&](TileReadWrite& w, int dn, const RectT<int>& sPart) {
+        for (int sty = sPart.top / kSide; sty <= (sPart.bottom - 1) / kSide; ++sty) {
+            for (int stx = sPart.left / kSide; stx <= (sPart.right - 1) / kSide; ++stx) {
+                const int sn = sty * from->m_tilesAcross + stx;
+                const RectT<int> sp =
+                    RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) & sPart;
+                if (sp.isEmpty()) continue;
+                const RectT<int> dp = sp.translated(-offX, -offY);
+                w.switchTo(dn);
+                unsigned char* dst = w.dataT<unsigned char>() + tileOffset(dp.left, dp.top, des);
+                if (from->getTileMonotoneValue(sn, flat.data())) {
+                    const unsigned char* value = flat.data();
+                    if (!sameType) {
+                        if (!convertMemory(flatConv.data(), flat.data(), m_type, from->m_type, 1)) continue;
+                        value = flatConv.data();
+                    }
+                    fillBySample2D(dst, value, des, dp.width(), dp.height(), kSide * des);
+                } else {
+                    reader.switchTo(sn);
+                    const unsigned char* sp0 = reader.dataT<unsigned char>() + tileOffset(sp.left, sp.top, ses);
+                    if (sameType && rowsMasked) {
+                        copyRowsMasked(dst, sp0, size_t(dp.width()) * des, dp.height(), size_t(kSide) * des);
+                        continue;
+                    }
+                    convertMemory2D(dst, sp0, m_type, from->m_type, dp.width(), dp.height(), des, ses, kSide * des,
+                                    kSide * ses);
+                }
+            }
+        }
+    };
     // The tile's column and row, stepped along (no division per tile).
     int ty = tiles.top + int(first / across), tx = tiles.left + int(first % across) - 1;
-    for (int64_t i = first; i < last; ++i) {
+    const auto step = [&] {
         if (++tx == tiles.right) {
             tx = tiles.left;
             ++ty;
         }
+    };
+    const bool wide = des == 1 ? cpuHasAVX512VBMI() : (des == 2 || des == 4 || des == 8) && cpuHasAVX512BW();
+    if (runs && direct && wide && sameType && g_unalignedTileRuns.load(std::memory_order_relaxed) &&
+        ((offX & (kSide - 1)) != 0 || (offY & (kSide - 1)) != 0) && from->lockFreeReads()) {
+        // Runs of destination tiles: the writers of a run's tiles opened first, then the rows of all
+        // of them, then the writers let go. Each open and let-go changes a locked counter, which
+        // waits until every store before it has drained (those around the caches: until they have
+        // reached memory); so the rows of a run drain once instead of once a tile. The tiles are
+        // independent (each written by its own writer from the source alone): the same bits and
+        // states in any order. Only for copies larger than the caches: where the stores stay
+        // cached they drain quickly, and the runs measured a few per cent slower (1 Mpx).
+        TileReadWrite writers[kRunTiles];
+        for (TileReadWrite& w : writers) w = TileReadWrite(this, -1, TileReadWrite::LazyCheck);
+        struct RunTile {
+            int dn;
+            bool whole;  // whole and from source tiles that all hold samples: rows straight from them
+            bool uniform;
+            RectT<int> sPart;
+            const unsigned char* src[4];
+        };
+        RunTile run[kRunTiles];
+        for (int64_t i = first; i < last;) {
+            const int count = int(std::min<int64_t>(kRunTiles, last - i));
+            for (int k = 0; k < count; ++k) {
+                step();
+                RunTile& t = run[k];
+                t.dn = ty * m_tilesAcross + tx;
+                if (tx + kRunTiles < tiles.right) {
+                    // The descriptors of the tile one run on, as the tile-by-tile loop asks for them.
+                    const int sx = (tx + kRunTiles) * kSide + offX, sy = ty * kSide + offY;
+                    if (sx >= 0 && sy >= 0)
+                        for (int j = 0; j < 2; ++j)
+                            for (int c = 0; c < 2; ++c)
+                                if (sx / kSide + c < from->m_tilesAcross)
+                                    from->fetchTile((sy / kSide + j) * from->m_tilesAcross + sx / kSide + c);
+                    __builtin_prefetch(&slotLock(this, t.dn + kRunTiles), 1);
+                    __builtin_prefetch(m_tiles[t.dn + kRunTiles].get(), 1);
+                }
+                const RectT<int> dPart =
+                    RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & d;
+                t.sPart = dPart.translated(offX, offY);
+                t.whole = dPart.width() == kSide && dPart.height() == kSide && sourcesFromSlots(*from, t.sPart, t.src);
+                writers[k].switchTo(t.dn, t.whole ? TileReadWrite::OverwriteAll : TileReadWrite::KeepSamples);
+            }
+            for (int k = 0; k < count; ++k) {
+                RunTile& t = run[k];
+                if (!t.whole) {
+                    pieces(writers[k], t.dn, t.sPart);
+                    continue;
+                }
+                unsigned char* dst = writers[k].dataT<unsigned char>();
+                joinFromSlots(dst, t.src, t.sPart.left & (kSide - 1), t.sPart.top & (kSide - 1), des, streaming);
+                t.uniform = endsUniform(dst, des);
+            }
+            for (int k = 0; k < count; ++k) {
+                if (run[k].whole)
+                    writers[k].finishChecked(run[k].uniform);
+                else
+                    writers[k].switchTo(-1);
+            }
+            i += count;
+        }
+        return;
+    }
+    for (int64_t i = first; i < last; ++i) {
+        step();
         const int dn = ty * m_tilesAcross + tx;
         if (fast && i + 2 < last && tx + 2 < tiles.right) {
             // The descriptors of the tiles two destination tiles on (source tiles under a read
@@ -856,34 +1002,7 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
         if (sameType && dPart.width() == kSide && dPart.height() == kSide &&
             copyWholeTileUnaligned(writer, dn, *from, sPart, corners, streaming))
             continue;
-        for (int sty = sPart.top / kSide; sty <= (sPart.bottom - 1) / kSide; ++sty) {
-            for (int stx = sPart.left / kSide; stx <= (sPart.right - 1) / kSide; ++stx) {
-                const int sn = sty * from->m_tilesAcross + stx;
-                const RectT<int> sp =
-                    RectT<int>(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide) & sPart;
-                if (sp.isEmpty()) continue;
-                const RectT<int> dp = sp.translated(-offX, -offY);
-                writer.switchTo(dn);
-                unsigned char* dst = writer.dataT<unsigned char>() + tileOffset(dp.left, dp.top, des);
-                if (from->getTileMonotoneValue(sn, flat.data())) {
-                    const unsigned char* value = flat.data();
-                    if (!sameType) {
-                        if (!convertMemory(flatConv.data(), flat.data(), m_type, from->m_type, 1)) continue;
-                        value = flatConv.data();
-                    }
-                    fillBySample2D(dst, value, des, dp.width(), dp.height(), kSide * des);
-                } else {
-                    reader.switchTo(sn);
-                    const unsigned char* sp0 = reader.dataT<unsigned char>() + tileOffset(sp.left, sp.top, ses);
-                    if (sameType && rowsMasked) {
-                        copyRowsMasked(dst, sp0, size_t(dp.width()) * des, dp.height(), size_t(kSide) * des);
-                        continue;
-                    }
-                    convertMemory2D(dst, sp0, m_type, from->m_type, dp.width(), dp.height(), des, ses, kSide * des,
-                                    kSide * ses);
-                }
-            }
-        }
+        pieces(writer, dn, sPart);
     }
 }
 

@@ -120,6 +120,13 @@ public:
     // through read accessors, copy a shared destination tile before overwriting it and leave the
     // quick single-value check to the writer (the paths before), for tests and benchmarks.
     static void setDirectUnalignedTiles(bool direct);
+    // Process-wide: false makes the direct AVX-512 rows of a copy larger than the caches (16 MiB of
+    // destination samples) open, write and let go of one destination tile after the other, the
+    // tiles that are not whole ones from samples through the same single writer (the path before),
+    // instead of in runs of several tiles, for tests and benchmarks.
+    static void setUnalignedTileRuns(bool runs);
+    // Process-wide: true takes the runs of tiles also for copies that fit in the caches, for tests.
+    static void setUnalignedTileRunsAtAnySize(bool any);
 
     // Whether the channel holds one value over the area (clipped to the channel); the value
     // is copied to `value` when not null. An area empty after clipping gives false.
@@ -147,10 +154,15 @@ private:
     // False (nothing written) otherwise. `streaming` writes around the caches.
     bool copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from, const RectT<int>& sPart,
                                 TileReadOnly (&corners)[4], bool streaming);
+    // Part of copy(): under a read scope of `from`, the source tiles of the whole kSide x kSide area
+    // sPart (not on the tile grid) straight from the slots, as copyWholeTileUnaligned takes them;
+    // false when one holds a single value or still waits for its check.
+    static bool sourcesFromSlots(const DataChannel& from, const RectT<int>& sPart, const unsigned char* (&src)[4]);
     // Part of copy(): destination tiles first..last - 1 of the tile rectangle `tiles` (numbered
-    // row by row inside it) of the clipped destination `d`, read at destination + (offX, offY).
+    // row by row inside it) of the clipped destination `d`, read at destination + (offX, offY);
+    // `runs`: whole unaligned tiles in runs of several (a copy larger than the caches).
     void copyTiles(const DataChannel& from, const RectT<int>& d, const RectT<int>& tiles, int64_t first, int64_t last,
-                   int offX, int offY, bool streaming);
+                   int offX, int offY, bool streaming, bool runs);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
     // While a ReadScope lives and every tile was settled when it began: the slots hold their tiles
     // and nobody writes the channel, so its tiles may be read without the slot locks.
