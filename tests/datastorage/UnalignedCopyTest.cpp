@@ -189,6 +189,24 @@ TEST(UnalignedCopy, DirectTileWorkGivesTheBitsAndStatesOfTheAccessorOpens)
     }
 }
 
+// The copy of src to `at` in a destination of the kind, in runs of tiles on one and four threads,
+// gives the samples, tile states and flat reads of one tile after the other on one thread.
+void expectRunsAsOneTileAfterTheOther(Destination kind, const DataChannel& other, const DataChannel& src,
+                                      const IPoint& at, const std::string& label)
+{
+    DataChannel::setUnalignedTileRuns(false);
+    const Result before = copiedInto(kind, other, src, at, true, 1);
+    DataChannel::setUnalignedTileRuns(true);
+    for (const int threads : {1, 4}) {
+        const Result runs = copiedInto(kind, other, src, at, true, threads);
+        const std::string where = label + " at " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                                  " destination " + std::to_string(int(kind)) + " threads " + std::to_string(threads);
+        EXPECT_TRUE(runs.samples == before.samples) << where;
+        EXPECT_EQ(runs.states, before.states) << where;
+        EXPECT_EQ(runs.flat, before.flat) << where;
+    }
+}
+
 // Runs of destination tiles (every writer of a run opened, then the rows of all, then every
 // writer let go; here at any size of copy) against one tile after the other: every sample size,
 // the sizes around the tile size, a larger one and a wide, low one, the offsets 0, 1 and 63 on
@@ -208,23 +226,11 @@ TEST(UnalignedCopy, TileRunsGiveTheBitsAndStatesOfOneTileAfterTheOther)
             for (const int ox : {0, 1, 63}) {
                 for (const int oy : {0, 1, 63}) {
                     const IPoint at(ox, oy);
-                    for (const Destination kind : kinds) {
-                        DataChannel::setUnalignedTileRuns(false);
-                        const Result before = copiedInto(kind, other, src, at, true, 1);
-                        DataChannel::setUnalignedTileRuns(true);
-                        for (const int threads : {1, 4}) {
-                            const Result runs = copiedInto(kind, other, src, at, true, threads);
-                            const auto where = [&] {
-                                return "type " + std::to_string(type) + " size " + std::to_string(size.width) + "x" +
-                                       std::to_string(size.height) + " at " + std::to_string(ox) + "," +
-                                       std::to_string(oy) + " destination " + std::to_string(int(kind)) +
-                                       " threads " + std::to_string(threads);
-                            };
-                            EXPECT_TRUE(runs.samples == before.samples) << where();
-                            EXPECT_EQ(runs.states, before.states) << where();
-                            EXPECT_EQ(runs.flat, before.flat) << where();
-                        }
-                    }
+                    for (const Destination kind : kinds)
+                        expectRunsAsOneTileAfterTheOther(kind, other, src, at,
+                                                         "type " + std::to_string(type) + " size " +
+                                                             std::to_string(size.width) + "x" +
+                                                             std::to_string(size.height));
                 }
             }
         }
@@ -246,22 +252,8 @@ TEST(UnalignedCopy, TileRunsOfLargeCopiesGiveTheBitsAndStatesOfOneTileAfterTheOt
         const DataChannel src = endsFlatSource(rng, c.type, c.size);
         const DataChannel other = sourceChannel(rng, c.type, c.size);
         for (const IPoint& at : offsets) {
-            for (const Destination kind : kinds) {
-                DataChannel::setUnalignedTileRuns(false);
-                const Result before = copiedInto(kind, other, src, at, true, 1);
-                DataChannel::setUnalignedTileRuns(true);
-                for (const int threads : {1, 4}) {
-                    const Result runs = copiedInto(kind, other, src, at, true, threads);
-                    const auto where = [&] {
-                        return "type " + std::to_string(c.type) + " at " + std::to_string(at.x) + "," +
-                               std::to_string(at.y) + " destination " + std::to_string(int(kind)) + " threads " +
-                               std::to_string(threads);
-                    };
-                    EXPECT_TRUE(runs.samples == before.samples) << where();
-                    EXPECT_EQ(runs.states, before.states) << where();
-                    EXPECT_EQ(runs.flat, before.flat) << where();
-                }
-            }
+            for (const Destination kind : kinds)
+                expectRunsAsOneTileAfterTheOther(kind, other, src, at, "type " + std::to_string(c.type));
         }
     }
 }
