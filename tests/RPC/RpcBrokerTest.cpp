@@ -1101,9 +1101,16 @@ TEST(BrokerLimits, OversizeRowTransferIsRefusedBeforeAllocating)
 
 TEST_F(Brokers, OneGibStreamIsAllowed)
 {
-    // No editor runs: the first block goes out and the send reports the missing editor.
+    // No editor runs: the first block goes out and the send reports the missing editor. The
+    // stream's bytes are a whole 1 GiB (untouched pages that read as zeros): the sender may read
+    // its next block while it waits for the answer.
+    const std::size_t streamBytes = std::size_t(RpcMsgPad::MaxDataStreamSize);
+    void* whole = ::mmap(nullptr, streamBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(whole, MAP_FAILED);
+    std::memset(whole, 1, RpcMsgPad::MaxDataSize);
+    EXPECT_FALSE(RpcMasterBroker::send_data_block(whole, std::uint64_t(streamBytes)));
+    ::munmap(whole, streamBytes);
     std::vector<unsigned char> block(RpcMsgPad::MaxDataSize, 1);
-    EXPECT_FALSE(RpcMasterBroker::send_data_block(block.data(), std::uint64_t(RpcMsgPad::MaxDataStreamSize)));
     EXPECT_EQ(pad->get_msg_id(), static_cast<std::uint32_t>(M2S_DataStream));
     EXPECT_EQ(pad->get_msg_block(), 0u);
     EXPECT_EQ(pad->get_data_size(), RpcMsgPad::MaxDataSize);
