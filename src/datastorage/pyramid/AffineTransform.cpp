@@ -871,6 +871,12 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 // the per-pixel loop for every sample type and every fraction. Columns whose taps of a group of
 // sixteen span more than the window keep the tile on the paths before.
 std::atomic<bool> g_scaledRows{true};
+// Integer samples whose column and row fractions are all quarters (0, 1/4, 1/2, 3/4: maps by 2,
+// shifted by whole or half pixels, flipped) take integer rows there: every float product and
+// partial sum of those rows is exact (a multiple of 1/16 below 2^20), so with weights in
+// sixteenths the sum plus a half truncated is (S + 8) >> 4 of the integer sum S, halves rounded
+// up, and the integer rows give the same bits.
+std::atomic<bool> g_quarterRows{true};
 
 // Room the windows may read past a block's last sample.
 constexpr size_t kScaledRowsRoom = 32;
@@ -895,6 +901,15 @@ struct ScaledRows {
     uint16_t use[kSide / 8] = {};  // the columns a group writes
     int groups = 0;
     bool wide = false;
+    // The integer rows of quarter fractions (wide groups only): every used column's fraction is
+    // a quarter and its weight one less it. 8-bit: tap indices into the 16-bit windows of a pair
+    // of groups (the odd group's plus 32) and the weights in quarters; 16-bit: the two taps of
+    // each column side by side in its group's window and the weight pair (gu, fu) in quarters.
+    bool quarter = false;
+    alignas(64) uint16_t qa[kSide], qb[kSide], qg[kSide], qf[kSide];
+    alignas(64) uint16_t qab[2 * kSide];
+    alignas(64) uint32_t qw[kSide];
+    uint32_t quse[kSide / 32] = {};  // the columns a pair of groups writes
 
     static bool available()
     {
@@ -910,6 +925,8 @@ struct ScaledRows {
         return wide ? setColumnsWide(i0, i1, f, g, on, n) : setColumnsEight(i0, i1, f, g, on, n);
     }
     bool setColumnsWide(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
+    // The quarter tables from the wide tables; false when a used column's fraction is no quarter.
+    bool setQuarters();
     bool setColumnsEight(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
     {
         groups = (n + 7) / 8;
@@ -953,10 +970,28 @@ struct ScaledState {
     };
     Weights weights[2];
     int nextWeights = 0;
+    // The integer rows' column sums of two source rows, gu a + fu b in quarters (16 bits for
+    // 8-bit samples, 32 bits less 4 x 32768 for 16-bit samples).
+    struct QuarterSlot {
+        int row = INT_MIN;
+        alignas(64) uint32_t h[kSide];
+    };
+    QuarterSlot quarterSlots[2];
     void reset()
     {
         slots[0].row = slots[1].row = INT_MIN;
         weights[0].set = weights[1].set = false;
+        quarterSlots[0].row = quarterSlots[1].row = INT_MIN;
+    }
+    QuarterSlot& quarterSlotFor(int row, int keep, bool& fresh)
+    {
+        fresh = false;
+        if (quarterSlots[0].row == row) return quarterSlots[0];
+        if (quarterSlots[1].row == row) return quarterSlots[1];
+        QuarterSlot& slot = quarterSlots[quarterSlots[0].row == keep ? 1 : 0];
+        slot.row = row;
+        fresh = true;
+        return slot;
     }
     // The slot holding source row `row`'s taps; `fresh` says they are still to be computed into
     // it (the slot given up is never `keep`'s).
@@ -1012,6 +1047,44 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns
         _mm512_store_si512(idx1 + k, _mm512_maskz_sub_epi32(mask, b, L));
         _mm512_store_ps(fu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(f + k)));
         _mm512_store_ps(gu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(g + k)));
+    }
+    quarter = g_quarterRows.load(std::memory_order_relaxed) && setQuarters();
+    return true;
+}
+
+// Quarters of a fraction f (0 to 3), or -1 when f is not one of 0, 1/4, 1/2, 3/4.
+inline int quartersOf(float f)
+{
+    const float q = f * 4.0f;
+    return q >= 0.0f && q <= 3.0f && q == float(int(q)) ? int(q) : -1;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setQuarters()
+{
+    const __m512 four = _mm512_set1_ps(4.0f), one = _mm512_set1_ps(1.0f);
+    const __m512i three = _mm512_set1_epi32(3), fourI = _mm512_set1_epi32(4), zero = _mm512_setzero_si512();
+    for (int q = 0; q < groups; ++q) {
+        const int k = 16 * q;
+        const __mmask16 used = use[q];
+        const __m512 f = _mm512_load_ps(fu + k), g = _mm512_load_ps(gu + k);
+        const __m512 f4 = _mm512_mul_ps(f, four);
+        const __m512i fq = _mm512_cvttps_epi32(f4);
+        // A quarter: 4 f whole and within 0 to 3 (NaN compares false), and g = 1 - f.
+        const __mmask16 quarters = _mm512_mask_cmp_ps_mask(used, _mm512_cvtepi32_ps(fq), f4, _CMP_EQ_OQ) &
+                                   _mm512_cmp_epi32_mask(fq, zero, _MM_CMPINT_NLT) & _mm512_cmp_epi32_mask(fq, three, _MM_CMPINT_LE) &
+                                   _mm512_cmp_ps_mask(g, _mm512_sub_ps(one, f), _CMP_EQ_OQ);
+        if (quarters != used) return false;
+        if (q % 2 == 0) quse[q / 2] = used;
+        else quse[q / 2] |= uint32_t(used) << 16;
+        const __m512i qfI = _mm512_maskz_mov_epi32(used, fq), qgI = _mm512_maskz_sub_epi32(used, fourI, fq);
+        const __m512i a = _mm512_load_si512(idx0 + k), b = _mm512_load_si512(idx1 + k);
+        const __m512i shift = _mm512_set1_epi32((q & 1) * 32);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qa + k), _mm512_cvtepi32_epi16(_mm512_add_epi32(a, shift)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qb + k), _mm512_cvtepi32_epi16(_mm512_add_epi32(b, shift)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qf + k), _mm512_cvtepi32_epi16(qfI));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qg + k), _mm512_cvtepi32_epi16(qgI));
+        _mm512_store_si512(qab + 2 * k, _mm512_or_si512(a, _mm512_slli_epi32(b, 16)));
+        _mm512_store_si512(qw + k, _mm512_or_si512(qgI, _mm512_slli_epi32(qfI, 16)));
     }
     return true;
 }
@@ -1105,12 +1178,95 @@ scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int kee
     return slot;
 }
 
+// The integer rows' column sums of source row r (8-bit or 16-bit samples, the windows of the
+// float rows).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void quarterTapsAVX512(const ScaledRows& s, const T* r,
+                                                                                                uint32_t* h)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        uint16_t* const h16 = reinterpret_cast<uint16_t*>(h);
+        for (int q = 0; q < s.groups; q += 2) {
+            const __m512i lo = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q])));
+            const __m512i hi =
+                q + 1 < s.groups ? _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q + 1]))) : lo;
+            const __m512i a = _mm512_permutex2var_epi16(lo, _mm512_load_si512(s.qa + 16 * q), hi);
+            const __m512i b = _mm512_permutex2var_epi16(lo, _mm512_load_si512(s.qb + 16 * q), hi);
+            _mm512_store_si512(h16 + 16 * q, _mm512_add_epi16(_mm512_mullo_epi16(a, _mm512_load_si512(s.qg + 16 * q)),
+                                                              _mm512_mullo_epi16(b, _mm512_load_si512(s.qf + 16 * q))));
+        }
+    } else {
+        // Samples less 32768 as signed 16-bit pairs: gu (a - 32768) + fu (b - 32768).
+        const __m512i bias = _mm512_set1_epi16(int16_t(0x8000));
+        for (int q = 0; q < s.groups; ++q) {
+            const __m512i w = _mm512_xor_si512(_mm512_loadu_si512(r + s.base[q]), bias);
+            const __m512i pairs = _mm512_permutexvar_epi16(_mm512_load_si512(s.qab + 32 * q), w);
+            _mm512_store_si512(h + 16 * q, _mm512_madd_epi16(pairs, _mm512_load_si512(s.qw + 16 * q)));
+        }
+    }
+}
+
+// One destination row of the integer rows from the column sums of its two source rows and its
+// row fraction in quarters: ((4 - fv) h0 + fv h1 + 8) >> 4, only the used columns written.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void quarterRowAVX512(const ScaledRows& s, const uint32_t* h0,
+                                                                                               const uint32_t* h1, int fv, T* o)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const uint16_t* const a = reinterpret_cast<const uint16_t*>(h0);
+        const uint16_t* const b = reinterpret_cast<const uint16_t*>(h1);
+        const __m512i G = _mm512_set1_epi16(int16_t(4 - fv)), F = _mm512_set1_epi16(int16_t(fv)), R = _mm512_set1_epi16(8);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; q += 2) {
+            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_load_si512(a + 16 * q), G),
+                                                                  _mm512_mullo_epi16(_mm512_load_si512(b + 16 * q), F)),
+                                                 R);
+            const __m256i v = _mm512_cvtepi16_epi8(_mm512_srli_epi16(sum, 4));
+            const uint32_t use = s.quse[q / 2];
+            if (use == 0xFFFFFFFFu) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * q), v);
+            else _mm256_mask_storeu_epi8(o + 16 * q, __mmask32(use), v);
+        }
+    } else {
+        // The sums less 16 x 32768 from the biased column sums.
+        const __m512i G = _mm512_set1_epi32(4 - fv), F = _mm512_set1_epi32(fv), R = _mm512_set1_epi32(8 + 16 * 32768);
+        for (int q = 0; q < s.groups; ++q) {
+            const int k = 16 * q;
+            const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(_mm512_load_si512(h0 + k), G),
+                                                                  _mm512_mullo_epi32(_mm512_load_si512(h1 + k), F)),
+                                                 R);
+            const __m256i v = _mm512_cvtepi32_epi16(_mm512_srli_epi32(sum, 4));
+            const __mmask16 use = s.use[q];
+            if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
+            else _mm256_mask_storeu_epi16(o + k, use, v);
+        }
+    }
+}
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::QuarterSlot&
+quarterTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::QuarterSlot& slot = state.quarterSlotFor(row, keep, fresh);
+    if (fresh) quarterTapsAVX512<T>(s, r, slot.h);
+    return slot;
+}
+
 // Destination row `o` (the used columns) from block rows iv and iv1 (`stride` samples apart) with
 // row fraction fv, the weights kept per fraction as below.
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
 scaledRowCoreAVX512(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
 {
+    if constexpr (!std::is_same_v<T, float>) {
+        const int quarters = s.quarter ? quartersOf(fv) : -1;
+        if (quarters >= 0) {
+            const ScaledState::QuarterSlot& t0 = quarterTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+            const ScaledState::QuarterSlot& t1 = quarterTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+            quarterRowAVX512<T>(s, t0.h, t1.h, quarters, o);
+            return;
+        }
+    }
     const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
     const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
     bool fresh;
@@ -1125,6 +1281,68 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowOnceAVX512(co
                                                                              float fv, T* o)
 {
     scaledRowCoreAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
+}
+
+// The integer rows of quarter fractions against the float rows, lane by lane: 64 columns whose
+// two taps are samples 2j and 2j + 1 of their group's window, every quarter column fraction (the
+// pattern turned four ways) and row fraction; for 8-bit samples every pair of the first row's
+// taps with 256 sampled pairs of the second row's, for 16-bit samples 2^18 quadruples drawn
+// with every extreme among them.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool quarterRowsMatch()
+{
+    ScaledRows s;
+    int i0[kSide], i1[kSide];
+    float f[kSide], g[kSide];
+    std::vector<T> r0(4 * 32 + kScaledRowsRoom), r1(r0.size());
+    alignas(64) float a0[kSide], b0[kSide], a1[kSide], b1[kSide];
+    alignas(64) uint32_t h0[kSide], h1[kSide];
+    alignas(64) ScaledState::Weights w;
+    T viaFloat[kSide], viaInt[kSide];
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&]() {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return state;
+    };
+    constexpr bool bytes = std::is_same_v<T, uint8_t>;
+    const int blocks = bytes ? 1024 * 256 : 4096;
+    for (int turn = 0; turn < 4; ++turn) {
+        for (int k = 0; k < kSide; ++k) {
+            i0[k] = 32 * (k / 16) + 2 * (k % 16), i1[k] = i0[k] + 1;
+            f[k] = float((k + turn) % 4) * 0.25f, g[k] = 1 - f[k];
+        }
+        if (!s.setColumnsWide(i0, i1, f, g, nullptr, kSide) || !s.setQuarters()) return false;
+        for (int blk = 0; blk < blocks; ++blk) {
+            for (int k = 0; k < kSide; ++k) {
+                T a, b, c, d;
+                if constexpr (bytes) {
+                    const int p = (blk / 256) * kSide + k, t = blk % 256;
+                    a = T(p & 255), b = T(p >> 8);
+                    c = T((t + 37 * k) & 255), d = T((t * 101 + 7 + k) & 255);
+                } else {
+                    const uint64_t x = next();
+                    const auto pick = [&](int sh) {
+                        const unsigned v = unsigned(x >> sh) & 0xFFFFu, m = unsigned(x >> (sh + 40)) & 7u;
+                        return T(m == 0 ? 0 : (m == 1 ? 65535 : v));
+                    };
+                    a = pick(0), b = pick(5), c = pick(11), d = pick(19);
+                }
+                r0[size_t(i0[k])] = a, r0[size_t(i1[k])] = b, r1[size_t(i0[k])] = c, r1[size_t(i1[k])] = d;
+            }
+            scaledTapsAVX512<T>(s, r0.data(), a0, b0);
+            scaledTapsAVX512<T>(s, r1.data(), a1, b1);
+            quarterTapsAVX512<T>(s, r0.data(), h0);
+            quarterTapsAVX512<T>(s, r1.data(), h1);
+            for (int fq = 0; fq < 4; ++fq) {
+                const float fv = float(fq) * 0.25f;
+                scaledWeightsAVX512(s, fv, 1 - fv, w);
+                scaledRowAVX512<T>(s, a0, b0, a1, b1, w, viaFloat);
+                quarterRowAVX512<T>(s, h0, h1, fq, viaInt);
+                if (std::memcmp(viaFloat, viaInt, sizeof viaInt) != 0) return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The destination rows i < n of a tile part whose row table entry maps inside with both taps in
@@ -1778,12 +1996,33 @@ __attribute__((target("avx2"))) void weightedRowsAVX2(const ScaledRows& s, Scale
     }
 }
 
+// Rows i < n of one tile part of one channel, from block rows iv[i] and iv1[i] with fraction fv[i],
+// row i at out + i * kSide: scaledRowOnce of each row in turn, in one call.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowListAVX512(const ScaledRows& s, ScaledState& state,
+                                                                             const T* block, int stride, const int* iv,
+                                                                             const int* iv1, const float* fv, int n, T* out)
+{
+    for (int i = 0; i < n; ++i) scaledRowCoreAVX512<T>(s, state, block, stride, iv[i], iv1[i], fv[i], out + size_t(i) * kSide);
+}
+
 // The sixteen- or eight-pixel form the column tables were set up for.
 template <typename T>
 void scaledRowOnce(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
 {
     if (s.wide) scaledRowOnceAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
     else scaledRowOnceAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
+}
+
+template <typename T>
+void scaledRowList(const ScaledRows& s, ScaledState& state, const T* block, int stride, const int* iv, const int* iv1, const float* fv,
+                   int n, T* out)
+{
+    if (s.wide) {
+        scaledRowListAVX512<T>(s, state, block, stride, iv, iv1, fv, n, out);
+    } else {
+        for (int i = 0; i < n; ++i) scaledRowOnceAVX2<T>(s, state, block, stride, iv[i], iv1[i], fv[i], out + size_t(i) * kSide);
+    }
 }
 
 template <typename T>
@@ -3810,6 +4049,25 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
                                 for (int c = 0; c < nn; ++c) exactPairs[size_t(c)].reset();
                             }
+                            // Integer samples under the integer rows of quarter fractions: the
+                            // rows mapped first (the same additions), then each channel's rows in
+                            // one call (the same rows and states, channel after channel).
+                            if (scaledTile && scaledColumns.quarter) {
+                                int listIv[kSide], listIv1[kSide];
+                                float listFv[kSide];
+                                for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                                    const double py = rowStart.y;
+                                    const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
+                                    const int r = y - P.top;
+                                    listIv[r] = std::clamp(int(v), 0, rh - 1);
+                                    listIv1[r] = std::min(listIv[r] + 1, rh - 1);
+                                    listFv[r] = v - float(int(v));
+                                }
+                                for (int c = 0; c < nn; ++c)
+                                    scaledRowList<T>(scaledColumns, scaledStates[c], blocks[size_t(c)].data(), stride, listIv, listIv1, listFv,
+                                                     P.height(), outs[size_t(c)] + tileOffset(P.left, P.top));
+                                return;
+                            }
                             for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                                 const double py = rowStart.y;
                                 const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
@@ -4269,6 +4527,12 @@ void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 
 void ns_affineTesting::setCoreFirstChecks(bool on) { g_coreFirst.store(on); }
 void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
+void ns_affineTesting::setQuarterRows(bool on) { g_quarterRows.store(on); }
+bool ns_affineTesting::quarterRowsMatchFloatRows()
+{
+    if (!cpuHasAVX512BWVL()) return true;
+    return quarterRowsMatch<uint8_t>() && quarterRowsMatch<uint16_t>();
+}
 void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
 void ns_affineTesting::setWeightedRowPairs(bool on) { g_weightedRowPairs.store(on); }
 bool ns_affineTesting::reciprocalAlphaWeightsExact()
