@@ -1155,7 +1155,7 @@ TEST(BilinearTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
     checkWeightedRows<float>(183);
 }
 
-// The integer rows of quarter fractions give the bits of the float rows lane by lane: every 8-bit
+// The integer rows of quarter fractions (both forms) give the bits of the float rows lane by lane: every 8-bit
 // pair of first-row taps with sampled second-row pairs, drawn 16-bit quadruples with the extremes,
 // at every quarter column and row fraction.
 TEST(BilinearTransform, QuarterRowsFollowTheFloatRowsForEverySample)
@@ -1170,7 +1170,8 @@ namespace {
 // sources of sides around the tile side and one large, with whole, partial and offset
 // destination rectangles into destinations that are not blank: channels with a fill, and planes
 // of one, three and four channels with and without source and destination alpha, give with the
-// integer rows of quarter fractions the bits of the float rows, on one thread and on four.
+// integer rows of quarter fractions (sixteen and eight columns a step) the bits of the float rows,
+// on one thread and on four.
 template <typename T>
 void checkQuarterRows(uint64_t seed)
 {
@@ -1207,11 +1208,12 @@ void checkQuarterRows(uint64_t seed)
             const PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
             const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
             // Forms: the float rows on one thread (the reference), the integer rows on one and on
-            // four threads, the float rows on four.
-            std::vector<std::vector<T>> results[4];
-            for (int form = 0; form < 4; ++form) {
+            // four threads, the float rows on four, the eight-column integer rows on four.
+            std::vector<std::vector<T>> results[5];
+            for (int form = 0; form < 5; ++form) {
                 setWorkThreadCount(form == 0 || form == 1 ? 1 : 4);
-                ns_affineTesting::setQuarterRows(form == 1 || form == 2);
+                ns_affineTesting::setQuarterRows(form == 1 || form == 2 || form == 4);
+                ns_affineTesting::setWideRows(form != 4);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 for (Channel c : dst.channelSet(FilterAll)) {
                     const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
@@ -1227,7 +1229,8 @@ void checkQuarterRows(uint64_t seed)
             }
             setWorkThreadCount(previousThreads);
             ns_affineTesting::setQuarterRows(true);
-            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 4))
+            ns_affineTesting::setWideRows(true);
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 5))
                 << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
                 << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " scale " << mp.fx << ","
                 << mp.fy << " shift " << m.m31 << "," << m.m32 << " rect " << rect.left << "," << rect.top << "," << rect.right

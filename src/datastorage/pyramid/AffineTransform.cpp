@@ -910,6 +910,12 @@ struct ScaledRows {
     alignas(64) uint16_t qab[2 * kSide];
     alignas(64) uint32_t qw[kSide];
     uint32_t quse[kSide / 32] = {};  // the columns a pair of groups writes
+    // The eight-column form's: 8-bit, for each pair of groups the byte shuffle of the taps (a, b)
+    // of each column from the two 16-sample windows side by side and the byte weights (gu, fu);
+    // 16-bit, the byte shuffle of each column's taps from either half of its window, the halves
+    // it takes them from (0x80: the upper), and the weight pairs in qw.
+    alignas(32) uint8_t e8idx[2 * kSide], e8w[2 * kSide];
+    alignas(32) uint8_t e16idx[4 * kSide], e16sel[4 * kSide];
 
     static bool available()
     {
@@ -951,8 +957,10 @@ struct ScaledRows {
                 gu[i] = used ? g[i] : 0.0f;
             }
         }
+        quarter = g_quarterRows.load(std::memory_order_relaxed) && setQuartersEight();
         return true;
     }
+    bool setQuartersEight();
 };
 
 // What the rows of one block keep: the taps of two source rows, a[i] = r[i0], b[i] = r[i1] of
@@ -1057,6 +1065,27 @@ inline int quartersOf(float f)
 {
     const float q = f * 4.0f;
     return q >= 0.0f && q <= 3.0f && q == float(int(q)) ? int(q) : -1;
+}
+
+bool ScaledRows::setQuartersEight()
+{
+    for (int q = 0; q < groups; ++q)
+        for (int j = 0; j < 8; ++j) {
+            const int i = 8 * q + j;
+            const bool used = (use[q] >> j) & 1;
+            const int fq = used ? quartersOf(fu[i]) : 0;
+            if (fq < 0 || (used && gu[i] != 1.0f - fu[i])) return false;
+            const int gq = used ? 4 - fq : 0;
+            e8idx[2 * i] = uint8_t(idx0[i]), e8idx[2 * i + 1] = uint8_t(idx1[i]);
+            e8w[2 * i] = uint8_t(gq), e8w[2 * i + 1] = uint8_t(fq);
+            const int a = idx0[i], b = idx1[i];
+            e16idx[4 * i] = uint8_t(2 * (a & 7)), e16idx[4 * i + 1] = uint8_t(2 * (a & 7) + 1);
+            e16idx[4 * i + 2] = uint8_t(2 * (b & 7)), e16idx[4 * i + 3] = uint8_t(2 * (b & 7) + 1);
+            e16sel[4 * i] = e16sel[4 * i + 1] = a >= 8 ? 0x80 : 0;
+            e16sel[4 * i + 2] = e16sel[4 * i + 3] = b >= 8 ? 0x80 : 0;
+            qw[i] = uint32_t(gq) | uint32_t(fq) << 16;
+        }
+    return true;
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setQuarters()
@@ -1281,68 +1310,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowOnceAVX512(co
                                                                              float fv, T* o)
 {
     scaledRowCoreAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
-}
-
-// The integer rows of quarter fractions against the float rows, lane by lane: 64 columns whose
-// two taps are samples 2j and 2j + 1 of their group's window, every quarter column fraction (the
-// pattern turned four ways) and row fraction; for 8-bit samples every pair of the first row's
-// taps with 256 sampled pairs of the second row's, for 16-bit samples 2^18 quadruples drawn
-// with every extreme among them.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) bool quarterRowsMatch()
-{
-    ScaledRows s;
-    int i0[kSide], i1[kSide];
-    float f[kSide], g[kSide];
-    std::vector<T> r0(4 * 32 + kScaledRowsRoom), r1(r0.size());
-    alignas(64) float a0[kSide], b0[kSide], a1[kSide], b1[kSide];
-    alignas(64) uint32_t h0[kSide], h1[kSide];
-    alignas(64) ScaledState::Weights w;
-    T viaFloat[kSide], viaInt[kSide];
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    const auto next = [&]() {
-        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-        return state;
-    };
-    constexpr bool bytes = std::is_same_v<T, uint8_t>;
-    const int blocks = bytes ? 1024 * 256 : 4096;
-    for (int turn = 0; turn < 4; ++turn) {
-        for (int k = 0; k < kSide; ++k) {
-            i0[k] = 32 * (k / 16) + 2 * (k % 16), i1[k] = i0[k] + 1;
-            f[k] = float((k + turn) % 4) * 0.25f, g[k] = 1 - f[k];
-        }
-        if (!s.setColumnsWide(i0, i1, f, g, nullptr, kSide) || !s.setQuarters()) return false;
-        for (int blk = 0; blk < blocks; ++blk) {
-            for (int k = 0; k < kSide; ++k) {
-                T a, b, c, d;
-                if constexpr (bytes) {
-                    const int p = (blk / 256) * kSide + k, t = blk % 256;
-                    a = T(p & 255), b = T(p >> 8);
-                    c = T((t + 37 * k) & 255), d = T((t * 101 + 7 + k) & 255);
-                } else {
-                    const uint64_t x = next();
-                    const auto pick = [&](int sh) {
-                        const unsigned v = unsigned(x >> sh) & 0xFFFFu, m = unsigned(x >> (sh + 40)) & 7u;
-                        return T(m == 0 ? 0 : (m == 1 ? 65535 : v));
-                    };
-                    a = pick(0), b = pick(5), c = pick(11), d = pick(19);
-                }
-                r0[size_t(i0[k])] = a, r0[size_t(i1[k])] = b, r1[size_t(i0[k])] = c, r1[size_t(i1[k])] = d;
-            }
-            scaledTapsAVX512<T>(s, r0.data(), a0, b0);
-            scaledTapsAVX512<T>(s, r1.data(), a1, b1);
-            quarterTapsAVX512<T>(s, r0.data(), h0);
-            quarterTapsAVX512<T>(s, r1.data(), h1);
-            for (int fq = 0; fq < 4; ++fq) {
-                const float fv = float(fq) * 0.25f;
-                scaledWeightsAVX512(s, fv, 1 - fv, w);
-                scaledRowAVX512<T>(s, a0, b0, a1, b1, w, viaFloat);
-                quarterRowAVX512<T>(s, h0, h1, fq, viaInt);
-                if (std::memcmp(viaFloat, viaInt, sizeof viaInt) != 0) return false;
-            }
-        }
-    }
-    return true;
 }
 
 // The destination rows i < n of a tile part whose row table entry maps inside with both taps in
@@ -1867,6 +1834,95 @@ __attribute__((target("avx2"), always_inline)) inline void scaledRowAVX2(const S
     }
 }
 
+// The integer rows of quarter fractions in the eight-column form, as the sixteen-column ones above.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void quarterTapsAVX2(const ScaledRows& s, const T* r, uint32_t* h)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        uint16_t* const h16 = reinterpret_cast<uint16_t*>(h);
+        for (int q = 0; q < s.groups; q += 2) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + s.base[q]));
+            const __m128i hi = q + 1 < s.groups ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + s.base[q + 1])) : lo;
+            const __m256i pairs = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1),
+                                                      _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e8idx + 16 * q)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(h16 + 8 * q),
+                               _mm256_maddubs_epi16(pairs, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e8w + 16 * q))));
+        }
+    } else {
+        const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+        for (int q = 0; q < s.groups; ++q) {
+            const __m256i w = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q])), bias);
+            const __m256i lo = _mm256_permute2x128_si256(w, w, 0x00), hi = _mm256_permute2x128_si256(w, w, 0x11);
+            const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e16idx + 32 * q));
+            const __m256i pairs = _mm256_blendv_epi8(_mm256_shuffle_epi8(lo, idx), _mm256_shuffle_epi8(hi, idx),
+                                                     _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e16sel + 32 * q)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(h + 8 * q),
+                               _mm256_madd_epi16(pairs, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.qw + 8 * q))));
+        }
+    }
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void quarterRowAVX2(const ScaledRows& s, const uint32_t* h0, const uint32_t* h1,
+                                                                        int fv, T* o)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const uint16_t* const a = reinterpret_cast<const uint16_t*>(h0);
+        const uint16_t* const b = reinterpret_cast<const uint16_t*>(h1);
+        const __m256i G = _mm256_set1_epi16(int16_t(4 - fv)), F = _mm256_set1_epi16(int16_t(fv)), R = _mm256_set1_epi16(8);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; q += 2) {
+            const int k = 8 * q;
+            const __m256i sum = _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(a + k)), G),
+                                 _mm256_mullo_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(b + k)), F)),
+                R);
+            const __m256i v = _mm256_srli_epi16(sum, 4);
+            const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            const unsigned use = unsigned(s.use[q]) | (q + 1 < groups ? unsigned(s.use[q + 1]) << 8 : 0u);
+            if (use == 0xFFFFu) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), bytes);
+            } else {
+                alignas(16) uint8_t t[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(t), bytes);
+                for (int j = 0; j < 16; ++j)
+                    if ((use >> j) & 1) o[k + j] = t[j];
+            }
+        }
+    } else {
+        const __m256i G = _mm256_set1_epi32(4 - fv), F = _mm256_set1_epi32(fv), R = _mm256_set1_epi32(8 + 16 * 32768);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; ++q) {
+            const int k = 8 * q;
+            const __m256i sum = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(h0 + k)), G),
+                                 _mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(h1 + k)), F)),
+                R);
+            const __m256i v = _mm256_srli_epi32(sum, 4);
+            const __m128i out = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            const unsigned use = s.use[q];
+            if (use == 0xFFu) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), out);
+            } else {
+                alignas(16) uint16_t t[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(t), out);
+                for (int j = 0; j < 8; ++j)
+                    if ((use >> j) & 1) o[k + j] = t[j];
+            }
+        }
+    }
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline const ScaledState::QuarterSlot&
+quarterTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::QuarterSlot& slot = state.quarterSlotFor(row, keep, fresh);
+    if (fresh) quarterTapsAVX2<T>(s, r, slot.h);
+    return slot;
+}
+
 // The drivers of the eight-column form, as those of the sixteen-column form above.
 template <typename T>
 __attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
@@ -1883,6 +1939,15 @@ __attribute__((target("avx2"), always_inline)) inline void scaledRowCoreAVX2(con
                                                                            const T* block, int stride, int iv, int iv1,
                                                                            float fv, T* o)
 {
+    if constexpr (!std::is_same_v<T, float>) {
+        const int quarters = s.quarter ? quartersOf(fv) : -1;
+        if (quarters >= 0) {
+            const ScaledState::QuarterSlot& t0 = quarterTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+            const ScaledState::QuarterSlot& t1 = quarterTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+            quarterRowAVX2<T>(s, t0.h, t1.h, quarters, o);
+            return;
+        }
+    }
     const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
     const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
     bool fresh;
@@ -2012,6 +2077,71 @@ void scaledRowOnce(const ScaledRows& s, ScaledState& state, const T* block, int 
 {
     if (s.wide) scaledRowOnceAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
     else scaledRowOnceAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
+}
+
+// The integer rows of quarter fractions against the float rows, lane by lane, in the sixteen-
+// column form (`wide`) or the eight-column one: 64 columns whose two taps are samples 2j and 2j + 1
+// of their group's window, every quarter column fraction (the pattern turned four ways) and row
+// fraction; for 8-bit samples every pair of the first row's taps with 256 sampled pairs of the
+// second row's, for 16-bit samples 2^18 quadruples drawn with every extreme among them.
+template <typename T>
+bool quarterRowsMatch(bool wide)
+{
+    ScaledRows s;
+    const int group = wide ? 16 : 8;
+    int i0[kSide], i1[kSide];
+    float f[kSide], g[kSide];
+    const int length = 2 * kSide + int(kScaledRowsRoom);
+    std::vector<T> block(2 * size_t(length));
+    T* const r0 = block.data();
+    T* const r1 = r0 + length;
+    ScaledState state;
+    T viaFloat[kSide], viaInt[kSide];
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    const auto next = [&]() {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return seed;
+    };
+    constexpr bool bytes = std::is_same_v<T, uint8_t>;
+    const int blocks = bytes ? 1024 * 256 : 4096;
+    for (int turn = 0; turn < 4; ++turn) {
+        for (int k = 0; k < kSide; ++k) {
+            i0[k] = 2 * group * (k / group) + 2 * (k % group), i1[k] = i0[k] + 1;
+            f[k] = float((k + turn) % 4) * 0.25f, g[k] = 1 - f[k];
+        }
+        s.wide = wide;
+        const bool set = wide ? s.setColumnsWide(i0, i1, f, g, nullptr, kSide) && s.setQuarters()
+                              : s.setColumnsEight(i0, i1, f, g, nullptr, kSide) && s.setQuartersEight();
+        if (!set) return false;
+        for (int blk = 0; blk < blocks; ++blk) {
+            for (int k = 0; k < kSide; ++k) {
+                T a, b, c, d;
+                if constexpr (bytes) {
+                    const int p = (blk / 256) * kSide + k, t = blk % 256;
+                    a = T(p & 255), b = T(p >> 8);
+                    c = T((t + 37 * k) & 255), d = T((t * 101 + 7 + k) & 255);
+                } else {
+                    const uint64_t x = next();
+                    const auto pick = [&](int sh) {
+                        const unsigned v = unsigned(x >> sh) & 0xFFFFu, m = unsigned(x >> (sh + 40)) & 7u;
+                        return T(m == 0 ? 0 : (m == 1 ? 65535 : v));
+                    };
+                    a = pick(0), b = pick(5), c = pick(11), d = pick(19);
+                }
+                r0[i0[k]] = a, r0[i1[k]] = b, r1[i0[k]] = c, r1[i1[k]] = d;
+            }
+            state.reset();
+            for (int fq = 0; fq < 4; ++fq) {
+                const float fv = float(fq) * 0.25f;
+                s.quarter = false;
+                scaledRowOnce<T>(s, state, block.data(), length, 0, 1, fv, viaFloat);
+                s.quarter = true;
+                scaledRowOnce<T>(s, state, block.data(), length, 0, 1, fv, viaInt);
+                if (std::memcmp(viaFloat, viaInt, sizeof viaInt) != 0) return false;
+            }
+        }
+    }
+    return true;
 }
 
 template <typename T>
@@ -4530,8 +4660,11 @@ void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
 void ns_affineTesting::setQuarterRows(bool on) { g_quarterRows.store(on); }
 bool ns_affineTesting::quarterRowsMatchFloatRows()
 {
-    if (!cpuHasAVX512BWVL()) return true;
-    return quarterRowsMatch<uint8_t>() && quarterRowsMatch<uint16_t>();
+    for (const bool wide : {true, false}) {
+        if (wide ? !cpuHasAVX512BWVL() : !cpuHasAVX2()) continue;
+        if (!quarterRowsMatch<uint8_t>(wide) || !quarterRowsMatch<uint16_t>(wide)) return false;
+    }
+    return true;
 }
 void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
 void ns_affineTesting::setWeightedRowPairs(bool on) { g_weightedRowPairs.store(on); }
