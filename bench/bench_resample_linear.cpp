@@ -50,7 +50,7 @@
 // shelf; `BM_OursBefore`: the three above off together)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
 // (`BM_OursEarlierQuarter`: workloads 1 and 11 with the float rows where the integer rows of quarter
-// fractions would run, the rows before)
+// fractions would run, the rows before; `BM_OursEightEarlierQuarter`: the same in the eight-pixel AVX2 form)
 // (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -400,6 +400,17 @@ void BM_OursEarlierQuarter(benchmark::State& state)
     ns_affineTesting::setQuarterRows(true);
 }
 
+// The same in the eight-pixel AVX2 form (as on processors without AVX-512), beside
+// BM_OursEightScaled.
+void BM_OursEightEarlierQuarter(benchmark::State& state)
+{
+    ns_affineTesting::setQuarterRows(false);
+    ns_affineTesting::setWideRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideRows(true);
+    ns_affineTesting::setQuarterRows(true);
+}
+
 // Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 to 14 with the
 // eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
@@ -685,6 +696,10 @@ BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 11);
 });
 BENCHMARK(BM_OursEarlierQuarter)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 1);
+    cases(b, true, false, 11);
+});
+BENCHMARK(BM_OursEightEarlierQuarter)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);
 });

@@ -1256,13 +1256,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
             else _mm256_mask_storeu_epi8(o + 16 * q, __mmask32(use), v);
         }
     } else {
-        // The sums less 16 x 32768 from the biased column sums.
-        const __m512i G = _mm512_set1_epi32(4 - fv), F = _mm512_set1_epi32(fv), R = _mm512_set1_epi32(8 + 16 * 32768);
-        for (int q = 0; q < s.groups; ++q) {
+        // The sums less 16 x 32768 from the biased column sums, as 4 h0 + fv (h1 - h0) with the
+        // product by fv (0 to 3) from its two bits.
+        const __m512i F1 = _mm512_set1_epi32(fv & 1 ? -1 : 0), F2 = _mm512_set1_epi32(fv & 2 ? -1 : 0);
+        const __m512i R = _mm512_set1_epi32(8 + 16 * 32768);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; ++q) {
             const int k = 16 * q;
-            const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(_mm512_load_si512(h0 + k), G),
-                                                                  _mm512_mullo_epi32(_mm512_load_si512(h1 + k), F)),
-                                                 R);
+            const __m512i a = _mm512_load_si512(h0 + k), d = _mm512_sub_epi32(_mm512_load_si512(h1 + k), a);
+            const __m512i fd = _mm512_add_epi32(_mm512_and_si512(d, F1), _mm512_and_si512(_mm512_slli_epi32(d, 1), F2));
+            const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(a, 2), fd), R);
             const __m256i v = _mm512_cvtepi32_epi16(_mm512_srli_epi32(sum, 4));
             const __mmask16 use = s.use[q];
             if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
@@ -1890,14 +1893,15 @@ __attribute__((target("avx2"), always_inline)) inline void quarterRowAVX2(const 
             }
         }
     } else {
-        const __m256i G = _mm256_set1_epi32(4 - fv), F = _mm256_set1_epi32(fv), R = _mm256_set1_epi32(8 + 16 * 32768);
+        const __m256i F1 = _mm256_set1_epi32(fv & 1 ? -1 : 0), F2 = _mm256_set1_epi32(fv & 2 ? -1 : 0);
+        const __m256i R = _mm256_set1_epi32(8 + 16 * 32768);
         const int groups = s.groups;
         for (int q = 0; q < groups; ++q) {
             const int k = 8 * q;
-            const __m256i sum = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(h0 + k)), G),
-                                 _mm256_mullo_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(h1 + k)), F)),
-                R);
+            const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(h0 + k));
+            const __m256i d = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(h1 + k)), a);
+            const __m256i fd = _mm256_add_epi32(_mm256_and_si256(d, F1), _mm256_and_si256(_mm256_slli_epi32(d, 1), F2));
+            const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(a, 2), fd), R);
             const __m256i v = _mm256_srli_epi32(sum, 4);
             const __m128i out = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
             const unsigned use = s.use[q];
