@@ -901,10 +901,11 @@ struct ScaledRows {
     uint16_t use[kSide / 8] = {};  // the columns a group writes
     int groups = 0;
     bool wide = false;
-    // The integer rows of quarter fractions (wide groups only): every used column's fraction is
-    // a quarter and its weight one less it. 8-bit: tap indices into the 16-bit windows of a pair
-    // of groups (the odd group's plus 32) and the weights in quarters; 16-bit: the two taps of
-    // each column side by side in its group's window and the weight pair (gu, fu) in quarters.
+    // The integer rows of quarter fractions: every used column's fraction is a quarter and its
+    // weight one less it. The sixteen-column form's tables: 8-bit, tap indices into the 16-bit
+    // windows of a pair of groups (the odd group's plus 32) and the weights in quarters; 16-bit,
+    // the two taps of each column side by side in its group's window and the weight pair
+    // (gu, fu) in quarters.
     bool quarter = false;
     alignas(64) uint16_t qa[kSide], qb[kSide], qg[kSide], qf[kSide];
     alignas(64) uint16_t qab[2 * kSide];
