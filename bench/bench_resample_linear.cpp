@@ -49,6 +49,8 @@
 // (`BM_OursFreshBuffers`: the affine parts' buffers made afresh every call, the path before their
 // shelf; `BM_OursBefore`: the three above off together)
 // (`BM_OursLockedOpens`: ours with the locked tile opens before `DataChannel::ReadScope`, any workload)
+// (`BM_OursEarlierQuarter`: workloads 1 and 11 with the float rows where the integer rows of quarter
+// fractions would run, the rows before; `BM_OursEightEarlierQuarter`: the same in the eight-pixel AVX2 form)
 // (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -389,6 +391,26 @@ void BM_OursEarlierScaled(benchmark::State& state)
     ns_affineTesting::setScaledRows(true);
 }
 
+// Workloads 1 and 11 with the float rows where their fractions are quarters (the integer rows of
+// quarter fractions off), the rows before, for before and after in the same run.
+void BM_OursEarlierQuarter(benchmark::State& state)
+{
+    ns_affineTesting::setQuarterRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setQuarterRows(true);
+}
+
+// The same in the eight-pixel AVX2 form (as on processors without AVX-512), beside
+// BM_OursEightScaled.
+void BM_OursEightEarlierQuarter(benchmark::State& state)
+{
+    ns_affineTesting::setQuarterRows(false);
+    ns_affineTesting::setWideRows(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideRows(true);
+    ns_affineTesting::setQuarterRows(true);
+}
+
 // Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 to 14 with the
 // eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
@@ -670,6 +692,14 @@ BENCHMARK(BM_OursPerPixelWeighted)->Apply([](benchmark::internal::Benchmark* b) 
 });
 BENCHMARK(BM_OursEarlierWeighted)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 12); });
 BENCHMARK(BM_OursEarlierScaled)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 1);
+    cases(b, true, false, 11);
+});
+BENCHMARK(BM_OursEarlierQuarter)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 1);
+    cases(b, true, false, 11);
+});
+BENCHMARK(BM_OursEightEarlierQuarter)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
     cases(b, true, false, 11);
 });

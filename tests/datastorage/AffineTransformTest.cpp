@@ -1155,6 +1155,98 @@ TEST(BilinearTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
     checkWeightedRows<float>(183);
 }
 
+// The integer rows of quarter fractions (both forms) give the bits of the float rows lane by lane: every 8-bit
+// pair of first-row taps with sampled second-row pairs, drawn 16-bit quadruples with the extremes,
+// at every quarter column and row fraction.
+TEST(BilinearTransform, QuarterRowsFollowTheFloatRowsForEverySample)
+{
+    EXPECT_TRUE(ns_affineTesting::quarterRowsMatchFloatRows());
+}
+
+namespace {
+
+// Maps whose fractions are quarters (by 2, flipped, shifted by whole, half and quarter pixels)
+// and some that are not on one axis or both (the rows of a quarter tile then mixed), over
+// sources of sides around the tile side and one large, with whole, partial and offset
+// destination rectangles into destinations that are not blank: channels with a fill, and planes
+// of one, three and four channels with and without source and destination alpha, give with the
+// integer rows of quarter fractions (sixteen and eight columns a step) the bits of the float rows,
+// on one thread and on four.
+template <typename T>
+void checkQuarterRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 2, 63, 64, 65, 127, 129, 1030};
+    struct Map {
+        double fx, fy, ox, oy;
+    };
+    const Map maps[] = {{0.5, 0.5, 0, 0},       {-0.5, -0.5, 0, 0},     {0.5, 0.5, 1, -2},    {0.5, 0.5, 0.5, -1.5},
+                        {-0.5, 0.5, -0.5, 0.5}, {0.5, 0.5, 0.25, 0.75}, {0.5, 1.0 / 3, 0, 0}, {0.3, 0.5, 0, 0.5},
+                        {0.25, 0.25, 0, 0},     {1.0, -1.0, 0.5, 0},    {0.5, 0.5, 0.3, 0}};
+    const int previousThreads = workThreadCount();
+    int round = 0;
+    for (int side : sides)
+        for (const Map& mp : maps) {
+            ++round;
+            // The large side with a few maps only, to keep the run short.
+            if (side == 1030 && round % 4 != 0) continue;
+            const int sw = side, sh = round % 2 ? side : std::max(1, side - 1 - round % 3);
+            const int dw = std::max(1, int(std::ceil(sw / std::fabs(mp.fx)))), dh = std::max(1, int(std::ceil(sh / std::fabs(mp.fy))));
+            DAffineTransform m = DAffineTransform::scaling(mp.fx, mp.fy);
+            m.m31 = (mp.fx < 0 ? sw : 0) + mp.ox;
+            m.m32 = (mp.fy < 0 ? sh : 0) + mp.oy;
+            const IRect rect = round % 3 == 1 ? IRect(-3, 5, dw - 7, dh + 4)
+                                              : (round % 3 == 2 ? rng.rect(IRect(0, 0, dw, dh), 8) : IRect(0, 0, dw, dh));
+            const std::vector<Channel>& ids = sets[size_t(round % 3)];
+            const bool alpha = round % 4 == 1, dstAlpha = round % 5 == 2;
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            if (alpha) format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            const PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
+            const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+            // Forms: the float rows on one thread (the reference), the integer rows on one and on
+            // four threads, the float rows on four, the eight-column integer rows on four.
+            std::vector<std::vector<T>> results[5];
+            for (int form = 0; form < 5; ++form) {
+                setWorkThreadCount(form == 0 || form == 1 ? 1 : 4);
+                ns_affineTesting::setQuarterRows(form == 1 || form == 2 || form == 4);
+                ns_affineTesting::setWideRows(form != 4);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                for (Channel c : dst.channelSet(FilterAll)) {
+                    const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+                    dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                }
+                EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+                DataChannel one(ISize(dw, dh), type);
+                const T start = T(3);
+                one.fillRect(one.bounds(), &start);
+                EXPECT_TRUE(bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill));
+                results[form].push_back(samples<T>(one));
+            }
+            setWorkThreadCount(previousThreads);
+            ns_affineTesting::setQuarterRows(true);
+            ns_affineTesting::setWideRows(true);
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 5))
+                << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
+                << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " scale " << mp.fx << ","
+                << mp.fy << " shift " << m.m31 << "," << m.m32 << " rect " << rect.left << "," << rect.top << "," << rect.right
+                << "," << rect.bottom;
+        }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, QuarterRowsGiveTheBitsOfTheFloatRows)
+{
+    checkQuarterRows<uint8_t>(191);
+    checkQuarterRows<uint16_t>(192);
+    checkQuarterRows<float>(193);
+}
+
 // The reciprocal form of the integer alpha weights of the paired weighted rows gives the bits of
 // the division for every 8-bit and 16-bit sample value.
 TEST(BilinearTransform, ReciprocalAlphaWeightsGiveTheBitsOfTheDivision)

@@ -871,6 +871,12 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 // the per-pixel loop for every sample type and every fraction. Columns whose taps of a group of
 // sixteen span more than the window keep the tile on the paths before.
 std::atomic<bool> g_scaledRows{true};
+// Integer samples whose column and row fractions are all quarters (0, 1/4, 1/2, 3/4: maps by 2,
+// shifted by whole or half pixels, flipped) take integer rows there: every float product and
+// partial sum of those rows is exact (a multiple of 1/16 below 2^20), so with weights in
+// sixteenths the sum plus a half truncated is (S + 8) >> 4 of the integer sum S, halves rounded
+// up, and the integer rows give the same bits.
+std::atomic<bool> g_quarterRows{true};
 
 // Room the windows may read past a block's last sample.
 constexpr size_t kScaledRowsRoom = 32;
@@ -895,6 +901,22 @@ struct ScaledRows {
     uint16_t use[kSide / 8] = {};  // the columns a group writes
     int groups = 0;
     bool wide = false;
+    // The integer rows of quarter fractions: every used column's fraction is a quarter and its
+    // weight one less it. The sixteen-column form's tables: 8-bit, tap indices into the 16-bit
+    // windows of a pair of groups (the odd group's plus 32) and the weights in quarters; 16-bit,
+    // the two taps of each column side by side in its group's window and the weight pair
+    // (gu, fu) in quarters.
+    bool quarter = false;
+    alignas(64) uint16_t qa[kSide], qb[kSide], qg[kSide], qf[kSide];
+    alignas(64) uint16_t qab[2 * kSide];
+    alignas(64) uint32_t qw[kSide];
+    uint32_t quse[kSide / 32] = {};  // the columns a pair of groups writes
+    // The eight-column form's: 8-bit, for each pair of groups the byte shuffle of the taps (a, b)
+    // of each column from the two 16-sample windows side by side and the byte weights (gu, fu);
+    // 16-bit, the byte shuffle of each column's taps from either half of its window, the halves
+    // it takes them from (0x80: the upper), and the weight pairs in qw.
+    alignas(32) uint8_t e8idx[2 * kSide], e8w[2 * kSide];
+    alignas(32) uint8_t e16idx[4 * kSide], e16sel[4 * kSide];
 
     static bool available()
     {
@@ -910,6 +932,8 @@ struct ScaledRows {
         return wide ? setColumnsWide(i0, i1, f, g, on, n) : setColumnsEight(i0, i1, f, g, on, n);
     }
     bool setColumnsWide(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
+    // The quarter tables from the wide tables; false when a used column's fraction is no quarter.
+    bool setQuarters();
     bool setColumnsEight(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
     {
         groups = (n + 7) / 8;
@@ -934,8 +958,10 @@ struct ScaledRows {
                 gu[i] = used ? g[i] : 0.0f;
             }
         }
+        quarter = g_quarterRows.load(std::memory_order_relaxed) && setQuartersEight();
         return true;
     }
+    bool setQuartersEight();
 };
 
 // What the rows of one block keep: the taps of two source rows, a[i] = r[i0], b[i] = r[i1] of
@@ -953,10 +979,28 @@ struct ScaledState {
     };
     Weights weights[2];
     int nextWeights = 0;
+    // The integer rows' column sums of two source rows, gu a + fu b in quarters (16 bits for
+    // 8-bit samples, 32 bits less 4 x 32768 for 16-bit samples).
+    struct QuarterSlot {
+        int row = INT_MIN;
+        alignas(64) uint32_t h[kSide];
+    };
+    QuarterSlot quarterSlots[2];
     void reset()
     {
         slots[0].row = slots[1].row = INT_MIN;
         weights[0].set = weights[1].set = false;
+        quarterSlots[0].row = quarterSlots[1].row = INT_MIN;
+    }
+    QuarterSlot& quarterSlotFor(int row, int keep, bool& fresh)
+    {
+        fresh = false;
+        if (quarterSlots[0].row == row) return quarterSlots[0];
+        if (quarterSlots[1].row == row) return quarterSlots[1];
+        QuarterSlot& slot = quarterSlots[quarterSlots[0].row == keep ? 1 : 0];
+        slot.row = row;
+        fresh = true;
+        return slot;
     }
     // The slot holding source row `row`'s taps; `fresh` says they are still to be computed into
     // it (the slot given up is never `keep`'s).
@@ -1012,6 +1056,65 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns
         _mm512_store_si512(idx1 + k, _mm512_maskz_sub_epi32(mask, b, L));
         _mm512_store_ps(fu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(f + k)));
         _mm512_store_ps(gu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(g + k)));
+    }
+    quarter = g_quarterRows.load(std::memory_order_relaxed) && setQuarters();
+    return true;
+}
+
+// Quarters of a fraction f (0 to 3), or -1 when f is not one of 0, 1/4, 1/2, 3/4.
+inline int quartersOf(float f)
+{
+    const float q = f * 4.0f;
+    return q >= 0.0f && q <= 3.0f && q == float(int(q)) ? int(q) : -1;
+}
+
+bool ScaledRows::setQuartersEight()
+{
+    for (int q = 0; q < groups; ++q)
+        for (int j = 0; j < 8; ++j) {
+            const int i = 8 * q + j;
+            const bool used = (use[q] >> j) & 1;
+            const int fq = used ? quartersOf(fu[i]) : 0;
+            if (fq < 0 || (used && gu[i] != 1.0f - fu[i])) return false;
+            const int gq = used ? 4 - fq : 0;
+            e8idx[2 * i] = uint8_t(idx0[i]), e8idx[2 * i + 1] = uint8_t(idx1[i]);
+            e8w[2 * i] = uint8_t(gq), e8w[2 * i + 1] = uint8_t(fq);
+            const int a = idx0[i], b = idx1[i];
+            e16idx[4 * i] = uint8_t(2 * (a & 7)), e16idx[4 * i + 1] = uint8_t(2 * (a & 7) + 1);
+            e16idx[4 * i + 2] = uint8_t(2 * (b & 7)), e16idx[4 * i + 3] = uint8_t(2 * (b & 7) + 1);
+            e16sel[4 * i] = e16sel[4 * i + 1] = a >= 8 ? 0x80 : 0;
+            e16sel[4 * i + 2] = e16sel[4 * i + 3] = b >= 8 ? 0x80 : 0;
+            qw[i] = uint32_t(gq) | uint32_t(fq) << 16;
+        }
+    return true;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setQuarters()
+{
+    const __m512 four = _mm512_set1_ps(4.0f), one = _mm512_set1_ps(1.0f);
+    const __m512i three = _mm512_set1_epi32(3), fourI = _mm512_set1_epi32(4), zero = _mm512_setzero_si512();
+    for (int q = 0; q < groups; ++q) {
+        const int k = 16 * q;
+        const __mmask16 used = use[q];
+        const __m512 f = _mm512_load_ps(fu + k), g = _mm512_load_ps(gu + k);
+        const __m512 f4 = _mm512_mul_ps(f, four);
+        const __m512i fq = _mm512_cvttps_epi32(f4);
+        // A quarter: 4 f whole and within 0 to 3 (NaN compares false), and g = 1 - f.
+        const __mmask16 quarters = _mm512_mask_cmp_ps_mask(used, _mm512_cvtepi32_ps(fq), f4, _CMP_EQ_OQ) &
+                                   _mm512_cmp_epi32_mask(fq, zero, _MM_CMPINT_NLT) & _mm512_cmp_epi32_mask(fq, three, _MM_CMPINT_LE) &
+                                   _mm512_cmp_ps_mask(g, _mm512_sub_ps(one, f), _CMP_EQ_OQ);
+        if (quarters != used) return false;
+        if (q % 2 == 0) quse[q / 2] = used;
+        else quse[q / 2] |= uint32_t(used) << 16;
+        const __m512i qfI = _mm512_maskz_mov_epi32(used, fq), qgI = _mm512_maskz_sub_epi32(used, fourI, fq);
+        const __m512i a = _mm512_load_si512(idx0 + k), b = _mm512_load_si512(idx1 + k);
+        const __m512i shift = _mm512_set1_epi32((q & 1) * 32);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qa + k), _mm512_cvtepi32_epi16(_mm512_add_epi32(a, shift)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qb + k), _mm512_cvtepi32_epi16(_mm512_add_epi32(b, shift)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qf + k), _mm512_cvtepi32_epi16(qfI));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qg + k), _mm512_cvtepi32_epi16(qgI));
+        _mm512_store_si512(qab + 2 * k, _mm512_or_si512(a, _mm512_slli_epi32(b, 16)));
+        _mm512_store_si512(qw + k, _mm512_or_si512(qgI, _mm512_slli_epi32(qfI, 16)));
     }
     return true;
 }
@@ -1105,12 +1208,98 @@ scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int kee
     return slot;
 }
 
+// The integer rows' column sums of source row r (8-bit or 16-bit samples, the windows of the
+// float rows).
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void quarterTapsAVX512(const ScaledRows& s, const T* r,
+                                                                                                uint32_t* h)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        uint16_t* const h16 = reinterpret_cast<uint16_t*>(h);
+        for (int q = 0; q < s.groups; q += 2) {
+            const __m512i lo = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q])));
+            const __m512i hi =
+                q + 1 < s.groups ? _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q + 1]))) : lo;
+            const __m512i a = _mm512_permutex2var_epi16(lo, _mm512_load_si512(s.qa + 16 * q), hi);
+            const __m512i b = _mm512_permutex2var_epi16(lo, _mm512_load_si512(s.qb + 16 * q), hi);
+            _mm512_store_si512(h16 + 16 * q, _mm512_add_epi16(_mm512_mullo_epi16(a, _mm512_load_si512(s.qg + 16 * q)),
+                                                              _mm512_mullo_epi16(b, _mm512_load_si512(s.qf + 16 * q))));
+        }
+    } else {
+        // Samples less 32768 as signed 16-bit pairs: gu (a - 32768) + fu (b - 32768).
+        const __m512i bias = _mm512_set1_epi16(int16_t(0x8000));
+        for (int q = 0; q < s.groups; ++q) {
+            const __m512i w = _mm512_xor_si512(_mm512_loadu_si512(r + s.base[q]), bias);
+            const __m512i pairs = _mm512_permutexvar_epi16(_mm512_load_si512(s.qab + 32 * q), w);
+            _mm512_store_si512(h + 16 * q, _mm512_madd_epi16(pairs, _mm512_load_si512(s.qw + 16 * q)));
+        }
+    }
+}
+
+// One destination row of the integer rows from the column sums of its two source rows and its
+// row fraction in quarters: ((4 - fv) h0 + fv h1 + 8) >> 4, only the used columns written.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void quarterRowAVX512(const ScaledRows& s, const uint32_t* h0,
+                                                                                               const uint32_t* h1, int fv, T* o)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const uint16_t* const a = reinterpret_cast<const uint16_t*>(h0);
+        const uint16_t* const b = reinterpret_cast<const uint16_t*>(h1);
+        const __m512i G = _mm512_set1_epi16(int16_t(4 - fv)), F = _mm512_set1_epi16(int16_t(fv)), R = _mm512_set1_epi16(8);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; q += 2) {
+            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_load_si512(a + 16 * q), G),
+                                                                  _mm512_mullo_epi16(_mm512_load_si512(b + 16 * q), F)),
+                                                 R);
+            const __m256i v = _mm512_cvtepi16_epi8(_mm512_srli_epi16(sum, 4));
+            const uint32_t use = s.quse[q / 2];
+            if (use == 0xFFFFFFFFu) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * q), v);
+            else _mm256_mask_storeu_epi8(o + 16 * q, __mmask32(use), v);
+        }
+    } else {
+        // The sums less 16 x 32768 from the biased column sums, as 4 h0 + fv (h1 - h0) with the
+        // product by fv (0 to 3) from its two bits.
+        const __m512i F1 = _mm512_set1_epi32(fv & 1 ? -1 : 0), F2 = _mm512_set1_epi32(fv & 2 ? -1 : 0);
+        const __m512i R = _mm512_set1_epi32(8 + 16 * 32768);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; ++q) {
+            const int k = 16 * q;
+            const __m512i a = _mm512_load_si512(h0 + k), d = _mm512_sub_epi32(_mm512_load_si512(h1 + k), a);
+            const __m512i fd = _mm512_add_epi32(_mm512_and_si512(d, F1), _mm512_and_si512(_mm512_slli_epi32(d, 1), F2));
+            const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(a, 2), fd), R);
+            const __m256i v = _mm512_cvtepi32_epi16(_mm512_srli_epi32(sum, 4));
+            const __mmask16 use = s.use[q];
+            if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
+            else _mm256_mask_storeu_epi16(o + k, use, v);
+        }
+    }
+}
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::QuarterSlot&
+quarterTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::QuarterSlot& slot = state.quarterSlotFor(row, keep, fresh);
+    if (fresh) quarterTapsAVX512<T>(s, r, slot.h);
+    return slot;
+}
+
 // Destination row `o` (the used columns) from block rows iv and iv1 (`stride` samples apart) with
 // row fraction fv, the weights kept per fraction as below.
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
 scaledRowCoreAVX512(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
 {
+    if constexpr (!std::is_same_v<T, float>) {
+        const int quarters = s.quarter ? quartersOf(fv) : -1;
+        if (quarters >= 0) {
+            const ScaledState::QuarterSlot& t0 = quarterTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+            const ScaledState::QuarterSlot& t1 = quarterTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+            quarterRowAVX512<T>(s, t0.h, t1.h, quarters, o);
+            return;
+        }
+    }
     const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
     const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
     bool fresh;
@@ -1649,6 +1838,96 @@ __attribute__((target("avx2"), always_inline)) inline void scaledRowAVX2(const S
     }
 }
 
+// The integer rows of quarter fractions in the eight-column form, as the sixteen-column ones above.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void quarterTapsAVX2(const ScaledRows& s, const T* r, uint32_t* h)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        uint16_t* const h16 = reinterpret_cast<uint16_t*>(h);
+        for (int q = 0; q < s.groups; q += 2) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + s.base[q]));
+            const __m128i hi = q + 1 < s.groups ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + s.base[q + 1])) : lo;
+            const __m256i pairs = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1),
+                                                      _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e8idx + 16 * q)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(h16 + 8 * q),
+                               _mm256_maddubs_epi16(pairs, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e8w + 16 * q))));
+        }
+    } else {
+        const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+        for (int q = 0; q < s.groups; ++q) {
+            const __m256i w = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q])), bias);
+            const __m256i lo = _mm256_permute2x128_si256(w, w, 0x00), hi = _mm256_permute2x128_si256(w, w, 0x11);
+            const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e16idx + 32 * q));
+            const __m256i pairs = _mm256_blendv_epi8(_mm256_shuffle_epi8(lo, idx), _mm256_shuffle_epi8(hi, idx),
+                                                     _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e16sel + 32 * q)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(h + 8 * q),
+                               _mm256_madd_epi16(pairs, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.qw + 8 * q))));
+        }
+    }
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void quarterRowAVX2(const ScaledRows& s, const uint32_t* h0, const uint32_t* h1,
+                                                                        int fv, T* o)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const uint16_t* const a = reinterpret_cast<const uint16_t*>(h0);
+        const uint16_t* const b = reinterpret_cast<const uint16_t*>(h1);
+        const __m256i G = _mm256_set1_epi16(int16_t(4 - fv)), F = _mm256_set1_epi16(int16_t(fv)), R = _mm256_set1_epi16(8);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; q += 2) {
+            const int k = 8 * q;
+            const __m256i sum = _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(a + k)), G),
+                                 _mm256_mullo_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(b + k)), F)),
+                R);
+            const __m256i v = _mm256_srli_epi16(sum, 4);
+            const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            const unsigned use = unsigned(s.use[q]) | (q + 1 < groups ? unsigned(s.use[q + 1]) << 8 : 0u);
+            if (use == 0xFFFFu) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), bytes);
+            } else {
+                alignas(16) uint8_t t[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(t), bytes);
+                for (int j = 0; j < 16; ++j)
+                    if ((use >> j) & 1) o[k + j] = t[j];
+            }
+        }
+    } else {
+        const __m256i F1 = _mm256_set1_epi32(fv & 1 ? -1 : 0), F2 = _mm256_set1_epi32(fv & 2 ? -1 : 0);
+        const __m256i R = _mm256_set1_epi32(8 + 16 * 32768);
+        const int groups = s.groups;
+        for (int q = 0; q < groups; ++q) {
+            const int k = 8 * q;
+            const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(h0 + k));
+            const __m256i d = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(h1 + k)), a);
+            const __m256i fd = _mm256_add_epi32(_mm256_and_si256(d, F1), _mm256_and_si256(_mm256_slli_epi32(d, 1), F2));
+            const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(a, 2), fd), R);
+            const __m256i v = _mm256_srli_epi32(sum, 4);
+            const __m128i out = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            const unsigned use = s.use[q];
+            if (use == 0xFFu) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), out);
+            } else {
+                alignas(16) uint16_t t[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(t), out);
+                for (int j = 0; j < 8; ++j)
+                    if ((use >> j) & 1) o[k + j] = t[j];
+            }
+        }
+    }
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline const ScaledState::QuarterSlot&
+quarterTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::QuarterSlot& slot = state.quarterSlotFor(row, keep, fresh);
+    if (fresh) quarterTapsAVX2<T>(s, r, slot.h);
+    return slot;
+}
+
 // The drivers of the eight-column form, as those of the sixteen-column form above.
 template <typename T>
 __attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
@@ -1665,6 +1944,15 @@ __attribute__((target("avx2"), always_inline)) inline void scaledRowCoreAVX2(con
                                                                            const T* block, int stride, int iv, int iv1,
                                                                            float fv, T* o)
 {
+    if constexpr (!std::is_same_v<T, float>) {
+        const int quarters = s.quarter ? quartersOf(fv) : -1;
+        if (quarters >= 0) {
+            const ScaledState::QuarterSlot& t0 = quarterTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
+            const ScaledState::QuarterSlot& t1 = quarterTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
+            quarterRowAVX2<T>(s, t0.h, t1.h, quarters, o);
+            return;
+        }
+    }
     const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
     const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
     bool fresh;
@@ -1778,12 +2066,98 @@ __attribute__((target("avx2"))) void weightedRowsAVX2(const ScaledRows& s, Scale
     }
 }
 
+// Rows i < n of one tile part of one channel, from block rows iv[i] and iv1[i] with fraction fv[i],
+// row i at out + i * kSide: scaledRowOnce of each row in turn, in one call.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowListAVX512(const ScaledRows& s, ScaledState& state,
+                                                                             const T* block, int stride, const int* iv,
+                                                                             const int* iv1, const float* fv, int n, T* out)
+{
+    for (int i = 0; i < n; ++i) scaledRowCoreAVX512<T>(s, state, block, stride, iv[i], iv1[i], fv[i], out + size_t(i) * kSide);
+}
+
 // The sixteen- or eight-pixel form the column tables were set up for.
 template <typename T>
 void scaledRowOnce(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
 {
     if (s.wide) scaledRowOnceAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
     else scaledRowOnceAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
+}
+
+// The integer rows of quarter fractions against the float rows, lane by lane, in the sixteen-
+// column form (`wide`) or the eight-column one: 64 columns whose two taps are samples 2j and 2j + 1
+// of their group's window, every quarter column fraction (the pattern turned four ways) and row
+// fraction; for 8-bit samples every pair of the first row's taps with 256 sampled pairs of the
+// second row's, for 16-bit samples 2^18 quadruples drawn with every extreme among them.
+template <typename T>
+bool quarterRowsMatch(bool wide)
+{
+    ScaledRows s;
+    const int group = wide ? 16 : 8;
+    int i0[kSide], i1[kSide];
+    float f[kSide], g[kSide];
+    const int length = 2 * kSide + int(kScaledRowsRoom);
+    std::vector<T> block(2 * size_t(length));
+    T* const r0 = block.data();
+    T* const r1 = r0 + length;
+    ScaledState state;
+    T viaFloat[kSide], viaInt[kSide];
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    const auto next = [&]() {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return seed;
+    };
+    constexpr bool bytes = std::is_same_v<T, uint8_t>;
+    const int blocks = bytes ? 1024 * 256 : 4096;
+    for (int turn = 0; turn < 4; ++turn) {
+        for (int k = 0; k < kSide; ++k) {
+            i0[k] = 2 * group * (k / group) + 2 * (k % group), i1[k] = i0[k] + 1;
+            f[k] = float((k + turn) % 4) * 0.25f, g[k] = 1 - f[k];
+        }
+        s.wide = wide;
+        const bool set = wide ? s.setColumnsWide(i0, i1, f, g, nullptr, kSide) && s.setQuarters()
+                              : s.setColumnsEight(i0, i1, f, g, nullptr, kSide) && s.setQuartersEight();
+        if (!set) return false;
+        for (int blk = 0; blk < blocks; ++blk) {
+            for (int k = 0; k < kSide; ++k) {
+                T a, b, c, d;
+                if constexpr (bytes) {
+                    const int p = (blk / 256) * kSide + k, t = blk % 256;
+                    a = T(p & 255), b = T(p >> 8);
+                    c = T((t + 37 * k) & 255), d = T((t * 101 + 7 + k) & 255);
+                } else {
+                    const uint64_t x = next();
+                    const auto pick = [&](int sh) {
+                        const unsigned v = unsigned(x >> sh) & 0xFFFFu, m = unsigned(x >> (sh + 40)) & 7u;
+                        return T(m == 0 ? 0 : (m == 1 ? 65535 : v));
+                    };
+                    a = pick(0), b = pick(5), c = pick(11), d = pick(19);
+                }
+                r0[i0[k]] = a, r0[i1[k]] = b, r1[i0[k]] = c, r1[i1[k]] = d;
+            }
+            state.reset();
+            for (int fq = 0; fq < 4; ++fq) {
+                const float fv = float(fq) * 0.25f;
+                s.quarter = false;
+                scaledRowOnce<T>(s, state, block.data(), length, 0, 1, fv, viaFloat);
+                s.quarter = true;
+                scaledRowOnce<T>(s, state, block.data(), length, 0, 1, fv, viaInt);
+                if (std::memcmp(viaFloat, viaInt, sizeof viaInt) != 0) return false;
+            }
+        }
+    }
+    return true;
+}
+
+template <typename T>
+void scaledRowList(const ScaledRows& s, ScaledState& state, const T* block, int stride, const int* iv, const int* iv1, const float* fv,
+                   int n, T* out)
+{
+    if (s.wide) {
+        scaledRowListAVX512<T>(s, state, block, stride, iv, iv1, fv, n, out);
+    } else {
+        for (int i = 0; i < n; ++i) scaledRowOnceAVX2<T>(s, state, block, stride, iv[i], iv1[i], fv[i], out + size_t(i) * kSide);
+    }
 }
 
 template <typename T>
@@ -3810,6 +4184,25 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, nullptr, pw);
                                 for (int c = 0; c < nn; ++c) exactPairs[size_t(c)].reset();
                             }
+                            // Integer samples under the integer rows of quarter fractions: the
+                            // rows mapped first (the same additions), then each channel's rows in
+                            // one call (the same rows and states, channel after channel).
+                            if (scaledTile && scaledColumns.quarter) {
+                                int listIv[kSide], listIv1[kSide];
+                                float listFv[kSide];
+                                for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
+                                    const double py = rowStart.y;
+                                    const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
+                                    const int r = y - P.top;
+                                    listIv[r] = std::clamp(int(v), 0, rh - 1);
+                                    listIv1[r] = std::min(listIv[r] + 1, rh - 1);
+                                    listFv[r] = v - float(int(v));
+                                }
+                                for (int c = 0; c < nn; ++c)
+                                    scaledRowList<T>(scaledColumns, scaledStates[c], blocks[size_t(c)].data(), stride, listIv, listIv1, listFv,
+                                                     P.height(), outs[size_t(c)] + tileOffset(P.left, P.top));
+                                return;
+                            }
                             for (int y = P.top; y < P.bottom; ++y, rowStart += dY) {
                                 const double py = rowStart.y;
                                 const float v = float(unitY ? py - bt : (pow2Y ? (py - bt) * invY : (py - bt) / scale.divY));
@@ -4269,6 +4662,15 @@ void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 
 void ns_affineTesting::setCoreFirstChecks(bool on) { g_coreFirst.store(on); }
 void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
+void ns_affineTesting::setQuarterRows(bool on) { g_quarterRows.store(on); }
+bool ns_affineTesting::quarterRowsMatchFloatRows()
+{
+    for (const bool wide : {true, false}) {
+        if (wide ? !cpuHasAVX512BWVL() : !cpuHasAVX2()) continue;
+        if (!quarterRowsMatch<uint8_t>(wide) || !quarterRowsMatch<uint16_t>(wide)) return false;
+    }
+    return true;
+}
 void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
 void ns_affineTesting::setWeightedRowPairs(bool on) { g_weightedRowPairs.store(on); }
 bool ns_affineTesting::reciprocalAlphaWeightsExact()

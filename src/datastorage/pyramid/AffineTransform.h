@@ -123,6 +123,16 @@ void setCoreFirstChecks(bool on);
 // and on (on by default, where the processor has either; the faster paths must be on too); off,
 // those rows take the exact integer rows or the four-pixel float rows.
 void setScaledRows(bool on);
+// Turns the integer rows of quarter fractions off and on (on by default; the sixteen- and
+// eight-pixel rows must be on too, setScaledRows), in both forms (setWideRows): 8-bit and 16-bit samples of tiles whose every column fraction, and rows whose
+// fraction, is 0, 1/4, 1/2 or 3/4 (maps by 2, shifted by whole or half pixels, flipped) take
+// integer sums in quarters, ((4 - fv)(gu a + fu b) + fv (gu c + fu d) + 8) >> 4, the bits of the
+// float rows; off, they take the float rows.
+void setQuarterRows(bool on);
+// Whether those integer rows give the bits of the float rows for every 8-bit pair of first-row
+// taps with sampled second-row pairs and for drawn 16-bit quadruples, at every quarter fraction
+// in the sixteen- and eight-column forms the processor has (true without AVX2).
+bool quarterRowsMatchFloatRows();
 // Turns the alpha-weighted bilinear rows off and on (on by default, where the processor has
 // AVX-512 or AVX2; the faster paths must be on too, and for axis-aligned maps the scaled rows):
 // the interior pixels of plane tiles whose source alpha is not opaque, sixteen pixels a step with
