@@ -65,6 +65,8 @@
 // destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
 // code before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
 // the global heap and the dropped blocks sorted, the paths before the descriptor pool and the chains)
+// (`BM_OursEarlierNearest`: workloads 2 and 3 with the columns built per tile and the rows by
+// 16-byte shuffles, the path before; `BM_OursTileColumns`: only the columns per tile)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -461,6 +463,25 @@ void BM_OursEarlierReductions(benchmark::State& state)
     ns_scaleTesting::setNearestFetchAhead(true);
 }
 
+// Ours with every destination tile building its own column runs and gathering its rows by the
+// 16-byte shuffles (the path before the per-call column plans and the permute rows), workloads 2
+// and 3; `BM_OursTileColumns`: the permute rows with the columns built per tile.
+void BM_OursEarlierNearest(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestColumnPlans(false);
+    ns_scaleTesting::setNearestWideGathers(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestColumnPlans(true);
+    ns_scaleTesting::setNearestWideGathers(true);
+}
+
+void BM_OursTileColumns(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestColumnPlans(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestColumnPlans(true);
+}
+
 // Ours with the destination channels' tiles released one by one on the caller when it drops
 // them (the path before), for workloads 0, 3, 4, 5 and 10, before and after in the same run.
 void BM_OursEarlierRelease(benchmark::State& state)
@@ -704,6 +725,12 @@ BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierReductions)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierNearest)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursTileColumns)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);

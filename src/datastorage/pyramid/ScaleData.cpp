@@ -337,6 +337,130 @@ bool nearestShuffles()
     return cpuHasSSSE3() && g_nearestShuffles.load(std::memory_order_relaxed);
 }
 
+// One piece of a destination tile row gathered by one AVX-512 permute: the destination columns
+// [start, start + lanes written) of run `run`, taken from the source samples of its tile row
+// from `from` on (64 bytes for 8-bit samples, 128 bytes otherwise) through the sample indices
+// idx; mask has a bit for each destination sample written.
+struct WidePiece {
+    alignas(64) uint8_t idx[64];
+    uint64_t mask;
+    uint16_t from;
+    uint8_t start, run;
+};
+
+// Source samples one permute reaches: the whole 64-byte row of 8-bit samples (one register),
+// two registers of wider ones.
+template <int ES>
+constexpr int kWideWindow = ES == 1 ? 64 : 128 / ES;
+
+template <int ES>
+bool nearestWide()
+{
+    if constexpr (ES > 4) return false;
+    else return (ES == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW());
+}
+
+// Cuts the runs [runStart, runEnd) into permute pieces: as many consecutive columns (at most one
+// register of destination samples) as read samples within one window of their source row.
+template <int ES>
+void planWide(std::vector<WidePiece>& pieces, const uint8_t* within, const int* runStart, const int* runEnd,
+              int runCount)
+{
+    constexpr int lanes = 64 / ES, window = kWideWindow<ES>;
+    for (int r = 0; r < runCount; ++r)
+        for (int i = runStart[r]; i < runEnd[r];) {
+            const int from = std::min<int>(within[i], kSide - window);
+            int c = 0;
+            while (c < lanes && i + c < runEnd[r] && within[i + c] - from < window) ++c;
+            WidePiece& p = pieces.emplace_back();
+            std::memset(p.idx, 0, sizeof p.idx);
+            for (int j = 0; j < c; ++j) {
+                const unsigned at = unsigned(within[i + j] - from);
+                if constexpr (ES == 1) p.idx[j] = uint8_t(at);
+                else if constexpr (ES == 2) {
+                    const uint16_t v = uint16_t(at);
+                    std::memcpy(p.idx + 2 * j, &v, 2);
+                } else {
+                    const uint32_t v = at;
+                    std::memcpy(p.idx + 4 * j, &v, 4);
+                }
+            }
+            p.mask = c == 64 ? ~uint64_t(0) : (uint64_t(1) << c) - 1;
+            p.from = uint16_t(from);
+            p.start = uint8_t(i);
+            p.run = uint8_t(r);
+            i += c;
+        }
+}
+
+template <int ES>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRowWide(const unsigned char* const* ins,
+                                                                           unsigned char* row, const WidePiece* pieces,
+                                                                           int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const WidePiece& p = pieces[k];
+        const unsigned char* in = ins[p.run] + size_t(p.from) * ES;
+        unsigned char* out = row + size_t(p.start) * ES;
+        const __m512i idx = _mm512_load_si512(p.idx);
+        const __m512i a = _mm512_loadu_si512(in);
+        if constexpr (ES == 1) {
+            _mm512_mask_storeu_epi8(out, __mmask64(p.mask), _mm512_permutex2var_epi8(a, idx, a));
+        } else {
+            const __m512i b = _mm512_loadu_si512(in + 64);
+            if constexpr (ES == 2) _mm512_mask_storeu_epi16(out, __mmask32(p.mask), _mm512_permutex2var_epi16(a, idx, b));
+            else _mm512_mask_storeu_epi32(out, __mmask16(p.mask), _mm512_permutex2var_epi32(a, idx, b));
+        }
+    }
+}
+
+// The columns of one destination tile column (or of one tile, the path before): each column's
+// sample within its source tile row, the runs of columns inside the source that read one source
+// tile (columns outside the source are left out: they keep their samples), and the pieces that
+// gather a row, permute pieces (`wide`) or the shuffle plan.
+struct NearestColumns {
+    int w = 0, runCount = 0, covered = 0;
+    uint8_t within[kSide];
+    int runStart[kSide], runEnd[kSide], runTile[kSide];
+    int firstPiece = 0, pieceCount = 0;  // in the call's (or the part's) permute pieces
+    int plan = -1;                       // in the call's (or the part's) shuffle plans
+};
+
+// Builds c for the destination columns cols[0, w) (source columns) over the source columns
+// [sLeft, sRight), appending its pieces to `pieces` (wide) or its plan to `plans`.
+template <int ES>
+void buildNearestColumns(NearestColumns& c, const int* cols, int w, int sLeft, int sRight, bool wide, bool shuffles,
+                         std::vector<WidePiece>& pieces, std::vector<GatherPlan>& plans)
+{
+    c.w = w;
+    c.runCount = 0;
+    c.covered = 0;
+    for (int i = 0; i < w; ++i) c.within[i] = uint8_t(cols[i] & (kSide - 1));
+    for (int i = 0; i < w;) {
+        if (cols[i] < sLeft || cols[i] >= sRight) {
+            ++i;
+            continue;
+        }
+        const int tile = cols[i] >> 6;
+        int j = i + 1;
+        while (j < w && cols[j] >= sLeft && cols[j] < sRight && (cols[j] >> 6) == tile) ++j;
+        c.runStart[c.runCount] = i;
+        c.runEnd[c.runCount] = j;
+        c.runTile[c.runCount] = tile;
+        ++c.runCount;
+        c.covered += j - i;
+        i = j;
+    }
+    if (wide) {
+        c.firstPiece = int(pieces.size());
+        planWide<ES>(pieces, c.within, c.runStart, c.runEnd, c.runCount);
+        c.pieceCount = int(pieces.size()) - c.firstPiece;
+    } else {
+        c.plan = int(plans.size());
+        planGather<ES>(plans.emplace_back(), c.within, c.runStart, c.runEnd, c.runCount, shuffles);
+    }
+}
+
 // A nearest tile takes a microsecond or two: parts take a few of them, so that setting a part up
 // and handing it to another thread stay small beside its work: about 16, and about a sixteenth
 // of a call of fewer than 256 tiles (at least 4), so that a call of a few dozen tiles still has
@@ -347,6 +471,8 @@ constexpr int kNearestFewestPartTiles = 4;
 constexpr int kNearestAheadTiles = 4;
 
 std::atomic<bool> g_nearestFetchAhead{true};
+std::atomic<bool> g_nearestColumnPlans{true};
+std::atomic<bool> g_nearestWideGathers{true};
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
@@ -366,17 +492,37 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     for (int y = D.top; y < D.bottom; ++y)
         rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
     const bool shuffles = nearestShuffles();
+    const bool wide = shuffles && g_nearestWideGathers.load(std::memory_order_relaxed) && nearestWide<ES>();
     const bool fetchAhead = g_nearestFetchAhead.load(std::memory_order_relaxed) && BoxHalving::fetchesAhead(*src);
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
+    // The columns of each destination tile column, once per call (they depend on nothing else).
+    const bool columnPlans = g_nearestColumnPlans.load(std::memory_order_relaxed);
+    std::vector<NearestColumns> callColumns;
+    std::vector<WidePiece> callPieces;
+    std::vector<GatherPlan> callPlans;
+    if (columnPlans) {
+        callColumns.resize(size_t(span.across));
+        for (int i = 0; i < span.across; ++i) {
+            const int tx = span.left + i;
+            const int l = std::max(tx * kSide, D.left), r = std::min(tx * kSide + kSide, D.right);
+            buildNearestColumns<ES>(callColumns[size_t(i)], colOf + (l - D.left), r - l, S.left, S.right, wide, shuffles,
+                                    callPieces, callPlans);
+        }
+    }
     forTiles(span, [&](int64_t tileA, int64_t tileB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
     DataChannel::TileReadOnly readers[kSide];
     int readersSet = 0;  // readers [0, readersSet) read src
     DataChannel::TileReadOnly aheadReaders[kNearestAheadTiles] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
     int aheadTile[kNearestAheadTiles];
-    GatherPlan plan;
+    // The path before: each tile builds its own columns.
+    NearestColumns tileColumns;
+    std::vector<WidePiece> tilePieces;
+    std::vector<GatherPlan> tilePlans;
     const unsigned char* ins[kSide];
+    const unsigned char* bases[kSide];
+    const unsigned char* aheadBases[kNearestAheadTiles];
     alignas(8) unsigned char value[16];
     for (int64_t tile = tileA; tile < tileB; ++tile) {
         {
@@ -389,26 +535,19 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int* const cols = colOf + (P.left - D.left);
             const int* const rows = rowOf + (P.top - D.top);
             const int w = P.width();
-            uint8_t within[kSide];
-            for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
-            // Runs of columns inside the source that read one source tile; columns outside the
-            // source are left out (they keep their samples).
-            int runStart[kSide], runEnd[kSide], runTile[kSide], runCount = 0, covered = 0;
-            for (int i = 0; i < w;) {
-                if (cols[i] < S.left || cols[i] >= S.right) {
-                    ++i;
-                    continue;
-                }
-                const int tile = cols[i] >> 6;
-                int j = i + 1;
-                while (j < w && cols[j] >= S.left && cols[j] < S.right && (cols[j] >> 6) == tile) ++j;
-                runStart[runCount] = i;
-                runEnd[runCount] = j;
-                runTile[runCount] = tile;
-                ++runCount;
-                covered += j - i;
-                i = j;
+            if (!columnPlans) {
+                tilePieces.clear();
+                tilePlans.clear();
+                buildNearestColumns<ES>(tileColumns, cols, w, S.left, S.right, wide, shuffles, tilePieces, tilePlans);
             }
+            const NearestColumns& C = columnPlans ? callColumns[size_t(tx - span.left)] : tileColumns;
+            const WidePiece* const pieces = columnPlans ? callPieces.data() : tilePieces.data();
+            const GatherPlan* const plans = columnPlans ? callPlans.data() : tilePlans.data();
+            const uint8_t* const within = C.within;
+            const int* const runStart = C.runStart;
+            const int* const runEnd = C.runEnd;
+            const int* const runTile = C.runTile;
+            const int runCount = C.runCount, covered = C.covered;
             for (; readersSet < runCount; ++readersSet) readers[readersSet] = DataChannel::TileReadOnly(src, -1);
             // Two samples of the window that the tile reads and that differ show at once that the
             // window is not flat.
@@ -444,7 +583,6 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
             unsigned char* out = writer.dataT<unsigned char>();
             if (!out || runCount == 0) continue;
-            planGather<ES>(plan, within, runStart, runEnd, runCount, shuffles);
             // The source tiles of the part's next tile (on the same tile row) that this tile does
             // not read: the rows that this tile reads are fetched from them as well, a tile ahead.
             int aheadCount = 0;
@@ -461,6 +599,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 }
             }
             int lastRow = INT_MIN;  // the source row of the previous destination row
+            int openRow = INT_MIN;  // the source tile row that readers and aheadReaders hold
             for (int y = P.top; y < P.bottom; ++y) {
                 const int cy = rows[y - P.top];
                 if (cy < S.top || cy >= S.bottom) {
@@ -475,27 +614,38 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 }
                 lastRow = cy;
                 const int rowBase = (cy >> 6) * src->tilesAcross();
-                for (int r = 0; r < runCount; ++r) {
-                    readers[r].switchTo(rowBase + runTile[r]);
-                    ins[r] = readers[r].dataT<unsigned char>() + size_t(tileOffset(0, cy)) * ES;
+                // The source tiles are opened once per source tile row (the path before: on
+                // every row).
+                if (!columnPlans || (cy >> 6) != openRow) {
+                    openRow = cy >> 6;
+                    for (int r = 0; r < runCount; ++r) {
+                        readers[r].switchTo(rowBase + runTile[r]);
+                        bases[r] = readers[r].dataT<unsigned char>();
+                    }
+                    for (int k = 0; k < aheadCount; ++k) {
+                        aheadReaders[k].switchTo(rowBase + aheadTile[k]);
+                        aheadBases[k] = aheadReaders[k].dataT<unsigned char>();
+                    }
                 }
-                rowKernel(ins, row, within, plan);
+                for (int r = 0; r < runCount; ++r) ins[r] = bases[r] + size_t(tileOffset(0, cy)) * ES;
+                if (wide) gatherRowWide<ES>(ins, row, pieces + C.firstPiece, C.pieceCount);
+                else rowKernel(ins, row, within, plans[C.plan]);
                 for (int k = 0; k < aheadCount; ++k) {
-                    aheadReaders[k].switchTo(rowBase + aheadTile[k]);
-                    const unsigned char* p = aheadReaders[k].dataT<unsigned char>();
+                    const unsigned char* p = aheadBases[k];
                     if (!p) continue;
                     p += size_t(tileOffset(0, cy)) * ES;
                     // Into the second-level cache, which takes more misses in flight than the first.
                     for (int b = 0; b < kSide * ES; b += 64) _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T1);
                 }
                 // Reductions skip source rows, which the processor does not fetch ahead by
-                // itself: ask for the lines of a later row of the same source tiles.
-                constexpr int kAhead = 6;
+                // itself: ask for the lines of a later row of the same source tiles (12 rows
+                // ahead; 6 before the column plans, where the rows took longer).
+                const int kAhead = columnPlans ? 12 : 6;
                 if (y + kAhead < P.bottom) {
                     const int ca = rows[y + kAhead - P.top];
                     if (ca != cy && (ca >> 6) == (cy >> 6) && ca < S.bottom)
                         for (int r = 0; r < runCount; ++r) {
-                            const unsigned char* p = readers[r].dataT<unsigned char>() + size_t(tileOffset(0, ca)) * ES;
+                            const unsigned char* p = bases[r] + size_t(tileOffset(0, ca)) * ES;
                             for (int b = (within[runStart[r]] * ES) & ~63; b < within[runEnd[r] - 1] * ES + ES; b += 64)
                                 _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T0);
                         }
@@ -965,6 +1115,8 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
 namespace ns_scaleTesting {
 void setNearestShuffles(bool on) { g_nearestShuffles.store(on, std::memory_order_relaxed); }
 void setNearestFetchAhead(bool on) { g_nearestFetchAhead.store(on, std::memory_order_relaxed); }
+void setNearestColumnPlans(bool on) { g_nearestColumnPlans.store(on, std::memory_order_relaxed); }
+void setNearestWideGathers(bool on) { g_nearestWideGathers.store(on, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
 
 template <>
