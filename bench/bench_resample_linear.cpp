@@ -649,7 +649,8 @@ void BM_Vips(benchmark::State& state)
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
 // three depths, one thread and every processor (the x0.5 reductions 0, 3, 4, 5 and 10 and the x2
-// maps 1, 11 and 12 also on five threads, to set beside OpenCV on as many; the x2 maps at 4 Mpx too). Filter with --benchmark_filter, e.g.
+// maps 1, 11 and 12 also on five threads, to set beside OpenCV on as many; the x2 maps and channel
+// nearest at 4 Mpx too). Filter with --benchmark_filter, e.g.
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
@@ -660,7 +661,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
         for (int64_t mp : {1, 4, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
-                if (mp == 4 && !upscale) continue;
+                if (mp == 4 && !upscale && w != 2 && w != 3) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
                 if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
