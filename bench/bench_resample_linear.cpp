@@ -66,7 +66,8 @@
 // code before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
 // the global heap and the dropped blocks sorted, the paths before the descriptor pool and the chains)
 // (`BM_OursEarlierNearest`: workloads 2 and 3 with the columns built per tile and the rows by
-// 16-byte shuffles, the path before; `BM_OursTileColumns`: only the columns per tile)
+// 16-byte shuffles, the path before; `BM_OursTileColumns`: only the columns per tile;
+// `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -465,7 +466,8 @@ void BM_OursEarlierReductions(benchmark::State& state)
 
 // Ours with every destination tile building its own column runs and gathering its rows by the
 // 16-byte shuffles (the path before the per-call column plans and the permute rows), workloads 2
-// and 3; `BM_OursTileColumns`: the permute rows with the columns built per tile.
+// and 3; `BM_OursTileColumns`: the permute rows with the columns built per tile;
+// `BM_OursUnpairedRuns`: each permute of 8-bit samples within one run.
 void BM_OursEarlierNearest(benchmark::State& state)
 {
     ns_scaleTesting::setNearestColumnPlans(false);
@@ -473,6 +475,13 @@ void BM_OursEarlierNearest(benchmark::State& state)
     BM_Ours(state);
     ns_scaleTesting::setNearestColumnPlans(true);
     ns_scaleTesting::setNearestWideGathers(true);
+}
+
+void BM_OursUnpairedRuns(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestPairedRuns(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestPairedRuns(true);
 }
 
 void BM_OursTileColumns(benchmark::State& state)
@@ -728,6 +737,9 @@ BENCHMARK(BM_OursEarlierReductions)->Apply([](benchmark::internal::Benchmark* b)
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierNearest)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursUnpairedRuns)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTileColumns)->Apply([](benchmark::internal::Benchmark* b) {

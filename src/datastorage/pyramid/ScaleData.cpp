@@ -341,11 +341,14 @@ bool nearestShuffles()
 // [start, start + lanes written) of run `run`, taken from the source samples of its tile row
 // from `from` on (64 bytes for 8-bit samples, 128 bytes otherwise) through the sample indices
 // idx; mask has a bit for each destination sample written.
+// A piece of 8-bit samples may take the next run's columns as well (`paired`), from the next
+// run's source tile row in a second register (indices 64 on).
 struct WidePiece {
     alignas(64) uint8_t idx[64];
     uint64_t mask;
     uint16_t from;
     uint8_t start, run;
+    bool paired;
 };
 
 // Source samples one permute reaches: the whole 64-byte row of 8-bit samples (one register),
@@ -389,8 +392,32 @@ void planWide(std::vector<WidePiece>& pieces, const uint8_t* within, const int* 
             p.from = uint16_t(from);
             p.start = uint8_t(i);
             p.run = uint8_t(r);
+            p.paired = false;
             i += c;
         }
+}
+
+// Joins each 8-bit piece that ends its run with the next run's first piece when that one starts
+// at the next column and both fit one register: one permute of the two source rows and one
+// store instead of two of each.
+inline void pairWide(std::vector<WidePiece>& pieces, size_t first, const int* runEnd)
+{
+    size_t out = first;
+    for (size_t k = first; k < pieces.size(); ++k) {
+        WidePiece p = pieces[k];
+        if (k + 1 < pieces.size()) {
+            const WidePiece& q = pieces[k + 1];
+            const int c = std::popcount(p.mask), d = std::popcount(q.mask);
+            if (q.run == p.run + 1 && p.start + c == runEnd[p.run] && q.start == p.start + c && c + d <= 64) {
+                for (int j = 0; j < d; ++j) p.idx[c + j] = uint8_t(q.idx[j] + 64);
+                p.mask = c + d == 64 ? ~uint64_t(0) : (uint64_t(1) << (c + d)) - 1;
+                p.paired = true;
+                ++k;
+            }
+        }
+        pieces[out++] = p;
+    }
+    pieces.resize(out);
 }
 
 template <int ES>
@@ -405,7 +432,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRowWide(const 
         const __m512i idx = _mm512_load_si512(p.idx);
         const __m512i a = _mm512_loadu_si512(in);
         if constexpr (ES == 1) {
-            _mm512_mask_storeu_epi8(out, __mmask64(p.mask), _mm512_permutex2var_epi8(a, idx, a));
+            const __m512i b = p.paired ? _mm512_loadu_si512(ins[p.run + 1]) : a;
+            _mm512_mask_storeu_epi8(out, __mmask64(p.mask), _mm512_permutex2var_epi8(a, idx, b));
         } else {
             const __m512i b = _mm512_loadu_si512(in + 64);
             if constexpr (ES == 2) _mm512_mask_storeu_epi16(out, __mmask32(p.mask), _mm512_permutex2var_epi16(a, idx, b));
@@ -430,7 +458,7 @@ struct NearestColumns {
 // [sLeft, sRight), appending its pieces to `pieces` (wide) or its plan to `plans`.
 template <int ES>
 void buildNearestColumns(NearestColumns& c, const int* cols, int w, int sLeft, int sRight, bool wide, bool shuffles,
-                         std::vector<WidePiece>& pieces, std::vector<GatherPlan>& plans)
+                         bool pairedRuns, std::vector<WidePiece>& pieces, std::vector<GatherPlan>& plans)
 {
     c.w = w;
     c.runCount = 0;
@@ -454,6 +482,7 @@ void buildNearestColumns(NearestColumns& c, const int* cols, int w, int sLeft, i
     if (wide) {
         c.firstPiece = int(pieces.size());
         planWide<ES>(pieces, c.within, c.runStart, c.runEnd, c.runCount);
+        if (ES == 1 && pairedRuns) pairWide(pieces, size_t(c.firstPiece), c.runEnd);
         c.pieceCount = int(pieces.size()) - c.firstPiece;
     } else {
         c.plan = int(plans.size());
@@ -473,6 +502,7 @@ constexpr int kNearestAheadTiles = 4;
 std::atomic<bool> g_nearestFetchAhead{true};
 std::atomic<bool> g_nearestColumnPlans{true};
 std::atomic<bool> g_nearestWideGathers{true};
+std::atomic<bool> g_nearestPairedRuns{true};
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
@@ -498,6 +528,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
     // The columns of each destination tile column, once per call (they depend on nothing else).
     const bool columnPlans = g_nearestColumnPlans.load(std::memory_order_relaxed);
+    const bool pairedRuns = g_nearestPairedRuns.load(std::memory_order_relaxed);
     std::vector<NearestColumns> callColumns;
     std::vector<WidePiece> callPieces;
     std::vector<GatherPlan> callPlans;
@@ -507,7 +538,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int tx = span.left + i;
             const int l = std::max(tx * kSide, D.left), r = std::min(tx * kSide + kSide, D.right);
             buildNearestColumns<ES>(callColumns[size_t(i)], colOf + (l - D.left), r - l, S.left, S.right, wide, shuffles,
-                                    callPieces, callPlans);
+                                    pairedRuns, callPieces, callPlans);
         }
     }
     forTiles(span, [&](int64_t tileA, int64_t tileB) {
@@ -538,7 +569,8 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             if (!columnPlans) {
                 tilePieces.clear();
                 tilePlans.clear();
-                buildNearestColumns<ES>(tileColumns, cols, w, S.left, S.right, wide, shuffles, tilePieces, tilePlans);
+                buildNearestColumns<ES>(tileColumns, cols, w, S.left, S.right, wide, shuffles, pairedRuns, tilePieces,
+                                        tilePlans);
             }
             const NearestColumns& C = columnPlans ? callColumns[size_t(tx - span.left)] : tileColumns;
             const WidePiece* const pieces = columnPlans ? callPieces.data() : tilePieces.data();
@@ -1117,6 +1149,7 @@ void setNearestShuffles(bool on) { g_nearestShuffles.store(on, std::memory_order
 void setNearestFetchAhead(bool on) { g_nearestFetchAhead.store(on, std::memory_order_relaxed); }
 void setNearestColumnPlans(bool on) { g_nearestColumnPlans.store(on, std::memory_order_relaxed); }
 void setNearestWideGathers(bool on) { g_nearestWideGathers.store(on, std::memory_order_relaxed); }
+void setNearestPairedRuns(bool on) { g_nearestPairedRuns.store(on, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
 
 template <>
