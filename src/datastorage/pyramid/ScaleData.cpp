@@ -420,10 +420,24 @@ inline void pairWide(std::vector<WidePiece>& pieces, size_t first, const int* ru
     pieces.resize(out);
 }
 
+// 8-bit samples: VPERMT2B (AVX-512 VBMI) over one source tile row, or two (paired pieces).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRowWideBytes(const unsigned char* const* ins,
+                                                                                unsigned char* row,
+                                                                                const WidePiece* pieces, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const WidePiece& p = pieces[k];
+        const __m512i idx = _mm512_load_si512(p.idx);
+        const __m512i a = _mm512_loadu_si512(ins[p.run] + p.from);
+        const __m512i b = p.paired ? _mm512_loadu_si512(ins[p.run + 1]) : a;
+        _mm512_mask_storeu_epi8(row + p.start, __mmask64(p.mask), _mm512_permutex2var_epi8(a, idx, b));
+    }
+}
+
+// 16- and 32-bit samples: VPERMT2W / VPERMT2D (AVX-512 BW) over 128 bytes of the source tile row.
 template <int ES>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRowWide(const unsigned char* const* ins,
-                                                                           unsigned char* row, const WidePiece* pieces,
-                                                                           int count)
+__attribute__((target("avx512f,avx512bw"))) void gatherRowWideWords(const unsigned char* const* ins, unsigned char* row,
+                                                                     const WidePiece* pieces, int count)
 {
     for (int k = 0; k < count; ++k) {
         const WidePiece& p = pieces[k];
@@ -431,15 +445,17 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRowWide(const 
         unsigned char* out = row + size_t(p.start) * ES;
         const __m512i idx = _mm512_load_si512(p.idx);
         const __m512i a = _mm512_loadu_si512(in);
-        if constexpr (ES == 1) {
-            const __m512i b = p.paired ? _mm512_loadu_si512(ins[p.run + 1]) : a;
-            _mm512_mask_storeu_epi8(out, __mmask64(p.mask), _mm512_permutex2var_epi8(a, idx, b));
-        } else {
-            const __m512i b = _mm512_loadu_si512(in + 64);
-            if constexpr (ES == 2) _mm512_mask_storeu_epi16(out, __mmask32(p.mask), _mm512_permutex2var_epi16(a, idx, b));
-            else _mm512_mask_storeu_epi32(out, __mmask16(p.mask), _mm512_permutex2var_epi32(a, idx, b));
-        }
+        const __m512i b = _mm512_loadu_si512(in + 64);
+        if constexpr (ES == 2) _mm512_mask_storeu_epi16(out, __mmask32(p.mask), _mm512_permutex2var_epi16(a, idx, b));
+        else _mm512_mask_storeu_epi32(out, __mmask16(p.mask), _mm512_permutex2var_epi32(a, idx, b));
     }
+}
+
+template <int ES>
+void gatherRowWide(const unsigned char* const* ins, unsigned char* row, const WidePiece* pieces, int count)
+{
+    if constexpr (ES == 1) gatherRowWideBytes(ins, row, pieces, count);
+    else if constexpr (ES == 2 || ES == 4) gatherRowWideWords<ES>(ins, row, pieces, count);
 }
 
 // The columns of one destination tile column (or of one tile, the path before): each column's
