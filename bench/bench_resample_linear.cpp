@@ -67,6 +67,9 @@
 // destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
 // code before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
 // the global heap and the dropped blocks sorted, the paths before the descriptor pool and the chains)
+// (`BM_OursEarlierNearest`: workloads 2 and 3 with the columns built per tile and the rows by
+// 16-byte shuffles, the path before; `BM_OursTileColumns`: only the columns per tile;
+// `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -483,6 +486,33 @@ void BM_OursEarlierReductions(benchmark::State& state)
     ns_scaleTesting::setNearestFetchAhead(true);
 }
 
+// Ours with every destination tile building its own column runs and gathering its rows by the
+// 16-byte shuffles (the path before the per-call column plans and the permute rows), workloads 2
+// and 3; `BM_OursTileColumns`: the permute rows with the columns built per tile;
+// `BM_OursUnpairedRuns`: each permute of 8-bit samples within one run.
+void BM_OursEarlierNearest(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestColumnPlans(false);
+    ns_scaleTesting::setNearestWideGathers(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestColumnPlans(true);
+    ns_scaleTesting::setNearestWideGathers(true);
+}
+
+void BM_OursUnpairedRuns(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestPairedRuns(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestPairedRuns(true);
+}
+
+void BM_OursTileColumns(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestColumnPlans(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestColumnPlans(true);
+}
+
 // Ours with the destination channels' tiles released one by one on the caller when it drops
 // them (the path before), for workloads 0, 3, 4, 5 and 10, before and after in the same run.
 void BM_OursEarlierRelease(benchmark::State& state)
@@ -650,7 +680,8 @@ void BM_Vips(benchmark::State& state)
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
 // three depths, one thread and every processor (the x0.5 reductions 0, 3, 4, 5 and 10 and the x2
-// maps 1, 11 and 12 also on five threads, to set beside OpenCV on as many; the x2 maps at 4 Mpx too). Filter with --benchmark_filter, e.g.
+// maps 1, 11 and 12 also on five threads, to set beside OpenCV on as many; the x2 maps and channel
+// nearest at 4 Mpx too). Filter with --benchmark_filter, e.g.
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
@@ -661,7 +692,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
         for (int64_t mp : {1, 4, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
-                if (mp == 4 && !upscale) continue;
+                if (mp == 4 && !upscale && w != 2 && w != 3) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
                 if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
@@ -734,6 +765,15 @@ BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierReductions)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierNearest)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursUnpairedRuns)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursTileColumns)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);

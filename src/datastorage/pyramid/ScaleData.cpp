@@ -337,6 +337,175 @@ bool nearestShuffles()
     return cpuHasSSSE3() && g_nearestShuffles.load(std::memory_order_relaxed);
 }
 
+// One piece of a destination tile row gathered by one AVX-512 permute: the destination columns
+// [start, start + lanes written) of run `run`, taken from the source samples of its tile row
+// from `from` on (64 bytes for 8-bit samples, 128 bytes otherwise) through the sample indices
+// idx; mask has a bit for each destination sample written.
+// A piece of 8-bit samples may take the next run's columns as well (`paired`), from the next
+// run's source tile row in a second register (indices 64 on).
+struct WidePiece {
+    alignas(64) uint8_t idx[64];
+    uint64_t mask;
+    uint16_t from;
+    uint8_t start, run;
+    bool paired;
+};
+
+// Source samples one permute reaches: the whole 64-byte row of 8-bit samples (one register),
+// two registers of wider ones.
+template <int ES>
+constexpr int kWideWindow = ES == 1 ? 64 : 128 / ES;
+
+template <int ES>
+bool nearestWide()
+{
+    if constexpr (ES > 4) return false;
+    else return (ES == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW());
+}
+
+// Cuts the runs [runStart, runEnd) into permute pieces: as many consecutive columns (at most one
+// register of destination samples) as read samples within one window of their source row.
+template <int ES>
+void planWide(std::vector<WidePiece>& pieces, const uint8_t* within, const int* runStart, const int* runEnd,
+              int runCount)
+{
+    constexpr int lanes = 64 / ES, window = kWideWindow<ES>;
+    for (int r = 0; r < runCount; ++r)
+        for (int i = runStart[r]; i < runEnd[r];) {
+            const int from = std::min<int>(within[i], kSide - window);
+            int c = 0;
+            while (c < lanes && i + c < runEnd[r] && within[i + c] - from < window) ++c;
+            WidePiece& p = pieces.emplace_back();
+            std::memset(p.idx, 0, sizeof p.idx);
+            for (int j = 0; j < c; ++j) {
+                const unsigned at = unsigned(within[i + j] - from);
+                if constexpr (ES == 1) p.idx[j] = uint8_t(at);
+                else if constexpr (ES == 2) {
+                    const uint16_t v = uint16_t(at);
+                    std::memcpy(p.idx + 2 * j, &v, 2);
+                } else {
+                    const uint32_t v = at;
+                    std::memcpy(p.idx + 4 * j, &v, 4);
+                }
+            }
+            p.mask = c == 64 ? ~uint64_t(0) : (uint64_t(1) << c) - 1;
+            p.from = uint16_t(from);
+            p.start = uint8_t(i);
+            p.run = uint8_t(r);
+            p.paired = false;
+            i += c;
+        }
+}
+
+// Joins each 8-bit piece that ends its run with the next run's first piece when that one starts
+// at the next column and both fit one register: one permute of the two source rows and one
+// store instead of two of each.
+inline void pairWide(std::vector<WidePiece>& pieces, size_t first, const int* runEnd)
+{
+    size_t out = first;
+    for (size_t k = first; k < pieces.size(); ++k) {
+        WidePiece p = pieces[k];
+        if (k + 1 < pieces.size()) {
+            const WidePiece& q = pieces[k + 1];
+            const int c = std::popcount(p.mask), d = std::popcount(q.mask);
+            if (q.run == p.run + 1 && p.start + c == runEnd[p.run] && q.start == p.start + c && c + d <= 64) {
+                for (int j = 0; j < d; ++j) p.idx[c + j] = uint8_t(q.idx[j] + 64);
+                p.mask = c + d == 64 ? ~uint64_t(0) : (uint64_t(1) << (c + d)) - 1;
+                p.paired = true;
+                ++k;
+            }
+        }
+        pieces[out++] = p;
+    }
+    pieces.resize(out);
+}
+
+// 8-bit samples: VPERMT2B (AVX-512 VBMI) over one source tile row, or two (paired pieces).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRowWideBytes(const unsigned char* const* ins,
+                                                                                unsigned char* row,
+                                                                                const WidePiece* pieces, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const WidePiece& p = pieces[k];
+        const __m512i idx = _mm512_load_si512(p.idx);
+        const __m512i a = _mm512_loadu_si512(ins[p.run] + p.from);
+        const __m512i b = p.paired ? _mm512_loadu_si512(ins[p.run + 1]) : a;
+        _mm512_mask_storeu_epi8(row + p.start, __mmask64(p.mask), _mm512_permutex2var_epi8(a, idx, b));
+    }
+}
+
+// 16- and 32-bit samples: VPERMT2W / VPERMT2D (AVX-512 BW) over 128 bytes of the source tile row.
+template <int ES>
+__attribute__((target("avx512f,avx512bw"))) void gatherRowWideWords(const unsigned char* const* ins, unsigned char* row,
+                                                                     const WidePiece* pieces, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const WidePiece& p = pieces[k];
+        const unsigned char* in = ins[p.run] + size_t(p.from) * ES;
+        unsigned char* out = row + size_t(p.start) * ES;
+        const __m512i idx = _mm512_load_si512(p.idx);
+        const __m512i a = _mm512_loadu_si512(in);
+        const __m512i b = _mm512_loadu_si512(in + 64);
+        if constexpr (ES == 2) _mm512_mask_storeu_epi16(out, __mmask32(p.mask), _mm512_permutex2var_epi16(a, idx, b));
+        else _mm512_mask_storeu_epi32(out, __mmask16(p.mask), _mm512_permutex2var_epi32(a, idx, b));
+    }
+}
+
+template <int ES>
+void gatherRowWide(const unsigned char* const* ins, unsigned char* row, const WidePiece* pieces, int count)
+{
+    if constexpr (ES == 1) gatherRowWideBytes(ins, row, pieces, count);
+    else if constexpr (ES == 2 || ES == 4) gatherRowWideWords<ES>(ins, row, pieces, count);
+}
+
+// The columns of one destination tile column (or of one tile, the path before): each column's
+// sample within its source tile row, the runs of columns inside the source that read one source
+// tile (columns outside the source are left out: they keep their samples), and the pieces that
+// gather a row, permute pieces (`wide`) or the shuffle plan.
+struct NearestColumns {
+    int w = 0, runCount = 0, covered = 0;
+    uint8_t within[kSide];
+    int runStart[kSide], runEnd[kSide], runTile[kSide];
+    int firstPiece = 0, pieceCount = 0;  // in the call's (or the part's) permute pieces
+    int plan = -1;                       // in the call's (or the part's) shuffle plans
+};
+
+// Builds c for the destination columns cols[0, w) (source columns) over the source columns
+// [sLeft, sRight), appending its pieces to `pieces` (wide) or its plan to `plans`.
+template <int ES>
+void buildNearestColumns(NearestColumns& c, const int* cols, int w, int sLeft, int sRight, bool wide, bool shuffles,
+                         bool pairedRuns, std::vector<WidePiece>& pieces, std::vector<GatherPlan>& plans)
+{
+    c.w = w;
+    c.runCount = 0;
+    c.covered = 0;
+    for (int i = 0; i < w; ++i) c.within[i] = uint8_t(cols[i] & (kSide - 1));
+    for (int i = 0; i < w;) {
+        if (cols[i] < sLeft || cols[i] >= sRight) {
+            ++i;
+            continue;
+        }
+        const int tile = cols[i] >> 6;
+        int j = i + 1;
+        while (j < w && cols[j] >= sLeft && cols[j] < sRight && (cols[j] >> 6) == tile) ++j;
+        c.runStart[c.runCount] = i;
+        c.runEnd[c.runCount] = j;
+        c.runTile[c.runCount] = tile;
+        ++c.runCount;
+        c.covered += j - i;
+        i = j;
+    }
+    if (wide) {
+        c.firstPiece = int(pieces.size());
+        planWide<ES>(pieces, c.within, c.runStart, c.runEnd, c.runCount);
+        if (ES == 1 && pairedRuns) pairWide(pieces, size_t(c.firstPiece), c.runEnd);
+        c.pieceCount = int(pieces.size()) - c.firstPiece;
+    } else {
+        c.plan = int(plans.size());
+        planGather<ES>(plans.emplace_back(), c.within, c.runStart, c.runEnd, c.runCount, shuffles);
+    }
+}
+
 // A nearest tile takes a microsecond or two: parts take a few of them, so that setting a part up
 // and handing it to another thread stay small beside its work: about 16, and about a sixteenth
 // of a call of fewer than 256 tiles (at least 4), so that a call of a few dozen tiles still has
@@ -347,6 +516,9 @@ constexpr int kNearestFewestPartTiles = 4;
 constexpr int kNearestAheadTiles = 4;
 
 std::atomic<bool> g_nearestFetchAhead{true};
+std::atomic<bool> g_nearestColumnPlans{true};
+std::atomic<bool> g_nearestWideGathers{true};
+std::atomic<bool> g_nearestPairedRuns{true};
 
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
@@ -366,17 +538,38 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     for (int y = D.top; y < D.bottom; ++y)
         rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
     const bool shuffles = nearestShuffles();
+    const bool wide = shuffles && g_nearestWideGathers.load(std::memory_order_relaxed) && nearestWide<ES>();
     const bool fetchAhead = g_nearestFetchAhead.load(std::memory_order_relaxed) && BoxHalving::fetchesAhead(*src);
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
+    // The columns of each destination tile column, once per call (they depend on nothing else).
+    const bool columnPlans = g_nearestColumnPlans.load(std::memory_order_relaxed);
+    const bool pairedRuns = g_nearestPairedRuns.load(std::memory_order_relaxed);
+    std::vector<NearestColumns> callColumns;
+    std::vector<WidePiece> callPieces;
+    std::vector<GatherPlan> callPlans;
+    if (columnPlans) {
+        callColumns.resize(size_t(span.across));
+        for (int i = 0; i < span.across; ++i) {
+            const int tx = span.left + i;
+            const int l = std::max(tx * kSide, D.left), r = std::min(tx * kSide + kSide, D.right);
+            buildNearestColumns<ES>(callColumns[size_t(i)], colOf + (l - D.left), r - l, S.left, S.right, wide, shuffles,
+                                    pairedRuns, callPieces, callPlans);
+        }
+    }
     forTiles(span, [&](int64_t tileA, int64_t tileB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
     DataChannel::TileReadOnly readers[kSide];
     int readersSet = 0;  // readers [0, readersSet) read src
     DataChannel::TileReadOnly aheadReaders[kNearestAheadTiles] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
     int aheadTile[kNearestAheadTiles];
-    GatherPlan plan;
+    // The path before: each tile builds its own columns.
+    NearestColumns tileColumns;
+    std::vector<WidePiece> tilePieces;
+    std::vector<GatherPlan> tilePlans;
     const unsigned char* ins[kSide];
+    const unsigned char* bases[kSide];
+    const unsigned char* aheadBases[kNearestAheadTiles];
     alignas(8) unsigned char value[16];
     for (int64_t tile = tileA; tile < tileB; ++tile) {
         {
@@ -389,26 +582,20 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const int* const cols = colOf + (P.left - D.left);
             const int* const rows = rowOf + (P.top - D.top);
             const int w = P.width();
-            uint8_t within[kSide];
-            for (int i = 0; i < w; ++i) within[i] = uint8_t(cols[i] & (kSide - 1));
-            // Runs of columns inside the source that read one source tile; columns outside the
-            // source are left out (they keep their samples).
-            int runStart[kSide], runEnd[kSide], runTile[kSide], runCount = 0, covered = 0;
-            for (int i = 0; i < w;) {
-                if (cols[i] < S.left || cols[i] >= S.right) {
-                    ++i;
-                    continue;
-                }
-                const int tile = cols[i] >> 6;
-                int j = i + 1;
-                while (j < w && cols[j] >= S.left && cols[j] < S.right && (cols[j] >> 6) == tile) ++j;
-                runStart[runCount] = i;
-                runEnd[runCount] = j;
-                runTile[runCount] = tile;
-                ++runCount;
-                covered += j - i;
-                i = j;
+            if (!columnPlans) {
+                tilePieces.clear();
+                tilePlans.clear();
+                buildNearestColumns<ES>(tileColumns, cols, w, S.left, S.right, wide, shuffles, pairedRuns, tilePieces,
+                                        tilePlans);
             }
+            const NearestColumns& C = columnPlans ? callColumns[size_t(tx - span.left)] : tileColumns;
+            const WidePiece* const pieces = columnPlans ? callPieces.data() : tilePieces.data();
+            const GatherPlan* const plans = columnPlans ? callPlans.data() : tilePlans.data();
+            const uint8_t* const within = C.within;
+            const int* const runStart = C.runStart;
+            const int* const runEnd = C.runEnd;
+            const int* const runTile = C.runTile;
+            const int runCount = C.runCount, covered = C.covered;
             for (; readersSet < runCount; ++readersSet) readers[readersSet] = DataChannel::TileReadOnly(src, -1);
             // Two samples of the window that the tile reads and that differ show at once that the
             // window is not flat.
@@ -444,7 +631,6 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             }
             unsigned char* out = writer.dataT<unsigned char>();
             if (!out || runCount == 0) continue;
-            planGather<ES>(plan, within, runStart, runEnd, runCount, shuffles);
             // The source tiles of the part's next tile (on the same tile row) that this tile does
             // not read: the rows that this tile reads are fetched from them as well, a tile ahead.
             int aheadCount = 0;
@@ -461,6 +647,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 }
             }
             int lastRow = INT_MIN;  // the source row of the previous destination row
+            int openRow = INT_MIN;  // the source tile row that readers and aheadReaders hold
             for (int y = P.top; y < P.bottom; ++y) {
                 const int cy = rows[y - P.top];
                 if (cy < S.top || cy >= S.bottom) {
@@ -475,27 +662,38 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 }
                 lastRow = cy;
                 const int rowBase = (cy >> 6) * src->tilesAcross();
-                for (int r = 0; r < runCount; ++r) {
-                    readers[r].switchTo(rowBase + runTile[r]);
-                    ins[r] = readers[r].dataT<unsigned char>() + size_t(tileOffset(0, cy)) * ES;
+                // The source tiles are opened once per source tile row (the path before: on
+                // every row).
+                if (!columnPlans || (cy >> 6) != openRow) {
+                    openRow = cy >> 6;
+                    for (int r = 0; r < runCount; ++r) {
+                        readers[r].switchTo(rowBase + runTile[r]);
+                        bases[r] = readers[r].dataT<unsigned char>();
+                    }
+                    for (int k = 0; k < aheadCount; ++k) {
+                        aheadReaders[k].switchTo(rowBase + aheadTile[k]);
+                        aheadBases[k] = aheadReaders[k].dataT<unsigned char>();
+                    }
                 }
-                rowKernel(ins, row, within, plan);
+                for (int r = 0; r < runCount; ++r) ins[r] = bases[r] + size_t(tileOffset(0, cy)) * ES;
+                if (wide) gatherRowWide<ES>(ins, row, pieces + C.firstPiece, C.pieceCount);
+                else rowKernel(ins, row, within, plans[C.plan]);
                 for (int k = 0; k < aheadCount; ++k) {
-                    aheadReaders[k].switchTo(rowBase + aheadTile[k]);
-                    const unsigned char* p = aheadReaders[k].dataT<unsigned char>();
+                    const unsigned char* p = aheadBases[k];
                     if (!p) continue;
                     p += size_t(tileOffset(0, cy)) * ES;
                     // Into the second-level cache, which takes more misses in flight than the first.
                     for (int b = 0; b < kSide * ES; b += 64) _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T1);
                 }
                 // Reductions skip source rows, which the processor does not fetch ahead by
-                // itself: ask for the lines of a later row of the same source tiles.
-                constexpr int kAhead = 6;
+                // itself: ask for the lines of a later row of the same source tiles (12 rows
+                // ahead; 6 before the column plans, where the rows took longer).
+                const int kAhead = columnPlans ? 12 : 6;
                 if (y + kAhead < P.bottom) {
                     const int ca = rows[y + kAhead - P.top];
                     if (ca != cy && (ca >> 6) == (cy >> 6) && ca < S.bottom)
                         for (int r = 0; r < runCount; ++r) {
-                            const unsigned char* p = readers[r].dataT<unsigned char>() + size_t(tileOffset(0, ca)) * ES;
+                            const unsigned char* p = bases[r] + size_t(tileOffset(0, ca)) * ES;
                             for (int b = (within[runStart[r]] * ES) & ~63; b < within[runEnd[r] - 1] * ES + ES; b += 64)
                                 _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T0);
                         }
@@ -965,6 +1163,9 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
 namespace ns_scaleTesting {
 void setNearestShuffles(bool on) { g_nearestShuffles.store(on, std::memory_order_relaxed); }
 void setNearestFetchAhead(bool on) { g_nearestFetchAhead.store(on, std::memory_order_relaxed); }
+void setNearestColumnPlans(bool on) { g_nearestColumnPlans.store(on, std::memory_order_relaxed); }
+void setNearestWideGathers(bool on) { g_nearestWideGathers.store(on, std::memory_order_relaxed); }
+void setNearestPairedRuns(bool on) { g_nearestPairedRuns.store(on, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
 
 template <>

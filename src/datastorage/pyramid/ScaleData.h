@@ -86,9 +86,19 @@ RescaleWeights makeWeights(float u, int extent);
 // default, where the processor has SSSE3); off, every sample is copied on its own.
 // `setNearestFetchAhead(false)` keeps the nearest-neighbour rows from fetching the source rows of
 // the next destination tile ahead, the reads before (for tests and benchmarks).
+// `setNearestColumnPlans(false)` has every destination tile build its own column runs and row
+// pieces again instead of taking those of its tile column, made once per call (the path before).
+// `setNearestWideGathers(false)` gathers the rows of 8-, 16- and 32-bit samples by the 16-byte
+// shuffles instead of the AVX-512 permutes of up to 64 destination bytes (on by default, where the
+// processor has AVX-512 BW, and VBMI for 8-bit samples). `setNearestPairedRuns(false)` keeps each
+// permute of 8-bit samples to one run's columns (the form before: two permutes and two stores where
+// two runs' columns fit one register).
 namespace ns_scaleTesting {
 void setNearestShuffles(bool on);
 void setNearestFetchAhead(bool on);
+void setNearestColumnPlans(bool on);
+void setNearestWideGathers(bool on);
+void setNearestPairedRuns(bool on);
 }
 
 }  // namespace Nemro::DataStorage

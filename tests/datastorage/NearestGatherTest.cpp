@@ -1,0 +1,135 @@
+// Channel nearest neighbour with the column plans made once per destination tile column and the
+// rows gathered by AVX-512 permutes gives the bits of the path before (each tile building its
+// own columns, every row opening its source tiles, rows by 16-byte shuffles), which
+// `ns_scaleTesting::setNearestColumnPlans(false)` and `setNearestWideGathers(false)` keep (and
+// the permutes of 8-bit samples one run at a time, `setNearestPairedRuns(false)`):
+// sizes around the tile side and large ones, enlargements, reductions and odd ratios, whole
+// channels and offset rectangles that leave the destination or the source, source tiles of one
+// value, every sample type, one thread and several.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "ChannelTestSupport.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pyramid/ScaleData.h"
+#include "support/Random.h"
+
+namespace NearestGatherTestLocal {
+
+using namespace Nemro::DataStorage;
+using Nemro::IRect;
+using Nemro::ISize;
+using Nemro::TestSupport::Random;
+
+namespace {
+
+void setPaths(bool plans, bool wide, bool paired = true)
+{
+    ns_scaleTesting::setNearestColumnPlans(plans);
+    ns_scaleTesting::setNearestWideGathers(wide);
+    ns_scaleTesting::setNearestPairedRuns(paired);
+}
+
+// Noise with one whole source tile of one value where the source has more than two tiles.
+template <typename T>
+DataChannel noiseChannel(Random& rng, int w, int h)
+{
+    std::vector<T> v(size_t(w) * size_t(h));
+    for (T& e : v) {
+        if constexpr (std::is_floating_point_v<T>) e = T(rng.uniformReal(-1.5, 1.5));
+        else e = T(rng.uniform(0, std::numeric_limits<T>::max()));
+    }
+    const int across = (w + 63) / 64, down = (h + 63) / 64;
+    if (across * down > 2) {
+        const int tx = rng.uniform(0, across - 1), ty = rng.uniform(0, down - 1);
+        for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
+            for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x) v[size_t(y) * w + x] = T(9);
+    }
+    DataChannel c(ISize(w, h), ChannelTest::typeCode<T>());
+    setData(c, c.bounds(), v.data(), unsigned(w * int(sizeof(T))));
+    return c;
+}
+
+struct Case {
+    IRect d, s;
+    ISize dstSize;
+};
+
+// The cases of one source: the whole channel at every ratio, then offset rectangles (a source
+// part, a destination rectangle partly left of and past the destination).
+std::vector<Case> casesOf(Random& rng, const DataChannel& src, double f)
+{
+    std::vector<Case> cases;
+    const int dw = std::max(1, int(src.width() * f)), dh = std::max(1, int(src.height() * f));
+    cases.push_back({IRect(0, 0, dw, dh), src.bounds(), ISize(dw, dh)});
+    const IRect s = rng.rect(src.bounds(), 3);
+    if (!s.isEmpty()) {
+        const int w = std::max(1, int(s.width() * f)), h = std::max(1, int(s.height() * f));
+        const int ow = w + rng.uniform(0, 90), oh = h + rng.uniform(0, 90);
+        const int l = rng.uniform(-5, ow - w + 5), t = rng.uniform(-5, oh - h + 5);
+        cases.push_back({IRect(l, t, l + w, t + h), s, ISize(ow, oh)});
+    }
+    return cases;
+}
+
+template <typename T>
+void checkPaths(uint64_t seed)
+{
+#ifdef __SANITIZE_THREAD__
+    const std::vector<int> widths = {1, 2, 63, 64, 65, 127, 129, 300};
+    const std::vector<int> heights = {129, 65, 2, 1, 63, 127, 64, 200};
+#else
+    const std::vector<int> widths = {1, 2, 63, 64, 65, 127, 129, 1030, 2100};
+    const std::vector<int> heights = {129, 65, 2, 1, 63, 127, 64, 1030, 70};
+#endif
+    const double ratios[] = {2.0, 0.5, 3.0, 0.37, 1.7};
+    const int previousThreads = workThreadCount();
+    const T marker = T(3);
+    for (size_t i = 0; i < widths.size(); ++i) {
+        Random rng(seed + i);
+        const DataChannel src = noiseChannel<T>(rng, widths[i], heights[i]);
+        for (double f : ratios) {
+            for (const Case& c : casesOf(rng, src, f)) {
+                // Forms: the new paths on 1, 3 and 5 threads; the permutes with the columns per
+                // tile, and each permute within one run; the path before on 1 and 5 threads.
+                struct Form {
+                    bool plans, wide, paired;
+                    int threads;
+                } const forms[] = {{true, true, true, 1},  {true, true, true, 3},  {true, true, true, 5},
+                                   {false, true, true, 3}, {true, true, false, 3}, {false, false, false, 1},
+                                   {false, false, false, 5}};
+                std::vector<std::vector<unsigned char>> results;
+                for (const Form& form : forms) {
+                    setWorkThreadCount(form.threads);
+                    setPaths(form.plans, form.wide, form.paired);
+                    DataChannel dst(c.dstSize, ChannelTest::typeCode<T>());
+                    dst.fillRect(dst.bounds(), &marker);
+                    EXPECT_TRUE(scaleData<ScaleNearest>(&dst, &src, c.d, c.s));
+                    results.push_back(ChannelTest::bytesOf(dst));
+                }
+                setPaths(true, true);
+                setWorkThreadCount(previousThreads);
+                for (size_t k = 0; k + 1 < results.size(); ++k)
+                    ASSERT_TRUE(results[k] == results.back())
+                        << "seed " << seed << " " << widths[i] << "x" << heights[i] << " x" << f << " form " << k
+                        << " src " << c.s.left << "," << c.s.top << "," << c.s.right << "," << c.s.bottom << " dst "
+                        << c.d.left << "," << c.d.top << "," << c.d.right << "," << c.d.bottom;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(NearestGather, ColumnPlansAndPermutesGiveTheBitsOfThePathBefore)
+{
+    checkPaths<uint8_t>(501);
+    checkPaths<uint16_t>(502);
+    checkPaths<float>(503);
+    checkPaths<double>(504);
+}
+
+}  // namespace NearestGatherTestLocal
