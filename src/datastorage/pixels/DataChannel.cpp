@@ -929,8 +929,9 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
                 step();
                 RunTile& t = run[k];
                 t.dn = ty * m_tilesAcross + tx;
-                if (tx + kRunTiles < tiles.right) {
-                    // The descriptors of the tile one run on, as the tile-by-tile loop asks for them.
+                if (i + k + kRunTiles < last && tx + kRunTiles < tiles.right) {
+                    // The descriptors of the tile one run on, as the tile-by-tile loop asks for them
+                    // (within this part: another part's slots are being written by its thread).
                     const int sx = (tx + kRunTiles) * kSide + offX, sy = ty * kSide + offY;
                     if (sx >= 0 && sy >= 0)
                         for (int j = 0; j < 2; ++j)
