@@ -56,6 +56,29 @@ template <typename T>
     return ::testing::AssertionSuccess();
 }
 
+// The samples of every channel of a plane map of src into a plane of dstFormat, then of one
+// channel's map (`first`, with a fill) into a channel; both destinations are not blank, for tiles
+// opened without their samples.
+template <typename T>
+std::vector<std::vector<T>> bilinearPlaneAndChannel(const PixelPlane& src, const PixelFormat& dstFormat, ISize size,
+                                                    const IRect& rect, const DAffineTransform& m, Channel first, T fill)
+{
+    std::vector<std::vector<T>> results;
+    PixelPlane dst(dstFormat, size);
+    for (Channel c : dst.channelSet(FilterAll)) {
+        const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+        dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+    }
+    EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+    for (Channel c : dst.channelSet(FilterAll)) results.push_back(samples<T>(*dst.channelReadOnly(c)));
+    DataChannel one(size, src.channelReadOnly(first)->type());
+    const T start = T(3);
+    one.fillRect(one.bounds(), &start);
+    EXPECT_TRUE(bilinearTransform<T>(*src.channelReadOnly(first), one, rect, m, nullptr, fill));
+    results.push_back(samples<T>(one));
+    return results;
+}
+
 std::vector<uint8_t> ramp(int w, int h)
 {
     std::vector<uint8_t> v(size_t(w) * h);
@@ -909,19 +932,7 @@ void checkScaledRows(uint64_t seed)
                 ns_affineTesting::setScaledRows(form <= 2 || form == 5);
                 ns_affineTesting::setFastPaths(form != 4);
                 ns_affineTesting::setOpaqueWholeTiles(form != 5);
-                PixelPlane dst(dstFormat, ISize(dw, dh));
-                // A destination that is not blank, for tiles opened without their samples.
-                for (Channel c : dst.channelSet(FilterAll)) {
-                    const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
-                    dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
-                }
-                EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
-                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
-                DataChannel one(ISize(dw, dh), type);
-                const T start = T(3);
-                one.fillRect(one.bounds(), &start);
-                EXPECT_TRUE(bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill));
-                results[form].push_back(samples<T>(one));
+                results[form] = bilinearPlaneAndChannel<T>(src, dstFormat, ISize(dw, dh), rect, m, ids[0], fill);
             }
             setWorkThreadCount(previousThreads);
             ns_affineTesting::setWideRows(true);
@@ -1214,18 +1225,7 @@ void checkQuarterRows(uint64_t seed)
                 setWorkThreadCount(form == 0 || form == 1 ? 1 : 4);
                 ns_affineTesting::setQuarterRows(form == 1 || form == 2 || form == 4);
                 ns_affineTesting::setWideRows(form != 4);
-                PixelPlane dst(dstFormat, ISize(dw, dh));
-                for (Channel c : dst.channelSet(FilterAll)) {
-                    const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
-                    dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
-                }
-                EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
-                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
-                DataChannel one(ISize(dw, dh), type);
-                const T start = T(3);
-                one.fillRect(one.bounds(), &start);
-                EXPECT_TRUE(bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill));
-                results[form].push_back(samples<T>(one));
+                results[form] = bilinearPlaneAndChannel<T>(src, dstFormat, ISize(dw, dh), rect, m, ids[0], fill);
             }
             setWorkThreadCount(previousThreads);
             ns_affineTesting::setQuarterRows(true);
