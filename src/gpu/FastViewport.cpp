@@ -909,9 +909,15 @@ void FastViewport::Repaint(int msec)
     ++m_animationRequests;
     if (m_timer && 2 * msec >= m_interval) return;
     if (m_timer) killTimer(m_timer);
-    else m_clock.start();
+    else restartClock();
     m_interval = msec;
     m_timer = startTimer(msec / 2);
+}
+
+void FastViewport::restartClock()
+{
+    m_clock.start();
+    m_clockTicked = 0;
 }
 
 void FastViewport::timerEvent(QTimerEvent* e)
@@ -920,9 +926,9 @@ void FastViewport::timerEvent(QTimerEvent* e)
         GPUWidget::timerEvent(e);
         return;
     }
-    const int elapsed = m_clock.elapsed();
+    const int elapsed = int(m_clock.elapsed() - m_clockTicked);
     if (elapsed < m_interval) return;
-    m_clock = m_clock.addMSecs((elapsed / 32) * 32);
+    m_clockTicked += (elapsed / 32) * 32;
     m_ticks += uint64_t(elapsed / 32);
     m_tickFired = true;
     if (IsValidGPU() && QApplication::activeWindow()) Invalidate();
@@ -936,7 +942,7 @@ void FastViewport::TestAndRunAnimations()
         if (m_interval <= 31) m_interval = 96;
         if (m_timer && m_interval < 65) return;
         if (m_timer) killTimer(m_timer);
-        else m_clock.start();
+        else restartClock();
         m_interval = 32;
         m_timer = startTimer(16);
     } else if (m_timer) {

@@ -6,7 +6,7 @@
 
 #include <QCursor>
 #include <QFont>
-#include <QTime>
+#include <QElapsedTimer>
 #include <vector>
 
 #include "cmm/Profile.h"
@@ -211,6 +211,8 @@ protected:
     void timerEvent(QTimerEvent* e) override;
 
 private:
+    // Starts the animation clock anew (no milliseconds counted as ticks yet).
+    void restartClock();
     struct sPattern {
         DataView::SpecialScheme scheme;
         bool valid = false;
@@ -244,7 +246,8 @@ private:
     int m_animationRequests = 0;
     int m_interval = 32;
     int m_timer = 0;
-    QTime m_clock;
+    QElapsedTimer m_clock;
+    qint64 m_clockTicked = 0;  // milliseconds of m_clock already counted as ticks
     uint64_t m_ticks = 0;
     bool m_tickFired = false;
     bool m_fullRedraw = true;
