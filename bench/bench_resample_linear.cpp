@@ -749,7 +749,7 @@ void BM_OursKeptDestination(benchmark::State& state)
 }
 
 // Ours with the tile memory's locks blocking on a mutex (the path before their spinning words),
-// for workloads 0, 1, 3, 4, 5 and 10, before and after in the same run.
+// for workloads 0 to 5, 10 and 11, before and after in the same run.
 void BM_OursBlockingLocks(benchmark::State& state)
 {
     ns_tileTesting::setSpinningLocks(false);
@@ -1124,7 +1124,7 @@ BENCHMARK(BM_OursSortedRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursBlockingLocks)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 3, 4, 5, 10}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 5, 10, 11}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursKeptDestination)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5}) cases(b, true, false, w);

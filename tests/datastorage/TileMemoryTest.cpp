@@ -882,13 +882,14 @@ TEST(TileMemory, ChannelsKeepSamplesAndLifetimesWithEitherLockForm)
         DataChannel warm16(ISize(64, 64), TypeUInt16);
         DataChannel warmF(ISize(64, 64), TypeFloat);
     }
+    const std::vector<int> sides = {1, 2, 63, 64, 65, 127, 129, 1030};  // 1030: dropped on the pool
     uint64_t name = 7;
     for (bool spinning : {true, false})
         for (int threads : {1, 5}) {
             ns_tileTesting::setSpinningLocks(spinning);
             setWorkThreadCount(threads);
             for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
-                for (int side : {1, 2, 63, 64, 65, 127, 129, 1030}) {
+                for (int side : sides) {
                     const std::string what = std::string(spinning ? "spinning " : "blocking ") + std::to_string(threads) +
                                              " threads, type " + std::to_string(type) + ", side " + std::to_string(side);
                     const int64_t live = TileDescriptor::liveCount();
