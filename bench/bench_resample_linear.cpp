@@ -80,6 +80,10 @@
 // `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time; `BM_OursRowByRow`: the permute
 // rows one destination row per call, the form before the spans of rows of one source tile row;
 // `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows)
+// (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
+// mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
+// destination channels on every iteration, so that no fresh tile is made and none dropped: what
+// the destination tiles' making and release cost)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
