@@ -347,7 +347,7 @@ void BM_ChannelRelease(benchmark::State& state, bool pooled)
 }
 void releaseCases(benchmark::internal::Benchmark* b)
 {
-    b->ArgsProduct({{2048, 4096}, {-1, -3}, {1, 5}, {1, 5}})->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    b->ArgsProduct({{1024, 2048, 4096}, {-1, -2, -3}, {1, 5}, {1, 5}})->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK_CAPTURE(BM_ChannelRelease, pooled, true)->Apply(releaseCases);
 BENCHMARK_CAPTURE(BM_ChannelRelease, oneByOne, false)->Apply(releaseCases);
@@ -384,6 +384,14 @@ void BM_ChannelReleaseEarlier(benchmark::State& state)
     TileDescriptor::setPooledDescriptors(true);
 }
 BENCHMARK(BM_ChannelReleaseEarlier)->Apply(releaseCases);
+// With the tile memory's locks blocking on a mutex (the path before their spinning words).
+void BM_ChannelReleaseBlockingLocks(benchmark::State& state)
+{
+    ns_tileTesting::setSpinningLocks(false);
+    BM_ChannelRelease(state, true);
+    ns_tileTesting::setSpinningLocks(true);
+}
+BENCHMARK(BM_ChannelReleaseBlockingLocks)->Apply(releaseCases);
 
 BENCHMARK(BM_ConvertMemory)
     ->ArgsProduct({{-1, -2, -3, -4}, {-1, -2, -3, -4}})

@@ -80,6 +80,10 @@
 // `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time; `BM_OursRowByRow`: the permute
 // rows one destination row per call, the form before the spans of rows of one source tile row;
 // `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows)
+// (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
+// mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
+// destination channels on every iteration, so that no fresh tile is made and none dropped: what
+// the destination tiles' making and release cost)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -714,6 +718,49 @@ void BM_OursSortedRelease(benchmark::State& state)
     TileSampleArena::setChainedRelease(true);
 }
 
+// Ours writing into the same destination channels on every iteration (their tiles made by the
+// first one and kept): what the fresh destination tiles and their release cost, for workloads 0
+// to 5 (an experiment beside BM_Ours, not a result the user sees).
+void BM_OursKeptDestination(benchmark::State& state)
+{
+    useThreads(state);
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    const PixelPlane& src = plane(side, depth);
+    const DAffineTransform scale = DAffineTransform::scaling(double(side) / to, double(side) / to);
+    const int type = src.channelReadOnly(Red)->type();
+    DataChannel dsts[3] = {DataChannel(ISize(to, to), type), DataChannel(ISize(to, to), type),
+                           DataChannel(ISize(to, to), type)};
+    const auto once = [&](auto zero) {
+        using T = decltype(zero);
+        gatherRanges(3, [&](int i) {
+            const DataChannel* s = src.channelReadOnly(kRGB[i]);
+            DataChannel& dst = dsts[i];
+            if (workload <= 1) bilinearTransform<T>(*s, dst, dst.bounds(), scale, nullptr, T(0));
+            else if (workload == 4) scaleData<ScaleBoxed>(&dst, s, dst.bounds(), src.bounds());
+            else if (workload == 5) reduceBoxed<T>(s, &dst, 2, 2, nullptr);
+            else scaleData<ScaleNearest>(&dst, s, dst.bounds(), src.bounds());
+        });
+    };
+    for (auto _ : state) {
+        if (depth == 8) once(uint8_t(0));
+        else if (depth == 16) once(uint16_t(0));
+        else once(0.0f);
+        benchmark::DoNotOptimize(&dsts[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+// Ours with the tile memory's locks blocking on a mutex (the path before their spinning words),
+// for workloads 0 to 5, 10 and 11, before and after in the same run.
+void BM_OursBlockingLocks(benchmark::State& state)
+{
+    ns_tileTesting::setSpinningLocks(false);
+    BM_Ours(state);
+    ns_tileTesting::setSpinningLocks(true);
+}
+
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
 void runOpenCV(benchmark::State& state, bool area)
 {
@@ -1079,6 +1126,12 @@ BENCHMARK(BM_OursHeapDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursSortedRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursBlockingLocks)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 3, 4, 5, 10, 11}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursKeptDestination)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);

@@ -792,6 +792,137 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
     setWorkThreadCount(saved);
 }
 
+
+// The tile memory's lock in both forms (spinning words, and the mutex before them): eight
+// threads that add to one plain counter under it, some of them holding it across a yield, lose
+// no addition.
+TEST(TileMemoryLock, HoldersExcludeEachOtherInBothForms)
+{
+    for (bool spinning : {true, false}) {
+        ns_tileTesting::setSpinningLocks(spinning);
+        TileMemoryLock lock;
+        int64_t counter = 0;  // guarded by `lock` only
+        const int kThreads = 8, kRounds = 20000;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int r = 0; r < kRounds; ++r) {
+                    std::lock_guard<TileMemoryLock> guard(lock);
+                    const int64_t seen = counter;
+                    if ((r + t) % 512 == 0) std::this_thread::yield();
+                    counter = seen + 1;
+                }
+            });
+        for (std::thread& th : threads) th.join();
+        EXPECT_EQ(counter, int64_t(kThreads) * kRounds) << spinning;
+    }
+    ns_tileTesting::setSpinningLocks(true);
+}
+
+// The sample of channel `name` at (x, y) as the element of `es` bytes whose bytes `fillSample`
+// writes; tiles of every third tile column from the second hold one value (single-value tiles).
+void fillSample(unsigned char* out, int es, uint64_t name, int x, int y)
+{
+    const bool flat = (x >> 6) % 3 == 1;
+    const uint64_t v = (flat ? name * 977 + uint64_t(y >> 6) : name * 0x9E3779B97F4A7C15ull + uint64_t(y) * 4099 + uint64_t(x)) |
+                       0x0101010101010101ull;
+    if (es == 4) {
+        const float f = float(v % 100003) / 100003.0f;  // a float sample, as a float channel holds
+        std::memcpy(out, &f, 4);
+    } else {
+        std::memcpy(out, &v, std::size_t(es));
+    }
+}
+
+std::vector<unsigned char> expectedRows(ISize size, int es, uint64_t name)
+{
+    std::vector<unsigned char> rows(std::size_t(size.width) * size.height * es);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) fillSample(&rows[(std::size_t(y) * size.width + x) * es], es, name, x, y);
+    return rows;
+}
+
+// Writes channel `name`'s samples on the worker pool, a band of tile rows a part.
+void writeChannel(DataChannel& c, uint64_t name)
+{
+    const ISize size = c.size();
+    const int es = c.elementSize();
+    parallelRanges(c.tilesDown(), 1, 1, [&](int64_t b, int64_t e) {
+        const DataChannel::ReleaseBatch releases;
+        const int top = int(b) * 64, bottom = std::min(size.height, int(e) * 64);
+        std::vector<unsigned char> band(std::size_t(size.width) * (bottom - top) * es);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < size.width; ++x)
+                fillSample(&band[(std::size_t(y - top) * size.width + x) * es], es, name, x, y);
+        setData(c, IRect(0, top, size.width, bottom), band.data(), unsigned(size.width * es));
+    });
+}
+
+bool holdsRows(const DataChannel& c, const std::vector<unsigned char>& rows)
+{
+    const ISize size = c.size();
+    std::vector<unsigned char> got(rows.size());
+    getData(c, IRect(0, 0, size.width, size.height), got.data(), unsigned(size.width * c.elementSize()));
+    return got == rows;
+}
+
+// Channels made, shared, written again and dropped with the tile memory's locks in either form
+// (ns_tileTesting::setSpinningLocks): of 8-bit, 16-bit and float samples, 1, 2, 63, 64, 65, 127,
+// 129 and 1030 samples a side (the largest dropped on the worker pool), some tiles single-valued,
+// written on 1 and 5 threads; a copy shares every tile and is then written over (copy on write:
+// fresh tiles for the copy, the original's samples intact), and the original is dropped on
+// another thread than the one that made its tiles, the copy's sharer inside a part of a call.
+// Every sample reads back as written and every tile made is destroyed (but for the tiles the
+// single-value cache took).
+TEST(TileMemory, ChannelsKeepSamplesAndLifetimesWithEitherLockForm)
+{
+    const int saved = workThreadCount();
+    {
+        DataChannel warm(ISize(64, 64), TypeUInt8);  // the cached zero tiles outlive the channels
+        DataChannel warm16(ISize(64, 64), TypeUInt16);
+        DataChannel warmF(ISize(64, 64), TypeFloat);
+    }
+    const std::vector<int> sides = {1, 2, 63, 64, 65, 127, 129, 1030};  // 1030: dropped on the pool
+    uint64_t name = 7;
+    for (bool spinning : {true, false})
+        for (int threads : {1, 5}) {
+            ns_tileTesting::setSpinningLocks(spinning);
+            setWorkThreadCount(threads);
+            for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+                for (int side : sides) {
+                    const std::string what = std::string(spinning ? "spinning " : "blocking ") + std::to_string(threads) +
+                                             " threads, type " + std::to_string(type) + ", side " + std::to_string(side);
+                    const int64_t live = TileDescriptor::liveCount();
+                    const int entries = MonotoneCache::entryCount();
+                    const ISize size(side, side);
+                    auto* original = new DataChannel(size, type);
+                    const int es = original->elementSize();
+                    writeChannel(*original, name);
+                    const std::vector<unsigned char> first = expectedRows(size, es, name);
+                    ASSERT_TRUE(holdsRows(*original, first)) << what;
+                    DataChannel copy(*original);
+                    writeChannel(copy, name + 1);
+                    const std::vector<unsigned char> second = expectedRows(size, es, name + 1);
+                    EXPECT_TRUE(holdsRows(*original, first)) << what;
+                    EXPECT_TRUE(holdsRows(copy, second)) << what;
+                    // A third channel shares the copy's tiles, then the original goes on a thread
+                    // of its own.
+                    DataChannel third(copy);
+                    std::thread([&] { delete original; }).join();
+                    EXPECT_TRUE(holdsRows(third, second)) << what;
+                    parallelFor(2, [&](int64_t i) {
+                        if (i == 1) third = DataChannel();
+                    });
+                    EXPECT_TRUE(holdsRows(copy, second)) << what;
+                    copy = DataChannel();
+                    // Only the single-value cache's new tiles outlive the channels.
+                    EXPECT_EQ(TileDescriptor::liveCount() - live, int64_t(MonotoneCache::entryCount() - entries)) << what;
+                    name += 2;
+                }
+        }
+    ns_tileTesting::setSpinningLocks(true);
+    setWorkThreadCount(saved);
+}
 }  // namespace
 
 }  // namespace TileMemoryTestLocal

@@ -114,7 +114,7 @@ std::atomic<bool> g_pooledDescriptors{true};
 
 // The runs of free slots and the slab being carved, under one lock (taken once per run).
 struct DescriptorPool {
-    std::mutex lock;
+    TileMemoryLock lock;
     FreeSlot* runs = nullptr;
     unsigned char* carve = nullptr;
     unsigned char* carveEnd = nullptr;
@@ -123,7 +123,7 @@ struct DescriptorPool {
     // A run of free slots (count in its head); throws std::bad_alloc when no slab can be had.
     FreeSlot* takeRun()
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::lock_guard<TileMemoryLock> guard(lock);
         if (FreeSlot* run = runs) {
             runs = run->nextRun;
             return run;
@@ -152,7 +152,7 @@ struct DescriptorPool {
     void giveRun(FreeSlot* run, int64_t count) noexcept
     {
         run->count = count;
-        std::lock_guard<std::mutex> guard(lock);
+        std::lock_guard<TileMemoryLock> guard(lock);
         run->nextRun = runs;
         runs = run;
     }
@@ -315,7 +315,7 @@ int64_t TileDescriptor::pooledFreeSlots() noexcept
 {
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
     DescriptorPool& pool = descriptorPool();
-    std::lock_guard<std::mutex> guard(pool.lock);
+    std::lock_guard<TileMemoryLock> guard(pool.lock);
     int64_t free = (pool.carveEnd - pool.carve) / int64_t(kSlotBytes);
     for (const FreeSlot* run = pool.runs; run; run = run->nextRun) free += run->count;
     return free;

@@ -37,7 +37,7 @@ struct TileSampleArena::Chunk {
 };
 
 struct alignas(64) TileSampleArena::Shard {
-    std::mutex lock;
+    TileMemoryLock lock;
     Chunk* open = nullptr;  // chunks with at least one free block
 };
 
@@ -88,10 +88,17 @@ void* mapChunk(bool hugePages) noexcept
     return p;
 }
 
+std::atomic<bool> g_spinningLocks{true};
+
 // Cleared once the kernel has said it cannot populate pages ahead.
 std::atomic<bool> g_canPopulate{true};
 
 }  // namespace
+
+namespace ns_tileTesting {
+void setSpinningLocks(bool enabled) noexcept { g_spinningLocks.store(enabled, std::memory_order_relaxed); }
+bool spinningLocks() noexcept { return g_spinningLocks.load(std::memory_order_relaxed); }
+}  // namespace ns_tileTesting
 
 bool TileSampleArena::populatePages(void* start, std::size_t bytes) noexcept
 {
@@ -270,7 +277,7 @@ void* TileSampleArena::allocate(std::size_t bytes)
     if (cls < 0) throw std::invalid_argument("no tile sample size class for this size");
     const int s = threadShard();
     Shard& shard = m_shards[cls * Shards + s];
-    std::lock_guard<std::mutex> guard(shard.lock);
+    std::lock_guard<TileMemoryLock> guard(shard.lock);
     Chunk* c = shard.open;
     if (!c) {
         c = takeChunk(cls, s);
@@ -329,7 +336,7 @@ void TileSampleArena::deallocate(void* block, std::size_t) noexcept
     Shard& shard = m_shards[shardIndex(c)];
     bool empty;
     {
-        std::lock_guard<std::mutex> guard(shard.lock);
+        std::lock_guard<TileMemoryLock> guard(shard.lock);
         empty = giveBack(shard, c, &block, 1);
     }
     if (empty) releaseChunk(c);
@@ -374,7 +381,7 @@ void TileSampleArena::deallocateMany(void** blocks, int count) noexcept
             Shard& shard = m_shards[index];
             int j = i;
             {
-                std::lock_guard<std::mutex> guard(shard.lock);
+                std::lock_guard<TileMemoryLock> guard(shard.lock);
                 for (; j < chainCount && shardIndex(chains[j].chunk) == index; ++j)
                     if (giveBackChain(shard, chains[j].chunk, chains[j].head, chains[j].tail, chains[j].count))
                         emptied[empties++] = chains[j].chunk;

@@ -8,8 +8,47 @@
 #include <deque>
 #include <mutex>
 
+#include "datastorage/foundation/SpinLock.h"
+
 namespace Nemro {
 namespace DataStorage {
+
+// Switches of the tile memory for tests and benchmarks (each keeps the path before it).
+namespace ns_tileTesting {
+// Process-wide: false makes the locks of the pool's shards and of the descriptor pool block on a
+// mutex (the path before), waiters sleeping in the kernel, instead of spinning on a word and then
+// yielding. Flip it only while no thread uses the tile memory.
+void setSpinningLocks(bool enabled) noexcept;
+bool spinningLocks() noexcept;
+}  // namespace ns_tileTesting
+
+// The lock of a shard of the tile memory and of the descriptor pool: held for a few list changes
+// (rarely for the mapping of a chunk), and taken by every thread of a call at once when a whole
+// channel's tiles are dropped on the pool, whose threads then gave each other the mutex through
+// the kernel (a 1024-tile channel's drop on five threads took twice as long as on one). Spins
+// on its word, then yields; with `ns_tileTesting::setSpinningLocks(false)` a mutex is taken
+// first, as before.
+class TileMemoryLock {
+public:
+    void lock() noexcept
+    {
+        const bool blocking = !ns_tileTesting::spinningLocks();
+        if (blocking) m_mutex.lock();
+        spinLock(m_word);
+        m_blocking = blocking;
+    }
+    void unlock() noexcept
+    {
+        const bool blocking = m_blocking;
+        spinUnlock(m_word);
+        if (blocking) m_mutex.unlock();
+    }
+
+private:
+    std::atomic<uint32_t> m_word{0};
+    bool m_blocking = false;  // how the holder took it
+    std::mutex m_mutex;
+};
 
 // A pool of blocks for tile samples. Blocks of one size class (4096 elements of 1, 2, 4, 8 or
 // 16 bytes: 4 to 64 KiB) come from chunks of 2 MiB, mapped from the kernel on a 2 MiB boundary
