@@ -79,7 +79,8 @@
 // 16-byte shuffles, the path before; `BM_OursTileColumns`: only the columns per tile;
 // `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time; `BM_OursRowByRow`: the permute
 // rows one destination row per call, the form before the spans of rows of one source tile row;
-// `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows)
+// `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows;
+// `BM_OursFreshPlans`: every call making its own column and row tables, the path before the kept plans)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -615,6 +616,15 @@ void BM_OursSpanAlone(benchmark::State& state)
     ns_scaleTesting::setNearestSpanFetches(true);
 }
 
+// Ours with every nearest call making its own column and row tables (the path before the kept
+// plans, which the channels of a plane share), workloads 2 and 3.
+void BM_OursFreshPlans(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestKeptPlans(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestKeptPlans(true);
+}
+
 void BM_OursTileColumns(benchmark::State& state)
 {
     ns_scaleTesting::setNearestColumnPlans(false);
@@ -1050,6 +1060,9 @@ BENCHMARK(BM_OursRowByRow)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursSpanAlone)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursFreshPlans)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
@@ -1081,7 +1094,7 @@ BENCHMARK(BM_OursSortedRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
