@@ -59,6 +59,8 @@
 // caller before the parts; `BM_OursMappedCells`: workloads 11 and 12 with the border pixels' cells
 // mapped again; `BM_OursFreshStates`: workloads 11 and 12 with each part's rows' states made afresh;
 // `BM_OursEarlierX2`: the six off, the code before)
+// (`BM_OursOwnTables`: workload 1 with each part buffer's own column and row tables, the path
+// before the tables shared by a call's parts)
 // (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -467,6 +469,15 @@ void BM_OursEarlierX2(benchmark::State& state)
     ns_affineTesting::setFillInParts(true);
     ns_affineTesting::setTableCells(true);
     ns_affineTesting::setKeptRowStates(true);
+}
+
+// Workload 1 with every part buffer making its own column and row tables (the path before the
+// tables shared by the parts of a call).
+void BM_OursOwnTables(benchmark::State& state)
+{
+    ns_affineTesting::setSharedAxisTables(false);
+    BM_Ours(state);
+    ns_affineTesting::setSharedAxisTables(true);
 }
 
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
@@ -1013,6 +1024,7 @@ BENCHMARK(BM_OursFreshStates)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursEarlierX2)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {1, 11, 12}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursOwnTables)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEarlierRowLoop)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
