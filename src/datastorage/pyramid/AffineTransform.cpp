@@ -137,7 +137,7 @@ std::atomic<bool> g_keptPartBuffers{true};
 // a 1 Mpx call's parts were new heap blocks every call, and faulting their pages in cost about
 // a twentieth of a five-thread call.
 template <typename S>
-class PartBuffers {
+class alignas(64) PartBuffers {
     struct Node {
         S buffers;
         std::unique_ptr<Node> next;
@@ -222,7 +222,12 @@ private:
     // five threads often enough to cost futex waits and wake-ups.
     std::atomic<uint32_t> m_lock{0};
     std::unique_ptr<Node> m_free;
+    // The lock's line is written by every part's start and end: it holds nothing else, so that
+    // the parts' reads of the caller's frame around it (the call's map, spans and tables) do not
+    // bring it to their processors and away from the next part's lease.
+    char m_padding[48];
 };
+static_assert(sizeof(PartBuffers<int>) == 64);
 
 // The bytes a vector holds.
 template <typename V>
@@ -3419,12 +3424,8 @@ struct SharedAxisTables {
         }
         for (size_t k = 0; k < n; ++k) states[k].store(0, std::memory_order_relaxed);
     }
-    size_t forget()
-    {
-        for (ColumnTables& c : columns) c.left = INT_MIN;
-        for (RowTables& r : rows) r.top = INT_MIN;
-        return heldBytes(columns) + heldBytes(rows) + stateCount;
-    }
+    // The states, which `start` clears, drop what the tables hold from the call.
+    size_t forget() { return heldBytes(columns) + heldBytes(rows) + stateCount; }
 };
 
 // The shared table t (state `state`) when it is made for the key `matches` checks: made here
@@ -3488,12 +3489,24 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         std::vector<int32_t> offsetTable = std::vector<int32_t>(K == KNearest ? size_t(kSide * kSide) : 0);
         std::vector<ColumnTables> columns;  // of axis-aligned maps, by tile column
         RowTables rows;
-        // Kept for another call: the tables are keyed by tile and block, not by the map.
+        bool stale = false;  // the tables are another call's: `fresh()` drops them
+
+        // Kept for another call: the tables are keyed by tile and block, not by the map. They are
+        // dropped by the first part of that call that takes the set: dropped here, on the caller
+        // after the parts (a line a table, most of them last written by other threads), they
+        // took about 2.6 us of every 1 Mpx x2 channel call, with the shared tables' 1.3 us most
+        // of the caller's 10 us after a plane's gathered parts.
         size_t forget()
         {
+            stale = true;
+            return heldBytes(block) + heldBytes(floats) + heldBytes(sums) + heldBytes(offsetTable) + heldBytes(columns);
+        }
+        void fresh()
+        {
+            if (!stale) return;
             for (ColumnTables& c : columns) c.left = INT_MIN;
             rows.top = INT_MIN;
-            return heldBytes(block) + heldBytes(floats) + heldBytes(sums) + heldBytes(offsetTable) + heldBytes(columns);
+            stale = false;
         }
     };
     PartBuffers<Buffers> partBuffers;
@@ -3510,6 +3523,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const auto tiles = [&](int64_t tileA, int64_t tileB) {
     T v;  // this part's own one-value probe
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
+    held->fresh();
     SharedAxisTables* const sharedTables = shared;
     HalfBilinear::TileReduction<T> halfRows;
     std::vector<T>& block = held->block;
@@ -3971,12 +3985,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         std::vector<typename ExactBilinear<T>::Rows> exactPairs;
         std::optional<ScaledState> alphaState;
 
-        // Kept for another call: the tables are keyed by tile and block, not by the map.
+        bool stale = false;  // the tables are another call's: `fresh()` drops them
+
+        // Kept for another call: the tables are keyed by tile and block, not by the map (dropped
+        // by the first part of that call that takes the set, as the channel form's).
         size_t forget()
         {
-            for (ColumnTables& c : columns) c.left = INT_MIN;
-            for (SteppedColumns& c : stepped) c.left = INT_MIN;
-            rows.top = INT_MIN;
+            stale = true;
             size_t bytes = heldBytes(blocks) + heldBytes(offsetTable) + heldBytes(interleaved) + heldBytes(alphaBlock) +
                            heldBytes(floatInterleaved) + heldBytes(floatBlocks) + heldBytes(sums) + heldBytes(valueSums) +
                            heldBytes(weightSums) + heldBytes(tapPlanes) + heldBytes(columns) + heldBytes(stepped) +
@@ -3984,6 +3999,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             for (const std::vector<T>& b : blocks) bytes += heldBytes(b);
             for (const std::vector<float>& b : floatBlocks) bytes += heldBytes(b);
             return bytes;
+        }
+        void fresh()
+        {
+            if (!stale) return;
+            for (ColumnTables& c : columns) c.left = INT_MIN;
+            for (SteppedColumns& c : stepped) c.left = INT_MIN;
+            rows.top = INT_MIN;
+            stale = false;
         }
     };
     PartBuffers<Buffers> partBuffers;
@@ -4017,6 +4040,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
 
     // Buffers: per channel (nearest, bilinear) or interleaved (bicubic), kept from part to part.
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
+    held->fresh();
     std::vector<std::vector<T>>& blocks = held->blocks;
     blocks.resize(static_cast<size_t>(n));
     std::vector<int32_t>& offsetTable = held->offsetTable;
