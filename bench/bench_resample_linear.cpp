@@ -60,7 +60,8 @@
 // mapped again; `BM_OursFreshStates`: workloads 11 and 12 with each part's rows' states made afresh;
 // `BM_OursEarlierX2`: the six off, the code before)
 // (`BM_OursOwnTables`: workload 1 with each part buffer's own column and row tables, the path
-// before the tables shared by a call's parts)
+// before the tables shared by a call's parts; `BM_OursCallerDrops`: workloads 1, 11 and 12 with the
+// kept part buffers' tables dropped by the caller after its parts, the path before)
 // (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -478,6 +479,15 @@ void BM_OursOwnTables(benchmark::State& state)
     ns_affineTesting::setSharedAxisTables(false);
     BM_Ours(state);
     ns_affineTesting::setSharedAxisTables(true);
+}
+
+// Workloads 1, 11 and 12 with the kept part buffers' tables dropped by the caller after its parts
+// (the path before their drop by the next call's parts).
+void BM_OursCallerDrops(benchmark::State& state)
+{
+    ns_affineTesting::setTablesDroppedInParts(false);
+    BM_Ours(state);
+    ns_affineTesting::setTablesDroppedInParts(true);
 }
 
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
@@ -1022,6 +1032,9 @@ BENCHMARK(BM_OursFreshStates)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierX2)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {1, 11, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursCallerDrops)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {1, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursOwnTables)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });

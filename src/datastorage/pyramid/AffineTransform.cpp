@@ -128,6 +128,7 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
 }
 
 std::atomic<bool> g_keptPartBuffers{true};
+std::atomic<bool> g_tablesDroppedInParts{true};
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:
 // parts reuse the memory (and its pages) instead of allocating and faulting in their own. When
@@ -3425,7 +3426,14 @@ struct SharedAxisTables {
         for (size_t k = 0; k < n; ++k) states[k].store(0, std::memory_order_relaxed);
     }
     // The states, which `start` clears, drop what the tables hold from the call.
-    size_t forget() { return heldBytes(columns) + heldBytes(rows) + stateCount; }
+    size_t forget()
+    {
+        if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) {
+            for (ColumnTables& c : columns) c.left = INT_MIN;
+            for (RowTables& r : rows) r.top = INT_MIN;
+        }
+        return heldBytes(columns) + heldBytes(rows) + stateCount;
+    }
 };
 
 // The shared table t (state `state`) when it is made for the key `matches` checks: made here
@@ -3499,6 +3507,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         size_t forget()
         {
             stale = true;
+            if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) fresh();
             return heldBytes(block) + heldBytes(floats) + heldBytes(sums) + heldBytes(offsetTable) + heldBytes(columns);
         }
         void fresh()
@@ -3992,6 +4001,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         size_t forget()
         {
             stale = true;
+            if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) fresh();
             size_t bytes = heldBytes(blocks) + heldBytes(offsetTable) + heldBytes(interleaved) + heldBytes(alphaBlock) +
                            heldBytes(floatInterleaved) + heldBytes(floatBlocks) + heldBytes(sums) + heldBytes(valueSums) +
                            heldBytes(weightSums) + heldBytes(tapPlanes) + heldBytes(columns) + heldBytes(stepped) +
@@ -4989,6 +4999,7 @@ void ns_affineTesting::setTableCells(bool on) { g_tableCells.store(on); }
 void ns_affineTesting::setKeptRowStates(bool on) { g_keptRowStates.store(on); }
 void ns_affineTesting::setMaskedBlocks(bool on) { g_maskedBlocks.store(on); }
 void ns_affineTesting::setSharedAxisTables(bool on) { g_sharedAxisTables.store(on); }
+void ns_affineTesting::setTablesDroppedInParts(bool on) { g_tablesDroppedInParts.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
