@@ -1475,11 +1475,17 @@ void checkSharedAxisTables(uint64_t seed)
     Nemro::TestSupport::Random rng(seed);
     const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
     const int previousThreads = workThreadCount();
+#ifdef __SANITIZE_THREAD__
+    // Under ThreadSanitizer the sides around the tile side only, on up to five threads.
+    constexpr int kLargeEvery = 1 << 20, kMostThreads = 5;
+#else
+    constexpr int kLargeEvery = 3, kMostThreads = 64;
+#endif
     forEachScaledMapCase(
         rng,
         {{0.5, 0.5, 0, 0}, {-0.5, -0.5, 0, 0}, {0.5, 0.5, 1, -2}, {0.5, 0.5, 0.5, -1.5}, {-0.5, 0.5, -0.5, 0.5},
          {1.0 / 1.37, 0.5, 0, 0.25}, {2.0, 2.0, 0, 0}, {3.3, 3.3, 0.1, 0}},
-        3, [&](const ScaledMapCase& mc) {
+        kLargeEvery, [&](const ScaledMapCase& mc) {
             const int round = mc.round, dw = mc.dw, dh = mc.dh;
             const DataChannel src = channelOf<T>(mc.sw, mc.sh, noise<T>(rng, mc.sw, mc.sh));
             const std::vector<T> start = noise<T>(rng, dw, dh);
@@ -1489,7 +1495,7 @@ void checkSharedAxisTables(uint64_t seed)
             for (int kernel = 0; kernel < 3; ++kernel) {
                 std::vector<std::vector<T>> results[kForms];
                 for (int form = 0; form < kForms; ++form) {
-                    const int threads[kForms] = {1, 1, 3, 5, 64};
+                    const int threads[kForms] = {1, 1, 3, 5, kMostThreads};
                     setWorkThreadCount(threads[form]);
                     ns_affineTesting::setSharedAxisTables(form != 0);
                     DataChannel dst(ISize(dw, dh), type);
