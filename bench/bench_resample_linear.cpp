@@ -61,7 +61,8 @@
 // `BM_OursEarlierX2`: the six off, the code before)
 // (`BM_OursOwnTables`: workload 1 with each part buffer's own column and row tables, the path
 // before the tables shared by a call's parts; `BM_OursCallerDrops`: workloads 1, 11 and 12 with the
-// kept part buffers' tables dropped by the caller after its parts, the path before)
+// kept part buffers' tables dropped by the caller after its parts, the path before;
+// `BM_OursEarlierSetups`: workloads 1, 2, 3, 11 and 12 with the three off together)
 // (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -488,6 +489,19 @@ void BM_OursCallerDrops(benchmark::State& state)
     ns_affineTesting::setTablesDroppedInParts(false);
     BM_Ours(state);
     ns_affineTesting::setTablesDroppedInParts(true);
+}
+
+// The three above off together (fresh nearest plans, each part buffer's own tables, the caller
+// dropping kept tables): the set-ups before, for workloads 1, 2, 3, 11 and 12.
+void BM_OursEarlierSetups(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestKeptPlans(false);
+    ns_affineTesting::setSharedAxisTables(false);
+    ns_affineTesting::setTablesDroppedInParts(false);
+    BM_Ours(state);
+    ns_affineTesting::setTablesDroppedInParts(true);
+    ns_affineTesting::setSharedAxisTables(true);
+    ns_scaleTesting::setNearestKeptPlans(true);
 }
 
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
@@ -1036,6 +1050,9 @@ BENCHMARK(BM_OursEarlierX2)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursCallerDrops)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {1, 11, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierSetups)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {1, 2, 3, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursOwnTables)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEarlierRowLoop)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
