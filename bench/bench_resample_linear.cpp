@@ -59,6 +59,10 @@
 // caller before the parts; `BM_OursMappedCells`: workloads 11 and 12 with the border pixels' cells
 // mapped again; `BM_OursFreshStates`: workloads 11 and 12 with each part's rows' states made afresh;
 // `BM_OursEarlierX2`: the six off, the code before)
+// (`BM_OursOwnTables`: workload 1 with each part buffer's own column and row tables, the path
+// before the tables shared by a call's parts; `BM_OursCallerDrops`: workloads 1, 11 and 12 with the
+// kept part buffers' tables dropped by the caller after its parts, the path before;
+// `BM_OursEarlierSetups`: workloads 1, 2, 3, 11 and 12 with the three off together)
 // (`BM_OursEarlierRowLoop`: workload 1 with the rows the sixteen-pixel rows wrote visited again)
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
@@ -79,7 +83,8 @@
 // 16-byte shuffles, the path before; `BM_OursTileColumns`: only the columns per tile;
 // `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time; `BM_OursRowByRow`: the permute
 // rows one destination row per call, the form before the spans of rows of one source tile row;
-// `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows)
+// `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows;
+// `BM_OursFreshPlans`: every call making its own column and row tables, the path before the kept plans)
 // (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
 // mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
@@ -472,6 +477,37 @@ void BM_OursEarlierX2(benchmark::State& state)
     ns_affineTesting::setKeptRowStates(true);
 }
 
+// Workload 1 with every part buffer making its own column and row tables (the path before the
+// tables shared by the parts of a call).
+void BM_OursOwnTables(benchmark::State& state)
+{
+    ns_affineTesting::setSharedAxisTables(false);
+    BM_Ours(state);
+    ns_affineTesting::setSharedAxisTables(true);
+}
+
+// Workloads 1, 11 and 12 with the kept part buffers' tables dropped by the caller after its parts
+// (the path before their drop by the next call's parts).
+void BM_OursCallerDrops(benchmark::State& state)
+{
+    ns_affineTesting::setTablesDroppedInParts(false);
+    BM_Ours(state);
+    ns_affineTesting::setTablesDroppedInParts(true);
+}
+
+// The three above off together (fresh nearest plans, each part buffer's own tables, the caller
+// dropping kept tables): the set-ups before, for workloads 1, 2, 3, 11 and 12.
+void BM_OursEarlierSetups(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestKeptPlans(false);
+    ns_affineTesting::setSharedAxisTables(false);
+    ns_affineTesting::setTablesDroppedInParts(false);
+    BM_Ours(state);
+    ns_affineTesting::setTablesDroppedInParts(true);
+    ns_affineTesting::setSharedAxisTables(true);
+    ns_scaleTesting::setNearestKeptPlans(true);
+}
+
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
 // lock of the tile, and writers that lock a shared tile before they replace it.
 void BM_OursLockedOpens(benchmark::State& state)
@@ -617,6 +653,15 @@ void BM_OursSpanAlone(benchmark::State& state)
     ns_scaleTesting::setNearestSpanFetches(false);
     BM_Ours(state);
     ns_scaleTesting::setNearestSpanFetches(true);
+}
+
+// Ours with every nearest call making its own column and row tables (the path before the kept
+// plans, which the channels of a plane share), workloads 2 and 3.
+void BM_OursFreshPlans(benchmark::State& state)
+{
+    ns_scaleTesting::setNearestKeptPlans(false);
+    BM_Ours(state);
+    ns_scaleTesting::setNearestKeptPlans(true);
 }
 
 void BM_OursTileColumns(benchmark::State& state)
@@ -1050,6 +1095,13 @@ BENCHMARK(BM_OursFreshStates)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursEarlierX2)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {1, 11, 12}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursCallerDrops)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {1, 11, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierSetups)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {1, 2, 3, 11, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursOwnTables)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEarlierRowLoop)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 1); });
 BENCHMARK(BM_OursEightScaled)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 1);
@@ -1097,6 +1149,9 @@ BENCHMARK(BM_OursRowByRow)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursSpanAlone)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursFreshPlans)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
@@ -1134,7 +1189,7 @@ BENCHMARK(BM_OursKeptDestination)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);

@@ -1460,6 +1460,72 @@ TEST(BilinearTransform, NarrowTapsGiveTheBitsOfTheTapsBefore)
     checkNarrowTaps<float>(223);
 }
 
+namespace {
+
+// The column and row tables of axis-aligned channel maps shared by the parts of a call against
+// each part buffer's own: bilinear and bicubic (clamped and not) maps by 2, flipped, shifted by
+// whole and half pixels, by 1.37, by 0.5 (whose fused rows split tiles into parts of other
+// sizes, which make their own tables) and by 0.3 (boxes first), over sources of sides around the
+// tile side and one large, whole, partial and offset rectangles into destinations that are not
+// blank (one value, or noise); each part's own tables on one thread (the reference), the shared
+// ones on one, three, five and 64.
+template <typename T>
+void checkSharedAxisTables(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int previousThreads = workThreadCount();
+#ifdef __SANITIZE_THREAD__
+    // Under ThreadSanitizer the sides around the tile side only, on up to five threads.
+    constexpr int kLargeEvery = 1 << 20, kMostThreads = 5;
+#else
+    constexpr int kLargeEvery = 3, kMostThreads = 64;
+#endif
+    forEachScaledMapCase(
+        rng,
+        {{0.5, 0.5, 0, 0}, {-0.5, -0.5, 0, 0}, {0.5, 0.5, 1, -2}, {0.5, 0.5, 0.5, -1.5}, {-0.5, 0.5, -0.5, 0.5},
+         {1.0 / 1.37, 0.5, 0, 0.25}, {2.0, 2.0, 0, 0}, {3.3, 3.3, 0.1, 0}},
+        kLargeEvery, [&](const ScaledMapCase& mc) {
+            const int round = mc.round, dw = mc.dw, dh = mc.dh;
+            const DataChannel src = channelOf<T>(mc.sw, mc.sh, noise<T>(rng, mc.sw, mc.sh));
+            const std::vector<T> start = noise<T>(rng, dw, dh);
+            const T fill = T(std::is_same_v<T, float> ? T(0.25) : T(9));
+            const bool noisyDst = round % 2 == 0;
+            constexpr int kForms = 5;
+            for (int kernel = 0; kernel < 3; ++kernel) {
+                std::vector<std::vector<T>> results[kForms];
+                for (int form = 0; form < kForms; ++form) {
+                    const int threads[kForms] = {1, 1, 3, 5, kMostThreads};
+                    setWorkThreadCount(threads[form]);
+                    ns_affineTesting::setSharedAxisTables(form != 0);
+                    DataChannel dst(ISize(dw, dh), type);
+                    if (noisyDst) {
+                        setData(dst, dst.bounds(), start.data(), unsigned(dw * int(sizeof(T))));
+                    } else {
+                        const T value = T(3);
+                        dst.fillRect(dst.bounds(), &value);
+                    }
+                    if (kernel == 0) EXPECT_TRUE(bilinearTransform<T>(src, dst, mc.rect, mc.m, nullptr, fill));
+                    else EXPECT_TRUE(bicubicTransform<T>(src, dst, mc.rect, mc.m, nullptr, fill, kernel == 2));
+                    results[form].push_back(samples<T>(dst));
+                }
+                setWorkThreadCount(previousThreads);
+                ns_affineTesting::setSharedAxisTables(true);
+                ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
+                    << "seed " << seed << " kernel " << kernel << " " << describe(mc) << (noisyDst ? " noisy destination" : "");
+            }
+        });
+}
+
+}  // namespace
+
+TEST(AffineTransformChannels, SharedAxisTablesGiveTheBitsOfEachPartsOwn)
+{
+    checkSharedAxisTables<uint8_t>(231);
+    checkSharedAxisTables<uint16_t>(232);
+    checkSharedAxisTables<float>(233);
+}
+
 // A plane map by 2 stopped at once (the stop flag set before it starts) leaves every destination
 // pixel of the rectangle with the fill or with its mapped value, also where the parts fill the
 // tiles they do not write whole: on one thread the same pixels as with the whole rectangle filled

@@ -93,10 +93,13 @@ std::vector<std::vector<unsigned char>> runAll(const PixelPlane& src)
     return out;
 }
 
-// The paths before: separate calls, fresh buffers, narrow shards.
+// The paths before: separate calls, fresh buffers and plans, kept buffers' tables dropped by the
+// caller, narrow shards.
 void useNewPaths(bool on)
 {
     setGatheredRanges(on);
+    ns_scaleTesting::setNearestKeptPlans(on);
+    ns_affineTesting::setTablesDroppedInParts(on);
     ns_affineTesting::setKeptPartBuffers(on);
     TileSampleArena::setWideShards(on);
 }

@@ -130,7 +130,85 @@ void checkPaths(uint64_t seed)
     }
 }
 
+// One nearest call of the kept-plans sequence: its source, destination size, rectangles and the
+// paths it takes.
+struct PlanCall {
+    const DataChannel* src;
+    ISize dstSize;
+    IRect d, s;
+    bool paired, plans;
+};
+
+std::vector<unsigned char> runPlanCall(const PlanCall& call)
+{
+    ns_scaleTesting::setNearestPairedRuns(call.paired);
+    ns_scaleTesting::setNearestColumnPlans(call.plans);
+    DataChannel dst(call.dstSize, call.src->type());
+    // Not blank: the samples the call leaves alone must stay.
+    const unsigned char bytes[8] = {3, 0, 0, 0, 0, 0, 0, 0};
+    if (call.src->type() == TypeFloat) {
+        const float f = 3.0f;
+        dst.fillRect(dst.bounds(), &f);
+    } else {
+        dst.fillRect(dst.bounds(), bytes);
+    }
+    EXPECT_TRUE(scaleData<ScaleNearest>(&dst, call.src, call.d, call.s));
+    ns_scaleTesting::setNearestPairedRuns(true);
+    ns_scaleTesting::setNearestColumnPlans(true);
+    return ChannelTest::bytesOf(dst);
+}
+
 }  // namespace
+
+// Calls that take a kept plan give the bits of calls that make their own: a sequence of calls
+// whose keys differ in one part only (the destination channel's size, the source channel's size,
+// the sample type, the paths), each called twice in a row so that the second finds its own
+// plan, on 1, 3, 5 and 64 threads.
+TEST(NearestGather, KeptPlansGiveTheBitsOfPlansMadeByEachCall)
+{
+    const int previousThreads = workThreadCount();
+    Random rng(505);
+    std::vector<DataChannel> sources;
+    sources.reserve(64);
+    std::vector<PlanCall> calls;
+    for (int side : {1, 2, 63, 64, 65, 127, 129, 1030}) {
+        const int w = side, h = side == 1030 ? 300 : side;
+        // The same noise in channels of three types, and the 8-bit one in a larger channel.
+        const size_t first = sources.size();
+        sources.push_back(noiseChannel<uint8_t>(rng, w, h));
+        sources.push_back(noiseChannel<uint16_t>(rng, w, h));
+        sources.push_back(noiseChannel<float>(rng, w, h));
+        sources.push_back(noiseChannel<uint8_t>(rng, w + 70, h + 3));
+        for (double f : {2.0, 0.5, 1.7}) {
+            for (const Case& c : casesOf(rng, sources[first], f)) {
+                for (size_t k = first; k < first + 4; ++k) calls.push_back({&sources[k], c.dstSize, c.d, c.s, true, true});
+                // A larger destination channel: the rectangle reaches further into it.
+                calls.push_back({&sources[first], ISize(c.dstSize.width + 50, c.dstSize.height + 20), c.d, c.s, true, true});
+                calls.push_back({&sources[first], c.dstSize, c.d, c.s, false, true});
+                calls.push_back({&sources[first], c.dstSize, c.d, c.s, true, false});
+                // The destination rectangle a pixel to the right: the same sizes, other columns.
+                calls.push_back({&sources[first], c.dstSize, c.d.translated(1, 0), c.s, true, true});
+            }
+        }
+    }
+    ns_scaleTesting::setNearestKeptPlans(false);
+    setWorkThreadCount(1);
+    std::vector<std::vector<unsigned char>> reference;
+    for (const PlanCall& call : calls) reference.push_back(runPlanCall(call));
+    ns_scaleTesting::setNearestKeptPlans(true);
+    for (int threads : {1, 3, 5, 64}) {
+        setWorkThreadCount(threads);
+        for (size_t k = 0; k < calls.size(); ++k)
+            for (int again = 0; again < 2; ++again) {
+                const PlanCall& c = calls[k];
+                ASSERT_TRUE(runPlanCall(c) == reference[k])
+                    << "call " << k << " again " << again << " threads " << threads << " src " << c.src->width() << "x"
+                    << c.src->height() << " type " << c.src->type() << " dst " << c.d.left << "," << c.d.top << ","
+                    << c.d.right << "," << c.d.bottom << " of " << c.dstSize.width << "x" << c.dstSize.height;
+            }
+    }
+    setWorkThreadCount(previousThreads);
+}
 
 TEST(NearestGather, ColumnPlansAndPermutesGiveTheBitsOfThePathBefore)
 {

@@ -128,6 +128,7 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
 }
 
 std::atomic<bool> g_keptPartBuffers{true};
+std::atomic<bool> g_tablesDroppedInParts{true};
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:
 // parts reuse the memory (and its pages) instead of allocating and faulting in their own. When
@@ -137,7 +138,7 @@ std::atomic<bool> g_keptPartBuffers{true};
 // a 1 Mpx call's parts were new heap blocks every call, and faulting their pages in cost about
 // a twentieth of a five-thread call.
 template <typename S>
-class PartBuffers {
+class alignas(64) PartBuffers {
     struct Node {
         S buffers;
         std::unique_ptr<Node> next;
@@ -222,7 +223,12 @@ private:
     // five threads often enough to cost futex waits and wake-ups.
     std::atomic<uint32_t> m_lock{0};
     std::unique_ptr<Node> m_free;
+    // The lock's line is written by every part's start and end: it holds nothing else, so that
+    // the parts' reads of the caller's frame around it (the call's map, spans and tables) do not
+    // bring it to their processors and away from the next part's lease.
+    char m_padding[48];
 };
+static_assert(sizeof(PartBuffers<int>) == 64);
 
 // The bytes a vector holds.
 template <typename V>
@@ -3373,18 +3379,77 @@ struct RowTables {
     AxisTable rows = {};
     bool allInner = false;  // kSide rows, all inside the block with both taps
 
+    bool matches(const RectT<int>& P, int o, int r) const { return top == P.top && bottom == P.bottom && origin == o && reduced == r; }
+
     template <Kernel K>
-    const RowTables& get(const DAffine& m, const Scale& scale, int H, int o, int r, const RectT<int>& P)
+    void set(const DAffine& m, const Scale& scale, int H, int o, int r, const RectT<int>& P)
     {
-        if (top == P.top && bottom == P.bottom && origin == o && reduced == r) return *this;
         top = P.top, bottom = P.bottom, origin = o, reduced = r;
         mapAxis<K, 1>(m, scale, H, o, r, P, rows);
         bool all = P.height() == kSide;
         for (int i = 0; i < P.height(); ++i) all &= rows.ok[i] & (rows.i[i] >= 0) & (rows.i[i] < r - 1);
         allInner = all;
+    }
+
+    template <Kernel K>
+    const RowTables& get(const DAffine& m, const Scale& scale, int H, int o, int r, const RectT<int>& P)
+    {
+        if (!matches(P, o, r)) set<K>(m, scale, H, o, r, P);
         return *this;
     }
 };
+
+std::atomic<bool> g_sharedAxisTables{true};
+
+// The column tables of every tile column and the row tables of every tile row of one channel
+// call, made by the first part that needs each and then read by the others: the parts' own
+// tables (one set per part buffer, a tile row's at a time) made the same tables up to once per
+// thread and a tile row's again for every part, about 4 % of the threads' time in a 1 Mpx x2
+// call on five threads. Kept on a shelf for later calls like the parts' buffers.
+struct SharedAxisTables {
+    std::vector<ColumnTables> columns;
+    std::vector<RowTables> rows;
+    // Per table, columns first: 0 not made, 1 being made, 2 made (what the table holds is read
+    // only after an acquire of 2).
+    std::unique_ptr<std::atomic<uint8_t>[]> states;
+    size_t stateCount = 0;
+
+    void start(int across, int down)
+    {
+        if (columns.size() < size_t(across)) columns.resize(size_t(across));
+        if (rows.size() < size_t(down)) rows.resize(size_t(down));
+        const size_t n = size_t(across) + size_t(down);
+        if (stateCount < n) {
+            states.reset(new std::atomic<uint8_t>[n]);
+            stateCount = n;
+        }
+        for (size_t k = 0; k < n; ++k) states[k].store(0, std::memory_order_relaxed);
+    }
+    // The states, which `start` clears, drop what the tables hold from the call.
+    size_t forget()
+    {
+        if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) {
+            for (ColumnTables& c : columns) c.left = INT_MIN;
+            for (RowTables& r : rows) r.top = INT_MIN;
+        }
+        return heldBytes(columns) + heldBytes(rows) + stateCount;
+    }
+};
+
+// The shared table t (state `state`) when it is made for the key `matches` checks: made here
+// when no part has begun it; null when another part is making it or it was made for another key
+// (the caller then makes its own).
+template <typename Table, typename Make, typename Matches>
+const Table* sharedTable(Table& t, std::atomic<uint8_t>& state, const Make& make, const Matches& matches)
+{
+    uint8_t s = state.load(std::memory_order_acquire);
+    if (s == 0 && state.compare_exchange_strong(s, 1, std::memory_order_acquire)) {
+        make(t);
+        state.store(2, std::memory_order_release);
+        return &t;
+    }
+    return s == 2 && matches(t) ? &t : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Channel frame
@@ -3432,20 +3497,43 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         std::vector<int32_t> offsetTable = std::vector<int32_t>(K == KNearest ? size_t(kSide * kSide) : 0);
         std::vector<ColumnTables> columns;  // of axis-aligned maps, by tile column
         RowTables rows;
+        bool stale = false;  // the tables are another call's: `fresh()` drops them
 
-        // Kept for another call: the tables are keyed by tile and block, not by the map.
+        // Kept for another call: the tables are keyed by tile and block, not by the map. They are
+        // dropped by the first part of that call that takes the set: dropped here, on the caller
+        // after the parts (a line a table, most of them last written by other threads), they
+        // took about 2.6 us of every 1 Mpx x2 channel call, with the shared tables' 1.3 us most
+        // of the caller's 10 us after a plane's gathered parts.
         size_t forget()
         {
+            stale = true;
+            if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) fresh();
+            return heldBytes(block) + heldBytes(floats) + heldBytes(sums) + heldBytes(offsetTable) + heldBytes(columns);
+        }
+        void fresh()
+        {
+            if (!stale) return;
             for (ColumnTables& c : columns) c.left = INT_MIN;
             rows.top = INT_MIN;
-            return heldBytes(block) + heldBytes(floats) + heldBytes(sums) + heldBytes(offsetTable) + heldBytes(columns);
+            stale = false;
         }
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
+    // Axis-aligned maps: the tables of the tile columns and rows shared by the parts.
+    PartBuffers<SharedAxisTables> sharedStore;
+    std::optional<typename PartBuffers<SharedAxisTables>::Lease> sharedLease;
+    SharedAxisTables* shared = nullptr;
+    if (K != KNearest && separable && g_sharedAxisTables.load(std::memory_order_relaxed)) {
+        sharedLease.emplace(sharedStore);
+        shared = sharedLease->operator->();
+        shared->start(span.across, int(span.count(R) / span.across));
+    }
     const auto tiles = [&](int64_t tileA, int64_t tileB) {
     T v;  // this part's own one-value probe
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
+    held->fresh();
+    SharedAxisTables* const sharedTables = shared;
     HalfBilinear::TileReduction<T> halfRows;
     std::vector<T>& block = held->block;
     ScaledState scaledState;
@@ -3515,15 +3603,28 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             if constexpr (K != KNearest) {
                 if (separable) {
                     const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
-                    std::vector<ColumnTables>& columns = held->columns;
-                    if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
-                    ColumnTables& c = columns[size_t(tx - span.firstX)];
-                    if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
-                    columnTables = &c;
-                    rowTables = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
+                    const int column = tx - span.firstX, row = ty - span.firstY;
+                    if (sharedTables) {
+                        columnTables = sharedTable(
+                            sharedTables->columns[size_t(column)], sharedTables->states[size_t(column)],
+                            [&](ColumnTables& t) { t.template set<K>(m, scale, W, E.left, rw, P); },
+                            [&](const ColumnTables& t) { return t.matches(P, E.left, rw); });
+                        rowTables = sharedTable(
+                            sharedTables->rows[size_t(row)], sharedTables->states[size_t(span.across + row)],
+                            [&](RowTables& t) { t.template set<K>(m, scale, H, E.top, rh, P); },
+                            [&](const RowTables& t) { return t.matches(P, E.top, rh); });
+                    }
+                    if (!columnTables) {
+                        std::vector<ColumnTables>& columns = held->columns;
+                        if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
+                        ColumnTables& c = columns[size_t(column)];
+                        if (!c.matches(P, E.left, rw)) c.template set<K>(m, scale, W, E.left, rw, P);
+                        columnTables = &c;
+                    }
+                    if (!rowTables) rowTables = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
                     // A whole tile whose bilinear taps all lie inside the block has every sample
                     // written below: a shared tile need not be copied first.
-                    whole = K == KBilinear && c.allInner && rowTables->allInner;
+                    whole = K == KBilinear && columnTables->allInner && rowTables->allInner;
                 }
             }
             if (whole) {
@@ -3893,12 +3994,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         std::vector<typename ExactBilinear<T>::Rows> exactPairs;
         std::optional<ScaledState> alphaState;
 
-        // Kept for another call: the tables are keyed by tile and block, not by the map.
+        bool stale = false;  // the tables are another call's: `fresh()` drops them
+
+        // Kept for another call: the tables are keyed by tile and block, not by the map (dropped
+        // by the first part of that call that takes the set, as the channel form's).
         size_t forget()
         {
-            for (ColumnTables& c : columns) c.left = INT_MIN;
-            for (SteppedColumns& c : stepped) c.left = INT_MIN;
-            rows.top = INT_MIN;
+            stale = true;
+            if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) fresh();
             size_t bytes = heldBytes(blocks) + heldBytes(offsetTable) + heldBytes(interleaved) + heldBytes(alphaBlock) +
                            heldBytes(floatInterleaved) + heldBytes(floatBlocks) + heldBytes(sums) + heldBytes(valueSums) +
                            heldBytes(weightSums) + heldBytes(tapPlanes) + heldBytes(columns) + heldBytes(stepped) +
@@ -3906,6 +4009,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             for (const std::vector<T>& b : blocks) bytes += heldBytes(b);
             for (const std::vector<float>& b : floatBlocks) bytes += heldBytes(b);
             return bytes;
+        }
+        void fresh()
+        {
+            if (!stale) return;
+            for (ColumnTables& c : columns) c.left = INT_MIN;
+            for (SteppedColumns& c : stepped) c.left = INT_MIN;
+            rows.top = INT_MIN;
+            stale = false;
         }
     };
     PartBuffers<Buffers> partBuffers;
@@ -3939,6 +4050,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
 
     // Buffers: per channel (nearest, bilinear) or interleaved (bicubic), kept from part to part.
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
+    held->fresh();
     std::vector<std::vector<T>>& blocks = held->blocks;
     blocks.resize(static_cast<size_t>(n));
     std::vector<int32_t>& offsetTable = held->offsetTable;
@@ -4886,6 +4998,8 @@ void ns_affineTesting::setFillInParts(bool on) { g_fillInParts.store(on); }
 void ns_affineTesting::setTableCells(bool on) { g_tableCells.store(on); }
 void ns_affineTesting::setKeptRowStates(bool on) { g_keptRowStates.store(on); }
 void ns_affineTesting::setMaskedBlocks(bool on) { g_maskedBlocks.store(on); }
+void ns_affineTesting::setSharedAxisTables(bool on) { g_sharedAxisTables.store(on); }
+void ns_affineTesting::setTablesDroppedInParts(bool on) { g_tablesDroppedInParts.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {

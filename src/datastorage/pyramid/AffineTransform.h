@@ -184,6 +184,14 @@ void setSkipWrittenRows(bool on);
 // AVX-512BW): each tile part's rows by 64-byte and masked moves; off, the blocks are copied by
 // getData. The same samples either way.
 void setMaskedBlocks(bool on);
+// Turns off and on the column and row tables of axis-aligned bilinear and bicubic channel maps
+// shared by the parts of a call (on by default): each made once per tile column and tile row by
+// the first part that needs it; off, every part buffer makes its own.
+void setSharedAxisTables(bool on);
+// Turns off and on the tile-keyed tables of the part buffers kept for a later call dropped by the
+// first part of that call that takes them (on by default); off, the caller drops them when its
+// call ends (the path before).
+void setTablesDroppedInParts(bool on);
 // Turns off and on the kept columns of the stepped rows of opaque plane tiles under axis-aligned
 // maps (on by default): stepped once per tile column and kept for the tiles below; off, every tile
 // steps its own. The same columns either way.

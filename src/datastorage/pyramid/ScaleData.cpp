@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -614,23 +616,104 @@ std::atomic<bool> g_nearestPairedRuns{true};
 std::atomic<bool> g_nearestSpanRows{true};
 std::atomic<bool> g_nearestSpanFetches{true};
 
+std::atomic<bool> g_nearestKeptPlans{true};
+
+// The tables of a nearest call that depend only on its rectangles, the sample size and the
+// paths taken: the source column of every destination column and the source row of every
+// destination row, and the columns of each destination tile column with their pieces or plans.
+// Read only once made, so the parts of a call, and the calls after it with the same key (each
+// channel of a plane, the next plane of the same size), share them.
+struct NearestPlan {
+    RectT<int> dstRect, srcRect, D, S;
+    int es = 0;
+    bool wide = false, shuffles = false, pairedRuns = false, columnPlans = false;
+    std::vector<int> colOf, rowOf;
+    std::vector<NearestColumns> columns;
+    std::vector<WidePiece> pieces;
+    std::vector<GatherPlan> plans;
+
+    bool matches(const NearestPlan& k) const
+    {
+        return dstRect == k.dstRect && srcRect == k.srcRect && D == k.D && S == k.S && es == k.es && wide == k.wide &&
+               shuffles == k.shuffles && pairedRuns == k.pairedRuns && columnPlans == k.columnPlans;
+    }
+    size_t bytes() const
+    {
+        return (colOf.capacity() + rowOf.capacity()) * sizeof(int) + columns.capacity() * sizeof(NearestColumns) +
+               pieces.capacity() * sizeof(WidePiece) + plans.capacity() * sizeof(GatherPlan);
+    }
+};
+
+// The latest plans of calls large enough to take them from here, newest first: making one took
+// about a fifth of a 1 Mpx x2 channel call's time on five threads, on the caller before its parts
+// began, and the channels of a plane make the same one in turn.
+class NearestPlans {
+public:
+    static std::shared_ptr<const NearestPlan> find(const NearestPlan& key)
+    {
+        Store& s = store();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (size_t i = 0; i < s.plans.size(); ++i)
+            if (s.plans[i]->matches(key)) {
+                std::shared_ptr<const NearestPlan> p = s.plans[i];
+                std::rotate(s.plans.begin(), s.plans.begin() + ptrdiff_t(i), s.plans.begin() + ptrdiff_t(i) + 1);
+                return p;
+            }
+        return nullptr;
+    }
+    static void keep(std::shared_ptr<const NearestPlan> plan)
+    {
+        if (plan->bytes() > kKeptBytes) return;
+        Store& s = store();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.plans.insert(s.plans.begin(), std::move(plan));
+        if (s.plans.size() > kKept) s.plans.pop_back();
+    }
+
+private:
+    static constexpr size_t kKept = 4;
+    static constexpr size_t kKeptBytes = size_t(1) << 20;
+    struct Store {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<const NearestPlan>> plans;
+    };
+    static Store& store()
+    {
+        static Store* s = new Store;  // never destroyed: calls may run while the process ends
+        return *s;
+    }
+};
+
+// Fills plan's tables for its key.
+template <int ES>
+void makeNearestPlan(NearestPlan& plan)
+{
+    const RectT<int>&D = plan.D, &S = plan.S, &dstRect = plan.dstRect, &srcRect = plan.srcRect;
+    const float sx = float(srcRect.width()) / float(dstRect.width());
+    const float sy = float(srcRect.height()) / float(dstRect.height());
+    plan.colOf.resize(size_t(D.width()));
+    plan.rowOf.resize(size_t(D.height()));
+    for (int x = D.left; x < D.right; ++x)
+        plan.colOf[size_t(x - D.left)] = srcRect.left + roundAway((float(x - dstRect.left) + 0.5f) * sx - 0.5f);
+    for (int y = D.top; y < D.bottom; ++y)
+        plan.rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
+    if (!plan.columnPlans) return;
+    const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
+    plan.columns.resize(size_t(span.across));
+    for (int i = 0; i < span.across; ++i) {
+        const int tx = span.left + i;
+        const int l = std::max(tx * kSide, D.left), r = std::min(tx * kSide + kSide, D.right);
+        buildNearestColumns<ES>(plan.columns[size_t(i)], plan.colOf.data() + (l - D.left), r - l, S.left, S.right, plan.wide,
+                                plan.shuffles, plan.pairedRuns, plan.pieces, plan.plans);
+    }
+}
+
 template <int ES>
 void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect, const RectT<int>& srcRect)
 {
     const RectT<int> D = dstRect & dst->bounds();
     const RectT<int> S = srcRect & src->bounds();
     if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
-    const float sx = float(srcRect.width()) / float(dstRect.width());
-    const float sy = float(srcRect.height()) / float(dstRect.height());
-    // Calls for one destination tile (pyramid levels) keep the tables on the stack.
-    int colBuffer[kSide], rowBuffer[kSide];
-    std::vector<int> colHeap, rowHeap;
-    int* const colOf = D.width() <= kSide ? colBuffer : (colHeap.resize(size_t(D.width())), colHeap.data());
-    int* const rowOf = D.height() <= kSide ? rowBuffer : (rowHeap.resize(size_t(D.height())), rowHeap.data());
-    for (int x = D.left; x < D.right; ++x)
-        colOf[size_t(x - D.left)] = srcRect.left + roundAway((float(x - dstRect.left) + 0.5f) * sx - 0.5f);
-    for (int y = D.top; y < D.bottom; ++y)
-        rowOf[size_t(y - D.top)] = srcRect.top + roundAway((float(y - dstRect.top) + 0.5f) * sy - 0.5f);
     const bool shuffles = nearestShuffles();
     const bool wide = shuffles && g_nearestWideGathers.load(std::memory_order_relaxed) && nearestWide<ES>();
     const bool fetchAhead = g_nearestFetchAhead.load(std::memory_order_relaxed) && BoxHalving::fetchesAhead(*src);
@@ -642,18 +725,25 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     // The columns of each destination tile column, once per call (they depend on nothing else).
     const bool columnPlans = g_nearestColumnPlans.load(std::memory_order_relaxed);
     const bool pairedRuns = g_nearestPairedRuns.load(std::memory_order_relaxed);
-    std::vector<NearestColumns> callColumns;
-    std::vector<WidePiece> callPieces;
-    std::vector<GatherPlan> callPlans;
-    if (columnPlans) {
-        callColumns.resize(size_t(span.across));
-        for (int i = 0; i < span.across; ++i) {
-            const int tx = span.left + i;
-            const int l = std::max(tx * kSide, D.left), r = std::min(tx * kSide + kSide, D.right);
-            buildNearestColumns<ES>(callColumns[size_t(i)], colOf + (l - D.left), r - l, S.left, S.right, wide, shuffles,
-                                    pairedRuns, callPieces, callPlans);
-        }
+    // Calls for one destination tile (pyramid levels) make their own plan; larger ones take a
+    // kept plan of the same key where there is one.
+    NearestPlan key;
+    key.dstRect = dstRect, key.srcRect = srcRect, key.D = D, key.S = S, key.es = ES;
+    key.wide = wide, key.shuffles = shuffles, key.pairedRuns = pairedRuns, key.columnPlans = columnPlans;
+    const bool kept = g_nearestKeptPlans.load(std::memory_order_relaxed) && (D.width() > kSide || D.height() > kSide);
+    std::shared_ptr<const NearestPlan> shared = kept ? NearestPlans::find(key) : nullptr;
+    if (!shared) {
+        auto made = std::make_shared<NearestPlan>(std::move(key));
+        makeNearestPlan<ES>(*made);
+        if (kept) NearestPlans::keep(made);
+        shared = std::move(made);
     }
+    const NearestPlan& plan = *shared;
+    const int* const colOf = plan.colOf.data();
+    const int* const rowOf = plan.rowOf.data();
+    const std::vector<NearestColumns>& callColumns = plan.columns;
+    const std::vector<WidePiece>& callPieces = plan.pieces;
+    const std::vector<GatherPlan>& callPlans = plan.plans;
     forTiles(span, [&](int64_t tileA, int64_t tileB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::CheckAtOnce);
     DataChannel::TileReadOnly readers[kSide];
@@ -1337,6 +1427,7 @@ void setNearestWideGathers(bool on) { g_nearestWideGathers.store(on, std::memory
 void setNearestPairedRuns(bool on) { g_nearestPairedRuns.store(on, std::memory_order_relaxed); }
 void setNearestSpanRows(bool on) { g_nearestSpanRows.store(on, std::memory_order_relaxed); }
 void setNearestSpanFetches(bool on) { g_nearestSpanFetches.store(on, std::memory_order_relaxed); }
+void setNearestKeptPlans(bool on) { g_nearestKeptPlans.store(on, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
 
 template <>

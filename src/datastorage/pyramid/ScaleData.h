@@ -107,6 +107,8 @@ void setNearestWideGathers(bool on);
 void setNearestPairedRuns(bool on);
 void setNearestSpanRows(bool on);
 void setNearestSpanFetches(bool on);
+// false: every nearest call makes its own column and row tables (the path before the kept plans).
+void setNearestKeptPlans(bool on);
 }
 
 }  // namespace Nemro::DataStorage
