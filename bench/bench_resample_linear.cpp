@@ -787,6 +787,32 @@ void BM_Vips(benchmark::State& state)
 }
 #endif
 
+// Workload 7 with the nearest-neighbour offset tables four rows a step with AVX2 and the samples
+// gathered one by one (the paths before their AVX-512 forms); `BM_OursNarrowOffsets`: only the
+// tables in their AVX2 form; `BM_OursSingleGathers`: only the samples one by one.
+void BM_OursEarlierRotNearest(benchmark::State& state)
+{
+    ns_affineTesting::setWideOffsets(false);
+    ns_affineTesting::setWideGathers(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideGathers(true);
+    ns_affineTesting::setWideOffsets(true);
+}
+
+void BM_OursNarrowOffsets(benchmark::State& state)
+{
+    ns_affineTesting::setWideOffsets(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideOffsets(true);
+}
+
+void BM_OursSingleGathers(benchmark::State& state)
+{
+    ns_affineTesting::setWideGathers(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideGathers(true);
+}
+
 // Ours with the pool's trace on: where the threads of the calls wait. Counters (per call unless
 // said otherwise): `calls` per iteration, `items`, `item_us` (an item), `first_item_us` (each
 // thread's first item of a call), `arrive_us` (a helper's arrival after the call began),
@@ -943,10 +969,10 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
         for (int64_t mp : {1, 4, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
-                if (mp == 4 && !upscale && w != 2 && w != 3) continue;
+                if (mp == 4 && !upscale && w != 2 && w != 3 && w != 7) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
-                if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
+                if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 7 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
             }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
@@ -1080,8 +1106,11 @@ BENCHMARK(BM_OursHeapDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursSortedRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursEarlierRotNearest)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
+BENCHMARK(BM_OursNarrowOffsets)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
+BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 7}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);

@@ -474,7 +474,76 @@ __attribute__((target("avx2"))) bool nearestOffsetsAVX2(const PixelSteps& s, con
     return all;
 }
 
+// The same table eight rows at a time, one per lane of AVX-512 doubles, with the same additions
+// in each lane as the per-pixel walk (the rounding down and the limits in doubles, as above).
+// Eight columns' offsets of the eight rows are transposed in registers, so that each row's eight
+// entries are one store instead of eight.
+__attribute__((target("avx512f,avx512vl,avx512dq"))) bool nearestOffsetsAVX512(const PixelSteps& s, const RectT<int>& P,
+                                                                              const RectT<int>& E, int w, int h,
+                                                                              int32_t* idx)
+{
+    alignas(64) double rx[kSide + 8], ry[kSide + 8];
+    PointT<double> rowStart = s.p0;
+    const int ph = P.height(), pw = P.width();
+    for (int j = 0; j < ph; ++j, rowStart += s.dY) {
+        rx[j] = rowStart.x;
+        ry[j] = rowStart.y;
+    }
+    for (int j = ph; j < kSide + 8; ++j) rx[j] = ry[j] = std::numeric_limits<double>::quiet_NaN();
+    const __m512d dx = _mm512_set1_pd(s.dX.x), dy = _mm512_set1_pd(s.dX.y);
+    const __m512d left = _mm512_set1_pd(double(E.left)), top = _mm512_set1_pd(double(E.top));
+    const __m512d zero = _mm512_setzero_pd(), W = _mm512_set1_pd(double(w)), H = _mm512_set1_pd(double(h));
+    const __m512d none = _mm512_set1_pd(-1.0);
+    constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    bool all = true;
+    for (int j = 0; j < ph; j += 8) {
+        const __mmask8 lanes = __mmask8((1u << std::min(8, ph - j)) - 1);
+        const int rows = std::min(8, ph - j);
+        __m512d px = _mm512_load_pd(rx + j), py = _mm512_load_pd(ry + j);
+        int32_t* o0 = idx + size_t(j) * kSide;
+        for (int i0 = 0; i0 < pw; i0 += 8) {
+            const int cols = std::min(8, pw - i0);
+            __m256i v[8];
+            for (int c = 0; c < 8; ++c) {
+                if (c >= cols) {
+                    v[c] = _mm256_set1_epi32(-1);
+                    continue;
+                }
+                const __m512d bx = _mm512_sub_pd(_mm512_maskz_roundscale_pd(0xFF, px, kFloor), left);
+                const __m512d by = _mm512_sub_pd(_mm512_maskz_roundscale_pd(0xFF, py, kFloor), top);
+                __mmask8 ok = _mm512_cmp_pd_mask(bx, zero, _CMP_GE_OQ);
+                ok = _mm512_mask_cmp_pd_mask(ok, bx, W, _CMP_LT_OQ);
+                ok = _mm512_mask_cmp_pd_mask(ok, by, zero, _CMP_GE_OQ);
+                ok = _mm512_mask_cmp_pd_mask(ok, by, H, _CMP_LT_OQ);
+                all &= (ok & lanes) == lanes;
+                // by w + bx is an integer below 2^31 in the lanes kept: exact with one rounding or two.
+                v[c] = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_mask_blend_pd(ok, none, _mm512_fmadd_pd(by, W, bx)));
+                px = _mm512_add_pd(px, dx);
+                py = _mm512_add_pd(py, dy);
+            }
+            // v[c] holds column i0 + c of the eight rows; r[k] row k of the eight columns.
+            const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+            const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+            const __m256i t4 = _mm256_unpacklo_epi32(v[4], v[5]), t5 = _mm256_unpackhi_epi32(v[4], v[5]);
+            const __m256i t6 = _mm256_unpacklo_epi32(v[6], v[7]), t7 = _mm256_unpackhi_epi32(v[6], v[7]);
+            const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+            const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+            const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+            const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+            const __m256i r[8] = {_mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+                                  _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+                                  _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+                                  _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+            const __mmask8 stored = __mmask8((1u << cols) - 1);
+            for (int k = 0; k < rows; ++k) _mm256_mask_storeu_epi32(o0 + size_t(k) * kSide + i0, stored, r[k]);
+        }
+    }
+    return all;
+}
+
 std::atomic<bool> g_vectorOffsets{true};
+std::atomic<bool> g_wideOffsets{true};
+std::atomic<bool> g_wideGathers{true};
 
 // Fills idx (kSide x kSide entries) for P; false when the table cannot be used (a block of
 // 2^31 samples or more), leaving the per-pixel walk to the caller. `whole` tells whether P is a
@@ -484,16 +553,56 @@ bool nearestOffsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, 
     whole = false;
     if (!separableMapsAllowed() || int64_t(w) * int64_t(h) >= int64_t(INT32_MAX)) return false;
     const PixelSteps s = pixelSteps(m, P);
-    const bool all = cpuHasAVX2() && g_vectorOffsets.load(std::memory_order_relaxed) ? nearestOffsetsAVX2(s, P, E, w, h, idx)
-                                                                             : nearestOffsetsPlain(s, P, E, w, h, idx);
+    bool all;
+    if (cpuHasAVX512BWVL() && g_vectorOffsets.load(std::memory_order_relaxed) && g_wideOffsets.load(std::memory_order_relaxed))
+        all = nearestOffsetsAVX512(s, P, E, w, h, idx);
+    else if (cpuHasAVX2() && g_vectorOffsets.load(std::memory_order_relaxed))
+        all = nearestOffsetsAVX2(s, P, E, w, h, idx);
+    else
+        all = nearestOffsetsPlain(s, P, E, w, h, idx);
     whole = all && P.width() == kSide && P.height() == kSide;
     return true;
 }
 
-// One channel's samples of P through the offsets.
+// One channel's samples of P through the offsets, sixteen a step by AVX-512 gathers: masked
+// where an offset is -1, so that those destination samples are neither read nor written. 8-bit
+// and 16-bit samples are gathered as the 32 bits at their place and cut to their width, which
+// reads up to 3 bytes past the last sample: the blocks have kScaledRowsRoom samples of room.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void gatherOffsetsAVX512(const RectT<int>& P, const int32_t* idx,
+                                                                             const T* block, T* out)
+{
+    const int pw = P.width();
+    const __m512i zero = _mm512_setzero_si512();
+    for (int y = P.top; y < P.bottom; ++y) {
+        T* o = out + tileOffset(P.left, y);
+        const int32_t* k = idx + size_t(y - P.top) * kSide;
+        for (int i = 0; i < pw; i += 16) {
+            const __mmask16 lanes = pw - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (pw - i)) - 1);
+            const __m512i kv = _mm512_maskz_loadu_epi32(lanes, k + i);
+            const __mmask16 take = _mm512_mask_cmpge_epi32_mask(lanes, kv, zero);
+            if (!take) continue;
+            if constexpr (std::is_same_v<T, float>) {
+                _mm512_mask_storeu_ps(o + i, take, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), take, kv, block, 4));
+            } else if constexpr (std::is_same_v<T, uint16_t>) {
+                const __m512i g = _mm512_mask_i32gather_epi32(zero, take, kv, block, 2);
+                _mm256_mask_storeu_epi16(o + i, take, _mm512_maskz_cvtepi32_epi16(take, g));
+            } else {
+                const __m512i g = _mm512_mask_i32gather_epi32(zero, take, kv, block, 1);
+                _mm_mask_storeu_epi8(o + i, take, _mm512_maskz_cvtepi32_epi8(take, g));
+            }
+        }
+    }
+}
+
+// One channel's samples of P through the offsets (`block` with kScaledRowsRoom samples of room).
 template <typename T>
 void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
 {
+    if (cpuHasAVX512BWVL() && g_wideGathers.load(std::memory_order_relaxed)) {
+        gatherOffsetsAVX512(P, idx, block, out);
+        return;
+    }
     const int pw = P.width();
     for (int y = P.top; y < P.bottom; ++y) {
         T* o = out + tileOffset(P.left, y);
@@ -4853,6 +4962,8 @@ void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
 void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
+void ns_affineTesting::setWideOffsets(bool on) { g_wideOffsets.store(on); }
+void ns_affineTesting::setWideGathers(bool on) { g_wideGathers.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 
 void ns_affineTesting::setCoreFirstChecks(bool on) { g_coreFirst.store(on); }

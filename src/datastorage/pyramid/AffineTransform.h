@@ -111,6 +111,13 @@ void setWideRows(bool on);
 // Turns the AVX2 form of the nearest-neighbour offset tables off and on (on by default, where the
 // processor has AVX2); off, the tables are filled pixel by pixel.
 void setVectorOffsets(bool on);
+// Turns the AVX-512 form of those tables off and on (on by default, where the processor has
+// it; the AVX2 form must be on too): eight rows at a time instead of four; off, they take the
+// AVX2 form. The same tables either way.
+void setWideOffsets(bool on);
+// Turns the AVX-512 gathers of the nearest-neighbour samples through those tables off and on
+// (on by default, where the processor has them): sixteen samples a step; off, sample by sample.
+void setWideGathers(bool on);
 // Turns the fused rows of the map x -> 2x off and on (on by default; the faster paths must be on
 // too): bilinear pixels whose taps lie inside the source, computed from 2 x 2 box rows kept in a
 // small ring straight from the source tiles (HalfBilinear.h); off, they take the paths above.
