@@ -787,16 +787,27 @@ void BM_Vips(benchmark::State& state)
 }
 #endif
 
-// Workload 7 with the nearest-neighbour offset tables four rows a step with AVX2 and the samples
-// gathered one by one (the paths before their AVX-512 forms); `BM_OursNarrowOffsets`: only the
-// tables in their AVX2 form; `BM_OursSingleGathers`: only the samples one by one.
+// Workload 7 with the nearest-neighbour offset tables four rows a step with AVX2, the source
+// blocks copied and the samples gathered one by one (the paths before their AVX-512 forms);
+// `BM_OursNarrowOffsets`: only the tables in their AVX2 form (and so the blocks copied);
+// `BM_OursSingleGathers`: only the samples one by one from copied blocks; `BM_OursCopiedBlocks`:
+// only the blocks copied.
 void BM_OursEarlierRotNearest(benchmark::State& state)
 {
     ns_affineTesting::setWideOffsets(false);
     ns_affineTesting::setWideGathers(false);
+    ns_affineTesting::setTileTaps(false);
     BM_Ours(state);
+    ns_affineTesting::setTileTaps(true);
     ns_affineTesting::setWideGathers(true);
     ns_affineTesting::setWideOffsets(true);
+}
+
+void BM_OursCopiedBlocks(benchmark::State& state)
+{
+    ns_affineTesting::setTileTaps(false);
+    BM_Ours(state);
+    ns_affineTesting::setTileTaps(true);
 }
 
 void BM_OursNarrowOffsets(benchmark::State& state)
@@ -1107,6 +1118,7 @@ BENCHMARK(BM_OursSortedRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierRotNearest)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
+BENCHMARK(BM_OursCopiedBlocks)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursNarrowOffsets)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {

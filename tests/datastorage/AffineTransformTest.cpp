@@ -788,12 +788,14 @@ TEST(NearestTransform, OffsetTablesGiveTheSameBitsAsThePerPixelWalk)
 
 namespace {
 
-// Turns the nearest-neighbour paths of the rotated maps on (the widest forms) or off (the forms
-// before them: four-row offset tables, samples one by one).
+// Turns the nearest-neighbour paths of the rotated maps on (the widest forms, samples straight
+// from the source tiles) or off (the forms before them: four-row offset tables, copied blocks,
+// samples one by one).
 void useWideNearest(bool on)
 {
     ns_affineTesting::setWideOffsets(on);
     ns_affineTesting::setWideGathers(on);
+    ns_affineTesting::setTileTaps(on);
 }
 
 // Nearest neighbour in its widest forms against the forms before them, over a table of cases:
@@ -842,10 +844,12 @@ void checkWideNearest(uint64_t seed)
             const T one = round % 7 == 3 ? inf : T(9);
             const T fills[4] = {one, round % 2 ? one : T(2), round % 2 ? one : T(3), round % 2 ? one : T(4)};
             const int threads = threadCounts[size_t(round) % 3];
-            std::vector<std::vector<T>> results[2];
-            for (int form = 0; form < 2; ++form) {
-                setWorkThreadCount(form == 0 ? threads : 1);
-                useWideNearest(form == 0);
+            // Forms: the widest; the forms before; the AVX-512 tables and gathers from copied blocks.
+            std::vector<std::vector<T>> results[3];
+            for (int form = 0; form < 3; ++form) {
+                setWorkThreadCount(form == 1 ? 1 : threads);
+                useWideNearest(form != 1);
+                ns_affineTesting::setTileTaps(form == 0);
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 for (Channel c : dst.channelSet(FilterAll)) {
                     const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
@@ -861,7 +865,7 @@ void checkWideNearest(uint64_t seed)
             }
             setWorkThreadCount(previousThreads);
             useWideNearest(true);
-            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2))
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 3))
                 << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
                 << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " angle " << angle
                 << " on " << threads << " threads";

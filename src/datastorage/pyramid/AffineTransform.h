@@ -118,6 +118,11 @@ void setWideOffsets(bool on);
 // Turns the AVX-512 gathers of the nearest-neighbour samples through those tables off and on
 // (on by default, where the processor has them): sixteen samples a step; off, sample by sample.
 void setWideGathers(bool on);
+// Turns off and on the nearest-neighbour samples taken straight from the source tiles (on by
+// default; the AVX-512 tables and gathers must be on too): a map that reads other channels than
+// it writes gathers each tile part's samples from the source tiles of its block (at most 4 x 4)
+// without copying the block first; off, the block is copied and the samples gathered from it.
+void setTileTaps(bool on);
 // Turns the fused rows of the map x -> 2x off and on (on by default; the faster paths must be on
 // too): bilinear pixels whose taps lie inside the source, computed from 2 x 2 box rows kept in a
 // small ring straight from the source tiles (HalfBilinear.h); off, they take the paths above.
