@@ -800,7 +800,7 @@ void useWideNearest(bool on)
 
 // Nearest neighbour in its widest forms against the forms before them, over a table of cases:
 // sides around the tile side and one large, rotations about the centre by 30, 90, -45 and a
-// hundredth of a degree and a fractional shift, whole, partial and offset rectangles,
+// hundredth of a degree, shifts by fractions and by halves (centres on the edges), whole, partial and offset rectangles,
 // destinations that are not blank, fills of one value per channel or one for all (infinite ones
 // among the floats), planes of one, three and four channels with and without source and
 // destination alpha (source tiles of one value now and then), the channel form, on 1, 3 and 5
@@ -812,19 +812,25 @@ void checkWideNearest(uint64_t seed)
     const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 63, 64, 65, 127, 129, 1030};
-    const double angles[] = {30.0, 90.0, -45.0, 0.01, 0.0};
+    // Rotations about the centre, then shifts (angle 0): by fractions, and by halves, which
+    // put pixel centres exactly on the source's edges.
+    struct Map {
+        double angle, dx, dy;
+    };
+    const Map maps[] = {{30.0, 0, 0}, {90.0, 0, 0}, {-45.0, 0, 0}, {0.01, 0, 0}, {0.0, 0.3, -0.6}, {0.0, 0.5, 0.5}, {0.0, -0.5, -0.5}};
     const int threadCounts[] = {1, 3, 5};
     const int previousThreads = workThreadCount();
     const T inf = std::numeric_limits<T>::has_infinity ? std::numeric_limits<T>::infinity() : T(200);
     int round = 0;
     for (int side : sides)
-        for (double angle : angles) {
+        for (const Map& map : maps) {
+            const double angle = map.angle;
             ++round;
             if (side == 1030 && round % 2 == 0) continue;  // the large side with a few maps only
             const int sw = side, sh = round % 3 == 0 ? std::max(1, side - 2) : side;
             const int dw = sw + (round % 4 == 1 ? 3 : 0), dh = sh;
             const double cx = dw / 2.0, cy = dh / 2.0;
-            const DAffineTransform m = angle == 0.0 ? DAffineTransform::translation(0.3, -0.6)
+            const DAffineTransform m = angle == 0.0 ? DAffineTransform::translation(map.dx, map.dy)
                                                     : DAffineTransform::translation(-cx, -cy) *
                                                           DAffineTransform::rotation(angle * M_PI / 180.0) *
                                                           DAffineTransform::translation(sw / 2.0, sh / 2.0);
@@ -868,7 +874,7 @@ void checkWideNearest(uint64_t seed)
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, 3))
                 << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
                 << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " angle " << angle
-                << " on " << threads << " threads";
+                << " shift " << map.dx << "," << map.dy << " on " << threads << " threads";
         }
 
     // Stopped before it starts: the first tile mapped, the rest as the destination was.
