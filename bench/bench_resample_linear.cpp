@@ -425,8 +425,8 @@ void BM_OursTileSteps(benchmark::State& state)
     ns_affineTesting::setKeptStepColumns(true);
 }
 
-// Workload 11 with the destination's fill of the whole rectangle on the caller before the parts
-// (the path before the fill in the parts).
+// Workloads 7 and 11 with the destination's fill of the whole rectangle on the caller before the
+// parts (the path before the fill in the parts).
 void BM_OursCallerFill(benchmark::State& state)
 {
     ns_affineTesting::setFillInParts(false);
@@ -787,17 +787,19 @@ void BM_Vips(benchmark::State& state)
 }
 #endif
 
-// Workload 7 with the nearest-neighbour offset tables four rows a step with AVX2, the source
-// blocks copied and the samples gathered one by one (the paths before their AVX-512 forms);
-// `BM_OursNarrowOffsets`: only the tables in their AVX2 form (and so the blocks copied);
-// `BM_OursSingleGathers`: only the samples one by one from copied blocks; `BM_OursCopiedBlocks`:
-// only the blocks copied.
+// Workload 7 the way it ran before: the nearest-neighbour offset tables four rows a step with
+// AVX2, the source blocks copied, the samples gathered one by one and the destination filled on
+// the caller before the parts. `BM_OursNarrowOffsets`: only the tables in their AVX2 form (and so
+// the blocks copied); `BM_OursSingleGathers`: only the samples one by one from copied blocks;
+// `BM_OursCopiedBlocks`: only the blocks copied; `BM_OursCallerFill`: only the fill on the caller.
 void BM_OursEarlierRotNearest(benchmark::State& state)
 {
     ns_affineTesting::setWideOffsets(false);
     ns_affineTesting::setWideGathers(false);
     ns_affineTesting::setTileTaps(false);
+    ns_affineTesting::setFillInParts(false);
     BM_Ours(state);
+    ns_affineTesting::setFillInParts(true);
     ns_affineTesting::setTileTaps(true);
     ns_affineTesting::setWideGathers(true);
     ns_affineTesting::setWideOffsets(true);
@@ -1030,7 +1032,9 @@ BENCHMARK(BM_OursGetDataBlocks)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierBorders)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 11); });
 BENCHMARK(BM_OursTileSteps)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 11); });
-BENCHMARK(BM_OursCallerFill)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 11); });
+BENCHMARK(BM_OursCallerFill)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {7, 11}) cases(b, true, false, w);
+});
 BENCHMARK(BM_OursMappedCells)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {11, 12}) cases(b, true, false, w);
 });

@@ -789,13 +789,14 @@ TEST(NearestTransform, OffsetTablesGiveTheSameBitsAsThePerPixelWalk)
 namespace {
 
 // Turns the nearest-neighbour paths of the rotated maps on (the widest forms, samples straight
-// from the source tiles) or off (the forms before them: four-row offset tables, copied blocks,
-// samples one by one).
+// from the source tiles, the fill in the parts) or off (the forms before them: four-row offset
+// tables, copied blocks, samples one by one, the fill on the caller first).
 void useWideNearest(bool on)
 {
     ns_affineTesting::setWideOffsets(on);
     ns_affineTesting::setWideGathers(on);
     ns_affineTesting::setTileTaps(on);
+    ns_affineTesting::setFillInParts(on);
 }
 
 // Nearest neighbour in its widest forms against the forms before them, over a table of cases:
@@ -877,25 +878,43 @@ void checkWideNearest(uint64_t seed)
                 << " shift " << map.dx << "," << map.dy << " on " << threads << " threads";
         }
 
-    // Stopped before it starts: the first tile mapped, the rest as the destination was.
+    // Stopped before it starts, on one thread: the first tile mapped, the rest of the rectangle
+    // the fill, the rest of the destination as it was. On three threads: each pixel of the
+    // rectangle the fill or what the whole call gives it.
     PixelFormat format;
     for (Channel c : {Red, Green, Blue}) format.addChannel(c, type);
     const PixelPlane src = noisyPlane<T>(rng, format, {Red, Green, Blue}, false, 300, 200, 3);
     const DAffineTransform m = DAffineTransform::translation(-150, -100) * DAffineTransform::rotation(0.5) *
                                DAffineTransform::translation(150, 100);
-    std::vector<std::vector<T>> results[2];
-    for (int form = 0; form < 2; ++form) {
-        setWorkThreadCount(1);
-        useWideNearest(form == 0);
+    const IRect rect(5, 3, 290, 200);
+    const T fills[3] = {T(11), T(22), T(33)};
+    const auto run = [&](bool wide, int threads, bool stopped) {
+        setWorkThreadCount(threads);
+        useWideNearest(wide);
         PixelPlane dst(format, ISize(300, 200));
+        const T start = T(3);
+        for (Channel c : {Red, Green, Blue}) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
         ProgressData stop;
         stop.setStop(true);
-        EXPECT_FALSE((nearestTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, &stop, nullptr)));
-        for (Channel c : {Red, Green, Blue}) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
-    }
-    setWorkThreadCount(previousThreads);
-    useWideNearest(true);
+        EXPECT_EQ((nearestTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, stopped ? &stop : nullptr, fills)), !stopped);
+        setWorkThreadCount(previousThreads);
+        useWideNearest(true);
+        std::vector<std::vector<T>> out;
+        for (Channel c : {Red, Green, Blue}) out.push_back(samples<T>(*dst.channelReadOnly(c)));
+        return out;
+    };
+    const std::vector<std::vector<T>> results[2] = {run(true, 1, true), run(false, 1, true)};
     ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2)) << "seed " << seed << " stopped";
+    const auto whole = run(true, 3, false), stopped = run(true, 3, true);
+    for (size_t c = 0; c < 3; ++c)
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const size_t k = size_t(y) * 300 + size_t(x);
+                if (!rect.contains(x, y))
+                    ASSERT_EQ(stopped[c][k], T(3)) << x << "," << y;
+                else
+                    ASSERT_TRUE(stopped[c][k] == fills[c] || stopped[c][k] == whole[c][k]) << "channel " << c << " at " << x << "," << y;
+            }
 }
 
 }  // namespace

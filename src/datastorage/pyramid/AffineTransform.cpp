@@ -4083,11 +4083,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<T> fills(size_t(n), full);
     const RectT<int> B = nearestTransformBounds(R, m);
     const bool reaches = !B.isEmpty() && !(B & src.bounds()).isEmpty();
-    // Bilinear maps into another plane without alpha leave the colour channels' fill of R to the
-    // parts, which fill only the tiles they do not write whole (the fill of a few thousand tiles
-    // on the caller was about a tenth of a 1 Mpx x2 call on five threads, the pool's threads
-    // waiting meanwhile; the same fills in the parts were slower still, all on one cache's lock).
-    const bool fillInParts = K == KBilinear && !dstAlpha && !srcAlpha && reaches && &src != &dst &&
+    // Bilinear and nearest maps into another plane without alpha leave the colour channels' fill
+    // of R to the parts, which fill only the tiles they do not write whole (the fill of a few
+    // thousand tiles on the caller was about a tenth of a 1 Mpx x2 call on five threads, the
+    // pool's threads waiting meanwhile; the same fills in the parts were slower still, all on one
+    // cache's lock). A nearest tile whose block S +- 1 lies inside the source has every pixel
+    // written, and the bilinear block of the test below holds that block.
+    const bool fillInParts = (K == KBilinear || K == KNearest) && !dstAlpha && !srcAlpha && reaches && &src != &dst &&
                              g_fillInParts.load(std::memory_order_relaxed);
     if (dstAlpha) {
         const T zero = 0;

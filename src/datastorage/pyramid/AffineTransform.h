@@ -205,9 +205,10 @@ void setKeptStepColumns(bool on);
 // on too, setScaledRows): the pixels whose taps all lie inside the source take the rows of the
 // channel form; off, they take the exact integer rows and the per-pixel loop.
 void setEdgeScaledRows(bool on);
-// Turns off and on the fill of a plane map's destination colour channels in its parts (on by
-// default; a destination without alpha, other than the source): each part fills its own tiles of
-// the rectangle before it maps them; off, the whole rectangle is filled on the caller first.
+// Turns off and on the fill of a bilinear or nearest plane map's destination colour channels in
+// its parts (on by default; a destination without alpha, other than the source): each part fills
+// its own tiles of the rectangle before it maps them; off, the whole rectangle is filled on the
+// caller first.
 void setFillInParts(bool on);
 // Turns off and on the table cells of plane tiles under axis-aligned maps whose weighted or border
 // rows have column and row tables (on by default): the pixels those rows leave to the per-pixel
