@@ -646,10 +646,13 @@ class TileTaps {
 public:
     static constexpr int kMost = 4;
 
-    // Whether E (inside the source) spans few enough tiles, on a processor with the gathers.
+    // Whether E (inside the source) spans few enough tiles, on a processor with the gathers,
+    // with read scopes on: the frames read the source under one, so that the tiles a part keeps
+    // open hold no locks that a writer could wait for (the tiles are opened one by one where
+    // reads take locks).
     static bool usable(const RectT<int>& E)
     {
-        return cpuHasAVX512BWVL() && g_tileTaps.load(std::memory_order_relaxed) && g_wideOffsets.load(std::memory_order_relaxed) &&
+        return cpuHasAVX512BWVL() && g_tileTaps.load(std::memory_order_relaxed) && DataChannel::ReadScope::enabled() && g_wideOffsets.load(std::memory_order_relaxed) &&
                g_vectorOffsets.load(std::memory_order_relaxed) && g_wideGathers.load(std::memory_order_relaxed) &&
                separableMapsAllowed() && (E.right - 1) / kSide - E.left / kSide < kMost &&
                (E.bottom - 1) / kSide - E.top / kSide < kMost;
