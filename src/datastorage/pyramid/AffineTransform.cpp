@@ -483,9 +483,9 @@ __attribute__((target("avx2"))) bool nearestOffsetsAVX2(const PixelSteps& s, con
 // `Tiled`: each entry names the source tile and the sample in it instead of the block offset
 // (TileTaps below), the same entries -1.
 template <bool Tiled>
-__attribute__((target("avx512f,avx512vl,avx512dq"))) bool nearestOffsetsAVX512(const PixelSteps& s, const RectT<int>& P,
-                                                                              const RectT<int>& E, int w, int h,
-                                                                              int32_t* idx, int sampleShift = 0)
+__attribute__((target("avx512f,avx512vl"))) bool nearestOffsetsAVX512(const PixelSteps& s, const RectT<int>& P,
+                                                                      const RectT<int>& E, int w, int h, int32_t* idx,
+                                                                      int sampleShift = 0)
 {
     alignas(64) double rx[kSide + 8], ry[kSide + 8];
     PointT<double> rowStart = s.p0;
@@ -4322,8 +4322,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             // Nearest neighbour of unweighted samples into other channels: straight from the
             // source tiles.
             bool tileTaps = K == KNearest && !weighted && &src != &dst && TileTaps::usable(E);
-            for (int i = 0; i < n && tileTaps; ++i) tileTaps = srcCh[size_t(i)] != dstCh[size_t(i)] && taps[size_t(i)].open(*srcCh[size_t(i)], E);
+            for (int i = 0; i < n && tileTaps; ++i)
+                tileTaps = srcCh[size_t(i)] != dstCh[size_t(i)] && taps[size_t(i)].open(*srcCh[size_t(i)], E);
             if (tileTaps) {
+                // No blocks: the gathers below read the tiles.
             } else if (K == KBicubic) {
                 // Room for the weighted rows' 32-bit reads past the last sample.
                 interleaved.resize(size_t(w) * size_t(h) * size_t(std::max(n, 1)) + 4);
