@@ -434,8 +434,8 @@ void BM_OursTileSteps(benchmark::State& state)
     ns_affineTesting::setKeptStepColumns(true);
 }
 
-// Workload 11 with the destination's fill of the whole rectangle on the caller before the parts
-// (the path before the fill in the parts).
+// Workloads 7 and 11 with the destination's fill of the whole rectangle on the caller before the
+// parts (the path before the fill in the parts).
 void BM_OursCallerFill(benchmark::State& state)
 {
     ns_affineTesting::setFillInParts(false);
@@ -879,6 +879,45 @@ void BM_Vips(benchmark::State& state)
 }
 #endif
 
+// Workload 7 the way it ran before: the nearest-neighbour offset tables four rows a step with
+// AVX2, the source blocks copied, the samples gathered one by one and the destination filled on
+// the caller before the parts. `BM_OursNarrowOffsets`: only the tables in their AVX2 form (and so
+// the blocks copied); `BM_OursSingleGathers`: only the samples one by one from copied blocks;
+// `BM_OursCopiedBlocks`: only the blocks copied; `BM_OursCallerFill`: only the fill on the caller.
+void BM_OursEarlierRotNearest(benchmark::State& state)
+{
+    ns_affineTesting::setWideOffsets(false);
+    ns_affineTesting::setWideGathers(false);
+    ns_affineTesting::setTileTaps(false);
+    ns_affineTesting::setFillInParts(false);
+    BM_Ours(state);
+    ns_affineTesting::setFillInParts(true);
+    ns_affineTesting::setTileTaps(true);
+    ns_affineTesting::setWideGathers(true);
+    ns_affineTesting::setWideOffsets(true);
+}
+
+void BM_OursCopiedBlocks(benchmark::State& state)
+{
+    ns_affineTesting::setTileTaps(false);
+    BM_Ours(state);
+    ns_affineTesting::setTileTaps(true);
+}
+
+void BM_OursNarrowOffsets(benchmark::State& state)
+{
+    ns_affineTesting::setWideOffsets(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideOffsets(true);
+}
+
+void BM_OursSingleGathers(benchmark::State& state)
+{
+    ns_affineTesting::setWideGathers(false);
+    BM_Ours(state);
+    ns_affineTesting::setWideGathers(true);
+}
+
 // Ours with the pool's trace on: where the threads of the calls wait. Counters (per call unless
 // said otherwise): `calls` per iteration, `items`, `item_us` (an item), `first_item_us` (each
 // thread's first item of a call), `arrive_us` (a helper's arrival after the call began),
@@ -1035,10 +1074,10 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
         for (int64_t mp : {1, 4, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
-                if (mp == 4 && !upscale && w != 2 && w != 3) continue;
+                if (mp == 4 && !upscale && w != 2 && w != 3 && w != 7) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
-                if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
+                if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 7 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
             }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
@@ -1085,7 +1124,9 @@ BENCHMARK(BM_OursGetDataBlocks)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierBorders)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 11); });
 BENCHMARK(BM_OursTileSteps)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 11); });
-BENCHMARK(BM_OursCallerFill)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 11); });
+BENCHMARK(BM_OursCallerFill)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {7, 11}) cases(b, true, false, w);
+});
 BENCHMARK(BM_OursMappedCells)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {11, 12}) cases(b, true, false, w);
 });
@@ -1188,8 +1229,12 @@ BENCHMARK(BM_OursBlockingLocks)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursKeptDestination)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursEarlierRotNearest)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
+BENCHMARK(BM_OursCopiedBlocks)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
+BENCHMARK(BM_OursNarrowOffsets)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
+BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4, 11, 12}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 7, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);

@@ -788,6 +788,146 @@ TEST(NearestTransform, OffsetTablesGiveTheSameBitsAsThePerPixelWalk)
 
 namespace {
 
+// Turns the nearest-neighbour paths of the rotated maps on (the widest forms, samples straight
+// from the source tiles, the fill in the parts) or off (the forms before them: four-row offset
+// tables, copied blocks, samples one by one, the fill on the caller first).
+void useWideNearest(bool on)
+{
+    ns_affineTesting::setWideOffsets(on);
+    ns_affineTesting::setWideGathers(on);
+    ns_affineTesting::setTileTaps(on);
+    ns_affineTesting::setFillInParts(on);
+}
+
+// Nearest neighbour in its widest forms against the forms before them, over a table of cases:
+// sides around the tile side and one large, rotations about the centre by 30, 90, -45 and a
+// hundredth of a degree, shifts by fractions and by halves (centres on the edges), whole, partial and offset rectangles,
+// destinations that are not blank, fills of one value per channel or one for all (infinite ones
+// among the floats), planes of one, three and four channels with and without source and
+// destination alpha (source tiles of one value now and then), the channel form, on 1, 3 and 5
+// threads; then a call stopped before it starts, on one thread.
+template <typename T>
+void checkWideNearest(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 2, 63, 64, 65, 127, 129, 1030};
+    // Rotations about the centre, then shifts (angle 0): by fractions, and by halves, which
+    // put pixel centres exactly on the source's edges.
+    struct Map {
+        double angle, dx, dy;
+    };
+    const Map maps[] = {{30.0, 0, 0}, {90.0, 0, 0}, {-45.0, 0, 0}, {0.01, 0, 0}, {0.0, 0.3, -0.6}, {0.0, 0.5, 0.5}, {0.0, -0.5, -0.5}};
+    const int threadCounts[] = {1, 3, 5};
+    const int previousThreads = workThreadCount();
+    const T inf = std::numeric_limits<T>::has_infinity ? std::numeric_limits<T>::infinity() : T(200);
+    int round = 0;
+    for (int side : sides)
+        for (const Map& map : maps) {
+            const double angle = map.angle;
+            ++round;
+            if (side == 1030 && round % 2 == 0) continue;  // the large side with a few maps only
+            const int sw = side, sh = round % 3 == 0 ? std::max(1, side - 2) : side;
+            const int dw = sw + (round % 4 == 1 ? 3 : 0), dh = sh;
+            const double cx = dw / 2.0, cy = dh / 2.0;
+            const DAffineTransform m = angle == 0.0 ? DAffineTransform::translation(map.dx, map.dy)
+                                                    : DAffineTransform::translation(-cx, -cy) *
+                                                          DAffineTransform::rotation(angle * M_PI / 180.0) *
+                                                          DAffineTransform::translation(sw / 2.0, sh / 2.0);
+            const IRect rect = round % 5 == 1 ? IRect(-3, 5, dw - 7, dh + 4)
+                                              : (round % 5 == 3 ? rng.rect(IRect(0, 0, dw, dh), 8) : IRect(0, 0, dw, dh));
+            const std::vector<Channel>& ids = sets[size_t(round % 3)];
+            const bool alpha = round % 4 == 2, dstAlpha = round % 5 == 2;
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            if (alpha) format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
+            if (round % 2 == 0) {
+                const T flat = T(std::is_same_v<T, float> ? T(0.1) : T(77));
+                for (Channel c : ids) src.channelReadWrite(c)->fillRect(IRect(0, 64, 192, 192), &flat);
+            }
+            const T one = round % 7 == 3 ? inf : T(9);
+            const T fills[4] = {one, round % 2 ? one : T(2), round % 2 ? one : T(3), round % 2 ? one : T(4)};
+            const int threads = threadCounts[size_t(round) % 3];
+            // Forms: the widest; the forms before; the AVX-512 tables and gathers from copied blocks.
+            std::vector<std::vector<T>> results[3];
+            for (int form = 0; form < 3; ++form) {
+                setWorkThreadCount(form == 1 ? 1 : threads);
+                useWideNearest(form != 1);
+                ns_affineTesting::setTileTaps(form == 0);
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                for (Channel c : dst.channelSet(FilterAll)) {
+                    const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+                    dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                }
+                EXPECT_TRUE((nearestTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, round % 6 ? fills : nullptr)));
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+                DataChannel single(ISize(dw, dh), type);
+                const T start = T(5);
+                single.fillRect(single.bounds(), &start);
+                EXPECT_TRUE(nearestTransform<T>(*src.channelReadOnly(ids[0]), single, rect, m, nullptr, one));
+                results[form].push_back(samples<T>(single));
+            }
+            setWorkThreadCount(previousThreads);
+            useWideNearest(true);
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 3))
+                << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
+                << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " angle " << angle
+                << " shift " << map.dx << "," << map.dy << " on " << threads << " threads";
+        }
+
+    // Stopped before it starts, on one thread: the first tile mapped, the rest of the rectangle
+    // the fill, the rest of the destination as it was. On three threads: each pixel of the
+    // rectangle the fill or what the whole call gives it.
+    PixelFormat format;
+    for (Channel c : {Red, Green, Blue}) format.addChannel(c, type);
+    const PixelPlane src = noisyPlane<T>(rng, format, {Red, Green, Blue}, false, 300, 200, 3);
+    const DAffineTransform m = DAffineTransform::translation(-150, -100) * DAffineTransform::rotation(0.5) *
+                               DAffineTransform::translation(150, 100);
+    const IRect rect(5, 3, 290, 200);
+    const T fills[3] = {T(11), T(22), T(33)};
+    const auto run = [&](bool wide, int threads, bool stopped) {
+        setWorkThreadCount(threads);
+        useWideNearest(wide);
+        PixelPlane dst(format, ISize(300, 200));
+        const T start = T(3);
+        for (Channel c : {Red, Green, Blue}) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+        ProgressData stop;
+        stop.setStop(true);
+        EXPECT_EQ((nearestTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, stopped ? &stop : nullptr, fills)), !stopped);
+        setWorkThreadCount(previousThreads);
+        useWideNearest(true);
+        std::vector<std::vector<T>> out;
+        for (Channel c : {Red, Green, Blue}) out.push_back(samples<T>(*dst.channelReadOnly(c)));
+        return out;
+    };
+    const std::vector<std::vector<T>> results[2] = {run(true, 1, true), run(false, 1, true)};
+    ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2)) << "seed " << seed << " stopped";
+    const auto whole = run(true, 3, false), stopped = run(true, 3, true);
+    for (size_t c = 0; c < 3; ++c)
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const size_t k = size_t(y) * 300 + size_t(x);
+                if (!rect.contains(x, y))
+                    ASSERT_EQ(stopped[c][k], T(3)) << x << "," << y;
+                else
+                    ASSERT_TRUE(stopped[c][k] == fills[c] || stopped[c][k] == whole[c][k]) << "channel " << c << " at " << x << "," << y;
+            }
+}
+
+}  // namespace
+
+TEST(NearestTransform, WideFormsGiveTheBitsOfTheFormsBefore)
+{
+    checkWideNearest<uint8_t>(221);
+    checkWideNearest<uint16_t>(222);
+    checkWideNearest<float>(223);
+}
+
+namespace {
+
 // The map x -> 2x over a table of source sizes around the tile side (odd ones too), destination
 // sizes of half the source, rounded down and up, and reaching past it, destination rectangles
 // poking out on the left and top, planes of one, three and four channels with and without source

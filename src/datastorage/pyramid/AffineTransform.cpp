@@ -480,7 +480,97 @@ __attribute__((target("avx2"))) bool nearestOffsetsAVX2(const PixelSteps& s, con
     return all;
 }
 
+// The same table eight rows at a time, one per lane of AVX-512 doubles, with the same additions
+// in each lane as the per-pixel walk. The limits are compared on the positions themselves: for
+// an integer bound L, floor(p) >= L exactly when p >= L and floor(p) < L + w exactly when
+// p < L + w (NaN and infinities fail both as they fail after floor32), and the kept positions
+// are rounded down into integers by one conversion. Eight columns' entries of the eight rows are
+// transposed in registers, so that each row's eight entries are one store instead of eight.
+// `Tiled`: each entry names the source tile and the sample in it instead of the block offset
+// (TileTaps below), the same entries -1.
+template <bool Tiled>
+__attribute__((target("avx512f,avx512vl"))) bool nearestOffsetsAVX512(const PixelSteps& s, const RectT<int>& P,
+                                                                      const RectT<int>& E, int w, int h, int32_t* idx,
+                                                                      int sampleShift = 0)
+{
+    alignas(64) double rx[kSide + 8], ry[kSide + 8];
+    PointT<double> rowStart = s.p0;
+    const int ph = P.height(), pw = P.width();
+    for (int j = 0; j < ph; ++j, rowStart += s.dY) {
+        rx[j] = rowStart.x;
+        ry[j] = rowStart.y;
+    }
+    for (int j = ph; j < kSide + 8; ++j) rx[j] = ry[j] = std::numeric_limits<double>::quiet_NaN();
+    const __m512d dx = _mm512_set1_pd(s.dX.x), dy = _mm512_set1_pd(s.dX.y);
+    const __m512d left = _mm512_set1_pd(double(E.left)), right = _mm512_set1_pd(double(E.left) + double(w));
+    const __m512d top = _mm512_set1_pd(double(E.top)), bottom = _mm512_set1_pd(double(E.top) + double(h));
+    constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    // Block offsets: (y - top) w + (x - left). Tile entries: x and y from the top left corner of
+    // E's first tile, X and Y (below 256), then 4 (Y >> 6) + (X >> 6) from bit 16 and
+    // (64 (Y & 63) + (X & 63)) << sampleShift below.
+    const __m256i origin0 = _mm256_set1_epi32(Tiled ? E.left / kSide * kSide : E.left);
+    const __m256i origin1 = _mm256_set1_epi32(Tiled ? E.top / kSide * kSide : E.top);
+    const __m256i width = _mm256_set1_epi32(w), none = _mm256_set1_epi32(-1);
+    const __m256i innerRows = _mm256_set1_epi32(0xFC0), tileRows = _mm256_set1_epi32(0x300);
+    const __m128i shift = _mm_cvtsi32_si128(sampleShift);
+    bool all = true;
+    for (int j = 0; j < ph; j += 8) {
+        const __mmask8 lanes = __mmask8((1u << std::min(8, ph - j)) - 1);
+        const int rows = std::min(8, ph - j);
+        __m512d px = _mm512_load_pd(rx + j), py = _mm512_load_pd(ry + j);
+        int32_t* o0 = idx + size_t(j) * kSide;
+        for (int i0 = 0; i0 < pw; i0 += 8) {
+            const int cols = std::min(8, pw - i0);
+            __m256i v[8];
+            for (int c = 0; c < 8; ++c) {
+                if (c >= cols) {
+                    v[c] = none;
+                    continue;
+                }
+                __mmask8 ok = _mm512_cmp_pd_mask(px, left, _CMP_GE_OQ);
+                ok = _mm512_mask_cmp_pd_mask(ok, px, right, _CMP_LT_OQ);
+                ok = _mm512_mask_cmp_pd_mask(ok, py, top, _CMP_GE_OQ);
+                ok = _mm512_mask_cmp_pd_mask(ok, py, bottom, _CMP_LT_OQ);
+                all &= (ok & lanes) == lanes;
+                const __m256i X = _mm256_sub_epi32(_mm512_maskz_cvt_roundpd_epi32(ok, px, kFloor), origin0);
+                const __m256i Y = _mm256_sub_epi32(_mm512_maskz_cvt_roundpd_epi32(ok, py, kFloor), origin1);
+                __m256i entry;
+                if constexpr (Tiled) {
+                    // 0xE4: the first operand's bits where the third's are set, else the second's
+                    // (X has no bits above 7).
+                    const __m256i inner = _mm256_ternarylogic_epi32(_mm256_slli_epi32(Y, 6), X, innerRows, 0xE4);
+                    const __m256i tile = _mm256_srli_epi32(_mm256_ternarylogic_epi32(_mm256_slli_epi32(Y, 2), X, tileRows, 0xE4), 6);
+                    entry = _mm256_or_si256(_mm256_slli_epi32(tile, 16), _mm256_sll_epi32(inner, shift));
+                } else {
+                    entry = _mm256_add_epi32(_mm256_mullo_epi32(Y, width), X);
+                }
+                v[c] = _mm256_mask_blend_epi32(ok, none, entry);
+                px = _mm512_add_pd(px, dx);
+                py = _mm512_add_pd(py, dy);
+            }
+            // v[c] holds column i0 + c of the eight rows; r[k] row k of the eight columns.
+            const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+            const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+            const __m256i t4 = _mm256_unpacklo_epi32(v[4], v[5]), t5 = _mm256_unpackhi_epi32(v[4], v[5]);
+            const __m256i t6 = _mm256_unpacklo_epi32(v[6], v[7]), t7 = _mm256_unpackhi_epi32(v[6], v[7]);
+            const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+            const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+            const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+            const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+            const __m256i r[8] = {_mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+                                  _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+                                  _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+                                  _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+            const __mmask8 stored = __mmask8((1u << cols) - 1);
+            for (int k = 0; k < rows; ++k) _mm256_mask_storeu_epi32(o0 + size_t(k) * kSide + i0, stored, r[k]);
+        }
+    }
+    return all;
+}
+
 std::atomic<bool> g_vectorOffsets{true};
+std::atomic<bool> g_wideOffsets{true};
+std::atomic<bool> g_wideGathers{true};
 
 // Fills idx (kSide x kSide entries) for P; false when the table cannot be used (a block of
 // 2^31 samples or more), leaving the per-pixel walk to the caller. `whole` tells whether P is a
@@ -490,16 +580,56 @@ bool nearestOffsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, 
     whole = false;
     if (!separableMapsAllowed() || int64_t(w) * int64_t(h) >= int64_t(INT32_MAX)) return false;
     const PixelSteps s = pixelSteps(m, P);
-    const bool all = cpuHasAVX2() && g_vectorOffsets.load(std::memory_order_relaxed) ? nearestOffsetsAVX2(s, P, E, w, h, idx)
-                                                                             : nearestOffsetsPlain(s, P, E, w, h, idx);
+    bool all;
+    if (cpuHasAVX512BWVL() && g_vectorOffsets.load(std::memory_order_relaxed) && g_wideOffsets.load(std::memory_order_relaxed))
+        all = nearestOffsetsAVX512<false>(s, P, E, w, h, idx);
+    else if (cpuHasAVX2() && g_vectorOffsets.load(std::memory_order_relaxed))
+        all = nearestOffsetsAVX2(s, P, E, w, h, idx);
+    else
+        all = nearestOffsetsPlain(s, P, E, w, h, idx);
     whole = all && P.width() == kSide && P.height() == kSide;
     return true;
 }
 
-// One channel's samples of P through the offsets.
+// One channel's samples of P through the offsets, sixteen a step by AVX-512 gathers: masked
+// where an offset is -1, so that those destination samples are neither read nor written. 8-bit
+// and 16-bit samples are gathered as the 32 bits at their place and cut to their width, which
+// reads up to 3 bytes past the last sample: the blocks have kScaledRowsRoom samples of room.
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void gatherOffsetsAVX512(const RectT<int>& P, const int32_t* idx,
+                                                                             const T* block, T* out)
+{
+    const int pw = P.width();
+    const __m512i zero = _mm512_setzero_si512();
+    for (int y = P.top; y < P.bottom; ++y) {
+        T* o = out + tileOffset(P.left, y);
+        const int32_t* k = idx + size_t(y - P.top) * kSide;
+        for (int i = 0; i < pw; i += 16) {
+            const __mmask16 lanes = pw - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (pw - i)) - 1);
+            const __m512i kv = _mm512_maskz_loadu_epi32(lanes, k + i);
+            const __mmask16 take = _mm512_mask_cmpge_epi32_mask(lanes, kv, zero);
+            if (!take) continue;
+            if constexpr (std::is_same_v<T, float>) {
+                _mm512_mask_storeu_ps(o + i, take, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), take, kv, block, 4));
+            } else if constexpr (std::is_same_v<T, uint16_t>) {
+                const __m512i g = _mm512_mask_i32gather_epi32(zero, take, kv, block, 2);
+                _mm256_mask_storeu_epi16(o + i, take, _mm512_maskz_cvtepi32_epi16(take, g));
+            } else {
+                const __m512i g = _mm512_mask_i32gather_epi32(zero, take, kv, block, 1);
+                _mm_mask_storeu_epi8(o + i, take, _mm512_maskz_cvtepi32_epi8(take, g));
+            }
+        }
+    }
+}
+
+// One channel's samples of P through the offsets (`block` with kScaledRowsRoom samples of room).
 template <typename T>
 void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
 {
+    if (cpuHasAVX512BWVL() && g_wideGathers.load(std::memory_order_relaxed)) {
+        gatherOffsetsAVX512(P, idx, block, out);
+        return;
+    }
     const int pw = P.width();
     for (int y = P.top; y < P.bottom; ++y) {
         T* o = out + tileOffset(P.left, y);
@@ -507,6 +637,114 @@ void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* o
         for (int i = 0; i < pw; ++i)
             if (k[i] >= 0) o[i] = block[k[i]];
     }
+}
+
+std::atomic<bool> g_tileTaps{true};
+
+// Nearest neighbour straight from the source tiles, without a copy of the block: the offset
+// table's entries name a source tile of the block E (bits 16 and up: 4 (row - top row) +
+// (column - left column), at most 4 x 4 tiles) and the byte of the sample in it (bits 0 to 13),
+// and each channel's samples are gathered from its tiles, opened for the tile part, by offsets
+// from the first one (every tile within 1 GiB of it, or the block path). 8-bit and 16-bit samples
+// are gathered as the aligned 32 bits that hold them and shifted down, so that no read leaves
+// the tile. For maps that read another channel than the one they write.
+class TileTaps {
+public:
+    static constexpr int kMost = 4;
+
+    // Whether E (inside the source) spans few enough tiles, on a processor with the gathers,
+    // with read scopes on: the frames read the source under one, so that the tiles a part keeps
+    // open hold no locks that a writer could wait for (the tiles are opened one by one where
+    // reads take locks).
+    static bool usable(const RectT<int>& E)
+    {
+        return cpuHasAVX512BWVL() && g_tileTaps.load(std::memory_order_relaxed) && DataChannel::ReadScope::enabled() && g_wideOffsets.load(std::memory_order_relaxed) &&
+               g_vectorOffsets.load(std::memory_order_relaxed) && g_wideGathers.load(std::memory_order_relaxed) &&
+               separableMapsAllowed() && (E.right - 1) / kSide - E.left / kSide < kMost &&
+               (E.bottom - 1) / kSide - E.top / kSide < kMost;
+    }
+
+    // The table of P's entries; `whole` as nearestOffsets gives it.
+    static void offsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, int sampleBytes, int32_t* idx, bool& whole)
+    {
+        const int shift = sampleBytes == 1 ? 0 : (sampleBytes == 2 ? 1 : 2);
+        const bool all = nearestOffsetsAVX512<true>(pixelSteps(m, P), P, E, E.width(), E.height(), idx, shift);
+        whole = all && P.width() == kSide && P.height() == kSide;
+    }
+
+    // Opens the source tiles of E in `src`; false when one lies beyond 1 GiB of the first or is
+    // not aligned to 4 bytes.
+    bool open(const DataChannel& src, const RectT<int>& E)
+    {
+        if (m_channel != &src) {
+            for (DataChannel::TileReadOnly& r : m_readers) r = DataChannel::TileReadOnly(&src, -1);
+            m_channel = &src;
+        }
+        const int tx0 = E.left / kSide, ty0 = E.top / kSide, tx1 = (E.right - 1) / kSide, ty1 = (E.bottom - 1) / kSide;
+        m_base = nullptr;
+        for (int i = 0; i < kMost * kMost; ++i) m_offsets[i] = 0;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const int slot = (ty - ty0) * kMost + (tx - tx0);
+                m_readers[slot].switchTo(ty * src.tilesAcross() + tx);
+                const unsigned char* p = m_readers[slot].dataT<unsigned char>();
+                if (!p || (reinterpret_cast<uintptr_t>(p) & 3) != 0) return false;
+                if (!m_base) m_base = p;
+                const int64_t d = int64_t(reinterpret_cast<intptr_t>(p) - reinterpret_cast<intptr_t>(m_base));
+                if (d < -(int64_t(1) << 30) || d > (int64_t(1) << 30)) return false;
+                m_offsets[slot] = int32_t(d);
+            }
+        return true;
+    }
+
+    template <typename T>
+    void gather(const RectT<int>& P, const int32_t* idx, T* out) const;
+
+private:
+    const DataChannel* m_channel = nullptr;
+    DataChannel::TileReadOnly m_readers[kMost * kMost];
+    alignas(64) int32_t m_offsets[kMost * kMost] = {};
+    const unsigned char* m_base = nullptr;
+};
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void tileTapsAVX512(const RectT<int>& P, const int32_t* idx,
+                                                                        const unsigned char* base, const int32_t* tileOffsets,
+                                                                        T* out)
+{
+    const int pw = P.width();
+    const __m512i zero = _mm512_setzero_si512(), tiles = _mm512_load_si512(tileOffsets);
+    const __m512i bytes = _mm512_set1_epi32(0x3FFC), low = _mm512_set1_epi32(3);
+    for (int y = P.top; y < P.bottom; ++y) {
+        T* o = out + tileOffset(P.left, y);
+        const int32_t* k = idx + size_t(y - P.top) * kSide;
+        for (int i = 0; i < pw; i += 16) {
+            const __mmask16 lanes = pw - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (pw - i)) - 1);
+            const __m512i kv = _mm512_maskz_loadu_epi32(lanes, k + i);
+            const __mmask16 take = _mm512_mask_cmpge_epi32_mask(lanes, kv, zero);
+            if (!take) continue;
+            // (The zero-masked forms with every lane kept: the plain ones leave GCC 12 warning of
+            // their undefined pass-through operand.)
+            const __m512i at = _mm512_add_epi32(_mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_maskz_srli_epi32(0xFFFF, kv, 16), tiles),
+                                                _mm512_and_si512(kv, bytes));
+            if constexpr (std::is_same_v<T, float>) {
+                _mm512_mask_storeu_ps(o + i, take, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), take, at, base, 1));
+            } else {
+                const __m512i g = _mm512_maskz_srlv_epi32(0xFFFF, _mm512_mask_i32gather_epi32(zero, take, at, base, 1),
+                                                          _mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(kv, low), 3));
+                if constexpr (std::is_same_v<T, uint16_t>)
+                    _mm256_mask_storeu_epi16(o + i, take, _mm512_maskz_cvtepi32_epi16(take, g));
+                else
+                    _mm_mask_storeu_epi8(o + i, take, _mm512_maskz_cvtepi32_epi8(take, g));
+            }
+        }
+    }
+}
+
+template <typename T>
+void TileTaps::gather(const RectT<int>& P, const int32_t* idx, T* out) const
+{
+    tileTapsAVX512<T>(P, idx, m_base, m_offsets, out);
 }
 
 // Four bilinear samples of one row of an axis-aligned map, every tap inside the block: the
@@ -3534,6 +3772,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const typename PartBuffers<Buffers>::Lease held(partBuffers);
     held->fresh();
     SharedAxisTables* const sharedTables = shared;
+    TileTaps taps;  // nearest neighbour's source tiles
     HalfBilinear::TileReduction<T> halfRows;
     std::vector<T>& block = held->block;
     ScaledState scaledState;
@@ -3586,15 +3825,24 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             }
             E &= src.bounds();
             int w = E.width(), h = E.height();
+            // Nearest neighbour into another channel: the samples straight from the source tiles.
+            const bool tileTaps = K == KNearest && &src != &dst && TileTaps::usable(E) && taps.open(src, E);
             // Room after the block for the 16-byte row reads of the exact rows and the windows of
             // the scaled rows.
-            block.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
+            if (!tileTaps) block.resize(size_t(w) * size_t(h) + kScaledRowsRoom);
             // Whole 2 x 2 boxes are taken straight from the tiles (the same means).
             const bool halved = K == KBilinear && scale.boxed && scale.bx == 2 && scale.by == 2 &&
                                 separableMapsAllowed() && halvedBlock(src, E, block.data());
-            if (!halved) readBlock(src, E, block.data());
+            if (!halved && !tileTaps) readBlock(src, E, block.data());
             bool offsets = false, whole = false;
-            if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+            if constexpr (K == KNearest) {
+                if (tileTaps) {
+                    TileTaps::offsets(m, P, E, int(sizeof(T)), offsetTable.data(), whole);
+                    offsets = true;
+                } else {
+                    offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+                }
+            }
             // Axis-aligned maps: the source column of each destination column and the row of
             // each destination row, mapped once per tile column and tile row (the same
             // arithmetic per pixel).
@@ -3637,7 +3885,10 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
             if (!out) continue;
 
             if (offsets) {
-                gatherOffsets(P, offsetTable.data(), block.data(), out);
+                if (tileTaps)
+                    taps.gather(P, offsetTable.data(), out);
+                else
+                    gatherOffsets(P, offsetTable.data(), block.data(), out);
             } else if constexpr (K == KNearest) {
                 const PixelSteps steps = pixelSteps(m, P);
                 const PointT<double> dX = steps.dX, dY = steps.dY;
@@ -3936,11 +4187,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<T> fills(size_t(n), full);
     const RectT<int> B = nearestTransformBounds(R, m);
     const bool reaches = !B.isEmpty() && !(B & src.bounds()).isEmpty();
-    // Bilinear maps into another plane without alpha leave the colour channels' fill of R to the
-    // parts, which fill only the tiles they do not write whole (the fill of a few thousand tiles
-    // on the caller was about a tenth of a 1 Mpx x2 call on five threads, the pool's threads
-    // waiting meanwhile; the same fills in the parts were slower still, all on one cache's lock).
-    const bool fillInParts = K == KBilinear && !dstAlpha && !srcAlpha && reaches && &src != &dst &&
+    // Bilinear and nearest maps into another plane without alpha leave the colour channels' fill
+    // of R to the parts, which fill only the tiles they do not write whole (the fill of a few
+    // thousand tiles on the caller was about a tenth of a 1 Mpx x2 call on five threads, the
+    // pool's threads waiting meanwhile; the same fills in the parts were slower still, all on one
+    // cache's lock). A nearest tile whose block S +- 1 lies inside the source has every pixel
+    // written, and the bilinear block of the test below holds that block.
+    const bool fillInParts = (K == KBilinear || K == KNearest) && !dstAlpha && !srcAlpha && reaches && &src != &dst &&
                              g_fillInParts.load(std::memory_order_relaxed);
     if (dstAlpha) {
         const T zero = 0;
@@ -4082,6 +4335,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     std::vector<T*> outs(static_cast<size_t>(n));
     std::vector<const T*> blockPointers;
     bool halved = false;
+    // Nearest neighbour's source tiles, per channel.
+    std::vector<TileTaps> taps(K == KNearest ? static_cast<size_t>(n) : 0);
 
     for (int64_t tile = tileA; tile < tileB; ++tile) {
         reached = tile;
@@ -4176,7 +4431,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             const int w = E.width(), h = E.height();
             const bool weighted = srcAlpha && !opaque;
             const bool writesAlpha = dstAlpha && !opaque;
-            if (K == KBicubic) {
+            // Nearest neighbour of unweighted samples into other channels: straight from the
+            // source tiles.
+            bool tileTaps = K == KNearest && !weighted && &src != &dst && TileTaps::usable(E);
+            for (int i = 0; i < n && tileTaps; ++i)
+                tileTaps = srcCh[size_t(i)] != dstCh[size_t(i)] && taps[size_t(i)].open(*srcCh[size_t(i)], E);
+            if (tileTaps) {
+                // No blocks: the gathers below read the tiles.
+            } else if (K == KBicubic) {
                 // Room for the weighted rows' 32-bit reads past the last sample.
                 interleaved.resize(size_t(w) * size_t(h) * size_t(std::max(n, 1)) + 4);
                 getData(src, E, interleaved.data(), unsigned(w * n * int(sizeof(T))), colourFormat);
@@ -4202,7 +4464,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 readBlock(*srcA, E, alphaBlock.data());
             }
             bool offsets = false, whole = false;
-            if constexpr (K == KNearest) offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+            if constexpr (K == KNearest) {
+                if (tileTaps) {
+                    TileTaps::offsets(m, P, E, int(sizeof(T)), offsetTable.data(), whole);
+                    offsets = true;
+                } else {
+                    offsets = nearestOffsets(m, P, E, w, h, offsetTable.data(), whole);
+                }
+            }
             // Alpha-weighted tiles of axis-aligned maps: the column and row tables of the weighted
             // rows below, which are what mapToCell gives each column and row. A whole tile whose
             // every pixel they take, with alpha samples that keep every weight sum above 1e-5,
@@ -4264,8 +4533,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             if (offsets && (opaque || !srcAlpha)) {
                 // Without source alpha every sampled pixel takes its samples as they are (and a
                 // written destination alpha the full value).
-                for (int i = 0; i < n; ++i)
-                    if (outs[size_t(i)]) gatherOffsets(P, offsetTable.data(), blocks[size_t(i)].data(), outs[size_t(i)]);
+                for (int i = 0; i < n; ++i) {
+                    if (!outs[size_t(i)]) continue;
+                    if (tileTaps)
+                        taps[size_t(i)].gather(P, offsetTable.data(), outs[size_t(i)]);
+                    else
+                        gatherOffsets(P, offsetTable.data(), blocks[size_t(i)].data(), outs[size_t(i)]);
+                }
                 if (outA) {
                     const int32_t* k = offsetTable.data();
                     for (int y = P.top; y < P.bottom; ++y, k += kSide)
@@ -4965,6 +5239,9 @@ void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
 void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
 void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
 void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
+void ns_affineTesting::setWideOffsets(bool on) { g_wideOffsets.store(on); }
+void ns_affineTesting::setWideGathers(bool on) { g_wideGathers.store(on); }
+void ns_affineTesting::setTileTaps(bool on) { g_tileTaps.store(on); }
 void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
 
 void ns_affineTesting::setCoreFirstChecks(bool on) { g_coreFirst.store(on); }

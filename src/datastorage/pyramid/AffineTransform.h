@@ -111,6 +111,18 @@ void setWideRows(bool on);
 // Turns the AVX2 form of the nearest-neighbour offset tables off and on (on by default, where the
 // processor has AVX2); off, the tables are filled pixel by pixel.
 void setVectorOffsets(bool on);
+// Turns the AVX-512 form of those tables off and on (on by default, where the processor has
+// it; the AVX2 form must be on too): eight rows at a time instead of four; off, they take the
+// AVX2 form. The same tables either way.
+void setWideOffsets(bool on);
+// Turns the AVX-512 gathers of the nearest-neighbour samples through those tables off and on
+// (on by default, where the processor has them): sixteen samples a step; off, sample by sample.
+void setWideGathers(bool on);
+// Turns off and on the nearest-neighbour samples taken straight from the source tiles (on by
+// default; the AVX-512 tables and gathers must be on too): a map that reads other channels than
+// it writes gathers each tile part's samples from the source tiles of its block (at most 4 x 4)
+// without copying the block first; off, the block is copied and the samples gathered from it.
+void setTileTaps(bool on);
 // Turns the fused rows of the map x -> 2x off and on (on by default; the faster paths must be on
 // too): bilinear pixels whose taps lie inside the source, computed from 2 x 2 box rows kept in a
 // small ring straight from the source tiles (HalfBilinear.h); off, they take the paths above.
@@ -201,9 +213,10 @@ void setKeptStepColumns(bool on);
 // on too, setScaledRows): the pixels whose taps all lie inside the source take the rows of the
 // channel form; off, they take the exact integer rows and the per-pixel loop.
 void setEdgeScaledRows(bool on);
-// Turns off and on the fill of a plane map's destination colour channels in its parts (on by
-// default; a destination without alpha, other than the source): each part fills its own tiles of
-// the rectangle before it maps them; off, the whole rectangle is filled on the caller first.
+// Turns off and on the fill of a bilinear or nearest plane map's destination colour channels in
+// its parts (on by default; a destination without alpha, other than the source): each part fills
+// its own tiles of the rectangle before it maps them; off, the whole rectangle is filled on the
+// caller first.
 void setFillInParts(bool on);
 // Turns off and on the table cells of plane tiles under axis-aligned maps whose weighted or border
 // rows have column and row tables (on by default): the pixels those rows leave to the per-pixel
