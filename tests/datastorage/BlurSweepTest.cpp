@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -175,6 +176,8 @@ protected:
         TB_SetSweepRingsSized(true);
         TB_SetSweepBytes(true);
         TB_SetStreamedByteTiles(true);
+        TB_SetSweepBytesFromTiles(true);
+        TB_SetLateTileRelease(true);
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -353,6 +356,66 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, full rings, float rows, " << what;
             TB_SetSweepRingsSized(true);
             TB_SetSweepBytes(true);
+        }
+    }
+}
+
+// The paths around the 8-bit sweep, each against the path before it (its switch off) and all
+// of them together against all of them off: the source tiles' rows read where they lie, whole
+// written tiles let go one tile late. Every
+// depth (the paths take only 8-bit strips; the others must not change), channels, partial
+// rectangles, RGBA and alpha-weighted RGB planes, in place, wide flat areas; sides around the
+// tile size each way and large ones of odd sides; sigma 0.5 to 13 (radius 1 to 13); flat tiles
+// skipped or not; on 1 and 4 threads.
+struct PathSwitch {
+    void (*set)(bool);
+    const char* name;
+};
+const PathSwitch kSweepPaths[] = {{TB_SetSweepBytesFromTiles, "rows read from the tiles"},
+                                  {TB_SetLateTileRelease, "tiles let go late"}};
+
+void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, const std::string& what)
+{
+    for (const PathSwitch& p : kSweepPaths) p.set(false);
+    const std::vector<unsigned char> want = blurAt(type, c, seed);
+    for (const PathSwitch& p : kSweepPaths) {
+        p.set(true);
+        EXPECT_TRUE(blurAt(type, c, seed) == want) << p.name << ", " << what;
+        p.set(false);
+    }
+    if (std::size(kSweepPaths) > 1) {
+        for (const PathSwitch& p : kSweepPaths) p.set(true);
+        EXPECT_TRUE(blurAt(type, c, seed) == want) << "every path, " << what;
+    }
+    for (const PathSwitch& p : kSweepPaths) p.set(true);
+}
+
+TEST_F(BlurSweep, PathsAroundTheByteSweepGiveTheEarlierBits)
+{
+    if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
+    uint64_t seed = 12000;
+    for (int threads : {1, 4}) {
+        setWorkThreadCount(threads);
+        for (int type : {1, 2, 4})
+            for (int w : {1, 2, 63, 64, 65, 127, 129})
+                for (int h : {1, 2, 63, 64, 65, 127, 129})
+                    for (float sigma : {0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 5.0f, 13.0f})
+                        for (int mode : {0, 1, 2, 3, 4, 5}) {
+                            if (type != 1 && (sigma == 1.5f || sigma == 3.0f || mode == 5)) continue;
+                            const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};
+                            expectSweepPathsGiveTheEarlierBits(type, c, ++seed, label(type, c, threads, true));
+                        }
+    }
+    const Case cases[] = {{1030, 1031, 1.0f, 1.0f, 2}, {1030, 1029, 2.0f, 2.0f, 3}, {1031, 1030, 1.0f, 2.0f, 1},
+                          {1030, 577, 1.5f, 20.0f, 0}, {833, 1030, 20.0f, 1.0f, 2}, {1030, 1031, 1.0f, 1.0f, 4},
+                          {1030, 1030, 5.0f, 3.0f, 5}, {1030, 1030, 2.0f, 2.0f, 5}, {1029, 1030, 13.0f, 0.5f, 0}};
+    for (bool skipping : {true, false}) {
+        TB_SetUniformTileSkipping(skipping);
+        for (int threads : {1, 4}) {
+            setWorkThreadCount(threads);
+            for (int type : {1, 2, 4})
+                for (const Case& c : cases)
+                    expectSweepPathsGiveTheEarlierBits(type, c, ++seed, label(type, c, threads, skipping));
         }
     }
 }

@@ -133,7 +133,7 @@ __attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* ou
 // vectors interleaved so that each lane holds one column of sixteen rows, and the lanes of the
 // four groups of rows gathered into whole 64-byte rows of the tile. The transpose moves a
 // quarter of the bytes that transposing the floats moves.
-template <bool Streamed>
+template <bool Streamed, bool Fenced = true>
 __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(const float* block, unsigned char* out)
 {
     const __m512 zero = _mm512_setzero_ps();
@@ -191,8 +191,9 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
             }
         }
     }
-    // Streamed stores are weakly ordered: fenced before the tile is given back (and read).
-    if constexpr (Streamed) _mm_sfence();
+    // Streamed stores are weakly ordered: fenced before the tile is given back (and read), here
+    // or (not Fenced) by the caller (TB_LateTile).
+    if constexpr (Streamed && Fenced) _mm_sfence();
 }
 
 template <typename T>
@@ -359,6 +360,7 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 std::atomic<bool> g_skipUniformTiles{true};
 std::atomic<bool> g_byteTranspose{true};
 std::atomic<bool> g_streamedByteTiles{true};
+std::atomic<bool> g_sweepBytesFromTiles{true};
 
 // Whether a whole 8-bit tile of the sweep goes through storeTransposedBytesAVX512.
 inline bool byteTransposes(TB_Kernel kernel)
@@ -406,6 +408,37 @@ bool TB_BandSplitEnabled() { return g_bandSplit.load(std::memory_order_relaxed);
 
 void TB_SetStreamedByteTiles(bool enabled) { g_streamedByteTiles.store(enabled, std::memory_order_relaxed); }
 bool TB_StreamedByteTiles() { return g_streamedByteTiles.load(std::memory_order_relaxed); }
+
+namespace {
+std::atomic<bool> g_lateTileRelease{true};
+}  // namespace
+
+void TB_SetLateTileRelease(bool enabled) { g_lateTileRelease.store(enabled, std::memory_order_relaxed); }
+bool TB_LateTileRelease() { return g_lateTileRelease.load(std::memory_order_relaxed); }
+
+DataChannel::TileReadWrite& TB_LateTile::take(DataChannel& channel, int n)
+{
+#ifdef NEMRO_BLUR_SSE2
+    _mm_sfence();
+#endif
+    if (m_writer.channel() != &channel) {
+        m_writer.switchTo(-1);
+        m_writer = DataChannel::TileReadWrite(&channel, -1, DataChannel::TileReadWrite::CheckAtOnce);
+    }
+    m_writer.switchTo(n, DataChannel::TileReadWrite::OverwriteAll);
+    return m_writer;
+}
+
+void TB_LateTile::finish()
+{
+#ifdef NEMRO_BLUR_SSE2
+    _mm_sfence();
+#endif
+    m_writer.switchTo(-1);
+}
+
+void TB_SetSweepBytesFromTiles(bool enabled) { g_sweepBytesFromTiles.store(enabled, std::memory_order_relaxed); }
+bool TB_SweepBytesFromTiles() { return g_sweepBytesFromTiles.load(std::memory_order_relaxed); }
 
 void TB_SetByteTranspose(bool enabled) { g_byteTranspose.store(enabled, std::memory_order_relaxed); }
 bool TB_ByteTransposeEnabled() { return g_byteTranspose.load(std::memory_order_relaxed); }
@@ -796,6 +829,49 @@ void readStripTileBytes(const DataChannel& src, const RectT<int>& srcBounds, uns
         for (int y = 0; y < rect.height(); ++y) std::memcpy(to + 64 * y, from + 64 * y, std::size_t(rect.width()));
 }
 
+// readStripTileBytes where tile k of the strip is read where it lies: its slot of the pair
+// (k & 1) then points at the source tile, held open by the slot's reader, whose next lines are
+// asked for ahead of the sweep; otherwise the rows are copied into the slot's part of
+// aux.sweepBytes as readStripTileBytes copies them, the reader closed. A tile is read where it
+// lies when it is computed (not settled) and its part of the strip starts at the tile's own
+// corner, so that its rows and columns are where a copy puts them (columns beyond the strip are
+// never written out).
+void takeStripTileBytes(const DataChannel& src, const RectT<int>& srcBounds, TB_AuxData& aux, int tx,
+                        const RectT<int>& tiles, int k, bool fromTiles)
+{
+    const int slot = k & 1;
+    if (fromTiles && !aux.settledTiles[std::size_t(k)]) {
+        const int ty = tiles.top + k;
+        const RectT<int> rect = RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & srcBounds & src.bounds();
+        if (!rect.isEmpty() && rect.left == 64 * tx && rect.top == 64 * ty) {
+            DataChannel::TileReadOnly& reader = aux.byteReaders[slot];
+            const int n = ty * src.tilesAcross() + tx;
+            if (reader.channel() == &src)
+                reader.switchTo(n);
+            else
+                reader = DataChannel::TileReadOnly(&src, n);
+            if (reader.isOpen()) {
+                const unsigned char* data = reader.dataT<unsigned char>();
+                aux.byteSources[slot] = data;
+                for (int y = 0; y < rect.height(); ++y) __builtin_prefetch(data + 64 * y);
+                return;
+            }
+        }
+    }
+    aux.byteReaders[slot].switchTo(-1);
+    unsigned char* own = aux.sweepBytes.data() + std::ptrdiff_t(64) * 64 * slot;
+    aux.byteSources[slot] = own;
+    readStripTileBytes(src, srcBounds, own, aux, tx, tiles, k);
+}
+
+// Closes the source tiles that the sweeps of `strips` hold open.
+void closeByteReaders(std::vector<std::unique_ptr<TB_AuxData>>& strips)
+{
+    for (std::unique_ptr<TB_AuxData>& a : strips)
+        if (a)
+            for (DataChannel::TileReadOnly& reader : a->byteReaders) reader.switchTo(-1);
+}
+
 }  // namespace
 
 template <typename T>
@@ -891,7 +967,7 @@ namespace {
 // that no line of `out` is fetched first: the lines of a reused band were last read by the
 // thread of another band's second axis, and the transposed stores into them took about as long
 // as the sweep itself on three threads (in perf), each waiting for its line.
-void streamTile(const float* in, float* out)
+void streamTile(const float* in, float* out, bool fenced = true)
 {
 #ifdef NEMRO_BLUR_SSE2
     for (int i = 0; i < 64 * 64; i += 16) {
@@ -901,8 +977,9 @@ void streamTile(const float* in, float* out)
         _mm_stream_ps(out + i + 12, _mm_load_ps(in + i + 12));
     }
     // The band's reader runs on another thread after the pipeline's lock has passed between
-    // them, but streamed stores are weakly ordered: fenced here.
-    _mm_sfence();
+    // them, but streamed stores are weakly ordered: fenced here (or, not `fenced`, by the
+    // caller's TB_LateTile before it lets the tile go).
+    if (fenced) _mm_sfence();
 #else
     std::memcpy(out, in, std::size_t(64) * 64 * sizeof(float));
 #endif
@@ -924,34 +1001,48 @@ inline bool streamsByteTiles(const DataChannel& dst)
 template <typename T>
 void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxData& aux, int k,
                     int C, int R, const RectT<int>& dstClip, bool clamp, const float* block, int rows, int w,
-                    float* tileOut, float* tileAlpha, bool streamed = false)
+                    float* tileOut, float* tileAlpha, bool streamed = false, TB_LateTile* late = nullptr)
 {
     if (!aux.settledTiles[std::size_t(k)]) {
         const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
         if (!dstAlpha && w == 64 && rows == 64 && dstClip.contains(D) && dst.bounds().contains(D)) {
-            DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C, DataChannel::TileReadWrite::CheckAtOnce,
-                                              DataChannel::TileReadWrite::OverwriteAll);
-            if (writer.isOpen()) {
+            // With `late`, its writer takes the tile (letting the one before go) and keeps it, and
+            // the streamed stores leave their fence to it.
+            const bool fenced = !late;
+            const auto fill = [&](DataChannel::TileReadWrite& writer) {
+                if (!writer.isOpen()) return false;
                 if (kIsFloat<T> && !clamp && streamed) {
                     TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);
-                    streamTile(tileOut, writer.dataT<float>());
+                    streamTile(tileOut, writer.dataT<float>(), fenced);
                 } else if (kIsFloat<T> && !clamp) {
                     TB_TransposeBlock(kernel, block, 64, 64, writer.dataT<float>(), 64);
 #ifdef NEMRO_BLUR_AVX512
                 } else if (std::is_same_v<T, unsigned char> && clamp && byteTransposes(kernel)) {
                     // Rounded to samples first, then the bytes transposed.
                     unsigned char* to = writer.dataT<unsigned char>();
-                    if (streamsByteTiles(dst) && (reinterpret_cast<std::uintptr_t>(to) & 63) == 0)
-                        storeTransposedBytesAVX512<true>(block, to);
-                    else
+                    if (streamsByteTiles(dst) && (reinterpret_cast<std::uintptr_t>(to) & 63) == 0) {
+                        if (fenced)
+                            storeTransposedBytesAVX512<true>(block, to);
+                        else
+                            storeTransposedBytesAVX512<true, false>(block, to);
+                    } else {
                         storeTransposedBytesAVX512<false>(block, to);
+                    }
 #endif
                 } else {
                     // Transposed whole, then stored as one run of samples.
                     TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);
                     TB_StoreSamples<T>(tileOut, writer.dataT<T>(), 64 * 64, clamp);
                 }
-                return;
+                return true;
+            };
+            const int n = R * dst.tilesAcross() + C;
+            if (late) {
+                if (fill(late->take(dst, n))) return;
+            } else {
+                DataChannel::TileReadWrite writer(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                                  DataChannel::TileReadWrite::OverwriteAll);
+                if (fill(writer)) return;
             }
         }
         TB_TransposeBlock(kernel, block, rows, w, tileOut, kTileStride);
@@ -1172,12 +1263,16 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             };
             aux.sweep->start(h);
             readTile(0);
+            // The strip's whole tiles let go one tile late (TB_LateTile), the last as it ends.
+            TB_LateTile lateTile;
+            TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
             for (int k = 0; k < tileCount; ++k) {
                 if (64 * k < h) {
                     readTile(k + 1);
                     TB_SweepTile(kernel, *aux.sweep, alg, source, block, aux.settledTiles, aux.tileValues, k);
                     writeSweepTile<T2>(kernel, dst, dstAlpha, aux, k, ty0 + k - dstOffset.y / 64, R, dstClip, clamp,
-                                       block, std::min(64, h - 64 * k), w, aux.tileOut.data(), aux.tileAlpha.data());
+                                       block, std::min(64, h - 64 * k), w, aux.tileOut.data(), aux.tileAlpha.data(),
+                                       false, late);
                 }
                 for (int p = 0; p < passes; ++p)
                     if (!steps.testThenDone()) return;
@@ -1295,12 +1390,18 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
     }
     // 8-bit strips without alpha weighting keep their rows as samples (the sweep converts them).
     const bool sweepBytes = std::is_same_v<T, unsigned char> && !srcAlpha && TB_SweepBytesApplies(kernel);
+    const bool bytesFromTiles = sweepBytes && TB_SweepBytesFromTiles();
+    // A stopped or throwing call lets go of the source tiles its strips still hold.
+    struct ReaderCloser {
+        std::vector<std::unique_ptr<TB_AuxData>>& strips;
+        ~ReaderCloser() { closeByteReaders(strips); }
+    } readerCloser{cache.bandStrips};
     // The strips' scratch (the sweep's block, the transposed tile and the alpha-weighted reads)
     // from the pool threads' sets: every strip step takes a free one.
     // streamed: the band's whole tiles streamed around the caches (the pipeline's bands, which
     // another thread reads).
     const auto stepStrip = [&](int tx, int k, TB_StripBuffers& scratch, DataChannel& band, int bandColumn,
-                               bool streamed) {
+                               bool streamed, TB_LateTile* late = nullptr) {
         TB_AuxData& aux = *cache.bandStrips[std::size_t(tx - tx0)];
         TB_AuxData& own = scratch.aux;
         reserveSweepScratch(own);
@@ -1323,8 +1424,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const auto readTile = [&](int n) {
             if (n >= tileCount) return;
             if (sweepBytes)
-                readStripTileBytes(src, srcBounds, aux.sweepBytes.data() + std::ptrdiff_t(64) * 64 * (n & 1), aux, tx,
-                                   tiles, n);
+                takeStripTileBytes(src, srcBounds, aux, tx, tiles, n, bytesFromTiles);
             else
                 readStripTileAt<T>(src, srcAlpha, srcBounds, aux.sweepRows.data() + std::ptrdiff_t(64) * 64 * (n & 1),
                                    alphaScratch, raw, rawAlpha, aux, tx, tiles, n);
@@ -1346,14 +1446,19 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         readTile(k + 1);
         float* block = own.sweepRows.data();
         if (sweepBytes) {
-            const unsigned char* source[2] = {aux.sweepBytes.data(), aux.sweepBytes.data() + 64 * 64};
-            TB_SweepTileBytes(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
+            TB_SweepTileBytes(kernel, *aux.sweep, algY, aux.byteSources, block, aux.settledTiles, aux.tileValues, k);
+            // Every row of tile k has entered the sweep: its source tile is let go (before the
+            // second axis of band k writes that tile row where src is dst), and at the strip's
+            // end the next one too.
+            aux.byteReaders[k & 1].switchTo(-1);
+            if (k + 1 >= tileCount) aux.byteReaders[(k + 1) & 1].switchTo(-1);
         } else {
             const float* source[2] = {aux.sweepRows.data(), aux.sweepRows.data() + 64 * 64};
             TB_SweepTile(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
         }
         writeSweepTile<float>(kernel, band, nullptr, aux, k, bandColumn, tx - offset.x / 64, band.bounds(), false,
-                              block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data(), streamed);
+                              block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data(), streamed,
+                              late);
     };
 
     if (group > 1 && TB_BandPipelineEnabled()) {
@@ -1683,18 +1788,34 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const int bandWidth = std::min(64 * group, workW - 64 * k0);
         if (cache.band.size().width != bandWidth || cache.band.size().height != workH)
             DataChannel(SizeT<int>(bandWidth, workH), TypeFloat).swap(cache.band);
-        // Each strip goes down its tiles of the band on one thread; strips side by side.
-        parallelFor(strips, [&](int64_t i) {
-            if (steps.found()) return;
+        if (group == 1 && TB_LateTileRelease()) {
+            // One thread: the strips one after the other on one set of buffers, each band tile
+            // let go after the next strip's sweep (TB_LateTile), the last before the second axis
+            // reads the band.
             TB_StripBuffers* scratch = cache.helpers.take();
-            for (int k = k0; k < k1; ++k) {
-                stepStrip(tx0 + int(i), k, *scratch, cache.band, k % group, false);
-                bool goOn = true;
-                for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
-                if (!goOn) break;
+            {
+                TB_LateTile late;
+                for (int i = 0; i < strips && !steps.found(); ++i) {
+                    stepStrip(tx0 + i, k0, *scratch, cache.band, 0, false, &late);
+                    for (int p = 0; p < passes; ++p)
+                        if (!steps.testThenDone()) break;
+                }
             }
             cache.helpers.give(scratch);
-        });
+        } else {
+            // Each strip goes down its tiles of the band on one thread; strips side by side.
+            parallelFor(strips, [&](int64_t i) {
+                if (steps.found()) return;
+                TB_StripBuffers* scratch = cache.helpers.take();
+                for (int k = k0; k < k1; ++k) {
+                    stepStrip(tx0 + int(i), k, *scratch, cache.band, k % group, false);
+                    bool goOn = true;
+                    for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
+                    if (!goOn) break;
+                }
+                cache.helpers.give(scratch);
+            });
+        }
         if (steps.found()) return true;
         const RectT<int> bandRect = cache.band.bounds();
         TB_VPass<float, T>(cache.band, dst, nullptr, dstAlpha, algX, cache.work, noSamples, cache.samples, cache.aux,
