@@ -411,7 +411,11 @@ bool TB_StreamedByteTiles() { return g_streamedByteTiles.load(std::memory_order_
 
 namespace {
 std::atomic<bool> g_lateTileRelease{true};
+std::atomic<bool> g_scopedReads{true};
 }  // namespace
+
+void TB_SetScopedReads(bool enabled) { g_scopedReads.store(enabled, std::memory_order_relaxed); }
+bool TB_ScopedReads() { return g_scopedReads.load(std::memory_order_relaxed); }
 
 void TB_SetLateTileRelease(bool enabled) { g_lateTileRelease.store(enabled, std::memory_order_relaxed); }
 bool TB_LateTileRelease() { return g_lateTileRelease.load(std::memory_order_relaxed); }
@@ -830,8 +834,7 @@ void readStripTileBytes(const DataChannel& src, const RectT<int>& srcBounds, uns
 }
 
 // readStripTileBytes where tile k of the strip is read where it lies: its slot of the pair
-// (k & 1) then points at the source tile, held open by the slot's reader, whose next lines are
-// asked for ahead of the sweep; otherwise the rows are copied into the slot's part of
+// (k & 1) then points at the source tile, held open by the slot's reader; otherwise the rows are copied into the slot's part of
 // aux.sweepBytes as readStripTileBytes copies them, the reader closed. A tile is read where it
 // lies when it is computed (not settled) and its part of the strip starts at the tile's own
 // corner, so that its rows and columns are where a copy puts them (columns beyond the strip are
@@ -853,7 +856,6 @@ void takeStripTileBytes(const DataChannel& src, const RectT<int>& srcBounds, TB_
             if (reader.isOpen()) {
                 const unsigned char* data = reader.dataT<unsigned char>();
                 aux.byteSources[slot] = data;
-                for (int y = 0; y < rect.height(); ++y) __builtin_prefetch(data + 64 * y);
                 return;
             }
         }
@@ -1391,6 +1393,10 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
     // 8-bit strips without alpha weighting keep their rows as samples (the sweep converts them).
     const bool sweepBytes = std::is_same_v<T, unsigned char> && !srcAlpha && TB_SweepBytesApplies(kernel);
     const bool bytesFromTiles = sweepBytes && TB_SweepBytesFromTiles();
+    // Where src is not dst, nothing writes it during the call: its tiles open without locks
+    // (before the readers of the strips, which are let go first).
+    const bool scoped = TB_ScopedReads();
+    const DataChannel::ReadScope srcScope(scoped && &src != &dst ? &src : nullptr);
     // A stopped or throwing call lets go of the source tiles its strips still hold.
     struct ReaderCloser {
         std::vector<std::unique_ptr<TB_AuxData>>& strips;
@@ -1818,6 +1824,8 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         }
         if (steps.found()) return true;
         const RectT<int> bandRect = cache.band.bounds();
+        // The band is only read while its second axis runs: its tiles open without locks.
+        const DataChannel::ReadScope bandScope(scoped ? &cache.band : nullptr);
         TB_VPass<float, T>(cache.band, dst, nullptr, dstAlpha, algX, cache.work, noSamples, cache.samples, cache.aux,
                            bandRect, dstClip, bandRect, PointT<int>(-offset.y - 64 * k0, -offset.x), nullptr, clamp,
                            &cache.helpers);

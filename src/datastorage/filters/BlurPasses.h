@@ -271,6 +271,13 @@ private:
 void TB_SetLateTileRelease(bool enabled);
 bool TB_LateTileRelease();
 
+// Whether TB_BandedBlur reads its source (where it is not the destination) and, on one thread,
+// each band during its second axis under a DataChannel::ReadScope, so that their tiles open
+// without locks (on unless switched off; the same bits; tests and benchmarks compare).
+// Process-wide.
+void TB_SetScopedReads(bool enabled);
+bool TB_ScopedReads();
+
 // Whether one-value tiles are recognised and skipped (on unless switched off); tests and
 // benchmarks switch it off to compare with the full computation. Process-wide.
 void TB_SetUniformTileSkipping(bool enabled);
