@@ -179,6 +179,7 @@ protected:
         TB_SetSweepBytesFromTiles(true);
         TB_SetLateTileRelease(true);
         TB_SetScopedReads(true);
+        TB_SetLoadedTransposes(true);
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -363,7 +364,8 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
 
 // The paths around the 8-bit sweep, each against the path before it (its switch off) and all
 // of them together against all of them off: the source tiles' rows read where they lie, whole
-// written tiles let go one tile late, the source and the bands read under read scopes. Every
+// written tiles let go one tile late, the source and the bands read under read scopes, float
+// blocks transposed with their quarters moved as they are loaded. Every
 // depth (the paths take only 8-bit strips; the others must not change), channels, partial
 // rectangles, RGBA and alpha-weighted RGB planes, in place, wide flat areas; sides around the
 // tile size each way and large ones of odd sides; sigma 0.5 to 13 (radius 1 to 13); flat tiles
@@ -374,7 +376,8 @@ struct PathSwitch {
 };
 const PathSwitch kSweepPaths[] = {{TB_SetSweepBytesFromTiles, "rows read from the tiles"},
                                   {TB_SetLateTileRelease, "tiles let go late"},
-                                  {TB_SetScopedReads, "scoped reads"}};
+                                  {TB_SetScopedReads, "scoped reads"},
+                                  {TB_SetLoadedTransposes, "transposes moving quarters as they load"}};
 
 void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {

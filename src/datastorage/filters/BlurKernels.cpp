@@ -459,11 +459,53 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
         for (int j = 0; j < columns; ++j) out[j * s1 + i0 + g] = block[g * 64 + j];
 }
 
+// transpose16 with the moves of 128-bit quarters between rows done as the rows are loaded: for
+// each quarter q of the columns, register m holds in its lane L quarter q of row 4 L + m (a load
+// and three inserts from memory, which run beside the shuffles on another port), so that the
+// transposes of the four 4 x 4 blocks within the lanes give whole output rows 4 q .. 4 q + 3.
+// Half the shuffles of transpose16 (which all queue on one port), the same moves.
+static __attribute__((target("avx512f"), always_inline)) inline void transpose16Loaded(const float* in,
+                                                                                       std::ptrdiff_t inStride,
+                                                                                       float* out,
+                                                                                       std::ptrdiff_t outStride)
+{
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+        __m512 v[4];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            const float* p = in + m * inStride + 4 * q;
+            __m512 x = _mm512_castps128_ps512(_mm_loadu_ps(p));
+            x = _mm512_insertf32x4(x, _mm_loadu_ps(p + 4 * inStride), 1);
+            x = _mm512_insertf32x4(x, _mm_loadu_ps(p + 8 * inStride), 2);
+            v[m] = _mm512_insertf32x4(x, _mm_loadu_ps(p + 12 * inStride), 3);
+        }
+        const __m512 t0 = _mm512_unpacklo_ps(v[0], v[1]);
+        const __m512 t1 = _mm512_unpackhi_ps(v[0], v[1]);
+        const __m512 t2 = _mm512_unpacklo_ps(v[2], v[3]);
+        const __m512 t3 = _mm512_unpackhi_ps(v[2], v[3]);
+        _mm512_storeu_ps(out + (4 * q) * outStride, _mm512_shuffle_ps(t0, t2, 0x44));
+        _mm512_storeu_ps(out + (4 * q + 1) * outStride, _mm512_shuffle_ps(t0, t2, 0xee));
+        _mm512_storeu_ps(out + (4 * q + 2) * outStride, _mm512_shuffle_ps(t1, t3, 0x44));
+        _mm512_storeu_ps(out + (4 * q + 3) * outStride, _mm512_shuffle_ps(t1, t3, 0xee));
+    }
+}
+
+namespace {
+std::atomic<bool> g_loadedTransposes{true};
+}  // namespace
+
 // TB_TransposeBlock's groups of sixteen rows; returns the rows done.
 static __attribute__((target("avx512f"))) int transposeBlockAVX512(const float* block, int rows, int columns,
                                                                    float* out, int outStride)
 {
     int g = 0;
+    if (g_loadedTransposes.load(std::memory_order_relaxed)) {
+        for (; g + 16 <= rows; g += 16)
+            for (int j = 0; j < columns; j += 16)
+                transpose16Loaded(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
+        return g;
+    }
     for (; g + 16 <= rows; g += 16)
         for (int j = 0; j < columns; j += 16)
             transpose16(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
@@ -1023,6 +1065,24 @@ void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int colum
     (void)kernel;
     for (; g < rows; ++g)
         for (int j = 0; j < columns; ++j) out[std::ptrdiff_t(j) * outStride + g] = block[g * 64 + j];
+}
+
+void TB_SetLoadedTransposes(bool enabled)
+{
+#ifdef NEMRO_BLUR_X86
+    g_loadedTransposes.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_LoadedTransposes()
+{
+#ifdef NEMRO_BLUR_X86
+    return g_loadedTransposes.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
 }
 
 void TB_SetSweepRingRows(bool enabled) { g_ringRows.store(enabled, std::memory_order_relaxed); }
