@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -180,6 +181,7 @@ protected:
         TB_SetLateTileRelease(true);
         TB_SetScopedReads(true);
         TB_SetLoadedTransposes(true);
+        TB_SetSaturatingByteRounding(true);
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -365,7 +367,8 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
 // The paths around the 8-bit sweep, each against the path before it (its switch off) and all
 // of them together against all of them off: the source tiles' rows read where they lie, whole
 // written tiles let go one tile late, the source and the bands read under read scopes, float
-// blocks transposed with their quarters moved as they are loaded. Every
+// blocks transposed with their quarters moved as they are loaded, bytes rounded with the packs'
+// saturation as the limit at 0. Every
 // depth (the paths take only 8-bit strips; the others must not change), channels, partial
 // rectangles, RGBA and alpha-weighted RGB planes, in place, wide flat areas; sides around the
 // tile size each way and large ones of odd sides; sigma 0.5 to 13 (radius 1 to 13); flat tiles
@@ -377,7 +380,8 @@ struct PathSwitch {
 const PathSwitch kSweepPaths[] = {{TB_SetSweepBytesFromTiles, "rows read from the tiles"},
                                   {TB_SetLateTileRelease, "tiles let go late"},
                                   {TB_SetScopedReads, "scoped reads"},
-                                  {TB_SetLoadedTransposes, "transposes moving quarters as they load"}};
+                                  {TB_SetLoadedTransposes, "transposes moving quarters as they load"},
+                                  {TB_SetSaturatingByteRounding, "byte rounding left to the packs below 0"}};
 
 void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {
@@ -423,6 +427,36 @@ TEST_F(BlurSweep, PathsAroundTheByteSweepGiveTheEarlierBits)
                     expectSweepPathsGiveTheEarlierBits(type, c, ++seed, label(type, c, threads, skipping));
         }
     }
+}
+
+// The byte tiles' rounding with the limit at 0 left to the packs against both limits, and both
+// against the scalar rounding, on every kind of float: NaN, infinities, -0, negatives, halves
+// on both sides of 0 and 255, values beyond 255, at and beyond the integer range, denormals.
+TEST_F(BlurSweep, SaturatingByteRoundingGivesTheLimitedBits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                             inf, -inf, 0.0f, -0.0f, 0.49999997f, 0.5f, -0.5f, -0.50000006f, -1.0f, -1.5f,
+                             254.5f, 254.49998f, 255.0f, 255.49998f, 255.5f, 256.0f, 32767.5f, 32768.0f, 65535.5f,
+                             2147483520.0f, 2147483648.0f, 4294967296.0f, -2147483648.0f, -2147483904.0f, 1.0e30f,
+                             -1.0e30f, std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    Random rng(77);
+    std::vector<float> block(64 * 64);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = i % 3 == 0 ? special[(i / 3) % std::size(special)] : float(rng.uniformReal(-300.0, 560.0));
+    std::vector<unsigned char> want(64 * 64), got(64 * 64);
+    TB_SetSaturatingByteRounding(false);
+    if (!TB_TransposeBytesBlock(block.data(), want.data())) GTEST_SKIP() << "no byte transposes on this processor";
+    TB_SetSaturatingByteRounding(true);
+    ASSERT_TRUE(TB_TransposeBytesBlock(block.data(), got.data()));
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            unsigned char scalar = 0;
+            TB_StoreSamples<unsigned char>(&block[std::size_t(i) * 64 + j], &scalar, 1, true);
+            EXPECT_EQ(int(want[std::size_t(j) * 64 + i]), int(scalar)) << "limits, value " << block[std::size_t(i) * 64 + j];
+            EXPECT_EQ(int(got[std::size_t(j) * 64 + i]), int(scalar)) << "packs, value " << block[std::size_t(i) * 64 + j];
+        }
 }
 
 // The several-thread pipeline of the bands (bands of one tile column, a band's second axis as

@@ -133,7 +133,11 @@ __attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* ou
 // vectors interleaved so that each lane holds one column of sixteen rows, and the lanes of the
 // four groups of rows gathered into whole 64-byte rows of the tile. The transpose moves a
 // quarter of the bytes that transposing the floats moves.
-template <bool Streamed, bool Fenced = true>
+// With Saturating the samples are rounded as min(255, v) + 0.5 truncated, without the maximum
+// with 0: the packs' saturation gives 0 for every sum below 0 (and for the integer that a NaN or
+// a sum beyond the integer range converts to, which only NaN and values below -2^31 reach once
+// the minimum has limited them), so the bits are those of the limits on both sides.
+template <bool Streamed, bool Fenced = true, bool Saturating = false>
 __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(const float* block, unsigned char* out)
 {
     const __m512 zero = _mm512_setzero_ps();
@@ -154,8 +158,13 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
 #pragma GCC unroll 4
                 for (int r = 0; r < 4; ++r) {
                     const __m512 s = _mm512_loadu_ps(block + (16 * q + 4 * k + r) * 64 + j);
-                    const __m512 limited = _mm512_min_ps(_mm512_max_ps(s, zero), maximum);
-                    v[r] = _mm512_cvttps_epi32(_mm512_add_ps(limited, half));
+                    if constexpr (Saturating) {
+                        // (The minimum returns its second operand, s, for NaN.)
+                        v[r] = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_min_ps(maximum, s), half));
+                    } else {
+                        const __m512 limited = _mm512_min_ps(_mm512_max_ps(s, zero), maximum);
+                        v[r] = _mm512_cvttps_epi32(_mm512_add_ps(limited, half));
+                    }
                 }
                 x[k] = _mm512_shuffle_epi8(
                     _mm512_packus_epi16(_mm512_packs_epi32(v[0], v[1]), _mm512_packs_epi32(v[2], v[3])), byColumn);
@@ -194,6 +203,23 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
     // Streamed stores are weakly ordered: fenced before the tile is given back (and read), here
     // or (not Fenced) by the caller (TB_LateTile).
     if constexpr (Streamed && Fenced) _mm_sfence();
+}
+
+std::atomic<bool> g_saturatingByteRounding{true};
+
+// storeTransposedBytesAVX512 in the form the arguments and TB_SaturatingByteRounding pick.
+inline void storeTransposedBytes(const float* block, unsigned char* out, bool streamed, bool fenced)
+{
+    const bool saturating = g_saturatingByteRounding.load(std::memory_order_relaxed);
+    if (streamed && fenced)
+        saturating ? storeTransposedBytesAVX512<true, true, true>(block, out)
+                   : storeTransposedBytesAVX512<true, true, false>(block, out);
+    else if (streamed)
+        saturating ? storeTransposedBytesAVX512<true, false, true>(block, out)
+                   : storeTransposedBytesAVX512<true, false, false>(block, out);
+    else
+        saturating ? storeTransposedBytesAVX512<false, true, true>(block, out)
+                   : storeTransposedBytesAVX512<false, true, false>(block, out);
 }
 
 template <typename T>
@@ -439,6 +465,37 @@ void TB_LateTile::finish()
     _mm_sfence();
 #endif
     m_writer.switchTo(-1);
+}
+
+bool TB_TransposeBytesBlock(const float* block, unsigned char* out)
+{
+#ifdef NEMRO_BLUR_AVX512
+    if (!byteTransposes(TB_BestKernel())) return false;
+    storeTransposedBytes(block, out, false, true);
+    return true;
+#else
+    (void)block;
+    (void)out;
+    return false;
+#endif
+}
+
+void TB_SetSaturatingByteRounding(bool enabled)
+{
+#ifdef NEMRO_BLUR_AVX512
+    g_saturatingByteRounding.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_SaturatingByteRounding()
+{
+#ifdef NEMRO_BLUR_AVX512
+    return g_saturatingByteRounding.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
 }
 
 void TB_SetSweepBytesFromTiles(bool enabled) { g_sweepBytesFromTiles.store(enabled, std::memory_order_relaxed); }
@@ -1022,14 +1079,9 @@ void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAl
                 } else if (std::is_same_v<T, unsigned char> && clamp && byteTransposes(kernel)) {
                     // Rounded to samples first, then the bytes transposed.
                     unsigned char* to = writer.dataT<unsigned char>();
-                    if (streamsByteTiles(dst) && (reinterpret_cast<std::uintptr_t>(to) & 63) == 0) {
-                        if (fenced)
-                            storeTransposedBytesAVX512<true>(block, to);
-                        else
-                            storeTransposedBytesAVX512<true, false>(block, to);
-                    } else {
-                        storeTransposedBytesAVX512<false>(block, to);
-                    }
+                    storeTransposedBytes(block, to,
+                                         streamsByteTiles(dst) && (reinterpret_cast<std::uintptr_t>(to) & 63) == 0,
+                                         fenced);
 #endif
                 } else {
                     // Transposed whole, then stored as one run of samples.

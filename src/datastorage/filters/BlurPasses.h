@@ -230,6 +230,17 @@ void TB_SetByteTranspose(bool enabled);
 bool TB_ByteTransposeEnabled();
 
 // Whether the whole 8-bit destination tiles that the sweep transposes as bytes
+// (TB_ByteTransposeEnabled) are rounded with the limit at 0 left to the saturating packs (one
+// operation less a vector; the same bits for every float) instead of by both limits (on unless
+// switched off; tests and benchmarks compare). Process-wide.
+void TB_SetSaturatingByteRounding(bool enabled);
+bool TB_SaturatingByteRounding();
+// A block of 64 rows of 64 floats rounded to 8-bit samples (limited to 0..255, NaN to 0) and
+// transposed into out (out[j * 64 + i] from block[i * 64 + j]) as the sweep's whole 8-bit tiles
+// are; false (nothing written) where this processor lacks that path.
+bool TB_TransposeBytesBlock(const float* block, unsigned char* out);
+
+// Whether the whole 8-bit destination tiles that the sweep transposes as bytes
 // (TB_ByteTransposeEnabled) are stored around the caches (streamed, so that no line of the tile
 // is fetched before it is overwritten) instead of through them, where the destination channel
 // holds 8 MiB of samples or more (on unless switched off; the same bits; tests and benchmarks
