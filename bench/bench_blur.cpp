@@ -452,7 +452,7 @@ void BM_TiledBlurSmallRows(benchmark::State& state)
 BENCHMARK(BM_TiledBlurSmallRows)->Apply([](benchmark::internal::Benchmark* b) {
     for (int side : {1024, 2048, 4096})
         for (int sigma : {1, 2})
-            for (int variant : {0, 1, 2, 3}) b->Args({sigma, 1, side, variant, 1});
+            for (int variant : {0, 1, 2}) b->Args({sigma, 1, side, variant, 1});
     for (int side : {1024, 4096}) {
         for (int depth : {2, 4})
             for (int sigma : {1, 2, 5})
@@ -468,7 +468,7 @@ BENCHMARK(BM_TiledBlurSmallRows)->Apply([](benchmark::internal::Benchmark* b) {
 // The paths around the 8-bit sweep (the source tiles' rows read where they lie, whole written
 // tiles let go one tile late, source and bands read under read scopes, float blocks transposed
 // with their quarters moved as they load, bytes rounded with the packs' saturation as the limit
-// at 0) all switched off
+// at 0, source rows fetched ahead) all switched off
 // (variant 0: the code before them), as BM_TiledBlurSmall runs them (1) and OpenCV (2),
 // interleaved so that they meet the same load: 8-bit sigma 1 and 2 at 1, 4 and 16 Mpx on one
 // thread, 16-bit, float and sigma 5 and 10 (which the paths leave alone) to see that they did
@@ -481,6 +481,7 @@ void setSweepPaths(bool enabled)
     ns_cltBlur::TB_SetScopedReads(enabled);
     ns_cltBlur::TB_SetLoadedTransposes(enabled);
     ns_cltBlur::TB_SetSaturatingByteRounding(enabled);
+    ns_cltBlur::TB_SetSweepFetchAhead(enabled);
 }
 
 void BM_TiledBlurSmallAround(benchmark::State& state)

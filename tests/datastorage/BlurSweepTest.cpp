@@ -182,6 +182,7 @@ protected:
         TB_SetScopedReads(true);
         TB_SetLoadedTransposes(true);
         TB_SetSaturatingByteRounding(true);
+        TB_SetSweepFetchAhead(true);
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -368,7 +369,7 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
 // of them together against all of them off: the source tiles' rows read where they lie, whole
 // written tiles let go one tile late, the source and the bands read under read scopes, float
 // blocks transposed with their quarters moved as they are loaded, bytes rounded with the packs'
-// saturation as the limit at 0. Every
+// saturation as the limit at 0, source rows fetched ahead. Every
 // depth (the paths take only 8-bit strips; the others must not change), channels, partial
 // rectangles, RGBA and alpha-weighted RGB planes, in place, wide flat areas; sides around the
 // tile size each way and large ones of odd sides; sigma 0.5 to 13 (radius 1 to 13); flat tiles
@@ -381,7 +382,8 @@ const PathSwitch kSweepPaths[] = {{TB_SetSweepBytesFromTiles, "rows read from th
                                   {TB_SetLateTileRelease, "tiles let go late"},
                                   {TB_SetScopedReads, "scoped reads"},
                                   {TB_SetLoadedTransposes, "transposes moving quarters as they load"},
-                                  {TB_SetSaturatingByteRounding, "byte rounding left to the packs below 0"}};
+                                  {TB_SetSaturatingByteRounding, "byte rounding left to the packs below 0"},
+                                  {TB_SetSweepFetchAhead, "source rows fetched ahead"}};
 
 void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {

@@ -817,6 +817,12 @@ __attribute__((target("avx512f"))) void sweepRunRingRowsAVX512(TB_SweepState& s,
 
 #undef NEMRO_SWEEP_RUN
 
+// Rows ahead of the one entering the first pass at which sweepRunBytesAVX512 asks for a
+// source row (where the rows are read from the source tiles, the next tile's first rows miss
+// every cache: a tile is a page of its own, which the processor's own fetches do not enter).
+constexpr int kSweepFetchRows = 16;
+std::atomic<bool> g_sweepFetchAhead{true};
+
 // sweepRunRingRowsAVX512 from 8-bit source rows: at step t the first pass converts source row
 // t + r (its outer tap entering the window) and keeps it in sourceRing, from which the row comes
 // back as the inner tap leaving the window (row t - r) 2 r steps later. Rows up to t0 + r - 1
@@ -832,6 +838,8 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
 {
     constexpr int kLanes = 16;
     constexpr int kGroup = 2;
+    const bool fetchAheadAll = g_sweepFetchAhead.load(std::memory_order_relaxed);
+    const int last = s.length - 1;
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 vow = _mm512_set1_ps(alg.outerBoxWeight);
     const __m512 viw = _mm512_set1_ps(alg.innerBoxWeight);
@@ -839,6 +847,7 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
     const int lag = r + kSweepSkew;
     const int m = s.ringMask;
     for (int j = 0; j < 64; j += kLanes * kGroup) {
+        const bool fetchAhead = fetchAheadAll && j == 0;
         __m512 acc[3][kGroup], xa[3][kGroup], xc[3][kGroup];
 #pragma GCC unroll 3
         for (int p = 0; p < 3; ++p) {
@@ -857,6 +866,13 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
             const unsigned char* src = bytes[((ts + r) >> 6) & 1] + std::ptrdiff_t((ts + r) & 63) * 64 + j;
             float* blockRow = block + std::ptrdiff_t((ts - 2 * lag) & 63) * 64 + j;
             for (int t = ts; t <= te; ++t) {
+                if (fetchAhead) {
+                    // The source row kSweepFetchRows ahead of the one entering now, asked for on
+                    // the first columns' way down (the second group finds the tile in the cache).
+                    const int ahead = std::min(t + r + kSweepFetchRows, last);
+                    _mm_prefetch(reinterpret_cast<const char*>(bytes[(ahead >> 6) & 1] + std::ptrdiff_t(ahead & 63) * 64),
+                                 _MM_HINT_T0);
+                }
                 const int i1 = t - lag;
                 const int i2 = t - 2 * lag;
                 const float* b[3] = {s.sourceRing + std::ptrdiff_t((t - r) & m) * 64 + j,
@@ -1080,6 +1096,24 @@ bool TB_LoadedTransposes()
 {
 #ifdef NEMRO_BLUR_X86
     return g_loadedTransposes.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void TB_SetSweepFetchAhead(bool enabled)
+{
+#ifdef NEMRO_BLUR_X86
+    g_sweepFetchAhead.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_SweepFetchAhead()
+{
+#ifdef NEMRO_BLUR_X86
+    return g_sweepFetchAhead.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
