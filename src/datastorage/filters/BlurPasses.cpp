@@ -1563,12 +1563,16 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         // is to stop.
         const auto stepStrips = [&](int i0, int i1, int k, int n, bool streamed) {
             TB_StripBuffers* scratch = cache.helpers.take();
+            // The task's band tiles let go one tile late, the last before the task ends.
+            TB_LateTile lateTile;
+            TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
             bool goOn = true;
             for (int i = i0; i < i1 && goOn; ++i)
                 for (int j = k; j < k + n && goOn; ++j) {
-                    stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, streamed);
+                    stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, streamed, late);
                     for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
                 }
+            lateTile.finish();
             cache.helpers.give(scratch);
             return goOn;
         };
@@ -1655,6 +1659,9 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                     source[n & 1] = readers[n & 1].template dataT<float>();
                 };
                 readTile(a);
+                // The part's whole tiles let go one tile late, the last before the part ends.
+                TB_LateTile lateTile;
+                TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
                 bool goOn = true;
                 for (int n = a; n < b && goOn; ++n) {
                     readTile(n + 1);
@@ -1662,9 +1669,10 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                                  axis.tileValues, n);
                     writeSweepTile<T>(kernel, dst, dstAlpha, axis, n, n - dstOffset.y / 64, -dstOffset.x / 64,
                                       dstClip, clamp, own.sweepRows.data(), std::min(64, workH - 64 * n), w,
-                                      own.tileOut.data(), own.tileAlpha.data());
+                                      own.tileOut.data(), own.tileAlpha.data(), false, late);
                     for (int p = 0; p < algX.passes && goOn; ++p) goOn = steps.testThenDone();
                 }
+                lateTile.finish();
                 cache.helpers.give(scratch);
                 return goOn;
             };
