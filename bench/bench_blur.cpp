@@ -468,7 +468,7 @@ BENCHMARK(BM_TiledBlurSmallRows)->Apply([](benchmark::internal::Benchmark* b) {
 // The paths around the 8-bit sweep (the source tiles' rows read where they lie, whole written
 // tiles let go one tile late, source and bands read under read scopes, float blocks transposed
 // with their quarters moved as they load, bytes rounded with the packs' saturation as the limit
-// at 0, source rows fetched ahead) all switched off
+// at 0, source rows fetched ahead, streamed tiles' first rows through the caches) all switched off
 // (variant 0: the code before them), as BM_TiledBlurSmall runs them (1) and OpenCV (2),
 // interleaved so that they meet the same load: 8-bit sigma 1 and 2 at 1, 4 and 16 Mpx on one
 // thread, 16-bit, float and sigma 5 and 10 (which the paths leave alone) to see that they did
@@ -482,6 +482,7 @@ void setSweepPaths(bool enabled)
     ns_cltBlur::TB_SetLoadedTransposes(enabled);
     ns_cltBlur::TB_SetSaturatingByteRounding(enabled);
     ns_cltBlur::TB_SetSweepFetchAhead(enabled);
+    ns_cltBlur::TB_SetCachedFirstRows(enabled);
 }
 
 void BM_TiledBlurSmallAround(benchmark::State& state)

@@ -183,6 +183,7 @@ protected:
         TB_SetLoadedTransposes(true);
         TB_SetSaturatingByteRounding(true);
         TB_SetSweepFetchAhead(true);
+        TB_SetCachedFirstRows(true);
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -339,9 +340,9 @@ TEST_F(BlurSweep, SizedRingsAndByteRowsGiveTheEarlierBits)
 }
 
 // Whole 8-bit destination tiles streamed around the caches (channels of 8 MiB of samples or
-// more) against stores through them and against the code before the byte rows and sized
-// rings: channels, partial rectangles, RGBA planes, alpha-weighted RGB, in place, wide flat
-// areas, odd sides, on 1 and 4 threads.
+// more; their first rows through the caches or not) against stores through them and against
+// the code before the byte rows and sized rings: channels, partial rectangles, RGBA planes,
+// alpha-weighted RGB, in place, wide flat areas, odd sides, on 1 and 4 threads.
 TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
 {
     if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
@@ -356,6 +357,9 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
             const std::vector<unsigned char> want = blurAt(1, c, ++seed);
             TB_SetStreamedByteTiles(true);
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, " << what;
+            TB_SetCachedFirstRows(false);
+            EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, first rows streamed too, " << what;
+            TB_SetCachedFirstRows(true);
             TB_SetSweepRingsSized(false);
             TB_SetSweepBytes(false);
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, full rings, float rows, " << what;

@@ -137,8 +137,12 @@ __attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* ou
 // with 0: the packs' saturation gives 0 for every sum below 0 (and for the integer that a NaN or
 // a sum beyond the integer range converts to, which only NaN and values below -2^31 reach once
 // the minimum has limited them), so the bits are those of the limits on both sides.
+// With `cachedFirstRow` (Streamed), the tile's first row is stored through the caches: the
+// single-value check that follows reads it first and, for a tile of more than one value, no
+// further, so that it need not fetch it back from memory.
 template <bool Streamed, bool Fenced = true, bool Saturating = false>
-__attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(const float* block, unsigned char* out)
+__attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(const float* block, unsigned char* out,
+                                                                          bool cachedFirstRow = false)
 {
     const __m512 zero = _mm512_setzero_ps();
     const __m512 maximum = _mm512_set1_ps(255.0f);
@@ -188,7 +192,10 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
             const __m512i t3 = _mm512_shuffle_i64x2(w[2][u], w[3][u], 0xee);
             unsigned char* o = out + std::ptrdiff_t(j + u) * 64;
             if constexpr (Streamed) {
-                _mm512_stream_si512(reinterpret_cast<__m512i*>(o), _mm512_shuffle_i64x2(t0, t2, 0x88));
+                if (cachedFirstRow && j + u == 0)
+                    _mm512_storeu_si512(o, _mm512_shuffle_i64x2(t0, t2, 0x88));
+                else
+                    _mm512_stream_si512(reinterpret_cast<__m512i*>(o), _mm512_shuffle_i64x2(t0, t2, 0x88));
                 _mm512_stream_si512(reinterpret_cast<__m512i*>(o + 4 * 64), _mm512_shuffle_i64x2(t0, t2, 0xdd));
                 _mm512_stream_si512(reinterpret_cast<__m512i*>(o + 8 * 64), _mm512_shuffle_i64x2(t1, t3, 0x88));
                 _mm512_stream_si512(reinterpret_cast<__m512i*>(o + 12 * 64), _mm512_shuffle_i64x2(t1, t3, 0xdd));
@@ -206,17 +213,20 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
 }
 
 std::atomic<bool> g_saturatingByteRounding{true};
+std::atomic<bool> g_cachedFirstRows{true};
 
-// storeTransposedBytesAVX512 in the form the arguments and TB_SaturatingByteRounding pick.
+// storeTransposedBytesAVX512 in the form the arguments, TB_SaturatingByteRounding and
+// TB_CachedFirstRows pick.
 inline void storeTransposedBytes(const float* block, unsigned char* out, bool streamed, bool fenced)
 {
     const bool saturating = g_saturatingByteRounding.load(std::memory_order_relaxed);
+    const bool first = g_cachedFirstRows.load(std::memory_order_relaxed);
     if (streamed && fenced)
-        saturating ? storeTransposedBytesAVX512<true, true, true>(block, out)
-                   : storeTransposedBytesAVX512<true, true, false>(block, out);
+        saturating ? storeTransposedBytesAVX512<true, true, true>(block, out, first)
+                   : storeTransposedBytesAVX512<true, true, false>(block, out, first);
     else if (streamed)
-        saturating ? storeTransposedBytesAVX512<true, false, true>(block, out)
-                   : storeTransposedBytesAVX512<true, false, false>(block, out);
+        saturating ? storeTransposedBytesAVX512<true, false, true>(block, out, first)
+                   : storeTransposedBytesAVX512<true, false, false>(block, out, first);
     else
         saturating ? storeTransposedBytesAVX512<false, true, true>(block, out)
                    : storeTransposedBytesAVX512<false, true, false>(block, out);
@@ -465,6 +475,24 @@ void TB_LateTile::finish()
     _mm_sfence();
 #endif
     m_writer.switchTo(-1);
+}
+
+void TB_SetCachedFirstRows(bool enabled)
+{
+#ifdef NEMRO_BLUR_AVX512
+    g_cachedFirstRows.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_CachedFirstRows()
+{
+#ifdef NEMRO_BLUR_AVX512
+    return g_cachedFirstRows.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
 }
 
 bool TB_TransposeBytesBlock(const float* block, unsigned char* out)

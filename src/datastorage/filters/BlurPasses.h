@@ -248,6 +248,12 @@ bool TB_TransposeBytesBlock(const float* block, unsigned char* out);
 void TB_SetStreamedByteTiles(bool enabled);
 bool TB_StreamedByteTiles();
 
+// Whether those streamed tiles store their first row through the caches, where the
+// single-value check that follows finds it (on unless switched off; the same bits; tests and
+// benchmarks compare). Process-wide.
+void TB_SetCachedFirstRows(bool enabled);
+bool TB_CachedFirstRows();
+
 // Whether the sweep's 8-bit rows (TB_SweepBytesApplies) of a source tile that is computed and
 // lies wholly within the strip's left edge are read where they lie, the tile held open while
 // the sweep reaches its rows, instead of copied first (on unless switched off; the same bits;
