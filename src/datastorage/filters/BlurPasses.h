@@ -255,8 +255,8 @@ void TB_SetCachedFirstRows(bool enabled);
 bool TB_CachedFirstRows();
 
 // Whether the sweep's 8-bit rows (TB_SweepBytesApplies) of a source tile that is computed and
-// lies wholly within the strip's left edge are read where they lie, the tile held open while
-// the sweep reaches its rows, instead of copied first (on unless switched off; the same bits;
+// whose part of the strip starts at the tile's corner are read where they lie, the tile held
+// open until the sweep has taken its rows, instead of copied first (on unless switched off; the same bits;
 // tests and benchmarks compare). Process-wide.
 void TB_SetSweepBytesFromTiles(bool enabled);
 bool TB_SweepBytesFromTiles();
