@@ -452,7 +452,7 @@ void BM_TiledBlurSmallRows(benchmark::State& state)
 BENCHMARK(BM_TiledBlurSmallRows)->Apply([](benchmark::internal::Benchmark* b) {
     for (int side : {1024, 2048, 4096})
         for (int sigma : {1, 2})
-            for (int variant : {0, 1, 2, 3}) b->Args({sigma, 1, side, variant, 1});
+            for (int variant : {0, 1, 2}) b->Args({sigma, 1, side, variant, 1});
     for (int side : {1024, 4096}) {
         for (int depth : {2, 4})
             for (int sigma : {1, 2, 5})
@@ -462,6 +462,62 @@ BENCHMARK(BM_TiledBlurSmallRows)->Apply([](benchmark::internal::Benchmark* b) {
     }
     for (int sigma : {1, 2})
         for (int variant : {0, 1, 2, 3}) b->Args({sigma, 1, 4096, variant, 5});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
+});
+
+// The paths around the 8-bit sweep (the source tiles' rows read where they lie, whole written
+// tiles let go one tile late, source and bands read under read scopes, float blocks transposed
+// with their quarters moved as they load, bytes rounded with the packs' saturation as the limit
+// at 0, source rows fetched ahead, streamed tiles' first rows through the caches) all switched off
+// (variant 0: the code before them), as BM_TiledBlurSmall runs them (1) and OpenCV (2),
+// interleaved so that they meet the same load: 8-bit sigma 1 and 2 at 1, 4 and 16 Mpx on one
+// thread, 16-bit, float and sigma 5 and 10 (which the paths leave alone) to see that they did
+// not get slower, and 8-bit sigma 1 and 2 at 16 Mpx on five threads. Arguments: sigma, depth,
+// side, variant, threads.
+void setSweepPaths(bool enabled)
+{
+    ns_cltBlur::TB_SetSweepBytesFromTiles(enabled);
+    ns_cltBlur::TB_SetLateTileRelease(enabled);
+    ns_cltBlur::TB_SetScopedReads(enabled);
+    ns_cltBlur::TB_SetLoadedTransposes(enabled);
+    ns_cltBlur::TB_SetSaturatingByteRounding(enabled);
+    ns_cltBlur::TB_SetSweepFetchAhead(enabled);
+    ns_cltBlur::TB_SetCachedFirstRows(enabled);
+}
+
+void BM_TiledBlurSmallAround(benchmark::State& state)
+{
+    useThreads(state, state.range(4));
+    const float sigma = float(state.range(0));
+    const int64_t depth = state.range(1);
+    const int side = int(state.range(2));
+    const int64_t variant = state.range(3);
+    if (variant == 2) {
+        switch (depth) {
+        case 1: openCVDepth<uint8_t>(state, sigma, side); break;
+        case 2: openCVDepth<uint16_t>(state, sigma, side); break;
+        default: openCVDepth<float>(state, sigma, side); break;
+        }
+    } else {
+        setSweepPaths(variant == 1);
+        tiledBlurAtDepth(state, depth, sigma, side);
+        setSweepPaths(true);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallAround)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {1024, 2048, 4096})
+        for (int sigma : {1, 2})
+            for (int variant : {0, 1, 2}) b->Args({sigma, 1, side, variant, 1});
+    for (int side : {1024, 4096}) {
+        for (int depth : {2, 4})
+            for (int sigma : {1, 2})
+                for (int variant : {0, 1, 2}) b->Args({sigma, depth, side, variant, 1});
+        for (int sigma : {5, 10})
+            for (int variant : {0, 1, 2}) b->Args({sigma, 1, side, variant, 1});
+    }
+    for (int sigma : {1, 2})
+        for (int variant : {0, 1, 2}) b->Args({sigma, 1, 4096, variant, 5});
     b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
 });
 

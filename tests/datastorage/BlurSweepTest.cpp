@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -175,6 +177,13 @@ protected:
         TB_SetSweepRingsSized(true);
         TB_SetSweepBytes(true);
         TB_SetStreamedByteTiles(true);
+        TB_SetSweepBytesFromTiles(true);
+        TB_SetLateTileRelease(true);
+        TB_SetScopedReads(true);
+        TB_SetLoadedTransposes(true);
+        TB_SetSaturatingByteRounding(true);
+        TB_SetSweepFetchAhead(true);
+        TB_SetCachedFirstRows(true);
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -331,9 +340,9 @@ TEST_F(BlurSweep, SizedRingsAndByteRowsGiveTheEarlierBits)
 }
 
 // Whole 8-bit destination tiles streamed around the caches (channels of 8 MiB of samples or
-// more) against stores through them and against the code before the byte rows and sized
-// rings: channels, partial rectangles, RGBA planes, alpha-weighted RGB, in place, wide flat
-// areas, odd sides, on 1 and 4 threads.
+// more; their first rows through the caches or not) against stores through them and against
+// the code before the byte rows and sized rings: channels, partial rectangles, RGBA planes,
+// alpha-weighted RGB, in place, wide flat areas, odd sides, on 1 and 4 threads.
 TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
 {
     if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
@@ -348,6 +357,9 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
             const std::vector<unsigned char> want = blurAt(1, c, ++seed);
             TB_SetStreamedByteTiles(true);
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, " << what;
+            TB_SetCachedFirstRows(false);
+            EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, first rows streamed too, " << what;
+            TB_SetCachedFirstRows(true);
             TB_SetSweepRingsSized(false);
             TB_SetSweepBytes(false);
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, full rings, float rows, " << what;
@@ -355,6 +367,102 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
             TB_SetSweepBytes(true);
         }
     }
+}
+
+// The paths around the 8-bit sweep, each against the path before it (its switch off) and all
+// of them together against all of them off: the source tiles' rows read where they lie, whole
+// written tiles let go one tile late, the source and the bands read under read scopes, float
+// blocks transposed with their quarters moved as they are loaded, bytes rounded with the packs'
+// saturation as the limit at 0, source rows fetched ahead. Every
+// depth (the paths take only 8-bit strips; the others must not change), channels, partial
+// rectangles, RGBA and alpha-weighted RGB planes, in place, wide flat areas; sides around the
+// tile size each way and large ones of odd sides; sigma 0.5 to 13 (radius 1 to 13); flat tiles
+// skipped or not; on 1 and 4 threads.
+struct PathSwitch {
+    void (*set)(bool);
+    const char* name;
+};
+const PathSwitch kSweepPaths[] = {{TB_SetSweepBytesFromTiles, "rows read from the tiles"},
+                                  {TB_SetLateTileRelease, "tiles let go late"},
+                                  {TB_SetScopedReads, "scoped reads"},
+                                  {TB_SetLoadedTransposes, "transposes moving quarters as they load"},
+                                  {TB_SetSaturatingByteRounding, "byte rounding left to the packs below 0"},
+                                  {TB_SetSweepFetchAhead, "source rows fetched ahead"}};
+
+void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, const std::string& what)
+{
+    for (const PathSwitch& p : kSweepPaths) p.set(false);
+    const std::vector<unsigned char> want = blurAt(type, c, seed);
+    for (const PathSwitch& p : kSweepPaths) {
+        p.set(true);
+        EXPECT_TRUE(blurAt(type, c, seed) == want) << p.name << ", " << what;
+        p.set(false);
+    }
+    if (std::size(kSweepPaths) > 1) {
+        for (const PathSwitch& p : kSweepPaths) p.set(true);
+        EXPECT_TRUE(blurAt(type, c, seed) == want) << "every path, " << what;
+    }
+    for (const PathSwitch& p : kSweepPaths) p.set(true);
+}
+
+TEST_F(BlurSweep, PathsAroundTheByteSweepGiveTheEarlierBits)
+{
+    if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";
+    uint64_t seed = 12000;
+    for (int threads : {1, 4}) {
+        setWorkThreadCount(threads);
+        for (int type : {1, 2, 4})
+            for (int w : {1, 2, 63, 64, 65, 127, 129})
+                for (int h : {1, 2, 63, 64, 65, 127, 129})
+                    for (float sigma : {0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 5.0f, 13.0f})
+                        for (int mode : {0, 1, 2, 3, 4, 5}) {
+                            if (type != 1 && (sigma == 1.5f || sigma == 3.0f || mode == 5)) continue;
+                            const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};
+                            expectSweepPathsGiveTheEarlierBits(type, c, ++seed, label(type, c, threads, true));
+                        }
+    }
+    const Case cases[] = {{1030, 1031, 1.0f, 1.0f, 2}, {1030, 1029, 2.0f, 2.0f, 3}, {1031, 1030, 1.0f, 2.0f, 1},
+                          {1030, 577, 1.5f, 20.0f, 0}, {833, 1030, 20.0f, 1.0f, 2}, {1030, 1031, 1.0f, 1.0f, 4},
+                          {1030, 1030, 5.0f, 3.0f, 5}, {1030, 1030, 2.0f, 2.0f, 5}, {1029, 1030, 13.0f, 0.5f, 0}};
+    for (bool skipping : {true, false}) {
+        TB_SetUniformTileSkipping(skipping);
+        for (int threads : {1, 4}) {
+            setWorkThreadCount(threads);
+            for (int type : {1, 2, 4})
+                for (const Case& c : cases)
+                    expectSweepPathsGiveTheEarlierBits(type, c, ++seed, label(type, c, threads, skipping));
+        }
+    }
+}
+
+// The byte tiles' rounding with the limit at 0 left to the packs against both limits, and both
+// against the scalar rounding, on every kind of float: NaN, infinities, -0, negatives, halves
+// on both sides of 0 and 255, values beyond 255, at and beyond the integer range, denormals.
+TEST_F(BlurSweep, SaturatingByteRoundingGivesTheLimitedBits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                             inf, -inf, 0.0f, -0.0f, 0.49999997f, 0.5f, -0.5f, -0.50000006f, -1.0f, -1.5f,
+                             254.5f, 254.49998f, 255.0f, 255.49998f, 255.5f, 256.0f, 32767.5f, 32768.0f, 65535.5f,
+                             2147483520.0f, 2147483648.0f, 4294967296.0f, -2147483648.0f, -2147483904.0f, 1.0e30f,
+                             -1.0e30f, std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    Random rng(77);
+    std::vector<float> block(64 * 64);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = i % 3 == 0 ? special[(i / 3) % std::size(special)] : float(rng.uniformReal(-300.0, 560.0));
+    std::vector<unsigned char> want(64 * 64), got(64 * 64);
+    TB_SetSaturatingByteRounding(false);
+    if (!TB_TransposeBytesBlock(block.data(), want.data())) GTEST_SKIP() << "no byte transposes on this processor";
+    TB_SetSaturatingByteRounding(true);
+    ASSERT_TRUE(TB_TransposeBytesBlock(block.data(), got.data()));
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            unsigned char scalar = 0;
+            TB_StoreSamples<unsigned char>(&block[std::size_t(i) * 64 + j], &scalar, 1, true);
+            EXPECT_EQ(int(want[std::size_t(j) * 64 + i]), int(scalar)) << "limits, value " << block[std::size_t(i) * 64 + j];
+            EXPECT_EQ(int(got[std::size_t(j) * 64 + i]), int(scalar)) << "packs, value " << block[std::size_t(i) * 64 + j];
+        }
 }
 
 // The several-thread pipeline of the bands (bands of one tile column, a band's second axis as

@@ -459,11 +459,53 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
         for (int j = 0; j < columns; ++j) out[j * s1 + i0 + g] = block[g * 64 + j];
 }
 
+// transpose16 with the moves of 128-bit quarters between rows done as the rows are loaded: for
+// each quarter q of the columns, register m holds in its lane L quarter q of row 4 L + m (a load
+// and three inserts from memory, which run beside the shuffles on another port), so that the
+// transposes of the four 4 x 4 blocks within the lanes give whole output rows 4 q .. 4 q + 3.
+// Half the shuffles of transpose16 (which all queue on one port), the same moves.
+static __attribute__((target("avx512f"), always_inline)) inline void transpose16Loaded(const float* in,
+                                                                                       std::ptrdiff_t inStride,
+                                                                                       float* out,
+                                                                                       std::ptrdiff_t outStride)
+{
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+        __m512 v[4];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            const float* p = in + m * inStride + 4 * q;
+            __m512 x = _mm512_castps128_ps512(_mm_loadu_ps(p));
+            x = _mm512_insertf32x4(x, _mm_loadu_ps(p + 4 * inStride), 1);
+            x = _mm512_insertf32x4(x, _mm_loadu_ps(p + 8 * inStride), 2);
+            v[m] = _mm512_insertf32x4(x, _mm_loadu_ps(p + 12 * inStride), 3);
+        }
+        const __m512 t0 = _mm512_unpacklo_ps(v[0], v[1]);
+        const __m512 t1 = _mm512_unpackhi_ps(v[0], v[1]);
+        const __m512 t2 = _mm512_unpacklo_ps(v[2], v[3]);
+        const __m512 t3 = _mm512_unpackhi_ps(v[2], v[3]);
+        _mm512_storeu_ps(out + (4 * q) * outStride, _mm512_shuffle_ps(t0, t2, 0x44));
+        _mm512_storeu_ps(out + (4 * q + 1) * outStride, _mm512_shuffle_ps(t0, t2, 0xee));
+        _mm512_storeu_ps(out + (4 * q + 2) * outStride, _mm512_shuffle_ps(t1, t3, 0x44));
+        _mm512_storeu_ps(out + (4 * q + 3) * outStride, _mm512_shuffle_ps(t1, t3, 0xee));
+    }
+}
+
+namespace {
+std::atomic<bool> g_loadedTransposes{true};
+}  // namespace
+
 // TB_TransposeBlock's groups of sixteen rows; returns the rows done.
 static __attribute__((target("avx512f"))) int transposeBlockAVX512(const float* block, int rows, int columns,
                                                                    float* out, int outStride)
 {
     int g = 0;
+    if (g_loadedTransposes.load(std::memory_order_relaxed)) {
+        for (; g + 16 <= rows; g += 16)
+            for (int j = 0; j < columns; j += 16)
+                transpose16Loaded(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
+        return g;
+    }
     for (; g + 16 <= rows; g += 16)
         for (int j = 0; j < columns; j += 16)
             transpose16(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
@@ -775,6 +817,12 @@ __attribute__((target("avx512f"))) void sweepRunRingRowsAVX512(TB_SweepState& s,
 
 #undef NEMRO_SWEEP_RUN
 
+// Rows ahead of the one entering the first pass at which sweepRunBytesAVX512 asks for a
+// source row (where the rows are read from the source tiles, the next tile's first rows miss
+// every cache: a tile is a page of its own, which the processor's own fetches do not enter).
+constexpr int kSweepFetchRows = 16;
+std::atomic<bool> g_sweepFetchAhead{true};
+
 // sweepRunRingRowsAVX512 from 8-bit source rows: at step t the first pass converts source row
 // t + r (its outer tap entering the window) and keeps it in sourceRing, from which the row comes
 // back as the inner tap leaving the window (row t - r) 2 r steps later. Rows up to t0 + r - 1
@@ -790,6 +838,8 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
 {
     constexpr int kLanes = 16;
     constexpr int kGroup = 2;
+    const bool fetchAheadAll = g_sweepFetchAhead.load(std::memory_order_relaxed);
+    const int last = s.length - 1;
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 vow = _mm512_set1_ps(alg.outerBoxWeight);
     const __m512 viw = _mm512_set1_ps(alg.innerBoxWeight);
@@ -797,6 +847,7 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
     const int lag = r + kSweepSkew;
     const int m = s.ringMask;
     for (int j = 0; j < 64; j += kLanes * kGroup) {
+        const bool fetchAhead = fetchAheadAll && j == 0;
         __m512 acc[3][kGroup], xa[3][kGroup], xc[3][kGroup];
 #pragma GCC unroll 3
         for (int p = 0; p < 3; ++p) {
@@ -815,6 +866,13 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
             const unsigned char* src = bytes[((ts + r) >> 6) & 1] + std::ptrdiff_t((ts + r) & 63) * 64 + j;
             float* blockRow = block + std::ptrdiff_t((ts - 2 * lag) & 63) * 64 + j;
             for (int t = ts; t <= te; ++t) {
+                if (fetchAhead) {
+                    // The source row kSweepFetchRows ahead of the one entering now, asked for on
+                    // the first columns' way down (the second group finds the tile in the cache).
+                    const int ahead = std::min(t + r + kSweepFetchRows, last);
+                    _mm_prefetch(reinterpret_cast<const char*>(bytes[(ahead >> 6) & 1] + std::ptrdiff_t(ahead & 63) * 64),
+                                 _MM_HINT_T0);
+                }
                 const int i1 = t - lag;
                 const int i2 = t - 2 * lag;
                 const float* b[3] = {s.sourceRing + std::ptrdiff_t((t - r) & m) * 64 + j,
@@ -1023,6 +1081,42 @@ void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int colum
     (void)kernel;
     for (; g < rows; ++g)
         for (int j = 0; j < columns; ++j) out[std::ptrdiff_t(j) * outStride + g] = block[g * 64 + j];
+}
+
+void TB_SetLoadedTransposes(bool enabled)
+{
+#ifdef NEMRO_BLUR_X86
+    g_loadedTransposes.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_LoadedTransposes()
+{
+#ifdef NEMRO_BLUR_X86
+    return g_loadedTransposes.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void TB_SetSweepFetchAhead(bool enabled)
+{
+#ifdef NEMRO_BLUR_X86
+    g_sweepFetchAhead.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_SweepFetchAhead()
+{
+#ifdef NEMRO_BLUR_X86
+    return g_sweepFetchAhead.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
 }
 
 void TB_SetSweepRingRows(bool enabled) { g_ringRows.store(enabled, std::memory_order_relaxed); }

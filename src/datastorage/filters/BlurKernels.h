@@ -158,6 +158,19 @@ bool TB_SweepBytesEnabled();
 // out[j * outStride + i] for columns j below `columns` rounded up to 16 (at most 64).
 void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int columns, float* out, int outStride);
 
+// Whether TB_SweepTileBytes's inner steps ask for the source row 16 rows ahead of the one that
+// enters the first pass (into the first-level cache; the rows of both tiles of the pair, never
+// beyond the strip) (on unless switched off; nothing else changes; tests and benchmarks
+// compare). Process-wide.
+void TB_SetSweepFetchAhead(bool enabled);
+bool TB_SweepFetchAhead();
+
+// Whether TB_TransposeBlock's 16-lane transposes move the rows' 128-bit quarters as they load
+// them (half the shuffles) instead of by shuffles (on unless switched off; the same moves; tests
+// and benchmarks compare). Process-wide.
+void TB_SetLoadedTransposes(bool enabled);
+bool TB_LoadedTransposes();
+
 // Whether the sweep's inner steps find the rows of its rings at every step (on unless switched
 // off; off, they go in segments that end wherever a ring starts again). The same bits either
 // way; tests and benchmarks compare. Process-wide.

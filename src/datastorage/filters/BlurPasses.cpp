@@ -133,8 +133,16 @@ __attribute__((target("avx512f"))) int storeLimitedAVX512(const float* in, T* ou
 // vectors interleaved so that each lane holds one column of sixteen rows, and the lanes of the
 // four groups of rows gathered into whole 64-byte rows of the tile. The transpose moves a
 // quarter of the bytes that transposing the floats moves.
-template <bool Streamed>
-__attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(const float* block, unsigned char* out)
+// With Saturating the samples are rounded as min(255, v) + 0.5 truncated, without the maximum
+// with 0: the packs' saturation gives 0 for every sum below 0 (and for the integer that a NaN or
+// a sum beyond the integer range converts to, which only NaN and values below -2^31 reach once
+// the minimum has limited them), so the bits are those of the limits on both sides.
+// With `cachedFirstRow` (Streamed), the tile's first row is stored through the caches: the
+// single-value check that follows reads it first and, for a tile of more than one value, no
+// further, so that it need not fetch it back from memory.
+template <bool Streamed, bool Fenced = true, bool Saturating = false>
+__attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(const float* block, unsigned char* out,
+                                                                          bool cachedFirstRow = false)
 {
     const __m512 zero = _mm512_setzero_ps();
     const __m512 maximum = _mm512_set1_ps(255.0f);
@@ -154,8 +162,13 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
 #pragma GCC unroll 4
                 for (int r = 0; r < 4; ++r) {
                     const __m512 s = _mm512_loadu_ps(block + (16 * q + 4 * k + r) * 64 + j);
-                    const __m512 limited = _mm512_min_ps(_mm512_max_ps(s, zero), maximum);
-                    v[r] = _mm512_cvttps_epi32(_mm512_add_ps(limited, half));
+                    if constexpr (Saturating) {
+                        // (The minimum returns its second operand, s, for NaN.)
+                        v[r] = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_min_ps(maximum, s), half));
+                    } else {
+                        const __m512 limited = _mm512_min_ps(_mm512_max_ps(s, zero), maximum);
+                        v[r] = _mm512_cvttps_epi32(_mm512_add_ps(limited, half));
+                    }
                 }
                 x[k] = _mm512_shuffle_epi8(
                     _mm512_packus_epi16(_mm512_packs_epi32(v[0], v[1]), _mm512_packs_epi32(v[2], v[3])), byColumn);
@@ -179,7 +192,10 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
             const __m512i t3 = _mm512_shuffle_i64x2(w[2][u], w[3][u], 0xee);
             unsigned char* o = out + std::ptrdiff_t(j + u) * 64;
             if constexpr (Streamed) {
-                _mm512_stream_si512(reinterpret_cast<__m512i*>(o), _mm512_shuffle_i64x2(t0, t2, 0x88));
+                if (cachedFirstRow && j + u == 0)
+                    _mm512_storeu_si512(o, _mm512_shuffle_i64x2(t0, t2, 0x88));
+                else
+                    _mm512_stream_si512(reinterpret_cast<__m512i*>(o), _mm512_shuffle_i64x2(t0, t2, 0x88));
                 _mm512_stream_si512(reinterpret_cast<__m512i*>(o + 4 * 64), _mm512_shuffle_i64x2(t0, t2, 0xdd));
                 _mm512_stream_si512(reinterpret_cast<__m512i*>(o + 8 * 64), _mm512_shuffle_i64x2(t1, t3, 0x88));
                 _mm512_stream_si512(reinterpret_cast<__m512i*>(o + 12 * 64), _mm512_shuffle_i64x2(t1, t3, 0xdd));
@@ -191,8 +207,29 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
             }
         }
     }
-    // Streamed stores are weakly ordered: fenced before the tile is given back (and read).
-    if constexpr (Streamed) _mm_sfence();
+    // Streamed stores are weakly ordered: fenced before the tile is given back (and read), here
+    // or (not Fenced) by the caller (TB_LateTile).
+    if constexpr (Streamed && Fenced) _mm_sfence();
+}
+
+std::atomic<bool> g_saturatingByteRounding{true};
+std::atomic<bool> g_cachedFirstRows{true};
+
+// storeTransposedBytesAVX512 in the form the arguments, TB_SaturatingByteRounding and
+// TB_CachedFirstRows pick.
+inline void storeTransposedBytes(const float* block, unsigned char* out, bool streamed, bool fenced)
+{
+    const bool saturating = g_saturatingByteRounding.load(std::memory_order_relaxed);
+    const bool first = g_cachedFirstRows.load(std::memory_order_relaxed);
+    if (streamed && fenced)
+        saturating ? storeTransposedBytesAVX512<true, true, true>(block, out, first)
+                   : storeTransposedBytesAVX512<true, true, false>(block, out, first);
+    else if (streamed)
+        saturating ? storeTransposedBytesAVX512<true, false, true>(block, out, first)
+                   : storeTransposedBytesAVX512<true, false, false>(block, out, first);
+    else
+        saturating ? storeTransposedBytesAVX512<false, true, true>(block, out)
+                   : storeTransposedBytesAVX512<false, true, false>(block, out);
 }
 
 template <typename T>
@@ -359,6 +396,7 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 std::atomic<bool> g_skipUniformTiles{true};
 std::atomic<bool> g_byteTranspose{true};
 std::atomic<bool> g_streamedByteTiles{true};
+std::atomic<bool> g_sweepBytesFromTiles{true};
 
 // Whether a whole 8-bit tile of the sweep goes through storeTransposedBytesAVX512.
 inline bool byteTransposes(TB_Kernel kernel)
@@ -406,6 +444,90 @@ bool TB_BandSplitEnabled() { return g_bandSplit.load(std::memory_order_relaxed);
 
 void TB_SetStreamedByteTiles(bool enabled) { g_streamedByteTiles.store(enabled, std::memory_order_relaxed); }
 bool TB_StreamedByteTiles() { return g_streamedByteTiles.load(std::memory_order_relaxed); }
+
+namespace {
+std::atomic<bool> g_lateTileRelease{true};
+std::atomic<bool> g_scopedReads{true};
+}  // namespace
+
+void TB_SetScopedReads(bool enabled) { g_scopedReads.store(enabled, std::memory_order_relaxed); }
+bool TB_ScopedReads() { return g_scopedReads.load(std::memory_order_relaxed); }
+
+void TB_SetLateTileRelease(bool enabled) { g_lateTileRelease.store(enabled, std::memory_order_relaxed); }
+bool TB_LateTileRelease() { return g_lateTileRelease.load(std::memory_order_relaxed); }
+
+DataChannel::TileReadWrite& TB_LateTile::take(DataChannel& channel, int n)
+{
+#ifdef NEMRO_BLUR_SSE2
+    _mm_sfence();
+#endif
+    if (m_writer.channel() != &channel) {
+        m_writer.switchTo(-1);
+        m_writer = DataChannel::TileReadWrite(&channel, -1, DataChannel::TileReadWrite::CheckAtOnce);
+    }
+    m_writer.switchTo(n, DataChannel::TileReadWrite::OverwriteAll);
+    return m_writer;
+}
+
+void TB_LateTile::finish()
+{
+#ifdef NEMRO_BLUR_SSE2
+    _mm_sfence();
+#endif
+    m_writer.switchTo(-1);
+}
+
+void TB_SetCachedFirstRows(bool enabled)
+{
+#ifdef NEMRO_BLUR_AVX512
+    g_cachedFirstRows.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_CachedFirstRows()
+{
+#ifdef NEMRO_BLUR_AVX512
+    return g_cachedFirstRows.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+bool TB_TransposeBytesBlock(const float* block, unsigned char* out)
+{
+#ifdef NEMRO_BLUR_AVX512
+    if (!byteTransposes(TB_BestKernel())) return false;
+    storeTransposedBytes(block, out, false, true);
+    return true;
+#else
+    (void)block;
+    (void)out;
+    return false;
+#endif
+}
+
+void TB_SetSaturatingByteRounding(bool enabled)
+{
+#ifdef NEMRO_BLUR_AVX512
+    g_saturatingByteRounding.store(enabled, std::memory_order_relaxed);
+#else
+    (void)enabled;
+#endif
+}
+
+bool TB_SaturatingByteRounding()
+{
+#ifdef NEMRO_BLUR_AVX512
+    return g_saturatingByteRounding.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void TB_SetSweepBytesFromTiles(bool enabled) { g_sweepBytesFromTiles.store(enabled, std::memory_order_relaxed); }
+bool TB_SweepBytesFromTiles() { return g_sweepBytesFromTiles.load(std::memory_order_relaxed); }
 
 void TB_SetByteTranspose(bool enabled) { g_byteTranspose.store(enabled, std::memory_order_relaxed); }
 bool TB_ByteTransposeEnabled() { return g_byteTranspose.load(std::memory_order_relaxed); }
@@ -796,6 +918,47 @@ void readStripTileBytes(const DataChannel& src, const RectT<int>& srcBounds, uns
         for (int y = 0; y < rect.height(); ++y) std::memcpy(to + 64 * y, from + 64 * y, std::size_t(rect.width()));
 }
 
+// readStripTileBytes where tile k of the strip is read where it lies: its slot of the pair
+// (k & 1) then points at the source tile, held open by the slot's reader; otherwise the rows are copied into the slot's part of
+// aux.sweepBytes as readStripTileBytes copies them, the reader closed. A tile is read where it
+// lies when it is computed (not settled) and its part of the strip starts at the tile's own
+// corner, so that its rows and columns are where a copy puts them (columns beyond the strip are
+// never written out).
+void takeStripTileBytes(const DataChannel& src, const RectT<int>& srcBounds, TB_AuxData& aux, int tx,
+                        const RectT<int>& tiles, int k, bool fromTiles)
+{
+    const int slot = k & 1;
+    if (fromTiles && !aux.settledTiles[std::size_t(k)]) {
+        const int ty = tiles.top + k;
+        const RectT<int> rect = RectT<int>(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64) & srcBounds & src.bounds();
+        if (!rect.isEmpty() && rect.left == 64 * tx && rect.top == 64 * ty) {
+            DataChannel::TileReadOnly& reader = aux.byteReaders[slot];
+            const int n = ty * src.tilesAcross() + tx;
+            if (reader.channel() == &src)
+                reader.switchTo(n);
+            else
+                reader = DataChannel::TileReadOnly(&src, n);
+            if (reader.isOpen()) {
+                const unsigned char* data = reader.dataT<unsigned char>();
+                aux.byteSources[slot] = data;
+                return;
+            }
+        }
+    }
+    aux.byteReaders[slot].switchTo(-1);
+    unsigned char* own = aux.sweepBytes.data() + std::ptrdiff_t(64) * 64 * slot;
+    aux.byteSources[slot] = own;
+    readStripTileBytes(src, srcBounds, own, aux, tx, tiles, k);
+}
+
+// Closes the source tiles that the sweeps of `strips` hold open.
+void closeByteReaders(std::vector<std::unique_ptr<TB_AuxData>>& strips)
+{
+    for (std::unique_ptr<TB_AuxData>& a : strips)
+        if (a)
+            for (DataChannel::TileReadOnly& reader : a->byteReaders) reader.switchTo(-1);
+}
+
 }  // namespace
 
 template <typename T>
@@ -891,7 +1054,7 @@ namespace {
 // that no line of `out` is fetched first: the lines of a reused band were last read by the
 // thread of another band's second axis, and the transposed stores into them took about as long
 // as the sweep itself on three threads (in perf), each waiting for its line.
-void streamTile(const float* in, float* out)
+void streamTile(const float* in, float* out, bool fenced = true)
 {
 #ifdef NEMRO_BLUR_SSE2
     for (int i = 0; i < 64 * 64; i += 16) {
@@ -901,8 +1064,9 @@ void streamTile(const float* in, float* out)
         _mm_stream_ps(out + i + 12, _mm_load_ps(in + i + 12));
     }
     // The band's reader runs on another thread after the pipeline's lock has passed between
-    // them, but streamed stores are weakly ordered: fenced here.
-    _mm_sfence();
+    // them, but streamed stores are weakly ordered: fenced here (or, not `fenced`, by the
+    // caller's TB_LateTile before it lets the tile go).
+    if (fenced) _mm_sfence();
 #else
     std::memcpy(out, in, std::size_t(64) * 64 * sizeof(float));
 #endif
@@ -924,34 +1088,43 @@ inline bool streamsByteTiles(const DataChannel& dst)
 template <typename T>
 void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAlpha, const TB_AuxData& aux, int k,
                     int C, int R, const RectT<int>& dstClip, bool clamp, const float* block, int rows, int w,
-                    float* tileOut, float* tileAlpha, bool streamed = false)
+                    float* tileOut, float* tileAlpha, bool streamed = false, TB_LateTile* late = nullptr)
 {
     if (!aux.settledTiles[std::size_t(k)]) {
         const RectT<int> D(64 * C, 64 * R, 64 * C + 64, 64 * R + 64);
         if (!dstAlpha && w == 64 && rows == 64 && dstClip.contains(D) && dst.bounds().contains(D)) {
-            DataChannel::TileReadWrite writer(&dst, R * dst.tilesAcross() + C, DataChannel::TileReadWrite::CheckAtOnce,
-                                              DataChannel::TileReadWrite::OverwriteAll);
-            if (writer.isOpen()) {
+            // With `late`, its writer takes the tile (letting the one before go) and keeps it, and
+            // the streamed stores leave their fence to it.
+            const bool fenced = !late;
+            const auto fill = [&](DataChannel::TileReadWrite& writer) {
+                if (!writer.isOpen()) return false;
                 if (kIsFloat<T> && !clamp && streamed) {
                     TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);
-                    streamTile(tileOut, writer.dataT<float>());
+                    streamTile(tileOut, writer.dataT<float>(), fenced);
                 } else if (kIsFloat<T> && !clamp) {
                     TB_TransposeBlock(kernel, block, 64, 64, writer.dataT<float>(), 64);
 #ifdef NEMRO_BLUR_AVX512
                 } else if (std::is_same_v<T, unsigned char> && clamp && byteTransposes(kernel)) {
                     // Rounded to samples first, then the bytes transposed.
                     unsigned char* to = writer.dataT<unsigned char>();
-                    if (streamsByteTiles(dst) && (reinterpret_cast<std::uintptr_t>(to) & 63) == 0)
-                        storeTransposedBytesAVX512<true>(block, to);
-                    else
-                        storeTransposedBytesAVX512<false>(block, to);
+                    storeTransposedBytes(block, to,
+                                         streamsByteTiles(dst) && (reinterpret_cast<std::uintptr_t>(to) & 63) == 0,
+                                         fenced);
 #endif
                 } else {
                     // Transposed whole, then stored as one run of samples.
                     TB_TransposeBlock(kernel, block, 64, 64, tileOut, 64);
                     TB_StoreSamples<T>(tileOut, writer.dataT<T>(), 64 * 64, clamp);
                 }
-                return;
+                return true;
+            };
+            const int n = R * dst.tilesAcross() + C;
+            if (late) {
+                if (fill(late->take(dst, n))) return;
+            } else {
+                DataChannel::TileReadWrite writer(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                                  DataChannel::TileReadWrite::OverwriteAll);
+                if (fill(writer)) return;
             }
         }
         TB_TransposeBlock(kernel, block, rows, w, tileOut, kTileStride);
@@ -1172,12 +1345,16 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             };
             aux.sweep->start(h);
             readTile(0);
+            // The strip's whole tiles let go one tile late (TB_LateTile), the last as it ends.
+            TB_LateTile lateTile;
+            TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
             for (int k = 0; k < tileCount; ++k) {
                 if (64 * k < h) {
                     readTile(k + 1);
                     TB_SweepTile(kernel, *aux.sweep, alg, source, block, aux.settledTiles, aux.tileValues, k);
                     writeSweepTile<T2>(kernel, dst, dstAlpha, aux, k, ty0 + k - dstOffset.y / 64, R, dstClip, clamp,
-                                       block, std::min(64, h - 64 * k), w, aux.tileOut.data(), aux.tileAlpha.data());
+                                       block, std::min(64, h - 64 * k), w, aux.tileOut.data(), aux.tileAlpha.data(),
+                                       false, late);
                 }
                 for (int p = 0; p < passes; ++p)
                     if (!steps.testThenDone()) return;
@@ -1295,12 +1472,22 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
     }
     // 8-bit strips without alpha weighting keep their rows as samples (the sweep converts them).
     const bool sweepBytes = std::is_same_v<T, unsigned char> && !srcAlpha && TB_SweepBytesApplies(kernel);
+    const bool bytesFromTiles = sweepBytes && TB_SweepBytesFromTiles();
+    // Where src is not dst, nothing writes it during the call: its tiles open without locks
+    // (before the readers of the strips, which are let go first).
+    const bool scoped = TB_ScopedReads();
+    const DataChannel::ReadScope srcScope(scoped && &src != &dst ? &src : nullptr);
+    // A stopped or throwing call lets go of the source tiles its strips still hold.
+    struct ReaderCloser {
+        std::vector<std::unique_ptr<TB_AuxData>>& strips;
+        ~ReaderCloser() { closeByteReaders(strips); }
+    } readerCloser{cache.bandStrips};
     // The strips' scratch (the sweep's block, the transposed tile and the alpha-weighted reads)
     // from the pool threads' sets: every strip step takes a free one.
     // streamed: the band's whole tiles streamed around the caches (the pipeline's bands, which
     // another thread reads).
     const auto stepStrip = [&](int tx, int k, TB_StripBuffers& scratch, DataChannel& band, int bandColumn,
-                               bool streamed) {
+                               bool streamed, TB_LateTile* late = nullptr) {
         TB_AuxData& aux = *cache.bandStrips[std::size_t(tx - tx0)];
         TB_AuxData& own = scratch.aux;
         reserveSweepScratch(own);
@@ -1323,8 +1510,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const auto readTile = [&](int n) {
             if (n >= tileCount) return;
             if (sweepBytes)
-                readStripTileBytes(src, srcBounds, aux.sweepBytes.data() + std::ptrdiff_t(64) * 64 * (n & 1), aux, tx,
-                                   tiles, n);
+                takeStripTileBytes(src, srcBounds, aux, tx, tiles, n, bytesFromTiles);
             else
                 readStripTileAt<T>(src, srcAlpha, srcBounds, aux.sweepRows.data() + std::ptrdiff_t(64) * 64 * (n & 1),
                                    alphaScratch, raw, rawAlpha, aux, tx, tiles, n);
@@ -1346,14 +1532,19 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         readTile(k + 1);
         float* block = own.sweepRows.data();
         if (sweepBytes) {
-            const unsigned char* source[2] = {aux.sweepBytes.data(), aux.sweepBytes.data() + 64 * 64};
-            TB_SweepTileBytes(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
+            TB_SweepTileBytes(kernel, *aux.sweep, algY, aux.byteSources, block, aux.settledTiles, aux.tileValues, k);
+            // Every row of tile k has entered the sweep: its source tile is let go (before the
+            // second axis of band k writes that tile row where src is dst), and at the strip's
+            // end the next one too.
+            aux.byteReaders[k & 1].switchTo(-1);
+            if (k + 1 >= tileCount) aux.byteReaders[(k + 1) & 1].switchTo(-1);
         } else {
             const float* source[2] = {aux.sweepRows.data(), aux.sweepRows.data() + 64 * 64};
             TB_SweepTile(kernel, *aux.sweep, algY, source, block, aux.settledTiles, aux.tileValues, k);
         }
         writeSweepTile<float>(kernel, band, nullptr, aux, k, bandColumn, tx - offset.x / 64, band.bounds(), false,
-                              block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data(), streamed);
+                              block, std::min(64, h - 64 * k), w, own.tileOut.data(), own.tileAlpha.data(), streamed,
+                              late);
     };
 
     if (group > 1 && TB_BandPipelineEnabled()) {
@@ -1400,12 +1591,16 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         // is to stop.
         const auto stepStrips = [&](int i0, int i1, int k, int n, bool streamed) {
             TB_StripBuffers* scratch = cache.helpers.take();
+            // The task's band tiles let go one tile late, the last before the task ends.
+            TB_LateTile lateTile;
+            TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
             bool goOn = true;
             for (int i = i0; i < i1 && goOn; ++i)
                 for (int j = k; j < k + n && goOn; ++j) {
-                    stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, streamed);
+                    stepStrip(tx0 + i, j, *scratch, bandOf(j), 0, streamed, late);
                     for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
                 }
+            lateTile.finish();
             cache.helpers.give(scratch);
             return goOn;
         };
@@ -1492,6 +1687,9 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                     source[n & 1] = readers[n & 1].template dataT<float>();
                 };
                 readTile(a);
+                // The part's whole tiles let go one tile late, the last before the part ends.
+                TB_LateTile lateTile;
+                TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
                 bool goOn = true;
                 for (int n = a; n < b && goOn; ++n) {
                     readTile(n + 1);
@@ -1499,9 +1697,10 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                                  axis.tileValues, n);
                     writeSweepTile<T>(kernel, dst, dstAlpha, axis, n, n - dstOffset.y / 64, -dstOffset.x / 64,
                                       dstClip, clamp, own.sweepRows.data(), std::min(64, workH - 64 * n), w,
-                                      own.tileOut.data(), own.tileAlpha.data());
+                                      own.tileOut.data(), own.tileAlpha.data(), false, late);
                     for (int p = 0; p < algX.passes && goOn; ++p) goOn = steps.testThenDone();
                 }
+                lateTile.finish();
                 cache.helpers.give(scratch);
                 return goOn;
             };
@@ -1683,20 +1882,38 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const int bandWidth = std::min(64 * group, workW - 64 * k0);
         if (cache.band.size().width != bandWidth || cache.band.size().height != workH)
             DataChannel(SizeT<int>(bandWidth, workH), TypeFloat).swap(cache.band);
-        // Each strip goes down its tiles of the band on one thread; strips side by side.
-        parallelFor(strips, [&](int64_t i) {
-            if (steps.found()) return;
+        if (group == 1 && TB_LateTileRelease()) {
+            // One thread: the strips one after the other on one set of buffers, each band tile
+            // let go after the next strip's sweep (TB_LateTile), the last before the second axis
+            // reads the band.
             TB_StripBuffers* scratch = cache.helpers.take();
-            for (int k = k0; k < k1; ++k) {
-                stepStrip(tx0 + int(i), k, *scratch, cache.band, k % group, false);
-                bool goOn = true;
-                for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
-                if (!goOn) break;
+            {
+                TB_LateTile late;
+                for (int i = 0; i < strips && !steps.found(); ++i) {
+                    stepStrip(tx0 + i, k0, *scratch, cache.band, 0, false, &late);
+                    for (int p = 0; p < passes; ++p)
+                        if (!steps.testThenDone()) break;
+                }
             }
             cache.helpers.give(scratch);
-        });
+        } else {
+            // Each strip goes down its tiles of the band on one thread; strips side by side.
+            parallelFor(strips, [&](int64_t i) {
+                if (steps.found()) return;
+                TB_StripBuffers* scratch = cache.helpers.take();
+                for (int k = k0; k < k1; ++k) {
+                    stepStrip(tx0 + int(i), k, *scratch, cache.band, k % group, false);
+                    bool goOn = true;
+                    for (int p = 0; p < passes && goOn; ++p) goOn = steps.testThenDone();
+                    if (!goOn) break;
+                }
+                cache.helpers.give(scratch);
+            });
+        }
         if (steps.found()) return true;
         const RectT<int> bandRect = cache.band.bounds();
+        // The band is only read while its second axis runs: its tiles open without locks.
+        const DataChannel::ReadScope bandScope(scoped ? &cache.band : nullptr);
         TB_VPass<float, T>(cache.band, dst, nullptr, dstAlpha, algX, cache.work, noSamples, cache.samples, cache.aux,
                            bandRect, dstClip, bandRect, PointT<int>(-offset.y - 64 * k0, -offset.x), nullptr, clamp,
                            &cache.helpers);

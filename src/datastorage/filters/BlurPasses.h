@@ -101,6 +101,10 @@ struct TB_AuxData {
     TB_Buffer<float> sweepRows;
     // The input rows as 8-bit samples where the sweep takes them so (TB_SweepTileBytes).
     TB_Buffer<unsigned char> sweepBytes;
+    // Where the sweep's 8-bit rows of each tile of the pair lie (sweepBytes, or a source tile
+    // read where it lies: TB_SweepBytesFromTiles), and the source tiles held open for them.
+    const unsigned char* byteSources[2] = {nullptr, nullptr};
+    DataChannel::TileReadOnly byteReaders[2];
     std::vector<bool> uniformTiles;
     std::vector<bool> settledTiles;
     std::vector<bool> idleTiles;
@@ -226,12 +230,70 @@ void TB_SetByteTranspose(bool enabled);
 bool TB_ByteTransposeEnabled();
 
 // Whether the whole 8-bit destination tiles that the sweep transposes as bytes
+// (TB_ByteTransposeEnabled) are rounded with the limit at 0 left to the saturating packs (one
+// operation less a vector; the same bits for every float) instead of by both limits (on unless
+// switched off; tests and benchmarks compare). Process-wide.
+void TB_SetSaturatingByteRounding(bool enabled);
+bool TB_SaturatingByteRounding();
+// A block of 64 rows of 64 floats rounded to 8-bit samples (limited to 0..255, NaN to 0) and
+// transposed into out (out[j * 64 + i] from block[i * 64 + j]) as the sweep's whole 8-bit tiles
+// are; false (nothing written) where this processor lacks that path.
+bool TB_TransposeBytesBlock(const float* block, unsigned char* out);
+
+// Whether the whole 8-bit destination tiles that the sweep transposes as bytes
 // (TB_ByteTransposeEnabled) are stored around the caches (streamed, so that no line of the tile
 // is fetched before it is overwritten) instead of through them, where the destination channel
 // holds 8 MiB of samples or more (on unless switched off; the same bits; tests and benchmarks
 // compare). Process-wide.
 void TB_SetStreamedByteTiles(bool enabled);
 bool TB_StreamedByteTiles();
+
+// Whether those streamed tiles store their first row through the caches, where the
+// single-value check that follows finds it (on unless switched off; the same bits; tests and
+// benchmarks compare). Process-wide.
+void TB_SetCachedFirstRows(bool enabled);
+bool TB_CachedFirstRows();
+
+// Whether the sweep's 8-bit rows (TB_SweepBytesApplies) of a source tile that is computed and
+// whose part of the strip starts at the tile's corner are read where they lie, the tile held
+// open until the sweep has taken its rows, instead of copied first (on unless switched off; the same bits;
+// tests and benchmarks compare). Process-wide.
+void TB_SetSweepBytesFromTiles(bool enabled);
+bool TB_SweepBytesFromTiles();
+
+// The writer of the last whole tile that the sweep wrote into a channel, kept open until the
+// next whole tile is taken (or finish()), so that the stores into it drain while the sweep
+// computes the next one instead of holding up the locked release at once. The tile's
+// single-value check runs as it is let go, as it would at once. Streamed stores into the tile
+// are fenced before it is let go. Not thread-safe: one per strip loop, finished before anyone
+// reads the channel.
+class TB_LateTile {
+public:
+    TB_LateTile() = default;
+    ~TB_LateTile() { finish(); }
+    TB_LateTile(const TB_LateTile&) = delete;
+    TB_LateTile& operator=(const TB_LateTile&) = delete;
+    // Lets the kept tile go and opens tile n of channel for a writer that writes all of it.
+    DataChannel::TileReadWrite& take(DataChannel& channel, int n);
+    // Lets the kept tile go.
+    void finish();
+
+private:
+    DataChannel::TileReadWrite m_writer;
+};
+
+// Whether the sweep's whole destination tiles are let go late (TB_LateTile: after the next
+// tile's sweep, or at the end of the strip loop) instead of at once (on unless switched off;
+// the same bits and the same tiles; tests and benchmarks compare). Process-wide.
+void TB_SetLateTileRelease(bool enabled);
+bool TB_LateTileRelease();
+
+// Whether TB_BandedBlur reads its source (where it is not the destination) and, on one thread,
+// each band during its second axis under a DataChannel::ReadScope, so that their tiles open
+// without locks (on unless switched off; the same bits; tests and benchmarks compare).
+// Process-wide.
+void TB_SetScopedReads(bool enabled);
+bool TB_ScopedReads();
 
 // Whether one-value tiles are recognised and skipped (on unless switched off); tests and
 // benchmarks switch it off to compare with the full computation. Process-wide.
