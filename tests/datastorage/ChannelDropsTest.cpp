@@ -180,6 +180,17 @@ std::string nameOf(const Switches& s)
            (s.oneStep ? "one-step zero" : "zero slot by slot");
 }
 
+// The depths of the tables (8-bit and float alone under ThreadSanitizer, whose runs are long).
+const std::vector<int>& depths()
+{
+#ifdef __SANITIZE_THREAD__
+    static const std::vector<int> v = {TypeUInt8, TypeFloat};
+#else
+    static const std::vector<int> v = {TypeUInt8, TypeUInt16, TypeFloat};
+#endif
+    return v;
+}
+
 const std::vector<int>& sides()
 {
 #ifdef __SANITIZE_THREAD__
@@ -228,11 +239,15 @@ TEST(ChannelDrops, GatheredAndCostedDropsKeepSurvivorsAndFreeEveryOtherTile)
 {
     const int saved = workThreadCount();
     const auto warm = warmSingles();
+#ifdef __SANITIZE_THREAD__
+    const std::vector<Switches> switches = {{true, true, true}, {false, false, false}};
+#else
     const std::vector<Switches> switches = {{true, true, true}, {false, false, false}, {true, false, true}, {false, true, false}};
+#endif
     uint32_t name = 1;
     for (const Switches& sw : switches)
         for (int threads : {1, 5})
-            for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+            for (int type : depths())
                 for (int count : {1, 3, 4})
                     for (int side : sides())
                         for (DropBy by : {DropBy::Destructors, DropBy::Together, DropBy::TogetherInPart,
@@ -274,12 +289,16 @@ TEST(ChannelDrops, PlaneChannelsDroppedTogetherKeepSharersWhole)
 {
     const int saved = workThreadCount();
     const auto warm = warmSingles();
+#ifdef __SANITIZE_THREAD__
+    const std::vector<std::vector<Channel>> formats = {{Alpha}, {Red, Green, Blue}, {Red, Green, Blue, Alpha}};
+#else
     const std::vector<std::vector<Channel>> formats = {{Gray}, {Alpha}, {Red, Green, Blue}, {Gray, Red, Alpha},
                                                        {Cyan, Magenta, Yellow, Black}, {Red, Green, Blue, Alpha}};
+#endif
     uint32_t name = 1;
     for (const Switches sw : {Switches{true, true, true}, Switches{false, false, false}})
         for (int threads : {1, 5})
-            for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+            for (int type : depths())
                 for (const std::vector<Channel>& ids : formats)
                     for (int side : sides())
                         for (bool onPool : {false, true})
