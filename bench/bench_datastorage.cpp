@@ -5,13 +5,15 @@
 // tile sample memory taken and given back on one and on eight threads, beside posix_memalign;
 // the drop of a channel whose tiles the worker pool has just written (its descriptors pooled and
 // its blocks given back in chains, or as before: `BM_ChannelReleaseHeapDescriptors`,
-// `BM_ChannelReleaseSorted`, both: `BM_ChannelReleaseEarlier`).
+// `BM_ChannelReleaseSorted`, both: `BM_ChannelReleaseEarlier`; every large drop on the pool:
+// `BM_ChannelReleaseUncosted`); the making of a new zero channel (`BM_NewZeroChannel`).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -319,8 +321,9 @@ void BM_ConvertMemory(benchmark::State& state)
 // The drop of a channel of `side` x `side` samples of `type` (1024 tiles at 2048) whose every
 // tile the worker pool has just written on `writers` threads, as a whole-channel call leaves its
 // destination; the drop alone is timed, with the pool on `threads` threads, its tiles released
-// the current way (`pooled`) or one by one on the dropping thread (`oneByOne`, the path before).
-void BM_ChannelRelease(benchmark::State& state, bool pooled)
+// the current way (`pooled`) or one by one on the dropping thread (`oneByOne`, the path before);
+// `pause`: a millisecond between the writes and the drop, the pool's threads asleep by then.
+void BM_ChannelRelease(benchmark::State& state, bool pooled, bool pause = false)
 {
     const int side = int(state.range(0)), type = int(state.range(1));
     const int writers = int(state.range(2)), threads = int(state.range(3));
@@ -338,6 +341,8 @@ void BM_ChannelRelease(benchmark::State& state, bool pooled)
             }
         });
         setWorkThreadCount(threads);
+        // Long enough for the pool's threads to go to sleep.
+        if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const auto start = std::chrono::steady_clock::now();
         delete c;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -358,6 +363,42 @@ void BM_ChannelReleaseUnbatched(benchmark::State& state)
     TileSampleFreeBatch::setEnabled(true);
 }
 BENCHMARK(BM_ChannelReleaseUnbatched)->Apply(releaseCases);
+// The same with every drop of 256 tiles or more on the pool, its threads awake or not (the path
+// before the drops that stay on the caller when its first tiles come quickly and the pool sleeps).
+void BM_ChannelReleaseUncosted(benchmark::State& state)
+{
+    DataChannel::setCostedDrops(false);
+    BM_ChannelRelease(state, true);
+    DataChannel::setCostedDrops(true);
+}
+BENCHMARK(BM_ChannelReleaseUncosted)->Apply(releaseCases);
+BENCHMARK_CAPTURE(BM_ChannelRelease, pooledAfterPause, true, true)->Apply(releaseCases);
+BENCHMARK_CAPTURE(BM_ChannelRelease, oneByOneAfterPause, false, true)->Apply(releaseCases);
+void BM_ChannelReleaseUncostedAfterPause(benchmark::State& state)
+{
+    DataChannel::setCostedDrops(false);
+    BM_ChannelRelease(state, true, true);
+    DataChannel::setCostedDrops(true);
+}
+BENCHMARK(BM_ChannelReleaseUncostedAfterPause)->Apply(releaseCases);
+// The making alone of a new all-zero channel of `side` x `side` samples of `type`, its zero tile's
+// count raised once (`oneStep`) or slot by slot (the path before); the drop is not timed.
+void BM_NewZeroChannel(benchmark::State& state, bool oneStep)
+{
+    const int side = int(state.range(0)), type = int(state.range(1));
+    DataChannel::setOneStepZeroFill(oneStep);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* c = new DataChannel(ISize(side, side), type);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(c);
+        delete c;
+    }
+    DataChannel::setOneStepZeroFill(true);
+    state.SetItemsProcessed(state.iterations() * int64_t((side + 63) / 64) * ((side + 63) / 64));
+}
+BENCHMARK_CAPTURE(BM_NewZeroChannel, oneStep, true)->ArgsProduct({{1024, 2048, 4096}, {-1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NewZeroChannel, slotBySlot, false)->ArgsProduct({{1024, 2048, 4096}, {-1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The same with the tiles' descriptors from the global heap (the path before the descriptor pool).
 void BM_ChannelReleaseHeapDescriptors(benchmark::State& state)
 {

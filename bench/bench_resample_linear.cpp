@@ -89,6 +89,10 @@
 // mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
 // the destination tiles' making and release cost)
+// (`BM_OursSeparateDrops`: workloads 1, 2, 11 and 12 with the destination channels dropped one
+// after another, each its own call of the pool; `BM_OursEarlierDrops`: that, every large drop on
+// the pool whether its threads are awake or not, and each new channel taking the zero tile slot
+// by slot: the paths before)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -268,6 +272,10 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
             else scaleData<ScaleNearest>(&dst, s, dst.bounds(), src.bounds());
         });
         benchmark::DoNotOptimize(&dsts[0]);
+        // Dropped together, as a plane's channels are (DataChannel::setGatheredDrops(false): one
+        // after another, as their destructors drop them).
+        DataChannel* const dropped[3] = {&dsts[0], &dsts[1], &dsts[2]};
+        DataChannel::releaseTogether(dropped, 3);
         break;
     }
     case 6: {
@@ -678,6 +686,28 @@ void BM_OursEarlierRelease(benchmark::State& state)
     DataChannel::setPooledRelease(false);
     BM_Ours(state);
     DataChannel::setPooledRelease(true);
+}
+
+// Ours with the destination channels (of workloads 0 to 5) or a plane's channels dropped one
+// after another, each in its own call of the pool, the path before the gathered drops.
+void BM_OursSeparateDrops(benchmark::State& state)
+{
+    DataChannel::setGatheredDrops(false);
+    BM_Ours(state);
+    DataChannel::setGatheredDrops(true);
+}
+
+// Ours with the separate drops, every large drop on the pool whether or not its threads are awake
+// and the zero tile taken slot by slot by each new channel: the paths before, together.
+void BM_OursEarlierDrops(benchmark::State& state)
+{
+    DataChannel::setGatheredDrops(false);
+    DataChannel::setCostedDrops(false);
+    DataChannel::setOneStepZeroFill(false);
+    BM_Ours(state);
+    DataChannel::setGatheredDrops(true);
+    DataChannel::setCostedDrops(true);
+    DataChannel::setOneStepZeroFill(true);
 }
 
 // Ours with the parts of a call all of one size (the split before the shorter last parts).
@@ -1195,6 +1225,12 @@ BENCHMARK(BM_OursFreshPlans)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursSeparateDrops)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {1, 2, 11, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierDrops)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {1, 2, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEvenParts)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);

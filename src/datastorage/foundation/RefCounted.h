@@ -72,6 +72,9 @@ public:
     }
     // Gives up the pointer without releasing its reference.
     T* detach() noexcept { T* p = m_p; m_p = nullptr; return p; }
+    // Takes over a reference the caller already holds (detach's counterpart), releasing the old
+    // pointer.
+    void attach(T* p) noexcept { T* old = m_p; m_p = p; if (old) intrusiveRelease(old); }
 
     T* get() const noexcept { return m_p; }
     T* operator->() const noexcept { return m_p; }

@@ -378,6 +378,8 @@ int WorkerPool::concurrency() const
     return std::min(m_state->threads + 1, m_state->limit.load(std::memory_order_relaxed));
 }
 
+int WorkerPool::lookingThreads() const { return std::max(0, m_state->watching.load(std::memory_order_relaxed)); }
+
 void WorkerPool::setConcurrency(int threads) { m_state->limit.store(std::max(1, threads), std::memory_order_relaxed); }
 
 void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body)
@@ -438,6 +440,8 @@ double ticksPerMicrosecond()
 }
 
 }  // namespace ns_poolTesting
+
+int lookingPoolThreads() { return WorkerPool::instance().lookingThreads(); }
 
 int workThreadCount() { return WorkerPool::instance().concurrency(); }
 

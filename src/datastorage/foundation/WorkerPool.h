@@ -37,6 +37,10 @@ public:
     // the first exception is rethrown here.
     void forEach(int64_t count, const std::function<void(int64_t)>& body);
 
+    // How many pool threads are idle and still looking for a call now (a call made at once takes
+    // them without a wake-up); a snapshot that may change before the caller acts on it.
+    int lookingThreads() const;
+
     struct State;
 
 private:
@@ -46,6 +50,8 @@ private:
 
 // WorkerPool::instance().forEach(count, part).
 void parallelFor(int64_t count, const std::function<void(int64_t)>& part);
+// WorkerPool::instance().lookingThreads().
+int lookingPoolThreads();
 // WorkerPool::instance().concurrency() and setConcurrency().
 int workThreadCount();
 void setWorkThreadCount(int threads);

@@ -1,6 +1,7 @@
 #include "datastorage/pixels/DataChannel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -104,6 +105,8 @@ static std::atomic<bool> g_fastOpens{true};
 static std::atomic<bool> g_fillPassOver{true};
 // The testing switch of DataChannel::setFreshTilesBeforeLock.
 static std::atomic<bool> g_freshBeforeLock{true};
+// The testing switch of DataChannel::setOneStepZeroFill.
+static std::atomic<bool> g_oneStepZeroFill{true};
 
 class DataChannel::SlotGuard {
 public:
@@ -163,7 +166,14 @@ DataChannel::DataChannel(const SizeT<int>& size, int type) : m_type(type), m_ele
     if (count > 0) {
         m_tiles.reset(new TilePtr[size_t(count)]);
         MonotoneCache::getMonotone(m_tiles[0], m_elementSize, nullptr);
-        for (int64_t i = 1; i < count; ++i) m_tiles[i] = m_tiles[0];
+        if (g_oneStepZeroFill.load(std::memory_order_relaxed)) {
+            // One counter change for every slot after the first, which each take a handle of it.
+            TileDescriptor* const zero = m_tiles[0].get();
+            zero->addRefs(uint32_t(count - 1));
+            for (int64_t i = 1; i < count; ++i) m_tiles[i].attach(zero);
+        } else {
+            for (int64_t i = 1; i < count; ++i) m_tiles[i] = m_tiles[0];
+        }
     }
 }
 
@@ -269,13 +279,104 @@ void releaseHandles(TilePtr* tiles, int64_t begin, int64_t end) noexcept
     if (run) run->releaseRefs(handles);
 }
 
+// The tiles of one channel to release: slots [0, count) of `tiles`.
+struct ReleaseRun {
+    TilePtr* tiles;
+    int64_t count;
+};
+
+// The testing switches of DataChannel::setGatheredDrops and setCostedDrops.
+std::atomic<bool> g_gatheredDrops{true};
+std::atomic<bool> g_costedDrops{true};
+
+// While no pool thread looks for work, a drop releases this many tiles on the caller first, timed,
+// and keeps the rest there when releasing them on the caller at that pace would cost less than
+// waking the pool: what the pool's threads would save the caller beyond their wake-ups and
+// arrivals, about 80 us on a virtual machine (a 1024-tile drop from sleeping threads measured
+// 86-136 us on five threads, against 31-37 us on the caller alone for tiles the caller wrote and
+// 51-61 us for tiles the pool's threads wrote).
+constexpr int64_t kProbeTiles = 64;
+constexpr int64_t kWakeNanoseconds = 80000;
+
+// Releases the tiles of `runs`: on the caller when they are few or the pool has one thread, else
+// in parts of kReleasePart tiles of one run, every run's parts in one call of the pool (after the
+// probe of the caller's cost while the pool's threads sleep). The slots are left empty.
+void releaseRuns(const ReleaseRun* runs, int n) noexcept
+{
+    int64_t total = 0;
+    for (int r = 0; r < n; ++r) total += runs[r].count;
+    int first = 0;      // the first run not released yet
+    int64_t from = 0;   // its first slot not released yet
+    const auto onCaller = [&] {
+        for (int r = first; r < n; ++r) releaseHandles(runs[r].tiles, r == first ? from : 0, runs[r].count);
+    };
+    if (total < kPooledReleaseTiles || workThreadCount() <= 1) {
+        onCaller();
+        return;
+    }
+    if (g_costedDrops.load(std::memory_order_relaxed) && lookingPoolThreads() == 0) {
+        const auto began = std::chrono::steady_clock::now();
+        int64_t probed = 0;
+        while (first < n && probed < kProbeTiles) {
+            const int64_t take = std::min(runs[first].count - from, kProbeTiles - probed);
+            releaseHandles(runs[first].tiles, from, from + take);
+            probed += take;
+            from += take;
+            if (from == runs[first].count) {
+                ++first;
+                from = 0;
+            }
+        }
+        const int64_t spent =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count();
+        // The caller's time for the rest, less the share it would still take with the pool.
+        const int threads = workThreadCount();
+        const double rest = double(spent) / double(std::max<int64_t>(probed, 1)) * double(total - probed);
+        if (rest * double(threads - 1) / double(threads) <= double(kWakeNanoseconds) || total - probed < kPooledReleaseTiles) {
+            onCaller();
+            return;
+        }
+    }
+    try {
+        struct Part {
+            TilePtr* tiles;
+            int64_t begin, end;
+        };
+        std::vector<Part> parts;
+        parts.reserve(size_t(total / kReleasePart) + size_t(n) + 1);
+        for (int r = first; r < n; ++r) {
+            const int64_t begin = r == first ? from : 0, count = runs[r].count - begin;
+            if (count <= 0) continue;
+            // As parallelRanges splits one channel: parts of kReleasePart tiles or a little more.
+            const int64_t pieces = std::max<int64_t>(count / kReleasePart, 1);
+            const int64_t chunk = (count + pieces - 1) / pieces;
+            for (int64_t b = begin; b < runs[r].count; b += chunk)
+                parts.push_back({runs[r].tiles, b, std::min(runs[r].count, b + chunk)});
+        }
+        parallelFor(int64_t(parts.size()), [&parts](int64_t k) {
+            const Part& p = parts[size_t(k)];
+            releaseHandles(p.tiles, p.begin, p.end);
+        });
+        return;
+    } catch (...) {
+        // The pool could not take the call (no memory for it): the parts that ran left their
+        // slots empty, the rest are released below.
+    }
+    onCaller();
+}
+
 }  // namespace
 
-DataChannel::~DataChannel()
+void DataChannel::releaseOwnTiles() noexcept
 {
     if (!m_tiles || !g_pooledRelease.load(std::memory_order_relaxed)) return;  // released slot by slot
     TilePtr* tiles = m_tiles.get();
     const int64_t count = int64_t(m_tilesAcross) * m_tilesDown;
+    if (g_costedDrops.load(std::memory_order_relaxed)) {
+        const ReleaseRun run{tiles, count};
+        releaseRuns(&run, 1);
+        return;
+    }
     if (count >= kPooledReleaseTiles && workThreadCount() > 1) {
         try {
             parallelRanges(count, kReleasePart, count / kReleasePart,
@@ -288,6 +389,62 @@ DataChannel::~DataChannel()
     }
     releaseHandles(tiles, 0, count);
 }
+
+DataChannel::~DataChannel() { releaseOwnTiles(); }
+
+void DataChannel::forgetTiles() noexcept
+{
+    m_tiles.reset();  // slot by slot where the release was left to it (pooled release off)
+    m_size = SizeT<int>(0, 0);
+    m_tilesAcross = 0;
+    m_tilesDown = 0;
+    m_mayHoldUnchecked.store(false, std::memory_order_relaxed);
+}
+
+void DataChannel::releaseTogether(DataChannel* const* channels, int count) noexcept
+{
+    if (!g_gatheredDrops.load(std::memory_order_relaxed) || !g_pooledRelease.load(std::memory_order_relaxed)) {
+        for (int i = 0; i < count; ++i)
+            if (channels[i]) {
+                channels[i]->releaseOwnTiles();
+                channels[i]->forgetTiles();
+            }
+        return;
+    }
+    constexpr int kOnStack = 16;
+    ReleaseRun stackRuns[kOnStack] = {};
+    std::vector<ReleaseRun> heapRuns;
+    ReleaseRun* runs = stackRuns;
+    if (count > kOnStack) {
+        try {
+            heapRuns.resize(size_t(count));
+            runs = heapRuns.data();
+        } catch (...) {
+            for (int i = 0; i < count; ++i)
+                if (channels[i]) {
+                    channels[i]->releaseOwnTiles();
+                    channels[i]->forgetTiles();
+                }
+            return;
+        }
+    }
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        DataChannel* c = channels[i];
+        if (c && c->m_tiles) runs[n++] = {c->m_tiles.get(), int64_t(c->m_tilesAcross) * c->m_tilesDown};
+    }
+    releaseRuns(runs, n);
+    for (int i = 0; i < count; ++i)
+        if (channels[i]) channels[i]->forgetTiles();
+}
+
+void DataChannel::setGatheredDrops(bool enabled) { g_gatheredDrops.store(enabled, std::memory_order_relaxed); }
+
+bool DataChannel::gatheredDrops() { return g_gatheredDrops.load(std::memory_order_relaxed); }
+
+void DataChannel::setCostedDrops(bool enabled) { g_costedDrops.store(enabled, std::memory_order_relaxed); }
+
+void DataChannel::setOneStepZeroFill(bool enabled) { g_oneStepZeroFill.store(enabled, std::memory_order_relaxed); }
 
 void DataChannel::setFillPassOver(bool enabled) { g_fillPassOver.store(enabled, std::memory_order_relaxed); }
 

@@ -63,6 +63,25 @@ public:
     // (the path before), for tests and benchmarks.
     static void setPooledRelease(bool enabled);
     static bool pooledRelease();
+    // Releases the tiles of `count` distinct channels that no other thread uses meanwhile (the
+    // channels of a plane, the destinations of one call), as their destructors would, but in one
+    // call of the worker pool for all of them when they are many; each channel is left 0 x 0
+    // without tiles, its sample type kept. Null entries are passed over. Every tile that only
+    // these channels held is destroyed before it returns.
+    static void releaseTogether(DataChannel* const* channels, int count) noexcept;
+    // Process-wide: false makes releaseTogether (and a plane's destructor) release the channels
+    // one after another, each as its destructor does (the path before), for tests and benchmarks.
+    static void setGatheredDrops(bool enabled);
+    static bool gatheredDrops();
+    // Process-wide: false releases the tiles of a large drop on the worker pool whether or not
+    // its threads are awake (the path before); true, while none is looking for work, releases a
+    // few tiles on the caller first, timed, and keeps the rest there when waking the pool would
+    // cost more than it saves. For tests and benchmarks.
+    static void setCostedDrops(bool enabled);
+    // Process-wide: false makes a new channel take its zero tile slot by slot, one counter change
+    // each (the path before); true raises the tile's count once by the tile count. For tests and
+    // benchmarks.
+    static void setOneStepZeroFill(bool enabled);
 
     void swap(DataChannel& other);
     // New all-zero channel of `size`; with `keep`, tile positions present in both share the
@@ -164,6 +183,10 @@ private:
     void copyTiles(const DataChannel& from, const RectT<int>& d, const RectT<int>& tiles, int64_t first, int64_t last,
                    int offX, int offY, bool streaming, bool runs);
     bool validTile(int n) const { return n >= 0 && n < m_tilesAcross * m_tilesDown; }
+    // The tiles' release of the destructor; leaves the slots empty.
+    void releaseOwnTiles() noexcept;
+    // Leaves the channel 0 x 0 without its (emptied) slot array.
+    void forgetTiles() noexcept;
     // While a ReadScope lives and every tile was settled when it began: the slots hold their tiles
     // and nobody writes the channel, so its tiles may be read without the slot locks.
     bool lockFreeReads() const

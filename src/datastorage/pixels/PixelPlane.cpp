@@ -61,7 +61,17 @@ PixelPlane& PixelPlane::operator=(const PixelPlane& other)
     return *this;
 }
 
-PixelPlane::~PixelPlane() = default;
+PixelPlane::~PixelPlane()
+{
+    // The channels only this plane holds release their tiles together (one call of the worker
+    // pool for all of them); their handles then drop channels without tiles.
+    if (!DataChannel::gatheredDrops()) return;
+    DataChannel* sole[ChannelIdCount];
+    int n = 0;
+    for (const DataChannel::ptr_t& c : m_channels)
+        if (c && c->refCount() == 1 && c->tileCount() > 0) sole[n++] = c.get();
+    if (n > 1) DataChannel::releaseTogether(sole, n);
+}
 
 void PixelPlane::setGeometry(const SizeT<int>& size)
 {

@@ -43,6 +43,8 @@ public:
     PixelPlane(const SizeT<int>& size, int commonType, int channelCount, const PalettePtr& palette,
                const ProfilePtr& profile, const DataChannel::ptr_t* channels, int slotCount);
     PixelPlane& operator=(const PixelPlane& other);
+    // The channels only this plane holds release their tiles together
+    // (DataChannel::releaseTogether) before their handles go.
     ~PixelPlane() override;
 
     void swap(PixelPlane& other);

@@ -52,6 +52,9 @@ public:
     // last holder of any kind.
     void addRef() const noexcept { m_counts.fetch_add(kHandle, std::memory_order_relaxed); }
     void releaseRef() const noexcept { release(kHandle); }
+    // Adds `count` handles at once (one counter change), for slots that then take the tile
+    // through SmartPtr::attach.
+    void addRefs(uint32_t count) const noexcept { m_counts.fetch_add(uint64_t(count) * kHandle, std::memory_order_relaxed); }
     // Releases `count` handles at once (one counter change).
     void releaseRefs(uint32_t count) const noexcept
     {
