@@ -444,13 +444,16 @@ void BM_OursCallerFill(benchmark::State& state)
     ns_affineTesting::setFillInParts(true);
 }
 
-// Workload 10 with every tile of the fused rows' parts filled before it is mapped (the path
-// before the parts left the tiles they write whole unfilled).
+// Workload 10 with every tile of the fused rows' parts filled whole before it is mapped (the path
+// before the parts left the tiles they write whole unfilled and filled only the pixels outside
+// the fused part of the others).
 void BM_OursFilledHalfTiles(benchmark::State& state)
 {
     ns_affineTesting::setUnfilledHalfTiles(false);
+    ns_affineTesting::setHalfRemainderFills(false);
     BM_Ours(state);
     ns_affineTesting::setUnfilledHalfTiles(true);
+    ns_affineTesting::setHalfRemainderFills(true);
 }
 
 // Workloads 11 and 12 with the per-pixel border cells mapped again (the path before the table cells).

@@ -1527,16 +1527,45 @@ TEST(BilinearTransform, TwiceMapPathsGiveTheBitsOfThePathsBefore)
 namespace {
 
 // The plane paths of the x0.5 maps (the fused rows' parts) against the paths before them, set by
-// `on`: the fill in the parts leaving the tiles the fused rows write whole unfilled.
-void useHalfPlanePaths(bool on) { ns_affineTesting::setUnfilledHalfTiles(on); }
+// `on`: the fill in the parts leaving the tiles the fused rows write whole unfilled, and filling
+// only the pixels outside the fused part of the other tiles that reach into it.
+void useHalfPlanePaths(bool on)
+{
+    ns_affineTesting::setUnfilledHalfTiles(on);
+    ns_affineTesting::setHalfRemainderFills(on);
+}
+
+// Stops the work after a number of steps.
+class StopAfterSteps : public ProgressData {
+public:
+    explicit StopAfterSteps(int after) : m_after(after) {}
+    void done() override
+    {
+        ProgressData::done();
+        step();
+    }
+    void done(int64_t count) override
+    {
+        ProgressData::done(count);
+        step();
+    }
+
+private:
+    void step()
+    {
+        if (++m_steps >= m_after) setStop(true);
+    }
+    int m_after, m_steps = 0;
+};
 
 // Maps x -> 2x, shifted by whole and half pixels, over sources of sides around the tile side and
 // one large, whole, partial and offset rectangles into destinations that are not blank (one value,
 // or noise), planes of one, three and four channels with and without source and destination
 // alpha, source tiles of one value, the default fill and a fill of their own: the plane paths of
-// the fused rows on one, three and five threads give the bits of the paths before on one. Then a
-// call stopped before it starts: on one thread the bits of the paths before, on three each pixel
-// of the rectangle the fill or what the whole call gives it, the rest as it was.
+// the fused rows on one, three and five threads give the bits of the paths before on one. Then
+// calls stopped before they start and after some steps: on one thread the bits of the paths
+// before, on three each pixel of the rectangle the fill or what the whole call gives it, the rest
+// as it was.
 template <typename T>
 void checkHalfPlanePaths(uint64_t seed)
 {
@@ -1595,14 +1624,14 @@ void checkHalfPlanePaths(uint64_t seed)
     const DAffineTransform m = DAffineTransform::scaling(2.0, 2.0);
     const IRect rect(5, 3, 290, 260);
     const T fills[3] = {T(11), T(22), T(33)};
-    const auto run = [&](bool on, int threads, bool stopped) {
+    const auto run = [&](bool on, int threads, bool stopped, int after = 0) {
         setWorkThreadCount(threads);
         useHalfPlanePaths(on);
         PixelPlane dst(format, ISize(300, 260));
         const T start = T(3);
         for (Channel c : {Red, Green, Blue}) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
-        ProgressData stop;
-        stop.setStop(true);
+        StopAfterSteps stop(after);
+        stop.setStop(after == 0);
         EXPECT_EQ((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, stopped ? &stop : nullptr, fills)), !stopped);
         setWorkThreadCount(previousThreads);
         useHalfPlanePaths(true);
@@ -1610,8 +1639,10 @@ void checkHalfPlanePaths(uint64_t seed)
         for (Channel c : {Red, Green, Blue}) out.push_back(samples<T>(*dst.channelReadOnly(c)));
         return out;
     };
-    const std::vector<std::vector<T>> results[2] = {run(false, 1, true), run(true, 1, true)};
-    ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2)) << "seed " << seed << " stopped";
+    for (int after : {0, 1, 5, 13, 20, 21, 22, 23}) {
+        const std::vector<std::vector<T>> results[2] = {run(false, 1, true, after), run(true, 1, true, after)};
+        ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2)) << "seed " << seed << " stopped after " << after << " steps";
+    }
     const auto whole = run(true, 3, false), stopped = run(true, 3, true);
     for (size_t c = 0; c < 3; ++c)
         for (int y = 0; y < 260; ++y)

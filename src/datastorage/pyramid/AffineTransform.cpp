@@ -3433,6 +3433,7 @@ std::atomic<bool> g_skipWrittenRows{true};
 std::atomic<bool> g_keptStepColumns{true};
 std::atomic<bool> g_fillInParts{true};
 std::atomic<bool> g_unfilledHalfTiles{true};
+std::atomic<bool> g_halfRemainderFills{true};
 std::atomic<bool> g_tableCells{true};
 std::atomic<bool> g_keptRowStates{true};
 std::atomic<bool> g_edgeScaledRows{true};
@@ -4199,6 +4200,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // The parts of the fused x0.5 rows leave the tiles they write whole unfilled too (each fill of
     // a whole tile took the single-value cache's lock, on which the parts' threads met).
     const bool unfilledHalfTiles = g_unfilledHalfTiles.load(std::memory_order_relaxed);
+    const bool halfRemainderFills = g_halfRemainderFills.load(std::memory_order_relaxed);
     if (dstAlpha) {
         const T zero = 0;
         dst.channelWriteOnly(R, Alpha)->fillRect(R, &zero);
@@ -4286,11 +4288,16 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // The fill of the part's tiles that the paths below may leave partly alone: all but those
     // whose block lies inside the source, which (opaque, without fused rows) take one value per
     // channel or the stepped rows, both writing every pixel of the tile's part in every channel.
-    // `from` on: only the tiles that are written whole, for a part stopped before it mapped them.
+    // `from` on, for a part stopped before it mapped them (`stopped`): the tiles that are written
+    // whole, and the fused parts of those below whose fused part was not written.
     // Under the fused rows the same test holds: a tile whose block lies inside has every pixel's
     // taps inside, so the fused rows write it whole, or (a block of one value per channel, a
-    // source tile that cannot be read) the paths below do as without them.
-    const auto fillTiles = [&](int64_t from, bool writtenWhole) {
+    // source tile that cannot be read) the paths below do as without them. The other tiles that
+    // reach into the fused part have only the pixels outside it filled first (every pixel of
+    // the fused part is written by the fused rows or, its taps inside, by the paths below): a
+    // whole tile's fill took the single-value cache's lock.
+    int64_t innerWritten = -1;  // the last tile whose fused part the fused rows wrote
+    const auto fillTiles = [&](int64_t from, bool stopped) {
         for (int64_t tile = from; tile < tileB; ++tile) {
             const int tx = span.tx(tile), ty = span.ty(tile);
             const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
@@ -4300,8 +4307,17 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 const RectT<int> S = nearestTransformBounds(tileP, m);
                 whole = !S.isEmpty() && inside(scale.block(S, mx, my), W, H);
             }
-            if (whole != writtenWhole) continue;
-            for (int i = 0; i < n; ++i) fillPart(*dstCh[size_t(i)], ty * dst.tilesAcross() + tx, tileP, &fills[size_t(i)]);
+            const int tn = ty * dst.tilesAcross() + tx;
+            const RectT<int> inner = halfRemainderFills && !whole ? tileP & halfInterior : RectT<int>();
+            if (!inner.isEmpty()) {
+                RectT<int> rest[2] = {inner};
+                const int restCount = stopped ? (tile == innerWritten ? 0 : 1) : remainderParts(tileP, inner, rest);
+                for (int i = 0; i < n; ++i)
+                    for (int k = 0; k < restCount; ++k) dstCh[size_t(i)]->fillRect(rest[k], &fills[size_t(i)]);
+                continue;
+            }
+            if (whole != stopped) continue;
+            for (int i = 0; i < n; ++i) fillPart(*dstCh[size_t(i)], tn, tileP, &fills[size_t(i)]);
         }
     };
     if (fillInParts) fillTiles(tileA, false);
@@ -4376,6 +4392,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         }
                         halfRows[size_t(i)].run(writers[size_t(i)].dataT<T>());
                     }
+                    innerWritten = tile;
                     if (dstA) {
                         alphaWriter.switchTo(-1);
                         fillPart(*dstA, tn, inner, &full);
@@ -5286,6 +5303,7 @@ void ns_affineTesting::setKeptStepColumns(bool on) { g_keptStepColumns.store(on)
 void ns_affineTesting::setEdgeScaledRows(bool on) { g_edgeScaledRows.store(on); }
 void ns_affineTesting::setFillInParts(bool on) { g_fillInParts.store(on); }
 void ns_affineTesting::setUnfilledHalfTiles(bool on) { g_unfilledHalfTiles.store(on); }
+void ns_affineTesting::setHalfRemainderFills(bool on) { g_halfRemainderFills.store(on); }
 void ns_affineTesting::setTableCells(bool on) { g_tableCells.store(on); }
 void ns_affineTesting::setKeptRowStates(bool on) { g_keptRowStates.store(on); }
 void ns_affineTesting::setMaskedBlocks(bool on) { g_maskedBlocks.store(on); }
