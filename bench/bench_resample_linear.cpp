@@ -56,7 +56,8 @@
 // path before the masked block copies; `BM_OursEarlierBorders`: workload 11 with its border tiles'
 // pixels on the exact rows and the per-pixel loop; `BM_OursTileSteps`: workload 11 with every opaque
 // tile stepping its own columns; `BM_OursCallerFill`: workload 11 with the destination filled on the
-// caller before the parts; `BM_OursMappedCells`: workloads 11 and 12 with the border pixels' cells
+// caller before the parts; `BM_OursFilledHalfTiles`: workload 10 with every tile of the fused
+// rows' parts filled first; `BM_OursMappedCells`: workloads 11 and 12 with the border pixels' cells
 // mapped again; `BM_OursFreshStates`: workloads 11 and 12 with each part's rows' states made afresh;
 // `BM_OursEarlierX2`: the six off, the code before)
 // (`BM_OursOwnTables`: workload 1 with each part buffer's own column and row tables, the path
@@ -449,6 +450,18 @@ void BM_OursCallerFill(benchmark::State& state)
     ns_affineTesting::setFillInParts(false);
     BM_Ours(state);
     ns_affineTesting::setFillInParts(true);
+}
+
+// Workload 10 with every tile of the fused rows' parts filled whole before it is mapped (the path
+// before the parts left the tiles they write whole unfilled and filled only the pixels outside
+// the fused part of the others).
+void BM_OursFilledHalfTiles(benchmark::State& state)
+{
+    ns_affineTesting::setUnfilledHalfTiles(false);
+    ns_affineTesting::setHalfRemainderFills(false);
+    BM_Ours(state);
+    ns_affineTesting::setUnfilledHalfTiles(true);
+    ns_affineTesting::setHalfRemainderFills(true);
 }
 
 // Workloads 11 and 12 with the per-pixel border cells mapped again (the path before the table cells).
@@ -1157,6 +1170,7 @@ BENCHMARK(BM_OursTileSteps)->Apply([](benchmark::internal::Benchmark* b) { cases
 BENCHMARK(BM_OursCallerFill)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {7, 11}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursFilledHalfTiles)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 10); });
 BENCHMARK(BM_OursMappedCells)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {11, 12}) cases(b, true, false, w);
 });
@@ -1270,7 +1284,7 @@ BENCHMARK(BM_OursCopiedBlocks)->Apply([](benchmark::internal::Benchmark* b) { ca
 BENCHMARK(BM_OursNarrowOffsets)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4, 7, 11, 12}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 7, 10, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);

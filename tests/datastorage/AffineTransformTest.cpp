@@ -1526,6 +1526,146 @@ TEST(BilinearTransform, TwiceMapPathsGiveTheBitsOfThePathsBefore)
 
 namespace {
 
+// The plane paths of the x0.5 maps (the fused rows' parts) against the paths before them, set by
+// `on`: the fill in the parts leaving the tiles the fused rows write whole unfilled, and filling
+// only the pixels outside the fused part of the other tiles that reach into it.
+void useHalfPlanePaths(bool on)
+{
+    ns_affineTesting::setUnfilledHalfTiles(on);
+    ns_affineTesting::setHalfRemainderFills(on);
+}
+
+// Stops the work after a number of steps.
+class StopAfterSteps : public ProgressData {
+public:
+    explicit StopAfterSteps(int after) : m_after(after) {}
+    void done() override
+    {
+        ProgressData::done();
+        step();
+    }
+    void done(int64_t count) override
+    {
+        ProgressData::done(count);
+        step();
+    }
+
+private:
+    void step()
+    {
+        if (++m_steps >= m_after) setStop(true);
+    }
+    int m_after, m_steps = 0;
+};
+
+// Maps x -> 2x, shifted by whole and half pixels, over sources of sides around the tile side and
+// one large, whole, partial and offset rectangles into destinations that are not blank (one value,
+// or noise), planes of one, three and four channels with and without source and destination
+// alpha, source tiles of one value, the default fill and a fill of their own: the plane paths of
+// the fused rows on one, three and five threads give the bits of the paths before on one. Then
+// calls stopped before they start and after some steps: on one thread the bits of the paths
+// before, on three each pixel of the rectangle the fill or what the whole call gives it, the rest
+// as it was.
+template <typename T>
+void checkHalfPlanePaths(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int previousThreads = workThreadCount();
+    const std::initializer_list<ScaleShift> maps = {{2, 2, 0, 0}, {2, 2, 1, -2}, {2, 2, 0, 0}, {-2, 2, 0, 0}, {2, 2, 0, 0}, {2, 2, 0.5, 0}};
+    forEachScaledMapCase(rng, maps, 1, [&](const ScaledMapCase& mc) {
+        const int round = mc.round, sw = mc.sw, sh = mc.sh;
+        // The case's kind drawn (the maps repeat with the rounds): some destinations reach past
+        // the source's half (whole tiles outside it).
+        const bool past = rng.chance(0.5);
+        const int dw = past ? mc.dw + 70 : mc.dw, dh = past ? mc.dh + 3 : mc.dh;
+        const IRect rect = !past ? mc.rect : (rng.chance(0.5) ? IRect(-3, 5, dw - 1, dh + 4) : IRect(0, 0, dw, dh));
+        const std::vector<Channel>& ids = sets[size_t(rng.uniform(0, 2))];
+        const bool alpha = rng.chance(0.2), dstAlpha = rng.chance(0.2), noisyDst = rng.chance(0.5);
+        const bool flatTiles = rng.chance(0.5), ownFills = rng.chance(0.5);
+        PixelFormat format, dstFormat;
+        for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+        if (alpha) format.addChannel(Alpha, type);
+        if (dstAlpha) dstFormat.addChannel(Alpha, type);
+        PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
+        if (flatTiles) {
+            const T flat = T(std::is_same_v<T, float> ? T(0.1) : T(77));
+            for (Channel c : ids) src.channelReadWrite(c)->fillRect(IRect(0, 64, 256, 192), &flat);
+        }
+        std::vector<T> fills(ids.size(), T(std::is_same_v<T, float> ? T(0.25) : T(9)));
+        const T* planeFills = ownFills ? fills.data() : nullptr;
+        std::vector<std::vector<T>> dstNoise;
+        if (noisyDst)
+            for (size_t c = 0; c <= ids.size(); ++c) dstNoise.push_back(noise<T>(rng, dw, dh));
+        // Forms: the paths before on one thread (the reference), the new ones on one, three and five.
+        constexpr int kForms = 4;
+        std::vector<std::vector<T>> results[kForms];
+        for (int form = 0; form < kForms; ++form) {
+            setWorkThreadCount(form <= 1 ? 1 : (form == 2 ? 3 : 5));
+            useHalfPlanePaths(form != 0);
+            PixelPlane dst(dstFormat, ISize(dw, dh));
+            startDestination<T>(dst, dstNoise);
+            EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, mc.m, nullptr, planeFills)));
+            for (Channel id : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(id)));
+        }
+        setWorkThreadCount(previousThreads);
+        useHalfPlanePaths(true);
+        ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
+            << "seed " << seed << " round " << round << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
+            << (dstAlpha ? " +dst alpha " : " ") << describe(mc) << (past ? " past the half" : "") << " into " << dw << "x" << dh << " rect "
+            << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom
+            << (planeFills ? " own fills" : "") << (noisyDst ? " noisy destination" : "");
+    });
+
+    PixelFormat format;
+    for (Channel c : {Red, Green, Blue}) format.addChannel(c, type);
+    const PixelPlane src = noisyPlane<T>(rng, format, {Red, Green, Blue}, false, 600, 520, 3);
+    const DAffineTransform m = DAffineTransform::scaling(2.0, 2.0);
+    const IRect rect(5, 3, 290, 260);
+    const T fills[3] = {T(11), T(22), T(33)};
+    const auto run = [&](bool on, int threads, bool stopped, int after = 0) {
+        setWorkThreadCount(threads);
+        useHalfPlanePaths(on);
+        PixelPlane dst(format, ISize(300, 260));
+        const T start = T(3);
+        for (Channel c : {Red, Green, Blue}) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+        StopAfterSteps stop(after);
+        stop.setStop(after == 0);
+        EXPECT_EQ((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, stopped ? &stop : nullptr, fills)), !stopped);
+        setWorkThreadCount(previousThreads);
+        useHalfPlanePaths(true);
+        std::vector<std::vector<T>> out;
+        for (Channel c : {Red, Green, Blue}) out.push_back(samples<T>(*dst.channelReadOnly(c)));
+        return out;
+    };
+    for (int after : {0, 1, 5, 13, 20, 21, 22, 23}) {
+        const std::vector<std::vector<T>> results[2] = {run(false, 1, true, after), run(true, 1, true, after)};
+        ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2)) << "seed " << seed << " stopped after " << after << " steps";
+    }
+    const auto whole = run(true, 3, false), stopped = run(true, 3, true);
+    for (size_t c = 0; c < 3; ++c)
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const size_t k = size_t(y) * 300 + size_t(x);
+                if (!rect.contains(x, y))
+                    ASSERT_EQ(stopped[c][k], T(3)) << x << "," << y;
+                else
+                    ASSERT_TRUE(stopped[c][k] == fills[c] || stopped[c][k] == whole[c][k]) << "channel " << c << " at " << x << "," << y;
+            }
+}
+
+}  // namespace
+
+TEST(BilinearTransform, HalfPlanePathsGiveTheBitsOfThePathsBefore)
+{
+    checkHalfPlanePaths<uint8_t>(231);
+    checkHalfPlanePaths<uint16_t>(232);
+    checkHalfPlanePaths<float>(233);
+}
+
+namespace {
+
 // The sixteen-column rows' narrow taps (one conversion of 16 samples a group) against the taps
 // before them: RGB, gray and CMYK planes without alpha and with alpha all 0, all full, in regions
 // (0, full and between) and noise, under maps by 2, flipped, shifted by whole and half pixels, by

@@ -3432,6 +3432,8 @@ std::atomic<bool> g_halfRows{true};
 std::atomic<bool> g_skipWrittenRows{true};
 std::atomic<bool> g_keptStepColumns{true};
 std::atomic<bool> g_fillInParts{true};
+std::atomic<bool> g_unfilledHalfTiles{true};
+std::atomic<bool> g_halfRemainderFills{true};
 std::atomic<bool> g_tableCells{true};
 std::atomic<bool> g_keptRowStates{true};
 std::atomic<bool> g_edgeScaledRows{true};
@@ -4195,6 +4197,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // written, and the bilinear block of the test below holds that block.
     const bool fillInParts = (K == KBilinear || K == KNearest) && !dstAlpha && !srcAlpha && reaches && &src != &dst &&
                              g_fillInParts.load(std::memory_order_relaxed);
+    // The parts of the fused x0.5 rows leave the tiles they write whole unfilled too (each fill of
+    // a whole tile took the single-value cache's lock, on which the parts' threads met).
+    const bool unfilledHalfTiles = g_unfilledHalfTiles.load(std::memory_order_relaxed);
+    const bool halfRemainderFills = g_halfRemainderFills.load(std::memory_order_relaxed);
     if (dstAlpha) {
         const T zero = 0;
         dst.channelWriteOnly(R, Alpha)->fillRect(R, &zero);
@@ -4282,19 +4288,36 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // The fill of the part's tiles that the paths below may leave partly alone: all but those
     // whose block lies inside the source, which (opaque, without fused rows) take one value per
     // channel or the stepped rows, both writing every pixel of the tile's part in every channel.
-    // `from` on: only the tiles that are written whole, for a part stopped before it mapped them.
-    const auto fillTiles = [&](int64_t from, bool writtenWhole) {
+    // `from` on, for a part stopped before it mapped them (`stopped`): the tiles that are written
+    // whole, and the fused parts of those below whose fused part was not written.
+    // Under the fused rows the same test holds: a tile whose block lies inside has every pixel's
+    // taps inside, so the fused rows write it whole, or (a block of one value per channel, a
+    // source tile that cannot be read) the paths below do as without them. The other tiles that
+    // reach into the fused part have only the pixels outside it filled first (every pixel of
+    // the fused part is written by the fused rows or, its taps inside, by the paths below): a
+    // whole tile's fill took the single-value cache's lock.
+    int64_t innerWritten = -1;  // the last tile whose fused part the fused rows wrote
+    const auto fillTiles = [&](int64_t from, bool stopped) {
         for (int64_t tile = from; tile < tileB; ++tile) {
             const int tx = span.tx(tile), ty = span.ty(tile);
             const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
             if (tileP.isEmpty()) continue;
             bool whole = false;
-            if (halfInterior.isEmpty() && tileP.width() >= 2 && tileP.height() >= 2) {
+            if ((halfInterior.isEmpty() || unfilledHalfTiles) && tileP.width() >= 2 && tileP.height() >= 2) {
                 const RectT<int> S = nearestTransformBounds(tileP, m);
                 whole = !S.isEmpty() && inside(scale.block(S, mx, my), W, H);
             }
-            if (whole != writtenWhole) continue;
-            for (int i = 0; i < n; ++i) fillPart(*dstCh[size_t(i)], ty * dst.tilesAcross() + tx, tileP, &fills[size_t(i)]);
+            const int tn = ty * dst.tilesAcross() + tx;
+            const RectT<int> inner = halfRemainderFills && !whole ? tileP & halfInterior : RectT<int>();
+            if (!inner.isEmpty()) {
+                RectT<int> rest[2] = {inner};
+                const int restCount = stopped ? (tile == innerWritten ? 0 : 1) : remainderParts(tileP, inner, rest);
+                for (int i = 0; i < n; ++i)
+                    for (int k = 0; k < restCount; ++k) dstCh[size_t(i)]->fillRect(rest[k], &fills[size_t(i)]);
+                continue;
+            }
+            if (whole != stopped) continue;
+            for (int i = 0; i < n; ++i) fillPart(*dstCh[size_t(i)], tn, tileP, &fills[size_t(i)]);
         }
     };
     if (fillInParts) fillTiles(tileA, false);
@@ -4369,12 +4392,16 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         }
                         halfRows[size_t(i)].run(writers[size_t(i)].dataT<T>());
                     }
+                    innerWritten = tile;
                     if (dstA) {
                         alphaWriter.switchTo(-1);
                         fillPart(*dstA, tn, inner, &full);
                     }
                     partCount = remainderParts(tileP, inner, parts);
-                    if (!steps.testThenDone(area(inner))) return;
+                    if (!steps.testThenDone(area(inner))) {
+                        if (unfilledHalfTiles) reached = tile + 1;  // mapped: not filled again
+                        return;
+                    }
                 }
             }
             for (int part = 0; part < partCount; ++part) {
@@ -5190,7 +5217,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                 }
             }
-            if (!steps.testThenDone(area(P))) return;
+            if (!steps.testThenDone(area(P))) {
+                if (unfilledHalfTiles && !halfInterior.isEmpty()) reached = tile + 1;  // as above
+                return;
+            }
             }
         }
     }
@@ -5272,6 +5302,8 @@ void ns_affineTesting::setSkipWrittenRows(bool on) { g_skipWrittenRows.store(on)
 void ns_affineTesting::setKeptStepColumns(bool on) { g_keptStepColumns.store(on); }
 void ns_affineTesting::setEdgeScaledRows(bool on) { g_edgeScaledRows.store(on); }
 void ns_affineTesting::setFillInParts(bool on) { g_fillInParts.store(on); }
+void ns_affineTesting::setUnfilledHalfTiles(bool on) { g_unfilledHalfTiles.store(on); }
+void ns_affineTesting::setHalfRemainderFills(bool on) { g_halfRemainderFills.store(on); }
 void ns_affineTesting::setTableCells(bool on) { g_tableCells.store(on); }
 void ns_affineTesting::setKeptRowStates(bool on) { g_keptRowStates.store(on); }
 void ns_affineTesting::setMaskedBlocks(bool on) { g_maskedBlocks.store(on); }

@@ -218,6 +218,14 @@ void setEdgeScaledRows(bool on);
 // its own tiles of the rectangle before it maps them; off, the whole rectangle is filled on the
 // caller first.
 void setFillInParts(bool on);
+// Turns off and on the fill in the parts of the tiles the fused x0.5 rows of a plane map write
+// whole (on by default; with the fill in the parts): off, every tile of those parts is filled
+// before it is mapped, as before.
+void setUnfilledHalfTiles(bool on);
+// Turns off and on the fill of only the pixels outside the fused x0.5 rows' part of the other
+// tiles that reach into it (on by default; with the fill in the parts): off, such a tile is filled
+// whole before it is mapped, as before.
+void setHalfRemainderFills(bool on);
 // Turns off and on the table cells of plane tiles under axis-aligned maps whose weighted or border
 // rows have column and row tables (on by default): the pixels those rows leave to the per-pixel
 // loop take the tables' source points, cells and fractions; off, each is mapped again. The same
