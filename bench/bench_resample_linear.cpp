@@ -104,6 +104,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <tuple>
@@ -331,60 +332,56 @@ void BM_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
+// Ours with the given paths switched off for the run (each the path before a change, kept behind
+// its testing switch), switched on again after it, for before and after in the same run.
+using PathSwitch = void (*)(bool);
+void oursWithout(benchmark::State& state, std::initializer_list<PathSwitch> off)
+{
+    for (PathSwitch set : off) set(false);
+    BM_Ours(state);
+    for (PathSwitch set : off) set(true);
+}
+
 // Ours with the channels' calls of workloads 0 to 5 one after another, each its own call of the
 // pool (the path before gatherRanges), for before and after in the same run.
 void BM_OursSeparateCalls(benchmark::State& state)
 {
-    setGatheredRanges(false);
-    BM_Ours(state);
-    setGatheredRanges(true);
+    oursWithout(state, {setGatheredRanges});
 }
 
 // Ours with the tile memory's threads on its first 8 shards (the split before), for before and
 // after in the same run.
 void BM_OursNarrowShards(benchmark::State& state)
 {
-    TileSampleArena::setWideShards(false);
-    BM_Ours(state);
-    TileSampleArena::setWideShards(true);
+    oursWithout(state, {TileSampleArena::setWideShards});
 }
 
 // Ours with every call making its parts' buffers afresh (the path before their shelf).
 void BM_OursFreshBuffers(benchmark::State& state)
 {
-    ns_affineTesting::setKeptPartBuffers(false);
-    BM_Ours(state);
-    ns_affineTesting::setKeptPartBuffers(true);
+    oursWithout(state, {ns_affineTesting::setKeptPartBuffers});
 }
 
 // All of the above off: the code before, for workloads 0 to 5 and 12.
 void BM_OursBefore(benchmark::State& state)
 {
-    ns_affineTesting::setKeptPartBuffers(false);
-    TileSampleArena::setWideShards(false);
-    setGatheredRanges(false);
-    BM_Ours(state);
-    setGatheredRanges(true);
-    TileSampleArena::setWideShards(true);
-    ns_affineTesting::setKeptPartBuffers(true);
+    oursWithout(state, {ns_affineTesting::setKeptPartBuffers,
+                        TileSampleArena::setWideShards,
+                        setGatheredRanges});
 }
 
 // Ours with the eight- and sixteen-pixel bilinear runs turned off (the per-pixel loops they
 // replace), for before and after in the same run.
 void BM_OursPerPixel(benchmark::State& state)
 {
-    ns_affineTesting::setGatheredRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setGatheredRows(true);
+    oursWithout(state, {ns_affineTesting::setGatheredRows});
 }
 
 // Ours with the alpha-weighted rows turned off (the per-pixel loop they replace), for before and
 // after of workloads 12 to 14 in the same run.
 void BM_OursPerPixelWeighted(benchmark::State& state)
 {
-    ns_affineTesting::setWeightedRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setWeightedRows(true);
+    oursWithout(state, {ns_affineTesting::setWeightedRows});
 }
 
 // Ours with the alpha-weighted rows of axis-aligned maps in the form before their pairs (one
@@ -392,9 +389,7 @@ void BM_OursPerPixelWeighted(benchmark::State& state)
 // before they are written), for before and after of workload 12 in the same run.
 void BM_OursEarlierWeighted(benchmark::State& state)
 {
-    ns_affineTesting::setWeightedRowPairs(false);
-    BM_Ours(state);
-    ns_affineTesting::setWeightedRowPairs(true);
+    oursWithout(state, {ns_affineTesting::setWeightedRowPairs});
 }
 
 // Ours with the sixteen-column rows' taps from two conversions of 16 samples and a two-register
@@ -402,27 +397,21 @@ void BM_OursEarlierWeighted(benchmark::State& state)
 // before and after of workloads 11 and 12 in the same run.
 void BM_OursWideTaps(benchmark::State& state)
 {
-    ns_affineTesting::setNarrowTaps(false);
-    BM_Ours(state);
-    ns_affineTesting::setNarrowTaps(true);
+    oursWithout(state, {ns_affineTesting::setNarrowTaps});
 }
 
 // Ours with the per-row loop after the sixteen-pixel rows of axis-aligned channel maps visiting
 // the rows those wrote (the code before they were skipped), for before and after in the same run.
 void BM_OursEarlierRowLoop(benchmark::State& state)
 {
-    ns_affineTesting::setSkipWrittenRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setSkipWrittenRows(true);
+    oursWithout(state, {ns_affineTesting::setSkipWrittenRows});
 }
 
 // Ours with the source blocks copied by getData (the path before the masked block copies), for
 // workloads 1, 11 and 12, before and after in the same run.
 void BM_OursGetDataBlocks(benchmark::State& state)
 {
-    ns_affineTesting::setMaskedBlocks(false);
-    BM_Ours(state);
-    ns_affineTesting::setMaskedBlocks(true);
+    oursWithout(state, {ns_affineTesting::setMaskedBlocks});
 }
 
 // Workload 11 with the border tiles' pixels on the exact integer rows and the per-pixel loop (the
@@ -431,25 +420,19 @@ void BM_OursGetDataBlocks(benchmark::State& state)
 // the x2 maps 1, 11 and 12 take off together, the code before.
 void BM_OursEarlierBorders(benchmark::State& state)
 {
-    ns_affineTesting::setEdgeScaledRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setEdgeScaledRows(true);
+    oursWithout(state, {ns_affineTesting::setEdgeScaledRows});
 }
 
 void BM_OursTileSteps(benchmark::State& state)
 {
-    ns_affineTesting::setKeptStepColumns(false);
-    BM_Ours(state);
-    ns_affineTesting::setKeptStepColumns(true);
+    oursWithout(state, {ns_affineTesting::setKeptStepColumns});
 }
 
 // Workloads 7 and 11 with the destination's fill of the whole rectangle on the caller before the
 // parts (the path before the fill in the parts).
 void BM_OursCallerFill(benchmark::State& state)
 {
-    ns_affineTesting::setFillInParts(false);
-    BM_Ours(state);
-    ns_affineTesting::setFillInParts(true);
+    oursWithout(state, {ns_affineTesting::setFillInParts});
 }
 
 // Workload 10 with every tile of the fused rows' parts filled whole before it is mapped (the path
@@ -457,154 +440,109 @@ void BM_OursCallerFill(benchmark::State& state)
 // the fused part of the others).
 void BM_OursFilledHalfTiles(benchmark::State& state)
 {
-    ns_affineTesting::setUnfilledHalfTiles(false);
-    ns_affineTesting::setHalfRemainderFills(false);
-    BM_Ours(state);
-    ns_affineTesting::setUnfilledHalfTiles(true);
-    ns_affineTesting::setHalfRemainderFills(true);
+    oursWithout(state, {ns_affineTesting::setUnfilledHalfTiles, ns_affineTesting::setHalfRemainderFills});
 }
 
 // Workloads 11 and 12 with the per-pixel border cells mapped again (the path before the table cells).
 void BM_OursMappedCells(benchmark::State& state)
 {
-    ns_affineTesting::setTableCells(false);
-    BM_Ours(state);
-    ns_affineTesting::setTableCells(true);
+    oursWithout(state, {ns_affineTesting::setTableCells});
 }
 
 // Workloads 11 and 12 with every part making its rows' states afresh (the path before they were
 // kept with the parts' buffers).
 void BM_OursFreshStates(benchmark::State& state)
 {
-    ns_affineTesting::setKeptRowStates(false);
-    BM_Ours(state);
-    ns_affineTesting::setKeptRowStates(true);
+    oursWithout(state, {ns_affineTesting::setKeptRowStates});
 }
 
 void BM_OursEarlierX2(benchmark::State& state)
 {
-    ns_affineTesting::setKeptRowStates(false);
-    ns_affineTesting::setTableCells(false);
-    ns_affineTesting::setFillInParts(false);
-    ns_affineTesting::setMaskedBlocks(false);
-    ns_affineTesting::setEdgeScaledRows(false);
-    ns_affineTesting::setKeptStepColumns(false);
-    BM_Ours(state);
-    ns_affineTesting::setKeptStepColumns(true);
-    ns_affineTesting::setEdgeScaledRows(true);
-    ns_affineTesting::setMaskedBlocks(true);
-    ns_affineTesting::setFillInParts(true);
-    ns_affineTesting::setTableCells(true);
-    ns_affineTesting::setKeptRowStates(true);
+    oursWithout(state, {ns_affineTesting::setKeptRowStates,
+                        ns_affineTesting::setTableCells,
+                        ns_affineTesting::setFillInParts,
+                        ns_affineTesting::setMaskedBlocks,
+                        ns_affineTesting::setEdgeScaledRows,
+                        ns_affineTesting::setKeptStepColumns});
 }
 
 // Workload 1 with every part buffer making its own column and row tables (the path before the
 // tables shared by the parts of a call).
 void BM_OursOwnTables(benchmark::State& state)
 {
-    ns_affineTesting::setSharedAxisTables(false);
-    BM_Ours(state);
-    ns_affineTesting::setSharedAxisTables(true);
+    oursWithout(state, {ns_affineTesting::setSharedAxisTables});
 }
 
 // Workloads 1, 11 and 12 with the kept part buffers' tables dropped by the caller after its parts
 // (the path before their drop by the next call's parts).
 void BM_OursCallerDrops(benchmark::State& state)
 {
-    ns_affineTesting::setTablesDroppedInParts(false);
-    BM_Ours(state);
-    ns_affineTesting::setTablesDroppedInParts(true);
+    oursWithout(state, {ns_affineTesting::setTablesDroppedInParts});
 }
 
 // The three above off together (fresh nearest plans, each part buffer's own tables, the caller
 // dropping kept tables): the set-ups before, for workloads 1, 2, 3, 11 and 12.
 void BM_OursEarlierSetups(benchmark::State& state)
 {
-    ns_scaleTesting::setNearestKeptPlans(false);
-    ns_affineTesting::setSharedAxisTables(false);
-    ns_affineTesting::setTablesDroppedInParts(false);
-    BM_Ours(state);
-    ns_affineTesting::setTablesDroppedInParts(true);
-    ns_affineTesting::setSharedAxisTables(true);
-    ns_scaleTesting::setNearestKeptPlans(true);
+    oursWithout(state, {ns_scaleTesting::setNearestKeptPlans,
+                        ns_affineTesting::setSharedAxisTables,
+                        ns_affineTesting::setTablesDroppedInParts});
 }
 
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
 // lock of the tile, and writers that lock a shared tile before they replace it.
 void BM_OursLockedOpens(benchmark::State& state)
 {
-    DataChannel::ReadScope::setEnabled(false);
-    BM_Ours(state);
-    DataChannel::ReadScope::setEnabled(true);
+    oursWithout(state, {DataChannel::ReadScope::setEnabled});
 }
 
 // Ours with the sixteen-pixel rows of axis-aligned bilinear maps turned off (the exact integer
 // rows and four-pixel float rows they replace), for before and after of workload 1 in the same run.
 void BM_OursEarlierScaled(benchmark::State& state)
 {
-    ns_affineTesting::setScaledRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setScaledRows(true);
+    oursWithout(state, {ns_affineTesting::setScaledRows});
 }
 
 // Workloads 1 and 11 with the float rows where their fractions are quarters (the integer rows of
 // quarter fractions off), the rows before, for before and after in the same run.
 void BM_OursEarlierQuarter(benchmark::State& state)
 {
-    ns_affineTesting::setQuarterRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setQuarterRows(true);
+    oursWithout(state, {ns_affineTesting::setQuarterRows});
 }
 
 // The same in the eight-pixel AVX2 form (as on processors without AVX-512), beside
 // BM_OursEightScaled.
 void BM_OursEightEarlierQuarter(benchmark::State& state)
 {
-    ns_affineTesting::setQuarterRows(false);
-    ns_affineTesting::setWideRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setWideRows(true);
-    ns_affineTesting::setQuarterRows(true);
+    oursWithout(state, {ns_affineTesting::setQuarterRows, ns_affineTesting::setWideRows});
 }
 
 // Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 to 14 with the
 // eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
 {
-    ns_affineTesting::setWideRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setWideRows(true);
+    oursWithout(state, {ns_affineTesting::setWideRows});
 }
 
 // Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
 // after of workloads 0 and 10 in the same run.
 void BM_OursEarlierHalving(benchmark::State& state)
 {
-    ns_affineTesting::setHalfRows(false);
-    BM_Ours(state);
-    ns_affineTesting::setHalfRows(true);
+    oursWithout(state, {ns_affineTesting::setHalfRows});
 }
 
 // Ours with the box reductions of the source blocks sample by sample and opaque whole bilinear
 // tiles copied before they are written (the paths before), for workloads 11, 15 and 16.
 void BM_OursEarlierBoxed(benchmark::State& state)
 {
-    ns_affineTesting::setBoxedRows(false);
-    ns_affineTesting::setOpaqueWholeTiles(false);
-    BM_Ours(state);
-    ns_affineTesting::setBoxedRows(true);
-    ns_affineTesting::setOpaqueWholeTiles(true);
+    oursWithout(state, {ns_affineTesting::setBoxedRows, ns_affineTesting::setOpaqueWholeTiles});
 }
 
 // Ours with the bicubic forms before the windowed taps and paired boxes: every weighted bicubic
 // tap gathered from the interleaved block, the 2 x 2 box means row by row (workloads 14 and 16).
 void BM_OursEarlierWindowed(benchmark::State& state)
 {
-    ns_affineTesting::setWindowedTaps(false);
-    ns_affineTesting::setPairedBoxes(false);
-    BM_Ours(state);
-    ns_affineTesting::setWindowedTaps(true);
-    ns_affineTesting::setPairedBoxes(true);
+    oursWithout(state, {ns_affineTesting::setWindowedTaps, ns_affineTesting::setPairedBoxes});
 }
 
 // The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
@@ -628,15 +566,10 @@ void BM_OursAVX2HalfRows(benchmark::State& state)
 // for before and after in the same run.
 void BM_OursEarlierReductions(benchmark::State& state)
 {
-    BoxHalving::setWideRows(false);
-    BoxHalving::setFetchAhead(false);
-    HalfBilinear::setFetchAhead(false);
-    ns_scaleTesting::setNearestFetchAhead(false);
-    BM_Ours(state);
-    BoxHalving::setWideRows(true);
-    BoxHalving::setFetchAhead(true);
-    HalfBilinear::setFetchAhead(true);
-    ns_scaleTesting::setNearestFetchAhead(true);
+    oursWithout(state, {BoxHalving::setWideRows,
+                        BoxHalving::setFetchAhead,
+                        HalfBilinear::setFetchAhead,
+                        ns_scaleTesting::setNearestFetchAhead});
 }
 
 // Ours with every destination tile building its own column runs and gathering its rows by the
@@ -645,138 +578,98 @@ void BM_OursEarlierReductions(benchmark::State& state)
 // `BM_OursUnpairedRuns`: each permute of 8-bit samples within one run.
 void BM_OursEarlierNearest(benchmark::State& state)
 {
-    ns_scaleTesting::setNearestColumnPlans(false);
-    ns_scaleTesting::setNearestWideGathers(false);
-    BM_Ours(state);
-    ns_scaleTesting::setNearestColumnPlans(true);
-    ns_scaleTesting::setNearestWideGathers(true);
+    oursWithout(state, {ns_scaleTesting::setNearestColumnPlans, ns_scaleTesting::setNearestWideGathers});
 }
 
 void BM_OursUnpairedRuns(benchmark::State& state)
 {
-    ns_scaleTesting::setNearestPairedRuns(false);
-    BM_Ours(state);
-    ns_scaleTesting::setNearestPairedRuns(true);
+    oursWithout(state, {ns_scaleTesting::setNearestPairedRuns});
 }
 
 // Ours with the permute rows gathered one destination row per call (the form before the spans of
 // rows that read one source tile row), workloads 2 and 3.
 void BM_OursRowByRow(benchmark::State& state)
 {
-    ns_scaleTesting::setNearestSpanRows(false);
-    BM_Ours(state);
-    ns_scaleTesting::setNearestSpanRows(true);
+    oursWithout(state, {ns_scaleTesting::setNearestSpanRows});
 }
 
 // Ours without the first rows of the next span fetched by the last rows of a span.
 void BM_OursSpanAlone(benchmark::State& state)
 {
-    ns_scaleTesting::setNearestSpanFetches(false);
-    BM_Ours(state);
-    ns_scaleTesting::setNearestSpanFetches(true);
+    oursWithout(state, {ns_scaleTesting::setNearestSpanFetches});
 }
 
 // Ours with every nearest call making its own column and row tables (the path before the kept
 // plans, which the channels of a plane share), workloads 2 and 3.
 void BM_OursFreshPlans(benchmark::State& state)
 {
-    ns_scaleTesting::setNearestKeptPlans(false);
-    BM_Ours(state);
-    ns_scaleTesting::setNearestKeptPlans(true);
+    oursWithout(state, {ns_scaleTesting::setNearestKeptPlans});
 }
 
 void BM_OursTileColumns(benchmark::State& state)
 {
-    ns_scaleTesting::setNearestColumnPlans(false);
-    BM_Ours(state);
-    ns_scaleTesting::setNearestColumnPlans(true);
+    oursWithout(state, {ns_scaleTesting::setNearestColumnPlans});
 }
 
 // Ours with the destination channels' tiles released one by one on the caller when it drops
 // them (the path before), for workloads 0, 3, 4, 5 and 10, before and after in the same run.
 void BM_OursEarlierRelease(benchmark::State& state)
 {
-    DataChannel::setPooledRelease(false);
-    BM_Ours(state);
-    DataChannel::setPooledRelease(true);
+    oursWithout(state, {DataChannel::setPooledRelease});
 }
 
 // Ours with the destination channels (of workloads 0 to 5) or a plane's channels dropped one
 // after another, each in its own call of the pool, the path before the gathered drops.
 void BM_OursSeparateDrops(benchmark::State& state)
 {
-    DataChannel::setGatheredDrops(false);
-    BM_Ours(state);
-    DataChannel::setGatheredDrops(true);
+    oursWithout(state, {DataChannel::setGatheredDrops});
 }
 
 // Ours with the separate drops, every large drop on the pool whether or not its threads are awake
 // and the zero tile taken slot by slot by each new channel: the paths before, together.
 void BM_OursEarlierDrops(benchmark::State& state)
 {
-    DataChannel::setGatheredDrops(false);
-    DataChannel::setCostedDrops(false);
-    DataChannel::setOneStepZeroFill(false);
-    BM_Ours(state);
-    DataChannel::setGatheredDrops(true);
-    DataChannel::setCostedDrops(true);
-    DataChannel::setOneStepZeroFill(true);
+    oursWithout(state, {DataChannel::setGatheredDrops,
+                        DataChannel::setCostedDrops,
+                        DataChannel::setOneStepZeroFill});
 }
 
 // Ours with the parts of a call all of one size (the split before the shorter last parts).
 void BM_OursEvenParts(benchmark::State& state)
 {
-    setTaperedRanges(false);
-    BM_Ours(state);
-    setTaperedRanges(true);
+    oursWithout(state, {setTaperedRanges});
 }
 
 // Ours with fillRect looking at every destination tile under its slot lock (the path before).
 void BM_OursEarlierFill(benchmark::State& state)
 {
-    DataChannel::setFillPassOver(false);
-    BM_Ours(state);
-    DataChannel::setFillPassOver(true);
+    oursWithout(state, {DataChannel::setFillPassOver});
 }
 
 // Ours with a writer that overwrites a shared tile whole making its fresh tile under the slot
 // lock (the path before), for workloads 0, 3, 4, 5 and 10.
 void BM_OursLockedFresh(benchmark::State& state)
 {
-    DataChannel::setFreshTilesBeforeLock(false);
-    BM_Ours(state);
-    DataChannel::setFreshTilesBeforeLock(true);
+    oursWithout(state, {DataChannel::setFreshTilesBeforeLock});
 }
 
 // Ours with the single-value test of a fused tile's source block looking at the block from its
 // first tile on (the path before), for workloads 0 and 10.
 void BM_OursBlockFirstChecks(benchmark::State& state)
 {
-    ns_affineTesting::setCoreFirstChecks(false);
-    BM_Ours(state);
-    ns_affineTesting::setCoreFirstChecks(true);
+    oursWithout(state, {ns_affineTesting::setCoreFirstChecks});
 }
 
 // Both: the code before them.
 void BM_OursEarlierOpens(benchmark::State& state)
 {
-    ns_affineTesting::setCoreFirstChecks(false);
-    DataChannel::setFreshTilesBeforeLock(false);
-    BM_Ours(state);
-    DataChannel::setFreshTilesBeforeLock(true);
-    ns_affineTesting::setCoreFirstChecks(true);
+    oursWithout(state, {ns_affineTesting::setCoreFirstChecks, DataChannel::setFreshTilesBeforeLock});
 }
 
 // All three: the code before, for workloads 0, 3, 4, 5 and 10.
 void BM_OursEarlierCalls(benchmark::State& state)
 {
-    setTaperedRanges(false);
-    DataChannel::setPooledRelease(false);
-    DataChannel::setFillPassOver(false);
-    BM_Ours(state);
-    DataChannel::setFillPassOver(true);
-    DataChannel::setPooledRelease(true);
-    setTaperedRanges(true);
+    oursWithout(state, {setTaperedRanges, DataChannel::setPooledRelease, DataChannel::setFillPassOver});
 }
 
 // Ours with the tiles' descriptors from the global heap and the dropped tiles' blocks sorted
@@ -784,26 +677,18 @@ void BM_OursEarlierCalls(benchmark::State& state)
 // workloads 0, 1 and 3, before and after in the same run.
 void BM_OursEarlierDescriptors(benchmark::State& state)
 {
-    TileDescriptor::setPooledDescriptors(false);
-    TileSampleArena::setChainedRelease(false);
-    BM_Ours(state);
-    TileSampleArena::setChainedRelease(true);
-    TileDescriptor::setPooledDescriptors(true);
+    oursWithout(state, {TileDescriptor::setPooledDescriptors, TileSampleArena::setChainedRelease});
 }
 
 // Each of the two alone, to tell their shares apart.
 void BM_OursHeapDescriptors(benchmark::State& state)
 {
-    TileDescriptor::setPooledDescriptors(false);
-    BM_Ours(state);
-    TileDescriptor::setPooledDescriptors(true);
+    oursWithout(state, {TileDescriptor::setPooledDescriptors});
 }
 
 void BM_OursSortedRelease(benchmark::State& state)
 {
-    TileSampleArena::setChainedRelease(false);
-    BM_Ours(state);
-    TileSampleArena::setChainedRelease(true);
+    oursWithout(state, {TileSampleArena::setChainedRelease});
 }
 
 // Ours writing into the same destination channels on every iteration (their tiles made by the
@@ -844,9 +729,7 @@ void BM_OursKeptDestination(benchmark::State& state)
 // for workloads 0 to 5, 10 and 11, before and after in the same run.
 void BM_OursBlockingLocks(benchmark::State& state)
 {
-    ns_tileTesting::setSpinningLocks(false);
-    BM_Ours(state);
-    ns_tileTesting::setSpinningLocks(true);
+    oursWithout(state, {ns_tileTesting::setSpinningLocks});
 }
 
 // OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
@@ -929,36 +812,25 @@ void BM_Vips(benchmark::State& state)
 // `BM_OursCopiedBlocks`: only the blocks copied; `BM_OursCallerFill`: only the fill on the caller.
 void BM_OursEarlierRotNearest(benchmark::State& state)
 {
-    ns_affineTesting::setWideOffsets(false);
-    ns_affineTesting::setWideGathers(false);
-    ns_affineTesting::setTileTaps(false);
-    ns_affineTesting::setFillInParts(false);
-    BM_Ours(state);
-    ns_affineTesting::setFillInParts(true);
-    ns_affineTesting::setTileTaps(true);
-    ns_affineTesting::setWideGathers(true);
-    ns_affineTesting::setWideOffsets(true);
+    oursWithout(state, {ns_affineTesting::setWideOffsets,
+                        ns_affineTesting::setWideGathers,
+                        ns_affineTesting::setTileTaps,
+                        ns_affineTesting::setFillInParts});
 }
 
 void BM_OursCopiedBlocks(benchmark::State& state)
 {
-    ns_affineTesting::setTileTaps(false);
-    BM_Ours(state);
-    ns_affineTesting::setTileTaps(true);
+    oursWithout(state, {ns_affineTesting::setTileTaps});
 }
 
 void BM_OursNarrowOffsets(benchmark::State& state)
 {
-    ns_affineTesting::setWideOffsets(false);
-    BM_Ours(state);
-    ns_affineTesting::setWideOffsets(true);
+    oursWithout(state, {ns_affineTesting::setWideOffsets});
 }
 
 void BM_OursSingleGathers(benchmark::State& state)
 {
-    ns_affineTesting::setWideGathers(false);
-    BM_Ours(state);
-    ns_affineTesting::setWideGathers(true);
+    oursWithout(state, {ns_affineTesting::setWideGathers});
 }
 
 // Ours with the pool's trace on: where the threads of the calls wait. Counters (per call unless
@@ -1098,9 +970,7 @@ void BM_OursTracedSleepInCalls(benchmark::State& state)
 // before and after in the same run.
 void BM_OursSleepInCalls(benchmark::State& state)
 {
-    setLookWhileCallsRun(false);
-    BM_Ours(state);
-    setLookWhileCallsRun(true);
+    oursWithout(state, {setLookWhileCallsRun});
 }
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
