@@ -59,6 +59,24 @@ template <typename T>
     return ::testing::AssertionSuccess();
 }
 
+// The channels of a stopped call into a destination of width x height whose old samples were all
+// `old`: outside `rect` each sample kept it; inside, each is its channel's fill or the value the
+// whole call gave it.
+template <typename T>
+::testing::AssertionResult fillOrMapped(const std::vector<std::vector<T>>& stopped, const std::vector<std::vector<T>>& whole,
+                                        const T* fills, const IRect& rect, int width, int height, T old)
+{
+    for (size_t c = 0; c < stopped.size(); ++c)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t k = size_t(y) * size_t(width) + size_t(x);
+                const T v = stopped[c][k];
+                const bool right = rect.contains(x, y) ? v == fills[c] || v == whole[c][k] : v == old;
+                if (!right) return ::testing::AssertionFailure() << "channel " << c << " at " << x << "," << y;
+            }
+    return ::testing::AssertionSuccess();
+}
+
 // The samples of every channel of a plane map of src into a plane of dstFormat, then of one
 // channel's map (`first`, with a fill) into a channel; both destinations are not blank, for tiles
 // opened without their samples.
@@ -906,15 +924,7 @@ void checkWideNearest(uint64_t seed)
     const std::vector<std::vector<T>> results[2] = {run(true, 1, true), run(false, 1, true)};
     ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2)) << "seed " << seed << " stopped";
     const auto whole = run(true, 3, false), stopped = run(true, 3, true);
-    for (size_t c = 0; c < 3; ++c)
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x) {
-                const size_t k = size_t(y) * 300 + size_t(x);
-                if (!rect.contains(x, y))
-                    ASSERT_EQ(stopped[c][k], T(3)) << x << "," << y;
-                else
-                    ASSERT_TRUE(stopped[c][k] == fills[c] || stopped[c][k] == whole[c][k]) << "channel " << c << " at " << x << "," << y;
-            }
+    ASSERT_TRUE(fillOrMapped<T>(stopped, whole, fills, rect, 300, 200, T(3)));
 }
 
 }  // namespace
@@ -1644,15 +1654,7 @@ void checkHalfPlanePaths(uint64_t seed)
         ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2)) << "seed " << seed << " stopped after " << after << " steps";
     }
     const auto whole = run(true, 3, false), stopped = run(true, 3, true);
-    for (size_t c = 0; c < 3; ++c)
-        for (int y = 0; y < 260; ++y)
-            for (int x = 0; x < 300; ++x) {
-                const size_t k = size_t(y) * 300 + size_t(x);
-                if (!rect.contains(x, y))
-                    ASSERT_EQ(stopped[c][k], T(3)) << x << "," << y;
-                else
-                    ASSERT_TRUE(stopped[c][k] == fills[c] || stopped[c][k] == whole[c][k]) << "channel " << c << " at " << x << "," << y;
-            }
+    ASSERT_TRUE(fillOrMapped<T>(stopped, whole, fills, rect, 300, 260, T(3)));
 }
 
 }  // namespace
@@ -1840,16 +1842,7 @@ TEST(BilinearTransform, StoppedTwiceMapsLeaveTheFillOrTheMappedValue)
     stop.setStop(true);
     EXPECT_EQ(run(&stop, 1, true), run(&stop, 1, false));
     const auto stopped = run(&stop, 3, true);
-    for (size_t c = 0; c < ids.size(); ++c)
-        for (int y = 0; y < 280; ++y)
-            for (int x = 0; x < 400; ++x) {
-                const size_t k = size_t(y) * 400 + size_t(x);
-                if (!rect.contains(x, y)) {
-                    ASSERT_EQ(stopped[c][k], 3) << x << "," << y;
-                    continue;
-                }
-                ASSERT_TRUE(stopped[c][k] == fills[c] || stopped[c][k] == whole[c][k]) << "channel " << c << " at " << x << "," << y;
-            }
+    ASSERT_TRUE(fillOrMapped<uint8_t>(stopped, whole, fills, rect, 400, 280, 3));
 }
 
 // The reciprocal form of the integer alpha weights of the paired weighted rows gives the bits of
