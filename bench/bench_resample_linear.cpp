@@ -94,6 +94,8 @@
 // after another, each its own call of the pool; `BM_OursEarlierDrops`: that, every large drop on
 // the pool whether its threads are awake or not, and each new channel taking the zero tile slot
 // by slot: the paths before)
+// (`BM_OursPoolBefore`: workloads 0-5, 7 and 10-12 with the pool's threads claiming every item one
+// at a time, the path before chunked claims; `BM_OursTracedPoolBefore` the same with the trace)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -839,7 +841,10 @@ void BM_OursSingleGathers(benchmark::State& state)
 // `late_us` (the last helper's), `slept` (the share of arrivals that came from the futex),
 // `woken` (sleepers woken), `missing` (helpers the call took that never arrived), `call_us`,
 // `wait_us` (the caller's wait for the others
-// after its last item), `tail_us` (the mean thread's idle time after its last item), `busy` (the
+// after its last item), `tail_us` (the mean thread's idle time after its last item), `head_us`
+// and `gaps_us` (the mean thread's time before its first item and between its items),
+// `last_item_us` (a thread's last item), `wake_us` (from the call's last item's end to its
+// return), `busy` (the
 // share of every thread's time in items, over the whole loop), `serial` (the share of the loop
 // outside the pool's calls), `gather_us` (gatherRanges from its start to its pool call) and
 // `unwind_us` (from the end of that call until gatherRanges returned). Times are medians.
