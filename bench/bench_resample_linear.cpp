@@ -94,6 +94,8 @@
 // after another, each its own call of the pool; `BM_OursEarlierDrops`: that, every large drop on
 // the pool whether its threads are awake or not, and each new channel taking the zero tile slot
 // by slot: the paths before)
+// (`BM_OursPoolBefore`: workloads 0-5, 7 and 10-12 with the pool's threads claiming every item one
+// at a time, the path before chunked claims; `BM_OursTracedPoolBefore` the same with the trace)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -839,7 +841,10 @@ void BM_OursSingleGathers(benchmark::State& state)
 // `late_us` (the last helper's), `slept` (the share of arrivals that came from the futex),
 // `woken` (sleepers woken), `missing` (helpers the call took that never arrived), `call_us`,
 // `wait_us` (the caller's wait for the others
-// after its last item), `tail_us` (the mean thread's idle time after its last item), `busy` (the
+// after its last item), `tail_us` (the mean thread's idle time after its last item), `head_us`
+// and `gaps_us` (the mean thread's time before its first item and between its items),
+// `last_item_us` (a thread's last item), `wake_us` (from the call's last item's end to its
+// return), `busy` (the
 // share of every thread's time in items, over the whole loop), `serial` (the share of the loop
 // outside the pool's calls), `gather_us` (gatherRanges from its start to its pool call) and
 // `unwind_us` (from the end of that call until gatherRanges returned). Times are medians.
@@ -867,7 +872,8 @@ void BM_OursTraced(benchmark::State& state)
 
     struct PerCall {
         int64_t begin = 0, end = 0, drained = 0, posted = 0, count = 0, woken = 0;
-        std::map<int, int64_t> lastEnd, firstBegin, firstLength;
+        std::map<int, int64_t> lastEnd, firstBegin, firstLength, lastBegin, busyTicks;
+        std::map<int, int> itemsOf;
         std::vector<int64_t> arrivals;
         int slept = 0;
     };
@@ -894,7 +900,10 @@ void BM_OursTraced(benchmark::State& state)
         } else {
             itemLengths.push_back(double(e.end - e.begin));
             int64_t& last = c.lastEnd[e.thread];
+            if (e.end > last) c.lastBegin[e.thread] = e.begin;
             last = std::max(last, e.end);
+            c.busyTicks[e.thread] += e.end - e.begin;
+            ++c.itemsOf[e.thread];
             auto f = c.firstBegin.find(e.thread);
             if (f == c.firstBegin.end() || e.begin < f->second) {
                 c.firstBegin[e.thread] = e.begin;
@@ -909,7 +918,10 @@ void BM_OursTraced(benchmark::State& state)
         return v[v.size() / 2];
     };
     const double us = ns_poolTesting::ticksPerMicrosecond();
-    std::vector<double> arrive, late, wait, tail, firstItem, span;
+    // The parts of a call's thread time that are not items: before a thread's first item (head),
+    // between its items (gaps), after its last one (tail); the length of each thread's last item,
+    // and the caller's return after the call's last item ended (wake).
+    std::vector<double> arrive, late, wait, tail, firstItem, span, head, gaps, lastItem, wake;
     double n = 0, inCalls = 0, arrivals = 0, slept = 0, missing = 0, woken = 0, itemTicks = 0;
     for (double l : itemLengths) itemTicks += l;
     for (const auto& [serial, c] : calls) {
@@ -933,6 +945,17 @@ void BM_OursTraced(benchmark::State& state)
         for (const auto& [t, last] : c.lastEnd) idle += double(c.end - last);
         idle += double(std::max<int64_t>(0, threads - int64_t(c.lastEnd.size()))) * double(c.end - c.begin);
         tail.push_back(idle / threads / us);
+        double before = 0, between = 0;
+        int64_t latestEnd = c.begin;
+        for (const auto& [t, last] : c.lastEnd) {
+            before += double(c.firstBegin.at(t) - c.begin);
+            between += double(last - c.firstBegin.at(t) - c.busyTicks.at(t));
+            lastItem.push_back(double(last - c.lastBegin.at(t)) / us);
+            latestEnd = std::max(latestEnd, last);
+        }
+        head.push_back(before / threads / us);
+        gaps.push_back(between / threads / us);
+        wake.push_back(double(c.end - latestEnd) / us);
         for (const auto& [t, len] : c.firstLength) firstItem.push_back(double(len) / us);
     }
     for (double& l : itemLengths) l /= us;
@@ -953,6 +976,10 @@ void BM_OursTraced(benchmark::State& state)
     state.counters["missing"] = mean(missing, n);
     state.counters["wait_us"] = median(wait);
     state.counters["tail_us"] = median(tail);
+    state.counters["head_us"] = median(head);
+    state.counters["gaps_us"] = median(gaps);
+    state.counters["last_item_us"] = median(lastItem);
+    state.counters["wake_us"] = median(wake);
     state.counters["busy"] = mean(itemTicks, loop * threads);
     state.counters["serial"] = mean(loop - inCalls, loop);
     if (events.size() == events.capacity()) state.counters["trace_full"] = 1;
@@ -966,11 +993,27 @@ void BM_OursTracedSleepInCalls(benchmark::State& state)
     setLookWhileCallsRun(true);
 }
 
+// The same with the pool's items claimed one at a time (the path before chunked claims), for
+// before and after in the same run.
+void BM_OursTracedPoolBefore(benchmark::State& state)
+{
+    ns_poolTesting::setChunkedClaims(false);
+    BM_OursTraced(state);
+    ns_poolTesting::setChunkedClaims(true);
+}
+
 // Ours with the pool's idle threads going to sleep while a call still runs (the path before), for
 // before and after in the same run.
 void BM_OursSleepInCalls(benchmark::State& state)
 {
     oursWithout(state, {setLookWhileCallsRun});
+}
+
+// Ours with the pool's threads claiming every item one at a time (the path before chunked
+// claims), for before and after in the same run.
+void BM_OursPoolBefore(benchmark::State& state)
+{
+    oursWithout(state, {ns_poolTesting::setChunkedClaims});
 }
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
@@ -1156,11 +1199,17 @@ BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { c
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4, 7, 10, 11, 12}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursTracedPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 3, 4, 5, 7, 10, 11, 12}) cases(b, true, false, w);
+});
 BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 3, 4, 5, 7, 10, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });

@@ -1,6 +1,7 @@
 // The channel calls of a plane gathered into one call of the pool (gatherRanges), the affine
-// transforms' part buffers kept from call to call and the tile memory's wider shards give the
-// bits of separate calls with fresh buffers on narrow shards, on any number of threads: channel
+// transforms' part buffers kept from call to call, the tile memory's wider shards and the pool's
+// chunked claims give the bits of separate calls with fresh buffers on narrow shards and single
+// claims, on any number of threads: channel
 // and plane resampling by every kernel and map kind the calls take, around the tile size and
 // large, every sample type, with and without alpha.
 #include <gtest/gtest.h>
@@ -94,10 +95,11 @@ std::vector<std::vector<unsigned char>> runAll(const PixelPlane& src)
 }
 
 // The paths before: separate calls, fresh buffers and plans, kept buffers' tables dropped by the
-// caller, narrow shards.
+// caller, narrow shards, the pool's items claimed one at a time.
 void useNewPaths(bool on)
 {
     setGatheredRanges(on);
+    ns_poolTesting::setChunkedClaims(on);
     ns_scaleTesting::setNearestKeptPlans(on);
     ns_affineTesting::setTablesDroppedInParts(on);
     ns_affineTesting::setKeptPartBuffers(on);

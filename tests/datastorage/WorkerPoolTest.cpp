@@ -585,3 +585,148 @@ TEST(WorkerPool, TraceRecordsEveryItemOnceInsideItsCall)
 }
 
 }  // namespace WorkerPoolTestLocal
+
+namespace WorkerPoolTestLocal {
+
+namespace {
+
+// Puts chunked claims back when a test ends.
+struct ClaimGuard {
+    ~ClaimGuard() { ns_poolTesting::setChunkedClaims(true); }
+};
+
+}  // namespace
+
+// The pool's promises whether items are claimed in chunks or one at a time, 1, 2, 5 and 64 threads: every item once and each thread's items in
+// increasing order, tapered and gathered ranges, nested calls and calls from pool threads, the first exception of an item (a
+// helper's or the caller's own) reaching the caller and the items after it skipped, progress and
+// the stop flag, and many short calls in a row.
+TEST(WorkerPool, EveryClaimPathKeepsThePoolsPromises)
+{
+    LimitGuard limit;
+    ClaimGuard claims;
+    const int64_t counts[] = {1, 2, 63, 64, 65, 127, 129, 1000, 20000};
+    for (bool chunked : {true, false})
+        for (int threads : {1, 2, 5, 64}) {
+            {
+                ns_poolTesting::setChunkedClaims(chunked);
+                setWorkThreadCount(threads);
+                const std::string where = std::to_string(threads) + " threads, chunked " + std::to_string(chunked);
+                for (int64_t count : counts) {
+                    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+                    std::mutex orderMutex;
+                    std::map<std::thread::id, std::vector<int64_t>> order;
+                    std::atomic<int64_t> nested{0};
+                    parallelFor(count, [&](int64_t i) {
+                        runs[size_t(i)].fetch_add(1);
+                        if (i % 97 == 3) parallelFor(7, [&](int64_t j) { nested.fetch_add(j + 1); });
+                        std::lock_guard<std::mutex> lock(orderMutex);
+                        order[std::this_thread::get_id()].push_back(i);
+                    });
+                    for (int64_t i = 0; i < count; ++i)
+                        ASSERT_EQ(runs[size_t(i)].load(), 1) << where << ", item " << i << " of " << count;
+                    EXPECT_EQ(nested.load(), 28 * ((count + 93) / 97)) << where << ", " << count;
+                    for (const auto& [thread, items] : order)
+                        EXPECT_TRUE(std::is_sorted(items.begin(), items.end())) << where << ", " << count;
+                }
+
+                // Tapered and gathered ranges, whose long ranges alone are claimed in chunks: every
+                // element once, ranged calls inside the ranges too.
+                for (int64_t total : {int64_t(1), int64_t(65), int64_t(5000), int64_t(100000)}) {
+                    std::vector<std::atomic<int>> hits(static_cast<size_t>(total));
+                    std::atomic<int64_t> inner{0};
+                    parallelTaperedRanges(total, 16, 4, [&](int64_t a, int64_t b) {
+                        for (int64_t k = a; k < b; ++k) hits[size_t(k)].fetch_add(1);
+                        if (a % 7 == 0) parallelRanges(100, 1, 100, [&](int64_t c, int64_t d) { inner.fetch_add(d - c); });
+                    });
+                    for (int64_t k = 0; k < total; ++k) ASSERT_EQ(hits[size_t(k)].load(), 1) << where << ", " << total << " at " << k;
+                    EXPECT_EQ(inner.load() % 100, 0) << where;
+                    std::vector<std::atomic<int>> gathered(static_cast<size_t>(3 * total));
+                    gatherRanges(3, [&](int c) {
+                        const auto mark = [&, c](int64_t a, int64_t b) {
+                            for (int64_t k = a; k < b; ++k) gathered[size_t(c * total + k)].fetch_add(1);
+                        };
+                        if (c == 1) parallelRanges(total, 16, 256, mark);
+                        else parallelTaperedRanges(total, 16, 4, mark);
+                    });
+                    for (int64_t k = 0; k < 3 * total; ++k) ASSERT_EQ(gathered[size_t(k)].load(), 1) << where << ", gathered " << total << " at " << k;
+                }
+
+                // A call made from a pool thread (an item of a call of two that is not the caller's).
+                const std::thread::id caller = std::this_thread::get_id();
+                std::atomic<int64_t> fromPool{0};
+                std::atomic<int> poolCalls{0};
+                parallelFor(2, [&](int64_t) {
+                    if (std::this_thread::get_id() == caller) return;
+                    poolCalls.fetch_add(1);
+                    parallelFor(500, [&](int64_t j) { fromPool.fetch_add(j); });
+                });
+                EXPECT_EQ(fromPool.load(), int64_t(poolCalls.load()) * 124750) << where;
+
+                // The first exception: from a helper's item and from the caller's own; the items
+                // not begun left out, the pool usable after. Once the throw is under way an item
+                // takes 1 ms, so a thread that went on with the items it had claimed would still
+                // begin some 20 ms after the throw; a thread that stops begins at most the one it
+                // had claimed before the failure was seen.
+                for (bool onCaller : {true, false}) {
+                    if (!onCaller && threads == 1) continue;
+                    const int64_t count = 2000;
+                    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+                    std::atomic<bool> thrown{false};
+                    std::atomic<int64_t> thrownAt{0}, started{0}, late{0};
+                    const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+                    try {
+                        parallelFor(count, [&](int64_t i) {
+                            runs[size_t(i)].fetch_add(1);
+                            started.fetch_add(1);
+                            if (thrown.load()) {
+                                if (now() - std::chrono::steady_clock::duration(thrownAt.load()) > std::chrono::milliseconds(20))
+                                    late.fetch_add(1);
+                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                return;
+                            }
+                            const bool mine = std::this_thread::get_id() == caller;
+                            if (i >= 40 && mine == onCaller && !thrownAt.exchange(now().count())) {
+                                thrown.store(true);
+                                throw std::runtime_error("item " + std::to_string(i));
+                            }
+                            std::this_thread::sleep_for(std::chrono::microseconds(20));
+                        });
+                        ADD_FAILURE() << where << ": no exception, on caller " << onCaller;
+                    } catch (const std::runtime_error& e) {
+                        EXPECT_EQ(std::string(e.what()).rfind("item ", 0), 0u) << where;
+                    }
+                    EXPECT_TRUE(thrown.load()) << where;
+                    EXPECT_LT(started.load(), count) << where << ", on caller " << onCaller;
+                    EXPECT_EQ(late.load(), 0) << where << ", on caller " << onCaller;
+                    for (int64_t i = 0; i < count; ++i) ASSERT_LE(runs[size_t(i)].load(), 1) << where << ", item " << i;
+                }
+                std::atomic<int64_t> sum{0};
+                parallelFor(1000, [&](int64_t i) { sum.fetch_add(i); });
+                EXPECT_EQ(sum.load(), 499500) << where;
+
+                // Progress and the stop flag: exactly the steps up to the stop, never two at once.
+                CountingProgress progress(300);
+                ProgressSteps steps(&progress);
+                std::atomic<int> wentOn{0};
+                parallelFor(2000, [&](int64_t) {
+                    if (steps.doneThenTest()) wentOn.fetch_add(1);
+                });
+                EXPECT_EQ(progress.steps(), 300) << where;
+                EXPECT_EQ(wentOn.load(), 299) << where;
+                EXPECT_FALSE(progress.overlapped()) << where;
+
+                // Many short calls in a row, of every size around the chunked threshold.
+                std::atomic<int64_t> total{0};
+                int64_t expected = 0;
+                for (int k = 0; k < 3000; ++k) {
+                    const int64_t n = 1 + k % 130;
+                    expected += n;
+                    parallelFor(n, [&](int64_t) { total.fetch_add(1, std::memory_order_relaxed); });
+                }
+                EXPECT_EQ(total.load(), expected) << where;
+            }
+        }
+}
+
+}  // namespace WorkerPoolTestLocal

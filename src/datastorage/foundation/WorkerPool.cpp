@@ -43,8 +43,29 @@ constexpr auto kAfterCallLook = std::chrono::microseconds(100);
 // a loaded machine (the looking threads' processor time goes to the other processes' threads
 // there), 150 us about even with it.
 constexpr auto kRunningLook = std::chrono::microseconds(150);
+// Calls of at least kChunkedItems items per thread claim them in chunks of at most what is left
+// (of the items claimed in chunks) divided by kChunkShares times the threads, so the last claims
+// are of one item. A thread's consecutive items run faster (at 1 Mpx on five threads the x2 maps'
+// items took 3-8 % less, the first one of a thread a third less: neighbouring destination ranges
+// read the same source rows, still in that thread's caches), and a call makes fewer claims on
+// the counter every thread writes. An eighth of a thread's share measured between that and
+// single claims, a half about even with a quarter.
+//
+// Chunks are sized by counting items, as if all were as long: the tapered and gathered ranges,
+// whose last items are shorter, name where those begin, and only the items before are claimed in
+// chunks (with the short ones counted in, chunks of long items were still claimed when the
+// others were left with the short ones, and the x2 nearest map at 16 Mpx waited for them: its
+// tail grew from 0.2 to 0.6 ms); of other calls, the last kSingleTailEighths eighths are claimed
+// one at a time.
+constexpr int64_t kChunkedItems = 16;
+constexpr int64_t kChunkShares = 4;
+constexpr int64_t kSingleTailEighths = 2;
+
+// For the next forEach on this thread: where its shorter items begin (-1 for none named).
+thread_local int64_t t_shorterFrom = -1;
 
 std::atomic<bool> g_lookWhileCallsRun{true};
+std::atomic<bool> g_chunkedClaims{true};
 
 // The gathering of ranged calls (gatherRanges) this thread is in, if any; items of a pool call
 // run outside it.
@@ -136,29 +157,57 @@ struct Job {
     bool listed = false;  // in the pool's list; guarded by the pool's lock
     std::atomic<int64_t> next{0};
     std::atomic<int> active{0};
+    // Set by the first item that throws: the items a thread has claimed but not begun are
+    // skipped too.
+    std::atomic<bool> failed{false};
+    // Claims of several items at once, of at most (chunkedUntil - next) / chunkDivisor items:
+    // fewer as the call goes on, one at a time from chunkedUntil on.
+    int64_t chunkDivisor = 0;  // 0: one item per claim
+    int64_t chunkedUntil = 0;
     std::mutex errorMutex;
     std::exception_ptr error;  // guarded by errorMutex
     Trace* trace = nullptr;  // the trace this call records into, if any
     uint32_t serial = 0;     // its number there
 
+    void run(int64_t i)
+    {
+        try {
+            if (trace) {
+                const int64_t begin = ticks();
+                (*body)(i);
+                trace->add(serial, ns_poolTesting::TraceEvent::Item, i, begin, ticks());
+            } else {
+                (*body)(i);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(errorMutex);
+            if (!error) error = std::current_exception();
+            failed.store(true, std::memory_order_relaxed);
+            next.store(count, std::memory_order_relaxed);
+        }
+    }
+
     // Works on items until none is left.
     void work()
     {
+        std::atomic<int64_t>& counter = next;
+        if (chunkDivisor <= 0) {
+            for (;;) {
+                const int64_t i = counter.fetch_add(1, std::memory_order_relaxed);
+                if (i >= count) return;
+                run(i);
+            }
+        }
         for (;;) {
-            const int64_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= count) return;
-            try {
-                if (trace) {
-                    const int64_t begin = ticks();
-                    (*body)(i);
-                    trace->add(serial, ns_poolTesting::TraceEvent::Item, i, begin, ticks());
-                } else {
-                    (*body)(i);
-                }
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(errorMutex);
-                if (!error) error = std::current_exception();
-                next.store(count, std::memory_order_relaxed);
+            int64_t i = counter.load(std::memory_order_relaxed);
+            int64_t n = 1;
+            do {
+                if (i >= count) return;
+                n = std::max<int64_t>(1, (chunkedUntil - i) / chunkDivisor);
+            } while (!counter.compare_exchange_weak(i, i + n, std::memory_order_relaxed));
+            for (const int64_t end = i + n; i < end; ++i) {
+                if (failed.load(std::memory_order_relaxed)) return;
+                run(i);
             }
         }
     }
@@ -384,11 +433,19 @@ void WorkerPool::setConcurrency(int threads) { m_state->limit.store(std::max(1, 
 
 void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body)
 {
+    const int64_t shorterFrom = t_shorterFrom;
+    t_shorterFrom = -1;  // not for the calls its items make
     if (count <= 0) return;
     Job job;
     job.body = &body;
     job.count = count;
     job.helpers = int(std::min<int64_t>(concurrency() - 1, count - 1));
+    // Calls of many items per thread claim them in chunks of at most a quarter of a thread's
+    // share of what is left: the first claims take several items, the last ones one.
+    if (job.helpers > 0 && g_chunkedClaims.load(std::memory_order_relaxed) && count >= kChunkedItems * (job.helpers + 1)) {
+        job.chunkDivisor = kChunkShares * (job.helpers + 1);
+        job.chunkedUntil = shorterFrom >= 0 ? std::min(shorterFrom, count) : count - count * kSingleTailEighths / 8;
+    }
     int64_t began = 0;
     if (Trace* trace = g_trace.load(std::memory_order_acquire)) {
         job.trace = trace;
@@ -415,6 +472,8 @@ void parallelFor(int64_t count, const std::function<void(int64_t)>& part) { Work
 void setLookWhileCallsRun(bool enabled) { g_lookWhileCallsRun.store(enabled, std::memory_order_relaxed); }
 
 namespace ns_poolTesting {
+
+void setChunkedClaims(bool enabled) { g_chunkedClaims.store(enabled, std::memory_order_relaxed); }
 
 void setTrace(std::vector<TraceEvent>* events)
 {
@@ -493,6 +552,7 @@ void RangeGathering::from(int i)
     Trace* const trace = g_trace.load(std::memory_order_acquire);
     if (trace && began) trace->add(0, ns_poolTesting::TraceEvent::Gathering, total, began, ticks());
     if (total > 0) {
+        t_shorterFrom = heads > 0 && heads < total ? heads : -1;  // all of one length: none named
         parallelFor(total, [self, heads](int64_t k) {
             const Part& p = k < heads ? self->longParts[size_t(k)] : self->shortParts[size_t(k - heads)];
             (*p.range)(p.begin, p.end);
@@ -593,6 +653,7 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
         g->hand(range, bounds.data(), headRanges, headRanges + tailRanges);
         return;
     }
+    t_shorterFrom = headRanges > 0 ? headRanges : -1;
     parallelFor(headRanges + tailRanges, [&](int64_t i) {
         if (i < headRanges) {
             range(i * part, (i + 1) * part);

@@ -120,6 +120,11 @@ void setTrace(std::vector<TraceEvent>* events);
 // The steady_clock ticks per microsecond.
 double ticksPerMicrosecond();
 
+// Process-wide, for tests and benchmarks: false makes the threads of calls of many items per
+// thread claim their items one at a time (the path before), instead of in chunks that shrink
+// to one item as the call's items run out.
+void setChunkedClaims(bool enabled);
+
 }  // namespace ns_poolTesting
 
 // The progress steps of the parts of one parallel call, reported one at a time: the progress
