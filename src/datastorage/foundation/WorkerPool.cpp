@@ -61,9 +61,6 @@ constexpr int64_t kChunkedItems = 16;
 constexpr int64_t kChunkShares = 4;
 constexpr int64_t kSingleTailEighths = 2;
 
-// For the next forEach on this thread: where its shorter items begin (-1 for none named).
-thread_local int64_t t_shorterFrom = -1;
-
 std::atomic<bool> g_lookWhileCallsRun{true};
 std::atomic<bool> g_chunkedClaims{true};
 
@@ -431,10 +428,8 @@ int WorkerPool::lookingThreads() const { return std::max(0, m_state->watching.lo
 
 void WorkerPool::setConcurrency(int threads) { m_state->limit.store(std::max(1, threads), std::memory_order_relaxed); }
 
-void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body)
+void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body, int64_t shorterFrom)
 {
-    const int64_t shorterFrom = t_shorterFrom;
-    t_shorterFrom = -1;  // not for the calls its items make
     if (count <= 0) return;
     Job job;
     job.body = &body;
@@ -552,11 +547,14 @@ void RangeGathering::from(int i)
     Trace* const trace = g_trace.load(std::memory_order_acquire);
     if (trace && began) trace->add(0, ns_poolTesting::TraceEvent::Gathering, total, began, ticks());
     if (total > 0) {
-        t_shorterFrom = heads > 0 && heads < total ? heads : -1;  // all of one length: none named
-        parallelFor(total, [self, heads](int64_t k) {
-            const Part& p = k < heads ? self->longParts[size_t(k)] : self->shortParts[size_t(k - heads)];
-            (*p.range)(p.begin, p.end);
-        });
+        const int64_t shorterFrom = heads > 0 && heads < total ? heads : -1;  // all of one length: none named
+        WorkerPool::instance().forEach(
+            total,
+            [self, heads](int64_t k) {
+                const Part& p = k < heads ? self->longParts[size_t(k)] : self->shortParts[size_t(k - heads)];
+                (*p.range)(p.begin, p.end);
+            },
+            shorterFrom);
     }
     if (trace) poolEnded = ticks();
 }
@@ -653,15 +651,17 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
         g->hand(range, bounds.data(), headRanges, headRanges + tailRanges);
         return;
     }
-    t_shorterFrom = headRanges > 0 ? headRanges : -1;
-    parallelFor(headRanges + tailRanges, [&](int64_t i) {
-        if (i < headRanges) {
-            range(i * part, (i + 1) * part);
-        } else {
-            const int64_t b = head + (i - headRanges) * shorter;
-            range(b, std::min(total, b + shorter));
-        }
-    });
+    WorkerPool::instance().forEach(
+        headRanges + tailRanges,
+        [&](int64_t i) {
+            if (i < headRanges) {
+                range(i * part, (i + 1) * part);
+            } else {
+                const int64_t b = head + (i - headRanges) * shorter;
+                range(b, std::min(total, b + shorter));
+            }
+        },
+        headRanges > 0 ? headRanges : -1);
 }
 
 }  // namespace Nemro::DataStorage

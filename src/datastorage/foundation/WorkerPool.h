@@ -34,8 +34,10 @@ public:
     // Calls body(i) once for every i in 0..count-1, in any order and on any of the pool's
     // threads or the calling one, and returns when every call has returned. Items are handed
     // out in increasing order. When a call throws, the items not yet started are skipped and
-    // the first exception is rethrown here.
-    void forEach(int64_t count, const std::function<void(int64_t)>& body);
+    // the first exception is rethrown here. `shorterFrom`, when not negative, says that the
+    // items from it on are shorter than those before (the tails of tapered and gathered ranges):
+    // only the items before it are claimed several at a time.
+    void forEach(int64_t count, const std::function<void(int64_t)>& body, int64_t shorterFrom = -1);
 
     // How many pool threads are idle and still looking for a call now (a call made at once takes
     // them without a wake-up); a snapshot that may change before the caller acts on it.
