@@ -403,12 +403,15 @@ void DataChannel::forgetTiles() noexcept
 
 void DataChannel::releaseTogether(DataChannel* const* channels, int count) noexcept
 {
-    if (!g_gatheredDrops.load(std::memory_order_relaxed) || !g_pooledRelease.load(std::memory_order_relaxed)) {
+    const auto oneByOne = [&] {
         for (int i = 0; i < count; ++i)
             if (channels[i]) {
                 channels[i]->releaseOwnTiles();
                 channels[i]->forgetTiles();
             }
+    };
+    if (!g_gatheredDrops.load(std::memory_order_relaxed) || !g_pooledRelease.load(std::memory_order_relaxed)) {
+        oneByOne();
         return;
     }
     constexpr int kOnStack = 16;
@@ -420,11 +423,7 @@ void DataChannel::releaseTogether(DataChannel* const* channels, int count) noexc
             heapRuns.resize(size_t(count));
             runs = heapRuns.data();
         } catch (...) {
-            for (int i = 0; i < count; ++i)
-                if (channels[i]) {
-                    channels[i]->releaseOwnTiles();
-                    channels[i]->forgetTiles();
-                }
+            oneByOne();
             return;
         }
     }

@@ -442,17 +442,25 @@ bool nearestOffsetsPlain(const PixelSteps& s, const RectT<int>& P, const RectT<i
     return all;
 }
 
+// The source position of the first pixel of each of a tile's `rows` rows, by the per-pixel
+// walk's own additions, into rx and ry; the lanes after them, up to `lanes`, NaN (outside every
+// block).
+inline void nearestRowStarts(const PixelSteps& s, int rows, int lanes, double* rx, double* ry)
+{
+    PointT<double> rowStart = s.p0;
+    for (int j = 0; j < rows; ++j, rowStart += s.dY) {
+        rx[j] = rowStart.x;
+        ry[j] = rowStart.y;
+    }
+    for (int j = rows; j < lanes; ++j) rx[j] = ry[j] = std::numeric_limits<double>::quiet_NaN();
+}
+
 __attribute__((target("avx2"))) bool nearestOffsetsAVX2(const PixelSteps& s, const RectT<int>& P, const RectT<int>& E,
                                                        int w, int h, int32_t* idx)
 {
     alignas(32) double rx[kSide + 4], ry[kSide + 4];
-    PointT<double> rowStart = s.p0;
     const int ph = P.height(), pw = P.width();
-    for (int j = 0; j < ph; ++j, rowStart += s.dY) {
-        rx[j] = rowStart.x;
-        ry[j] = rowStart.y;
-    }
-    for (int j = ph; j < kSide + 4; ++j) rx[j] = ry[j] = std::numeric_limits<double>::quiet_NaN();
+    nearestRowStarts(s, ph, kSide + 4, rx, ry);
     const __m256d dx = _mm256_set1_pd(s.dX.x), dy = _mm256_set1_pd(s.dX.y);
     const __m256d left = _mm256_set1_pd(double(E.left)), top = _mm256_set1_pd(double(E.top));
     const __m256d zero = _mm256_setzero_pd(), W = _mm256_set1_pd(double(w)), H = _mm256_set1_pd(double(h));
@@ -494,13 +502,8 @@ __attribute__((target("avx512f,avx512vl"))) bool nearestOffsetsAVX512(const Pixe
                                                                       int sampleShift = 0)
 {
     alignas(64) double rx[kSide + 8], ry[kSide + 8];
-    PointT<double> rowStart = s.p0;
     const int ph = P.height(), pw = P.width();
-    for (int j = 0; j < ph; ++j, rowStart += s.dY) {
-        rx[j] = rowStart.x;
-        ry[j] = rowStart.y;
-    }
-    for (int j = ph; j < kSide + 8; ++j) rx[j] = ry[j] = std::numeric_limits<double>::quiet_NaN();
+    nearestRowStarts(s, ph, kSide + 8, rx, ry);
     const __m512d dx = _mm512_set1_pd(s.dX.x), dy = _mm512_set1_pd(s.dX.y);
     const __m512d left = _mm512_set1_pd(double(E.left)), right = _mm512_set1_pd(double(E.left) + double(w));
     const __m512d top = _mm512_set1_pd(double(E.top)), bottom = _mm512_set1_pd(double(E.top) + double(h));
