@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -127,7 +128,34 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
     else parallelTaperedRanges(count, kGrain, 4, part);
 }
 
+// Calls tiles(a, b, c, 1) for the tiles [a, b) of R in channel c < channels: the parts of runTiles'
+// cut (at least `fewestTiles`, the last ones fewer) of every channel's tiles one channel after
+// another, a part that reaches past a channel's last tile going on with the next channel's first.
+// Each part writes its own destination tiles of its channels; the split depends only on R and the
+// arguments.
+template <typename F>
+void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, int64_t fewestTiles)
+{
+    const int64_t count = TileSpan(R).count(R), total = count * channels;
+    const auto each = [&](int64_t a, int64_t b) {
+        for (int64_t c = a / count; c < channels && c * count < b; ++c)
+            tiles(std::max(a, c * count) - c * count, std::min(b, (c + 1) * count) - c * count, int(c), 1);
+    };
+    const int64_t grain = std::max<int64_t>(1, fewestTiles);
+    if (total <= grain) {
+        each(0, total);
+        return;
+    }
+    parallelTaperedRanges(total, grain, 4, [&](int64_t a, int64_t b) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        each(a, b);
+    });
+}
+
 std::atomic<bool> g_keptPartBuffers{true};
+std::atomic<bool> g_channelParts{true};
+// Calls whose tiles make fewer parts than this per thread take parts by channel too.
+constexpr int64_t kChannelPartsBelow = 8;
 std::atomic<bool> g_tablesDroppedInParts{true};
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:
@@ -4213,6 +4241,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         }
     }
     if (!reaches) return true;
+    // Maps of opaque colour into a plane without alpha: each colour channel's pixels depend on its
+    // own source channel alone, so a call whose tiles make few parts cuts them by channel as well
+    // (the channel form's parts; a 1 Mpx x0.5 call's 16 parts of every channel left the threads
+    // idle at its end). Progress counts each channel's pixels.
+    const bool channelParts = (K == KBilinear || K == KNearest) && !srcAlpha && !dstAlpha && &src != &dst && n > 1 &&
+                              workThreadCount() > 1 && g_channelParts.load(std::memory_order_relaxed);
+    if (channelParts && progress) progress->setEstimate(area(R) * n);
 
     const int W = src.width(), H = src.height();
     const Scale scale(m, W, H);
@@ -4280,7 +4315,18 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
-    const auto tiles = [&](int64_t tileA, int64_t tileB) {
+    // The plane's channels, for the tests whose outcome every channel shares (a block of one
+    // value in every channel takes the fill below, whichever channels the part maps).
+    const int planeN = n;
+    const std::vector<const DataChannel*>& planeSrc = srcCh;
+    const std::vector<DataChannel*>& dstChannels = dstCh;
+    const std::vector<T>& planeFills = fills;
+    // The tiles [tileA, tileB) of the colour channels [c0, c0 + cn).
+    const auto channelTiles = [&](int64_t tileA, int64_t tileB, int c0, int cn) {
+    const int n = cn;
+    const std::span<DataChannel* const> dstCh(dstChannels.data() + c0, size_t(cn));
+    const std::span<const DataChannel* const> srcCh(planeSrc.data() + c0, size_t(cn));
+    const std::span<const T> fills(planeFills.data() + c0, size_t(cn));
     std::vector<HalfBilinear::TileReduction<T>> halfRows(halfInterior.isEmpty() ? 0 : static_cast<size_t>(n));
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
@@ -4378,7 +4424,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
                 bool flat = inside(E, W, H);
                 T value;
-                for (int i = 0; i < n && flat; ++i) flat = halfBlockIsMonotone(*srcCh[size_t(i)], E, inner, &value);
+                for (int i = 0; i < planeN && flat; ++i) flat = halfBlockIsMonotone(*planeSrc[size_t(i)], E, inner, &value);
                 bool opened = !flat;
                 for (int i = 0; i < n && opened; ++i) opened = halfRows[size_t(i)].open(*srcCh[size_t(i)], inner);
                 if (opened) {
@@ -4440,14 +4486,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                 }
                 if (opaque && !general) {
-                    std::vector<T> values(static_cast<size_t>(n));
+                    std::vector<T> values(static_cast<size_t>(planeN));
                     bool allFlat = true;
-                    for (int i = 0; i < n && allFlat; ++i)
-                        if (!srcCh[size_t(i)]->isMonotone(E, &values[size_t(i)])) allFlat = false;
+                    for (int i = 0; i < planeN && allFlat; ++i)
+                        if (!planeSrc[size_t(i)]->isMonotone(E, &values[size_t(i)])) allFlat = false;
                     if (allFlat) {
                         for (int i = 0; i < n; ++i) {
                             writers[size_t(i)].switchTo(-1);
-                            fillPart(*dstCh[size_t(i)], tn, P, &values[size_t(i)]);
+                            fillPart(*dstCh[size_t(i)], tn, P, &values[size_t(c0 + i)]);
                         }
                         steps.done(area(P));
                         continue;
@@ -5237,7 +5283,12 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             if (srcCh[size_t(i)] != dstCh[size_t(i)]) reading.emplace_back(srcCh[size_t(i)]);
         if (srcA && srcA != dstA) reading.emplace_back(srcA);
     }
-    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R));
+    const int64_t fewestTiles = halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R);
+    if (channelParts && span.count(R) / fewestTiles < kChannelPartsBelow * workThreadCount()) {
+        runChannelTiles(R, n, channelTiles, fewestTiles);
+    } else {
+        runTiles(R, &src != &dst, K == KBicubic, [&](int64_t a, int64_t b) { channelTiles(a, b, 0, n); }, fewestTiles);
+    }
     return !steps.found();
 }
 
@@ -5302,6 +5353,7 @@ void ns_affineTesting::setSkipWrittenRows(bool on) { g_skipWrittenRows.store(on)
 void ns_affineTesting::setKeptStepColumns(bool on) { g_keptStepColumns.store(on); }
 void ns_affineTesting::setEdgeScaledRows(bool on) { g_edgeScaledRows.store(on); }
 void ns_affineTesting::setFillInParts(bool on) { g_fillInParts.store(on); }
+void ns_affineTesting::setChannelParts(bool on) { g_channelParts.store(on); }
 void ns_affineTesting::setUnfilledHalfTiles(bool on) { g_unfilledHalfTiles.store(on); }
 void ns_affineTesting::setHalfRemainderFills(bool on) { g_halfRemainderFills.store(on); }
 void ns_affineTesting::setTableCells(bool on) { g_tableCells.store(on); }
