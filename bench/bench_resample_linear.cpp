@@ -94,6 +94,8 @@
 // after another, each its own call of the pool; `BM_OursEarlierDrops`: that, every large drop on
 // the pool whether its threads are awake or not, and each new channel taking the zero tile slot
 // by slot: the paths before)
+// (`BM_OursPlaneParts`: workloads 7, 8, 10 and 11 with each plane part mapping every colour channel
+// of its tiles, the path before the parts by channel; `BM_OursTracedPlaneParts`: the same traced)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -958,6 +960,22 @@ void BM_OursTraced(benchmark::State& state)
     if (events.size() == events.capacity()) state.counters["trace_full"] = 1;
 }
 
+// The traced calls with each plane part mapping every colour channel of its tiles (the path before
+// the parts by channel), workloads 7, 8, 10 and 11.
+void BM_OursTracedPlaneParts(benchmark::State& state)
+{
+    ns_affineTesting::setChannelParts(false);
+    BM_OursTraced(state);
+    ns_affineTesting::setChannelParts(true);
+}
+
+// Ours with each plane part mapping every colour channel of its tiles (the path before the parts
+// by channel), workloads 7, 8, 10 and 11, before and after in the same run.
+void BM_OursPlaneParts(benchmark::State& state)
+{
+    oursWithout(state, {ns_affineTesting::setChannelParts});
+}
+
 // The same with the pool's idle threads going to sleep while a call still runs (the path before).
 void BM_OursTracedSleepInCalls(benchmark::State& state)
 {
@@ -1154,7 +1172,13 @@ BENCHMARK(BM_OursCopiedBlocks)->Apply([](benchmark::internal::Benchmark* b) { ca
 BENCHMARK(BM_OursNarrowOffsets)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4, 7, 10, 11, 12}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 7, 8, 10, 11, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursTracedPlaneParts)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {7, 8, 10, 11}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursPlaneParts)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {7, 8, 10, 11}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
