@@ -128,27 +128,35 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
     else parallelTaperedRanges(count, kGrain, 4, part);
 }
 
-// Calls tiles(a, b, c, 1) for the tiles [a, b) of R in channel c < channels: the parts of runTiles'
-// cut (at least `fewestTiles`, the last ones fewer) of every channel's tiles one channel after
-// another, a part that reaches past a channel's last tile going on with the next channel's first.
-// Each part writes its own destination tiles of its channels; the split depends only on R and the
-// arguments.
-template <typename F>
-void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, int64_t fewestTiles)
+// The tiles of R handed out last by runChannelTiles, in parts of one channel: about two parts per
+// thread, whole parts of `grain` tiles, at most half the tiles.
+inline int64_t channelTailTiles(const RectT<int>& R, int channels, int64_t grain, int threads)
 {
-    const int64_t count = TileSpan(R).count(R), total = count * channels;
-    const auto each = [&](int64_t a, int64_t b) {
-        for (int64_t c = a / count; c < channels && c * count < b; ++c)
-            tiles(std::max(a, c * count) - c * count, std::min(b, (c + 1) * count) - c * count, int(c), 1);
-    };
-    const int64_t grain = std::max<int64_t>(1, fewestTiles);
-    if (total <= grain) {
-        each(0, total);
-        return;
-    }
-    parallelTaperedRanges(total, grain, 4, [&](int64_t a, int64_t b) {
+    const int64_t count = TileSpan(R).count(R), wanted = (2 * int64_t(threads) * grain + channels - 1) / channels;
+    return std::min(count / 2 / grain, (wanted + grain - 1) / grain) * grain;
+}
+
+// Calls tiles(a, b, 0, channels) for the tiles [a, b) of R (numbered as in TileSpan) in parts of
+// `grain` tiles, from the end of channelTailTiles on, then tiles(a, b, c, 1) for the tiles
+// before it in parts of `grain` tiles of one channel c, one channel after another: the threads
+// run out of work closer together, and only those last parts pay for each tile's set-up once
+// per channel. Each part writes its own destination tiles of its channels.
+template <typename F>
+void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, int64_t grain, int threads)
+{
+    const int64_t count = TileSpan(R).count(R);
+    grain = std::max<int64_t>(1, grain);
+    const int64_t tail = channelTailTiles(R, channels, grain, threads);
+    const int64_t headParts = (count - tail + grain - 1) / grain, tailBlocks = tail / grain;
+    parallelFor(headParts + tailBlocks * channels, [&](int64_t k) {
         const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
-        each(a, b);
+        if (k < headParts) {
+            const int64_t a = tail + k * grain;
+            tiles(a, std::min(count, a + grain), 0, channels);
+        } else {
+            const int64_t j = k - headParts, a = j % tailBlocks * grain;
+            tiles(a, a + grain, int(j / tailBlocks), 1);
+        }
     });
 }
 
@@ -4244,10 +4252,9 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // Maps of opaque colour into a plane without alpha: each colour channel's pixels depend on its
     // own source channel alone, so a call whose tiles make few parts cuts them by channel as well
     // (the channel form's parts; a 1 Mpx x0.5 call's 16 parts of every channel left the threads
-    // idle at its end). Progress counts each channel's pixels.
+    // idle at its end). Progress counts those parts' pixels once per channel.
     const bool channelParts = (K == KBilinear || K == KNearest) && !srcAlpha && !dstAlpha && &src != &dst && n > 1 &&
                               workThreadCount() > 1 && g_channelParts.load(std::memory_order_relaxed);
-    if (channelParts && progress) progress->setEstimate(area(R) * n);
 
     const int W = src.width(), H = src.height();
     const Scale scale(m, W, H);
@@ -5285,7 +5292,16 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     }
     const int64_t fewestTiles = halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R);
     if (channelParts && span.count(R) / fewestTiles < kChannelPartsBelow * workThreadCount()) {
-        runChannelTiles(R, n, channelTiles, fewestTiles);
+        const int threads = workThreadCount();
+        if (progress) {
+            int64_t tailArea = 0;
+            for (int64_t tile = 0, tail = channelTailTiles(R, n, fewestTiles, threads); tile < tail; ++tile) {
+                const int tx = span.tx(tile), ty = span.ty(tile);
+                tailArea += area(RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R);
+            }
+            progress->setEstimate(area(R) + (n - 1) * tailArea);
+        }
+        runChannelTiles(R, n, channelTiles, fewestTiles, threads);
     } else {
         runTiles(R, &src != &dst, K == KBicubic, [&](int64_t a, int64_t b) { channelTiles(a, b, 0, n); }, fewestTiles);
     }
