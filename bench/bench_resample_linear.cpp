@@ -1005,7 +1005,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
         for (int64_t mp : {1, 4, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
-                if (mp == 4 && !upscale && w != 2 && w != 3 && w != 7) continue;
+                if (mp == 4 && !upscale && w != 2 && w != 3 && w != 7 && w != 10) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
                 if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 7 || w == 10 || upscale)) b->Args({w, mp, depth, 5});

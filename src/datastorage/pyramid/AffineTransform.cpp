@@ -128,6 +128,9 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
     else parallelTaperedRanges(count, kGrain, 4, part);
 }
 
+// The tiles of runChannelTiles' parts: at least `grain`, and at most about 256 parts of every channel.
+inline int64_t partGrain(int64_t count, int64_t grain) { return std::max<int64_t>({1, grain, (count + 255) / 256}); }
+
 // The tiles of R handed out last by runChannelTiles, in parts of one channel: about two parts per
 // thread, whole parts of `grain` tiles, at most half the tiles.
 inline int64_t channelTailTiles(const RectT<int>& R, int channels, int64_t grain, int threads)
@@ -145,7 +148,7 @@ template <typename F>
 void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, int64_t grain, int threads)
 {
     const int64_t count = TileSpan(R).count(R);
-    grain = std::max<int64_t>(1, grain);
+    grain = partGrain(count, grain);
     const int64_t tail = channelTailTiles(R, channels, grain, threads);
     const int64_t headParts = (count - tail + grain - 1) / grain, tailBlocks = tail / grain;
     parallelFor(headParts + tailBlocks * channels, [&](int64_t k) {
@@ -4250,9 +4253,10 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     }
     if (!reaches) return true;
     // Maps of opaque colour into a plane without alpha: each colour channel's pixels depend on its
-    // own source channel alone, so a call whose tiles make few parts cuts them by channel as well
-    // (the channel form's parts; a 1 Mpx x0.5 call's 16 parts of every channel left the threads
-    // idle at its end). Progress counts those parts' pixels once per channel.
+    // own source channel alone, so a call whose tiles make few parts ends in parts of one channel
+    // (runChannelTiles; a 1 Mpx x0.5 call's 16 parts of every channel left the threads idle at its
+    // end, and parts of one channel throughout were slower). Progress counts those parts' pixels
+    // once per channel.
     const bool channelParts = (K == KBilinear || K == KNearest) && !srcAlpha && !dstAlpha && &src != &dst && n > 1 &&
                               workThreadCount() > 1 && g_channelParts.load(std::memory_order_relaxed);
 
@@ -5295,7 +5299,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         const int threads = workThreadCount();
         if (progress) {
             int64_t tailArea = 0;
-            for (int64_t tile = 0, tail = channelTailTiles(R, n, fewestTiles, threads); tile < tail; ++tile) {
+            for (int64_t tile = 0, tail = channelTailTiles(R, n, partGrain(span.count(R), fewestTiles), threads); tile < tail; ++tile) {
                 const int tx = span.tx(tile), ty = span.ty(tile);
                 tailArea += area(RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R);
             }
