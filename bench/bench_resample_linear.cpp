@@ -96,6 +96,8 @@
 // by slot: the paths before)
 // (`BM_OursPoolBefore`: workloads 0-5, 7 and 10-12 with the pool's threads claiming every item one
 // at a time, the path before chunked claims; `BM_OursTracedPoolBefore` the same with the trace)
+// (`BM_OursPlaneParts`: workloads 7, 8, 10 and 11 with each plane part mapping every colour channel
+// of its tiles, the path before the parts by channel; `BM_OursTracedPlaneParts`: the same traced)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -985,6 +987,22 @@ void BM_OursTraced(benchmark::State& state)
     if (events.size() == events.capacity()) state.counters["trace_full"] = 1;
 }
 
+// The traced calls with each plane part mapping every colour channel of its tiles (the path before
+// the parts by channel), workloads 7, 8, 10 and 11.
+void BM_OursTracedPlaneParts(benchmark::State& state)
+{
+    ns_affineTesting::setChannelParts(false);
+    BM_OursTraced(state);
+    ns_affineTesting::setChannelParts(true);
+}
+
+// Ours with each plane part mapping every colour channel of its tiles (the path before the parts
+// by channel), workloads 7, 8, 10 and 11, before and after in the same run.
+void BM_OursPlaneParts(benchmark::State& state)
+{
+    oursWithout(state, {ns_affineTesting::setChannelParts});
+}
+
 // The same with the pool's idle threads going to sleep while a call still runs (the path before).
 void BM_OursTracedSleepInCalls(benchmark::State& state)
 {
@@ -1030,7 +1048,7 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
         for (int64_t mp : {1, 4, 16, 64})
             for (int64_t depth : {8, 16, 32}) {
                 if (mp == 64 && depth != 8) continue;
-                if (mp == 4 && !upscale && w != 2 && w != 3 && w != 7) continue;
+                if (mp == 4 && !upscale && w != 2 && w != 3 && w != 7 && w != 10) continue;
                 b->Args({w, mp, depth, 1});
                 if (threads) b->Args({w, mp, depth, 0});
                 if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 7 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
@@ -1197,7 +1215,13 @@ BENCHMARK(BM_OursCopiedBlocks)->Apply([](benchmark::internal::Benchmark* b) { ca
 BENCHMARK(BM_OursNarrowOffsets)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4, 7, 10, 11, 12}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 7, 8, 10, 11, 12}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursTracedPlaneParts)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {7, 8, 10, 11}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursPlaneParts)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {7, 8, 10, 11}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4, 5, 7, 10, 11, 12}) cases(b, true, false, w);

@@ -1668,6 +1668,115 @@ TEST(BilinearTransform, HalfPlanePathsGiveTheBitsOfThePathsBefore)
 
 namespace {
 
+// Plane maps cut into parts by channel as well as by tiles against parts of every channel:
+// nearest and bilinear maps by 0.5 and 2, shifted, flipped, by 1.37 and rotated by 30 degrees
+// about the centre, over sources of sides around the tile side and one large, whole, partial and
+// offset rectangles into destinations that are not blank (one value, or noise), planes of one,
+// three and four channels without alpha, with alpha that is opaque and with alpha that is not,
+// into planes with and without alpha; source regions of one value in the first channel only or
+// in every channel, the default fill and a fill of their own. The parts before on one thread
+// are the reference; the parts by channel run on one, three, five and 64 threads. Then calls
+// stopped before they start and after some steps on three threads: each pixel of the rectangle
+// the fill or what the whole call gives it, the rest as it was.
+template <typename T>
+void checkChannelParts(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const T full = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
+    const std::vector<Channel> sets[] = {{Red, Green, Blue}, {Gray}, {Cyan, Magenta, Yellow, Black}};
+    const int previousThreads = workThreadCount();
+    const std::initializer_list<ScaleShift> maps = {{2, 2, 0, 0}, {0.5, 0.5, 0, 0}, {2, 2, 1, -2}, {0.5, 0.5, 0.5, -1.5},
+                                                    {-0.5, 0.5, 0, 0}, {-2, 2, 0.5, 0}, {1.0 / 1.37, 0.5, 0, 0.25}};
+    forEachScaledMapCase(rng, maps, 2, [&](const ScaledMapCase& mc) {
+        const int round = mc.round, sw = mc.sw, sh = mc.sh, dw = mc.dw, dh = mc.dh;
+        const bool rotated = round % 5 == 4, nearest = rng.chance(0.4);
+        const DAffineTransform m = rotated ? DAffineTransform::translation(-dw / 2.0, -dh / 2.0) *
+                                                 DAffineTransform::rotation(M_PI / 6) *
+                                                 DAffineTransform::translation(sw / 2.0, sh / 2.0)
+                                           : mc.m;
+        const std::vector<Channel>& ids = sets[size_t(round % 4 == 1 ? 1 : (round % 3 == 2 ? 2 : 0))];
+        // 0: no alpha, 1: opaque alpha, 2: alpha that is not opaque everywhere.
+        const int alphaKind = round % 7 == 3 ? 2 : (round % 4 == 2 ? 1 : 0);
+        const bool dstAlpha = round % 6 == 5, noisyDst = rng.chance(0.5), ownFills = rng.chance(0.5);
+        const int flat = int(rng.uniform(0, 2));  // regions of one value: none, the first channel, every channel
+        PixelFormat format, dstFormat;
+        for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+        if (alphaKind) format.addChannel(Alpha, type);
+        if (dstAlpha) dstFormat.addChannel(Alpha, type);
+        PixelPlane src = noisyPlane<T>(rng, format, ids, alphaKind == 2, sw, sh, 3);
+        if (alphaKind == 1) src.channelReadWrite(Alpha)->fillRect(src.bounds(), &full);
+        for (int i = 0; i < (flat == 2 ? int(ids.size()) : flat); ++i) {
+            const T v = T(std::is_same_v<T, float> ? T(0.1) * T(i + 1) : T(70 + i));
+            src.channelReadWrite(ids[size_t(i)])->fillRect(IRect(0, 64, 256, 320), &v);
+        }
+        std::vector<T> fills(ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) fills[i] = T(std::is_same_v<T, float> ? T(0.25) * T(i + 1) : T(9 + i));
+        const T* planeFills = ownFills ? fills.data() : nullptr;
+        std::vector<std::vector<T>> dstNoise;
+        if (noisyDst)
+            for (size_t c = 0; c <= ids.size(); ++c) dstNoise.push_back(noise<T>(rng, dw, dh));
+        constexpr int kForms = 5;
+        std::vector<std::vector<T>> results[kForms];
+        for (int form = 0; form < kForms; ++form) {
+            setWorkThreadCount(form <= 1 ? 1 : (form == 2 ? 3 : (form == 3 ? 5 : 64)));
+            ns_affineTesting::setChannelParts(form != 0);
+            PixelPlane dst(dstFormat, ISize(dw, dh));
+            startDestination<T>(dst, dstNoise);
+            if (nearest) EXPECT_TRUE((nearestTransform<T, PixelPlane, PixelPlane>(src, dst, mc.rect, m, nullptr, planeFills)));
+            else EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, mc.rect, m, nullptr, planeFills)));
+            for (Channel id : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(id)));
+        }
+        setWorkThreadCount(previousThreads);
+        ns_affineTesting::setChannelParts(true);
+        ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
+            << "seed " << seed << " round " << round << (nearest ? " nearest" : " bilinear") << " of " << ids.size()
+            << " channels alpha " << alphaKind << (dstAlpha ? " +dst alpha " : " ") << describe(mc) << (rotated ? " rotated" : "")
+            << " flat " << flat << (planeFills ? " own fills" : "") << (noisyDst ? " noisy destination" : "");
+    });
+
+    PixelFormat format;
+    for (Channel c : {Red, Green, Blue}) format.addChannel(c, type);
+    const PixelPlane src = noisyPlane<T>(rng, format, {Red, Green, Blue}, false, 600, 520, 3);
+    const T fills[3] = {T(11), T(22), T(33)};
+    for (const double factor : {0.5, 2.0}) {
+        const DAffineTransform m = DAffineTransform::scaling(factor, factor);
+        const IRect rect(5, 3, 290, 260);
+        for (const bool nearest : {false, true}) {
+            const auto run = [&](bool stopped, int after) {
+                setWorkThreadCount(3);
+                PixelPlane dst(format, ISize(300, 260));
+                const T start = T(3);
+                for (Channel c : {Red, Green, Blue}) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                StopAfterSteps stop(after);
+                stop.setStop(stopped && after == 0);
+                ProgressData* const progress = stopped ? &stop : nullptr;
+                if (nearest) EXPECT_EQ((nearestTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, progress, fills)), !stopped);
+                else EXPECT_EQ((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, progress, fills)), !stopped);
+                setWorkThreadCount(previousThreads);
+                std::vector<std::vector<T>> out;
+                for (Channel c : {Red, Green, Blue}) out.push_back(samples<T>(*dst.channelReadOnly(c)));
+                return out;
+            };
+            const auto whole = run(false, 0);
+            for (int after : {0, 1, 5, 13, 40})
+                ASSERT_TRUE(fillOrMapped<T>(run(true, after), whole, fills, rect, 300, 260, T(3)))
+                    << "seed " << seed << " factor " << factor << (nearest ? " nearest" : " bilinear") << " stopped after " << after;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(AffineTransform, ChannelPartsGiveTheBitsOfThePartsBefore)
+{
+    checkChannelParts<uint8_t>(241);
+    checkChannelParts<uint16_t>(242);
+    checkChannelParts<float>(243);
+}
+
+namespace {
+
 // The sixteen-column rows' narrow taps (one conversion of 16 samples a group) against the taps
 // before them: RGB, gray and CMYK planes without alpha and with alpha all 0, all full, in regions
 // (0, full and between) and noise, under maps by 2, flipped, shifted by whole and half pixels, by

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -127,7 +128,45 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
     else parallelTaperedRanges(count, kGrain, 4, part);
 }
 
+// The tiles of runChannelTiles' parts: at least `grain`, and at most about 256 parts of every channel.
+inline int64_t partGrain(int64_t count, int64_t grain) { return std::max<int64_t>({1, grain, (count + 255) / 256}); }
+
+// The tiles of R handed out last by runChannelTiles, in parts of one channel: about two parts per
+// thread, whole parts of `grain` tiles, at most half the tiles.
+inline int64_t channelTailTiles(const RectT<int>& R, int channels, int64_t grain, int threads)
+{
+    const int64_t count = TileSpan(R).count(R), wanted = (2 * int64_t(threads) * grain + channels - 1) / channels;
+    return std::min(count / 2 / grain, (wanted + grain - 1) / grain) * grain;
+}
+
+// Calls tiles(a, b, 0, channels) for the tiles [a, b) of R (numbered as in TileSpan) in parts of
+// `grain` tiles, from the end of channelTailTiles on, then tiles(a, b, c, 1) for the tiles
+// before it in parts of `grain` tiles of one channel c, one channel after another: the threads
+// run out of work closer together, and only those last parts pay for each tile's set-up once
+// per channel. Each part writes its own destination tiles of its channels.
+template <typename F>
+void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, int64_t grain, int threads)
+{
+    const int64_t count = TileSpan(R).count(R);
+    grain = partGrain(count, grain);
+    const int64_t tail = channelTailTiles(R, channels, grain, threads);
+    const int64_t headParts = (count - tail + grain - 1) / grain, tailBlocks = tail / grain;
+    parallelFor(headParts + tailBlocks * channels, [&](int64_t k) {
+        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+        if (k < headParts) {
+            const int64_t a = tail + k * grain;
+            tiles(a, std::min(count, a + grain), 0, channels);
+        } else {
+            const int64_t j = k - headParts, a = j % tailBlocks * grain;
+            tiles(a, a + grain, int(j / tailBlocks), 1);
+        }
+    });
+}
+
 std::atomic<bool> g_keptPartBuffers{true};
+std::atomic<bool> g_channelParts{true};
+// Calls whose tiles make fewer parts than this per thread take parts by channel too.
+constexpr int64_t kChannelPartsBelow = 8;
 std::atomic<bool> g_tablesDroppedInParts{true};
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:
@@ -4216,6 +4255,13 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         }
     }
     if (!reaches) return true;
+    // Maps of opaque colour into a plane without alpha: each colour channel's pixels depend on its
+    // own source channel alone, so a call whose tiles make few parts ends in parts of one channel
+    // (runChannelTiles; a 1 Mpx x0.5 call's 16 parts of every channel left the threads idle at its
+    // end, and parts of one channel throughout were slower). Progress counts those parts' pixels
+    // once per channel.
+    const bool channelParts = (K == KBilinear || K == KNearest) && !srcAlpha && !dstAlpha && &src != &dst && n > 1 &&
+                              workThreadCount() > 1 && g_channelParts.load(std::memory_order_relaxed);
 
     const int W = src.width(), H = src.height();
     const Scale scale(m, W, H);
@@ -4283,7 +4329,18 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     };
     PartBuffers<Buffers> partBuffers;
     const TileSpan span(R);
-    const auto tiles = [&](int64_t tileA, int64_t tileB) {
+    // The plane's channels, for the tests whose outcome every channel shares (a block of one
+    // value in every channel takes the fill below, whichever channels the part maps).
+    const int planeN = n;
+    const std::vector<const DataChannel*>& planeSrc = srcCh;
+    const std::vector<DataChannel*>& dstChannels = dstCh;
+    const std::vector<T>& planeFills = fills;
+    // The tiles [tileA, tileB) of the colour channels [c0, c0 + cn).
+    const auto channelTiles = [&](int64_t tileA, int64_t tileB, int c0, int cn) {
+    const int n = cn;
+    const std::span<DataChannel* const> dstCh(dstChannels.data() + c0, size_t(cn));
+    const std::span<const DataChannel* const> srcCh(planeSrc.data() + c0, size_t(cn));
+    const std::span<const T> fills(planeFills.data() + c0, size_t(cn));
     std::vector<HalfBilinear::TileReduction<T>> halfRows(halfInterior.isEmpty() ? 0 : static_cast<size_t>(n));
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
@@ -4381,7 +4438,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                 const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
                 bool flat = inside(E, W, H);
                 T value;
-                for (int i = 0; i < n && flat; ++i) flat = halfBlockIsMonotone(*srcCh[size_t(i)], E, inner, &value);
+                for (int i = 0; i < planeN && flat; ++i) flat = halfBlockIsMonotone(*planeSrc[size_t(i)], E, inner, &value);
                 bool opened = !flat;
                 for (int i = 0; i < n && opened; ++i) opened = halfRows[size_t(i)].open(*srcCh[size_t(i)], inner);
                 if (opened) {
@@ -4443,14 +4500,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                 }
                 if (opaque && !general) {
-                    std::vector<T> values(static_cast<size_t>(n));
+                    std::vector<T> values(static_cast<size_t>(planeN));
                     bool allFlat = true;
-                    for (int i = 0; i < n && allFlat; ++i)
-                        if (!srcCh[size_t(i)]->isMonotone(E, &values[size_t(i)])) allFlat = false;
+                    for (int i = 0; i < planeN && allFlat; ++i)
+                        if (!planeSrc[size_t(i)]->isMonotone(E, &values[size_t(i)])) allFlat = false;
                     if (allFlat) {
                         for (int i = 0; i < n; ++i) {
                             writers[size_t(i)].switchTo(-1);
-                            fillPart(*dstCh[size_t(i)], tn, P, &values[size_t(i)]);
+                            fillPart(*dstCh[size_t(i)], tn, P, &values[size_t(c0 + i)]);
                         }
                         steps.done(area(P));
                         continue;
@@ -5240,7 +5297,21 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             if (srcCh[size_t(i)] != dstCh[size_t(i)]) reading.emplace_back(srcCh[size_t(i)]);
         if (srcA && srcA != dstA) reading.emplace_back(srcA);
     }
-    runTiles(R, &src != &dst, K == KBicubic, tiles, halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R));
+    const int64_t fewestTiles = halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R);
+    if (channelParts && span.count(R) / fewestTiles < kChannelPartsBelow * workThreadCount()) {
+        const int threads = workThreadCount();
+        if (progress) {
+            int64_t tailArea = 0;
+            for (int64_t tile = 0, tail = channelTailTiles(R, n, partGrain(span.count(R), fewestTiles), threads); tile < tail; ++tile) {
+                const int tx = span.tx(tile), ty = span.ty(tile);
+                tailArea += area(RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R);
+            }
+            progress->setEstimate(area(R) + (n - 1) * tailArea);
+        }
+        runChannelTiles(R, n, channelTiles, fewestTiles, threads);
+    } else {
+        runTiles(R, &src != &dst, K == KBicubic, [&](int64_t a, int64_t b) { channelTiles(a, b, 0, n); }, fewestTiles);
+    }
     return !steps.found();
 }
 
@@ -5305,6 +5376,7 @@ void ns_affineTesting::setSkipWrittenRows(bool on) { g_skipWrittenRows.store(on)
 void ns_affineTesting::setKeptStepColumns(bool on) { g_keptStepColumns.store(on); }
 void ns_affineTesting::setEdgeScaledRows(bool on) { g_edgeScaledRows.store(on); }
 void ns_affineTesting::setFillInParts(bool on) { g_fillInParts.store(on); }
+void ns_affineTesting::setChannelParts(bool on) { g_channelParts.store(on); }
 void ns_affineTesting::setUnfilledHalfTiles(bool on) { g_unfilledHalfTiles.store(on); }
 void ns_affineTesting::setHalfRemainderFills(bool on) { g_halfRemainderFills.store(on); }
 void ns_affineTesting::setTableCells(bool on) { g_tableCells.store(on); }

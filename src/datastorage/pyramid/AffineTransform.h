@@ -218,6 +218,11 @@ void setEdgeScaledRows(bool on);
 // its own tiles of the rectangle before it maps them; off, the whole rectangle is filled on the
 // caller first.
 void setFillInParts(bool on);
+// Turns off and on the last parts by channel of bilinear and nearest plane maps of opaque colour
+// into a plane without alpha (on by default; several threads, calls of few tile parts): the first
+// tiles, handed out last, in parts of one colour channel each; off, each part maps every colour
+// channel of its tiles.
+void setChannelParts(bool on);
 // Turns off and on the fill in the parts of the tiles the fused x0.5 rows of a plane map write
 // whole (on by default; with the fill in the parts): off, every tile of those parts is filled
 // before it is mapped, as before.
