@@ -25,10 +25,16 @@ using Nemro::ISize;
 
 namespace {
 
+// The channel type code of samples of type T (8-bit -1, 16-bit -2, float -3) and their full value.
+template <typename T>
+constexpr int kSampleType = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+template <typename T>
+constexpr T kFull = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
+
 template <typename T>
 DataChannel channelOf(int w, int h, const std::vector<T>& v)
 {
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     DataChannel c(ISize(w, h), type);
     setData(c, IRect(0, 0, w, h), v.data(), unsigned(w * int(sizeof(T))));
     return c;
@@ -449,7 +455,7 @@ template <typename T>
 void checkWholeStepPlanes(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 63, 64, 65, 130, 257};
     const double factors[] = {0.5, 2.0, 0.25, 4.0, 1.0};
@@ -530,7 +536,7 @@ template <typename T>
 void checkPlaneKernels(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 5, 63, 64, 65, 150, 320, 400};
     for (int round = 0; round < 24; ++round) {
@@ -584,7 +590,7 @@ template <typename T>
 void checkHalvingMaps(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 63, 64, 65, 127, 128, 129, 300, 520};
     const double shifts[] = {0.0, 0.0, 1.0, 2.0, -3.0, 0.5, 0.25};
@@ -673,7 +679,7 @@ template <typename T>
 void checkGatheredRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     // The largest side only for reductions, whose inner destination tiles need large sources.
     const int sides[] = {1, 63, 64, 65, 130, 257, 700};
@@ -739,7 +745,7 @@ template <typename T>
 void checkNearestOffsets(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const int sides[] = {1, 63, 64, 65, 130, 257};
     struct Map {
         double angle, sx, sy, shear, dx, dy;
@@ -828,7 +834,7 @@ template <typename T>
 void checkWideNearest(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 63, 64, 65, 127, 129, 1030};
     // Rotations about the centre, then shifts (angle 0): by fractions, and by halves, which
@@ -947,7 +953,7 @@ template <typename T>
 void checkHalfRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 3, 5, 63, 64, 65, 127, 128, 130, 257, 300, 520};
     const int previousThreads = workThreadCount();
@@ -1008,7 +1014,7 @@ template <typename T>
 void checkHalfRowsFormula(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     for (int side : {4, 6, 64, 66, 128, 130, 258}) {
         const int sw = side, sh = side == 66 ? 130 : side;
         const std::vector<T> v = noise<T>(rng, sw, sh);
@@ -1047,7 +1053,7 @@ template <typename T>
 void checkScaledRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 63, 64, 65, 127, 129, 600};
     // Destination to source: enlargements by 2, 3, 1.37 and a reduction to 0.8, some flipped.
@@ -1119,7 +1125,7 @@ template <typename T>
 void checkSkippedWrittenRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const int sides[] = {1, 2, 63, 64, 65, 127, 129, 700};
     const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5};
     const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};
@@ -1177,7 +1183,7 @@ namespace {
 template <typename T>
 std::vector<T> regionAlpha(Nemro::TestSupport::Random& rng, int w, int h, bool zeros)
 {
-    const T full = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
+    const T full = kFull<T>;
     std::vector<T> a(size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -1213,7 +1219,7 @@ template <typename T, bool cubic = false>
 void checkWeightedRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}};
     // 21: destinations of one tile with border columns on both sides.
     const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
@@ -1400,7 +1406,7 @@ template <typename T>
 void checkQuarterRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     forEachScaledMapCase(
@@ -1460,7 +1466,7 @@ template <typename T>
 void checkTwiceMaps(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     forEachScaledMapCase(
@@ -1580,7 +1586,7 @@ template <typename T>
 void checkHalfPlanePaths(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     const std::initializer_list<ScaleShift> maps = {{2, 2, 0, 0}, {2, 2, 1, -2}, {2, 2, 0, 0}, {-2, 2, 0, 0}, {2, 2, 0, 0}, {2, 2, 0.5, 0}};
@@ -1682,8 +1688,8 @@ template <typename T>
 void checkChannelParts(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
-    const T full = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
+    const int type = kSampleType<T>;
+    const T full = kFull<T>;
     const std::vector<Channel> sets[] = {{Red, Green, Blue}, {Gray}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     const std::initializer_list<ScaleShift> maps = {{2, 2, 0, 0}, {0.5, 0.5, 0, 0}, {2, 2, 1, -2}, {0.5, 0.5, 0.5, -1.5},
@@ -1789,8 +1795,8 @@ template <typename T>
 void checkNarrowTaps(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
-    const T full = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
+    const int type = kSampleType<T>;
+    const T full = kFull<T>;
     const std::vector<Channel> sets[] = {{Red, Green, Blue}, {Gray}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     forEachScaledMapCase(
@@ -1864,7 +1870,7 @@ template <typename T>
 void checkSharedAxisTables(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+    const int type = kSampleType<T>;
     const int previousThreads = workThreadCount();
 #ifdef __SANITIZE_THREAD__
     // Under ThreadSanitizer the sides around the tile side only, on up to five threads.
