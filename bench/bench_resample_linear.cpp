@@ -85,7 +85,9 @@
 // `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time; `BM_OursRowByRow`: the permute
 // rows one destination row per call, the form before the spans of rows of one source tile row;
 // `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows;
-// `BM_OursFreshPlans`: every call making its own column and row tables, the path before the kept plans)
+// `BM_OursFreshPlans`: every call making its own column and row tables, the path before the kept plans;
+// `BM_OursCachedStores`: whole 16- and 32-bit destination tiles of reductions by ordinary stores,
+// the path before their non-temporal stores)
 // (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
 // mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
@@ -613,6 +615,13 @@ void BM_OursFreshPlans(benchmark::State& state)
 void BM_OursTileColumns(benchmark::State& state)
 {
     oursWithout(state, {ns_scaleTesting::setNearestColumnPlans});
+}
+
+// Ours with the whole destination tiles of 16- and 32-bit nearest reductions written by ordinary
+// stores (the path before their non-temporal stores), workloads 2 and 3.
+void BM_OursCachedStores(benchmark::State& state)
+{
+    oursWithout(state, {ns_scaleTesting::setNearestStreamedTiles});
 }
 
 // Ours with the destination channels' tiles released one by one on the caller when it drops
@@ -1166,6 +1175,9 @@ BENCHMARK(BM_OursSpanAlone)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursFreshPlans)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursCachedStores)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
