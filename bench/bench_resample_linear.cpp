@@ -91,7 +91,8 @@
 // (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
 // mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
-// the destination tiles' making and release cost)
+// the destination tiles' making and release cost; `BM_OursColdSource` and `BM_OpenCVColdSource`:
+// workload 3 with the source dropped from the caches before every iteration, untimed)
 // (`BM_OursSeparateDrops`: workloads 1, 2, 11 and 12 with the destination channels dropped one
 // after another, each its own call of the pool; `BM_OursEarlierDrops`: that, every large drop on
 // the pool whether its threads are awake or not, and each new channel taking the zero tile slot
@@ -104,6 +105,8 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -780,6 +783,60 @@ void runOpenCV(benchmark::State& state, bool area)
 void BM_OpenCV(benchmark::State& state) { runOpenCV(state, false); }
 void BM_OpenCVArea(benchmark::State& state) { runOpenCV(state, true); }
 
+// Writes the lines of [p, p + bytes) back to memory and drops them from every cache.
+void flushLines(const void* p, size_t bytes)
+{
+    const char* c = static_cast<const char*>(p);
+    for (size_t i = 0; i < bytes; i += 64) _mm_clflush(c + i);
+    _mm_mfence();
+}
+
+// Workloads 0 to 5 (ours) and the same (OpenCV) with the source dropped from the caches before
+// every iteration (untimed): beside BM_Ours and BM_OpenCV, how warm each one's source was.
+void BM_OursColdSource(benchmark::State& state)
+{
+    useThreads(state);
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    const PixelPlane& src = plane(side, depth);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Channel c : kRGB) {
+            const DataChannel* ch = src.channelReadOnly(c);
+            for (int n = 0; n < ch->tileCount(); ++n) {
+                const DataChannel::TileReadOnly reader(ch, n);
+                if (reader.data()) flushLines(reader.data(), size_t(ch->elementSize()) * 4096);
+            }
+        }
+        state.ResumeTiming();
+        if (depth == 8) runOurs<uint8_t>(workload, src, to);
+        else if (depth == 16) runOurs<uint16_t>(workload, src, to);
+        else runOurs<float>(workload, src, to);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+void BM_OpenCVColdSource(benchmark::State& state)
+{
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    cv::setNumThreads(state.range(3) > 0 ? int(state.range(3)) : -1);
+    const std::vector<uint8_t>& samples = interleaved(side, depth);
+    cv::Mat src(side, side, cvTypeOf(depth), const_cast<uint8_t*>(samples.data()));
+    const int flag = workload == 2 || workload == 3 ? cv::INTER_NEAREST : cv::INTER_AREA;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flushLines(samples.data(), samples.size());
+        state.ResumeTiming();
+        cv::Mat dst;
+        cv::resize(src, dst, cv::Size(to, to), 0, 0, flag);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
 #ifdef NEMRO_HAVE_VIPS
 void BM_Vips(benchmark::State& state)
 {
@@ -1249,6 +1306,8 @@ BENCHMARK(BM_OursPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
+BENCHMARK(BM_OursColdSource)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 3); });
+BENCHMARK(BM_OpenCVColdSource)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 3); });
 #ifdef NEMRO_HAVE_VIPS
 BENCHMARK(BM_Vips)->Apply([](benchmark::internal::Benchmark* b) { cases(b, false, false); });
 #endif
