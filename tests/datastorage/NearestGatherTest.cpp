@@ -199,16 +199,20 @@ void checkStreamed(uint64_t seed)
         for (const DataChannel& src : sources)
             for (double f : ratios)
                 for (const Case& c : casesOf(rng, src, f)) {
+                    // Streamed, then ordinary stores with the destination rows asked for ahead,
+                    // then without (the path before), on 1 and 5 threads.
                     struct Form {
-                        bool streamed;
+                        bool streamed, writeFetches;
                         int threads;
-                    } const forms[] = {{true, 1}, {true, 5}, {false, 5}, {false, 1}};
+                    } const forms[] = {{true, true, 1}, {true, true, 5}, {false, true, 5}, {false, true, 1},
+                                       {false, false, 5}, {false, false, 1}};
                     std::vector<std::vector<unsigned char>> results;
                     std::vector<std::vector<int>> flat;
                     ns_scaleTesting::setNearestStreamFromBytes(0);
                     for (const Form& form : forms) {
                         setWorkThreadCount(form.threads);
                         ns_scaleTesting::setNearestStreamedTiles(form.streamed);
+                        ns_scaleTesting::setNearestWriteFetches(form.writeFetches);
                         DataChannel dst(c.dstSize, ChannelTest::typeCode<T>());
                         dst.fillRect(dst.bounds(), &marker);
                         EXPECT_TRUE(scaleData<ScaleNearest>(&dst, &src, c.d, c.s));
@@ -219,6 +223,7 @@ void checkStreamed(uint64_t seed)
                         for (int n = 0; n < dst.tileCount(); ++n) one.push_back(dst.getTileMonotoneValue(n, value) ? 1 : 0);
                     }
                     ns_scaleTesting::setNearestStreamedTiles(true);
+                    ns_scaleTesting::setNearestWriteFetches(true);
                     ns_scaleTesting::setNearestStreamFromBytes(int64_t(16) << 20);
                     setWorkThreadCount(previousThreads);
                     for (size_t k = 0; k + 1 < results.size(); ++k) {
@@ -234,9 +239,10 @@ void checkStreamed(uint64_t seed)
 
 }  // namespace
 
-// Whole destination tiles of 16- and 32-bit reductions written by non-temporal stores give the
-// bits of ordinary stores (`ns_scaleTesting::setNearestStreamedTiles(false)`), and the writers
-// find the same tiles of one value: sizes around the tile side and large ones, x0.5 (and x0.5 of
+// Whole destination tiles of 16- and 32-bit reductions written by non-temporal stores, and the
+// ordinary stores' span rows that ask for the destination rows ahead, give the bits of the path
+// before (`ns_scaleTesting::setNearestStreamedTiles(false)`, `setNearestWriteFetches(false)`),
+// and the writers find the same tiles of one value: sizes around the tile side and large ones, x0.5 (and x0.5 of
 // a size one short of whole tiles), x2 and x0.37, whole channels and offset rectangles, a source
 // tile of one value and sources whose x0.5 reduction is of one value, every sample type.
 TEST(NearestGather, StreamedTilesGiveTheBitsOfCachedStores)

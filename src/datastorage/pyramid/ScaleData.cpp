@@ -496,6 +496,12 @@ struct SpanFetch {
     int nextCount = 0, nextRunCount = 0;
 };
 
+// The span rows of 16- and 32-bit samples that write with ordinary stores ask for the lines of
+// the destination row this many rows later, within the tile, for writing (PREFETCHW): each store
+// of a fresh tile's line waits for the line otherwise.
+std::atomic<bool> g_nearestWriteFetches{true};
+constexpr int kNearestWriteAhead = 8;
+
 template <int ES>
 inline __attribute__((always_inline)) void fetchSpanRow(const unsigned char* const* bases, int runCount, const int* rows,
                                                         int i, int count, const SpanFetch& f)
@@ -536,13 +542,17 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherSpanWideBytes(
 }
 
 // `Stream`: the rows from `cachedRows` on write their whole lines by non-temporal stores.
+// `tileRows`: the tile's rows from `out` on, whose lines kNearestWriteAhead rows later each row
+// asks for (0: none).
 template <int ES, bool Stream>
-__attribute__((target("avx512f,avx512bw"))) void gatherSpanWideWords(const unsigned char* const* bases, int runCount,
+__attribute__((target("avx512f,avx512bw,prfchw"))) void gatherSpanWideWords(const unsigned char* const* bases, int runCount,
                                                                       const int* rows, int count, unsigned char* out,
                                                                       const WidePiece* pieces, int pieceCount,
-                                                                      const SpanFetch& f, int cachedRows)
+                                                                      const SpanFetch& f, int cachedRows, int tileRows)
 {
     for (int i = 0; i < count; ++i, out += kSide * ES) {
+        if (i + kNearestWriteAhead < tileRows)
+            for (int b = 0; b < kSide * ES; b += 64) _m_prefetchw(out + kNearestWriteAhead * kSide * ES + b);
         const size_t at = size_t(tileOffset(0, rows[i])) * ES;
         if (Stream && i >= cachedRows)
             for (int k = 0; k < pieceCount; ++k) {
@@ -562,12 +572,13 @@ __attribute__((target("avx512f,avx512bw"))) void gatherSpanWideWords(const unsig
 // first `cachedRows` rows (a tile's first row, which the writer's single-value check reads).
 template <int ES>
 void gatherSpanWide(const unsigned char* const* bases, int runCount, const int* rows, int count, unsigned char* out,
-                    const WidePiece* pieces, int pieceCount, const SpanFetch& f, bool stream, int cachedRows)
+                    const WidePiece* pieces, int pieceCount, const SpanFetch& f, bool stream, int cachedRows,
+                    int tileRows)
 {
     if constexpr (ES == 1) gatherSpanWideBytes(bases, runCount, rows, count, out, pieces, pieceCount, f);
     else if constexpr (ES == 2 || ES == 4) {
-        if (stream) gatherSpanWideWords<ES, true>(bases, runCount, rows, count, out, pieces, pieceCount, f, cachedRows);
-        else gatherSpanWideWords<ES, false>(bases, runCount, rows, count, out, pieces, pieceCount, f, 0);
+        if (stream) gatherSpanWideWords<ES, true>(bases, runCount, rows, count, out, pieces, pieceCount, f, cachedRows, 0);
+        else gatherSpanWideWords<ES, false>(bases, runCount, rows, count, out, pieces, pieceCount, f, 0, tileRows);
     }
 }
 
@@ -957,7 +968,8 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                         }
                     }
                     gatherSpanWide<ES>(bases, runCount, rows + (y - P.top), y1 - y, row, pieces + C.firstPiece, C.pieceCount,
-                                       spanFetch, streamed, y == P.top ? 1 : 0);
+                                       spanFetch, streamed, y == P.top ? 1 : 0,
+                                       g_nearestWriteFetches.load(std::memory_order_relaxed) ? P.bottom - y : 0);
                     // The ahead tiles of the next source tile row: their descriptors.
                     if (y1 < P.bottom) {
                         const int c = rows[y1 - P.top];
@@ -1465,6 +1477,7 @@ void setNearestPairedRuns(bool on) { g_nearestPairedRuns.store(on, std::memory_o
 void setNearestSpanRows(bool on) { g_nearestSpanRows.store(on, std::memory_order_relaxed); }
 void setNearestSpanFetches(bool on) { g_nearestSpanFetches.store(on, std::memory_order_relaxed); }
 void setNearestKeptPlans(bool on) { g_nearestKeptPlans.store(on, std::memory_order_relaxed); }
+void setNearestWriteFetches(bool on) { g_nearestWriteFetches.store(on, std::memory_order_relaxed); }
 void setNearestStreamedTiles(bool on) { g_nearestStreamedTiles.store(on, std::memory_order_relaxed); }
 void setNearestStreamFromBytes(int64_t bytes) { g_nearestStreamFromBytes.store(bytes, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
