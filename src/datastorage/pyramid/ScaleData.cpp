@@ -552,7 +552,7 @@ __attribute__((target("avx512f,avx512bw,prfchw"))) void gatherSpanWideWords(cons
 {
     for (int i = 0; i < count; ++i, out += kSide * ES) {
         if (i + kNearestWriteAhead < tileRows)
-            for (int b = 0; b < kSide * ES; b += 64) _m_prefetchw(out + kNearestWriteAhead * kSide * ES + b);
+            for (int b = 0; b < kSide * ES; b += 64) __builtin_prefetch(out + kNearestWriteAhead * kSide * ES + b, 1, 3);
         const size_t at = size_t(tileOffset(0, rows[i])) * ES;
         if (Stream && i >= cachedRows)
             for (int k = 0; k < pieceCount; ++k) {
