@@ -88,7 +88,7 @@
 // `BM_OursFreshPlans`: every call making its own column and row tables, the path before the kept plans;
 // `BM_OursCachedStores`: whole 16- and 32-bit destination tiles of reductions by ordinary stores,
 // the path before their non-temporal stores; `BM_OursNoWriteFetches`: their span rows without the
-// destination rows asked for ahead)
+// destination rows asked for ahead; `BM_OursEarlierStores`: both, the stores before)
 // (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
 // mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
@@ -633,6 +633,12 @@ void BM_OursCachedStores(benchmark::State& state)
 void BM_OursNoWriteFetches(benchmark::State& state)
 {
     oursWithout(state, {ns_scaleTesting::setNearestWriteFetches});
+}
+
+// Both off: the stores before, workloads 2 and 3.
+void BM_OursEarlierStores(benchmark::State& state)
+{
+    oursWithout(state, {ns_scaleTesting::setNearestStreamedTiles, ns_scaleTesting::setNearestWriteFetches});
 }
 
 // Ours with the destination channels' tiles released one by one on the caller when it drops
@@ -1246,6 +1252,9 @@ BENCHMARK(BM_OursCachedStores)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursNoWriteFetches)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierStores)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
