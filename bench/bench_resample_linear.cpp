@@ -85,11 +85,15 @@
 // `BM_OursUnpairedRuns`: only the 8-bit permutes one run at a time; `BM_OursRowByRow`: the permute
 // rows one destination row per call, the form before the spans of rows of one source tile row;
 // `BM_OursSpanAlone`: the spans without the next span's first rows fetched by their last rows;
-// `BM_OursFreshPlans`: every call making its own column and row tables, the path before the kept plans)
+// `BM_OursFreshPlans`: every call making its own column and row tables, the path before the kept plans;
+// `BM_OursCachedStores`: whole 16- and 32-bit destination tiles of reductions by ordinary stores,
+// the path before their non-temporal stores; `BM_OursNoWriteFetches`: their span rows without the
+// destination rows asked for ahead; `BM_OursEarlierStores`: both, the stores before)
 // (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
 // mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
-// the destination tiles' making and release cost)
+// the destination tiles' making and release cost; `BM_OursColdSource` and `BM_OpenCVColdSource`:
+// workload 3 with the source dropped from the caches before every iteration, untimed)
 // (`BM_OursSeparateDrops`: workloads 1, 2, 11 and 12 with the destination channels dropped one
 // after another, each its own call of the pool; `BM_OursEarlierDrops`: that, every large drop on
 // the pool whether its threads are awake or not, and each new channel taking the zero tile slot
@@ -102,6 +106,8 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -615,6 +621,26 @@ void BM_OursTileColumns(benchmark::State& state)
     oursWithout(state, {ns_scaleTesting::setNearestColumnPlans});
 }
 
+// Ours with the whole destination tiles of 16- and 32-bit nearest reductions written by ordinary
+// stores (the path before their non-temporal stores), workloads 2 and 3.
+void BM_OursCachedStores(benchmark::State& state)
+{
+    oursWithout(state, {ns_scaleTesting::setNearestStreamedTiles});
+}
+
+// Ours without the destination rows asked for ahead by the 16- and 32-bit span rows (the path
+// before), workloads 2 and 3.
+void BM_OursNoWriteFetches(benchmark::State& state)
+{
+    oursWithout(state, {ns_scaleTesting::setNearestWriteFetches});
+}
+
+// Both off: the stores before, workloads 2 and 3.
+void BM_OursEarlierStores(benchmark::State& state)
+{
+    oursWithout(state, {ns_scaleTesting::setNearestStreamedTiles, ns_scaleTesting::setNearestWriteFetches});
+}
+
 // Ours with the destination channels' tiles released one by one on the caller when it drops
 // them (the path before), for workloads 0, 3, 4, 5 and 10, before and after in the same run.
 void BM_OursEarlierRelease(benchmark::State& state)
@@ -770,6 +796,60 @@ void runOpenCV(benchmark::State& state, bool area)
 
 void BM_OpenCV(benchmark::State& state) { runOpenCV(state, false); }
 void BM_OpenCVArea(benchmark::State& state) { runOpenCV(state, true); }
+
+// Writes the lines of [p, p + bytes) back to memory and drops them from every cache.
+void flushLines(const void* p, size_t bytes)
+{
+    const char* c = static_cast<const char*>(p);
+    for (size_t i = 0; i < bytes; i += 64) _mm_clflush(c + i);
+    _mm_mfence();
+}
+
+// Workloads 0 to 5 (ours) and the same (OpenCV) with the source dropped from the caches before
+// every iteration (untimed): beside BM_Ours and BM_OpenCV, how warm each one's source was.
+void BM_OursColdSource(benchmark::State& state)
+{
+    useThreads(state);
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    const PixelPlane& src = plane(side, depth);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Channel c : kRGB) {
+            const DataChannel* ch = src.channelReadOnly(c);
+            for (int n = 0; n < ch->tileCount(); ++n) {
+                const DataChannel::TileReadOnly reader(ch, n);
+                if (reader.data()) flushLines(reader.data(), size_t(ch->elementSize()) * 4096);
+            }
+        }
+        state.ResumeTiming();
+        if (depth == 8) runOurs<uint8_t>(workload, src, to);
+        else if (depth == 16) runOurs<uint16_t>(workload, src, to);
+        else runOurs<float>(workload, src, to);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+void BM_OpenCVColdSource(benchmark::State& state)
+{
+    const int64_t workload = state.range(0);
+    const int depth = int(state.range(2));
+    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
+    cv::setNumThreads(state.range(3) > 0 ? int(state.range(3)) : -1);
+    const std::vector<uint8_t>& samples = interleaved(side, depth);
+    cv::Mat src(side, side, cvTypeOf(depth), const_cast<uint8_t*>(samples.data()));
+    const int flag = workload == 2 || workload == 3 ? cv::INTER_NEAREST : cv::INTER_AREA;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flushLines(samples.data(), samples.size());
+        state.ResumeTiming();
+        cv::Mat dst;
+        cv::resize(src, dst, cv::Size(to, to), 0, 0, flag);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
 
 #ifdef NEMRO_HAVE_VIPS
 void BM_Vips(benchmark::State& state)
@@ -1168,6 +1248,15 @@ BENCHMARK(BM_OursSpanAlone)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OursFreshPlans)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {2, 3}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursCachedStores)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursNoWriteFetches)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierStores)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {2, 3}) cases(b, true, false, w);
+});
 BENCHMARK(BM_OursEarlierRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
@@ -1237,6 +1326,8 @@ BENCHMARK(BM_OursPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
+BENCHMARK(BM_OursColdSource)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 3); });
+BENCHMARK(BM_OpenCVColdSource)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 3); });
 #ifdef NEMRO_HAVE_VIPS
 BENCHMARK(BM_Vips)->Apply([](benchmark::internal::Benchmark* b) { cases(b, false, false); });
 #endif

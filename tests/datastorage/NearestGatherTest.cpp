@@ -158,7 +158,100 @@ std::vector<unsigned char> runPlanCall(const PlanCall& call)
     return ChannelTest::bytesOf(dst);
 }
 
+// A channel whose even columns of even rows hold one value (9) and whose other samples are
+// noise: its x0.5 reduction reads only the even ones, so whole destination tiles come out of one
+// value although their source windows are not.
+template <typename T>
+DataChannel evenFlatChannel(Random& rng, int w, int h)
+{
+    std::vector<T> v(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            T& e = v[size_t(y) * w + x];
+            if (x % 2 == 0 && y % 2 == 0) e = T(9);
+            else if constexpr (std::is_floating_point_v<T>) e = T(rng.uniformReal(-1.5, 1.5));
+            else e = T(rng.uniform(0, std::numeric_limits<T>::max()));
+        }
+    DataChannel c(ISize(w, h), ChannelTest::typeCode<T>());
+    setData(c, c.bounds(), v.data(), unsigned(w * int(sizeof(T))));
+    return c;
+}
+
+// The streamed destination tiles of reductions (every call streaming: the size from which calls
+// stream lowered to 0) against ordinary stores, on 1 and 5 threads.
+template <typename T>
+void checkStreamed(uint64_t seed)
+{
+#ifdef __SANITIZE_THREAD__
+    const std::vector<int> widths = {1, 2, 63, 64, 65, 127, 129, 300};
+    const std::vector<int> heights = {129, 65, 2, 1, 63, 127, 64, 200};
+#else
+    const std::vector<int> widths = {1, 2, 63, 64, 65, 127, 129, 1030, 2100};
+    const std::vector<int> heights = {129, 65, 2, 1, 63, 127, 64, 1030, 300};
+#endif
+    const double ratios[] = {0.5, 2.0, 0.37, 0.5 * 64.0 / 65.0};
+    const int previousThreads = workThreadCount();
+    const T marker = T(3);
+    for (size_t i = 0; i < widths.size(); ++i) {
+        Random rng(seed + i);
+        const DataChannel sources[2] = {noiseChannel<T>(rng, widths[i], heights[i]),
+                                        evenFlatChannel<T>(rng, widths[i], heights[i])};
+        for (const DataChannel& src : sources)
+            for (double f : ratios)
+                for (const Case& c : casesOf(rng, src, f)) {
+                    // Streamed, then ordinary stores with the destination rows asked for ahead,
+                    // then without (the path before), on 1 and 5 threads.
+                    struct Form {
+                        bool streamed, writeFetches;
+                        int threads;
+                    } const forms[] = {{true, true, 1}, {true, true, 5}, {false, true, 5}, {false, true, 1},
+                                       {false, false, 5}, {false, false, 1}};
+                    std::vector<std::vector<unsigned char>> results;
+                    std::vector<std::vector<int>> flat;
+                    ns_scaleTesting::setNearestStreamFromBytes(0);
+                    for (const Form& form : forms) {
+                        setWorkThreadCount(form.threads);
+                        ns_scaleTesting::setNearestStreamedTiles(form.streamed);
+                        ns_scaleTesting::setNearestWriteFetches(form.writeFetches);
+                        DataChannel dst(c.dstSize, ChannelTest::typeCode<T>());
+                        dst.fillRect(dst.bounds(), &marker);
+                        EXPECT_TRUE(scaleData<ScaleNearest>(&dst, &src, c.d, c.s));
+                        results.push_back(ChannelTest::bytesOf(dst));
+                        // Which tiles the writers found to hold one value.
+                        std::vector<int>& one = flat.emplace_back();
+                        alignas(8) unsigned char value[16];
+                        for (int n = 0; n < dst.tileCount(); ++n) one.push_back(dst.getTileMonotoneValue(n, value) ? 1 : 0);
+                    }
+                    ns_scaleTesting::setNearestStreamedTiles(true);
+                    ns_scaleTesting::setNearestWriteFetches(true);
+                    ns_scaleTesting::setNearestStreamFromBytes(int64_t(16) << 20);
+                    setWorkThreadCount(previousThreads);
+                    for (size_t k = 0; k + 1 < results.size(); ++k) {
+                        ASSERT_TRUE(results[k] == results.back())
+                            << "seed " << seed << " " << widths[i] << "x" << heights[i] << " x" << f << " form " << k
+                            << " src " << c.s.left << "," << c.s.top << "," << c.s.right << "," << c.s.bottom
+                            << " dst " << c.d.left << "," << c.d.top << "," << c.d.right << "," << c.d.bottom;
+                        ASSERT_TRUE(flat[k] == flat.back()) << "single-value tiles, form " << k;
+                    }
+                }
+    }
+}
+
 }  // namespace
+
+// Whole destination tiles of 16- and 32-bit reductions written by non-temporal stores, and the
+// ordinary stores' span rows that ask for the destination rows ahead, give the bits of the path
+// before (`ns_scaleTesting::setNearestStreamedTiles(false)`, `setNearestWriteFetches(false)`),
+// and the writers find the same tiles of one value: sizes around the tile side and large ones, x0.5 (and x0.5 of
+// a size one short of whole tiles), x2 and x0.37, whole channels and offset rectangles, a source
+// tile of one value and sources whose x0.5 reduction is of one value, every sample type.
+TEST(NearestGather, StreamedTilesGiveTheBitsOfCachedStores)
+{
+    checkStreamed<uint8_t>(511);
+    checkStreamed<uint16_t>(512);
+    checkStreamed<float>(513);
+    checkStreamed<double>(514);
+}
 
 // Calls that take a kept plan give the bits of calls that make their own: a sequence of calls
 // whose keys differ in one part only (the destination channel's size, the source channel's size,

@@ -438,7 +438,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRowWideBytes(c
 
 // One piece of 16- or 32-bit samples: VPERMT2W / VPERMT2D (AVX-512 BW) over the 128 bytes from
 // `in`, the piece's lanes stored at `out`.
-template <int ES>
+// `Stream`: a piece that writes a whole aligned line of the destination writes it with a
+// non-temporal store (the writer fences once its tile is written).
+template <int ES, bool Stream = false>
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline void permuteWidePiece(const unsigned char* in,
                                                                                          unsigned char* out,
                                                                                          const WidePiece& p)
@@ -446,8 +448,16 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void permuteWi
     const __m512i idx = _mm512_load_si512(p.idx);
     const __m512i a = _mm512_loadu_si512(in);
     const __m512i b = _mm512_loadu_si512(in + 64);
-    if constexpr (ES == 2) _mm512_mask_storeu_epi16(out, __mmask32(p.mask), _mm512_permutex2var_epi16(a, idx, b));
-    else _mm512_mask_storeu_epi32(out, __mmask16(p.mask), _mm512_permutex2var_epi32(a, idx, b));
+    const __m512i v = ES == 2 ? _mm512_permutex2var_epi16(a, idx, b) : _mm512_permutex2var_epi32(a, idx, b);
+    if constexpr (Stream) {
+        constexpr uint64_t whole = ES == 2 ? 0xffffffffu : 0xffffu;
+        if (p.mask == whole && (reinterpret_cast<uintptr_t>(out) & 63) == 0) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(out), v);
+            return;
+        }
+    }
+    if constexpr (ES == 2) _mm512_mask_storeu_epi16(out, __mmask32(p.mask), v);
+    else _mm512_mask_storeu_epi32(out, __mmask16(p.mask), v);
 }
 
 // 16- and 32-bit samples: a permute per piece over 128 bytes of the source tile row.
@@ -485,6 +495,12 @@ struct SpanFetch {
     const int* nextRows = nullptr;
     int nextCount = 0, nextRunCount = 0;
 };
+
+// The span rows of 16- and 32-bit samples that write with ordinary stores ask for the lines of
+// the destination row this many rows later, within the tile, for writing (PREFETCHW): each store
+// of a fresh tile's line waits for the line otherwise.
+std::atomic<bool> g_nearestWriteFetches{true};
+constexpr int kNearestWriteAhead = 8;
 
 template <int ES>
 inline __attribute__((always_inline)) void fetchSpanRow(const unsigned char* const* bases, int runCount, const int* rows,
@@ -525,28 +541,45 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherSpanWideBytes(
     }
 }
 
-template <int ES>
-__attribute__((target("avx512f,avx512bw"))) void gatherSpanWideWords(const unsigned char* const* bases, int runCount,
+// `Stream`: the rows from `cachedRows` on write their whole lines by non-temporal stores.
+// `tileRows`: the tile's rows from `out` on, whose lines kNearestWriteAhead rows later each row
+// asks for (0: none).
+template <int ES, bool Stream>
+__attribute__((target("avx512f,avx512bw,prfchw"))) void gatherSpanWideWords(const unsigned char* const* bases, int runCount,
                                                                       const int* rows, int count, unsigned char* out,
                                                                       const WidePiece* pieces, int pieceCount,
-                                                                      const SpanFetch& f)
+                                                                      const SpanFetch& f, int cachedRows, int tileRows)
 {
     for (int i = 0; i < count; ++i, out += kSide * ES) {
+        if (i + kNearestWriteAhead < tileRows)
+            for (int b = 0; b < kSide * ES; b += 64) __builtin_prefetch(out + kNearestWriteAhead * kSide * ES + b, 1, 3);
         const size_t at = size_t(tileOffset(0, rows[i])) * ES;
-        for (int k = 0; k < pieceCount; ++k) {
-            const WidePiece& p = pieces[k];
-            permuteWidePiece<ES>(bases[p.run] + at + size_t(p.from) * ES, out + size_t(p.start) * ES, p);
-        }
+        if (Stream && i >= cachedRows)
+            for (int k = 0; k < pieceCount; ++k) {
+                const WidePiece& p = pieces[k];
+                permuteWidePiece<ES, true>(bases[p.run] + at + size_t(p.from) * ES, out + size_t(p.start) * ES, p);
+            }
+        else
+            for (int k = 0; k < pieceCount; ++k) {
+                const WidePiece& p = pieces[k];
+                permuteWidePiece<ES>(bases[p.run] + at + size_t(p.from) * ES, out + size_t(p.start) * ES, p);
+            }
         fetchSpanRow<ES>(bases, runCount, rows, i, count, f);
     }
 }
 
+// `stream` (16- and 32-bit samples): whole destination lines by non-temporal stores, but for the
+// first `cachedRows` rows (a tile's first row, which the writer's single-value check reads).
 template <int ES>
 void gatherSpanWide(const unsigned char* const* bases, int runCount, const int* rows, int count, unsigned char* out,
-                    const WidePiece* pieces, int pieceCount, const SpanFetch& f)
+                    const WidePiece* pieces, int pieceCount, const SpanFetch& f, bool stream, int cachedRows,
+                    int tileRows)
 {
     if constexpr (ES == 1) gatherSpanWideBytes(bases, runCount, rows, count, out, pieces, pieceCount, f);
-    else if constexpr (ES == 2 || ES == 4) gatherSpanWideWords<ES>(bases, runCount, rows, count, out, pieces, pieceCount, f);
+    else if constexpr (ES == 2 || ES == 4) {
+        if (stream) gatherSpanWideWords<ES, true>(bases, runCount, rows, count, out, pieces, pieceCount, f, cachedRows, 0);
+        else gatherSpanWideWords<ES, false>(bases, runCount, rows, count, out, pieces, pieceCount, f, 0, tileRows);
+    }
 }
 
 // The columns of one destination tile column (or of one tile, the path before): each column's
@@ -617,6 +650,14 @@ std::atomic<bool> g_nearestSpanRows{true};
 std::atomic<bool> g_nearestSpanFetches{true};
 
 std::atomic<bool> g_nearestKeptPlans{true};
+std::atomic<bool> g_nearestStreamedTiles{true};
+// Reductions into this many destination bytes or more write whole destination tiles of 16- and
+// 32-bit samples by non-temporal stores, their lines not read first. Smaller calls keep ordinary
+// stores: their destination blocks (those the calls before let go of) mostly lie in the
+// last-level cache, and streaming them out to memory made 4 Mpx x0.5 calls (2 MiB a channel)
+// about a tenth slower, on one thread too; from 16 MiB a call (16 Mpx float) the streamed
+// stores were faster on five threads and no slower on one.
+std::atomic<int64_t> g_nearestStreamFromBytes{int64_t(16) << 20};
 
 // The tables of a nearest call that depend only on its rectangles, the sample size and the
 // paths taken: the source column of every destination column and the source row of every
@@ -720,6 +761,8 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     // Spans of rows for calls whose destination rows read distinct source rows (enlargements
     // repeat rows, which the row loop copies from the row above).
     const bool reduces = srcRect.height() >= dstRect.height();
+    const bool streamCall = (ES == 2 || ES == 4) && g_nearestStreamedTiles.load(std::memory_order_relaxed) &&
+                            int64_t(D.width()) * D.height() * ES >= g_nearestStreamFromBytes.load(std::memory_order_relaxed);
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
     // The columns of each destination tile column, once per call (they depend on nothing else).
@@ -812,8 +855,9 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             const bool allColumns = covered == w;
             bool allRows = true;
             for (int y = P.top; y < P.bottom && allRows; ++y) allRows = rows[y - P.top] >= S.top && rows[y - P.top] < S.bottom;
+            const bool wholeTile = allColumns && allRows && P.width() == kSide && P.height() == kSide;
             // A whole tile whose every sample is written need not be copied first.
-            if (allColumns && allRows && P.width() == kSide && P.height() == kSide) {
+            if (wholeTile) {
                 writer.switchTo(-1);
                 writer = DataChannel::TileReadWrite(dst, n, DataChannel::TileReadWrite::CheckAtOnce,
                                                     DataChannel::TileReadWrite::OverwriteAll);
@@ -838,6 +882,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                 }
             }
             const bool spanRows = wide && columnPlans && reduces && g_nearestSpanRows.load(std::memory_order_relaxed);
+            const bool streamed = spanRows && streamCall && wholeTile;
             // Sources that fetch the next tile's rows ahead have those in the second-level cache.
             const bool crossFetch =
                 spanRows && !fetchAhead && src != dst && g_nearestSpanFetches.load(std::memory_order_relaxed);
@@ -923,7 +968,8 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                         }
                     }
                     gatherSpanWide<ES>(bases, runCount, rows + (y - P.top), y1 - y, row, pieces + C.firstPiece, C.pieceCount,
-                                       spanFetch);
+                                       spanFetch, streamed, y == P.top ? 1 : 0,
+                                       g_nearestWriteFetches.load(std::memory_order_relaxed) ? P.bottom - y : 0);
                     // The ahead tiles of the next source tile row: their descriptors.
                     if (y1 < P.bottom) {
                         const int c = rows[y1 - P.top];
@@ -961,6 +1007,9 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                         for (int k = 0; k < aheadCount; ++k) src->fetchTile((ca >> 6) * src->tilesAcross() + aheadTile[k]);
                 }
             }
+            // The streamed lines reach memory before the writer's check reads the tile and
+            // before other threads may.
+            if (streamed) _mm_sfence();
         }
     }
     }, std::clamp<int64_t>(span.count / 16, kNearestFewestPartTiles, kNearestPartTiles));
@@ -1428,6 +1477,9 @@ void setNearestPairedRuns(bool on) { g_nearestPairedRuns.store(on, std::memory_o
 void setNearestSpanRows(bool on) { g_nearestSpanRows.store(on, std::memory_order_relaxed); }
 void setNearestSpanFetches(bool on) { g_nearestSpanFetches.store(on, std::memory_order_relaxed); }
 void setNearestKeptPlans(bool on) { g_nearestKeptPlans.store(on, std::memory_order_relaxed); }
+void setNearestWriteFetches(bool on) { g_nearestWriteFetches.store(on, std::memory_order_relaxed); }
+void setNearestStreamedTiles(bool on) { g_nearestStreamedTiles.store(on, std::memory_order_relaxed); }
+void setNearestStreamFromBytes(int64_t bytes) { g_nearestStreamFromBytes.store(bytes, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
 
 template <>

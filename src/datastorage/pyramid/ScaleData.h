@@ -13,6 +13,8 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/foundation/Geometry.h"
 
+#include <cstdint>
+
 namespace Nemro::DataStorage {
 
 enum ScalingMethod : int {
@@ -109,6 +111,14 @@ void setNearestSpanRows(bool on);
 void setNearestSpanFetches(bool on);
 // false: every nearest call makes its own column and row tables (the path before the kept plans).
 void setNearestKeptPlans(bool on);
+// false: whole destination tiles of 16- and 32-bit reductions written by ordinary stores (the
+// path before the non-temporal stores of calls into 16 MiB of destination samples or more).
+void setNearestStreamedTiles(bool on);
+// false: the span rows of 16- and 32-bit reductions do not ask for the destination rows ahead
+// (the path before).
+void setNearestWriteFetches(bool on);
+// The destination bytes from which a reduction streams its whole tiles (16 MiB; the tests lower it).
+void setNearestStreamFromBytes(int64_t bytes);
 }
 
 }  // namespace Nemro::DataStorage
