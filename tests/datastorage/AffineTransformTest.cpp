@@ -13,6 +13,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/HalfBilinear.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "ChannelTestSupport.h"
 #include "support/Printers.h"
 #include "support/Random.h"
 
@@ -25,16 +26,14 @@ using Nemro::ISize;
 
 namespace {
 
-// The channel type code of samples of type T (8-bit -1, 16-bit -2, float -3) and their full value.
-template <typename T>
-constexpr int kSampleType = std::is_same_v<T, uint8_t> ? -1 : (std::is_same_v<T, uint16_t> ? -2 : -3);
+// The full value of samples of type T.
 template <typename T>
 constexpr T kFull = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
 
 template <typename T>
 DataChannel channelOf(int w, int h, const std::vector<T>& v)
 {
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     DataChannel c(ISize(w, h), type);
     setData(c, IRect(0, 0, w, h), v.data(), unsigned(w * int(sizeof(T))));
     return c;
@@ -455,7 +454,7 @@ template <typename T>
 void checkWholeStepPlanes(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 63, 64, 65, 130, 257};
     const double factors[] = {0.5, 2.0, 0.25, 4.0, 1.0};
@@ -536,7 +535,7 @@ template <typename T>
 void checkPlaneKernels(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 5, 63, 64, 65, 150, 320, 400};
     for (int round = 0; round < 24; ++round) {
@@ -590,7 +589,7 @@ template <typename T>
 void checkHalvingMaps(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 63, 64, 65, 127, 128, 129, 300, 520};
     const double shifts[] = {0.0, 0.0, 1.0, 2.0, -3.0, 0.5, 0.25};
@@ -679,7 +678,7 @@ template <typename T>
 void checkGatheredRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     // The largest side only for reductions, whose inner destination tiles need large sources.
     const int sides[] = {1, 63, 64, 65, 130, 257, 700};
@@ -745,7 +744,7 @@ template <typename T>
 void checkNearestOffsets(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const int sides[] = {1, 63, 64, 65, 130, 257};
     struct Map {
         double angle, sx, sy, shear, dx, dy;
@@ -834,7 +833,7 @@ template <typename T>
 void checkWideNearest(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 63, 64, 65, 127, 129, 1030};
     // Rotations about the centre, then shifts (angle 0): by fractions, and by halves, which
@@ -953,7 +952,7 @@ template <typename T>
 void checkHalfRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 3, 5, 63, 64, 65, 127, 128, 130, 257, 300, 520};
     const int previousThreads = workThreadCount();
@@ -1014,7 +1013,7 @@ template <typename T>
 void checkHalfRowsFormula(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     for (int side : {4, 6, 64, 66, 128, 130, 258}) {
         const int sw = side, sh = side == 66 ? 130 : side;
         const std::vector<T> v = noise<T>(rng, sw, sh);
@@ -1053,7 +1052,7 @@ template <typename T>
 void checkScaledRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int sides[] = {1, 2, 63, 64, 65, 127, 129, 600};
     // Destination to source: enlargements by 2, 3, 1.37 and a reduction to 0.8, some flipped.
@@ -1125,7 +1124,7 @@ template <typename T>
 void checkSkippedWrittenRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const int sides[] = {1, 2, 63, 64, 65, 127, 129, 700};
     const double factors[] = {0.5, 1.0 / 3.0, 1.0 / 1.37, 1.25, -0.5};
     const double offsets[] = {0.0, 0.25, -0.375, 0.3, -1.7};
@@ -1219,7 +1218,7 @@ template <typename T, bool cubic = false>
 void checkWeightedRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}};
     // 21: destinations of one tile with border columns on both sides.
     const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
@@ -1406,7 +1405,7 @@ template <typename T>
 void checkQuarterRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     forEachScaledMapCase(
@@ -1466,7 +1465,7 @@ template <typename T>
 void checkTwiceMaps(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     forEachScaledMapCase(
@@ -1586,7 +1585,7 @@ template <typename T>
 void checkHalfPlanePaths(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
     const std::initializer_list<ScaleShift> maps = {{2, 2, 0, 0}, {2, 2, 1, -2}, {2, 2, 0, 0}, {-2, 2, 0, 0}, {2, 2, 0, 0}, {2, 2, 0.5, 0}};
@@ -1688,7 +1687,7 @@ template <typename T>
 void checkChannelParts(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const T full = kFull<T>;
     const std::vector<Channel> sets[] = {{Red, Green, Blue}, {Gray}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
@@ -1795,7 +1794,7 @@ template <typename T>
 void checkNarrowTaps(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const T full = kFull<T>;
     const std::vector<Channel> sets[] = {{Red, Green, Blue}, {Gray}, {Cyan, Magenta, Yellow, Black}};
     const int previousThreads = workThreadCount();
@@ -1870,7 +1869,7 @@ template <typename T>
 void checkSharedAxisTables(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
-    const int type = kSampleType<T>;
+    const int type = ChannelTest::typeCode<T>();
     const int previousThreads = workThreadCount();
 #ifdef __SANITIZE_THREAD__
     // Under ThreadSanitizer the sides around the tile side only, on up to five threads.
