@@ -1,7 +1,8 @@
 // The bilinear map x -> 2x of channels and planes whose whole destination tiles the fused rows
-// write by non-temporal stores (`HalfBilinear::setStreamFromBytes(0)`: every call here) give the
-// bits of the ordinary stores, which `HalfBilinear::setStreamedTiles(false)` keeps: sizes around
-// the tile side and large ones, every sample type, source tiles of one value, partial and offset
+// write by non-temporal stores (float samples; `HalfBilinear::setStreamFromBytes(0)`: every call
+// here) give the bits of the ordinary stores, which `HalfBilinear::setStreamedTiles(false)`
+// keeps: sizes around the tile side and large ones, every sample type (the integer ones, which
+// keep ordinary stores, unchanged by the switch), source tiles of one value, partial and offset
 // rectangles, the map shifted by whole and half pixels and flipped (which the fused rows leave to
 // the other paths), planes of one and three colour channels with and without alpha, one thread
 // and five, and calls stopped part way.

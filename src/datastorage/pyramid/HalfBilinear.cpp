@@ -28,10 +28,11 @@ using Box = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, std::condit
 std::atomic<int> g_rowForm{BestRows};
 std::atomic<bool> g_fetchAhead{true};
 std::atomic<bool> g_streamedTiles{true};
-// Calls into destination channels of this many bytes or more stream their whole tiles out: smaller
-// ones (16 Mpx x0.5 of 8- and 16-bit samples: 4 and 8 MiB a channel) mostly find their
-// destination blocks in the last-level cache, where ordinary stores measured faster; from 16 MiB
-// (16 Mpx x0.5 of float samples) the streamed stores were faster warm and no slower cold.
+// Calls into float channels of this many bytes or more stream their whole tiles out: from 16 MiB
+// (16 Mpx x0.5) the streamed stores were about a tenth faster warm, on one thread and five, and
+// no slower with the source out of the caches. 8-bit samples (one line a row) measured slower
+// streamed, at 16 Mpx (4 MiB a channel) and at 64 Mpx (16 MiB) alike, and keep ordinary stores,
+// as do 16-bit ones (no faster at 16 Mpx).
 std::atomic<int64_t> g_streamFromBytes{int64_t(16) << 20};
 
 // Box means of n source samples (n even) of rows r0 and r1 into out[0 .. n / 2).
@@ -204,7 +205,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
 }
 
 __attribute__((target("avx512f,avx512bw"))) void wideRows(const uint8_t* const (*tiles)[5], int ty0, int top, int bottom,
-                                                          uint8_t* out, bool stream)
+                                                          uint8_t* out, bool)
 {
     alignas(64) static const uint16_t kNext[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
@@ -222,17 +223,11 @@ __attribute__((target("avx512f,avx512bw"))) void wideRows(const uint8_t* const (
         const __m512i oA = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(pA, pA), pA), hA), eight), 4);
         const __m512i oB = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_add_epi16(pB, pB), pB), hB), eight), 4);
         uint8_t* o = out + (y & (kSide - 1)) * kSide;
-        if (stream && y != top) {
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(o),
-                                _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(oA)), _mm512_cvtepi16_epi8(oB), 1));
-        } else {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi16_epi8(oA));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm512_cvtepi16_epi8(oB));
-        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi16_epi8(oA));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm512_cvtepi16_epi8(oB));
         pA = hA;
         pB = hB;
     }
-    if (stream) _mm_sfence();
 }
 
 // 16-bit: the pair sums of 32 samples in 32-bit lanes (16 boxes per register).
@@ -259,7 +254,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
 }
 
 __attribute__((target("avx512f,avx512bw"))) void wideRows(const uint16_t* const (*tiles)[5], int ty0, int top, int bottom,
-                                                          uint16_t* out, bool stream)
+                                                          uint16_t* out, bool)
 {
     const __m512i eight = _mm512_set1_epi32(8);
     const int lastRow = 2 * bottom + 1;
@@ -273,21 +268,12 @@ __attribute__((target("avx512f,avx512bw"))) void wideRows(const uint16_t* const 
         __m512i h[4];
         wideBoxes(tiles[sy / kSide - ty0], (sy & (kSide - 1)) * kSide, h);
         uint16_t* o = out + (y & (kSide - 1)) * kSide;
-        __m256i v[4];
         for (int k = 0; k < 4; ++k) {
             const __m512i t = _mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(_mm512_add_epi32(p[k], p[k]), p[k]), h[k]), eight);
-            v[k] = _mm512_cvtepi32_epi16(_mm512_srli_epi32(t, 4));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * k), _mm512_cvtepi32_epi16(_mm512_srli_epi32(t, 4)));
             p[k] = h[k];
         }
-        if (stream && y != top) {
-            for (int k = 0; k < 2; ++k)
-                _mm512_stream_si512(reinterpret_cast<__m512i*>(o + 32 * k),
-                                    _mm512_inserti64x4(_mm512_castsi256_si512(v[2 * k]), v[2 * k + 1], 1));
-        } else {
-            for (int k = 0; k < 4; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * k), v[k]);
-        }
     }
-    if (stream) _mm_sfence();
 }
 
 // Float: the box rows themselves and their lane shifts are kept (the sums take the four taps).
@@ -694,7 +680,7 @@ void setFetchAhead(bool on) { g_fetchAhead.store(on, std::memory_order_relaxed);
 
 bool streamsInto(const DataChannel& dst)
 {
-    return g_streamedTiles.load(std::memory_order_relaxed) &&
+    return dst.elementSize() == 4 && g_streamedTiles.load(std::memory_order_relaxed) &&
            int64_t(dst.width()) * dst.height() * dst.elementSize() >= g_streamFromBytes.load(std::memory_order_relaxed);
 }
 
