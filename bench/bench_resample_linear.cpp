@@ -258,6 +258,14 @@ DAffineTransform rotationAboutCentre(int side, double degrees)
 
 void useThreads(benchmark::State& state) { ResampleBench::useThreads(state, 3); }
 
+// The bytes a call must move at the least: every source sample read once, every destination
+// sample written once (bytes_per_second is then the rate against the memory's bandwidth).
+void setMovedBytes(benchmark::State& state, int64_t workload, int side, int to, int depth)
+{
+    const int64_t samples = (int64_t(side) * side + int64_t(to) * to) * bandsOf(workload);
+    state.SetBytesProcessed(state.iterations() * samples * bytesOf(depth));
+}
+
 template <typename T>
 void runOurs(int64_t workload, const PixelPlane& src, int to)
 {
@@ -340,6 +348,7 @@ void BM_Ours(benchmark::State& state)
         else runOurs<float>(workload, src, to);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+    setMovedBytes(state, workload, side, to, depth);
 }
 
 // Ours with the given paths switched off for the run (each the path before a change, kept behind
@@ -792,6 +801,7 @@ void runOpenCV(benchmark::State& state, bool area)
         benchmark::DoNotOptimize(dst.data);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+    setMovedBytes(state, workload, side, to, depth);
 }
 
 void BM_OpenCV(benchmark::State& state) { runOpenCV(state, false); }
@@ -805,8 +815,9 @@ void flushLines(const void* p, size_t bytes)
     _mm_mfence();
 }
 
-// Workloads 0 to 5 (ours) and the same (OpenCV) with the source dropped from the caches before
-// every iteration (untimed): beside BM_Ours and BM_OpenCV, how warm each one's source was.
+// Workloads 0 to 5 and 10 (ours) and the same (OpenCV, INTER_AREA for the reductions but the
+// nearest ones) with the source dropped from the caches before every iteration (untimed): beside
+// BM_Ours and BM_OpenCV, how warm each one's source was.
 void BM_OursColdSource(benchmark::State& state)
 {
     useThreads(state);
@@ -829,6 +840,35 @@ void BM_OursColdSource(benchmark::State& state)
         else runOurs<float>(workload, src, to);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+    setMovedBytes(state, workload, side, to, depth);
+}
+
+// The same with the fused x0.5 rows' next tiles not fetched ahead (the path before), workloads
+// 0 and 10, cold and warm, before and after in the same run.
+void BM_OursColdHalfNoFetch(benchmark::State& state)
+{
+    HalfBilinear::setFetchAhead(false);
+    BM_OursColdSource(state);
+    HalfBilinear::setFetchAhead(true);
+}
+
+void BM_OursHalfNoFetch(benchmark::State& state)
+{
+    oursWithout(state, {HalfBilinear::setFetchAhead});
+}
+
+// The fused x0.5 rows with ordinary stores into whole destination tiles (the path before their
+// streamed stores), workloads 0 and 10, warm and cold.
+void BM_OursCachedHalfStores(benchmark::State& state)
+{
+    oursWithout(state, {HalfBilinear::setStreamedTiles});
+}
+
+void BM_OursColdCachedHalfStores(benchmark::State& state)
+{
+    HalfBilinear::setStreamedTiles(false);
+    BM_OursColdSource(state);
+    HalfBilinear::setStreamedTiles(true);
 }
 
 void BM_OpenCVColdSource(benchmark::State& state)
@@ -849,6 +889,7 @@ void BM_OpenCVColdSource(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+    setMovedBytes(state, workload, side, to, depth);
 }
 
 #ifdef NEMRO_HAVE_VIPS
@@ -1326,8 +1367,24 @@ BENCHMARK(BM_OursPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
-BENCHMARK(BM_OursColdSource)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 3); });
-BENCHMARK(BM_OpenCVColdSource)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 3); });
+BENCHMARK(BM_OursColdSource)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursColdHalfNoFetch)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursHalfNoFetch)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursCachedHalfStores)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursColdCachedHalfStores)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OpenCVColdSource)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
 #ifdef NEMRO_HAVE_VIPS
 BENCHMARK(BM_Vips)->Apply([](benchmark::internal::Benchmark* b) { cases(b, false, false); });
 #endif

@@ -3818,6 +3818,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     SharedAxisTables* const sharedTables = shared;
     TileTaps taps;  // nearest neighbour's source tiles
     HalfBilinear::TileReduction<T> halfRows;
+    const bool halfStreamed = !halfInterior.isEmpty() && HalfBilinear::streamsInto(dst);
     std::vector<T>& block = held->block;
     ScaledState scaledState;
     std::vector<float>& floats = held->floats;
@@ -3840,13 +3841,14 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                 if (steps.found()) return;
                 const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
                 if (!(inside(E, W, H) && halfBlockIsMonotone(src, E, inner, &v)) && halfRows.open(src, inner)) {
-                    if (inner.width() == kSide && inner.height() == kSide) {
+                    const bool whole = inner.width() == kSide && inner.height() == kSide;
+                    if (whole) {
                         // Every sample of the tile is written: a shared tile need not be copied first.
                         writer.switchTo(n, DataChannel::TileReadWrite::OverwriteAll);
                     } else {
                         writer.switchTo(n);
                     }
-                    halfRows.run(writer.dataT<T>());
+                    halfRows.run(writer.dataT<T>(), whole && halfStreamed);
                     partCount = remainderParts(tileP, inner, parts);
                     if (!steps.testThenDone(area(inner))) return;
                 }
@@ -4342,6 +4344,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     const std::span<const DataChannel* const> srcCh(planeSrc.data() + c0, size_t(cn));
     const std::span<const T> fills(planeFills.data() + c0, size_t(cn));
     std::vector<HalfBilinear::TileReduction<T>> halfRows(halfInterior.isEmpty() ? 0 : static_cast<size_t>(n));
+    const bool halfStreamed = !halfInterior.isEmpty() && n > 0 && HalfBilinear::streamsInto(*dstCh[0]);
     std::vector<DataChannel::TileReadWrite> writers(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) writers[size_t(i)] = DataChannel::TileReadWrite(dstCh[size_t(i)], -1);
     DataChannel::TileReadWrite alphaWriter(dstA, -1);
@@ -4450,7 +4453,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                         } else {
                             writers[size_t(i)].switchTo(tn);
                         }
-                        halfRows[size_t(i)].run(writers[size_t(i)].dataT<T>());
+                        halfRows[size_t(i)].run(writers[size_t(i)].dataT<T>(), whole && halfStreamed);
                     }
                     innerWritten = tile;
                     if (dstA) {

@@ -27,6 +27,13 @@ using Box = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, std::condit
 
 std::atomic<int> g_rowForm{BestRows};
 std::atomic<bool> g_fetchAhead{true};
+std::atomic<bool> g_streamedTiles{true};
+// Calls into float channels of this many bytes or more stream their whole tiles out: from 16 MiB
+// (16 Mpx x0.5) the streamed stores were about a tenth faster warm, on one thread and five, and
+// no slower with the source out of the caches. 8-bit samples (one line a row) measured slower
+// streamed, at 16 Mpx (4 MiB a channel) and at 64 Mpx (16 MiB) alike, and keep ordinary stores,
+// as do 16-bit ones (no faster at 16 Mpx).
+std::atomic<int64_t> g_streamFromBytes{int64_t(16) << 20};
 
 // Box means of n source samples (n even) of rows r0 and r1 into out[0 .. n / 2).
 template <typename T>
@@ -198,7 +205,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
 }
 
 __attribute__((target("avx512f,avx512bw"))) void wideRows(const uint8_t* const (*tiles)[5], int ty0, int top, int bottom,
-                                                          uint8_t* out)
+                                                          uint8_t* out, bool)
 {
     alignas(64) static const uint16_t kNext[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
@@ -247,7 +254,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
 }
 
 __attribute__((target("avx512f,avx512bw"))) void wideRows(const uint16_t* const (*tiles)[5], int ty0, int top, int bottom,
-                                                          uint16_t* out)
+                                                          uint16_t* out, bool)
 {
     const __m512i eight = _mm512_set1_epi32(8);
     const int lastRow = 2 * bottom + 1;
@@ -299,7 +306,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void wideBoxes
 }
 
 __attribute__((target("avx512f,avx512bw"))) void wideRows(const float* const (*tiles)[5], int ty0, int top, int bottom,
-                                                          float* out)
+                                                          float* out, bool stream)
 {
     const __m512 w00 = _mm512_set1_ps(0.5625f), w10 = _mm512_set1_ps(0.1875f), w11 = _mm512_set1_ps(0.0625f);
     const int lastRow = 2 * bottom + 1;
@@ -318,11 +325,13 @@ __attribute__((target("avx512f,avx512bw"))) void wideRows(const float* const (*t
             v = _mm512_add_ps(v, _mm512_mul_ps(w10, pb[k]));
             v = _mm512_add_ps(v, _mm512_mul_ps(w10, c[k]));
             v = _mm512_add_ps(v, _mm512_mul_ps(w11, d[k]));
-            _mm512_storeu_ps(o + 16 * k, v);
+            if (stream && y != top) _mm512_stream_ps(o + 16 * k, v);
+            else _mm512_storeu_ps(o + 16 * k, v);
             pa[k] = c[k];
             pb[k] = d[k];
         }
     }
+    if (stream) _mm_sfence();
 }
 
 // The whole-row kernels with AVX2 (processors without AVX-512): the same lanes' arithmetic in
@@ -581,7 +590,7 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
 }
 
 template <typename T>
-void TileReduction<T>::run(T* out) const
+void TileReduction<T>::run(T* out, bool stream) const
 {
     if (!out || m_part.isEmpty()) return;
 #if NEMRO_HALF_BILINEAR_AVX512
@@ -589,7 +598,9 @@ void TileReduction<T>::run(T* out) const
     const bool vector = form == BestRows && cpuHasAVX512BW();
     if (m_part.width() == kSide && m_runs == 3) {
         if (vector) {
-            wideRows(m_tiles, m_ty0, m_part.top, m_part.bottom, out);
+            // Streamed rows only for a whole tile on 64-byte lines.
+            const bool streamed = stream && m_part.height() == kSide && (reinterpret_cast<uintptr_t>(out) & 63) == 0;
+            wideRows(m_tiles, m_ty0, m_part.top, m_part.bottom, out, streamed);
             return;
         }
         if (form != PlainRows && cpuHasAVX2()) {
@@ -666,5 +677,15 @@ bool servesSamplesOf(int elementSize)
 void setRowForm(RowForm form) { g_rowForm.store(form, std::memory_order_relaxed); }
 
 void setFetchAhead(bool on) { g_fetchAhead.store(on, std::memory_order_relaxed); }
+
+bool streamsInto(const DataChannel& dst)
+{
+    return dst.elementSize() == 4 && g_streamedTiles.load(std::memory_order_relaxed) &&
+           int64_t(dst.width()) * dst.height() * dst.elementSize() >= g_streamFromBytes.load(std::memory_order_relaxed);
+}
+
+void setStreamedTiles(bool on) { g_streamedTiles.store(on, std::memory_order_relaxed); }
+
+void setStreamFromBytes(int64_t bytes) { g_streamFromBytes.store(bytes, std::memory_order_relaxed); }
 
 }  // namespace Nemro::DataStorage::HalfBilinear

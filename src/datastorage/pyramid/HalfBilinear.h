@@ -31,8 +31,11 @@ public:
     // Opens the (at most 3 x 3) source tiles of `part`; false when the part is empty, leaves its
     // tile or takes taps outside the source, the sample size is not T's, or a tile cannot be read.
     bool open(const DataChannel& src, const RectT<int>& part);
-    // Writes the part's samples into `out`, the destination tile's 64 x 64 samples.
-    void run(T* out) const;
+    // Writes the part's samples into `out`, the destination tile's 64 x 64 samples. `stream`
+    // (float samples): a part that is the whole tile, on the whole-tile AVX-512 rows, writes every
+    // row but its first by non-temporal stores (their lines not read first) and fences before it
+    // returns; the first row goes through the cache for the writer's single-value check.
+    void run(T* out, bool stream = false) const;
 
 private:
     // Readers stay open from one part to the next: the parts of a row of destination tiles share
@@ -65,5 +68,12 @@ void setRowForm(RowForm form);
 // Whether a whole-width part fetches the source rows of the next destination tile to its right
 // while it reads its own (on unless the tests or benchmarks turn it off to compare).
 void setFetchAhead(bool on);
+
+// Whether the whole tiles of a call into `dst` take the streamed stores of `run`: destination
+// channels of float samples of at least the size `setStreamFromBytes` sets (bytes), unless
+// `setStreamedTiles(false)` keeps the ordinary stores (for the tests and benchmarks).
+bool streamsInto(const DataChannel& dst);
+void setStreamedTiles(bool on);
+void setStreamFromBytes(int64_t bytes);
 
 }  // namespace Nemro::DataStorage::HalfBilinear
