@@ -90,7 +90,9 @@ void mapAll(uint64_t seed, int sw, int sh, int stopAfter, std::vector<std::vecto
             DataChannel dst(ISize(hw + 3, hh + 1), type);
             RescaleRef::StopAfter stop(stopAfter);
             const bool done = bilinearTransform<T>(src, dst, r, c.m, stopAfter > 0 ? &stop : nullptr, T(3));
-            if (stopAfter == 0) EXPECT_TRUE(done) << c.name;
+            if (stopAfter == 0) {
+                EXPECT_TRUE(done) << c.name;
+            }
             out.emplace_back();
             append(out.back(), dst);
         }
@@ -117,7 +119,9 @@ void mapAll(uint64_t seed, int sw, int sh, int stopAfter, std::vector<std::vecto
             RescaleRef::StopAfter stop(stopAfter);
             const bool done = bilinearTransform<T, PixelPlane, PixelPlane>(plane, dst, dst.bounds(), m,
                                                                            stopAfter > 0 ? &stop : nullptr, nullptr);
-            if (stopAfter == 0) EXPECT_TRUE(done);
+            if (stopAfter == 0) {
+                EXPECT_TRUE(done);
+            }
             out.emplace_back();
             for (int i = 0; i < colours; ++i) append(out.back(), *dst.channelReadOnly(all[i]));
             if (alpha) append(out.back(), *dst.channelReadOnly(Alpha));
