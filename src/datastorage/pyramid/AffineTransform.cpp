@@ -128,28 +128,33 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
     else parallelTaperedRanges(count, kGrain, 4, part);
 }
 
-// The tiles of runChannelTiles' parts: at least `grain`, and at most about 256 parts of every channel.
-inline int64_t partGrain(int64_t count, int64_t grain) { return std::max<int64_t>({1, grain, (count + 255) / 256}); }
+// How runChannelTiles cuts the tiles of R: parts of `grain` tiles (at least the fewest asked
+// for, and at most about 256 parts of every channel), the first `tail` tiles handed out last in
+// parts of one channel: about two parts per thread, whole parts, at most half the tiles.
+struct ChannelCut {
+    int64_t grain = 1;
+    int64_t tail = 0;
+};
 
-// The tiles of R handed out last by runChannelTiles, in parts of one channel: about two parts per
-// thread, whole parts of `grain` tiles, at most half the tiles.
-inline int64_t channelTailTiles(const RectT<int>& R, int channels, int64_t grain, int threads)
+inline ChannelCut channelCut(const RectT<int>& R, int channels, int64_t fewestTiles, int threads)
 {
-    const int64_t count = TileSpan(R).count(R), wanted = (2 * int64_t(threads) * grain + channels - 1) / channels;
-    return std::min(count / 2 / grain, (wanted + grain - 1) / grain) * grain;
+    const int64_t count = TileSpan(R).count(R);
+    ChannelCut cut;
+    cut.grain = std::max<int64_t>({1, fewestTiles, (count + 255) / 256});
+    const int64_t wanted = (2 * int64_t(threads) * cut.grain + channels - 1) / channels;
+    cut.tail = std::min(count / 2 / cut.grain, (wanted + cut.grain - 1) / cut.grain) * cut.grain;
+    return cut;
 }
 
 // Calls tiles(a, b, 0, channels) for the tiles [a, b) of R (numbered as in TileSpan) in parts of
-// `grain` tiles, from the end of channelTailTiles on, then tiles(a, b, c, 1) for the tiles
-// before it in parts of `grain` tiles of one channel c, one channel after another: the threads
-// run out of work closer together, and only those last parts pay for each tile's set-up once
-// per channel. Each part writes its own destination tiles of its channels.
+// cut.grain tiles, from cut.tail on, then tiles(a, b, c, 1) for the tiles before it in parts of
+// cut.grain tiles of one channel c, one channel after another: the threads run out of work
+// closer together, and only those last parts pay for each tile's set-up once per channel. Each
+// part writes its own destination tiles of its channels.
 template <typename F>
-void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, int64_t grain, int threads)
+void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, const ChannelCut& cut)
 {
-    const int64_t count = TileSpan(R).count(R);
-    grain = partGrain(count, grain);
-    const int64_t tail = channelTailTiles(R, channels, grain, threads);
+    const int64_t count = TileSpan(R).count(R), grain = cut.grain, tail = cut.tail;
     const int64_t headParts = (count - tail + grain - 1) / grain, tailBlocks = tail / grain;
     parallelFor(headParts + tailBlocks * channels, [&](int64_t k) {
         const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
@@ -5302,16 +5307,16 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     }
     const int64_t fewestTiles = halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R);
     if (channelParts && span.count(R) / fewestTiles < kChannelPartsBelow * workThreadCount()) {
-        const int threads = workThreadCount();
+        const ChannelCut cut = channelCut(R, n, fewestTiles, workThreadCount());
         if (progress) {
             int64_t tailArea = 0;
-            for (int64_t tile = 0, tail = channelTailTiles(R, n, partGrain(span.count(R), fewestTiles), threads); tile < tail; ++tile) {
+            for (int64_t tile = 0; tile < cut.tail; ++tile) {
                 const int tx = span.tx(tile), ty = span.ty(tile);
                 tailArea += area(RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R);
             }
             progress->setEstimate(area(R) + (n - 1) * tailArea);
         }
-        runChannelTiles(R, n, channelTiles, fewestTiles, threads);
+        runChannelTiles(R, n, channelTiles, cut);
     } else {
         runTiles(R, &src != &dst, K == KBicubic, [&](int64_t a, int64_t b) { channelTiles(a, b, 0, n); }, fewestTiles);
     }
