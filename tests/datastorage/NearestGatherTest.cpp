@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "ChannelTestSupport.h"
@@ -79,6 +81,16 @@ std::vector<Case> casesOf(Random& rng, const DataChannel& src, double f)
     return cases;
 }
 
+// A case's description in a failure message.
+std::string caseText(uint64_t seed, int w, int h, double f, size_t form, const Case& c)
+{
+    std::ostringstream out;
+    out << "seed " << seed << " " << w << "x" << h << " x" << f << " form " << form << " src " << c.s.left << ","
+        << c.s.top << "," << c.s.right << "," << c.s.bottom << " dst " << c.d.left << "," << c.d.top << ","
+        << c.d.right << "," << c.d.bottom;
+    return out.str();
+}
+
 template <typename T>
 void checkPaths(uint64_t seed)
 {
@@ -121,10 +133,7 @@ void checkPaths(uint64_t seed)
                 setPaths(true, true);
                 setWorkThreadCount(previousThreads);
                 for (size_t k = 0; k + 1 < results.size(); ++k)
-                    ASSERT_TRUE(results[k] == results.back())
-                        << "seed " << seed << " " << widths[i] << "x" << heights[i] << " x" << f << " form " << k
-                        << " src " << c.s.left << "," << c.s.top << "," << c.s.right << "," << c.s.bottom << " dst "
-                        << c.d.left << "," << c.d.top << "," << c.d.right << "," << c.d.bottom;
+                    ASSERT_TRUE(results[k] == results.back()) << caseText(seed, widths[i], heights[i], f, k, c);
             }
         }
     }
@@ -227,10 +236,7 @@ void checkStreamed(uint64_t seed)
                     ns_scaleTesting::setNearestStreamFromBytes(int64_t(16) << 20);
                     setWorkThreadCount(previousThreads);
                     for (size_t k = 0; k + 1 < results.size(); ++k) {
-                        ASSERT_TRUE(results[k] == results.back())
-                            << "seed " << seed << " " << widths[i] << "x" << heights[i] << " x" << f << " form " << k
-                            << " src " << c.s.left << "," << c.s.top << "," << c.s.right << "," << c.s.bottom
-                            << " dst " << c.d.left << "," << c.d.top << "," << c.d.right << "," << c.d.bottom;
+                        ASSERT_TRUE(results[k] == results.back()) << caseText(seed, widths[i], heights[i], f, k, c);
                         ASSERT_TRUE(flat[k] == flat.back()) << "single-value tiles, form " << k;
                     }
                 }

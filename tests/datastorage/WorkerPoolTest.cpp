@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,22 @@ private:
     std::atomic<int64_t> m_steps{0};
     std::atomic<bool> m_inside{false}, m_overlapped{false};
 };
+
+// `items` items of one call, each taking a step of a progress that stops at its `stopAt`th: exactly
+// the steps up to the stop, the items after it told to stop, never two steps at once.
+void checkStepsUpToTheStop(int64_t stopAt, int64_t items, const std::string& where)
+{
+    CountingProgress progress(stopAt);
+    ProgressSteps steps(&progress);
+    std::atomic<int64_t> wentOn{0};
+    parallelFor(items, [&](int64_t) {
+        if (steps.doneThenTest()) wentOn.fetch_add(1);
+    });
+    EXPECT_EQ(progress.steps(), stopAt) << where;
+    EXPECT_EQ(wentOn.load(), stopAt - 1) << where;
+    EXPECT_TRUE(steps.found()) << where;
+    EXPECT_FALSE(progress.overlapped()) << where;
+}
 
 }  // namespace
 
@@ -488,16 +505,7 @@ TEST(WorkerPool, CallsHoldWhetherIdleThreadsLookWhileACallRunsOrSleep)
             parallelFor(64, [&](int64_t i) { sum.fetch_add(i); });
             EXPECT_EQ(sum.load(), 2016) << where;
 
-            CountingProgress progress(50);
-            ProgressSteps steps(&progress);
-            std::atomic<int> wentOn{0};
-            parallelFor(200, [&](int64_t) {
-                if (steps.doneThenTest()) wentOn.fetch_add(1);
-            });
-            EXPECT_EQ(progress.steps(), 50) << where;
-            EXPECT_EQ(wentOn.load(), 49) << where;
-            EXPECT_TRUE(steps.found()) << where;
-            EXPECT_FALSE(progress.overlapped()) << where;
+            checkStepsUpToTheStop(50, 200, where);
 
             // Every thread of the limit inside one call at once, the idle ones asleep before it.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -706,15 +714,7 @@ TEST(WorkerPool, EveryClaimPathKeepsThePoolsPromises)
                 EXPECT_EQ(sum.load(), 499500) << where;
 
                 // Progress and the stop flag: exactly the steps up to the stop, never two at once.
-                CountingProgress progress(300);
-                ProgressSteps steps(&progress);
-                std::atomic<int> wentOn{0};
-                parallelFor(2000, [&](int64_t) {
-                    if (steps.doneThenTest()) wentOn.fetch_add(1);
-                });
-                EXPECT_EQ(progress.steps(), 300) << where;
-                EXPECT_EQ(wentOn.load(), 299) << where;
-                EXPECT_FALSE(progress.overlapped()) << where;
+                checkStepsUpToTheStop(300, 2000, where);
 
                 // Many short calls in a row, of every size around the chunked threshold.
                 std::atomic<int64_t> total{0};
