@@ -93,7 +93,7 @@
 // mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
 // the destination tiles' making and release cost; `BM_OursColdSource` and `BM_OpenCVColdSource`:
-// workload 3 with the source dropped from the caches before every iteration, untimed)
+// workloads 0, 3, 4, 5 and 10 with the source dropped from the caches before every iteration, untimed)
 // (`BM_OursSeparateDrops`: workloads 1, 2, 11 and 12 with the destination channels dropped one
 // after another, each its own call of the pool; `BM_OursEarlierDrops`: that, every large drop on
 // the pool whether its threads are awake or not, and each new channel taking the zero tile slot
