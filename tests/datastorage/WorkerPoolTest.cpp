@@ -492,15 +492,19 @@ TEST(WorkerPool, CallsHoldWhetherIdleThreadsLookWhileACallRunsOrSleep)
                     if (c.pauseMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(c.pauseMicros));
                 }
 
-            std::atomic<int> started{0};
+            // The first exception reaches the caller once the item that throws has run; a thread
+            // that sees the failure may leave the rest of the items it claimed, so only "none
+            // twice" holds for the others.
+            std::vector<std::atomic<int>> started(1000);
             EXPECT_THROW(parallelFor(1000,
                                      [&](int64_t i) {
-                                         started.fetch_add(1);
+                                         started[size_t(i)].fetch_add(1);
                                          if (i == 500) throw std::runtime_error("item 500");
                                      }),
                          std::runtime_error)
                 << where;
-            EXPECT_GE(started.load(), 501) << where;
+            EXPECT_EQ(started[500].load(), 1) << where;
+            for (size_t i = 0; i < started.size(); ++i) ASSERT_LE(started[i].load(), 1) << where << ", item " << i;
             std::atomic<int64_t> sum{0};
             parallelFor(64, [&](int64_t i) { sum.fetch_add(i); });
             EXPECT_EQ(sum.load(), 2016) << where;
