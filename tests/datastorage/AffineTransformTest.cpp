@@ -26,18 +26,8 @@ using Nemro::ISize;
 
 namespace {
 
-// The full value of samples of type T.
-template <typename T>
-constexpr T kFull = std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max();
-
-template <typename T>
-DataChannel channelOf(int w, int h, const std::vector<T>& v)
-{
-    const int type = ChannelTest::typeCode<T>();
-    DataChannel c(ISize(w, h), type);
-    setData(c, IRect(0, 0, w, h), v.data(), unsigned(w * int(sizeof(T))));
-    return c;
-}
+using ChannelTest::channelOf;
+using ChannelTest::kFull;
 
 template <typename T>
 std::vector<T> samples(const DataChannel& c, IRect r = IRect())
@@ -359,7 +349,7 @@ PixelPlane noisyPlane(Nemro::TestSupport::Random& rng, const PixelFormat& format
     PixelPlane src(format, ISize(sw, sh));
     for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
     if (alpha) {
-        std::vector<T> a(size_t(sw) * sh, std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
+        std::vector<T> a(size_t(sw) * sh, kFull<T>);
         for (int y = 0; y < sh / cornerDiv; ++y)
             for (int x = 0; x < sw / cornerDiv; ++x) a[size_t(y) * sw + x] = T(std::is_same_v<T, float> ? T(0.5) : T(100));
         setData(*src.channelReadWrite(Alpha), src.bounds(), a.data(), unsigned(sw * int(sizeof(T))));

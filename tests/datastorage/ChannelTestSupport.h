@@ -1,13 +1,15 @@
 #pragma once
 
-// Small helpers the pixel tests share: a sample type's type code, a channel's samples as bytes,
-// and sample equality that counts any two NaNs as the same sample.
+// Small helpers the pixel tests share: a sample type's type code and full value, a channel made
+// of samples, a channel's samples as bytes, and sample equality that counts any two NaNs as the
+// same sample.
 
 #include "datastorage/pixels/DataChannel.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +27,19 @@ constexpr int typeCode()
         static_assert(std::is_same_v<T, double>, "a sample type of the engine");
         return TypeDouble;
     }
+}
+
+// The full value of samples of type T: 1 for floating-point samples, the largest integer else.
+template <typename T>
+constexpr T kFull = std::is_floating_point_v<T> ? T(1) : std::numeric_limits<T>::max();
+
+// A w x h channel of T's type holding v, row after row.
+template <typename T>
+Nemro::DataStorage::DataChannel channelOf(int w, int h, const std::vector<T>& v)
+{
+    Nemro::DataStorage::DataChannel c(Nemro::ISize(w, h), typeCode<T>());
+    setData(c, c.bounds(), v.data(), unsigned(w * int(sizeof(T))));
+    return c;
 }
 
 // Every sample of the channel, row after row.

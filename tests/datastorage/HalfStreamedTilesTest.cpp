@@ -110,7 +110,7 @@ void mapAll(uint64_t seed, int sw, int sh, int stopAfter, std::vector<std::vecto
             for (int i = 0; i < colours; ++i)
                 setData(*plane.channelReadWrite(all[i]), plane.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
             if (alpha) {
-                std::vector<T> a(size_t(sw) * sh, std::is_floating_point_v<T> ? T(1) : std::numeric_limits<T>::max());
+                std::vector<T> a(size_t(sw) * sh, ChannelTest::kFull<T>);
                 for (int y = 0; y < sh / 3; ++y)
                     for (int x = 0; x < sw / 3; ++x) a[size_t(y) * sw + x] = T(std::is_floating_point_v<T> ? T(0.5) : T(100));
                 setData(*plane.channelReadWrite(Alpha), plane.bounds(), a.data(), unsigned(sw * int(sizeof(T))));

@@ -54,9 +54,7 @@ DataChannel noiseChannel(Random& rng, int w, int h)
         for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
             for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x) v[size_t(y) * w + x] = T(9);
     }
-    DataChannel c(ISize(w, h), ChannelTest::typeCode<T>());
-    setData(c, c.bounds(), v.data(), unsigned(w * int(sizeof(T))));
-    return c;
+    return ChannelTest::channelOf(w, h, v);
 }
 
 struct Case {
@@ -181,9 +179,7 @@ DataChannel evenFlatChannel(Random& rng, int w, int h)
             else if constexpr (std::is_floating_point_v<T>) e = T(rng.uniformReal(-1.5, 1.5));
             else e = T(rng.uniform(0, std::numeric_limits<T>::max()));
         }
-    DataChannel c(ISize(w, h), ChannelTest::typeCode<T>());
-    setData(c, c.bounds(), v.data(), unsigned(w * int(sizeof(T))));
-    return c;
+    return ChannelTest::channelOf(w, h, v);
 }
 
 // The streamed destination tiles of reductions (every call streaming: the size from which calls

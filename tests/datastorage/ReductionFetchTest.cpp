@@ -62,13 +62,7 @@ std::vector<T> noise(Random& rng, int w, int h)
     return v;
 }
 
-template <typename T>
-DataChannel channelOf(int w, int h, const std::vector<T>& v)
-{
-    DataChannel c(ISize(w, h), ChannelTest::typeCode<T>());
-    setData(c, c.bounds(), v.data(), unsigned(w * int(sizeof(T))));
-    return c;
-}
+using ChannelTest::channelOf;
 
 void append(std::vector<unsigned char>& out, const DataChannel& c)
 {
@@ -123,7 +117,7 @@ void reduceAll(Random& rng, int sw, int sh, int round, std::vector<std::vector<u
         for (Channel c : {Red, Green, Blue})
             setData(*plane.channelReadWrite(c), plane.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
         if (alpha) {
-            std::vector<T> a(size_t(sw) * sh, std::is_floating_point_v<T> ? T(1) : std::numeric_limits<T>::max());
+            std::vector<T> a(size_t(sw) * sh, ChannelTest::kFull<T>);
             for (int y = 0; y < sh / 3; ++y)
                 for (int x = 0; x < sw / 3; ++x) a[size_t(y) * sw + x] = T(std::is_floating_point_v<T> ? T(0.5) : T(100));
             setData(*plane.channelReadWrite(Alpha), plane.bounds(), a.data(), unsigned(sw * int(sizeof(T))));

@@ -69,13 +69,7 @@ std::vector<T> source(Random& rng, int w, int h)
     return v;
 }
 
-template <typename T>
-DataChannel channelOf(int w, int h, const std::vector<T>& v)
-{
-    DataChannel c(ISize(w, h), ChannelTest::typeCode<T>());
-    setData(c, c.bounds(), v.data(), unsigned(w * int(sizeof(T))));
-    return c;
-}
+using ChannelTest::channelOf;
 
 // A destination of w x h: blank (every tile the zero tile), of one value, or of one value with
 // its top half written with noise (private tiles, which the overwriting opens find not shared,
