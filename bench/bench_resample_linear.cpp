@@ -335,7 +335,37 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
     }
 }
 
-void BM_Ours(benchmark::State& state)
+// One call of the workload on samples of `depth` bits.
+void runOursAt(int depth, int64_t workload, const PixelPlane& src, int to)
+{
+    if (depth == 8) runOurs<uint8_t>(workload, src, to);
+    else if (depth == 16) runOurs<uint16_t>(workload, src, to);
+    else runOurs<float>(workload, src, to);
+}
+
+// Writes the lines of [p, p + bytes) back to memory and drops them from every cache.
+void flushLines(const void* p, size_t bytes)
+{
+    const char* c = static_cast<const char*>(p);
+    for (size_t i = 0; i < bytes; i += 64) _mm_clflush(c + i);
+    _mm_mfence();
+}
+
+// Drops every tile of the plane's colour channels (and alpha) from the caches.
+void flushPlane(const PixelPlane& src)
+{
+    for (Channel c : {Red, Green, Blue, Alpha}) {
+        const DataChannel* ch = src.channelReadOnly(c);
+        if (!ch) continue;
+        for (int n = 0; n < ch->tileCount(); ++n) {
+            const DataChannel::TileReadOnly reader(ch, n);
+            if (reader.data()) flushLines(reader.data(), size_t(ch->elementSize()) * 4096);
+        }
+    }
+}
+
+// Ours; `coldSource`: the source dropped from the caches before every iteration (untimed).
+void runOursBench(benchmark::State& state, bool coldSource)
 {
     useThreads(state);
     const int64_t workload = state.range(0);
@@ -343,21 +373,27 @@ void BM_Ours(benchmark::State& state)
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
     const PixelPlane& src = bandsOf(workload) == 4 ? planeRGBA(side, depth) : plane(side, depth);
     for (auto _ : state) {
-        if (depth == 8) runOurs<uint8_t>(workload, src, to);
-        else if (depth == 16) runOurs<uint16_t>(workload, src, to);
-        else runOurs<float>(workload, src, to);
+        if (coldSource) {
+            state.PauseTiming();
+            flushPlane(src);
+            state.ResumeTiming();
+        }
+        runOursAt(depth, workload, src, to);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
     setMovedBytes(state, workload, side, to, depth);
 }
 
+void BM_Ours(benchmark::State& state) { runOursBench(state, false); }
+
 // Ours with the given paths switched off for the run (each the path before a change, kept behind
-// its testing switch), switched on again after it, for before and after in the same run.
+// its testing switch), switched on again after it, for before and after in the same run;
+// `coldSource` as in runOursBench.
 using PathSwitch = void (*)(bool);
-void oursWithout(benchmark::State& state, std::initializer_list<PathSwitch> off)
+void oursWithout(benchmark::State& state, std::initializer_list<PathSwitch> off, bool coldSource = false)
 {
     for (PathSwitch set : off) set(false);
-    BM_Ours(state);
+    runOursBench(state, coldSource);
     for (PathSwitch set : off) set(true);
 }
 
@@ -771,19 +807,28 @@ void BM_OursBlockingLocks(benchmark::State& state)
     oursWithout(state, {ns_tileTesting::setSpinningLocks});
 }
 
-// OpenCV's counterpart; `area` picks INTER_AREA for the reductions of workloads 0, 3 and 10.
-void runOpenCV(benchmark::State& state, bool area)
+// OpenCV's interpolation for the workload; `area` picks INTER_AREA for the reductions of
+// workloads 0, 3 and 10.
+int openCVFlag(int64_t workload, bool area)
+{
+    int flag = cv::INTER_LINEAR;
+    if (workload == 2 || workload == 3 || workload == 7) flag = cv::INTER_NEAREST;
+    if (workload == 4 || workload == 5 || workload == 6 || workload >= 15 || area) flag = cv::INTER_AREA;
+    if (workload == 9 || workload == 14) flag = cv::INTER_CUBIC;
+    return flag;
+}
+
+// OpenCV's counterpart with the interpolation `flag`; `coldSource`: the source dropped from the
+// caches before every iteration (untimed).
+void runOpenCV(benchmark::State& state, int flag, bool coldSource)
 {
     const int64_t workload = state.range(0);
     const int depth = int(state.range(2));
     const int side = sideOf(state.range(1)), to = targetSide(side, workload);
     cv::setNumThreads(state.range(3) > 0 ? int(state.range(3)) : -1);
     const int bands = bandsOf(workload);
-    cv::Mat src(side, side, cvTypeOf(depth, bands), const_cast<uint8_t*>(interleaved(side, depth, bands).data()));
-    int flag = cv::INTER_LINEAR;
-    if (workload == 2 || workload == 3 || workload == 7) flag = cv::INTER_NEAREST;
-    if (workload == 4 || workload == 5 || workload == 6 || workload >= 15 || area) flag = cv::INTER_AREA;
-    if (workload == 9 || workload == 14) flag = cv::INTER_CUBIC;
+    const std::vector<uint8_t>& samples = interleaved(side, depth, bands);
+    cv::Mat src(side, side, cvTypeOf(depth, bands), const_cast<uint8_t*>(samples.data()));
     const DAffineTransform m = rotationAboutCentre(side, 30.0);
     cv::Mat M(2, 3, CV_64F);
     M.at<double>(0, 0) = m.m11;
@@ -793,6 +838,11 @@ void runOpenCV(benchmark::State& state, bool area)
     M.at<double>(1, 1) = m.m22;
     M.at<double>(1, 2) = m.m12 * 0.5 + m.m22 * 0.5 + m.m32 - 0.5;
     for (auto _ : state) {
+        if (coldSource) {
+            state.PauseTiming();
+            flushLines(samples.data(), samples.size());
+            state.ResumeTiming();
+        }
         cv::Mat dst;
         if ((workload >= 7 && workload <= 9) || workload == 13 || workload == 14)
             cv::warpAffine(src, dst, M, cv::Size(to, to), flag | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(255));
@@ -804,52 +854,19 @@ void runOpenCV(benchmark::State& state, bool area)
     setMovedBytes(state, workload, side, to, depth);
 }
 
-void BM_OpenCV(benchmark::State& state) { runOpenCV(state, false); }
-void BM_OpenCVArea(benchmark::State& state) { runOpenCV(state, true); }
-
-// Writes the lines of [p, p + bytes) back to memory and drops them from every cache.
-void flushLines(const void* p, size_t bytes)
-{
-    const char* c = static_cast<const char*>(p);
-    for (size_t i = 0; i < bytes; i += 64) _mm_clflush(c + i);
-    _mm_mfence();
-}
+void BM_OpenCV(benchmark::State& state) { runOpenCV(state, openCVFlag(state.range(0), false), false); }
+void BM_OpenCVArea(benchmark::State& state) { runOpenCV(state, openCVFlag(state.range(0), true), false); }
 
 // Workloads 0 to 5 and 10 (ours) and the same (OpenCV, INTER_AREA for the reductions but the
 // nearest ones) with the source dropped from the caches before every iteration (untimed): beside
 // BM_Ours and BM_OpenCV, how warm each one's source was.
-void BM_OursColdSource(benchmark::State& state)
-{
-    useThreads(state);
-    const int64_t workload = state.range(0);
-    const int depth = int(state.range(2));
-    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
-    const PixelPlane& src = plane(side, depth);
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (Channel c : kRGB) {
-            const DataChannel* ch = src.channelReadOnly(c);
-            for (int n = 0; n < ch->tileCount(); ++n) {
-                const DataChannel::TileReadOnly reader(ch, n);
-                if (reader.data()) flushLines(reader.data(), size_t(ch->elementSize()) * 4096);
-            }
-        }
-        state.ResumeTiming();
-        if (depth == 8) runOurs<uint8_t>(workload, src, to);
-        else if (depth == 16) runOurs<uint16_t>(workload, src, to);
-        else runOurs<float>(workload, src, to);
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
-    setMovedBytes(state, workload, side, to, depth);
-}
+void BM_OursColdSource(benchmark::State& state) { runOursBench(state, true); }
 
 // The same with the fused x0.5 rows' next tiles not fetched ahead (the path before), workloads
 // 0 and 10, cold and warm, before and after in the same run.
 void BM_OursColdHalfNoFetch(benchmark::State& state)
 {
-    HalfBilinear::setFetchAhead(false);
-    BM_OursColdSource(state);
-    HalfBilinear::setFetchAhead(true);
+    oursWithout(state, {HalfBilinear::setFetchAhead}, true);
 }
 
 void BM_OursHalfNoFetch(benchmark::State& state)
@@ -866,30 +883,14 @@ void BM_OursCachedHalfStores(benchmark::State& state)
 
 void BM_OursColdCachedHalfStores(benchmark::State& state)
 {
-    HalfBilinear::setStreamedTiles(false);
-    BM_OursColdSource(state);
-    HalfBilinear::setStreamedTiles(true);
+    oursWithout(state, {HalfBilinear::setStreamedTiles}, true);
 }
 
+// The nearest workloads with INTER_NEAREST, the others with INTER_AREA.
 void BM_OpenCVColdSource(benchmark::State& state)
 {
     const int64_t workload = state.range(0);
-    const int depth = int(state.range(2));
-    const int side = sideOf(state.range(1)), to = targetSide(side, workload);
-    cv::setNumThreads(state.range(3) > 0 ? int(state.range(3)) : -1);
-    const std::vector<uint8_t>& samples = interleaved(side, depth);
-    cv::Mat src(side, side, cvTypeOf(depth), const_cast<uint8_t*>(samples.data()));
-    const int flag = workload == 2 || workload == 3 ? cv::INTER_NEAREST : cv::INTER_AREA;
-    for (auto _ : state) {
-        state.PauseTiming();
-        flushLines(samples.data(), samples.size());
-        state.ResumeTiming();
-        cv::Mat dst;
-        cv::resize(src, dst, cv::Size(to, to), 0, 0, flag);
-        benchmark::DoNotOptimize(dst.data);
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
-    setMovedBytes(state, workload, side, to, depth);
+    runOpenCV(state, workload == 2 || workload == 3 ? int(cv::INTER_NEAREST) : openCVFlag(workload, true), true);
 }
 
 #ifdef NEMRO_HAVE_VIPS
@@ -984,11 +985,7 @@ void BM_OursTraced(benchmark::State& state)
     const int threads = workThreadCount();
     ns_poolTesting::setTrace(&events);
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (depth == 8) runOurs<uint8_t>(workload, src, to);
-        else if (depth == 16) runOurs<uint16_t>(workload, src, to);
-        else runOurs<float>(workload, src, to);
-    }
+    for (auto _ : state) runOursAt(depth, workload, src, to);
     const double loop = double((std::chrono::steady_clock::now() - start).count());
     ns_poolTesting::setTrace(nullptr);
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
