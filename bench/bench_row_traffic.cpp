@@ -74,7 +74,7 @@ __attribute__((target("avx512f"))) inline void ask(const unsigned char* p, size_
 constexpr int kRows = 64;
 constexpr int kAhead = 12;
 
-// Reads blocks [a, b): mode 0-4.
+// Reads blocks [a, b): modes 0 to 4, 7 and 8.
 template <int Hint>
 __attribute__((target("avx512f"))) uint64_t readBlocks(const unsigned char* base, size_t block, int64_t a, int64_t b,
                                                       int mode)
@@ -108,44 +108,36 @@ __attribute__((target("avx512f"))) uint64_t readBlocks(const unsigned char* base
     return out[0] ^ out[7];
 }
 
-// Reads the even rows of blocks [a, b) and stores half of each into dst (mode 9, or 10 streamed).
-template <bool Stream>
+// How modes 9 to 11 store: ordinary stores, non-temporal ones, or gathered into a buffer in the
+// first-level cache, each destination block then copied by rep movsb.
+enum class Store { Cached, Streamed, Staged };
+
+// Reads the even rows of blocks [a, b) and stores half of each into dst.
+template <Store S>
 __attribute__((target("avx512f"))) void halveBlocks(const unsigned char* base, unsigned char* dst, size_t block,
                                                    int64_t a, int64_t b)
-{
-    const size_t row = block / kRows;
-    for (int64_t k = a; k < b; ++k) {
-        const unsigned char* p = base + size_t(k) * block;
-        unsigned char* o = dst + size_t(k) * block / 4;
-        for (int y = 0; y < kRows; y += 2, o += row / 2)
-            for (size_t c = 0; c < row / 2; c += 64) {
-                const __m512i v = _mm512_or_si512(_mm512_load_si512(p + size_t(y) * row + 2 * c),
-                                                  _mm512_load_si512(p + size_t(y) * row + 2 * c + 64));
-                if constexpr (Stream) _mm512_stream_si512(reinterpret_cast<__m512i*>(o + c), v);
-                else _mm512_store_si512(o + c, v);
-            }
-    }
-    if constexpr (Stream) _mm_sfence();
-}
-
-// Mode 11: each destination block gathered into `stage`, then copied by rep movsb.
-__attribute__((target("avx512f"))) void halveBlocksStaged(const unsigned char* base, unsigned char* dst, size_t block,
-                                                         int64_t a, int64_t b)
 {
     const size_t row = block / kRows;
     alignas(64) unsigned char stage[16384 / 4];
     for (int64_t k = a; k < b; ++k) {
         const unsigned char* p = base + size_t(k) * block;
-        unsigned char* o = stage;
+        unsigned char* const to = dst + size_t(k) * block / 4;
+        unsigned char* o = S == Store::Staged ? stage : to;
         for (int y = 0; y < kRows; y += 2, o += row / 2)
-            for (size_t c = 0; c < row / 2; c += 64)
-                _mm512_store_si512(o + c, _mm512_or_si512(_mm512_load_si512(p + size_t(y) * row + 2 * c),
-                                                          _mm512_load_si512(p + size_t(y) * row + 2 * c + 64)));
-        void* d = dst + size_t(k) * block / 4;
-        const void* from = stage;
-        size_t n = block / 4;
-        asm volatile("rep movsb" : "+D"(d), "+S"(from), "+c"(n) : : "memory");
+            for (size_t c = 0; c < row / 2; c += 64) {
+                const __m512i v = _mm512_or_si512(_mm512_load_si512(p + size_t(y) * row + 2 * c),
+                                                  _mm512_load_si512(p + size_t(y) * row + 2 * c + 64));
+                if constexpr (S == Store::Streamed) _mm512_stream_si512(reinterpret_cast<__m512i*>(o + c), v);
+                else _mm512_store_si512(o + c, v);
+            }
+        if constexpr (S == Store::Staged) {
+            void* d = to;
+            const void* from = stage;
+            size_t n = block / 4;
+            asm volatile("rep movsb" : "+D"(d), "+S"(from), "+c"(n) : : "memory");
+        }
     }
+    if constexpr (S == Store::Streamed) _mm_sfence();
 }
 
 // Every other image row (mode 5) or every row (6) of image rows [a, b), rows `rowBytes` long.
@@ -174,9 +166,9 @@ void BM_RowTraffic(benchmark::State& state)
         for (auto _ : state) {
             Nemro::DataStorage::parallelRanges(blocks, 16, 256, [&](int64_t a, int64_t b) {
                 uint64_t v = 0;
-                if (mode == 9) halveBlocks<false>(base, out, block, a, b);
-                else if (mode == 10) halveBlocks<true>(base, out, block, a, b);
-                else if (mode == 11) halveBlocksStaged(base, out, block, a, b);
+                if (mode == 9) halveBlocks<Store::Cached>(base, out, block, a, b);
+                else if (mode == 10) halveBlocks<Store::Streamed>(base, out, block, a, b);
+                else if (mode == 11) halveBlocks<Store::Staged>(base, out, block, a, b);
                 else if (mode == 3) v = readBlocks<_MM_HINT_T1>(base, block, a, b, mode);
                 else if (mode == 4) v = readBlocks<_MM_HINT_NTA>(base, block, a, b, mode);
                 else v = readBlocks<_MM_HINT_T0>(base, block, a, b, mode);
