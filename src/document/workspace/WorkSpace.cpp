@@ -908,7 +908,10 @@ void WorkSpace::SetActiveLayers(const Document::ActiveLayers& requested)
                 m_graph->SetWorkingChannels(DataStorage::ChannelSet{DataStorage::Mask});
                 changed = true;
             }
-            if (changed) changes |= WSC_WorkingChannels;
+            if (changed) {
+                SetVisibleChannels(m_graph->WorkingChannels());
+                changes |= WSC_WorkingChannels;
+            }
         }
     }
     if (m_graph) {
