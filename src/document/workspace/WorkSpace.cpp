@@ -667,6 +667,7 @@ DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& selection
         if (copySource) {
             made = shared_ptr<Selection>(static_cast<Selection*>(copySource->Clone()));
             made->SetLocked(false);
+            made->ClearThumbnails();
             made->rwRaster().exclusiveData();
         } else {
             made = shared_ptr<Selection>(new Selection);
