@@ -161,3 +161,18 @@ TEST(SelectionOutline, SelectAllOutlinesTheImageBorderAndFollowsUndo)
     f.settle();
     EXPECT_GT(antsOnRow(f, f.frame(), 0, 4, 156), 150 - 4) << "redone: the outline again";
 }
+
+TEST(SelectionOutline, NoOutlineWhileTheSelectionItselfIsEdited)
+{
+    OutlineWindow f;
+    Doc::UserCommands::SelectAll(f.ws.get());
+    f.settle();
+    ASSERT_GT(antsOnRow(f, f.frame(), 0, 4, 156), 150 - 4);
+    const DS::ChannelSet document = f.ws->WorkingChannels();
+    f.ws->SetWorkingChannels(DS::ChannelSet{DS::Selection});
+    f.settle();
+    EXPECT_EQ(antsOnRow(f, f.frame(), 0, 4, 156), 0) << "the selection is the working channel";
+    f.ws->SetWorkingChannels(document);
+    f.settle();
+    EXPECT_GT(antsOnRow(f, f.frame(), 0, 4, 156), 150 - 4) << "back to the image: the outline again";
+}
