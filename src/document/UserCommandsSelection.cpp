@@ -219,6 +219,17 @@ void UserCommands::ClearAtSelection(WorkSpace* ws, const QString& historyName)
     if (!layer || !S || !S->Raster()) return;
     const DataStorage::ChannelSet W = WorkingChannelsOf(ws);
     const DataStorage::ChannelSet O = W.filter(FilterAuxiliary);
+    // Nothing is cleared in a channel the layer's locks keep: clearing the colour or alpha of
+    // a layer whose transparent pixels are locked would show a hole the host never receives.
+    {
+        const bool mask = !W.contains(Alpha) && !O.isEmpty();
+        const DataStorage::Channel id = mask ? Mask : (!W.contains(Alpha) && W.count() == 1) ? W.front() : Alpha;
+        const LayerLocks locks = ws->Document()->TotalLayerLocks(L);
+        const LayerLocks keeps = mask ? LayerLocks(LockAll | LockMask)
+                                 : id == Alpha ? LayerLocks(LockAll | LockTransparency)
+                                               : LayerLocks(LockAll | LockColor);
+        if (locks & keeps) return;
+    }
     selectionTransaction(ws, historyName.isEmpty() ? QStringLiteral("Clear") : historyName, [&] {
         DataChannel* target = nullptr;
         PointT<int> position = layer->Offset();

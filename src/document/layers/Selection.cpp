@@ -172,6 +172,12 @@ void Selection::UpdateThumbnail(const QImage& image, const QString& tag) const
     ThumbnailCache::Update(m_thumbnails, image, tag);
 }
 
+void Selection::ClearThumbnails() const
+{
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    m_thumbnails.clear();
+}
+
 QString Selection::GetThumbnailTag() const
 {
     std::lock_guard<std::mutex> lock(m_cacheLock);

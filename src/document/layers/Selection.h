@@ -61,6 +61,8 @@ public:
     bool GetThumbnail(QImage& out, int size) const;
     void UpdateThumbnail(const QImage& image, const QString& tag) const;
     QString GetThumbnailTag() const;
+    // Drops the cached thumbnails (a copy that must be drawn afresh).
+    void ClearThumbnails() const;
 
 private:
     unsigned m_id = 0;

@@ -342,8 +342,7 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
                 m_pending |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
                 A = m_pending;
             }
-            if ((A & (WSC_WorkingChannels | WSC_SelectionPyramid)) && !valid)
-                m_deferred |= (A & WSC_WorkingChannels) ? 1 : 2;
+            if (A & (WSC_WorkingChannels | WSC_SelectionPyramid)) selectionPyramidChanged(A, valid);
             m_pending &= ~(WSC_LayerTree | WSC_RebuildTree | WSC_StateRestore | WSC_Partial);
         }
         return;
@@ -355,7 +354,7 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
         F |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
     }
     if ((F & WSC_History) && m_graph) m_graph->UpdateInitLayerPtr();
-    if ((F & (WSC_WorkingChannels | WSC_SelectionPyramid)) && !valid) m_deferred |= (F & WSC_WorkingChannels) ? 1 : 2;
+    if (F & (WSC_WorkingChannels | WSC_SelectionPyramid)) selectionPyramidChanged(F, valid);
     if (m_tool) {
         // Held for the call: the tool may make another tool current.
         SmartPtr<WorkSpaceTool> tool = m_tool;
@@ -370,9 +369,16 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
     emit WorkSpaceChanges(F);
 }
 
+void WorkSpace::selectionPyramidChanged(int changes, bool valid)
+{
+    if (valid) ConnectSelectionPyramid();
+    else m_deferred |= (changes & WSC_WorkingChannels) ? 1 : 2;
+}
+
 void WorkSpace::SG_Validated(const DocumentData* document)
 {
-    m_deferred &= ~(m_deferred & 1 ? 1 : 2);
+    if (m_deferred & 3) ConnectSelectionPyramid();
+    m_deferred &= ~3;
     if ((m_deferred & 0x10) && !InTransaction()) GenerateThumbnails(document);
 }
 
@@ -661,6 +667,7 @@ DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& selection
         if (copySource) {
             made = shared_ptr<Selection>(static_cast<Selection*>(copySource->Clone()));
             made->SetLocked(false);
+            made->ClearThumbnails();
             made->rwRaster().exclusiveData();
         } else {
             made = shared_ptr<Selection>(new Selection);
@@ -902,7 +909,10 @@ void WorkSpace::SetActiveLayers(const Document::ActiveLayers& requested)
                 m_graph->SetWorkingChannels(DataStorage::ChannelSet{DataStorage::Mask});
                 changed = true;
             }
-            if (changed) changes |= WSC_WorkingChannels;
+            if (changed) {
+                SetVisibleChannels(m_graph->WorkingChannels());
+                changes |= WSC_WorkingChannels;
+            }
         }
     }
     if (m_graph) {

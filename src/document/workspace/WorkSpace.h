@@ -267,6 +267,9 @@ public:
     void SetDrawExtraMode_Alpha(int mode);
     void SetDrawExtraMode_Mask(int mode);
     void SetDrawExtraMode_Selection(int mode);
+    // Shows the active selection's outline (marching ants) in the bound image window, or hides
+    // it while there is no active selection or the selection itself is the working channel.
+    void ConnectSelectionPyramid();
     void DPI_ToImageWindow();
     void GuidesToImageWindow();
 
@@ -295,6 +298,9 @@ private:
     void takeAnnotations(const shared_ptr<DocumentData>& document);
     int viewChanges(const DocumentData* from, const DocumentData* to) const;
     void dropDocument();
+    // The working channels or the selection pyramid changed: the outline follows now, or after
+    // the render graph's next validation.
+    void selectionPyramidChanged(int changes, bool valid);
     unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
     shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
     void activateAfterRemoval(unsigned next);

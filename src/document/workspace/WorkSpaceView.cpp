@@ -142,6 +142,8 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         else if (m_tool) SetToolToImageWindow(nullptr, old);
         if (GPU::FastViewport* viewport = old->MasterViewport()) {
             disconnect(viewport, nullptr, this, nullptr);
+            if (const DS::DataPyramid* selection = m_graph ? m_graph->SelectionPyramid() : nullptr)
+                viewport->Disconnect(selection);
             if (composite) viewport->Disconnect(composite);
         }
         if (old->GetAssistantRW()) old->GetAssistantRW()->SetGuideTool(nullptr);
@@ -170,10 +172,30 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
     if (m_document) {
         NormalizeVisibleChannels(true);
         if (viewport && composite) viewport->SetChannelsFilter(composite, m_visibleChannels, false);
+        ConnectSelectionPyramid();
     }
     window->SetNavigator(m_navigator);
     DPI_ToImageWindow();
     GuidesToImageWindow();
+}
+
+void WorkSpace::ConnectSelectionPyramid()
+{
+    m_deferred &= ~2;
+    if (!m_imageWindow || !m_graph) return;
+    GPU::FastViewport* viewport = m_imageWindow->MasterViewport();
+    const DS::DataPyramid* selection = m_graph->SelectionPyramid();
+    if (!viewport || !selection) return;
+    // While the selection is the working channel it is drawn as the extra overlay instead.
+    const bool shown = m_activeSelection != 0 && m_document && m_document->GetSelection(m_activeSelection) &&
+                       !m_graph->WorkingChannels().contains(DS::Selection);
+    if (!shown) {
+        if (viewport->IsConnected(selection)) viewport->SetVisible(selection, false, true);
+        return;
+    }
+    // Above the composite and the overlays: the outline's own order group puts it there.
+    if (!viewport->IsConnected(selection)) viewport->Connect(selection, Detail::PointT<double>(0, 0), 8, 1.0f);
+    viewport->SetVisible(selection, true, true);
 }
 
 void WorkSpace::SetNavigator(DataView::Navigator* navigator)

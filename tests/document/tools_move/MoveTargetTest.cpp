@@ -384,3 +384,43 @@ TEST(MoveGuides, NearestGuideWinsAndTiesGoToTheFirst)
 }
 
 }  // namespace MoveTargetTestLocal
+
+namespace MoveTargetTestLocal {
+
+// A layer whose transparent pixels are locked keeps them: moving it (whole, or cutting the
+// selected pixels out of it, with the mouse or the arrow keys) would uncover or punch out
+// transparency, so the press says why and nothing changes.
+TEST(MoveTarget, ALayerWithLockedTransparencyIsNotMoved)
+{
+    struct Case {
+        const char* name;
+        bool autoSelect;
+        bool selection;
+    } cases[] = {{"whole layer", false, false}, {"whole layer, auto-select", true, false},
+                 {"cut from a selection", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({100, 100}, {{0, false, kLayer, kLayer, 1, false, LayerLocks(LockTransparency)}});
+        if (c.selection) f.select(RectT<int>(30, 30, 50, 50));
+        auto tool = makeTool(c.autoSelect);
+        f.setTool(tool);
+        const shared_ptr<Layer> before = f.doc().GetLayer(1);
+        const size_t steps = f.ws().History().ActiveGroup()->entries.size();
+        const auto texts = f.catchMessages([&] { f.drag(f.viewOf(40, 40), f.viewOf(60, 45)); });
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], QStringLiteral("Layer alpha channel locked"));
+        f.tap(Qt::Key_Right);
+        EXPECT_FALSE(f.ws().InTransaction());
+        EXPECT_EQ(f.ws().History().ActiveGroup()->entries.size(), steps);
+        EXPECT_EQ(f.doc().GetLayer(1).get(), before.get()) << "the layer is untouched";
+    }
+    // Without the lock the same drag moves the layer.
+    Fixture f({100, 100}, {{0, false, kLayer, kLayer, 1}});
+    auto tool = makeTool(false);
+    f.setTool(tool);
+    const auto texts = f.catchMessages([&] { f.drag(f.viewOf(40, 40), f.viewOf(60, 45)); });
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(f.layer(1)->OpacityBounds().translated(f.layer(1)->Offset()), kLayer.translated(PointT<int>(20, 5)));
+}
+
+}  // namespace MoveTargetTestLocal

@@ -290,6 +290,41 @@ TEST(SelectionCommands, ClearAtSelectionAndClearChannels)
     }
 }
 
+TEST(SelectionCommands, ClearAtSelectionKeepsWhatTheLayersLocksKeep)
+{
+    // Per lock and working channels: whether the selected pixels are cleared, and which channel.
+    struct Case {
+        LayerLocks locks;
+        DS::ChannelSet working;
+        DS::Channel target;
+        bool cleared;
+    };
+    const DS::ChannelSet rgb = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false);
+    const Case cases[] = {
+        {LayerLocks(LockTransparency), rgb, DS::Alpha, false},
+        {LayerLocks(LockTransparency), DS::ChannelSet{DS::Green}, DS::Green, true},
+        {LayerLocks(LockColor), rgb, DS::Alpha, true},
+        {LayerLocks(LockColor), DS::ChannelSet{DS::Green}, DS::Green, false},
+        {LayerLocks(LockAll), rgb, DS::Alpha, false},
+        {LayerLocks(LockPosition), rgb, DS::Alpha, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.locks));
+        Doc doc;
+        doc.select(RectT<int>(10, 20, 30, 40));
+        ActiveLayers layer;
+        layer.layers = {1};
+        UserCommands::SetLayerLock(&doc.ws, layer, eLayerLocks(int(c.locks)), -1);
+        doc.graph->working = c.working;
+        const size_t before = doc.steps();
+        UserCommands::ClearAtSelection(&doc.ws, QString());
+        const DS::PixelPlane& p = doc.ws.Document()->GetLayer(1)->RasterPlane();
+        const uint8_t kept = c.target == DS::Alpha ? 255 : 10;
+        EXPECT_EQ(at8(*p.channelReadOnly(c.target), 15, 25), c.cleared ? 0 : kept);
+        EXPECT_EQ(doc.steps(), before + (c.cleared ? 1 : 0)) << "a refused clear leaves no history step";
+    }
+}
+
 TEST(SelectionCommands, GuidesClearedOnlyWhenThere)
 {
     Doc doc;

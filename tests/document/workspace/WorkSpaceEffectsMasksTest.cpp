@@ -194,6 +194,30 @@ TEST(WorkSpaceMasks, SetEditAndRemoveTheMask)
     f.run([&] { EXPECT_EQ(f.ws.rwLayerMask(9), nullptr); });
 }
 
+TEST(WorkSpaceMasks, SelectingTheMaskShowsItAndDeselectingHidesIt)
+{
+    Fixture f;
+    f.ws.SetSingleActiveLayer(1);
+    Layer::MaskPtr mask(new DS::DataChannel(Nemro::Detail::SizeT<int>(128, 96), DS::TypeUInt8));
+    f.run([&] { f.ws.SetLayerMask(1, mask, {0, 0}, false); });
+    f.ws.SetActiveLayers(ActiveLayers());
+    f.ws.SetVisibleChannels(f.ws.Document()->ChannelSet());
+    ASSERT_FALSE(f.ws.VisibleChannels().contains(DS::Mask));
+    // Choosing the layer with its mask makes the mask the working channel and shows it.
+    ActiveLayers withMask;
+    withMask.layers = {1};
+    withMask.maskSelected = 1;
+    f.ws.SetActiveLayers(withMask);
+    EXPECT_EQ(f.graph->working, DS::ChannelSet{DS::Mask});
+    EXPECT_TRUE(f.ws.VisibleChannels().contains(DS::Mask));
+    // Back to the layer's pixels: the mask is no longer shown.
+    ActiveLayers pixels;
+    pixels.layers = {1};
+    f.ws.SetActiveLayers(pixels);
+    EXPECT_EQ(f.graph->working, f.ws.Document()->ChannelSet());
+    EXPECT_FALSE(f.ws.VisibleChannels().contains(DS::Mask));
+}
+
 TEST(WorkSpaceLayers, DuplicateMovedByAnOffset)
 {
     Fixture f;

@@ -18,6 +18,7 @@ struct Fixture {
     {
         QObject::connect(&ws, &WorkSpace::WorkSpaceChanges, [this](int f) { emitted.push_back(f); });
         shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize({16, 16});
         for (const auto& [name, group] : layers) {
             shared_ptr<Layer> l(group ? static_cast<Layer*>(new LayerGroup) : new RasterLayer);
             l->SetName(name);
@@ -101,6 +102,68 @@ TEST(WorkSpaceSelections, NamesFlagsAndTheDeselectedSelection)
     f.ws.Commit();
     EXPECT_EQ(f.ws.DeselectedSelection(), 0u);
     EXPECT_FALSE(f.ws.Document()->GetSelection(b));
+}
+
+uint8_t valueAt(const DS::DataChannel& c, int x, int y)
+{
+    uint8_t v = 0;
+    DS::getData(c, Nemro::Detail::RectT<int>(x, y, x + 1, y + 1), &v, 1);
+    return v;
+}
+
+// Which selection a selection tool's raster belongs to: the deselected one comes back, a locked
+// active one is copied (with its content, unlocked, first in the list, drawn afresh) when the
+// content is kept, and a new one is made when every stored selection is locked.
+TEST(WorkSpaceSelections, CreateSelectionRasterChoosesTheSelectionToWriteInto)
+{
+    Fixture f;
+    const uint8_t full = 255;
+    Selection* s = nullptr;
+    auto create = [&](bool keepContent) {
+        f.ws.BeginTransaction("Select", QString(), BM_Command);
+        DS::DataChannel* r = f.ws.CreateSelectionRaster(s, true, keepContent);
+        f.ws.Commit();
+        return r;
+    };
+    f.ws.BeginTransaction("Select", QString(), BM_Command);
+    f.ws.CreateSelectionRaster(s, true, false)->fillRect(Nemro::Detail::RectT<int>(1, 1, 2, 2), &full);
+    f.ws.Commit();
+    ASSERT_NE(s, nullptr);
+    const unsigned first = s->Id();
+    EXPECT_EQ(s->Name(), "Selection 1");
+
+    f.ws.SetActiveSelection(0);
+    f.ws.BeginTransaction("Select", QString(), BM_Command);
+    DS::DataChannel* again = f.ws.CreateSelectionRaster(s, true, false);
+    EXPECT_EQ(valueAt(*again, 1, 1), 0) << "a fresh raster";
+    again->fillRect(Nemro::Detail::RectT<int>(2, 2, 3, 3), &full);
+    f.ws.Commit();
+    EXPECT_EQ(s->Id(), first) << "the deselected selection takes the new raster";
+    EXPECT_EQ(f.ws.ActiveSelection(), first);
+
+    f.ws.BeginTransaction("Lock", QString(), BM_Command);
+    f.ws.SetSelectionLocked(first, true);
+    f.ws.Commit();
+    f.ws.Document()->GetSelection(first)->UpdateThumbnail(QImage(4, 4, QImage::Format_Grayscale8), "drawn");
+    ASSERT_FALSE(f.ws.Document()->GetSelection(first)->GetThumbnailTag().isEmpty());
+    DS::DataChannel* copy = create(true);
+    const unsigned second = s->Id();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(s->Name(), "Selection 2");
+    EXPECT_FALSE(s->IsLocked());
+    EXPECT_EQ(valueAt(*copy, 2, 2), 255) << "the locked selection's content";
+    EXPECT_TRUE(s->GetThumbnailTag().isEmpty()) << "not the locked selection's thumbnail";
+    EXPECT_EQ(f.ws.Document()->Selections().front()->Id(), second);
+    EXPECT_EQ(valueAt(*f.ws.Document()->GetSelection(first)->Raster(), 2, 2), 255) << "the locked one unchanged";
+
+    f.ws.BeginTransaction("Lock", QString(), BM_Command);
+    f.ws.SetSelectionLocked(second, true);
+    f.ws.Commit();
+    create(false);
+    EXPECT_NE(s->Id(), first);
+    EXPECT_NE(s->Id(), second);
+    EXPECT_EQ(s->Name(), "Selection 3") << "all locked: a new selection";
+    EXPECT_EQ(f.ws.Document()->Selections().size(), 3u);
 }
 
 TEST(WorkSpaceActiveLayers, MaskFlagNeedsOneLayerWithAMask)

@@ -168,6 +168,9 @@ private:
     DataView::RectT<int> layerBounds(const Layer* layer, bool maskEdit) const;
     const Selection* cachedSelection() const;
     void cutDecision(const DataView::PointT<int>& viewPos, bool mouse, bool shift);
+    // Whether moving the layers' content would change the transparency of a layer whose
+    // transparent pixels are locked (the layer itself or one inside a moved group).
+    bool movesLockedTransparency() const;
     bool cursorInViewport(DataView::PointT<int>* pos = nullptr) const;
 
     // Gestures.

@@ -10,6 +10,7 @@
 
 #include "document/UserCommands.h"
 #include "document/layers/LayerGroup.h"
+#include "document/tools/brush/PanelRows.h"
 #include "document/layers/Selection.h"
 #include "document/tools/move/MoveTool.h"
 #include "document/tools/move/MoveToolCut.h"
@@ -163,6 +164,12 @@ void MoveTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons buttons, Qt
         m_pressed = false;
         EndSnapping();
         QMessageBox::critical(parent, Name(), tr("There are no suitable layers for moving"), QMessageBox::Ok);
+        return;
+    }
+    if (movesLockedTransparency()) {
+        m_pressed = false;
+        EndSnapping();
+        QMessageBox::critical(parent, Name(), trBrushes("Layer alpha channel locked"), QMessageBox::Ok);
         return;
     }
     if (m_mode & 0x400E) {
@@ -459,6 +466,30 @@ int MoveTool::TranslateFromStates(const PointT<int>& delta, bool final)
 
 // ---- keys -------------------------------------------------------------------------------------
 
+bool MoveTool::movesLockedTransparency() const
+{
+    if (m_target != TargetLayer && m_target != TargetLayers) return false;
+    const Document::WorkSpace* ws = WorkSpace();
+    const DocumentData* doc = ws ? ws->Document().get() : nullptr;
+    if (!doc) return false;
+    // A linked mask moved alone (mask selected) leaves the pixels where they are.
+    if (m_movable.layers.size() == 1 && m_movable.maskSelected) return false;
+    std::vector<const Layer*> stack;
+    for (unsigned id : m_movable.layers)
+        if (const Layer* l = doc->GetLayer(id).get()) stack.push_back(l);
+    while (!stack.empty()) {
+        const Layer* l = stack.back();
+        stack.pop_back();
+        if (const auto* g = dynamic_cast<const LayerGroup*>(l)) {
+            for (const shared_ptr<Layer>& c : g->GetChildren())
+                if (c) stack.push_back(c.get());
+            continue;
+        }
+        if (l->Type() == LayerTypeRaster && (doc->TotalLayerLocks(l->Id()) & LockTransparency)) return true;
+    }
+    return false;
+}
+
 void MoveTool::endGestureByRollback()
 {
     m_pressed = m_keyMoving = false;
@@ -530,6 +561,7 @@ void MoveTool::MoveWithKeys(unsigned key, Qt::KeyboardModifiers modifiers)
     default: return;
     }
     if (!m_transactionOpen) {
+        if (movesLockedTransparency()) return;
         m_mode = ModeMove;
         if (m_selection && (m_target == TargetLayerMask || m_target == TargetLayer) && m_movable.layers.size() == 1)
             cutDecision(PointT<int>(), false, false);

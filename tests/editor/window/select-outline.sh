@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Runs quorvane-host with the plug-in on a display without a person (Xvfb) and acts as a user
+# would: drags a rectangle selection over the image (the rectangle tool: Alt+C first, so that V
+# chooses the menu's shown tool), presses Delete, then drags the layer with the move tool (M) from
+# outside the selection, answers a message the editor shows with Return, and presses Apply
+# (Ctrl+S). Screenshots of the window are taken at the start and after each step (start, selected,
+# deleted, moved: PNG files in FOLDER); the image is found by its colour (R G B given) and its
+# place in the window printed as "image block X Y W H".
+# Exit status: the host's, or 2 when a step failed (the reason on standard error).
+#
+#   bash select-outline.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B
+set -uo pipefail
+HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8"
+FIND="$(dirname "$0")/find-block.py"
+source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
+start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
+fail() {
+  echo "$1" >&2
+  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  wait "$HOST_PID"
+  exit 2
+}
+[ -z "$WINDOW" ] && fail "The editor window did not appear"
+xdotool windowsize --sync "$WINDOW" 1200 1000
+shot() { import -window "$WINDOW" "$DIR/$1.png" && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
+# Whether the block of the image differs between two screenshots (PPM) in white and black
+# pixels only: the selection's ants, and nothing of the tool's pointer (which goes when the pointer
+# leaves the view).
+ants_only() {
+  python3 - "$DIR/$1.ppm" "$DIR/$2.ppm" "$IX" "$IY" "$IW" "$IH" <<'EOF'
+import sys
+def rows(path):
+    data = open(path, 'rb').read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    return int(fields[1]), data[pos + 1:]
+(wa, a), (wb, b) = rows(sys.argv[1]), rows(sys.argv[2])
+x, y, w, h = map(int, sys.argv[3:7])
+ants = 0
+for j in range(y, y + h):
+    for i in range(x, x + w):
+        pa, pb = a[(j * wa + i) * 3:(j * wa + i) * 3 + 3], b[(j * wb + i) * 3:(j * wb + i) * 3 + 3]
+        if pa == pb:
+            continue
+        if pb not in (b'\xff\xff\xff', b'\x00\x00\x00'):
+            sys.exit(1)
+        ants += 1
+sys.exit(0 if ants else 1)
+EOF
+}
+# Takes the screenshot NAME again until the command after it holds (a loaded machine may take a
+# while to paint), at most 30 seconds.
+shot_until() {
+  local name="$1" tries
+  shift
+  for tries in $(seq 60); do
+    shot "$name" && "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+drag() {
+  xdotool mousemove --window "$WINDOW" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --window "$WINDOW" $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  # The pointer leaves the view, and the tool's cursor with it, before the next screenshot.
+  sleep 0.2
+  xdotool mousemove --window "$WINDOW" 5 5
+  sleep 0.5
+}
+sleep 1 # the first frames
+# The view settles (the window's layout and the image's zoom) before the first screenshot: the
+# image's block must be the same in two screenshots in a row.
+BLOCK="" SETTLED=""
+for _ in $(seq 60); do
+  shot start || fail "No screenshot taken"
+  NOW=$(python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 100 60 900)
+  if [ -n "$NOW" ] && [ "$NOW" = "$BLOCK" ]; then SETTLED=1; break; fi
+  BLOCK="$NOW"
+  sleep 0.5
+done
+[ -n "$SETTLED" ] || fail "The image is not shown, or its place keeps changing"
+read -r IX IY IW IH <<<"$BLOCK"
+echo "image block $IX $IY $IW $IH"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+xdotool key --window "$WINDOW" alt+c
+sleep 0.3
+xdotool key --window "$WINDOW" v
+sleep 0.5
+drag $((IX + IW * 3 / 10)) $((IY + IH * 3 / 10)) $((IX + IW * 6 / 10)) $((IY + IH * 6 / 10))
+shot_until selected ants_only start selected || fail "No selection outline in the view"
+echo "outline shown"
+xdotool key --window "$WINDOW" Delete
+sleep 1
+shot deleted || fail "No screenshot taken"
+xdotool key --window "$WINDOW" m
+sleep 0.5
+drag $((IX + IW * 8 / 10)) $((IY + IH * 8 / 10)) $((IX + IW * 9 / 10)) $((IY + IH * 8 / 10))
+sleep 1
+# A message the editor shows (a refusal) is answered with its default button; then the crop tool
+# (no marks of its own before a drag) takes the move tool's frame out of the view.
+for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+  [ "$w" = "$WINDOW" ] && continue
+  echo "message answered: $(xdotool getwindowname "$w" 2>/dev/null)"
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key --window "$w" Return
+done
+sleep 0.5
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+xdotool key --window "$WINDOW" alt+c
+sleep 1
+shot moved || fail "No screenshot taken"
+for _ in $(seq 1 10); do
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  xdotool key --window "$WINDOW" ctrl+s
+  for _ in $(seq 1 30); do
+    kill -0 "$HOST_PID" 2>/dev/null || break 2
+    sleep 0.1
+  done
+done
+wait "$HOST_PID"
