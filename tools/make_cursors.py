@@ -62,9 +62,11 @@ class Canvas:
 
 
 def eyedrop():
+    # The tip is the hot spot (2, 15): a thin glass tube rising to the right, the wide barrel
+    # and the bulb at the top right.
     c = Canvas()
-    c.stroke([(2, 29), (16, 15)], 2.5)
-    c.stroke([(16, 15), (24, 7)], 6)
+    c.stroke([(2, 15), (14, 10)], 2.5)
+    c.stroke([(14, 10), (23, 6)], 6)
     c.disc(26, 5, 4)
     return c
 

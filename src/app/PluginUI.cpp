@@ -18,7 +18,9 @@
 #include "document/colorpanels/SwatchesComponent.h"
 #include "document/colorpanels/SwatchesFile.h"
 #include "document/layers/LayerCombiner.h"
+#include "document/UserCommands.h"
 #include "document/panels/DocumentPanels.h"
+#include "document/panels/HistoryComponent.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
 #include "gui/Rollup.h"
@@ -27,6 +29,7 @@
 #include "platform/Display.h"
 #include "settings/AppVars.h"
 #include "shell/NemroApplication.h"
+#include "style/StyleIcons.h"
 #include "style/StyleManager.h"
 
 #include <QAction>
@@ -152,6 +155,40 @@ QString hostTitle(PI::FilterRecord* record)
     return title;
 }
 
+// The boxes' content margins, the one-pixel lines and the shapes the style draws the form's
+// widgets with.
+void decorateForm(Ui_PluginUIClass& ui)
+{
+    ui.boxNavigator->setText(QCoreApplication::translate("Nemro::DataView::Navigator", "Navigator"));
+    ui.boxToolParams->setText(QStringLiteral("Tool params"));
+    ui.boxColorTabs->setText(QCoreApplication::translate("PluginUIClass", "Color Tabs"));
+    ui.boxLayerTabs->setText(QCoreApplication::translate("PluginUIClass", "Layer Tabs"));
+    ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
+    QMargins margins = ui.boxNavigator->bodyContainer()->contentsMargins();
+    margins.setLeft(0);
+    margins.setRight(0);
+    for (Nemro::GUI::RollupBox* box :
+         {ui.boxNavigator, ui.boxToolParams, ui.boxColorTabs, ui.boxLayerTabs, ui.boxHistory})
+        box->bodyContainer()->setContentsMargins(margins);
+
+    ui.mainNavigator->setVisibleCaption(false);
+    for (QFrame* line : {ui.line_8, ui.lineMiddle, ui.lineHistory})
+        Nemro::Style::setOnePixelStyle(line);
+    Nemro::GUI::setIgnoreScaling(ui.topLine, true, false);
+    ui.mainStart->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette start = ui.mainStart->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        start.setColor(group, QPalette::Window, QColor(136, 136, 136));
+        start.setColor(group, QPalette::Midlight, QColor(196, 196, 196));
+    }
+    ui.mainStart->setPalette(start);
+    ui.mainStart->setAutoFillBackground(true);
+    Nemro::GUI::setNemroShape(ui.tabColorTabs, "BorderOver");
+    Nemro::GUI::setNemroShape(ui.tabLayerTabs, "BorderOver");
+    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{ui.scrollArea, ui.PLtextInfo, ui.PLtextInfo_2})
+        Nemro::GUI::setNemroShape(area->verticalScrollBar(), "ScrollMidi");
+}
+
 } // namespace
 
 PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* result)
@@ -204,6 +241,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
                             {ui.boxColorTabs, "boxCTabExpanded"}, {ui.boxLayerTabs, "boxLTabExpanded"},
                             {ui.boxHistory, "boxHistExpanded"}})
         box->setExpanded(setting(key, true).toBool(), false);
+    decorateForm(ui);
     // This window has no saved-selections panel.
     ui.tabLayerTabs->removeTab(ui.tabLayerTabs->indexOf(ui.tabSelects));
     ui.tabSelects->deleteLater();
@@ -262,14 +300,6 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     connect(&workSpace, &Doc::WorkSpace::WorkSpaceChanges, this, &PluginUI::OnWorkSpaceChanges);
     ui.btnUndo->setEnabled(workSpace.CanUndo());
     ui.btnRedo->setEnabled(workSpace.CanRedo());
-    connect(ui.btnUndo, &QToolButton::clicked, &workSpace, [this] {
-        if (workSpace.CanUndo() && !workSpace.InTransaction())
-            workSpace.Undo();
-    });
-    connect(ui.btnRedo, &QToolButton::clicked, &workSpace, [this] {
-        if (workSpace.CanRedo() && !workSpace.InTransaction())
-            workSpace.Redo();
-    });
 
     // The current tool and the tools' parameters from the settings.
     initCurrentTool();
@@ -279,6 +309,11 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     loadDocument();
     // The document panels in place of the form's placeholders.
     Nemro::GUI::InstallDocumentPanels(ui.layersComponent, ui.channelsComponent, ui.historyComponent, &workSpace, this);
+    // Undo and Redo go through the history panel, as its own commands do.
+    if (auto* history = qobject_cast<Nemro::GUI::HistoryComponent*>(ui.historyComponent)) {
+        connect(ui.btnUndo, &QToolButton::clicked, history, &Nemro::GUI::HistoryComponent::ActionUndo);
+        connect(ui.btnRedo, &QToolButton::clicked, history, &Nemro::GUI::HistoryComponent::ActionRedo);
+    }
 
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
         setLang(app->currentLanguage());
@@ -326,33 +361,26 @@ void PluginUI::loadDocument()
         throw "getFromHost";
     }
 
-    Doc::shared_ptr<Doc::DocumentData> document(new Doc::DocumentData);
-    document->SetSize(plane->size());
-    document->SetChannelSet(plane->channelSet(DS::FilterColor | DS::FilterAuxiliary).filter(3));
-    document->SetChannelType(DS::ChannelType(plane->channelType(DS::ChannelNone)));
-    document->SetProfile(plane->profile());
-    Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
-    static_cast<Doc::RasterLayer*>(layer.get())->SetPlane(plane);
-    layer->SetName(QCoreApplication::translate("Document", "Layer %1").arg(1));
-    if (Nemro::Host::readonlyAlphaChannel() || !Nemro::Host::hasAlphaChannel())
+    QImage thumbnail;
+    DS::ThumbnailToQImage(thumbnail, *plane, 128);
+    Doc::snapshots_t snapshots;
+    Doc::Layer* layer = Doc::UserCommands::CreateDocument(snapshots, Doc::LayerTypeRaster, plane, thumbnail, -1);
+    Doc::shared_ptr<Doc::DocumentData>& document = snapshots.records.front().document;
+    document.ExclusiveData();
+    if (layer && (Nemro::Host::readonlyAlphaChannel() || !Nemro::Host::hasAlphaChannel()))
         layer->SetLayerLocks(Doc::LayerLocks(Doc::LockTransparency));
-    // A normal, opaque layer that blends every channel of the document.
-    layer->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Normal, 1.0f)));
-    layer->SetBlendChannels(document->ChannelSet());
-    const unsigned layerId = document->internalAddLayer(layer, 0, 0, Doc::InsertAbove);
-    // Only the document holds the layer now, so that the workspace validates it on loading.
-    layer = Doc::shared_ptr<Doc::Layer>();
-    Doc::ActiveLayers active;
-    active.SetSingleActiveLayer(layerId);
-    document->SetActiveLayers(active);
+    // The new layer is the one the tools work on.
+    if (layer) {
+        Doc::ActiveLayers active;
+        active.SetSingleActiveLayer(layer->Id());
+        document->SetActiveLayers(active);
+    }
 
     const auto dpi = Nemro::Host::dpiResolution();
     setImageResolution(Nemro::Detail::PointT<double>(dpi.first, dpi.second), 2);
     document->SetMetaData(documentMetaData);
 
     const QString title = hostTitle(filterRecord);
-    Doc::snapshots_t snapshots;
-    snapshots.records.push_back({document, QString()});
     snapshots.activeIndex = 0;
     workSpace.SetDocuments(snapshots, QFileInfo(title).fileName(), true);
     if (workSpace.Document())
@@ -613,10 +641,10 @@ void PluginUI::saveChanges()
         EnumerateLayers counter;
         d->Root()->Accept(&counter);
         if (counter.layerCount >= 2) {
+            WarningDlg::setButtons(1, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
             const int answer = WarningDlg::MsgBox(
                 this, QCoreApplication::translate("PluginUIClass", "Attention! All layers will be merged!"),
-                QCoreApplication::translate("PluginUIClass", "Warning"),
-                QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+                QCoreApplication::translate("PluginUIClass", "Warning"));
             if (answer != QDialogButtonBox::Ok)
                 return;
         }

@@ -10,15 +10,11 @@
 #include <QSignalMapper>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace {
 
 constexpr Qt::WindowFlags kDialogFlags =
     Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-
-// Sets requested for the next call only (interface thread).
-std::optional<QDialogButtonBox::StandardButtons> g_pending[2];
 
 }  // namespace
 
@@ -76,15 +72,15 @@ WarningDlg::WarningDlg(QWidget* parent) : QDialog(parent, kDialogFlags), m_ui(ne
 
 WarningDlg::~WarningDlg() { delete m_ui; }
 
-QDialogButtonBox::StandardButtons WarningDlg::defaultButtons(int set) {
-    if (set == 1)
-        return QDialogButtonBox::Yes | QDialogButtonBox::No;
-    return QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel;
-}
+QDialogButtonBox::StandardButtons WarningDlg::buttonSet1 = QDialogButtonBox::Yes | QDialogButtonBox::No;
+QDialogButtonBox::StandardButtons WarningDlg::buttonSet2 =
+    QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel;
 
 void WarningDlg::setButtons(int set, QDialogButtonBox::StandardButtons buttons) {
-    if (set == 1 || set == 2)
-        g_pending[set - 1] = buttons;
+    if (set == 1)
+        buttonSet1 = buttons;
+    else if (set == 2)
+        buttonSet2 = buttons;
 }
 
 void WarningDlg::clickedButton(QAbstractButton* button) {
@@ -101,28 +97,12 @@ int WarningDlg::run(QWidget* parent, const QString& text, const QString& title,
     return dialog.exec();
 }
 
-namespace {
-
-QDialogButtonBox::StandardButtons takeButtons(int set) {
-    std::optional<QDialogButtonBox::StandardButtons>& pending = g_pending[set - 1];
-    const QDialogButtonBox::StandardButtons buttons = pending.value_or(WarningDlg::defaultButtons(set));
-    pending.reset();
-    return buttons;
-}
-
-}  // namespace
-
 int WarningDlg::MsgBox(QWidget* parent, const QString& text, const QString& title) {
-    return run(parent, text, title, takeButtons(1));
+    return run(parent, text, title, buttonSet1);
 }
 
 int WarningDlg::MsgBoxAsk(QWidget* parent, const QString& text, const QString& title) {
-    return run(parent, text, title, takeButtons(2));
-}
-
-int WarningDlg::MsgBox(QWidget* parent, const QString& text, const QString& title,
-                       QDialogButtonBox::StandardButtons buttons) {
-    return run(parent, text, title, buttons);
+    return run(parent, text, title, buttonSet2);
 }
 
 namespace Nemro::GUI {

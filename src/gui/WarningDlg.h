@@ -28,19 +28,18 @@ public:
     explicit WarningDlg(QWidget* parent = nullptr);
     ~WarningDlg() override;
 
-    // The buttons of MsgBox (set 1, by default Yes | No) and MsgBoxAsk (set 2, by default
-    // Yes | No | Cancel). A set given here applies to the next call of its function only; after
-    // that call the default set is back, so a later question never shows another caller's
-    // buttons. Any other set number changes nothing.
+    // The buttons of MsgBox (set 1, at first Yes | No) and MsgBoxAsk (set 2, at first
+    // Yes | No | Cancel); read at every call.
+    static QDialogButtonBox::StandardButtons buttonSet1;
+    static QDialogButtonBox::StandardButtons buttonSet2;
+
+    // Set 1 replaces buttonSet1, set 2 buttonSet2, for every later call; any other set number
+    // changes nothing.
     static void setButtons(int set, QDialogButtonBox::StandardButtons buttons);
-    static QDialogButtonBox::StandardButtons defaultButtons(int set);
 
     // Modal dialog; returns the standard-button code of the button pressed, 0 when rejected.
     static int MsgBox(QWidget* parent, const QString& text, const QString& title);
     static int MsgBoxAsk(QWidget* parent, const QString& text, const QString& title);
-    // The same with an explicit button set, leaving the pending sets alone.
-    static int MsgBox(QWidget* parent, const QString& text, const QString& title,
-                      QDialogButtonBox::StandardButtons buttons);
 
     Ui_WarningDlgClass* ui() const { return m_ui; }
 

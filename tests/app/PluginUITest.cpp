@@ -29,6 +29,11 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QCursor>
+#include "dataview/Navigator.h"
 
 #include <deque>
 #include <unistd.h>
@@ -520,6 +525,96 @@ TEST(PluginUI, AnEndedHostClosesTheWindowWithoutQuestions)
         EXPECT_EQ(f.result, -128);
     }
     PluginUI::hostWatchInterval = interval;
+}
+
+TEST(PluginUI, TheFormsBoxesLinesAndShapes)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    const Ui_PluginUIClass& ui = f.window->form();
+    for (Nemro::GUI::RollupBox* box :
+         {ui.boxNavigator, ui.boxToolParams, ui.boxColorTabs, ui.boxLayerTabs, ui.boxHistory})
+        EXPECT_EQ(box->bodyContainer()->contentsMargins(), QMargins(0, 3, 0, 3)) << box->objectName().toStdString();
+    // The box names the navigator; the navigator's own caption is hidden.
+    for (QLabel* caption : ui.mainNavigator->findChildren<QLabel*>())
+        EXPECT_TRUE(caption->isHidden()) << caption->text().toStdString();
+    struct Line {
+        QFrame* frame;
+        bool horizontal;
+    };
+    for (const Line& l : {Line{ui.line_8, true}, Line{ui.lineMiddle, false}, Line{ui.lineHistory, true}}) {
+        SCOPED_TRACE(l.frame->objectName().toStdString());
+        EXPECT_EQ(l.frame->frameShadow(), QFrame::Plain);
+        EXPECT_EQ(l.horizontal ? l.frame->maximumHeight() : l.frame->maximumWidth(), 1);
+        EXPECT_EQ(l.horizontal ? l.frame->minimumHeight() : l.frame->minimumWidth(), 1);
+        EXPECT_TRUE(l.frame->property("IgnoreScale").toBool());
+    }
+    EXPECT_TRUE(ui.topLine->property("IgnoreScale").toBool());
+    EXPECT_EQ(ui.mainStart->frameShape(), QFrame::Box);
+    EXPECT_EQ(ui.mainStart->frameShadow(), QFrame::Plain);
+    EXPECT_TRUE(ui.mainStart->autoFillBackground());
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        EXPECT_EQ(ui.mainStart->palette().color(g, QPalette::Window), QColor(136, 136, 136));
+        EXPECT_EQ(ui.mainStart->palette().color(g, QPalette::Midlight), QColor(196, 196, 196));
+    }
+    EXPECT_EQ(ui.tabColorTabs->property("nemroShape").toString(), "BorderOver");
+    EXPECT_EQ(ui.tabLayerTabs->property("nemroShape").toString(), "BorderOver");
+    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{ui.scrollArea, ui.PLtextInfo, ui.PLtextInfo_2})
+        EXPECT_EQ(area->verticalScrollBar()->property("nemroShape").toString(), "ScrollMidi")
+            << area->objectName().toStdString();
+}
+
+TEST(PluginUI, TheOpenedDocumentCarriesAThumbnailOfTheHostImage)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 200, 100, 3, false, 1);
+    f.host.fillRandom(5);
+    f.open();
+    // At hand before any thumbnail job has run: the 128-pixel image made from the host's pixels.
+    QImage document, layer;
+    f.ws().GetActualThumbnail(Doc::ThumbnailLayer, 0, document, -1);
+    const unsigned id = f.ws().Document()->Root()->GetChildren().front()->Id();
+    f.ws().GetActualThumbnail(Doc::ThumbnailLayer, id, layer, -1);
+    ASSERT_FALSE(document.isNull());
+    ASSERT_FALSE(layer.isNull());
+    EXPECT_EQ(document.size(), QSize(128, 64));
+    EXPECT_EQ(layer.size(), QSize(128, 64));
+    EXPECT_EQ(f.ws().Document()->Root()->GetChildren().front()->Name(), "Layer 1");
+    // Only the resolution is kept of the document's information.
+    const auto& std_ = f.ws().Document()->MetaData_GetSection("/STD");
+    ASSERT_TRUE(std_);
+    EXPECT_FALSE(std_->GetValue("CreationDate").isValid());
+    EXPECT_EQ(std_->GetValue("ResolutionUnit").toInt(), 2);
+}
+
+TEST(PluginUI, UndoAndRedoButtonsRunTheHistoryPanelsCommands)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    f.window->show();
+    QApplication::processEvents();
+    f.edit();
+    const auto edited = f.ws().Document();
+    // The history panel's commands show the busy cursor while the history moves.
+    std::vector<bool> busy;
+    QObject::connect(&f.ws(), &Doc::WorkSpace::WorkSpaceChanges, [&](int) {
+        busy.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor);
+    });
+    const Ui_PluginUIClass& ui = f.window->form();
+    ASSERT_TRUE(ui.btnUndo->isEnabled());
+    QTest::mouseClick(ui.btnUndo, Qt::LeftButton);
+    EXPECT_NE(f.ws().Document(), edited);
+    ASSERT_FALSE(busy.empty());
+    EXPECT_TRUE(busy.front()) << "the click reaches the history panel's undo";
+    busy.clear();
+    ASSERT_TRUE(ui.btnRedo->isEnabled());
+    QTest::mouseClick(ui.btnRedo, Qt::LeftButton);
+    EXPECT_EQ(f.ws().Document(), edited);
+    ASSERT_FALSE(busy.empty());
+    EXPECT_TRUE(busy.front()) << "the click reaches the history panel's redo";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace PluginUITestLocal

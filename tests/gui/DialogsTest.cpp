@@ -59,31 +59,47 @@ TEST_F(Dialogs, DefaultButtonSetsAndResults) {
     EXPECT_EQ(seen, QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
 }
 
-TEST_F(Dialogs, AChangedButtonSetAppliesToTheNextQuestionOnly) {
+TEST_F(Dialogs, AChangedButtonSetHoldsForEveryLaterQuestion) {
+    const QDialogButtonBox::StandardButtons before1 = WarningDlg::buttonSet1;
+    const QDialogButtonBox::StandardButtons before2 = WarningDlg::buttonSet2;
     WarningDlg::setButtons(1, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     WarningDlg::setButtons(3, QDialogButtonBox::Ok);  // no such set: nothing changes
+    EXPECT_EQ(WarningDlg::buttonSet1, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(WarningDlg::buttonSet2, before2);
+
+    // Every later MsgBox shows Ok and Cancel, not only the next one.
+    for (int call = 0; call < 3; ++call) {
+        QDialogButtonBox::StandardButtons seen;
+        const QDialogButtonBox::StandardButton pressed = call == 1 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok;
+        whenModal([&](QDialog* d) {
+            seen = shownButtons(d);
+            QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(pressed), Qt::LeftButton);
+        });
+        EXPECT_EQ(WarningDlg::MsgBox(nullptr, "Attention! All layers will be merged!", "Warning"), int(pressed))
+            << "call " << call;
+        EXPECT_EQ(seen, QDialogButtonBox::Ok | QDialogButtonBox::Cancel) << "call " << call;
+    }
+
+    // MsgBoxAsk keeps its own set.
     QDialogButtonBox::StandardButtons seen;
-    whenModal([&](QDialog* d) {
-        seen = shownButtons(d);
-        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    EXPECT_EQ(WarningDlg::MsgBox(nullptr, "Attention! All layers will be merged!", "Warning"), int(QDialogButtonBox::Ok));
-    EXPECT_EQ(seen, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-
-    // A later Yes/No question shows Yes and No again and answers Yes, not Ok.
-    whenModal([&](QDialog* d) {
-        seen = shownButtons(d);
-        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes), Qt::LeftButton);
-    });
-    EXPECT_EQ(WarningDlg::MsgBox(nullptr, "Keep?", "Question"), int(QDialogButtonBox::Yes));
-    EXPECT_EQ(seen, QDialogButtonBox::Yes | QDialogButtonBox::No);
-
     whenModal([&](QDialog* d) {
         seen = shownButtons(d);
         d->reject();
     });
-    WarningDlg::MsgBoxAsk(nullptr, "x", "y");
+    EXPECT_EQ(WarningDlg::MsgBoxAsk(nullptr, "x", "y"), 0);
     EXPECT_EQ(seen, QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+
+    // A set changed through the public member is what the next call shows.
+    WarningDlg::buttonSet2 = QDialogButtonBox::Retry | QDialogButtonBox::Abort;
+    whenModal([&](QDialog* d) {
+        seen = shownButtons(d);
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Retry), Qt::LeftButton);
+    });
+    EXPECT_EQ(WarningDlg::MsgBoxAsk(nullptr, "x", "y"), int(QDialogButtonBox::Retry));
+    EXPECT_EQ(seen, QDialogButtonBox::Retry | QDialogButtonBox::Abort);
+
+    WarningDlg::buttonSet1 = before1;
+    WarningDlg::buttonSet2 = before2;
 }
 
 TEST_F(Dialogs, WidthAndWrapping) {

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "cmm/Profile.h"
 #include "document/UserCommands.h"
 #include "document/panels/PanelCommon.h"
 #include "document/workspace/WorkSpace.h"
@@ -458,6 +459,10 @@ void HistoryComponent::GetMoreTextInfo(QString& text, const Document::DocumentDa
     default: break;
     }
     text += QStringLiteral("%1%4x%5, %2/%3").arg(brk(), space, bits).arg(doc->Size().width).arg(doc->Size().height);
+    if (const DataStorage::ProfilePtr& profile = doc->Profile()) {
+        const QString product = profile->TakeProductName();
+        if (!product.isEmpty()) text += QStringLiteral("%1%2").arg(brk(), product);
+    }
     const auto& section = doc->MetaData_GetSection("/STD");
     if (section) {
         const QDateTime date = section->GetValue("CreationDate").toDateTime();

@@ -361,6 +361,11 @@ void cSceneGraph::EnableThumbnailJobs(bool on)
     if (mThumbnails) mThumbnails->SetEnableJobContext(on);
 }
 
+void cSceneGraph::WaitThumbnailJobs()
+{
+    if (mThumbnails) mThumbnails->WaitEndProcessing(true);
+}
+
 bool cSceneGraph::ThumbnailSource(int32_t type, unsigned id, PixelPlane& out) const
 {
     if (type == ThumbnailLayer && id == 0) {

@@ -117,6 +117,7 @@ public:
     void ConnectValidated(const QObject* receiver, const char* slot) override;
     void FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job) override;
     void EnableThumbnailJobs(bool on) override;
+    void WaitThumbnailJobs() override;
     // The list (the top-level list or a group's children) holding the node of `id`, and its index.
     bool FindLayerNode(unsigned id, NodeList*& list, int& index);
 

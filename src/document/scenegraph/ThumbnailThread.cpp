@@ -18,6 +18,8 @@ void ThumbnailThread::DoFillJobData(const void* data)
     const auto* job = static_cast<const ThumbnailJob*>(data);
     if (!job) return;
     for (ThumbnailJob* q : mJobs) {
+        // The job being rendered is left alone; the newer request queues behind it.
+        if (q == mRunning) continue;
         if (q->document && q->document == job->document && q->kind == job->kind && q->object == job->object) {
             q->source = job->source;
             return;
@@ -29,6 +31,7 @@ void ThumbnailThread::DoFillJobData(const void* data)
 bool ThumbnailThread::PrepareJobData()
 {
     mCurrent = -1;
+    mRunning = nullptr;
     for (int i = int(mJobs.size()) - 1; i >= 0; --i) {
         if (!live(*mJobs[size_t(i)])) continue;
         mCurrent = i;
@@ -36,6 +39,8 @@ bool ThumbnailThread::PrepareJobData()
             for (size_t k = size_t(i) + 1; k < mJobs.size(); ++k) delete mJobs[k];
             mJobs.resize(size_t(i) + 1);
         }
+        mRunning = mJobs[size_t(i)];
+        mMoreWaiting = mJobs.size() >= 2;
         return true;
     }
     for (ThumbnailJob* j : mJobs) delete j;
@@ -45,8 +50,8 @@ bool ThumbnailThread::PrepareJobData()
 
 void ThumbnailThread::EvalJob()
 {
-    if (mCurrent < 0 || mCurrent >= int(mJobs.size())) return;
-    ThumbnailJob* job = mJobs[size_t(mCurrent)];
+    ThumbnailJob* job = mRunning;
+    if (!job) return;
     const auto size = job->source.size();
     if (!(size.width > 0 && size.height > 0 && DataStorage::ThumbnailToQImage(job->image, job->source, 256))) {
         job->image = QImage(256, 256, QImage::Format_ARGB32);
@@ -55,7 +60,7 @@ void ThumbnailThread::EvalJob()
     SendSignalToGUI(job->kind, job);
     job->document = nullptr;
     job->object = nullptr;
-    if (mJobs.size() >= 2) QThread::msleep(100);
+    if (mMoreWaiting) QThread::msleep(100);
 }
 
 }  // namespace Nemro::Document::Detail

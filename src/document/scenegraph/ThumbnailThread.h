@@ -30,6 +30,10 @@ private:
     static bool live(const ThumbnailJob& job) { return job.document && job.object; }
 
     int mCurrent = -1;
+    // The job being rendered and whether others wait behind it: set by PrepareJobData under the
+    // job mutex, so EvalJob reads neither the queue nor a job the interface thread may update.
+    ThumbnailJob* mRunning = nullptr;
+    bool mMoreWaiting = false;
     std::vector<ThumbnailJob*> mJobs;
 };
 

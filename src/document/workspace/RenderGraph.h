@@ -155,6 +155,9 @@ public:
     // Hands a job to the thumbnail renderer; the finished job comes back through the receiver.
     virtual void FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job) { (void)job; }
     virtual void EnableThumbnailJobs(bool on) { (void)on; }
+    // Returns once the thumbnail renderer has finished the job it is running (processing events
+    // meanwhile, user input excluded), so the snapshots that job reads may be dropped.
+    virtual void WaitThumbnailJobs() {}
 
 private:
     std::vector<ThumbnailRequest> m_thumbnailRequests;

@@ -7,6 +7,7 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include <QTimer>
@@ -157,6 +158,9 @@ void WorkSpace::dropDocument()
     m_activeSelection = 0;
     m_deselectedSelection = 0;
     m_name.clear();
+    if (m_imageWindow)
+        if (DataView::Assistant* assistant = m_imageWindow->GetAssistantRW(); assistant && !assistant->GetGuidelines().empty())
+            assistant->SetGuidelines({});
     UndoRedoTree fresh;
     fresh.SetMaxSize(m_history.MaxSize());
     m_history.swap(fresh);
@@ -221,6 +225,7 @@ void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool
     m_unchanged = unchanged ? m_document.get() : nullptr;
     (void)opened;
     takeAnnotations(m_document);
+    if (m_imageWindow) GuidesToImageWindow();
     SendWorkSpaceChanges(WorkSpaceChangeFlags(0x4015));
 }
 
@@ -342,7 +347,10 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
                 m_pending |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
                 A = m_pending;
             }
-            if (A & (WSC_WorkingChannels | WSC_SelectionPyramid)) selectionPyramidChanged(A, valid);
+            if (A & (WSC_WorkingChannels | WSC_SelectionPyramid)) {
+                NormalizeVisibleChannels(true);
+                selectionPyramidChanged(A, valid);
+            }
             m_pending &= ~(WSC_LayerTree | WSC_RebuildTree | WSC_StateRestore | WSC_Partial);
         }
         return;
@@ -354,7 +362,10 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
         F |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
     }
     if ((F & WSC_History) && m_graph) m_graph->UpdateInitLayerPtr();
-    if (F & (WSC_WorkingChannels | WSC_SelectionPyramid)) selectionPyramidChanged(F, valid);
+    if (F & (WSC_WorkingChannels | WSC_SelectionPyramid)) {
+        NormalizeVisibleChannels(true);
+        selectionPyramidChanged(F, valid);
+    }
     if (m_tool) {
         // Held for the call: the tool may make another tool current.
         SmartPtr<WorkSpaceTool> tool = m_tool;
@@ -500,7 +511,11 @@ void WorkSpace::EndIsolationGroup(int id, bool keep)
     }
     m_history.EndIsolationGroup(id, keep);
     if (mode == UndoRedo::SyncNewOpen) m_unchanged = m_history.ActualDocument().get();
-    if (m_graph && !m_graph->IsValid()) m_graph->Validate(false);
+    if (m_graph) {
+        if (!m_graph->IsValid()) m_graph->Validate(false);
+        // The documents the group left behind go once no thumbnail job reads them any more.
+        m_graph->WaitThumbnailJobs();
+    }
     UseUndoPosition();
     if (rolledBack && m_transactionPushed) popBusy();
     if (rolledBack) m_transactionPushed = false;
@@ -531,6 +546,9 @@ void WorkSpace::UseUndoPosition()
                     if (m_activeLayers.layers.size() == 1 && m_activeLayers.layers.front() != 0)
                         m_graph->SetActiveLayer(m_activeLayers.layers.front(), maskNow);
                     m_graph->SetWorkingChannels(working);
+                    // The view shows what is now edited (the mask, or the colour channels again).
+                    m_visibleChannels = m_graph->WorkingChannels();
+                    NormalizeVisibleChannels(false);
                 }
                 C |= 0xC5;
             }

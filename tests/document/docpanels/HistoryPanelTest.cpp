@@ -2,12 +2,16 @@
 // through random edits, undos, redos, jumps and checkpoints, clicks that move the history, and
 // a current-row report deferred past a press that the rebuild of the rows makes void.
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "DocPanelsSupport.h"
+#include "cmm/ManagerCMM_Profile.h"
+#include "cmm/Profile.h"
 #include "document/UserCommands.h"
+#include "document/layers/RasterLayer.h"
 #include "document/panels/HistoryComponent.h"
 #include "support/Random.h"
 
@@ -208,6 +212,47 @@ TEST(HistoryPanel, RandomEditsUndosRedosJumpsAndCheckpointsKeepTheTreeEqualToAFr
             }
             ASSERT_EQ(dump(p.tree()->invisibleRootItem()), freshDump(ws));
         }
+    }
+}
+
+TEST(HistoryPanel, InfoNamesSizeModeAndTheProfilesProduct)
+{
+    const DataStorage::ProfilePtr srgb = CMM::ManagerCMM_Profile()->Get("*sRGB");
+    ASSERT_TRUE(srgb);
+    const QString product = srgb->TakeProductName();
+    ASSERT_FALSE(product.isEmpty());
+    struct Case {
+        DataStorage::ProfilePtr profile;
+        int type;
+        QString lines;
+    };
+    const Case cases[] = {
+        {DataStorage::ProfilePtr(), DataStorage::TypeUInt8, "1024x768, RGB/8"},
+        {srgb, DataStorage::TypeUInt8, "1024x768, RGB/8\n" + product},
+        {srgb, DataStorage::TypeUInt16, "1024x768, RGB/16\n" + product},
+    };
+    for (const Case& c : cases) {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize({1024, 768});
+        d->SetChannelSet(DataStorage::ChannelSet::standardChannels(DataStorage::ColorSpaceRGB, true));
+        d->SetChannelType(DataStorage::ChannelType(c.type));
+        d->SetProfile(c.profile);
+        shared_ptr<Layer> layer(new RasterLayer);
+        d->internalAddLayer(layer, 0, 0, InsertAbove);
+        QString alone;
+        HistoryComponent::GetMoreTextInfo(alone, d.get());
+        EXPECT_EQ(alone, c.lines) << "no break before the first line";
+
+        // What the panel shows: the document's name, then the lines.
+        WorkSpace ws;
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "photo", true);
+        Panel p(ws);
+        QApplication::processEvents();
+        auto* info = p.panel.findChild<QLabel*>("lInfo");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->text(), "photo\n" + c.lines);
     }
 }
 

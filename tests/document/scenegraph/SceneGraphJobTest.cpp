@@ -175,6 +175,35 @@ TEST(Thumbnails, DocumentThumbnailIsTheCompositeScaledDown)
 
 // The workspace built on the real graph: after the document is shown, every layer's
 // thumbnail and the document's arrive through the graph's renderer and hold the layer's colour.
+TEST(Thumbnails, WaitingForTheRendererReturnsAfterItsJobIsDelivered)
+{
+    app();
+    const SizeT<int> size(130, 65);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    shared_ptr<Layer> layer = flatLayer(RectT<int>(0, 0, 130, 65), 200, 40, 10);
+    d->internalAddLayer(layer, 0, 0, InsertAbove);
+    cSceneGraph g;
+    validate(g, d);
+    PixelPlane source;
+    ASSERT_TRUE(g.ThumbnailSource(ThumbnailLayer, 0, source));
+    Receiver receiver;
+    g.InitThumbnailJobs(&receiver, SLOT(SignalFromThumbnailThread(int, const void*)));
+    g.EnableThumbnailJobs(true);
+    auto job = std::make_shared<Nemro::Document::ThumbnailJob>();
+    job->kind = ThumbnailLayer;
+    job->document = d.get();
+    job->object = const_cast<LayerGroup*>(d->Root().get());
+    job->source = source;
+    g.FillThumbnailJob(job);
+    // The renderer hands its result over through a blocking signal, so it can only arrive while
+    // the wait processes events.
+    g.WaitThumbnailJobs();
+    ASSERT_EQ(receiver.images.size(), 1u);
+    const QImage image = receiver.images[0].convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgba(200, 40, 10, 255));
+}
+
 TEST(Thumbnails, WorkspaceOnTheGraphReceivesLayerAndDocumentThumbnails)
 {
     app();

@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QEnterEvent>
+#include <QTest>
 #include <QPushButton>
 #include <QFontDatabase>
 #include <QSettings>
@@ -555,6 +557,46 @@ TEST(EyeDropper, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettings)
     full->findChild<QPushButton*>(QStringLiteral("Defaults"))->click();
     EXPECT_EQ(size->value(), 1);
     EXPECT_TRUE(ring->isChecked());
+}
+
+TEST(EyeDropper, ItsCursorPointsWithTheTipOfTheDropper)
+{
+    // The tip of the drawn dropper is the pixel farthest from the middle of the drawing; every
+    // user of the eyedropper images puts the hot spot there.
+    const QPoint hotSpot(2, 15);
+    const QImage plain = DS::LoadResourceCursor("EyeDrop_32x32.png", 2, 15).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(plain.size(), QSize(32, 32));
+    double cx = 0, cy = 0;
+    int n = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (qAlpha(plain.pixel(x, y)) > 0) cx += x, cy += y, ++n;
+    ASSERT_GT(n, 0);
+    cx /= n, cy /= n;
+    QPoint tip;
+    double far = -1;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (qAlpha(plain.pixel(x, y)) > 0 && std::hypot(x - cx, y - cy) > far) far = std::hypot(x - cx, y - cy), tip = QPoint(x, y);
+    EXPECT_LE((tip - hotSpot).manhattanLength(), 3) << "tip at " << tip.x() << "," << tip.y();
+    for (const char* name : {"EyeDrop_32x32.png", "EyeDropAdd_32x32.png", "EyeDropSub_32x32.png"}) {
+        const QImage image = DS::LoadResourceCursor(name, 2, 15).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(image.pixel(hotSpot)), 255) << name;
+        EXPECT_EQ(qRed(image.pixel(hotSpot)), 255) << name << ": the white core of the tip";
+    }
+
+    // The tool shows the same cursor once the sampling ring is off.
+    ToolWindow f(testImage(70, 66));
+    Picks picks;
+    auto tool = eyedropper(f, picks);
+    QWidget* full = tool->MakePropertyUI();
+    QTest::mouseClick(full->findChild<QCheckBox*>(QStringLiteral("ShowRing")), Qt::LeftButton);
+    ASSERT_FALSE(tool->RingShown());
+    const QPoint inside = f.view(20.5, 20.5);
+    QEnterEvent enter(inside, f.vp()->mapTo(f.window.get(), inside), f.vp()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(f.vp(), &enter);
+    EXPECT_EQ(f.vp()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(f.vp()->cursor().hotSpot(), hotSpot);
 }
 
 TEST(CropTool, CropAndTextTopBarEntriesAreTheToolButtonOnly)

@@ -2,6 +2,8 @@
 // history moves and the smart restore of toggles, against a recording render graph.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 
@@ -34,7 +36,13 @@ struct RecordingGraph : RenderGraph {
     void UpdateInitLayerPtr() override {}
     void Clear() override {}
     bool IsValid() const override { return valid; }
-    void Validate(bool) override { valid = true; }
+    void Validate(bool) override
+    {
+        valid = true;
+        calls.push_back("validate");
+    }
+    void WaitThumbnailJobs() override { calls.push_back("wait thumbnails"); }
+    std::vector<std::string> calls;
     void SetActiveLayer(unsigned id, bool mask) override { activeLayerCalls.push_back({id, mask}); }
     void SetWorkingChannels(const DS::ChannelSet& c) override
     {
@@ -62,11 +70,12 @@ struct Fixture {
     std::vector<int> emitted;
     int busySignals = 0;
 
-    explicit Fixture(bool unchanged = true, bool withLayer = true)
+    explicit Fixture(bool unchanged = true, bool withLayer = true, const DS::ChannelSet& channels = {})
     {
         QObject::connect(&ws, &WorkSpace::WorkSpaceChanges, [this](int f) { emitted.push_back(f); });
         QObject::connect(&ws, &WorkSpace::WorkSpaceBusyChanged, [this] { ++busySignals; });
         shared_ptr<DocumentData> d(new DocumentData);
+        if (!channels.isEmpty()) d->SetChannelSet(channels);
         if (withLayer) {
             shared_ptr<Layer> l(new RasterLayer);
             d->internalAddLayer(l, 0, 0, InsertAbove);
@@ -283,6 +292,52 @@ TEST(WorkSpace, UndoIntoAMaskSelectedStateSwitchesWorkingChannels)
     EXPECT_EQ(f.graph->working, (DS::ChannelSet{DS::Mask}));
     ASSERT_FALSE(f.graph->activeLayerCalls.empty());
     EXPECT_EQ(f.graph->activeLayerCalls.back(), std::make_pair(1u, true));
+}
+
+TEST(WorkSpace, UndoAcrossAMaskSwitchMakesTheViewShowTheWorkingChannels)
+{
+    Fixture f(true, true, DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+    f.ws.BeginTransaction("Select mask", QString(), BM_Command);
+    shared_ptr<DocumentData>& d = f.ws.rwDocument();
+    d.ExclusiveData();
+    f.ws.rwGetLayer(d, 1, 1)->SetLayerLocks(LayerLocks(LockPosition));
+    f.ws.Commit();
+    ActiveLayers al = f.ws.Document()->GetActiveLayers();
+    al.maskSelected = 1;
+    f.ws.Document()->SetActiveLayers(al);
+    f.toggle("Hide");
+    f.ws.SetVisibleChannels(DS::ChannelSet{DS::Red, DS::Green, DS::Blue});
+    ASSERT_FALSE(f.ws.VisibleChannels().contains(DS::Mask));
+
+    f.ws.Undo();  // into the state whose mask is selected
+    ASSERT_EQ(f.graph->working, (DS::ChannelSet{DS::Mask}));
+    EXPECT_TRUE(f.ws.VisibleChannels().contains(DS::Mask));
+
+    f.ws.Redo();  // back to the layer's colours
+    ASSERT_FALSE(f.graph->working.contains(DS::Mask));
+    EXPECT_FALSE(f.ws.VisibleChannels().contains(DS::Mask));
+    EXPECT_TRUE(f.ws.VisibleChannels().contains(DS::Red));
+}
+
+TEST(WorkSpace, EndingAGroupWaitsForTheThumbnailRendererBeforeTheHistoryMoves)
+{
+    Fixture f;
+    int id = f.ws.CreateIsolationGroup("Run", QString(), "Tool", UndoRedo::SyncDropAll);
+    f.toggle("Inner");
+    f.graph->valid = false;
+    f.graph->calls.clear();
+    QObject::connect(&f.ws, &WorkSpace::WorkSpaceChanges, [&](int) { f.graph->calls.push_back("changes"); });
+    f.ws.EndIsolationGroup(id, false);
+    const std::vector<std::string> expected{"validate", "wait thumbnails", "changes"};
+    EXPECT_EQ(f.graph->calls, expected);
+
+    // A valid graph is not validated again, but the renderer is still waited for.
+    id = f.ws.CreateIsolationGroup("Run again", QString(), "Tool", UndoRedo::SyncDropAll);
+    f.toggle("Inner");
+    f.graph->calls.clear();
+    f.ws.EndIsolationGroup(id, true);
+    ASSERT_FALSE(f.graph->calls.empty());
+    EXPECT_EQ(f.graph->calls.front(), "wait thumbnails");
 }
 
 TEST(WorkSpace, CheckpointsAndTheirNames)

@@ -164,3 +164,28 @@ TEST(ViewData, WithoutAWindowNothingIsHandedOnAndNothingEmitted)
     b.ws.SetImageWindow(&b.window);  // binding hands the current snapshot's guides over
     EXPECT_TRUE(b.guides().empty());
 }
+
+TEST(ViewData, LoadingADocumentReplacesTheWindowsGuidesWithItsOwn)
+{
+    Bound b("10;20", "5");
+    ASSERT_EQ(b.guides().size(), 3u);
+    auto load = [&](const QString& horizontal) {
+        shared_ptr<DocumentData> d(new DocumentData);
+        shared_ptr<Layer> layer(new RasterLayer);
+        d->internalAddLayer(layer, 0, 0, InsertAbove);
+        shared_ptr<MetaData> meta(new MetaData);
+        if (!horizontal.isEmpty()) {
+            shared_ptr<MetaDataSection>& section = meta->rwGetSection("/NEMRO");
+            section.ExclusiveData();
+            section->SetValue("GuidelinesHorz", horizontal);
+        }
+        d->SetMetaData(meta);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        b.ws.SetDocuments(s, "next", true);
+    };
+    load("30");
+    EXPECT_EQ(b.guides(), (G{{H, 30}}));
+    load("");
+    EXPECT_TRUE(b.guides().empty()) << "a document without guides leaves none of the last one's";
+}

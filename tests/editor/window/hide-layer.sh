@@ -39,7 +39,7 @@ shot start || fail "No screenshot taken"
 python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null || fail "The image is not shown"
 read -r WX WY _ _ < <(python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50) || fail "No current-colour well found"
 # The eye of the first row of the layers panel.
-EX=$((WX - 154)) EY=$((WY + 198))
+EX=$((WX - 169)) EY=$((WY + 198))
 xdotool mousemove --window "$WINDOW" "$EX" "$EY" click 1
 echo "eye clicked at $EX $EY"
 shot_until hidden not python3 "$FIND" "$DIR/hidden.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null ||

@@ -326,11 +326,12 @@ void AbstractBrushTool::ExecContextUI() { ExecContextUIPopup(MakeContextUI()); }
 
 void AbstractBrushTool::Retranslate()
 {
-    if (!m_refusalText.isEmpty()) CheckEnabled();
     if (defaultsButton) {
         defaultsButton->setText(QCoreApplication::translate("Brushes", "Defaults"));
         defaultsButton->setStatusTip(QCoreApplication::translate("Brushes", "All_HINT_Defaults"));
     }
+    if (!m_refusalText.isEmpty()) CheckEnabled();
+    // The derived tools set their texts after this; the short panel copies them all afterwards.
     twinPanels->Retranslate();
 }
 
@@ -339,16 +340,21 @@ QWidget* AbstractBrushTool::MakePropertyUI() const
     if (propertyPanel) return propertyPanel;
     auto* panel = new QWidget;
     panel->setObjectName("BrushPropertyPanel");
+    propertyPanel = panel;
     auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(6, 2, 6, 2);
+    outer->setSpacing(2);
     auto* rows = new QVBoxLayout;
     rows->setObjectName("paramsLayout");
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
     outer->addLayout(rows);
-    defaultsButton = new QPushButton(QCoreApplication::translate("Brushes", "Defaults"), panel);
+    outer->addSpacing(5);
+    defaultsButton = new QPushButton(QStringLiteral("Defaults"), panel);
     defaultsButton->setObjectName("Defaults");
-    outer->addWidget(defaultsButton);
-    outer->addStretch(1);
+    outer->addWidget(defaultsButton, 0, Qt::AlignRight);
     connect(defaultsButton, &QPushButton::clicked, const_cast<AbstractBrushTool*>(this), &AbstractBrushTool::setDefaults);
-    propertyPanel = panel;
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;
 }
 

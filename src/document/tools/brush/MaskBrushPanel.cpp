@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -40,15 +41,20 @@ QWidget* MaskBrushTool::MakePropertyUI() const
     r.opacity = intRow(panel, "Opacity", 1, 100, percent(maskParams.opacity));
     r.fill = intRow(panel, "Pressure", 1, 100, percent(maskParams.fill));
     if (blendModeRow) {
-        r.blendFrame = new QWidget(panel);
+        auto* frame = new QFrame(panel);
+        frame->setFrameShape(QFrame::NoFrame);
+        r.blendFrame = frame;
         r.blendFrame->setObjectName("BlendModeRow");
         auto* h = new QHBoxLayout(r.blendFrame);
         h->setContentsMargins(0, 0, 0, 0);
-        r.blendLabel = new QLabel(r.blendFrame);
+        h->setSpacing(5);
+        r.blendLabel = new QLabel(QStringLiteral("Mode:"), r.blendFrame);
+        r.blendLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         r.blend = new QComboBox(r.blendFrame);
         r.blend->setObjectName("BlendMode");
         r.blend->setEditable(false);
         r.blend->setIconSize(QSize(0, 0));
+        r.blend->setWindowTitle(r.blendLabel->text());
         LayerCombinerBase::ModesToComboBox(r.blend, false, false, LayerCombinerBase::eMode(maskParams.blendMode));
         h->addWidget(r.blendLabel);
         h->addWidget(r.blend, 1);
@@ -119,6 +125,7 @@ void MaskBrushTool::propertyUpdated()
 
 void MaskBrushTool::Retranslate()
 {
+    RasterBrushTool::Retranslate();
     const Rows& r = m_rows;
     if (r.diameter) {
         const auto row = [](auto* w, const char* label, const char* hint) {
@@ -143,11 +150,10 @@ void MaskBrushTool::Retranslate()
             r.blendLabel->setText(mode);
             r.blend->setWindowTitle(mode);
             r.blend->setStatusTip(commonText("All_HINT_BlendMode"));
-            r.blendFrame->setStatusTip(commonText("All_HINT_BlendMode"));
             LayerCombinerBase::Retranslate(r.blend);
+            r.blendFrame->setStatusTip(r.blend->statusTip());
         }
     }
-    RasterBrushTool::Retranslate();
 }
 
 }  // namespace Nemro::Document::Tool

@@ -362,13 +362,35 @@ void TwinPropertyUI::CopyParamsToShort()
 
 void TwinPropertyUI::Retranslate()
 {
+    if (m_textCopyScheduled) return;
+    m_textCopyScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_textCopyScheduled = false;
+        OnCopyTextsToShort();
+    });
+}
+
+void TwinPropertyUI::OnCopyTextsToShort()
+{
+    if (!m_shortPanel) return;
     for (int i = 0; i < m_shortSources.size(); ++i) {
         QWidget* source = m_shortSources[i];
         QWidget* control = m_shortControls[i];
         if (!source || !control) continue;
         control->setStatusTip(source->statusTip());
-        if (auto* box = qobject_cast<QCheckBox*>(source)) static_cast<QCheckBox*>(control)->setText(box->text());
+        if (auto* button = qobject_cast<QToolButton*>(source)) {
+            control->setToolTip(button->toolTip());
+        } else if (auto* box = qobject_cast<QAbstractButton*>(source)) {
+            if (auto* copy = qobject_cast<QAbstractButton*>(control)) copy->setText(box->text());
+        } else if (auto* text = qobject_cast<QLabel*>(source)) {
+            if (auto* copy = qobject_cast<QLabel*>(control)) copy->setText(text->text());
+        } else if (auto* combo = qobject_cast<QComboBox*>(source)) {
+            if (auto* copy = qobject_cast<QComboBox*>(control))
+                for (int k = 0; k < combo->count() && k < copy->count(); ++k)
+                    copy->setItemText(k, combo->itemText(k));
+        }
         if (auto* l = qobject_cast<QLabel*>(m_shortLabels[i].data())) {
+            l->setStatusTip(source->statusTip());
             if (auto* combo = qobject_cast<QComboBox*>(source)) l->setText(combo->windowTitle());
             else l->setText(rowText(source));
         }

@@ -43,7 +43,11 @@ public Q_SLOTS:
     virtual void AcceptContextUI(bool accept);
     // Full panel to short panel: values, enabled state, visibility (signals of the copies blocked).
     virtual void CopyParamsToShort();
+    // After a language change: schedules OnCopyTextsToShort from the event loop, so the copy
+    // sees every text the tool sets after this call.
     virtual void Retranslate();
+    // Full panel to short panel: status tips, check box texts, combo item texts and the labels.
+    virtual void OnCopyTextsToShort();
 
 Q_SIGNALS:
     void PropertyUpdated();
@@ -66,6 +70,7 @@ private:
     QList<QVariant> m_savedValues;
     QPointer<QWidget> m_contextPanel;
     QPointer<GUI::ContextUiEvent> m_popupFilter;
+    bool m_textCopyScheduled = false;
 };
 
 // Shows a popup at the pointer, inside the available screen area; a null popup does nothing.

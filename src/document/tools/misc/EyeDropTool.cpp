@@ -68,7 +68,7 @@ const DS::DataPyramid* ActivePyramid(const WorkSpace* ws)
     return ws->Graph()->ImagePyramid();
 }
 
-EyeDropTool::EyeDropTool() : m_cursor(DS::LoadResourceCursor("EyeDrop_32x32.png", 2, 29))
+EyeDropTool::EyeDropTool() : m_cursor(DS::LoadResourceCursor("EyeDrop_32x32.png", 2, 15))
 {
     m_pathColor = DS::ColorExchange();
     m_prevColor = DS::ColorExchange(QColor(136, 136, 136));

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -160,6 +162,99 @@ TEST(BrushPanel, ShortPanelMirrorsTheFullPanelBothWays)
     h.row<NemroParam>("Tolerance")->show();
     h.tool->twin().CopyParamsToShort();
     EXPECT_FALSE(shortTolerance->isHidden());
+}
+
+TEST(BrushPanel, FrameLayoutAroundTheRowsAndDefaults)
+{
+    Holder<ColorBrushTool> h;
+    auto* outer = qobject_cast<QVBoxLayout*>(h.panel->layout());
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->contentsMargins(), QMargins(6, 2, 6, 2));
+    EXPECT_EQ(outer->spacing(), 2);
+    ASSERT_EQ(outer->count(), 3) << "the rows, the gap and Defaults; nothing stretches below";
+    auto* rows = qobject_cast<QVBoxLayout*>(outer->itemAt(0)->layout());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->objectName(), "paramsLayout");
+    EXPECT_EQ(rows->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_EQ(rows->spacing(), 2);
+    ASSERT_TRUE(outer->itemAt(1)->spacerItem());
+    EXPECT_EQ(outer->itemAt(1)->sizeHint().height(), 5);
+    auto* defaults = h.row<QPushButton>("Defaults");
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(outer->itemAt(2)->widget(), defaults);
+    EXPECT_EQ(outer->itemAt(2)->alignment(), Qt::AlignRight);
+    EXPECT_EQ(h.panel->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    EXPECT_EQ(h.panel->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+
+    // Laid out wide: Defaults keeps its own width at the right margin, the rows span the width
+    // inside the side margins, and the button sits 5 pixels plus the spacing below the rows.
+    h.panel->resize(420, h.panel->sizeHint().height());
+    h.panel->show();
+    QCoreApplication::processEvents();
+    const QRect button = defaults->geometry();
+    EXPECT_EQ(button.width(), defaults->sizeHint().width());
+    EXPECT_EQ(button.right(), 420 - 6 - 1);
+    EXPECT_EQ(button.bottom(), h.panel->height() - 2 - 1);
+    const QRect diameter = h.row<PowerParam>("Diameter")->geometry();
+    EXPECT_EQ(diameter.left(), 6);
+    EXPECT_EQ(diameter.top(), 2);
+    EXPECT_EQ(diameter.right(), 420 - 6 - 1);
+    int rowsBottom = 0;
+    for (int i = 0; i < rows->count(); ++i)
+        if (QWidget* w = rows->itemAt(i)->widget(); w && !w->isHidden()) rowsBottom = std::max(rowsBottom, w->geometry().bottom());
+    EXPECT_GE(button.top() - rowsBottom - 1, 5 + 2);
+    EXPECT_LE(button.top() - rowsBottom - 1, 5 + 2 + 2);
+}
+
+TEST(BrushPanel, BlendModeRowKeepsItsLabelNarrow)
+{
+    Holder<ColorBrushTool> h;
+    auto* frame = qobject_cast<QFrame*>(h.tool->blendRowFrame());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->frameShape(), QFrame::NoFrame);
+    auto* row = qobject_cast<QHBoxLayout*>(frame->layout());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->spacing(), 5);
+    EXPECT_EQ(row->contentsMargins(), QMargins(0, 0, 0, 0));
+    QComboBox* combo = h.tool->blendCombo();
+    auto* label = frame->findChild<QLabel*>();
+    ASSERT_TRUE(combo && label);
+    EXPECT_EQ(combo->windowTitle(), label->text());
+    EXPECT_EQ(frame->statusTip(), combo->statusTip());
+    h.panel->resize(500, h.panel->sizeHint().height());
+    h.panel->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(label->width(), label->sizeHint().width()) << "the combo takes the rest of the row";
+    EXPECT_EQ(combo->geometry().left() - label->geometry().right() - 1, 5);
+    EXPECT_EQ(combo->geometry().right(), frame->width() - 1);
+}
+
+// A family that sets a text of its own after the shared ones.
+class RenamingBrush : public ColorBrushTool {
+public:
+    void languageChanged() { Retranslate(); }
+
+protected:
+    void Retranslate() override
+    {
+        ColorBrushTool::Retranslate();
+        if (diameterRow()) diameterRow()->setText("Family size");
+    }
+};
+
+TEST(BrushPanel, ShortPanelTakesTheTextsEveryLevelSetAfterALanguageChange)
+{
+    SmartPtr<RenamingBrush> tool(new RenamingBrush);
+    tool->MakePropertyUI();
+    tool->MakeShortPropertyUI();
+    auto* label = tool->twin().shortPanel()->findChild<QLabel*>("Diameter_label");
+    ASSERT_TRUE(label);
+    tool->diameterRow()->setStatusTip("size hint");
+    tool->languageChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->text(), "Family size") << "the copy runs after the family's own texts";
+    EXPECT_EQ(label->statusTip(), tool->diameterRow()->statusTip());
+    EXPECT_EQ(tool->twin().shortPanel()->findChild<QLabel*>("BlendMode_label")->text(), tool->blendCombo()->windowTitle());
 }
 
 TEST(BrushPanel, TopBarButtonDropsTheFullPanelAndComesBackUnchecked)
