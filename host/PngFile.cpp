@@ -1,28 +1,80 @@
-#include "GrayAlphaPng.h"
+#include "PngFile.h"
 
-#include <zlib.h>
+#include "HostImage.h"
 
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <fstream>
-#include <memory>
+#include <vector>
 
 namespace Nemro::HostApp {
 
 namespace {
 
-void put32(std::string& s, std::uint32_t v)
+// One filter for every row: choosing per row tries all five on each, which costs more than
+// the deflate itself at a fast level; Up suits photographs and scans as well as any.
+constexpr int RowFilter = PNG_FILTER_UP;
+constexpr int RowsBetweenChecks = 16;
+
+struct PngState {
+    const HostImage* image;
+    std::vector<png_byte>* row;
+    const std::function<bool(bool)>* proceed;
+    bool stopped;
+    char message[200];
+};
+
+void onError(png_structp png, png_const_charp text)
 {
-    for (int i = 3; i >= 0; --i)
-        s.push_back(static_cast<char>((v >> (8 * i)) & 255));
+    auto* state = static_cast<PngState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", text ? text : "PNG error");
+    png_longjmp(png, 1);
 }
 
-void putChunk(std::string& out, const char* type, const std::string& data)
+void onWarning(png_structp, png_const_charp) {}
+
+// The image's row y in PNG order: samples big-endian, 16-bit ones from the host range.
+void packRow(const HostImage& image, int y, png_byte* out)
 {
-    put32(out, static_cast<std::uint32_t>(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    out += body;
-    put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                                static_cast<uInt>(body.size()))));
+    const int planes = image.planes();
+    const std::int64_t count = std::int64_t(image.width) * planes;
+    if (image.bits == 8) {
+        const std::uint8_t* in = image.data.data() + std::size_t(y) * std::size_t(image.rowBytes());
+        std::copy(in, in + count, out);
+        return;
+    }
+    for (int x = 0; x < image.width; ++x)
+        for (int p = 0; p < planes; ++p) {
+            const unsigned v = hostToFile16(image.sample(x, y, p));
+            *out++ = static_cast<png_byte>(v >> 8);
+            *out++ = static_cast<png_byte>(v & 255);
+        }
+}
+
+// Only plain data lives here: the error path jumps back to setjmp.
+bool encode(png_structp png, png_infop info, PngState& state, int colorType, int level)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const HostImage& image = *state.image;
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.bits, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilter);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        if (y % RowsBetweenChecks == 0 && *state.proceed && !(*state.proceed)(false)) {
+            state.stopped = true;
+            return false;
+        }
+        packRow(image, y, state.row->data());
+        png_write_row(png, state.row->data());
+    }
+    png_write_end(png, info);
+    return true;
 }
 
 } // namespace
@@ -38,51 +90,38 @@ bool isGrayAlphaPng(const std::string& path)
            head[25] == 4;
 }
 
-bool writeGrayAlphaPng(const std::string& path, int width, int height, int bits,
-                       const std::vector<std::uint16_t>& samples, std::string& error)
+bool writePng(const std::string& path, const HostImage& image, int level, const std::function<bool(bool)>& proceed,
+              std::string& error)
 {
-    const std::size_t rowSamples = std::size_t(width) * 2;
-    if (width <= 0 || height <= 0 || (bits != 8 && bits != 16) || samples.size() != rowSamples * height) {
+    if (image.width <= 0 || image.height <= 0 || (image.bits != 8 && image.bits != 16) ||
+        image.model == ColorModel::CMYK ||
+        image.data.size() != std::size_t(image.rowBytes()) * std::size_t(image.height)) {
         error = "cannot write the image";
         return false;
     }
-    // Every row with filter type 0, then one zlib stream in one IDAT chunk.
-    std::string raw;
-    raw.reserve((1 + rowSamples * (bits / 8)) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (std::size_t i = 0; i < rowSamples; ++i) {
-            const std::uint16_t v = samples[std::size_t(y) * rowSamples + i];
-            if (bits == 16)
-                raw.push_back(static_cast<char>(v >> 8));
-            raw.push_back(static_cast<char>(v & 255));
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    const int colorType = image.model == ColorModel::Gray ? (image.alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
+                                                          : (image.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
         error = "cannot write the image";
         return false;
     }
-    packed.resize(packedSize);
-    std::string file("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    put32(header, static_cast<std::uint32_t>(width));
-    put32(header, static_cast<std::uint32_t>(height));
-    header += std::string{static_cast<char>(bits), 4, 0, 0, 0};
-    putChunk(file, "IHDR", header);
-    putChunk(file, "IDAT", packed);
-    putChunk(file, "IEND", std::string());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-        std::remove(path.c_str());
-        error = "cannot write the image";
-        return false;
+    std::vector<png_byte> row(static_cast<std::size_t>(image.rowBytes()));
+    PngState state{&image, &row, &proceed, false, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &onError, &onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok) {
+        png_init_io(png, file);
+        ok = encode(png, info, state, colorType, std::clamp(level, 0, 9));
     }
-    return true;
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    ok = std::fflush(file) == 0 && ok && !std::ferror(file);
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        error = state.stopped ? "interrupted" : state.message[0] ? std::string("cannot write the image: ") + state.message
+                                                                 : "cannot write the image";
+    return ok;
 }
 
 } // namespace Nemro::HostApp

@@ -1,20 +1,21 @@
 #pragma once
 
-// Gray images with alpha in PNG files, which the toolkit reads as colour and cannot write: the
-// colour type of a PNG file's header, and a writer for 8- and 16-bit gray + alpha.
-
-#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace Nemro::HostApp {
 
-// True when path is a PNG file whose header says gray with alpha (colour type 4).
+struct HostImage;
+
+// True when path is a PNG file of colour type 4 (gray with alpha), which the toolkit reads as
+// colour.
 bool isGrayAlphaPng(const std::string& path);
 
-// Writes width x height pixels of interleaved gray and alpha samples (8-bit, or 16-bit in
-// native byte order) as a PNG file; false with error on failure.
-bool writeGrayAlphaPng(const std::string& path, int width, int height, int bits,
-                       const std::vector<std::uint16_t>& samples, std::string& error);
+// Writes image (gray, gray with alpha, RGB or RGBA; 8 or 16 bits, the latter from the host
+// range) as a PNG file at the given deflate level, row by row. proceed, when set, is asked
+// (with false) every few rows; false ends the write. False with error on failure (the file is then
+// incomplete: the caller removes it).
+bool writePng(const std::string& path, const HostImage& image, int level, const std::function<bool(bool)>& proceed,
+              std::string& error);
 
 } // namespace Nemro::HostApp

@@ -542,7 +542,8 @@ void transparentSamples(const unsigned char* alpha, int type, int count, std::ve
 
 // putChannel; with alpha, the host keeps its own samples under the pixels whose alpha is 0
 // (their colour is no part of the image the editor shows, and the editor's composite does not
-// keep it: an unedited colour under transparent pixels goes back to the host as it came).
+// keep it: written from the composite, an unedited colour under transparent pixels goes back to
+// the host as it came).
 bool putChannelUnder(const DS::DataChannel* src, DS::Channel channel, const RectT<int>& rect,
                      const DS::DataChannel* alpha)
 {
@@ -654,14 +655,15 @@ bool Host2DataStorage(DS::PixelPlane& plane, const RectT<int>& rect, bool withAl
     return true;
 }
 
-bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect)
+bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect, bool keepUnderTransparent)
 {
     const DS::ChannelSet channels = plane.channelSet(DS::ChannelFilter(7));
     // Where the host takes the alpha, its colour stays under the pixels made fully
     // transparent; a host whose alpha stays as it is gets every colour sample.
-    const DS::DataChannel* alpha =
-        hasAlphaChannel() && !readonlyAlphaChannel() && plane.hasChannel(DS::Alpha) ? plane.channelReadOnly(DS::Alpha)
-                                                                                     : nullptr;
+    const DS::DataChannel* alpha = keepUnderTransparent && hasAlphaChannel() && !readonlyAlphaChannel() &&
+                                           plane.hasChannel(DS::Alpha)
+                                       ? plane.channelReadOnly(DS::Alpha)
+                                       : nullptr;
     for (DS::Channel c : channels) {
         if (!putChannelUnder(plane.channelReadOnly(c), c, rect, isAlphaLike(c) ? nullptr : alpha))
             return false;

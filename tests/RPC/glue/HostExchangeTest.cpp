@@ -234,10 +234,10 @@ TEST_F(Exchange, WholeImagesRoundTripAtTileEdges)
         }
 }
 
-// The editor's composite has no colour under fully transparent pixels (it gives 0 there): the
-// host keeps the colour it has under them, at every depth, in tiles transparent throughout and
-// in mixed ones; every other sample is written. A host whose alpha is read-only gets every
-// colour sample.
+// The editor's composite has no colour under fully transparent pixels (it gives 0 there): written
+// from it, the host keeps the colour it has under them, at every depth, in tiles transparent
+// throughout and in mixed ones; every other sample is written. A host whose alpha is read-only
+// gets every colour sample, and so does a plane written plainly (a filter's result).
 TEST_F(Exchange, ColourUnderTransparentPixelsStaysTheHosts)
 {
     struct Mode {
@@ -283,7 +283,7 @@ TEST_F(Exchange, ColourUnderTransparentPixelsStaysTheHosts)
                     if (transparentAt(x, y) || (x == 100 && y == 10))
                         std::memset(&samples[(std::size_t(y) * w + x) * bytes], 0, std::size_t(bytes));
             DS::setData(*colour, colour->bounds(), samples.data(), unsigned(w * bytes));
-            ASSERT_TRUE(Nemro::Host::DataStorage2Host(plane, Nemro::Host::documentBounds()));
+            ASSERT_TRUE(Nemro::Host::DataStorage2Host(plane, Nemro::Host::documentBounds(), true));
             localAdvanceState(); // the host takes over the last output block
             long wrong = 0;
             for (int y = 0; y < h; ++y)
@@ -297,6 +297,15 @@ TEST_F(Exchange, ColourUnderTransparentPixelsStaysTheHosts)
                         wrong += same != expectOriginal;
                     }
             EXPECT_EQ(wrong, 0);
+            host.record.outRect = PI::Rect{};
+            host.heldOut = PI::Rect{};
+            ASSERT_TRUE(Nemro::Host::DataStorage2Host(plane, Nemro::Host::documentBounds()));
+            localAdvanceState();
+            long kept = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    kept += transparentAt(x, y) && std::memcmp(host.at(x, y, 0), &original[std::size_t(m.bytes) * m.planes * (x + std::size_t(w) * y)], std::size_t(m.bytes)) == 0;
+            EXPECT_EQ(kept, 0) << "written plainly, every colour sample is the plane's";
             host.record.outRect = PI::Rect{};
             host.heldOut = PI::Rect{};
         }
