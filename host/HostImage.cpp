@@ -218,18 +218,6 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
 
 } // namespace
 
-unsigned fileToHost16(unsigned v)
-{
-    v = std::min(v, 65535u);
-    return static_cast<unsigned>((std::uint64_t(v) * 32768 + 32767) / 65535);
-}
-
-unsigned hostToFile16(unsigned v)
-{
-    v = std::min(v, 32768u);
-    return static_cast<unsigned>((std::uint64_t(v) * 65535 + 16384) / 32768);
-}
-
 unsigned HostImage::sample(int x, int y, int p) const
 {
     const std::size_t i = std::size_t((std::int64_t(y) * width + x) * planes() + p);

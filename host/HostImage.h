@@ -31,8 +31,16 @@ struct HostImage {
 };
 
 // A 16-bit file sample (0..65535) in the host range 0..32768, rounded to the nearest, and back.
-unsigned fileToHost16(unsigned v);
-unsigned hostToFile16(unsigned v);
+inline unsigned fileToHost16(unsigned v)
+{
+    v = v < 65535u ? v : 65535u;
+    return static_cast<unsigned>((std::uint64_t(v) * 32768 + 32767) / 65535);
+}
+inline unsigned hostToFile16(unsigned v)
+{
+    v = v < 32768u ? v : 32768u;
+    return (v * 65535u + 16384u) >> 15;
+}
 
 // Reads PNG, JPEG, BMP and other formats of the toolkit (8-bit, and 16-bit PNG), or TIFF
 // (8 and 16-bit integer and 32-bit float samples, the latter as 16-bit; gray, RGB and CMYK,

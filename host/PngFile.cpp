@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -46,12 +47,14 @@ void packRow(const HostImage& image, int y, png_byte* out)
         std::copy(in, in + count, out);
         return;
     }
-    for (int x = 0; x < image.width; ++x)
-        for (int p = 0; p < planes; ++p) {
-            const unsigned v = hostToFile16(image.sample(x, y, p));
-            *out++ = static_cast<png_byte>(v >> 8);
-            *out++ = static_cast<png_byte>(v & 255);
-        }
+    const std::uint8_t* in = image.data.data() + std::size_t(y) * std::size_t(image.rowBytes());
+    for (std::int64_t i = 0; i < count; ++i) {
+        std::uint16_t host;
+        std::memcpy(&host, in + i * 2, 2);
+        const unsigned v = hostToFile16(host);
+        out[i * 2] = static_cast<png_byte>(v >> 8);
+        out[i * 2 + 1] = static_cast<png_byte>(v & 255);
+    }
 }
 
 // Only plain data lives here: the error path jumps back to setjmp.
