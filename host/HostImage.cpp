@@ -34,10 +34,6 @@ unsigned toHost16(unsigned v)
 {
     return fileToHost16(v);
 }
-unsigned fromHost16(unsigned v)
-{
-    return hostToFile16(v);
-}
 
 bool endsWith(const std::string& path, const char* s)
 {
@@ -108,6 +104,7 @@ void orient(HostImage& image, int orientation)
     if (orientation <= 1 || orientation > 8)
         return;
     const HostImage stored = image;
+    const bool keep = !image.stored.empty();
     const bool swap = orientation >= 5;
     if (swap)
         std::swap(image.width, image.height);
@@ -124,8 +121,12 @@ void orient(HostImage& image, int orientation)
             case 7: dx = h - 1 - y; dy = w - 1 - x; break;     // right-bottom
             case 8: dx = y; dy = w - 1 - x; break;             // left-bottom
             }
-            for (int p = 0; p < image.planes(); ++p)
+            for (int p = 0; p < image.planes(); ++p) {
                 image.setSample(dx, dy, p, stored.sample(x, y, p));
+                if (keep)
+                    image.stored[std::size_t((std::int64_t(dy) * image.width + dx) * image.planes() + p)] =
+                        stored.stored[std::size_t((std::int64_t(y) * w + x) * image.planes() + p)];
+            }
         }
 }
 
@@ -203,9 +204,15 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
             std::memcpy(&image.data[std::size_t(y * image.rowBytes())], row.data(), row.size());
         } else {
             const auto* s = reinterpret_cast<const std::uint16_t*>(row.data());
+            if (image.stored.empty())
+                image.stored.resize(image.data.size() / 2);
+            const std::size_t first = std::size_t(y) * image.width * image.planes();
             for (int x = 0; x < image.width; ++x)
-                for (int p = 0; p < image.planes(); ++p)
-                    image.setSample(x, y, p, toHost16(s[std::size_t(x) * image.planes() + p]));
+                for (int p = 0; p < image.planes(); ++p) {
+                    const std::uint16_t v = s[std::size_t(x) * image.planes() + p];
+                    image.setSample(x, y, p, toHost16(v));
+                    image.stored[first + std::size_t(x) * image.planes() + p] = v;
+                }
         }
     }
     TIFFClose(tif);
@@ -237,6 +244,17 @@ void HostImage::setSample(int x, int y, int p, unsigned value)
         const std::uint16_t v = static_cast<std::uint16_t>(value);
         std::memcpy(&data[i * 2], &v, 2);
     }
+}
+
+unsigned fileSample16(const HostImage& image, std::size_t i, int p)
+{
+    std::uint16_t host;
+    std::memcpy(&host, &image.data[i * 2], 2);
+    const bool ink = image.model == ColorModel::CMYK && p < 4;
+    const unsigned value = ink ? 32768 - std::min<unsigned>(host, 32768) : host;
+    if (i < image.stored.size() && image.stored.size() * 2 == image.data.size() && fileToHost16(image.stored[i]) == value)
+        return image.stored[i];
+    return hostToFile16(value);
 }
 
 namespace {
@@ -277,6 +295,13 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
     }
     if (!allocate(image, error))
         return false;
+    if (image.bits == 16)
+        image.stored.resize(image.data.size() / 2);
+    // A 16-bit sample: the file's value kept beside the host's.
+    auto put16 = [&image](int x, int y, int p, quint16 v) {
+        image.setSample(x, y, p, toHost16(v));
+        image.stored[std::size_t((std::int64_t(y) * image.width + x) * image.planes() + p)] = v;
+    };
     for (int y = 0; y < image.height; ++y) {
         const uchar* line = q.constScanLine(y);
         for (int x = 0; x < image.width; ++x) {
@@ -286,13 +311,13 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
                     if (image.bits == 8)
                         image.setSample(x, y, p, line[x * 4 + component]);
                     else
-                        image.setSample(x, y, p, toHost16(reinterpret_cast<const quint16*>(line)[x * 4 + component]));
+                        put16(x, y, p, reinterpret_cast<const quint16*>(line)[x * 4 + component]);
                 }
             } else if (image.model == ColorModel::Gray) {
                 if (image.bits == 8)
                     image.setSample(x, y, 0, line[x]);
                 else
-                    image.setSample(x, y, 0, toHost16(reinterpret_cast<const quint16*>(line)[x]));
+                    put16(x, y, 0, reinterpret_cast<const quint16*>(line)[x]);
             } else if (image.bits == 8) {
                 const int stride = image.alpha ? 4 : 3;
                 for (int p = 0; p < image.planes(); ++p)
@@ -300,7 +325,7 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
             } else {
                 const quint16* px = reinterpret_cast<const quint16*>(line) + x * 4;
                 for (int p = 0; p < image.planes(); ++p)
-                    image.setSample(x, y, p, toHost16(px[p]));
+                    put16(x, y, p, px[p]);
             }
         }
     }
@@ -327,7 +352,13 @@ FileKind kindOf(const std::string& path)
 bool writeTiffFile(const std::string& path, const HostImage& image, std::string& error)
 {
     std::vector<std::uint8_t> copy = image.data;
-    if (image.model == ColorModel::CMYK || image.bits == 16) {
+    if (image.bits == 16) {
+        const std::size_t count = copy.size() / 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint16_t v = static_cast<std::uint16_t>(fileSample16(image, i, int(i % std::size_t(image.planes()))));
+            std::memcpy(&copy[i * 2], &v, 2);
+        }
+    } else if (image.model == ColorModel::CMYK) {
         HostImage file;
         file.width = image.width;
         file.height = image.height;
@@ -336,11 +367,6 @@ bool writeTiffFile(const std::string& path, const HostImage& image, std::string&
         file.bits = image.bits;
         file.data.swap(copy);
         invertInks(file);
-        if (file.bits == 16)
-            for (int y = 0; y < file.height; ++y)
-                for (int x = 0; x < file.width; ++x)
-                    for (int p = 0; p < file.planes(); ++p)
-                        file.setSample(x, y, p, fromHost16(file.sample(x, y, p)));
         copy.swap(file.data);
     }
     Nemro::Platform::TiffImage t;
@@ -377,7 +403,8 @@ bool writeToolkitFile(const std::string& path, const QByteArray& format, const H
             if (f == QImage::Format_Grayscale8) {
                 line[x] = static_cast<uchar>(image.sample(x, y, 0));
             } else if (f == QImage::Format_Grayscale16) {
-                reinterpret_cast<quint16*>(line)[x] = static_cast<quint16>(fromHost16(image.sample(x, y, 0)));
+                reinterpret_cast<quint16*>(line)[x] =
+                    static_cast<quint16>(fileSample16(image, std::size_t(y) * image.width + x, 0));
             } else if (image.bits == 8) {
                 const int stride = image.alpha ? 4 : 3;
                 for (int p = 0; p < stride; ++p) {
@@ -392,7 +419,8 @@ bool writeToolkitFile(const std::string& path, const QByteArray& format, const H
                         continue;
                     }
                     const int src = image.model == ColorModel::Gray ? (p < 3 ? 0 : 1) : p;
-                    px[p] = static_cast<quint16>(fromHost16(image.sample(x, y, src)));
+                    px[p] = static_cast<quint16>(fileSample16(
+                        image, (std::size_t(y) * image.width + x) * image.planes() + std::size_t(src), src));
                 }
             }
         }

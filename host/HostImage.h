@@ -20,6 +20,10 @@ struct HostImage {
     bool alpha = false;
     int bits = 8;
     std::vector<std::uint8_t> data;
+    // For a 16-bit image read from a file of 16-bit samples: every sample as the file stored it
+    // (in data's order, inks as inks). The host range holds half the file's values; a sample
+    // the run leaves as it was read is written back as stored, not rounded.
+    std::vector<std::uint16_t> stored;
 
     int colorPlanes() const { return model == ColorModel::Gray ? 1 : model == ColorModel::RGB ? 3 : 4; }
     int planes() const { return colorPlanes() + (alpha ? 1 : 0); }
@@ -41,6 +45,11 @@ inline unsigned hostToFile16(unsigned v)
     v = v < 32768u ? v : 32768u;
     return (v * 65535u + 16384u) >> 15;
 }
+
+// The 16-bit file sample to write for sample i (of plane p) of a 16-bit image: the stored one
+// when the host's value is still the one it was read as, else the host's value in the file's
+// range (inks for the CMYK planes).
+unsigned fileSample16(const HostImage& image, std::size_t i, int p);
 
 // Reads PNG, JPEG, BMP and other formats of the toolkit (8-bit, and 16-bit PNG), or TIFF
 // (8 and 16-bit integer and 32-bit float samples, the latter as 16-bit; gray, RGB and CMYK,

@@ -47,11 +47,9 @@ void packRow(const HostImage& image, int y, png_byte* out)
         std::copy(in, in + count, out);
         return;
     }
-    const std::uint8_t* in = image.data.data() + std::size_t(y) * std::size_t(image.rowBytes());
+    const std::size_t first = std::size_t(y) * std::size_t(count);
     for (std::int64_t i = 0; i < count; ++i) {
-        std::uint16_t host;
-        std::memcpy(&host, in + i * 2, 2);
-        const unsigned v = hostToFile16(host);
+        const unsigned v = fileSample16(image, first + std::size_t(i), int(i % planes));
         out[i * 2] = static_cast<png_byte>(v >> 8);
         out[i * 2 + 1] = static_cast<png_byte>(v & 255);
     }

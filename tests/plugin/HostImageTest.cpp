@@ -492,7 +492,8 @@ TEST(HostImageOutput, AWriterKilledWhileWritingLeavesNothing)
     RpcTest::TempFolder dir;
     if (!unnamedFilesIn(dir.path()))
         std::printf("no unnamed files on this file system: the named temporaries are tested only\n");
-    const HostImage image = randomImage(ColorModel::RGB, 16, true, 300, 200, 3);
+    // Small enough that the toolkit converts it on the calling thread (the child is forked).
+    const HostImage image = randomImage(ColorModel::RGB, 16, true, 100, 60, 3);
     const std::string target = dir.path() + "/out.png";
     { std::ofstream(target) << "old"; }
     for (const bool unnamed : {true, false})
@@ -647,4 +648,70 @@ TEST(HostImageOutput, LeftoversOfLiveWritersAndOtherFilesStay)
     ASSERT_TRUE(Nemro::HostApp::readImage(target, back, error)) << error;
     EXPECT_TRUE(sameSamples(back, image));
     EXPECT_EQ(entriesOf(dir.path()).size(), others.size() + 2) << "the writer's temporary became the target";
+}
+
+// The host range holds half the values of a 16-bit file: samples the run leaves as they were
+// read are written back as the file stored them (every 16-bit value, in every orientation, CMYK
+// inks too), and a changed sample is the host value in the file's range.
+TEST(HostImage16, UnchangedSamplesOfA16BitFileAreWrittenAsStored)
+{
+    RpcTest::TempFolder dir;
+    std::string error;
+    // TIFF: gray + alpha and CMYK, every value of 0..65535 once, turned by orientation 6.
+    for (const bool cmyk : {false, true}) {
+        SCOPED_TRACE(cmyk ? "CMYK" : "gray");
+        TiffSpec spec;
+        spec.samples = cmyk ? 4 : 2;
+        spec.photometric = cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_MINISBLACK;
+        spec.bits = 16;
+        spec.width = 256;
+        spec.height = 65536 / (256 * spec.samples);
+        spec.orientation = ORIENTATION_RIGHTTOP;
+        std::vector<std::uint16_t> values(65536);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<std::uint16_t>((i * 40503u) & 0xFFFF); // a permutation
+        std::vector<std::uint8_t> bytes(values.size() * 2);
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        const std::string in = dir.path() + "/in.tif", out = dir.path() + "/out.tif";
+        writeTiff(in, spec, bytes);
+        HostImage image;
+        ASSERT_TRUE(Nemro::HostApp::readImage(in, image, error)) << error;
+        ASSERT_EQ(image.width, spec.height); // turned
+        // Written as read, with orientation 1: read back, the same display image and every
+        // stored value.
+        ASSERT_TRUE(Nemro::HostApp::writeImage(out, image, error)) << error;
+        HostImage again;
+        ASSERT_TRUE(Nemro::HostApp::readImage(out, again, error)) << error;
+        EXPECT_EQ(again.data, image.data);
+        EXPECT_EQ(again.stored, image.stored);
+        std::vector<std::uint8_t> outBytes = storedSamples(out);
+        std::vector<std::uint16_t> sorted(outBytes.size() / 2);
+        std::memcpy(sorted.data(), outBytes.data(), outBytes.size());
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(sorted[i], i) << "every stored value is written once";
+        // A changed sample is the host's value in the file's range (ink for CMYK).
+        image.setSample(0, 0, 0, 1000);
+        ASSERT_TRUE(Nemro::HostApp::writeImage(out, image, error)) << error;
+        outBytes = storedSamples(out);
+        std::uint16_t first;
+        std::memcpy(&first, outBytes.data(), 2);
+        EXPECT_EQ(first, Nemro::HostApp::hostToFile16(cmyk ? 32768 - 1000 : 1000));
+    }
+    // PNG: RGBA, 16-bit values the host range cannot hold, through the toolkit's reader.
+    HostImage image = randomImage(ColorModel::RGB, 16, true, 65, 3, 9);
+    const std::string png = dir.path() + "/odd.png";
+    ASSERT_TRUE(Nemro::HostApp::writeImage(png, image, error)) << error;
+    HostImage read;
+    ASSERT_TRUE(Nemro::HostApp::readImage(png, read, error)) << error;
+    for (auto& v : read.stored)
+        v = static_cast<std::uint16_t>(v | 1); // odd file values: half of them fall between host values
+    for (std::size_t i = 0; i < read.stored.size(); ++i) {
+        const std::uint16_t host = static_cast<std::uint16_t>(Nemro::HostApp::fileToHost16(read.stored[i]));
+        std::memcpy(&read.data[i * 2], &host, 2);
+    }
+    ASSERT_TRUE(Nemro::HostApp::writeImage(png, read, error)) << error;
+    HostImage back;
+    ASSERT_TRUE(Nemro::HostApp::readImage(png, back, error)) << error;
+    EXPECT_EQ(back.stored, read.stored);
 }

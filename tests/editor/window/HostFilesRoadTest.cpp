@@ -88,8 +88,8 @@ QStringList filesIn(const Sandbox& box)
 
 } // namespace
 
-// A CMYK photograph-like file (ImageMagick's plasma in CMYK, with and without alpha) comes back
-// from Apply with every stored byte as it was; so does an RGBA file whose transparent parts
+// A CMYK photograph-like file (ImageMagick's plasma in CMYK, 8-bit with and without alpha, and
+// 16-bit) comes back from Apply with every stored byte as it was; so does an RGBA file whose transparent parts
 // (a whole tile and more, and scattered pixels) have colour under them.
 TEST(HostFilesRoad, UneditedCmykAndRgbaFilesComeBackSampleForSample)
 {
@@ -98,12 +98,14 @@ TEST(HostFilesRoad, UneditedCmykAndRgbaFilesComeBackSampleForSample)
         const char* name;
         const char* extra;
     };
-    for (const Case c : {Case{"cmyk", ""}, Case{"cmyka", " -alpha set -channel A -fx 'i/w' +channel"}}) {
+    // 16-bit files hold values the host's range cannot: unedited, they come back as stored too.
+    for (const Case c : {Case{"cmyk", " -depth 8"}, Case{"cmyka", " -alpha set -channel A -fx 'i/w' +channel -depth 8"},
+                         Case{"cmyk16", " -depth 16"}}) {
         SCOPED_TRACE(c.name);
         Sandbox box;
         const QString in = box.file("in.tif"), out = box.file("out.tif");
         ASSERT_TRUE(shell("convert -seed 7 -size 130x67 plasma:fractal -colorspace CMYK" + std::string(c.extra) +
-                          " -depth 8 -compress lzw '" + in.toStdString() + "'"));
+                          " -compress lzw '" + in.toStdString() + "'"));
         const std::vector<std::uint8_t> stored = storedSamples(in);
         ASSERT_FALSE(stored.empty());
         const DriverRun run = runDriver(box, XVFB_DRIVER, in, out, "'' apply");
