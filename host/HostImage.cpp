@@ -332,7 +332,6 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
     return true;
 }
 
-
 } // namespace
 
 bool readImage(const std::string& path, HostImage& image, std::string& error)
