@@ -1,19 +1,26 @@
 #include "HostImage.h"
 
-#include "GrayAlphaPng.h"
+#include "PngFile.h"
 
 #include "platform/TiffWriter.h"
 
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QString>
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,25 +32,46 @@ constexpr std::int64_t MaxSide = 32767; // the host record's 16-bit coordinates
 
 unsigned toHost16(unsigned v)
 {
-    return static_cast<unsigned>((std::uint64_t(v) * 32768 + 32767) / 65535);
+    return fileToHost16(v);
 }
-unsigned fromHost16(unsigned v)
+
+bool endsWith(const std::string& path, const char* s)
 {
-    v = std::min(v, 32768u);
-    return static_cast<unsigned>((std::uint64_t(v) * 65535 + 16384) / 32768);
+    const std::size_t n = std::strlen(s);
+    if (path.size() < n)
+        return false;
+    std::string tail = path.substr(path.size() - n);
+    std::transform(tail.begin(), tail.end(), tail.begin(), ::tolower);
+    return tail == s;
 }
 
 bool isTiff(const std::string& path)
 {
-    auto ends = [&](const char* s) {
-        const std::size_t n = std::strlen(s);
-        if (path.size() < n)
-            return false;
-        std::string tail = path.substr(path.size() - n);
-        std::transform(tail.begin(), tail.end(), tail.begin(), ::tolower);
-        return tail == s;
-    };
-    return ends(".tif") || ends(".tiff");
+    return endsWith(path, ".tif") || endsWith(path, ".tiff");
+}
+
+bool isPng(const std::string& path)
+{
+    return endsWith(path, ".png");
+}
+
+// The host's full value of a sample of the image: no ink in its CMYK planes.
+unsigned fullValue(const HostImage& image)
+{
+    return image.bits == 8 ? 255u : 32768u;
+}
+
+// Turns the CMYK planes of an image between the file's ink values (0 is no ink) and the
+// host's (0 is full ink), both ways: v becomes full - v.
+void invertInks(HostImage& image)
+{
+    if (image.model != ColorModel::CMYK)
+        return;
+    const unsigned full = fullValue(image);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            for (int p = 0; p < 4; ++p)
+                image.setSample(x, y, p, full - std::min(image.sample(x, y, p), full));
 }
 
 bool allocate(HostImage& image, std::string& error)
@@ -76,6 +104,7 @@ void orient(HostImage& image, int orientation)
     if (orientation <= 1 || orientation > 8)
         return;
     const HostImage stored = image;
+    const bool keep = !image.stored.empty();
     const bool swap = orientation >= 5;
     if (swap)
         std::swap(image.width, image.height);
@@ -92,8 +121,12 @@ void orient(HostImage& image, int orientation)
             case 7: dx = h - 1 - y; dy = w - 1 - x; break;     // right-bottom
             case 8: dx = y; dy = w - 1 - x; break;             // left-bottom
             }
-            for (int p = 0; p < image.planes(); ++p)
+            for (int p = 0; p < image.planes(); ++p) {
                 image.setSample(dx, dy, p, stored.sample(x, y, p));
+                if (keep)
+                    image.stored[std::size_t((std::int64_t(dy) * image.width + dx) * image.planes() + p)] =
+                        stored.stored[std::size_t((std::int64_t(y) * w + x) * image.planes() + p)];
+            }
         }
 }
 
@@ -171,14 +204,22 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
             std::memcpy(&image.data[std::size_t(y * image.rowBytes())], row.data(), row.size());
         } else {
             const auto* s = reinterpret_cast<const std::uint16_t*>(row.data());
+            if (image.stored.empty())
+                image.stored.resize(image.data.size() / 2);
+            const std::size_t first = std::size_t(y) * image.width * image.planes();
             for (int x = 0; x < image.width; ++x)
-                for (int p = 0; p < image.planes(); ++p)
-                    image.setSample(x, y, p, toHost16(s[std::size_t(x) * image.planes() + p]));
+                for (int p = 0; p < image.planes(); ++p) {
+                    const std::uint16_t v = s[std::size_t(x) * image.planes() + p];
+                    image.setSample(x, y, p, toHost16(v));
+                    image.stored[first + std::size_t(x) * image.planes() + p] = v;
+                }
         }
     }
     TIFFClose(tif);
-    if (ok)
+    if (ok) {
         orient(image, orientation);
+        invertInks(image);
+    }
     return ok;
 }
 
@@ -205,9 +246,24 @@ void HostImage::setSample(int x, int y, int p, unsigned value)
     }
 }
 
-bool readImage(const std::string& path, HostImage& image, std::string& error)
+unsigned fileSample16(const HostImage& image, std::size_t i, int p)
 {
-    if (isTiff(path))
+    std::uint16_t host;
+    std::memcpy(&host, &image.data[i * 2], 2);
+    const bool ink = image.model == ColorModel::CMYK && p < 4;
+    const unsigned value = ink ? 32768 - std::min<unsigned>(host, 32768) : host;
+    if (i < image.stored.size() && image.stored.size() * 2 == image.data.size() && fileToHost16(image.stored[i]) == value)
+        return image.stored[i];
+    return hostToFile16(value);
+}
+
+namespace {
+
+// Reads path as TIFF when tiff is set, otherwise through the toolkit (which knows the format
+// by the file's content).
+bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::string& error)
+{
+    if (tiff)
         return readTiff(path, image, error);
     QImage q;
     if (!q.load(QString::fromStdString(path))) {
@@ -239,6 +295,13 @@ bool readImage(const std::string& path, HostImage& image, std::string& error)
     }
     if (!allocate(image, error))
         return false;
+    if (image.bits == 16)
+        image.stored.resize(image.data.size() / 2);
+    // A 16-bit sample: the file's value kept beside the host's.
+    auto put16 = [&image](int x, int y, int p, quint16 v) {
+        image.setSample(x, y, p, toHost16(v));
+        image.stored[std::size_t((std::int64_t(y) * image.width + x) * image.planes() + p)] = v;
+    };
     for (int y = 0; y < image.height; ++y) {
         const uchar* line = q.constScanLine(y);
         for (int x = 0; x < image.width; ++x) {
@@ -248,13 +311,13 @@ bool readImage(const std::string& path, HostImage& image, std::string& error)
                     if (image.bits == 8)
                         image.setSample(x, y, p, line[x * 4 + component]);
                     else
-                        image.setSample(x, y, p, toHost16(reinterpret_cast<const quint16*>(line)[x * 4 + component]));
+                        put16(x, y, p, reinterpret_cast<const quint16*>(line)[x * 4 + component]);
                 }
             } else if (image.model == ColorModel::Gray) {
                 if (image.bits == 8)
                     image.setSample(x, y, 0, line[x]);
                 else
-                    image.setSample(x, y, 0, toHost16(reinterpret_cast<const quint16*>(line)[x]));
+                    put16(x, y, 0, reinterpret_cast<const quint16*>(line)[x]);
             } else if (image.bits == 8) {
                 const int stride = image.alpha ? 4 : 3;
                 for (int p = 0; p < image.planes(); ++p)
@@ -262,70 +325,85 @@ bool readImage(const std::string& path, HostImage& image, std::string& error)
             } else {
                 const quint16* px = reinterpret_cast<const quint16*>(line) + x * 4;
                 for (int p = 0; p < image.planes(); ++p)
-                    image.setSample(x, y, p, toHost16(px[p]));
+                    put16(x, y, p, px[p]);
             }
         }
     }
     return true;
 }
 
+} // namespace
+
+bool readImage(const std::string& path, HostImage& image, std::string& error)
+{
+    return readImageAs(path, isTiff(path), image, error);
+}
+
 namespace {
 
-bool writeImageFile(const std::string& path, const HostImage& image, std::string& error)
+enum class FileKind { Tiff, Png, Toolkit };
+
+FileKind kindOf(const std::string& path)
 {
-    if (isTiff(path)) {
-        std::vector<std::uint8_t> copy = image.data;
-        if (image.bits == 16) {
-            for (std::size_t i = 0; i + 1 < copy.size(); i += 2) {
-                std::uint16_t v;
-                std::memcpy(&v, &copy[i], 2);
-                v = static_cast<std::uint16_t>(fromHost16(v));
-                std::memcpy(&copy[i], &v, 2);
-            }
+    return isTiff(path) ? FileKind::Tiff : isPng(path) ? FileKind::Png : FileKind::Toolkit;
+}
+
+bool writeTiffFile(const std::string& path, const HostImage& image, std::string& error)
+{
+    std::vector<std::uint8_t> copy = image.data;
+    if (image.bits == 16) {
+        const std::size_t count = copy.size() / 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint16_t v = static_cast<std::uint16_t>(fileSample16(image, i, int(i % std::size_t(image.planes()))));
+            std::memcpy(&copy[i * 2], &v, 2);
         }
-        Nemro::Platform::TiffImage t;
-        t.data = copy.data();
-        t.rowBytes = image.rowBytes();
-        t.width = image.width;
-        t.height = image.height;
-        t.samplesPerPixel = image.planes();
-        t.bitsPerSample = image.bits;
-        t.photometric = image.model == ColorModel::Gray  ? Nemro::Platform::TiffPhotometric::Gray
-                        : image.model == ColorModel::RGB ? Nemro::Platform::TiffPhotometric::RGB
-                                                         : Nemro::Platform::TiffPhotometric::CMYK;
-        return Nemro::Platform::writeTiff(path, t, &error);
+    } else if (image.model == ColorModel::CMYK) {
+        HostImage file;
+        file.width = image.width;
+        file.height = image.height;
+        file.model = image.model;
+        file.alpha = image.alpha;
+        file.bits = image.bits;
+        file.data.swap(copy);
+        invertInks(file);
+        copy.swap(file.data);
     }
-    if (image.model == ColorModel::CMYK) {
-        error = "CMYK images are written as TIFF only";
+    Nemro::Platform::TiffImage t;
+    t.data = copy.data();
+    t.rowBytes = image.rowBytes();
+    t.width = image.width;
+    t.height = image.height;
+    t.samplesPerPixel = image.planes();
+    t.bitsPerSample = image.bits;
+    t.photometric = image.model == ColorModel::Gray  ? Nemro::Platform::TiffPhotometric::Gray
+                    : image.model == ColorModel::RGB ? Nemro::Platform::TiffPhotometric::RGB
+                                                     : Nemro::Platform::TiffPhotometric::CMYK;
+    return Nemro::Platform::writeTiff(path, t, &error);
+}
+
+// Formats other than TIFF and PNG: through the toolkit's writer of the named format.
+bool writeToolkitFile(const std::string& path, const QByteArray& format, const HostImage& image, std::string& error)
+{
+    QImage::Format f;
+    if (image.model == ColorModel::Gray && !image.alpha)
+        f = image.bits == 8 ? QImage::Format_Grayscale8 : QImage::Format_Grayscale16;
+    else if (image.bits == 8)
+        f = image.alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    else
+        f = image.alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
+    QImage q(image.width, image.height, f);
+    if (q.isNull()) {
+        error = "cannot write the image";
         return false;
     }
-    if (image.model == ColorModel::Gray && image.alpha && QString::fromStdString(path).endsWith(".png", Qt::CaseInsensitive)) {
-        // The toolkit has no gray + alpha format: written directly, so the file keeps its type.
-        std::vector<std::uint16_t> samples(std::size_t(image.width) * image.height * 2);
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-                for (int p = 0; p < 2; ++p) {
-                    const unsigned v = image.sample(x, y, p);
-                    samples[(std::size_t(y) * image.width + x) * 2 + p] =
-                        static_cast<std::uint16_t>(image.bits == 8 ? v : fromHost16(v));
-                }
-        return writeGrayAlphaPng(path, image.width, image.height, image.bits, samples, error);
-    }
-    QImage::Format format;
-    if (image.model == ColorModel::Gray && !image.alpha)
-        format = image.bits == 8 ? QImage::Format_Grayscale8 : QImage::Format_Grayscale16;
-    else if (image.bits == 8)
-        format = image.alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-    else
-        format = image.alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
-    QImage q(image.width, image.height, format);
     for (int y = 0; y < image.height; ++y) {
         uchar* line = q.scanLine(y);
         for (int x = 0; x < image.width; ++x) {
-            if (format == QImage::Format_Grayscale8) {
+            if (f == QImage::Format_Grayscale8) {
                 line[x] = static_cast<uchar>(image.sample(x, y, 0));
-            } else if (format == QImage::Format_Grayscale16) {
-                reinterpret_cast<quint16*>(line)[x] = static_cast<quint16>(fromHost16(image.sample(x, y, 0)));
+            } else if (f == QImage::Format_Grayscale16) {
+                reinterpret_cast<quint16*>(line)[x] =
+                    static_cast<quint16>(fileSample16(image, std::size_t(y) * image.width + x, 0));
             } else if (image.bits == 8) {
                 const int stride = image.alpha ? 4 : 3;
                 for (int p = 0; p < stride; ++p) {
@@ -340,78 +418,294 @@ bool writeImageFile(const std::string& path, const HostImage& image, std::string
                         continue;
                     }
                     const int src = image.model == ColorModel::Gray ? (p < 3 ? 0 : 1) : p;
-                    px[p] = static_cast<quint16>(fromHost16(image.sample(x, y, src)));
+                    px[p] = static_cast<quint16>(fileSample16(
+                        image, (std::size_t(y) * image.width + x) * image.planes() + std::size_t(src), src));
                 }
             }
         }
     }
-    if (!q.save(QString::fromStdString(path))) {
+    QImageWriter writer(QString::fromStdString(path), format);
+    if (!writer.write(q)) {
         error = "cannot write the image";
         return false;
     }
     return true;
 }
 
-} // namespace
-
-bool writeImage(const std::string& target, const HostImage& image, std::string& error)
+bool writeImageFile(const std::string& path, FileKind kind, const QByteArray& format, const HostImage& image,
+                    const WriteOptions& options, std::string& error)
 {
-    // The image goes into a new file beside the target and replaces it only once it is
-    // complete, on disk and readable: a full disk or a failed write leaves the old file as it
-    // was and no partial file behind. A target that is a symbolic link is written through.
-    std::string path = target;
+    switch (kind) {
+    case FileKind::Tiff:
+        return writeTiffFile(path, image, error);
+    case FileKind::Png:
+        return writePng(path, image, options.pngLevel, options.proceed, error);
+    case FileKind::Toolkit:
+        return writeToolkitFile(path, format, image, error);
+    }
+    return false;
+}
+
+// Temporary files are hidden names in the target's folder: "." + the target's name +
+// ".quorvane-" + six letters or digits + the target's extension (which chooses the format).
+constexpr const char TemporaryMark[] = ".quorvane-";
+constexpr int TemporaryLetters = 6;
+
+bool isTemporaryName(const std::string& name)
+{
+    if (name.size() < 2 || name[0] != '.')
+        return false;
+    const std::size_t mark = name.rfind(TemporaryMark);
+    if (mark == std::string::npos || mark == 0)
+        return false;
+    const std::size_t letters = mark + std::strlen(TemporaryMark);
+    if (name.size() < letters + TemporaryLetters)
+        return false;
+    for (int i = 0; i < TemporaryLetters; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[letters + std::size_t(i)])))
+            return false;
+    const std::size_t rest = letters + TemporaryLetters;
+    return rest == name.size() || (name[rest] == '.' && name.find('.', rest + 1) == std::string::npos);
+}
+
+std::string randomLetters()
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device device;
+    std::string s;
+    for (int i = 0; i < TemporaryLetters; ++i)
+        s.push_back(alphabet[device() % (sizeof alphabet - 1)]);
+    return s;
+}
+
+std::string systemError(const char* what)
+{
+    return std::string("cannot write the image: ") + what + ": " + std::strerror(errno);
+}
+
+// The file being written. Its descriptor holds an exclusive lock for the file's whole life,
+// so removeLeftovers never takes the file of a live writer; a named file that was not put in
+// place is removed when this ends.
+struct Temporary {
+    int fd = -1;
+    std::string name;   // the named file, empty for an unnamed one (or once it is in place)
+    std::string access; // the path the format writers open
+
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary()
+    {
+        if (!name.empty())
+            ::unlink(name.c_str());
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // An unnamed file in folder, reached through the process's descriptor links.
+    bool openUnnamed(const std::string& folder)
+    {
+#ifdef O_TMPFILE
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        access = "/proc/self/fd/" + std::to_string(fd);
+        struct stat a {}, b {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &a) == 0 && ::stat(access.c_str(), &b) == 0 &&
+            a.st_ino == b.st_ino && a.st_dev == b.st_dev)
+            return true;
+        ::close(fd);
+        fd = -1;
+        access.clear();
+#else
+        (void)folder;
+#endif
+        return false;
+    }
+
+    bool openNamed(const std::string& stem, const std::string& extension, std::string& error)
+    {
+        std::string pattern = stem + TemporaryMark + std::string(TemporaryLetters, 'X') + extension;
+        // mkstemps wants exactly six Xs: TemporaryLetters is six.
+        fd = ::mkostemps(pattern.data(), static_cast<int>(extension.size()), O_CLOEXEC);
+        if (fd < 0) {
+            error = systemError("creating the file");
+            return false;
+        }
+        name = access = pattern;
+        if (::flock(fd, LOCK_EX) != 0) {
+            error = systemError("locking the file");
+            return false;
+        }
+        return true;
+    }
+};
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Where a target's file is written: the file a symbolic link names, in its folder.
+struct Destination {
+    std::string path, folder, base, extension;
+    bool existed = false;
     struct stat st {};
-    const bool existed = ::lstat(target.c_str(), &st) == 0;
-    if (existed && S_ISLNK(st.st_mode)) {
+};
+
+Destination destinationOf(const std::string& target)
+{
+    Destination d;
+    d.path = target;
+    d.existed = ::lstat(target.c_str(), &d.st) == 0;
+    if (d.existed && S_ISLNK(d.st.st_mode)) {
         char* real = ::realpath(target.c_str(), nullptr);
         if (real) {
-            path = real;
+            d.path = real;
             std::free(real);
         }
-        if (::stat(path.c_str(), &st) != 0)
-            st.st_mode = 0;
+        d.existed = ::stat(d.path.c_str(), &d.st) == 0;
     }
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = base.find_last_of('.');
-    const std::string extension = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
-    // Keeps the extension, which chooses the format.
-    std::string temporary = folder + "/." + base + ".XXXXXX" + extension;
-    const int fd = ::mkstemps(temporary.data(), static_cast<int>(extension.size()));
-    if (fd < 0) {
-        error = std::string("cannot write the image: ") + std::strerror(errno);
+    const std::size_t slash = d.path.find_last_of('/');
+    d.folder = slash == std::string::npos ? "." : d.path.substr(0, slash == 0 ? 1 : slash);
+    d.base = slash == std::string::npos ? d.path : d.path.substr(slash + 1);
+    const std::size_t dot = d.base.find_last_of('.');
+    d.extension = dot == std::string::npos || dot == 0 ? "" : d.base.substr(dot);
+    return d;
+}
+
+} // namespace
+
+bool writeImage(const std::string& target, const HostImage& image, std::string& error, const WriteOptions& options)
+{
+    // The image goes into a new file beside the target and replaces it only once it is
+    // complete, on disk and readable: a full disk, a failed write or a writer that is killed
+    // leaves the old file as it was and no partial file behind. A target that is a symbolic
+    // link is written through.
+    const Destination d = destinationOf(target);
+    const std::string& path = d.path;
+    const std::string& folder = d.folder;
+    const std::string& base = d.base;
+    const std::string& extension = d.extension;
+    const bool existed = d.existed;
+    const struct stat& st = d.st;
+    const FileKind kind = kindOf(path);
+    QByteArray format;
+    if (kind != FileKind::Tiff && image.model == ColorModel::CMYK) {
+        error = "cannot write the image: CMYK images are written as TIFF only";
         return false;
     }
-    ::close(fd);
-    auto fail = [&](const std::string& why) {
-        ::unlink(temporary.c_str());
-        error = why;
+    if (kind == FileKind::Toolkit) {
+        format = QByteArray::fromStdString(extension.empty() ? std::string() : extension.substr(1)).toLower();
+        if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
+            error = "cannot write the image: no writer for this file type";
+            return false;
+        }
+    }
+    auto stopped = [&](bool complete) { return options.proceed && !options.proceed(complete); };
+    const std::string stem = folder + "/." + base;
+    Temporary file;
+    if (!(options.unnamedTemporary && file.openUnnamed(folder)) && !file.openNamed(stem, extension, error))
         return false;
-    };
+    if (stopped(false)) {
+        error = "interrupted";
+        return false;
+    }
     std::string why;
-    if (!writeImageFile(temporary, image, why))
-        return fail(why.empty() || why == "cannot write the image" ? "cannot write the image"
-                                                                    : "cannot write the image: " + why);
-    const int sync = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    if (sync < 0 || ::fsync(sync) != 0) {
-        const int e = errno;
-        if (sync >= 0)
-            ::close(sync);
-        return fail(std::string("cannot write the image: ") + std::strerror(e));
+    if (!writeImageFile(file.access, kind, format, image, options, why)) {
+        error = why.empty()                                                         ? "cannot write the image"
+                : why == "interrupted" || why.rfind("cannot write the image", 0) == 0 ? why
+                                                                                       : "cannot write the image: " + why;
+        return false;
     }
-    ::close(sync);
+    if (::fsync(file.fd) != 0) {
+        error = systemError("writing to disk");
+        return false;
+    }
     HostImage check;
     std::string readError;
-    if (!readImage(temporary, check, readError) || check.width != image.width ||
-        check.height != image.height)
-        return fail("cannot write the image: the written file does not read back");
+    if (!readImageAs(file.access, kind == FileKind::Tiff, check, readError) || check.width != image.width ||
+        check.height != image.height) {
+        error = "cannot write the image: the written file does not read back";
+        return false;
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const mode_t mode = existed && st.st_mode ? (st.st_mode & 07777) : (0666 & ~mask);
-    if (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail(std::string("cannot write the image: ") + std::strerror(errno));
+    const mode_t mode = existed ? (st.st_mode & 07777) : (0666 & ~mask);
+    if (::fchmod(file.fd, mode) != 0) {
+        error = systemError("setting the permissions");
+        return false;
+    }
+    // The point of no return: after this the target gets the image.
+    if (stopped(true)) {
+        error = "interrupted";
+        return false;
+    }
+    if (file.name.empty()) {
+        // A new target takes the unnamed file's name at once; an existing one is replaced by
+        // a rename, so that readers see the old file or the new one and never none.
+        if (!existed && ::linkat(AT_FDCWD, file.access.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            syncFolder(folder);
+            return true;
+        }
+        if (!existed && errno != EEXIST) {
+            error = systemError("naming the file");
+            return false;
+        }
+        for (int attempt = 0; attempt < 100 && file.name.empty(); ++attempt) {
+            const std::string name = stem + TemporaryMark + randomLetters() + extension;
+            if (::linkat(AT_FDCWD, file.access.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                file.name = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (file.name.empty()) {
+            error = systemError("naming the file");
+            return false;
+        }
+    }
+    if (::rename(file.name.c_str(), path.c_str()) != 0) {
+        error = systemError("replacing the file");
+        return false;
+    }
+    file.name.clear();
+    syncFolder(folder);
     return true;
+}
+
+int removeLeftovers(const std::string& target)
+{
+    const std::string folder = destinationOf(target).folder;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    DIR* d = ::fdopendir(dir);
+    if (!d) {
+        ::close(dir);
+        return 0;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (isTemporaryName(e->d_name))
+            names.push_back(e->d_name);
+    int removed = 0;
+    for (const std::string& name : names) {
+        // Only our own regular files, and only when no live writer holds them.
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dir, name.c_str(), 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(d);
+    return removed;
 }
 
 } // namespace Nemro::HostApp

@@ -11,10 +11,15 @@
 //     --runs N           run the filter N times on the image (each run prints its result)
 //     --kill-child-at N  test hook: kill the host's child processes at the N-th pixel request
 //     --timing           print "filter seconds = <s>": the time from Parameters to Finish
+//     --hold-output S    test hook: hold the complete output S seconds before it takes its name
 //
 // It prints "result = <code>" and exits with 0 when the filter returned 0, 2 when it was
 // cancelled (-128) and 1 otherwise; SIGTERM, SIGINT or SIGHUP end the run cleanly (editor
-// stopped, no output written) with 128 + the signal number.
+// stopped, no output written) with 128 + the signal number, also while the output is being
+// written. It says on standard error when it reads the input and writes the output, which
+// takes a while for large images. The output gets its name only once it is complete: a host
+// that is killed leaves no part of it (nor, where the file system has no unnamed files, a
+// temporary file after its next start).
 
 #include "HostImage.h"
 
@@ -186,6 +191,22 @@ void pixelRequest()
 std::atomic<int> interrupted{0};
 std::atomic<bool> finished{false};
 constexpr int InterruptGraceSeconds = 10;
+// Whether an interrupt may still stop the run: the output, once it takes its name, is
+// written, and a signal that comes later changes nothing. The watcher and the writer agree
+// on which came first here: Open until one of them takes it (Committed, or the signal's
+// number).
+constexpr int Open = 0, Committed = -1;
+std::atomic<int> outcome{Open};
+
+// Called by the output's writer while it writes and once just before the output takes its
+// name: false once an interrupt came; the last true is the commit.
+bool mayWrite(bool commit)
+{
+    if (!commit)
+        return outcome.load() == Open;
+    int expected = Open;
+    return outcome.compare_exchange_strong(expected, Committed) || expected == Committed;
+}
 
 sigset_t interruptSignals()
 {
@@ -202,6 +223,12 @@ void watchInterrupts()
     const sigset_t set = interruptSignals();
     int sig = 0;
     while (::sigwait(&set, &sig) != 0) {
+    }
+    int expected = Open;
+    if (!outcome.compare_exchange_strong(expected, sig)) {
+        // The output has been put in place: the run has done its work and ends as it would.
+        std::fprintf(stderr, "quorvane-host: interrupted (%s) after the output was written\n", ::strsignal(sig));
+        return;
     }
     interrupted = sig;
     std::fprintf(stderr, "quorvane-host: interrupted (%s), ending the filter run\n", ::strsignal(sig));
@@ -756,7 +783,7 @@ int main(int argc, char** argv)
 {
     bool about = false, channelPorts = false, withAdvanceState = true, withParameters = true, timing = false;
     std::string title = "Untitled";
-    int runs = 1;
+    int runs = 1, holdOutput = 0;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -772,6 +799,8 @@ int main(int argc, char** argv)
             killChildAt = std::atoi(argv[++i]);
         else if (a == "--timing")
             timing = true;
+        else if (a == "--hold-output" && i + 1 < argc)
+            holdOutput = std::max(0, std::atoi(argv[++i]));
         else if (a == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--title" && i + 1 < argc)
@@ -824,6 +853,11 @@ int main(int argc, char** argv)
     host = &state;
     state.title = title;
     std::string error;
+    // Temporary files that an earlier host, killed while it wrote into the output's folder,
+    // left there.
+    if (positional.size() >= 3)
+        Nemro::HostApp::removeLeftovers(positional[2]);
+    std::fprintf(stderr, "quorvane-host: reading %s\n", positional[1].c_str());
     if (!Nemro::HostApp::readImage(positional[1], state.image, error)) {
         std::fprintf(stderr, "quorvane-host: %s: %s\n", positional[1].c_str(), error.c_str());
         return 1;
@@ -880,11 +914,28 @@ int main(int argc, char** argv)
     if (r.errorString && (*r.errorString)[0])
         std::printf("error string = %.*s\n", (*r.errorString)[0], reinterpret_cast<const char*>(*r.errorString + 1));
     if (result == 0 && positional.size() >= 3) {
-        if (!Nemro::HostApp::writeImage(positional[2], state.image, error)) {
+        const HostImage& img = state.image;
+        std::fprintf(stderr, "quorvane-host: writing %s (%d x %d, %s %d-bit%s)\n", positional[2].c_str(), img.width,
+                     img.height, img.model == ColorModel::Gray ? "gray" : img.model == ColorModel::RGB ? "RGB" : "CMYK",
+                     img.bits, img.alpha ? " with alpha" : "");
+        Nemro::HostApp::WriteOptions options;
+        options.proceed = [&](bool complete) {
+            for (int i = 0; complete && i < holdOutput * 20 && mayWrite(false); ++i)
+                ::usleep(50000);
+            return mayWrite(complete);
+        };
+        const bool written = Nemro::HostApp::writeImage(positional[2], img, error, options);
+        if (const int sig = outcome.load(); sig > 0) {
+            finished = true;
+            std::fprintf(stderr, "quorvane-host: interrupted, no output written\n");
+            return 128 + sig;
+        }
+        if (!written) {
             std::fprintf(stderr, "quorvane-host: %s: %s\n", positional[2].c_str(), error.c_str());
             finished = true;
             return 1;
         }
+        std::fprintf(stderr, "quorvane-host: wrote %s\n", positional[2].c_str());
     }
     finished = true;
     return result == 0 ? 0 : result == userCanceledErr ? 2 : 1;

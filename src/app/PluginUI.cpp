@@ -665,7 +665,8 @@ void PluginUI::saveChanges()
                                  Nemro::Host::DocumentProfile());
             DS::copy(plane, full, wanted, Nemro::Detail::RectT<int>(0, 0, bounds.width(), bounds.height()),
                      Nemro::Detail::PointT<int>(0, 0));
-            ok = Nemro::Host::DataStorage2Host(plane, bounds);
+            // The composite has no colour under fully transparent pixels: the host keeps its own.
+            ok = Nemro::Host::DataStorage2Host(plane, bounds, true);
         }
     }
     if (ok) {

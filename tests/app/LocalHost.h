@@ -6,6 +6,7 @@
 #include "RPC/glue/HostExchange.h"
 #include "platform/PluginInterface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -36,6 +37,22 @@ struct LocalHost {
     }
 
     unsigned char* at(int x, int y, int p) { return &image[bytes * (p + planes * (x + std::size_t(width) * y))]; }
+
+    // Clears the image before a write-back, so that every sample the editor writes shows; the
+    // colour under fully transparent pixels stays, as a write-back from the composite leaves it
+    // to the host.
+    void clearForWriteBack()
+    {
+        const bool alpha = record.inTransparencyMask != 0 && record.outTransparencyMask != 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* a = at(x, y, planes - 1);
+                const bool transparent = alpha && std::all_of(a, a + bytes, [](unsigned char b) { return b == 0; });
+                for (int p = 0; p < planes; ++p)
+                    if (!transparent || p == planes - 1)
+                        std::memset(at(x, y, p), 0, std::size_t(bytes));
+            }
+    }
 
     // mode: the host's image mode; colours: its colour planes; alpha: a transparency plane that
     // the editor may also write (or, with readOnlyAlpha, only read).
@@ -136,9 +153,15 @@ private:
             if (h.failWrites || o.left < 0 || o.top < 0 || o.right > h.width || o.bottom > h.height ||
                 r.outLoPlane >= h.planes)
                 return -50;
-            h.out.assign(std::size_t(o.right - o.left) * (o.bottom - o.top) * h.bytes, 0);
+            // As hosts do, the output buffer starts as the image's pixels.
+            const int w = o.right - o.left;
+            h.out.assign(std::size_t(w) * (o.bottom - o.top) * h.bytes, 0);
+            for (int y = o.top; y < o.bottom; ++y)
+                for (int x = o.left; x < o.right; ++x)
+                    std::memcpy(&h.out[h.bytes * ((x - o.left) + std::size_t(w) * (y - o.top))],
+                                h.at(x, y, r.outLoPlane), h.bytes);
             r.outData = h.out.data();
-            r.outRowBytes = (o.right - o.left) * h.bytes;
+            r.outRowBytes = w * h.bytes;
             h.heldOut = o;
             h.heldPlane = r.outLoPlane;
         }

@@ -83,7 +83,7 @@ TEST(PluginUIPanels, GroupHideAndBackToTheOpenedStateThroughThePanels)
     EXPECT_EQ(layers->Tree()->topLevelItemCount(), 1);
 
     // Apply: the host gets its image back unchanged.
-    std::fill(host.image.begin(), host.image.end(), 0);
+    host.clearForWriteBack();
     QTest::mouseClick(window->form().btnOK, Qt::LeftButton);
     host.record.inRect = host.record.outRect = PI::Rect{};
     ASSERT_EQ(PI::OSErr(0), host.record.advanceState());

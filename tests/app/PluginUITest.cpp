@@ -165,7 +165,8 @@ TEST(PluginUI, TheDocumentIsTheHostImageAndApplyGivesItBackUnchanged)
                 f.host.setUp(m.mode, w, h, m.colours, alpha, m.bytes);
                 f.host.fillRandom(unsigned(m.mode * 7 + alpha + w));
                 // Fully transparent pixels keep their colours too (in an image that is not
-                // wholly transparent: a layer without any opaque pixel keeps no colours).
+                // wholly transparent: the composite of a layer without any opaque pixel shows
+                // no colours).
                 if (alpha && w * h > 1)
                     std::memset(f.host.at(0, 0, m.colours), 0, std::size_t(m.bytes));
                 const std::vector<unsigned char> original = f.host.image;
@@ -199,8 +200,9 @@ TEST(PluginUI, TheDocumentIsTheHostImageAndApplyGivesItBackUnchanged)
                 const Doc::Layer* layer = f.ws().Document()->Root()->GetChildren().front().get();
                 EXPECT_EQ(layer->Locks().testFlag(Doc::LockTransparency), !alpha);
 
-                // Apply writes every plane back: the host's copy is cleared first.
-                std::fill(f.host.image.begin(), f.host.image.end(), 0);
+                // Apply writes every plane back: the host's copy is cleared first (but for the
+                // colour under transparent pixels, which the host keeps).
+                f.host.clearForWriteBack();
                 QTest::mouseClick(f.window->form().btnOK, Qt::LeftButton);
                 f.host.record.inRect = f.host.record.outRect = PI::Rect{};
                 ASSERT_EQ(PI::OSErr(0), f.host.record.advanceState()); // the last output block

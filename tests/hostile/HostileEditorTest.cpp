@@ -313,7 +313,8 @@ TEST(HostileEditorTiming, ConnectedEditorMayTakeItsTimeAndTheHostEndsCleanlyOnSi
 
 // The host is killed (SIGKILL, which nothing can catch, or SIGTERM) at random moments of a
 // filter run. Once the editor has noticed, no semaphore set and no shared file is left, no
-// editor runs on, and the output is either absent or a whole image.
+// editor runs on, and the output is either absent or a whole image, with no partial file
+// beside it.
 TEST(HostKilled, AtRandomMomentsLeavesNothingBehind)
 {
     const QString editor = TestEditor.isEmpty() ? Hostile : TestEditor;
@@ -367,6 +368,12 @@ TEST(HostKilled, AtRandomMomentsLeavesNothingBehind)
                 << "trial " << trial << ": a partial output: " << error;
         }
     }
+    // Nor is any part of an output left beside the outputs (a hidden temporary file).
+    QStringList hidden;
+    for (const QString& name : filesIn(box.dir.path()))
+        if (name.startsWith('.'))
+            hidden << name;
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
     EXPECT_TRUE(runtimeEmpty(box)) << runtimeFiles(box).join(' ').toStdString();
     EXPECT_TRUE(noProcessLeft(box));

@@ -4,9 +4,11 @@
 #include "PluginTestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <random>
 
@@ -259,4 +261,55 @@ TEST(HostRunsWithoutEditor, EditorThatIsNoEditorGives30100AndCleansUp)
     EXPECT_EQ(run.results, QStringList{"-30100"}) << run.output.toStdString();
     EXPECT_TRUE(QDir(box.runtime() + "/nemro").isEmpty() || !QDir(box.runtime() + "/nemro").exists());
     EXPECT_TRUE(noNewSemaphoreSets(before));
+}
+
+// The host says what it does with its files, and a signal while it writes the output
+// (here held complete, before it takes its name, by the test hook) ends it without any
+// output or temporary file: SIGTERM, SIGINT and SIGHUP with 128 + the signal, SIGKILL as it
+// does.
+TEST_F(HostRuns, ASignalWhileTheOutputIsWrittenLeavesNoFile)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::RGB, 8, true, 100, 70, 12);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.png").toStdString(), input, error)) << error;
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(::strsignal(sig));
+        const QString out = box.file("out.png");
+        QProcess process;
+        process.setProcessEnvironment(hostEnvironment(box, Editor));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QUORVANE_HOST_PATH, {"--hold-output", "60", QUORVANE_PLUGIN_PATH, box.file("in.png"), out});
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray said;
+        ASSERT_TRUE(waitUntil([&] {
+            process.waitForReadyRead(50);
+            said += process.readAll();
+            return said.contains("quorvane-host: writing") || process.state() == QProcess::NotRunning;
+        })) << said.toStdString();
+        ASSERT_TRUE(said.contains("quorvane-host: writing " + out.toLocal8Bit() + " (100 x 70, RGB 8-bit with alpha)"))
+            << said.toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), sig);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        said += process.readAll();
+        if (sig == SIGKILL) {
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        } else {
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 128 + sig) << said.toStdString();
+            EXPECT_TRUE(said.contains("no output written")) << said.toStdString();
+        }
+        EXPECT_FALSE(said.contains("wrote")) << said.toStdString();
+        EXPECT_EQ(QDir(box.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::Files | QDir::Hidden),
+                  QStringList{"in.png"});
+    }
+    // Left alone, the same run writes the output and says so.
+    const HostRun run = runHost(box, {QUORVANE_PLUGIN_PATH, box.file("in.png"), box.file("out.png")}, Editor);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("quorvane-host: reading " + box.file("in.png"))) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("quorvane-host: wrote " + box.file("out.png"))) << run.output.toStdString();
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(box.file("out.png").toStdString(), output, error)) << error;
+    expectInverted(input, output, true);
+    EXPECT_TRUE(noProcessIn(box));
 }

@@ -11,10 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -132,6 +136,25 @@ TEST(HostImageTiff, EveryOrientationGivesTheDisplayOrder)
             }
         }
     }
+}
+
+// The stored samples of a TIFF file as libtiff gives them: every row, bytes as stored.
+static std::vector<std::uint8_t> storedSamples(const std::string& path)
+{
+    std::vector<std::uint8_t> out;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif)
+        return out;
+    uint32_t h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize64(tif)));
+    for (uint32_t y = 0; y < h; ++y) {
+        if (TIFFReadScanline(tif, row.data(), y, 0) != 1)
+            return {};
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    TIFFClose(tif);
+    return out;
 }
 
 // For the orientations libtiff's RGBA reader turns (1..4), the whole image equals it.
@@ -288,4 +311,407 @@ TEST(HostImageOutput, ReplacesTheTargetOnlyWhenCompleteAndLeavesNoTemporary)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"link.png", "out.png", "out.tif", "real.png"}));
+}
+
+namespace {
+
+HostImage randomImage(ColorModel model, int bits, bool alpha, int width, int height, unsigned seed)
+{
+    HostImage image;
+    image.model = model;
+    image.bits = bits;
+    image.alpha = alpha;
+    image.width = width;
+    image.height = height;
+    image.data.assign(static_cast<std::size_t>(image.rowBytes() * height), 0);
+    std::mt19937 rng(seed);
+    const unsigned full = bits == 8 ? 255 : 32768;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int p = 0; p < image.planes(); ++p) {
+                // Alpha 0 (with colour under it) on every fifth pixel.
+                const bool clear = alpha && p == image.planes() - 1 && (x + 2 * y) % 5 == 0;
+                image.setSample(x, y, p, clear ? 0 : rng() % (full + 1));
+            }
+    return image;
+}
+
+std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+bool sameSamples(const HostImage& a, const HostImage& b)
+{
+    return a.width == b.width && a.height == b.height && a.model == b.model && a.alpha == b.alpha &&
+           a.bits == b.bits && a.data == b.data;
+}
+
+// Whether the file system of folder makes unnamed files.
+bool unnamedFilesIn(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+// A CMYK TIFF stores ink (0 is none); the host hands the plug-in inverted values (the full
+// value is none). Reading inverts at every sample format, writing inverts back, alpha stays.
+TEST(HostImageInks, CmykFilesAreReadAndWrittenWithTheHostsInvertedInks)
+{
+    RpcTest::TempFolder dir;
+    TiffSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.samples = 5;
+    spec.photometric = PHOTOMETRIC_SEPARATED;
+    spec.inkset = INKSET_CMYK;
+    const std::string path8 = dir.path() + "/c8.tif";
+    writeTiff(path8, spec, {0, 0, 0, 0, 200, 255, 10, 128, 254, 7});
+    HostImage image;
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::readImage(path8, image, error)) << error;
+    const unsigned expected8[] = {255, 255, 255, 255, 200, 0, 245, 127, 1, 7};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(image.sample(i / 5, 0, i % 5), expected8[i]) << "sample " << i;
+
+    spec.bits = 16;
+    const std::vector<std::uint16_t> stored16 = {0, 65535, 32768, 1, 65535, 65535, 0, 100, 65534, 0};
+    std::vector<std::uint8_t> bytes16(stored16.size() * 2);
+    std::memcpy(bytes16.data(), stored16.data(), bytes16.size());
+    const std::string path16 = dir.path() + "/c16.tif";
+    writeTiff(path16, spec, bytes16);
+    ASSERT_TRUE(Nemro::HostApp::readImage(path16, image, error)) << error;
+    for (int i = 0; i < 10; ++i) {
+        const unsigned host = Nemro::HostApp::fileToHost16(stored16[std::size_t(i)]);
+        EXPECT_EQ(image.sample(i / 5, 0, i % 5), i % 5 == 4 ? host : 32768 - host) << "sample " << i;
+    }
+
+    spec.bits = 32;
+    spec.format = SAMPLEFORMAT_IEEEFP;
+    const std::vector<float> storedF = {0.0f, 1.0f, 0.25f, 0.5f, 1.0f, 1.0f, 0.0f, 0.75f, 2.0f, 0.5f};
+    std::vector<std::uint8_t> bytesF(storedF.size() * 4);
+    std::memcpy(bytesF.data(), storedF.data(), bytesF.size());
+    const std::string pathF = dir.path() + "/cf.tif";
+    writeTiff(pathF, spec, bytesF);
+    ASSERT_TRUE(Nemro::HostApp::readImage(pathF, image, error)) << error;
+    const unsigned expectedF[] = {32768, 0, 24576, 16384, 32768, 0, 32768, 8192, 0, 16384};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(image.sample(i / 5, 0, i % 5), expectedF[i]) << "sample " << i;
+
+    // Written back, an 8-bit file keeps every stored byte; host values become inks again.
+    for (const bool alpha : {false, true})
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{65, 64}}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << (alpha ? " with alpha" : ""));
+            TiffSpec s;
+            s.width = w;
+            s.height = h;
+            s.samples = alpha ? 5 : 4;
+            s.photometric = PHOTOMETRIC_SEPARATED;
+            std::vector<std::uint8_t> stored(std::size_t(w) * h * s.samples);
+            std::mt19937 rng(5);
+            for (auto& b : stored)
+                b = static_cast<std::uint8_t>(rng());
+            const std::string in = dir.path() + "/in.tif", out = dir.path() + "/out.tif";
+            writeTiff(in, s, stored);
+            HostImage read;
+            ASSERT_TRUE(Nemro::HostApp::readImage(in, read, error)) << error;
+            EXPECT_EQ(read.sample(0, 0, 0), 255u - stored[0]);
+            ASSERT_TRUE(Nemro::HostApp::writeImage(out, read, error)) << error;
+            EXPECT_EQ(storedSamples(out), stored);
+        }
+    HostImage white;
+    white.model = ColorModel::CMYK;
+    white.bits = 16;
+    white.width = white.height = 1;
+    white.data.assign(8, 0);
+    for (int p = 0; p < 4; ++p)
+        white.setSample(0, 0, p, p == 3 ? 0 : 32768); // no C, M, Y; full black
+    ASSERT_TRUE(Nemro::HostApp::writeImage(dir.path() + "/white.tif", white, error)) << error;
+    const std::vector<std::uint8_t> back = storedSamples(dir.path() + "/white.tif");
+    ASSERT_EQ(back.size(), 8u);
+    std::uint16_t inks[4];
+    std::memcpy(inks, back.data(), 8);
+    EXPECT_EQ(inks[0], 0);
+    EXPECT_EQ(inks[2], 0);
+    EXPECT_EQ(inks[3], 65535);
+}
+
+// Every layout PNG holds, at sizes about the tile: the file reads back sample for sample
+// (colour under transparent pixels included), and its deflate stream is of the fast kind.
+TEST(HostImagePng, EveryLayoutRoundTripsAndIsWrittenFast)
+{
+    RpcTest::TempFolder dir;
+    unsigned seed = 1;
+    for (ColorModel model : {ColorModel::Gray, ColorModel::RGB})
+        for (int bits : {8, 16})
+            for (bool alpha : {false, true})
+                for (auto [w, h] : {std::pair{1, 1}, std::pair{63, 2}, std::pair{64, 64}, std::pair{65, 3}}) {
+                    SCOPED_TRACE(testing::Message() << (model == ColorModel::Gray ? "gray " : "RGB ") << bits
+                                                    << (alpha ? " alpha " : " ") << w << "x" << h);
+                    const HostImage image = randomImage(model, bits, alpha, w, h, seed++);
+                    const std::string path = dir.path() + "/p.png";
+                    std::string error;
+                    ASSERT_TRUE(Nemro::HostApp::writeImage(path, image, error)) << error;
+                    HostImage back;
+                    ASSERT_TRUE(Nemro::HostApp::readImage(path, back, error)) << error;
+                    EXPECT_TRUE(sameSamples(back, image));
+                    // The zlib header of the first IDAT chunk: FLEVEL (bits 6..7 of its second
+                    // byte) 0 is the fastest compressor.
+                    const std::string file = contentOf(path);
+                    const std::size_t idat = file.find("IDAT");
+                    ASSERT_NE(idat, std::string::npos);
+                    ASSERT_GT(file.size(), idat + 6);
+                    EXPECT_EQ((static_cast<unsigned char>(file[idat + 5]) >> 6) & 3, 0) << "deflate level flag";
+                }
+}
+
+// A writer killed while it writes, or after the whole file is written but before it takes its
+// name, leaves the old target as it was and (with unnamed files) nothing else; a named
+// temporary is taken away by removeLeftovers.
+TEST(HostImageOutput, AWriterKilledWhileWritingLeavesNothing)
+{
+    RpcTest::TempFolder dir;
+    if (!unnamedFilesIn(dir.path()))
+        std::printf("no unnamed files on this file system: the named temporaries are tested only\n");
+    // Small enough that the toolkit converts it on the calling thread (the child is forked).
+    const HostImage image = randomImage(ColorModel::RGB, 16, true, 100, 60, 3);
+    const std::string target = dir.path() + "/out.png";
+    { std::ofstream(target) << "old"; }
+    for (const bool unnamed : {true, false})
+        for (const bool complete : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (unnamed ? "unnamed" : "named") << (complete ? ", complete" : ", mid-file"));
+            RpcTest::ForkedChild child;
+            child.start([&] {
+                Nemro::HostApp::WriteOptions options;
+                options.unnamedTemporary = unnamed;
+                int rows = 0;
+                options.proceed = [&](bool last) {
+                    if (last == complete && (complete || ++rows == 3))
+                        ::raise(SIGKILL);
+                    return true;
+                };
+                std::string error;
+                Nemro::HostApp::writeImage(target, image, error, options);
+                return 0;
+            });
+            EXPECT_EQ(child.wait(), 1000 + SIGKILL);
+            EXPECT_EQ(contentOf(target), "old");
+            const std::vector<std::string> left = entriesOf(dir.path());
+            if (unnamed && unnamedFilesIn(dir.path())) {
+                EXPECT_EQ(left, std::vector<std::string>{"out.png"});
+                EXPECT_EQ(Nemro::HostApp::removeLeftovers(target), 0);
+            } else {
+                ASSERT_EQ(left.size(), 2u);
+                EXPECT_EQ(Nemro::HostApp::removeLeftovers(target), 1);
+            }
+            EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"out.png"});
+        }
+}
+
+// A write that is called off (an interrupt), mid-file or at the last moment, fails with
+// "interrupted" and leaves the old target and nothing else; called off never, it writes.
+TEST(HostImageOutput, AnInterruptedWriteLeavesTheTargetAsItWas)
+{
+    RpcTest::TempFolder dir;
+    const HostImage image = randomImage(ColorModel::RGB, 8, false, 70, 70, 4);
+    for (const char* name : {"out.png", "out.tif", "out.bmp"})
+        for (const bool unnamed : {true, false})
+            for (const bool atCommit : {false, true}) {
+                SCOPED_TRACE(testing::Message() << name << (unnamed ? " unnamed" : " named") << (atCommit ? " at commit" : ""));
+                const std::string target = dir.path() + "/" + name;
+                { std::ofstream(target) << "old"; }
+                Nemro::HostApp::WriteOptions options;
+                options.unnamedTemporary = unnamed;
+                // Mid-file: PNG is asked between its rows (the first question comes before any
+                // byte is written), the other writers only before they begin.
+                const int refuseAt = std::string(name) == "out.png" ? 2 : 1;
+                int calls = 0;
+                options.proceed = [&](bool last) { return last ? !atCommit : atCommit || ++calls < refuseAt; };
+                std::string error;
+                EXPECT_FALSE(Nemro::HostApp::writeImage(target, image, error, options));
+                EXPECT_EQ(error, "interrupted");
+                EXPECT_EQ(contentOf(target), "old");
+                EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{name});
+                options.proceed = [](bool) { return true; };
+                ASSERT_TRUE(Nemro::HostApp::writeImage(target, image, error, options)) << error;
+                HostImage back;
+                ASSERT_TRUE(Nemro::HostApp::readImage(target, back, error)) << error;
+                EXPECT_TRUE(sameSamples(back, image));
+                ::unlink(target.c_str());
+            }
+}
+
+// A replaced target is a new file put in place by a rename: a reader that has the old one open
+// still reads the old content, a new reader the new, and the old file's permissions stay.
+TEST(HostImageOutput, ReplacingPutsANewFileInPlace)
+{
+    RpcTest::TempFolder dir;
+    const std::string target = dir.path() + "/out.png";
+    const HostImage image = randomImage(ColorModel::Gray, 8, true, 10, 10, 6);
+    for (const bool unnamed : {true, false}) {
+        { std::ofstream(target) << "old"; }
+        ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+        const int old = ::open(target.c_str(), O_RDONLY);
+        ASSERT_GE(old, 0);
+        Nemro::HostApp::WriteOptions options;
+        options.unnamedTemporary = unnamed;
+        std::string error;
+        ASSERT_TRUE(Nemro::HostApp::writeImage(target, image, error, options)) << error;
+        char text[4] = {};
+        EXPECT_EQ(::pread(old, text, 3, 0), 3);
+        EXPECT_STREQ(text, "old");
+        ::close(old);
+        HostImage back;
+        ASSERT_TRUE(Nemro::HostApp::readImage(target, back, error)) << error;
+        EXPECT_TRUE(sameSamples(back, image));
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0604u);
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"out.png"});
+    }
+}
+
+// removeLeftovers takes only this writer's temporaries that nobody holds: one a live writer
+// is writing stays (and becomes the target), other hidden files and links stay.
+TEST(HostImageOutput, LeftoversOfLiveWritersAndOtherFilesStay)
+{
+    RpcTest::TempFolder dir;
+    const std::string target = dir.path() + "/out.png";
+    const HostImage image = randomImage(ColorModel::RGB, 8, false, 40, 30, 8);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    RpcTest::ForkedChild child;
+    child.start([&] {
+        ::close(go[1]);
+        Nemro::HostApp::WriteOptions options;
+        options.unnamedTemporary = false;
+        options.proceed = [&](bool last) {
+            char c;
+            if (last && ::read(go[0], &c, 1) != 1)
+                return false;
+            return true;
+        };
+        std::string error;
+        return Nemro::HostApp::writeImage(target, image, error, options) ? 0 : 1;
+    });
+    ::close(go[0]);
+    // The live writer's file, complete and waiting for its name.
+    std::vector<std::string> live;
+    for (int i = 0; i < 6000 && live.empty(); ++i) {
+        for (const std::string& n : entriesOf(dir.path()))
+            if (n.rfind(".out.png.", 0) == 0) {
+                struct stat st {};
+                if (::stat((dir.path() + "/" + n).c_str(), &st) == 0 && st.st_size > 0)
+                    live.push_back(n);
+            }
+        if (live.empty())
+            ::usleep(10000);
+    }
+    ASSERT_EQ(live.size(), 1u);
+    const std::vector<std::string> others = {".out.png.abc123.png", ".notes.quorvane-ab.txt", "out.quorvane-abcdef.png"};
+    for (const std::string& n : others)
+        std::ofstream(dir.path() + "/" + n) << "x";
+    const std::string stale = ".other.tif.quorvane-Zz09aB.tif";
+    std::ofstream(dir.path() + "/" + stale) << "partial";
+    const std::string link = ".link.png.quorvane-qwerty.png";
+    ASSERT_EQ(::symlink((dir.path() + "/" + others[0]).c_str(), (dir.path() + "/" + link).c_str()), 0);
+    EXPECT_EQ(Nemro::HostApp::removeLeftovers(target), 1);
+    std::vector<std::string> expected = others;
+    expected.push_back(live[0]);
+    expected.push_back(link);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(dir.path()), expected);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    EXPECT_EQ(child.wait(), 0) << child.error();
+    std::string error;
+    HostImage back;
+    ASSERT_TRUE(Nemro::HostApp::readImage(target, back, error)) << error;
+    EXPECT_TRUE(sameSamples(back, image));
+    EXPECT_EQ(entriesOf(dir.path()).size(), others.size() + 2) << "the writer's temporary became the target";
+}
+
+// The host range holds half the values of a 16-bit file: samples the run leaves as they were
+// read are written back as the file stored them (every 16-bit value, in every orientation, CMYK
+// inks too), and a changed sample is the host value in the file's range.
+TEST(HostImage16, UnchangedSamplesOfA16BitFileAreWrittenAsStored)
+{
+    RpcTest::TempFolder dir;
+    std::string error;
+    // TIFF: gray + alpha and CMYK, every value of 0..65535 once, turned by orientation 6.
+    for (const bool cmyk : {false, true}) {
+        SCOPED_TRACE(cmyk ? "CMYK" : "gray");
+        TiffSpec spec;
+        spec.samples = cmyk ? 4 : 2;
+        spec.photometric = cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_MINISBLACK;
+        spec.bits = 16;
+        spec.width = 256;
+        spec.height = 65536 / (256 * spec.samples);
+        spec.orientation = ORIENTATION_RIGHTTOP;
+        std::vector<std::uint16_t> values(65536);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<std::uint16_t>((i * 40503u) & 0xFFFF); // a permutation
+        std::vector<std::uint8_t> bytes(values.size() * 2);
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        const std::string in = dir.path() + "/in.tif", out = dir.path() + "/out.tif";
+        writeTiff(in, spec, bytes);
+        HostImage image;
+        ASSERT_TRUE(Nemro::HostApp::readImage(in, image, error)) << error;
+        ASSERT_EQ(image.width, spec.height); // turned
+        // Written as read, with orientation 1: read back, the same display image and every
+        // stored value.
+        ASSERT_TRUE(Nemro::HostApp::writeImage(out, image, error)) << error;
+        HostImage again;
+        ASSERT_TRUE(Nemro::HostApp::readImage(out, again, error)) << error;
+        EXPECT_EQ(again.data, image.data);
+        EXPECT_EQ(again.stored, image.stored);
+        std::vector<std::uint8_t> outBytes = storedSamples(out);
+        std::vector<std::uint16_t> sorted(outBytes.size() / 2);
+        std::memcpy(sorted.data(), outBytes.data(), outBytes.size());
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(sorted[i], i) << "every stored value is written once";
+        // A changed sample is the host's value in the file's range (ink for CMYK).
+        image.setSample(0, 0, 0, 1000);
+        ASSERT_TRUE(Nemro::HostApp::writeImage(out, image, error)) << error;
+        outBytes = storedSamples(out);
+        std::uint16_t first;
+        std::memcpy(&first, outBytes.data(), 2);
+        EXPECT_EQ(first, Nemro::HostApp::hostToFile16(cmyk ? 32768 - 1000 : 1000));
+    }
+    // PNG: RGBA, 16-bit values the host range cannot hold, through the toolkit's reader.
+    HostImage image = randomImage(ColorModel::RGB, 16, true, 65, 3, 9);
+    const std::string png = dir.path() + "/odd.png";
+    ASSERT_TRUE(Nemro::HostApp::writeImage(png, image, error)) << error;
+    HostImage read;
+    ASSERT_TRUE(Nemro::HostApp::readImage(png, read, error)) << error;
+    for (auto& v : read.stored)
+        v = static_cast<std::uint16_t>(v | 1); // odd file values: half of them fall between host values
+    for (std::size_t i = 0; i < read.stored.size(); ++i) {
+        const std::uint16_t host = static_cast<std::uint16_t>(Nemro::HostApp::fileToHost16(read.stored[i]));
+        std::memcpy(&read.data[i * 2], &host, 2);
+    }
+    ASSERT_TRUE(Nemro::HostApp::writeImage(png, read, error)) << error;
+    HostImage back;
+    ASSERT_TRUE(Nemro::HostApp::readImage(png, back, error)) << error;
+    EXPECT_EQ(back.stored, read.stored);
 }

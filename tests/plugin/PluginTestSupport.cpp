@@ -28,10 +28,8 @@ Sandbox::Sandbox()
     ::chmod(dir.path().toLocal8Bit().constData(), 0700);
 }
 
-HostRun runHost(const Sandbox& box, const QStringList& arguments, const QString& editor,
-                const QStringList& extraEnvironment)
+QProcessEnvironment hostEnvironment(const Sandbox& box, const QString& editor, const QStringList& extraEnvironment)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_HOME", box.data());
     env.insert("XDG_RUNTIME_DIR", box.runtime());
@@ -40,7 +38,14 @@ HostRun runHost(const Sandbox& box, const QStringList& arguments, const QString&
     env.remove("NEMRO_RPC_LOG");
     for (const QString& e : extraEnvironment)
         env.insert(e.section('=', 0, 0), e.section('=', 1));
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+HostRun runHost(const Sandbox& box, const QStringList& arguments, const QString& editor,
+                const QStringList& extraEnvironment)
+{
+    QProcess process;
+    process.setProcessEnvironment(hostEnvironment(box, editor, extraEnvironment));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QUORVANE_HOST_PATH, arguments);
     HostRun run;

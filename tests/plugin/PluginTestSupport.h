@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +25,10 @@ struct HostRun {
     QStringList results; // the values of every "result = N" line
     QString output;
 };
+
+// The environment runHost gives quorvane-host.
+QProcessEnvironment hostEnvironment(const Sandbox& box, const QString& editor,
+                                    const QStringList& extraEnvironment = {});
 
 // Runs quorvane-host with the arguments in the sandbox's environment; editor is the value of
 // QUORVANE_EDITOR.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace Nemro::Host {
 
@@ -512,7 +514,38 @@ bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rec
     return true;
 }
 
-bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int>& rect)
+namespace {
+
+// True for the samples of a tile row of alpha (of type) that are 0: fully transparent pixels.
+void transparentSamples(const unsigned char* alpha, int type, int count, std::vector<unsigned char>& out)
+{
+    out.assign(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        switch (type) {
+        case DS::TypeUInt8: out[std::size_t(i)] = alpha[i] == 0; break;
+        case DS::TypeUInt16: {
+            std::uint16_t v;
+            std::memcpy(&v, alpha + std::size_t(i) * 2, 2);
+            out[std::size_t(i)] = v == 0;
+            break;
+        }
+        case DS::TypeFloat: {
+            float v;
+            std::memcpy(&v, alpha + std::size_t(i) * 4, 4);
+            out[std::size_t(i)] = !(v > 0.0f);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+// putChannel; with alpha, the host keeps its own samples under the pixels whose alpha is 0
+// (their colour is no part of the image the editor shows, and the editor's composite does not
+// keep it: written from the composite, an unedited colour under transparent pixels goes back to
+// the host as it came).
+bool putChannelUnder(const DS::DataChannel* src, DS::Channel channel, const RectT<int>& rect,
+                     const DS::DataChannel* alpha)
 {
     if (isAlphaLike(channel) && readonlyAlphaChannel())
         return true;
@@ -542,6 +575,11 @@ bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int
     const int hostBytes = DS::channelTypeSize(hostType);
     const int tilesAcross = (width + TileSize - 1) / TileSize;
     const int tilesDown = (height + TileSize - 1) / TileSize;
+    if (alpha && (alpha->width() != src->width() || alpha->height() != src->height()))
+        alpha = nullptr;
+    const int alphaType = alpha ? alpha->type() : 0;
+    const int alphaBytes = alpha ? DS::channelTypeSize(alphaType) : 0;
+    std::vector<unsigned char> converted, transparent;
     for (int ty = 0; ty < tilesDown; ++ty) {
         for (int tx = 0; tx < tilesAcross; ++tx) {
             const RectT<int> area(clipped.left + TileSize * tx, clipped.top + TileSize * ty,
@@ -557,20 +595,45 @@ bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int
             prefetchRows(r->outData, r->outRowBytes, area.height(), std::size_t(n) * hostBytes, true);
             DS::DataChannel::TileReadOnly tile(src, ty * src->tilesAcross() + tx);
             const auto* tileBytes = static_cast<const unsigned char*>(tile.data());
+            std::optional<DS::DataChannel::TileReadOnly> alphaTile;
+            if (alpha)
+                alphaTile.emplace(alpha, ty * alpha->tilesAcross() + tx);
             for (int y = 0; y < area.height(); ++y) {
                 auto* hostRow = static_cast<unsigned char*>(r->outData) + std::ptrdiff_t(y) * r->outRowBytes;
                 if (tx + PrefetchTiles < tilesAcross)
                     prefetchRows(hostRow + std::size_t(PrefetchTiles) * n * hostBytes, 0, 1, std::size_t(n) * hostBytes,
                                  true);
-                if (!convertMemoryNemro2Host(hostRow, tileBytes + std::size_t(y) * TileSize * editorBytes,
+                unsigned char* into = hostRow;
+                if (alphaTile) {
+                    transparentSamples(static_cast<const unsigned char*>(alphaTile->data()) +
+                                           std::size_t(y) * TileSize * alphaBytes,
+                                       alphaType, n, transparent);
+                    if (std::find(transparent.begin(), transparent.end(), 1) != transparent.end()) {
+                        converted.resize(std::size_t(n) * hostBytes);
+                        into = converted.data();
+                    }
+                }
+                if (!convertMemoryNemro2Host(into, tileBytes + std::size_t(y) * TileSize * editorBytes,
                                              hostType, editorType, n))
                     return false;
                 if (isCMYK(channel))
-                    invertHostSamples(hostRow, hostType, n);
+                    invertHostSamples(into, hostType, n);
+                if (into != hostRow)
+                    for (int i = 0; i < n; ++i)
+                        if (!transparent[std::size_t(i)])
+                            std::memcpy(hostRow + std::size_t(i) * hostBytes, into + std::size_t(i) * hostBytes,
+                                        std::size_t(hostBytes));
             }
         }
     }
     return true;
+}
+
+} // namespace
+
+bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int>& rect)
+{
+    return putChannelUnder(src, channel, rect, nullptr);
 }
 
 bool Host2DataStorage(DS::PixelPlane& plane, const RectT<int>& rect, bool withAlpha)
@@ -592,11 +655,17 @@ bool Host2DataStorage(DS::PixelPlane& plane, const RectT<int>& rect, bool withAl
     return true;
 }
 
-bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect)
+bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect, bool keepUnderTransparent)
 {
     const DS::ChannelSet channels = plane.channelSet(DS::ChannelFilter(7));
+    // Where the host takes the alpha, its colour stays under the pixels made fully
+    // transparent; a host whose alpha stays as it is gets every colour sample.
+    const DS::DataChannel* alpha = keepUnderTransparent && hasAlphaChannel() && !readonlyAlphaChannel() &&
+                                           plane.hasChannel(DS::Alpha)
+                                       ? plane.channelReadOnly(DS::Alpha)
+                                       : nullptr;
     for (DS::Channel c : channels) {
-        if (!putChannel(plane.channelReadOnly(c), c, rect))
+        if (!putChannelUnder(plane.channelReadOnly(c), c, rect, isAlphaLike(c) ? nullptr : alpha))
             return false;
     }
     return true;

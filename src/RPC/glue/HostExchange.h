@@ -52,8 +52,10 @@ const std::vector<unsigned char>& hostProfileData();
 // Reads the host image (clipped to the document) into plane: one channel per format entry in
 // id order. False at the first failure (the plane keeps the channels read so far).
 bool Host2DataStorage(DS::PixelPlane& plane, const RectT<int>& rect, bool withAlpha);
-// Writes every channel of plane into the host image.
-bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect);
+// Writes every channel of plane into the host image. With keepUnderTransparent, and where the
+// host's alpha is written, the host keeps its colour samples under the plane's fully
+// transparent pixels: for planes that hold no colour there (a composite).
+bool DataStorage2Host(const DS::PixelPlane& plane, const RectT<int>& rect, bool keepUnderTransparent = false);
 // One channel: dst receives a new channel of the clipped size and dst's sample type.
 bool getChannel(DS::DataChannel* dst, DS::Channel channel, const RectT<int>& rect);
 bool putChannel(const DS::DataChannel* src, DS::Channel channel, const RectT<int>& rect);

@@ -28,6 +28,8 @@ struct LocalHost {
     std::vector<RectT<int>> inRects, outRects;
     PI::Rect heldOut{};
     int heldPlane = -1;
+    // As hosts do, the output buffer holds the image's pixels when handed out (otherwise 0).
+    bool outHoldsImage = false;
 
     unsigned char* at(int x, int y, int p) { return &image[bytes * (p + planes * (x + std::size_t(width) * y))]; }
 };
@@ -65,6 +67,11 @@ PI::OSErr localAdvanceState()
     if (o.right > o.left && o.bottom > o.top) {
         h.outRects.emplace_back(o.left, o.top, o.right, o.bottom);
         h.out.assign(std::size_t(o.right - o.left) * (o.bottom - o.top) * h.bytes, 0);
+        if (h.outHoldsImage)
+            for (int y = o.top; y < o.bottom; ++y)
+                for (int x = o.left; x < o.right; ++x)
+                    std::memcpy(&h.out[h.bytes * ((x - o.left) + std::size_t(o.right - o.left) * (y - o.top))],
+                                h.at(x, y, r.outLoPlane), h.bytes);
         r.outData = h.out.data();
         r.outRowBytes = (o.right - o.left) * h.bytes;
         h.heldOut = o;
@@ -224,6 +231,83 @@ TEST_F(Exchange, WholeImagesRoundTripAtTileEdges)
             host.heldOut = PI::Rect{};
             host.inRects.clear();
             host.outRects.clear();
+        }
+}
+
+// The editor's composite has no colour under fully transparent pixels (it gives 0 there): written
+// from it, the host keeps the colour it has under them, at every depth, in tiles transparent
+// throughout and in mixed ones; every other sample is written. A host whose alpha is read-only
+// gets every colour sample, and so does a plane written plainly (a filter's result).
+TEST_F(Exchange, ColourUnderTransparentPixelsStaysTheHosts)
+{
+    struct Mode {
+        int mode, planes, bytes;
+    };
+    const Mode modes[] = {{PI::plugInModeRGBColor, 4, 1}, {PI::plugInModeRGB48, 4, 2}, {PI::plugInModeRGB96, 4, 4},
+                          {PI::plugInModeCMYKColor, 5, 1}, {PI::plugInModeGrayScale, 2, 1}};
+    for (const Mode& m : modes)
+        for (const bool writableAlpha : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m.mode << (writableAlpha ? "" : ", read-only alpha"));
+            const int w = 130, h = 67;
+            setUp(m.mode, w, h, m.planes, m.bytes);
+            host.outHoldsImage = true;
+            host.record.inTransparencyMask = 1;
+            host.record.outTransparencyMask = writableAlpha ? 1 : 0;
+            const int alphaPlane = m.planes - 1;
+            // Columns 0..69 transparent (a whole tile and part of the next), the rest opaque
+            // except every third pixel.
+            auto transparentAt = [](int x, int y) { return x < 70 || (x + y) % 3 == 0; };
+            std::uint32_t seed = 7;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int p = 0; p < m.planes; ++p) {
+                        const std::uint32_t r = (seed = seed * 1664525u + 1013904223u) >> 8;
+                        const bool a = p == alphaPlane;
+                        const bool clear = a && transparentAt(x, y);
+                        if (m.bytes == 1) *host.at(x, y, p) = clear ? 0 : a ? 255 : static_cast<unsigned char>(1 + r % 254);
+                        if (m.bytes == 2) { const std::uint16_t v = clear ? 0 : a ? 32768 : static_cast<std::uint16_t>(1 + r % 32767); std::memcpy(host.at(x, y, p), &v, 2); }
+                        if (m.bytes == 4) { const float v = clear ? 0.0f : a ? 1.0f : float(1 + r % 65534) / 65535.0f; std::memcpy(host.at(x, y, p), &v, 4); }
+                    }
+            const std::vector<unsigned char> original = host.image;
+            DS::PixelPlane plane;
+            ASSERT_TRUE(Nemro::Host::Host2DataStorage(plane, Nemro::Host::documentBounds(), false));
+            // What the composite gives: no colour under alpha 0 (the first colour channel
+            // cleared everywhere there), and one opaque pixel painted.
+            const DS::Channel first = DS::Channel(Nemro::Host::getPixelFormat(false).entry(0).channel);
+            DS::DataChannel* colour = plane.channelReadWrite(first);
+            const int bytes = DS::channelTypeSize(colour->type());
+            std::vector<unsigned char> samples(std::size_t(w) * h * bytes);
+            DS::getData(*colour, colour->bounds(), samples.data(), unsigned(w * bytes));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (transparentAt(x, y) || (x == 100 && y == 10))
+                        std::memset(&samples[(std::size_t(y) * w + x) * bytes], 0, std::size_t(bytes));
+            DS::setData(*colour, colour->bounds(), samples.data(), unsigned(w * bytes));
+            ASSERT_TRUE(Nemro::Host::DataStorage2Host(plane, Nemro::Host::documentBounds(), true));
+            localAdvanceState(); // the host takes over the last output block
+            long wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int p = 0; p < m.planes; ++p) {
+                        const std::size_t i = std::size_t(m.bytes) * (p + m.planes * (x + std::size_t(w) * y));
+                        const bool painted = p == 0 && x == 100 && y == 10;
+                        const bool cleared = p == 0 && transparentAt(x, y) && !writableAlpha;
+                        const bool expectOriginal = !painted && !cleared;
+                        const bool same = std::memcmp(&host.image[i], &original[i], std::size_t(m.bytes)) == 0;
+                        wrong += same != expectOriginal;
+                    }
+            EXPECT_EQ(wrong, 0);
+            host.record.outRect = PI::Rect{};
+            host.heldOut = PI::Rect{};
+            ASSERT_TRUE(Nemro::Host::DataStorage2Host(plane, Nemro::Host::documentBounds()));
+            localAdvanceState();
+            long kept = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    kept += transparentAt(x, y) && std::memcmp(host.at(x, y, 0), &original[std::size_t(m.bytes) * m.planes * (x + std::size_t(w) * y)], std::size_t(m.bytes)) == 0;
+            EXPECT_EQ(kept, 0) << "written plainly, every colour sample is the plane's";
+            host.record.outRect = PI::Rect{};
+            host.heldOut = PI::Rect{};
         }
 }
 

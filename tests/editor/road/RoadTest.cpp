@@ -85,8 +85,11 @@ unsigned expectedSample(unsigned v, int bits, bool invert)
 {
     if (bits == 8)
         return invert ? 255 - v : v;
+    // The host's range holds half the 16-bit values: a sample that comes back as it was read is
+    // written as stored, a changed one as the host's value in the file's range.
     const unsigned h = toHost16(v);
-    return fromHost16(invert ? 32768 - h : h);
+    const unsigned back = invert ? 32768 - h : h;
+    return back == h ? v : fromHost16(back);
 }
 
 bool writeTiff(const std::string& path, const Mode& m, const Image& im)

@@ -1,0 +1,128 @@
+#include "PngFile.h"
+
+#include "HostImage.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace Nemro::HostApp {
+
+namespace {
+
+// One filter for every row: choosing per row tries all five on each, which costs more than
+// the deflate itself at a fast level; Up suits photographs and scans as well as any.
+constexpr int RowFilter = PNG_FILTER_UP;
+constexpr int RowsBetweenChecks = 16;
+
+struct PngState {
+    const HostImage* image;
+    std::vector<png_byte>* row;
+    const std::function<bool(bool)>* proceed;
+    bool stopped;
+    char message[200];
+};
+
+void onError(png_structp png, png_const_charp text)
+{
+    auto* state = static_cast<PngState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", text ? text : "PNG error");
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// The image's row y in PNG order: samples big-endian, 16-bit ones from the host range.
+void packRow(const HostImage& image, int y, png_byte* out)
+{
+    const int planes = image.planes();
+    const std::int64_t count = std::int64_t(image.width) * planes;
+    if (image.bits == 8) {
+        const std::uint8_t* in = image.data.data() + std::size_t(y) * std::size_t(image.rowBytes());
+        std::copy(in, in + count, out);
+        return;
+    }
+    const std::size_t first = std::size_t(y) * std::size_t(count);
+    for (std::int64_t i = 0; i < count; ++i) {
+        const unsigned v = fileSample16(image, first + std::size_t(i), int(i % planes));
+        out[i * 2] = static_cast<png_byte>(v >> 8);
+        out[i * 2 + 1] = static_cast<png_byte>(v & 255);
+    }
+}
+
+// Only plain data lives here: the error path jumps back to setjmp.
+bool encode(png_structp png, png_infop info, PngState& state, int colorType, int level)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const HostImage& image = *state.image;
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.bits, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilter);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        if (y % RowsBetweenChecks == 0 && *state.proceed && !(*state.proceed)(false)) {
+            state.stopped = true;
+            return false;
+        }
+        packRow(image, y, state.row->data());
+        png_write_row(png, state.row->data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+bool isGrayAlphaPng(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    char head[26] = {};
+    if (!f.read(head, sizeof head))
+        return false;
+    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    return std::string(head, 8) == std::string(signature, 8) && std::string(head + 12, 4) == "IHDR" &&
+           head[25] == 4;
+}
+
+bool writePng(const std::string& path, const HostImage& image, int level, const std::function<bool(bool)>& proceed,
+              std::string& error)
+{
+    if (image.width <= 0 || image.height <= 0 || (image.bits != 8 && image.bits != 16) ||
+        image.model == ColorModel::CMYK ||
+        image.data.size() != std::size_t(image.rowBytes()) * std::size_t(image.height)) {
+        error = "cannot write the image";
+        return false;
+    }
+    const int colorType = image.model == ColorModel::Gray ? (image.alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
+                                                          : (image.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot write the image";
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(image.rowBytes()));
+    PngState state{&image, &row, &proceed, false, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &onError, &onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok) {
+        png_init_io(png, file);
+        ok = encode(png, info, state, colorType, std::clamp(level, 0, 9));
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    ok = std::fflush(file) == 0 && ok && !std::ferror(file);
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        error = state.stopped ? "interrupted" : state.message[0] ? std::string("cannot write the image: ") + state.message
+                                                                 : "cannot write the image";
+    return ok;
+}
+
+} // namespace Nemro::HostApp

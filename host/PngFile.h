@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Nemro::HostApp {
+
+struct HostImage;
+
+// True when path is a PNG file of colour type 4 (gray with alpha), which the toolkit reads as
+// colour.
+bool isGrayAlphaPng(const std::string& path);
+
+// Writes image (gray, gray with alpha, RGB or RGBA; 8 or 16 bits, the latter from the host
+// range) as a PNG file at the given deflate level, row by row. proceed, when set, is asked
+// (with false) every few rows; false ends the write. False with error on failure (the file is then
+// incomplete: the caller removes it).
+bool writePng(const std::string& path, const HostImage& image, int level, const std::function<bool(bool)>& proceed,
+              std::string& error);
+
+} // namespace Nemro::HostApp
