@@ -15,12 +15,15 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/DataNode.h"
+#include "document/fileformat/TagTables.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -59,6 +62,39 @@ public:
     void SetGPSDescription(PDataNode node);
     void SetNemroDescription(PDataNode node);
 
+    // ---- writing -----------------------------------------------------------------------
+    //
+    // A container is written as one directory block: the entry count, the entries in ascending
+    // tag order, the next-directory word, then the data area with the values that do not fit
+    // an entry, the thumbnail's JPEG stream and the blocks of the sub-directories ("EXIF",
+    // "GPS", "Interoperability", "SubIFD<n>"), each starting on an even offset. Offsets count
+    // from position 0 of the stream written to; `relocations` receives the position of every
+    // offset word so that a caller can move the block.
+
+    // An entry node (name, "Id", "Type", "Length", values) from a value node by the table row
+    // of its name; false when no row has the name or the row's type mask is not written.
+    // ASCII values end with their zero byte; text that Latin-1 cannot hold is written as UTF-8.
+    static bool ValueToTag(const PDataNode& source, PDataNode target, const TAG* table, unsigned rows);
+    // Appends one 12-byte entry to `directory` (its values to `data` when they do not fit);
+    // returns the directory position of the offset word, 0 when the values stand in the entry.
+    static unsigned WriteTag(PDataNode entry, BaseReadWrite& directory, BaseReadWrite& data);
+    // Appends the pointer entry of a written sub-directory and the block itself.
+    static unsigned WriteIfdTag(const QByteArray& name, BaseReadWrite& sub, const std::vector<unsigned>& subRelocations,
+                                BaseReadWrite& directory, BaseReadWrite& data, std::vector<unsigned>& dataRelocations);
+    // Writes the container at the end of `out`; the number of entries written (0: nothing).
+    static unsigned SaveTiffIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsigned>& relocations,
+                                unsigned& nextLink);
+    // The same, also telling where the strip or tile offsets and byte counts stand in `out`.
+    static unsigned SaveTiffIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsigned>& relocations,
+                                unsigned& nextLink, unsigned& offsetsPosition, unsigned& countsPosition);
+
+    // The APP1 payload of a JPEG Exif marker ("Exif", two zero bytes, a big-endian TIFF structure
+    // of the first image directory and, when given, the second one with its thumbnail). When the
+    // whole would not fit a marker segment the thumbnail directory goes first, then the GPS and
+    // EXIF directories; what was left out is named in `dropped`. Empty when even the bare first
+    // directory does not fit or holds nothing.
+    static QByteArray MakeExifBlock(const PContainerNode& ifd0, const PContainerNode& ifd1, QStringList* dropped);
+
     // The message of the last error a directory reader caught; empty when none.
     const QString& LastError() const { return m_lastError; }
 
@@ -69,6 +105,17 @@ private:
     int m_depth = 0;
     QString m_lastError;
 };
+
+// A value as numerator and denominator of a TIFF RATIONAL or SRATIONAL: within a millionth of
+// the value relative to its size; values beyond the 32-bit range saturate, NaN gives 0/1.
+struct Rational {
+    int32_t numerator;
+    int32_t denominator;
+};
+Rational FloatToRational(double value);
+
+// Byte i of the node's first value as a signed character; 0 beyond its end.
+signed char GetCharValue(const PDataNode& node, int i);
 
 // The name of a tag without a name of its own: "Unknown (" + the text of "Id" + ")".
 QByteArray UnknownTagName(const PDataNode& node);

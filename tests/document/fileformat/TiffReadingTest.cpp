@@ -56,7 +56,9 @@ Read readTree(const QByteArray& bytes)
     FF::TagsFileStruct tiff(&buffer, 0x4949);
     FF::PContainerNode root("root");
     const bool ok = tiff.ReadMetaData(root);
-    if (ok) EXPECT_EQ(buffer.pos(), 8) << "the readers put the stream back";
+    if (ok) {
+        EXPECT_EQ(buffer.pos(), 8) << "the readers put the stream back";
+    }
     return {ok, root, tiff.LastError()};
 }
 
@@ -369,7 +371,9 @@ void expectAsDumped(const QString& path)
             const FF::PDataNode node = ifd.GetDataNode("Id", QVariant(t.tag));
             ASSERT_FALSE(node.Name().isEmpty()) << path.toStdString() << " dir " << d << " tag " << t.tag;
             EXPECT_EQ(node.GetAttribute("Length").toUInt(), t.count) << t.tag;
-            if (node.GetAttribute("Type").toInt() != 14) EXPECT_EQ(node.GetAttribute("Type").toInt(), t.type) << t.tag;
+            if (node.GetAttribute("Type").toInt() != 14) {
+                EXPECT_EQ(node.GetAttribute("Type").toInt(), t.type) << t.tag;
+            }
             // Whole numbers compare value by value.
             if (t.type == 3 || t.type == 4) {
                 const QStringList dumped = t.values.split(' ', Qt::SkipEmptyParts);
