@@ -375,9 +375,14 @@ bool TagsFileStruct::ParseXMP(PContainerNode root, const QByteArray& packet)
     return true;
 }
 
-bool TagsFileStruct::ParseIPTC(PContainerNode, const QByteArray&)
+bool TagsFileStruct::ParseIPTC(PContainerNode root, const QByteArray& block)
 {
-    // The IPTC-IIM datasets are not taken apart yet; the block is left out of the tree.
+    // A damaged IPTC block costs its own datasets, not the rest of the directory.
+    try {
+        return ParseIPTCBlock(root, block);
+    } catch (const FileFormatError& e) {
+        caught(e.Message());
+    }
     return true;
 }
 

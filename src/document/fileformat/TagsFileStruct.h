@@ -56,6 +56,20 @@ public:
     bool ParseXMP(PContainerNode root, const QByteArray& packet);
     bool ParseIPTC(PContainerNode root, const QByteArray& block);
 
+    // ---- IPTC-IIM ------------------------------------------------------------------------
+    //
+    // Datasets of records 1 and 2 become the value nodes of "IPTC" ("Id" = record x 65536 +
+    // dataset, one value per occurrence); text is UTF-8 when dataset 1:90 designates it, else
+    // ISO-8859-1. Dates are dates, times are times of day (a time with a zone other than +0000
+    // keeps its text, zone included). Throws "Read error!" for a dataset cut off by the block's
+    // end and "Damaged file!" for an extended length field of 0 or more than 4 octets.
+    static bool ParseIPTCBlock(PContainerNode container, const QByteArray& block);
+    static void SetIPTCDescription(PDataNode node);
+    // The block of the document's section "IPTC"; empty when there is nothing to write. Values
+    // of 32768 octets or more take the extended length form; text that ISO-8859-1 cannot hold
+    // makes the whole block UTF-8 (with its 1:90 designation).
+    static QByteArray WriteIPTC(const shared_ptr<MetaData>& metadata);
+
     // Reads the 12-byte entry at the stream position into the node; throws FileFormatError.
     void GetTiffTag(PDataNode node, int base);
 
@@ -116,6 +130,10 @@ Rational FloatToRational(double value);
 
 // Byte i of the node's first value as a signed character; 0 beyond its end.
 signed char GetCharValue(const PDataNode& node, int i);
+
+// record x 65536 + dataset of an IPTC name (exact bytes); false for other names and for
+// "CodeCharacterSet", which is written by its own step.
+bool GetIPTCId(const MetaDataSection::Entry& entry, unsigned int& id);
 
 // The name of a tag without a name of its own: "Unknown (" + the text of "Id" + ")".
 QByteArray UnknownTagName(const PDataNode& node);

@@ -429,6 +429,16 @@ QByteArray smallTiff(unsigned short order)
     ifd0.AddNode(FF::PDataNode("ResolutionUnit", 2));
     ifd0.AddNode(FF::PDataNode("StripOffsets", 0));
     ifd0.AddNode(FF::PDataNode("StripByteCounts", 0));
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData);
+    meta->rwGetSection("IPTC")->SetValue("Keywords", QVariantList{QStringLiteral("first"), QStringLiteral("second")});
+    meta->rwGetSection("IPTC")->SetValue("City", QString::fromUtf8("Zürich"));
+    ifd0.AddNode(FF::PDataNode("IPTCNAA", FF::TagsFileStruct::WriteIPTC(meta)));
+    ifd0.AddNode(FF::PDataNode("XMLPacket",
+                               QByteArray("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                                          "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                                          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                                          "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>A title</rdf:li></rdf:Alt>"
+                                          "</dc:title></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")));
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     FF::TagsFileStruct out(&buffer, order);
@@ -485,6 +495,9 @@ TEST(TiffOutsideReaders, TiffdumpTiffinfoAndExiftoolReadWhatWasWritten)
         EXPECT_EQ(tags.value("GPS:GPSVersionID").toString(), "2 3 0 0");
         EXPECT_DOUBLE_EQ(tags.value("GPS:GPSLatitude").toDouble(), 12.5);
         EXPECT_DOUBLE_EQ(tags.value("GPS:GPSAltitude").toDouble(), 100.0);
+        EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"first", "second"}));
+        EXPECT_EQ(tags.value("IPTC:City").toString(), QString::fromUtf8("Zürich"));
+        EXPECT_EQ(tags.value("XMP-dc:Title").toString(), "A title");
         // exiftool's validation finds nothing wrong with the structure: no entries out of order,
         // no odd offsets, nothing damaged (what it misses is content the sample leaves out).
         const QByteArray checked = runOut("exiftool", {"-validate", "-warning", "-a", path});
