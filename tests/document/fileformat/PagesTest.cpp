@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFormats.h"
+#include "document/fileformat/MountWatcher.h"
 #include "document/fileformat/SaveOptionPages.h"
 
 using namespace Nemro::FormatTest;
@@ -25,7 +26,7 @@ Page* pageOf(FF::FileSaveOptionsBase& options)
     auto* page = qobject_cast<Page*>(options.page.data());
     if (page) {
         page->show();
-        QTest::qWaitForWindowExposed(page);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
     }
     return page;
 }
@@ -225,4 +226,55 @@ TEST_F(OptionPages, APageWithoutParentGoesWithItsOptions)
     }
     EXPECT_FALSE(adopted.isNull());
     delete adopted.data();
+}
+
+TEST_F(OptionPages, MetaMethodsInTheirOrder)
+{
+    FF::FileSaveOptionsPNG png(&format, DS::ColorSpaceRGB, DS::TypeUInt8, {}, {}, true);
+    QWidget* page = png.page.data();
+    const QMetaObject* meta = page->metaObject();
+    EXPECT_STREQ(meta->className(), "Nemro::Document::FileFormat::SaveOptionsPNG");
+    const int first = meta->methodOffset();
+    const char* const expected[] = {"Attention(int)", "on_chAlpha_clicked(bool)", "on_chProfile_clicked(bool)",
+                                    "on_chInterlaced_clicked(bool)", "on_chResolution_clicked(bool)",
+                                    "on_spinBoxCompr_valueChanged(int)"};
+    ASSERT_EQ(meta->methodCount() - first, 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(meta->method(first + i).methodSignature(), QByteArray(expected[i]));
+    ASSERT_TRUE(meta->method(first + 5).invoke(page, Qt::DirectConnection, Q_ARG(int, 4)));
+    EXPECT_EQ(png.compression, 4u);
+    QSignalSpy attention(page, SIGNAL(Attention(int)));
+    ASSERT_TRUE(meta->method(first).invoke(page, Qt::DirectConnection, Q_ARG(int, 77)));
+    ASSERT_EQ(attention.count(), 1);
+    EXPECT_EQ(attention[0][0].toInt(), 77);
+
+    FF::FileSaveOptionsTiff tiff(&format, DS::ColorSpaceRGB, DS::TypeUInt8, SizeT<int>(10, 10),
+                                 FF::BaseCaps(FF::CapAlpha), {}, true);
+    const QMetaObject* tiffMeta = tiff.page->metaObject();
+    EXPECT_EQ(tiffMeta->methodCount() - tiffMeta->methodOffset(), 14);
+    EXPECT_EQ(tiffMeta->method(tiffMeta->methodOffset() + 11).methodSignature(), "OnDivisionChanged(bool)");
+    auto* tiffPage = pageOf<FF::SaveOptionsTiff>(tiff);
+    QSignalSpy tiffAttention(tiffPage, &FF::SaveOptionsTiff::Attention);
+    click(tiffPage->form()->chAlpha);
+    click(tiffPage->form()->chAlpha);
+    ASSERT_EQ(tiffAttention.count(), 2);
+    EXPECT_TRUE(tiffAttention[0][0].toInt() & FF::LostAlpha);
+    EXPECT_FALSE(tiffAttention[1][0].toInt() & FF::LostAlpha);
+
+    FF::FileSaveOptionsBMP bmp(&format, DS::ColorSpaceRGB, DS::TypeUInt8, FF::BaseCaps(FF::CapProfile), {}, true);
+    QSignalSpy bmpAttention(bmp.page.data(), SIGNAL(Attention(int)));
+    QMetaObject::invokeMethod(bmp.page.data(), "on_chProfile_clicked", Q_ARG(bool, false));
+    EXPECT_EQ(bmpAttention.count(), 0);
+    EXPECT_FALSE(bmp.used.testFlag(FF::CapProfile));
+}
+
+TEST_F(OptionPages, MountWatcherAnnouncesVolumes)
+{
+    FF::MountWatcher watcher;
+    QSignalSpy mounted(&watcher, &FF::MountWatcher::volumeMounted);
+    QSignalSpy unmounted(&watcher, &FF::MountWatcher::volumeUnmounted);
+    watcher.notifyMounted("/media/card");
+    watcher.notifyUnmounted();
+    ASSERT_EQ(mounted.count(), 1);
+    EXPECT_EQ(mounted[0][0].toString(), "/media/card");
+    EXPECT_EQ(unmounted.count(), 1);
 }
