@@ -14,7 +14,9 @@
 // count whose values would run past the end of the stream is refused before anything is read.
 #pragma once
 
+#include <list>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -109,6 +111,27 @@ public:
     // directory does not fit or holds nothing.
     static QByteArray MakeExifBlock(const PContainerNode& ifd0, const PContainerNode& ifd1, QStringList* dropped);
 
+    // ---- the images of the file ----------------------------------------------------------
+
+    struct ImageData_t {
+        uint32_t pageNumber = 0;
+        QByteArray path;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint32_t compression = 0;
+        // 1 reduced copy, 2 page or full-size image, 4 mask, 8 no size; 0 while undecided.
+        uint32_t subfileType = 0;
+        uint32_t offset = 0;
+    };
+    // The images a tree read from this stream describes, the main image first: pages and
+    // full-size images by page number and size, then reduced copies, then images without size.
+    std::list<ImageData_t> GetImageDataList(PContainerNode root);
+    std::list<QByteArray> GetListOfImages(PContainerNode root, unsigned mask);
+    std::list<std::pair<int32_t, int32_t>> GetSizesOfImages(PContainerNode root, unsigned mask);
+    // Width and height from the frame header of the JPEG stream at `offset`; throws
+    // FileFormatError when there is none.
+    std::pair<uint32_t, uint32_t> ReadJpegSize(unsigned long long offset);
+
     // The message of the last error a directory reader caught; empty when none.
     const QString& LastError() const { return m_lastError; }
 
@@ -130,6 +153,13 @@ Rational FloatToRational(double value);
 
 // Byte i of the node's first value as a signed character; 0 beyond its end.
 signed char GetCharValue(const PDataNode& node, int i);
+
+// The order of the image list: a goes before b. A strict weak ordering: images by kind (pages
+// and full-size images, reduced copies, images without size, anything else), pages by page
+// number, then the larger area (64-bit) first.
+struct Greater {
+    bool operator()(const TagsFileStruct::ImageData_t& a, const TagsFileStruct::ImageData_t& b) const;
+};
 
 // record x 65536 + dataset of an IPTC name (exact bytes); false for other names and for
 // "CodeCharacterSet", which is written by its own step.
