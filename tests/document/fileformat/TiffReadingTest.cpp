@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/fileformat/TagNames.h"
 #include "document/fileformat/TagsFileStruct.h"
 
 namespace FF = Nemro::Document::FileFormat;
@@ -438,4 +439,50 @@ TEST(TiffOutsideFiles, ExifAndGpsWrittenByExiftool)
     EXPECT_EQ(gps.GetDataNode("GPSLatitudeRef").GetValue(0).toByteArray(), QByteArray("N\0", 2));
     EXPECT_DOUBLE_EQ(gps.GetDataNode("GPSAltitude").GetValue(0).toDouble(), 100.0);
     EXPECT_TRUE(root.FindContainer("XMP").GetDataNode("XMLPacket").GetValue(0).toByteArray().contains("A title"));
+}
+
+TEST(TiffDescriptions, NamesByDirectoryKind)
+{
+    FF::TagsFileStruct tiff(nullptr, 0x4949);
+    auto named = [](uint32_t id, auto describe) {
+        FF::PDataNode node("", QByteArray("Editor\0", 7));
+        node.SetAttribute("Id", int(id));
+        describe(node);
+        return node;
+    };
+    auto general = [&](FF::PDataNode n) { tiff.SetDescription(n); };
+    auto gps = [&](FF::PDataNode n) { tiff.SetGPSDescription(n); };
+    auto own = [&](FF::PDataNode n) { tiff.SetNemroDescription(n); };
+    auto maker = [&](FF::PDataNode n) { tiff.SetMakerNoteDescription(n); };
+    struct Case {
+        uint32_t id;
+        int kind;  // 0 general, 1 GPS, 2 private, 3 maker note
+        const char* name;
+    };
+    const Case cases[] = {{0, 0, "Unknown (0)"},          {1, 0, "InteroperabilityIndex"},
+                          {2, 0, "InteroperabilityVersion"}, {516, 0, "Unknown (516)"},
+                          {267, 0, "Unknown (267)"},      {34665, 0, "Exif IFD Pointer"},
+                          {37387, 0, "FlashEnergy"},      {41483, 0, "FlashEnergy"},
+                          {50832, 0, "AsShotPreprofileMatrix"}, {50834, 0, "CurrentPreProfileMatrix"},
+                          {34019, 0, "IT8RasterPading"},  {51071, 0, "NemroPrivateDirectory"},
+                          {1, 1, "GPSLatitudeRef"},       {2, 1, "GPSLatitude"},
+                          {31, 1, "GPSHPositioningError"}, {32, 1, "Unknown (32)"},
+                          {256, 1, "Unknown (256)"},      {0xF003, 2, "LayerId"},
+                          {0xF02A, 2, "ArtisticTextureBump"}, {0xF010, 2, "Unknown (61456)"},
+                          {256, 2, "ImageWidth"},         {1, 3, "Unknown (1)"}};
+    for (const Case& c : cases) {
+        FF::PDataNode n = c.kind == 0   ? named(c.id, general)
+                          : c.kind == 1 ? named(c.id, gps)
+                          : c.kind == 2 ? named(c.id, own)
+                                        : named(c.id, maker);
+        EXPECT_EQ(n.Name(), QByteArray(c.name)) << c.id << " kind " << c.kind;
+    }
+    EXPECT_EQ(FF::TagNameCount(), 343);
+    // Text tags become strings, other ASCII tags keep their bytes.
+    EXPECT_EQ(named(305, general).GetValue(0), QVariant(QStringLiteral("Editor")));
+    EXPECT_EQ(named(271, general).GetValue(0).toByteArray().size(), 7);
+    // The private table's names are the names the writer looks up.
+    int count = 0;
+    const FF::TAG* table = FF::PrivateIFDTable(&count);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(named(table[i].tag, own).Name(), QByteArray(table[i].name));
 }
