@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QSettings>
+#include <QPointer>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +231,20 @@ TEST_F(SaveOptions, TiffWritesAllTwelveKeysAndNeverReadsTheDerivedOnes)
     sorted.sort();
     EXPECT_EQ(written, sorted);
     EXPECT_EQ(store().value("FileOptions/Tiff/Division").toInt(), 0);
+}
+
+TEST_F(SaveOptions, APageDroppedOnAWorkerThreadIsDeletedOnTheInterfaceThread)
+{
+    FF::SaveOptionsPtr options(new FF::FileSaveOptionsPNG(&format, DS::ColorSpaceRGB, DS::TypeUInt8, {}, {}, true));
+    QPointer<QWidget> page = options->page;
+    ASSERT_TRUE(page);
+    QThread* worker = QThread::create([held = std::move(options)]() mutable { held = FF::SaveOptionsPtr(); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_FALSE(page.isNull());  // not touched by the worker
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store().contains("FileOptions/PNG/Compression"));
 }
