@@ -15,6 +15,9 @@ namespace Nemro::Document::FileFormat {
 
 namespace {
 
+// The largest value one entry may hold in memory (a byte array's limit, with room to spare).
+constexpr uint64_t kMaxValueBytes = 0x7FFF0000u;
+
 uint32_t firstValue(const PDataNode& node)
 {
     return node.Count() > 0 ? node.GetValue(0).toUInt() : 0u;
@@ -207,7 +210,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                 }
                 const long long size = Size();
                 if (jpegOffset > base && jpegLength != 0 && size > 0 && jpegOffset < size &&
-                    jpegLength <= uint64_t(size) - jpegOffset) {
+                    jpegLength <= uint64_t(size) - jpegOffset && jpegLength <= kMaxValueBytes) {
                     QByteArray bytes(int(jpegLength), Qt::Uninitialized);
                     unsigned long long at = jpegOffset;
                     if (ReadBuffer(reinterpret_cast<unsigned char*>(bytes.data()), jpegLength, at) ==
@@ -432,7 +435,7 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         const uint64_t at = uint64_t(offset) + uint64_t(uint32_t(base));
         const long long streamSize = Size();
         // Refused before anything is taken: the values must lie inside the stream.
-        if (streamSize < 0 || at > uint64_t(streamSize) || bytes > uint64_t(streamSize) - at) {
+        if (streamSize < 0 || at > uint64_t(streamSize) || bytes > uint64_t(streamSize) - at || bytes > kMaxValueBytes) {
             throw FileFormatError(FormatText(isByteType(type) ? "Bad TIFF tag!" : "Read error!"));
         }
         data.resize(int(bytes));
