@@ -172,6 +172,21 @@ void swatchesFiles()
     write("fuzz_swatches", "swatch-index.bin", Nemro::GUI::encodeSwatchIndex(66));
 }
 
+void tiffStructures()
+{
+    // Small TIFF structures built byte by byte: image directory, EXIF with Interoperability and
+    // GPS (little-endian); sub-directories, XMP and the private directory (big-endian).
+    write("fuzz_tiff_directories", "little-endian.tif",
+          QByteArray::fromHex("49492a000800000006000001040001000000050000000101030001000000030000000e0102000c0000005e0000001a01"
+                                     "0500010000005600000069870400010000006a000000258804000100000088000000000000002c010000010000006465"
+                                     "736372697074696f6e0002009a820500010000005600000005a0040001000000a6000000000000000200000001000400"
+                                     "00000203000001000200020000004e00000000000000010001000200040000005239380000000000"));
+    write("fuzz_tiff_directories", "big-endian.tif",
+          QByteArray::fromHex("4d4d002a000000080004010000040000000100000007014a0004000000020000003e02bc0001000000043c783e00c77f"
+                                     "0004000000010000006a0000000000000046000000580001010000030000000100020000000000000001010100030000"
+                                     "000100030000000000000002f00300040000000100000009f00a0005000000010000006a00000000"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -187,5 +202,6 @@ int main(int argc, char** argv)
     hostRequests();
     settingsFiles();
     swatchesFiles();
+    tiffStructures();
     return 0;
 }

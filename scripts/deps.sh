@@ -9,7 +9,7 @@ PACKAGES=(
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
   libxcb1-dev
   zlib1g-dev libpng-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick libtiff-tools libimage-exiftool-perl
   libxml2-utils xclip qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
   fonts-dejavu-core

@@ -1,0 +1,41 @@
+// The one exception of all format code, and the guard that every public format operation puts
+// around its body: the message of a FileFormatError becomes the format's last error, any other
+// exception becomes "Unknown exception", both are logged and the operation answers false.
+#pragma once
+
+#include <QString>
+
+namespace Nemro::Document::FileFormat {
+
+class FileFormatError {
+public:
+    explicit FileFormatError(const QString& message) : m_message(message) {}
+    const QString& Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Translates `text` in the context "FileFormat".
+QString FormatText(const char* text);
+
+// Logs a caught FileFormatError as "<where> : exception caught <message>" and returns its message.
+QString ReportCaught(const char* where, const FileFormatError& error);
+// Logs an unknown exception as "<where> : exception caught" and returns "Unknown exception".
+QString ReportCaughtUnknown(const char* where);
+
+// Runs `body` (which returns bool); a thrown error becomes `lastError` and the result false.
+template <typename Body>
+bool GuardFormatOperation(const char* where, QString& lastError, Body&& body)
+{
+    try {
+        return body();
+    } catch (const FileFormatError& e) {
+        lastError = ReportCaught(where, e);
+    } catch (...) {
+        lastError = ReportCaughtUnknown(where);
+    }
+    return false;
+}
+
+}  // namespace Nemro::Document::FileFormat

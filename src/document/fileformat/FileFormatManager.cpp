@@ -1,0 +1,210 @@
+#include "document/fileformat/FileFormatManager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/FormatCatalogue.h"
+#include "shell/NemroApplication.h"
+
+namespace Nemro::Document::FileFormat {
+
+std::vector<QString> FilterExtensions(const QByteArray& filter)
+{
+    std::vector<QString> out;
+    const int open = filter.indexOf('(');
+    if (open < 0) return out;
+    const int close = filter.indexOf(')', open + 1);
+    if (close < 0) return out;
+    const QByteArray inner = filter.mid(open + 1, close - open - 1);
+    int star = inner.indexOf("*.");
+    while (star >= 0) {
+        const int begin = star + 2;
+        const int blank = inner.indexOf(' ', begin);
+        out.push_back(QString::fromLatin1(inner.mid(begin, blank < 0 ? -1 : blank - begin)));
+        if (blank < 0) break;
+        star = inner.indexOf("*.", star + 2);
+    }
+    return out;
+}
+
+FileFormatManager::FileFormatManager(QObject* parent) : QObject(parent)
+{
+    Init(enabledNemro(), enabledPSD(), enabledRAW(), enabledImages(), enabledHDR());
+}
+
+FileFormatManager::FileFormatManager(bool nemro, bool psd, bool raw, bool images, bool hdr, QObject* parent)
+    : QObject(parent)
+{
+    Init(nemro, psd, raw, images, hdr);
+}
+
+FileFormatManager::FileFormatManager(std::vector<FileFormatBase*> formats, QObject* parent) : QObject(parent)
+{
+    m_formats = std::move(formats);
+    m_formats.erase(std::remove(m_formats.begin(), m_formats.end(), nullptr), m_formats.end());
+    BuildCodecTable();
+    ConnectWarning();
+}
+
+FileFormatManager::~FileFormatManager()
+{
+    for (FileFormatBase* format : m_formats) delete format;
+}
+
+void FileFormatManager::Init(bool nemro, bool psd, bool raw, bool images, bool hdr)
+{
+    if (m_formats.capacity() < 20) m_formats.reserve(20);
+    const std::pair<bool, FormatGroup> groups[] = {{nemro, FormatGroup::Nemro},
+                                                   {psd, FormatGroup::PSD},
+                                                   {raw, FormatGroup::Raw},
+                                                   {images, FormatGroup::Images},
+                                                   {hdr, FormatGroup::HDR}};
+    for (const auto& [on, group] : groups) {
+        if (!on) continue;
+        for (FormatFactory make : GroupFormats(group))
+            if (FileFormatBase* format = make()) m_formats.push_back(format);
+    }
+    BuildCodecTable();
+    ConnectWarning();
+}
+
+void FileFormatManager::BuildCodecTable()
+{
+    m_codecs.clear();
+    for (FileFormatBase* format : m_formats)
+        for (const QString& extension : FilterExtensions(format->GetFilter().toLocal8Bit()))
+            m_codecs.push_back({extension, format});
+}
+
+void FileFormatManager::ConnectWarning()
+{
+    // The application object shows the message box; without it (tools, tests) nothing does.
+    auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    connect(this, &FileFormatManager::ShowWarning, app,
+            static_cast<void (NemroApplication::*)(QString, QString)>(&NemroApplication::show_dialog));
+}
+
+FileFormatBase* FileFormatManager::GetCodec(const QString& extension, eAction action, unsigned int size,
+                                            bool exact) const
+{
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < m_codecs.size(); ++i) {
+        const FileFormatBase* format = m_codecs[i].format;
+        if (action == ActionSave &&
+            (!format->GetBaseCaps().testFlag(CapSave) || format->GetMaxSaveSide() < uint32_t(size)))
+            continue;
+        candidates.push_back(i);
+    }
+    if (candidates.empty()) return nullptr;
+    const size_t none = size_t(-1);
+    size_t match = none;
+    for (size_t i : candidates)
+        if (m_codecs[i].extension.compare(extension, Qt::CaseInsensitive) == 0) match = i;
+    if (match == none) return exact ? nullptr : m_codecs[candidates.front()].format;
+
+    FileFormatBase* chosen = m_codecs[match].format;
+    for (size_t i = 0; i < m_codecs.size(); ++i) {
+        if (m_codecs[i].format == chosen) {
+            if (i != 0) std::swap(m_codecs[i], m_codecs[0]);
+            break;
+        }
+    }
+    const auto at = std::find(m_formats.begin(), m_formats.end(), chosen);
+    if (at != m_formats.end() && at != m_formats.begin()) std::iter_swap(at, m_formats.begin());
+    return chosen;
+}
+
+SaveOptionsPtr FileFormatManager::GetSaveOptions(QIODevice* device, const QString& extension,
+                                                 const DS::PixelPlane& plane, const shared_ptr<MetaData>& metadata)
+{
+    const unsigned int side = unsigned(std::max(plane.width(), plane.height()));
+    FileFormatBase* format = GetCodec(extension, ActionSave, side, true);
+    if (!format) {
+        m_lastError = FormatText("Bad File Format");
+        return SaveOptionsPtr();
+    }
+    BaseCaps caps;
+    LostFeatures lost;
+    format->CollectFeatures(plane, plane.profile(), metadata, caps, lost);
+    const DS::ColorSpace space = plane.channelSet(3).colorSpace();
+    const DS::ChannelType type = DS::ChannelType(plane.colorChannelType());
+    // A silent save shows nothing, so it needs no page (a widget, which only the interface
+    // thread may build or destroy).
+    SaveOptionsPtr options = m_silent ? format->CreateNativeSaveOptions(space, type, plane.size(), caps, lost)
+                                      : format->CreateSaveOptions(space, type, plane.size(), caps, lost);
+    if (!options) {
+        m_lastError = format->LastError().isEmpty() ? FormatText("Bad File Format") : format->LastError();
+        return SaveOptionsPtr();
+    }
+    options->device = device;
+    format->FinalizeSaveOptions(options, plane, plane.profile(), metadata);
+    return options;
+}
+
+bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const
+{
+    if (!options || !options->format) return false;
+    const FileFormatBase* format = options->format;
+    const QString target = options->fileName;
+
+    QFile temporary(target + QStringLiteral(".tmp"));
+    const bool viaFile = options->device == nullptr;
+    if (viaFile) {
+        if (target.isEmpty() || !temporary.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+            m_lastError = target.isEmpty() ? FormatText("Bad File Format") : temporary.errorString();
+            ShowSaveError();
+            return false;
+        }
+        options->device = &temporary;
+    }
+
+    format->ConvertDataToCaps(options);
+    bool written = format->Save(options, progress);
+
+    if (viaFile) {
+        options->device = nullptr;
+        if (written) {
+            temporary.flush();
+            if (temporary.error() != QFileDevice::NoError) {
+                written = false;
+                format->SetLastError(temporary.errorString());
+            }
+        }
+        temporary.close();
+    }
+    if (!written) {
+        m_lastError = format->LastError();
+        ShowSaveError();
+        return false;
+    }
+    if (viaFile) {
+        // rename() replaces the target in one step: at every moment the target name holds
+        // either the old file or the complete new one.
+        const QByteArray from = QFile::encodeName(temporary.fileName());
+        const QByteArray to = QFile::encodeName(target);
+        if (std::rename(from.constData(), to.constData()) != 0) {
+            m_lastError = QString::fromLocal8Bit(std::strerror(errno));
+            ShowSaveError();
+            return false;
+        }
+    }
+    m_lastError.clear();
+    m_lastSaved = target;
+    return true;
+}
+
+void FileFormatManager::ShowSaveError() const
+{
+    if (m_silent || QThread::currentThread() != thread()) return;
+    emit ShowWarning(FormatText("Error"), m_lastError);
+}
+
+}  // namespace Nemro::Document::FileFormat

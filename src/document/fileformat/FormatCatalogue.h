@@ -1,0 +1,19 @@
+// The format classes of each group, in registration order. A format joins by adding its
+// factory to its group's list in FormatCatalogue.cpp; the registry and the file tool take the
+// lists from here.
+#pragma once
+
+#include <vector>
+
+namespace Nemro::Document::FileFormat {
+
+class FileFormatBase;
+
+enum class FormatGroup { Nemro, PSD, Raw, Images, HDR };
+
+using FormatFactory = FileFormatBase* (*)();
+
+// The factories of one group, in the order the registry enters them.
+std::vector<FormatFactory> GroupFormats(FormatGroup group);
+
+}  // namespace Nemro::Document::FileFormat

@@ -1,0 +1,58 @@
+#include "document/fileformat/ProgressHelper.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include "document/fileformat/FileFormatError.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace DS = Nemro::DataStorage;
+
+QString FormatText(const char* text)
+{
+    return QCoreApplication::translate("FileFormat", text);
+}
+
+QString ReportCaught(const char* where, const FileFormatError& error)
+{
+    qCritical("%s : exception caught %s\n", where, error.Message().toLocal8Bit().constData());
+    return error.Message();
+}
+
+QString ReportCaughtUnknown(const char* where)
+{
+    qCritical("%s : exception caught\n", where);
+    return FormatText("Unknown exception");
+}
+
+ProgressHelper::ProgressHelper(DS::ProgressData* progress) : m_progress(progress), m_range(progress) {}
+
+void ProgressHelper::setEstimate(int steps)
+{
+    if (m_progress) m_progress->setEstimate(steps);
+}
+
+void ProgressHelper::setComplexity(double share)
+{
+    if (m_progress) m_progress->setSubRange(share);
+}
+
+void ProgressHelper::NextStep()
+{
+    if (!m_progress) return;
+    if (m_progress->isStopped()) throw FileFormatError(FormatText("Canceled by user"));
+    m_progress->done();
+}
+
+void CheckMonotone(DS::PixelPlane& plane)
+{
+    for (DS::Channel id : plane.channelSet(DS::FilterAll)) {
+        DS::DataChannel* channel = plane.channelReadWrite(id);
+        if (!channel) continue;
+        const int tiles = channel->tileCount();
+        for (int n = 0; n < tiles; ++n) channel->isTileMonotone(n);
+    }
+}
+
+}  // namespace Nemro::Document::FileFormat
