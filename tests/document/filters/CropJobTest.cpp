@@ -20,6 +20,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/layers/RasterPlacement.h"
 #include "document/layers/Selection.h"
+#include "document/layers/ShapesLayer.h"
 #include "document/layers/TextLayer.h"
 #include "document/workspace/WorkJob.h"
 #include "document/workspace/WorkSpace.h"
@@ -184,6 +185,8 @@ TEST(CropJob, PlainCropMovesEveryLayerMaskSelectionAndGuide)
         const unsigned r2 = D.raster(g, {-5, 30, 40, 90}, DS::TypeUInt8, false);
         const unsigned adj = D.add(new AdjustLayer);
         const unsigned empty = D.add(new RasterLayer);
+        const unsigned text = D.add(new TextLayer);
+        const unsigned shapes = D.add(new ShapesLayer, g);
         const unsigned sel = D.selection({0, 0, 30, 30});
         D.guides("12;40.5;", "25;");
         const shared_ptr<DocumentData> before = D.d;
@@ -229,6 +232,8 @@ TEST(CropJob, PlainCropMovesEveryLayerMaskSelectionAndGuide)
         // Layers without content and adjustments keep their offsets.
         EXPECT_EQ(after.GetLayer(adj)->Offset(), PointT<int>(0, 0));
         EXPECT_EQ(after.GetLayer(empty)->Offset(), PointT<int>(0, 0));
+        EXPECT_EQ(after.GetLayer(text)->Offset(), before->GetLayer(text)->Offset());
+        EXPECT_EQ(after.GetLayer(shapes)->Offset(), before->GetLayer(shapes)->Offset());
         const shared_ptr<MetaDataSection>& nemro = after.MetaData_GetSection("/NEMRO");
         EXPECT_EQ(nemro->GetValue("GuidelinesHorz").toString(), QStringLiteral("2;30.5;"));
         EXPECT_EQ(nemro->GetValue("GuidelinesVert").toString(), QStringLiteral("5;"));
