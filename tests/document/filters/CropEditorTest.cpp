@@ -569,3 +569,23 @@ TEST(CropEditor, PanelListsRatiosAndShield)
 }
 
 }  // namespace CropEditorTestLocal
+
+namespace CropEditorTestLocal {
+
+// A corner press level with a moved pivot has no vertical ratio: that factor keeps its start value
+// and nothing infinite reaches the frame.
+TEST(CropFrame, APressLevelWithThePivotKeepsThatFactor)
+{
+    Rig r({200, 200});
+    r.open({50, 50, 150, 150});
+    CropTransform* f = r.frame();
+    r.drag(r.at(100, 100), r.at(100, 50));  // the pivot onto the top edge
+    ASSERT_NEAR(f->handlePoints[8].y, 0, 1e-9);
+    r.drag(r.at(150, 50), r.at(170, 80), Qt::AltModifier);  // top-right corner about the pivot
+    EXPECT_TRUE(std::isfinite(f->xform.scale.x) && std::isfinite(f->xform.scale.y));
+    EXPECT_NEAR(f->xform.scale.x, 1.4, 1e-9);
+    EXPECT_EQ(f->xform.scale.y, 1.0);
+    EXPECT_TRUE(std::isfinite(f->xform.forward.m11) && std::isfinite(f->xform.forward.m32));
+}
+
+}  // namespace CropEditorTestLocal
