@@ -47,11 +47,14 @@ constexpr int kYes = 0x4000;
 constexpr int kNo = 0x10000;
 constexpr int kCancel = 0x400000;
 
+// Crop coordinates stay within +-2^30, so that sums and differences of two of them fit an int.
+constexpr double kCoordinateLimit = double(1 << 30);
+
 int roundHalfAway(double v)
 {
     const double r = std::round(v);
     if (!std::isfinite(r)) return 0;
-    return int(std::clamp(r, -2e9, 2e9));
+    return int(std::clamp(r, -kCoordinateLimit, kCoordinateLimit));
 }
 
 QString trFilters(const char* text) { return QCoreApplication::translate("DocumentFilters", text); }
@@ -369,8 +372,9 @@ void CropEditor::DoFillJobData(const void*)
     bool plain = false;
     if (unrotated && unscaled && unsheared) {
         const PointT<double> lt = jobXForm.InImageOffsetLT();
-        const int dx = int(std::clamp(std::trunc(lt.x), -1e9, 1e9)), dy = int(std::clamp(std::trunc(lt.y), -1e9, 1e9));
-        cropRect = RectT<int>(rounded.left + dx, rounded.top + dy, rounded.right + dx, rounded.bottom + dy);
+        const double dx = std::isfinite(lt.x) ? std::trunc(lt.x) : 0, dy = std::isfinite(lt.y) ? std::trunc(lt.y) : 0;
+        cropRect = RectT<int>(roundHalfAway(rounded.left + dx), roundHalfAway(rounded.top + dy),
+                              roundHalfAway(rounded.right + dx), roundHalfAway(rounded.bottom + dy));
         jobXForm.SetEmpty();
         plain = true;
     } else if (unrotated && unsheared) {

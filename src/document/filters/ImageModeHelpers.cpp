@@ -143,6 +143,10 @@ WorkSpaceChangeFlags Crop(WorkJobContext* job, WorkSpace* workSpace, const RectT
                           bool hide)
 {
     if (!workSpace || rect.right <= rect.left || rect.bottom <= rect.top) return WorkSpaceChangeFlags();
+    // Beyond +-2^30 no canvas or offset fits the rasters' limits (and negating one could overflow).
+    constexpr int limit = 1 << 30;
+    for (int v : {rect.left, rect.top, rect.right, rect.bottom})
+        if (v < -limit || v > limit) return WorkSpaceChangeFlags();
     if (!workSpace->InTransaction()) return WorkSpaceChangeFlags();
     // The history's current document is the source and stays unchanged; the working document is
     // copied privately and installed at the end.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "datastorage/pixels/DataChannel.h"
@@ -270,6 +271,8 @@ TEST(CropJob, EmptyRectangleAndZeroSizedTurnedFrameDoNothing)
     Space S(D.d);
     const DocumentData* before = S.ws.Document().get();
     EXPECT_EQ(int(S.crop({5, 5, 5, 9}, sDocXForm(), false)), 0);
+    // Coordinates no raster can reach are refused, not negated into an overflow.
+    EXPECT_EQ(int(S.crop({std::numeric_limits<int>::min(), 0, 10, 10}, sDocXForm(), false)), 0);
     sDocXForm thin = frameAt({0, 0}, {20, 20}, 30.f);
     thin.scale = PointT<double>(0.01, 1);
     thin.UpdateMatrices();
