@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTransform>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -30,6 +33,7 @@
 #include "document/scenegraph/SceneGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
+#include "datastorage/foundation/Settings.h"
 #include "gui/PopupSlider.h"
 #include "gui/WarningDlg.h"
 #include "support/DenseChannel.h"
@@ -114,10 +118,12 @@ struct Rig {
     SmartPtr<CropEditor> editor;
     int removals = 0;
 
-    explicit Rig(SizeT<int> size, bool uniform = false, int layers = 1, double zoom = 1.0)
+    explicit Rig(SizeT<int> size, bool uniform = false, int layers = 1, double zoom = 1.0,
+                 const std::function<void(shared_ptr<DocumentData>&)>& build = {})
     {
         snapshots_t s;
         s.records.push_back({makeDocument(size, uniform, layers), QString()});
+        if (build) build(s.records.back().document);
         ws.SetDocuments(s, QStringLiteral("doc"), true);
         ws.SetUndoMaxSize(20);
         window.resize(500, 400);
@@ -586,6 +592,86 @@ TEST(CropFrame, APressLevelWithThePivotKeepsThatFactor)
     EXPECT_NEAR(f->xform.scale.x, 1.4, 1e-9);
     EXPECT_EQ(f->xform.scale.y, 1.0);
     EXPECT_TRUE(std::isfinite(f->xform.forward.m11) && std::isfinite(f->xform.forward.m32));
+}
+
+}  // namespace CropEditorTestLocal
+
+namespace CropEditorTestLocal {
+
+TEST(CropEditor, TrimSelectionBringsBackTheSelectionActiveAtConnect)
+{
+    unsigned id = 0;
+    Rig r({100, 80}, false, 1, 1.0, [&](shared_ptr<DocumentData>& d) {
+        shared_ptr<Selection> s(new Selection);
+        Selection::RasterPtr raster(new DS::DataChannel(SizeT<int>(20, 10), DS::TypeUInt8));
+        raster.exclusiveData()->fillRect(RectT<int>(0, 0, 20, 10), nullptr);
+        const unsigned char full = 255;
+        raster.exclusiveData()->fillRect(RectT<int>(2, 3, 12, 8), &full);
+        s->SetRaster(raster);
+        s->SetOffset(PointT<int>(30, 40));
+        id = d->AddSelection(s, 0, InsertBelow);
+    });
+    r.ws.SetActiveSelection(id);
+    ASSERT_EQ(r.ws.ActiveSelection(), id);
+    CropEditor* e = r.open({0, 0, 50, 50});
+    EXPECT_EQ(e->activeSelectionId, id);
+    EXPECT_EQ(r.ws.ActiveSelection(), 0u);
+    auto* model = qobject_cast<QStandardItemModel*>(e->ui->cbTrimMode->model());
+    EXPECT_TRUE(model->item(2)->flags() & Qt::ItemIsEnabled);
+    e->ui->cbTrimMode->setCurrentIndex(2);
+    EXPECT_EQ(e->trimMode, CropEditor::TrimSelection);
+    EXPECT_EQ(r.ws.ActiveSelection(), id);
+    EXPECT_EQ(e->cropRect, RectT<int>(32, 43, 42, 48));
+    EXPECT_EQ(e->frame->contentRect, RectT<double>(0, 0, 10, 5));
+    // Clearing the left side keeps the trim's other edges.
+    e->ui->cbTrimLeft->setChecked(false);
+    EXPECT_EQ(e->cropRect, RectT<int>(0, 43, 42, 48));
+    // A drag of the frame makes the trim manual again.
+    r.key(Qt::Key_Down);
+    EXPECT_EQ(e->trimMode, CropEditor::TrimManual);
+    e->ui->cbTrimMode->setCurrentIndex(1);
+    EXPECT_EQ(r.ws.ActiveSelection(), 0u);
+}
+
+TEST(CropEditor, SettingsRoundTripAndHostileValuesFallBack)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("crop.ini"), QSettings::IniFormat);
+    Nemro::TSettings<QSettings> settings(&store);
+    {
+        CropEditor e(RectT<int>(0, 0, 4, 4), CropEditor::TrimTopLeftColor);
+        e.cropMode = 1;
+        e.trimSides = 5;
+        e.isShieldColor = false;
+        e.shieldColor = DS::ColorExchange(QColor(10, 20, 30, 51));
+        e.SaveParameters(settings, false);
+        EXPECT_FALSE(store.contains("trimMode"));
+        e.SaveParameters(settings, true);
+    }
+    {
+        CropEditor e(RectT<int>(0, 0, 4, 4), CropEditor::TrimManual);
+        e.RestoreParameters(settings, false);
+        EXPECT_EQ(e.cropMode, 1);
+        EXPECT_EQ(e.trimMode, CropEditor::TrimManual);
+        EXPECT_EQ(e.trimSides, 15);
+        EXPECT_FALSE(e.isShieldColor);
+        EXPECT_NEAR(e.shieldAlpha(), 0.2, 1e-6);
+        e.RestoreParameters(settings, true);
+        EXPECT_EQ(e.trimMode, CropEditor::TrimTopLeftColor);
+        EXPECT_EQ(e.trimSides, 5);
+    }
+    store.setValue("cropMode", 7);
+    store.setValue("trimMode", 99);
+    store.setValue("trimSides", -1);
+    store.remove("shieldColor");
+    {
+        CropEditor e(RectT<int>(0, 0, 4, 4), CropEditor::TrimManual);
+        e.RestoreParameters(settings, true);
+        EXPECT_EQ(e.cropMode, 0);
+        EXPECT_EQ(e.trimMode, CropEditor::TrimManual);
+        EXPECT_EQ(e.trimSides, 15);
+        EXPECT_NEAR(e.shieldAlpha(), 170.0 / 255.0, 1e-6);
+    }
 }
 
 }  // namespace CropEditorTestLocal
