@@ -13,7 +13,7 @@
 #include "dataview/ViewTool.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceTool.h"
-#include "document/tools/move/XFormUtils.h"
+#include "document/xform/XFormUtils.h"
 #include "platform/PluginInterface.h"
 
 #include <QMainWindow>

@@ -10,6 +10,7 @@
 #include "app/ToolPalette.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/UserCommands.h"
+#include "document/filters/CropEditor.h"
 #include "document/layers/Layer.h"
 #include "gui/Rollup.h"
 #include "gui/WarningDlg.h"
@@ -35,7 +36,21 @@
 namespace Doc = Nemro::Document;
 using Nemro::GuiTool::ToolPalette;
 
-PluginUI::CropEditorMaker PluginUI::cropEditorMaker = nullptr;
+namespace {
+
+// The crop tool's editor: the frame may not grow beyond the document, the trim controls stay
+// hidden and the crop starts manual.
+Nemro::SmartPtr<Doc::WorkSpaceFilter> makeCropEditor(const Nemro::Detail::RectT<int>& rect)
+{
+    auto* editor = new Doc::Filters::CropEditor(rect, Doc::Filters::CropEditor::TrimManual);
+    editor->restrictToImage = true;
+    editor->hideTrimControls = true;
+    return Nemro::SmartPtr<Doc::WorkSpaceFilter>(editor);
+}
+
+}  // namespace
+
+PluginUI::CropEditorMaker PluginUI::cropEditorMaker = makeCropEditor;
 PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = nullptr;
 PluginUI::TextEditorMaker PluginUI::textEditorMaker = nullptr;
 

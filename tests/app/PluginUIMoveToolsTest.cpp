@@ -97,7 +97,7 @@ TEST(PluginUIMoveTools, TheMoveToolsFreeTransformRequestReachesTheWindow)
     ASSERT_NE(move, nullptr);
     move->emitFreeTransform();
     ASSERT_EQ(g_requests.size(), 1u);
-    EXPECT_EQ(g_requests[0].flag, 1);
+    EXPECT_TRUE(g_requests[0].startDrag);
 
     // Without a transform editor the window says so (standard error here) and opens nothing.
     PluginUI::transformEditorMaker = nullptr;

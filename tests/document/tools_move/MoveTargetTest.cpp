@@ -180,7 +180,7 @@ TEST(MoveHandles, HitTestAsATableAndFreeTransformRequests)
     ASSERT_TRUE(waitFor([&] { return spy.count() == 1; }));
     const XP p = spy.at(0).at(0).value<XP>();
     EXPECT_EQ(p.target, 2);
-    EXPECT_EQ(p.flag, 1);
+    EXPECT_TRUE(p.startDrag);
 }
 
 TEST(MoveHandles, BetweenTwoHandlesTheLaterWinsAndThePivotNeedsItsOwnReach)

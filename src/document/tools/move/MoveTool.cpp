@@ -387,8 +387,8 @@ void MoveTool::UpdateContentRect()
         m_handles[5] = {(l + r) / 2, b};
         m_handles[6] = {l, b};
         m_handles[7] = {l, (t + b) / 2};
-        m_state.xf.ChangePivot(PointT<double>((l + r) / 2, (t + b) / 2));
-        m_handles[8] = m_state.xf.pivot;
+        m_state.ChangePivot(PointT<double>((l + r) / 2, (t + b) / 2));
+        m_handles[8] = m_state.pivot;
         m_lastApplied = m_pressState = m_state;
         m_decorations[0].BeginUpdate();
         m_decorations[0].UpdateArea(-1, l, t, r - 1, b - 1, false);
@@ -409,13 +409,13 @@ void MoveTool::UpdateDecorations()
     if (!frameChanged && !handlesChanged && empty) return;
     const tAffineTransform<double> V =
         m_viewport ? m_viewport->Image2Viewport(nullptr) : tAffineTransform<double>();
-    if (!empty) m_decorations[0].SetTransform(m_state.xf.forward * V);
+    if (!empty) m_decorations[0].SetTransform(m_state.forward * V);
     if (frameChanged) m_decorations[0].SetVisible(frameShown);
     if (!empty || handlesChanged) {
         for (int i = 0; i < 9; ++i) {
             GPU::Decoration& d = m_decorations[1 + i];
             if (!empty) {
-                const PointT<double> p = V.map(m_state.xf.ContentsToImage(m_handles[i]));
+                const PointT<double> p = V.map(m_state.ContentsToImage(m_handles[i]));
                 d.SetTransform(tAffineTransform<double>::translation(rha(p.x), rha(p.y)));
             }
             if (handlesChanged) d.SetVisible(handlesShown);
@@ -427,7 +427,7 @@ void MoveTool::HandlesToSnapPoints()
 {
     std::vector<PointT<double>> points;
     if (m_content[2] > m_content[0] && m_content[3] > m_content[1])
-        for (int i = 0; i < 8; ++i) points.push_back(m_state.xf.ContentsToImage(m_handles[i]));
+        for (int i = 0; i < 8; ++i) points.push_back(m_state.ContentsToImage(m_handles[i]));
     SetSnapPoints(points);
 }
 
@@ -552,7 +552,7 @@ void MoveTool::TransformModeCursor(const PointT<int>& viewPos)
         const QCursor& c = (m_mode & SidePivot) ? m_cursorPivot : (m_mode & ModeCut) ? m_cursorCut : m_cursorMove;
         setCursorId(int(m_mode), c);
     } else if (op == ModeRotate) {
-        const PointT<double> pivot = m_state.ContentsToScreen(m_state.xf.pivot);
+        const PointT<double> pivot = m_state.ContentsToScreen(m_state.pivot);
         double a = std::atan2(viewPos.y - pivot.y, viewPos.x - pivot.x) * 57.295780181884766;
         if (a < 0) a += 360;
         const int sector = int(rha(a + 22.5)) / 45;
@@ -564,9 +564,9 @@ void MoveTool::TransformModeCursor(const PointT<int>& viewPos)
         }
         setCursorId(sector * 16 + 2, m_cursorRotate);
     } else if (op == ModeScale || op == ModeSkew) {
-        const PointT<double> h0 = m_state.xf.ContentsToImage(m_handles[0]);
-        const PointT<double> h2 = m_state.xf.ContentsToImage(m_handles[2]);
-        const PointT<double> h4 = m_state.xf.ContentsToImage(m_handles[4]);
+        const PointT<double> h0 = m_state.ContentsToImage(m_handles[0]);
+        const PointT<double> h2 = m_state.ContentsToImage(m_handles[2]);
+        const PointT<double> h4 = m_state.ContentsToImage(m_handles[4]);
         const unsigned sides = m_mode & 0x3F00;
         const bool middleLR = sides == 0x1100 || sides == 0x1400;
         const bool topBottomCentre = sides == 0x0A00 || sides == 0x2200;
@@ -577,7 +577,7 @@ void MoveTool::TransformModeCursor(const PointT<int>& viewPos)
             angle = std::atan2(h4.y - h2.y, h4.x - h2.x) * 57.295780181884766 - 90;
         if (angle < 0) angle += 360;
         const int s = int(rha(angle + 22.5)) / 45;
-        const bool mirrored = (m_state.xf.scale.x < 0) != (m_state.xf.scale.y < 0);
+        const bool mirrored = (m_state.scale.x < 0) != (m_state.scale.y < 0);
         int d;
         if (op == ModeScale) {
             if (middleLR) d = 0;
@@ -612,13 +612,17 @@ bool MoveTool::InSelection(const PointT<int>& viewPos) const
 void MoveTool::emitFreeTransform()
 {
     XFormUtils::sXFromLParam p;
+    p.mode = XFormUtils::XF_None;
+    p.value = PointT<double>(0, 0);
+    p.silent = false;
+    p.startDrag = true;
+    p.shapes = nullptr;
     switch (m_target) {
     case TargetSelection: p.target = 0; break;
     case TargetLayerMask: p.target = 1; break;
     case TargetLayers: p.target = 3; break;
     default: p.target = 2; break;
     }
-    p.flag = 1;
     emit FreeTransform(p);
 }
 

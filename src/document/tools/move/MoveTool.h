@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/layers/Scriptable.h"
-#include "document/tools/move/XFormUtils.h"
+#include "document/xform/XFormUtils.h"
 #include "document/workspace/DocumentData.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include "gpu/Decoration.h"

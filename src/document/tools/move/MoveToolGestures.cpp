@@ -191,10 +191,10 @@ void MoveTool::UpdateShapeByMouse(const PointT<int>& viewPos)
 {
     const PointT<double> p0 = m_viewport->Viewport2Image(PointT<double>(m_pressPos.x, m_pressPos.y));
     const PointT<double> p1 = m_viewport->Viewport2Image(PointT<double>(viewPos.x, viewPos.y));
-    const PointT<double> base = m_pressState.xf.translation;
+    const PointT<double> base = m_pressState.translation;
     PointT<double> t(base.x + p1.x - p0.x, base.y + p1.y - p0.y);
     if (CanSnap()) {
-        sDocXForm probe = m_state.xf;
+        sDocXForm probe = m_state;
         probe.translation = t;
         probe.UpdateMatrices();
         std::vector<PointT<double>> points;
@@ -202,10 +202,10 @@ void MoveTool::UpdateShapeByMouse(const PointT<int>& viewPos)
         const PointT<double> s = SnapToGuides(points);
         t = PointT<double>(base.x + p1.x + s.x - p0.x, base.y + p1.y + s.y - p0.y);
     }
-    const PointT<double> cur = m_state.xf.translation;
+    const PointT<double> cur = m_state.translation;
     if (std::fabs(t.x - cur.x) > kTranslationEpsilon || std::fabs(t.y - cur.y) > kTranslationEpsilon) {
-        m_state.xf.translation = t;
-        m_state.xf.UpdateMatrices();
+        m_state.translation = t;
+        m_state.UpdateMatrices();
         UpdateDecorations();
     }
 }
@@ -340,8 +340,8 @@ void MoveTool::ApplyTransform(bool final)
     Document::WorkSpace* ws = rwWorkSpace();
     if (!ws || !ws->Document()) return;
     InitPressState();
-    const PointT<double> o0 = m_pressState.xf.InImageOffsetLT();
-    const PointT<double> o1 = m_state.xf.InImageOffsetLT();
+    const PointT<double> o0 = m_pressState.InImageOffsetLT();
+    const PointT<double> o1 = m_state.InImageOffsetLT();
     const PointT<int> total(rhaInt(o1.x) - rhaInt(o0.x), rhaInt(o1.y) - rhaInt(o0.y));
     const PointT<int> delta(total.x - m_appliedOffset.x, total.y - m_appliedOffset.y);
     m_appliedOffset = total;
@@ -569,9 +569,9 @@ void MoveTool::MoveWithKeys(unsigned key, Qt::KeyboardModifiers modifiers)
         m_moveKey = int(key);
         beginMoveGesture(BM_CommandMerge);
     }
-    m_state.xf.translation.x += d.x;
-    m_state.xf.translation.y += d.y;
-    m_state.xf.UpdateMatrices();
+    m_state.translation.x += d.x;
+    m_state.translation.y += d.y;
+    m_state.UpdateMatrices();
     UpdateDecorations();
 }
 

@@ -1,0 +1,124 @@
+// The crop editor on the real road, as a user crops: quorvane-host loads the plug-in, which starts
+// Quorvane under Xvfb; xdotool picks the crop tool (Alt+C), drags a crop rectangle over the whole
+// image (the tool keeps it inside the image), nudges the frame with the arrow keys, crops with
+// Return or cancels with Escape, and presses Apply. A crop of the whole image moved 10 pixels to
+// the right comes back as the image shifted 10 pixels to the left; a cancelled crop leaves the
+// image as it was.
+
+#include "HostImage.h"
+#include "PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace PluginTest;
+using Nemro::HostApp::ColorModel;
+using Nemro::HostApp::HostImage;
+
+namespace {
+
+struct CropRun {
+    int status = -1;
+    std::string output;
+    std::vector<int> results;
+};
+
+CropRun runCrop(const Sandbox& box, const QString& in, const QString& out, const char* from, const char* to,
+                const char* keys)
+{
+    const std::string log = box.file("crop.log").toStdString();
+    const std::string command =
+        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
+        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
+        "' CROP_SHOT='" + box.file("window.png").toStdString() + "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 180 bash '" XVFB_EXEC "' bash '" CROP_DRIVER "' '"
+        QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() +
+        "' '" + from + "' '" + to + "' '" + keys + "' > '" + log + "' 2>&1";
+    CropRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream f(log);
+    run.output.assign(std::istreambuf_iterator<char>(f), {});
+    const std::regex re("^result = (-?\\d+)$", std::regex::multiline);
+    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), re); it != std::sregex_iterator(); ++it)
+        run.results.push_back(std::stoi((*it)[1]));
+    return run;
+}
+
+HostImage picture()
+{
+    HostImage input;
+    input.model = ColorModel::RGB;
+    input.bits = 8;
+    input.alpha = false;
+    input.width = 160;
+    input.height = 120;
+    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            input.setSample(x, y, 0, unsigned(x));
+            input.setSample(x, y, 1, unsigned(y * 2));
+            input.setSample(x, y, 2, unsigned((x * 7 + y * 3) % 256));
+        }
+    return input;
+}
+
+}  // namespace
+
+TEST(CropRoad, ANudgedFrameOverTheWholeImageShiftsTheImage)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HostImage input = picture();
+    const QString in = box.file("in.png"), out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    std::string keys;
+    for (int i = 0; i < 10; ++i) keys += "Right ";
+    keys += "Return";
+    // The view shows the image at 100 % about the middle of the view (window x 145..305, y
+    // 280..400 with the panels of this build): a Ctrl+click on it proposes the whole image.
+    const CropRun run = runCrop(box, in, out, "225,340", "225,340", keys.c_str());
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, input.width);
+    ASSERT_EQ(output.height, input.height);
+    long differ = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x + 10 < input.width; ++x)
+            for (int p = 0; p < 3; ++p) differ += output.sample(x, y, p) != input.sample(x + 10, y, p);
+    long unchanged = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x)
+            for (int p = 0; p < 3; ++p) unchanged += output.sample(x, y, p) == input.sample(x, y, p);
+    EXPECT_EQ(differ, 0) << run.output << " unchanged " << unchanged;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
+
+TEST(CropRoad, ACancelledCropLeavesTheImage)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HostImage input = picture();
+    const QString in = box.file("in.png"), out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    // A crop rectangle dragged over part of the image, nudged and then cancelled.
+    const CropRun run = runCrop(box, in, out, "170,300", "260,380", "Right Right Right Escape");
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, input.width);
+    ASSERT_EQ(output.height, input.height);
+    EXPECT_EQ(output.data, input.data);
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
