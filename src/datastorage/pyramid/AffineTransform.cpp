@@ -30,7 +30,7 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 using DAffine = tAffineTransform<double>;
 using Nemro::Detail::PointT;
 
