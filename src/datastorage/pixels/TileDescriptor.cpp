@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datastorage/foundation/Allocation.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileMemory.h"
 
@@ -107,8 +108,6 @@ constexpr std::size_t kSlotBytes = 32;
 constexpr std::size_t kSlabBytes = std::size_t(64) << 10;
 // Slots a thread's cache hands to the pool or takes from it at once.
 constexpr int kRun = 64;
-
-std::atomic<bool> g_pooledDescriptors{true};
 
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
 
@@ -265,7 +264,7 @@ TileDescriptor* TileDescriptor::make(int elementSize)
                   "a descriptor fills one slot");
     static_assert(sizeof(FreeSlot) <= kSlotBytes, "a free slot's links fit the slot");
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
-    if (g_pooledDescriptors.load(std::memory_order_relaxed)) {
+    if (pixelPathOptions().pooledDescriptors) {
         if (void* slot = takeSlot()) {
             TileDescriptor* t;
             try {
@@ -294,13 +293,6 @@ void TileDescriptor::destroy() const noexcept
 #endif
     delete this;
 }
-
-void TileDescriptor::setPooledDescriptors(bool enabled) noexcept
-{
-    g_pooledDescriptors.store(enabled, std::memory_order_relaxed);
-}
-
-bool TileDescriptor::pooledDescriptors() noexcept { return g_pooledDescriptors.load(std::memory_order_relaxed); }
 
 int64_t TileDescriptor::descriptorSlots() noexcept
 {
