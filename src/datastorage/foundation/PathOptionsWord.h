@@ -29,7 +29,8 @@ public:
     }
 
 private:
-    std::atomic<Options> m_word{Options{}};
+    // A cache line of its own: every call reads it, and no write near it may evict it.
+    alignas(64) std::atomic<Options> m_word{Options{}};
 };
 
 }  // namespace Nemro::DataStorage

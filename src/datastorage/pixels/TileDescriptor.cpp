@@ -111,8 +111,9 @@ constexpr int kRun = 64;
 
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
 
-// The runs of free slots and the slab being carved, under one lock (taken once per run).
-struct DescriptorPool {
+// The runs of free slots and the slab being carved, under one lock (taken once per run). On
+// cache lines of its own: the threads spin on the lock's word.
+struct alignas(64) DescriptorPool {
     TileMemoryLock lock;
     FreeSlot* runs = nullptr;
     unsigned char* carve = nullptr;
