@@ -30,6 +30,7 @@
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/filters/Histogram.h"
+#include "datastorage/filters/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 
@@ -366,13 +367,17 @@ void BM_TiledBlurSmallSweep(benchmark::State& state)
         default: openCVDepth<float>(state, sigma, side); break;
         }
     } else {
-        const bool sweep = ns_cltBlur::TB_SweepEnabled();
-        const bool banded = ns_cltBlur::TB_BandedBlurEnabled();
-        ns_cltBlur::TB_SetSweep(variant >= 1);
-        ns_cltBlur::TB_SetBandedBlur(variant == 2);
+        const bool sweep = filterPathOptions().sweep;
+        const bool banded = filterPathOptions().bandedBlur;
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.sweep = variant >= 1;
+            o.bandedBlur = variant == 2;
+        });
         tiledBlurAtDepth(state, state.range(1), sigma, side);
-        ns_cltBlur::TB_SetSweep(sweep);
-        ns_cltBlur::TB_SetBandedBlur(banded);
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.sweep = sweep;
+            o.bandedBlur = banded;
+        });
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
@@ -397,13 +402,17 @@ void BM_TiledBlurSmallEarlier(benchmark::State& state)
     if (variant == 2) {
         openCVDepth<uint8_t>(state, sigma, side);
     } else {
-        const bool bytes = ns_cltBlur::TB_ByteTransposeEnabled();
-        const bool ringRows = ns_cltBlur::TB_SweepRingRowsEnabled();
-        ns_cltBlur::TB_SetByteTranspose(variant == 1);
-        ns_cltBlur::TB_SetSweepRingRows(variant == 1);
+        const bool bytes = filterPathOptions().byteTranspose;
+        const bool ringRows = filterPathOptions().sweepRingRows;
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.byteTranspose = variant == 1;
+            o.sweepRingRows = variant == 1;
+        });
         tiledBlurDepth<uint8_t>(state, sigma, side);
-        ns_cltBlur::TB_SetByteTranspose(bytes);
-        ns_cltBlur::TB_SetSweepRingRows(ringRows);
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.byteTranspose = bytes;
+            o.sweepRingRows = ringRows;
+        });
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
@@ -436,16 +445,20 @@ void BM_TiledBlurSmallRows(benchmark::State& state)
         default: openCVDepth<float>(state, sigma, side); break;
         }
     } else {
-        const bool sized = ns_cltBlur::TB_SweepRingsSized();
-        const bool bytes = ns_cltBlur::TB_SweepBytesEnabled();
-        const bool streamed = ns_cltBlur::TB_StreamedByteTiles();
-        ns_cltBlur::TB_SetSweepRingsSized(variant != 0);
-        ns_cltBlur::TB_SetSweepBytes(variant != 0);
-        ns_cltBlur::TB_SetStreamedByteTiles(variant == 1);
+        const bool sized = filterPathOptions().sweepRingsSized;
+        const bool bytes = filterPathOptions().sweepBytes;
+        const bool streamed = filterPathOptions().streamedByteTiles;
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.sweepRingsSized = variant != 0;
+            o.sweepBytes = variant != 0;
+            o.streamedByteTiles = variant == 1;
+        });
         tiledBlurAtDepth(state, depth, sigma, side);
-        ns_cltBlur::TB_SetSweepRingsSized(sized);
-        ns_cltBlur::TB_SetSweepBytes(bytes);
-        ns_cltBlur::TB_SetStreamedByteTiles(streamed);
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.sweepRingsSized = sized;
+            o.sweepBytes = bytes;
+            o.streamedByteTiles = streamed;
+        });
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
@@ -476,13 +489,15 @@ BENCHMARK(BM_TiledBlurSmallRows)->Apply([](benchmark::internal::Benchmark* b) {
 // side, variant, threads.
 void setSweepPaths(bool enabled)
 {
-    ns_cltBlur::TB_SetSweepBytesFromTiles(enabled);
-    ns_cltBlur::TB_SetLateTileRelease(enabled);
-    ns_cltBlur::TB_SetScopedReads(enabled);
-    ns_cltBlur::TB_SetLoadedTransposes(enabled);
-    ns_cltBlur::TB_SetSaturatingByteRounding(enabled);
-    ns_cltBlur::TB_SetSweepFetchAhead(enabled);
-    ns_cltBlur::TB_SetCachedFirstRows(enabled);
+    filterPathOptions.change([&](FilterPathOptions& o) {
+        o.sweepBytesFromTiles = enabled;
+        o.lateTileRelease = enabled;
+        o.scopedReads = enabled;
+        o.loadedTransposes = enabled;
+        o.saturatingByteRounding = enabled;
+        o.sweepFetchAhead = enabled;
+        o.cachedFirstRows = enabled;
+    });
 }
 
 void BM_TiledBlurSmallAround(benchmark::State& state)
@@ -543,15 +558,15 @@ void BM_SweepStrip(benchmark::State& state)
     const std::vector<bool> settled(kTiles, false);
     const std::vector<float> values(kTiles, 0.0f);
     auto sweep = std::make_unique<ns_cltBlur::TB_SweepState>();
-    const bool ringRows = ns_cltBlur::TB_SweepRingRowsEnabled();
-    ns_cltBlur::TB_SetSweepRingRows(state.range(1) != 0);
+    const bool ringRows = filterPathOptions().sweepRingRows;
+    filterPathOptions.change([&](FilterPathOptions& o) { o.sweepRingRows = state.range(1) != 0; });
     for (auto _ : state) {
         sweep->start(kRows);
         for (int k = 0; k < kTiles; ++k)
             ns_cltBlur::TB_SweepTile(ns_cltBlur::TB_Kernel::AVX512, *sweep, alg, source, block, settled, values, k);
         benchmark::DoNotOptimize(block[0]);
     }
-    ns_cltBlur::TB_SetSweepRingRows(ringRows);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.sweepRingRows = ringRows; });
     state.counters["ns_per_step"] = benchmark::Counter(double(kRows) * 4 * 3, benchmark::Counter::kIsIterationInvariantRate |
                                                                                  benchmark::Counter::kInvert);
 }
@@ -609,10 +624,10 @@ void BM_TiledBlurThreadsSweep(benchmark::State& state)
         state.SetItemsProcessed(state.iterations() * int64_t(4096) * 4096);
         return;
     }
-    const bool sweep = ns_cltBlur::TB_SweepEnabled();
-    ns_cltBlur::TB_SetSweep(state.range(2) == 1);
+    const bool sweep = filterPathOptions().sweep;
+    filterPathOptions.change([&](FilterPathOptions& o) { o.sweep = state.range(2) == 1; });
     tiledBlurAtDepth(state, 1, float(state.range(0)), 4096);
-    ns_cltBlur::TB_SetSweep(sweep);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.sweep = sweep; });
     state.SetItemsProcessed(state.iterations() * int64_t(4096) * 4096);
 }
 BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b) {
@@ -625,9 +640,9 @@ BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b)
 // Scaling at 16 and 64 Mpx on a set number of threads, with a call before the timed loop (so that
 // the destination tiles, the rings and the pool threads exist, as in a later call of the editor).
 // Variants: 0 ours as the blur runs now, 1 ours with the several-thread bands of the code before
-// (TB_SetBandPipeline(false): both axes of a band of eight working tile columns one after the
+// (FilterPathOptions::bandPipeline false: both axes of a band of eight working tile columns one after the
 // other), 2 OpenCV on as many threads, 3 ours with the pipeline's second axes as one task per band
-// (TB_SetBandSplit(false), the code before the parts). Arguments: sigma, depth, side, threads,
+// (FilterPathOptions::bandSplit false, the code before the parts). Arguments: sigma, depth, side, threads,
 // variant.
 void BM_TiledBlurScaling(benchmark::State& state)
 {
@@ -642,13 +657,17 @@ void BM_TiledBlurScaling(benchmark::State& state)
         default: openCVDepth<float>(state, sigma, side, true); break;
         }
     } else {
-        const bool pipeline = ns_cltBlur::TB_BandPipelineEnabled();
-        const bool split = ns_cltBlur::TB_BandSplitEnabled();
-        ns_cltBlur::TB_SetBandPipeline(state.range(4) != 1);
-        ns_cltBlur::TB_SetBandSplit(state.range(4) == 0);
+        const bool pipeline = filterPathOptions().bandPipeline;
+        const bool split = filterPathOptions().bandSplit;
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.bandPipeline = state.range(4) != 1;
+            o.bandSplit = state.range(4) == 0;
+        });
         tiledBlurAtDepth(state, depth, float(sigma), side, true);
-        ns_cltBlur::TB_SetBandPipeline(pipeline);
-        ns_cltBlur::TB_SetBandSplit(split);
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.bandPipeline = pipeline;
+            o.bandSplit = split;
+        });
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }

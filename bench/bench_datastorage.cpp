@@ -18,6 +18,7 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileMemory.h"
 
@@ -175,17 +176,21 @@ void copyUnaligned(benchmark::State& state, CopyForm form)
     const int type = int(state.range(0)), side = int(state.range(1)), threads = int(state.range(2));
     const DataChannel src = randomChannel(type, side);
     DataChannel dst(ISize(side, side), type);
-    DataChannel::setFastUnalignedCopies(form != CopyForm::BandRows);
-    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current || form == CopyForm::TileByTile);
-    DataChannel::setUnalignedTileRuns(form == CopyForm::Current);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.fastUnalignedCopies = form != CopyForm::BandRows;
+        o.directUnalignedTiles = form == CopyForm::Current || form == CopyForm::TileByTile;
+        o.unalignedTileRuns = form == CopyForm::Current;
+    });
     const int before = workThreadCount();
     setWorkThreadCount(threads);
     dst.copy(src, src.bounds(), IPoint(1, 1));  // warm-up: the destination's tiles become private
     for (auto _ : state) dst.copy(src, src.bounds(), IPoint(1, 1));
     setWorkThreadCount(before);
-    DataChannel::setFastUnalignedCopies(true);
-    DataChannel::setDirectUnalignedTiles(true);
-    DataChannel::setUnalignedTileRuns(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.fastUnalignedCopies = true;
+        o.directUnalignedTiles = true;
+        o.unalignedTileRuns = true;
+    });
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
 
@@ -196,8 +201,10 @@ void copyUnalignedFresh(benchmark::State& state, CopyForm form)
 {
     const int type = int(state.range(0)), side = int(state.range(1));
     const DataChannel src = randomChannel(type, side);
-    DataChannel::setDirectUnalignedTiles(form == CopyForm::Current || form == CopyForm::TileByTile);
-    DataChannel::setUnalignedTileRuns(form == CopyForm::Current);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.directUnalignedTiles = form == CopyForm::Current || form == CopyForm::TileByTile;
+        o.unalignedTileRuns = form == CopyForm::Current;
+    });
     const int before = workThreadCount();
     setWorkThreadCount(1);
     for (auto _ : state) {
@@ -207,8 +214,10 @@ void copyUnalignedFresh(benchmark::State& state, CopyForm form)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     setWorkThreadCount(before);
-    DataChannel::setDirectUnalignedTiles(true);
-    DataChannel::setUnalignedTileRuns(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.directUnalignedTiles = true;
+        o.unalignedTileRuns = true;
+    });
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
 
@@ -327,7 +336,7 @@ void BM_ChannelRelease(benchmark::State& state, bool pooled, bool pause = false)
 {
     const int side = int(state.range(0)), type = int(state.range(1));
     const int writers = int(state.range(2)), threads = int(state.range(3));
-    DataChannel::setPooledRelease(pooled);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledRelease = pooled; });
     for (auto _ : state) {
         auto* c = new DataChannel(ISize(side, side), type);
         const int bytes = c->elementSize() * TileDescriptor::Elements;
@@ -347,7 +356,7 @@ void BM_ChannelRelease(benchmark::State& state, bool pooled, bool pause = false)
         delete c;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    DataChannel::setPooledRelease(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledRelease = true; });
     state.SetItemsProcessed(state.iterations() * int64_t((side + 63) / 64) * ((side + 63) / 64));
 }
 void releaseCases(benchmark::internal::Benchmark* b)
@@ -358,27 +367,27 @@ BENCHMARK_CAPTURE(BM_ChannelRelease, pooled, true)->Apply(releaseCases);
 BENCHMARK_CAPTURE(BM_ChannelRelease, oneByOne, false)->Apply(releaseCases);
 void BM_ChannelReleaseUnbatched(benchmark::State& state)
 {
-    TileSampleFreeBatch::setEnabled(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.freeBatches = false; });
     BM_ChannelRelease(state, true);
-    TileSampleFreeBatch::setEnabled(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.freeBatches = true; });
 }
 BENCHMARK(BM_ChannelReleaseUnbatched)->Apply(releaseCases);
 // The same with every drop of 256 tiles or more on the pool, its threads awake or not (the path
 // before the drops that stay on the caller when its first tiles come quickly and the pool sleeps).
 void BM_ChannelReleaseUncosted(benchmark::State& state)
 {
-    DataChannel::setCostedDrops(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.costedDrops = false; });
     BM_ChannelRelease(state, true);
-    DataChannel::setCostedDrops(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.costedDrops = true; });
 }
 BENCHMARK(BM_ChannelReleaseUncosted)->Apply(releaseCases);
 BENCHMARK_CAPTURE(BM_ChannelRelease, pooledAfterPause, true, true)->Apply(releaseCases);
 BENCHMARK_CAPTURE(BM_ChannelRelease, oneByOneAfterPause, false, true)->Apply(releaseCases);
 void BM_ChannelReleaseUncostedAfterPause(benchmark::State& state)
 {
-    DataChannel::setCostedDrops(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.costedDrops = false; });
     BM_ChannelRelease(state, true, true);
-    DataChannel::setCostedDrops(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.costedDrops = true; });
 }
 BENCHMARK(BM_ChannelReleaseUncostedAfterPause)->Apply(releaseCases);
 // The making alone of a new all-zero channel of `side` x `side` samples of `type`, its zero tile's
@@ -386,7 +395,7 @@ BENCHMARK(BM_ChannelReleaseUncostedAfterPause)->Apply(releaseCases);
 void BM_NewZeroChannel(benchmark::State& state, bool oneStep)
 {
     const int side = int(state.range(0)), type = int(state.range(1));
-    DataChannel::setOneStepZeroFill(oneStep);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.oneStepZeroFill = oneStep; });
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto* c = new DataChannel(ISize(side, side), type);
@@ -394,7 +403,7 @@ void BM_NewZeroChannel(benchmark::State& state, bool oneStep)
         benchmark::DoNotOptimize(c);
         delete c;
     }
-    DataChannel::setOneStepZeroFill(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.oneStepZeroFill = true; });
     state.SetItemsProcessed(state.iterations() * int64_t((side + 63) / 64) * ((side + 63) / 64));
 }
 BENCHMARK_CAPTURE(BM_NewZeroChannel, oneStep, true)->ArgsProduct({{1024, 2048, 4096}, {-1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -402,37 +411,33 @@ BENCHMARK_CAPTURE(BM_NewZeroChannel, slotBySlot, false)->ArgsProduct({{1024, 204
 // The same with the tiles' descriptors from the global heap (the path before the descriptor pool).
 void BM_ChannelReleaseHeapDescriptors(benchmark::State& state)
 {
-    TileDescriptor::setPooledDescriptors(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledDescriptors = false; });
     BM_ChannelRelease(state, true);
-    TileDescriptor::setPooledDescriptors(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledDescriptors = true; });
 }
 BENCHMARK(BM_ChannelReleaseHeapDescriptors)->Apply(releaseCases);
 // With the batches' blocks sorted by address before they are linked (the path before the chains).
 void BM_ChannelReleaseSorted(benchmark::State& state)
 {
-    TileSampleArena::setChainedRelease(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.chainedRelease = false; });
     BM_ChannelRelease(state, true);
-    TileSampleArena::setChainedRelease(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.chainedRelease = true; });
 }
 BENCHMARK(BM_ChannelReleaseSorted)->Apply(releaseCases);
 // Both: the release before the descriptor pool and the chains.
 void BM_ChannelReleaseEarlier(benchmark::State& state)
 {
-    TileDescriptor::setPooledDescriptors(false);
-    TileSampleArena::setChainedRelease(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.pooledDescriptors = false;
+        o.chainedRelease = false;
+    });
     BM_ChannelRelease(state, true);
-    TileSampleArena::setChainedRelease(true);
-    TileDescriptor::setPooledDescriptors(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.chainedRelease = true;
+        o.pooledDescriptors = true;
+    });
 }
 BENCHMARK(BM_ChannelReleaseEarlier)->Apply(releaseCases);
-// With the tile memory's locks blocking on a mutex (the path before their spinning words).
-void BM_ChannelReleaseBlockingLocks(benchmark::State& state)
-{
-    ns_tileTesting::setSpinningLocks(false);
-    BM_ChannelRelease(state, true);
-    ns_tileTesting::setSpinningLocks(true);
-}
-BENCHMARK(BM_ChannelReleaseBlockingLocks)->Apply(releaseCases);
 
 BENCHMARK(BM_ConvertMemory)
     ->ArgsProduct({{-1, -2, -3, -4}, {-1, -2, -3, -4}})

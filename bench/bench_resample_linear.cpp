@@ -89,8 +89,7 @@
 // `BM_OursCachedStores`: whole 16- and 32-bit destination tiles of reductions by ordinary stores,
 // the path before their non-temporal stores; `BM_OursNoWriteFetches`: their span rows without the
 // destination rows asked for ahead; `BM_OursEarlierStores`: both, the stores before)
-// (`BM_OursBlockingLocks`: workloads 0 to 5, 10 and 11 with the tile memory's locks blocking on a
-// mutex, the path before; `BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
+// (`BM_OursKeptDestination`: workloads 0, 3, 4 and 5 writing into the same
 // destination channels on every iteration, so that no fresh tile is made and none dropped: what
 // the destination tiles' making and release cost; `BM_OursColdSource` and `BM_OpenCVColdSource`:
 // workloads 0, 3, 4, 5 and 10 with the source dropped from the caches before every iteration, untimed)
@@ -121,6 +120,7 @@
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/TileDescriptor.h"
@@ -128,6 +128,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 
@@ -292,7 +293,7 @@ void runOurs(int64_t workload, const PixelPlane& src, int to)
             else scaleData<ScaleNearest>(&dst, s, dst.bounds(), src.bounds());
         });
         benchmark::DoNotOptimize(&dsts[0]);
-        // Dropped together, as a plane's channels are (DataChannel::setGatheredDrops(false): one
+        // Dropped together, as a plane's channels are (PixelPathOptions::gatheredDrops false: one
         // after another, as their destructors drop them).
         DataChannel* const dropped[3] = {&dsts[0], &dsts[1], &dsts[2]};
         DataChannel::releaseTogether(dropped, 3);
@@ -390,6 +391,12 @@ void BM_Ours(benchmark::State& state) { runOursBench(state, false); }
 // its testing switch), switched on again after it, for before and after in the same run;
 // `coldSource` as in runOursBench.
 using PathSwitch = void (*)(bool);
+// A pixel library option as a switch: PIXEL_PATH(pooledRelease).
+#define PIXEL_PATH(field) \
+    [](bool on) { pixelPathOptions.change([on](PixelPathOptions& o) { o.field = on; }); }
+// A resampling option as a switch: PYRAMID_PATH(keptPartBuffers).
+#define PYRAMID_PATH(field) \
+    [](bool on) { pyramidPathOptions.change([on](PyramidPathOptions& o) { o.field = on; }); }
 void oursWithout(benchmark::State& state, std::initializer_list<PathSwitch> off, bool coldSource = false)
 {
     for (PathSwitch set : off) set(false);
@@ -408,20 +415,20 @@ void BM_OursSeparateCalls(benchmark::State& state)
 // after in the same run.
 void BM_OursNarrowShards(benchmark::State& state)
 {
-    oursWithout(state, {TileSampleArena::setWideShards});
+    oursWithout(state, {PIXEL_PATH(wideShards)});
 }
 
 // Ours with every call making its parts' buffers afresh (the path before their shelf).
 void BM_OursFreshBuffers(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setKeptPartBuffers});
+    oursWithout(state, {PYRAMID_PATH(keptPartBuffers)});
 }
 
 // All of the above off: the code before, for workloads 0 to 5 and 12.
 void BM_OursBefore(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setKeptPartBuffers,
-                        TileSampleArena::setWideShards,
+    oursWithout(state, {PYRAMID_PATH(keptPartBuffers),
+                        PIXEL_PATH(wideShards),
                         setGatheredRanges});
 }
 
@@ -429,14 +436,14 @@ void BM_OursBefore(benchmark::State& state)
 // replace), for before and after in the same run.
 void BM_OursPerPixel(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setGatheredRows});
+    oursWithout(state, {PYRAMID_PATH(gatheredRows)});
 }
 
 // Ours with the alpha-weighted rows turned off (the per-pixel loop they replace), for before and
 // after of workloads 12 to 14 in the same run.
 void BM_OursPerPixelWeighted(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setWeightedRows});
+    oursWithout(state, {PYRAMID_PATH(weightedRows)});
 }
 
 // Ours with the alpha-weighted rows of axis-aligned maps in the form before their pairs (one
@@ -444,7 +451,7 @@ void BM_OursPerPixelWeighted(benchmark::State& state)
 // before they are written), for before and after of workload 12 in the same run.
 void BM_OursEarlierWeighted(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setWeightedRowPairs});
+    oursWithout(state, {PYRAMID_PATH(weightedRowPairs)});
 }
 
 // Ours with the sixteen-column rows' taps from two conversions of 16 samples and a two-register
@@ -452,21 +459,21 @@ void BM_OursEarlierWeighted(benchmark::State& state)
 // before and after of workloads 11 and 12 in the same run.
 void BM_OursWideTaps(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setNarrowTaps});
+    oursWithout(state, {PYRAMID_PATH(narrowTaps)});
 }
 
 // Ours with the per-row loop after the sixteen-pixel rows of axis-aligned channel maps visiting
 // the rows those wrote (the code before they were skipped), for before and after in the same run.
 void BM_OursEarlierRowLoop(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setSkipWrittenRows});
+    oursWithout(state, {PYRAMID_PATH(skipWrittenRows)});
 }
 
 // Ours with the source blocks copied by getData (the path before the masked block copies), for
 // workloads 1, 11 and 12, before and after in the same run.
 void BM_OursGetDataBlocks(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setMaskedBlocks});
+    oursWithout(state, {PYRAMID_PATH(maskedBlocks)});
 }
 
 // Workload 11 with the border tiles' pixels on the exact integer rows and the per-pixel loop (the
@@ -475,19 +482,19 @@ void BM_OursGetDataBlocks(benchmark::State& state)
 // the x2 maps 1, 11 and 12 take off together, the code before.
 void BM_OursEarlierBorders(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setEdgeScaledRows});
+    oursWithout(state, {PYRAMID_PATH(edgeScaledRows)});
 }
 
 void BM_OursTileSteps(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setKeptStepColumns});
+    oursWithout(state, {PYRAMID_PATH(keptStepColumns)});
 }
 
 // Workloads 7 and 11 with the destination's fill of the whole rectangle on the caller before the
 // parts (the path before the fill in the parts).
 void BM_OursCallerFill(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setFillInParts});
+    oursWithout(state, {PYRAMID_PATH(fillInParts)});
 }
 
 // Workload 10 with every tile of the fused rows' parts filled whole before it is mapped (the path
@@ -495,109 +502,109 @@ void BM_OursCallerFill(benchmark::State& state)
 // the fused part of the others).
 void BM_OursFilledHalfTiles(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setUnfilledHalfTiles, ns_affineTesting::setHalfRemainderFills});
+    oursWithout(state, {PYRAMID_PATH(unfilledHalfTiles), PYRAMID_PATH(halfRemainderFills)});
 }
 
 // Workloads 11 and 12 with the per-pixel border cells mapped again (the path before the table cells).
 void BM_OursMappedCells(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setTableCells});
+    oursWithout(state, {PYRAMID_PATH(tableCells)});
 }
 
 // Workloads 11 and 12 with every part making its rows' states afresh (the path before they were
 // kept with the parts' buffers).
 void BM_OursFreshStates(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setKeptRowStates});
+    oursWithout(state, {PYRAMID_PATH(keptRowStates)});
 }
 
 void BM_OursEarlierX2(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setKeptRowStates,
-                        ns_affineTesting::setTableCells,
-                        ns_affineTesting::setFillInParts,
-                        ns_affineTesting::setMaskedBlocks,
-                        ns_affineTesting::setEdgeScaledRows,
-                        ns_affineTesting::setKeptStepColumns});
+    oursWithout(state, {PYRAMID_PATH(keptRowStates),
+                        PYRAMID_PATH(tableCells),
+                        PYRAMID_PATH(fillInParts),
+                        PYRAMID_PATH(maskedBlocks),
+                        PYRAMID_PATH(edgeScaledRows),
+                        PYRAMID_PATH(keptStepColumns)});
 }
 
 // Workload 1 with every part buffer making its own column and row tables (the path before the
 // tables shared by the parts of a call).
 void BM_OursOwnTables(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setSharedAxisTables});
+    oursWithout(state, {PYRAMID_PATH(sharedAxisTables)});
 }
 
 // Workloads 1, 11 and 12 with the kept part buffers' tables dropped by the caller after its parts
 // (the path before their drop by the next call's parts).
 void BM_OursCallerDrops(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setTablesDroppedInParts});
+    oursWithout(state, {PYRAMID_PATH(tablesDroppedInParts)});
 }
 
 // The three above off together (fresh nearest plans, each part buffer's own tables, the caller
 // dropping kept tables): the set-ups before, for workloads 1, 2, 3, 11 and 12.
 void BM_OursEarlierSetups(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestKeptPlans,
-                        ns_affineTesting::setSharedAxisTables,
-                        ns_affineTesting::setTablesDroppedInParts});
+    oursWithout(state, {PYRAMID_PATH(nearestKeptPlans),
+                        PYRAMID_PATH(sharedAxisTables),
+                        PYRAMID_PATH(tablesDroppedInParts)});
 }
 
 // Ours with the tile opens before scoped reads: every read open through a slot lock and a read
 // lock of the tile, and writers that lock a shared tile before they replace it.
 void BM_OursLockedOpens(benchmark::State& state)
 {
-    oursWithout(state, {DataChannel::ReadScope::setEnabled});
+    oursWithout(state, {PIXEL_PATH(readScopes)});
 }
 
 // Ours with the sixteen-pixel rows of axis-aligned bilinear maps turned off (the exact integer
 // rows and four-pixel float rows they replace), for before and after of workload 1 in the same run.
 void BM_OursEarlierScaled(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setScaledRows});
+    oursWithout(state, {PYRAMID_PATH(scaledRows)});
 }
 
 // Workloads 1 and 11 with the float rows where their fractions are quarters (the integer rows of
 // quarter fractions off), the rows before, for before and after in the same run.
 void BM_OursEarlierQuarter(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setQuarterRows});
+    oursWithout(state, {PYRAMID_PATH(quarterRows)});
 }
 
 // The same in the eight-pixel AVX2 form (as on processors without AVX-512), beside
 // BM_OursEightScaled.
 void BM_OursEightEarlierQuarter(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setQuarterRows, ns_affineTesting::setWideRows});
+    oursWithout(state, {PYRAMID_PATH(quarterRows), PYRAMID_PATH(wideRows)});
 }
 
 // Workloads 1 and 11 with the eight-pixel AVX2 rows of axis-aligned maps, 12 to 14 with the
 // eight-pixel weighted runs (as on processors without AVX-512).
 void BM_OursEightScaled(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setWideRows});
+    oursWithout(state, {PYRAMID_PATH(wideRows)});
 }
 
 // Ours with the fused rows of the map x -> 2x turned off (the paths they replace), for before and
 // after of workloads 0 and 10 in the same run.
 void BM_OursEarlierHalving(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setHalfRows});
+    oursWithout(state, {PYRAMID_PATH(halfRows)});
 }
 
 // Ours with the box reductions of the source blocks sample by sample and opaque whole bilinear
 // tiles copied before they are written (the paths before), for workloads 11, 15 and 16.
 void BM_OursEarlierBoxed(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setBoxedRows, ns_affineTesting::setOpaqueWholeTiles});
+    oursWithout(state, {PYRAMID_PATH(boxedRows), PYRAMID_PATH(opaqueWholeTiles)});
 }
 
 // Ours with the bicubic forms before the windowed taps and paired boxes: every weighted bicubic
 // tap gathered from the interleaved block, the 2 x 2 box means row by row (workloads 14 and 16).
 void BM_OursEarlierWindowed(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setWindowedTaps, ns_affineTesting::setPairedBoxes});
+    oursWithout(state, {PYRAMID_PATH(windowedTaps), PYRAMID_PATH(pairedBoxes)});
 }
 
 // The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
@@ -624,7 +631,7 @@ void BM_OursEarlierReductions(benchmark::State& state)
     oursWithout(state, {BoxHalving::setWideRows,
                         BoxHalving::setFetchAhead,
                         HalfBilinear::setFetchAhead,
-                        ns_scaleTesting::setNearestFetchAhead});
+                        PYRAMID_PATH(nearestFetchAhead)});
 }
 
 // Ours with every destination tile building its own column runs and gathering its rows by the
@@ -633,80 +640,80 @@ void BM_OursEarlierReductions(benchmark::State& state)
 // `BM_OursUnpairedRuns`: each permute of 8-bit samples within one run.
 void BM_OursEarlierNearest(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestColumnPlans, ns_scaleTesting::setNearestWideGathers});
+    oursWithout(state, {PYRAMID_PATH(nearestColumnPlans), PYRAMID_PATH(nearestWideGathers)});
 }
 
 void BM_OursUnpairedRuns(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestPairedRuns});
+    oursWithout(state, {PYRAMID_PATH(nearestPairedRuns)});
 }
 
 // Ours with the permute rows gathered one destination row per call (the form before the spans of
 // rows that read one source tile row), workloads 2 and 3.
 void BM_OursRowByRow(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestSpanRows});
+    oursWithout(state, {PYRAMID_PATH(nearestSpanRows)});
 }
 
 // Ours without the first rows of the next span fetched by the last rows of a span.
 void BM_OursSpanAlone(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestSpanFetches});
+    oursWithout(state, {PYRAMID_PATH(nearestSpanFetches)});
 }
 
 // Ours with every nearest call making its own column and row tables (the path before the kept
 // plans, which the channels of a plane share), workloads 2 and 3.
 void BM_OursFreshPlans(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestKeptPlans});
+    oursWithout(state, {PYRAMID_PATH(nearestKeptPlans)});
 }
 
 void BM_OursTileColumns(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestColumnPlans});
+    oursWithout(state, {PYRAMID_PATH(nearestColumnPlans)});
 }
 
 // Ours with the whole destination tiles of 16- and 32-bit nearest reductions written by ordinary
 // stores (the path before their non-temporal stores), workloads 2 and 3.
 void BM_OursCachedStores(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestStreamedTiles});
+    oursWithout(state, {PYRAMID_PATH(nearestStreamedTiles)});
 }
 
 // Ours without the destination rows asked for ahead by the 16- and 32-bit span rows (the path
 // before), workloads 2 and 3.
 void BM_OursNoWriteFetches(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestWriteFetches});
+    oursWithout(state, {PYRAMID_PATH(nearestWriteFetches)});
 }
 
 // Both off: the stores before, workloads 2 and 3.
 void BM_OursEarlierStores(benchmark::State& state)
 {
-    oursWithout(state, {ns_scaleTesting::setNearestStreamedTiles, ns_scaleTesting::setNearestWriteFetches});
+    oursWithout(state, {PYRAMID_PATH(nearestStreamedTiles), PYRAMID_PATH(nearestWriteFetches)});
 }
 
 // Ours with the destination channels' tiles released one by one on the caller when it drops
 // them (the path before), for workloads 0, 3, 4, 5 and 10, before and after in the same run.
 void BM_OursEarlierRelease(benchmark::State& state)
 {
-    oursWithout(state, {DataChannel::setPooledRelease});
+    oursWithout(state, {PIXEL_PATH(pooledRelease)});
 }
 
 // Ours with the destination channels (of workloads 0 to 5) or a plane's channels dropped one
 // after another, each in its own call of the pool, the path before the gathered drops.
 void BM_OursSeparateDrops(benchmark::State& state)
 {
-    oursWithout(state, {DataChannel::setGatheredDrops});
+    oursWithout(state, {PIXEL_PATH(gatheredDrops)});
 }
 
 // Ours with the separate drops, every large drop on the pool whether or not its threads are awake
 // and the zero tile taken slot by slot by each new channel: the paths before, together.
 void BM_OursEarlierDrops(benchmark::State& state)
 {
-    oursWithout(state, {DataChannel::setGatheredDrops,
-                        DataChannel::setCostedDrops,
-                        DataChannel::setOneStepZeroFill});
+    oursWithout(state, {PIXEL_PATH(gatheredDrops),
+                        PIXEL_PATH(costedDrops),
+                        PIXEL_PATH(oneStepZeroFill)});
 }
 
 // Ours with the parts of a call all of one size (the split before the shorter last parts).
@@ -718,33 +725,33 @@ void BM_OursEvenParts(benchmark::State& state)
 // Ours with fillRect looking at every destination tile under its slot lock (the path before).
 void BM_OursEarlierFill(benchmark::State& state)
 {
-    oursWithout(state, {DataChannel::setFillPassOver});
+    oursWithout(state, {PIXEL_PATH(fillPassOver)});
 }
 
 // Ours with a writer that overwrites a shared tile whole making its fresh tile under the slot
 // lock (the path before), for workloads 0, 3, 4, 5 and 10.
 void BM_OursLockedFresh(benchmark::State& state)
 {
-    oursWithout(state, {DataChannel::setFreshTilesBeforeLock});
+    oursWithout(state, {PIXEL_PATH(freshTilesBeforeLock)});
 }
 
 // Ours with the single-value test of a fused tile's source block looking at the block from its
 // first tile on (the path before), for workloads 0 and 10.
 void BM_OursBlockFirstChecks(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setCoreFirstChecks});
+    oursWithout(state, {PYRAMID_PATH(coreFirstChecks)});
 }
 
 // Both: the code before them.
 void BM_OursEarlierOpens(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setCoreFirstChecks, DataChannel::setFreshTilesBeforeLock});
+    oursWithout(state, {PYRAMID_PATH(coreFirstChecks), PIXEL_PATH(freshTilesBeforeLock)});
 }
 
 // All three: the code before, for workloads 0, 3, 4, 5 and 10.
 void BM_OursEarlierCalls(benchmark::State& state)
 {
-    oursWithout(state, {setTaperedRanges, DataChannel::setPooledRelease, DataChannel::setFillPassOver});
+    oursWithout(state, {setTaperedRanges, PIXEL_PATH(pooledRelease), PIXEL_PATH(fillPassOver)});
 }
 
 // Ours with the tiles' descriptors from the global heap and the dropped tiles' blocks sorted
@@ -752,18 +759,18 @@ void BM_OursEarlierCalls(benchmark::State& state)
 // workloads 0, 1 and 3, before and after in the same run.
 void BM_OursEarlierDescriptors(benchmark::State& state)
 {
-    oursWithout(state, {TileDescriptor::setPooledDescriptors, TileSampleArena::setChainedRelease});
+    oursWithout(state, {PIXEL_PATH(pooledDescriptors), PIXEL_PATH(chainedRelease)});
 }
 
 // Each of the two alone, to tell their shares apart.
 void BM_OursHeapDescriptors(benchmark::State& state)
 {
-    oursWithout(state, {TileDescriptor::setPooledDescriptors});
+    oursWithout(state, {PIXEL_PATH(pooledDescriptors)});
 }
 
 void BM_OursSortedRelease(benchmark::State& state)
 {
-    oursWithout(state, {TileSampleArena::setChainedRelease});
+    oursWithout(state, {PIXEL_PATH(chainedRelease)});
 }
 
 // Ours writing into the same destination channels on every iteration (their tiles made by the
@@ -798,13 +805,6 @@ void BM_OursKeptDestination(benchmark::State& state)
         benchmark::DoNotOptimize(&dsts[0]);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
-}
-
-// Ours with the tile memory's locks blocking on a mutex (the path before their spinning words),
-// for workloads 0 to 5, 10 and 11, before and after in the same run.
-void BM_OursBlockingLocks(benchmark::State& state)
-{
-    oursWithout(state, {ns_tileTesting::setSpinningLocks});
 }
 
 // OpenCV's interpolation for the workload; `area` picks INTER_AREA for the reductions of
@@ -938,25 +938,25 @@ void BM_Vips(benchmark::State& state)
 // `BM_OursCopiedBlocks`: only the blocks copied; `BM_OursCallerFill`: only the fill on the caller.
 void BM_OursEarlierRotNearest(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setWideOffsets,
-                        ns_affineTesting::setWideGathers,
-                        ns_affineTesting::setTileTaps,
-                        ns_affineTesting::setFillInParts});
+    oursWithout(state, {PYRAMID_PATH(wideOffsets),
+                        PYRAMID_PATH(wideGathers),
+                        PYRAMID_PATH(tileTaps),
+                        PYRAMID_PATH(fillInParts)});
 }
 
 void BM_OursCopiedBlocks(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setTileTaps});
+    oursWithout(state, {PYRAMID_PATH(tileTaps)});
 }
 
 void BM_OursNarrowOffsets(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setWideOffsets});
+    oursWithout(state, {PYRAMID_PATH(wideOffsets)});
 }
 
 void BM_OursSingleGathers(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setWideGathers});
+    oursWithout(state, {PYRAMID_PATH(wideGathers)});
 }
 
 // Ours with the pool's trace on: where the threads of the calls wait. Counters (per call unless
@@ -1109,16 +1109,16 @@ void BM_OursTraced(benchmark::State& state)
 // the parts by channel), workloads 7, 8, 10 and 11.
 void BM_OursTracedPlaneParts(benchmark::State& state)
 {
-    ns_affineTesting::setChannelParts(false);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.channelParts = false; });
     BM_OursTraced(state);
-    ns_affineTesting::setChannelParts(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.channelParts = true; });
 }
 
 // Ours with each plane part mapping every colour channel of its tiles (the path before the parts
 // by channel), workloads 7, 8, 10 and 11, before and after in the same run.
 void BM_OursPlaneParts(benchmark::State& state)
 {
-    oursWithout(state, {ns_affineTesting::setChannelParts});
+    oursWithout(state, {PYRAMID_PATH(channelParts)});
 }
 
 // The same with the pool's idle threads going to sleep while a call still runs (the path before).
@@ -1330,9 +1330,6 @@ BENCHMARK(BM_OursHeapDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursSortedRelease)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);
-});
-BENCHMARK(BM_OursBlockingLocks)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4, 5, 10, 11}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursKeptDestination)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5}) cases(b, true, false, w);

@@ -6,7 +6,9 @@ For every source file under src/ each
 folder its row may use; each Qt header (<QWidget>, <QtGui/QImage>) must belong to a Qt module
 of the row. Every folder whose CMakeLists.txt calls nemro_add_library needs a row, its DEPS
 and PRIVATE_DEPS (nemro_* targets) and QT modules must be allowed by the row, and the rows
-must not form a cycle. Prints one line per fault and exits 1 when there is any.
+must not form a cycle. A library's internal headers (PathOptions.h and KernelPaths.h: the reference
+paths its tests compare against) may be included only by the files of its own folder (and by tests and
+benchmarks, which are not checked here). Prints one line per fault and exits 1 when there is any.
 
 usage: check_includes.py [--root <repository>] [--qt-headers <Qt include folder>]
 """
@@ -17,6 +19,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 ADD_LIBRARY = re.compile(r'nemro_add_library\s*\(([^)]*)\)', re.S)
 KEYWORDS = ("DEPS", "PRIVATE_DEPS", "QT")
+INTERNAL_HEADERS = ("PathOptions.h", "KernelPaths.h")
 QT_FOLDERS = ("/usr/include/x86_64-linux-gnu/qt5", "/usr/include/aarch64-linux-gnu/qt5", "/usr/include/qt5")
 
 
@@ -161,6 +164,10 @@ def main(argv):
                     kind, target = m.group(1), m.group(2)
                     line = text.count("\n", 0, m.start()) + 1
                     if kind == '"' and "/" in target and os.path.isfile(os.path.join(src, target)):
+                        if os.path.basename(target) in INTERNAL_HEADERS and prefix == "src" \
+                                and os.path.dirname(target) != rel:
+                            faults.append(f"{shown}:{line}: includes {target}, internal to "
+                                          f"src/{os.path.dirname(target)}")
                         used = row_of(os.path.dirname(target), rows)
                         if used is None or used not in allowed[row]:
                             faults.append(f"{shown}:{line}: includes {target} ({used or 'no row'}), "

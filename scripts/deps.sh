@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need; installs only what is missing.
+#
+#   bash scripts/deps.sh          everything: the product, the tests, the benchmarks, the sanitizer
+#                                 and fuzz builds (scripts/test.sh, .ci/run)
+#   bash scripts/deps.sh --run    only what building and running the editor, the plug-in and the
+#                                 host needs (scripts/run.sh)
 set -euo pipefail
 
-PACKAGES=(
+# The editor, the plug-in and the host: the compilers and build tools, Qt with its translations,
+# the libraries the product links, and what scripts/run.sh drives a window without a display with.
+RUN_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  liblcms2-dev liblcms2-utils colord-data icc-profiles-free
   libxcb1-dev
   zlib1g-dev libpng-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
-  xvfb xauth xdotool imagemagick libtiff-tools libimage-exiftool-perl
-  libxml2-utils xclip qttools5-dev-tools qttranslations5-l10n
+  xvfb xauth xdotool imagemagick
+  qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
   fonts-dejavu-core
+)
+# The tests and benchmarks: GoogleTest and Google Benchmark, the outside references the tests
+# compare against and make their fixtures with, clang and its runtimes for the sanitizer and fuzz
+# builds.
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  liblcms2-dev liblcms2-utils colord-data icc-profiles-free
+  libtiff-tools libimage-exiftool-perl
+  libxml2-utils xclip
   libopencv-dev
   libeigen3-dev
   libvips-dev
@@ -20,6 +34,12 @@ PACKAGES=(
   libmypaint-dev
   clang libclang-rt-14-dev llvm-14 lld
 )
+PACKAGES=("${RUN_PACKAGES[@]}")
+case "${1:-}" in
+  --run) ;;
+  "") PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: deps.sh [--run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

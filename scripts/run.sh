@@ -9,11 +9,20 @@
 # window without applying leaves OUTPUT unwritten (the host reports the cancelled result).
 # Without a display the same road runs under Xvfb: the editor window is saved as a screenshot
 # beside OUTPUT (OUTPUT's name with "-window.png"), Apply is pressed, and OUTPUT is written.
+#
+# Only what the editor, the plug-in and the host need is installed and built: a new tree is
+# configured without the tests and benchmarks (NEMRO_BUILD_TESTS, NEMRO_BUILD_BENCH; scripts/test.sh
+# turns them on again), and in a tree that has them only the four programs are brought up to date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/deps.sh --run
 B="${BUILD_DIR:-build}"
+export TARGETS="Quorvane QuorvanePlugin quorvane-host quorvane-buildinfo"
+if [ -f "$B/CMakeCache.txt" ]; then
+  bash scripts/build.sh
+else
+  bash scripts/build.sh -DNEMRO_BUILD_TESTS=OFF -DNEMRO_BUILD_BENCH=OFF
+fi
 "$B/tools/quorvane-buildinfo"
 IN="${1:-}"
 OUT="${2:-$B/run-output.png}"

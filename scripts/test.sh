@@ -3,7 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh
+# A tree that scripts/run.sh configured has no tests and benchmarks yet: they are turned on.
+B="${BUILD_DIR:-build}"
+if grep -qsE '^NEMRO_BUILD_(TESTS|BENCH):BOOL=OFF' "$B/CMakeCache.txt"; then
+  bash scripts/build.sh -DNEMRO_BUILD_TESTS=ON -DNEMRO_BUILD_BENCH=ON
+else
+  bash scripts/build.sh
+fi
 source scripts/test-jobs.sh
 cd "${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen

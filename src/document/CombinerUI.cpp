@@ -251,7 +251,7 @@ void CombinerUI::OnBlendModeChanged(int index)
     AllocCombinerRW();
     mCombinerRW->SetMode(mode);
     mWorkSpace->InvalidateLayerEffects(mLayer->Id(), -1);
-    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x80));
+    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerProperties));
 }
 
 void CombinerUI::OnOpacityChanged(int value)
@@ -263,7 +263,7 @@ void CombinerUI::OnOpacityChanged(int value)
     AllocCombinerRW();
     mCombinerRW->SetOpacityCoeff(float(v));
     mWorkSpace->InvalidateLayerEffects(mLayer->Id(), -1, ChannelSet{int(DataStorage::Alpha)});
-    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x80));
+    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerProperties));
 }
 
 void CombinerUI::OnChannelsChanged()
@@ -278,7 +278,7 @@ void CombinerUI::OnChannelsChanged()
     AllocCombinerRW();
     mLayerRW->SetBlendChannels(channels);
     mWorkSpace->InvalidateLayerEffects(mLayer->Id(), -1, ChannelSet{id});
-    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(0xC0));
+    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerContent | WSC_LayerProperties));
 }
 
 void CombinerUI::OnCombinerFilterChanged()
@@ -303,7 +303,7 @@ void CombinerUI::OnCombinerFilterChanged()
     AllocCombinerFilterRW();
     (thisLayer ? mFilterRW->mThisLayer : mFilterRW->mUnderLayer) = r;
     mWorkSpace->InvalidateLayerEffects(mLayer->Id(), -1);
-    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x80));
+    mWorkSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerProperties));
 }
 
 void CombinerUI::accept(bool accepted)

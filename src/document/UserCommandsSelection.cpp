@@ -132,7 +132,7 @@ void UserCommands::SetSelectionLocked(WorkSpace* ws, unsigned id, bool locked)
         if (!s) return -1;
         return s->IsLocked() == *static_cast<const bool*>(v) ? 1 : 0;
     };
-    if (ws->SmartRestoreDocumentState(tag, id, &locked, predicate, WorkSpaceChangeFlags(0x400))) return;
+    if (ws->SmartRestoreDocumentState(tag, id, &locked, predicate, WorkSpaceChangeFlags(WSC_ActiveSelection))) return;
     const QString name = QString::fromLatin1(locked ? "Lock Selection" : "Unlock Selection") + QStringLiteral("{UT}") + tag;
     selectionTransaction(ws, name, [&] { ws->SetSelectionLocked(id, locked); });
 }
@@ -166,7 +166,7 @@ void UserCommands::SelectInverse(WorkSpace* ws)
         w->SetRaster(fresh);
         w->SetOffset(PointT<int>(0, 0));
         ws->InvalidateSelection(id, all(*fresh), true);
-        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x200));
+        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_SelectionContent));
     });
 }
 
@@ -247,7 +247,7 @@ void UserCommands::ClearAtSelection(WorkSpace* ws, const QString& historyName)
         const PointT<int> at(S->Offset().x - position.x, S->Offset().y - position.y);
         run2(GetDataProcessing_invert_mul(target->type(), target->type(), sel.type()), *target, sel, at);
         ws->InvalidateLayer(L, DataStorage::ChannelSet{int(id)}, true);
-        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x40));
+        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerContent));
     });
 }
 
@@ -264,7 +264,7 @@ void UserCommands::ClearChannels(WorkSpace* ws, const DataStorage::ChannelSet& c
                 fillValue(*r, set);
                 ws->InvalidateSelection(sid, all(*r), true);
             }
-            ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x200));
+            ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_SelectionContent));
         });
         return;
     }
@@ -281,7 +281,7 @@ void UserCommands::ClearChannels(WorkSpace* ws, const DataStorage::ChannelSet& c
                 for (DataStorage::Channel c : rest)
                     if (DataChannel* ch = p->channelReadWrite(c)) fillValue(*ch, set);
         ws->InvalidateLayer(L, channels, true);
-        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x40));
+        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerContent));
     });
 }
 

@@ -22,7 +22,9 @@ void toggle(WorkSpace* ws, unsigned id, const char* tagFormat, const QString& na
             const std::function<void()>& setter)
 {
     const QString tag = userTag(tagFormat, id);
-    if (ws->SmartRestoreDocumentState(tag, id, &value, predicate, WorkSpaceChangeFlags(0xC0))) return;
+    if (ws->SmartRestoreDocumentState(tag, id, &value, predicate,
+                                      WorkSpaceChangeFlags(WSC_LayerContent | WSC_LayerProperties)))
+        return;
     ws->BeginTransaction(name + QStringLiteral("{UT}") + tag, QString(), BM_Command);
     setter();
     ws->Commit();

@@ -13,6 +13,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/HalfBilinear.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "ChannelTestSupport.h"
 #include "support/Printers.h"
 #include "support/Random.h"
@@ -382,7 +383,7 @@ void checkAxisAlignedMaps(uint64_t seed)
         for (int kernel = 0; kernel < 3; ++kernel) {
             std::vector<T> results[2];
             for (int shortcut = 0; shortcut < 2; ++shortcut) {
-                ns_affineTesting::setFastPaths(shortcut == 1);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = shortcut == 1; });
                 DataChannel dst(ISize(dw, dh), src.type());
                 const T start = T(3);
                 dst.fillRect(dst.bounds(), &start);
@@ -390,7 +391,7 @@ void checkAxisAlignedMaps(uint64_t seed)
                 else bicubicTransform<T>(src, dst, rect, m, nullptr, fill, kernel == 1);
                 results[shortcut] = samples<T>(dst);
             }
-            ns_affineTesting::setFastPaths(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = true; });
             ASSERT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(T)), 0)
                 << "seed " << seed << " round " << round << " kernel " << kernel << " " << sw << "x" << sh << " -> "
                 << dw << "x" << dh << " scale " << fx << "," << fy << " shift " << ox << "," << oy;
@@ -424,14 +425,14 @@ void checkWholeStepMaps(uint64_t seed)
         const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
         std::vector<T> results[2];
         for (int shortcut = 0; shortcut < 2; ++shortcut) {
-            ns_affineTesting::setFastPaths(shortcut == 1);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = shortcut == 1; });
             DataChannel dst(ISize(dw, dh), src.type());
             const T start = T(3);
             dst.fillRect(dst.bounds(), &start);
             bilinearTransform<T>(src, dst, rect, m, nullptr, fill);
             results[shortcut] = samples<T>(dst);
         }
-        ns_affineTesting::setFastPaths(true);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = true; });
         ASSERT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(T)), 0)
             << "seed " << seed << " round " << round << " " << sw << "x" << sh << " -> " << dw << "x" << dh << " scale "
             << fx << "," << fy << " shift " << ox << "," << oy;
@@ -463,12 +464,12 @@ void checkWholeStepPlanes(uint64_t seed)
         m.m32 = rng.chance(0.4) ? 0.0 : rng.uniform(-24, 24) / step;
         std::vector<std::vector<T>> results[2];
         for (int fast = 0; fast < 2; ++fast) {
-            ns_affineTesting::setFastPaths(fast == 1);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = fast == 1; });
             PixelPlane dst(format, ISize(dw, dh));
             bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
             for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
         }
-        ns_affineTesting::setFastPaths(true);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = true; });
         ASSERT_EQ(results[0].size(), results[1].size());
         for (size_t c = 0; c < results[0].size(); ++c)
             ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
@@ -551,13 +552,13 @@ void checkPlaneKernels(uint64_t seed)
         for (int kernel = 0; kernel < 2; ++kernel) {
             std::vector<std::vector<T>> results[2];
             for (int fast = 0; fast < 2; ++fast) {
-                ns_affineTesting::setFastPaths(fast == 1);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = fast == 1; });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 if (kernel == 0) bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
                 else bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
                 for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
             }
-            ns_affineTesting::setFastPaths(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = true; });
             ASSERT_EQ(results[0].size(), results[1].size());
             for (size_t c = 0; c < results[0].size(); ++c)
                 ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
@@ -598,7 +599,7 @@ void checkHalvingMaps(uint64_t seed)
         PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 4);
         std::vector<std::vector<T>> results[2];
         for (int fast = 0; fast < 2; ++fast) {
-            ns_affineTesting::setFastPaths(fast == 1);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = fast == 1; });
             PixelPlane dst(format, ISize(dw, dh));
             bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
             for (Channel c : dst.channelSet(FilterAll)) results[fast].push_back(samples<T>(*dst.channelReadOnly(c)));
@@ -606,7 +607,7 @@ void checkHalvingMaps(uint64_t seed)
             bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, one.bounds(), m, nullptr, T(3));
             results[fast].push_back(samples<T>(one));
         }
-        ns_affineTesting::setFastPaths(true);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = true; });
         ASSERT_EQ(results[0].size(), results[1].size());
         for (size_t c = 0; c < results[0].size(); ++c)
             ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
@@ -694,9 +695,11 @@ void checkGatheredRows(uint64_t seed)
             // stepped path, the general loops.
             std::vector<std::vector<T>> results[4];
             for (int form = 0; form < 4; ++form) {
-                ns_affineTesting::setWideRows(form == 0);
-                ns_affineTesting::setGatheredRows(form <= 1);
-                ns_affineTesting::setFastPaths(form != 3);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.wideRows = form == 0;
+                    o.gatheredRows = form <= 1;
+                    o.fastPaths = form != 3;
+                });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr);
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
@@ -705,9 +708,11 @@ void checkGatheredRows(uint64_t seed)
                 bilinearTransform<T>(*src.channelReadOnly(ids[0]), one, rect, m, nullptr, fill);
                 results[form].push_back(samples<T>(one));
             }
-            ns_affineTesting::setWideRows(true);
-            ns_affineTesting::setGatheredRows(true);
-            ns_affineTesting::setFastPaths(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                o.wideRows = true;
+                o.gatheredRows = true;
+                o.fastPaths = true;
+            });
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, 4))
                 << "seed " << seed << " " << mc.name << " of " << ids.size() << " channels"
                 << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
@@ -765,7 +770,7 @@ void checkNearestOffsets(uint64_t seed)
             const T fills[3] = {T(1), T(2), T(3)};
             std::vector<std::vector<T>> results[2];
             for (int fast = 0; fast < 2; ++fast) {
-                ns_affineTesting::setFastPaths(fast == 1);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = fast == 1; });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 const bool done = nearestTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, dstAlpha ? nullptr : fills);
                 EXPECT_TRUE(done);
@@ -776,7 +781,7 @@ void checkNearestOffsets(uint64_t seed)
                 EXPECT_TRUE(nearestTransform<T>(*src.channelReadOnly(Green), one, rect, m, nullptr, T(9)));
                 results[fast].push_back(samples<T>(one));
             }
-            ns_affineTesting::setFastPaths(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fastPaths = true; });
             ASSERT_EQ(results[0].size(), results[1].size());
             for (size_t c = 0; c < results[0].size(); ++c)
                 ASSERT_EQ(std::memcmp(results[0][c].data(), results[1][c].data(), results[0][c].size() * sizeof(T)), 0)
@@ -791,12 +796,12 @@ void checkNearestOffsets(uint64_t seed)
 TEST(NearestTransform, OffsetTablesGiveTheSameBitsAsThePerPixelWalk)
 {
     for (bool vector : {true, false}) {
-        ns_affineTesting::setVectorOffsets(vector);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.vectorOffsets = vector; });
         checkNearestOffsets<uint8_t>(141);
         checkNearestOffsets<uint16_t>(142);
         checkNearestOffsets<float>(143);
     }
-    ns_affineTesting::setVectorOffsets(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.vectorOffsets = true; });
 }
 
 namespace {
@@ -806,10 +811,12 @@ namespace {
 // tables, copied blocks, samples one by one, the fill on the caller first).
 void useWideNearest(bool on)
 {
-    ns_affineTesting::setWideOffsets(on);
-    ns_affineTesting::setWideGathers(on);
-    ns_affineTesting::setTileTaps(on);
-    ns_affineTesting::setFillInParts(on);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+        o.wideOffsets = on;
+        o.wideGathers = on;
+        o.tileTaps = on;
+        o.fillInParts = on;
+    });
 }
 
 // Nearest neighbour in its widest forms against the forms before them, over a table of cases:
@@ -869,7 +876,7 @@ void checkWideNearest(uint64_t seed)
             for (int form = 0; form < 3; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : threads);
                 useWideNearest(form != 1);
-                ns_affineTesting::setTileTaps(form == 0);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.tileTaps = form == 0; });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 for (Channel c : dst.channelSet(FilterAll)) {
                     const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
@@ -976,8 +983,10 @@ void checkHalfRows(uint64_t seed)
             for (int form = 0; form < 6; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
                 HalfBilinear::setRowForm(form == 2 ? HalfBilinear::AVX2Rows : (form == 3 ? HalfBilinear::PlainRows : HalfBilinear::BestRows));
-                ns_affineTesting::setHalfRows(form <= 3);
-                ns_affineTesting::setFastPaths(form != 5);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.halfRows = form <= 3;
+                    o.fastPaths = form != 5;
+                });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, round % 3 ? fills : nullptr)));
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
@@ -987,8 +996,10 @@ void checkHalfRows(uint64_t seed)
             }
             setWorkThreadCount(previousThreads);
             HalfBilinear::setRowForm(HalfBilinear::BestRows);
-            ns_affineTesting::setHalfRows(true);
-            ns_affineTesting::setFastPaths(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                o.halfRows = true;
+                o.fastPaths = true;
+            });
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, 6))
                 << "seed " << seed << " of " << ids.size() << " channels"
                 << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
@@ -1076,17 +1087,21 @@ void checkScaledRows(uint64_t seed)
             std::vector<std::vector<T>> results[6];
             for (int form = 0; form < 6; ++form) {
                 setWorkThreadCount(form == 1 || form == 5 ? 1 : 4);
-                ns_affineTesting::setWideRows(form != 2);
-                ns_affineTesting::setScaledRows(form <= 2 || form == 5);
-                ns_affineTesting::setFastPaths(form != 4);
-                ns_affineTesting::setOpaqueWholeTiles(form != 5);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.wideRows = form != 2;
+                    o.scaledRows = form <= 2 || form == 5;
+                    o.fastPaths = form != 4;
+                    o.opaqueWholeTiles = form != 5;
+                });
                 results[form] = bilinearPlaneAndChannel<T>(src, dstFormat, ISize(dw, dh), rect, m, ids[0], fill);
             }
             setWorkThreadCount(previousThreads);
-            ns_affineTesting::setWideRows(true);
-            ns_affineTesting::setScaledRows(true);
-            ns_affineTesting::setFastPaths(true);
-            ns_affineTesting::setOpaqueWholeTiles(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                o.wideRows = true;
+                o.scaledRows = true;
+                o.fastPaths = true;
+                o.opaqueWholeTiles = true;
+            });
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, 6))
                 << "seed " << seed << " of " << ids.size() << " channels"
                 << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
@@ -1138,7 +1153,7 @@ void checkSkippedWrittenRows(uint64_t seed)
             const int threads[] = {1, 1, 3, 6};
             for (int form = 0; form < 4; ++form) {
                 setWorkThreadCount(threads[form]);
-                ns_affineTesting::setSkipWrittenRows(form != 0);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.skipWrittenRows = form != 0; });
                 DataChannel dst(ISize(dw, dh), type);
                 const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
                 dst.fillRect(dst.bounds(), &start);
@@ -1146,7 +1161,7 @@ void checkSkippedWrittenRows(uint64_t seed)
                 results[form].push_back(samples<T>(dst));
             }
             setWorkThreadCount(previousThreads);
-            ns_affineTesting::setSkipWrittenRows(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.skipWrittenRows = true; });
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, 4))
                 << "seed " << seed << " " << sw << "x" << sh << " -> " << dw << "x" << dh << " scale " << f << "," << fy
                 << " shift " << m.m31 << "," << m.m32 << " rect " << rect.left << "," << rect.top << "," << rect.right << ","
@@ -1269,14 +1284,16 @@ void checkWeightedRows(uint64_t seed)
             std::vector<std::vector<T>> results[kForms];
             for (int form = 0; form < kForms; ++form) {
                 setWorkThreadCount(form == 1 || form == 6 || form == 8 ? 1 : 4);
-                ns_affineTesting::setWeightedRowPairs(form < 7);
-                ns_affineTesting::setWideRows(form != 2);
-                ns_affineTesting::setWeightedRows(form <= 2 || form >= 5);
-                ns_affineTesting::setFastPaths(form != 4);
-                ns_affineTesting::setBoxedRows(form != 5);
-                ns_affineTesting::setOpaqueWholeTiles(form != 5);
-                ns_affineTesting::setWindowedTaps(form != 6);
-                ns_affineTesting::setPairedBoxes(form != 6);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.weightedRowPairs = form < 7;
+                    o.wideRows = form != 2;
+                    o.weightedRows = form <= 2 || form >= 5;
+                    o.fastPaths = form != 4;
+                    o.boxedRows = form != 5;
+                    o.opaqueWholeTiles = form != 5;
+                    o.windowedTaps = form != 6;
+                    o.pairedBoxes = form != 6;
+                });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 // A destination that is not blank, for the pixels left alone.
                 size_t next = 0;
@@ -1290,14 +1307,7 @@ void checkWeightedRows(uint64_t seed)
                 for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
             }
             setWorkThreadCount(previousThreads);
-            ns_affineTesting::setWideRows(true);
-            ns_affineTesting::setWeightedRows(true);
-            ns_affineTesting::setFastPaths(true);
-            ns_affineTesting::setBoxedRows(true);
-            ns_affineTesting::setOpaqueWholeTiles(true);
-            ns_affineTesting::setWindowedTaps(true);
-            ns_affineTesting::setPairedBoxes(true);
-            ns_affineTesting::setWeightedRowPairs(true);
+            pyramidPathOptions.set({});  // the production paths
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
                 << "seed " << seed << " of " << ids.size() << " channels" << " +alpha"
                 << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
@@ -1418,13 +1428,17 @@ void checkQuarterRows(uint64_t seed)
             std::vector<std::vector<T>> results[5];
             for (int form = 0; form < 5; ++form) {
                 setWorkThreadCount(form == 0 || form == 1 ? 1 : 4);
-                ns_affineTesting::setQuarterRows(form == 1 || form == 2 || form == 4);
-                ns_affineTesting::setWideRows(form != 4);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.quarterRows = form == 1 || form == 2 || form == 4;
+                    o.wideRows = form != 4;
+                });
                 results[form] = bilinearPlaneAndChannel<T>(src, dstFormat, ISize(dw, dh), mc.rect, mc.m, ids[0], fill);
             }
             setWorkThreadCount(previousThreads);
-            ns_affineTesting::setQuarterRows(true);
-            ns_affineTesting::setWideRows(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                o.quarterRows = true;
+                o.wideRows = true;
+            });
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, 5))
                 << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
                 << (dstAlpha ? " +dst alpha " : " ") << describe(mc);
@@ -1484,13 +1498,15 @@ void checkTwiceMaps(uint64_t seed)
             std::vector<std::vector<T>> results[kForms];
             for (int form = 0; form < kForms; ++form) {
                 setWorkThreadCount(form <= 1 ? 1 : (form == 3 ? 5 : 3));
-                ns_affineTesting::setMaskedBlocks(form != 0);
-                ns_affineTesting::setKeptStepColumns(form != 0);
-                ns_affineTesting::setEdgeScaledRows(form != 0);
-                ns_affineTesting::setFillInParts(form != 0);
-                ns_affineTesting::setTableCells(form != 0);
-                ns_affineTesting::setKeptRowStates(form != 0);
-                ns_affineTesting::setWideRows(form != 4);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.maskedBlocks = form != 0;
+                    o.keptStepColumns = form != 0;
+                    o.edgeScaledRows = form != 0;
+                    o.fillInParts = form != 0;
+                    o.tableCells = form != 0;
+                    o.keptRowStates = form != 0;
+                    o.wideRows = form != 4;
+                });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 startDestination<T>(dst, dstNoise);
                 EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, mc.rect, mc.m, nullptr, planeFills)));
@@ -1506,13 +1522,7 @@ void checkTwiceMaps(uint64_t seed)
                 results[form].push_back(samples<T>(one));
             }
             setWorkThreadCount(previousThreads);
-            ns_affineTesting::setMaskedBlocks(true);
-            ns_affineTesting::setKeptStepColumns(true);
-            ns_affineTesting::setEdgeScaledRows(true);
-            ns_affineTesting::setFillInParts(true);
-            ns_affineTesting::setTableCells(true);
-            ns_affineTesting::setKeptRowStates(true);
-            ns_affineTesting::setWideRows(true);
+            pyramidPathOptions.set({});  // the production paths
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
                 << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
                 << (dstAlpha ? " +dst alpha " : " ") << describe(mc) << (planeFills ? " own fills" : "")
@@ -1536,8 +1546,10 @@ namespace {
 // only the pixels outside the fused part of the other tiles that reach into it.
 void useHalfPlanePaths(bool on)
 {
-    ns_affineTesting::setUnfilledHalfTiles(on);
-    ns_affineTesting::setHalfRemainderFills(on);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+        o.unfilledHalfTiles = on;
+        o.halfRemainderFills = on;
+    });
 }
 
 // Stops the work after a number of steps.
@@ -1715,7 +1727,7 @@ void checkChannelParts(uint64_t seed)
         std::vector<std::vector<T>> results[kForms];
         for (int form = 0; form < kForms; ++form) {
             setWorkThreadCount(form <= 1 ? 1 : (form == 2 ? 3 : (form == 3 ? 5 : 64)));
-            ns_affineTesting::setChannelParts(form != 0);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.channelParts = form != 0; });
             PixelPlane dst(dstFormat, ISize(dw, dh));
             startDestination<T>(dst, dstNoise);
             if (nearest) EXPECT_TRUE((nearestTransform<T, PixelPlane, PixelPlane>(src, dst, mc.rect, m, nullptr, planeFills)));
@@ -1723,7 +1735,7 @@ void checkChannelParts(uint64_t seed)
             for (Channel id : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(id)));
         }
         setWorkThreadCount(previousThreads);
-        ns_affineTesting::setChannelParts(true);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.channelParts = true; });
         ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
             << "seed " << seed << " round " << round << (nearest ? " nearest" : " bilinear") << " of " << ids.size()
             << " channels alpha " << alphaKind << (dstAlpha ? " +dst alpha " : " ") << describe(mc) << (rotated ? " rotated" : "")
@@ -1820,16 +1832,20 @@ void checkNarrowTaps(uint64_t seed)
             std::vector<std::vector<T>> results[kForms];
             for (int form = 0; form < kForms; ++form) {
                 setWorkThreadCount(form <= 1 ? 1 : (form == 2 ? 3 : 5));
-                ns_affineTesting::setNarrowTaps(form != 0);
-                ns_affineTesting::setQuarterRows(!floatRows);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.narrowTaps = form != 0;
+                    o.quarterRows = !floatRows;
+                });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 startDestination<T>(dst, dstNoise);
                 EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, mc.rect, mc.m, nullptr, planeFills)));
                 for (Channel id : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(id)));
             }
             setWorkThreadCount(previousThreads);
-            ns_affineTesting::setNarrowTaps(true);
-            ns_affineTesting::setQuarterRows(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                o.narrowTaps = true;
+                o.quarterRows = true;
+            });
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
                 << "seed " << seed << " of " << ids.size() << " channels, alpha kind " << alphaKind << (dstAlpha ? " +dst alpha " : " ")
                 << describe(mc) << (planeFills ? " own fills" : "") << (noisyDst ? " noisy destination" : "")
@@ -1883,7 +1899,7 @@ void checkSharedAxisTables(uint64_t seed)
                 for (int form = 0; form < kForms; ++form) {
                     const int threads[kForms] = {1, 1, 3, 5, kMostThreads};
                     setWorkThreadCount(threads[form]);
-                    ns_affineTesting::setSharedAxisTables(form != 0);
+                    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.sharedAxisTables = form != 0; });
                     DataChannel dst(ISize(dw, dh), type);
                     if (noisyDst) {
                         setData(dst, dst.bounds(), start.data(), unsigned(dw * int(sizeof(T))));
@@ -1896,7 +1912,7 @@ void checkSharedAxisTables(uint64_t seed)
                     results[form].push_back(samples<T>(dst));
                 }
                 setWorkThreadCount(previousThreads);
-                ns_affineTesting::setSharedAxisTables(true);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.sharedAxisTables = true; });
                 ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
                     << "seed " << seed << " kernel " << kernel << " " << describe(mc) << (noisyDst ? " noisy destination" : "");
             }
@@ -1929,12 +1945,12 @@ TEST(BilinearTransform, StoppedTwiceMapsLeaveTheFillOrTheMappedValue)
     const auto run = [&](ProgressData* progress, int threads, bool inParts) {
         const int previous = workThreadCount();
         setWorkThreadCount(threads);
-        ns_affineTesting::setFillInParts(inParts);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fillInParts = inParts; });
         PixelPlane dst(format, ISize(400, 280));
         const uint8_t start = 3;
         for (Channel c : ids) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
         const bool done = bilinearTransform<uint8_t, PixelPlane, PixelPlane>(src, dst, rect, m, progress, fills);
-        ns_affineTesting::setFillInParts(true);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.fillInParts = true; });
         setWorkThreadCount(previous);
         EXPECT_EQ(done, progress == nullptr);
         std::vector<std::vector<uint8_t>> out;
@@ -1995,8 +2011,10 @@ void checkBoxedRows(uint64_t seed)
             // Forms: the paired rows, the row forms, the sample loops.
             std::vector<T> got[3], rows[3], want[3];
             for (int form = 0; form < 3; ++form) {
-                ns_affineTesting::setBoxedRows(form <= 1);
-                ns_affineTesting::setPairedBoxes(form == 0);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.boxedRows = form <= 1;
+                    o.pairedBoxes = form == 0;
+                });
                 std::vector<T>* out = form == 0 ? got : (form == 1 ? rows : want);
                 std::vector<float> sumsA = {5.0f}, sumsB;
                 std::vector<Acc> sums(3, Acc(7));
@@ -2007,8 +2025,10 @@ void checkBoxedRows(uint64_t seed)
                 out[2] = interleaved;
                 ns_bicubicTransform::doBoxed<T>(bx, by, w, h, out[2].data(), sumsA, alpha.data(), sumsB, stride);
             }
-            ns_affineTesting::setBoxedRows(true);
-            ns_affineTesting::setPairedBoxes(true);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                o.boxedRows = true;
+                o.pairedBoxes = true;
+            });
             for (int k = 0; k < 3; ++k) {
                 ASSERT_EQ(std::memcmp(got[k].data(), want[k].data(), got[k].size() * sizeof(T)), 0)
                     << "seed " << seed << " form " << k << " " << w << "x" << h << " box " << bx << "x" << by << " channels "
@@ -2067,10 +2087,11 @@ TEST(BilinearTransform, AxisAlignedMapsGiveTheSameBitsAsPerPixelMapping)
 TEST(BilinearTransform, WholeStepScalesGiveTheSameBitsAsPerPixelMapping)
 {
     checkWholeStepMaps<uint8_t>(121);
-    ns_affineTesting::setShuffledRows(false);  // the plain exact rows of 8-bit samples
+    // The plain exact rows of 8-bit samples.
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.shuffledRows = false; });
     checkWholeStepMaps<uint8_t>(124);
     checkWholeStepPlanes<uint8_t>(125);
-    ns_affineTesting::setShuffledRows(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.shuffledRows = true; });
     checkWholeStepPlanes<uint8_t>(126);
     checkWholeStepPlanes<uint16_t>(127);
     checkWholeStepPlanes<float>(128);

@@ -13,6 +13,7 @@
 #include "ChannelTestSupport.h"
 #include "BlurReference.h"
 #include "datastorage/filters/BlurPasses.h"
+#include "datastorage/filters/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "support/Random.h"
 
@@ -215,13 +216,13 @@ TEST(BlurStripOrder, FloatsToFloatsAsThePlainOrder)
 
 TEST(BlurStripOrder, WithoutFlatTileSkipping)
 {
-    TB_SetUniformTileSkipping(false);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = false; });
     uint64_t seed = 1000;
     for (const Shape& s : {kShapes[0], kShapes[3], kShapes[5]}) {
         checkPass<unsigned char, float>(s, true, false, false, false, ++seed);
         checkPass<float, unsigned short>(s, false, true, true, false, ++seed);
     }
-    TB_SetUniformTileSkipping(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = true; });
 }
 
 // Strips with more windows than the repeated mapping is made for take plain memory for their

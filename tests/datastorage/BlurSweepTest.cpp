@@ -20,6 +20,7 @@
 #include "datastorage/filters/BlurKernels.h"
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
+#include "datastorage/filters/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "support/Random.h"
@@ -145,12 +146,14 @@ std::vector<unsigned char> blurAt(int type, const Case& c, uint64_t seed)
 // The old order (no sweep, no bands) against the sweep alone and the sweep in bands.
 void expectEveryOrderGivesTheSameBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {
-    TB_SetSweep(false);
-    TB_SetBandedBlur(false);
+    filterPathOptions.change([&](FilterPathOptions& o) {
+        o.sweep = false;
+        o.bandedBlur = false;
+    });
     const std::vector<unsigned char> want = blurAt(type, c, seed);
-    TB_SetSweep(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.sweep = true; });
     const std::vector<unsigned char> swept = blurAt(type, c, seed);
-    TB_SetBandedBlur(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.bandedBlur = true; });
     const std::vector<unsigned char> banded = blurAt(type, c, seed);
     EXPECT_TRUE(swept == want) << "sweep, " << what;
     EXPECT_TRUE(banded == want) << "sweep in bands, " << what;
@@ -167,23 +170,7 @@ class SweepSettings : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        TB_SetSweep(true);
-        TB_SetBandedBlur(true);
-        TB_SetBandPipeline(true);
-        TB_SetBandSplit(true);
-        TB_SetUniformTileSkipping(true);
-        TB_SetByteTranspose(true);
-        TB_SetSweepRingRows(true);
-        TB_SetSweepRingsSized(true);
-        TB_SetSweepBytes(true);
-        TB_SetStreamedByteTiles(true);
-        TB_SetSweepBytesFromTiles(true);
-        TB_SetLateTileRelease(true);
-        TB_SetScopedReads(true);
-        TB_SetLoadedTransposes(true);
-        TB_SetSaturatingByteRounding(true);
-        TB_SetSweepFetchAhead(true);
-        TB_SetCachedFirstRows(true);
+        filterPathOptions.set({});  // the production paths
         setWorkThreadCount(m_threads);
     }
     const int m_threads = workThreadCount();
@@ -219,7 +206,7 @@ TEST_F(BlurSweep, SameBitsOnLargeImagesAndMixedAxes)
                           {577, 1089, 2.0f, 20.0f, 0}, {833, 321, 20.0f, 2.0f, 2}, {833, 321, 20.0f, 20.0f, 0},
                           {1100, 700, 2.0f, 2.0f, 4}};
     for (bool skipping : {true, false}) {
-        TB_SetUniformTileSkipping(skipping);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = skipping; });
         for (int threads : {1, 4}) {
             setWorkThreadCount(threads);
             for (int type : {1, 2, 4})
@@ -234,17 +221,19 @@ TEST_F(BlurSweep, SameBitsOnLargeImagesAndMixedAxes)
 // and both, around the tile size and on large images, on one thread and on several.
 void expectNewPathsGiveTheSameBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {
-    TB_SetSweepRingRows(false);
-    TB_SetByteTranspose(false);
+    filterPathOptions.change([&](FilterPathOptions& o) {
+        o.sweepRingRows = false;
+        o.byteTranspose = false;
+    });
     const std::vector<unsigned char> want = blurAt(type, c, seed);
-    TB_SetSweepRingRows(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.sweepRingRows = true; });
     EXPECT_TRUE(blurAt(type, c, seed) == want) << "ring rows, " << what;
-    TB_SetByteTranspose(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.byteTranspose = true; });
     EXPECT_TRUE(blurAt(type, c, seed) == want) << "ring rows and byte transposes, " << what;
     if (type == 1) {
-        TB_SetSweepRingRows(false);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.sweepRingRows = false; });
         EXPECT_TRUE(blurAt(type, c, seed) == want) << "byte transposes, " << what;
-        TB_SetSweepRingRows(true);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.sweepRingRows = true; });
     }
 }
 
@@ -268,7 +257,7 @@ TEST_F(BlurSweep, RingRowsAndBytePathsGiveTheEarlierBits)
                           {577, 1089, 2.0f, 20.0f, 0}, {833, 321, 20.0f, 1.0f, 2}, {1100, 700, 1.0f, 1.0f, 4},
                           {640, 512, 3.0f, 3.0f, 0}};
     for (bool skipping : {true, false}) {
-        TB_SetUniformTileSkipping(skipping);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = skipping; });
         for (int threads : {1, 4}) {
             setWorkThreadCount(threads);
             for (int type : {1, 2, 4})
@@ -303,16 +292,20 @@ TEST_F(BlurSweep, SizedRingsAndByteRowsGiveTheEarlierBits)
                                 {true, true, true, "sized rings and byte rows"},
                                 {true, true, false, "sized rings in segments"}};
     const auto compare = [&](int type, const Case& c, uint64_t seed, const std::string& what) {
-        TB_SetSweepRingsSized(false);
-        TB_SetSweepBytes(false);
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.sweepRingsSized = false;
+            o.sweepBytes = false;
+        });
         const std::vector<unsigned char> want = blurAt(type, c, seed);
         for (const Setting& st : settings) {
-            TB_SetSweepRingsSized(st.sized);
-            TB_SetSweepBytes(st.bytes);
-            TB_SetSweepRingRows(st.ringRows);
+            filterPathOptions.change([&](FilterPathOptions& o) {
+                o.sweepRingsSized = st.sized;
+                o.sweepBytes = st.bytes;
+                o.sweepRingRows = st.ringRows;
+            });
             EXPECT_TRUE(blurAt(type, c, seed) == want) << st.name << ", " << what;
         }
-        TB_SetSweepRingRows(true);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.sweepRingRows = true; });
     };
     uint64_t seed = 8000;
     for (int threads : {1, 4}) {
@@ -330,7 +323,7 @@ TEST_F(BlurSweep, SizedRingsAndByteRowsGiveTheEarlierBits)
                           {1030, 577, 1.5f, 20.0f, 0}, {833, 1030, 20.0f, 1.0f, 2}, {1030, 1031, 1.0f, 1.0f, 4},
                           {1030, 1030, 5.0f, 3.0f, 5}, {1030, 1030, 2.0f, 2.0f, 5}};
     for (bool skipping : {true, false}) {
-        TB_SetUniformTileSkipping(skipping);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = skipping; });
         for (int threads : {1, 4}) {
             setWorkThreadCount(threads);
             for (int type : {1, 2, 4})
@@ -353,18 +346,22 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
         setWorkThreadCount(threads);
         for (const Case& c : cases) {
             const std::string what = label(1, c, threads, true);
-            TB_SetStreamedByteTiles(false);
+            filterPathOptions.change([&](FilterPathOptions& o) { o.streamedByteTiles = false; });
             const std::vector<unsigned char> want = blurAt(1, c, ++seed);
-            TB_SetStreamedByteTiles(true);
+            filterPathOptions.change([&](FilterPathOptions& o) { o.streamedByteTiles = true; });
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, " << what;
-            TB_SetCachedFirstRows(false);
+            filterPathOptions.change([&](FilterPathOptions& o) { o.cachedFirstRows = false; });
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, first rows streamed too, " << what;
-            TB_SetCachedFirstRows(true);
-            TB_SetSweepRingsSized(false);
-            TB_SetSweepBytes(false);
+            filterPathOptions.change([&](FilterPathOptions& o) {
+                o.cachedFirstRows = true;
+                o.sweepRingsSized = false;
+                o.sweepBytes = false;
+            });
             EXPECT_TRUE(blurAt(1, c, seed) == want) << "streamed tiles, full rings, float rows, " << what;
-            TB_SetSweepRingsSized(true);
-            TB_SetSweepBytes(true);
+            filterPathOptions.change([&](FilterPathOptions& o) {
+                o.sweepRingsSized = true;
+                o.sweepBytes = true;
+            });
         }
     }
 }
@@ -382,12 +379,15 @@ struct PathSwitch {
     void (*set)(bool);
     const char* name;
 };
-const PathSwitch kSweepPaths[] = {{TB_SetSweepBytesFromTiles, "rows read from the tiles"},
-                                  {TB_SetLateTileRelease, "tiles let go late"},
-                                  {TB_SetScopedReads, "scoped reads"},
-                                  {TB_SetLoadedTransposes, "transposes moving quarters as they load"},
-                                  {TB_SetSaturatingByteRounding, "byte rounding left to the packs below 0"},
-                                  {TB_SetSweepFetchAhead, "source rows fetched ahead"}};
+// A filter library option as a switch: FILTER_PATH(scopedReads).
+#define FILTER_PATH(field) \
+    [](bool on) { filterPathOptions.change([on](FilterPathOptions& o) { o.field = on; }); }
+const PathSwitch kSweepPaths[] = {{FILTER_PATH(sweepBytesFromTiles), "rows read from the tiles"},
+                                  {FILTER_PATH(lateTileRelease), "tiles let go late"},
+                                  {FILTER_PATH(scopedReads), "scoped reads"},
+                                  {FILTER_PATH(loadedTransposes), "transposes moving quarters as they load"},
+                                  {FILTER_PATH(saturatingByteRounding), "byte rounding left to the packs below 0"},
+                                  {FILTER_PATH(sweepFetchAhead), "source rows fetched ahead"}};
 
 void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {
@@ -425,7 +425,7 @@ TEST_F(BlurSweep, PathsAroundTheByteSweepGiveTheEarlierBits)
                           {1030, 577, 1.5f, 20.0f, 0}, {833, 1030, 20.0f, 1.0f, 2}, {1030, 1031, 1.0f, 1.0f, 4},
                           {1030, 1030, 5.0f, 3.0f, 5}, {1030, 1030, 2.0f, 2.0f, 5}, {1029, 1030, 13.0f, 0.5f, 0}};
     for (bool skipping : {true, false}) {
-        TB_SetUniformTileSkipping(skipping);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = skipping; });
         for (int threads : {1, 4}) {
             setWorkThreadCount(threads);
             for (int type : {1, 2, 4})
@@ -452,9 +452,9 @@ TEST_F(BlurSweep, SaturatingByteRoundingGivesTheLimitedBits)
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = i % 3 == 0 ? special[(i / 3) % std::size(special)] : float(rng.uniformReal(-300.0, 560.0));
     std::vector<unsigned char> want(64 * 64), got(64 * 64);
-    TB_SetSaturatingByteRounding(false);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.saturatingByteRounding = false; });
     if (!TB_TransposeBytesBlock(block.data(), want.data())) GTEST_SKIP() << "no byte transposes on this processor";
-    TB_SetSaturatingByteRounding(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.saturatingByteRounding = true; });
     ASSERT_TRUE(TB_TransposeBytesBlock(block.data(), got.data()));
     for (int i = 0; i < 64; ++i)
         for (int j = 0; j < 64; ++j) {
@@ -471,19 +471,21 @@ TEST_F(BlurSweep, SaturatingByteRoundingGivesTheLimitedBits)
 // depth, channels, partial rectangles, RGBA and alpha-weighted RGB planes, in place, sizes
 // around the tile size each way, and images of many bands and strip groups (partial last ones,
 // bands reusing their channels), flat tiles skipped or not.
-// The pipeline's second axes run in parts along the bands (TB_SetBandSplit) on 2, 3 and 5
+// The pipeline's second axes run in parts along the bands (FilterPathOptions::bandSplit) on 2, 3 and 5
 // threads, and as one task per band on 3.
 void expectThePipelineGivesTheBandsBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {
     setWorkThreadCount(1);
     const std::vector<unsigned char> want = blurAt(type, c, seed);
-    TB_SetBandPipeline(false);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.bandPipeline = false; });
     setWorkThreadCount(3);
     EXPECT_TRUE(blurAt(type, c, seed) == want) << "bands of eight, 3 threads, " << what;
-    TB_SetBandPipeline(true);
-    TB_SetBandSplit(false);
+    filterPathOptions.change([&](FilterPathOptions& o) {
+        o.bandPipeline = true;
+        o.bandSplit = false;
+    });
     EXPECT_TRUE(blurAt(type, c, seed) == want) << "pipeline, whole bands, 3 threads, " << what;
-    TB_SetBandSplit(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.bandSplit = true; });
     for (int threads : {2, 3, 5}) {
         setWorkThreadCount(threads);
         EXPECT_TRUE(blurAt(type, c, seed) == want) << "pipeline, " << threads << " threads, " << what;
@@ -506,7 +508,7 @@ TEST_F(BlurSweep, BandPipelineGivesTheBandsBits)
                           {1089, 577, 10.0f, 1.0f, 0}, {1100, 700, 1.0f, 1.0f, 4}, {1201, 1150, 2.0f, 2.0f, 3},
                           {833, 321, 20.0f, 2.0f, 2}};
     for (bool skipping : {true, false}) {
-        TB_SetUniformTileSkipping(skipping);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = skipping; });
         for (int type : {1, 2, 4})
             for (const Case& c : cases) expectThePipelineGivesTheBandsBits(type, c, ++seed, label(type, c, 0, skipping));
     }
@@ -524,16 +526,16 @@ TEST_F(BlurSweep, BandPartsGiveTheWholeBandsBits)
                           {1990, 330, 13.0f, 2.0f, 1}, {2113, 190, 1.0f, 2.0f, 2}, {2113, 190, 2.0f, 1.0f, 3},
                           {2050, 140, 5.0f, 5.0f, 4},  {4100, 65, 0.5f, 3.0f, 5},  {1600, 1250, 2.0f, 2.0f, 5}};
     for (bool skipping : {true, false}) {
-        TB_SetUniformTileSkipping(skipping);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = skipping; });
         for (int type : {1, 2, 4})
             for (const Case& c : cases) {
                 const std::string what = label(type, c, 0, skipping);
                 setWorkThreadCount(1);
                 const std::vector<unsigned char> want = blurAt(type, c, ++seed);
-                TB_SetBandSplit(false);
+                filterPathOptions.change([&](FilterPathOptions& o) { o.bandSplit = false; });
                 setWorkThreadCount(3);
                 EXPECT_TRUE(blurAt(type, c, seed) == want) << "whole bands, 3 threads, " << what;
-                TB_SetBandSplit(true);
+                filterPathOptions.change([&](FilterPathOptions& o) { o.bandSplit = true; });
                 for (int threads : {2, 3, 4, 5, 7}) {
                     setWorkThreadCount(threads);
                     EXPECT_TRUE(blurAt(type, c, seed) == want) << "parts, " << threads << " threads, " << what;

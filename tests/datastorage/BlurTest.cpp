@@ -13,6 +13,7 @@
 #include "BlurReference.h"
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
+#include "datastorage/filters/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "support/Random.h"
 
@@ -284,9 +285,9 @@ TEST(BlurUniformTiles, SkippingDoesNotChangeTheResult)
             SCOPED_TRACE(::testing::Message() << "sigma " << sigma.x << "," << sigma.y << " rect " << rect.left);
             DataChannel a(SizeT<int>(w, h), TypeUInt8), b(SizeT<int>(w, h), TypeUInt8);
             Bluring_CLT<unsigned char>(src, a, sigma, rect, src.bounds(), nullptr, true);
-            TB_SetUniformTileSkipping(false);
+            filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = false; });
             Bluring_CLT<unsigned char>(src, b, sigma, rect, src.bounds(), nullptr, true);
-            TB_SetUniformTileSkipping(true);
+            filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = true; });
             EXPECT_EQ(readChannel<unsigned char>(a), readChannel<unsigned char>(b));
         }
     }
@@ -312,9 +313,9 @@ TEST(BlurUniformTiles, ComputingResumesAfterALongSkippedRun)
             SCOPED_TRACE(::testing::Message() << (tall ? "tall" : "wide") << " sigma " << sigma.x << "," << sigma.y);
             DataChannel a(SizeT<int>(w, h), TypeUInt8), b(SizeT<int>(w, h), TypeUInt8);
             Bluring_CLT<unsigned char>(src, a, sigma, src.bounds(), src.bounds(), nullptr, true);
-            TB_SetUniformTileSkipping(false);
+            filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = false; });
             Bluring_CLT<unsigned char>(src, b, sigma, src.bounds(), src.bounds(), nullptr, true);
-            TB_SetUniformTileSkipping(true);
+            filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = true; });
             const std::vector<unsigned char> va = readChannel<unsigned char>(a), vb = readChannel<unsigned char>(b);
             int worst = 0;
             std::size_t at = 0, count = 0;
@@ -350,10 +351,10 @@ TEST(BlurUniformTiles, SkippingWithAlphaWeighting)
     PixelPlane a(src), b(src);
     Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, a, PointT<float>(9.0f, 4.0f), src.bounds(), set,
                                                        src.bounds(), nullptr, true, true);
-    TB_SetUniformTileSkipping(false);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = false; });
     Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(src, b, PointT<float>(9.0f, 4.0f), src.bounds(), set,
                                                        src.bounds(), nullptr, true, true);
-    TB_SetUniformTileSkipping(true);
+    filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = true; });
     for (Channel id : {Red, Green, Alpha})
         EXPECT_EQ(readChannel<unsigned char>(*a.channelReadOnly(id)), readChannel<unsigned char>(*b.channelReadOnly(id)))
             << channelName(id);

@@ -10,6 +10,7 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/TileDescriptor.h"
@@ -170,9 +171,11 @@ struct Switches {
 };
 void setSwitches(const Switches& s)
 {
-    DataChannel::setGatheredDrops(s.gathered);
-    DataChannel::setCostedDrops(s.costed);
-    DataChannel::setOneStepZeroFill(s.oneStep);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.gatheredDrops = s.gathered;
+        o.costedDrops = s.costed;
+        o.oneStepZeroFill = s.oneStep;
+    });
 }
 std::string nameOf(const Switches& s)
 {
@@ -376,7 +379,7 @@ TEST(ChannelDrops, NewChannelsCountTheZeroTileOncePerSlot)
     for (bool oneStep : {true, false})
         for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
             for (int side : sides()) {
-                DataChannel::setOneStepZeroFill(oneStep);
+                pixelPathOptions.change([&](PixelPathOptions& o) { o.oneStepZeroFill = oneStep; });
                 const std::string what = std::string(oneStep ? "one step" : "slot by slot") + ", type " +
                                          std::to_string(type) + ", " + std::to_string(side);
                 DataChannel probe(ISize(1, 1), type);
@@ -398,7 +401,7 @@ TEST(ChannelDrops, NewChannelsCountTheZeroTileOncePerSlot)
                 }
                 EXPECT_EQ(zero->refCount(), before) << what;
             }
-    DataChannel::setOneStepZeroFill(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.oneStepZeroFill = true; });
 }
 
 }  // namespace ChannelDropsTestLocal

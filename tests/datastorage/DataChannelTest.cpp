@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
 #include "support/Printers.h"
@@ -38,7 +39,7 @@ void writeSample(DataChannel& c, int x, int y, const void* value)
 // another, private tiles that hold the value but wait for their check, and tiles of noise, filled
 // over whole, offset and partial rectangles with zero and with another value, it leaves the
 // samples and the single-value tiles of the path that looks at every tile under its lock
-// (DataChannel::setFillPassOver(false)).
+// (PixelPathOptions::fillPassOver false).
 TEST(DataChannel, FillPassingOverTilesThatHoldTheValueGivesTheLockedLooks)
 {
     TestSupport::Random rng(2024);
@@ -79,9 +80,9 @@ TEST(DataChannel, FillPassingOverTilesThatHoldTheValueGivesTheLockedLooks)
                     std::vector<bool> flat[2];
                     for (int form = 0; form < 2; ++form) {
                         DataChannel c = makeBase();
-                        DataChannel::setFillPassOver(form == 0);
+                        pixelPathOptions.change([&](PixelPathOptions& o) { o.fillPassOver = form == 0; });
                         c.fillRect(r, v);
-                        DataChannel::setFillPassOver(true);
+                        pixelPathOptions.change([&](PixelPathOptions& o) { o.fillPassOver = true; });
                         got[form].resize(size_t(side) * side * es);
                         getData(c, c.bounds(), got[form].data(), unsigned(side * es));
                         for (int n = 0; n < c.tileCount(); ++n) flat[form].push_back(c.isTileMonotone(n));

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/TileMemory.h"
 #include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "PlaneNoise.h"
@@ -100,10 +102,12 @@ void useNewPaths(bool on)
 {
     setGatheredRanges(on);
     ns_poolTesting::setChunkedClaims(on);
-    ns_scaleTesting::setNearestKeptPlans(on);
-    ns_affineTesting::setTablesDroppedInParts(on);
-    ns_affineTesting::setKeptPartBuffers(on);
-    TileSampleArena::setWideShards(on);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+        o.nearestKeptPlans = on;
+        o.tablesDroppedInParts = on;
+        o.keptPartBuffers = on;
+    });
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.wideShards = on; });
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Channel nearest neighbour with the column plans made once per destination tile column and the
 // rows gathered by AVX-512 permutes gives the bits of the path before (each tile building its
 // own columns, every row opening its source tiles, rows by 16-byte shuffles), which
-// `ns_scaleTesting::setNearestColumnPlans(false)` and `setNearestWideGathers(false)` keep (and
-// the permutes of 8-bit samples one run at a time, `setNearestPairedRuns(false)`, and the permute
-// rows one destination row per call, `setNearestSpanRows(false)`, or their spans without the next
-// span's first rows fetched, `setNearestSpanFetches(false)`):
+// `PyramidPathOptions::nearestColumnPlans` false and `nearestWideGathers` false keep (and
+// the permutes of 8-bit samples one run at a time, `nearestPairedRuns` false, and the permute
+// rows one destination row per call, `nearestSpanRows` false, or their spans without the next
+// span's first rows fetched, `nearestSpanFetches` false):
 // sizes around the tile side and large ones, enlargements, reductions and odd ratios, whole
 // channels and offset rectangles that leave the destination or the source, source tiles of one
 // value, every sample type, one thread and several.
@@ -18,6 +18,7 @@
 
 #include "ChannelTestSupport.h"
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
 
@@ -32,11 +33,13 @@ namespace {
 
 void setPaths(bool plans, bool wide, bool paired = true, bool spans = true, bool spanFetches = true)
 {
-    ns_scaleTesting::setNearestSpanFetches(spanFetches);
-    ns_scaleTesting::setNearestColumnPlans(plans);
-    ns_scaleTesting::setNearestWideGathers(wide);
-    ns_scaleTesting::setNearestPairedRuns(paired);
-    ns_scaleTesting::setNearestSpanRows(spans);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+        o.nearestSpanFetches = spanFetches;
+        o.nearestColumnPlans = plans;
+        o.nearestWideGathers = wide;
+        o.nearestPairedRuns = paired;
+        o.nearestSpanRows = spans;
+    });
 }
 
 // Noise with one whole source tile of one value where the source has more than two tiles.
@@ -148,8 +151,10 @@ struct PlanCall {
 
 std::vector<unsigned char> runPlanCall(const PlanCall& call)
 {
-    ns_scaleTesting::setNearestPairedRuns(call.paired);
-    ns_scaleTesting::setNearestColumnPlans(call.plans);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+        o.nearestPairedRuns = call.paired;
+        o.nearestColumnPlans = call.plans;
+    });
     DataChannel dst(call.dstSize, call.src->type());
     // Not blank: the samples the call leaves alone must stay.
     const unsigned char bytes[8] = {3, 0, 0, 0, 0, 0, 0, 0};
@@ -160,8 +165,10 @@ std::vector<unsigned char> runPlanCall(const PlanCall& call)
         dst.fillRect(dst.bounds(), bytes);
     }
     EXPECT_TRUE(scaleData<ScaleNearest>(&dst, call.src, call.d, call.s));
-    ns_scaleTesting::setNearestPairedRuns(true);
-    ns_scaleTesting::setNearestColumnPlans(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+        o.nearestPairedRuns = true;
+        o.nearestColumnPlans = true;
+    });
     return ChannelTest::bytesOf(dst);
 }
 
@@ -216,8 +223,10 @@ void checkStreamed(uint64_t seed)
                     ns_scaleTesting::setNearestStreamFromBytes(0);
                     for (const Form& form : forms) {
                         setWorkThreadCount(form.threads);
-                        ns_scaleTesting::setNearestStreamedTiles(form.streamed);
-                        ns_scaleTesting::setNearestWriteFetches(form.writeFetches);
+                        pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                            o.nearestStreamedTiles = form.streamed;
+                            o.nearestWriteFetches = form.writeFetches;
+                        });
                         DataChannel dst(c.dstSize, ChannelTest::typeCode<T>());
                         dst.fillRect(dst.bounds(), &marker);
                         EXPECT_TRUE(scaleData<ScaleNearest>(&dst, &src, c.d, c.s));
@@ -227,8 +236,10 @@ void checkStreamed(uint64_t seed)
                         alignas(8) unsigned char value[16];
                         for (int n = 0; n < dst.tileCount(); ++n) one.push_back(dst.getTileMonotoneValue(n, value) ? 1 : 0);
                     }
-                    ns_scaleTesting::setNearestStreamedTiles(true);
-                    ns_scaleTesting::setNearestWriteFetches(true);
+                    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                        o.nearestStreamedTiles = true;
+                        o.nearestWriteFetches = true;
+                    });
                     ns_scaleTesting::setNearestStreamFromBytes(int64_t(16) << 20);
                     setWorkThreadCount(previousThreads);
                     for (size_t k = 0; k + 1 < results.size(); ++k) {
@@ -243,7 +254,7 @@ void checkStreamed(uint64_t seed)
 
 // Whole destination tiles of 16- and 32-bit reductions written by non-temporal stores, and the
 // ordinary stores' span rows that ask for the destination rows ahead, give the bits of the path
-// before (`ns_scaleTesting::setNearestStreamedTiles(false)`, `setNearestWriteFetches(false)`),
+// before (`PyramidPathOptions::nearestStreamedTiles` false, `nearestWriteFetches` false),
 // and the writers find the same tiles of one value: sizes around the tile side and large ones, x0.5 (and x0.5 of
 // a size one short of whole tiles), x2 and x0.37, whole channels and offset rectangles, a source
 // tile of one value and sources whose x0.5 reduction is of one value, every sample type.
@@ -286,11 +297,11 @@ TEST(NearestGather, KeptPlansGiveTheBitsOfPlansMadeByEachCall)
             }
         }
     }
-    ns_scaleTesting::setNearestKeptPlans(false);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.nearestKeptPlans = false; });
     setWorkThreadCount(1);
     std::vector<std::vector<unsigned char>> reference;
     for (const PlanCall& call : calls) reference.push_back(runPlanCall(call));
-    ns_scaleTesting::setNearestKeptPlans(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.nearestKeptPlans = true; });
     for (int threads : {1, 3, 5, 64}) {
         setWorkThreadCount(threads);
         for (size_t k = 0; k < calls.size(); ++k)

@@ -18,6 +18,7 @@
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
@@ -39,8 +40,10 @@ void setNewPaths(bool on)
     BoxHalving::setWideRows(on);
     BoxHalving::setFetchAhead(on);
     HalfBilinear::setFetchAhead(on);
-    ns_scaleTesting::setNearestFetchAhead(on);
-    ns_scaleTesting::setNearestSpanFetches(on);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+        o.nearestFetchAhead = on;
+        o.nearestSpanFetches = on;
+    });
 }
 
 template <typename T>

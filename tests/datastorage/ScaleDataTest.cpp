@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/ScaleData.h"
@@ -280,7 +281,7 @@ namespace {
 template <typename T>
 void checkNearestTable(int type, bool shuffles)
 {
-    ns_scaleTesting::setNearestShuffles(shuffles);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.nearestShuffles = shuffles; });
     Random rng(70 + sizeof(T));
     const int sides[] = {1, 63, 64, 65, 130, 257};
     int index = 0;
@@ -315,7 +316,7 @@ void checkNearestTable(int type, bool shuffles)
                                 << srcRect.top << "," << srcRect.right << "," << srcRect.bottom << " dst " << dl << "," << dt
                                 << " " << dw << "x" << dh << " in " << ow << "x" << oh;
         }
-    ns_scaleTesting::setNearestShuffles(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.nearestShuffles = true; });
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/filters/Histogram.h"
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "PlaneNoise.h"
@@ -368,9 +370,9 @@ TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThre
                 };
                 const int saved = workThreadCount();
                 setWorkThreadCount(1);
-                ns_affineTesting::setHalfRows(false);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRows = false; });
                 const std::vector<unsigned char> earlier = bilinears();
-                ns_affineTesting::setHalfRows(true);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRows = true; });
                 setTaperedRanges(false);
                 const std::vector<unsigned char> boxesOnOne = boxes();
                 std::vector<unsigned char> samples(std::size_t(size.width) * size.height * es);
@@ -480,9 +482,9 @@ TEST(ThreadCount, ScopedTileReadsGiveTheBitsOfLockedOpensOnAnyNumberOfThreads)
                 const int32_t zeroHandles = zero->refCount();
                 const int saved = workThreadCount();
                 setWorkThreadCount(1);
-                DataChannel::ReadScope::setEnabled(false);
+                pixelPathOptions.change([&](PixelPathOptions& o) { o.readScopes = false; });
                 const std::vector<unsigned char> locked = work();
-                DataChannel::ReadScope::setEnabled(true);
+                pixelPathOptions.change([&](PixelPathOptions& o) { o.readScopes = true; });
                 const int64_t live = TileDescriptor::liveCount();
                 for (int threads : {1, 2, 3, 8, 64}) {
                     setWorkThreadCount(threads);

@@ -23,6 +23,7 @@
 #include "datastorage/foundation/Allocation.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/pixels/TileMemory.h"
 
@@ -424,7 +425,7 @@ TEST(TileSampleArena, RunningOutOfMemoryReportsAndThrows)
 
 // Blocks of every class handed out from several threads (so from several shards and chunks)
 // and given back at once in a shuffled order, in batches of any length (more than 16 chunks in
-// one), chained chunk by chunk and sorted as before (TileSampleArena::setChainedRelease(false)):
+// one), chained chunk by chunk and sorted as before (PixelPathOptions::chainedRelease false):
 // every chunk is wholly free again (so in the reserve or unmapped) and the same number of blocks
 // fits in the chunks that are left, so the memory given back is used again; blocks handed out
 // afterwards are distinct and keep what is written into them.
@@ -437,7 +438,7 @@ TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
         std::size_t bytes;
     };
     for (int round = 0; round < 6; ++round) {
-        TileSampleArena::setChainedRelease(round % 2 == 0);
+        pixelPathOptions.change([&](PixelPathOptions& o) { o.chainedRelease = round % 2 == 0; });
         std::vector<Block> blocks;
         std::mutex lock;
         std::vector<std::thread> threads;
@@ -472,7 +473,7 @@ TEST(TileSampleArena, ManyBlocksGivenBackAtOnceAreUsedAgain)
         for (const Block& b : again) arena.deallocate(b.p, b.bytes);
         EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
     }
-    TileSampleArena::setChainedRelease(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.chainedRelease = true; });
 }
 
 // The process-wide pool behind the tiles: every element size gets cache-line aligned samples
@@ -548,8 +549,8 @@ bool holdsStamps(const DataChannel& c, uint64_t name)
 }
 
 // Dropping a channel releases its tiles before the destructor returns, on the worker pool for
-// large channels (in parts) or one by one as before (DataChannel::setPooledRelease(false)), their
-// memory given back in batches or block by block (TileSampleFreeBatch::setEnabled(false)), on 1
+// large channels (in parts) or one by one as before (PixelPathOptions::pooledRelease false), their
+// memory given back in batches or block by block (PixelPathOptions::freeBatches false), on 1
 // and 5 threads: tiles that another channel shares stay whole and alive (every stamp intact, one
 // handle left), every tile made is destroyed, and channels made and dropped over and over take no
 // more memory than the first ones did. Channels of 1, 2, 63, 64, 65, 127 and 129 tiles across
@@ -577,8 +578,10 @@ TEST(TileMemory, DroppedChannelsReleaseTheirTilesAtOnceOnAnyNumberOfThreads)
     for (bool pooled : {true, false})
         for (bool batched : {true, false})
             for (int threads : {1, 5}) {
-                DataChannel::setPooledRelease(pooled);
-                TileSampleFreeBatch::setEnabled(batched);
+                pixelPathOptions.change([&](PixelPathOptions& o) {
+                    o.pooledRelease = pooled;
+                    o.freeBatches = batched;
+                });
                 setWorkThreadCount(threads);
                 for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
                     for (int a : across) {
@@ -623,8 +626,10 @@ TEST(TileMemory, DroppedChannelsReleaseTheirTilesAtOnceOnAnyNumberOfThreads)
                     EXPECT_LE(tileSampleChunks(), chunks + TileSampleArena::Shards) << round;
                 }
             }
-    DataChannel::setPooledRelease(true);
-    TileSampleFreeBatch::setEnabled(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) {
+        o.pooledRelease = true;
+        o.freeBatches = true;
+    });
     busy.store(false);
     other.join();
     EXPECT_GT(busyItems.load(), 0);
@@ -646,7 +651,7 @@ struct LateTiles {
 thread_local LateTiles t_lateTiles;
 
 // Tile descriptors come from the descriptor pool, or from the heap with it switched off
-// (TileDescriptor::setPooledDescriptors(false), the path before): over channels of 1, 2, 63, 64,
+// (PixelPathOptions::pooledDescriptors false, the path before): over channels of 1, 2, 63, 64,
 // 65, 127 and 129 tiles across (4 down, partial edge tiles; the worker pool drops those of 256
 // tiles or more) of every sample type, made on 1 and 5 threads and dropped on the caller, inside
 // a part of a call or on a thread of their own that then ends (each under either setting, so
@@ -688,7 +693,7 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
                     const std::string what = std::string(pooled ? "pooled " : "heap ") + std::to_string(threads) +
                                              " threads, type " + std::to_string(type) + ", " + std::to_string(a) +
                                              " across, drop " + std::to_string(how);
-                    TileDescriptor::setPooledDescriptors(pooled);
+                    pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledDescriptors = pooled; });
                     const int64_t live = TileDescriptor::liveCount();
                     const ISize size(a * 64 - 7, 4 * 64 - 33);
                     DataChannel* c = writtenChannel(size, type, name);
@@ -698,7 +703,7 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
                         DataChannel::TileReadOnly r(c, n);
                         ASSERT_EQ(r.tile()->pooledSlot(), pooled && poolBuilt) << what;
                     }
-                    if (how & 1) TileDescriptor::setPooledDescriptors(!pooled);
+                    if (how & 1) pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledDescriptors = !pooled; });
                     if (how / 2 == 0) {
                         delete c;
                     } else if (how / 2 == 1) {
@@ -708,7 +713,7 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
                     } else {
                         std::thread([&] { delete c; }).join();
                     }
-                    TileDescriptor::setPooledDescriptors(pooled);
+                    pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledDescriptors = pooled; });
                     for (int n = 0; n < copy->tileCount(); n += 2) {
                         DataChannel::TileReadOnly r(copy.get(), n);
                         ASSERT_TRUE(stamped(r.data(), std::size_t(copy->elementSize()) * TileDescriptor::Elements,
@@ -729,7 +734,7 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
             copies.clear();
             EXPECT_EQ(TileDescriptor::liveCount(), baseLive);
         }
-    TileDescriptor::setPooledDescriptors(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.pooledDescriptors = true; });
     setWorkThreadCount(5);
 
     // Over and over: a channel made on the pool and dropped on the caller or inside a part, and
@@ -793,30 +798,25 @@ TEST(TileMemory, PooledDescriptorsAreDestroyedOnceAndReusedOnAnyThread)
 }
 
 
-// The tile memory's lock in both forms (spinning words, and the mutex before them): eight
-// threads that add to one plain counter under it, some of them holding it across a yield, lose
-// no addition.
-TEST(TileMemoryLock, HoldersExcludeEachOtherInBothForms)
+// The tile memory's lock: eight threads that add to one plain counter under it, some of them
+// holding it across a yield, lose no addition.
+TEST(TileMemoryLock, HoldersExcludeEachOther)
 {
-    for (bool spinning : {true, false}) {
-        ns_tileTesting::setSpinningLocks(spinning);
-        TileMemoryLock lock;
-        int64_t counter = 0;  // guarded by `lock` only
-        const int kThreads = 8, kRounds = 20000;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&, t] {
-                for (int r = 0; r < kRounds; ++r) {
-                    std::lock_guard<TileMemoryLock> guard(lock);
-                    const int64_t seen = counter;
-                    if ((r + t) % 512 == 0) std::this_thread::yield();
-                    counter = seen + 1;
-                }
-            });
-        for (std::thread& th : threads) th.join();
-        EXPECT_EQ(counter, int64_t(kThreads) * kRounds) << spinning;
-    }
-    ns_tileTesting::setSpinningLocks(true);
+    TileMemoryLock lock;
+    int64_t counter = 0;  // guarded by `lock` only
+    const int kThreads = 8, kRounds = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                std::lock_guard<TileMemoryLock> guard(lock);
+                const int64_t seen = counter;
+                if ((r + t) % 512 == 0) std::this_thread::yield();
+                counter = seen + 1;
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(counter, int64_t(kThreads) * kRounds);
 }
 
 // The sample of channel `name` at (x, y) as the element of `es` bytes whose bytes `fillSample`
@@ -866,15 +866,14 @@ bool holdsRows(const DataChannel& c, const std::vector<unsigned char>& rows)
     return got == rows;
 }
 
-// Channels made, shared, written again and dropped with the tile memory's locks in either form
-// (ns_tileTesting::setSpinningLocks): of 8-bit, 16-bit and float samples, 1, 2, 63, 64, 65, 127,
+// Channels made, shared, written again and dropped: of 8-bit, 16-bit and float samples, 1, 2, 63, 64, 65, 127,
 // 129 and 1030 samples a side (the largest dropped on the worker pool), some tiles single-valued,
 // written on 1 and 5 threads; a copy shares every tile and is then written over (copy on write:
 // fresh tiles for the copy, the original's samples intact), and the original is dropped on
 // another thread than the one that made its tiles, the copy's sharer inside a part of a call.
 // Every sample reads back as written and every tile made is destroyed (but for the tiles the
 // single-value cache took).
-TEST(TileMemory, ChannelsKeepSamplesAndLifetimesWithEitherLockForm)
+TEST(TileMemory, ChannelsKeepSamplesAndLifetimes)
 {
     const int saved = workThreadCount();
     {
@@ -884,43 +883,40 @@ TEST(TileMemory, ChannelsKeepSamplesAndLifetimesWithEitherLockForm)
     }
     const std::vector<int> sides = {1, 2, 63, 64, 65, 127, 129, 1030};  // 1030: dropped on the pool
     uint64_t name = 7;
-    for (bool spinning : {true, false})
-        for (int threads : {1, 5}) {
-            ns_tileTesting::setSpinningLocks(spinning);
-            setWorkThreadCount(threads);
-            for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
-                for (int side : sides) {
-                    const std::string what = std::string(spinning ? "spinning " : "blocking ") + std::to_string(threads) +
-                                             " threads, type " + std::to_string(type) + ", side " + std::to_string(side);
-                    const int64_t live = TileDescriptor::liveCount();
-                    const int entries = MonotoneCache::entryCount();
-                    const ISize size(side, side);
-                    auto* original = new DataChannel(size, type);
-                    const int es = original->elementSize();
-                    writeChannel(*original, name);
-                    const std::vector<unsigned char> first = expectedRows(size, es, name);
-                    ASSERT_TRUE(holdsRows(*original, first)) << what;
-                    DataChannel copy(*original);
-                    writeChannel(copy, name + 1);
-                    const std::vector<unsigned char> second = expectedRows(size, es, name + 1);
-                    EXPECT_TRUE(holdsRows(*original, first)) << what;
-                    EXPECT_TRUE(holdsRows(copy, second)) << what;
-                    // A third channel shares the copy's tiles, then the original goes on a thread
-                    // of its own.
-                    DataChannel third(copy);
-                    std::thread([&] { delete original; }).join();
-                    EXPECT_TRUE(holdsRows(third, second)) << what;
-                    parallelFor(2, [&](int64_t i) {
-                        if (i == 1) third = DataChannel();
-                    });
-                    EXPECT_TRUE(holdsRows(copy, second)) << what;
-                    copy = DataChannel();
-                    // Only the single-value cache's new tiles outlive the channels.
-                    EXPECT_EQ(TileDescriptor::liveCount() - live, int64_t(MonotoneCache::entryCount() - entries)) << what;
-                    name += 2;
-                }
-        }
-    ns_tileTesting::setSpinningLocks(true);
+    for (int threads : {1, 5}) {
+        setWorkThreadCount(threads);
+        for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+            for (int side : sides) {
+                const std::string what = std::to_string(threads) + " threads, type " + std::to_string(type) +
+                                         ", side " + std::to_string(side);
+                const int64_t live = TileDescriptor::liveCount();
+                const int entries = MonotoneCache::entryCount();
+                const ISize size(side, side);
+                auto* original = new DataChannel(size, type);
+                const int es = original->elementSize();
+                writeChannel(*original, name);
+                const std::vector<unsigned char> first = expectedRows(size, es, name);
+                ASSERT_TRUE(holdsRows(*original, first)) << what;
+                DataChannel copy(*original);
+                writeChannel(copy, name + 1);
+                const std::vector<unsigned char> second = expectedRows(size, es, name + 1);
+                EXPECT_TRUE(holdsRows(*original, first)) << what;
+                EXPECT_TRUE(holdsRows(copy, second)) << what;
+                // A third channel shares the copy's tiles, then the original goes on a thread
+                // of its own.
+                DataChannel third(copy);
+                std::thread([&] { delete original; }).join();
+                EXPECT_TRUE(holdsRows(third, second)) << what;
+                parallelFor(2, [&](int64_t i) {
+                    if (i == 1) third = DataChannel();
+                });
+                EXPECT_TRUE(holdsRows(copy, second)) << what;
+                copy = DataChannel();
+                // Only the single-value cache's new tiles outlive the channels.
+                EXPECT_EQ(TileDescriptor::liveCount() - live, int64_t(MonotoneCache::entryCount() - entries)) << what;
+                name += 2;
+            }
+    }
     setWorkThreadCount(saved);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "support/Random.h"
 
 namespace UnalignedCopyTestLocal {
@@ -58,13 +59,13 @@ Result resultOf(const DataChannel& dst)
 
 Result copied(const DataChannel& dstBefore, const DataChannel& src, IPoint at, bool fast, int threads)
 {
-    DataChannel::setFastUnalignedCopies(fast);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.fastUnalignedCopies = fast; });
     const int before = workThreadCount();
     setWorkThreadCount(threads);
     DataChannel dst(dstBefore);  // shares the tiles: every write replaces a shared one
     dst.copy(src, src.bounds(), at);
     setWorkThreadCount(before);
-    DataChannel::setFastUnalignedCopies(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.fastUnalignedCopies = true; });
     return resultOf(dst);
 }
 
@@ -125,7 +126,7 @@ enum class Destination {
 Result copiedInto(Destination kind, const DataChannel& other, const DataChannel& src, IPoint at, bool direct,
                   int threads)
 {
-    DataChannel::setDirectUnalignedTiles(direct);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.directUnalignedTiles = direct; });
     const int before = workThreadCount();
     setWorkThreadCount(threads);
     DataChannel dst;
@@ -149,7 +150,7 @@ Result copiedInto(Destination kind, const DataChannel& other, const DataChannel&
     }
     dst.copy(src, src.bounds(), at);
     setWorkThreadCount(before);
-    DataChannel::setDirectUnalignedTiles(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.directUnalignedTiles = true; });
     return resultOf(dst);
 }
 
@@ -194,9 +195,9 @@ TEST(UnalignedCopy, DirectTileWorkGivesTheBitsAndStatesOfTheAccessorOpens)
 void expectRunsAsOneTileAfterTheOther(Destination kind, const DataChannel& other, const DataChannel& src,
                                       const IPoint& at, const std::string& label)
 {
-    DataChannel::setUnalignedTileRuns(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.unalignedTileRuns = false; });
     const Result before = copiedInto(kind, other, src, at, true, 1);
-    DataChannel::setUnalignedTileRuns(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.unalignedTileRuns = true; });
     for (const int threads : {1, 4}) {
         const Result runs = copiedInto(kind, other, src, at, true, threads);
         const std::string where = label + " at " + std::to_string(at.x) + "," + std::to_string(at.y) +
@@ -214,7 +215,7 @@ void expectRunsAsOneTileAfterTheOther(Destination kind, const DataChannel& other
 // private, fresh and partly written, one thread and several.
 TEST(UnalignedCopy, TileRunsGiveTheBitsAndStatesOfOneTileAfterTheOther)
 {
-    DataChannel::setUnalignedTileRunsAtAnySize(true);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.unalignedTileRunsAtAnySize = true; });
     const ISize sizes[] = {ISize(1, 1),     ISize(2, 2),     ISize(63, 66),     ISize(64, 64),    ISize(65, 68),
                            ISize(127, 130), ISize(129, 129), ISize(1000, 1003), ISize(4100, 70)};
     const Destination kinds[] = {Destination::Shared, Destination::Private, Destination::Fresh, Destination::Partly};
@@ -235,7 +236,7 @@ TEST(UnalignedCopy, TileRunsGiveTheBitsAndStatesOfOneTileAfterTheOther)
             }
         }
     }
-    DataChannel::setUnalignedTileRunsAtAnySize(false);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.unalignedTileRunsAtAnySize = false; });
 }
 
 // The same where the copy takes its runs by itself: at least 16 MiB of destination samples.
@@ -266,13 +267,13 @@ TEST(UnalignedCopy, SelfCopyOnThePoolReadsTheOriginalSamples)
         const DataChannel original = sourceChannel(rng, type, ISize(1100, 900));
         Result results[2];
         for (int k = 0; k < 2; ++k) {
-            DataChannel::setFastUnalignedCopies(k == 1);
+            pixelPathOptions.change([&](PixelPathOptions& o) { o.fastUnalignedCopies = k == 1; });
             const int before = workThreadCount();
             setWorkThreadCount(k == 1 ? 4 : 1);
             DataChannel c(original);
             c.copy(c, IRect(5, 3, 1000, 800), IPoint(70, 1));
             setWorkThreadCount(before);
-            DataChannel::setFastUnalignedCopies(true);
+            pixelPathOptions.change([&](PixelPathOptions& o) { o.fastUnalignedCopies = true; });
             results[k].samples.resize(size_t(c.width()) * c.height() * c.elementSize());
             getData(c, c.bounds(), results[k].samples.data(), unsigned(c.width() * c.elementSize()));
         }

@@ -1,6 +1,6 @@
 // Writers that overwrite whole tiles make their fresh tiles before the slot lock
-// (`DataChannel::setFreshTilesBeforeLock`), and the fused x0.5 rows test a tile's source block
-// for one value on the samples they read first (`ns_affineTesting::setCoreFirstChecks`): the
+// (`PixelPathOptions::freshTilesBeforeLock`), and the fused x0.5 rows test a tile's source block
+// for one value on the samples they read first (`PyramidPathOptions::coreFirstChecks`): the
 // reductions and rescalings that write whole tiles give the bits and the tile states (one value
 // or not, shared or private) of the paths before, over sizes around the tile side and large ones,
 // every sample type, destinations blank, of one value and already written, offset rectangles,
@@ -15,10 +15,12 @@
 
 #include "ChannelTestSupport.h"
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/pyramid/AffineTransform.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
 #include "support/Random.h"
@@ -35,8 +37,8 @@ namespace {
 
 void setNewPaths(bool on)
 {
-    DataChannel::setFreshTilesBeforeLock(on);
-    ns_affineTesting::setCoreFirstChecks(on);
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.freshTilesBeforeLock = on; });
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.coreFirstChecks = on; });
 }
 
 template <typename T>

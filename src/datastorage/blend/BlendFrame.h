@@ -21,6 +21,7 @@
 #include "datastorage/engine/BaseDataProcessing.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/SampleArithmetic.h"
+#include "datastorage/pixels/Channels.h"
 
 namespace Nemro::DataStorage::Blend {
 
@@ -35,7 +36,7 @@ inline float fdivz(float x, float y) { return x / y + 0.0f; }
 template <int T>
 inline sample_t<T> bmul(sample_t<T> x, sample_t<T> y)
 {
-    if constexpr (T == -3) return fmulz(x, y);
+    if constexpr (T == TypeFloat) return fmulz(x, y);
     else return mul<T>(x, y);
 }
 
@@ -44,7 +45,7 @@ inline sample_t<T> bmul(sample_t<T> x, sample_t<T> y)
 template <int T>
 inline sample_t<T> lerp(sample_t<T> b, sample_t<T> s, sample_t<T> t)
 {
-    if constexpr (T == -3) {
+    if constexpr (T == TypeFloat) {
         return fmulz(s - b, t) + b;
     } else {
         // Equal to both branches at once (M odd, h = (M - 1) / 2): the numerator is never

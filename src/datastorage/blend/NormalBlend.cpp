@@ -36,7 +36,7 @@ class DataProcessing_blend final : public tBlendFrame<R, X1, A1, X2, A2>, public
     static constexpr int A = A2;
     static constexpr int W = Frame::W;
     static constexpr int C = wider(X, S);
-    static constexpr int G = W == -1 ? -2 : W;
+    static constexpr int G = W == TypeUInt8 ? TypeUInt16 : W;
     using Frame::workOpacity;
 
 public:
@@ -137,7 +137,7 @@ private:
     struct OverFactor {
         explicit OverFactor(sample_t<G> v) : a(v)
         {
-            if constexpr (G == -3) oneMinusA = 1.0f - v;
+            if constexpr (G == TypeFloat) oneMinusA = 1.0f - v;
         }
         sample_t<G> a;
         float oneMinusA = 0.0f;
@@ -148,7 +148,7 @@ private:
     // a transparent source tile does.
     static sample_t<R> over(sample_t<X> cb, sample_t<X> ab, sample_t<S> cs, const OverFactor& f)
     {
-        if constexpr (G == -2) {
+        if constexpr (G == TypeUInt16) {
             // Branch-free, so that the block loops vectorise: both outcomes are computed and
             // one is chosen.
             const uint32_t a = f.a;

@@ -37,13 +37,13 @@ using Kernels::out;
 
 // The composite's type in W: the wide integer sum of rounded terms, or a float.
 template <int W>
-using co_t = std::conditional_t<W == -3, float, uint32_t>;
+using co_t = std::conditional_t<W == TypeFloat, float, uint32_t>;
 
 // Rounded product in W of two samples of W, held wide.
 template <int W>
 inline co_t<W> wmul(co_t<W> a, co_t<W> b)
 {
-    if constexpr (W == -3) return a * b;
+    if constexpr (W == TypeFloat) return a * b;
     else return mul<W>(sample_t<W>(a), sample_t<W>(b));
 }
 
@@ -51,7 +51,7 @@ inline co_t<W> wmul(co_t<W> a, co_t<W> b)
 template <int W>
 inline uint32_t wdivRound(uint64_t n)
 {
-    if constexpr (W == -1) return uint32_t((n + 127u) / 255u);
+    if constexpr (W == TypeUInt8) return uint32_t((n + 127u) / 255u);
     else return uint32_t((n + 32767u) / 65535u);
 }
 
@@ -59,7 +59,7 @@ inline uint32_t wdivRound(uint64_t n)
 template <int W>
 inline co_t<W> crossTerms(co_t<W> a1, co_t<W> p1, co_t<W> a2e, co_t<W> p2)
 {
-    if constexpr (W == -3) {
+    if constexpr (W == TypeFloat) {
         return (1.0f - a1) * p2 + (1.0f - a2e) * p1;
     } else {
         constexpr uint64_t M = maxOf<W>;
@@ -100,7 +100,7 @@ public:
         if (isZero<W>(a1w)) return conv<X2, R>(cs);
         const w_t A = a1w, S = a2e;
         w_t ao;
-        if constexpr (W == -3) ao = (A + S) - A * S;
+        if constexpr (W == TypeFloat) ao = (A + S) - A * S;
         else ao = A + S - wmul<W>(A, S);
         if (ao == w_t(0)) return conv<X1, R>(cb);
         if constexpr (Inverted) {
@@ -111,7 +111,7 @@ public:
         sample_t<R> r;
         if (co >= ao) {
             r = maxOf<R>;
-        } else if constexpr (W == -3) {
+        } else if constexpr (W == TypeFloat) {
             r = conv<-3, R>(fdivz(co, ao));
         } else {
             // co < ao <= maxW here, so co * maxW stays below 2^32.
@@ -126,7 +126,7 @@ private:
     template <int T>
     static sample_t<T> complement(sample_t<T> v)
     {
-        if constexpr (T == -3) return 1.0f - v;
+        if constexpr (T == TypeFloat) return 1.0f - v;
         else return sample_t<T>(maxOf<T> - v);
     }
 

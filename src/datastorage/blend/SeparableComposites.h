@@ -17,12 +17,12 @@ struct DarkenComposite {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
-        if constexpr (W == -1) {
+        if constexpr (W == TypeUInt8) {
             const uint32_t ts = (a1 * a2e * x2 + 32258u) / 65025u;
             const uint32_t tb = (a2e * x1 * a1 + 32258u) / 65025u;
             const uint32_t t = ((255u - a2e) * x1 * a1 + (255u - a1) * a2e * x2 + 32258u) / 65025u;
             return t + (ts < tb ? ts : tb);
-        } else if constexpr (W == -2) {
+        } else if constexpr (W == TypeUInt16) {
             const uint32_t p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
             const uint32_t ts = wmul<W>(p2, a1), tb = wmul<W>(p1, a2e);
             return crossTerms<W>(a1, p1, a2e, p2) + (ts < tb ? ts : tb);
@@ -52,12 +52,12 @@ struct LightenComposite {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
-        if constexpr (W == -1) {
+        if constexpr (W == TypeUInt8) {
             const uint32_t tb = (a2e * a1 * x1 + 32258u) / 65025u;
             const uint32_t ts = (a2e * a1 * x2 + 32258u) / 65025u;
             const uint32_t t = ((255u - a2e) * x1 * a1 + (255u - a1) * a2e * x2 + 32258u) / 65025u;
             return t + (ts > tb ? ts : tb);
-        } else if constexpr (W == -2) {
+        } else if constexpr (W == TypeUInt16) {
             const uint32_t p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
             const uint32_t tb = wmul<W>(p1, a2e), ts = wmul<W>(p2, a1);
             return crossTerms<W>(a1, p1, a2e, p2) + (ts > tb ? ts : tb);
@@ -93,10 +93,10 @@ struct BlendValueComposite {
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
         const co_t<W> b = Fn::template b<W>(x1, x2);
-        if constexpr (W == -1) {
+        if constexpr (W == TypeUInt8) {
             const uint32_t t = ((255u - a2e) * a1 * x1 + (255u - a1) * a2e * x2 + 32258u) / 65025u;
             return t + (b * a2e * a1 + 32258u) / 65025u;
-        } else if constexpr (W == -2) {
+        } else if constexpr (W == TypeUInt16) {
             const uint32_t p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
             return crossTerms<W>(a1, p1, a2e, p2) + wmul<W>(wmul<W>(b, a1), a2e);
         } else {
@@ -122,7 +122,7 @@ struct DivideValue {
     template <int W>
     static co_t<W> b(co_t<W> x1, co_t<W> x2)
     {
-        if constexpr (W == -3) {
+        if constexpr (W == TypeFloat) {
             if (!(x1 < x2) || !(x2 > 0.0f)) return 1.0f;
             const float q = x1 / x2;
             return std::isfinite(q) ? q : 0.0f;
@@ -140,7 +140,7 @@ struct PlusValue {
     template <int W>
     static co_t<W> b(co_t<W> x1, co_t<W> x2)
     {
-        if constexpr (W == -3) {
+        if constexpr (W == TypeFloat) {
             const float s = x1 + x2;
             return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
         } else {
@@ -161,7 +161,7 @@ struct DifferenceComposite {
         const co_t<W> sc = wmul<W>(x2, a2e), bc = wmul<W>(x1, a1);
         const co_t<W> ts = wmul<W>(sc, a1), tb = wmul<W>(bc, a2e);
         const co_t<W> m = ts < tb ? ts : tb;
-        if constexpr (W == -3) return (sc + bc) - 2.0f * m;
+        if constexpr (W == TypeFloat) return (sc + bc) - 2.0f * m;
         else return sc + bc - 2u * m;
     }
 };
@@ -173,7 +173,7 @@ struct ExclusionComposite {
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
         const co_t<W> p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
-        if constexpr (W == -3) {
+        if constexpr (W == TypeFloat) {
             const float s = a1 * p2 + a2e * p1;
             return crossTerms<W>(a1, p1, a2e, p2) + ((p2 * -2.0f) * p1 + s);
         } else {
@@ -196,7 +196,7 @@ struct LightComposite {
         const co_t<W> p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
         const co_t<W> c = SourceTest ? p2 : p1, a = SourceTest ? a2e : a1;
         const co_t<W> t = crossTerms<W>(a1, p1, a2e, p2);
-        if constexpr (W == -3) {
+        if constexpr (W == TypeFloat) {
             float b;
             if (a >= c + c) {
                 const float m = p1 * p2;
@@ -227,10 +227,10 @@ struct SoftLightComposite {
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
         float m, da, sc, sa;
-        if constexpr (W == -3) {
+        if constexpr (W == TypeFloat) {
             m = x1, da = a1, sc = x2, sa = a2e;
         } else {
-            constexpr float k = W == -1 ? kInv255 : kInv65535;
+            constexpr float k = W == TypeUInt8 ? kInv255 : kInv65535;
             m = float(x1) * k, da = float(a1) * k, sc = float(x2) * k, sa = float(a2e) * k;
         }
         const float dca = m * da, sca = sc * sa, s2 = sca + sca;
@@ -247,7 +247,7 @@ struct SoftLightComposite {
             }
         }
         const float c = ((1.0f - da) * sca + dca * (1.0f - sa)) + t;
-        if constexpr (W == -3) return c;
+        if constexpr (W == TypeFloat) return c;
         else return roundSaturate<uint32_t>(c * float(maxOf<W>), maxOf<W>);
     }
 };
@@ -261,7 +261,7 @@ struct ColorBurnComposite {
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
         const co_t<W> m = wmul<W>(a1, a2e), p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
-        if constexpr (W == -3) {
+        if constexpr (W == TypeFloat) {
             if (!(p2 == 0.0f)) {
                 const float q = (1.0f - x1) / x2;
                 const float c = q > 1.0f ? 1.0f : q;
@@ -292,7 +292,7 @@ struct ColorDodgeComposite {
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
         const co_t<W> p1 = wmul<W>(x1, a1), p2 = wmul<W>(x2, a2e);
-        if constexpr (W == -3) {
+        if constexpr (W == TypeFloat) {
             const float s = (1.0f - a1) * p2 + p1 * (1.0f - a2e);
             if (a2e > p2) {
                 const float q = x1 / (1.0f - x2);
@@ -308,7 +308,7 @@ struct ColorDodgeComposite {
                 const uint32_t d = M - x2;
                 const uint32_t q = (x1 * M + d / 2u) / d;
                 const uint32_t b = q < M ? q : M;
-                if constexpr (W == -1) return s + (b * a2e * a1 + 32258u) / 65025u;
+                if constexpr (W == TypeUInt8) return s + (b * a2e * a1 + 32258u) / 65025u;
                 else return s + wmul<W>(b, wmul<W>(a2e, a1));
             }
             if (p1 != 0) return s + wmul<W>(a2e, a1);

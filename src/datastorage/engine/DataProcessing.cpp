@@ -24,7 +24,7 @@ using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 using Nemro::Detail::tRegion;
 
-constexpr int kTile = 64;
+constexpr int kTile = TileDescriptor::Side;
 
 inline int floorDiv64(int v) { return v >= 0 ? v / kTile : -((-(int64_t(v)) + kTile - 1) / kTile); }
 inline int ceilDiv64(int v) { return v >= 0 ? int((int64_t(v) + kTile - 1) / kTile) : -((-v) / kTile); }

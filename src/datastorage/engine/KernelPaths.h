@@ -1,6 +1,7 @@
 // Which kernels the engine's operations run: the vector kernels that the processor supports (the
 // default) or only the plain loops, which compute the same bits. Tests hold one against the
-// other; the switch is process-wide and meant to be set while no operation runs.
+// other; the switch is process-wide and meant to be set while no operation runs. An internal
+// header: only the library's own files and its tests include it (scripts/check_includes.py).
 #pragma once
 
 namespace Nemro::DataStorage {

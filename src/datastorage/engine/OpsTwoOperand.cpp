@@ -4,6 +4,7 @@
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/engine/VectorKernels.h"
+#include "datastorage/pixels/Channels.h"
 
 namespace Nemro::DataStorage {
 
@@ -152,7 +153,7 @@ public:
 template <int R, int A, int B>
 class DataProcessing_alpha_blend final : public BaseDataProcessing, public RecordedCase {
     static constexpr int W = wider(A, B);
-    static constexpr int P = W == -3 ? -3 : -2;
+    static constexpr int P = W == TypeFloat ? TypeFloat : TypeUInt16;
 
     enum Case { General = 0, SingleB = 1, FullOpacity = 2, ZeroASingleB = 3, ZeroA = 4 };
 
@@ -255,7 +256,7 @@ private:
     // x + y - x y: modulo 65536 in 16 bits, step by step in single precision for float.
     static sample_t<P> unite(sample_t<P> x, sample_t<P> y)
     {
-        if constexpr (P == -3) return (x + y) - x * y;
+        if constexpr (P == TypeFloat) return (x + y) - x * y;
         else return uint16_t(uint32_t(x) + y - mul<P>(x, y));
     }
 

@@ -1,4 +1,5 @@
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/PathOptions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -491,16 +492,12 @@ static __attribute__((target("avx512f"), always_inline)) inline void transpose16
     }
 }
 
-namespace {
-std::atomic<bool> g_loadedTransposes{true};
-}  // namespace
-
 // TB_TransposeBlock's groups of sixteen rows; returns the rows done.
 static __attribute__((target("avx512f"))) int transposeBlockAVX512(const float* block, int rows, int columns,
                                                                    float* out, int outStride)
 {
     int g = 0;
-    if (g_loadedTransposes.load(std::memory_order_relaxed)) {
+    if (filterPathOptions().loadedTransposes) {
         for (; g + 16 <= rows; g += 16)
             for (int j = 0; j < columns; j += 16)
                 transpose16Loaded(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
@@ -620,7 +617,6 @@ void TB_RunKernel(TB_Kernel kernel, const float* in, float* out, float* acc, con
 
 namespace {
 
-std::atomic<bool> g_sweep{true};
 
 // One row of one pass over 64 columns: the operations of TB_ProcessTile in its order.
 inline void sweepRowPlain(const float* a, const float* b, const float* c, const float* d, float* acc, float* out,
@@ -716,7 +712,6 @@ inline int sweepSegmentEndTiles(int ts, int t1, int r, int lag)
     return end;
 }
 
-std::atomic<bool> g_ringRows{true};
 
 #ifdef NEMRO_BLUR_X86
 // Time steps t0..t1 at which every pass computes an inner row (its window within the strip,
@@ -821,7 +816,6 @@ __attribute__((target("avx512f"))) void sweepRunRingRowsAVX512(TB_SweepState& s,
 // source row (where the rows are read from the source tiles, the next tile's first rows miss
 // every cache: a tile is a page of its own, which the processor's own fetches do not enter).
 constexpr int kSweepFetchRows = 16;
-std::atomic<bool> g_sweepFetchAhead{true};
 
 // sweepRunRingRowsAVX512 from 8-bit source rows: at step t the first pass converts source row
 // t + r (its outer tap entering the window) and keeps it in sourceRing, from which the row comes
@@ -838,7 +832,7 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
 {
     constexpr int kLanes = 16;
     constexpr int kGroup = 2;
-    const bool fetchAheadAll = g_sweepFetchAhead.load(std::memory_order_relaxed);
+    const bool fetchAheadAll = filterPathOptions().sweepFetchAhead;
     const int last = s.length - 1;
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 vow = _mm512_set1_ps(alg.outerBoxWeight);
@@ -1002,25 +996,19 @@ void TB_SweepState::start(int rows)
 
 bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel)
 {
-    return g_sweep.load(std::memory_order_relaxed) && alg.passes == 3 && alg.radius >= 1 &&
+    return filterPathOptions().sweep && alg.passes == 3 && alg.radius >= 1 &&
            alg.radius <= kSweepMaxRadius && kernel == TB_Kernel::AVX512;
 }
 
-namespace {
-std::atomic<bool> g_ringsSized{true};
-}  // namespace
-
 int TB_SweepRingRowsFor(int radius)
 {
-    if (!g_ringsSized.load(std::memory_order_relaxed)) return kSweepRingRows;
+    if (!filterPathOptions().sweepRingsSized) return kSweepRingRows;
     const int need = 2 * radius + 2 + kSweepSkew;
     int rows = 8;
     while (rows < need && rows < kSweepRingRows) rows *= 2;
     return rows;
 }
 
-void TB_SetSweepRingsSized(bool enabled) { g_ringsSized.store(enabled, std::memory_order_relaxed); }
-bool TB_SweepRingsSized() { return g_ringsSized.load(std::memory_order_relaxed); }
 
 void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg, const float* const* source,
                   float* block, const std::vector<bool>& settled, const std::vector<float>& values, int tile)
@@ -1030,7 +1018,7 @@ void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
     const int end = std::min(64 * tile + 63, state.length - 1) + 2 * (alg.radius + kSweepSkew);
 #ifdef NEMRO_BLUR_X86
     if (kernel == TB_Kernel::AVX512) {
-        sweepSteps(sweepRowAVX512, g_ringRows.load(std::memory_order_relaxed) ? sweepRunRingRowsAVX512 : sweepRunAVX512,
+        sweepSteps(sweepRowAVX512, filterPathOptions().sweepRingRows ? sweepRunRingRowsAVX512 : sweepRunAVX512,
                    state, alg, source, block, settled, values, end);
         return;
     }
@@ -1039,16 +1027,11 @@ void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
     sweepSteps(sweepRowPlain, nullptr, state, alg, source, block, settled, values, end);
 }
 
-namespace {
-std::atomic<bool> g_sweepBytes{true};
-}  // namespace
-
-void TB_SetSweepBytes(bool enabled) { g_sweepBytes.store(enabled, std::memory_order_relaxed); }
-bool TB_SweepBytesEnabled() { return g_sweepBytes.load(std::memory_order_relaxed); }
 
 bool TB_SweepBytesApplies(TB_Kernel kernel)
 {
-    return g_sweepBytes.load(std::memory_order_relaxed) && g_ringRows.load(std::memory_order_relaxed) &&
+    const FilterPathOptions paths = filterPathOptions();
+    return paths.sweepBytes && paths.sweepRingRows &&
            kernel == TB_Kernel::AVX512;
 }
 
@@ -1083,47 +1066,7 @@ void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int colum
         for (int j = 0; j < columns; ++j) out[std::ptrdiff_t(j) * outStride + g] = block[g * 64 + j];
 }
 
-void TB_SetLoadedTransposes(bool enabled)
-{
-#ifdef NEMRO_BLUR_X86
-    g_loadedTransposes.store(enabled, std::memory_order_relaxed);
-#else
-    (void)enabled;
-#endif
-}
 
-bool TB_LoadedTransposes()
-{
-#ifdef NEMRO_BLUR_X86
-    return g_loadedTransposes.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
-void TB_SetSweepFetchAhead(bool enabled)
-{
-#ifdef NEMRO_BLUR_X86
-    g_sweepFetchAhead.store(enabled, std::memory_order_relaxed);
-#else
-    (void)enabled;
-#endif
-}
-
-bool TB_SweepFetchAhead()
-{
-#ifdef NEMRO_BLUR_X86
-    return g_sweepFetchAhead.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
-void TB_SetSweepRingRows(bool enabled) { g_ringRows.store(enabled, std::memory_order_relaxed); }
-bool TB_SweepRingRowsEnabled() { return g_ringRows.load(std::memory_order_relaxed); }
-
-void TB_SetSweep(bool enabled) { g_sweep.store(enabled, std::memory_order_relaxed); }
-bool TB_SweepEnabled() { return g_sweep.load(std::memory_order_relaxed); }
 
 void ExpandMonotone(std::vector<bool>& out, const std::vector<bool>& in, int count, int reach)
 {

@@ -144,55 +144,19 @@ void TB_SweepTileBytes(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData&
                        const std::vector<float>& values, int tile);
 
 // Whether a strip that takes the sweep may take it from 8-bit rows (TB_SweepTileBytes): the
-// switch below on, the rings' rows found at every step (TB_SweepRingRowsEnabled), the 16-lane
-// kernel.
+// byte rows on (FilterPathOptions::sweepBytes), the rings' rows found at every step
+// (FilterPathOptions::sweepRingRows), the 16-lane kernel.
 bool TB_SweepBytesApplies(TB_Kernel kernel);
-
-// Whether 8-bit strips without alpha weighting keep their input rows as bytes for the sweep
-// (on unless switched off; off, the rows are converted to floats as they are read). The same
-// bits; tests and benchmarks compare. Process-wide.
-void TB_SetSweepBytes(bool enabled);
-bool TB_SweepBytesEnabled();
 
 // Writes the first `rows` rows of block (64 floats a row) transposed: block[i * 64 + j] to
 // out[j * outStride + i] for columns j below `columns` rounded up to 16 (at most 64).
 void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int columns, float* out, int outStride);
 
-// Whether TB_SweepTileBytes's inner steps ask for the source row 16 rows ahead of the one that
-// enters the first pass (into the first-level cache; the rows of both tiles of the pair, never
-// beyond the strip) (on unless switched off; nothing else changes; tests and benchmarks
-// compare). Process-wide.
-void TB_SetSweepFetchAhead(bool enabled);
-bool TB_SweepFetchAhead();
-
-// Whether TB_TransposeBlock's 16-lane transposes move the rows' 128-bit quarters as they load
-// them (half the shuffles) instead of by shuffles (on unless switched off; the same moves; tests
-// and benchmarks compare). Process-wide.
-void TB_SetLoadedTransposes(bool enabled);
-bool TB_LoadedTransposes();
-
-// Whether the sweep's inner steps find the rows of its rings at every step (on unless switched
-// off; off, they go in segments that end wherever a ring starts again). The same bits either
-// way; tests and benchmarks compare. Process-wide.
-void TB_SetSweepRingRows(bool enabled);
-bool TB_SweepRingRowsEnabled();
-
 // The rows of a ring the sweep uses at `radius` (at most kSweepMaxRadius): the rows the next
 // pass's window reaches and the skew, 2 * radius + 2 + kSweepSkew, rounded up to a power of two
 // (8 at radius 1 and 2), so that a strip's rings take only the memory its radius needs; with
-// TB_SweepRingsSized off, always kSweepRingRows.
+// FilterPathOptions::sweepRingsSized false, always kSweepRingRows.
 int TB_SweepRingRowsFor(int radius);
-
-// Whether the sweep's rings are sized to the radius (on unless switched off; off, every ring
-// has kSweepRingRows rows). The same bits either way: only where the rows lie changes; tests
-// and benchmarks compare. Process-wide.
-void TB_SetSweepRingsSized(bool enabled);
-bool TB_SweepRingsSized();
-
-// Whether strips take the sweep where it applies (on unless switched off; tests and benchmarks
-// switch it off to compare with the passes one tile apart). Process-wide.
-void TB_SetSweep(bool enabled);
-bool TB_SweepEnabled();
 
 // Afterwards out[i] is true only if in[j] is true for every j with |j - i| <= reach and
 // 0 <= j < count. `out` must hold at least `count` flags; with count < 1 it is left as it is.

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "datastorage/filters/PathOptions.h"
 #include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/foundation/WorkerPool.h"
 
@@ -212,15 +213,14 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
     if constexpr (Streamed && Fenced) _mm_sfence();
 }
 
-std::atomic<bool> g_saturatingByteRounding{true};
-std::atomic<bool> g_cachedFirstRows{true};
 
-// storeTransposedBytesAVX512 in the form the arguments, TB_SaturatingByteRounding and
-// TB_CachedFirstRows pick.
+// storeTransposedBytesAVX512 in the form the arguments, FilterPathOptions::saturatingByteRounding
+// and FilterPathOptions::cachedFirstRows pick.
 inline void storeTransposedBytes(const float* block, unsigned char* out, bool streamed, bool fenced)
 {
-    const bool saturating = g_saturatingByteRounding.load(std::memory_order_relaxed);
-    const bool first = g_cachedFirstRows.load(std::memory_order_relaxed);
+    const FilterPathOptions paths = filterPathOptions();
+    const bool saturating = paths.saturatingByteRounding;
+    const bool first = paths.cachedFirstRows;
     if (streamed && fenced)
         saturating ? storeTransposedBytesAVX512<true, true, true>(block, out, first)
                    : storeTransposedBytesAVX512<true, true, false>(block, out, first);
@@ -393,16 +393,12 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 }
 
 
-std::atomic<bool> g_skipUniformTiles{true};
-std::atomic<bool> g_byteTranspose{true};
-std::atomic<bool> g_streamedByteTiles{true};
-std::atomic<bool> g_sweepBytesFromTiles{true};
 
 // Whether a whole 8-bit tile of the sweep goes through storeTransposedBytesAVX512.
 inline bool byteTransposes(TB_Kernel kernel)
 {
 #ifdef NEMRO_BLUR_AVX512
-    return kernel == TB_Kernel::AVX512 && g_byteTranspose.load(std::memory_order_relaxed) && cpuHasAVX512BW();
+    return kernel == TB_Kernel::AVX512 && filterPathOptions().byteTranspose && cpuHasAVX512BW();
 #else
     (void)kernel;
     return false;
@@ -421,40 +417,11 @@ int TB_TransposedStride(int length)
     return 16 * (lines | 1);
 }
 
-namespace {
-std::atomic<bool> g_banded{true};
-}  // namespace
 
-void TB_SetBandedBlur(bool enabled) { g_banded.store(enabled, std::memory_order_relaxed); }
-bool TB_BandedBlurEnabled() { return g_banded.load(std::memory_order_relaxed); }
 
-namespace {
-std::atomic<bool> g_bandPipeline{true};
-}  // namespace
 
-void TB_SetBandPipeline(bool enabled) { g_bandPipeline.store(enabled, std::memory_order_relaxed); }
-bool TB_BandPipelineEnabled() { return g_bandPipeline.load(std::memory_order_relaxed); }
 
-namespace {
-std::atomic<bool> g_bandSplit{true};
-}  // namespace
 
-void TB_SetBandSplit(bool enabled) { g_bandSplit.store(enabled, std::memory_order_relaxed); }
-bool TB_BandSplitEnabled() { return g_bandSplit.load(std::memory_order_relaxed); }
-
-void TB_SetStreamedByteTiles(bool enabled) { g_streamedByteTiles.store(enabled, std::memory_order_relaxed); }
-bool TB_StreamedByteTiles() { return g_streamedByteTiles.load(std::memory_order_relaxed); }
-
-namespace {
-std::atomic<bool> g_lateTileRelease{true};
-std::atomic<bool> g_scopedReads{true};
-}  // namespace
-
-void TB_SetScopedReads(bool enabled) { g_scopedReads.store(enabled, std::memory_order_relaxed); }
-bool TB_ScopedReads() { return g_scopedReads.load(std::memory_order_relaxed); }
-
-void TB_SetLateTileRelease(bool enabled) { g_lateTileRelease.store(enabled, std::memory_order_relaxed); }
-bool TB_LateTileRelease() { return g_lateTileRelease.load(std::memory_order_relaxed); }
 
 DataChannel::TileReadWrite& TB_LateTile::take(DataChannel& channel, int n)
 {
@@ -477,24 +444,6 @@ void TB_LateTile::finish()
     m_writer.switchTo(-1);
 }
 
-void TB_SetCachedFirstRows(bool enabled)
-{
-#ifdef NEMRO_BLUR_AVX512
-    g_cachedFirstRows.store(enabled, std::memory_order_relaxed);
-#else
-    (void)enabled;
-#endif
-}
-
-bool TB_CachedFirstRows()
-{
-#ifdef NEMRO_BLUR_AVX512
-    return g_cachedFirstRows.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
 bool TB_TransposeBytesBlock(const float* block, unsigned char* out)
 {
 #ifdef NEMRO_BLUR_AVX512
@@ -508,32 +457,8 @@ bool TB_TransposeBytesBlock(const float* block, unsigned char* out)
 #endif
 }
 
-void TB_SetSaturatingByteRounding(bool enabled)
-{
-#ifdef NEMRO_BLUR_AVX512
-    g_saturatingByteRounding.store(enabled, std::memory_order_relaxed);
-#else
-    (void)enabled;
-#endif
-}
 
-bool TB_SaturatingByteRounding()
-{
-#ifdef NEMRO_BLUR_AVX512
-    return g_saturatingByteRounding.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
 
-void TB_SetSweepBytesFromTiles(bool enabled) { g_sweepBytesFromTiles.store(enabled, std::memory_order_relaxed); }
-bool TB_SweepBytesFromTiles() { return g_sweepBytesFromTiles.load(std::memory_order_relaxed); }
-
-void TB_SetByteTranspose(bool enabled) { g_byteTranspose.store(enabled, std::memory_order_relaxed); }
-bool TB_ByteTransposeEnabled() { return g_byteTranspose.load(std::memory_order_relaxed); }
-
-void TB_SetUniformTileSkipping(bool enabled) { g_skipUniformTiles.store(enabled, std::memory_order_relaxed); }
-bool TB_UniformTileSkipping() { return g_skipUniformTiles.load(std::memory_order_relaxed); }
 
 template <typename T>
 void TB_Buffer<T>::allocate(std::size_t size)
@@ -844,7 +769,7 @@ bool stripFlags(const DataChannel& src, const DataChannel* srcAlpha, TB_AuxData&
     const int count = tiles.height();
     const int across = src.tilesAcross();
     bool anyUniform = false;
-    const bool skipping = TB_UniformTileSkipping();
+    const bool skipping = filterPathOptions().uniformTileSkipping;
     for (int k = 0; k < count; ++k)
         anyUniform = takeTileFlag<T>(src, srcAlpha, aux, across * (tiles.top + k) + tx, k, skipping) || anyUniform;
     if (!anyUniform) {
@@ -1077,7 +1002,7 @@ void streamTile(const float* in, float* out, bool fenced = true)
 // that, stores through the caches measured faster (the lines stay for the next reader).
 inline bool streamsByteTiles(const DataChannel& dst)
 {
-    return g_streamedByteTiles.load(std::memory_order_relaxed) &&
+    return filterPathOptions().streamedByteTiles &&
            int64_t(dst.size().width) * dst.size().height >= (int64_t(8) << 20);
 }
 
@@ -1347,7 +1272,7 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
             readTile(0);
             // The strip's whole tiles let go one tile late (TB_LateTile), the last as it ends.
             TB_LateTile lateTile;
-            TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
+            TB_LateTile* late = filterPathOptions().lateTileRelease ? &lateTile : nullptr;
             for (int k = 0; k < tileCount; ++k) {
                 if (64 * k < h) {
                     readTile(k + 1);
@@ -1472,10 +1397,10 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
     }
     // 8-bit strips without alpha weighting keep their rows as samples (the sweep converts them).
     const bool sweepBytes = std::is_same_v<T, unsigned char> && !srcAlpha && TB_SweepBytesApplies(kernel);
-    const bool bytesFromTiles = sweepBytes && TB_SweepBytesFromTiles();
+    const bool bytesFromTiles = sweepBytes && filterPathOptions().sweepBytesFromTiles;
     // Where src is not dst, nothing writes it during the call: its tiles open without locks
     // (before the readers of the strips, which are let go first).
-    const bool scoped = TB_ScopedReads();
+    const bool scoped = filterPathOptions().scopedReads;
     const DataChannel::ReadScope srcScope(scoped && &src != &dst ? &src : nullptr);
     // A stopped or throwing call lets go of the source tiles its strips still hold.
     struct ReaderCloser {
@@ -1547,7 +1472,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                               late);
     };
 
-    if (group > 1 && TB_BandPipelineEnabled()) {
+    if (group > 1 && filterPathOptions().bandPipeline) {
         // The pipeline. Band k (working tile column k) is one of `slotCount` channels, the one
         // that band k - slotCount used before it. Tasks: steps k .. k + n - 1 of a group of
         // kGroupStrips strips, strip by strip (after the group's step k - 1 and the second axis
@@ -1567,7 +1492,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         constexpr int kSplitSteps = 1;
         const int workers = workThreadCount();
         const int groups = (strips + kGroupStrips - 1) / kGroupStrips;
-        const bool split = TB_BandSplitEnabled() && tx0 - offset.x / 64 == 0 && strips == bandTiles;
+        const bool split = filterPathOptions().bandSplit && tx0 - offset.x / 64 == 0 && strips == bandTiles;
         // In parts, a band's channel is taken again part by part as its readers end, and fewer
         // channels keep each thread's share of them nearer its caches (three measured as fast as
         // four and six on three threads, with less processor time).
@@ -1593,7 +1518,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
             TB_StripBuffers* scratch = cache.helpers.take();
             // The task's band tiles let go one tile late, the last before the task ends.
             TB_LateTile lateTile;
-            TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
+            TB_LateTile* late = filterPathOptions().lateTileRelease ? &lateTile : nullptr;
             bool goOn = true;
             for (int i = i0; i < i1 && goOn; ++i)
                 for (int j = k; j < k + n && goOn; ++j) {
@@ -1649,7 +1574,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                 reserveTileFlags(*a, bandTiles);
             }
             const auto axisOf = [&](int k) -> TB_AuxData& { return *cache.bandAxes[std::size_t(k % axisSlots)]; };
-            const bool skipping = TB_UniformTileSkipping();
+            const bool skipping = filterPathOptions().uniformTileSkipping;
             const int reach = algX.reachTiles;
             std::vector<int> flagsKnown(std::size_t(bands), 0);  // tiles of each band whose uniform flag is set
             // Part g of band k's second axis, as TB_VPass runs the band's one strip over those tiles.
@@ -1689,7 +1614,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
                 readTile(a);
                 // The part's whole tiles let go one tile late, the last before the part ends.
                 TB_LateTile lateTile;
-                TB_LateTile* late = TB_LateTileRelease() ? &lateTile : nullptr;
+                TB_LateTile* late = filterPathOptions().lateTileRelease ? &lateTile : nullptr;
                 bool goOn = true;
                 for (int n = a; n < b && goOn; ++n) {
                     readTile(n + 1);
@@ -1882,7 +1807,7 @@ bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* 
         const int bandWidth = std::min(64 * group, workW - 64 * k0);
         if (cache.band.size().width != bandWidth || cache.band.size().height != workH)
             DataChannel(SizeT<int>(bandWidth, workH), TypeFloat).swap(cache.band);
-        if (group == 1 && TB_LateTileRelease()) {
+        if (group == 1 && filterPathOptions().lateTileRelease) {
             // One thread: the strips one after the other on one set of buffers, each band tile
             // let go after the next strip's sweep (TB_LateTile), the last before the second axis
             // reads the band.

@@ -102,7 +102,7 @@ struct TB_AuxData {
     // The input rows as 8-bit samples where the sweep takes them so (TB_SweepTileBytes).
     TB_Buffer<unsigned char> sweepBytes;
     // Where the sweep's 8-bit rows of each tile of the pair lie (sweepBytes, or a source tile
-    // read where it lies: TB_SweepBytesFromTiles), and the source tiles held open for them.
+    // read where it lies: FilterPathOptions::sweepBytesFromTiles), and the source tiles held open for them.
     const unsigned char* byteSources[2] = {nullptr, nullptr};
     DataChannel::TileReadOnly byteReaders[2];
     std::vector<bool> uniformTiles;
@@ -177,7 +177,7 @@ struct TB_Cache {
     std::vector<std::unique_ptr<TB_AuxData>> bandStrips;
     DataChannel band;
     // The several-thread pipeline's working bands of one tile column each, reused in turn, and
-    // the state of each one's second axis where it runs in parts (TB_BandSplitEnabled).
+    // the state of each one's second axis where it runs in parts (FilterPathOptions::bandSplit).
     std::vector<std::unique_ptr<DataChannel>> bandSlots;
     std::vector<std::unique_ptr<TB_AuxData>> bandAxes;
 
@@ -223,43 +223,10 @@ void TB_StoreSamples(const float* in, T* out, int n, bool clamp);
 template <typename T>
 void TB_LoadSamples(const T* in, float* out, int n);
 
-// Whether the sweep's whole 8-bit destination tiles (limited to the sample range) are rounded to
-// samples before they are transposed, so that the transpose moves bytes instead of floats (on
-// unless switched off; tests and benchmarks compare with transposing the floats). Process-wide.
-void TB_SetByteTranspose(bool enabled);
-bool TB_ByteTransposeEnabled();
-
-// Whether the whole 8-bit destination tiles that the sweep transposes as bytes
-// (TB_ByteTransposeEnabled) are rounded with the limit at 0 left to the saturating packs (one
-// operation less a vector; the same bits for every float) instead of by both limits (on unless
-// switched off; tests and benchmarks compare). Process-wide.
-void TB_SetSaturatingByteRounding(bool enabled);
-bool TB_SaturatingByteRounding();
 // A block of 64 rows of 64 floats rounded to 8-bit samples (limited to 0..255, NaN to 0) and
 // transposed into out (out[j * 64 + i] from block[i * 64 + j]) as the sweep's whole 8-bit tiles
 // are; false (nothing written) where this processor lacks that path.
 bool TB_TransposeBytesBlock(const float* block, unsigned char* out);
-
-// Whether the whole 8-bit destination tiles that the sweep transposes as bytes
-// (TB_ByteTransposeEnabled) are stored around the caches (streamed, so that no line of the tile
-// is fetched before it is overwritten) instead of through them, where the destination channel
-// holds 8 MiB of samples or more (on unless switched off; the same bits; tests and benchmarks
-// compare). Process-wide.
-void TB_SetStreamedByteTiles(bool enabled);
-bool TB_StreamedByteTiles();
-
-// Whether those streamed tiles store their first row through the caches, where the
-// single-value check that follows finds it (on unless switched off; the same bits; tests and
-// benchmarks compare). Process-wide.
-void TB_SetCachedFirstRows(bool enabled);
-bool TB_CachedFirstRows();
-
-// Whether the sweep's 8-bit rows (TB_SweepBytesApplies) of a source tile that is computed and
-// whose part of the strip starts at the tile's corner are read where they lie, the tile held
-// open until the sweep has taken its rows, instead of copied first (on unless switched off; the same bits;
-// tests and benchmarks compare). Process-wide.
-void TB_SetSweepBytesFromTiles(bool enabled);
-bool TB_SweepBytesFromTiles();
 
 // The writer of the last whole tile that the sweep wrote into a channel, kept open until the
 // next whole tile is taken (or finish()), so that the stores into it drain while the sweep
@@ -282,24 +249,6 @@ private:
     DataChannel::TileReadWrite m_writer;
 };
 
-// Whether the sweep's whole destination tiles are let go late (TB_LateTile: after the next
-// tile's sweep, or at the end of the strip loop) instead of at once (on unless switched off;
-// the same bits and the same tiles; tests and benchmarks compare). Process-wide.
-void TB_SetLateTileRelease(bool enabled);
-bool TB_LateTileRelease();
-
-// Whether TB_BandedBlur reads its source (where it is not the destination) and, on one thread,
-// each band during its second axis under a DataChannel::ReadScope, so that their tiles open
-// without locks (on unless switched off; the same bits; tests and benchmarks compare).
-// Process-wide.
-void TB_SetScopedReads(bool enabled);
-bool TB_ScopedReads();
-
-// Whether one-value tiles are recognised and skipped (on unless switched off); tests and
-// benchmarks switch it off to compare with the full computation. Process-wide.
-void TB_SetUniformTileSkipping(bool enabled);
-bool TB_UniformTileSkipping();
-
 // One axis: blurs `area` of src down its tile columns and writes the result transposed into
 // dst. The source bounds must start at multiples of 64 and hold `area`; the pass count must be
 // odd. With progress: one step per tile and pass. Strips run on the worker pool: the
@@ -315,32 +264,13 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
               TB_AuxData& aux, const RectT<int>& area, const RectT<int>& dstClip, const RectT<int>& srcBounds,
               PointT<int> dstOffset, ProgressData* progress, bool clamp, TB_HelperBuffers* helpers = nullptr);
 
-// Whether blurs go band by band where TB_BandedBlur applies (on unless switched off; tests and
-// benchmarks compare). Process-wide.
-void TB_SetBandedBlur(bool enabled);
-bool TB_BandedBlurEnabled();
-
-// Whether TB_BandedBlur on several threads runs its two axes as one pipeline (on unless switched
-// off; tests and benchmarks compare with the bands of eight working tile columns whose second
-// axis waits for the first). Process-wide.
-void TB_SetBandPipeline(bool enabled);
-bool TB_BandPipelineEnabled();
-
-// Whether the pipeline runs each band's second axis in parts along its length, each part (the
-// band tiles of one group of strips) on the thread that ran that group's first axis, the
-// sweep's state carried from part to part, so that the band's tiles are read in the cache of
-// the core that wrote them instead of another's (on unless switched off; tests and benchmarks
-// compare with the whole band's second axis as one task). The same bits. Process-wide.
-void TB_SetBandSplit(bool enabled);
-bool TB_BandSplitEnabled();
-
 // Both axes of one channel (the work of a TB_VPass from src into the transposed working channel
 // over `area`, then one from that channel into dst over its bounds, as TB_BlurChannel runs
 // them) band by band: the first axis's strips go down one band of tiles at a time (on the
 // worker pool, each kept where its sweep stopped) into a working band of as many tile columns
 // (one on one thread, eight on more), which the second axis then blurs into dst, a strip per
 // tile column. So the working channel never grows beyond one band, which stays in the caches,
-// instead of being written out in full and read back. On several threads (TB_BandPipelineEnabled)
+// instead of being written out in full and read back. On several threads (FilterPathOptions::bandPipeline)
 // the bands are one tile column each, a few of them in use at once: the strips advance in groups
 // of eight, a band's second axis (one strip) starts as soon as every strip has written it, while
 // the strips go on into the next bands, so that no thread waits for the slowest part of a band.

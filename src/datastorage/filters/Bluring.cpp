@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "datastorage/filters/BlurPasses.h"
+#include "datastorage/filters/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
@@ -63,7 +64,7 @@ void TB_BlurChannel(const DataChannel& src, DataChannel& dst, const DataChannel*
     ProgressDataIsolation isolation(progress);
     const BlurGeometry g = blurGeometry(R, bounds, alg);
     // Both axes band by band where the sweep applies: the working channel one band at a time.
-    if (TB_BandedBlurEnabled() &&
+    if (filterPathOptions().bandedBlur &&
         TB_BandedBlur<T>(src, dst, srcAlpha, dstAlpha, alg.y, alg.x, cache, g.read, bounds, g.offset, working.size(),
                          R, progress, clamp))
         return;

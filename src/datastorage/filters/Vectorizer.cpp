@@ -9,7 +9,7 @@ namespace DataStorage {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 constexpr int kEmptyList = 66;
 
 }  // namespace

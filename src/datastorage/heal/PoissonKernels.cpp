@@ -10,7 +10,7 @@
 namespace Nemro::DataStorage {
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 constexpr int kPad = kSide + 2;  // a tile with a frame of one sample on every side
 
 // 0: the mask tile is fixed everywhere (nothing to do), 1: solved everywhere (no per-point

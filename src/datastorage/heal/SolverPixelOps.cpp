@@ -9,7 +9,7 @@
 namespace Nemro::DataStorage {
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 
 int bandCount(int height) { return height > 0 ? (height + kSide - 1) / kSide : 0; }
 

@@ -12,7 +12,7 @@ namespace DataStorage {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 
 // Scans for elements that differ from the background. The running rectangle starts inside
 // out and grows to the bounding box of what is found; four passes (top, bottom, left, right)

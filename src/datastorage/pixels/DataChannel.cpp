@@ -15,6 +15,7 @@
 #include "datastorage/foundation/Allocation.h"
 #include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileMemory.h"
 #include "datastorage/foundation/SpinLock.h"
@@ -98,16 +99,6 @@ inline std::atomic<uint32_t>& slotLock(const void* channel, int n)
 
 }  // namespace
 
-// The testing switch of ReadScope::setEnabled: scoped reads without locks, and writers that
-// replace a shared tile without locking it.
-static std::atomic<bool> g_fastOpens{true};
-// The testing switch of DataChannel::setFillPassOver.
-static std::atomic<bool> g_fillPassOver{true};
-// The testing switch of DataChannel::setFreshTilesBeforeLock.
-static std::atomic<bool> g_freshBeforeLock{true};
-// The testing switch of DataChannel::setOneStepZeroFill.
-static std::atomic<bool> g_oneStepZeroFill{true};
-
 class DataChannel::SlotGuard {
 public:
     SlotGuard(const DataChannel& c, int n) : m_word(slotLock(&c, n)) { spinLock(m_word); }
@@ -166,7 +157,7 @@ DataChannel::DataChannel(const SizeT<int>& size, int type) : m_type(type), m_ele
     if (count > 0) {
         m_tiles.reset(new TilePtr[size_t(count)]);
         MonotoneCache::getMonotone(m_tiles[0], m_elementSize, nullptr);
-        if (g_oneStepZeroFill.load(std::memory_order_relaxed)) {
+        if (pixelPathOptions().oneStepZeroFill) {
             // One counter change for every slot after the first, which each take a handle of it.
             TileDescriptor* const zero = m_tiles[0].get();
             zero->addRefs(uint32_t(count - 1));
@@ -229,9 +220,6 @@ DataChannel& DataChannel::operator=(const DataChannel& other)
 
 namespace {
 
-// The testing switch of DataChannel::setPooledRelease.
-std::atomic<bool> g_pooledRelease{true};
-
 // A channel of this many tiles or more releases them on the worker pool, in parts of
 // kReleasePart tiles: the last handles of a channel that the pool's threads have just written
 // are lines of other cores (the tile's counter, the first line of its samples, which its memory
@@ -285,10 +273,6 @@ struct ReleaseRun {
     int64_t count;
 };
 
-// The testing switches of DataChannel::setGatheredDrops and setCostedDrops.
-std::atomic<bool> g_gatheredDrops{true};
-std::atomic<bool> g_costedDrops{true};
-
 // While no pool thread looks for work, a drop releases this many tiles on the caller first, timed,
 // and keeps the rest there when releasing them on the caller at that pace would cost less than
 // waking the pool: what the pool's threads would save the caller beyond their wake-ups and
@@ -314,7 +298,7 @@ void releaseRuns(const ReleaseRun* runs, int n) noexcept
         onCaller();
         return;
     }
-    if (g_costedDrops.load(std::memory_order_relaxed) && lookingPoolThreads() == 0) {
+    if (pixelPathOptions().costedDrops && lookingPoolThreads() == 0) {
         const auto began = std::chrono::steady_clock::now();
         int64_t probed = 0;
         while (first < n && probed < kProbeTiles) {
@@ -369,10 +353,11 @@ void releaseRuns(const ReleaseRun* runs, int n) noexcept
 
 void DataChannel::releaseOwnTiles() noexcept
 {
-    if (!m_tiles || !g_pooledRelease.load(std::memory_order_relaxed)) return;  // released slot by slot
+    const PixelPathOptions paths = pixelPathOptions();
+    if (!m_tiles || !paths.pooledRelease) return;  // released slot by slot
     TilePtr* tiles = m_tiles.get();
     const int64_t count = int64_t(m_tilesAcross) * m_tilesDown;
-    if (g_costedDrops.load(std::memory_order_relaxed)) {
+    if (paths.costedDrops) {
         const ReleaseRun run{tiles, count};
         releaseRuns(&run, 1);
         return;
@@ -410,7 +395,8 @@ void DataChannel::releaseTogether(DataChannel* const* channels, int count) noexc
                 channels[i]->forgetTiles();
             }
     };
-    if (!g_gatheredDrops.load(std::memory_order_relaxed) || !g_pooledRelease.load(std::memory_order_relaxed)) {
+    const PixelPathOptions paths = pixelPathOptions();
+    if (!paths.gatheredDrops || !paths.pooledRelease) {
         oneByOne();
         return;
     }
@@ -436,22 +422,6 @@ void DataChannel::releaseTogether(DataChannel* const* channels, int count) noexc
     for (int i = 0; i < count; ++i)
         if (channels[i]) channels[i]->forgetTiles();
 }
-
-void DataChannel::setGatheredDrops(bool enabled) { g_gatheredDrops.store(enabled, std::memory_order_relaxed); }
-
-bool DataChannel::gatheredDrops() { return g_gatheredDrops.load(std::memory_order_relaxed); }
-
-void DataChannel::setCostedDrops(bool enabled) { g_costedDrops.store(enabled, std::memory_order_relaxed); }
-
-void DataChannel::setOneStepZeroFill(bool enabled) { g_oneStepZeroFill.store(enabled, std::memory_order_relaxed); }
-
-void DataChannel::setFillPassOver(bool enabled) { g_fillPassOver.store(enabled, std::memory_order_relaxed); }
-
-void DataChannel::setFreshTilesBeforeLock(bool enabled) { g_freshBeforeLock.store(enabled, std::memory_order_relaxed); }
-
-void DataChannel::setPooledRelease(bool enabled) { g_pooledRelease.store(enabled, std::memory_order_relaxed); }
-
-bool DataChannel::pooledRelease() { return g_pooledRelease.load(std::memory_order_relaxed); }
 
 void DataChannel::swap(DataChannel& other)
 {
@@ -573,7 +543,7 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     // writes the channel meanwhile (it is being written), and the tile, held by a slot this call
     // leaves alone, keeps its value.
     const TileDescriptor* holdsValue = nullptr;
-    const bool passOver = g_fillPassOver.load(std::memory_order_relaxed);
+    const bool passOver = pixelPathOptions().fillPassOver;
     for (int ty = clip.top / kSide; ty <= (clip.bottom - 1) / kSide; ++ty) {
         for (int tx = clip.left / kSide; tx <= (clip.right - 1) / kSide; ++tx) {
             const int n = ty * m_tilesAcross + tx;
@@ -657,12 +627,6 @@ void joinTile(unsigned char* dst, const unsigned char* const src[4], int shiftX,
     if (streaming) _mm_sfence();
 }
 
-// The testing switches of setFastUnalignedCopies and setDirectUnalignedTiles.
-std::atomic<bool> g_fastUnalignedCopies{true};
-std::atomic<bool> g_directUnalignedTiles{true};
-// The testing switches of setUnalignedTileRuns and setUnalignedTileRunsAtAnySize.
-std::atomic<bool> g_unalignedTileRuns{true};
-std::atomic<bool> g_tileRunsAtAnySize{false};
 // Destination tiles of one run (see copyTiles).
 constexpr int kRunTiles = 8;
 
@@ -848,20 +812,6 @@ bool openCorners(const int (&need)[4], DataChannel::TileReadOnly (&corners)[4], 
 
 }  // namespace
 
-void DataChannel::setFastUnalignedCopies(bool fast) { g_fastUnalignedCopies.store(fast, std::memory_order_relaxed); }
-
-void DataChannel::setUnalignedTileRuns(bool runs) { g_unalignedTileRuns.store(runs, std::memory_order_relaxed); }
-
-void DataChannel::setUnalignedTileRunsAtAnySize(bool any)
-{
-    g_tileRunsAtAnySize.store(any, std::memory_order_relaxed);
-}
-
-void DataChannel::setDirectUnalignedTiles(bool direct)
-{
-    g_directUnalignedTiles.store(direct, std::memory_order_relaxed);
-}
-
 bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const DataChannel& from,
                                          const RectT<int>& sPart, TileReadOnly (&corners)[4],
                                          bool streaming)
@@ -877,9 +827,10 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     int need[4] = {-1, -1, -1, -1};
     for (int j = 0; j < down; ++j)
         for (int i = 0; i < across; ++i) need[j * 2 + i] = (sty + j) * from.m_tilesAcross + stx + i;
-    const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
+    const PixelPathOptions paths = pixelPathOptions();
+    const bool fast = paths.fastUnalignedCopies;
     const bool wide = fast && (es == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW());
-    const bool direct = wide && g_directUnalignedTiles.load(std::memory_order_relaxed);
+    const bool direct = wide && paths.directUnalignedTiles;
     const unsigned char* src[4] = {};
     // Under a read scope the slots hold settled tiles that the channel's handles keep: the
     // samples are taken straight from the slots, as a read accessor opened now would take them,
@@ -947,14 +898,14 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
     // locked counts of the next tile's accessors.)
     const bool large = int64_t(d.width()) * d.height() * m_elementSize >= (int64_t(16) << 20);
     const bool streaming = m_elementSize >= 2 && large;
-    const bool runs = large || g_tileRunsAtAnySize.load(std::memory_order_relaxed);
+    const bool runs = large || pixelPathOptions().unalignedTileRunsAtAnySize;
     const RectT<int> tiles(d.left / kSide, d.top / kSide, (d.right - 1) / kSide + 1, (d.bottom - 1) / kSide + 1);
     const int64_t count = int64_t(tiles.width()) * tiles.height();
     // Parts of at least 64 tiles (256 KiB of 8-bit samples, about ten microseconds), at most 64
     // of them; each part writes only its own destination tiles, so the bits never depend on the
     // split.
     constexpr int64_t kPartTiles = 64, kMaxParts = 64;
-    const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
+    const bool fast = pixelPathOptions().fastUnalignedCopies;
     // The source is only read meanwhile: a read scope lets the parts open its tiles without
     // locks. Only when it costs nothing to begin (no tile of the source waits for its
     // single-value check).
@@ -1015,9 +966,10 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
     TileReadOnly corners[4] = {TileReadOnly(from, -1), TileReadOnly(from, -1), TileReadOnly(from, -1),
                                TileReadOnly(from, -1)};
     const int64_t across = tiles.width();
-    const bool fast = g_fastUnalignedCopies.load(std::memory_order_relaxed);
+    const PixelPathOptions paths = pixelPathOptions();
+    const bool fast = paths.fastUnalignedCopies;
     const bool rowsMasked = fast && cpuHasAVX512BW();
-    const bool direct = fast && g_directUnalignedTiles.load(std::memory_order_relaxed);
+    const bool direct = fast && paths.directUnalignedTiles;
     // Destination tile dn's samples from the area sPart of the source, piece by piece of the source
     // tiles under it, through `w` (the road of every tile that is not a whole one from source tiles
     // that all hold samples): flat source tiles by their value, others by their rows.
@@ -1060,7 +1012,7 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
         }
     };
     const bool wide = des == 1 ? cpuHasAVX512VBMI() : (des == 2 || des == 4 || des == 8) && cpuHasAVX512BW();
-    if (runs && direct && wide && sameType && g_unalignedTileRuns.load(std::memory_order_relaxed) &&
+    if (runs && direct && wide && sameType && paths.unalignedTileRuns &&
         ((offX & (kSide - 1)) != 0 || (offY & (kSide - 1)) != 0) && from->lockFreeReads()) {
         // Runs of destination tiles: the writers of a run's tiles opened first, then the rows of all
         // of them, then the writers let go. Each open and let-go changes a locked counter, which
@@ -1367,13 +1319,14 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         return;
     }
     TilePtr old;  // a shared tile given up, released after the slot lock
-    const bool fast = g_fastOpens.load(std::memory_order_relaxed);
+    const PixelPathOptions paths = pixelPathOptions();
+    const bool fast = paths.readScopes;
     // A writer that overwrites the whole tile makes its fresh tile before it takes the slot lock
     // (the tile's samples come from the pool, under the pool's own lock): the slot locks of
     // other writers' tiles that hash to the same word are not held up meanwhile. A fresh tile
     // the slot turns out not to need stays for the next overwriting open.
     if (m_spare && m_spare->elementSize() != m_channel->m_elementSize) m_spare = TilePtr();
-    if (fast && overwrite && !m_spare && g_freshBeforeLock.load(std::memory_order_relaxed))
+    if (fast && overwrite && !m_spare && paths.freshTilesBeforeLock)
         m_spare = TilePtr(TileDescriptor::make(m_channel->m_elementSize));
     {
         SlotGuard lock(*m_channel, n);
@@ -1513,7 +1466,7 @@ void DataChannel::TileReadWrite::done()
 
 DataChannel::ReadScope::ReadScope(const DataChannel* channel)
 {
-    if (!channel || !g_fastOpens.load(std::memory_order_relaxed)) return;
+    if (!channel || !pixelPathOptions().readScopes) return;
     if (channel->m_mayHoldUnchecked.load(std::memory_order_acquire)) {
         const int count = channel->tileCount();
         for (int n = 0; n < count; ++n) {
@@ -1563,9 +1516,7 @@ bool DataChannel::ReleaseBatch::take(TilePtr& handle)
     return true;
 }
 
-void DataChannel::ReadScope::setEnabled(bool enabled) { g_fastOpens.store(enabled, std::memory_order_relaxed); }
-
-bool DataChannel::ReadScope::enabled() { return g_fastOpens.load(std::memory_order_relaxed); }
+bool DataChannel::ReadScope::enabled() { return pixelPathOptions().readScopes; }
 
 // ---------------------------------------------------------------------------------------------
 // Free functions

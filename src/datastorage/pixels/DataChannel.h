@@ -59,29 +59,12 @@ public:
     // on the worker pool.
     ~DataChannel() override;
 
-    // Process-wide: false releases the tiles one by one on the thread that drops the channel
-    // (the path before), for tests and benchmarks.
-    static void setPooledRelease(bool enabled);
-    static bool pooledRelease();
     // Releases the tiles of `count` distinct channels that no other thread uses meanwhile (the
     // channels of a plane, the destinations of one call), as their destructors would, but in one
     // call of the worker pool for all of them when they are many; each channel is left 0 x 0
     // without tiles, its sample type kept. Null entries are passed over. Every tile that only
     // these channels held is destroyed before it returns.
     static void releaseTogether(DataChannel* const* channels, int count) noexcept;
-    // Process-wide: false makes releaseTogether (and a plane's destructor) release the channels
-    // one after another, each as its destructor does (the path before), for tests and benchmarks.
-    static void setGatheredDrops(bool enabled);
-    static bool gatheredDrops();
-    // Process-wide: false releases the tiles of a large drop on the worker pool whether or not
-    // its threads are awake (the path before); true, while none is looking for work, releases a
-    // few tiles on the caller first, timed, and keeps the rest there when waking the pool would
-    // cost more than it saves. For tests and benchmarks.
-    static void setCostedDrops(bool enabled);
-    // Process-wide: false makes a new channel take its zero tile slot by slot, one counter change
-    // each (the path before); true raises the tile's count once by the tile count. For tests and
-    // benchmarks.
-    static void setOneStepZeroFill(bool enabled);
 
     void swap(DataChannel& other);
     // New all-zero channel of `size`; with `keep`, tile positions present in both share the
@@ -121,31 +104,11 @@ public:
     // Fills the rectangle, clipped to the channel, with one element (null: zero). A tile found
     // to hold the value already is passed over in the slots that share it without a look.
     void fillRect(const RectT<int>& rect, const void* value);
-    // Process-wide: false makes fillRect look at every tile under its slot lock (the path
-    // before), for tests and benchmarks.
-    static void setFillPassOver(bool enabled);
-    // Process-wide: false makes a writer that overwrites a shared tile whole make the fresh tile
-    // while it holds the slot lock (the path before), for tests and benchmarks.
-    static void setFreshTilesBeforeLock(bool enabled);
     // Copies `srcRect` of `src` so that its top-left corner lands on `dstPoint`, converting
     // the sample type; clipped to both channels. Aligned whole tiles are shared. A copy of many
     // tiles splits its destination tiles over the worker pool (runs of tiles in row order, the
     // split by size alone), each tile written by one part as on one thread.
     void copy(const DataChannel& src, const RectT<int>& srcRect, const PointT<int>& dstPoint);
-    // Process-wide: false keeps the unaligned whole-tile rows joined through a band buffer and
-    // the whole copy on the caller (the paths before), for tests and benchmarks.
-    static void setFastUnalignedCopies(bool fast);
-    // Process-wide: false makes the AVX-512 rows of whole unaligned tiles open their source tiles
-    // through read accessors, copy a shared destination tile before overwriting it and leave the
-    // quick single-value check to the writer (the paths before), for tests and benchmarks.
-    static void setDirectUnalignedTiles(bool direct);
-    // Process-wide: false makes the direct AVX-512 rows of a copy larger than the caches (16 MiB of
-    // destination samples) open, write and let go of one destination tile after the other, the
-    // tiles that are not whole ones from samples through the same single writer (the path before),
-    // instead of in runs of several tiles, for tests and benchmarks.
-    static void setUnalignedTileRuns(bool runs);
-    // Process-wide: true takes the runs of tiles also for copies that fit in the caches, for tests.
-    static void setUnalignedTileRunsAtAnySize(bool any);
 
     // Whether the channel holds one value over the area (clipped to the channel); the value
     // is copied to `value` when not null. An area empty after clipping gives false.
@@ -263,9 +226,9 @@ public:
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
 
-    // Process-wide: false makes scopes do nothing and writers take the write lock of a shared
-    // tile before they replace it (the paths before both), for tests and benchmarks.
-    static void setEnabled(bool enabled);
+    // Whether scopes open tiles without locks (the library's reference paths may turn them off:
+    // scopes then do nothing and writers take the write lock of a shared tile before they
+    // replace it).
     static bool enabled();
 
 private:

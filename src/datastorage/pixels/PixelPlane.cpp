@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "datastorage/foundation/SpinLock.h"
+#include "datastorage/pixels/PathOptions.h"
 
 namespace Nemro {
 namespace DataStorage {
@@ -65,7 +66,7 @@ PixelPlane::~PixelPlane()
 {
     // The channels only this plane holds release their tiles together (one call of the worker
     // pool for all of them); their handles then drop channels without tiles.
-    if (!DataChannel::gatheredDrops()) return;
+    if (!pixelPathOptions().gatheredDrops) return;
     DataChannel* sole[ChannelIdCount];
     int n = 0;
     for (const DataChannel::ptr_t& c : m_channels)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datastorage/foundation/Allocation.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pixels/TileMemory.h"
 
@@ -108,12 +109,11 @@ constexpr std::size_t kSlabBytes = std::size_t(64) << 10;
 // Slots a thread's cache hands to the pool or takes from it at once.
 constexpr int kRun = 64;
 
-std::atomic<bool> g_pooledDescriptors{true};
-
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
 
-// The runs of free slots and the slab being carved, under one lock (taken once per run).
-struct DescriptorPool {
+// The runs of free slots and the slab being carved, under one lock (taken once per run). On
+// cache lines of its own: the threads spin on the lock's word.
+struct alignas(64) DescriptorPool {
     TileMemoryLock lock;
     FreeSlot* runs = nullptr;
     unsigned char* carve = nullptr;
@@ -265,7 +265,7 @@ TileDescriptor* TileDescriptor::make(int elementSize)
                   "a descriptor fills one slot");
     static_assert(sizeof(FreeSlot) <= kSlotBytes, "a free slot's links fit the slot");
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
-    if (g_pooledDescriptors.load(std::memory_order_relaxed)) {
+    if (pixelPathOptions().pooledDescriptors) {
         if (void* slot = takeSlot()) {
             TileDescriptor* t;
             try {
@@ -294,13 +294,6 @@ void TileDescriptor::destroy() const noexcept
 #endif
     delete this;
 }
-
-void TileDescriptor::setPooledDescriptors(bool enabled) noexcept
-{
-    g_pooledDescriptors.store(enabled, std::memory_order_relaxed);
-}
-
-bool TileDescriptor::pooledDescriptors() noexcept { return g_pooledDescriptors.load(std::memory_order_relaxed); }
 
 int64_t TileDescriptor::descriptorSlots() noexcept
 {

@@ -73,10 +73,6 @@ public:
     // Tiles alive in the process (for leak checks; exact while no thread makes or drops tiles).
     static int64_t liveCount() noexcept;
 
-    // Process-wide: false makes `make` take descriptors from the global heap (the path before),
-    // for tests and benchmarks; tiles already made go back where they came from.
-    static void setPooledDescriptors(bool enabled) noexcept;
-    static bool pooledDescriptors() noexcept;
     // Slots of the descriptor pool's slabs (its tiles alive and its free slots; 0 where the pool
     // is not built in); for tests.
     static int64_t descriptorSlots() noexcept;

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include "datastorage/foundation/Allocation.h"
+#include "datastorage/pixels/PathOptions.h"
 
 // The sanitizers must see every tile's allocation and release on its own.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -45,15 +46,13 @@ namespace {
 
 std::size_t blockBytes(int sizeClass) noexcept { return TileSampleArena::SmallestBlock << sizeClass; }
 
-std::atomic<bool> g_wideShards{true};
-
 // Threads take numbers in turn on their first allocation; a thread's shard is its number modulo
 // the shards in use.
 int threadShard() noexcept
 {
     static std::atomic<unsigned> next{0};
     thread_local unsigned number = next.fetch_add(1, std::memory_order_relaxed);
-    return int(number % (g_wideShards.load(std::memory_order_relaxed) ? unsigned(TileSampleArena::Shards) : 8u));
+    return int(number % (pixelPathOptions().wideShards ? unsigned(TileSampleArena::Shards) : 8u));
 }
 
 // Chunks keep small pages unless asked otherwise (`Pages::Huge`): a huge page pays on memory that
@@ -88,17 +87,10 @@ void* mapChunk(bool hugePages) noexcept
     return p;
 }
 
-std::atomic<bool> g_spinningLocks{true};
-
 // Cleared once the kernel has said it cannot populate pages ahead.
 std::atomic<bool> g_canPopulate{true};
 
 }  // namespace
-
-namespace ns_tileTesting {
-void setSpinningLocks(bool enabled) noexcept { g_spinningLocks.store(enabled, std::memory_order_relaxed); }
-bool spinningLocks() noexcept { return g_spinningLocks.load(std::memory_order_relaxed); }
-}  // namespace ns_tileTesting
 
 bool TileSampleArena::populatePages(void* start, std::size_t bytes) noexcept
 {
@@ -342,19 +334,9 @@ void TileSampleArena::deallocate(void* block, std::size_t) noexcept
     if (empty) releaseChunk(c);
 }
 
-namespace {
-std::atomic<bool> g_chainedRelease{true};
-}  // namespace
-
-void TileSampleArena::setChainedRelease(bool enabled) noexcept { g_chainedRelease.store(enabled, std::memory_order_relaxed); }
-
-void TileSampleArena::setWideShards(bool enabled) noexcept { g_wideShards.store(enabled, std::memory_order_relaxed); }
-
-bool TileSampleArena::chainedRelease() noexcept { return g_chainedRelease.load(std::memory_order_relaxed); }
-
 void TileSampleArena::deallocateMany(void** blocks, int count) noexcept
 {
-    if (!g_chainedRelease.load(std::memory_order_relaxed)) {
+    if (!pixelPathOptions().chainedRelease) {
         deallocateSorted(blocks, count);
         return;
     }
@@ -448,7 +430,6 @@ void TileSampleArena::deallocateSorted(void** blocks, int count) noexcept
 namespace {
 
 thread_local TileSampleFreeBatch* t_freeBatch = nullptr;
-std::atomic<bool> g_freeBatches{true};
 
 #ifndef NEMRO_TILE_SAMPLES_UNPOOLED
 // Made on first use and never destroyed: tiles may still be freed while the process exits.
@@ -539,7 +520,7 @@ bool TileSampleFreeBatch::take(void* block) noexcept
 {
 #ifndef NEMRO_TILE_SAMPLES_UNPOOLED
     TileSampleFreeBatch* batch = t_freeBatch;
-    if (!batch || !g_freeBatches.load(std::memory_order_relaxed)) return false;
+    if (!batch || !pixelPathOptions().freeBatches) return false;
     if (batch->m_count == Capacity) batch->flush();
     batch->m_blocks[batch->m_count++] = block;
     return true;
@@ -556,10 +537,6 @@ void TileSampleFreeBatch::flush() noexcept
 #endif
     m_count = 0;
 }
-
-void TileSampleFreeBatch::setEnabled(bool enabled) noexcept { g_freeBatches.store(enabled, std::memory_order_relaxed); }
-
-bool TileSampleFreeBatch::enabled() noexcept { return g_freeBatches.load(std::memory_order_relaxed); }
 
 }  // namespace DataStorage
 }  // namespace Nemro

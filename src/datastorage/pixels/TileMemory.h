@@ -13,41 +13,18 @@
 namespace Nemro {
 namespace DataStorage {
 
-// Switches of the tile memory for tests and benchmarks (each keeps the path before it).
-namespace ns_tileTesting {
-// Process-wide: false makes the locks of the pool's shards and of the descriptor pool block on a
-// mutex (the path before), waiters sleeping in the kernel, instead of spinning on a word and then
-// yielding. Flip it only while no thread uses the tile memory.
-void setSpinningLocks(bool enabled) noexcept;
-bool spinningLocks() noexcept;
-}  // namespace ns_tileTesting
-
 // The lock of a shard of the tile memory and of the descriptor pool: held for a few list changes
 // (rarely for the mapping of a chunk), and taken by every thread of a call at once when a whole
 // channel's tiles are dropped on the pool, whose threads then gave each other the mutex through
 // the kernel (a 1024-tile channel's drop on five threads took twice as long as on one). Spins
-// on its word, then yields; with `ns_tileTesting::setSpinningLocks(false)` a mutex is taken
-// first, as before.
+// on its word, then yields.
 class TileMemoryLock {
 public:
-    void lock() noexcept
-    {
-        const bool blocking = !ns_tileTesting::spinningLocks();
-        if (blocking) m_mutex.lock();
-        spinLock(m_word);
-        m_blocking = blocking;
-    }
-    void unlock() noexcept
-    {
-        const bool blocking = m_blocking;
-        spinUnlock(m_word);
-        if (blocking) m_mutex.unlock();
-    }
+    void lock() noexcept { spinLock(m_word); }
+    void unlock() noexcept { spinUnlock(m_word); }
 
 private:
     std::atomic<uint32_t> m_word{0};
-    bool m_blocking = false;  // how the holder took it
-    std::mutex m_mutex;
 };
 
 // A pool of blocks for tile samples. Blocks of one size class (4096 elements of 1, 2, 4, 8 or
@@ -111,13 +88,6 @@ public:
     // chained chunk by chunk through their free-list links before any lock is taken (up to 16
     // chunks at a time); may reorder `blocks`.
     void deallocateMany(void** blocks, int count) noexcept;
-    // Process-wide: false makes deallocateMany sort the blocks by address and link them under
-    // the lock (the path before the chains), for tests and benchmarks.
-    static void setChainedRelease(bool enabled) noexcept;
-    static bool chainedRelease() noexcept;
-    // Process-wide: false makes threads take the first 8 shards only (the split before), for
-    // tests and benchmarks. A thread's shard follows the switch at its next allocation.
-    static void setWideShards(bool enabled) noexcept;
 
     // Chunks mapped now, the reserve and the idle chunks included.
     int64_t mappedChunks() const noexcept { return m_mapped.load(std::memory_order_relaxed); }
@@ -202,10 +172,6 @@ public:
     // Takes `block` into the thread's live batch; false without one.
     static bool take(void* block) noexcept;
 
-    // Process-wide: false makes batches gather nothing (every block given back on its own, the
-    // path before), for tests and benchmarks.
-    static void setEnabled(bool enabled) noexcept;
-    static bool enabled() noexcept;
 
 private:
     void flush() noexcept;

@@ -25,12 +25,13 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/HalfBilinear.h"
+#include "datastorage/pyramid/PathOptions.h"
 
 namespace Nemro::DataStorage {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 using DAffine = tAffineTransform<double>;
 using Nemro::Detail::PointT;
 
@@ -168,11 +169,8 @@ void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, const Ch
     });
 }
 
-std::atomic<bool> g_keptPartBuffers{true};
-std::atomic<bool> g_channelParts{true};
 // Calls whose tiles make fewer parts than this per thread take parts by channel too.
 constexpr int64_t kChannelPartsBelow = 8;
-std::atomic<bool> g_tablesDroppedInParts{true};
 
 // The buffers of one call's parts, handed from a part that has ended to the next that starts:
 // parts reuse the memory (and its pages) instead of allocating and faulting in their own. When
@@ -206,7 +204,7 @@ public:
     PartBuffers& operator=(const PartBuffers&) = delete;
     ~PartBuffers()
     {
-        if (!g_keptPartBuffers.load(std::memory_order_relaxed)) return;
+        if (!pyramidPathOptions().keptPartBuffers) return;
         Shelf& kept = shelf();
         while (m_free) {
             std::unique_ptr<Node> node = std::move(m_free);
@@ -244,7 +242,7 @@ private:
                 return node;
             }
         }
-        if (g_keptPartBuffers.load(std::memory_order_relaxed)) {
+        if (pyramidPathOptions().keptPartBuffers) {
             Shelf& kept = shelf();
             const SpinLockGuard lock(kept.lock);
             if (kept.top) {
@@ -454,8 +452,7 @@ inline bool mapRow(const DAffine& m, const Scale& scale, int H, int bt, int rh, 
     return !(c.iv < -1 || c.iv > rh);
 }
 
-std::atomic<bool> g_separableMaps{true};
-inline bool separableMapsAllowed() { return g_separableMaps.load(std::memory_order_relaxed); }
+inline bool separableMapsAllowed() { return pyramidPathOptions().fastPaths; }
 
 // Nearest-neighbour offsets of the pixels of a destination tile part P into its source block E
 // (w x h samples, row by row): entry (y - P.top) * kSide + (x - P.left) is the offset of the
@@ -615,10 +612,6 @@ __attribute__((target("avx512f,avx512vl"))) bool nearestOffsetsAVX512(const Pixe
     return all;
 }
 
-std::atomic<bool> g_vectorOffsets{true};
-std::atomic<bool> g_wideOffsets{true};
-std::atomic<bool> g_wideGathers{true};
-
 // Fills idx (kSide x kSide entries) for P; false when the table cannot be used (a block of
 // 2^31 samples or more), leaving the per-pixel walk to the caller. `whole` tells whether P is a
 // whole tile and every one of its pixels takes a sample.
@@ -628,9 +621,9 @@ bool nearestOffsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, 
     if (!separableMapsAllowed() || int64_t(w) * int64_t(h) >= int64_t(INT32_MAX)) return false;
     const PixelSteps s = pixelSteps(m, P);
     bool all;
-    if (cpuHasAVX512BWVL() && g_vectorOffsets.load(std::memory_order_relaxed) && g_wideOffsets.load(std::memory_order_relaxed))
+    if (cpuHasAVX512BWVL() && pyramidPathOptions().vectorOffsets && pyramidPathOptions().wideOffsets)
         all = nearestOffsetsAVX512<false>(s, P, E, w, h, idx);
-    else if (cpuHasAVX2() && g_vectorOffsets.load(std::memory_order_relaxed))
+    else if (cpuHasAVX2() && pyramidPathOptions().vectorOffsets)
         all = nearestOffsetsAVX2(s, P, E, w, h, idx);
     else
         all = nearestOffsetsPlain(s, P, E, w, h, idx);
@@ -673,7 +666,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void gatherOffsetsAVX512(co
 template <typename T>
 void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
 {
-    if (cpuHasAVX512BWVL() && g_wideGathers.load(std::memory_order_relaxed)) {
+    if (cpuHasAVX512BWVL() && pyramidPathOptions().wideGathers) {
         gatherOffsetsAVX512(P, idx, block, out);
         return;
     }
@@ -685,8 +678,6 @@ void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* o
             if (k[i] >= 0) o[i] = block[k[i]];
     }
 }
-
-std::atomic<bool> g_tileTaps{true};
 
 // Nearest neighbour straight from the source tiles, without a copy of the block: the offset
 // table's entries name a source tile of the block E (bits 16 and up: 4 (row - top row) +
@@ -705,8 +696,8 @@ public:
     // reads take locks).
     static bool usable(const RectT<int>& E)
     {
-        return cpuHasAVX512BWVL() && g_tileTaps.load(std::memory_order_relaxed) && DataChannel::ReadScope::enabled() && g_wideOffsets.load(std::memory_order_relaxed) &&
-               g_vectorOffsets.load(std::memory_order_relaxed) && g_wideGathers.load(std::memory_order_relaxed) &&
+        return cpuHasAVX512BWVL() && pyramidPathOptions().tileTaps && DataChannel::ReadScope::enabled() && pyramidPathOptions().wideOffsets &&
+               pyramidPathOptions().vectorOffsets && pyramidPathOptions().wideGathers &&
                separableMapsAllowed() && (E.right - 1) / kSide - E.left / kSide < kMost &&
                (E.bottom - 1) / kSide - E.top / kSide < kMost;
     }
@@ -847,8 +838,6 @@ __attribute__((target("ssse3"))) void bilinearRowSumsSSSE3(const uint8_t* r, con
     }
 }
 
-std::atomic<bool> g_shuffledRows{true};
-
 template <typename T>
 struct ExactBilinear {
     static constexpr float kOne = sizeof(T) == 1 ? 256.0f : 16.0f;
@@ -897,7 +886,7 @@ struct ExactBilinear {
         rows.reset();
         shuffled = false;
         if constexpr (std::is_same_v<T, uint8_t>) {
-            if (!cpuHasSSSE3() || !g_shuffledRows.load(std::memory_order_relaxed)) return true;
+            if (!cpuHasSSSE3() || !pyramidPathOptions().shuffledRows) return true;
             // Groups of eight columns whose used taps lie within 16 bytes (unused columns read
             // the group's first byte with weight 0). Rows are read 16 bytes from the group's
             // first tap: the caller leaves that much room after the block.
@@ -975,12 +964,10 @@ struct ExactBilinear {
 // second replaced by the first where the column is limited to the last one); the block has room
 // for a read past its last sample.
 
-std::atomic<bool> g_gatheredRows{true};
-
 // The eight-pixel kernels serve blocks whose sample offsets fit 32 bits.
 inline bool gatheredRowsAllowed(int rh, int stride)
 {
-    return cpuHasAVX2() && g_gatheredRows.load(std::memory_order_relaxed) && int64_t(rh) * int64_t(stride) < (int64_t(1) << 30);
+    return cpuHasAVX2() && pyramidPathOptions().gatheredRows && int64_t(rh) * int64_t(stride) < (int64_t(1) << 30);
 }
 
 template <typename T>
@@ -1081,8 +1068,6 @@ __attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-std::atomic<bool> g_wideRows{true};
-
 template <typename T, int NC>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512(const float* U, const float* V, int count,
                                                                                 int rw, int rh, int stride,
@@ -1161,13 +1146,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512
 // ((((0 + w00 a) + w10 b) + w01 c) + w11 d) in that order, stored as roundStore does: the bits of
 // the per-pixel loop for every sample type and every fraction. Columns whose taps of a group of
 // sixteen span more than the window keep the tile on the paths before.
-std::atomic<bool> g_scaledRows{true};
 // Integer samples whose column and row fractions are all quarters (0, 1/4, 1/2, 3/4: maps by 2,
 // shifted by whole or half pixels, flipped) take integer rows there: every float product and
 // partial sum of those rows is exact (a multiple of 1/16 below 2^20), so with weights in
 // sixteenths the sum plus a half truncated is (S + 8) >> 4 of the integer sum S, halves rounded
 // up, and the integer rows give the same bits.
-std::atomic<bool> g_quarterRows{true};
 
 // Room the windows may read past a block's last sample.
 constexpr size_t kScaledRowsRoom = 32;
@@ -1181,8 +1164,6 @@ struct AxisTable {
     alignas(32) float f[kSide];
     bool ok[kSide];
 };
-
-std::atomic<bool> g_narrowTaps{true};
 
 // The column tables of a tile part (they depend on its columns and its block's left edge alone).
 // Groups of 16 columns with windows of 32 samples under AVX-512 (`wide`), else groups of 8 with
@@ -1216,7 +1197,7 @@ struct ScaledRows {
 
     static bool available()
     {
-        return (cpuHasAVX512BWVL() || cpuHasAVX2()) && g_scaledRows.load(std::memory_order_relaxed);
+        return (cpuHasAVX512BWVL() || cpuHasAVX2()) && pyramidPathOptions().scaledRows;
     }
 
     // Columns i < n with `on` set (all when null) take taps i0[i] and i1[i] (within the block) and
@@ -1224,7 +1205,7 @@ struct ScaledRows {
     // The arrays hold kSide entries (those past n are not used).
     bool setColumns(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
     {
-        wide = cpuHasAVX512BWVL() && g_wideRows.load(std::memory_order_relaxed);
+        wide = cpuHasAVX512BWVL() && pyramidPathOptions().wideRows;
         return wide ? setColumnsWide(i0, i1, f, g, on, n) : setColumnsEight(i0, i1, f, g, on, n);
     }
     bool setColumnsWide(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n);
@@ -1255,7 +1236,7 @@ struct ScaledRows {
                 gu[i] = used ? g[i] : 0.0f;
             }
         }
-        quarter = g_quarterRows.load(std::memory_order_relaxed) && setQuartersEight();
+        quarter = pyramidPathOptions().quarterRows && setQuartersEight();
         return true;
     }
     bool setQuartersEight();
@@ -1335,7 +1316,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns
                                                                                 const float* g, const bool* on, int n)
 {
     groups = (n + 15) / 16;
-    narrow = g_narrowTaps.load(std::memory_order_relaxed);
+    narrow = pyramidPathOptions().narrowTaps;
     for (int q = 0; q < groups; ++q) {
         const int k = 16 * q;
         __mmask16 mask = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
@@ -1356,7 +1337,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns
         _mm512_store_ps(fu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(f + k)));
         _mm512_store_ps(gu + k, _mm512_maskz_mov_ps(mask, _mm512_loadu_ps(g + k)));
     }
-    quarter = g_quarterRows.load(std::memory_order_relaxed) && setQuarters();
+    quarter = pyramidPathOptions().quarterRows && setQuarters();
     return true;
 }
 
@@ -1648,17 +1629,12 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const
 // weight sum is at most 1e-5 are left alone. With `fills`, a channel is blended with its fill by
 // the weight sum, f (1 - W) + q W; without, it is stored as it is and `alpha` (when set) gets the
 // weight sum (times the full value for integer samples). Stores round as roundStore does.
-std::atomic<bool> g_weightedRows{true};
-std::atomic<bool> g_opaqueWholeTiles{true};
-std::atomic<bool> g_boxedRows{true};
 // The 2 x 2 box means of the bicubic forms (interleaved with alpha weights, and the plain means of
 // one channel) computed two source rows at a time, sixteen means a step with AVX-512, each in
 // the row forms' order; off, those take the row forms.
-std::atomic<bool> g_pairedBoxes{true};
 // The alpha-weighted bicubic rows of axis-aligned maps taking their taps by permutes from float
 // rows of the reduced block (and its alpha weights) where a step's taps lie within 32 samples;
 // off, every tap is gathered from the interleaved block.
-std::atomic<bool> g_windowedTaps{true};
 
 // The most colour channels the weighted rows take.
 constexpr int kWeightedChannels = 16;
@@ -1803,7 +1779,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowsAVX512(con
 // whose weight sum is at most 1e-5 take those values instead of being left alone, so that every
 // used column of every row is written (a whole tile whose old samples were one value per
 // channel need not be copied first).
-std::atomic<bool> g_weightedRowPairs{true};
 
 template <typename T>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512 reciprocalAlphaWeights(__m512 a)
@@ -3439,8 +3414,6 @@ bool halvedBlock(const DataChannel& src, const RectT<int>& E, T* out)
     return true;
 }
 
-std::atomic<bool> g_maskedBlocks{true};
-
 // Block E of `src` (inside the channel) into `out`, rows of E.width() samples: getData's copy,
 // each tile part's rows by 64-byte moves and one masked move for the rest of the row, without the
 // per-row length tests and calls of the general copy (a block of a 1 Mpx x2 map is a few dozen
@@ -3469,21 +3442,11 @@ __attribute__((target("avx512f,avx512bw"))) void maskedBlockAVX512(const DataCha
 void readBlock(const DataChannel& src, const RectT<int>& E, void* out)
 {
     if (E.isEmpty()) return;
-    if (cpuHasAVX512BW() && g_maskedBlocks.load(std::memory_order_relaxed) && inside(E, src.width(), src.height()))
+    if (cpuHasAVX512BW() && pyramidPathOptions().maskedBlocks && inside(E, src.width(), src.height()))
         maskedBlockAVX512(src, E, static_cast<unsigned char*>(out));
     else
         getData(src, E, out, unsigned(E.width() * src.elementSize()));
 }
-
-std::atomic<bool> g_halfRows{true};
-std::atomic<bool> g_skipWrittenRows{true};
-std::atomic<bool> g_keptStepColumns{true};
-std::atomic<bool> g_fillInParts{true};
-std::atomic<bool> g_unfilledHalfTiles{true};
-std::atomic<bool> g_halfRemainderFills{true};
-std::atomic<bool> g_tableCells{true};
-std::atomic<bool> g_keptRowStates{true};
-std::atomic<bool> g_edgeScaledRows{true};
 
 // The columns of the stepped rows of opaque plane tiles under an axis-aligned map, kept for the
 // tiles below in the same tile column: they depend on the tile part's columns, its block's left
@@ -3516,15 +3479,13 @@ inline int64_t halfRowsPartTiles(const RectT<int>& R)
 // when the faster paths are off.
 RectT<int> halfRowsInterior(const DAffine& m, const Scale& scale, int W, int H, int elementSize)
 {
-    if (!separableMapsAllowed() || !g_halfRows.load(std::memory_order_relaxed) ||
+    if (!separableMapsAllowed() || !pyramidPathOptions().halfRows ||
         !HalfBilinear::servesSamplesOf(elementSize) || m.m11 != 2.0 || m.m22 != 2.0 ||
         m.m12 != 0.0 || m.m21 != 0.0 || m.m31 != 0.0 || m.m32 != 0.0 || !scale.boxed || scale.bx != 2 || scale.by != 2)
         return RectT<int>();
     const RectT<int> r(0, 0, std::max(0, (W - 2) / 2), std::max(0, (H - 2) / 2));
     return r.isEmpty() ? RectT<int>() : r;
 }
-
-std::atomic<bool> g_coreFirst{true};
 
 // Whether source block E (the footprint of a destination tile whose fused part is `inner`) holds
 // one value, and which (into *v). The samples the fused rows of `inner` read are looked at first:
@@ -3535,7 +3496,7 @@ template <typename T>
 bool halfBlockIsMonotone(const DataChannel& src, const RectT<int>& E, const RectT<int>& inner, T* v)
 {
     const RectT<int> core = RectT<int>(2 * inner.left, 2 * inner.top, 2 * inner.right + 2, 2 * inner.bottom + 2) & E;
-    if (g_coreFirst.load(std::memory_order_relaxed) && !core.isEmpty() && !src.isMonotone(core, v)) return false;
+    if (pyramidPathOptions().coreFirstChecks && !core.isEmpty() && !src.isMonotone(core, v)) return false;
     return src.isMonotone(E, v);
 }
 
@@ -3549,7 +3510,6 @@ int remainderParts(const RectT<int>& P, const RectT<int>& inner, RectT<int> (&pa
     if (!below.isEmpty()) parts[count++] = below;
     return count;
 }
-
 
 // mapColumn (or mapRow) of destination columns (rows) first .. first + n - 1, four at a time with
 // AVX2: the source coordinate (a t + bc) + c of t = first + k + 0.5 (a t + bc is bc + a t, as
@@ -3686,8 +3646,6 @@ struct RowTables {
     }
 };
 
-std::atomic<bool> g_sharedAxisTables{true};
-
 // The column tables of every tile column and the row tables of every tile row of one channel
 // call, made by the first part that needs each and then read by the others: the parts' own
 // tables (one set per part buffer, a tile row's at a time) made the same tables up to once per
@@ -3715,7 +3673,7 @@ struct SharedAxisTables {
     // The states, which `start` clears, drop what the tables hold from the call.
     size_t forget()
     {
-        if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) {
+        if (!pyramidPathOptions().tablesDroppedInParts) {
             for (ColumnTables& c : columns) c.left = INT_MIN;
             for (RowTables& r : rows) r.top = INT_MIN;
         }
@@ -3745,6 +3703,8 @@ template <typename T, Kernel K>
 bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
                       ProgressData* progress, T fill, bool clampFloat)
 {
+    // The reference paths in force, read once for the whole call and its parts.
+    const PyramidPathOptions paths = pyramidPathOptions();
     std::optional<ProgressDataIsolation> isolation;
     if (K != KNearest) isolation.emplace(progress);
     const RectT<int> R = rect & dst.bounds();
@@ -3794,7 +3754,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
         size_t forget()
         {
             stale = true;
-            if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) fresh();
+            if (!pyramidPathOptions().tablesDroppedInParts) fresh();
             return heldBytes(block) + heldBytes(floats) + heldBytes(sums) + heldBytes(offsetTable) + heldBytes(columns);
         }
         void fresh()
@@ -3811,7 +3771,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     PartBuffers<SharedAxisTables> sharedStore;
     std::optional<typename PartBuffers<SharedAxisTables>::Lease> sharedLease;
     SharedAxisTables* shared = nullptr;
-    if (K != KNearest && separable && g_sharedAxisTables.load(std::memory_order_relaxed)) {
+    if (K != KNearest && separable && paths.sharedAxisTables) {
         sharedLease.emplace(sharedStore);
         shared = sharedLease->operator->();
         shared->start(span.across, int(span.count(R) / span.across));
@@ -4073,7 +4033,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     // and handed to an empty edge loop) was about a tenth of a 1 Mpx x2 channel
                     // call in a profile, the most of it on the read of the cell just stored.
                     const bool innerRowsWritten = K == KBilinear && scaledTile && ct.edgeCount == 0 &&
-                                                  g_skipWrittenRows.load(std::memory_order_relaxed);
+                                                  paths.skipWrittenRows;
                     // A whole tile of inner rows has none left for the loop (looking at its 64 rows
                     // took a few per cent of a 1 Mpx x2 call).
                     const bool everyRowWritten = innerRowsWritten && rowTables->allInner;
@@ -4214,6 +4174,8 @@ template <typename T, Kernel K>
 bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, const DAffine& m,
                     ProgressData* progress, const T* fillIn)
 {
+    // The reference paths in force, read once for the whole call and its parts.
+    const PyramidPathOptions paths = pyramidPathOptions();
     const RectT<int> R = rect & dst.bounds();
     if (rect.isEmpty() || R.isEmpty()) return true;
     ProgressDataIsolation isolation(progress);
@@ -4245,11 +4207,11 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // cache's lock). A nearest tile whose block S +- 1 lies inside the source has every pixel
     // written, and the bilinear block of the test below holds that block.
     const bool fillInParts = (K == KBilinear || K == KNearest) && !dstAlpha && !srcAlpha && reaches && &src != &dst &&
-                             g_fillInParts.load(std::memory_order_relaxed);
+                             paths.fillInParts;
     // The parts of the fused x0.5 rows leave the tiles they write whole unfilled too (each fill of
     // a whole tile took the single-value cache's lock, on which the parts' threads met).
-    const bool unfilledHalfTiles = g_unfilledHalfTiles.load(std::memory_order_relaxed);
-    const bool halfRemainderFills = g_halfRemainderFills.load(std::memory_order_relaxed);
+    const bool unfilledHalfTiles = paths.unfilledHalfTiles;
+    const bool halfRemainderFills = paths.halfRemainderFills;
     if (dstAlpha) {
         const T zero = 0;
         dst.channelWriteOnly(R, Alpha)->fillRect(R, &zero);
@@ -4268,7 +4230,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     // end, and parts of one channel throughout were slower). Progress counts those parts' pixels
     // once per channel.
     const bool channelParts = (K == KBilinear || K == KNearest) && !srcAlpha && !dstAlpha && &src != &dst && n > 1 &&
-                              workThreadCount() > 1 && g_channelParts.load(std::memory_order_relaxed);
+                              workThreadCount() > 1 && paths.channelParts;
 
     const int W = src.width(), H = src.height();
     const Scale scale(m, W, H);
@@ -4316,7 +4278,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
         size_t forget()
         {
             stale = true;
-            if (!g_tablesDroppedInParts.load(std::memory_order_relaxed)) fresh();
+            if (!pyramidPathOptions().tablesDroppedInParts) fresh();
             size_t bytes = heldBytes(blocks) + heldBytes(offsetTable) + heldBytes(interleaved) + heldBytes(alphaBlock) +
                            heldBytes(floatInterleaved) + heldBytes(floatBlocks) + heldBytes(sums) + heldBytes(valueSums) +
                            heldBytes(weightSums) + heldBytes(tapPlanes) + heldBytes(columns) + heldBytes(stepped) +
@@ -4405,7 +4367,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
     ExactBilinear<T> exactRows;
     // The rows' states kept with the part's buffers (zeroing a fresh set was a few per cent of a
     // 1 Mpx x2 call of short parts), or the part's own.
-    const bool keptStates = g_keptRowStates.load(std::memory_order_relaxed);
+    const bool keptStates = paths.keptRowStates;
     std::vector<typename ExactBilinear<T>::Rows> ownPairs;
     std::vector<ScaledState> ownStates;
     std::optional<ScaledState> ownAlpha;
@@ -4580,7 +4542,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             T holds[kWeightedChannels + 1];
             if constexpr (K == KBilinear) {
                 if (weighted && n <= kWeightedChannels && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
-                    g_weightedRows.load(std::memory_order_relaxed)) {
+                    paths.weightedRows) {
                     const int rw = (scale.bx + w - 1) / scale.bx, rh = (scale.by + h - 1) / scale.by;
                     std::vector<ColumnTables>& columns = held->columns;
                     if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
@@ -4589,7 +4551,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     if (c.scaled) {
                         weightedColumns = &c;
                         weightedRows = &held->rows.template get<K>(m, scale, H, E.top, rh, P);
-                        pairedRows = c.rows.wide && n <= 4 && g_weightedRowPairs.load(std::memory_order_relaxed);
+                        pairedRows = c.rows.wide && n <= 4 && paths.weightedRowPairs;
                         if (c.allInner && weightedRows->allInner) {
                             holding = pairedRows;
                             for (int i = 0; i < n && holding; ++i) holding = dstCh[size_t(i)]->getTileMonotoneValue(tn, &holds[i]);
@@ -4602,7 +4564,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
             // Opaque bilinear tiles take the stepped rows below, which write every pixel of P in
             // every channel.
             if constexpr (K == KBilinear)
-                if (opaque && P.width() == kSide && P.height() == kSide && g_opaqueWholeTiles.load(std::memory_order_relaxed))
+                if (opaque && P.width() == kSide && P.height() == kSide && paths.opaqueWholeTiles)
                     whole = true;
             // Opaque colour, or weighted colour and alpha, whose every sample of a whole tile is
             // written: shared tiles need not be copied first.
@@ -4773,7 +4735,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             // With no row term at all the columns are those of every tile of the
                             // tile column (the same block columns): stepped once and kept.
                             SteppedColumns* kept = nullptr;
-                            if (m.m12 == 0.0 && m.m21 == 0.0 && g_keptStepColumns.load(std::memory_order_relaxed)) {
+                            if (m.m12 == 0.0 && m.m21 == 0.0 && paths.keptStepColumns) {
                                 std::vector<SteppedColumns>& stepped = held->stepped;
                                 if (stepped.size() < size_t(span.across)) stepped.resize(size_t(span.across));
                                 kept = &stepped[size_t(tx - span.firstX)];
@@ -4885,7 +4847,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                             // Integer rows of a multiple of sixteen pixels take the AVX-512 form where
                             // there is one (float rows measured no faster with it).
                             const bool wide = !std::is_same_v<T, float> && pw % 16 == 0 && cpuHasAVX512BWVL() &&
-                                              g_wideRows.load(std::memory_order_relaxed);
+                                              paths.wideRows;
                             const T* bp[4] = {};
                             T* op[4] = {};
                             for (int c = 0; c < nn; ++c) {
@@ -5008,7 +4970,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     const RowTables* edgeRows = nullptr;
                     if constexpr (K == KBilinear) {
                         if (!weighted && !writesAlpha && finiteFills && m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed() &&
-                            g_edgeScaledRows.load(std::memory_order_relaxed)) {
+                            paths.edgeScaledRows) {
                             std::vector<ColumnTables>& columns = held->columns;
                             if (columns.size() < size_t(span.across)) columns.resize(size_t(span.across));
                             ColumnTables& c = columns[size_t(tx - span.firstX)];
@@ -5041,7 +5003,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                     // Bilinear without alpha weights: runs of eight interior pixels at a time
                     // where they are (the same mapping, sums and stores), the others one by one.
-                    const bool eights = K == KBilinear && (!weighted || g_weightedRows.load(std::memory_order_relaxed)) &&
+                    const bool eights = K == KBilinear && (!weighted || paths.weightedRows) &&
                                         gatheredRowsAllowed(rh, stride);
                     const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
                     if (eights || weighted) {
@@ -5093,14 +5055,14 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     }
                     // The other weighted rows sixteen pixels a step where the processor has AVX-512.
                     const bool weightedWide = eights && weighted && n <= kWeightedChannels && cpuHasAVX512BWVL() &&
-                                              g_wideRows.load(std::memory_order_relaxed);
+                                              paths.wideRows;
                     // Bicubic weighted tiles: the inner pixels sixteen at a time where the processor
                     // has AVX-512, eight with AVX2 (sample offsets within 32 bits).
                     decltype(&bicubicWeightedRowAVX2<T>) cubicRows = nullptr;
                     if constexpr (K == KBicubic) {
-                        if (weighted && separableMapsAllowed() && g_weightedRows.load(std::memory_order_relaxed) && cpuHasAVX2() &&
+                        if (weighted && separableMapsAllowed() && paths.weightedRows && cpuHasAVX2() &&
                             int64_t(w) * int64_t(h) * int64_t(std::max(n, 1)) < (int64_t(1) << 30))
-                            cubicRows = cpuHasAVX512BWVL() && g_wideRows.load(std::memory_order_relaxed) ? bicubicWeightedRowAVX512<T>
+                            cubicRows = cpuHasAVX512BWVL() && paths.wideRows ? bicubicWeightedRowAVX512<T>
                                                                                                         : bicubicWeightedRowAVX2<T>;
                     }
                     // Axis-aligned maps (and float samples under any map): the block's float rows
@@ -5109,7 +5071,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     const TapPlanes* planes = nullptr;
                     if constexpr (K == KBicubic) {
                         if (cubicRows == bicubicWeightedRowAVX512<T> && (std::is_same_v<T, float> || (m.m12 == 0.0 && m.m21 == 0.0)) &&
-                            rw >= 4 && rh >= 4 && g_windowedTaps.load(std::memory_order_relaxed)) {
+                            rw >= 4 && rh >= 4 && paths.windowedTaps) {
                             makeTapPlanes(interleaved.data(), alphaBlock.data(), n, stride, rw, rh, held->tapPlanes, tapPlanes);
                             planes = &tapPlanes;
                         }
@@ -5118,7 +5080,7 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                     // cells from the tables.
                     const AxisTable* cellColumns = nullptr;
                     const AxisTable* cellRows = nullptr;
-                    if (g_tableCells.load(std::memory_order_relaxed)) {
+                    if (paths.tableCells) {
                         if (weightedColumns) cellColumns = &weightedColumns->cols, cellRows = &weightedRows->rows;
                         else if (edgeColumns) cellColumns = &edgeColumns->cols, cellRows = &edgeRows->rows;
                     }
@@ -5346,19 +5308,6 @@ RectT<int> flooredBounds(const RectT<int>& r, const DAffine& m)
 
 }  // namespace
 
-void ns_affineTesting::setFastPaths(bool on) { g_separableMaps.store(on); }
-void ns_affineTesting::setShuffledRows(bool on) { g_shuffledRows.store(on); }
-void ns_affineTesting::setGatheredRows(bool on) { g_gatheredRows.store(on); }
-void ns_affineTesting::setWideRows(bool on) { g_wideRows.store(on); }
-void ns_affineTesting::setVectorOffsets(bool on) { g_vectorOffsets.store(on); }
-void ns_affineTesting::setWideOffsets(bool on) { g_wideOffsets.store(on); }
-void ns_affineTesting::setWideGathers(bool on) { g_wideGathers.store(on); }
-void ns_affineTesting::setTileTaps(bool on) { g_tileTaps.store(on); }
-void ns_affineTesting::setHalfRows(bool on) { g_halfRows.store(on); }
-
-void ns_affineTesting::setCoreFirstChecks(bool on) { g_coreFirst.store(on); }
-void ns_affineTesting::setScaledRows(bool on) { g_scaledRows.store(on); }
-void ns_affineTesting::setQuarterRows(bool on) { g_quarterRows.store(on); }
 bool ns_affineTesting::quarterRowsMatchFloatRows()
 {
     for (const bool wide : {true, false}) {
@@ -5367,31 +5316,11 @@ bool ns_affineTesting::quarterRowsMatchFloatRows()
     }
     return true;
 }
-void ns_affineTesting::setWeightedRows(bool on) { g_weightedRows.store(on); }
-void ns_affineTesting::setWeightedRowPairs(bool on) { g_weightedRowPairs.store(on); }
 bool ns_affineTesting::reciprocalAlphaWeightsExact()
 {
     if (!cpuHasAVX512BWVL()) return true;
     return reciprocalAlphaWeightsMatch<uint8_t>() && reciprocalAlphaWeightsMatch<uint16_t>();
 }
-void ns_affineTesting::setNarrowTaps(bool on) { g_narrowTaps.store(on); }
-void ns_affineTesting::setBoxedRows(bool on) { g_boxedRows.store(on); }
-void ns_affineTesting::setOpaqueWholeTiles(bool on) { g_opaqueWholeTiles.store(on); }
-void ns_affineTesting::setKeptPartBuffers(bool on) { g_keptPartBuffers.store(on); }
-void ns_affineTesting::setPairedBoxes(bool on) { g_pairedBoxes.store(on); }
-void ns_affineTesting::setWindowedTaps(bool on) { g_windowedTaps.store(on); }
-void ns_affineTesting::setSkipWrittenRows(bool on) { g_skipWrittenRows.store(on); }
-void ns_affineTesting::setKeptStepColumns(bool on) { g_keptStepColumns.store(on); }
-void ns_affineTesting::setEdgeScaledRows(bool on) { g_edgeScaledRows.store(on); }
-void ns_affineTesting::setFillInParts(bool on) { g_fillInParts.store(on); }
-void ns_affineTesting::setChannelParts(bool on) { g_channelParts.store(on); }
-void ns_affineTesting::setUnfilledHalfTiles(bool on) { g_unfilledHalfTiles.store(on); }
-void ns_affineTesting::setHalfRemainderFills(bool on) { g_halfRemainderFills.store(on); }
-void ns_affineTesting::setTableCells(bool on) { g_tableCells.store(on); }
-void ns_affineTesting::setKeptRowStates(bool on) { g_keptRowStates.store(on); }
-void ns_affineTesting::setMaskedBlocks(bool on) { g_maskedBlocks.store(on); }
-void ns_affineTesting::setSharedAxisTables(bool on) { g_sharedAxisTables.store(on); }
-void ns_affineTesting::setTablesDroppedInParts(bool on) { g_tablesDroppedInParts.store(on); }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)
 {
@@ -5848,7 +5777,7 @@ template <typename T>
 void weightedInterleavedBoxesRows(int bx, int by, int w, int h, T* data, std::vector<float>& valueSums, const T* alpha,
                                   std::vector<float>& weightSums, int stride)
 {
-    if (bx == 2 && by == 2 && stride <= 4 && g_pairedBoxes.load(std::memory_order_relaxed) && cpuHasAVX512BWVL()) {
+    if (bx == 2 && by == 2 && stride <= 4 && pyramidPathOptions().pairedBoxes && cpuHasAVX512BWVL()) {
         weightedPairBoxesAVX512(w, h, data, alpha, stride);
         return;
     }
@@ -5910,7 +5839,7 @@ template <typename T, typename Acc>
 void interleavedBoxesRows(int bx, int by, int w, int h, T* data, std::vector<Acc>& sums, int stride)
 {
     if constexpr (std::is_same_v<T, Acc> || std::is_integral_v<Acc>) {
-        if (stride == 1 && bx == 2 && by == 2 && g_pairedBoxes.load(std::memory_order_relaxed)) {
+        if (stride == 1 && bx == 2 && by == 2 && pyramidPathOptions().pairedBoxes) {
             pairMeansOne<T, Acc>(w, h, data);
             return;
         }
@@ -6022,7 +5951,7 @@ template <typename T>
 void doBoxed(int bx, int by, int width, int height, T* colour, std::vector<float>& colourSums, const T* alpha,
              std::vector<float>& alphaSums)
 {
-    if (g_boxedRows.load(std::memory_order_relaxed)) weightedBoxesRows(bx, by, width, height, colour, colourSums, alpha, alphaSums);
+    if (pyramidPathOptions().boxedRows) weightedBoxesRows(bx, by, width, height, colour, colourSums, alpha, alphaSums);
     else weightedBoxesLoop(bx, by, width, height, colour, colourSums, alpha, alphaSums);
 }
 
@@ -6033,7 +5962,7 @@ namespace ns_bicubicTransform {
 template <typename T, typename Acc>
 void doBoxed(int bx, int by, int w, int h, T* data, std::vector<Acc>& sums, int stride)
 {
-    if (g_boxedRows.load(std::memory_order_relaxed)) interleavedBoxesRows(bx, by, w, h, data, sums, stride);
+    if (pyramidPathOptions().boxedRows) interleavedBoxesRows(bx, by, w, h, data, sums, stride);
     else interleavedBoxesLoop(bx, by, w, h, data, sums, stride);
 }
 
@@ -6041,7 +5970,7 @@ template <typename T>
 void doBoxed(int bx, int by, int w, int h, T* data, std::vector<float>& valueSums, const T* alpha,
              std::vector<float>& weightSums, int stride)
 {
-    if (g_boxedRows.load(std::memory_order_relaxed))
+    if (pyramidPathOptions().boxedRows)
         weightedInterleavedBoxesRows(bx, by, w, h, data, valueSums, alpha, weightSums, stride);
     else
         weightedInterleavedBoxesLoop(bx, by, w, h, data, valueSums, alpha, weightSums, stride);

@@ -28,7 +28,7 @@ namespace {
 
 using namespace TransferDetail;
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 
 std::atomic<uint32_t> g_changeCounter{0};
 std::atomic<bool> g_blockBuilds{true};

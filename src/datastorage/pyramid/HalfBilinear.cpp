@@ -18,7 +18,7 @@ namespace Nemro::DataStorage::HalfBilinear {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 constexpr int kAhead = 4;  // box rows whose source rows are fetched ahead
 
 // The box means' type: room for the integer sums of the rows (9a + 3b + 3c + d + 8).

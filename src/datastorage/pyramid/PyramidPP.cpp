@@ -16,7 +16,7 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 
 // The level count for a size and a minimum level side; a size without tiles becomes 64 x 64.
 int levelCountFor(SizeT<int>& size, int minLevelSize)

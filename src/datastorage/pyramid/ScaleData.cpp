@@ -4,6 +4,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/BoxHalving.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PyramidMeans.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
@@ -332,11 +333,9 @@ __attribute__((target("ssse3"))) void gatherRowSSSE3(const unsigned char* const*
     }
 }
 
-std::atomic<bool> g_nearestShuffles{true};
-
 bool nearestShuffles()
 {
-    return cpuHasSSSE3() && g_nearestShuffles.load(std::memory_order_relaxed);
+    return cpuHasSSSE3() && pyramidPathOptions().nearestShuffles;
 }
 
 // One piece of a destination tile row gathered by one AVX-512 permute: the destination columns
@@ -499,7 +498,6 @@ struct SpanFetch {
 // The span rows of 16- and 32-bit samples that write with ordinary stores ask for the lines of
 // the destination row this many rows later, within the tile, for writing (PREFETCHW): each store
 // of a fresh tile's line waits for the line otherwise.
-std::atomic<bool> g_nearestWriteFetches{true};
 constexpr int kNearestWriteAhead = 8;
 
 template <int ES>
@@ -642,15 +640,6 @@ constexpr int kNearestAheadTiles = 4;
 // for the lines of the source row that the destination row this many rows later reads.
 constexpr int kNearestAheadRows = 12;
 
-std::atomic<bool> g_nearestFetchAhead{true};
-std::atomic<bool> g_nearestColumnPlans{true};
-std::atomic<bool> g_nearestWideGathers{true};
-std::atomic<bool> g_nearestPairedRuns{true};
-std::atomic<bool> g_nearestSpanRows{true};
-std::atomic<bool> g_nearestSpanFetches{true};
-
-std::atomic<bool> g_nearestKeptPlans{true};
-std::atomic<bool> g_nearestStreamedTiles{true};
 // Reductions into this many destination bytes or more write whole destination tiles of 16- and
 // 32-bit samples by non-temporal stores, their lines not read first. Smaller calls keep ordinary
 // stores: their destination blocks (those the calls before let go of) mostly lie in the
@@ -756,24 +745,24 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     const RectT<int> S = srcRect & src->bounds();
     if (dstRect.isEmpty() || D.isEmpty() || srcRect.isEmpty()) return;
     const bool shuffles = nearestShuffles();
-    const bool wide = shuffles && g_nearestWideGathers.load(std::memory_order_relaxed) && nearestWide<ES>();
-    const bool fetchAhead = g_nearestFetchAhead.load(std::memory_order_relaxed) && BoxHalving::fetchesAhead(*src);
+    const bool wide = shuffles && pyramidPathOptions().nearestWideGathers && nearestWide<ES>();
+    const bool fetchAhead = pyramidPathOptions().nearestFetchAhead && BoxHalving::fetchesAhead(*src);
     // Spans of rows for calls whose destination rows read distinct source rows (enlargements
     // repeat rows, which the row loop copies from the row above).
     const bool reduces = srcRect.height() >= dstRect.height();
-    const bool streamCall = (ES == 2 || ES == 4) && g_nearestStreamedTiles.load(std::memory_order_relaxed) &&
+    const bool streamCall = (ES == 2 || ES == 4) && pyramidPathOptions().nearestStreamedTiles &&
                             int64_t(D.width()) * D.height() * ES >= g_nearestStreamFromBytes.load(std::memory_order_relaxed);
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
     // The columns of each destination tile column, once per call (they depend on nothing else).
-    const bool columnPlans = g_nearestColumnPlans.load(std::memory_order_relaxed);
-    const bool pairedRuns = g_nearestPairedRuns.load(std::memory_order_relaxed);
+    const bool columnPlans = pyramidPathOptions().nearestColumnPlans;
+    const bool pairedRuns = pyramidPathOptions().nearestPairedRuns;
     // Calls for one destination tile (pyramid levels) make their own plan; larger ones take a
     // kept plan of the same key where there is one.
     NearestPlan key;
     key.dstRect = dstRect, key.srcRect = srcRect, key.D = D, key.S = S, key.es = ES;
     key.wide = wide, key.shuffles = shuffles, key.pairedRuns = pairedRuns, key.columnPlans = columnPlans;
-    const bool kept = g_nearestKeptPlans.load(std::memory_order_relaxed) && (D.width() > kSide || D.height() > kSide);
+    const bool kept = pyramidPathOptions().nearestKeptPlans && (D.width() > kSide || D.height() > kSide);
     std::shared_ptr<const NearestPlan> shared = kept ? NearestPlans::find(key) : nullptr;
     if (!shared) {
         auto made = std::make_shared<NearestPlan>(std::move(key));
@@ -881,11 +870,11 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     }
                 }
             }
-            const bool spanRows = wide && columnPlans && reduces && g_nearestSpanRows.load(std::memory_order_relaxed);
+            const bool spanRows = wide && columnPlans && reduces && pyramidPathOptions().nearestSpanRows;
             const bool streamed = spanRows && streamCall && wholeTile;
             // Sources that fetch the next tile's rows ahead have those in the second-level cache.
             const bool crossFetch =
-                spanRows && !fetchAhead && src != dst && g_nearestSpanFetches.load(std::memory_order_relaxed);
+                spanRows && !fetchAhead && src != dst && pyramidPathOptions().nearestSpanFetches;
             if (spanRows) {
                 spanFetch.ahead = kNearestAheadRows;
                 spanFetch.aheadBases = aheadBases;
@@ -969,7 +958,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     }
                     gatherSpanWide<ES>(bases, runCount, rows + (y - P.top), y1 - y, row, pieces + C.firstPiece, C.pieceCount,
                                        spanFetch, streamed, y == P.top ? 1 : 0,
-                                       g_nearestWriteFetches.load(std::memory_order_relaxed) ? P.bottom - y : 0);
+                                       pyramidPathOptions().nearestWriteFetches ? P.bottom - y : 0);
                     // The ahead tiles of the next source tile row: their descriptors.
                     if (y1 < P.bottom) {
                         const int c = rows[y1 - P.top];
@@ -1469,16 +1458,6 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
 }  // namespace
 
 namespace ns_scaleTesting {
-void setNearestShuffles(bool on) { g_nearestShuffles.store(on, std::memory_order_relaxed); }
-void setNearestFetchAhead(bool on) { g_nearestFetchAhead.store(on, std::memory_order_relaxed); }
-void setNearestColumnPlans(bool on) { g_nearestColumnPlans.store(on, std::memory_order_relaxed); }
-void setNearestWideGathers(bool on) { g_nearestWideGathers.store(on, std::memory_order_relaxed); }
-void setNearestPairedRuns(bool on) { g_nearestPairedRuns.store(on, std::memory_order_relaxed); }
-void setNearestSpanRows(bool on) { g_nearestSpanRows.store(on, std::memory_order_relaxed); }
-void setNearestSpanFetches(bool on) { g_nearestSpanFetches.store(on, std::memory_order_relaxed); }
-void setNearestKeptPlans(bool on) { g_nearestKeptPlans.store(on, std::memory_order_relaxed); }
-void setNearestWriteFetches(bool on) { g_nearestWriteFetches.store(on, std::memory_order_relaxed); }
-void setNearestStreamedTiles(bool on) { g_nearestStreamedTiles.store(on, std::memory_order_relaxed); }
 void setNearestStreamFromBytes(int64_t bytes) { g_nearestStreamFromBytes.store(bytes, std::memory_order_relaxed); }
 }  // namespace ns_scaleTesting
 

@@ -84,40 +84,9 @@ RescaleWeights makeWeights(float u, int extent);
 
 }  // namespace ns_Bicubic
 
-// For tests: turns the byte-shuffle gathers of the nearest-neighbour rows off and on (on by
-// default, where the processor has SSSE3); off, every sample is copied on its own.
-// `setNearestFetchAhead(false)` keeps the nearest-neighbour rows from fetching the source rows of
-// the next destination tile ahead, the reads before (for tests and benchmarks).
-// `setNearestColumnPlans(false)` has every destination tile build its own column runs and row
-// pieces again instead of taking those of its tile column, made once per call (the path before).
-// `setNearestWideGathers(false)` gathers the rows of 8-, 16- and 32-bit samples by the 16-byte
-// shuffles instead of the AVX-512 permutes of up to 64 destination bytes (on by default, where the
-// processor has AVX-512 BW, and VBMI for 8-bit samples). `setNearestPairedRuns(false)` keeps each
-// permute of 8-bit samples to one run's columns (the form before: two permutes and two stores where
-// two runs' columns fit one register). `setNearestSpanRows(false)` gathers the permute rows one
-// destination row per call, each row looking again at its source row, its readers and its fetches
-// ahead (the form before: on, the rows that read one source tile row go through one loop).
-// Spans are taken where the source rectangle is at least as high as the destination rectangle.
-// `setNearestSpanFetches(false)` keeps the last rows of a span from fetching the first rows of
-// the next one (the next source tile row's, or the part's next tile's; on sources too small for
-// the fetches of the next tile's rows), the form before.
+// For tests: the destination bytes from which a reduction streams its whole tiles (16 MiB; the
+// tests lower it).
 namespace ns_scaleTesting {
-void setNearestShuffles(bool on);
-void setNearestFetchAhead(bool on);
-void setNearestColumnPlans(bool on);
-void setNearestWideGathers(bool on);
-void setNearestPairedRuns(bool on);
-void setNearestSpanRows(bool on);
-void setNearestSpanFetches(bool on);
-// false: every nearest call makes its own column and row tables (the path before the kept plans).
-void setNearestKeptPlans(bool on);
-// false: whole destination tiles of 16- and 32-bit reductions written by ordinary stores (the
-// path before the non-temporal stores of calls into 16 MiB of destination samples or more).
-void setNearestStreamedTiles(bool on);
-// false: the span rows of 16- and 32-bit reductions do not ask for the destination rows ahead
-// (the path before).
-void setNearestWriteFetches(bool on);
-// The destination bytes from which a reduction streams its whole tiles (16 MiB; the tests lower it).
 void setNearestStreamFromBytes(int64_t bytes);
 }
 

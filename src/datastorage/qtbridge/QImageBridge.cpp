@@ -29,7 +29,7 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 
 QVector<QRgb> greyRamp()
 {

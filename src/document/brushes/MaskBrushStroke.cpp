@@ -181,7 +181,7 @@ void MaskBrushStroke::handleRequest(int code, const void* data)
 {
     NodeInfo* node = const_cast<NodeInfo*>(static_cast<const NodeInfo*>(data));
     switch (code) {
-    case -1:
+    case StrokeRequestBegin:
         if (node && node->kind == NodeInfo::None && m_document) {
             float x = 0, y = 0;
             if (m_document->lastPoint(x, y)) {
@@ -192,12 +192,12 @@ void MaskBrushStroke::handleRequest(int code, const void* data)
         }
         TransactionBegin(66, node);
         break;
-    case -2:
+    case StrokeRequestCommit:
         if (node && m_document && m_document->inTransaction()) m_document->setLastPoint(node->x, node->y);
         TransactionCommit(node);
         break;
-    case -3: TransactionRollback(node); break;
-    case -4: InvalidateLayer(node); break;
+    case StrokeRequestRollback: TransactionRollback(node); break;
+    case StrokeRequestShow: InvalidateLayer(node); break;
     default: break;
     }
 }

@@ -53,10 +53,10 @@ void runStrokePass(StrokeNodeQueue& queue, NodeInfo& carried, const StrokePassSt
         case NodeInfo::Press:
             if (s.strokeOpen() || s.documentBusy()) {
                 s.request(2, kIncomplete);
-                s.request(-3, &prev);
+                s.request(StrokeRequestRollback, &prev);
             }
             s.loadParams(n);
-            s.request(-1, &n);
+            s.request(StrokeRequestBegin, &n);
             s.restart();
             // A refused begin leaves the stroke without a target: nothing is drawn.
             if (s.strokeOpen()) s.drawOne(n);
@@ -81,7 +81,7 @@ void runStrokePass(StrokeNodeQueue& queue, NodeInfo& carried, const StrokePassSt
             s.loadParams(n);
             NodeInfo c;
             c.stroke = n.stroke;
-            s.request(-1, &c);
+            s.request(StrokeRequestBegin, &c);
             s.restart();
             if (c.kind != NodeInfo::Release) c = n;
             c.kind = NodeInfo::Press;
@@ -109,9 +109,9 @@ void runStrokePass(StrokeNodeQueue& queue, NodeInfo& carried, const StrokePassSt
         const NodeInfo last = carried;
         if (s.enabled()) {
             if (s.flush) s.flush();
-            s.request(-4, &last);
+            s.request(StrokeRequestShow, &last);
         } else {
-            s.request(-3, &last);
+            s.request(StrokeRequestRollback, &last);
         }
     }
 }

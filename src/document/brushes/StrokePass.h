@@ -3,13 +3,14 @@
 // fills and the work thread drains, and the walk over one batch of nodes that opens, draws,
 // shows and ends strokes through the owner's steps.
 //
-// The walk (work thread): a press ends a stroke still open (message 2, rollback -3), loads the
-// stroke's parameters, asks for the begin (-1) and draws the press when the begin opened the
-// stroke; a move draws the segment from the previous node; a release draws its segment (or its
-// in-place step), finishes the stroke and asks for the commit (-2, or the rollback -3 when the
-// job was stopped meanwhile); a line press begins at the document's last point and draws from
-// there; a repeat draws one step; a task runs. After the batch, a stroke still open is flushed
-// and shown (-4), or rolled back (-3) when the job was stopped.
+// The walk (work thread): a press ends a stroke still open (message 2, StrokeRequestRollback),
+// loads the stroke's parameters, asks for the begin (StrokeRequestBegin) and draws the press when
+// the begin opened the stroke; a move draws the segment from the previous node; a release draws
+// its segment (or its in-place step), finishes the stroke and asks for the commit
+// (StrokeRequestCommit, or the rollback when the job was stopped meanwhile); a line press begins
+// at the document's last point and draws from there; a repeat draws one step; a task runs. After
+// the batch, a stroke still open is flushed and shown (StrokeRequestShow), or rolled back when the
+// job was stopped.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,16 @@
 #include "document/brushes/StrokeParameters.h"
 
 namespace Nemro::Document::Tool {
+
+// The blocking requests a pass makes of the GUI thread (StrokePassSteps::request), each with the
+// NodeInfo it is about as its data: open the stroke's transaction, commit it, roll it back, show
+// the stroke's pixels drawn so far.
+enum eStrokeRequest : int {
+    StrokeRequestBegin = -1,
+    StrokeRequestCommit = -2,
+    StrokeRequestRollback = -3,
+    StrokeRequestShow = -4,
+};
 
 // The two node queues: the GUI thread pushes into the input queue; the work thread moves the
 // input into its work queue before each pass. One mutex guards both.

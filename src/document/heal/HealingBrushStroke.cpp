@@ -21,7 +21,7 @@ using namespace Nemro::DataStorage;
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = TileDescriptor::Side;
 
 PointT<int> toPoint(const QVariant& v)
 {
@@ -322,12 +322,12 @@ void HealingBrushStroke::DoTask(const NodeInfo& node)
     if (node.task == HealTaskNone) {
         if (node.kind != NodeInfo::Release || groupOpen) return;
         NodeInfo shown = node;
-        request(-4, &shown);
+        request(StrokeRequestShow, &shown);
         task.kind = NodeInfo::Task;
         task.task = HealTaskStroke;
     }
     m_healBegun = false;
-    request(-1, &task);
+    request(StrokeRequestBegin, &task);
     // A refused begin leaves nothing to heal into: the solve is skipped and the heal ends as
     // stopped, so the caller keeps its mode as it was.
     const bool healed = m_healBegun && SolveFMG(healingMask, healingRect);
@@ -343,11 +343,11 @@ void HealingBrushStroke::handleHealRequest(int code, const void* data)
     }
     NodeInfo* n = const_cast<NodeInfo*>(node);
     switch (code) {
-    case -1: beginTaskOnGui(*n); break;
-    case -2:
+    case StrokeRequestBegin: beginTaskOnGui(*n); break;
+    case StrokeRequestCommit:
         if (n->task != HealTaskStroke) MaskBrushStroke::TransactionCommit(n);
         break;
-    case -3:
+    case StrokeRequestRollback:
         if (n->task != HealTaskStroke) MaskBrushStroke::TransactionRollback(n);
         break;
     default: break;

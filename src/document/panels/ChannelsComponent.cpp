@@ -737,10 +737,10 @@ void ChannelsComponent::OnThumbnailReady(int type, int id)
 {
     if (!isVisible() || !m_workspace || sender() != m_workspace) return;
     int sources = 0;
-    if (type == 0 || type == 1) {
+    if (type == Document::ThumbnailLayer || type == Document::ThumbnailMask) {
         if (id != 0 && unsigned(id) != m_thumbnailLayer) return;
-        sources = type == 1 ? SourceMask : SourceLayer;
-    } else if (type == 2) {
+        sources = type == Document::ThumbnailMask ? SourceMask : SourceLayer;
+    } else if (type == Document::ThumbnailSelection) {
         if (unsigned(id) != m_thumbnailSelection) return;
         sources = SourceSelection;
     } else {

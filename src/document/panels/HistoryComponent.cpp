@@ -415,7 +415,7 @@ void HistoryComponent::OnWorkSpaceChanges(int changes)
 
 void HistoryComponent::OnThumbnailReady(int kind, int id)
 {
-    if (!isVisible() || !m_workspace || sender() != m_workspace || kind != 0 || id != 0) return;
+    if (!isVisible() || !m_workspace || sender() != m_workspace || kind != Document::ThumbnailLayer || id != 0) return;
     MakeThumbnail();
 }
 

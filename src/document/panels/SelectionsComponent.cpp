@@ -212,7 +212,7 @@ void SelectionsComponent::FillList()
 
 void SelectionsComponent::OnThumbnailReady(int kind, int id)
 {
-    if (!isVisible() || !m_workspace || kind != 2 || sender() != m_workspace) return;
+    if (!isVisible() || !m_workspace || kind != Document::ThumbnailSelection || sender() != m_workspace) return;
     QListWidgetItem* row = FindListItem(unsigned(id));
     SelectionDataHolder* h = Holder(row);
     if (!h) return;

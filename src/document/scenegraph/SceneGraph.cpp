@@ -103,7 +103,7 @@ cSceneGraph::~cSceneGraph()
 void cSceneGraph::Clear()
 {
     SetEnableJobContext(false);
-    mState = 0;
+    mState = SGEmpty;
     mBuiltRoot = nullptr;
     mDocument = nullptr;
     mNodes.clear();
@@ -131,11 +131,11 @@ int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned se
     if (!document) return 0;
     const DocumentData* doc = document.get();
     const LayerGroup* root = doc->Root().get();
-    if (mode & 8) {
-        mode &= ~8;
+    if (mode & BuildInTransaction) {
+        mode &= ~BuildInTransaction;
         mBuiltRoot = nullptr;
     }
-    const int effective = (mode == 1 || mState < 2) ? 1 : mode;
+    const int effective = (mode == BuildUpdate || mState < SGNodes) ? int(BuildUpdate) : mode;
     if (mDocument.data() != doc) mDocument = doc;
     const unsigned candidate = active.layers.size() == 1 ? active.layers.front() : 0;
     const Selection* selection = doc->GetSelection(selectionId, false).get();
@@ -148,7 +148,7 @@ int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned se
                                   mComposite.level(0).plane.channelSet(kDocFilter) == compositeChannels &&
                                   mComposite.level(0).plane.channelType(Channel(0)) == ChannelType(doc->SampleType()) &&
                                   mComposite.profile().get() == doc->Profile().get();
-    if (mBuiltRoot == root && root && mState >= 3 && compositeMatches) {
+    if (mBuiltRoot == root && root && mState >= SGCaches && compositeMatches) {
         unsigned result = 0;
         if (mActiveSelection.data() != selection) {
             if (mWorkingMode == 3) {
@@ -173,11 +173,11 @@ int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned se
     mActiveSelectionId = selectionId;
     mActiveSelection = selection;
     unsigned result = InitSelection(doc->Size(), previous);
-    if (!mSelectionDirty.isEmpty() && mState == 4) mState = 3;
+    if (!mSelectionDirty.isEmpty() && mState == SGValidated) mState = SGCaches;
 
     NodeList oldList;
     bool rebuilt = false;
-    if (effective == 1) {
+    if (effective == BuildUpdate) {
         NodeList fresh;
         fresh.reserve(mNodes.size());
         BuildSceneGraph visitor(&fresh);
@@ -185,18 +185,18 @@ int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned se
         SetEnableJobContext(false);
         if (fresh.empty()) {
             mNodes.clear();
-            mState = 1;
+            mState = SGNoNodes;
             return int(result);
         }
         std::swap(mNodes, fresh);
         oldList.swap(fresh);
         rebuilt = true;
-        mState = mState < 3 ? 2 : 3;
-    } else if (effective == 4) {
+        mState = mState < SGCaches ? SGNodes : SGCaches;
+    } else if (effective == BuildRestore) {
         // The job reads the nodes' layers and caches: it stops before they are re-pointed.
         SetEnableJobContext(false);
         for (NodePtr& n : mNodes) n->ReinitLayerPtrs(doc);
-    } else if (effective == 2) {
+    } else if (effective == BuildComplete) {
         SetEnableJobContext(false);
     }
     PixelFormat format(compositeChannels, ChannelType(doc->SampleType()));
@@ -208,7 +208,7 @@ int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned se
 unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
                                  NodeList* oldList)
 {
-    if (mState < 2) return 0;
+    if (mState < SGNodes) return 0;
     const ChannelSet compositeChannels =
         mComposite.levelCount() ? mComposite.level(0).plane.channelSet(kDocFilter) : ChannelSet();
     ChannelSet reapply = format.channels() == compositeChannels ? mWorkingChannels : format.channels();
@@ -219,7 +219,7 @@ unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& si
             SetEnableJobContext(false);
             mComposite.setProfile(profile);
         }
-        mState = 3;
+        mState = SGCaches;
         if (!oldList || oldList->empty()) {
             for (NodePtr& n : mNodes) n->InitCache(format, size, profile, nullptr, 0);
             whole = true;
@@ -254,7 +254,7 @@ unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& si
         PyramidPP fresh(format, size, profile, 512);
         mComposite.swap(fresh);
         mLevelBounds.assign(size_t(mComposite.levelCount()), RectT<int>());
-        mState = 3;
+        mState = SGCaches;
         for (NodePtr& n : mNodes) n->InitCache(format, size, profile, nullptr, 0);
         whole = true;
     }
@@ -273,7 +273,7 @@ unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& si
 void cSceneGraph::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced,
                                   const shared_ptr<DocumentData>& document, int code)
 {
-    if (mState < 2 || !document) return;
+    if (mState < SGNodes || !document) return;
     mDocument = document.get();
     if (!replaced) {
         if (code > 0) return;
@@ -303,7 +303,7 @@ void cSceneGraph::UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced
 
 void cSceneGraph::ResetDocument()
 {
-    if (mState >= 2) mBuiltRoot = nullptr;
+    if (mState >= SGNodes) mBuiltRoot = nullptr;
 }
 
 void cSceneGraph::AddThumbnailInfo(eThumbnailType type, const DocumentData* document, unsigned id)
@@ -401,7 +401,7 @@ void cSceneGraph::UpdateInitLayerPtr()
 
 void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const RectT<int>* area)
 {
-    if (mState < 3 || channels.isEmpty()) return;
+    if (mState < SGCaches || channels.isEmpty()) return;
     auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
     if (!node) return;
     const RectT<int> r = area ? *area : node->WholeRect();
@@ -412,7 +412,7 @@ void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const
 
 void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const tRegion<int>& area)
 {
-    if (mState < 3 || channels.isEmpty() || area.isEmpty()) return;
+    if (mState < SGCaches || channels.isEmpty() || area.isEmpty()) return;
     auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
     if (!node) return;
     node->Invalidate(channels, area);
@@ -421,7 +421,7 @@ void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const
 
 void cSceneGraph::InvalidateLayerEffects(unsigned id, int effect, const ChannelSet& channels)
 {
-    if (mState < 3 || channels.isEmpty()) return;
+    if (mState < SGCaches || channels.isEmpty()) return;
     auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
     if (!node) return;
     node->Invalidate(channels, effect);
@@ -430,7 +430,7 @@ void cSceneGraph::InvalidateLayerEffects(unsigned id, int effect, const ChannelS
 
 void cSceneGraph::InvalidateSelection(unsigned id, const RectT<int>* area)
 {
-    if (id != mActiveSelectionId || mState < 3) return;
+    if (id != mActiveSelectionId || mState < SGCaches) return;
     if (area) {
         if (area->isEmpty()) return;
         mSelectionDirty.Include(*area);
@@ -532,7 +532,7 @@ void cSceneGraph::ClearVirtualLayer(const RasterLayer* layer)
     const NodePtr gone = (*list)[size_t(index)];
     list->erase(list->begin() + index);
     // What the floating pixels covered is rendered again: the whole node area.
-    if (mState >= 3) {
+    if (mState >= SGCaches) {
         RectT<int> whole = gone->WholeRect();
         if (!gone->mSourceDataBounds.isEmpty()) whole = gone->mSourceDataBounds;
         covered->Invalidate(covered->CacheChannelSet(), covered->WholeRect());
@@ -600,7 +600,7 @@ int cSceneGraph::SetActiveLayer(const Layer* layer, int editMask)
             RequestValidation();
             return 0;
         }
-        if (internalSetWorkingChannels(DocumentChannels()) && mState == 3) RequestValidation();
+        if (internalSetWorkingChannels(DocumentChannels()) && mState == SGCaches) RequestValidation();
         return 4;
     }
     RequestValidation();
@@ -766,7 +766,7 @@ int cSceneGraph::SetActiveSelection(const Selection* selection)
     mActiveSelectionId = id;
     mActiveSelection = selection;
     if (mWorkingMode == 3 && (!selection || !selection->Raster())) {
-        if (internalSetWorkingChannels(DocumentChannels()) && mState == 3) RequestValidation();
+        if (internalSetWorkingChannels(DocumentChannels()) && mState == SGCaches) RequestValidation();
         return 4;
     }
     const unsigned r = InitSelection(BaseSize(), previous);
@@ -788,13 +788,13 @@ void cSceneGraph::UpdateSelectionPtr(unsigned id, const Selection* selection, bo
 
 void cSceneGraph::RequestValidation()
 {
-    if (mValidateQueued || mState < 3 || mPendingValidations != 0) return;
+    if (mValidateQueued || mState < SGCaches || mPendingValidations != 0) return;
     if (mAsyncJob && JobInProcessing() && mJobPasses != -1) {
         if (mBackgroundPass) orStopFlags(2);
         ++mPendingValidations;
         return;
     }
-    mState = 3;
+    mState = SGCaches;
     mValidateQueued = true;
     emit DeferredValidate();
 }
@@ -810,12 +810,12 @@ bool cSceneGraph::ImageMatchesComposite() const
 
 void cSceneGraph::Validate(bool asyncFlag)
 {
-    if (mState < 3 && mState != 4) return;
+    if (mState < SGCaches && mState != SGValidated) return;
     mValidateQueued = false;
     const bool async = asyncFlag && mImageViewport && ImageMatchesComposite();
-    if (mState == 4) {
+    if (mState == SGValidated) {
         if (mPendingValidations == 0 && (async || mImagePyramid.baseLevelIndex() == 0)) return;
-        mState = 3;
+        mState = SGCaches;
     }
     if (mAsyncJob) {
         if (!async && JobInProcessing()) {
@@ -926,7 +926,7 @@ void cSceneGraph::Validate(bool asyncFlag)
     if (!GenerateThumbnail() && mWorkingMode > 1 &&
         (DrawExtraMode() == DrawDirect || DrawExtraMode() == DrawDirect3Map)) {
         mPendingValidations = 0;
-        mState = 4;
+        mState = SGValidated;
         mValidatedDocument = mDocument.data();
         mValidatedRoot = mValidatedDocument ? mValidatedDocument->Root().get() : nullptr;
         emit Validated(mValidatedDocument);
@@ -1101,11 +1101,11 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
         if (mPendingValidations == 0) {
             mValidatedDocument = job.get();
             mValidatedRoot = job ? job->Root().get() : nullptr;
-            mState = 4;
+            mState = SGValidated;
             emit Validated(job.get());
         } else {
             mPendingValidations = 0;
-            mState = 3;
+            mState = SGCaches;
             emit DeferredValidate();
         }
     }
@@ -1118,7 +1118,7 @@ bool cSceneGraph::JobRunning() const
 
 void cSceneGraph::ViewportZoomed(double scale)
 {
-    if (!(mState > 2 || mComposite.levelCount() > 1) || !ImageMatchesComposite()) return;
+    if (!(mState > SGNodes || mComposite.levelCount() > 1) || !ImageMatchesComposite()) return;
     const int level = mComposite.GetLevelForScale(scale);
     if (level >= mImagePyramid.baseLevelIndex()) return;
     if (mRequestedLevel >= 0 && level >= mRequestedLevel) return;
@@ -1128,7 +1128,7 @@ void cSceneGraph::ViewportZoomed(double scale)
         ++mPendingValidations;
         return;
     }
-    if (mState < 3) return;
+    if (mState < SGCaches) return;
     mAsyncJob = true;
     setStopFlags(0);
     WorkJobContext::SetEnableJobContext(true);

@@ -41,10 +41,10 @@ enum eDrawExtraMode : int32_t {
 
 namespace Nemro::Document::Detail {
 
-// Build modes of BuildTree (RenderGraph::eBuildMode): 1 rebuild the node tree, 2 keep it and
-// set the caches up again, 4 keep it and re-point every node at the new snapshot's layers;
-// flag 8 forgets the last built root first.
-using eSGBuldMode = int;
+// How far the graph is built: nothing yet; from a document without layers (no nodes); nodes
+// without caches; caches set up, waiting for a validation; validated (the composite shows the
+// document).
+enum eSGState : int32_t { SGEmpty = 0, SGNoNodes = 1, SGNodes = 2, SGCaches = 3, SGValidated = 4 };
 
 class BuildSceneGraph : public LayerVisitor {
 public:
@@ -75,7 +75,9 @@ public:
     cSceneGraph();
     ~cSceneGraph() override;
 
-    // RenderGraph.
+    // RenderGraph. Build modes (eBuildMode): BuildUpdate rebuilds the node tree, BuildComplete
+    // keeps it and sets the caches up again, BuildRestore keeps it and re-points every node at the
+    // new snapshot's layers; BuildInTransaction forgets the last built root first.
     int BuildTree(const shared_ptr<DocumentData>& document, unsigned selectionId, const ActiveLayers& active,
                   int mode) override;
     void UpdateLayersPtr(unsigned id, const Layer* layer, bool replaced, const shared_ptr<DocumentData>& document,
@@ -84,7 +86,7 @@ public:
     void GenLayersThumbnail(const shared_ptr<DocumentData>& document, unsigned id, int code) override;
     void UpdateInitLayerPtr() override;
     void Clear() override;
-    bool IsValid() const override { return mState == 4; }
+    bool IsValid() const override { return mState == SGValidated; }
     void Validate(bool async) override;
     void SetActiveLayer(unsigned id, bool mask) override;
     int SetActiveLayerFlags(unsigned id, bool mask) override;
@@ -198,7 +200,7 @@ private:
     DataStorage::ChannelSet mWorkingChannels;
     int32_t mWorkingMode = 1;
     QPointer<const DocumentData> mDocument;
-    int32_t mState = 0;
+    eSGState mState = SGEmpty;
     bool mValidateQueued = false;
     PyramidPP mComposite{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
     std::vector<RectT<int>> mLevelBounds;

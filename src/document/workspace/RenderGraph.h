@@ -20,10 +20,11 @@ namespace Nemro::Document {
 
 class RasterLayer;
 
-// A thumbnail the render graph was asked for: kind 0 a layer image (the document for id 0),
-// 1 a layer mask, 2 a selection; the document it was made for (null once that snapshot is gone).
+// A thumbnail the render graph was asked for: kind (eThumbnailType) a layer image (the document
+// for id 0), a layer mask or a selection; the document it was made for (null once that snapshot
+// is gone).
 struct ThumbnailRequest {
-    int32_t kind = 0;
+    int32_t kind = ThumbnailLayer;
     QPointer<DocumentData> document;
     unsigned id = 0;
 };
@@ -31,7 +32,7 @@ struct ThumbnailRequest {
 // One rendering of the thumbnail renderer: the source plane in, the image out. The guarded
 // references become null when the snapshot or the object is destroyed meanwhile.
 struct ThumbnailJob {
-    int32_t kind = 0;
+    int32_t kind = ThumbnailLayer;
     QPointer<DocumentData> document;
     QPointer<QObject> object;
     unsigned id = 0;

@@ -71,6 +71,14 @@ void frameStoredSelections(shared_ptr<DocumentData>& document)
     }
 }
 
+// The render graph's build mode for a set of changes that touch the layer tree.
+int buildMode(int changes)
+{
+    if (changes & WSC_RebuildTree) return RenderGraph::BuildComplete;
+    if (changes & WSC_StateRestore) return RenderGraph::BuildRestore;
+    return RenderGraph::BuildUpdate;
+}
+
 }  // namespace
 
 WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::move(renderGraph))
@@ -226,7 +234,7 @@ void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool
     (void)opened;
     takeAnnotations(m_document);
     if (m_imageWindow) GuidesToImageWindow();
-    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x4015));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerTree | WSC_WorkingChannels | WSC_Document | WSC_History));
 }
 
 void WorkSpace::BeginTransaction(const QString& name, const QString& info, int mode)
@@ -258,7 +266,8 @@ void WorkSpace::Rollback()
     shared_ptr<DocumentData> held = m_document;
     m_history.Rollback(m_document);
     if (m_document.get() != held.get()) {
-        int changes = 0x14011 | viewChanges(held.get(), m_document.get());
+        int changes =
+            WSC_LayerTree | WSC_Document | WSC_History | WSC_Rollback | viewChanges(held.get(), m_document.get());
         takeAnnotations(m_document);
         SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
     }
@@ -325,7 +334,9 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
     if (m_imageWindow && (view & WSC_Guides)) GuidesToImageWindow();
     if (F == 0) return;
     if (F & WSC_History) {
-        if (F & WSC_Document) F |= 0x7E0;
+        if (F & WSC_Document)
+            F |= WSC_LayerList | WSC_LayerContent | WSC_LayerProperties | WSC_SelectionList | WSC_SelectionContent |
+                 WSC_ActiveSelection;
         F |= WSC_Flush;
         int group = m_history.ActiveGroupId();
         if (group != m_announcedGroup) {
@@ -343,7 +354,7 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
         m_pending = A;
         if (A & WSC_Partial) {
             if ((A & (WSC_LayerTree | WSC_RebuildTree)) && m_graph) {
-                int mode = (A & WSC_RebuildTree) ? 10 : (A & WSC_StateRestore) ? 12 : 9;
+                const int mode = RenderGraph::BuildInTransaction | buildMode(A);
                 m_pending |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
                 A = m_pending;
             }
@@ -358,7 +369,7 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
     F = A;
     m_pending = 0;
     if ((F & (WSC_LayerTree | WSC_RebuildTree)) && m_graph) {
-        int mode = (F & WSC_RebuildTree) ? 2 : (F & WSC_StateRestore) ? 4 : 1;
+        const int mode = buildMode(F);
         F |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
     }
     if ((F & WSC_History) && m_graph) m_graph->UpdateInitLayerPtr();
@@ -400,14 +411,14 @@ void WorkSpace::CreateSnapshot(const QString& name, bool autoSave)
     popBusy();
     if (!ok) return;
     m_unchanged = nullptr;
-    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x24000));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_History | WSC_Snapshot));
 }
 
 void WorkSpace::RenameSnapshot(const QString& name)
 {
     if (!m_history.RenameSnapshot(name)) return;
     m_unchanged = nullptr;
-    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x120000));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_Snapshot | WSC_Flush));
 }
 
 QString WorkSpace::NextSnapshotName() const
@@ -446,7 +457,7 @@ void WorkSpace::Undo()
     if (m_history.GetUndoPosition(g, p) && m_history.SetPosition(g, p, true))
         UseUndoPosition();
     else
-        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x4001));
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerTree | WSC_History));
     popBusy();
 }
 
@@ -457,7 +468,7 @@ void WorkSpace::Redo()
     if (m_history.GetRedoPosition(g, p) && m_history.SetPosition(g, p, true))
         UseUndoPosition();
     else
-        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x4001));
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerTree | WSC_History));
     popBusy();
 }
 
@@ -505,7 +516,8 @@ void WorkSpace::EndIsolationGroup(int id, bool keep)
         shared_ptr<DocumentData> held = m_document;
         m_history.Rollback(m_document);
         if (m_document.get() != held.get()) {
-            m_pending |= 0x14011 | viewChanges(held.get(), m_document.get());
+            m_pending |=
+                WSC_LayerTree | WSC_Document | WSC_History | WSC_Rollback | viewChanges(held.get(), m_document.get());
             takeAnnotations(m_document);
         }
     }
@@ -550,7 +562,7 @@ void WorkSpace::UseUndoPosition()
                     m_visibleChannels = m_graph->WorkingChannels();
                     NormalizeVisibleChannels(false);
                 }
-                C |= 0xC5;
+                C |= WSC_LayerTree | WSC_WorkingChannels | WSC_LayerContent | WSC_LayerProperties;
             }
         }
     }
@@ -619,10 +631,10 @@ void WorkSpace::SetActiveSelection(unsigned id)
         m_document.ExclusiveData();
         m_document->SetActiveSelection(id);
         if (id == 0) m_document->SetActiveSelectionAnnotation(0);
-        changes = 0x100600;
+        changes = WSC_SelectionContent | WSC_ActiveSelection | WSC_Flush;
     } else {
         m_unchanged = nullptr;
-        changes = 0x120600;
+        changes = WSC_SelectionContent | WSC_ActiveSelection | WSC_Snapshot | WSC_Flush;
     }
     if (m_graph) changes |= m_graph->SetActiveSelection(m_document ? m_document->GetSelection(id).get() : nullptr);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
@@ -655,7 +667,7 @@ void WorkSpace::TranslateSelection(unsigned id, const Detail::PointT<int>& offse
     s->Translate(offset, m_document->Size(), buffers, XFormStrategies());
     if (id != m_activeSelection) return;
     if (m_graph) m_graph->InvalidateSelection(id, Detail::tRegion<int>(Detail::RectT<int>(0, 0, m_document->Size().width, m_document->Size().height)));
-    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_SelectionContent | WSC_ActiveSelection));
 }
 
 DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& selection, bool activate, bool keepContent)
@@ -707,22 +719,22 @@ DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& selection
     if (keepContent && S == m_activeSelection) {
         raster = s->rwRaster().exclusiveData();
         if (m_graph) m_graph->InvalidateSelection(S, whole);
-        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_SelectionContent | WSC_ActiveSelection));
     } else {
         s->SetRaster(emptyRaster());
         s->SetOffset(Detail::PointT<int>(0, 0));
         raster = s->rwRaster().exclusiveData();
         if (S == m_activeSelection) {
             if (m_graph) m_graph->InvalidateSelection(S, whole);
-            SendWorkSpaceChanges(WorkSpaceChangeFlags(0x600));
+            SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_SelectionContent | WSC_ActiveSelection));
         } else if (activate) {
             m_activeSelection = S;
             m_deselectedSelection = 0;
             m_document->SetActiveSelection(S);
-            int changes = 0x600;
+            int changes = WSC_SelectionContent | WSC_ActiveSelection;
             if (m_graph) {
                 changes |= m_graph->SetActiveSelection(s.get());
-                m_graph->GenOthersThumbnail(2, m_document, S);
+                m_graph->GenOthersThumbnail(ThumbnailSelection, m_document, S);
             }
             SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
         }
@@ -778,13 +790,14 @@ unsigned WorkSpace::AddSelection(shared_ptr<Selection>& selection, bool activate
     selection->InitValidation(m_document.get());
     m_document.ExclusiveData();
     unsigned id = m_document->AddSelection(selection, referenceId, mode);
-    if (selection->GetThumbnailTag().isEmpty() && m_graph) m_graph->GenOthersThumbnail(2, m_document, id);
+    if (selection->GetThumbnailTag().isEmpty() && m_graph)
+        m_graph->GenOthersThumbnail(ThumbnailSelection, m_document, id);
     int changes = WSC_SelectionList;
     if (activate) {
         m_activeSelection = id;
         m_deselectedSelection = 0;
         m_document->SetActiveSelection(id);
-        changes = 0x700;
+        changes = WSC_SelectionList | WSC_SelectionContent | WSC_ActiveSelection;
         if (m_graph) changes |= m_graph->SetActiveSelection(selection.get());
     }
     SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
@@ -801,7 +814,7 @@ void WorkSpace::RemoveSelection(unsigned id)
     if (id == m_activeSelection) {
         m_activeSelection = 0;
         m_document->SetActiveSelectionAnnotation(0);
-        changes = 0x700;
+        changes = WSC_SelectionList | WSC_SelectionContent | WSC_ActiveSelection;
         if (m_graph) changes |= m_graph->SetActiveSelection(nullptr);
     }
     if (id == m_deselectedSelection) m_deselectedSelection = 0;
@@ -905,7 +918,7 @@ void WorkSpace::SetActiveLayers(const Document::ActiveLayers& requested)
     ClearRestoreDocumentState();
     const bool maskBefore = m_activeLayers.maskSelected != 0;
     m_activeLayers = requested;
-    int changes = 0x1000C0;
+    int changes = WSC_LayerContent | WSC_LayerProperties | WSC_Flush;
     if ((m_activeLayers.maskSelected != 0) != maskBefore) {
         if (m_activeLayers.maskSelected) {
             const bool keep = m_activeLayers.layers.size() == 1 && m_document &&
@@ -950,7 +963,7 @@ void WorkSpace::SetSingleActiveLayer(unsigned id)
         return;
     ClearRestoreDocumentState();
     m_activeLayers.SetSingleActiveLayer(id);
-    int changes = 0x1000C0;
+    int changes = WSC_LayerContent | WSC_LayerProperties | WSC_Flush;
     if (m_graph) changes |= m_graph->SetActiveLayerFlags(id, false);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
 }
@@ -994,7 +1007,7 @@ unsigned WorkSpace::internalAddLayer(shared_ptr<Layer>& layer, bool makeActive, 
     int flags = WSC_LayerTree | WSC_LayerList;
     if (makeActive) {
         m_activeLayers.SetSingleActiveLayer(layer->Id());
-        flags = 0xE1;
+        flags = WSC_LayerTree | WSC_LayerList | WSC_LayerContent | WSC_LayerProperties;
     }
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
     return layer->Id();
@@ -1026,7 +1039,7 @@ void WorkSpace::MoveLayer(const Document::ActiveLayers& input, unsigned newParen
         referenceId = id;
         mode = InsertBelow;
     }
-    SendWorkSpaceChanges(WorkSpaceChangeFlags(0x21));
+    SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerTree | WSC_LayerList));
 }
 
 void WorkSpace::activateAfterRemoval(unsigned next)
@@ -1034,7 +1047,7 @@ void WorkSpace::activateAfterRemoval(unsigned next)
     if (next == 0 && m_document && !m_document->Root()->GetChildren().empty())
         next = m_document->Root()->GetChildren().front()->Id();
     m_activeLayers.SetSingleActiveLayer(next);
-    int flags = 0xE1;
+    int flags = WSC_LayerTree | WSC_LayerList | WSC_LayerContent | WSC_LayerProperties;
     if (m_graph) flags |= m_graph->SetActiveLayerFlags(next, m_activeLayers.maskSelected != 0);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
 }
@@ -1082,7 +1095,7 @@ void WorkSpace::RemoveLayer(unsigned id, bool withContents)
     if (wasActive)
         activateAfterRemoval(next);
     else
-        SendWorkSpaceChanges(WorkSpaceChangeFlags(0x21));
+        SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerTree | WSC_LayerList));
 }
 
 void WorkSpace::RemoveLayer(const Document::ActiveLayers& input)
@@ -1145,21 +1158,21 @@ void WorkSpace::SetLayerCommonVisible(unsigned id, bool visible)
     l->SetCommonVisible(visible);
     if (m_graph) m_graph->InvalidateLayerEffects(id, -1, l->BlendChannels());
     const unsigned A = singleActive();
-    int flags = 0x20;
+    int flags = WSC_LayerList;
     if (A == id) {
-        flags = 0x40;
+        flags = WSC_LayerContent;
     } else if (A != 0) {
         std::vector<const LayerGroup*> path;
         m_document->GetParentsToLayer(A, path, true);
         bool containsA = false;
         for (const LayerGroup* g : path) containsA |= g->Id() == id;
         if (containsA) {
-            flags = 0x60;
+            flags = WSC_LayerList | WSC_LayerContent;
         } else {
             const shared_ptr<DocumentData>& start = m_history.ActualDocument();
             auto now = m_document->Get<LayerGroup>(A);
             auto before = start ? start->Get<LayerGroup>(A) : shared_ptr<LayerGroup>();
-            if (now && before && now->IsVisible() != before->IsVisible()) flags = 0x60;
+            if (now && before && now->IsVisible() != before->IsVisible()) flags = WSC_LayerList | WSC_LayerContent;
         }
     }
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
@@ -1190,14 +1203,14 @@ void WorkSpace::SetLayerLocks(unsigned id, LayerLocks locks)
     const LayerLocks old = l->Locks();
     l->SetLayerLocks(locks);
     const unsigned A = singleActive();
-    int flags = 0x20;
+    int flags = WSC_LayerList;
     if (A == id) {
-        flags = 0x80;
+        flags = WSC_LayerProperties;
     } else if (((locks | old) & LockAll) && A != 0) {
         std::vector<const LayerGroup*> path;
         m_document->GetParentsToLayer(A, path, true);
         for (const LayerGroup* g : path)
-            if (g->Id() == id) flags = 0xA0;
+            if (g->Id() == id) flags = WSC_LayerList | WSC_LayerProperties;
     }
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
 }
@@ -1295,7 +1308,7 @@ void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document
     }
     m_activeLayers.Clear();
     m_activeLayers.layers = copies;
-    int flags = 0xE1;
+    int flags = WSC_LayerTree | WSC_LayerList | WSC_LayerContent | WSC_LayerProperties;
     if (m_graph) flags |= m_graph->SetActiveLayerFlags(copies.size() == 1 ? copies.front() : 0, false);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
 }
@@ -1479,7 +1492,7 @@ void WorkSpace::SetLayerMask(unsigned id, const Layer::MaskPtr& mask, const Deta
         m_graph->InvalidateLayer(id, maskOnly, nullptr);
         m_graph->InvalidateLayerEffects(id, -1, maskOnly);
     }
-    int flags = id == singleActive() ? 0xC0 : 0x20;
+    int flags = id == singleActive() ? (WSC_LayerContent | WSC_LayerProperties) : WSC_LayerList;
     const int wanted = (editMask && hasMaskChannel) ? 1 : 0;
     if (m_activeLayers.layers.size() == 1 && (m_activeLayers.maskSelected != 0) != (wanted != 0)) {
         m_activeLayers.maskSelected = wanted;
@@ -1764,7 +1777,7 @@ void WorkSpace::RasterizeLayer(const Document::ActiveLayers& layers)
     parent->AddChild(shared_ptr<Layer>(R), reference, mode);
 
     int flags = m_graph ? m_graph->ChangeNodeLayerToRasterLayer(id, R.get()) : 0;
-    flags |= id == singleActive() ? 0xC0 : 0x20;
+    flags |= id == singleActive() ? (WSC_LayerContent | WSC_LayerProperties) : WSC_LayerList;
     if (R->GetThumbnailTag(false).isEmpty() && m_graph) m_graph->GenLayersThumbnail(m_document, id, -1);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
 }
@@ -1929,7 +1942,7 @@ void WorkSpace::MergeLayer(const Document::ActiveLayers& layers, bool selectedOn
     R->SetPlane(P);
     shared_ptr<Layer> added(R);
     internalAddLayer(added, true, parentId, reference, mode);
-    int flags = 0xE1;
+    int flags = WSC_LayerTree | WSC_LayerList | WSC_LayerContent | WSC_LayerProperties;
     if (m_graph) flags |= m_graph->SetActiveLayerFlags(R->Id(), m_activeLayers.maskSelected != 0);
     SendWorkSpaceChanges(WorkSpaceChangeFlags(flags));
 }

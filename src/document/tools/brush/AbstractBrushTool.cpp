@@ -164,7 +164,7 @@ void AbstractBrushTool::SignalFromWorkThread(int code, const void* data)
     NodeInfo* node = const_cast<NodeInfo*>(static_cast<const NodeInfo*>(data));
     WorkSpaceBrushDocument* doc = brushDocument();
     switch (code) {
-    case -1:
+    case StrokeRequestBegin:
         if (node && node->kind == NodeInfo::None && doc) {
             float x = 0, y = 0;
             if (doc->lastPoint(x, y)) {
@@ -175,12 +175,12 @@ void AbstractBrushTool::SignalFromWorkThread(int code, const void* data)
         }
         TransactionBegin(66, data);
         break;
-    case -2:
+    case StrokeRequestCommit:
         if (node && doc && doc->inTransaction()) doc->setLastPoint(node->x, node->y);
         TransactionCommit(data);
         break;
-    case -3: TransactionRollback(data); break;
-    case -4: InvalidateLayer(data); break;
+    case StrokeRequestRollback: TransactionRollback(data); break;
+    case StrokeRequestShow: InvalidateLayer(data); break;
     default: break;
     }
 }

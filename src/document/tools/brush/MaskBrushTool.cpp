@@ -64,7 +64,7 @@ void MaskBrushTool::TransactionParams(const NodeInfo& node)
 
 void MaskBrushTool::SignalFromWorkThread(int code, const void* data)
 {
-    if (code == -1) prepareBegin();
+    if (code == StrokeRequestBegin) prepareBegin();
     m_stroke->handleRequest(code, data);
 }
 

@@ -504,20 +504,20 @@ void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
     const NodeInfo* node = static_cast<const NodeInfo*>(data);
     if (!node || node->task == HealTaskNone) {
         // The mask brush's own requests, served through the family's stroke.
-        if (code == -1) {
+        if (code == StrokeRequestBegin) {
             healStroke()->setDocument(brushDocument());
             healStroke()->setEditPermitted(m_enabled && !m_deferredUpdate);
             updateHistoryTexts();
         }
         // A stroke of an artistic cloning series marks its pixels in the document's record
         // inside its own transaction, before the commit.
-        if (code == -2 && node) recordStroke();
+        if (code == StrokeRequestCommit && node) recordStroke();
         healStroke()->handleHealRequest(code, data);
         return;
     }
     DataView::ImageWindow* window = ImageWindow();
     Document::WorkSpace* ws = rwWorkSpace();
-    if (code == -1) {
+    if (code == StrokeRequestBegin) {
         healStroke()->setDocument(brushDocument());
         healStroke()->setEditPermitted(m_enabled && !m_deferredUpdate);
         if (node->task != HealTaskStroke) {
@@ -535,7 +535,7 @@ void c_HealingBrushTool::SignalFromWorkThread(int code, const void* data)
         healStroke()->handleHealRequest(code, data);
         return;
     }
-    if (code == -2 || code == -3) {
+    if (code == StrokeRequestCommit || code == StrokeRequestRollback) {
         healStroke()->handleHealRequest(code, data);
         if (window) window->SetProgressWidget(nullptr, 1000);
         if (ws) ws->EmitWorkSpaceBusy(false, 9);
@@ -663,7 +663,7 @@ void c_HealingBrushTool::GroupCancel()
 void c_HealingBrushTool::finishCollectedHeal(int code, int task)
 {
     Document::WorkSpace* ws = rwWorkSpace();
-    if (code == -3) {
+    if (code == StrokeRequestRollback) {
         // A stopped (or refused) heal leaves the group open; a switch-off stays on.
         if (task == HealTaskSwitchOff) SetPauseModeUI(true);
         return;

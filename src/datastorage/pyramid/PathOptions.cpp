@@ -1,0 +1,8 @@
+#include "datastorage/pyramid/PathOptions.h"
+
+namespace Nemro::DataStorage {
+
+// Constant-initialised: valid before any static constructor runs.
+constinit PathOptionsWord<PyramidPathOptions> pyramidPathOptions;
+
+}  // namespace Nemro::DataStorage
