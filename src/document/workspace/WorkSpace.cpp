@@ -1,4 +1,5 @@
 #include "document/workspace/WorkSpace.h"
+#include "document/workspace/GuideToolWS.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -72,7 +73,8 @@ void frameStoredSelections(shared_ptr<DocumentData>& document)
 
 }  // namespace
 
-WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::move(renderGraph))
+WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph)
+    : m_graph(std::move(renderGraph)), m_guideTool(std::make_unique<GuideToolWS>(this))
 {
     static const bool registered = [] {
         qRegisterMetaType<const DocumentData*>("const DocumentData*");
@@ -322,6 +324,7 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
     if (F & WSC_History) {
         if (F & WSC_Document) F |= 0x7E0;
         F |= WSC_Flush;
+        if (m_imageWindow) SnapLayersToImageWindow();
         int group = m_history.ActiveGroupId();
         if (group != m_announcedGroup) {
             m_announcedGroup = group;
