@@ -1,6 +1,7 @@
 // The colour dialog's eye dropper over the document: while a colour dialog is open, a left click
 // on the image window's active view takes the colour of the document pixel under it, as the
-// view shows it (every visible layer composited, or the single channel being edited).
+// view shows it (every visible layer composited, or the single channel being edited). The
+// window's colour wells open that dialog, not the toolkit's.
 
 #include "app/PluginUI.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -8,6 +9,7 @@
 #include "document/tools/misc/EyeDropTool.h"
 #include "gpu/FastViewport.h"
 #include "gui/ColorDialog.h"
+#include "gui/ColorWidget.h"
 
 #include <QPointer>
 
@@ -49,6 +51,23 @@ bool pixelUnder(const DS::DataPyramid* pyramid, Nemro::GPU::FastViewport* viewpo
     return true;
 }
 
+// The document the wells' colour dialogs pick from; null while no window is open.
+QPointer<Nemro::Document::WorkSpace> s_pickWorkSpace;
+Nemro::GUI::ColorDialogFunc s_previousWellDialog = nullptr;
+
+// A well whose dialog is open already brings that one to the front (a double click asks twice).
+void openKitColorDialog(const DS::ColorExchange& colour, QWidget* receiver, const QString& title)
+{
+    if (receiver)
+        for (auto* open : receiver->findChildren<Nemro::GUI::ColorDialog*>(QString(), Qt::FindDirectChildrenOnly))
+            if (open->isVisible()) {
+                open->raise();
+                open->activateWindow();
+                return;
+            }
+    Nemro::GUI::ColorDialog::ShowColorDialog(colour, receiver, title, s_pickWorkSpace.data());
+}
+
 } // namespace
 
 void PluginUI::installImagePicker()
@@ -61,13 +80,22 @@ void PluginUI::installImagePicker()
         if (!self || !view || ws->ImageWindow() != view.data())
             return false;
         Nemro::GPU::FastViewport* viewport = view->ActiveViewport();
-        if (!viewport || widget != viewport)
+        // The press reaches the view or a window of its own inside it.
+        if (!viewport || !widget || (widget != viewport && !viewport->isAncestorOf(widget)))
             return false;
         return pixelUnder(Nemro::Document::Tool::ActivePyramid(ws), viewport, globalPos, out);
     };
+    s_pickWorkSpace = &workSpace;
+    if (Nemro::GUI::ColorWidget::myColorDialogFunc != &openKitColorDialog) {
+        s_previousWellDialog = Nemro::GUI::ColorWidget::myColorDialogFunc;
+        Nemro::GUI::ColorWidget::myColorDialogFunc = &openKitColorDialog;
+    }
 }
 
 void PluginUI::removeImagePicker()
 {
     Nemro::GUI::ColorDialog::imagePicker() = nullptr;
+    s_pickWorkSpace = nullptr;
+    if (Nemro::GUI::ColorWidget::myColorDialogFunc == &openKitColorDialog && s_previousWellDialog)
+        Nemro::GUI::ColorWidget::myColorDialogFunc = s_previousWellDialog;
 }

@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -322,9 +324,18 @@ TEST(PluginUIInput, TheColourDialogsEyeDropperPicksFromTheDocument)
     QApplication::processEvents();
     Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport();
     ASSERT_NE(view, nullptr);
-    auto* dialog = Nemro::GUI::ColorDialog::ShowColorDialog(DS::ColorExchange(QColor(Qt::white)), nullptr,
-                                                           QStringLiteral("Select Color"), &f.window->WorkSpace());
+    // The colour panel's well opens the program's colour dialog.
+    auto* well = f.ui().colorComponent->findChild<QWidget*>(QStringLiteral("currentColor"));
+    ASSERT_NE(well, nullptr);
+    QTest::mouseDClick(well, Qt::LeftButton, {}, well->rect().center());
     QApplication::processEvents();
+    QApplication::processEvents();
+    // One dialog, though the double click's first click asked for it too.
+    const auto dialogs = well->findChildren<Nemro::GUI::ColorDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    auto* dialog = dialogs.front();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Color"));
     struct Pick {
         int x;
         QColor expected;
@@ -343,7 +354,16 @@ TEST(PluginUIInput, TheColourDialogsEyeDropperPicksFromTheDocument)
     const DS::ColorExchange before = dialog->currentColor();
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 2, view->height() - 2));
     EXPECT_TRUE(dialog->currentColor().IsEqual(before, false));
-    delete dialog;
+    // OK (Return, the default button) gives the picked colour to the panel. The key comes as the
+    // platform gives it: to the dialog's window first.
+    QPointer<QWidget> alive = dialog;
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "the dialog did not take its key";
+    const QColor panel = f.ui().colorComponent->panelColor().GetQColor(nullptr);
+    EXPECT_NEAR(panel.red(), 10, 1);
+    EXPECT_NEAR(panel.green(), 220, 1);
+    EXPECT_NEAR(panel.blue(), 90, 1);
 }
 
 TEST(PluginUIInput, AGuidelineDraggedOutOfTheTopRulerIsPartOfTheDocument)
