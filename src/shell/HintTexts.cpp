@@ -116,8 +116,14 @@ QString HintTexts::hintText(const char* key)
         .arg(QString::fromUtf8(it->title), QString::fromUtf8(it->body));
 }
 
-QString HintTexts::translate(const char*, const char* sourceText, const char*, int) const
+QString HintTexts::translate(const char* context, const char* sourceText, const char*, int) const
 {
+    // The colour wells outside the colour panels (a layer's fill and stroke, the effects) only
+    // open the colour dialog; the panels' own well does more.
+    if (sourceText && std::strcmp(sourceText, "HINT_ComponentCurrentColor") == 0 && context &&
+        std::strcmp(context, "ColorComponentClass") != 0 && std::strcmp(context, "SwatchesComponentClass") != 0)
+        return QStringLiteral("<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Click on the color square to "
+                              "open the Select Color dialog box.");
     return hintText(sourceText);
 }
 

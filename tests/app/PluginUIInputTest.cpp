@@ -357,7 +357,8 @@ TEST(PluginUIInput, TheColourDialogsEyeDropperPicksFromTheDocument)
     // OK (Return, the default button) gives the picked colour to the panel. The key comes as the
     // platform gives it: to the dialog's window first.
     QPointer<QWidget> alive = dialog;
-    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    // (The press alone: the dialog closes on it and takes its window with it.)
+    QTest::keyPress(dialog->windowHandle(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(!alive || !alive->isVisible()) << "the dialog did not take its key";
     const QColor panel = f.ui().colorComponent->panelColor().GetQColor(nullptr);
