@@ -1,5 +1,6 @@
 #include "app/ActionSet.h"
 
+#include "gui/WarningDlg.h"
 #include "platform/Display.h"
 #include "settings/AppVars.h"
 
@@ -8,6 +9,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -273,7 +276,19 @@ void ActionSet::showHelp()
     QString folder = QCoreApplication::applicationDirPath();
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder + QStringLiteral("help/index.html")));
+    const QString page = folder + QStringLiteral("help/index.html");
+    // A missing help page, or a desktop without a program that opens it, is said, not hidden.
+    QString problem;
+    if (!QFileInfo(page).isFile())
+        problem = QCoreApplication::translate("MacMenu", "The help pages are not installed: %1 was not found.")
+                      .arg(QDir::toNativeSeparators(page));
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        problem = QCoreApplication::translate("MacMenu", "No program to show the help page %1 was found.")
+                      .arg(QDir::toNativeSeparators(page));
+    if (problem.isEmpty())
+        return;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(Nemro::AppVars::applicationName()), qPrintable(problem));
+    WarningDlg::MsgBox(m_owner, problem, QCoreApplication::translate("MacMenu", "Help"), QDialogButtonBox::Ok);
 }
 
 void ActionSet::showAbout()

@@ -25,6 +25,7 @@
 #include "gui/CommonText.h"
 #include "gui/Rollup.h"
 #include "gui/StyleSeam.h"
+#include "gui/ViewKitWidgets.h"
 #include "gui/WarningDlg.h"
 #include "platform/Display.h"
 #include "settings/AppVars.h"
@@ -205,6 +206,8 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     }
 
     initWindowIcons();
+    // The image window and the navigator of the form are built with the kit's controls.
+    Nemro::GUI::InstallViewKitWidgets();
     ui.setupUi(this);
     // The program's title bar: system menu, minimise and maximise. Linux has no menu bar of the
     // program's own outside the window, so the title bar keeps its close button (closing asks
@@ -296,6 +299,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     workSpace.SetImageWindow(ui.mainView);
     workSpace.SetNavigator(ui.mainNavigator);
     initGuides();
+    installImagePicker();
     connect(&workSpace, &Doc::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
     connect(&workSpace, &Doc::WorkSpace::WorkSpaceChanges, this, &PluginUI::OnWorkSpaceChanges);
     ui.btnUndo->setEnabled(workSpace.CanUndo());
@@ -395,6 +399,7 @@ PluginUI::~PluginUI()
     // Calls queued to this window (the first show's set-up) must not run while it is taken down:
     // stopping the tools' work threads below processes events.
     QCoreApplication::removePostedEvents(this);
+    removeImagePicker();
     Nemro::GUI::DisconnectDocumentPanels(ui.layersComponent, ui.channelsComponent, ui.historyComponent);
     // The records name this window's objects.
     hotKeyList.clear();
@@ -575,6 +580,8 @@ void PluginUI::contextMenuEvent(QContextMenuEvent* event)
 
 bool PluginUI::eventFilter(QObject* object, QEvent* event)
 {
+    if (routeInput(object, event))
+        return true;
     switch (event->type()) {
     case QEvent::Shortcut:
         return QGuiApplication::mouseButtons() != Qt::NoButton;

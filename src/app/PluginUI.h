@@ -58,6 +58,9 @@ public:
     bool gridShown() const { return gridEnabled; }
     bool guidelinesShown() const { return guidelinesEnabled; }
     Nemro::DataView::SnapModes snapTargets() const { return snapMode; }
+    // The place of the current tool's entry in the top bar, and the entry shown there.
+    QWidget* topToolPanel() const { return m_topToolPlace; }
+    QWidget* topToolEntry() const { return m_topToolEntry; }
     QMenu* guidesMenu() const { return menuGuides; }
     QAction* zoomInAction() const { return m_zoomIn; }
     QAction* zoomOutAction() const { return m_zoomOut; }
@@ -217,6 +220,16 @@ private:
     // the user gives up.
     bool waitForTransaction(int stepMs);
     void applyHintsMode();
+    // Input routing of the whole window (PluginUIInput.cpp): true swallows the event.
+    bool routeInput(QObject* object, QEvent* event);
+    bool panelHoldsKeys(const QWidget* widget) const;
+    void giveKeysToImage();
+    // The colour dialog's eye dropper reads the document through this window (PluginUIPicker.cpp).
+    void installImagePicker();
+    void removeImagePicker();
+    // The current tool's entry in the top bar (PluginUITopPanel.cpp); none for a null tool.
+    void showTopPanel(const Nemro::SmartPtr<Nemro::Document::WorkSpaceTool>& tool);
+    QWidget* topToolPlace();
     void setSnapBit(Nemro::DataView::eSnapMode bit, bool on);
     Nemro::DataView::Assistant* assistant() const;
 
@@ -267,4 +280,6 @@ private:
     // Set while the window installs a tool or an editor in the workspace.
     bool m_installing = false;
     bool m_hostGone = false;
+    QPointer<QWidget> m_topToolPlace;
+    QPointer<QWidget> m_topToolEntry;
 };

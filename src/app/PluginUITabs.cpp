@@ -197,6 +197,7 @@ void PluginUI::SetTabTool(const Nemro::SmartPtr<Doc::WorkSpaceTool>& tool, bool 
     m_installing = true;
     workSpace.SetTool(tool);
     m_installing = false;
+    showTopPanel(tool);
     showToolPanel(tool ? tool->MakePropertyUI() : nullptr, tool ? tool->Name() : QString());
 
     const bool artistic = isArtisticBrush(tool.get());
@@ -233,6 +234,7 @@ void PluginUI::SetTabFilter(const Nemro::SmartPtr<Doc::WorkSpaceFilter>& editor)
     if (!editor)
         workSpace.SetTool(currentTool);
     m_installing = false;
+    showTopPanel(editor ? Nemro::SmartPtr<Doc::WorkSpaceTool>() : currentTool);
     if (!editor) {
         showToolPanel(currentTool ? currentTool->MakePropertyUI() : nullptr,
                       currentTool ? currentTool->Name() : QString());
@@ -392,6 +394,7 @@ void PluginUI::initSetTabTool()
     m_installing = true;
     workSpace.SetTool(currentTool);
     m_installing = false;
+    showTopPanel(currentTool);
     showToolPanel(currentTool ? currentTool->MakePropertyUI() : nullptr, currentTool ? currentTool->Name() : QString());
     switchHotkeysContext(isArtisticBrush(currentTool.get()) ? 1 : 0);
     restoreTabOrder();

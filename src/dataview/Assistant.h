@@ -137,6 +137,7 @@ public:
     SnapModes GetSnapMode() const { return m_snapMode; }
     void SetSnapPoints(const std::vector<PointT<double>>& points) { m_snapPoints = points; }
     void SetSnapLayers(const std::vector<RectT<double>>& rects) { m_snapLayers = rects; }
+    const std::vector<RectT<double>>& GetSnapLayers() const { return m_snapLayers; }
     bool CanSnap(SnapModes mode, GPU::FastViewport* viewport) const;
     PointT<double> SnapToGuides(const PointT<double>& p, PointT<int>& snapped, SnapModes mode) const;
     PointT<double> SnapToGuides(const RectT<double>& r, PointT<int>& snapped, SnapModes mode) const;

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include "dataview/KitWidgets.h"
 #include <QScrollBar>
 #include <QStyle>
 
@@ -35,7 +36,7 @@ ImageWindowLayout::ImageWindowLayout(QWidget* window, MultiViewport* multi) : QL
     m_tabTexts[0] = QStringLiteral("After");
     m_tabTexts[1] = QStringLiteral("Before");
     for (int i = 0; i < 2; ++i) {
-        m_tabs[i] = new QPushButton(window);
+        m_tabs[i] = MakeKitTabButton(window);
         m_tabs[i]->setCheckable(true);
         m_tabs[i]->setChecked(i == 0);
         m_tabs[i]->hide();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSlider>
+#include "dataview/KitWidgets.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,7 +92,7 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     }
     m_zoomOut->setText("-");
     m_zoomIn->setText("+");
-    m_zoomSlider = new QSlider(Qt::Horizontal, this);
+    m_zoomSlider = MakeKitSlider(Qt::Horizontal, this);
     m_zoomSlider->setObjectName("ZoomSlider");
     m_zoomSlider->setMouseTracking(true);
     m_zoomSlider->setFocusPolicy(Qt::NoFocus);
@@ -133,6 +134,9 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     connect(m_zoomEdit, QOverload<int>::of(&QComboBox::activated), this, &Navigator::OnZoomEdit, Qt::QueuedConnection);
     connect(m_zoomSlider, &QSlider::valueChanged, this, &Navigator::OnZoomSlider);
     connect(m_zoomSlider, &QSlider::sliderReleased, this, &Navigator::OnDefferedEndDrag);
+    // The kit's slider also says when a drag has paused long enough to compute the view.
+    if (m_zoomSlider->metaObject()->indexOfSignal("calculateNowSignal()") >= 0)
+        connect(m_zoomSlider, SIGNAL(calculateNowSignal()), this, SLOT(OnDefferedEndDrag()));
     connect(m_zoomOut, &QToolButton::clicked, this, &Navigator::OnZoomButtonOut);
     connect(m_zoomIn, &QToolButton::clicked, this, &Navigator::OnZoomButtonIn);
     qApp->installEventFilter(this);

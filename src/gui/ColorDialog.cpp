@@ -460,6 +460,11 @@ bool ColorDialog::onMousePress(QWidget* widget, QMouseEvent* event) {
 }
 
 bool ColorDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The platform hands input to a top-level's window first, which passes it on to the widget
+    // under it; the filter decides there. (Held back at the window, no key or release would ever
+    // reach the dialog's own buttons and fields.)
+    if (watched && watched->isWindowType())
+        return false;
     switch (event->type()) {
     case QEvent::NonClientAreaMouseMove:
     case QEvent::NonClientAreaMouseButtonPress:

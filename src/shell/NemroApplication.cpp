@@ -60,6 +60,7 @@ NemroApplication::~NemroApplication()
     removeTranslator(&m_productTranslator);
     removeTranslator(&m_libraryTranslator);
     removeTranslator(&m_toolkitTranslator);
+    removeTranslator(&m_hintTexts);
     m_settings->sync();
     m_styleSettings.reset();
     delete m_settings;
@@ -71,6 +72,8 @@ void NemroApplication::init(int, char**)
 {
     m_previousHandler = qInstallMessageHandler(&NemroLogger::nemroMessageHandler);
     registerTranslationResources();
+    // The toolkit asks the translator installed last first.
+    installTranslator(&m_hintTexts);
     installTranslator(&m_toolkitTranslator);
     installTranslator(&m_libraryTranslator);
     installTranslator(&m_productTranslator);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTranslator>
 
+#include "shell/HintTexts.h"
+
 #include <memory>
 
 #include "shell/StyleApplication.h"
@@ -89,6 +91,8 @@ public slots:
 
 private:
     QString m_enabledLanguages;
+    // Asked last: the English hints of the keys no catalogue translates.
+    Nemro::HintTexts m_hintTexts;
     QTranslator m_productTranslator;
     QTranslator m_libraryTranslator;
     QTranslator m_toolkitTranslator;

@@ -1,4 +1,5 @@
 #include "document/workspace/WorkSpace.h"
+#include "document/workspace/GuideToolWS.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -81,7 +82,8 @@ int buildMode(int changes)
 
 }  // namespace
 
-WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph) : m_graph(std::move(renderGraph))
+WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph)
+    : m_graph(std::move(renderGraph)), m_guideTool(std::make_unique<GuideToolWS>(this))
 {
     static const bool registered = [] {
         qRegisterMetaType<const DocumentData*>("const DocumentData*");
@@ -338,6 +340,7 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
             F |= WSC_LayerList | WSC_LayerContent | WSC_LayerProperties | WSC_SelectionList | WSC_SelectionContent |
                  WSC_ActiveSelection;
         F |= WSC_Flush;
+        if (m_imageWindow) SnapLayersToImageWindow();
         int group = m_history.ActiveGroupId();
         if (group != m_announcedGroup) {
             m_announcedGroup = group;

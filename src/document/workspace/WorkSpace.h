@@ -30,6 +30,7 @@ namespace Nemro::Document {
 
 class WorkSpaceTool;
 class WorkSpaceFilter;
+class GuideToolWS;
 
 enum eWorkSpaceChanges : int32_t {
     WSC_LayerTree = 0x1,
@@ -272,6 +273,10 @@ public:
     void ConnectSelectionPyramid();
     void DPI_ToImageWindow();
     void GuidesToImageWindow();
+    // The bounds of the visible layers but the excluded ones become the bound window's snap
+    // targets for layers; one rectangle that is the whole document counts as none.
+    void SnapLayersToImageWindow(const std::vector<unsigned>& excluded = {});
+    GuideToolWS* GuideEditor() const { return m_guideTool.get(); }
 
 public Q_SLOTS:
     void ImageWindowEffectSchemeChanged(int what);
@@ -333,6 +338,8 @@ private:
     DataView::Navigator* m_navigator = nullptr;
     DataStorage::ChannelSet m_visibleChannels;
     std::array<int, 3> m_drawExtraModes{4, 0, 1};  // alpha direct, mask, selection inverted
+    // The guide editor the rulers of the bound window hand their drags to (WorkSpaceGuides.cpp).
+    std::unique_ptr<GuideToolWS> m_guideTool;
 };
 
 // Appends the guides of one stored value ("10;20.5;") with the given orientation (1 horizontal,

@@ -2,6 +2,8 @@
 // composite, the visible channels, and the document's resolution and guides handed to the image
 // window's assistant.
 #include "document/workspace/WorkSpace.h"
+#include "document/workspace/GuideToolWS.h"
+#include "document/layers/LayerGroup.h"
 
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
@@ -9,6 +11,7 @@
 #include "document/workspace/WorkSpaceTool.h"
 #include "gpu/FastViewport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Nemro::Document {
@@ -146,6 +149,7 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
                 viewport->Disconnect(selection);
             if (composite) viewport->Disconnect(composite);
         }
+        m_guideTool->UnsetTool();
         if (old->GetAssistantRW()) old->GetAssistantRW()->SetGuideTool(nullptr);
         if (m_graph) m_graph->SetImageViewport(nullptr);
         m_renderViewport.reset();
@@ -175,8 +179,10 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         ConnectSelectionPyramid();
     }
     window->SetNavigator(m_navigator);
+    if (window->GetAssistantRW()) window->GetAssistantRW()->SetGuideTool(m_guideTool.get());
     DPI_ToImageWindow();
     GuidesToImageWindow();
+    SnapLayersToImageWindow();
 }
 
 void WorkSpace::ConnectSelectionPyramid()
@@ -276,6 +282,38 @@ void _InvokeGuides(Qt::Orientation orientation, const QVariant& value, std::vect
         guide.orientation = orientation;
         guides.push_back(guide);
     }
+}
+
+void WorkSpace::SnapLayersToImageWindow(const std::vector<unsigned>& excluded)
+{
+    DataView::Assistant* assistant = m_imageWindow ? m_imageWindow->GetAssistantRW() : nullptr;
+    if (!assistant) return;
+    std::vector<Detail::RectT<double>> rects;
+    const DocumentData* doc = m_document.get();
+    std::vector<const Layer*> stack;
+    if (doc && doc->Root()) stack.push_back(doc->Root().get());
+    while (!stack.empty()) {
+        const Layer* l = stack.back();
+        stack.pop_back();
+        const bool isExcluded = std::find(excluded.begin(), excluded.end(), l->Id()) != excluded.end();
+        if (const auto* g = dynamic_cast<const LayerGroup*>(l)) {
+            if (g->Id() != 0 && (!g->IsCommonVisible() || isExcluded)) continue;
+            const auto& children = g->GetChildren();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if (*it) stack.push_back(it->get());
+            continue;
+        }
+        if (!l->IsCommonVisible() || isExcluded) continue;
+        Detail::RectT<int> b = l->OpacityBounds();
+        if (l->HasMask()) b &= l->MaskOpacityBounds();
+        b = b.translated(l->Offset());
+        if (!b.isEmpty()) rects.emplace_back(b.left, b.top, b.right, b.bottom);
+    }
+    if (doc && rects.size() == 1 && rects.front().left == 0 && rects.front().top == 0 &&
+        rects.front().right == doc->Size().width && rects.front().bottom == doc->Size().height)
+        rects.clear();
+    if (rects.empty() && assistant->GetSnapLayers().empty()) return;
+    assistant->SetSnapLayers(rects);
 }
 
 }  // namespace Nemro::Document

@@ -139,7 +139,9 @@ TEST(ShapesLayerUI, FormAfterStart)
     EXPECT_EQ(ui.vBgrGradientRotate->minimum(), -360.0);
     EXPECT_EQ(ui.vBgrGradientRotate->decimals(), 2);
     EXPECT_EQ(ui.vPenWidth->maximum(), 1000);
-    EXPECT_EQ(ui.bnBgrSolidColor->statusTip(), "HINT_ComponentCurrentColor");
+    // The well's hint key reads as its English text.
+    EXPECT_EQ(ui.bnBgrSolidColor->statusTip(), QStringLiteral("<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Click "
+                                                              "on the color square to open the Select Color dialog box."));
     EXPECT_EQ(ui.bnBgrSolidColor->clickMode, 3);
     EXPECT_EQ(ui.btnPenStyle->menu()->findChildren<QToolButton*>().size(), 5);
     EXPECT_EQ(ui.btnPenCapStyle->menu()->findChildren<QToolButton*>().size(), 3);

@@ -1,0 +1,445 @@
+// The main window with its whole tool table as a user drives it: hot keys against menu
+// mnemonics, the keyboard after a panel field, the wheel over the side column, the hint texts,
+// help, the current tool's top-bar entry, the colour dialog's eye dropper over the document and
+// guidelines dragged out of the rulers.
+
+#include "AppTestSupport.h"
+#include "LocalHost.h"
+#include "app/HotKeys.h"
+#include "app/PluginUI.h"
+#include "app/ToolPalette.h"
+#include "datastorage/pixels/ColorExchange.h"
+#include "dataview/Assistant.h"
+#include "dataview/ImageWindow.h"
+#include "dataview/Navigator.h"
+#include "dataview/Rulers.h"
+#include "document/colorpanels/ColorComponent.h"
+#include "document/layers/MetaData.h"
+#include "document/layers/LayerGroup.h"
+#include "document/tools/brush/TwinPropertyUI.h"
+#include "gpu/FastViewport.h"
+#include "gui/ColorDialog.h"
+#include "gui/Rollup.h"
+#include "shell/HintTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace PluginUIInputLocal {
+
+namespace PI = Nemro::Platform;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+using Nemro::AppTest::ApplicationFixture;
+using Nemro::AppTest::LocalHost;
+
+namespace {
+
+struct Window {
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    std::unique_ptr<PluginUI> window;
+
+    ~Window()
+    {
+        window.reset();
+        hotKeyList.clear();
+    }
+    void open(int w = 8, int h = 8, QSize size = QSize(1000, 760))
+    {
+        host.setUp(PI::plugInModeRGBColor, w, h, 3, false, 1);
+        window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+        window->resize(size);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    const Ui_PluginUIClass& ui() const { return window->form(); }
+    Nemro::GuiTool::ToolPalette* palette() const { return window->palette(); }
+    Doc::WorkSpaceTool* tool(int id) const { return palette()->getRTool(id).get(); }
+    Doc::WorkSpaceTool* current() const { return window->CurrentTool().get(); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(to, Qt::Key(k), m);
+        QApplication::processEvents();
+    }
+};
+
+// Runs `step` while a poller reads the text of each modal dialog that opens and closes it with
+// its first button.
+std::vector<QString> modalTexts(const std::function<void()>& step)
+{
+    std::vector<QString> texts;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        QString text;
+        for (QLabel* l : modal->findChildren<QLabel*>())
+            text += l->text() + QLatin1Char('\n');
+        texts.push_back(text);
+        if (auto* box = modal->findChild<QDialogButtonBox*>(); box && !box->buttons().isEmpty())
+            box->buttons().front()->click();
+        else if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+    });
+    poll.start();
+    step();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QApplication::processEvents();
+    return texts;
+}
+
+bool looksLikeKey(const QString& tip)
+{
+    static const QRegularExpression key(QStringLiteral("^[A-Za-z0-9_ %]*HINT[A-Za-z0-9_ %]*$"));
+    return key.match(tip.trimmed()).hasMatch();
+}
+
+} // namespace
+
+TEST(PluginUIInput, AltHChoosesTheHandToolEvenThoughTheHelpMenuHasThatMnemonic)
+{
+    Window f;
+    f.open();
+    ASSERT_NE(f.window->toolIds().hand, 0);
+    ASSERT_NE(f.current(), f.tool(f.window->toolIds().hand));
+    f.key(Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(f.current(), f.tool(f.window->toolIds().hand));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Help menu opened";
+    // The other hot keys are untouched.
+    f.key(Qt::Key_Z);
+    EXPECT_EQ(f.current(), f.tool(f.window->toolIds().zoom));
+}
+
+TEST(PluginUIInput, EnterOrEscapeInAPanelFieldGivesTheKeysBackToTheImage)
+{
+    for (int end : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape)}) {
+        SCOPED_TRACE(end);
+        Window f;
+        f.open();
+        QAbstractSpinBox* field = nullptr;
+        for (QAbstractSpinBox* s : f.ui().boxToolParams->findChildren<QAbstractSpinBox*>())
+            if (s->isVisible() && s->isEnabled())
+                field = s;
+        ASSERT_NE(field, nullptr) << "the brush panel shows no number field";
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        f.key(Qt::Key_1);
+        f.key(end);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.window->form().frameRight->isAncestorOf(QApplication::focusWidget()));
+        // The next letter chooses a tool (M, the move tool) instead of going into the field.
+        f.key(Qt::Key_M);
+        EXPECT_EQ(f.current(), f.tool(f.window->toolIds().move));
+    }
+}
+
+TEST(PluginUIInput, TheWheelOverAControlOfTheColumnScrollsTheColumnAndEditsNothing)
+{
+    Window f;
+    f.open(8, 8, QSize(800, 600));
+    QScrollBar* bar = f.ui().scrollArea->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the column is not taller than its place";
+    QComboBox* blend = nullptr;
+    for (QComboBox* c : f.ui().layersComponent->findChildren<QComboBox*>())
+        if (c->isVisible() && c->isEnabled() && c->count() > 1)
+            blend = c;
+    ASSERT_NE(blend, nullptr);
+    QAbstractSlider* slider = nullptr;
+    for (QAbstractSlider* s : f.ui().colorComponent->findChildren<QAbstractSlider*>())
+        if (s->isVisible() && s->isEnabled() && s->maximum() > s->minimum())
+            slider = s;
+    ASSERT_NE(slider, nullptr);
+    const int steps = f.window->WorkSpace().CanUndo() ? 1 : 0;
+    (void)steps;
+    for (QWidget* control : {static_cast<QWidget*>(blend), static_cast<QWidget*>(slider)}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        const int index = blend->currentIndex();
+        const int value = slider->value();
+        const bool undo = f.window->WorkSpace().CanUndo();
+        bar->setValue(bar->maximum() / 2);
+        const int before = bar->value();
+        const QPoint at = control->rect().center();
+        QWheelEvent down(QPointF(at), QPointF(control->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &down);
+        QApplication::processEvents();
+        EXPECT_EQ(blend->currentIndex(), index);
+        EXPECT_EQ(slider->value(), value);
+        EXPECT_EQ(f.window->WorkSpace().CanUndo(), undo) << "the wheel made a history step";
+        EXPECT_GT(bar->value(), before) << "the column did not scroll";
+    }
+    // A control the user is editing takes the wheel.
+    slider->setFocus(Qt::MouseFocusReason);
+    const int value = slider->value();
+    const QPoint at = slider->rect().center();
+    QWheelEvent up(QPointF(at), QPointF(slider->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &up);
+    EXPECT_NE(slider->value(), value);
+}
+
+TEST(PluginUIInput, EveryHintOfTheWindowAndOfEveryToolIsText)
+{
+    Window f;
+    f.open();
+    QStringList keys;
+    auto check = [&](const QString& where, const QString& tip) {
+        if (looksLikeKey(tip))
+            keys << where + QStringLiteral(": ") + tip;
+    };
+    auto walk = [&](QWidget* root) {
+        if (!root)
+            return;
+        check(root->objectName(), root->statusTip());
+        for (QWidget* w : root->findChildren<QWidget*>())
+            check(w->objectName(), w->statusTip());
+        for (QAction* a : root->findChildren<QAction*>())
+            check(a->text(), a->statusTip());
+    };
+    walk(f.window.get());
+    for (int id : f.palette()->getToolList(-1)) {
+        Doc::WorkSpaceTool* t = f.tool(id);
+        ASSERT_NE(t, nullptr);
+        check(QString::fromLatin1(t->metaObject()->className()), f.palette()->getToolAction(id)->statusTip());
+        walk(t->MakePropertyUI());
+        walk(t->MakeShortPropertyUI());
+    }
+    EXPECT_TRUE(keys.isEmpty()) << keys.join(QLatin1Char('\n')).toStdString();
+    // The hint box shows the tool's text, not its key.
+    const QString zoom = f.palette()->getToolAction(f.window->toolIds().zoom)->statusTip();
+    EXPECT_TRUE(zoom.contains(QStringLiteral("<b>Zoom Tool</b>"))) << zoom.toStdString();
+    EXPECT_EQ(f.ui().boxLayerTabs->statusTip(), Nemro::HintTexts::hintText("HINT_LayersComponent"));
+    EXPECT_EQ(f.ui().colorComponent->statusTip(),
+              QStringLiteral("<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Change the color. You can move the "
+                             "sliders or enter numerical values into the fields. The available color models - "
+                             "Grayscale, RGB, CMYK and Lab. Right-click to choose the color model."));
+}
+
+TEST(PluginUIInput, HelpSaysWhyItCannotShowTheHelpPages)
+{
+    Window f;
+    f.open();
+    const std::function<void()> ways[] = {
+        [&] { f.key(Qt::Key_F1); },
+        [&] { QTest::mouseClick(f.ui().btnHelp, Qt::LeftButton); },
+        [&] { f.window->ActionSet().actionHelp->trigger(); },
+    };
+    for (const auto& way : ways) {
+        const std::vector<QString> texts = modalTexts(way);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts.front().contains(QStringLiteral("help/index.html"))) << texts.front().toStdString();
+        EXPECT_TRUE(texts.front().contains(QStringLiteral("not installed"))) << texts.front().toStdString();
+    }
+}
+
+TEST(PluginUIInput, TheTopBarShowsTheCurrentToolsEntryAndItsMenuBorrowsTheFullPanel)
+{
+    Window f;
+    f.open();
+    const int brush = f.window->toolIds().colorBrush;
+    ASSERT_EQ(f.current(), f.tool(brush));
+    QWidget* entry = f.window->topToolEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry, f.tool(brush)->MakeShortPropertyUI());
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(f.ui().serviceTopPanel->isAncestorOf(entry));
+    // The full panel stays in the tool options box.
+    QWidget* full = f.tool(brush)->MakePropertyUI();
+    EXPECT_TRUE(f.ui().boxToolParams->isAncestorOf(full));
+
+    // The entry's button drops the full panel down and gives it back when the menu closes.
+    auto* combined = qobject_cast<Doc::Tool::CombinedTopUIWidget*>(entry);
+    ASSERT_NE(combined, nullptr);
+    bool inMenu = false;
+    QTimer::singleShot(100, [&] {
+        inMenu = combined->menu()->isAncestorOf(full) && full->isVisible();
+        combined->menu()->close();
+    });
+    QTest::mouseClick(combined->toolButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(inMenu);
+    EXPECT_TRUE(f.ui().boxToolParams->isAncestorOf(full));
+    EXPECT_TRUE(full->isVisible());
+
+    // Another tool: its own entry, the brush's leaves the bar.
+    const int zoom = f.window->toolIds().zoom;
+    f.key(Qt::Key_Z);
+    ASSERT_EQ(f.current(), f.tool(zoom));
+    EXPECT_EQ(f.window->topToolEntry(), f.tool(zoom)->MakeShortPropertyUI());
+    EXPECT_FALSE(f.ui().serviceTopPanel->isAncestorOf(entry));
+    EXPECT_TRUE(f.ui().serviceTopPanel->isAncestorOf(f.window->topToolEntry()));
+}
+
+TEST(PluginUIInput, TheColourDialogsEyeDropperPicksFromTheDocument)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 40, 30, 3, false, 1);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const unsigned char left[3] = {200, 30, 60}, right[3] = {10, 220, 90};
+            for (int p = 0; p < 3; ++p)
+                *f.host.at(x, y, p) = x < 20 ? left[p] : right[p];
+        }
+    f.window = std::make_unique<PluginUI>(nullptr, &f.host.record, &f.result);
+    f.window->resize(1000, 760);
+    f.window->show();
+    QApplication::setActiveWindow(f.window.get());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    f.window->zoomScaleToOne();
+    QApplication::processEvents();
+    Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport();
+    ASSERT_NE(view, nullptr);
+    // The colour panel's well opens the program's colour dialog.
+    auto* well = f.ui().colorComponent->findChild<QWidget*>(QStringLiteral("currentColor"));
+    ASSERT_NE(well, nullptr);
+    QTest::mouseDClick(well, Qt::LeftButton, {}, well->rect().center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    // One dialog, though the double click's first click asked for it too.
+    const auto dialogs = well->findChildren<Nemro::GUI::ColorDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    auto* dialog = dialogs.front();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Color"));
+    struct Pick {
+        int x;
+        QColor expected;
+    };
+    for (const Pick& p : {Pick{5, QColor(200, 30, 60)}, Pick{35, QColor(10, 220, 90)}}) {
+        SCOPED_TRACE(p.x);
+        const Nemro::Detail::PointT<int> at = view->Image2Viewport(Nemro::Detail::PointT<int>(p.x, 15));
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(at.x, at.y));
+        QApplication::processEvents();
+        const QColor got = dialog->currentColor().GetQColor(nullptr);
+        EXPECT_NEAR(got.red(), p.expected.red(), 1);
+        EXPECT_NEAR(got.green(), p.expected.green(), 1);
+        EXPECT_NEAR(got.blue(), p.expected.blue(), 1);
+    }
+    // Outside the image nothing is taken.
+    const DS::ColorExchange before = dialog->currentColor();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 2, view->height() - 2));
+    EXPECT_TRUE(dialog->currentColor().IsEqual(before, false));
+    // OK (Return, the default button) gives the picked colour to the panel. The key comes as the
+    // platform gives it: to the dialog's window first.
+    QPointer<QWidget> alive = dialog;
+    // (The press alone: the dialog closes on it and takes its window with it.)
+    QTest::keyPress(dialog->windowHandle(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "the dialog did not take its key";
+    const QColor panel = f.ui().colorComponent->panelColor().GetQColor(nullptr);
+    EXPECT_NEAR(panel.red(), 10, 1);
+    EXPECT_NEAR(panel.green(), 220, 1);
+    EXPECT_NEAR(panel.blue(), 90, 1);
+}
+
+TEST(PluginUIInput, AGuidelineDraggedOutOfTheTopRulerIsPartOfTheDocument)
+{
+    Window f;
+    f.open(60, 40);
+    f.window->zoomScaleToOne();
+    QApplication::processEvents();
+    Nemro::DataView::Assistant* a = f.ui().mainView->GetAssistantRW();
+    ASSERT_TRUE(a->RulersEnabled());
+    Nemro::DataView::Ruler* top = a->HorizontalRuler();
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(top->isVisible());
+    Nemro::GPU::FastViewport* view = f.ui().mainView->MasterViewport();
+    const Nemro::Detail::PointT<int> target = view->Image2Viewport(Nemro::Detail::PointT<int>(30, 17));
+    const QPoint start = top->rect().center();
+    const QPoint end = top->mapFromGlobal(view->mapToGlobal(QPoint(target.x, target.y)));
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(pos), QPointF(top->mapToGlobal(pos)), button, buttons, Qt::ControlModifier);
+        QApplication::sendEvent(top, &e);
+        QApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+
+    Doc::WorkSpace& ws = f.window->WorkSpace();
+    ASSERT_TRUE(ws.Document());
+    const Doc::shared_ptr<Doc::MetaDataSection>& section = ws.Document()->MetaData_GetSection("/NEMRO");
+    ASSERT_TRUE(section);
+    const QString stored = section->GetValue("GuidelinesHorz").toString();
+    bool ok = false;
+    ASSERT_TRUE(stored.endsWith(QLatin1Char(';'))) << stored.toStdString();
+    const double y = stored.chopped(1).toDouble(&ok);
+    ASSERT_TRUE(ok) << stored.toStdString();
+    EXPECT_NEAR(y, 17.0, 1.0);
+    ASSERT_EQ(a->GetGuidelines().size(), 1u);
+    EXPECT_EQ(a->GetGuidelines().front().orientation, int(Qt::Horizontal));
+    EXPECT_TRUE(ws.CanUndo());
+    EXPECT_TRUE(ws.IsChangedStatus());
+    // One history step, undone as one.
+    ws.Undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(a->GetGuidelines().empty());
+    const Doc::shared_ptr<Doc::MetaDataSection>& after = ws.Document()->MetaData_GetSection("/NEMRO");
+    EXPECT_TRUE(!after || after->GetValue("GuidelinesHorz").toString().isEmpty());
+}
+
+TEST(PluginUIInput, TheVisibleLayersAreTheWindowsLayerSnapTargets)
+{
+    Window f;
+    f.open(60, 40);
+    Nemro::DataView::Assistant* a = f.ui().mainView->GetAssistantRW();
+    // One layer over the whole document is no target.
+    EXPECT_TRUE(a->GetSnapLayers().empty());
+    // The guide editor is the rulers' tool.
+    EXPECT_NE(a->GuideTool(), nullptr);
+    EXPECT_EQ(static_cast<void*>(a->GuideTool()), static_cast<void*>(f.window->WorkSpace().GuideEditor()));
+}
+
+TEST(PluginUIInput, TheNavigatorAndTheSplitTabsAreTheKitsControls)
+{
+    Window f;
+    f.open();
+    QSlider* zoom = f.ui().mainNavigator->ZoomSlider();
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_TRUE(zoom->inherits("NemroSlider")) << zoom->metaObject()->className();
+    EXPECT_EQ(zoom->objectName(), QStringLiteral("ZoomSlider"));
+    EXPECT_EQ(zoom->maximum(), 160000);
+    EXPECT_EQ(zoom->pageStep(), 8000);
+    int tabs = 0;
+    for (QPushButton* b : f.ui().mainView->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        tabs += b->inherits("NemroStyledPushBTab") ? 1 : 0;
+    EXPECT_EQ(tabs, 2);
+}
+
+} // namespace PluginUIInputLocal
