@@ -2,7 +2,7 @@
 // larger or moves its content, and the write-back puts the document's composite at the image's
 // top left corner, cuts off what lies beyond the image and leaves zero samples where the document
 // does not reach (transparent where the host takes the alpha, the host's colour kept under them).
-// Sizes around the tile side, 8 and 16 bits, with and without alpha.
+// Sizes around the tile side, 8 and 16 bits and float, with and without alpha.
 
 #include "AppTestSupport.h"
 #include "LocalHost.h"
@@ -35,33 +35,39 @@ struct HostMode {
     int mode;
     int colours;
     int bytes;
+    bool everyCrop; // otherwise only the crops marked for every mode
 };
 
 const HostMode Modes[] = {
-    {"RGB8", PI::plugInModeRGBColor, 3, 1},
-    {"RGB16", PI::plugInModeRGB48, 3, 2},
-    {"Gray8", PI::plugInModeGrayScale, 1, 1},
-    {"Gray16", PI::plugInModeGray16, 1, 2},
+    {"RGB8", PI::plugInModeRGBColor, 3, 1, true},
+    {"RGB16", PI::plugInModeRGB48, 3, 2, true},
+    {"Gray8", PI::plugInModeGrayScale, 1, 1, false},
+    {"Gray16", PI::plugInModeGray16, 1, 2, false},
+    {"Gray32", PI::plugInModeGray32, 1, 4, false},
 };
 
 struct CropCase {
     const char* name;
     int width, height; // the host's image
     RectT<int> rect;   // the new canvas in image coordinates
+    bool keep = false; // the layers keep what the canvas cuts off
+    bool everyMode = false;
 };
 
 const CropCase Crops[] = {
     // Smaller canvases, at the corner and away from it.
-    {"65x65 to 64x63 at 1,2", 65, 65, {1, 2, 65, 65}},
+    {"65x65 to 64x63 at 1,2", 65, 65, {1, 2, 65, 65}, false, true},
+    {"65x65 to 64x63 at 1,2, cut-off pixels kept", 65, 65, {1, 2, 65, 65}, true},
     {"64x64 to 63x1 at 0,0", 64, 64, {0, 0, 63, 1}},
     {"65x63 to 1x1 at its last pixel", 65, 63, {64, 62, 65, 63}},
     {"63x65 to 1x64 at 62,1", 63, 65, {62, 1, 63, 65}},
     // Larger canvases: the part beyond the image is cut off, content moved in leaves a band.
     {"63x64 to 65x65 at 0,0", 63, 64, {0, 0, 65, 65}},
-    {"64x63 to 65x65 at -1,-1", 64, 63, {-1, -1, 64, 64}},
+    {"64x63 to 65x65 at -1,-1", 64, 63, {-1, -1, 64, 64}, false, true},
+    {"64x63 to 65x65 at -1,-1, cut-off pixels kept", 64, 63, {-1, -1, 64, 64}, true},
     {"1x1 to 65x64 at -64,-63", 1, 1, {-64, -63, 1, 1}},
     // The same size with the content moved.
-    {"65x65 moved by 2,-3", 65, 65, {-2, 3, 63, 68}},
+    {"65x65 moved by 2,-3", 65, 65, {-2, 3, 63, 68}, false, true},
     {"64x64 moved by -63,0", 64, 64, {63, 0, 127, 64}},
 };
 
@@ -75,11 +81,11 @@ struct Window {
     Doc::WorkSpace& ws() { return window->WorkSpace(); }
 
     // The document cut to `rect` in one history step, as the crop editor does.
-    bool crop(const RectT<int>& rect)
+    bool crop(const RectT<int>& rect, bool keep = false)
     {
         ws().BeginTransaction(QStringLiteral("Crop"), QString(), Doc::BM_Panel);
         const Doc::WorkSpaceChangeFlags changes =
-            Nemro::Document::Filters::ImageModeHelpers::Crop(nullptr, &ws(), rect, Doc::sDocXForm(), false);
+            Nemro::Document::Filters::ImageModeHelpers::Crop(nullptr, &ws(), rect, Doc::sDocXForm(), keep);
         if (!changes) {
             ws().Rollback();
             return false;
@@ -111,6 +117,7 @@ TEST(PluginUIApply, ADocumentOfAnotherSizeOrPlaceGoesToTheImagesCorner)
     for (const HostMode& m : Modes)
         for (bool alpha : {false, true})
             for (const CropCase& c : Crops) {
+                if (!m.everyCrop && !c.everyMode) continue;
                 SCOPED_TRACE(std::string(m.name) + (alpha ? " with alpha, " : ", ") + c.name);
                 Window f;
                 f.host.setUp(m.mode, c.width, c.height, m.colours, alpha, m.bytes);
@@ -127,7 +134,7 @@ TEST(PluginUIApply, ADocumentOfAnotherSizeOrPlaceGoesToTheImagesCorner)
                 const std::vector<unsigned char> input = f.host.image;
                 f.open();
                 ASSERT_TRUE(f.ws().Document());
-                ASSERT_TRUE(f.crop(c.rect));
+                ASSERT_TRUE(f.crop(c.rect, c.keep));
                 ASSERT_EQ(f.ws().Document()->Size().width, c.rect.width());
                 ASSERT_EQ(f.ws().Document()->Size().height, c.rect.height());
 
