@@ -664,13 +664,18 @@ void PluginUI::saveChanges()
         bounds.height() > 0) {
         const DS::PyramidLevel& full = composite->level(0);
         const DS::ChannelSet wanted = format.channels();
-        bool complete = full.size().width == bounds.width() && full.size().height == bounds.height();
+        bool complete = full.size().width > 0 && full.size().height > 0;
         for (DS::Channel c : wanted)
             complete = complete && full.channelSet(DS::FilterAll).contains(c);
         if (complete) {
+            // The document may have another size than the host's image (after a crop or a
+            // transform of the whole image): its composite goes to the image's top left corner,
+            // what lies beyond the image is cut off, and where the document does not reach the
+            // plane keeps its zero samples (transparent where the host takes the alpha, the
+            // host's colour staying under them).
             DS::PixelPlane plane(format, Nemro::Detail::SizeT<int>(bounds.width(), bounds.height()),
                                  Nemro::Host::DocumentProfile());
-            DS::copy(plane, full, wanted, Nemro::Detail::RectT<int>(0, 0, bounds.width(), bounds.height()),
+            DS::copy(plane, full, wanted, Nemro::Detail::RectT<int>(0, 0, full.size().width, full.size().height),
                      Nemro::Detail::PointT<int>(0, 0));
             // The composite has no colour under fully transparent pixels: the host keeps its own.
             ok = Nemro::Host::DataStorage2Host(plane, bounds, true);

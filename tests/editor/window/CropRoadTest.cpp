@@ -2,7 +2,8 @@
 // Quorvane under Xvfb; xdotool picks the crop tool (Alt+C), drags a crop rectangle over the whole
 // image (the tool keeps it inside the image), nudges the frame with the arrow keys, crops with
 // Return or cancels with Escape, and presses Apply. A crop of the whole image moved 10 pixels to
-// the right comes back as the image shifted 10 pixels to the left; a cancelled crop leaves the
+// the right comes back as the image shifted 10 pixels to the left; a smaller dragged rectangle
+// comes back at the image's top left corner with zero beyond it; a cancelled crop leaves the
 // image as it was.
 
 #include "HostImage.h"
@@ -100,6 +101,45 @@ TEST(CropRoad, ANudgedFrameOverTheWholeImageShiftsTheImage)
         for (int x = 0; x < input.width; ++x)
             for (int p = 0; p < 3; ++p) unchanged += output.sample(x, y, p) == input.sample(x, y, p);
     EXPECT_EQ(differ, 0) << run.output << " unchanged " << unchanged;
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
+
+TEST(CropRoad, ADraggedSmallerCropComesBackAtTheImagesCorner)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HostImage input = picture();
+    const QString in = box.file("in.png"), out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    // A crop rectangle dragged from about image point (25, 20) to (115, 100) and cropped: the
+    // host's image keeps its size, the cropped part lands at its top left corner and the rest
+    // is zero.
+    const CropRun run = runCrop(box, in, out, "170,300", "260,380", "Return");
+    ASSERT_EQ(run.results, std::vector<int>{0}) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    ASSERT_EQ(output.width, input.width);
+    ASSERT_EQ(output.height, input.height);
+    // The picture's red is x and its green 2 y: the corner pixel names where the crop began, and
+    // no pixel of the crop has red 0 (it starts right of x = 0) nor green 0 (below y = 0).
+    const int left = int(output.sample(0, 0, 0)), top = int(output.sample(0, 0, 1)) / 2;
+    EXPECT_NEAR(left, 25, 3);
+    EXPECT_NEAR(top, 20, 3);
+    int width = 0, height = 0;
+    while (width < output.width && output.sample(width, 0, 0) != 0) ++width;
+    while (height < output.height && output.sample(0, height, 1) != 0) ++height;
+    EXPECT_NEAR(width, 90, 3);
+    EXPECT_NEAR(height, 80, 3);
+    long differ = 0;
+    for (int y = 0; y < output.height; ++y)
+        for (int x = 0; x < output.width; ++x)
+            for (int p = 0; p < 3; ++p) {
+                const bool covered = x < width && y < height;
+                differ += output.sample(x, y, p) != (covered ? input.sample(left + x, top + y, p) : 0u);
+            }
+    EXPECT_EQ(differ, 0) << run.output;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
 
