@@ -11,6 +11,7 @@
 #include "datastorage/foundation/Settings.h"
 #include "document/UserCommands.h"
 #include "document/layers/Layer.h"
+#include "document/xform/TransformEditor.h"
 #include "gui/Rollup.h"
 #include "gui/WarningDlg.h"
 #include "platform/Display.h"
@@ -36,7 +37,7 @@ namespace Doc = Nemro::Document;
 using Nemro::GuiTool::ToolPalette;
 
 PluginUI::CropEditorMaker PluginUI::cropEditorMaker = nullptr;
-PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = nullptr;
+PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = Doc::Filters::MakeTransformEditor;
 PluginUI::TextEditorMaker PluginUI::textEditorMaker = nullptr;
 
 namespace {
