@@ -6,6 +6,10 @@
 
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/MetaData.h"
 #include "document/workspace/RenderGraph.h"
@@ -204,6 +208,8 @@ void FreeTransform::UpdateContentRect()
 
 Layer* FreeTransform::writableLayer(sXFormLayerState& state)
 {
+    // The floating layer lives outside the document.
+    if (floatingLayer && state.layerId == floatingLayer->Id()) return state.rwLayer = floatingLayer;
     // Fetched on every apply: the handle stays the same once the layer is the working
     // snapshot's own, and a snapshot copied meanwhile cannot leave a stale pointer behind.
     shared_ptr<Layer>& l = workSpace->rwGetLayer(document, state.layerId, -state.parts);
@@ -487,10 +493,263 @@ void FreeTransform::clearUndoRedoStacks(int which)
 
 // ---- floating mode ----------------------------------------------------------------------------
 
-void FreeTransform::floatingTest(RectT<int>&) {}
+FnMaxLayerId::FnMaxLayerId()
+{
+    stop = false;
+    groupsFirst = true;
+    forward = true;
+}
 
-void FreeTransform::cutOut() {}
+void FnMaxLayerId::VisitLayer(const Layer* layer)
+{
+    if (layer && layer->Id() > maxId) maxId = layer->Id();
+}
 
-void FreeTransform::Cleanup(bool) {}
+namespace {
+
+// r = op(r, selection) over `area` (document coordinates) of a channel placed at `at`.
+void runWithSelection(const DataStorage::DataProcessingPtr& op, DataStorage::DataChannel& target, const PointT<int>& at,
+                      const Selection& selection, const RectT<int>& area)
+{
+    if (!op || !selection.Raster()) return;
+    DataStorage::DataProcessingResult result;
+    result.channel = &target;
+    result.region = Detail::tRegion<int>(area.translated(-at.x, -at.y) & target.bounds());
+    DataStorage::DataProcessingArgument a1{&target, PointT<int>(0, 0)};
+    DataStorage::DataProcessingArgument a2{selection.Raster().data(),
+                                           PointT<int>(selection.Offset().x - at.x, selection.Offset().y - at.y)};
+    DataStorage::DataProcessing(*op, result, a1, a2, nullptr);
+}
+
+int floorTo64(int v) { return v >= 0 ? (v / 64) * 64 : -((-int64_t(v) + 63) / 64) * 64; }
+
+}  // namespace
+
+void FreeTransform::floatingTest(RectT<int>& frame)
+{
+    if (layerStates.size() != 1 || !sourceSelection || !sourceSelection->Raster()) return;
+    sXFormLayerState& st = layerStates.front();
+    const Layer* L0 = st.layer;
+    const bool raster = L0->Type() == LayerTypeRaster;
+    if (!raster && st.parts != 2) return;
+    // What would float: a mask target the mask alone, any other the pixels alone. Pixels float
+    // only out of a layer that has a raster plane of its own (not a group whose only state is
+    // its mask).
+    const int32_t parts = st.parts == 1 ? 1 : (params.target == 1 ? 2 : 1);
+    if (parts == 1 && !raster) return;
+    const RectT<int> S = sourceSelection->OpacityBounds().translated(sourceSelection->Offset());
+    const RectT<int> L = st.parts == 2 ? maskRect(L0) : layerRect(L0);
+    if (!(S.right > L.left && S.left < L.right && S.bottom > L.top && S.top < L.bottom)) return;
+    const bool inside = L.left >= S.left && L.right <= S.right && L.top >= S.top && L.bottom <= S.bottom;
+    if (!inside) {
+        frame = S;
+    } else {
+        RectT<int> R(S.left + 6, S.top + 6, S.right - 6, S.bottom - 6);
+        if (!R.isEmpty()) R = R & L;
+        R = R.translated(-sourceSelection->Offset().x, -sourceSelection->Offset().y);
+        uint8_t value[16] = {};
+        if (sourceSelection->Raster()->isMonotone(R, value)) return;
+    }
+    cutMode = true;
+    st.parts = parts;
+}
+
+void FreeTransform::cutOut()
+{
+    using namespace DataStorage;
+    if (layerStates.size() != 1 || !sourceSelection || !sourceSelection->Raster()) return;
+    sXFormLayerState& st = layerStates.front();
+    const unsigned sid = selectionId();
+    if (!workSelection) {
+        shared_ptr<Selection>& s = workSpace->rwGetSelection(document, sid, 0);
+        if (s) s.ExclusiveData();
+        workSelection = s.get();
+    }
+    Layer* working = writableLayer(st);
+    if (!working || !workSelection) return;
+    const RectT<int> S = sourceSelection->OpacityBounds().translated(sourceSelection->Offset());
+    cutSourceLayer = st.layer;
+    cutLayer = working;
+    const bool mask = st.parts == 2;
+    const RectT<int> M = mask ? maskRect(cutLayer) : layerRect(cutLayer);
+    const RectT<int> r = M.isEmpty() ? M : (M & S);
+    if (!(r == S)) {
+        // Only the part over the layer moves with it.
+        DataChannel* raster = workSelection->rwRaster().exclusiveData();
+        if (raster) {
+            const RectT<int> k = r.translated(-workSelection->Offset().x, -workSelection->Offset().y);
+            const RectT<int> all = raster->bounds();
+            if (k.isEmpty()) {
+                raster->fillRect(all, nullptr);
+            } else {
+                const RectT<int> outside[4] = {{all.left, all.top, all.right, k.top},
+                                               {all.left, k.bottom, all.right, all.bottom},
+                                               {all.left, k.top, k.left, k.bottom},
+                                               {k.right, k.top, all.right, k.bottom}};
+                for (const RectT<int>& o : outside)
+                    if (!o.isEmpty()) raster->fillRect(o, nullptr);
+            }
+            workSelection->SetDirtyOpacityBounds();
+        }
+        workSpace->InvalidateSelection(sid, S, true);
+        workSelection->InitValidation(document.get());
+        selectionCopy = shared_ptr<Selection>(static_cast<Selection*>(workSelection->Clone()));
+        sourceSelection = selectionCopy.get();
+    }
+    const Selection& sel = *workSelection;
+    FnMaxLayerId maxId;
+    if (document->Root()) document->Root()->Accept(&maxId);
+    m_floatingOwner = shared_ptr<RasterLayer>(new RasterLayer);
+    floatingLayer = m_floatingOwner.get();
+    floatingLayer->SetId(maxId.maxId + 1);
+    floatingLayer->SetCombiner(cutLayer->Combiner());
+    const int selType = sel.Raster() ? sel.Raster()->type() : TypeUInt8;
+    if (mask) {
+        auto* ch = new DataChannel(r.size(), TypeUInt8);
+        if (cutSourceLayer->HasMask() && !r.isEmpty())
+            ch->copy(*cutSourceLayer->Mask(), r.translated(-cutLayer->MaskOffset().x, -cutLayer->MaskOffset().y),
+                     PointT<int>(0, 0));
+        runWithSelection(GetDataProcessing_mul(ch->type(), ch->type(), selType), *ch, r.topLeft(), sel, r);
+        if (cutLayer->HasMask()) {
+            DataChannel* m = cutLayer->rwMask().exclusiveData();
+            runWithSelection(GetDataProcessing_invert_mul(m->type(), m->type(), selType), *m, cutLayer->MaskOffset(), sel, r);
+            cutLayer->SetDirtyMaskOpacityBounds();
+        }
+        workSpace->InvalidateLayer(cutLayer->Id(), ChannelSet{int(Mask)}, r, true);
+        floatingLayer->SetMask(Layer::MaskPtr(ch));
+        floatingLayer->SetMaskOffset(r.topLeft());
+        floatingLayer->SetMaskOpacityBounds(RectT<int>(0, 0, r.width(), r.height()), true);
+        floatingLayer->SetBlendChannels(ChannelSet{int(Mask)});
+    } else {
+        const PixelPlane& src = cutSourceLayer->RasterPlane();
+        const ChannelSet channels = src.channelSet(ChannelFilter(7));
+        auto* plane = new PixelPlane(channels, src.colorChannelType(), r.size(), src.profile());
+        if (!r.isEmpty())
+            copy(*plane, src, channels, r.translated(-cutSourceLayer->Offset().x, -cutSourceLayer->Offset().y),
+                 PointT<int>(0, 0));
+        if (DataChannel* pa = plane->channelReadWrite(Alpha))
+            runWithSelection(GetDataProcessing_mul(pa->type(), pa->type(), selType), *pa, r.topLeft(), sel, r);
+        if (auto* rl = dynamic_cast<RasterLayer*>(cutLayer)) {
+            PixelPlane* own = rl->rwPlane().exclusiveData();
+            if (DataChannel* la = own ? own->channelReadWrite(Alpha) : nullptr)
+                runWithSelection(GetDataProcessing_invert_mul(la->type(), la->type(), selType), *la, cutLayer->Offset(), sel, r);
+            cutLayer->SetDirtyOpacityBounds();
+        }
+        workSpace->InvalidateLayer(cutLayer->Id(), ChannelSet{int(Alpha)}, r, true);
+        floatingLayer->SetPlane(Layer::PlanePtr(plane));
+        floatingLayer->SetOffset(r.topLeft());
+        floatingLayer->SetOpacityBounds(RectT<int>(0, 0, r.width(), r.height()), true);
+        ChannelSet blend = channels;
+        if (cutSourceLayer->HasMask()) {
+            floatingLayer->SetMaskLinked(false);
+            floatingLayer->SetMask(cutSourceLayer->Mask());
+            floatingLayer->SetMaskOffset(cutLayer->MaskOffset());
+            floatingLayer->SetMaskOpacityBounds(cutLayer->MaskOpacityBounds(), true);
+            blend.addChannel(Mask);
+        }
+        floatingLayer->SetBlendChannels(blend);
+    }
+    if (workSpace->Graph()) workSpace->Graph()->PlaceVirtualLayer(cutLayer->Id(), floatingLayer);
+    floatingCopy = shared_ptr<Layer>(static_cast<Layer*>(floatingLayer->Clone()));
+    st.layerId = floatingLayer->Id();
+    st.layer = floatingCopy.get();
+    st.rwLayer = floatingLayer;
+}
+
+void FreeTransform::ExpandPlaneForMerge(const PointT<int>& A, const RectT<int>& U, SizeT<int>& size, PointT<int>& newOffset,
+                                        PointT<int>& placement)
+{
+    RectT<int> u = U;
+    const int W = size.width, H = size.height;
+    if (W > 0 && H > 0) {
+        if (!U.isEmpty())
+            u = RectT<int>(std::min(U.left, 0), std::min(U.top, 0), std::max(U.right, W), std::max(U.bottom, H));
+        else
+            u = RectT<int>(0, 0, W, H);
+    }
+    size = SizeT<int>(u.width(), u.height());
+    placement = PointT<int>(A.x - u.left, A.y - u.top);
+    newOffset = PointT<int>(std::min(U.left, 0), std::min(U.top, 0));
+    if (newOffset.x % 64 != 0 || newOffset.y % 64 != 0) {
+        const PointT<int> floored(floorTo64(newOffset.x), floorTo64(newOffset.y));
+        const PointT<int> removed(newOffset.x - floored.x, newOffset.y - floored.y);
+        size = SizeT<int>(size.width + removed.x, size.height + removed.y);
+        placement = PointT<int>(placement.x + removed.x, placement.y + removed.y);
+        newOffset = floored;
+    }
+}
+
+void FreeTransform::Cleanup(bool commit)
+{
+    using namespace DataStorage;
+    if (!floatingLayer) return;
+    if (commit && cutLayer && !layerStates.empty()) {
+        const int32_t parts = layerStates.front().parts;
+        SizeT<int> size = sourceDocument->Size();
+        PointT<int> newOffset, placement;
+        if (parts == 1) {
+            auto* rl = dynamic_cast<RasterLayer*>(cutLayer);
+            const RectT<int> B = cutLayer->OpacityBounds();
+            const RectT<int> LR = B.translated(cutLayer->Offset());
+            const RectT<int> FR = layerRect(floatingLayer);
+            const RectT<int> U = unite(LR, FR);
+            ExpandPlaneForMerge(LR.topLeft(), U, size, newOffset, placement);
+            if (rl && rl->Plane()) {
+                const PixelPlane& old = *rl->Plane();
+                if (!(old.size() == size) || !(cutLayer->Offset() == newOffset) || !(B.topLeft() == placement)) {
+                    PixelPlane fresh(old.channelSet(ChannelFilter(7)), old.colorChannelType(), size, old.profile());
+                    if (!B.isEmpty()) copy(fresh, old, old.channelSet(ChannelFilter(7)), B, placement);
+                    rl->rwPlane().exclusiveData()->swap(fresh);
+                    cutLayer->SetOffset(newOffset);
+                    cutLayer->SetOpacityBounds(B.isEmpty() ? B : RectT<int>(placement, B.size()), true);
+                }
+                PixelPlane* dst = rl->rwPlane().exclusiveData();
+                const PixelPlane& src = floatingLayer->RasterPlane();
+                if (!FR.isEmpty()) {
+                    LayerCombiner normal;
+                    normal.Apply(*dst, Detail::tRegion<int>(FR.translated(-newOffset.x, -newOffset.y)), src,
+                                 PointT<int>(floatingLayer->Offset().x - newOffset.x, floatingLayer->Offset().y - newOffset.y),
+                                 src.channelSet(ChannelFilter(7)), src.channelReadOnly(Alpha), true);
+                }
+                cutLayer->SetDirtyOpacityBounds();
+                workSpace->InvalidateLayer(cutLayer->Id(), dst->channelSet(FilterAll), U, false);
+            }
+        } else if (cutLayer->HasMask()) {
+            const RectT<int> B = cutLayer->MaskOpacityBounds();
+            const RectT<int> LR = B.translated(cutLayer->MaskOffset());
+            const RectT<int> FR = maskRect(floatingLayer);
+            const RectT<int> U = unite(LR, FR);
+            ExpandPlaneForMerge(LR.topLeft(), U, size, newOffset, placement);
+            const DataChannel& old = *cutLayer->Mask();
+            if (!(old.size() == size) || !(cutLayer->MaskOffset() == newOffset) || !(B.topLeft() == placement)) {
+                DataChannel fresh(size, TypeUInt8);
+                if (!B.isEmpty()) fresh.copy(old, B, placement);
+                cutLayer->rwMask().exclusiveData()->swap(fresh);
+                cutLayer->SetMaskOffset(newOffset);
+                cutLayer->SetMaskOpacityBounds(B.isEmpty() ? B : RectT<int>(placement, B.size()), true);
+            }
+            DataChannel* m = cutLayer->rwMask().exclusiveData();
+            if (floatingLayer->Mask() && !FR.isEmpty()) {
+                const DataChannel& p = *floatingLayer->Mask();
+                if (DataProcessingPtr op = GetDataProcessing_alpha_blend(m->type(), m->type(), p.type())) {
+                    DataProcessingResult result;
+                    result.channel = m;
+                    result.region = Detail::tRegion<int>(FR.translated(-newOffset.x, -newOffset.y) & m->bounds());
+                    DataProcessingArgument a1{m, PointT<int>(0, 0)};
+                    DataProcessingArgument a2{&p, PointT<int>(floatingLayer->MaskOffset().x - newOffset.x,
+                                                              floatingLayer->MaskOffset().y - newOffset.y)};
+                    DataProcessing(*op, result, a1, a2, nullptr);
+                }
+            }
+            cutLayer->SetDirtyMaskOpacityBounds();
+            workSpace->InvalidateLayer(cutLayer->Id(), ChannelSet{int(Mask)}, U, false);
+        }
+    }
+    if (workSpace && workSpace->Graph()) workSpace->Graph()->ClearVirtualLayer(floatingLayer);
+    floatingLayer = nullptr;
+    m_floatingOwner = shared_ptr<RasterLayer>();
+    selectionCopy = shared_ptr<Selection>();
+    floatingCopy = shared_ptr<Layer>();
+}
 
 }  // namespace Nemro::Document::XFormUtils

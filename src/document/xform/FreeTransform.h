@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "document/layers/Layer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
 #include "document/xform/Transform.h"
 
@@ -49,6 +51,11 @@ public:
     void RollbackUpdateTransform() override;
 
     void GroupFillLayerState(const LayerGroup* group, bool all);
+    // The plane that holds both the layer's and the merged piece's rectangles and the whole
+    // document, its offset on the 64-pixel grid; `size` enters as the document size.
+    static void ExpandPlaneForMerge(const Detail::PointT<int>& oldTopLeft, const Detail::RectT<int>& unionRect,
+                                    Detail::SizeT<int>& size, Detail::PointT<int>& newOffset,
+                                    Detail::PointT<int>& placement);
     // 1 the done steps, 2 the steps that can be redone, 3 all.
     void clearUndoRedoStacks(int which);
 
@@ -63,9 +70,9 @@ public:
     bool cutMode = false;
     // Floating mode: the layer cut from, the layer that keeps the rest, the floating layer with
     // the cut-out, and the copies of the selection and of the floating layer's source.
-    unsigned cutSourceLayer = 0;
-    unsigned cutLayer = 0;
-    unsigned floatingLayer = 0;
+    const Layer* cutSourceLayer = nullptr;
+    Layer* cutLayer = nullptr;
+    RasterLayer* floatingLayer = nullptr;
     shared_ptr<Selection> selectionCopy;
     shared_ptr<Layer> floatingCopy;
     std::vector<XFormUndoItem*> undoItems;
@@ -86,6 +93,17 @@ private:
     // Whether a full transform has been rendered since the change began: the working copies then
     // no longer hold the start state shifted, and moves are rendered in full.
     bool m_fullSinceBegin = false;
+    // Holds the floating layer between the cut-out and the clean-up.
+    shared_ptr<RasterLayer> m_floatingOwner;
+};
+
+// The largest layer id of a tree.
+class FnMaxLayerId : public LayerVisitor {
+public:
+    FnMaxLayerId();
+    ~FnMaxLayerId() override {}
+    void VisitLayer(const Layer* layer) override;
+    unsigned maxId = 0;
 };
 
 }  // namespace Nemro::Document::XFormUtils

@@ -212,6 +212,25 @@ struct EditorRig {
         original = ws.Document();
         QApplication::processEvents();
     }
+    // Adds a selection of `value` over `rect` (document coordinates; soft: random values) and
+    // makes it active, as one history step; the original snapshot becomes the one after it.
+    void select(const RectT<int>& rect, int value, uint64_t seed = 0)
+    {
+        ws.BeginTransaction(QStringLiteral("select"), QString(), 5);
+        DS::DataChannel::shared_ptr_t raster =
+            value >= 0 ? DS::DataChannel::shared_ptr_t(new DS::DataChannel(rect.size(), DS::TypeUInt8)) : randomMask(rect.size(), seed);
+        if (value >= 0) {
+            const uint8_t v = uint8_t(value);
+            raster.exclusiveData()->fillRect(RectT<int>(0, 0, rect.width(), rect.height()), &v);
+        }
+        shared_ptr<Selection> s(new Selection);
+        s->SetRaster(raster);
+        s->SetOffset(rect.topLeft());
+        ws.AddSelection(s, true, 0, InsertAbove);
+        ws.Commit();
+        original = ws.Document();
+        QApplication::processEvents();
+    }
     // As the main window opens it: the check, then the install. The refusal text, empty when
     // the editor opened.
     QString open(const sXFromLParam& request)
