@@ -21,6 +21,7 @@
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/xform/FreeTransform.h"
+#include "document/xform/ShapesTransform.h"
 #include "document/xform/TransformFTE.h"
 #include "gpu/FastViewport.h"
 #include "gui/WarningDlg.h"
@@ -286,7 +287,15 @@ void TransformEditor::OnConnectWorkSpace()
     const shared_ptr<DocumentData> source = ws->Document();
     ws->BeginTransaction(name, QString(), BM_Panel);
     shared_ptr<DocumentData>& working = ws->rwDocument();
-    engine.reset(new TransformFTE<FreeTransform>(this, ws, source.get(), working, targetLayers, request));
+    const unsigned single = targetLayers.layers.size() == 1 ? targetLayers.layers.front() : 0;
+    const Layer* one = single && working ? working->GetLayer(single).get() : nullptr;
+    if (one && one->Type() == LayerTypeShapes && t != 1 && t != 4 && request.shapes) {
+        shared_ptr<Layer>& l = ws->rwGetLayer(working, single, 1);
+        l.ExclusiveData();
+        engine.reset(new TransformFTE<ShapesTransform>(this, ws, working, nullptr, l.get(), request));
+    } else {
+        engine.reset(new TransformFTE<FreeTransform>(this, ws, source.get(), working, targetLayers, request));
+    }
     if (Silence()) {
         if (engine->InitWithoutViewport()) {
             engine->RunCommand(request, false);
