@@ -22,6 +22,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "document/xform/FreeTransform.h"
 #include "document/xform/ShapesTransform.h"
+#include "document/xform/TextTransform.h"
 #include "document/xform/TransformFTE.h"
 #include "gpu/FastViewport.h"
 #include "gui/WarningDlg.h"
@@ -289,7 +290,11 @@ void TransformEditor::OnConnectWorkSpace()
     shared_ptr<DocumentData>& working = ws->rwDocument();
     const unsigned single = targetLayers.layers.size() == 1 ? targetLayers.layers.front() : 0;
     const Layer* one = single && working ? working->GetLayer(single).get() : nullptr;
-    if (one && one->Type() == LayerTypeShapes && t != 1 && t != 4 && request.shapes) {
+    if (one && one->Type() == LayerTypeText && t != 1 && t != 4) {
+        shared_ptr<Layer>& l = ws->rwGetLayer(working, single, 1);
+        l.ExclusiveData();
+        engine.reset(new TransformFTE<TextTransform>(this, ws, working, nullptr, l.get(), request));
+    } else if (one && one->Type() == LayerTypeShapes && t != 1 && t != 4 && request.shapes) {
         shared_ptr<Layer>& l = ws->rwGetLayer(working, single, 1);
         l.ExclusiveData();
         engine.reset(new TransformFTE<ShapesTransform>(this, ws, working, nullptr, l.get(), request));
