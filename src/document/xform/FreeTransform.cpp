@@ -291,7 +291,9 @@ void FreeTransform::ApplyTransform(bool final)
     // The selection.
     const unsigned sid = selectionId();
     if (sourceSelection && (!sourceSelection->IsLocked() || params.target == 4)) {
-        if (!workSelection) {
+        // Fetched on every apply, like the layers: a selection the render graph shares meanwhile
+        // is copied before it is written.
+        {
             shared_ptr<Selection>& s = workSpace->rwGetSelection(document, sid, 0);
             if (s) s.ExclusiveData();
             workSelection = s.get();
@@ -683,6 +685,11 @@ void FreeTransform::Cleanup(bool commit)
 {
     using namespace DataStorage;
     if (!floatingLayer) return;
+    if (commit && cutLayer && cutSourceLayer && workSpace) {
+        shared_ptr<Layer>& l = workSpace->rwGetLayer(document, cutLayer->Id(), -layerStates.front().parts);
+        if (l) l.ExclusiveData();
+        cutLayer = l.get();
+    }
     if (commit && cutLayer && !layerStates.empty()) {
         const int32_t parts = layerStates.front().parts;
         SizeT<int> size = sourceDocument->Size();
