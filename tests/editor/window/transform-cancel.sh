@@ -6,9 +6,11 @@
 # editor is cancelled), checks that the image is back, and presses Apply (Ctrl+S). The image is
 # found by its colour (R G B given). Exit status: the host's, or 2 when a step failed.
 #
-#   bash transform-cancel.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B
+# With END "ok" the transform is confirmed with Return instead (the image stays shrunk).
+#
+#   bash transform-cancel.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B [END]
 set -uo pipefail
-HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8"
+HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8" END="${9:-cancel}"
 FIND="$(dirname "$0")/find-block.py"
 source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
@@ -76,6 +78,16 @@ xdotool mouseup 1
 PX=$((IX + IW - 8)) PY=$((IY + IH - 8))
 shot_until shrunk not image_at shrunk "$PX" "$PY" || fail "The image did not shrink"
 echo "image shrunk"
+if [ "$END" = ok ]; then
+  xdotool key --window "$WINDOW" Return
+  sleep 1
+  shot_until kept not image_at kept "$PX" "$PY" || fail "The transform was not kept"
+  echo "transform kept"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  xdotool key --window "$WINDOW" ctrl+s
+  wait "$HOST_PID"
+  exit $?
+fi
 xdotool key --window "$WINDOW" Escape
 sleep 0.5
 xdotool key --window "$WINDOW" Escape
