@@ -12,6 +12,7 @@
 #include "document/UserCommands.h"
 #include "document/filters/CropEditor.h"
 #include "document/layers/Layer.h"
+#include "document/xform/TransformEditor.h"
 #include "gui/Rollup.h"
 #include "gui/WarningDlg.h"
 #include "platform/Display.h"
@@ -51,7 +52,7 @@ Nemro::SmartPtr<Doc::WorkSpaceFilter> makeCropEditor(const Nemro::Detail::RectT<
 }  // namespace
 
 PluginUI::CropEditorMaker PluginUI::cropEditorMaker = makeCropEditor;
-PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = nullptr;
+PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = Doc::Filters::MakeTransformEditor;
 PluginUI::TextEditorMaker PluginUI::textEditorMaker = nullptr;
 
 namespace {

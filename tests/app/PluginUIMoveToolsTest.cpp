@@ -9,10 +9,13 @@
 #include "document/tools/move/MoveTool.h"
 #include "document/tools/view/HandTool.h"
 #include "document/tools/view/ZoomTool.h"
+#include "document/xform/TransformEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace PluginUIMoveToolsTestLocal {
@@ -47,10 +50,11 @@ struct Window {
         QApplication::processEvents();
         QApplication::processEvents();
     }
+    PluginUI::TransformEditorMaker maker = PluginUI::transformEditorMaker;
     ~Window()
     {
         window.reset();
-        PluginUI::transformEditorMaker = nullptr;
+        PluginUI::transformEditorMaker = maker;
         hotKeyList.clear();
     }
 };
@@ -104,6 +108,29 @@ TEST(PluginUIMoveTools, TheMoveToolsFreeTransformRequestReachesTheWindow)
     move->emitFreeTransform();
     EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
     EXPECT_FALSE(f.window->WorkSpace().InTransaction());
+}
+
+// The window's own maker builds the transform editor: the move tool's request opens it with its
+// panel in one transaction, and its Cancel closes it leaving the document as it was.
+TEST(PluginUIMoveTools, TheFreeTransformOpensTheTransformEditorAndCancelLeavesTheDocument)
+{
+    Window f;
+    ASSERT_EQ(PluginUI::transformEditorMaker, &Doc::Filters::MakeTransformEditor);
+    auto* move = qobject_cast<Doc::Tool::MoveTool*>(f.window->palette()->getRTool(f.window->toolIds().move).get());
+    ASSERT_NE(move, nullptr);
+    const Doc::DocumentData* before = f.window->WorkSpace().Document().get();
+    move->emitFreeTransform();
+    QApplication::processEvents();
+    auto* editor = qobject_cast<Doc::Filters::TransformEditor*>(f.window->WorkSpace().CurrentFilter().get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(f.window->WorkSpace().InTransaction());
+    ASSERT_NE(editor->Panel(), nullptr);
+    EXPECT_TRUE(editor->Panel()->isVisibleTo(f.window.get()));
+    QTest::mouseClick(editor->Ui().buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    for (int i = 0; i < 20 && f.window->WorkSpace().CurrentFilter(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
+    EXPECT_FALSE(f.window->WorkSpace().InTransaction());
+    EXPECT_EQ(f.window->WorkSpace().Document().get(), before);
 }
 
 }  // namespace PluginUIMoveToolsTestLocal

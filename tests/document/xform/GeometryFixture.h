@@ -163,8 +163,8 @@ public:
 // A 300 x 200 document in a 400 x 300 window with snapping off; the engine connected.
 struct FrameRig {
     DataView::ImageWindow window;
-    Document::Detail::cSceneGraph* graph = new Document::Detail::cSceneGraph;
-    WorkSpace ws{std::unique_ptr<Document::Detail::cSceneGraph>(graph)};
+    Nemro::Document::Detail::cSceneGraph* graph = new Document::Detail::cSceneGraph;
+    WorkSpace ws{std::unique_ptr<Nemro::Document::Detail::cSceneGraph>(graph)};
     shared_ptr<DocumentData> working;
     std::unique_ptr<GeoEngine> engine;
 

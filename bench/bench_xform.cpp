@@ -1,0 +1,180 @@
+// The free transform engine on a 4000 x 3000 8-bit RGBA layer: the nearest-neighbour preview
+// that runs while a drag rests, and the committed bicubic result of a 30-degree rotation,
+// beside OpenCV's warpAffine (INTER_CUBIC) of the same pixels on one thread and on all.
+//
+//   BM_Preview/<angle>       one preview apply of the rotated state (the engine's fast path)
+//   BM_PreviewMove           one preview apply of a whole-pixel move
+//   BM_Commit                the final bicubic apply of the rotation (full re-render from source)
+//   BM_OpenCV/<threads>      cv::warpAffine INTER_CUBIC of the same RGBA pixels (0: all threads)
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QApplication>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
+#include "document/xform/FreeTransform.h"
+#include "document/xform/TransformFTE.h"
+
+namespace {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using namespace Nemro::Document::XFormUtils;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+constexpr int kW = 4000, kH = 3000;
+
+std::vector<uint8_t> samples(size_t n, unsigned seed)
+{
+    std::vector<uint8_t> v(n);
+    std::mt19937 rng(seed);
+    for (auto& s : v) s = uint8_t(rng());
+    return v;
+}
+
+struct Doc {
+    std::unique_ptr<WorkSpace> ws{new WorkSpace()};
+    unsigned id = 0;
+    Doc()
+    {
+        static int argc = 1;
+        static char name[] = "bench_xform";
+        static char* argv[] = {name, nullptr};
+        // The frame builds cursors and pixmaps: a GUI application, on the offscreen platform.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QCoreApplication::instance()) new QApplication(argc, argv);
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(kW, kH));
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        d->SetChannelType(DS::TypeUInt8);
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(kW, kH),
+                             SmartPtr<CMM::cProfile>());
+        unsigned seed = 1;
+        for (DS::Channel c : plane.channelSet(DS::FilterAll)) {
+            const std::vector<uint8_t> v = samples(size_t(kW) * kH, seed++);
+            DS::setData(*plane.channelReadWrite(c), RectT<int>(0, 0, kW, kH), v.data(), kW);
+        }
+        auto* layer = new RasterLayer;
+        layer->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(plane)));
+        shared_ptr<Layer> l(layer);
+        id = d->internalAddLayer(l, 0, 0, InsertAbove);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws->SetDocuments(s, QStringLiteral("bench"), true);
+        ws->SetSingleActiveLayer(id);
+    }
+};
+
+Doc& doc()
+{
+    static Doc d;
+    return d;
+}
+
+// An engine inside an open transaction, prepared without a view.
+struct Session {
+    Doc& d = doc();
+    shared_ptr<DocumentData> source;
+    std::unique_ptr<Filters::TransformFTE<FreeTransform>> engine;
+    Session()
+    {
+        source = d.ws->Document();
+        d.ws->BeginTransaction(QStringLiteral("bench"), QString(), BM_Panel);
+        ActiveLayers targets;
+        targets.layers = {d.id};
+        sXFromLParam p;
+        p.target = 2;
+        engine.reset(new Filters::TransformFTE<FreeTransform>(nullptr, d.ws.get(), source.get(), d.ws->rwDocument(), targets, p));
+        engine->InitWithoutViewport();
+    }
+    ~Session()
+    {
+        engine.reset();
+        d.ws->Rollback();
+    }
+    void command(int32_t kind, double x, double y)
+    {
+        sXFromLParam c;
+        c.mode = eXFormMode(kind);
+        c.value = PointT<double>(x, y);
+        engine->RunCommand(c, false);
+    }
+};
+
+void BM_Preview(benchmark::State& state)
+{
+    Session s;
+    double angle = double(state.range(0));
+    for (auto _ : state) {
+        // A new angle each time, as a drag gives: the preview renders anew.
+        s.engine->mode = XF_Rotate;
+        s.engine->BeginUpdateTransform(false);
+        s.engine->xform.angle = float(angle);
+        s.engine->xform.UpdateMatrices();
+        s.engine->ApplyTransform(false);
+        angle += 0.5;
+    }
+}
+BENCHMARK(BM_Preview)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PreviewMove(benchmark::State& state)
+{
+    Session s;
+    int step = 1;
+    s.engine->mode = XF_Move;
+    s.engine->BeginUpdateTransform(false);
+    for (auto _ : state) {
+        s.engine->xform.translation.x += double(step);
+        s.engine->xform.UpdateMatrices();
+        s.engine->ApplyTransform(false);
+        step = -step;
+    }
+}
+BENCHMARK(BM_PreviewMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Commit(benchmark::State& state)
+{
+    Session s;
+    double angle = 30;
+    for (auto _ : state) {
+        s.command(XF_Rotate, angle, 0);
+        angle = -angle;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_Commit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCV(benchmark::State& state)
+{
+    cv::setNumThreads(state.range(0) > 0 ? int(state.range(0)) : -1);
+    cv::Mat src(kH, kW, CV_8UC4);
+    const std::vector<uint8_t> v = samples(size_t(kW) * kH * 4, 7);
+    std::memcpy(src.data, v.data(), v.size());
+    const double a = 30 * 3.14159265358979323846 / 180;
+    // The rotated bounds, as the engine places them.
+    const int ow = int(std::ceil(std::fabs(kW * std::cos(a)) + std::fabs(kH * std::sin(a))));
+    const int oh = int(std::ceil(std::fabs(kW * std::sin(a)) + std::fabs(kH * std::cos(a))));
+    cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(kW / 2.f, kH / 2.f), -30, 1.0);
+    M.at<double>(0, 2) += (ow - kW) / 2.0;
+    M.at<double>(1, 2) += (oh - kH) / 2.0;
+    cv::Mat dst;
+    for (auto _ : state) {
+        cv::warpAffine(src, dst, M, cv::Size(ow, oh), cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        benchmark::DoNotOptimize(dst.data);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_OpenCV)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

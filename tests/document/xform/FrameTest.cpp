@@ -1,0 +1,161 @@
+// The frame's hit test and the wrapper's keys: handles, pivot, edges, inside and outside with and
+// without the full transform, restrict modes, nudges at a zoom, Escape.
+#include <QKeyEvent>
+
+#include "EditorFixture.h"
+#include "GeometryFixture.h"
+
+namespace XFormTest {
+namespace {
+
+// Screen point of a frame point (contents coordinates) moved by (dx, dy) screen pixels.
+PointT<int> near(const GeoEngine& e, PointT<double> c, double dx, double dy)
+{
+    const PointT<double> s = e.frameDeco.Transform().map(c);
+    return {int(std::lround(s.x + dx)), int(std::lround(s.y + dy))};
+}
+
+TEST(FrameHitTest, TableOfPositions)
+{
+    FrameRig rig;
+    GeoEngine& e = *rig.engine;
+    // The frame's screen transform: contents to view.
+    const auto& M = e.frameDeco.Transform();
+    const PointT<double> tl = M.map(e.handlePoints[0]), br = M.map(e.handlePoints[4]);
+    ASSERT_GT(br.x - tl.x, 40) << "the frame is too small on screen for the table";
+    const PointT<double> mid((tl.x + br.x) / 2, (tl.y + br.y) / 2);
+    struct Case {
+        const char* name;
+        PointT<double> at;  // screen
+        bool full;
+        int32_t restrict;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"top-left handle", tl, true, 0, 0x0904},
+        {"bottom-right handle", br, true, 0, 0x2404},
+        {"pivot", mid, true, 0, XF_Pivot | XF_Move},
+        {"inside", {mid.x + 12, mid.y + 9}, true, 0, XF_Move},
+        {"top edge", {mid.x + 12, tl.y + 2}, true, 0, 0x0A08},
+        {"far outside", {br.x + 30, br.y + 30}, true, 0, 0x2402},
+        {"inside, frame only", {mid.x + 12, mid.y + 9}, false, 0, 0},
+        {"just outside the top edge, frame only", {mid.x + 12, tl.y - 2}, false, 0, 0x0A04},
+        {"outside, frame only", {br.x + 30, br.y + 30}, false, 0, XF_Move},
+        {"far outside, rotate only", {br.x + 30, br.y + 30}, true, XF_Rotate, 0x2402},
+        {"inside, rotate only", {mid.x + 12, mid.y + 9}, true, XF_Rotate, XF_Move},
+        {"handle, rotate only", tl, true, XF_Rotate, 0x0902},
+        {"3.49 from the top edge", {mid.x + 12, tl.y - 3.49}, true, 0, 0x0A08},
+    };
+    for (const Case& c : cases) {
+        e.fullTransform = c.full;
+        e.params.mode = eXFormMode(c.restrict);
+        e.UpdateTransformModeByMouse(PointT<int>(int(std::lround(c.at.x)), int(std::lround(c.at.y))));
+        EXPECT_EQ(int(e.mode), c.want) << c.name;
+    }
+}
+
+TEST(FrameHitTest, PivotLeadsOnlyWithinItsRadius)
+{
+    FrameRig rig;
+    GeoEngine& e = *rig.engine;
+    // Put the pivot 5.45 px beside the top-left handle... beyond 70/13 from the point tested.
+    const auto& M = e.frameDeco.Transform();
+    const PointT<double> tl = M.map(e.handlePoints[0]);
+    e.handlePoints[8] = e.xform.inverse.map(e.viewport->Viewport2Image(PointT<double>(tl.x + 7.45, tl.y)));
+    e.UpdateTransformModeByMouse(PointT<int>(int(tl.x) + 2, int(tl.y)));
+    // The point is ~2 px from the handle and ~5.45 px from the pivot: the pivot leads but is
+    // too far for a hit; the frame test decides (on the top edge: skew).
+    EXPECT_NE(int(e.mode), XF_Pivot | XF_Move);
+    EXPECT_NE(int(e.mode), 0x0904);
+}
+
+TEST(FrameHitTest, MirroredFrameShowsTheOtherDiagonal)
+{
+    FrameRig rig;
+    GeoEngine& e = *rig.engine;
+    e.UpdateTransformModeByMouse(near(e, e.handlePoints[0], 0, 0));
+    const int plain = e.cursorKey;
+    sXFromLParam flip;
+    flip.mode = XF_Scale;
+    flip.value = PointT<double>(-1, 0);
+    e.RunCommand(flip, false);
+    e.UpdateTransformModeByMouse(near(e, e.handlePoints[0], 0, 0));
+    EXPECT_EQ(int(e.mode), 0x0904);
+    EXPECT_NE(e.cursorKey, plain);
+    EXPECT_EQ(e.cursorKey % 16, XF_Scale);
+}
+
+void key(GPU::FastViewport* v, QEvent::Type type, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false)
+{
+    QKeyEvent ev(type, k, mods, QString(), repeat);
+    QApplication::sendEvent(v, &ev);
+}
+
+// Arrow keys nudge by one view pixel (ten with Shift); a held key applies and records once.
+TEST(TransformWrapper, NudgesAtAZoomAndOneStepPerHold)
+{
+    const RectT<int> r(40, 30, 120, 90);
+    EditorRig rig(SizeT<int>(1600, 1200), DS::TypeUInt8, true, {{r, 2}});
+    ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+    rig.window.SetImagePivotZoom(Nemro::DPoint(800, 600), 0.25);
+    QApplication::processEvents();
+    Transform* e = rig.engine();
+    ASSERT_DOUBLE_EQ(e->viewport->ImageZoom(), 0.25);
+    const int step = 4, big = 40;
+    const PointT<double> start = e->xform.translation;
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Right);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, true);
+    key(rig.viewport(), QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, true);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, true);
+    EXPECT_EQ(e->dragState, 2);
+    key(rig.viewport(), QEvent::KeyRelease, Qt::Key_Right);
+    EXPECT_EQ(e->dragState, 0);
+    EXPECT_DOUBLE_EQ(e->xform.translation.x, start.x + 3 * step);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    key(rig.viewport(), QEvent::KeyRelease, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(e->xform.translation.y, start.y + big);
+    // Two nudges: two steps; Escape undoes the last, then the first, then cancels the editor.
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(e->xform.translation.y, start.y);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(e->xform.translation.x, start.x);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_EQ(rig.editor->Engine(), nullptr);
+    EXPECT_FALSE(rig.ws.InTransaction());
+    EXPECT_EQ(rig.ws.Document().get(), rig.original.get());
+    rig.close();
+}
+
+// Escape during a drag only abandons the drag; Return is OK.
+TEST(TransformWrapper, EscapeAbandonsADragReturnCommits)
+{
+    const RectT<int> r(40, 30, 120, 90);
+    EditorRig rig(SizeT<int>(200, 150), DS::TypeUInt8, true, {{r, 2}});
+    ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+    Transform* e = rig.engine();
+    const PointT<double> c = e->xform.ContentsToScreen(PointT<double>(20, 20));
+    const QPoint at(int(c.x), int(c.y));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(25, 10));
+    EXPECT_NE(e->xform.translation.x, e->startXForm.translation.x);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_TRUE(e->xform.Doc() == e->startXForm.Doc());
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, at + QPoint(25, 10));
+    // Space passes through to the view.
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_FALSE(e->eventFilter(rig.viewport(), &space));
+    // A drag, then Return: one history step.
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(15, 5));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, at + QPoint(15, 5));
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Return);
+    EXPECT_FALSE(rig.ws.InTransaction());
+    ASSERT_TRUE(rig.ws.CanUndo());
+    EXPECT_NE(rig.ws.Document().get(), rig.original.get());
+    rig.close();
+}
+
+}  // namespace
+}  // namespace XFormTest

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs quorvane-host with the plug-in on a display without a person (Xvfb) and transforms the
+# only layer as a user would: chooses the move tool (M), drags the bottom-right handle of the
+# layer's frame inwards (the transform editor opens and the drag goes on in it), checks that
+# the image in the view shrank, presses Escape twice (the drag's inner step is undone, then the
+# editor is cancelled), checks that the image is back, and presses Apply (Ctrl+S). The image is
+# found by its colour (R G B given). Exit status: the host's, or 2 when a step failed.
+#
+# With END "ok" the transform is confirmed with Return instead (the image stays shrunk).
+#
+#   bash transform-cancel.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B [END]
+set -uo pipefail
+HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8" END="${9:-cancel}"
+FIND="$(dirname "$0")/find-block.py"
+source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
+start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
+fail() {
+  echo "$1" >&2
+  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  wait "$HOST_PID"
+  exit 2
+}
+[ -z "$WINDOW" ] && fail "The editor window did not appear"
+xdotool windowsize --sync "$WINDOW" 1200 1000
+shot() { import -window "$WINDOW" "$DIR/$1.png" && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
+not() { ! "$@"; }
+shot_until() {
+  local name="$1" tries
+  shift
+  for tries in $(seq 120); do
+    shot "$name" && "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+# Whether the pixel X Y of the shot NAME has the image's colour.
+image_at() {
+  python3 - "$DIR/$1.ppm" "$2" "$3" "$R" "$G" "$B" <<'PY'
+import sys
+path, x, y, r, g, b = sys.argv[1], *map(int, sys.argv[2:])
+data = open(path, 'rb').read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace():
+        pos += 1
+    start = pos
+    while not data[pos:pos + 1].isspace():
+        pos += 1
+    fields.append(data[start:pos])
+pos += 1
+w = int(fields[1])
+i = pos + (y * w + x) * 3
+sys.exit(0 if tuple(data[i:i + 3]) == (r, g, b) else 1)
+PY
+}
+sleep 1 # the first frames
+shot_until start python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null || fail "The image is not shown"
+read -r IX IY IW IH < <(python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900)
+echo "image at $IX $IY size $IW $IH"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+xdotool key --window "$WINDOW" m
+sleep 0.5
+# The bottom-right handle sits on the image's bottom-right corner.
+CX=$((IX + IW)) CY=$((IY + IH))
+xdotool mousemove --window "$WINDOW" "$CX" "$CY"
+sleep 0.3
+xdotool mousemove --window "$WINDOW" $((CX - 1)) $((CY - 1))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.5 # the editor opens while the button is held
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$WINDOW" $((CX - 1 - 6 * step)) $((CY - 1 - 4 * step))
+  sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+# A point near the image's bottom-right corner, left uncovered by the shrunk layer.
+PX=$((IX + IW - 8)) PY=$((IY + IH - 8))
+shot_until shrunk not image_at shrunk "$PX" "$PY" || fail "The image did not shrink"
+echo "image shrunk"
+if [ "$END" = ok ]; then
+  xdotool key --window "$WINDOW" Return
+  sleep 1
+  shot_until kept not image_at kept "$PX" "$PY" || fail "The transform was not kept"
+  echo "transform kept"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  xdotool key --window "$WINDOW" ctrl+s
+  wait "$HOST_PID"
+  exit $?
+fi
+xdotool key --window "$WINDOW" Escape
+sleep 0.5
+xdotool key --window "$WINDOW" Escape
+shot_until back image_at back "$PX" "$PY" || fail "The image did not come back"
+echo "image back"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+xdotool key --window "$WINDOW" ctrl+s
+wait "$HOST_PID"
