@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
   libxcb1-dev
-  zlib1g-dev libpng-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
+  zlib1g-dev libpng-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev libjpeg-turbo-progs
   xvfb xauth xdotool imagemagick libtiff-tools libimage-exiftool-perl
   libxml2-utils xclip qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
