@@ -225,8 +225,6 @@ bool FileFormatJpeg::LoadThumbnail(QIODevice* device, QImage& image, unsigned in
         DS::PixelPlane plane;
         if (jpeg.ReadMetaData(root) && jpeg.LoadThumbnail(root, plane, size, progress))
             return DS::ThumbnailToQImage(image, plane, int(size));
-        // The EXIF thumbnail read may have left the stream elsewhere: read the header again.
-        jpeg.ReadHeader(true, false);
         const unsigned scale = ScaleFor(jpeg.Width(), jpeg.Height(), size);
         jpeg.ReadScaledImage(plane, scale, false, jpeg.orientation, progress);
         plane.setProfile(chooseProfile(jpeg, root));

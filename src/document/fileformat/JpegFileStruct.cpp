@@ -36,10 +36,7 @@ constexpr unsigned kIccChunk = 65519;
 
 JpegFileStruct* self(j_common_ptr cinfo) { return static_cast<JpegFileStruct*>(cinfo->client_data); }
 
-MyJpegSourceMgr* manager(j_decompress_ptr cinfo)
-{
-    return reinterpret_cast<MyJpegSourceMgr*>(reinterpret_cast<char*>(cinfo->src) - offsetof(MyJpegSourceMgr, source));
-}
+MyJpegSourceMgr* manager(j_decompress_ptr cinfo) { return self(reinterpret_cast<j_common_ptr>(cinfo))->sourceManager; }
 
 // ---- guards: each arms the return point, makes one library call and answers whether it ended
 // normally. They hold no C++ object, so the jump back from error_exit skips no destructor. ----
@@ -624,6 +621,9 @@ unsigned char JpegFileStruct::GetChar()
 int JpegFileStruct::ReadHeader(bool requireImage, bool withMarkerProcessors)
 {
     int result = 0;
+    // A header read after an unfinished decode starts the stream over (the library's states
+    // 200 and 201 are "created" and "reading the header").
+    if (decompressor->global_state > 201) jpeg_abort_decompress(decompressor);
     if (!guardReadHeader(this, requireImage, withMarkerProcessors, &result)) throwLibraryError();
     return result;
 }
