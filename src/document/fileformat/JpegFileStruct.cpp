@@ -1060,7 +1060,11 @@ void JpegFileStruct::WriteProfile(const unsigned char* data, unsigned int size)
 {
     if (size == 0) return;
     const unsigned count = (size + kIccChunk - 1) / kIccChunk;
-    if (count > 255) throw FileFormatError(FormatText("Damaged file!"));
+    if (count > 255) {
+        // Sequence numbers are single bytes: such a profile cannot be embedded.
+        qWarning("JpegFileStruct: a colour profile of %u bytes does not fit 255 segments and is left out", size);
+        return;
+    }
     for (unsigned i = 1; i <= count; ++i) {
         const unsigned start = (i - 1) * kIccChunk;
         const unsigned length = std::min(kIccChunk, size - start);

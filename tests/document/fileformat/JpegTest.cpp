@@ -720,3 +720,36 @@ TEST_F(JpegFiles, LibraryErrorsBecomeFormatErrors)
     unsigned char* rows[1] = {row};
     EXPECT_THROW(c.WriteScanlines(rows, 1), FF::FileFormatError);
 }
+
+// Bytes changed at random in files with every kind of segment and scan never crash a load;
+// each load either succeeds or names its failure.
+TEST_F(JpegFiles, MutatedFilesNeverCrash)
+{
+    const QByteArray meta = exiftool(cjpeg(makePpm(40, 24, 3, 21), {"-sample", "2x1"}),
+                                     {"-EXIF:Make=Acme", "-EXIF:Orientation#=8", "-XMP-dc:Title=T", "-IPTC:Keywords=k",
+                                      "-Comment=c", "-ICC_Profile<=/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"});
+    const std::vector<QByteArray> sources = {meta, cjpeg(makePpm(33, 17, 3, 22), {"-progressive", "-restart", "1"}),
+                                             cjpeg(makePpm(20, 20, 1, 23), {"-arithmetic"})};
+    unsigned seed = 99;
+    auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
+    int loaded = 0, refused = 0;
+    for (const QByteArray& src : sources) {
+        for (int round = 0; round < 150; ++round) {
+            QByteArray bytes = src;
+            const int changes = 1 + int(next() % 4);
+            for (int i = 0; i < changes; ++i) bytes[int(next() % unsigned(bytes.size()))] = char(next() >> 24);
+            if (round % 10 == 0) bytes.truncate(int(next() % unsigned(bytes.size())));
+            QImage preview;
+            const Loaded l = load(bytes, &preview);
+            if (l.ok) {
+                ++loaded;
+                EXPECT_GT(l.plane.width(), 0);
+            } else {
+                ++refused;
+                EXPECT_FALSE(l.error.isEmpty());
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
