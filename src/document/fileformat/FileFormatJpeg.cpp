@@ -50,15 +50,6 @@ DS::ProfilePtr chooseProfile(JpegFileStruct& jpeg, PContainerNode root)
     return profile;
 }
 
-int screenResolution()
-{
-    QSettings* s = FileOptionsStore();
-    if (!s) return 72;
-    s->beginGroup(QStringLiteral("Units"));
-    const int r = s->value(QStringLiteral("ScreenResolution"), 72).toInt();
-    s->endGroup();
-    return r > 0 ? r : 72;
-}
 
 void addFileHints(JpegFileStruct& jpeg, PContainerNode root, shared_ptr<MetaData>& metadata)
 {
@@ -293,7 +284,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
         c->write_Adobe_marker = TRUE;
 
         // Resolution: the document's when it names all three values, else the screen's.
-        const int d = screenResolution();
+        const int d = JpegFileStruct::ScreenResolution();
         double xres = d, yres = d;
         unsigned unit = 2;
         const QVariant sx = stdValue(metadata, "XResolution"), sy = stdValue(metadata, "YResolution"),

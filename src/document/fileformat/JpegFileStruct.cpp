@@ -443,7 +443,9 @@ int runProcessor(j_decompress_ptr cinfo)
     return 1;
 }
 
-int screenResolution()
+}  // namespace
+
+int JpegFileStruct::ScreenResolution()
 {
     QSettings* s = FileOptionsStore();
     if (!s) return 72;
@@ -452,6 +454,8 @@ int screenResolution()
     s->endGroup();
     return r > 0 ? r : 72;
 }
+
+namespace {
 
 // Where stored pixel (x, y) comes from for output pixel (ox, oy) of an oriented image.
 void sourceOf(unsigned orientation, int ox, int oy, int w, int h, int& x, int& y)
@@ -746,7 +750,7 @@ int JpegFileStruct::ComMarkerParserMethod(j_decompress_ptr cinfo) { return runPr
 int JpegFileStruct::App13MarkerParserMethod(j_decompress_ptr cinfo) { return runProcessor<parseApp13>(cinfo); }
 
 namespace {
-PContainerNode child(PContainerNode parent, const QByteArray& name)
+PContainerNode segmentContainer(PContainerNode parent, const QByteArray& name)
 {
     PContainerNode c = parent.GetSubContainer(name);
     if (c.HoldsAnything()) return c;
@@ -761,7 +765,7 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
     bool found = false;
     MyJpegSourceMgr* m = sourceManager;
     if (!m->comments.empty()) {
-        PContainerNode text = child(child(root, "TMP"), "TEXT");
+        PContainerNode text = segmentContainer(segmentContainer(root, "TMP"), "TEXT");
         for (size_t i = 0; i < m->comments.size(); ++i)
             text.AddNode(PDataNode(QByteArray::number(qulonglong(i)), m->comments[i]));
         found = true;
@@ -807,7 +811,7 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
         found = tags.ParseIPTC(root, m->iptcData) || found;
     }
     if (!m->xmpData.isEmpty()) {
-        child(root, "XMP").AddNode(PDataNode("XMLPacket", m->xmpData));
+        segmentContainer(root, "XMP").AddNode(PDataNode("XMLPacket", m->xmpData));
         return true;
     }
     return found;
@@ -815,7 +819,7 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
 
 void JpegFileStruct::GetResolution()
 {
-    const int r = screenResolution();
+    const int r = ScreenResolution();
     xResolution = yResolution = r;
     resolutionUnit = 2;
     if (!decompressor->saw_JFIF_marker) return;
@@ -828,7 +832,7 @@ void JpegFileStruct::GetResolution()
 
 void JpegFileStruct::AddStdContainer(PContainerNode root)
 {
-    PContainerNode std = child(root, "STD");
+    PContainerNode std = segmentContainer(root, "STD");
     std.AddNode(PDataNode("XResolution", xResolution));
     std.AddNode(PDataNode("YResolution", yResolution));
     std.AddNode(PDataNode("ResolutionUnit", unsigned(resolutionUnit)));

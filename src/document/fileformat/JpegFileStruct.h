@@ -166,6 +166,9 @@ public:
     bool WriteIPTC(const shared_ptr<MetaData>& metadata);
     void WriteProfile(const unsigned char* data, unsigned int size);
 
+    // The setting "ScreenResolution" of the group "Units": the default resolution (72 when unset).
+    static int ScreenResolution();
+
     static void MyErrorExit(j_common_ptr cinfo);
     static void MyOutputMessage(j_common_ptr cinfo);
 
