@@ -20,6 +20,8 @@
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/TagsFileStruct.h"
 
+namespace JpegTestLocal {
+
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
 using Nemro::Detail::RectT;
@@ -753,3 +755,5 @@ TEST_F(JpegFiles, MutatedFilesNeverCrash)
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
 }
+
+}  // namespace JpegTestLocal
