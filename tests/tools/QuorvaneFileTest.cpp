@@ -62,3 +62,41 @@ TEST(QuorvaneFile, MissingFilesAndWrongUsage)
     EXPECT_EQ(quorvaneFile({"convert", "a", "b", "--option", "novalue"}).exitCode, 2);
     EXPECT_EQ(quorvaneFile({"frobnicate", "a"}).exitCode, 2);
 }
+
+// A JPEG made by cjpeg is described and converted through the registry; a cut-off one is refused
+// and leaves no output behind.
+TEST(QuorvaneFile, JpegInfoAndConvert)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n40 30\n255\n");
+    for (int i = 0; i < 40 * 30 * 3; ++i) ppm.append(char((i * 7) % 256));
+    QProcess cjpeg;
+    cjpeg.start(QStringLiteral("cjpeg"), {"-quality", "90"});
+    ASSERT_TRUE(cjpeg.waitForStarted());
+    cjpeg.write(ppm);
+    cjpeg.closeWriteChannel();
+    ASSERT_TRUE(cjpeg.waitForFinished(60000));
+    const QByteArray jpeg = cjpeg.readAllStandardOutput();
+    const QString path = writeFile(dir, "in.jpg", jpeg);
+
+    const ToolRun info = quorvaneFile({"info", path});
+    EXPECT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_TRUE(info.out.contains("Joint Photographic Experts Group")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("40 x 30")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("FileFormat = JPEG")) << info.out.constData();
+
+    const QString out = dir.filePath("out.jpg");
+    const ToolRun convert = quorvaneFile({"convert", path, out, "--option", "Quality=50"});
+    EXPECT_EQ(convert.exitCode, 0) << convert.err.constData();
+    QProcess djpeg;
+    djpeg.start(QStringLiteral("djpeg"), {"-pnm", out});
+    ASSERT_TRUE(djpeg.waitForFinished(60000));
+    EXPECT_EQ(djpeg.exitCode(), 0);
+    EXPECT_TRUE(djpeg.readAllStandardOutput().startsWith("P6\n40 30\n"));
+
+    const QString cut = writeFile(dir, "cut.jpg", jpeg.left(jpeg.size() / 2));
+    const ToolRun damaged = quorvaneFile({"convert", cut, dir.filePath("cut-out.jpg")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.err.contains("Damaged file!")) << damaged.err.constData();
+    EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.jpg")));
+}

@@ -1,5 +1,7 @@
 #include "document/fileformat/FormatCatalogue.h"
 
+#include "document/fileformat/FileFormatJpeg.h"
+
 namespace Nemro::Document::FileFormat {
 
 // Registration order within each group:
@@ -8,14 +10,14 @@ namespace Nemro::Document::FileFormat {
 //   raw:    CRW, Cr2, Rw2, Orf, Nef, Arw, SRW, Pef, Raf, Dng, Kdc, Mos
 //   images: PNG, BMP, Jpeg, Tiff
 //   HDR:    HDR
-// No format class exists yet; each one adds its factory here when it lands.
+// Each format adds its factory here when it lands.
 std::vector<FormatFactory> GroupFormats(FormatGroup group)
 {
     switch (group) {
     case FormatGroup::Nemro: return {};
     case FormatGroup::PSD: return {};
     case FormatGroup::Raw: return {};
-    case FormatGroup::Images: return {};
+    case FormatGroup::Images: return {&CreateFileFormatJpeg};
     case FormatGroup::HDR: return {};
     }
     return {};

@@ -47,10 +47,12 @@ TEST(FormatRegistry, BuildSwitchesAdmitOnlyTheImageGroup)
     EXPECT_FALSE(FF::enabledRAW());
     EXPECT_TRUE(FF::enabledImages());
     EXPECT_FALSE(FF::enabledHDR());
-    // The program's registry holds what the image group's formats add; none is built yet.
+    // The program's registry holds what the image group's formats add: JPEG so far.
     Manager program(nullptr);
-    EXPECT_EQ(program.Formats().size(), 0u);
-    EXPECT_EQ(program.GetCodec("png", Manager::ActionSave, 1, false), nullptr);
+    ASSERT_EQ(program.Formats().size(), 1u);
+    EXPECT_EQ(program.Formats()[0]->GetFormatId(), 3);
+    EXPECT_NE(program.GetCodec("jpg", Manager::ActionSave, 1, false), nullptr);
+    EXPECT_EQ(program.GetCodec("png", Manager::ActionSave, 1, true), nullptr);
 }
 
 TEST(FormatRegistry, FilterTextsGiveTheExtensions)
