@@ -1,0 +1,92 @@
+// The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW and
+// Deflate strips, PSD PackBits and zip channels, PNG image data, BMP run lengths and bit fields,
+// Radiance scanlines, native format tiles), the second the byte order and the sample type, the third and fourth the
+// row length; the rest is the compressed data. Damaged data ends in a short row or an error,
+// never a crash, a read outside a buffer or a hang.
+#include <QBuffer>
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/codecs/BmpCodecs.h"
+#include "document/fileformat/codecs/NativeCodecs.h"
+#include "document/fileformat/codecs/PackBitsCodec.h"
+#include "document/fileformat/codecs/RgbeCodecs.h"
+#include "document/fileformat/codecs/TiffLZWCodec.h"
+#include "document/fileformat/codecs/ZipCodecs.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace C = FF::Codecs;
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
+{
+    switch (kind) {
+    case 0: return std::make_shared<C::TiffPackBitsCodec>(s);
+    case 1: return std::make_shared<C::TiffLZWCodec>(s);
+    case 2: return std::make_shared<C::TiffZipCodec>(s);
+    case 3: return std::make_shared<C::PackBitsCodec>(s);
+    case 4: return std::make_shared<C::ZipCodec>(s);
+    case 5: return std::make_shared<C::ZipPredCodec>(s);
+    case 6: return std::make_shared<C::PngZipCodec>(s, false, -1);
+    case 7: return std::make_shared<C::PngZipCodec>(s, true, -1);
+    case 8: return std::make_shared<C::RLE8>(s);
+    case 9: return std::make_shared<C::RLE4>(s);
+    case 10: return std::make_shared<C::BitFields16>(s);
+    case 11: return std::make_shared<C::BitFields32>(s);
+    case 12: return std::make_shared<C::NewRleCodec>(s);
+    case 13: return std::make_shared<C::NemroZipCodec>(s);
+    case 14: return std::make_shared<C::NemroZipPredCodec>(s);
+    case 15: return std::make_shared<C::NemroLossyCodec>(s);
+    default: return std::make_shared<C::TiffCodec>(s);
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool once = (qInstallMessageHandler(&quiet), true);
+    (void)once;
+    if (size < 4) return 0;
+    const int kind = data[0] % 17;
+    const bool big = data[1] & 1;
+    const int type = (data[1] >> 1) % 5;
+    // Tiles of the native format are 4096 samples; bit 4 asks for exactly that.
+    const int length = (data[1] & 16) ? 4096 : 1 + ((data[2] | (data[3] << 8)) % 4096);
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(data + 4), int(size - 4));
+    if (!buffer.open(QIODevice::ReadOnly)) return 0;
+    FF::TiffFileStruct file(&buffer, big ? 0x4D4D : 0x4949);
+    FF::TiffDirectoryFields& d = file.Directory();
+    d.imageWidth = uint32_t(length);
+    d.rowsPerStrip = 64;
+    d.bitsPerSample = 8;
+    try {
+        auto codec = make(kind, &file);
+        file.SetCodec(codec);
+        if (kind <= 2) codec->Reset();
+        std::vector<unsigned char> bytes(size_t(length) * 8);
+        for (int row = 0; row < 64; ++row) {
+            int got = 0;
+            switch (type) {
+            case 0: got = file.ReadDecoded(bytes.data(), unsigned(length)); break;
+            case 1: got = file.ReadDecoded(reinterpret_cast<unsigned short*>(bytes.data()), unsigned(length)); break;
+            case 2: got = file.ReadDecoded(reinterpret_cast<float*>(bytes.data()), unsigned(length)); break;
+            case 3: got = file.ReadDecoded(reinterpret_cast<double*>(bytes.data()), unsigned(length)); break;
+            default: got = file.ReadDecoded(reinterpret_cast<FF::uint24*>(bytes.data()), unsigned(length)); break;
+            }
+            if (got < length) break;
+        }
+        codec->FlushData();
+    } catch (const FF::FileFormatError&) {
+    }
+    return 0;
+}
