@@ -1,7 +1,7 @@
-// The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW and
-// Deflate strips, PSD PackBits and zip channels, PNG image data, BMP run lengths and bit fields,
-// Radiance scanlines, native format tiles), the second the byte order and the sample type, the third and fourth the
-// row length; the rest is the compressed data. Damaged data ends in a short row or an error,
+// The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW,
+// Deflate and JPEG strips, PSD PackBits and zip channels, PNG image data, BMP run lengths and
+// bit fields, Radiance scanlines, native format tiles), the second the byte order and the sample
+// type, the third and fourth the row length; the rest is the compressed data. Damaged data ends in a short row or an error,
 // never a crash, a read outside a buffer or a hang.
 #include <QBuffer>
 #include <QByteArray>
@@ -18,6 +18,7 @@
 #include "document/fileformat/codecs/NativeCodecs.h"
 #include "document/fileformat/codecs/PackBitsCodec.h"
 #include "document/fileformat/codecs/RgbeCodecs.h"
+#include "document/fileformat/codecs/TiffJpegCodec.h"
 #include "document/fileformat/codecs/TiffLZWCodec.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
 
@@ -46,6 +47,7 @@ FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
     case 13: return std::make_shared<C::NemroZipCodec>(s);
     case 14: return std::make_shared<C::NemroZipPredCodec>(s);
     case 15: return std::make_shared<C::NemroLossyCodec>(s);
+    case 16: return std::make_shared<C::TiffJpegCodec>(s);
     default: return std::make_shared<C::TiffCodec>(s);
     }
 }
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool once = (qInstallMessageHandler(&quiet), true);
     (void)once;
     if (size < 4) return 0;
-    const int kind = data[0] % 17;
+    const int kind = data[0] % 18;
     const bool big = data[1] & 1;
     const int type = (data[1] >> 1) % 5;
     // Tiles of the native format are 4096 samples; bit 4 asks for exactly that.
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         auto codec = make(kind, &file);
         file.SetCodec(codec);
-        if (kind <= 2) codec->Reset();
+        if (kind <= 2 || kind == 16) codec->Reset();
         std::vector<unsigned char> bytes(size_t(length) * 8);
         for (int row = 0; row < 64; ++row) {
             int got = 0;
