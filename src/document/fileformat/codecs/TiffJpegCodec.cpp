@@ -564,3 +564,403 @@ void TiffJpegCodec::ReadMCU()
 }
 
 }  // namespace Nemro::Document::FileFormat::Codecs
+
+// ---- Encoding
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+namespace {
+// ITU T.81 Annex K: Tables K.1 and K.2 (natural order), K.3 to K.6.
+constexpr unsigned char kLumaQuant[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                          14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                          18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                          49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr unsigned char kChromaQuant[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                            24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                            99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                            99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+constexpr unsigned char kDcLumaBits[16] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+constexpr unsigned char kDcChromaBits[16] = {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr unsigned char kDcValues[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr unsigned char kAcLumaBits[16] = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d};
+constexpr unsigned char kAcLumaValues[162] = {
+    0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71, 0x14,
+    0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0, 0x24, 0x33, 0x62, 0x72, 0x82, 0x09,
+    0x0a, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3a,
+    0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5a, 0x63, 0x64, 0x65,
+    0x66, 0x67, 0x68, 0x69, 0x6a, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7a, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88,
+    0x89, 0x8a, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9a, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7, 0xa8, 0xa9,
+    0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca,
+    0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea,
+    0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
+constexpr unsigned char kAcChromaBits[16] = {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77};
+constexpr unsigned char kAcChromaValues[162] = {
+    0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22, 0x32,
+    0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0, 0x15, 0x62, 0x72, 0xd1, 0x0a, 0x16,
+    0x24, 0x34, 0xe1, 0x25, 0xf1, 0x17, 0x18, 0x19, 0x1a, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x35, 0x36, 0x37, 0x38, 0x39,
+    0x3a, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5a, 0x63, 0x64,
+    0x65, 0x66, 0x67, 0x68, 0x69, 0x6a, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7a, 0x82, 0x83, 0x84, 0x85, 0x86,
+    0x87, 0x88, 0x89, 0x8a, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9a, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7,
+    0xa8, 0xa9, 0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8,
+    0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9,
+    0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
+
+[[noreturn]] void fixed(const char* text) { throw FileFormatError(QString::fromLatin1(text)); }
+
+int significantBits(unsigned v)
+{
+    int n = 0;
+    for (; v; v >>= 1) ++n;
+    return n;
+}
+}  // namespace
+
+void TiffJpegCodec::jpeg_make_c_derived_tbl(c_derived_tbl* table, int maxSymbol, const unsigned char* bits,
+                                            const unsigned char* values)
+{
+    std::vector<int> lengths;
+    for (int l = 1; l <= 16; ++l)
+        for (int k = 0; k < bits[l - 1]; ++k) lengths.push_back(l);
+    std::vector<std::uint32_t> codes(lengths.size());
+    std::uint32_t code = 0;
+    size_t i = 0;
+    for (int l = 1; l <= 16; ++l) {
+        while (i < lengths.size() && lengths[i] == l) codes[i++] = code++;
+        if (code > (1u << l)) fixed("Bad huff table");
+        code <<= 1;
+    }
+    std::memset(table->length, 0, sizeof table->length);
+    std::memset(table->code, 0, sizeof table->code);
+    for (size_t k = 0; k < lengths.size(); ++k) {
+        const int s = values[k];
+        if (s > maxSymbol || table->length[s]) fixed("Bad huff table");
+        table->code[s] = codes[k];
+        table->length[s] = static_cast<std::uint8_t>(lengths[k]);
+    }
+}
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, unsigned quality) : TiffCodec(file)
+{
+    const TiffDirectoryFields& d = file->Directory();
+    if (!CanEncode(d.samplesPerPixel, d.bitsPerSample) || width == 0 || width > 65535)
+        throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    cmyk = samplesPerPixel == 4;
+    photometric = d.photometric;
+    const unsigned q = std::clamp(quality, 1u, 100u);
+    const unsigned scale = q >= 50 ? 200 - 2 * q : 5000 / q;
+    for (int id = 0; id < 2; ++id) {
+        const unsigned char* base = id ? kChromaQuant : kLumaQuant;
+        std::vector<short> table(64);
+        for (int z = 0; z < 64; ++z) {
+            unsigned t = (unsigned(base[kZigzag[z]]) * scale + 50) / 100;
+            t = t < 2 ? 1 : (t >= 255 ? 255 : t);
+            table[size_t(z)] = static_cast<short>(t);
+        }
+        quantTables[id] = std::move(table);
+    }
+    if (samplesPerPixel == 1) {
+        maxHSampling = maxVSampling = 1;
+    } else {
+        maxHSampling = d.subsamplingH ? d.subsamplingH : 1;
+        maxVSampling = d.subsamplingV ? d.subsamplingV : 1;
+        if (maxHSampling > 4 || maxVSampling > 4) throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    }
+    hSampling.assign(samplesPerPixel, 1);
+    vSampling.assign(samplesPerPixel, 1);
+    hSampling[0] = std::uint8_t(maxHSampling);
+    vSampling[0] = std::uint8_t(maxVSampling);
+    for (unsigned c = 0; c < samplesPerPixel; ++c) {
+        const unsigned t = (c == 1 || c == 2) ? 1 : 0;
+        quantSelector[c] = dcSelector[c] = acSelector[c] = t;
+    }
+    if (samplesPerPixel == 4) {
+        hSampling[3] = std::uint8_t(maxHSampling);
+        vSampling[3] = std::uint8_t(maxVSampling);
+    }
+    dcLumaTable = std::make_unique<c_derived_tbl>();
+    dcChromaTable = std::make_unique<c_derived_tbl>();
+    acLumaTable = std::make_unique<c_derived_tbl>();
+    acChromaTable = std::make_unique<c_derived_tbl>();
+    jpeg_make_c_derived_tbl(dcLumaTable.get(), 15, kDcLumaBits, kDcValues);
+    jpeg_make_c_derived_tbl(acLumaTable.get(), 255, kAcLumaBits, kAcLumaValues);
+    jpeg_make_c_derived_tbl(dcChromaTable.get(), 15, kDcChromaBits, kDcValues);
+    jpeg_make_c_derived_tbl(acChromaTable.get(), 255, kAcChromaBits, kAcChromaValues);
+    InitBuffer();
+}
+
+QByteArray TiffJpegCodec::Tables() const
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    BaseReadWrite s(&device, 0x4D4D);
+    s.WriteWord(0xFFD8);
+    for (const auto& [id, table] : quantTables) {
+        const bool wide = std::any_of(table.begin(), table.end(), [](short v) { return v > 255; });
+        s.WriteWord(0xFFDB);
+        s.WriteWord(wide ? 131 : 67);
+        s.PutChar(static_cast<unsigned char>((wide ? 0x10 : 0) + id));
+        for (short v : table) {
+            if (wide) s.WriteWord(static_cast<unsigned short>(v));
+            else s.PutChar(static_cast<unsigned char>(v));
+        }
+    }
+    auto dht = [&](unsigned char tc, const unsigned char* bits, const unsigned char* values, int n) {
+        s.WriteWord(0xFFC4);
+        s.WriteWord(static_cast<unsigned short>(19 + n));
+        s.PutChar(tc);
+        s.WriteBuffer(bits, 16);
+        s.WriteBuffer(values, n);
+    };
+    dht(0x00, kDcLumaBits, kDcValues, 12);
+    dht(0x10, kAcLumaBits, kAcLumaValues, 162);
+    if (quantTables.size() >= 2) {
+        dht(0x01, kDcChromaBits, kDcValues, 12);
+        dht(0x11, kAcChromaBits, kAcChromaValues, 162);
+    }
+    s.WriteWord(0xFFD9);
+    return bytes;
+}
+
+void TiffJpegCodec::WriteJpegHeader()
+{
+    BaseReadWrite& s = *m_stream;
+    BigEndianScope scope(s);
+    const unsigned nf = samplesPerPixel;
+    s.WriteWord(0xFFD8);
+    if (cmyk) {
+        s.WriteWord(0xFFEE);
+        s.WriteWord(14);
+        s.WriteBuffer(reinterpret_cast<const unsigned char*>("Adobe"), 5);
+        s.WriteWord(100);
+        s.WriteWord(0);
+        s.WriteWord(0);
+        s.PutChar(2);
+    }
+    s.WriteWord(0xFFC0);
+    s.WriteWord(static_cast<unsigned short>(3 * nf + 8));
+    s.PutChar(8);
+    s.WriteWord(static_cast<unsigned short>(rowsPerStrip));
+    s.WriteWord(static_cast<unsigned short>(width));
+    s.PutChar(static_cast<unsigned char>(nf));
+    for (unsigned c = 0; c < nf; ++c) {
+        s.PutChar(static_cast<unsigned char>(c + 1));
+        s.PutChar(static_cast<unsigned char>(16 * hSampling[c] + vSampling[c]));
+        s.PutChar(static_cast<unsigned char>(quantSelector[c]));
+    }
+    s.WriteWord(0xFFDA);
+    s.WriteWord(static_cast<unsigned short>(2 * nf + 6));
+    s.PutChar(static_cast<unsigned char>(nf));
+    for (unsigned c = 0; c < nf; ++c) {
+        s.PutChar(static_cast<unsigned char>(c + 1));
+        s.PutChar(static_cast<unsigned char>(16 * dcSelector[c] + acSelector[c]));
+    }
+    s.PutChar(0);
+    s.PutChar(63);
+    s.PutChar(0);
+}
+
+void TiffJpegCodec::PreEncodeStrip(unsigned rows)
+{
+    if (rows == 0 || rows > 65535) throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    rowsPerStrip = rows;
+    WriteJpegHeader();
+    dcPredictor.assign(hSampling.size(), 0);
+    currentRow = 0;
+    bandLastRow = int(8 * maxVSampling) - 1;
+    bitBuffer = 0;
+    bitCount = 0;
+    rowsPending = false;
+    rowsInBand = 0;
+}
+
+void TiffJpegCodec::PreEncodeTile(unsigned tileWidth, unsigned height)
+{
+    if (tileWidth == 0 || tileWidth > 65535) throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    if (tileWidth != width) {
+        width = tileWidth;
+        rowBytes = static_cast<std::uint32_t>(StoredRowBytes(8, samplesPerPixel, width));
+        InitBuffer();
+    }
+    PreEncodeStrip(height);
+}
+
+// The columns beyond the image and the rows beyond the strip repeat the edge pixels.
+void TiffJpegCodec::padBand(int storedRows)
+{
+    const size_t pixel = samplesPerPixel;
+    for (int r = 0; r < storedRows; ++r) {
+        unsigned char* row = bandBuffer.data() + size_t(r) * paddedRowBytes;
+        for (size_t at = rowBytes; at + pixel <= paddedRowBytes; at += pixel) std::memcpy(row + at, row + rowBytes - pixel, pixel);
+    }
+    const int bandRows = int(8 * maxVSampling);
+    for (int r = std::max(storedRows, 1); r < bandRows; ++r)
+        std::memcpy(bandBuffer.data() + size_t(r) * paddedRowBytes, bandBuffer.data() + size_t(storedRows - 1) * paddedRowBytes,
+                    paddedRowBytes);
+}
+
+int TiffJpegCodec::EncodeRow(const unsigned char* row, int count)
+{
+    if (count < 1) return count;
+    const int bandHeight = int(8 * maxVSampling);
+    int done = 0;
+    while (done < count) {
+        const int n = std::min<int>(count - done, int(rowBytes));
+        const int bandRow = currentRow - (bandLastRow - bandHeight + 1);
+        std::memcpy(bandBuffer.data() + size_t(bandRow) * paddedRowBytes, row + done, size_t(n));
+        done += n;
+        rowsInBand = bandRow + 1;
+        if (currentRow >= bandLastRow) {
+            EncodeStrip();
+            bandLastRow += bandHeight;
+            rowsPending = false;
+            rowsInBand = 0;
+        } else {
+            rowsPending = true;
+        }
+        ++currentRow;
+    }
+    return count;
+}
+
+void TiffJpegCodec::EncodeStrip()
+{
+    padBand(std::max(rowsInBand, 1));
+    const std::uint32_t mcuWidth = 8 * maxHSampling;
+    const std::uint32_t mcus = (width + mcuWidth - 1) / mcuWidth;
+    const size_t step = size_t(samplesPerPixel) * mcuWidth;
+    mcuOffset = 0;
+    for (std::uint32_t m = 0; m < mcus; ++m) {
+        WriteMCU();
+        mcuOffset += step;
+    }
+}
+
+void TiffJpegCodec::WriteMCU()
+{
+    const int rows = int(8 * maxVSampling), columns = int(8 * maxHSampling);
+    const size_t nc = samplesPerPixel;
+    if (nc == 1) {
+        for (int r = 0; r < 8; ++r)
+            for (int x = 0; x < 8; ++x)
+                blocks[0][0][size_t(r * 8 + x)] =
+                    float(bandBuffer[size_t(r) * paddedRowBytes + mcuOffset + size_t(x)]) - 128.0f;
+    } else {
+        blocks[1][0].fill(0.0f);
+        blocks[2][0].fill(0.0f);
+        for (int r = 0; r < rows; ++r) {
+            const unsigned char* in = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
+            for (int x = 0; x < columns; ++x) {
+                const unsigned char* p = in + size_t(x) * nc;
+                float R = p[0], G = p[1], B = p[2];
+                if (nc == 4) {
+                    R = 255.0f - R;
+                    G = 255.0f - G;
+                    B = 255.0f - B;
+                }
+                const size_t k = size_t(int(maxHSampling) * (r / 8) + x / 8);
+                const size_t at = size_t((r % 8) * 8 + x % 8);
+                blocks[0][k][at] = 0.299f * R + 0.587f * G + 0.114f * B - 128.0f;
+                const size_t chroma = size_t((r / int(maxVSampling)) * 8 + x / int(maxHSampling));
+                blocks[1][0][chroma] += -0.16874f * R - 0.33126f * G + 0.5f * B;
+                blocks[2][0][chroma] += 0.5f * R - 0.41869f * G - 0.08131f * B;
+                if (nc == 4) blocks[3][k][at] = float(p[3]) - 128.0f;
+            }
+        }
+        const float area = float(maxHSampling * maxVSampling);
+        for (int c = 1; c < 3; ++c)
+            for (float& v : blocks[size_t(c)][0]) v /= area;
+    }
+    short coefficients[64];
+    for (size_t c = 0; c < nc; ++c) {
+        const std::vector<short>& quant = quantTables.at(int(quantSelector[c]));
+        const bool chroma = dcSelector[c] == 1;
+        for (const float8X8& block : blocks[c]) {
+            EncodeDCT(coefficients, block, quant);
+            WriteBlock(coefficients, dcPredictor[c], chroma ? dcChromaTable.get() : dcLumaTable.get(),
+                       chroma ? acChromaTable.get() : acLumaTable.get());
+        }
+    }
+}
+
+void TiffJpegCodec::EncodeDCT(short* coefficients, const float8X8& block, const std::vector<short>& quant)
+{
+    const float* O = kTables.odct.data();
+    float H[64];
+    for (int y = 0; y < 8; ++y)
+        for (int v = 0; v < 8; ++v) {
+            float sum = 0;
+            for (int x = 0; x < 8; ++x) sum += block[size_t(y * 8 + x)] * O[v * 8 + x];
+            H[y * 8 + v] = sum;
+        }
+    for (int z = 0; z < 64; ++z) {
+        const int u = kZigzag[z] / 8, v = kZigzag[z] % 8;
+        float sum = 0;
+        for (int y = 0; y < 8; ++y) sum += O[u * 8 + y] * H[y * 8 + v];
+        // Rounded to nearest: truncation would pull every coefficient toward zero.
+        coefficients[z] = static_cast<short>(std::lround(sum / float(quant[size_t(z)])));
+    }
+}
+
+void TiffJpegCodec::WriteBlock(const short* coefficients, short& predictor, const c_derived_tbl* dc,
+                               const c_derived_tbl* ac)
+{
+    const int diff = int(coefficients[0]) - int(predictor);
+    predictor = coefficients[0];
+    int n = significantBits(unsigned(std::abs(diff)));
+    if (n > 11) fixed("Bad DCT coefficient");
+    emit_bits(dc->code[n], dc->length[n]);
+    if (n > 0) emit_bits(unsigned(diff >= 0 ? diff : diff - 1), n);
+    int r = 0;
+    for (int k = 1; k < 64; ++k) {
+        const int v = coefficients[k];
+        if (v == 0) {
+            ++r;
+            continue;
+        }
+        while (r > 15) {
+            emit_bits(ac->code[0xF0], ac->length[0xF0]);
+            r -= 16;
+        }
+        n = significantBits(unsigned(std::abs(v)));
+        if (n > 10) fixed("Bad DCT coefficient");
+        const int symbol = 16 * r + n;
+        emit_bits(ac->code[symbol], ac->length[symbol]);
+        emit_bits(unsigned(v >= 0 ? v : v - 1), n);
+        r = 0;
+    }
+    if (r > 0) emit_bits(ac->code[0], ac->length[0]);
+}
+
+void TiffJpegCodec::emit_bits(unsigned code, int size)
+{
+    if (size == 0) fixed("Invalid Huffman table entry");
+    int n = int(bitCount) + size;
+    bitBuffer |= (code & ((1u << size) - 1u)) << (24 - n);
+    while (n >= 8) {
+        const unsigned char c = static_cast<unsigned char>((bitBuffer >> 16) & 0xFF);
+        m_stream->PutChar(c);
+        if (c == 0xFF) m_stream->PutChar(0);
+        bitBuffer <<= 8;
+        n -= 8;
+    }
+    bitBuffer &= 0xFFFFFF;
+    bitCount = unsigned(n);
+}
+
+int TiffJpegCodec::FlushData()
+{
+    if (rowsPending) {
+        EncodeStrip();
+        rowsPending = false;
+        rowsInBand = 0;
+    }
+    if (bitCount > 0) emit_bits(0x7F, 7);
+    bitBuffer = 0;
+    bitCount = 0;
+    BigEndianScope scope(*m_stream);
+    m_stream->WriteWord(0xFFD9);
+    return 0;
+}
+
+}  // namespace Nemro::Document::FileFormat::Codecs

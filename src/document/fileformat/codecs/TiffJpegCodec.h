@@ -7,12 +7,18 @@
 // reconstruction cannot serve, and precisions other than 8 and 12 bits are "Damaged file!"
 // from Reset. A band that cannot be decoded (a missing or empty table, data that ends) ends the
 // strip: DecodeRow returns what it delivered before it, and nothing more until the next Reset.
+//
+// Encoding writes baseline strips of 8-bit grey, RGB (as YCbCr) or CMYK (as YCCK) samples with
+// the standard Huffman tables and quantisation tables scaled from a quality; the tables go into
+// JPEGTables (Tables), each strip carries its frame and scan headers. Coefficients are rounded
+// to nearest, and the rows and columns that pad the last band repeat the edge pixels.
 #pragma once
 
 #include <QByteArray>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "document/fileformat/codecs/Huffman.h"
@@ -29,9 +35,21 @@ public:
     TiffJpegCodec(TiffFileStruct* file, const std::vector<unsigned>& q, const std::vector<unsigned>& dc,
                   const std::vector<unsigned>& ac);
 
+    // The encoder; throws "Unsupported compression: 7" for sample counts other than 1, 3 and 4
+    // and for samples that are not 8 bits.
+    TiffJpegCodec(TiffFileStruct* file, unsigned quality);
+    // Whether the encoder takes pixels of `samples` samples of `bits` bits.
+    static bool CanEncode(unsigned samples, unsigned bits) { return bits == 8 && (samples == 1 || samples == 3 || samples == 4); }
+
     void Reset() override;
+    int FlushData() override;
     using TiffCodec::DecodeRow;
+    using TiffCodec::EncodeRow;
     int DecodeRow(unsigned char* buffer, int count) override;
+    int EncodeRow(const unsigned char* row, int count) override;
+    void PreEncodeStrip(unsigned rows) override;
+    void PreEncodeTile(unsigned width, unsigned height) override;
+    QByteArray Tables() const;
 
     bool ReadJpegHeader();
     bool ReadJpegHeader(BaseReadWrite* stream);
@@ -41,7 +59,22 @@ public:
 
     static const float8X8& DCT();
 
+    struct c_derived_tbl {
+        std::uint32_t code[256];
+        std::uint8_t length[256];
+    };
+    static void jpeg_make_c_derived_tbl(c_derived_tbl* table, int maxSymbol, const unsigned char* bits,
+                                        const unsigned char* values);
+
 private:
+    void WriteJpegHeader();
+    void EncodeStrip();
+    void WriteMCU();
+    void EncodeDCT(short* coefficients, const float8X8& block, const std::vector<short>& quant);
+    void WriteBlock(const short* coefficients, short& predictor, const c_derived_tbl* dc, const c_derived_tbl* ac);
+    void emit_bits(unsigned code, int size);
+    void padBand(int storedRows);
+
     enum class Segment { Continue, Stop, Fail, Scan };
     Segment readSegment(BaseReadWrite& s, unsigned short marker, bool stripHeader);
     bool readHuffmanSegment(BaseReadWrite& s, int payload);
@@ -75,6 +108,9 @@ private:
     std::vector<std::vector<float8X8>> blocks;
     std::size_t mcuOffset = 0;
     int currentRow = 0, bandLastRow = -1;
+    bool rowsPending = false;
+    int rowsInBand = 0;
+    std::unique_ptr<c_derived_tbl> dcLumaTable, dcChromaTable, acLumaTable, acChromaTable;
 };
 
 }  // namespace Nemro::Document::FileFormat::Codecs
