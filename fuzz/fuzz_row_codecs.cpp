@@ -1,5 +1,5 @@
 // The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW,
-// Deflate and JPEG strips, PSD PackBits and zip channels, PNG image data, BMP run lengths and
+// Deflate, JPEG and YCbCr strips, PSD PackBits and zip channels, PNG image data, BMP run lengths and
 // bit fields, Radiance scanlines, native format tiles), the second the byte order and the sample
 // type, the third and fourth the row length; the rest is the compressed data. Damaged data ends in a short row or an error,
 // never a crash, a read outside a buffer or a hang.
@@ -20,6 +20,7 @@
 #include "document/fileformat/codecs/RgbeCodecs.h"
 #include "document/fileformat/codecs/TiffJpegCodec.h"
 #include "document/fileformat/codecs/TiffLZWCodec.h"
+#include "document/fileformat/codecs/TiffYCbCrCodecs.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
 
 namespace FF = Nemro::Document::FileFormat;
@@ -48,6 +49,8 @@ FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
     case 14: return std::make_shared<C::NemroZipPredCodec>(s);
     case 15: return std::make_shared<C::NemroLossyCodec>(s);
     case 16: return std::make_shared<C::TiffJpegCodec>(s);
+    case 17: return std::make_shared<C::TiffYCbCrCodec>(s);
+    case 18: return std::make_shared<C::TiffLZWYCbCrCodec>(s);
     default: return std::make_shared<C::TiffCodec>(s);
     }
 }
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool once = (qInstallMessageHandler(&quiet), true);
     (void)once;
     if (size < 4) return 0;
-    const int kind = data[0] % 18;
+    const int kind = data[0] % 20;
     const bool big = data[1] & 1;
     const int type = (data[1] >> 1) % 5;
     // Tiles of the native format are 4096 samples; bit 4 asks for exactly that.
@@ -71,10 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.imageWidth = uint32_t(length);
     d.rowsPerStrip = 64;
     d.bitsPerSample = 8;
+    if (kind == 17 || kind == 18) {
+        d.samplesPerPixel = 3;
+        d.subsamplingH = uint16_t(1u << (data[1] >> 6 & 1));
+        d.subsamplingV = uint16_t(1u << (data[1] >> 7 & 1));
+    }
     try {
         auto codec = make(kind, &file);
         file.SetCodec(codec);
-        if (kind <= 2 || kind == 16) codec->Reset();
+        if (kind <= 2 || (kind >= 16 && kind <= 18)) codec->Reset();
         std::vector<unsigned char> bytes(size_t(length) * 8);
         for (int row = 0; row < 64; ++row) {
             int got = 0;
