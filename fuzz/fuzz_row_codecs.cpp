@@ -1,8 +1,8 @@
 // The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW,
-// Deflate, JPEG and YCbCr strips, PSD PackBits and zip channels, PNG image data, BMP run lengths and
-// bit fields, Radiance scanlines, native format tiles), the second the byte order and the sample
-// type, the third and fourth the row length; the rest is the compressed data. Damaged data ends in a short row or an error,
-// never a crash, a read outside a buffer or a hang.
+// Deflate, JPEG, YCbCr and fax strips, PSD PackBits and zip channels, PNG image data, BMP run
+// lengths and bit fields, Radiance scanlines, native format tiles), the second the byte order
+// and the sample type, the third and fourth the row length; the rest is the compressed data.
+// Damaged data ends in a short row or an error, never a crash, a read outside a buffer or a hang.
 #include <QBuffer>
 #include <QByteArray>
 #include <QtGlobal>
@@ -18,6 +18,7 @@
 #include "document/fileformat/codecs/NativeCodecs.h"
 #include "document/fileformat/codecs/PackBitsCodec.h"
 #include "document/fileformat/codecs/RgbeCodecs.h"
+#include "document/fileformat/codecs/TiffCCITTCodecs.h"
 #include "document/fileformat/codecs/TiffJpegCodec.h"
 #include "document/fileformat/codecs/TiffLZWCodec.h"
 #include "document/fileformat/codecs/TiffYCbCrCodecs.h"
@@ -51,6 +52,10 @@ FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
     case 16: return std::make_shared<C::TiffJpegCodec>(s);
     case 17: return std::make_shared<C::TiffYCbCrCodec>(s);
     case 18: return std::make_shared<C::TiffLZWYCbCrCodec>(s);
+    case 19: return std::make_shared<C::TiffCCITTRLECodec>(s);
+    case 20: return std::make_shared<C::TiffCCITTRLEWCodec>(s);
+    case 21: return std::make_shared<C::TiffCCITT_T4Codec>(s);
+    case 22: return std::make_shared<C::TiffCCITT_T6Codec>(s);
     default: return std::make_shared<C::TiffCodec>(s);
     }
 }
@@ -61,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool once = (qInstallMessageHandler(&quiet), true);
     (void)once;
     if (size < 4) return 0;
-    const int kind = data[0] % 20;
+    const int kind = data[0] % 24;
     const bool big = data[1] & 1;
     const int type = (data[1] >> 1) % 5;
     // Tiles of the native format are 4096 samples; bit 4 asks for exactly that.
@@ -74,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.imageWidth = uint32_t(length);
     d.rowsPerStrip = 64;
     d.bitsPerSample = 8;
+    if (kind >= 19 && kind <= 22) {
+        // Bilevel rows: the row length is the width in pixels.
+        d.bitsPerSample = 1;
+        d.t4Options = data[1] >> 7;
+        d.fillOrder = (data[1] & 64) ? 2 : 1;
+    }
     if (kind == 17 || kind == 18) {
         d.samplesPerPixel = 3;
         d.subsamplingH = uint16_t(1u << (data[1] >> 6 & 1));
@@ -82,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         auto codec = make(kind, &file);
         file.SetCodec(codec);
-        if (kind <= 2 || (kind >= 16 && kind <= 18)) codec->Reset();
+        if (kind <= 2 || (kind >= 16 && kind <= 22)) codec->Reset();
         std::vector<unsigned char> bytes(size_t(length) * 8);
         for (int row = 0; row < 64; ++row) {
             int got = 0;
