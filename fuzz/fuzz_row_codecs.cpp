@@ -1,5 +1,5 @@
 // The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW,
-// Deflate, JPEG, YCbCr and fax strips, PSD PackBits and zip channels, PNG image data, BMP run
+// Deflate, JPEG, YCbCr, fax, ThunderScan and SGILog strips, PSD PackBits and zip channels, PNG image data, BMP run
 // lengths and bit fields, Radiance scanlines, native format tiles), the second the byte order
 // and the sample type, the third and fourth the row length; the rest is the compressed data.
 // Damaged data ends in a short row or an error, never a crash, a read outside a buffer or a hang.
@@ -21,6 +21,7 @@
 #include "document/fileformat/codecs/TiffCCITTCodecs.h"
 #include "document/fileformat/codecs/TiffJpegCodec.h"
 #include "document/fileformat/codecs/TiffLZWCodec.h"
+#include "document/fileformat/codecs/TiffRareCodecs.h"
 #include "document/fileformat/codecs/TiffYCbCrCodecs.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
 
@@ -56,6 +57,9 @@ FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
     case 20: return std::make_shared<C::TiffCCITTRLEWCodec>(s);
     case 21: return std::make_shared<C::TiffCCITT_T4Codec>(s);
     case 22: return std::make_shared<C::TiffCCITT_T6Codec>(s);
+    case 23: return std::make_shared<C::TiffThunderScanCodec>(s);
+    case 24: return std::make_shared<C::TiffSGILogCodec>(s);
+    case 25: return std::make_shared<C::TiffSGILog32Codec>(s);
     default: return std::make_shared<C::TiffCodec>(s);
     }
 }
@@ -66,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool once = (qInstallMessageHandler(&quiet), true);
     (void)once;
     if (size < 4) return 0;
-    const int kind = data[0] % 24;
+    const int kind = data[0] % 27;
     const bool big = data[1] & 1;
     const int type = (data[1] >> 1) % 5;
     // Tiles of the native format are 4096 samples; bit 4 asks for exactly that.
@@ -85,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         d.t4Options = data[1] >> 7;
         d.fillOrder = (data[1] & 64) ? 2 : 1;
     }
+    if (kind == 23) d.bitsPerSample = 4;
+    if (kind == 25) d.samplesPerPixel = 3;
     if (kind == 17 || kind == 18) {
         d.samplesPerPixel = 3;
         d.subsamplingH = uint16_t(1u << (data[1] >> 6 & 1));
@@ -93,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         auto codec = make(kind, &file);
         file.SetCodec(codec);
-        if (kind <= 2 || (kind >= 16 && kind <= 22)) codec->Reset();
+        if (kind <= 2 || (kind >= 16 && kind <= 22) || kind == 25) codec->Reset();
         std::vector<unsigned char> bytes(size_t(length) * 8);
         for (int row = 0; row < 64; ++row) {
             int got = 0;

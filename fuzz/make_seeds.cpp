@@ -200,6 +200,8 @@ void tiffStructures()
     write("fuzz_row_codecs", "ycbcr.bin", QByteArray::fromHex("11c00400010203048080050607087090"));
     write("fuzz_row_codecs", "ccitt-rle.bin", QByteArray::fromHex("130008008e008e00"));
     write("fuzz_row_codecs", "ccitt-t6.bin", QByteArray::fromHex("16000800ffff001001"));
+    write("fuzz_row_codecs", "thunderscan.bin", QByteArray::fromHex("17000800c3c905478a"));
+    write("fuzz_row_codecs", "sgilog.bin", QByteArray::fromHex("1802040080120201028040"));
     write("fuzz_row_codecs", "tiff-jpeg.bin",
           QByteArray::fromHex(
                                      "10001000ffd8ffe000104a46494600010100000100010000ffdb00430006040506050406060506070706080a100a0a09090a"
