@@ -1,8 +1,9 @@
 // The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW,
-// Deflate, JPEG, YCbCr, fax, ThunderScan and SGILog strips, PSD PackBits and zip channels, PNG image data, BMP run
-// lengths and bit fields, Radiance scanlines, native format tiles), the second the byte order
-// and the sample type, the third and fourth the row length; the rest is the compressed data.
-// Damaged data ends in a short row or an error, never a crash, a read outside a buffer or a hang.
+// Deflate, JPEG, YCbCr, fax, ThunderScan and SGILog strips, PSD PackBits and zip channels, PNG
+// image data, BMP run lengths and bit fields, Radiance scanlines, native format tiles), the
+// second the byte order and the sample type, the third and fourth the row length; the rest is
+// the compressed data. Damaged data ends in a short row or an error, never a crash, a read
+// outside a buffer or a hang.
 #include <QBuffer>
 #include <QByteArray>
 #include <QtGlobal>
