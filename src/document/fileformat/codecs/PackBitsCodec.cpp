@@ -1,6 +1,7 @@
 #include "document/fileformat/codecs/PackBitsCodec.h"
 
 #include "document/fileformat/BaseReadWrite.h"
+#include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/codecs/SwapRows.h"
 
 namespace Nemro::Document::FileFormat::Codecs {
@@ -18,8 +19,10 @@ int PackBitsDecode(BaseReadWrite& stream, unsigned char* row, int n)
             std::memset(row + i, v, size_t(count));
             i += count;
         } else {
+            // One read for the literal; the bytes beyond the row stay in the stream.
             const int count = std::min(h + 1, n - i);
-            for (int k = 0; k < count; ++k) row[i++] = stream.GetChar();
+            if (stream.ReadBuffer(row + i, count) != count) throw FileFormatError(FormatText("Read error!"));
+            i += count;
         }
     }
     return n;
