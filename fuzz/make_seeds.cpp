@@ -185,6 +185,29 @@ void tiffStructures()
           QByteArray::fromHex("4d4d002a000000080004010000040000000100000007014a0004000000020000003e02bc0001000000043c783e00c77f"
                                      "0004000000010000006a0000000000000046000000580001010000030000000100020000000000000001010100030000"
                                      "000100030000000000000002f00300040000000100000009f00a0005000000010000006a00000000"));
+    // Row decoders: kind, order and type, row length (little-endian), then the data.
+    write("fuzz_row_codecs", "lzw.bin", QByteArray::fromHex("0100040080104850280800"));
+    write("fuzz_row_codecs", "lzw-old.bin", QByteArray::fromHex("010004000083040a04"));
+    write("fuzz_row_codecs", "tiff-packbits.bin", QByteArray::fromHex("00000600feaa02616263"));
+    write("fuzz_row_codecs", "tiff-zip.bin", QByteArray::fromHex("02000400789c636462666104620000580015"));
+    write("fuzz_row_codecs", "psd-packbits.bin", QByteArray::fromHex("03030300feaa0261626300"));
+    write("fuzz_row_codecs", "rle8.bin", QByteArray::fromHex("080005000341000001070002020100031122330000000001"));
+    write("fuzz_row_codecs", "rle4.bin", QByteArray::fromHex("09000200" "04ab000512345000000000020300" "0001"));
+    write("fuzz_row_codecs", "bitfields.bin", QByteArray::fromHex("0b0008000000ff0000ff0000ff00000000000000563412007856341200"));
+    write("fuzz_row_codecs", "rgbe.bin", QByteArray::fromHex("0c000800020200028210822082308240"));
+    write("fuzz_row_codecs", "native-zip.bin", QByteArray::fromHex("0d100000789c6360646266616563e7e0e4e2e6e1e5e3171014121611151397909492969195935750545256515553d7d0d4d2d6d1d5d33730343236313533b7b0b4b2b6b1b5b37770747276717573f7f0f4f2f6f1f5f30f080c0a0e090d0b8f888c8a8e898d8b4f484c4a4e494d4bcfc8cccacec9cdcb2f282c2a2e292d2bafa8acaaaea9adab6f686c6a6e696d6befe8eceaeee9edeb9f3071d2e42953a74d9f3173d6ec3973e7cd5fb070d1e2254b972d5fb172d5ea356bd7addfb071d3e62d5bb76ddfb173d7ee3d7bf7ed3f70f0d0e123478f1d3f71f2d4e93367cf9dbf70f1d2e52b57af5dbf71f3d6ed3b77efdd7ff0f0d1e3274f9f3d7ff1f2d5eb376fdfbdfff0f1d3e72f5fbf7dfff1f3d7ef3f7ffffd6718f5ffa8ff47fd3feaff51ff8ffa7fd4ffa3fe1ff5ffa8ff47fd3feaff51ff8ffa7f04f81f0060aef86a"));
+    write("fuzz_row_codecs", "native-lossy.bin", QByteArray::fromHex("0f100000789cedc1010900000002a0e6f57f513f426d000000807703903c0049"));
+    write("fuzz_row_codecs", "ycbcr.bin", QByteArray::fromHex("11c00400010203048080050607087090"));
+    write("fuzz_row_codecs", "ccitt-rle.bin", QByteArray::fromHex("130008008e008e00"));
+    write("fuzz_row_codecs", "ccitt-t6.bin", QByteArray::fromHex("16000800ffff001001"));
+    write("fuzz_row_codecs", "thunderscan.bin", QByteArray::fromHex("17000800c3c905478a"));
+    write("fuzz_row_codecs", "sgilog.bin", QByteArray::fromHex("1802040080120201028040"));
+    write("fuzz_row_codecs", "tiff-jpeg.bin",
+          QByteArray::fromHex(
+                                     "10001000ffd8ffe000104a46494600010100000100010000ffdb00430006040506050406060506070706080a100a0a09090a"
+                                     "140e0f0c1017141818171416161a1d251f1a1b231c1616202c20232627292a29191f2d302d283025282928ffc0000b080010"
+                                     "001001011100ffc400160001010100000000000000000000000000000708ffc4001710000301000000000000000000000000"
+                                     "00001663a1ffda0008010100003f00ad3f5743f574c94fd5d0fd5d3fffd9"));
 }
 
 }  // namespace

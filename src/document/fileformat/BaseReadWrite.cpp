@@ -12,6 +12,23 @@ namespace Nemro::Document::FileFormat {
 BaseReadWrite::BaseReadWrite(QIODevice* device, unsigned short byteOrder)
     : m_device(device), m_byteOrder(byteOrder == 0x4D4D ? 0x4D4D : 0x4949)
 {
+    m_codec = std::make_shared<Codecs::BaseCodec>(this);
+}
+
+BaseReadWrite::BaseReadWrite(const BaseReadWrite& other)
+    : m_device(other.m_device), m_codec(std::make_shared<Codecs::BaseCodec>(this)), m_byteOrder(other.m_byteOrder)
+{
+}
+
+void BaseReadWrite::SetCodec(Codecs::PCodec codec)
+{
+    if (codec) m_codec = std::move(codec);
+    else m_codec = std::make_shared<Codecs::BaseCodec>(this);
+}
+
+void BaseReadWrite::ungetChar(unsigned char c)
+{
+    if (m_device) m_device->ungetChar(static_cast<char>(c));
 }
 
 BaseReadWrite::~BaseReadWrite() = default;
@@ -91,6 +108,30 @@ long long BaseReadWrite::ReadBuffer(unsigned char* out, long long n)
     return m_device->read(reinterpret_cast<char*>(out), n);
 }
 
+template <typename T>
+long long BaseReadWrite::readArray(T* out, long long n)
+{
+    constexpr long long size = static_cast<long long>(sizeof(T));
+    if (!m_device || n <= 0 || n > INT64_MAX / size) return 0;
+    const qint64 got = m_device->read(reinterpret_cast<char*>(out), n * size);
+    if (got <= 0) return 0;
+    const long long count = got / size;
+    if (m_byteOrder == 0x4D4D && size > 1) {
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(out);
+        for (long long i = 0; i < count; ++i) std::reverse(bytes + i * size, bytes + (i + 1) * size);
+    }
+    return count;
+}
+
+long long BaseReadWrite::ReadBuffer(unsigned short* out, long long n) { return readArray(out, n); }
+long long BaseReadWrite::ReadBuffer(uint24* out, long long n) { return readArray(out, n); }
+long long BaseReadWrite::ReadBuffer(unsigned int* out, long long n) { return readArray(out, n); }
+long long BaseReadWrite::ReadBuffer(unsigned long long* out, long long n) { return readArray(out, n); }
+long long BaseReadWrite::ReadBuffer(float16* out, long long n) { return readArray(out, n); }
+long long BaseReadWrite::ReadBuffer(float24* out, long long n) { return readArray(out, n); }
+long long BaseReadWrite::ReadBuffer(float* out, long long n) { return readArray(out, n); }
+long long BaseReadWrite::ReadBuffer(double* out, long long n) { return readArray(out, n); }
+
 long long BaseReadWrite::ReadBuffer(unsigned char* out, long long n, unsigned long long& pos)
 {
     if (!m_device || n <= 0) return 0;
@@ -132,6 +173,31 @@ long long BaseReadWrite::WriteBuffer(const unsigned char* in, long long n)
         throw FileFormatError(FormatText("Write error!"));
     return n;
 }
+
+template <typename T, typename Writer>
+long long BaseReadWrite::writeArray(const T* in, long long n, Writer single)
+{
+    constexpr long long size = static_cast<long long>(sizeof(T));
+    if (n <= 0) return 0;
+    if (m_byteOrder != 0x4D4D) {
+        if (n > INT64_MAX / size || !m_device ||
+            m_device->write(reinterpret_cast<const char*>(in), n * size) != n * size)
+            throw FileFormatError(FormatText("Write error!"));
+        return n * size;
+    }
+    long long written = 0;
+    for (long long i = 0; i < n; ++i) written += (this->*single)(in[i]);
+    return written;
+}
+
+long long BaseReadWrite::WriteBuffer(const unsigned short* in, long long n) { return writeArray(in, n, &BaseReadWrite::WriteWord); }
+long long BaseReadWrite::WriteBuffer(const unsigned int* in, long long n) { return writeArray(in, n, &BaseReadWrite::WriteLong); }
+long long BaseReadWrite::WriteBuffer(const unsigned long long* in, long long n)
+{
+    return writeArray(in, n, &BaseReadWrite::WriteLongLong);
+}
+long long BaseReadWrite::WriteBuffer(const float* in, long long n) { return writeArray(in, n, &BaseReadWrite::WriteFloat); }
+long long BaseReadWrite::WriteBuffer(const double* in, long long n) { return writeArray(in, n, &BaseReadWrite::WriteDouble); }
 
 long long BaseReadWrite::WriteBuffer(const char* text)
 {

@@ -46,7 +46,7 @@ TEST(ByteStream, ReadsAtAPositionKeepTheStreamWhereItWas)
     }
     EXPECT_EQ(pos, 6u);
     EXPECT_EQ(s.Position(), 7);
-    EXPECT_EQ(s.ReadBuffer(nullptr, 0), 0);
+    EXPECT_EQ(s.ReadBuffer(static_cast<unsigned char*>(nullptr), 0), 0);
     s.Seek(8);
     s.GetChar();
     EXPECT_THROW(s.GetChar(), FF::FileFormatError);

@@ -1,0 +1,241 @@
+// Strip codecs beside libtiff on the same strips: LZW, Deflate and PackBits encoding and
+// decoding of 8-bit rows (libtiff through an in-memory client), and the TIFF JPEG decoder beside
+// libjpeg on a 4:2:0 YCbCr stream.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <QBuffer>
+#include <jpeglib.h>
+#include <tiffio.h>
+
+#include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/codecs/PackBitsCodec.h"
+#include "document/fileformat/codecs/TiffJpegCodec.h"
+#include "document/fileformat/codecs/TiffLZWCodec.h"
+#include "document/fileformat/codecs/ZipCodecs.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace C = FF::Codecs;
+
+namespace {
+constexpr int kWidth = 2048 * 3, kRows = 64;
+
+const std::vector<unsigned char>& strip()
+{
+    static const std::vector<unsigned char> data = [] {
+        std::vector<unsigned char> v(size_t(kWidth) * kRows);
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                v[size_t(y) * kWidth + x] = static_cast<unsigned char>(128 + 100 * std::sin(x / 40.0) * std::cos(y / 9.0) +
+                                                                      ((x * 7 + y * 13) % 5));
+        return v;
+    }();
+    return data;
+}
+
+std::shared_ptr<C::TiffCodec> ours(int compression, FF::TiffFileStruct* file)
+{
+    if (compression == COMPRESSION_LZW) return std::make_shared<C::TiffLZWCodec>(file);
+    if (compression == COMPRESSION_ADOBE_DEFLATE) return std::make_shared<C::TiffZipCodec>(file);
+    return std::make_shared<C::TiffPackBitsCodec>(file);
+}
+
+QByteArray encodeOurs(int compression)
+{
+    QByteArray out;
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    FF::TiffFileStruct file(&device, 0x4949);
+    file.Directory().imageWidth = kWidth;
+    file.Directory().bitsPerSample = 8;
+    auto codec = ours(compression, &file);
+    file.SetCodec(codec);
+    for (int r = 0; r < kRows; ++r) file.WriteEncoded(strip().data() + size_t(r) * kWidth, kWidth);
+    codec->FlushData();
+    return out;
+}
+
+// libtiff over a growable memory file.
+struct MemoryFile {
+    std::vector<unsigned char> bytes;
+    toff_t pos = 0;
+};
+tsize_t memRead(thandle_t h, tdata_t buf, tsize_t n)
+{
+    auto* m = static_cast<MemoryFile*>(h);
+    const tsize_t left = tsize_t(m->bytes.size()) - tsize_t(m->pos);
+    n = std::max<tsize_t>(0, std::min(n, left));
+    std::memcpy(buf, m->bytes.data() + m->pos, size_t(n));
+    m->pos += toff_t(n);
+    return n;
+}
+tsize_t memWrite(thandle_t h, tdata_t buf, tsize_t n)
+{
+    auto* m = static_cast<MemoryFile*>(h);
+    if (m->pos + toff_t(n) > m->bytes.size()) m->bytes.resize(size_t(m->pos + toff_t(n)));
+    std::memcpy(m->bytes.data() + m->pos, buf, size_t(n));
+    m->pos += toff_t(n);
+    return n;
+}
+toff_t memSeek(thandle_t h, toff_t off, int whence)
+{
+    auto* m = static_cast<MemoryFile*>(h);
+    m->pos = whence == SEEK_SET ? off : whence == SEEK_CUR ? m->pos + off : m->bytes.size() + off;
+    return m->pos;
+}
+int memClose(thandle_t) { return 0; }
+toff_t memSize(thandle_t h) { return static_cast<MemoryFile*>(h)->bytes.size(); }
+int memMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+void memUnmap(thandle_t, tdata_t, toff_t) {}
+
+TIFF* openMemory(MemoryFile& m, const char* mode)
+{
+    m.pos = 0;
+    return TIFFClientOpen("memory", mode, &m, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap);
+}
+
+void writeLibtiff(MemoryFile& m, int compression)
+{
+    m.bytes.clear();
+    TIFF* t = openMemory(m, "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kRows);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kRows);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    TIFFWriteEncodedStrip(t, 0, const_cast<unsigned char*>(strip().data()), tmsize_t(strip().size()));
+    TIFFClose(t);
+}
+
+void BM_OursEncode(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(encodeOurs(int(state.range(0))));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
+}
+
+void BM_LibtiffEncode(benchmark::State& state)
+{
+    MemoryFile m;
+    for (auto _ : state) writeLibtiff(m, int(state.range(0)));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
+}
+
+void BM_OursDecode(benchmark::State& state)
+{
+    const int compression = int(state.range(0));
+    QByteArray data = encodeOurs(compression);
+    std::vector<unsigned char> row(kWidth);
+    for (auto _ : state) {
+        QBuffer device(&data);
+        device.open(QIODevice::ReadOnly);
+        FF::TiffFileStruct file(&device, 0x4949);
+        file.Directory().imageWidth = kWidth;
+        file.Directory().bitsPerSample = 8;
+        auto codec = ours(compression, &file);
+        file.SetCodec(codec);
+        codec->Reset();
+        for (int r = 0; r < kRows; ++r) benchmark::DoNotOptimize(file.ReadDecoded(row.data(), kWidth));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
+}
+
+void BM_LibtiffDecode(benchmark::State& state)
+{
+    MemoryFile m;
+    writeLibtiff(m, int(state.range(0)));
+    std::vector<unsigned char> out(strip().size());
+    TIFF* t = openMemory(m, "r");
+    for (auto _ : state) benchmark::DoNotOptimize(TIFFReadEncodedStrip(t, 0, out.data(), tmsize_t(out.size())));
+    TIFFClose(t);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
+}
+
+// A 4:2:0 baseline stream of 1536 x 1024 pixels made by libjpeg.
+const QByteArray& jpegStream()
+{
+    static const QByteArray data = [] {
+        const int w = 1536, h = 1024;
+        std::vector<unsigned char> rgb(size_t(w) * h * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = strip()[i % strip().size()];
+        jpeg_compress_struct c{};
+        jpeg_error_mgr err{};
+        c.err = jpeg_std_error(&err);
+        jpeg_create_compress(&c);
+        unsigned char* mem = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&c, &mem, &size);
+        c.image_width = w;
+        c.image_height = h;
+        c.input_components = 3;
+        c.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&c);
+        jpeg_set_quality(&c, 85, TRUE);
+        jpeg_start_compress(&c, TRUE);
+        while (c.next_scanline < c.image_height) {
+            JSAMPROW row = rgb.data() + size_t(c.next_scanline) * w * 3;
+            jpeg_write_scanlines(&c, &row, 1);
+        }
+        jpeg_finish_compress(&c);
+        jpeg_destroy_compress(&c);
+        QByteArray out(reinterpret_cast<char*>(mem), int(size));
+        free(mem);
+        return out;
+    }();
+    return data;
+}
+
+void BM_OursJpegDecode(benchmark::State& state)
+{
+    QByteArray data = jpegStream();
+    std::vector<unsigned char> row(1536 * 3);
+    for (auto _ : state) {
+        QBuffer device(&data);
+        device.open(QIODevice::ReadOnly);
+        FF::TiffFileStruct file(&device, 0x4949);
+        file.Directory().imageWidth = 1536;
+        file.Directory().samplesPerPixel = 3;
+        file.Directory().bitsPerSample = 8;
+        file.Directory().photometric = 6;
+        auto codec = std::make_shared<C::TiffJpegCodec>(&file);
+        file.SetCodec(codec);
+        codec->Reset();
+        for (int r = 0; r < 1024; ++r) benchmark::DoNotOptimize(file.ReadDecoded(row.data(), unsigned(row.size())));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1536 * 1024);
+}
+
+void BM_LibjpegDecode(benchmark::State& state)
+{
+    const QByteArray& data = jpegStream();
+    std::vector<unsigned char> row(1536 * 3);
+    for (auto _ : state) {
+        jpeg_decompress_struct d{};
+        jpeg_error_mgr err{};
+        d.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&d);
+        jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
+        jpeg_read_header(&d, TRUE);
+        jpeg_start_decompress(&d);
+        while (d.output_scanline < d.output_height) {
+            JSAMPROW p = row.data();
+            jpeg_read_scanlines(&d, &p, 1);
+        }
+        jpeg_finish_decompress(&d);
+        jpeg_destroy_decompress(&d);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1536 * 1024);
+}
+}  // namespace
+
+BENCHMARK(BM_OursEncode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
+BENCHMARK(BM_LibtiffEncode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
+BENCHMARK(BM_OursDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
+BENCHMARK(BM_LibtiffDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
+BENCHMARK(BM_OursJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,120 @@
+// The row decoders of the file formats: the first byte picks a decoder (TIFF PackBits, LZW,
+// Deflate, JPEG, YCbCr, fax, ThunderScan and SGILog strips, PSD PackBits and zip channels, PNG
+// image data, BMP run lengths and bit fields, Radiance scanlines, native format tiles), the
+// second the byte order and the sample type, the third and fourth the row length; the rest is
+// the compressed data. Damaged data ends in a short row or an error, never a crash, a read
+// outside a buffer or a hang.
+#include <QBuffer>
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/codecs/BmpCodecs.h"
+#include "document/fileformat/codecs/NativeCodecs.h"
+#include "document/fileformat/codecs/PackBitsCodec.h"
+#include "document/fileformat/codecs/RgbeCodecs.h"
+#include "document/fileformat/codecs/TiffCCITTCodecs.h"
+#include "document/fileformat/codecs/TiffJpegCodec.h"
+#include "document/fileformat/codecs/TiffLZWCodec.h"
+#include "document/fileformat/codecs/TiffRareCodecs.h"
+#include "document/fileformat/codecs/TiffYCbCrCodecs.h"
+#include "document/fileformat/codecs/ZipCodecs.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace C = FF::Codecs;
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
+{
+    switch (kind) {
+    case 0: return std::make_shared<C::TiffPackBitsCodec>(s);
+    case 1: return std::make_shared<C::TiffLZWCodec>(s);
+    case 2: return std::make_shared<C::TiffZipCodec>(s);
+    case 3: return std::make_shared<C::PackBitsCodec>(s);
+    case 4: return std::make_shared<C::ZipCodec>(s);
+    case 5: return std::make_shared<C::ZipPredCodec>(s);
+    case 6: return std::make_shared<C::PngZipCodec>(s, false, -1);
+    case 7: return std::make_shared<C::PngZipCodec>(s, true, -1);
+    case 8: return std::make_shared<C::RLE8>(s);
+    case 9: return std::make_shared<C::RLE4>(s);
+    case 10: return std::make_shared<C::BitFields16>(s);
+    case 11: return std::make_shared<C::BitFields32>(s);
+    case 12: return std::make_shared<C::NewRleCodec>(s);
+    case 13: return std::make_shared<C::NemroZipCodec>(s);
+    case 14: return std::make_shared<C::NemroZipPredCodec>(s);
+    case 15: return std::make_shared<C::NemroLossyCodec>(s);
+    case 16: return std::make_shared<C::TiffJpegCodec>(s);
+    case 17: return std::make_shared<C::TiffYCbCrCodec>(s);
+    case 18: return std::make_shared<C::TiffLZWYCbCrCodec>(s);
+    case 19: return std::make_shared<C::TiffCCITTRLECodec>(s);
+    case 20: return std::make_shared<C::TiffCCITTRLEWCodec>(s);
+    case 21: return std::make_shared<C::TiffCCITT_T4Codec>(s);
+    case 22: return std::make_shared<C::TiffCCITT_T6Codec>(s);
+    case 23: return std::make_shared<C::TiffThunderScanCodec>(s);
+    case 24: return std::make_shared<C::TiffSGILogCodec>(s);
+    case 25: return std::make_shared<C::TiffSGILog32Codec>(s);
+    default: return std::make_shared<C::TiffCodec>(s);
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool once = (qInstallMessageHandler(&quiet), true);
+    (void)once;
+    if (size < 4) return 0;
+    const int kind = data[0] % 27;
+    const bool big = data[1] & 1;
+    const int type = (data[1] >> 1) % 5;
+    // Tiles of the native format are 4096 samples; bit 4 asks for exactly that.
+    const int length = (data[1] & 16) ? 4096 : 1 + ((data[2] | (data[3] << 8)) % 4096);
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(data + 4), int(size - 4));
+    if (!buffer.open(QIODevice::ReadOnly)) return 0;
+    FF::TiffFileStruct file(&buffer, big ? 0x4D4D : 0x4949);
+    FF::TiffDirectoryFields& d = file.Directory();
+    d.imageWidth = uint32_t(length);
+    d.rowsPerStrip = 64;
+    d.bitsPerSample = 8;
+    if (kind >= 19 && kind <= 22) {
+        // Bilevel rows: the row length is the width in pixels.
+        d.bitsPerSample = 1;
+        d.t4Options = data[1] >> 7;
+        d.fillOrder = (data[1] & 64) ? 2 : 1;
+    }
+    if (kind == 23) d.bitsPerSample = 4;
+    if (kind == 25) d.samplesPerPixel = 3;
+    if (kind == 17 || kind == 18) {
+        d.samplesPerPixel = 3;
+        d.subsamplingH = uint16_t(1u << (data[1] >> 6 & 1));
+        d.subsamplingV = uint16_t(1u << (data[1] >> 7 & 1));
+    }
+    try {
+        auto codec = make(kind, &file);
+        file.SetCodec(codec);
+        if (kind <= 2 || (kind >= 16 && kind <= 22) || kind == 25) codec->Reset();
+        std::vector<unsigned char> bytes(size_t(length) * 8);
+        for (int row = 0; row < 64; ++row) {
+            int got = 0;
+            switch (type) {
+            case 0: got = file.ReadDecoded(bytes.data(), unsigned(length)); break;
+            case 1: got = file.ReadDecoded(reinterpret_cast<unsigned short*>(bytes.data()), unsigned(length)); break;
+            case 2: got = file.ReadDecoded(reinterpret_cast<float*>(bytes.data()), unsigned(length)); break;
+            case 3: got = file.ReadDecoded(reinterpret_cast<double*>(bytes.data()), unsigned(length)); break;
+            default: got = file.ReadDecoded(reinterpret_cast<FF::uint24*>(bytes.data()), unsigned(length)); break;
+            }
+            if (got < length) break;
+        }
+        codec->FlushData();
+    } catch (const FF::FileFormatError&) {
+    }
+    return 0;
+}

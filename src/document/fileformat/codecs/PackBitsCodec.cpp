@@ -1,0 +1,103 @@
+#include "document/fileformat/codecs/PackBitsCodec.h"
+
+#include "document/fileformat/BaseReadWrite.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/codecs/SwapRows.h"
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+int PackBitsDecode(BaseReadWrite& stream, unsigned char* row, int n)
+{
+    if (n <= 0) return 0;
+    int i = 0;
+    while (i < n) {
+        const int h = static_cast<signed char>(stream.GetChar());
+        if (h == -128) continue;
+        if (h < 0) {
+            const unsigned char v = stream.GetChar();
+            const int count = std::min(1 - h, n - i);
+            std::memset(row + i, v, size_t(count));
+            i += count;
+        } else {
+            // One read for the literal; the bytes beyond the row stay in the stream.
+            const int count = std::min(h + 1, n - i);
+            if (stream.ReadBuffer(row + i, count) != count) throw FileFormatError(FormatText("Read error!"));
+            i += count;
+        }
+    }
+    return n;
+}
+
+int PackBitsEncode(BaseReadWrite& stream, const unsigned char* row, int n)
+{
+    if (n < 1) return 0;
+    int i = 0;
+    int written = 0;
+    while (i < n - 1) {
+        if (row[i] != row[i + 1]) {
+            int length = 1;
+            for (;;) {
+                if (i + length + 1 >= n) {
+                    ++length;
+                    break;
+                }
+                if (row[i + length] == row[i + length + 1]) break;
+                ++length;
+                if (length >= 128) break;
+            }
+            stream.PutChar(static_cast<unsigned char>(length - 1));
+            stream.WriteBuffer(row + i, length);
+            i += length;
+            written += length + 1;
+        } else {
+            int count = 2;
+            while (count < 128 && i + count < n && row[i + count] == row[i]) ++count;
+            stream.PutChar(static_cast<unsigned char>(1 - count));
+            stream.PutChar(row[i]);
+            i += count;
+            written += 2;
+        }
+        if (i >= n) return written;
+    }
+    stream.PutChar(0);
+    stream.PutChar(row[i]);
+    return written + 2;
+}
+
+namespace {
+template <typename T>
+int decodeWide(BaseCodec& codec, T* row, int n)
+{
+    constexpr int s = int(sizeof(T));
+    if (n <= 0) return 0;
+    n = Detail::clampCount<T>(n);
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(row);
+    const int r = codec.DecodeRow(bytes, n * s);
+    if (r < 1) return r;
+    const int m = r / s;
+    if (codec.Stream()->ByteOrder() != 0x4949) Detail::reverseSamples(bytes, m, s);
+    return m;
+}
+}  // namespace
+
+int PackBitsCodec::DecodeRow(unsigned char* row, int n) { return PackBitsDecode(*m_stream, row, n); }
+int PackBitsCodec::DecodeRow(unsigned short* row, int n) { return decodeWide(*this, row, n); }
+int PackBitsCodec::DecodeRow(float* row, int n) { return decodeWide(*this, row, n); }
+int PackBitsCodec::EncodeRow(const unsigned char* row, int n) { return PackBitsEncode(*m_stream, row, n); }
+
+int PackBitsCodec::EncodeRow(const unsigned short* row, int n)
+{
+    n = Detail::clampCount<unsigned short>(n);
+    return EncodeRow(Detail::orderedBytes(row, n, m_stream->ByteOrder() != 0x4949, swap16), n * 2);
+}
+
+int PackBitsCodec::EncodeRow(const float* row, int n)
+{
+    n = Detail::clampCount<float>(n);
+    return EncodeRow(Detail::orderedBytes(row, n, m_stream->ByteOrder() != 0x4949, swap32), n * 4);
+}
+
+int TiffPackBitsCodec::DecodeRow(unsigned char* row, int n) { return PackBitsDecode(*m_stream, row, n); }
+int TiffPackBitsCodec::EncodeRow(const unsigned char* row, int n) { return PackBitsEncode(*m_stream, row, n); }
+
+}  // namespace Nemro::Document::FileFormat::Codecs

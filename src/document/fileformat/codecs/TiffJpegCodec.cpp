@@ -1,0 +1,966 @@
+#include "document/fileformat/codecs/TiffJpegCodec.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "document/fileformat/BaseReadWrite.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/TiffFileStruct.h"
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+namespace {
+[[noreturn]] void damaged() { throw FileFormatError(FormatText("Damaged file!")); }
+
+constexpr unsigned char kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                       12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                       35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                       58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+struct Tables {
+    TiffJpegCodec::float8X8 dct{}, odct{};
+    Tables()
+    {
+        for (int n = 0; n < 8; ++n)
+            for (int k = 0; k < 8; ++k) {
+                const double v = k == 0 ? 1.0 / std::sqrt(8.0) : 0.5 * std::cos((2 * n + 1) * k * M_PI / 16.0);
+                dct[size_t(n * 8 + k)] = float(v);
+                odct[size_t(k * 8 + n)] = float(v);
+            }
+    }
+};
+const Tables kTables;
+
+// Keeps the stream big-endian while a header is read, and restores its order on every way out.
+struct BigEndianScope {
+    BaseReadWrite& s;
+    unsigned short order;
+    explicit BigEndianScope(BaseReadWrite& stream) : s(stream), order(stream.ByteOrder()) { s.SetByteOrder(0x4D4D); }
+    ~BigEndianScope() { s.SetByteOrder(order); }
+};
+}  // namespace
+
+const TiffJpegCodec::float8X8& TiffJpegCodec::DCT() { return kTables.dct; }
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file) : TiffCodec(file)
+{
+    const TiffDirectoryFields& d = file->Directory();
+    photometric = d.photometric;
+    maxHSampling = d.subsamplingH ? d.subsamplingH : 1;
+    maxVSampling = d.subsamplingV ? d.subsamplingV : 1;
+    const int n = std::max<int>(1, samplesPerPixel);
+    hSampling.assign(size_t(n), 1);
+    vSampling.assign(size_t(n), 1);
+    hSampling[0] = std::uint8_t(maxHSampling);
+    vSampling[0] = std::uint8_t(maxVSampling);
+}
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, const QByteArray& tables) : TiffJpegCodec(file)
+{
+    QByteArray bytes = tables;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    BaseReadWrite stream(&device, 0x4D4D);
+    try {
+        ReadJpegHeader(&stream);
+    } catch (const FileFormatError&) {
+        // What was read stays; the strips may carry their own tables.
+    }
+}
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, const std::vector<unsigned>& q, const std::vector<unsigned>& dc,
+                             const std::vector<unsigned>& ac)
+    : TiffJpegCodec(file)
+{
+    for (size_t i = 0; i < q.size() && i < 4; ++i) {
+        unsigned long long at = q[i];
+        ReadDQTable(int(i), at);
+    }
+    for (size_t i = 0; i < dc.size() && i < 4; ++i) {
+        unsigned long long at = dc[i];
+        ReadDCTable(int(i), at);
+    }
+    for (size_t i = 0; i < ac.size() && i < 4; ++i) {
+        unsigned long long at = ac[i];
+        ReadACTable(int(i), at);
+    }
+}
+
+void TiffJpegCodec::ReadDQTable(int id, unsigned long long& offset)
+{
+    std::vector<short> table(64);
+    for (short& v : table) v = m_stream->GetChar(offset);
+    quantTables[id] = std::move(table);
+    if (id < 4) quantSelector[id] = unsigned(id);
+}
+
+void TiffJpegCodec::ReadDCTable(int id, unsigned long long& offset)
+{
+    unsigned char counts[16];
+    unsigned total = 0;
+    for (unsigned char& c : counts) total += (c = m_stream->GetChar(offset));
+    if (total > 256) total = 256;
+    std::vector<unsigned char> values(total);
+    for (unsigned char& v : values) v = m_stream->GetChar(offset);
+    dcTables[id] = HuffmanTree::BuildTree(counts, values.data(), values.size());
+    if (id < 4) dcSelector[id] = unsigned(id);
+}
+
+void TiffJpegCodec::ReadACTable(int id, unsigned long long& offset)
+{
+    unsigned char counts[16];
+    unsigned total = 0;
+    for (unsigned char& c : counts) total += (c = m_stream->GetChar(offset));
+    if (total > 256) total = 256;
+    std::vector<unsigned char> values(total);
+    for (unsigned char& v : values) v = m_stream->GetChar(offset);
+    acTables[id] = HuffmanTree::BuildTree(counts, values.data(), values.size());
+    if (id < 4) acSelector[id] = unsigned(id);
+}
+
+bool TiffJpegCodec::readHuffmanSegment(BaseReadWrite& s, int payload)
+{
+    if (payload < 18) {
+        s.Skip(std::max(payload, 0));
+        return false;
+    }
+    while (payload > 0) {
+        const unsigned tc = s.GetChar();
+        unsigned char counts[16];
+        int n = 0;
+        for (unsigned char& c : counts) n += (c = s.GetChar());
+        // The counts must fit the symbols the segment holds.
+        if (n > 256 || n > payload - 17) return false;
+        std::vector<unsigned char> values(static_cast<size_t>(n));
+        if (n && s.ReadBuffer(values.data(), n) != n) throw FileFormatError(FormatText("Read error!"));
+        HuffmanTree tree = HuffmanTree::BuildTree(counts, values.data(), values.size());
+        if (tc & 0x10) acTables[int(tc & 15)] = tree;
+        else dcTables[int(tc & 15)] = tree;
+        payload -= 17 + n;
+    }
+    return true;
+}
+
+bool TiffJpegCodec::readQuantSegment(BaseReadWrite& s, int payload)
+{
+    while (payload > 0) {
+        const unsigned pq = s.GetChar();
+        std::vector<short> table(64);
+        if (pq & 0x10) {
+            for (short& v : table) v = static_cast<short>(s.ReadWord());
+            payload -= 129;
+        } else {
+            for (short& v : table) v = s.GetChar();
+            payload -= 65;
+        }
+        quantTables[int(pq & 15)] = std::move(table);
+    }
+    return true;
+}
+
+void TiffJpegCodec::readFrame(BaseReadWrite& s)
+{
+    const unsigned precision = s.GetChar();
+    const unsigned rows = s.ReadWord();
+    const unsigned x = s.ReadWord();
+    const unsigned nf = s.GetChar();
+    bitsPerSample = static_cast<std::uint8_t>(precision);
+    rowsPerStrip = rows;
+    width = x;
+    samplesPerPixel = static_cast<std::uint8_t>(nf);
+    rowBytes = static_cast<std::uint32_t>(StoredRowBytes(precision, nf, x));
+    maxHSampling = maxVSampling = 1;
+    hSampling.assign(nf, 1);
+    vSampling.assign(nf, 1);
+    unsigned char ids[4] = {};
+    for (unsigned c = 0; c < nf; ++c) {
+        const unsigned char id = s.GetChar();
+        const unsigned sampling = s.GetChar();
+        const unsigned tq = s.GetChar();
+        if (c < 4) {
+            ids[c] = id;
+            quantSelector[c] = tq;
+        }
+        hSampling[c] = std::uint8_t(sampling >> 4);
+        vSampling[c] = std::uint8_t(sampling & 15);
+        maxHSampling = std::max<std::uint32_t>(maxHSampling, hSampling[c]);
+        maxVSampling = std::max<std::uint32_t>(maxVSampling, vSampling[c]);
+    }
+    rgbComponentIds = nf >= 3 && ids[0] == 'R' && ids[1] == 'G' && ids[2] == 'B';
+    cmyk = nf == 4 && ids[0] == 'C' && ids[1] == 'M' && ids[2] == 'Y' && ids[3] == 'K';
+    validateFrame();
+}
+
+void TiffJpegCodec::validateFrame()
+{
+    const size_t nf = hSampling.size();
+    frameInvalid = nf == 0 || nf == 2 || nf > 4 || (bitsPerSample != 8 && bitsPerSample != 12) || width == 0 ||
+                   width > 65535;
+    for (size_t c = 0; c < nf && !frameInvalid; ++c)
+        if (hSampling[c] == 0 || vSampling[c] == 0 || hSampling[c] > 4 || vSampling[c] > 4) frameInvalid = true;
+    if (frameInvalid) return;
+    if (nf == 1) {
+        // A single-component scan codes one block per MCU whatever its factors.
+        maxHSampling = maxVSampling = 1;
+        hSampling[0] = vSampling[0] = 1;
+        return;
+    }
+    // Luma (and K) at the largest factors, the chroma at one block per MCU.
+    if (hSampling[0] != maxHSampling || vSampling[0] != maxVSampling) frameInvalid = true;
+    for (size_t c = 1; c < 3; ++c)
+        if (hSampling[c] != 1 || vSampling[c] != 1) frameInvalid = true;
+    if (nf == 4 && (hSampling[3] != maxHSampling || vSampling[3] != maxVSampling)) frameInvalid = true;
+}
+
+TiffJpegCodec::Segment TiffJpegCodec::readSegment(BaseReadWrite& s, unsigned short marker, bool stripHeader)
+{
+    const int length = s.ReadWord();
+    const int payload = length - 2;
+    switch (marker) {
+    case 0xFFC0:
+    case 0xFFC1:
+        if (!stripHeader) break;
+        readFrame(s);
+        return Segment::Continue;
+    case 0xFFC4: return readHuffmanSegment(s, payload) ? Segment::Continue : Segment::Fail;
+    case 0xFFDB: readQuantSegment(s, payload); return Segment::Continue;
+    case 0xFFDA: {
+        if (!stripHeader) break;
+        const unsigned ns = s.GetChar();
+        if (ns == 0 || ns > 4) frameInvalid = true;
+        for (unsigned i = 0; i < ns; ++i) {
+            s.GetChar();
+            const unsigned t = s.GetChar();
+            if (i < 4) {
+                dcSelector[i] = t >> 4;
+                acSelector[i] = t & 15;
+            }
+        }
+        const int rest = payload - int(2 * ns + 1);
+        if (rest < 0) frameInvalid = true;
+        else s.Skip(rest);
+        return Segment::Scan;
+    }
+    case 0xFFDD:
+        if (!stripHeader) break;
+        restartInterval = s.ReadWord();
+        s.Skip(std::max(payload - 2, 0));
+        return Segment::Continue;
+    case 0xFFE0:
+        if (stripHeader && payload >= 14) {
+            const QByteArray p = s.Read(payload);
+            if (p.startsWith("JFIF")) jfifSeen = true;
+            return Segment::Continue;
+        }
+        break;
+    case 0xFFEE:
+        if (stripHeader && payload >= 12) {
+            const QByteArray p = s.Read(payload);
+            adobeSeen = true;
+            adobeTransform = p.size() > 11 ? static_cast<unsigned char>(p[11]) : 0;
+            return Segment::Continue;
+        }
+        break;
+    default: break;
+    }
+    if (payload > 0) s.Skip(payload);
+    return Segment::Continue;
+}
+
+bool TiffJpegCodec::ReadJpegHeader(BaseReadWrite* stream)
+{
+    BaseReadWrite& s = *stream;
+    BigEndianScope scope(s);
+    if (s.Size() < 3) return false;
+    if (s.ReadWord() != 0xFFD8) {
+        s.Skip(-2);
+        return false;
+    }
+    long long remaining = s.Size() - 2;
+    while (remaining > 0) {
+        const unsigned short marker = s.ReadWord();
+        if (marker == 0xFFD9) return true;
+        if ((marker >> 8) != 0xFF) break;
+        const long long before = s.Position();
+        if (readSegment(s, marker, false) == Segment::Fail) return false;
+        remaining -= s.Position() - before;
+    }
+    return false;
+}
+
+bool TiffJpegCodec::ReadJpegHeader()
+{
+    BaseReadWrite& s = *m_stream;
+    BigEndianScope scope(s);
+    if (s.ReadWord() != 0xFFD8) {
+        s.Skip(-2);
+        return false;
+    }
+    for (;;) {
+        const unsigned short marker = s.ReadWord();
+        if ((marker >> 8) != 0xFF) return false;
+        const Segment r = readSegment(s, marker, true);
+        if (r == Segment::Fail) return false;
+        if (r == Segment::Scan) return true;
+    }
+}
+
+void TiffJpegCodec::Reset()
+{
+    restartInterval = 0;
+    adobeTransform = 0;
+    jfifSeen = adobeSeen = rgbComponentIds = cmyk = false;
+    failed = false;
+    validateFrame();
+    ReadJpegHeader();
+    if (frameInvalid) damaged();
+    maxSample = (1u << bitsPerSample) - 1u;
+    sampleOffset = float((1u << bitsPerSample) + 1u) * 0.5f;
+    InitBuffer();
+    bitCount = 0;
+    bitBuffer = 0;
+    dcPredictor.assign(hSampling.size(), 0);
+    restartCounter = 0;
+    currentRow = 0;
+    bandLastRow = -1;
+}
+
+void TiffJpegCodec::InitBuffer()
+{
+    const std::uint64_t mcuWidth = 8ull * maxHSampling;
+    const std::uint64_t padded = (std::uint64_t(width) + mcuWidth - 1) / mcuWidth * mcuWidth;
+    paddedRowBytes = size_t(StoredRowBytes(bitsPerSample, samplesPerPixel, padded));
+    bandBuffer.assign(paddedRowBytes * 8 * maxVSampling, 0);
+    blocks.assign(hSampling.size(), {});
+    for (size_t c = 0; c < hSampling.size(); ++c) blocks[c].assign(size_t(hSampling[c]) * vSampling[c], float8X8{});
+}
+
+int TiffJpegCodec::DecodeRow(unsigned char* buffer, int count)
+{
+    if (rowBytes == 0 || failed || bandBuffer.empty()) return 0;
+    if (count < 1) return count;
+    int delivered = 0;
+    const int bandHeight = int(8 * maxVSampling);
+    for (;;) {
+        if (currentRow > bandLastRow) {
+            try {
+                DecodeStrip();
+            } catch (...) {
+                failed = true;
+                return delivered;
+            }
+            bandLastRow += bandHeight;
+        }
+        const int n = std::min<int>(count - delivered, int(rowBytes));
+        const int bandRow = currentRow - (bandLastRow - bandHeight + 1);
+        std::memcpy(buffer + delivered, bandBuffer.data() + size_t(bandRow) * paddedRowBytes, size_t(n));
+        ++currentRow;
+        delivered += n;
+        if (delivered >= count) return count;
+    }
+}
+
+void TiffJpegCodec::DecodeStrip()
+{
+    const size_t nc = hSampling.size();
+    for (size_t c = 0; c < nc && c < 4; ++c) {
+        auto qt = quantTables.find(int(quantSelector[c]));
+        if (qt == quantTables.end()) damaged();
+        const auto dc = dcTables.find(int(dcSelector[c]));
+        const auto ac = acTables.find(int(acSelector[c]));
+        if (dc == dcTables.end() || ac == acTables.end() || dc->second.IsEmpty() || ac->second.IsEmpty()) damaged();
+    }
+    const std::uint32_t mcuWidth = 8 * maxHSampling;
+    const std::uint32_t mcus = (width + mcuWidth - 1) / mcuWidth;
+    const size_t step = size_t(samplesPerPixel) * mcuWidth * bitsPerSample / 8;
+    mcuOffset = 0;
+    for (std::uint32_t m = 0; m < mcus; ++m) {
+        ReadMCU();
+        if (restartInterval) {
+            if (++restartCounter >= restartInterval) {
+                std::fill(dcPredictor.begin(), dcPredictor.end(), short(0));
+                restartCounter = 0;
+                bitCount = bitCount >= 8 ? 8 : 0;
+            }
+        }
+        mcuOffset += step;
+    }
+}
+
+unsigned TiffJpegCodec::fetchByte()
+{
+    for (;;) {
+        const unsigned b = fillOrderTable[m_stream->GetChar()];
+        if (b != 0xFF) return b;
+        const unsigned b2 = fillOrderTable[m_stream->GetChar()];
+        if (b2 == 0xD9) return 0;
+        if (b2 >= 0xD0 && b2 <= 0xD7) continue;
+        return 0xFF;
+    }
+}
+
+unsigned TiffJpegCodec::GetBits(unsigned n)
+{
+    if (n == 0) return 0;
+    while (bitCount < n) {
+        bitBuffer = (bitBuffer << 8) | fetchByte();
+        bitCount += 8;
+    }
+    bitCount -= n;
+    return (bitBuffer >> bitCount) & ((1u << n) - 1u);
+}
+
+unsigned TiffJpegCodec::GetHufValue(const HuffmanTree& tree)
+{
+    if (bitCount < 8) {
+        bitBuffer = (bitBuffer << 8) | fetchByte();
+        bitCount += 8;
+    }
+    const HuffmanTableEntry& e = tree.Node(int((bitBuffer >> (bitCount - 8)) & 0xFF));
+    if (e.length) {
+        bitCount -= e.length;
+        return e.value;
+    }
+    bitCount -= 8;
+    const HuffmanNode* node = e.node;
+    while (node && !node->IsLeaf()) {
+        if (bitCount == 0) {
+            bitBuffer = fetchByte();
+            bitCount = 8;
+        }
+        --bitCount;
+        node = ((bitBuffer >> bitCount) & 1) ? node->right : node->left;
+    }
+    return node ? (node->value & 0xFF) : 0;
+}
+
+namespace {
+inline int extend(unsigned v, unsigned s) { return s && v < (1u << (s - 1)) ? int(v) - int(1u << s) + 1 : int(v); }
+}  // namespace
+
+void TiffJpegCodec::ReadBlock(short* coefficients, int c)
+{
+    const HuffmanTree& dc = dcTables.at(int(dcSelector[c]));
+    const HuffmanTree& ac = acTables.at(int(acSelector[c]));
+    const unsigned s = GetHufValue(dc) & 15;
+    const int d = s ? extend(GetBits(s), s) : 0;
+    dcPredictor[size_t(c)] = static_cast<short>(dcPredictor[size_t(c)] + d);
+    coefficients[0] = dcPredictor[size_t(c)];
+    int k = 1;
+    while (k <= 63) {
+        const unsigned rs = GetHufValue(ac);
+        if (rs == 0) {
+            std::fill(coefficients + k, coefficients + 64, short(0));
+            return;
+        }
+        const int r = int(rs >> 4);
+        if (k < 63 && r > 0) {
+            const int z = std::min(r, 63 - k);
+            std::fill(coefficients + k, coefficients + k + z, short(0));
+            k += z;
+        }
+        const unsigned size = rs & 15;
+        coefficients[k] = static_cast<short>(extend(GetBits(size), size));
+        ++k;
+    }
+}
+
+void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant)
+{
+    float F[64];
+    for (int z = 0; z < 64; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
+    float T[64];
+    const float* D = kTables.dct.data();
+    for (int u = 0; u < 8; ++u)
+        for (int x = 0; x < 8; ++x) {
+            float sum = 0;
+            for (int v = 0; v < 8; ++v) sum += F[u * 8 + v] * D[x * 8 + v];
+            T[u * 8 + x] = sum;
+        }
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            float sum = 0;
+            for (int u = 0; u < 8; ++u) sum += D[y * 8 + u] * T[u * 8 + x];
+            out[size_t(y * 8 + x)] = sum;
+        }
+}
+
+unsigned TiffJpegCodec::q(float v) const
+{
+    const float f = v + sampleOffset;
+    const unsigned i = f <= 0 ? 0u : (f >= 65535.0f ? 65535u : unsigned(f));
+    return std::min(i, maxSample);
+}
+
+void TiffJpegCodec::ReadMCU()
+{
+    const size_t nc = hSampling.size();
+    short coefficients[64];
+    for (size_t c = 0; c < nc; ++c) {
+        const std::vector<short>& quant = quantTables.at(int(quantSelector[c]));
+        for (float8X8& block : blocks[c]) {
+            ReadBlock(coefficients, int(c));
+            DecodeDCT(block, coefficients, quant);
+        }
+    }
+    bool ycc = false;
+    if (nc == 3) {
+        ycc = photometric != 2;
+        if (jfifSeen) ycc = true;
+        else if (adobeSeen) ycc = adobeTransform == 1 ? true : adobeTransform == 0 ? false : ycc;
+        else if (rgbComponentIds) ycc = false;
+    }
+    const bool ycck = nc == 4 && adobeSeen && adobeTransform == 2 && !cmyk;
+    const int rows = int(8 * maxVSampling);
+    const int columns = int(8 * maxHSampling);
+    unsigned values[4];
+    for (int r = 0; r < rows; ++r) {
+        unsigned char* out = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
+        bool high = true;  // 12-bit packing: the next value starts a byte
+        for (int px = 0; px < columns; ++px) {
+            const int b = px / 8, x = px % 8;
+            auto luma = [&](size_t c) { return blocks[c][size_t(int(maxHSampling) * (r / 8) + b)][size_t((r % 8) * 8 + x)]; };
+            auto chroma = [&](size_t c) {
+                return blocks[c][0][size_t((r / int(maxVSampling)) * 8 + (8 * b + x) / int(maxHSampling))];
+            };
+            if (nc == 1) {
+                values[0] = q(luma(0));
+            } else {
+                const float Y = luma(0), Cb = chroma(1), Cr = chroma(2);
+                if (ycc || ycck) {
+                    values[0] = q(Y + 1.402f * Cr);
+                    values[1] = q(Y - 0.34414f * Cb - 0.71414f * Cr);
+                    values[2] = q(Y + 1.772f * Cb);
+                } else {
+                    values[0] = q(Y);
+                    values[1] = q(Cb);
+                    values[2] = q(Cr);
+                }
+                if (nc == 4) {
+                    values[3] = q(luma(3));
+                    if (ycck)
+                        for (int k = 0; k < 3; ++k) values[k] = maxSample - values[k];
+                }
+            }
+            for (size_t k = 0; k < nc; ++k) {
+                const unsigned v = values[k];
+                if (bitsPerSample == 12) {
+                    if (high) {
+                        *out++ = static_cast<unsigned char>(v >> 4);
+                        *out = static_cast<unsigned char>((v & 15) << 4);
+                    } else {
+                        *out++ |= static_cast<unsigned char>(v >> 8);
+                        *out++ = static_cast<unsigned char>(v & 0xFF);
+                    }
+                    high = !high;
+                } else {
+                    *out++ = static_cast<unsigned char>(v);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace Nemro::Document::FileFormat::Codecs
+
+// ---- Encoding
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+namespace {
+// ITU T.81 Annex K: Tables K.1 and K.2 (natural order), K.3 to K.6.
+constexpr unsigned char kLumaQuant[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                          14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                          18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                          49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr unsigned char kChromaQuant[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                            24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                            99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                            99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+constexpr unsigned char kDcLumaBits[16] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+constexpr unsigned char kDcChromaBits[16] = {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr unsigned char kDcValues[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr unsigned char kAcLumaBits[16] = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d};
+constexpr unsigned char kAcLumaValues[162] = {
+    0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71, 0x14,
+    0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0, 0x24, 0x33, 0x62, 0x72, 0x82, 0x09,
+    0x0a, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3a,
+    0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5a, 0x63, 0x64, 0x65,
+    0x66, 0x67, 0x68, 0x69, 0x6a, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7a, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88,
+    0x89, 0x8a, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9a, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7, 0xa8, 0xa9,
+    0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca,
+    0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea,
+    0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
+constexpr unsigned char kAcChromaBits[16] = {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77};
+constexpr unsigned char kAcChromaValues[162] = {
+    0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22, 0x32,
+    0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0, 0x15, 0x62, 0x72, 0xd1, 0x0a, 0x16,
+    0x24, 0x34, 0xe1, 0x25, 0xf1, 0x17, 0x18, 0x19, 0x1a, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x35, 0x36, 0x37, 0x38, 0x39,
+    0x3a, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5a, 0x63, 0x64,
+    0x65, 0x66, 0x67, 0x68, 0x69, 0x6a, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7a, 0x82, 0x83, 0x84, 0x85, 0x86,
+    0x87, 0x88, 0x89, 0x8a, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9a, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7,
+    0xa8, 0xa9, 0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8,
+    0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9,
+    0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
+
+[[noreturn]] void fixed(const char* text) { throw FileFormatError(QString::fromLatin1(text)); }
+
+int significantBits(unsigned v)
+{
+    int n = 0;
+    for (; v; v >>= 1) ++n;
+    return n;
+}
+}  // namespace
+
+void TiffJpegCodec::jpeg_make_c_derived_tbl(c_derived_tbl* table, int maxSymbol, const unsigned char* bits,
+                                            const unsigned char* values)
+{
+    std::vector<int> lengths;
+    for (int l = 1; l <= 16; ++l)
+        for (int k = 0; k < bits[l - 1]; ++k) lengths.push_back(l);
+    std::vector<std::uint32_t> codes(lengths.size());
+    std::uint32_t code = 0;
+    size_t i = 0;
+    for (int l = 1; l <= 16; ++l) {
+        while (i < lengths.size() && lengths[i] == l) codes[i++] = code++;
+        if (code > (1u << l)) fixed("Bad huff table");
+        code <<= 1;
+    }
+    std::memset(table->length, 0, sizeof table->length);
+    std::memset(table->code, 0, sizeof table->code);
+    for (size_t k = 0; k < lengths.size(); ++k) {
+        const int s = values[k];
+        if (s > maxSymbol || table->length[s]) fixed("Bad huff table");
+        table->code[s] = codes[k];
+        table->length[s] = static_cast<std::uint8_t>(lengths[k]);
+    }
+}
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, unsigned quality) : TiffCodec(file)
+{
+    const TiffDirectoryFields& d = file->Directory();
+    if (!CanEncode(d.samplesPerPixel, d.bitsPerSample) || width == 0 || width > 65535)
+        throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    cmyk = samplesPerPixel == 4;
+    photometric = d.photometric;
+    const unsigned q = std::clamp(quality, 1u, 100u);
+    const unsigned scale = q >= 50 ? 200 - 2 * q : 5000 / q;
+    for (int id = 0; id < 2; ++id) {
+        const unsigned char* base = id ? kChromaQuant : kLumaQuant;
+        std::vector<short> table(64);
+        for (int z = 0; z < 64; ++z) {
+            unsigned t = (unsigned(base[kZigzag[z]]) * scale + 50) / 100;
+            t = t < 2 ? 1 : (t >= 255 ? 255 : t);
+            table[size_t(z)] = static_cast<short>(t);
+        }
+        quantTables[id] = std::move(table);
+    }
+    if (samplesPerPixel == 1) {
+        maxHSampling = maxVSampling = 1;
+    } else {
+        maxHSampling = d.subsamplingH ? d.subsamplingH : 1;
+        maxVSampling = d.subsamplingV ? d.subsamplingV : 1;
+        if (maxHSampling > 4 || maxVSampling > 4) throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    }
+    hSampling.assign(samplesPerPixel, 1);
+    vSampling.assign(samplesPerPixel, 1);
+    hSampling[0] = std::uint8_t(maxHSampling);
+    vSampling[0] = std::uint8_t(maxVSampling);
+    for (unsigned c = 0; c < samplesPerPixel; ++c) {
+        const unsigned t = (c == 1 || c == 2) ? 1 : 0;
+        quantSelector[c] = dcSelector[c] = acSelector[c] = t;
+    }
+    if (samplesPerPixel == 4) {
+        hSampling[3] = std::uint8_t(maxHSampling);
+        vSampling[3] = std::uint8_t(maxVSampling);
+    }
+    dcLumaTable = std::make_unique<c_derived_tbl>();
+    dcChromaTable = std::make_unique<c_derived_tbl>();
+    acLumaTable = std::make_unique<c_derived_tbl>();
+    acChromaTable = std::make_unique<c_derived_tbl>();
+    jpeg_make_c_derived_tbl(dcLumaTable.get(), 15, kDcLumaBits, kDcValues);
+    jpeg_make_c_derived_tbl(acLumaTable.get(), 255, kAcLumaBits, kAcLumaValues);
+    jpeg_make_c_derived_tbl(dcChromaTable.get(), 15, kDcChromaBits, kDcValues);
+    jpeg_make_c_derived_tbl(acChromaTable.get(), 255, kAcChromaBits, kAcChromaValues);
+    InitBuffer();
+}
+
+QByteArray TiffJpegCodec::Tables() const
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    BaseReadWrite s(&device, 0x4D4D);
+    s.WriteWord(0xFFD8);
+    for (const auto& [id, table] : quantTables) {
+        const bool wide = std::any_of(table.begin(), table.end(), [](short v) { return v > 255; });
+        s.WriteWord(0xFFDB);
+        s.WriteWord(wide ? 131 : 67);
+        s.PutChar(static_cast<unsigned char>((wide ? 0x10 : 0) + id));
+        for (short v : table) {
+            if (wide) s.WriteWord(static_cast<unsigned short>(v));
+            else s.PutChar(static_cast<unsigned char>(v));
+        }
+    }
+    auto dht = [&](unsigned char tc, const unsigned char* bits, const unsigned char* values, int n) {
+        s.WriteWord(0xFFC4);
+        s.WriteWord(static_cast<unsigned short>(19 + n));
+        s.PutChar(tc);
+        s.WriteBuffer(bits, 16);
+        s.WriteBuffer(values, n);
+    };
+    dht(0x00, kDcLumaBits, kDcValues, 12);
+    dht(0x10, kAcLumaBits, kAcLumaValues, 162);
+    if (quantTables.size() >= 2) {
+        dht(0x01, kDcChromaBits, kDcValues, 12);
+        dht(0x11, kAcChromaBits, kAcChromaValues, 162);
+    }
+    s.WriteWord(0xFFD9);
+    return bytes;
+}
+
+void TiffJpegCodec::WriteJpegHeader()
+{
+    BaseReadWrite& s = *m_stream;
+    BigEndianScope scope(s);
+    const unsigned nf = samplesPerPixel;
+    s.WriteWord(0xFFD8);
+    if (cmyk) {
+        s.WriteWord(0xFFEE);
+        s.WriteWord(14);
+        s.WriteBuffer(reinterpret_cast<const unsigned char*>("Adobe"), 5);
+        s.WriteWord(100);
+        s.WriteWord(0);
+        s.WriteWord(0);
+        s.PutChar(2);
+    }
+    s.WriteWord(0xFFC0);
+    s.WriteWord(static_cast<unsigned short>(3 * nf + 8));
+    s.PutChar(8);
+    s.WriteWord(static_cast<unsigned short>(rowsPerStrip));
+    s.WriteWord(static_cast<unsigned short>(width));
+    s.PutChar(static_cast<unsigned char>(nf));
+    for (unsigned c = 0; c < nf; ++c) {
+        s.PutChar(static_cast<unsigned char>(c + 1));
+        s.PutChar(static_cast<unsigned char>(16 * hSampling[c] + vSampling[c]));
+        s.PutChar(static_cast<unsigned char>(quantSelector[c]));
+    }
+    s.WriteWord(0xFFDA);
+    s.WriteWord(static_cast<unsigned short>(2 * nf + 6));
+    s.PutChar(static_cast<unsigned char>(nf));
+    for (unsigned c = 0; c < nf; ++c) {
+        s.PutChar(static_cast<unsigned char>(c + 1));
+        s.PutChar(static_cast<unsigned char>(16 * dcSelector[c] + acSelector[c]));
+    }
+    s.PutChar(0);
+    s.PutChar(63);
+    s.PutChar(0);
+}
+
+void TiffJpegCodec::PreEncodeStrip(unsigned rows)
+{
+    if (rows == 0 || rows > 65535) throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    rowsPerStrip = rows;
+    WriteJpegHeader();
+    dcPredictor.assign(hSampling.size(), 0);
+    currentRow = 0;
+    bandLastRow = int(8 * maxVSampling) - 1;
+    bitBuffer = 0;
+    bitCount = 0;
+    rowsPending = false;
+    rowsInBand = 0;
+}
+
+void TiffJpegCodec::PreEncodeTile(unsigned tileWidth, unsigned height)
+{
+    if (tileWidth == 0 || tileWidth > 65535) throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
+    if (tileWidth != width) {
+        width = tileWidth;
+        rowBytes = static_cast<std::uint32_t>(StoredRowBytes(8, samplesPerPixel, width));
+        InitBuffer();
+    }
+    PreEncodeStrip(height);
+}
+
+// The columns beyond the image and the rows beyond the strip repeat the edge pixels.
+void TiffJpegCodec::padBand(int storedRows)
+{
+    const size_t pixel = samplesPerPixel;
+    for (int r = 0; r < storedRows; ++r) {
+        unsigned char* row = bandBuffer.data() + size_t(r) * paddedRowBytes;
+        for (size_t at = rowBytes; at + pixel <= paddedRowBytes; at += pixel) std::memcpy(row + at, row + rowBytes - pixel, pixel);
+    }
+    const int bandRows = int(8 * maxVSampling);
+    for (int r = std::max(storedRows, 1); r < bandRows; ++r)
+        std::memcpy(bandBuffer.data() + size_t(r) * paddedRowBytes, bandBuffer.data() + size_t(storedRows - 1) * paddedRowBytes,
+                    paddedRowBytes);
+}
+
+int TiffJpegCodec::EncodeRow(const unsigned char* row, int count)
+{
+    if (count < 1) return count;
+    const int bandHeight = int(8 * maxVSampling);
+    int done = 0;
+    while (done < count) {
+        const int n = std::min<int>(count - done, int(rowBytes));
+        const int bandRow = currentRow - (bandLastRow - bandHeight + 1);
+        std::memcpy(bandBuffer.data() + size_t(bandRow) * paddedRowBytes, row + done, size_t(n));
+        done += n;
+        rowsInBand = bandRow + 1;
+        if (currentRow >= bandLastRow) {
+            EncodeStrip();
+            bandLastRow += bandHeight;
+            rowsPending = false;
+            rowsInBand = 0;
+        } else {
+            rowsPending = true;
+        }
+        ++currentRow;
+    }
+    return count;
+}
+
+void TiffJpegCodec::EncodeStrip()
+{
+    padBand(std::max(rowsInBand, 1));
+    const std::uint32_t mcuWidth = 8 * maxHSampling;
+    const std::uint32_t mcus = (width + mcuWidth - 1) / mcuWidth;
+    const size_t step = size_t(samplesPerPixel) * mcuWidth;
+    mcuOffset = 0;
+    for (std::uint32_t m = 0; m < mcus; ++m) {
+        WriteMCU();
+        mcuOffset += step;
+    }
+}
+
+void TiffJpegCodec::WriteMCU()
+{
+    const int rows = int(8 * maxVSampling), columns = int(8 * maxHSampling);
+    const size_t nc = samplesPerPixel;
+    if (nc == 1) {
+        for (int r = 0; r < 8; ++r)
+            for (int x = 0; x < 8; ++x)
+                blocks[0][0][size_t(r * 8 + x)] =
+                    float(bandBuffer[size_t(r) * paddedRowBytes + mcuOffset + size_t(x)]) - 128.0f;
+    } else {
+        blocks[1][0].fill(0.0f);
+        blocks[2][0].fill(0.0f);
+        for (int r = 0; r < rows; ++r) {
+            const unsigned char* in = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
+            for (int x = 0; x < columns; ++x) {
+                const unsigned char* p = in + size_t(x) * nc;
+                float R = p[0], G = p[1], B = p[2];
+                if (nc == 4) {
+                    R = 255.0f - R;
+                    G = 255.0f - G;
+                    B = 255.0f - B;
+                }
+                const size_t k = size_t(int(maxHSampling) * (r / 8) + x / 8);
+                const size_t at = size_t((r % 8) * 8 + x % 8);
+                blocks[0][k][at] = 0.299f * R + 0.587f * G + 0.114f * B - 128.0f;
+                const size_t chroma = size_t((r / int(maxVSampling)) * 8 + x / int(maxHSampling));
+                blocks[1][0][chroma] += -0.16874f * R - 0.33126f * G + 0.5f * B;
+                blocks[2][0][chroma] += 0.5f * R - 0.41869f * G - 0.08131f * B;
+                if (nc == 4) blocks[3][k][at] = float(p[3]) - 128.0f;
+            }
+        }
+        const float area = float(maxHSampling * maxVSampling);
+        for (int c = 1; c < 3; ++c)
+            for (float& v : blocks[size_t(c)][0]) v /= area;
+    }
+    short coefficients[64];
+    for (size_t c = 0; c < nc; ++c) {
+        const std::vector<short>& quant = quantTables.at(int(quantSelector[c]));
+        const bool chroma = dcSelector[c] == 1;
+        for (const float8X8& block : blocks[c]) {
+            EncodeDCT(coefficients, block, quant);
+            WriteBlock(coefficients, dcPredictor[c], chroma ? dcChromaTable.get() : dcLumaTable.get(),
+                       chroma ? acChromaTable.get() : acLumaTable.get());
+        }
+    }
+}
+
+void TiffJpegCodec::EncodeDCT(short* coefficients, const float8X8& block, const std::vector<short>& quant)
+{
+    const float* O = kTables.odct.data();
+    float H[64];
+    for (int y = 0; y < 8; ++y)
+        for (int v = 0; v < 8; ++v) {
+            float sum = 0;
+            for (int x = 0; x < 8; ++x) sum += block[size_t(y * 8 + x)] * O[v * 8 + x];
+            H[y * 8 + v] = sum;
+        }
+    for (int z = 0; z < 64; ++z) {
+        const int u = kZigzag[z] / 8, v = kZigzag[z] % 8;
+        float sum = 0;
+        for (int y = 0; y < 8; ++y) sum += O[u * 8 + y] * H[y * 8 + v];
+        // Rounded to nearest: truncation would pull every coefficient toward zero.
+        coefficients[z] = static_cast<short>(std::lround(sum / float(quant[size_t(z)])));
+    }
+}
+
+void TiffJpegCodec::WriteBlock(const short* coefficients, short& predictor, const c_derived_tbl* dc,
+                               const c_derived_tbl* ac)
+{
+    const int diff = int(coefficients[0]) - int(predictor);
+    predictor = coefficients[0];
+    int n = significantBits(unsigned(std::abs(diff)));
+    if (n > 11) fixed("Bad DCT coefficient");
+    emit_bits(dc->code[n], dc->length[n]);
+    if (n > 0) emit_bits(unsigned(diff >= 0 ? diff : diff - 1), n);
+    int r = 0;
+    for (int k = 1; k < 64; ++k) {
+        const int v = coefficients[k];
+        if (v == 0) {
+            ++r;
+            continue;
+        }
+        while (r > 15) {
+            emit_bits(ac->code[0xF0], ac->length[0xF0]);
+            r -= 16;
+        }
+        n = significantBits(unsigned(std::abs(v)));
+        if (n > 10) fixed("Bad DCT coefficient");
+        const int symbol = 16 * r + n;
+        emit_bits(ac->code[symbol], ac->length[symbol]);
+        emit_bits(unsigned(v >= 0 ? v : v - 1), n);
+        r = 0;
+    }
+    if (r > 0) emit_bits(ac->code[0], ac->length[0]);
+}
+
+void TiffJpegCodec::emit_bits(unsigned code, int size)
+{
+    if (size == 0) fixed("Invalid Huffman table entry");
+    int n = int(bitCount) + size;
+    bitBuffer |= (code & ((1u << size) - 1u)) << (24 - n);
+    while (n >= 8) {
+        const unsigned char c = static_cast<unsigned char>((bitBuffer >> 16) & 0xFF);
+        m_stream->PutChar(c);
+        if (c == 0xFF) m_stream->PutChar(0);
+        bitBuffer <<= 8;
+        n -= 8;
+    }
+    bitBuffer &= 0xFFFFFF;
+    bitCount = unsigned(n);
+}
+
+int TiffJpegCodec::FlushData()
+{
+    if (rowsPending) {
+        EncodeStrip();
+        rowsPending = false;
+        rowsInBand = 0;
+    }
+    if (bitCount > 0) emit_bits(0x7F, 7);
+    bitBuffer = 0;
+    bitCount = 0;
+    BigEndianScope scope(*m_stream);
+    m_stream->WriteWord(0xFFD9);
+    return 0;
+}
+
+}  // namespace Nemro::Document::FileFormat::Codecs

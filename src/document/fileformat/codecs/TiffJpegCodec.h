@@ -1,0 +1,116 @@
+// TIFF JPEG strips and tiles (Compression 6 and 7): the program's own baseline sequential DCT
+// decoder with Huffman entropy coding. Tables come from the JPEGTables tag, from the old-style
+// table offsets, or from each strip's own header; each strip or tile is decoded one MCU row
+// (a band) at a time and rows are copied out of the band.
+//
+// Frames of more than four components (or two), sampling factors of 0 or in layouts the
+// reconstruction cannot serve, and precisions other than 8 and 12 bits are "Damaged file!"
+// from Reset. A band that cannot be decoded (a missing or empty table, data that ends) ends the
+// strip: DecodeRow returns what it delivered before it, and nothing more until the next Reset.
+//
+// Encoding writes baseline strips of 8-bit grey, RGB (as YCbCr) or CMYK (as YCCK) samples with
+// the standard Huffman tables and quantisation tables scaled from a quality; the tables go into
+// JPEGTables (Tables), each strip carries its frame and scan headers. Coefficients are rounded
+// to nearest, and the rows and columns that pad the last band repeat the edge pixels.
+#pragma once
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "document/fileformat/codecs/Huffman.h"
+#include "document/fileformat/codecs/TiffCodec.h"
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+class TiffJpegCodec : public TiffCodec {
+public:
+    using float8X8 = std::array<float, 64>;
+
+    explicit TiffJpegCodec(TiffFileStruct* file);
+    TiffJpegCodec(TiffFileStruct* file, const QByteArray& tables);
+    TiffJpegCodec(TiffFileStruct* file, const std::vector<unsigned>& q, const std::vector<unsigned>& dc,
+                  const std::vector<unsigned>& ac);
+
+    // The encoder; throws "Unsupported compression: 7" for sample counts other than 1, 3 and 4
+    // and for samples that are not 8 bits.
+    TiffJpegCodec(TiffFileStruct* file, unsigned quality);
+    // Whether the encoder takes pixels of `samples` samples of `bits` bits.
+    static bool CanEncode(unsigned samples, unsigned bits) { return bits == 8 && (samples == 1 || samples == 3 || samples == 4); }
+
+    void Reset() override;
+    int FlushData() override;
+    using TiffCodec::DecodeRow;
+    using TiffCodec::EncodeRow;
+    int DecodeRow(unsigned char* buffer, int count) override;
+    int EncodeRow(const unsigned char* row, int count) override;
+    void PreEncodeStrip(unsigned rows) override;
+    void PreEncodeTile(unsigned width, unsigned height) override;
+    QByteArray Tables() const;
+
+    bool ReadJpegHeader();
+    bool ReadJpegHeader(BaseReadWrite* stream);
+    void ReadDQTable(int id, unsigned long long& offset);
+    void ReadDCTable(int id, unsigned long long& offset);
+    void ReadACTable(int id, unsigned long long& offset);
+
+    static const float8X8& DCT();
+
+    struct c_derived_tbl {
+        std::uint32_t code[256];
+        std::uint8_t length[256];
+    };
+    static void jpeg_make_c_derived_tbl(c_derived_tbl* table, int maxSymbol, const unsigned char* bits,
+                                        const unsigned char* values);
+
+private:
+    void WriteJpegHeader();
+    void EncodeStrip();
+    void WriteMCU();
+    void EncodeDCT(short* coefficients, const float8X8& block, const std::vector<short>& quant);
+    void WriteBlock(const short* coefficients, short& predictor, const c_derived_tbl* dc, const c_derived_tbl* ac);
+    void emit_bits(unsigned code, int size);
+    void padBand(int storedRows);
+
+    enum class Segment { Continue, Stop, Fail, Scan };
+    Segment readSegment(BaseReadWrite& s, unsigned short marker, bool stripHeader);
+    bool readHuffmanSegment(BaseReadWrite& s, int payload);
+    bool readQuantSegment(BaseReadWrite& s, int payload);
+    void readFrame(BaseReadWrite& s);
+    void validateFrame();
+    void InitBuffer();
+    void DecodeStrip();
+    void ReadMCU();
+    void ReadBlock(short* coefficients, int component);
+    void DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant);
+    unsigned fetchByte();
+    unsigned GetBits(unsigned n);
+    unsigned GetHufValue(const HuffmanTree& tree);
+    unsigned q(float v) const;
+
+    std::map<int, std::vector<short>> quantTables;
+    std::map<int, HuffmanTree> dcTables, acTables;
+    unsigned quantSelector[4] = {}, dcSelector[4] = {}, acSelector[4] = {};
+    std::vector<std::uint8_t> hSampling, vSampling;
+    std::uint32_t maxHSampling = 1, maxVSampling = 1;
+    std::uint32_t photometric = 2;
+    std::uint32_t restartInterval = 0, restartCounter = 0;
+    std::uint32_t adobeTransform = 0;
+    bool jfifSeen = false, adobeSeen = false, rgbComponentIds = false, cmyk = false;
+    bool frameInvalid = false, failed = false;
+    std::uint32_t bitBuffer = 0, bitCount = 0;
+    std::vector<short> dcPredictor;
+    std::vector<unsigned char> bandBuffer;
+    std::size_t paddedRowBytes = 0;
+    std::vector<std::vector<float8X8>> blocks;
+    std::size_t mcuOffset = 0;
+    int currentRow = 0, bandLastRow = -1;
+    bool rowsPending = false;
+    int rowsInBand = 0;
+    std::unique_ptr<c_derived_tbl> dcLumaTable, dcChromaTable, acLumaTable, acChromaTable;
+};
+
+}  // namespace Nemro::Document::FileFormat::Codecs

@@ -1,0 +1,76 @@
+// TIFF LZW strips and tiles (Compression 5): codes of 9 to 12 bits, most significant bit first,
+// or least significant bit first in the old style that begins with the bytes 00 01. The table
+// holds at most 4096 strings; a stream that would grow it further, a code beyond the next free
+// one, a strip that does not begin with Clear and a Clear followed by a code that names no
+// single byte all fail the strip. Writing always uses the standard order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/fileformat/codecs/TiffCodec.h"
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+class TiffLZWCodec : public TiffCodec {
+public:
+    static constexpr int kClear = 256;
+    static constexpr int kEnd = 257;
+    static constexpr int kFirstFree = 258;
+    static constexpr int kMaxEntries = 4096;
+
+    explicit TiffLZWCodec(TiffFileStruct* file);
+
+    void Reset() override;
+    int FlushData() override;
+    using TiffCodec::DecodeRow;
+    using TiffCodec::EncodeRow;
+    int DecodeRow(unsigned char* row, int n) override;
+    int EncodeRow(const unsigned char* row, int n) override;
+
+    bool OldStyle() const { return oldStyle; }
+
+protected:
+    // The bytes of a decoded row before any colour conversion.
+    int decodeLZW(unsigned char* row, int n);
+
+private:
+    struct LZWEntry {
+        int prefix;  // -1 for single bytes
+        std::uint32_t length;
+        std::uint32_t value;
+        std::uint32_t first;
+    };
+    struct LZWHashSlot {
+        std::int32_t key;
+        std::uint16_t code;
+    };
+
+    unsigned nextCode();
+    // Bytes [from, from + count) of the string of entry e, into out.
+    void copyString(int e, std::uint32_t from, std::uint32_t count, unsigned char* out) const;
+    void putCode(unsigned code);
+    void clearHash();
+    void resetTable();
+
+    int pendingEntry = -1;
+    int prevEntry = -1;
+    std::uint32_t pendingDone = 0;
+    std::vector<LZWEntry> table;
+    std::uint32_t bitBuffer = 0;
+    std::uint32_t bitCount = 0;
+    std::uint32_t codeWidth = 9;
+    std::uint32_t earlyChange = 1;
+    bool oldStyle = false;
+    bool endOfInformation = false;
+    std::int32_t inCount = 0;
+    std::int32_t outCount = 0;
+    std::int32_t ratio = 0;
+    std::int32_t checkpoint = 10000;
+    std::int32_t maxCode = 511;
+    std::uint16_t prefixCode = 0xFFFF;
+    std::uint16_t nextFree = 258;
+    std::vector<LZWHashSlot> hashTable;
+};
+
+}  // namespace Nemro::Document::FileFormat::Codecs

@@ -1,0 +1,324 @@
+#include "document/fileformat/codecs/ZipCodecs.h"
+
+#include <QString>
+#include <QtDebug>
+
+#include "document/fileformat/BaseReadWrite.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/codecs/SwapRows.h"
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+ZlibStream::ZlibStream(bool rawDeflate, bool closeAtEnd, int level)
+    : m_raw(rawDeflate), m_closeAtEnd(closeAtEnd), m_level(level)
+{
+}
+
+ZlibStream::~ZlibStream() { Abandon(); }
+
+void ZlibStream::fail()
+{
+    const QString message = QString::fromLatin1(m_z.msg ? m_z.msg : "");
+    if (m_closeAtEnd) Abandon();
+    throw FileFormatError(message);
+}
+
+void ZlibStream::Abandon()
+{
+    if (m_state == InflateStarted || m_state == Inflating || m_state == InflateEnded) inflateEnd(&m_z);
+    else if (m_state == DeflateStarted || m_state == Deflating) deflateEnd(&m_z);
+    m_state = Idle;
+}
+
+void ZlibStream::giveBack(BaseReadWrite& stream)
+{
+    if (m_z.avail_in > 0) {
+        stream.Skip(-static_cast<long long>(m_z.avail_in));
+        m_z.avail_in = 0;
+    }
+}
+
+int ZlibStream::Inflate(BaseReadWrite& stream, unsigned char* row, int n)
+{
+    if (m_state == InflateEnded) return 0;
+    if (m_state == DeflateStarted || m_state == Deflating) throw FileFormatError(FormatText("Read error!"));
+    if (n <= 0) return 0;
+    if (m_state == Idle) {
+        m_z = z_stream{};
+        m_z.next_in = m_buffer;
+        m_z.avail_in = 0;
+        const int rc = m_raw ? inflateInit2(&m_z, -15) : inflateInit(&m_z);
+        if (rc != Z_OK) {
+            const QString message = QString::fromLatin1(m_z.msg ? m_z.msg : "");
+            throw FileFormatError(message);
+        }
+        m_state = InflateStarted;
+    }
+    m_z.next_out = row;
+    m_z.avail_out = static_cast<uInt>(n);
+    for (;;) {
+        if (m_z.avail_in == 0) {
+            const long long got = stream.ReadBuffer(m_buffer, static_cast<long long>(sizeof m_buffer));
+            if (got < 0) fail();
+            if (m_state != Inflating) {
+                if (got == 0) return 0;
+                m_state = Inflating;
+            }
+            m_z.next_in = m_buffer;
+            m_z.avail_in = static_cast<uInt>(got);
+        }
+        const int rc = inflate(&m_z, Z_SYNC_FLUSH);
+        if (rc == Z_BUF_ERROR) {
+            if (m_closeAtEnd) Abandon();
+            return 0;
+        }
+        if (rc != Z_OK && rc != Z_STREAM_END) fail();
+        if (rc == Z_STREAM_END || m_z.avail_out == 0) {
+            const int produced = n - static_cast<int>(m_z.avail_out);
+            if (rc == Z_STREAM_END) {
+                if (m_closeAtEnd) {
+                    Abandon();
+                } else {
+                    m_state = InflateEnded;
+                    giveBack(stream);
+                }
+            }
+            return produced;
+        }
+    }
+}
+
+int ZlibStream::writeOut(BaseReadWrite& stream)
+{
+    const int produced = static_cast<int>(sizeof m_buffer - m_z.avail_out);
+    if (produced > 0) stream.WriteBuffer(m_buffer, produced);
+    m_z.next_out = m_buffer;
+    m_z.avail_out = sizeof m_buffer;
+    return produced;
+}
+
+int ZlibStream::Deflate(BaseReadWrite& stream, const unsigned char* row, int n)
+{
+    if (m_state != Idle && m_state != DeflateStarted && m_state != Deflating)
+        throw FileFormatError(FormatText("Write error!"));
+    if (m_state == Idle) {
+        m_z = z_stream{};
+        if (deflateInit(&m_z, m_level) != Z_OK) {
+            const QString message = QString::fromLatin1(m_z.msg ? m_z.msg : "");
+            throw FileFormatError(message);
+        }
+        m_state = DeflateStarted;
+    }
+    m_z.next_in = const_cast<unsigned char*>(row);
+    m_z.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
+    m_z.next_out = m_buffer;
+    m_z.avail_out = sizeof m_buffer;
+    int written = 0;
+    for (;;) {
+        if (deflate(&m_z, Z_NO_FLUSH) != Z_OK && m_z.avail_in > 0) fail();
+        if (m_z.avail_out == 0) {
+            written += writeOut(stream);
+            continue;
+        }
+        if (m_z.avail_in == 0) break;
+    }
+    written += writeOut(stream);
+    m_state = Deflating;
+    return written;
+}
+
+int ZlibStream::Finish(BaseReadWrite& stream, bool back)
+{
+    int written = 0;
+    if (m_state == DeflateStarted || m_state == Deflating) {
+        m_z.next_in = nullptr;
+        m_z.avail_in = 0;
+        m_z.next_out = m_buffer;
+        m_z.avail_out = sizeof m_buffer;
+        for (;;) {
+            const int rc = deflate(&m_z, Z_FINISH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) fail();
+            try {
+                written += writeOut(stream);
+            } catch (...) {
+                Abandon();
+                throw;
+            }
+            if (rc == Z_STREAM_END) break;
+        }
+        deflateEnd(&m_z);
+    } else if (m_state != Idle) {
+        if (back) giveBack(stream);
+        inflateEnd(&m_z);
+    }
+    m_state = Idle;
+    return written;
+}
+
+namespace {
+void finishQuietly(ZlibStream& zlib, BaseReadWrite& stream, const char* where)
+{
+    try {
+        zlib.Finish(stream);
+    } catch (const FileFormatError& e) {
+        qWarning("%s : %s", where, qPrintable(e.Message()));
+        zlib.Abandon();
+    } catch (...) {
+        qWarning("%s : unknown failure", where);
+        zlib.Abandon();
+    }
+}
+
+template <typename T>
+int decodeWide(BaseCodec& codec, T* row, int n, int (*bytes)(BaseCodec&, unsigned char*, int))
+{
+    constexpr int s = int(sizeof(T));
+    if (n <= 0) return 0;
+    n = Detail::clampCount<T>(n);
+    unsigned char* raw = reinterpret_cast<unsigned char*>(row);
+    const int r = bytes(codec, raw, n * s);
+    if (r < 1) return r;
+    const int m = r / s;
+    if (codec.Stream()->ByteOrder() != 0x4949) Detail::reverseSamples(raw, m, s);
+    return m;
+}
+}  // namespace
+
+// ---- ZipCodec
+
+ZipCodec::~ZipCodec() { finishQuietly(m_zlib, *m_stream, "ZipCodec"); }
+
+int ZipCodec::FlushData() { return m_zlib.Finish(*m_stream); }
+
+int ZipCodec::DecodeRow(unsigned char* row, int n) { return decodeBytes(row, n); }
+
+int ZipCodec::DecodeRow(unsigned short* row, int n)
+{
+    return decodeWide(*this, row, n, [](BaseCodec& c, unsigned char* b, int k) {
+        return static_cast<ZipCodec&>(c).decodeBytes(b, k);
+    });
+}
+
+int ZipCodec::DecodeRow(float* row, int n)
+{
+    return decodeWide(*this, row, n, [](BaseCodec& c, unsigned char* b, int k) {
+        return static_cast<ZipCodec&>(c).decodeBytes(b, k);
+    });
+}
+
+int ZipCodec::EncodeRow(const unsigned char* row, int n) { return encodeBytes(row, n); }
+
+int ZipCodec::EncodeRow(const unsigned short* row, int n)
+{
+    n = Detail::clampCount<unsigned short>(n);
+    return encodeBytes(Detail::orderedBytes(row, n, m_stream->ByteOrder() != 0x4949, swap16), n * 2);
+}
+
+int ZipCodec::EncodeRow(const float* row, int n)
+{
+    n = Detail::clampCount<float>(n);
+    return encodeBytes(Detail::orderedBytes(row, n, m_stream->ByteOrder() != 0x4949, swap32), n * 4);
+}
+
+// ---- ZipPredCodec
+
+int ZipPredCodec::DecodeRow(unsigned char* row, int n)
+{
+    const int r = decodeBytes(row, n);
+    if (r >= 2)
+        for (int i = 1; i < r; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - 1]);
+    return r;
+}
+
+int ZipPredCodec::EncodeRow(const unsigned char* row, int n)
+{
+    if (n <= 0) return encodeBytes(row, 0);
+    planeBuffer.resize(size_t(n));
+    planeBuffer[0] = row[0];
+    for (int i = 1; i < n; ++i) planeBuffer[size_t(i)] = static_cast<unsigned char>(row[i] - row[i - 1]);
+    return encodeBytes(planeBuffer.data(), n);
+}
+
+int ZipPredCodec::DecodeRow(unsigned short* row, int n)
+{
+    const int m = decodeWide(*this, row, n, [](BaseCodec& c, unsigned char* b, int k) {
+        return static_cast<ZipPredCodec&>(c).decodeBytes(b, k);
+    });
+    for (int i = 1; i < m; ++i) row[i] = static_cast<unsigned short>(row[i] + row[i - 1]);
+    return m;
+}
+
+int ZipPredCodec::EncodeRow(const unsigned short* row, int n)
+{
+    n = Detail::clampCount<unsigned short>(n);
+    if (n <= 0) return encodeBytes(nullptr, 0);
+    std::vector<unsigned short> delta(static_cast<size_t>(n));
+    delta[0] = row[0];
+    for (int i = 1; i < n; ++i) delta[size_t(i)] = static_cast<unsigned short>(row[i] - row[i - 1]);
+    return ZipCodec::EncodeRow(delta.data(), n);
+}
+
+int ZipPredCodec::DecodeRow(float* row, int n)
+{
+    if (n <= 0) return 0;
+    n = Detail::clampCount<float>(n);
+    planeBuffer.resize(size_t(n));
+    std::vector<std::uint32_t> samples(size_t(n), 0);
+    unsigned char s = 0;
+    int r = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        r = decodeBytes(planeBuffer.data(), n);
+        if (r < n) return 0;  // a short plane leaves no whole sample
+        for (int i = 0; i < n; ++i) {
+            s = static_cast<unsigned char>(s + planeBuffer[size_t(i)]);
+            samples[size_t(i)] = (samples[size_t(i)] << 8) | s;
+        }
+    }
+    std::memcpy(row, samples.data(), size_t(n) * 4);
+    return r;
+}
+
+int ZipPredCodec::EncodeRow(const float* row, int n)
+{
+    if (n <= 0) return encodeBytes(nullptr, 0);
+    n = Detail::clampCount<float>(n);
+    planeBuffer.resize(size_t(n));
+    unsigned char previous = 0;
+    int written = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        const int shift = 24 - 8 * plane;
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, row + i, 4);
+            const unsigned char b = static_cast<unsigned char>(bits >> shift);
+            planeBuffer[size_t(i)] = static_cast<unsigned char>(b - previous);
+            previous = b;
+        }
+        written += encodeBytes(planeBuffer.data(), n);
+    }
+    return written;
+}
+
+// ---- PngZipCodec
+
+PngZipCodec::PngZipCodec(BaseReadWrite* stream, bool rawDeflate, int level_)
+    : BaseCodec(stream), level(level_), m_zlib(rawDeflate, true, level_)
+{
+}
+
+PngZipCodec::~PngZipCodec() { finishQuietly(m_zlib, *m_stream, "PngZipCodec"); }
+
+int PngZipCodec::FlushData() { return m_zlib.Finish(*m_stream, false); }
+int PngZipCodec::DecodeRow(unsigned char* row, int n) { return m_zlib.Inflate(*m_stream, row, n); }
+int PngZipCodec::EncodeRow(const unsigned char* row, int n) { return m_zlib.Deflate(*m_stream, row, n); }
+
+// ---- TiffZipCodec
+
+TiffZipCodec::~TiffZipCodec() { finishQuietly(m_zlib, *m_stream, "TiffZipCodec"); }
+
+void TiffZipCodec::Reset() { m_zlib.Abandon(); }
+int TiffZipCodec::FlushData() { return m_zlib.Finish(*m_stream); }
+int TiffZipCodec::DecodeRow(unsigned char* row, int n) { return m_zlib.Inflate(*m_stream, row, n); }
+int TiffZipCodec::EncodeRow(const unsigned char* row, int n) { return m_zlib.Deflate(*m_stream, row, n); }
+
+}  // namespace Nemro::Document::FileFormat::Codecs

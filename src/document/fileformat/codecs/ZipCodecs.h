@@ -1,0 +1,131 @@
+// zlib codecs: PSD channel data without prediction (ZipCodec) and with delta prediction
+// (ZipPredCodec), PNG image data (PngZipCodec) and TIFF Deflate strips (TiffZipCodec).
+//
+// Decoding spans rows: one zlib stream per run of rows (a PSD channel, a TIFF strip, the PNG
+// image). At the end of the compressed data the bytes read ahead are given back by a seek, so
+// the stream stands right after the compressed data. zlib's failures throw FileFormatError with
+// zlib's own message; data that ends early gives a short (zero) row.
+//
+// Encoding ends with FlushData, which reports a write failure as a thrown error; the destructors
+// finish an open stream too, but only log a failure there.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <zlib.h>
+
+#include "document/fileformat/codecs/TiffCodec.h"
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+// One zlib stream over a byte stream, in one direction at a time.
+class ZlibStream {
+public:
+    enum State { Idle, InflateStarted, Inflating, InflateEnded, DeflateStarted, Deflating };
+
+    // `rawDeflate`: window bits -15 for inflating (no header, no checksum). `closeAtEnd`: the
+    // end of the data (and Z_BUF_ERROR) closes the stream and returns to Idle without giving
+    // read-ahead back (PNG); otherwise the stream stays InflateEnded and gives it back.
+    ZlibStream(bool rawDeflate = false, bool closeAtEnd = false, int level = Z_DEFAULT_COMPRESSION);
+    ~ZlibStream();
+    ZlibStream(const ZlibStream&) = delete;
+    ZlibStream& operator=(const ZlibStream&) = delete;
+
+    int Inflate(BaseReadWrite& stream, unsigned char* row, int n);
+    int Deflate(BaseReadWrite& stream, const unsigned char* row, int n);
+    // Deflating: finishes the stream, returns the bytes written. Inflating: gives read-ahead
+    // back (unless `giveBack` is false) and closes. Always ends Idle.
+    int Finish(BaseReadWrite& stream, bool giveBack = true);
+    // Closes whatever is open without writing or giving anything back.
+    void Abandon();
+    State CurrentState() const { return m_state; }
+
+private:
+    [[noreturn]] void fail();
+    void giveBack(BaseReadWrite& stream);
+    int writeOut(BaseReadWrite& stream);
+
+    z_stream m_z{};
+    State m_state = Idle;
+    bool m_raw;
+    bool m_closeAtEnd;
+    int m_level;
+    unsigned char m_buffer[4096] = {};
+};
+
+class ZipCodec : public BaseCodec {
+public:
+    explicit ZipCodec(BaseReadWrite* stream) : BaseCodec(stream) {}
+    ~ZipCodec() override;
+
+    int FlushData() override;
+    using BaseCodec::DecodeRow;
+    using BaseCodec::EncodeRow;
+    int DecodeRow(unsigned char* row, int n) override;
+    int DecodeRow(unsigned short* row, int n) override;
+    // Float rows are stored as whole samples in the stream's byte order, both ways.
+    int DecodeRow(float* row, int n) override;
+    int EncodeRow(const unsigned char* row, int n) override;
+    int EncodeRow(const unsigned short* row, int n) override;
+    int EncodeRow(const float* row, int n) override;
+
+protected:
+    int decodeBytes(unsigned char* row, int n) { return m_zlib.Inflate(*m_stream, row, n); }
+    int encodeBytes(const unsigned char* row, int n) { return m_zlib.Deflate(*m_stream, row, n); }
+
+    ZlibStream m_zlib;
+    std::vector<unsigned char> planeBuffer;
+    std::vector<std::uint16_t> swap16;
+    std::vector<std::uint32_t> swap32;
+};
+
+// Delta prediction: bytes and 16-bit words minus their predecessor; float rows as four byte
+// planes (most significant first) delta-coded as one sequence.
+class ZipPredCodec : public ZipCodec {
+public:
+    explicit ZipPredCodec(BaseReadWrite* stream) : ZipCodec(stream) {}
+
+    using ZipCodec::DecodeRow;
+    using ZipCodec::EncodeRow;
+    int DecodeRow(unsigned char* row, int n) override;
+    int DecodeRow(unsigned short* row, int n) override;
+    int DecodeRow(float* row, int n) override;
+    int EncodeRow(const unsigned char* row, int n) override;
+    int EncodeRow(const unsigned short* row, int n) override;
+    int EncodeRow(const float* row, int n) override;
+};
+
+class PngZipCodec : public BaseCodec {
+public:
+    PngZipCodec(BaseReadWrite* stream, bool rawDeflate, int level);
+    ~PngZipCodec() override;
+
+    int FlushData() override;
+    using BaseCodec::DecodeRow;
+    using BaseCodec::EncodeRow;
+    int DecodeRow(unsigned char* row, int n) override;
+    int EncodeRow(const unsigned char* row, int n) override;
+
+private:
+    int level;
+    ZlibStream m_zlib;
+};
+
+class TiffZipCodec : public TiffCodec {
+public:
+    explicit TiffZipCodec(TiffFileStruct* file) : TiffCodec(file) {}
+    ~TiffZipCodec() override;
+
+    void Reset() override;
+    int FlushData() override;
+    using TiffCodec::DecodeRow;
+    using TiffCodec::EncodeRow;
+    int DecodeRow(unsigned char* row, int n) override;
+    int EncodeRow(const unsigned char* row, int n) override;
+
+private:
+    ZlibStream m_zlib;
+};
+
+}  // namespace Nemro::Document::FileFormat::Codecs

@@ -1,0 +1,251 @@
+// The LZW strip codec: exact code streams, both code orders against an independent LZW model
+// (and libtiff), rows that split a string, and damaged strips.
+#include <map>
+#include <string>
+
+#include "CodecTestSupport.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/codecs/TiffLZWCodec.h"
+
+using namespace CodecTest;
+namespace C = FF::Codecs;
+
+namespace {
+
+// Packs codes of the given widths, most or least significant bit first.
+QByteArray pack(const std::vector<std::pair<unsigned, unsigned>>& codes, bool lsbFirst)
+{
+    QByteArray out;
+    uint64_t buffer = 0;
+    unsigned count = 0;
+    for (const auto& [code, width] : codes) {
+        if (lsbFirst) {
+            buffer |= uint64_t(code) << count;
+            count += width;
+            while (count >= 8) {
+                out.append(char(buffer & 0xFF));
+                buffer >>= 8;
+                count -= 8;
+            }
+        } else {
+            buffer = (buffer << width) | code;
+            count += width;
+            while (count >= 8) {
+                out.append(char((buffer >> (count - 8)) & 0xFF));
+                count -= 8;
+            }
+        }
+    }
+    if (count) out.append(char(lsbFirst ? (buffer & 0xFF) : ((buffer << (8 - count)) & 0xFF)));
+    return out;
+}
+
+unsigned bitsOf(unsigned v)
+{
+    unsigned b = 0;
+    for (; v; v >>= 1) ++b;
+    return b;
+}
+
+// A plain dictionary LZW coder: Clear first, a new Clear whenever the table would pass
+// `limit` entries, widths growing as the reader's table does (one entry later in old style).
+QByteArray modelLZW(const std::vector<unsigned char>& data, bool oldStyle, unsigned limit = 4094)
+{
+    const unsigned early = oldStyle ? 0 : 1;
+    std::vector<std::pair<unsigned, unsigned>> codes;
+    std::map<std::string, unsigned> dict;
+    unsigned next = 258, width = 9;
+    int emitted = -1;  // codes since the last Clear
+    auto put = [&](unsigned code) {
+        codes.push_back({code, width});
+        ++emitted;
+        if (emitted >= 1) width = std::min(12u, bitsOf(258 + unsigned(emitted) + early));
+    };
+    auto clear = [&]() {
+        codes.push_back({256, width});
+        dict.clear();
+        next = 258;
+        width = 9;
+        emitted = -1;
+    };
+    clear();
+    std::string w;
+    for (unsigned char c : data) {
+        std::string wc = w + char(c);
+        if (w.empty() || (wc.size() == 1) || dict.count(wc)) {
+            w = wc;
+            continue;
+        }
+        put(w.size() == 1 ? (unsigned char)w[0] : dict[w]);
+        dict[wc] = next++;
+        w = std::string(1, char(c));
+        if (next >= limit) {
+            put(w.size() == 1 ? (unsigned char)w[0] : dict[w]);
+            w.clear();
+            clear();
+        }
+    }
+    if (!w.empty()) put(w.size() == 1 ? (unsigned char)w[0] : dict[w]);
+    codes.push_back({257, width});
+    return pack(codes, oldStyle);
+}
+
+std::string damageOf(const QByteArray& strip, int rowSize, int rows)
+{
+    Memory m(strip);
+    FF::TiffFileStruct file(&m.device, 0x4949);
+    auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+    file.SetCodec(codec);
+    try {
+        codec->Reset();
+        std::vector<unsigned char> row(static_cast<size_t>(rowSize));
+        for (int r = 0; r < rows; ++r)
+            if (file.ReadDecoded(row.data(), unsigned(rowSize)) != rowSize) return "short";
+    } catch (const FF::FileFormatError& e) {
+        return e.Message().toStdString();
+    }
+    return "";
+}
+
+QByteArray decodeAll(const QByteArray& strip, int rowSize, int rows, bool* oldStyle = nullptr)
+{
+    Memory m(strip);
+    FF::TiffFileStruct file(&m.device, 0x4949);
+    auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+    file.SetCodec(codec);
+    codec->Reset();
+    if (oldStyle) *oldStyle = codec->OldStyle();
+    QByteArray out;
+    std::vector<unsigned char> row(static_cast<size_t>(rowSize));
+    for (int r = 0; r < rows; ++r) {
+        EXPECT_EQ(file.ReadDecoded(row.data(), unsigned(rowSize)), rowSize);
+        out.append(reinterpret_cast<const char*>(row.data()), rowSize);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LZW, TheSmallestStreamBothWays)
+{
+    const QByteArray stream("\x80\x10\x48\x50\x28\x08", 6);
+    EXPECT_EQ(decodeAll(stream, 4, 1), "ABAB");
+    Memory m;
+    FF::TiffFileStruct file(&m.device, 0x4949);
+    auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+    file.SetCodec(codec);
+    const unsigned char row[4] = {'A', 'B', 'A', 'B'};
+    EXPECT_EQ(file.WriteEncoded(row, 4), 4);
+    EXPECT_EQ(codec->FlushData(), 0);
+    EXPECT_EQ(m.data, stream);
+
+    Memory e;
+    FF::TiffFileStruct empty(&e.device, 0x4949);
+    C::TiffLZWCodec none(&empty);
+    none.FlushData();
+    EXPECT_EQ(e.data, QByteArray("\x80\x80", 2));
+}
+
+TEST(LZW, RowsSplitStringsAndZerosFollowTheEnd)
+{
+    const QByteArray stream("\x80\x10\x48\x50\x28\x08", 6);
+    // Rows of 3: "ABA", then "B" and zeros after the end code; every row is whole.
+    EXPECT_EQ(decodeAll(stream, 3, 3), QByteArray("ABAB\0\0\0\0\0", 9));
+    EXPECT_EQ(decodeAll(stream, 1, 4), "ABAB");
+}
+
+// The model's streams, both orders, long enough for every code width and several Clears;
+// libtiff reads the same streams to the same bytes.
+TEST(LZW, BothCodeOrdersAgainstAModelAndLibtiff)
+{
+    QTemporaryDir dir;
+    for (bool oldStyle : {false, true}) {
+        for (int levels : {3, 40, 256}) {
+            const auto data = randomBytes(65 * 300, unsigned(levels), levels);
+            const QByteArray stream = modelLZW(data, oldStyle);
+            bool detected = !oldStyle;
+            EXPECT_EQ(decodeAll(stream, 65, 300, &detected), bytesOf(data)) << oldStyle << " " << levels;
+            EXPECT_EQ(detected, oldStyle);
+
+            TiffStrips shape;
+            shape.width = 65;
+            shape.length = 300;
+            shape.rowsPerStrip = 300;
+            shape.bits = 8;
+            shape.compression = COMPRESSION_LZW;
+            const QString path = dir.filePath("model.tif");
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "wl");
+            ASSERT_TRUE(t);
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 65);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, 300);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 300);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFWriteRawStrip(t, 0, const_cast<char*>(stream.constData()), tmsize_t(stream.size()));
+            TIFFClose(t);
+            TiffStrips back;
+            ASSERT_TRUE(readTiff(path, back));
+            EXPECT_EQ(back.decoded[0], bytesOf(data)) << "libtiff, old style " << oldStyle;
+        }
+    }
+}
+
+TEST(LZW, OurEncoderRoundTripsLongStrips)
+{
+    for (int levels : {2, 17, 256}) {
+        const auto data = randomBytes(1000 * 97, unsigned(levels) + 9, levels);
+        Memory m;
+        FF::TiffFileStruct file(&m.device, 0x4949);
+        auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+        file.SetCodec(codec);
+        for (int r = 0; r < 97; ++r) file.WriteEncoded(data.data() + r * 1000, 1000);
+        codec->FlushData();
+        EXPECT_EQ(decodeAll(m.data, 1000, 97), bytesOf(data));
+    }
+}
+
+TEST(LZW, DamagedStripsFail)
+{
+    // No Clear first.
+    EXPECT_EQ(damageOf(pack({{65, 9}, {257, 9}}, false), 2, 1), "Read error!");
+    // A code beyond the next free one (258 is free, 300 is not).
+    EXPECT_EQ(damageOf(pack({{256, 9}, {65, 9}, {300, 9}, {257, 9}}, false), 8, 1), "Damaged file!");
+    // The next free code itself is the string of the previous code plus its first byte.
+    EXPECT_EQ(decodeAll(pack({{256, 9}, {65, 9}, {258, 9}, {257, 9}}, false), 3, 1), "AAA");
+    // A Clear followed by a code that names no single byte.
+    EXPECT_EQ(damageOf(pack({{256, 9}, {258, 9}, {257, 9}}, false), 2, 1), "Damaged file!");
+    EXPECT_EQ(damageOf(pack({{256, 9}, {256, 9}, {257, 9}}, false), 2, 1), "Damaged file!");
+    // Truncated before the end code.
+    EXPECT_EQ(damageOf(QByteArray("\x80\x10", 2), 4, 1), "Read error!");
+    EXPECT_EQ(damageOf(QByteArray("\x80", 1), 4, 1), "Read error!");
+}
+
+// A stream that keeps adding strings without a Clear: the table stops at 4096 entries and the
+// strip fails instead of growing past 12-bit codes.
+TEST(LZW, TheTableNeverPassesTwelveBitCodes)
+{
+    std::vector<std::pair<unsigned, unsigned>> codes = {{256, 9}, {65, 9}};
+    unsigned size = 258;
+    while (size < 5000) {
+        codes.push_back({65, std::min(12u, bitsOf(size + 1))});
+        ++size;
+    }
+    EXPECT_EQ(damageOf(pack(codes, false), 100000, 1), "Damaged file!");
+    // Up to 4096 entries the same stream decodes.
+    codes.resize(size_t(2 + 4096 - 258));
+    codes.push_back({257, 12});
+    EXPECT_EQ(damageOf(pack(codes, false), int(codes.size()) - 2, 1), "");
+}
+
+// Old-style strips are told by their first two bytes, 00 and a byte with its lowest bit set:
+// Clear least significant bit first, whatever code follows it.
+TEST(LZW, OldStyleWhateverTheSecondCode)
+{
+    const QByteArray stream = pack({{256, 9}, {65, 9}, {66, 9}, {257, 9}}, true);
+    ASSERT_EQ(stream.left(2), QByteArray("\x00\x83", 2));
+    bool oldStyle = false;
+    EXPECT_EQ(decodeAll(stream, 2, 1, &oldStyle), "AB");
+    EXPECT_TRUE(oldStyle);
+}
