@@ -97,6 +97,19 @@ public:
         return none;
     }
 
+    // The effect's panel for the DataPointers that `data` points to, without parent; null until
+    // the document library installs its panels, and for kinds without one.
+    QWidget* MakePropertyUI(const void* data) const override
+    {
+        return data && PanelFactory() ? PanelFactory()(*static_cast<const DataPointers*>(data), Type()) : nullptr;
+    }
+    using PanelMaker = QWidget* (*)(const DataPointers& data, int kind);
+    static PanelMaker& PanelFactory()
+    {
+        static PanelMaker maker = nullptr;
+        return maker;
+    }
+
     // The translated display name (class information "EffectName", context "LayerEffects").
     QString Name() const;
     // The untranslated name of a kind (0..9), empty for any other code.
