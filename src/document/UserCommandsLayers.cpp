@@ -11,6 +11,7 @@
 #include "datastorage/engine/PixelOperations.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
+#include "document/layers/LayerEffects.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
 
@@ -24,9 +25,22 @@ std::map<int, UserCommands::AdjustmentFactory>& adjustmentFactories()
     return f;
 }
 
+template <typename E>
+LayerEffect* makeEffect()
+{
+    return new E;
+}
+
+// The kinds built into the program; RegisterLayerEffect may add or replace others.
 std::map<int, UserCommands::EffectFactory>& effectFactories()
 {
-    static std::map<int, UserCommands::EffectFactory> f;
+    static std::map<int, UserCommands::EffectFactory> f = {
+        {1, &makeEffect<ColorOverlay>},
+        {2, &makeEffect<DropShadow>},
+        {3, &makeEffect<InnerShadow>},
+        {5, &makeEffect<OuterGlow>},
+        {6, &makeEffect<InnerGlow>},
+    };
     return f;
 }
 

@@ -5,9 +5,13 @@
 
 #include <atomic>
 
+#include <QString>
+
 #include "datastorage/pixels/ChannelsDirty.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/Scriptable.h"
+
+class QMenu;
 
 namespace Nemro::DataStorage {
 class DataChannel;
@@ -22,8 +26,15 @@ public:
     // layer is blended, 2 onto the result after the layer has been blended.
     enum ePriority : int32_t { Below = 0, Above = 1, EmbossFamily = 2, AllPriorities = 3 };
 
+    // What an effect panel edits: the layer as it was when the panel opened and the effect's
+    // position in that layer's list.
+    struct DataPointers {
+        const class Layer* layer = nullptr;
+        int index = -1;
+    };
+
     LayerEffect() = default;
-    LayerEffect(const LayerEffect&) = default;
+    LayerEffect(const LayerEffect& other) : Scriptable(other), m_disabled(other.m_disabled) {}
 
     // The kind code (0 to 9); a layer holds at most one effect of each kind.
     virtual int Type() const = 0;
@@ -38,6 +49,9 @@ public:
         (void)other;
         return true;
     }
+    // Multiplies the pixel-measured parameters by `factor` (rounded half away from zero,
+    // clamped to each parameter's range).
+    virtual void RescaleParameters(float factor) { (void)factor; }
     // The effect's result also replaces the layer's alpha seen by the effects after it.
     virtual bool IsChangedSourceAlpha() const { return false; }
     // `dirty` holds the layer's changed areas; adds, for `channels` and clipped to `rect`, the
@@ -75,6 +89,37 @@ public:
     }
     // The effect's blend mode and opacity (a new reference); null composites nothing.
     virtual shared_ptr<LayerCombiner> Combiner() const { return shared_ptr<LayerCombiner>(); }
+    // The combiner handle itself, so that a caller can detach and change or replace it.
+    virtual shared_ptr<LayerCombiner>& rwCombiner()
+    {
+        static thread_local shared_ptr<LayerCombiner> none;
+        none = shared_ptr<LayerCombiner>();
+        return none;
+    }
+
+    // The effect's panel for the DataPointers that `data` points to, without parent; null until
+    // the document library installs its panels, and for kinds without one.
+    QWidget* MakePropertyUI(const void* data) const override
+    {
+        return data && PanelFactory() ? PanelFactory()(*static_cast<const DataPointers*>(data), Type()) : nullptr;
+    }
+    using PanelMaker = QWidget* (*)(const DataPointers& data, int kind);
+    static PanelMaker& PanelFactory()
+    {
+        static PanelMaker maker = nullptr;
+        return maker;
+    }
+
+    // The translated display name (class information "EffectName", context "LayerEffects").
+    QString Name() const;
+    // The untranslated name of a kind (0..9), empty for any other code.
+    static const char* KindKey(int kind);
+    // Clears the menu and fills it with one action per kind (data: the kind code).
+    static void Fill(QMenu* menu);
+    // Re-translates the menu's effect actions; other actions are left alone.
+    static void Retranslate(QMenu* menu);
+    // `value` x `factor` rounded half away from zero and clamped to lo..hi.
+    static int RescaleValue(int value, float factor, int lo, int hi);
 
 private:
     bool m_disabled = false;

@@ -148,6 +148,8 @@ public:
         static_assert(sizeof(E) == 1 || sizeof(E) == 2 || sizeof(E) == 4, "raw buffers hold bytes, words or floats");
         SmartPtr<sBuffer>& slot = m_buffers[name];
         if (!slot) slot = SmartPtr<sBuffer>(new sBuffer);
+        // A count whose byte size does not fit 64 bits fails like any other refused growth.
+        if (uint64_t(count) > UINT64_MAX / sizeof(E)) throw std::bad_alloc();
         return static_cast<E*>(slot->reserve(uint64_t(count) * sizeof(E)));
     }
 

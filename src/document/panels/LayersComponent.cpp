@@ -289,6 +289,8 @@ void LayersComponent::buildForm()
     m_bnAddEffect->setPopupMode(QToolButton::InstantPopup);
     m_bnAddEffect->setAcceptDrops(true);
     m_bnAddEffect->setMenu(new QMenu(m_bnAddEffect));
+    Document::LayerEffect::Fill(m_bnAddEffect->menu());
+    connect(m_bnAddEffect->menu(), &QMenu::triggered, this, &LayersComponent::OnAddEffectMenu_clicked);
     m_bnCreateMask = makeButton("bnCreateMask");
     m_bnCreateGroup = makeButton("bnCreateGroup");
     m_bnCreateGroup->setAcceptDrops(true);
@@ -346,6 +348,7 @@ void LayersComponent::Retranslate()
     m_bnBlendParams->setToolTip(tr("Parameters Mode"));
     m_label->setText(tr("Opacity:"));
     m_bnAddEffect->setToolTip(tr("Add Effect"));
+    Document::LayerEffect::Retranslate(m_bnAddEffect->menu());
     m_bnCreateMask->setToolTip(tr("New Mask"));
     m_bnCreateGroup->setToolTip(tr("New Group"));
     m_bnCreateLayer->setToolTip(tr("New Layer"));
@@ -1488,6 +1491,36 @@ int LayersComponent::GetInsertMode(const ActiveLayers& set) const
     if (!h) return 1;
     if (h->layerKind == 0) return isExpanded(row) ? 1 : 0;
     return 1;
+}
+
+void LayersComponent::OnAddEffectMenu_clicked(QAction* action)
+{
+    if (!m_workspace || !action || !m_workspace->Document()) return;
+    bool ok = false;
+    const int kind = action->data().toInt(&ok);
+    if (!ok) return;
+    QTreeWidgetItem* row = FindTreeItem(m_active, FindSingle);
+    const LayerDataHolder* h = holderOf(row);
+    const int position = h ? h->effectIndex + 1 : -1;
+    if (UserCommands::CreateLayerEffect(m_workspace, m_active, kind, position)) {
+        RunPopupForm(PopupBlending, FindTreeItem(m_active, FindSingle), false);
+        return;
+    }
+    // Refused: a layer holds one effect of a kind, so the one it has is selected and opened.
+    if (m_active.layers.size() != 1) return;
+    const unsigned id = m_active.layers.front();
+    const auto& layer = m_workspace->Document()->GetLayer(id);
+    if (!layer) return;
+    int index = -1;
+    for (size_t i = 0; i < layer->Effects().size(); ++i)
+        if (layer->Effects()[i] && layer->Effects()[i]->Type() == kind) index = int(i);
+    if (index < 0) return;
+    QTreeWidgetItem* existing = FindTreeItem(id, NodeEffect, index, m_tree->invisibleRootItem());
+    if (!existing) return;
+    m_tree->clearSelection();
+    selectAndOpen(existing, true);
+    m_tree->setCurrentItem(existing);
+    RunPopupForm(PopupBlending, FindTreeItem(id, NodeEffect, index, m_tree->invisibleRootItem()), false);
 }
 
 void LayersComponent::OnCreateLayerRaster_clicked()

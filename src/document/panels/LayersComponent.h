@@ -33,10 +33,7 @@ class PopupSlider;
 
 // What an effect's property panel is made with: the layer that holds the effect and the effect's
 // position in the layer's effect list.
-struct LayerEffectPanelContext {
-    const Document::Layer* layer = nullptr;
-    int index = -1;
-};
+using LayerEffectPanelContext = Document::LayerEffect::DataPointers;
 
 // The seven lock and visibility icons of the rows: 0 visible, 1 link, 2 unlocked, 3 image
 // pixels, 4 transparent pixels, 5 position, 6 all.
@@ -166,6 +163,7 @@ private Q_SLOTS:
     void on_bnCreateGroup_clicked();
     void on_bnDelete_clicked();
     void on_cbBlender_currentIndexChanged(int index);
+    void OnAddEffectMenu_clicked(QAction* action);
     void OnCreateLayerRaster_clicked();
     void OnCreateArtisticLayer_clicked();
     void OnCreateShapesLayer_clicked();

@@ -190,24 +190,24 @@ TEST(LayerCommands, RefusedCreationsLeaveNoHistory)
     const size_t before = doc.steps();
     EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 4, InsertAbove), 0u);
     EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 9, InsertAbove), 0u);
-    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 2, -1)) << "no effect of that kind is built";
-    UserCommands::RegisterLayerEffect(2, []() -> LayerEffect* { return new KindEffect(2); });
-    EXPECT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 2, -1));
+    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1)) << "no effect of that kind is built";
+    UserCommands::RegisterLayerEffect(4, []() -> LayerEffect* { return new KindEffect(4); });
+    EXPECT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1));
     EXPECT_EQ(doc.lastName(), "Add Layer Effect \"%1\"{TT1}Drop Shadow{TC1}LayerEffects{/TT1}");
     const size_t after = doc.steps();
     EXPECT_EQ(after, before + 1);
-    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 2, -1)) << "one of each kind";
-    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1, 3}), 2, -1));
+    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1)) << "one of each kind";
+    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1, 3}), 4, -1));
     EXPECT_EQ(doc.steps(), after);
 }
 
 TEST(LayerCommands, DuplicatingSelectedEffectsCopiesThem)
 {
     Doc doc;
-    UserCommands::RegisterLayerEffect(2, []() -> LayerEffect* { return new KindEffect(2); });
-    UserCommands::RegisterLayerEffect(5, []() -> LayerEffect* { return new KindEffect(5); });
-    UserCommands::CreateLayerEffect(&doc.ws, act({1}), 2, -1);
-    UserCommands::CreateLayerEffect(&doc.ws, act({1}), 5, -1);
+    UserCommands::RegisterLayerEffect(4, []() -> LayerEffect* { return new KindEffect(4); });
+    UserCommands::RegisterLayerEffect(7, []() -> LayerEffect* { return new KindEffect(7); });
+    UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1);
+    UserCommands::CreateLayerEffect(&doc.ws, act({1}), 7, -1);
     doc.ws.SetSingleActiveLayer(3);
     ActiveLayers source;
     source.SetActiveEffects(1, {0, 1});
@@ -233,7 +233,6 @@ TEST(LayerCommands, MergeFlags)
 TEST(LayerCommands, EveryCommandUndoesAndRedoesExactly)
 {
     Doc doc;
-    UserCommands::RegisterLayerEffect(2, []() -> LayerEffect* { return new KindEffect(2); });
     const std::vector<std::pair<const char*, std::function<void(WorkSpace&)>>> commands = {
         {"raster", [](WorkSpace& ws) { UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove); }},
         {"artistic", [](WorkSpace& ws) { UserCommands::CreateArtisticLayer(&ws, act({3}), InsertBelow); }},

@@ -1,0 +1,89 @@
+// The coverage effects on a 4000 x 3000 layer, for each sample type: drop shadow (size 50) and
+// outer glow (size 10, spread 50), beside OpenCV's Gaussian blur of the same coverage (sigma
+// size / 3), which is what such an effect costs at least. The scratch manager is kept between
+// iterations, as the scene graph keeps it between frames.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <opencv2/imgproc.hpp>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "document/layers/LayerEffects.h"
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using namespace Nemro::DataStorage;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
+
+namespace {
+
+constexpr int kW = 4000, kH = 3000;
+
+DataChannel Coverage(int type)
+{
+    DataChannel c(SizeT<int>(kW, kH), type);
+    const float one = 1.0f;
+    const uint8_t full8 = 255;
+    const uint16_t full16 = 65535;
+    const void* v = type == TypeUInt8 ? static_cast<const void*>(&full8)
+                    : type == TypeUInt16 ? static_cast<const void*>(&full16) : static_cast<const void*>(&one);
+    c.fillRect(RectT<int>(500, 400, 3500, 2600), v);
+    return c;
+}
+
+void RunEffect(benchmark::State& state, const LayerEffect& e)
+{
+    const int type = int(state.range(0));
+    const DataChannel alpha = Coverage(type);
+    PixelPlane out(ChannelSet{Red, Green, Blue, Alpha}, type, SizeT<int>(kW, kH), ProfilePtr());
+    BufferMgr buffers;
+    std::atomic<int> stop{0};
+    ChannelsDirty dirty;
+    dirty.Include(ChannelSet{Red, Green, Blue, Alpha}, tRegion<int>(RectT<int>(0, 0, kW, kH)));
+    for (auto _ : state) {
+        RectT<int> bounds(0, 0, kW, kH);
+        e.Apply(dirty, alpha, 1.0f, out, bounds, stop, buffers);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_DropShadow50(benchmark::State& state)
+{
+    DropShadow e;
+    e.rwParams().size = 50;
+    RunEffect(state, e);
+}
+
+void BM_OuterGlow(benchmark::State& state)
+{
+    OuterGlow e;
+    RunEffect(state, e);
+}
+
+void BM_OpenCVGaussian(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    const float sigma = float(state.range(1)) / 3.0f;
+    const int cvType = type == TypeUInt8 ? CV_8UC1 : type == TypeUInt16 ? CV_16UC1 : CV_32FC1;
+    cv::Mat src(kH, kW, cvType, cv::Scalar(0)), dst;
+    src(cv::Rect(500, 400, 3000, 2200)).setTo(type == TypeUInt8 ? 255 : type == TypeUInt16 ? 65535 : 1.0);
+    for (auto _ : state) {
+        cv::GaussianBlur(src, dst, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_DropShadow50)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlow)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVGaussian)
+    ->Args({TypeUInt8, 50})
+    ->Args({TypeUInt16, 50})
+    ->Args({TypeFloat, 50})
+    ->Args({TypeUInt8, 10})
+    ->Args({TypeFloat, 10})
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,583 @@
+// The effect base's shared helpers, the colour overlay and the drop shadow.
+#include "document/layers/LayerEffects.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMetaClassInfo>
+#include <cmath>
+#include <cstring>
+
+#include "datastorage/filters/BlurKernels.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+
+namespace Nemro::Document {
+
+using namespace DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+using Detail::tRegion;
+
+namespace {
+
+// Kind code -> untranslated name, in kind order.
+const char* const kKindKeys[10] = {"Emboss",        "Color Overlay", "Drop Shadow", "Inner Shadow", "Satin",
+                                   "Outer Glow",    "Inner Glow",    "Color Stroke", "Bevel",       "Scarf"};
+
+QString TranslatedKind(int kind) { return QCoreApplication::translate("LayerEffects", kKindKeys[kind]); }
+
+tRegion<int> Grown(const tRegion<int>& r, int by) { return by > 0 ? r.adjusted(by, by) : r; }
+
+// A pixel of `format` holding the colour in the plane's profile.
+std::vector<unsigned char> ColorPixel(const ColorExchange& color, const PixelFormat& format, const ProfilePtr& profile)
+{
+    std::vector<unsigned char> px(size_t(std::max(format.pixelSize(), 1)) + 16, 0);
+    color.ConvertTo(format, profile, px.data());
+    return px;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Base
+
+QString LayerEffect::Name() const
+{
+    const QMetaObject* meta = metaObject();
+    const int i = meta->indexOfClassInfo("EffectName");
+    if (i < 0) return QString();
+    return QCoreApplication::translate("LayerEffects", meta->classInfo(i).value());
+}
+
+const char* LayerEffect::KindKey(int kind) { return kind >= 0 && kind <= 9 ? kKindKeys[kind] : ""; }
+
+void LayerEffect::Fill(QMenu* menu)
+{
+    if (!menu) return;
+    menu->clear();
+    static const int order[] = {0, 8, 9, -1, 6, 5, -1, 1, -1, 2, 3, -1, 4, 7};
+    for (int k : order) {
+        if (k < 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(TranslatedKind(k));
+        a->setData(k);
+    }
+}
+
+void LayerEffect::Retranslate(QMenu* menu)
+{
+    if (!menu) return;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        bool ok = false;
+        const int k = a->data().toInt(&ok);
+        if (ok && a->data().isValid() && k >= 0 && k <= 9) a->setText(TranslatedKind(k));
+    }
+}
+
+int LayerEffect::RescaleValue(int value, float factor, int lo, int hi)
+{
+    const float p = float(value) * factor;
+    const double r = p >= 0 ? std::trunc(double(p) + 0.5) : std::trunc(double(p) - 0.5);
+    if (!(r >= double(lo))) return lo;  // NaN lands on the low end
+    if (r > double(hi)) return hi;
+    return int(r);
+}
+
+PointT<int> EffectOffset(int angle, int distance)
+{
+    const float radians = float(angle) * 3.1415927f / 180.0f;
+    const double dx = std::cos(double(radians)) * double(distance);
+    const double dy = std::sin(double(radians)) * double(distance);
+    return PointT<int>(int(std::trunc(dx)), int(std::trunc(dy)));
+}
+
+shared_ptr<LayerCombiner> NewEffectCombiner() { return shared_ptr<LayerCombiner>(new LayerCombiner(2, 1.0f)); }
+
+shared_ptr<LayerCombiner> CopyEffectCombiner(const shared_ptr<LayerCombiner>& c)
+{
+    return c ? shared_ptr<LayerCombiner>(new LayerCombiner(*c.get())) : shared_ptr<LayerCombiner>();
+}
+
+bool SameEffectCombiner(const shared_ptr<LayerCombiner>& a, const shared_ptr<LayerCombiner>& b)
+{
+    if (!a || !b) return !a && !b;
+    return a->Mode() == b->Mode() && a->OpacityCoeff() == b->OpacityCoeff();
+}
+
+namespace {
+
+template <typename Map>
+void ChokeTiles(DataChannel& channel, const RectT<int>& rect, Map map)
+{
+    if (channel.type() != TypeFloat) return;
+    const RectT<int> r = rect & RectT<int>(0, 0, channel.width(), channel.height());
+    if (r.isEmpty()) return;
+    const int perRow = channel.tilesAcross();
+    float buf[64 * 64];
+    for (int ty = r.top / 64; ty * 64 < r.bottom; ++ty)
+        for (int tx = r.left / 64; tx * 64 < r.right; ++tx) {
+            const RectT<int> tile(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64);
+            const RectT<int> part = tile & r;
+            if (part.isEmpty()) continue;
+            const int n = ty * perRow + tx;
+            const RectT<int> visible = tile & RectT<int>(0, 0, channel.width(), channel.height());
+            float v = 0;
+            if (part == visible && channel.isTileMonotone(n) && channel.getTileMonotoneValue(n, &v)) {
+                const float m = map(v);
+                channel.tileFill(n, &m);
+                continue;
+            }
+            const unsigned stride = unsigned(part.width()) * sizeof(float);
+            getData(channel, part, buf, stride);
+            const int count = part.width() * part.height();
+            for (int i = 0; i < count; ++i) buf[i] = map(buf[i]);
+            setData(channel, part, buf, stride);
+        }
+}
+
+float Harden(float a, float s, float t)
+{
+    // s = 0 is the identity; (a - t) + t would round some float coverages by one unit.
+    if (a <= t || s == 0.0f) return a;
+    if (s == 1.0f) return 1.0f;
+    const float v = (a - t) / (1.0f - s) + t;
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+}  // namespace
+
+void OuterChoke_PP(DataChannel& channel, const RectT<int>& rect, float s, float t)
+{
+    ChokeTiles(channel, rect, [s, t](float a) { return Harden(a, s, t); });
+}
+
+void InnerChoke_PP(DataChannel& channel, const RectT<int>& rect, float s, float t)
+{
+    ChokeTiles(channel, rect, [s, t](float a) { return Harden(1.0f - a, s, t); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour overlay
+
+ColorOverlay::EffectParams& ColorOverlay::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyEffectCombiner(o.combiner);
+        color = o.color;
+    }
+    return *this;
+}
+
+bool ColorOverlay::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false);
+}
+
+bool ColorOverlay::IsEqualParameters(const LayerEffect* other) const
+{
+    const ColorOverlay* o = qobject_cast<const ColorOverlay*>(other);
+    return o && m_params == o->m_params;
+}
+
+void ColorOverlay::Apply(const ChannelsDirty& dirty, const DataChannel&, float, PixelPlane& output,
+                         RectT<int>& bounds, const std::atomic<int>&, tBufferMgr<PixelPlane>&) const
+{
+    if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
+    tRegion<int> R = dirty.TotalDirty();
+    R.ClipTo(bounds);
+    if (R.isEmpty()) return;
+    const PixelFormat format = output.pixelFormat(FilterAll);
+    const std::vector<unsigned char> px = ColorPixel(m_params.color, format, output.profile());
+    fill(output, R, px.data(), format);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drop shadow
+
+DropShadow::EffectParams& DropShadow::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyEffectCombiner(o.combiner);
+        color = o.color;
+        distance = o.distance;
+        angle = o.angle;
+        spread = o.spread;
+        size = o.size;
+    }
+    return *this;
+}
+
+bool DropShadow::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && distance == o.distance &&
+           angle == o.angle && spread == o.spread && size == o.size;
+}
+
+void DropShadow::EffectParams::Rescale(float factor)
+{
+    distance = RescaleValue(distance, factor, 0, 300);
+    size = RescaleValue(size, factor, 0, 300);
+}
+
+bool DropShadow::IsEqualParameters(const LayerEffect* other) const
+{
+    const DropShadow* o = qobject_cast<const DropShadow*>(other);
+    return o && m_params == o->m_params;
+}
+
+void DropShadow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const
+{
+    const PointT<int> d = EffectOffset(m_params.angle, m_params.distance);
+    tRegion<int> T = Grown(dirty.TotalDirty().translated(d), Reach(m_params.size));
+    T.ClipTo(rect);
+    if (!T.isEmpty() && !channels.isEmpty()) dirty.Include(channels, T);
+}
+
+RectT<int> DropShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const PointT<int> d = EffectOffset(p.angle, p.distance);
+    const int g = Reach(p.size);
+    return RectT<int>(rect.left - d.x - g, rect.top - d.y - g, rect.right - d.x + g, rect.bottom - d.y + g);
+}
+
+namespace {
+
+constexpr double kFix = 16777216.0;  // 2^24: fixed-point scale of the blur
+
+// Three passes of the extended box along one line of n samples (edges repeated), in exact
+// integer sums: every output is a function of its window alone, wherever the line starts.
+void BoxPasses(int64_t* line, int64_t* tmp, int n, const ns_cltBlur::TB_AlgData& a)
+{
+    const int r = std::max(a.radius, 1);
+    auto at = [n](const int64_t* v, int i) { return v[i < 0 ? 0 : (i >= n ? n - 1 : i)]; };
+    for (int pass = 0; pass < a.passes; ++pass) {
+        int64_t sum = 0;
+        for (int d = -(r - 1); d <= r - 1; ++d) sum += at(line, d);
+        for (int x = 0; x < n; ++x) {
+            const int64_t edge = at(line, x - r) + at(line, x + r);
+            tmp[x] = int64_t(std::llround(double(a.coreWeight) * double(sum) + double(a.outerBoxWeight) * double(edge)));
+            sum += at(line, x + r) - at(line, x - r + 1);
+        }
+        std::memcpy(line, tmp, size_t(n) * sizeof(int64_t));
+    }
+}
+
+// The Gaussian of sigma over the w x h float channel (from (0, 0)), written over `out`.
+void BlurCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
+                  BufferMgr& buffers)
+{
+    const ns_cltBlur::TB_AlgData a(sigma, 3);
+    const size_t count = size_t(w) * size_t(h);
+    int64_t* plane = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
+    const size_t longest = size_t(std::max(w, h));
+    int64_t* line = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16));
+    int64_t* tmp = line + longest;
+    float* row = buffers.Get<float>(QStringLiteral("Float_buf"), longest);
+    for (int y = 0; y < h; ++y) {
+        getData(src, RectT<int>(0, y, w, y + 1), row, unsigned(w) * 4);
+        for (int x = 0; x < w; ++x) line[x] = int64_t(std::llround(double(row[x]) * kFix));
+        BoxPasses(line, tmp, w, a);
+        std::memcpy(plane + size_t(y) * w, line, size_t(w) * 8);
+    }
+    const RectT<int> o = out & RectT<int>(0, 0, w, h);
+    for (int x = o.left; x < o.right; ++x) {
+        for (int y = 0; y < h; ++y) line[y] = plane[size_t(y) * w + x];
+        BoxPasses(line, tmp, h, a);
+        for (int y = o.top; y < o.bottom; ++y) plane[size_t(y) * w + x] = line[y];
+    }
+    for (int y = o.top; y < o.bottom; ++y) {
+        for (int x = o.left; x < o.right; ++x) row[x - o.left] = float(double(plane[size_t(y) * w + x]) / kFix);
+        setData(dst, RectT<int>(o.left, y, o.right, y + 1), row, unsigned(o.width()) * 4);
+    }
+}
+
+}  // namespace
+
+int DropShadow::Reach(int size)
+{
+    if (size <= 0) return 0;
+    const ns_cltBlur::TB_AlgData a(float(size) / 3.0f, 3);
+    return std::max(size, a.radius * a.passes) + 1;
+}
+
+namespace {
+
+// The shared work of the coverage effects: the layer's alpha over the source of A (A moved back
+// by the offset and grown by the reach), zero where no layer pixel lies, blurred with sigma
+// size / 3, mapped by the hardening kernel, then the colour over A and the coverage into the
+// output's Alpha. False when stopped.
+bool RenderCoverage(const DataChannel& alpha, const tRegion<int>& A, PointT<int> d, int size, bool inner,
+                    float hardness, const ColorExchange& color, PixelPlane& output, const std::atomic<int>& stop,
+                    BufferMgr& buffers)
+{
+    const RectT<int> K(0, 0, alpha.width(), alpha.height());
+    const int g = DropShadow::Reach(size);
+    const tRegion<int> B = Grown(A.translated(PointT<int>(-d.x, -d.y)), g);
+    const RectT<int> box = B.BoundsBox();
+    const PointT<int> toBuffer(-box.left, -box.top);
+    const tRegion<int> C = A.translated(PointT<int>(-(box.left + d.x), -(box.top + d.y)));
+    PixelPlane* tmp = buffers.Get(QStringLiteral("tmp_pp"), TypeFloat, box.size(), ChannelSet{Alpha}, false);
+    DataChannel* s = tmp->channelReadWrite(Alpha);
+    tRegion<int> inside = B;
+    inside.ClipTo(K);
+    const tRegion<int> zero = (tRegion<int>(box) ^ inside).translated(toBuffer);
+    for (const RectT<int>& z : zero.rects()) s->fillRect(z, nullptr);
+    if (stop.load(std::memory_order_relaxed)) return false;
+    copy(*s, alpha, inside, toBuffer);
+    if (stop.load(std::memory_order_relaxed)) return false;
+    // The blur reads no further than the reach, which the box holds on every side of C.
+    if (size > 0)
+        BlurCoverage(*s, *s, box.width(), box.height(), float(size) / 3.0f, C.BoundsBox(), buffers);
+    if (stop.load(std::memory_order_relaxed)) return false;
+    for (const RectT<int>& c : C.rects()) {
+        if (!inner && hardness == 0.0f) break;  // nothing to harden
+        if (inner) InnerChoke_PP(*s, c, hardness, 0.01f);
+        else OuterChoke_PP(*s, c, hardness, 0.01f);
+    }
+    if (stop.load(std::memory_order_relaxed)) return false;
+    const PixelFormat colors = output.pixelFormat(FilterColor);
+    const std::vector<unsigned char> px = ColorPixel(color, colors, output.profile());
+    fill(output, A, px.data(), colors);
+    if (stop.load(std::memory_order_relaxed)) return false;
+    if (DataChannel* out = output.channelReadWrite(Alpha)) copy(*out, *s, C, PointT<int>(box.left + d.x, box.top + d.y));
+    return true;
+}
+
+}  // namespace
+
+void DropShadow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
+                       RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const PointT<int> d = EffectOffset(p.angle, p.distance);
+    const int g = Reach(p.size);
+    const RectT<int> K(0, 0, alpha.width(), alpha.height());
+
+    if (!bounds.isEmpty()) {
+        RectT<int> R(bounds.left + d.x - g, bounds.top + d.y - g, bounds.right + d.x + g, bounds.bottom + d.y + g);
+        R &= K;
+        if (!R.isEmpty()) bounds |= R;
+    }
+    if (dirty.channels().isEmpty()) return;
+
+    const tRegion<int> T = dirty.TotalDirty();
+    const tRegion<int> reach = Grown(T.translated(d), g);
+    tRegion<int> A = reach;
+    A.ClipTo(bounds);
+    if (!A.isEmpty() &&
+        !RenderCoverage(alpha, A, d, p.size, false, float(p.spread) * 0.01f, p.color, output, stop, buffers))
+        return;
+    tRegion<int> J = reach;
+    J.ClipTo(K);
+    if (T.rects().size() == 1 && T.rects().front() == K) J = T;
+    if (!J.isEmpty() && !A.isEmpty()) J = J ^ A;
+    if (DataChannel* out = output.channelReadWrite(Alpha))
+        for (const RectT<int>& j : J.rects()) out->fillRect(j, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outer glow
+
+OuterGlow::EffectParams& OuterGlow::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyEffectCombiner(o.combiner);
+        color = o.color;
+        spread = o.spread;
+        range = o.range;
+        size = o.size;
+    }
+    return *this;
+}
+
+bool OuterGlow::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && spread == o.spread &&
+           range == o.range && size == o.size;
+}
+
+void OuterGlow::EffectParams::Rescale(float factor) { size = RescaleValue(size, factor, 1, 300); }
+
+bool OuterGlow::IsEqualParameters(const LayerEffect* other) const
+{
+    const OuterGlow* o = qobject_cast<const OuterGlow*>(other);
+    return o && m_params == o->m_params;
+}
+
+void OuterGlow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const
+{
+    tRegion<int> T = Grown(dirty.TotalDirty(), DropShadow::Reach(m_params.size));
+    T.ClipTo(rect);
+    if (!T.isEmpty() && !channels.isEmpty()) dirty.Include(channels, T);
+}
+
+RectT<int> OuterGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const int g = DropShadow::Reach(p.size);
+    return RectT<int>(rect.left - g, rect.top - g, rect.right + g, rect.bottom + g);
+}
+
+void OuterGlow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
+                      RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const int g = DropShadow::Reach(p.size);
+    const RectT<int> K(0, 0, alpha.width(), alpha.height());
+    bounds = RectT<int>(bounds.left - g, bounds.top - g, bounds.right + g, bounds.bottom + g);
+    if (!bounds.isEmpty()) bounds &= K;
+    if (dirty.channels().isEmpty()) return;
+    const tRegion<int> reach = Grown(dirty.TotalDirty(), g);
+    tRegion<int> A = reach;
+    A.ClipTo(bounds);
+    if (!A.isEmpty() && !RenderCoverage(alpha, A, PointT<int>(0, 0), p.size, false, float(p.spread) * 0.01f,
+                                        p.color, output, stop, buffers))
+        return;
+    tRegion<int> J = reach;
+    J.ClipTo(K);
+    if (!J.isEmpty() && !A.isEmpty()) J = J ^ A;
+    if (DataChannel* out = output.channelReadWrite(Alpha))
+        for (const RectT<int>& j : J.rects()) out->fillRect(j, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inner shadow
+
+InnerShadow::EffectParams& InnerShadow::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyEffectCombiner(o.combiner);
+        color = o.color;
+        distance = o.distance;
+        angle = o.angle;
+        choke = o.choke;
+        size = o.size;
+    }
+    return *this;
+}
+
+bool InnerShadow::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && distance == o.distance &&
+           angle == o.angle && choke == o.choke && size == o.size;
+}
+
+void InnerShadow::EffectParams::Rescale(float factor)
+{
+    distance = RescaleValue(distance, factor, 0, 300);
+    size = RescaleValue(size, factor, 0, 300);
+}
+
+bool InnerShadow::IsEqualParameters(const LayerEffect* other) const
+{
+    const InnerShadow* o = qobject_cast<const InnerShadow*>(other);
+    return o && m_params == o->m_params;
+}
+
+void InnerShadow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const
+{
+    const PointT<int> d = EffectOffset(m_params.angle, m_params.distance);
+    const tRegion<int> T = dirty.TotalDirty();
+    tRegion<int> R = Grown(T | T.translated(d), DropShadow::Reach(m_params.size));
+    R.ClipTo(rect);
+    ChannelSet colors = channels;
+    colors.removeChannel(Alpha);
+    colors = colors.filter(FilterColor);
+    if (!R.isEmpty() && !colors.isEmpty()) dirty.Include(colors, R);
+}
+
+RectT<int> InnerShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const PointT<int> d = EffectOffset(p.angle, p.distance);
+    const int g = DropShadow::Reach(p.size);
+    return RectT<int>(rect.left - d.x - g, rect.top - d.y - g, rect.right - d.x + g, rect.bottom - d.y + g);
+}
+
+void InnerShadow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
+                        RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
+{
+    if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const PointT<int> d = EffectOffset(p.angle, p.distance);
+    tRegion<int> D = dirty.TotalDirty();
+    D.ClipTo(bounds);
+    tRegion<int> A = Grown(D | D.translated(d), DropShadow::Reach(p.size));
+    A.ClipTo(RectT<int>(0, 0, alpha.width(), alpha.height()));
+    if (A.isEmpty()) return;
+    RenderCoverage(alpha, A, d, p.size, true, float(p.choke) * 0.01f, p.color, output, stop, buffers);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inner glow
+
+InnerGlow::EffectParams& InnerGlow::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyEffectCombiner(o.combiner);
+        color = o.color;
+        choke = o.choke;
+        range = o.range;
+        size = o.size;
+    }
+    return *this;
+}
+
+bool InnerGlow::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && choke == o.choke &&
+           range == o.range && size == o.size;
+}
+
+void InnerGlow::EffectParams::Rescale(float factor) { size = RescaleValue(size, factor, 1, 300); }
+
+bool InnerGlow::IsEqualParameters(const LayerEffect* other) const
+{
+    const InnerGlow* o = qobject_cast<const InnerGlow*>(other);
+    return o && m_params == o->m_params;
+}
+
+void InnerGlow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const
+{
+    tRegion<int> R = Grown(dirty.TotalDirty(), DropShadow::Reach(m_params.size));
+    R.ClipTo(rect);
+    ChannelSet colors = channels.filter(FilterColor);
+    if (!R.isEmpty() && !colors.isEmpty()) dirty.Include(colors, R);
+}
+
+RectT<int> InnerGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const int g = DropShadow::Reach(p.size);
+    return RectT<int>(rect.left - g, rect.top - g, rect.right + g, rect.bottom + g);
+}
+
+void InnerGlow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
+                      RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
+{
+    if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    tRegion<int> D = dirty.TotalDirty();
+    D.ClipTo(bounds);
+    tRegion<int> A = Grown(D, DropShadow::Reach(p.size));
+    A.ClipTo(RectT<int>(0, 0, alpha.width(), alpha.height()));
+    if (A.isEmpty()) return;
+    RenderCoverage(alpha, A, PointT<int>(0, 0), p.size, true, float(p.choke) * 0.01f, p.color, output, stop,
+                   buffers);
+}
+
+}  // namespace Nemro::Document

@@ -1,0 +1,148 @@
+// The effect panels on a small document: how many history steps opening, changing and closing a
+// panel leaves, that showing values never writes, and Default.
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "document/EffectPanels.h"
+#include "document/UserCommands.h"
+#include "document/layers/RasterLayer.h"
+#include "gui/GradientParam.h"
+
+namespace EffectPanelsTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::SizeT;
+
+namespace {
+
+struct Doc {
+    WorkSpace ws;
+    Doc()
+    {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(200, 100));
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        shared_ptr<Layer> l(new RasterLayer);
+        l->SetName(QStringLiteral("A"));
+        d->internalAddLayer(l, 0, 0, InsertBelow);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+    }
+    size_t steps() const { return ws.History().ActiveGroup()->entries.size(); }
+    QString lastName() const { return ws.History().ActiveGroup()->entries.back().name; }
+    const Layer* layer() const { return ws.Document()->GetLayer(1).get(); }
+    const LayerEffect* effect() const { return layer()->Effects().front().get(); }
+    ActiveLayers active() const
+    {
+        ActiveLayers a;
+        a.layers = {1};
+        return a;
+    }
+};
+
+std::unique_ptr<LayerEffectPanel> open(Doc& doc)
+{
+    LayerEffect::DataPointers dp{doc.layer(), 0};
+    std::unique_ptr<QWidget> w(doc.effect()->MakePropertyUI(&dp));
+    auto* p = qobject_cast<LayerEffectPanel*>(w.get());
+    if (!p) return nullptr;
+    w.release();
+    std::unique_ptr<LayerEffectPanel> panel(p);
+    panel->start(&doc.ws);
+    return panel;
+}
+
+}  // namespace
+
+TEST(EffectPanels, HistoryStepsOfOneEdit)
+{
+    InstallEffectPanels();
+    for (int kind : {1, 2, 3, 5, 6}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        const size_t base = doc.steps();
+        const shared_ptr<LayerEffect> original(static_cast<LayerEffect*>(doc.effect()->Clone()));
+
+        // Open + OK: no step.
+        {
+            auto p = open(doc);
+            ASSERT_TRUE(p);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base);
+            EXPECT_FALSE(doc.ws.InTransaction());
+        }
+        // Change and back, OK: no step.
+        {
+            auto p = open(doc);
+            p->form().slOpacity->setValue(40);
+            p->form().slOpacity->setValue(100);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base);
+        }
+        // Change + Cancel: restored.
+        {
+            auto p = open(doc);
+            p->form().slOpacity->setValue(40);
+            EXPECT_NEAR(doc.effect()->Combiner()->OpacityCoeff(), 0.4f, 1e-6f);
+            p->accept(false);
+            EXPECT_EQ(doc.steps(), base);
+            EXPECT_TRUE(doc.effect()->IsEqualParameters(original.get()));
+        }
+        // Change + OK: one step.
+        {
+            auto p = open(doc);
+            const int multiply = p->form().cbBlendMode->findData(LayerCombinerBase::Multiply);
+            ASSERT_GE(multiply, 0);
+            p->form().cbBlendMode->setCurrentIndex(multiply);
+            if (!p->form().rows.empty()) p->form().rows.back()->setValue(p->form().rows.back()->value() + 3);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base + 1);
+            EXPECT_EQ(doc.lastName(), QStringLiteral("Layer Effect Options"));
+            EXPECT_EQ(doc.effect()->Combiner()->Mode(), int(LayerCombinerBase::Multiply));
+            EXPECT_FALSE(doc.effect()->IsEqualParameters(original.get()));
+        }
+        // Default: writes the defaults back as one step; on defaults it does nothing.
+        {
+            auto p = open(doc);
+            QTest::mouseClick(p->form().btnDefault, Qt::LeftButton);
+            EXPECT_TRUE(doc.effect()->IsEqualParameters(original.get()));
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base + 2);
+            auto q = open(doc);
+            QTest::mouseClick(q->form().btnDefault, Qt::LeftButton);
+            q->accept(true);
+            EXPECT_EQ(doc.steps(), base + 2);
+        }
+    }
+}
+
+TEST(EffectPanels, ShowingValuesNeverWrites)
+{
+    InstallEffectPanels();
+    Doc doc;
+    ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 6, -1));
+    // An opacity the row rounds (0.333 shows as 33) and a size below the row's range.
+    doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+    LayerEffect* e = doc.ws.rwLayerEffect(1, 0);
+    e->rwCombiner().ExclusiveData();
+    e->rwCombiner()->SetOpacityCoeff(0.333f);
+    static_cast<InnerGlow*>(e)->rwParams().size = 0;
+    doc.ws.Commit();
+    const size_t base = doc.steps();
+    auto p = open(doc);
+    EXPECT_EQ(p->form().slOpacity->value(), 33);
+    QTest::qWait(200);  // any deferred notification of the rows has fired
+    p->accept(true);
+    EXPECT_EQ(doc.steps(), base);
+    EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), 0.333f);
+    EXPECT_EQ(static_cast<const InnerGlow*>(doc.effect())->Params().size, 0);
+}
+
+}  // namespace EffectPanelsTestLocal
