@@ -12,6 +12,7 @@
 #include "document/UserCommands.h"
 #include "document/layers/Layer.h"
 #include "document/xform/TransformEditor.h"
+#include "document/xform/TextLayerEditor.h"
 #include "gui/Rollup.h"
 #include "gui/WarningDlg.h"
 #include "platform/Display.h"
@@ -38,7 +39,7 @@ using Nemro::GuiTool::ToolPalette;
 
 PluginUI::CropEditorMaker PluginUI::cropEditorMaker = nullptr;
 PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = Doc::Filters::MakeTransformEditor;
-PluginUI::TextEditorMaker PluginUI::textEditorMaker = nullptr;
+PluginUI::TextEditorMaker PluginUI::textEditorMaker = Doc::Filters::MakeTextLayerEditor;
 
 namespace {
 
