@@ -19,6 +19,7 @@
 #include "document/colorpanels/SwatchesFile.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/panels/DocumentPanels.h"
+#include "document/panels/LayersComponent.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
 #include "gui/Rollup.h"
@@ -279,6 +280,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     loadDocument();
     // The document panels in place of the form's placeholders.
     Nemro::GUI::InstallDocumentPanels(ui.layersComponent, ui.channelsComponent, ui.historyComponent, &workSpace, this);
+    // A double click on a text layer in the layers panel edits it again.
+    if (auto* layersPanel = qobject_cast<Nemro::GUI::LayersComponent*>(ui.layersComponent))
+        connect(layersPanel, &Nemro::GUI::LayersComponent::createEditor, this, &PluginUI::OnCreateTextLayerEditor);
 
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
         setLang(app->currentLanguage());

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
+#include <vector>
 
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
@@ -164,6 +165,23 @@ void NormalizePastedDocument(QTextDocument& doc, const QTextCharFormat& current,
                                      : int(QFont::PreferDefault | QFont::PreferQuality);
     QTextCursor edit(&doc);
     edit.beginEditBlock();
+    // Images that name anything but inline data would be read from disk or the network when
+    // the layer renders: they are dropped from the fragment.
+    std::vector<std::pair<int, int>> foreign;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
+            const QUrl url(frag.charFormat().toImageFormat().name());
+            if (url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+                foreign.emplace_back(frag.position(), frag.length());
+        }
+    for (auto it = foreign.rbegin(); it != foreign.rend(); ++it) {
+        QTextCursor c(&doc);
+        c.setPosition(it->first);
+        c.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
     QFont font(current.fontFamily());
     if (current.hasProperty(QTextFormat::FontPointSize) && current.fontPointSize() > 0)
         font.setPointSize(int(current.fontPointSize()));

@@ -239,7 +239,8 @@ TextLayerEditor::TextLayerEditor(const RectT<int>& rect, unsigned int id)
 {
     textParams.fontFamily = QString();
     textParams.fontColor = QColor(0, 0, 0);
-    connect(qApp, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
+    if (qApp && qApp->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
+        connect(qApp, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
 }
 
 TextLayerEditor::~TextLayerEditor()
@@ -420,6 +421,7 @@ void TextLayerEditor::OnConnectWorkSpace()
         QTextCursor start(textDocument);
         if (!start.charFormat().hasProperty(QTextFormat::FontPointSize)) applyDefaults();
         transform = new TextTransformTLE(ws, working, layer, this);
+        if (transform->dataHolder) textDocument = transform->dataHolder->document;
     } else {
         unsigned parent = 0, reference = 0;
         const ActiveLayers& active = ws->GetActiveLayers();
@@ -469,7 +471,9 @@ void TextLayerEditor::OnConnectWorkSpace()
         applyDefaults();
         if (paragraphMode) textDocument->setPageSize(QSizeF(h->boxSize.width, -1));
         text->SetDataHolder(holder);
+        holder = TextLayer::HolderPtr();
         transform = new TextTransformTLE(ws, working, text, this);
+        if (transform->dataHolder) textDocument = transform->dataHolder->document;
         ws->internalAddLayer(layer, true, parent, reference, eInsertMode(1));
         ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x100000));
     }
