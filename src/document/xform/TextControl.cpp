@@ -313,7 +313,7 @@ TextTransformTLE::TextTransformTLE(WorkSpace* ws, shared_ptr<DocumentData>& doc,
 TextTransformTLE::~TextTransformTLE()
 {
     if (textControl) {
-        textControl->setDocument(nullptr);
+        textControl->setDocument(new QTextDocument(textControl));
         textControl->deleteLater();
         textControl = nullptr;
     }
@@ -337,6 +337,7 @@ bool TextTransformTLE::InitContentViewport(DataView::ImageWindow* w)
         textControl->setDocument(new QTextDocument(textControl));
         textControl->deleteLater();
         textControl = nullptr;
+        restorePageSize();
     }
     TextTransform::InitContentViewport(nullptr);
     return true;
@@ -345,6 +346,10 @@ bool TextTransformTLE::InitContentViewport(DataView::ImageWindow* w)
 void TextTransformTLE::restorePageSize()
 {
     if (!dataHolder || !dataHolder->document) return;
+    // The edit widget lets go of a document by clearing its layout's paint device: the layer
+    // lays its text out on its own device at its own resolution.
+    if (QAbstractTextDocumentLayout* layout = dataHolder->document->documentLayout())
+        if (layout->paintDevice() != &dataHolder->paintDevice) layout->setPaintDevice(&dataHolder->paintDevice);
     const bool fixed = dataHolder->boxSize.width > 0 && dataHolder->boxSize.height > 0;
     const QSizeF want = fixed ? QSizeF(dataHolder->boxSize.width, -1) : QSizeF(-1, -1);
     if (dataHolder->document->pageSize() != want) {

@@ -167,6 +167,9 @@ TEST(TextEditor, TypingMakesOneHistoryStepNamedByTheText)
     const unsigned id = rig.ws().GetActiveLayers().layers.front();
     const Layer* done = rig.ws().Document()->GetLayer(id).get();
     EXPECT_EQ(done->Name(), QStringLiteral("Xorvane 12"));
+    // The committed text still lays out on the layer's own device.
+    const TextLayer::sDataHolder* h = static_cast<const TextLayer*>(done)->DataHolder().data();
+    EXPECT_EQ(h->document->documentLayout()->paintDevice(), &h->paintDevice);
     EXPECT_EQ(done->Offset().x, 30);
     rig.close();
     rig.ws().Undo();
