@@ -24,6 +24,7 @@
 #include "gpu/FastViewport.h"
 #include "gui/ColorWidget.h"
 #include "gui/FontComboBox.h"
+#include "style/StyleIcons.h"
 
 namespace Nemro::Document::Filters {
 
@@ -711,6 +712,33 @@ QWidget* TextLayerEditor::MakePropertyUI() const
             if (std::find(recentFonts.begin(), recentFonts.end(), f) != recentFonts.end()) continue;
             if (fontDatabase.styles(f).isEmpty()) continue;
             families->addItem(f, fontDatabase.isSmoothlyScalable(f, QString()) ? 2 : 1);
+        }
+        // The style's icons; a button whose icon the style does not have shows a short label.
+        const std::pair<QToolButton*, const char*> icons[] = {
+            {ui->bnUpperCaps, "DocumentFilters/Text/upper_caps"},
+            {ui->bnLowerCaps, "DocumentFilters/Text/lower_caps"},
+            {ui->bnSmallCaps, "DocumentFilters/Text/small_caps"},
+            {ui->bnSubscript, "DocumentFilters/Text/subscript"},
+            {ui->bnSuperscript, "DocumentFilters/Text/superscript"},
+            {ui->bnUnderline, "DocumentFilters/Text/underline"},
+            {ui->bnStrikeout, "DocumentFilters/Text/strikeout"},
+            {ui->bnEyeDropper, "DocumentFilters/white-eyedropper"},
+            {ui->bnAntialias, "DocumentFilters/Text/text_antialias"},
+            {ui->bnAlignLeft, "DocumentFilters/Text/align_left"},
+            {ui->bnAlignHCenter, "DocumentFilters/Text/align_hcenter"},
+            {ui->bnAlignRight, "DocumentFilters/Text/align_right"},
+            {ui->bnAlignJustify, "DocumentFilters/Text/align_justify"},
+            {ui->sMarginLeft, "DocumentFilters/Text/left_margin"},
+            {ui->sMarginRight, "DocumentFilters/Text/right_margin"},
+            {ui->sIntendFirstLine, "DocumentFilters/Text/intend_first_line"},
+        };
+        const char* labels[] = {"AB", "ab", "Ab", "x\u2082", "x\u00b2", "U", "S", "\u2316", "aA", "\u2190", "\u2194",
+                                "\u2192", "\u2261", "\u21e5", "\u21e4", "\u2192\u2261"};
+        int n = 0;
+        for (const auto& [button, prefix] : icons) {
+            Style::setStyleIcon(button, prefix, "None");
+            if (button->icon().isNull()) button->setText(QString::fromUtf8(labels[n]));
+            ++n;
         }
         connect(ui->cbFontDB, &GUI::FontComboBox::HidePopup, self, &TextLayerEditor::OnFontDB_HidePopup);
         connect(ui->cbFontDB, QOverload<int>::of(&QComboBox::highlighted), self, &TextLayerEditor::on_cbFontDB_highlighted);
