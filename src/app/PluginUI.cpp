@@ -21,6 +21,7 @@
 #include "document/UserCommands.h"
 #include "document/panels/DocumentPanels.h"
 #include "document/panels/HistoryComponent.h"
+#include "document/panels/LayersComponent.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
 #include "gui/Rollup.h"
@@ -318,6 +319,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         connect(ui.btnUndo, &QToolButton::clicked, history, &Nemro::GUI::HistoryComponent::ActionUndo);
         connect(ui.btnRedo, &QToolButton::clicked, history, &Nemro::GUI::HistoryComponent::ActionRedo);
     }
+    // A double click on a text layer in the layers panel edits it again.
+    if (auto* layersPanel = qobject_cast<Nemro::GUI::LayersComponent*>(ui.layersComponent))
+        connect(layersPanel, &Nemro::GUI::LayersComponent::createEditor, this, &PluginUI::OnCreateTextLayerEditor);
 
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
         setLang(app->currentLanguage());

@@ -13,6 +13,7 @@
 #include "document/filters/CropEditor.h"
 #include "document/layers/Layer.h"
 #include "document/xform/TransformEditor.h"
+#include "document/xform/TextLayerEditor.h"
 #include "gui/Rollup.h"
 #include "gui/WarningDlg.h"
 #include "platform/Display.h"
@@ -53,7 +54,7 @@ Nemro::SmartPtr<Doc::WorkSpaceFilter> makeCropEditor(const Nemro::Detail::RectT<
 
 PluginUI::CropEditorMaker PluginUI::cropEditorMaker = makeCropEditor;
 PluginUI::TransformEditorMaker PluginUI::transformEditorMaker = Doc::Filters::MakeTransformEditor;
-PluginUI::TextEditorMaker PluginUI::textEditorMaker = nullptr;
+PluginUI::TextEditorMaker PluginUI::textEditorMaker = Doc::Filters::MakeTextLayerEditor;
 
 namespace {
 

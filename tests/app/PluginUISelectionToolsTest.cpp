@@ -50,6 +50,9 @@ Nemro::SmartPtr<Doc::WorkSpaceFilter> recordText(const RectT<int>& r, unsigned l
     return {};
 }
 
+// The window's own text editor maker, given back after each test.
+const PluginUI::TextEditorMaker windowTextMaker = PluginUI::textEditorMaker;
+
 struct Window {
     ApplicationFixture app;
     LocalHost host;
@@ -81,7 +84,7 @@ struct Window {
     {
         window.reset();
         PluginUI::cropEditorMaker = nullptr;
-        PluginUI::textEditorMaker = nullptr;
+        PluginUI::textEditorMaker = windowTextMaker;
         hotKeyList.clear();
     }
     Nemro::GPU::FastViewport* vp() { return window->form().mainView->MasterViewport(); }

@@ -41,6 +41,9 @@ Nemro::SmartPtr<Doc::WorkSpaceFilter> makeText(const Nemro::Detail::RectT<int>& 
     return Nemro::SmartPtr<Doc::WorkSpaceFilter>(e.get());
 }
 
+// The window's own text editor maker, given back after each test.
+const PluginUI::TextEditorMaker windowTextMaker = PluginUI::textEditorMaker;
+
 struct EditorWindow : ToolWindow {
     EditorWindow()
     {
@@ -54,7 +57,7 @@ struct EditorWindow : ToolWindow {
         window.reset();
         g_editors.clear();
         PluginUI::cropEditorMaker = nullptr;
-        PluginUI::textEditorMaker = nullptr;
+        PluginUI::textEditorMaker = windowTextMaker;
     }
     Doc::WorkSpaceFilter* wsFilter() { return window->WorkSpace().CurrentFilter().get(); }
 };

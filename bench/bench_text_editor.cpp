@@ -1,0 +1,90 @@
+// The text layer editor while typing: one key press forwarded from the view into a paragraph of
+// 2,000 characters on a 4000 x 3000 document at 100 % zoom, until the caret and the glyph are
+// drawn again (the layer rendered over the changed area and the caret decoration moved).
+//
+//   BM_Keystroke   one typed character and its backspace, each rendered (time per key)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTest>
+#include <QTextDocument>
+#include <memory>
+
+#include "dataview/ImageWindow.h"
+#include "document/layers/RasterLayer.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "document/workspace/WorkSpace.h"
+#include "document/xform/TextLayerEditor.h"
+#include "gpu/FastViewport.h"
+
+namespace {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+void BM_Keystroke(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench_text_editor";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    const int font = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    DataView::ImageWindow window;
+    auto* graph = new Document::Detail::cSceneGraph;
+    WorkSpace ws{std::unique_ptr<Document::Detail::cSceneGraph>(graph)};
+    {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(4000, 3000));
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        d->SetChannelType(DS::TypeUInt8);
+        auto* layer = new RasterLayer;
+        layer->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(
+            DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(4000, 3000),
+            SmartPtr<CMM::cProfile>())));
+        shared_ptr<Layer> l(layer);
+        const unsigned id = d->internalAddLayer(l, 0, 0, InsertAbove);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, QStringLiteral("d"), true);
+        ws.SetSingleActiveLayer(id);
+    }
+    window.resize(1200, 900);
+    window.show();
+    ws.SetImageWindow(&window);
+    QApplication::processEvents();
+    window.SetImagePivotZoom(Nemro::DPoint(1000, 700), 1.0);
+    auto filter = Filters::MakeTextLayerEditor(RectT<int>(600, 400, 1400, 1400), 0);
+    auto* editor = static_cast<Filters::TextLayerEditor*>(filter.get());
+    editor->textParams.fontFamily = QFontDatabase::applicationFontFamilies(font).value(0);
+    editor->textParams.fontSize = 14;
+    ws.SetFilter(filter);
+    QApplication::processEvents();
+    GPU::FastViewport* view = window.MasterViewport();
+    view->setFocus();
+    QString text;
+    for (int i = 0; text.size() < 2000; ++i) text += QStringLiteral("word%1 ").arg(i % 97);
+    text.truncate(2000);
+    editor->Transform()->textControl->insertPlainText(text);
+    editor->Transform()->rasterUpdatePending = true;
+    editor->Transform()->UpdateRasterPlane();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QTest::keyClick(view, Qt::Key_X);
+        QApplication::processEvents();
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    editor->OnCancel();
+    ws.SetFilter(SmartPtr<WorkSpaceFilter>());
+    QApplication::processEvents();
+    ws.SetImageWindow(nullptr);
+}
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The text layer editor in the main window: the window's own maker builds it from the text tool's
+// rectangle with its panel in one transaction; typed text and OK make one history step, Cancel
+// leaves the document as it was.
+
+#include "AppTestSupport.h"
+#include "LocalHost.h"
+#include "app/HotKeys.h"
+#include "app/PluginUI.h"
+#include "document/layers/TextLayer.h"
+#include "document/xform/TextLayerEditor.h"
+#include "dataview/ImageWindow.h"
+#include "gpu/FastViewport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace PluginUITextEditorTestLocal {
+
+namespace PI = Nemro::Platform;
+namespace Doc = Nemro::Document;
+using Nemro::AppTest::ApplicationFixture;
+using Nemro::AppTest::LocalHost;
+
+namespace {
+
+struct Window {
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    std::unique_ptr<PluginUI> window;
+
+    Window()
+    {
+        host.setUp(PI::plugInModeRGBColor, 64, 48, 3, false, 1);
+        window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    ~Window()
+    {
+        window.reset();
+        hotKeyList.clear();
+    }
+    Doc::Filters::TextLayerEditor* open(QRect rect)
+    {
+        window->OnCreateTextLayerEditor(rect, 0);
+        QApplication::processEvents();
+        return qobject_cast<Doc::Filters::TextLayerEditor*>(window->WorkSpace().CurrentFilter().get());
+    }
+    void press(Doc::Filters::TextLayerEditor* editor, QDialogButtonBox::StandardButton which)
+    {
+        QTest::mouseClick(editor->Ui().buttonBox->button(which), Qt::LeftButton);
+        for (int i = 0; i < 20 && window->WorkSpace().CurrentFilter(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+int undoPosition(const Doc::WorkSpace& ws)
+{
+    int group = 0, position = -1;
+    if (!ws.History().GetUndoPosition(group, position)) return -1;
+    return position;
+}
+
+}  // namespace
+
+TEST(PluginUITextEditor, TypedTextAndOkMakeOneHistoryStep)
+{
+    Window f;
+    ASSERT_EQ(PluginUI::textEditorMaker, &Doc::Filters::MakeTextLayerEditor);
+    const int before = undoPosition(f.window->WorkSpace());
+    Doc::Filters::TextLayerEditor* editor = f.open(QRect(4, 5, 1, 1));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(f.window->WorkSpace().InTransaction());
+    ASSERT_NE(editor->Panel(), nullptr);
+    EXPECT_TRUE(editor->Panel()->isVisibleTo(f.window.get()));
+    ASSERT_NE(editor->Transform(), nullptr);
+    ASSERT_NE(editor->Transform()->viewport, nullptr);
+    QTest::keyClicks(editor->Transform()->viewport, QStringLiteral("Ab 1"));
+    EXPECT_EQ(editor->textDocument->toPlainText(), QStringLiteral("Ab 1"));
+    f.press(editor, QDialogButtonBox::Ok);
+    EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
+    EXPECT_FALSE(f.window->WorkSpace().InTransaction());
+    EXPECT_EQ(undoPosition(f.window->WorkSpace()), before + 1);
+    const Doc::ActiveLayers& active = f.window->WorkSpace().GetActiveLayers();
+    ASSERT_EQ(active.layers.size(), 1u);
+    const Doc::Layer* l = f.window->WorkSpace().Document()->GetLayer(active.layers.front()).get();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Type(), Doc::LayerTypeText);
+    EXPECT_EQ(l->Name(), QStringLiteral("Ab 1"));
+}
+
+TEST(PluginUITextEditor, CancelLeavesTheDocument)
+{
+    Window f;
+    const Doc::DocumentData* before = f.window->WorkSpace().Document().get();
+    Doc::Filters::TextLayerEditor* editor = f.open(QRect(2, 2, 30, 20));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->Transform()->viewport, QStringLiteral("gone"));
+    f.press(editor, QDialogButtonBox::Cancel);
+    EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
+    EXPECT_FALSE(f.window->WorkSpace().InTransaction());
+    EXPECT_EQ(f.window->WorkSpace().Document().get(), before);
+}
+
+}  // namespace PluginUITextEditorTestLocal

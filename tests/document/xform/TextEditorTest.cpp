@@ -1,0 +1,591 @@
+// The text layer editor on a workspace shown in an (offscreen) image window: typing, keys, paste,
+// undo inside the editor against the text document, OK as one history step, Cancel as none, the
+// panel's controls driven as a user drives them, and the parameters' settings.
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolButton>
+
+#include "EditorFixture.h"
+#include "document/layers/TextLayer.h"
+#include "document/xform/TextLayerEditor.h"
+#include "gui/FontComboBox.h"
+
+namespace XFormTest {
+namespace {
+
+using Nemro::Document::Filters::cTextControl;
+using Nemro::Document::Filters::TextLayerEditor;
+
+// The position of the last undo step in the history; -1 without one.
+int undoPosition(const WorkSpace& ws)
+{
+    int group = 0, position = -1;
+    if (!ws.History().GetUndoPosition(group, position)) return -1;
+    return position;
+}
+
+QString testFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+        return QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+// A workspace on an RGBA document of 320 x 200 with one raster layer, shown in a 400 x 300 window,
+// and the text editor opened as the main window opens it.
+struct TextRig {
+    EditorRig base{SizeT<int>(320, 200), DS::TypeUInt8, true, {{RectT<int>(0, 0, 320, 200), 1}}};
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> store{new QSettings(dir.path() + QStringLiteral("/t.ini"), QSettings::IniFormat)};
+    SmartPtr<WorkSpaceFilter> filter;
+    TextLayerEditor* editor = nullptr;
+
+    TextRig()
+    {
+        store->setValue(QStringLiteral("Filters/Parameters/TextLayerEditor/fontFamily"), testFamily());
+        store->setValue(QStringLiteral("Filters/Parameters/TextLayerEditor/fontSize"), 20);
+    }
+    ~TextRig() { close(); }
+    WorkSpace& ws() { return base.ws; }
+    QString open(RectT<int> rect, unsigned id = 0)
+    {
+        SmartPtr<WorkSpaceFilter> f = Nemro::Document::Filters::MakeTextLayerEditor(rect, id);
+        const QString why = f->IncompatibilityText(&base.ws);
+        if (!why.isEmpty()) return why;
+        Nemro::TSettings<QSettings> s(store.get());
+        s.beginGroup(QStringLiteral("Filters/Parameters"));
+        s.beginGroup(f->FilterName());
+        f->RestoreParameters(s, false);
+        s.endGroup();
+        s.endGroup();
+        filter = f;
+        editor = static_cast<TextLayerEditor*>(f.get());
+        base.ws.SetFilter(filter);
+        editor->MakePropertyUI();
+        viewport()->setFocus();
+        QApplication::processEvents();
+        return QString();
+    }
+    void close()
+    {
+        QApplication::processEvents();
+        if (filter) {
+            Nemro::TSettings<QSettings> s(store.get());
+            s.beginGroup(QStringLiteral("Filters/Parameters"));
+            s.beginGroup(filter->FilterName());
+            filter->SaveParameters(s, false);
+            s.endGroup();
+            s.endGroup();
+            base.ws.SetFilter(SmartPtr<WorkSpaceFilter>());
+        }
+        filter = SmartPtr<WorkSpaceFilter>();
+        editor = nullptr;
+        QApplication::processEvents();
+    }
+    GPU::FastViewport* viewport() const { return base.window.MasterViewport(); }
+    cTextControl* control() const { return editor && editor->Transform() ? editor->Transform()->textControl : nullptr; }
+    QTextDocument* doc() const { return editor ? editor->textDocument : nullptr; }
+    void type(const QString& text) { QTest::keyClicks(viewport(), text); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(viewport(), k, m); }
+    // Places the control's cursor; `anchor` >= 0 selects from there.
+    void cursorAt(int pos, int anchor = -1)
+    {
+        QTextCursor c(doc());
+        c.setPosition(anchor >= 0 ? anchor : pos);
+        if (anchor >= 0) c.setPosition(pos, QTextCursor::KeepAnchor);
+        control()->setTextCursor(c);
+        QApplication::processEvents();
+    }
+    QTextCharFormat formatAt(int pos) const
+    {
+        QTextCursor c(doc());
+        c.setPosition(pos);
+        return c.charFormat();
+    }
+};
+
+// Closes the next modal message box and remembers its text.
+struct MessageCatcher {
+    QString text;
+    QTimer timer;
+    MessageCatcher()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        timer.start();
+    }
+};
+
+TEST(TextEditor, TypingMakesOneHistoryStepNamedByTheText)
+{
+    TextRig rig;
+    const int stepsBefore = undoPosition(rig.ws());
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    ASSERT_NE(rig.control(), nullptr);
+    EXPECT_FALSE(rig.editor->paragraphMode);
+    EXPECT_FALSE(rig.editor->CanDoHostMenuAction(WorkSpaceFilter::eActionType(1), nullptr));
+    EXPECT_FALSE(rig.editor->CanDoHostMenuAction(WorkSpaceFilter::eActionType(9), nullptr));
+    rig.type(QStringLiteral("Quorvane 123"));
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("Quorvane 123"));
+    EXPECT_EQ(rig.formatAt(3).fontFamily(), testFamily());
+    EXPECT_EQ(rig.formatAt(3).fontPointSize(), 20.0);
+    rig.key(Qt::Key_Backspace);
+    rig.key(Qt::Key_Home);
+    rig.key(Qt::Key_Right, Qt::ShiftModifier);
+    rig.key(Qt::Key_Right, Qt::ShiftModifier);
+    rig.type(QStringLiteral("X"));
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("Xorvane 12"));
+    // The layer renders while typing.
+    const Layer* l = rig.ws().Document()->GetLayer(rig.ws().GetActiveLayers().layers.front()).get();
+    ASSERT_EQ(l->Type(), LayerTypeText);
+    EXPECT_GT(l->OpacityBounds().width(), 40);
+    // Undo inside the editor goes back through the typing.
+    ASSERT_TRUE(rig.editor->CanDoHostMenuAction(WorkSpaceFilter::eActionType(1), nullptr));
+    rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(1), nullptr);
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("Quorvane 12"));
+    rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(2), nullptr);
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("Xorvane 12"));
+    rig.editor->OnOk();
+    QApplication::processEvents();
+    EXPECT_EQ(undoPosition(rig.ws()), stepsBefore + 1);
+    const unsigned id = rig.ws().GetActiveLayers().layers.front();
+    const Layer* done = rig.ws().Document()->GetLayer(id).get();
+    EXPECT_EQ(done->Name(), QStringLiteral("Xorvane 12"));
+    // The committed text still lays out on the layer's own device.
+    const TextLayer::sDataHolder* h = static_cast<const TextLayer*>(done)->DataHolder().data();
+    EXPECT_EQ(h->document->documentLayout()->paintDevice(), &h->paintDevice);
+    EXPECT_EQ(done->Offset().x, 30);
+    rig.close();
+    rig.ws().Undo();
+    EXPECT_EQ(rig.ws().Document().get(), rig.base.original.get());
+}
+
+TEST(TextEditor, CancelAndEscapeLeaveTheDocumentAsItWas)
+{
+    TextRig rig;
+    const int stepsBefore = undoPosition(rig.ws());
+    ASSERT_TRUE(rig.open(RectT<int>(10, 10, 210, 60)).isEmpty());
+    EXPECT_TRUE(rig.editor->paragraphMode);
+    EXPECT_EQ(rig.doc()->pageSize().width(), 200.0);
+    rig.type(QStringLiteral("ab"));
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("ab"));
+    // Escape undoes the typing first, then cancels.
+    rig.key(Qt::Key_Escape);
+    EXPECT_TRUE(rig.doc()->toPlainText().isEmpty());
+    EXPECT_NE(rig.editor->Transform(), nullptr);
+    rig.key(Qt::Key_Escape);
+    EXPECT_EQ(rig.editor->Transform(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(undoPosition(rig.ws()), stepsBefore);
+    EXPECT_EQ(rig.ws().Document().get(), rig.base.original.get());
+}
+
+TEST(TextEditor, BlankTextOnOkKeepsTheEditorOpen)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("   "));
+    {
+        MessageCatcher catcher;
+        rig.editor->OnOk();
+        EXPECT_EQ(catcher.text, QStringLiteral("Text Layer is empty"));
+    }
+    EXPECT_TRUE(rig.ws().InTransaction());
+    EXPECT_NE(rig.editor->Transform(), nullptr);
+    rig.editor->OnCancel();
+    QApplication::processEvents();
+    EXPECT_EQ(rig.ws().Document().get(), rig.base.original.get());
+}
+
+TEST(TextEditor, LayerNameIsCutOnACharacterBoundary)
+{
+    using Nemro::Document::Filters::TextLayerName;
+    EXPECT_EQ(TextLayerName(QStringLiteral("  two   words \n")), QStringLiteral("two words"));
+    const QString eighty = QString(49, QLatin1Char('a')) + QStringLiteral(" ") + QString(30, QLatin1Char('b'));
+    EXPECT_EQ(TextLayerName(eighty), QString(49, QLatin1Char('a')));
+    // A character outside the basic plane straddling the cut is left out whole.
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    const QString s = QString(49, QLatin1Char('c')) + clef + QStringLiteral("dd");
+    const QString name = TextLayerName(s);
+    EXPECT_EQ(name, QString(49, QLatin1Char('c')));
+    EXPECT_FALSE(name.back().isHighSurrogate());
+}
+
+TEST(TextEditor, PasteIsNormalised)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    struct Case {
+        const char* html;
+        double points;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"<span style=\"font-size:16px\">pq</span>", 16.0 * 72 / dpi, nullptr},
+        {"<span style=\"font-variant:small-caps; font-size:10pt\">pq</span>", 10.0, nullptr},
+        {"<span style=\"font-family:'Arial, Helvetica'; font-size:9pt\">pq</span>", 9.0, "Arial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        rig.doc()->clear();
+        auto* mime = new QMimeData;
+        mime->setHtml(QString::fromUtf8(c.html));
+        QApplication::clipboard()->setMimeData(mime);
+        ASSERT_TRUE(rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(6), nullptr));
+        EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("pq"));
+        const QTextCharFormat f = rig.formatAt(1);
+        EXPECT_NEAR(f.fontPointSize(), c.points, 1e-9);
+        EXPECT_NE(f.fontCapitalization(), QFont::SmallCaps);
+        EXPECT_EQ(f.intProperty(QTextFormat::FontStyleStrategy), int(QFont::PreferAntialias | QFont::PreferQuality));
+        if (c.family) {
+            QTextCharFormat v = f;
+            rig.editor->ValidateFormat(v);
+            EXPECT_EQ(v.fontFamily(), QString::fromLatin1(c.family));
+        }
+    }
+    // An image alone is never inserted.
+    rig.doc()->clear();
+    auto* image = new QMimeData;
+    image->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(image);
+    rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(6), nullptr);
+    EXPECT_TRUE(rig.doc()->toPlainText().isEmpty());
+}
+
+TEST(TextEditor, PastedHtmlReadsNoLocalFile)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    QTemporaryDir dir;
+    const QString png = dir.path() + QStringLiteral("/secret.png");
+    QImage(8, 8, QImage::Format_RGB32).save(png);
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("a<img src=\"%1\">b").arg(QUrl::fromLocalFile(png).toString()));
+    QApplication::clipboard()->setMimeData(mime);
+    rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(6), nullptr);
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("ab"));
+    for (QTextBlock b = rig.doc()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
+}
+
+TEST(TextEditor, NormalisingGivesPixelSizesAndSizelessRunsPoints)
+{
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    struct Case {
+        int pixels;  // -1: no pixel size
+        double points;
+    };
+    for (const Case c : {Case{16, 16.0 * 72 / dpi}, Case{0, 12.0}}) {
+        QTextDocument d;
+        QTextCursor cur(&d);
+        QTextCharFormat f;
+        f.setProperty(QTextFormat::FontPixelSize, c.pixels);
+        f.setFontCapitalization(QFont::SmallCaps);
+        cur.insertText(QStringLiteral("xy"), f);
+        QTextCharFormat current;
+        current.setFontFamily(testFamily());
+        current.setFontPointSize(20);
+        Nemro::Document::Filters::NormalizePastedDocument(d, current, false);
+        QTextCursor at(&d);
+        at.setPosition(1);
+        EXPECT_NEAR(at.charFormat().fontPointSize(), c.points, 1e-9) << c.pixels;
+        EXPECT_FALSE(at.charFormat().hasProperty(QTextFormat::FontPixelSize));
+        EXPECT_EQ(at.charFormat().fontCapitalization(), QFont::MixedCase);
+        EXPECT_EQ(at.charFormat().intProperty(QTextFormat::FontStyleStrategy), int(QFont::PreferDefault | QFont::PreferQuality));
+        EXPECT_EQ(d.defaultFont().family(), testFamily());
+    }
+}
+
+TEST(TextEditor, SizeBoxOnAWordBetweenWordsAndOnAnEmptyLine)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("one two "));
+    rig.key(Qt::Key_Return);
+    QSpinBox* size = rig.editor->Ui().eFontSize;
+    // Inside "two": the word changes and so does the typing format.
+    rig.cursorAt(5);
+    size->setValue(36);
+    EXPECT_EQ(rig.formatAt(6).fontPointSize(), 36.0);
+    EXPECT_EQ(rig.formatAt(2).fontPointSize(), 20.0);
+    EXPECT_EQ(rig.control()->currentCharFormat().fontPointSize(), 36.0);
+    // After the trailing space: only the typing format.
+    rig.cursorAt(8);
+    size->setValue(30);
+    EXPECT_EQ(rig.formatAt(2).fontPointSize(), 20.0);
+    EXPECT_EQ(rig.formatAt(6).fontPointSize(), 36.0);
+    EXPECT_EQ(rig.control()->currentCharFormat().fontPointSize(), 30.0);
+    // On the empty last line: the line's own format grows.
+    rig.cursorAt(9);
+    size->setValue(48);
+    EXPECT_EQ(rig.doc()->lastBlock().charFormat().fontPointSize(), 48.0);
+    EXPECT_GT(rig.doc()->documentLayout()->blockBoundingRect(rig.doc()->lastBlock()).height(), 48.0);
+}
+
+TEST(TextEditor, AlignmentWithoutSelectionAppliesToEveryParagraph)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(10, 10, 210, 90)).isEmpty());
+    rig.type(QStringLiteral("a"));
+    rig.key(Qt::Key_Return);
+    rig.type(QStringLiteral("b"));
+    QTest::mouseClick(rig.editor->Ui().bnAlignHCenter, Qt::LeftButton);
+    for (QTextBlock b = rig.doc()->begin(); b.isValid(); b = b.next()) EXPECT_EQ(int(b.blockFormat().alignment()), 4);
+    // With a selection in the second paragraph only that one.
+    rig.cursorAt(3, 2);
+    QTest::mouseClick(rig.editor->Ui().bnAlignRight, Qt::LeftButton);
+    EXPECT_EQ(int(rig.doc()->firstBlock().blockFormat().alignment()), 4);
+    EXPECT_EQ(int(rig.doc()->lastBlock().blockFormat().alignment()), 2);
+    // A margin out of range is pulled to 99 and applies to all paragraphs.
+    rig.cursorAt(0);
+    rig.editor->Ui().sbMarginLeft->setValue(120);
+    QTest::keyClicks(rig.editor->Ui().sbMarginLeft, QStringLiteral(""));
+    for (QTextBlock b = rig.doc()->begin(); b.isValid(); b = b.next()) EXPECT_EQ(b.blockFormat().leftMargin(), 99.0);
+}
+
+TEST(TextEditor, FreeTextTurnsIntoParagraphTextWhenAligned)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("free"));
+    ASSERT_FALSE(rig.editor->paragraphMode);
+    QTest::mouseClick(rig.editor->Ui().bnAlignHCenter, Qt::LeftButton);
+    EXPECT_TRUE(rig.editor->paragraphMode);
+    const TextLayer::sDataHolder* h = rig.editor->Transform()->dataHolder;
+    EXPECT_GT(h->boxSize.width, 0);
+    EXPECT_GT(h->boxSize.height, 0);
+}
+
+TEST(TextEditor, BoldToggles)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("word"));
+    rig.cursorAt(2);
+    auto weight = [&] { return rig.editor->fontWeight(); };
+    EXPECT_EQ(weight(), 50);
+    rig.key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(weight(), 75);
+    EXPECT_EQ(rig.formatAt(1).fontWeight(), 75);
+    rig.key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(weight(), 50);
+    // A DemiBold run toggles to Normal and back to DemiBold.
+    rig.editor->boldMemory = -1;
+    QTextCharFormat demi;
+    demi.setFontWeight(63);
+    rig.cursorAt(4, 0);
+    rig.editor->setCurrentCharFormat(demi);
+    rig.cursorAt(2);
+    EXPECT_EQ(weight(), 63);
+    rig.editor->ToggleBold();
+    EXPECT_EQ(weight(), 50);
+    rig.editor->ToggleBold();
+    EXPECT_EQ(weight(), 63);
+    // Italic and underline through their keys.
+    rig.key(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(rig.editor->fontItalic());
+    rig.key(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(rig.editor->fontUnderline());
+    EXPECT_TRUE(rig.editor->Ui().bnUnderline->isChecked());
+}
+
+TEST(TextEditor, CapitalizationButtonsLeaveAtMostOneOn)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("word"));
+    rig.cursorAt(2);
+    const auto& ui = rig.editor->Ui();
+    QTest::mouseClick(ui.bnUpperCaps, Qt::LeftButton);
+    EXPECT_EQ(rig.formatAt(2).fontCapitalization(), QFont::AllUppercase);
+    QTest::mouseClick(ui.bnLowerCaps, Qt::LeftButton);
+    EXPECT_FALSE(ui.bnUpperCaps->isChecked());
+    EXPECT_EQ(rig.formatAt(2).fontCapitalization(), QFont::AllLowercase);
+    QTest::mouseClick(ui.bnLowerCaps, Qt::LeftButton);
+    EXPECT_EQ(rig.formatAt(2).fontCapitalization(), QFont::MixedCase);
+}
+
+TEST(TextEditor, RecentFontsEvictTheOldestIntoTheSortedPart)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("w"));
+    QComboBox* c = rig.editor->Ui().cbFontDB;
+    const int families = c->count();
+    ASSERT_GE(families, 1);
+    // Choosing the family at index 0 does not reorder the list.
+    rig.editor->popupClosed = true;
+    rig.editor->on_cbFontDB_activated(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(rig.editor->recentFonts.empty());
+    // A chosen family from the open list moves to the top above a separator.
+    const int pick = families - 1;
+    const QString name = c->itemText(pick);
+    rig.editor->popupClosed = true;
+    rig.editor->on_cbFontDB_activated(pick);
+    QApplication::processEvents();
+    ASSERT_EQ(rig.editor->recentFonts.size(), 1u);
+    EXPECT_EQ(c->itemText(0), name);
+    EXPECT_TRUE(c->itemText(1).isEmpty());
+    EXPECT_EQ(rig.editor->fontFamily(), name);
+    // Eleven names: the oldest goes back after the separator in sorted place.
+    rig.editor->recentFonts.clear();
+    c->clear();
+    QStringList names;
+    for (int i = 0; i < 12; ++i) names << QStringLiteral("F%1").arg(QChar('a' + i));
+    for (const QString& n : names) c->addItem(n);
+    for (int i = 0; i < 11; ++i) {
+        const int at = c->findText(names[i]);
+        rig.editor->resortIndex = at;
+        rig.editor->OnResortForRecent();
+    }
+    ASSERT_EQ(rig.editor->recentFonts.size(), 10u);
+    EXPECT_EQ(rig.editor->recentFonts.front(), names[10]);
+    EXPECT_EQ(rig.editor->recentFonts.back(), names[1]);
+    EXPECT_TRUE(c->itemText(10).isEmpty());
+    EXPECT_EQ(c->itemText(11), names[0]);
+    EXPECT_EQ(c->itemText(12), names[11]);
+}
+
+TEST(TextEditor, FamilyPreviewReturnsWhenThePopupCloses)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("word"));
+    rig.cursorAt(2);
+    QComboBox* c = rig.editor->Ui().cbFontDB;
+    const int own = c->findText(testFamily());
+    ASSERT_GE(own, 0);
+    int other = own == 0 ? 1 : 0;
+    ASSERT_LT(other, c->count());
+    emit c->highlighted(own);
+    emit c->highlighted(other);
+    QTest::qWait(450);
+    EXPECT_EQ(rig.editor->fontFamily(), c->itemText(other));
+    rig.editor->OnFontDB_HidePopup();
+    QTest::qWait(450);
+    EXPECT_EQ(rig.editor->fontFamily(), testFamily());
+}
+
+TEST(TextEditor, ParametersRoundTripWithTheirKeys)
+{
+    TextRig rig;
+    rig.store->setValue(QStringLiteral("Filters/Parameters/TextLayerEditor/ResentFonts/fonts"), 3);
+    rig.store->setValue(QStringLiteral("Filters/Parameters/TextLayerEditor/ResentFonts/family0"), testFamily());
+    rig.store->setValue(QStringLiteral("Filters/Parameters/TextLayerEditor/ResentFonts/family1"),
+                        QStringLiteral("No Such Family Here"));
+    rig.store->setValue(QStringLiteral("Filters/Parameters/TextLayerEditor/ResentFonts/family2"), testFamily());
+    ASSERT_TRUE(rig.open(RectT<int>(10, 10, 210, 90)).isEmpty());
+    EXPECT_EQ(rig.editor->recentFonts.size(), 2u);
+    rig.type(QStringLiteral("abc"));
+    rig.editor->Ui().sbIntendFirstLine->setValue(7);
+    rig.editor->Ui().eFontSize->setValue(31);
+    QTest::mouseClick(rig.editor->Ui().bnSmallCaps, Qt::LeftButton);
+    rig.editor->OnOk();
+    rig.close();
+    QSettings& s = *rig.store;
+    s.beginGroup(QStringLiteral("Filters/Parameters/TextLayerEditor"));
+    EXPECT_EQ(s.value(QStringLiteral("intendFirstLine")).toInt(), 7);
+    EXPECT_EQ(s.value(QStringLiteral("fontSize")).toInt(), 31);
+    EXPECT_EQ(s.value(QStringLiteral("fontCapitalization")).toInt(), 4);
+    EXPECT_EQ(s.value(QStringLiteral("fontFamily")).toString(), testFamily());
+    EXPECT_EQ(s.value(QStringLiteral("ResentFonts/fonts")).toInt(), 2);
+    EXPECT_EQ(s.value(QStringLiteral("ResentFonts/family1")).toString(), testFamily());
+    s.endGroup();
+    // The next editor starts from them.
+    ASSERT_TRUE(rig.open(RectT<int>(10, 10, 210, 90)).isEmpty());
+    EXPECT_EQ(rig.editor->textParams.fontSize, 31);
+    EXPECT_EQ(rig.editor->textParams.intendFirstLine, 7);
+    EXPECT_EQ(rig.doc()->firstBlock().blockFormat().textIndent(), 7.0);
+    rig.editor->OnCancel();
+}
+
+TEST(TextEditor, FreshSettingsGiveTheApplicationFont)
+{
+    TextLayerEditor e(RectT<int>(0, 0, 0, 0), 0);
+    QTemporaryDir dir;
+    QSettings store(dir.path() + QStringLiteral("/e.ini"), QSettings::IniFormat);
+    Nemro::TSettings<QSettings> s(&store);
+    e.RestoreParameters(s, false);
+    EXPECT_EQ(e.textParams.fontFamily, QFontInfo(QApplication::font()).family());
+    EXPECT_EQ(e.textParams.fontSize, QFontInfo(QApplication::font()).pointSize());
+    EXPECT_EQ(e.textParams.fontWeight, 50);
+    EXPECT_TRUE(e.textParams.fontAntialias);
+    EXPECT_EQ(e.textParams.horzAlign, 1);
+    EXPECT_EQ(e.textParams.fontColor, QColor(0, 0, 0));
+}
+
+TEST(TextEditor, NewLayerInsertionPlace)
+{
+    TextRig rig;
+    // With no active layer the new layer goes to the front of the root.
+    rig.ws().SetActiveLayers(ActiveLayers());
+    ASSERT_TRUE(rig.open(RectT<int>(5, 5, 5, 5)).isEmpty());
+    const unsigned id = rig.ws().GetActiveLayers().layers.front();
+    const shared_ptr<DocumentData>& d = rig.ws().Document();
+    LayerLocks inh, own;
+    const LayerGroup* parent = d->DetailLayerLocks(id, inh, own);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->Id(), d->Root()->Id());
+    rig.editor->OnCancel();
+}
+
+TEST(TextEditor, LockedOrHiddenLayersAreRefused)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("t"));
+    rig.editor->OnOk();
+    rig.close();
+    const unsigned id = rig.ws().GetActiveLayers().layers.front();
+    EXPECT_EQ(rig.open(RectT<int>(0, 0, 0, 0), 999999), QStringLiteral("Layer inaccessible"));
+    // Editing again opens the text with the caret at its start, and Cancel restores it.
+    ASSERT_TRUE(rig.open(RectT<int>(0, 0, 0, 0), id).isEmpty());
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("t"));
+    rig.type(QStringLiteral("x"));
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("xt"));
+    const shared_ptr<DocumentData> before = rig.base.original;
+    rig.editor->OnCancel();
+    QApplication::processEvents();
+    const auto* t = static_cast<const TextLayer*>(rig.ws().Document()->GetLayer(id).get());
+    EXPECT_EQ(t->DataHolder()->document->toPlainText(), QStringLiteral("t"));
+}
+
+TEST(TextEditor, TypingPastTheRightEdgeBringsTheCaretIn)
+{
+    TextRig rig;
+    rig.base.window.SetImagePivotZoom(Nemro::DPoint(60, 100), 4.0);
+    QApplication::processEvents();
+    ASSERT_TRUE(rig.base.window.VirtImageLargerViewport());
+    ASSERT_TRUE(rig.open(RectT<int>(20, 90, 20, 90)).isEmpty());
+    const Nemro::DPoint before = rig.base.window.ImagePivot();
+    rig.type(QStringLiteral("WWWWWWWWWWWW"));
+    const Nemro::DPoint after = rig.base.window.ImagePivot();
+    EXPECT_GT(after.x, before.x);
+    const QRectF caret = rig.control()->caretRect();
+    const RectT<double> v = rig.base.window.ImageViewRect(true);
+    const double x = 20 + caret.left();
+    EXPECT_GE(x, v.left);
+    EXPECT_LE(x, v.right);
+    rig.editor->OnCancel();
+}
+
+}  // namespace
+}  // namespace XFormTest
