@@ -40,6 +40,9 @@ set(_nemro_unity_alone
   src/datastorage/pyramid/PlaneRescale.cpp
   src/datastorage/pyramid/PyramidPP.cpp
   src/datastorage/pyramid/ScaleData.cpp
+  src/document/xform/TextTransform.cpp
+  src/document/xform/Transform.cpp
+  src/document/xform/TransformGeometry.cpp
   tests/RPC/RpcBrokerTest.cpp
   tests/RPC/RpcChannelPartsTest.cpp
   tests/RPC/RpcLogTest.cpp

@@ -32,7 +32,7 @@ static_assert(sizeof(uint24) == 3 && alignof(uint24) == 1, "uint24 must be a pac
 static_assert(sizeof(float16) == 2, "float16 must be a packed 2-byte record");
 static_assert(sizeof(float24) == 3 && alignof(float24) == 1, "float24 must be a packed 3-byte record");
 
-namespace Detail {
+namespace NarrowFloat {
 inline float floatFromBits(std::uint32_t bits)
 {
     float f;
@@ -70,9 +70,9 @@ inline float widen(std::uint32_t raw, int expBits, int fracBits)
     }
     return floatFromBits(bits | (sign << 31));
 }
-}  // namespace Detail
+}  // namespace NarrowFloat
 
-inline float ToFloat(float16 h) { return Detail::widen(h.bits, 5, 10); }
-inline float ToFloat(float24 h) { return Detail::widen(h.Bits(), 7, 16); }
+inline float ToFloat(float16 h) { return NarrowFloat::widen(h.bits, 5, 10); }
+inline float ToFloat(float24 h) { return NarrowFloat::widen(h.Bits(), 7, 16); }
 
 }  // namespace Nemro::Document::FileFormat
