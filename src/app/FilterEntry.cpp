@@ -6,6 +6,7 @@
 #include "app/ActionSet.h"
 #include "app/PluginUI.h"
 #include "document/CombinerUI.h"
+#include "document/adjustments/Adjustments.h"
 #include "document/LayerPropertyPanels.h"
 #include "platform/Display.h"
 #include "platform/PluginInterface.h"
@@ -161,6 +162,7 @@ void installFilterEntryPoint()
     // The layers' property panels live above the layers; hand them their makers once.
     Nemro::Document::RegisterLayerPropertyPanels();
     Nemro::Document::InstallCombinerUI();
+    Nemro::Document::RegisterAdjustments();
     Nemro::Glue::setFilterEntryPoint(&slave_ENTRYPOINT);
 }
 
