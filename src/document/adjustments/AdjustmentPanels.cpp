@@ -1,11 +1,489 @@
-#include "document/adjustments/Adjustments.h"
+#include "document/adjustments/AdjustmentPanels.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "document/layers/AdjustLayer.h"
+#include "document/workspace/WorkSpace.h"
+#include "gui/ColorMixers.h"
+#include "gui/GradientParam.h"
+#include "gui/PostFilter.h"
 
 namespace Nemro::Document {
 
-QWidget* Adjustment_BrightnessContrast::MakePropertyUI(const void*) const { return nullptr; }
-QWidget* Adjustment_Threshold::MakePropertyUI(const void*) const { return nullptr; }
-QWidget* Adjustment_Posterize::MakePropertyUI(const void*) const { return nullptr; }
-QWidget* Adjustment_BlackAndWhite::MakePropertyUI(const void*) const { return nullptr; }
+using namespace DataStorage;
+
+namespace {
+
+// Blocks a widget's signals for a scope and restores its previous blocking.
+class Blocked {
+public:
+    explicit Blocked(QObject* o) : m_o(o), m_was(o ? o->blockSignals(true) : false) {}
+    ~Blocked()
+    {
+        if (m_o) m_o->blockSignals(m_was);
+    }
+
+private:
+    QObject* m_o;
+    bool m_was;
+};
+
+QVBoxLayout* formLayout(QWidget* panel)
+{
+    auto* l = new QVBoxLayout(panel);
+    l->setObjectName(QStringLiteral("verticalLayout"));
+    l->setSpacing(2);
+    l->setContentsMargins(4, 4, 4, 4);
+    return l;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The protocol
+
+AdjustmentPanel::AdjustmentPanel(const AdjustLayer* layer, int kind) : QWidget(nullptr), m_layer(layer), m_kind(kind)
+{
+}
+
+const Adjustment* AdjustmentPanel::layerAdjustment() const
+{
+    return m_layer ? m_layer->GetAdjustment().get() : nullptr;
+}
+
+void AdjustmentPanel::retranslate() { Retranslate(); }
+
+void AdjustmentPanel::start(WorkSpace* workspace)
+{
+    if (m_started || !workspace) return;
+    m_started = true;
+    m_workspace = workspace;
+    m_workspace->BeginTransaction(QStringLiteral("Adjustment Property"), QString(), 18);
+    SetupUI(true);
+    if (const Adjustment* a = layerAdjustment()) LoadFrom(*a);
+    connect(this, SIGNAL(DefferedUpdate()), this, SLOT(OnLayerInvalidate()), Qt::AutoConnection);
+    ParamsToUI();
+    AfterStart();
+}
+
+void AdjustmentPanel::OnLayerInvalidate()
+{
+    if (!m_workspace || !m_layer) return;
+    if (m_edited) {
+        if (SameAs(*m_edited)) return;
+    } else {
+        const Adjustment* reference = layerAdjustment();
+        if (!reference || SameAs(*reference)) return;
+        shared_ptr<DocumentData>& document = m_workspace->rwDocument();
+        shared_ptr<AdjustLayer>& layer = m_workspace->rwGet<AdjustLayer>(document, m_layer->Id(), 0);
+        if (!layer) return;
+        layer.ExclusiveData();
+        shared_ptr<Adjustment>& adjustment = layer->rwAdjustment();
+        if (!adjustment) return;
+        adjustment.ExclusiveData();
+        m_edited = adjustment.get();
+    }
+    StoreInto(*m_edited);
+    AfterInvalidate();
+    ChannelSet channels = m_workspace->Document() ? m_workspace->Document()->ChannelSet() : m_workspace->WorkingChannels();
+    m_workspace->InvalidateLayer(m_layer->Id(), channels.filter(FilterColor), true);
+}
+
+void AdjustmentPanel::OnRestoreDefaults()
+{
+    if (!ResetToDefaults()) return;
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void AdjustmentPanel::accept(bool accepted)
+{
+    if (!m_workspace || !m_workspace->InTransaction()) return;
+    const Adjustment* reference = layerAdjustment();
+    if (!accepted || !m_edited || !reference || reference->IsEqualParameters(m_edited)) m_workspace->Rollback();
+    else m_workspace->Commit();
+    m_edited = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brightness and contrast
+
+Adj_BrightnessContrastUI::Adj_BrightnessContrastUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 2)
+{
+    setObjectName(QStringLiteral("Adj_BrightnessContrastUIClass"));
+}
+
+void Adj_BrightnessContrastUI::SetupUI(bool wrap)
+{
+    resize(200, 35);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QVBoxLayout* l = formLayout(this);
+    m_vBrightness = new GUI::ParamDbl(this);
+    m_vBrightness->setObjectName(QStringLiteral("vBrightness"));
+    l->addWidget(m_vBrightness);
+    m_vContrast = new GUI::ParamDbl(this);
+    m_vContrast->setObjectName(QStringLiteral("vContrast"));
+    l->addWidget(m_vContrast);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 2, "1OnRestoreDefaults()");
+    for (GUI::ParamDbl* p : {m_vBrightness, m_vContrast}) {
+        p->setPrecision(1);
+        p->setRange(-200, 200);
+    }
+    connect(m_vBrightness, SIGNAL(finalizedValue( double )), this, SLOT(OnBrightnessChanged( double )));
+    connect(m_vContrast, SIGNAL(finalizedValue( double )), this, SLOT(OnContrastChanged( double )));
+}
+
+void Adj_BrightnessContrastUI::Retranslate()
+{
+    if (m_vBrightness)
+        m_vBrightness->setText(QCoreApplication::translate("Adj_BrightnessContrastUIClass", "Brightness"));
+    if (m_vContrast) m_vContrast->setText(QCoreApplication::translate("Adj_BrightnessContrastUIClass", "Contrast"));
+}
+
+void Adj_BrightnessContrastUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* b = dynamic_cast<const Adjustment_BrightnessContrast*>(&a)) {
+        m_brightness = b->brightness;
+        m_contrast = b->contrast;
+    }
+}
+
+bool Adj_BrightnessContrastUI::SameAs(const Adjustment& a) const
+{
+    const auto* b = dynamic_cast<const Adjustment_BrightnessContrast*>(&a);
+    return b && b->brightness == m_brightness && b->contrast == m_contrast;
+}
+
+void Adj_BrightnessContrastUI::StoreInto(Adjustment& a) const
+{
+    if (auto* b = dynamic_cast<Adjustment_BrightnessContrast*>(&a)) {
+        b->brightness = m_brightness;
+        b->contrast = m_contrast;
+    }
+}
+
+void Adj_BrightnessContrastUI::ParamsToUI()
+{
+    if (!m_vBrightness) return;
+    m_vBrightness->setValue(m_brightness);
+    m_vContrast->setValue(m_contrast);
+}
+
+bool Adj_BrightnessContrastUI::ResetToDefaults()
+{
+    if (m_brightness == 0 && m_contrast == 0) return false;
+    m_brightness = m_contrast = 0;
+    return true;
+}
+
+void Adj_BrightnessContrastUI::OnBrightnessChanged(double value)
+{
+    if (value == m_brightness) return;
+    m_brightness = value;
+    emit DefferedUpdate();
+}
+
+void Adj_BrightnessContrastUI::OnContrastChanged(double value)
+{
+    if (value == m_contrast) return;
+    m_contrast = value;
+    emit DefferedUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Threshold
+
+Adj_ThresholdUI::Adj_ThresholdUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 6)
+{
+    setObjectName(QStringLiteral("Adj_ThresholdUIClass"));
+}
+
+void Adj_ThresholdUI::SetupUI(bool wrap)
+{
+    resize(266, 153);
+    QVBoxLayout* l = formLayout(this);
+    m_vImage = new QLabel(this);
+    m_vImage->setObjectName(QStringLiteral("vImage"));
+    m_vImage->setMinimumSize(258, 130);
+    m_vImage->setFrameShape(QFrame::Panel);
+    m_vImage->setScaledContents(true);
+    l->addWidget(m_vImage);
+    m_vThreshold = new GUI::Param(this);
+    m_vThreshold->setObjectName(QStringLiteral("vThreshold"));
+    m_vThreshold->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    l->addWidget(m_vThreshold);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 6, "1OnRestoreDefaults()");
+    {
+        Blocked b(m_vThreshold);
+        m_vThreshold->setRange(0, 100);
+    }
+    if (m_vImage->pixmap() == nullptr || m_vImage->pixmap()->isNull()) {
+        QImage empty(256, 128, QImage::Format_ARGB32);
+        GUI::PostFilter::DrawHistogram(empty, {}, 0, false, Qt::white, Qt::black);
+        m_vImage->setPixmap(QPixmap::fromImage(empty));
+    }
+    connect(m_vThreshold, SIGNAL(finalizedValue(int)), this, SLOT(OnThresholdChanged(int)));
+}
+
+void Adj_ThresholdUI::AfterStart()
+{
+    // The histogram of the image under the layer needs the compositor's input of this node;
+    // until that is reachable from here the label keeps the empty histogram.
+}
+
+void Adj_ThresholdUI::Retranslate()
+{
+    if (m_vThreshold) m_vThreshold->setText(QCoreApplication::translate("Adj_ThresholdUIClass", "Threshold"));
+}
+
+void Adj_ThresholdUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* t = dynamic_cast<const Adjustment_Threshold*>(&a)) m_level = t->level;
+}
+
+bool Adj_ThresholdUI::SameAs(const Adjustment& a) const
+{
+    const auto* t = dynamic_cast<const Adjustment_Threshold*>(&a);
+    return t && t->level == m_level;
+}
+
+void Adj_ThresholdUI::StoreInto(Adjustment& a) const
+{
+    if (auto* t = dynamic_cast<Adjustment_Threshold*>(&a)) t->level = m_level;
+}
+
+void Adj_ThresholdUI::ParamsToUI()
+{
+    if (!m_vThreshold) return;
+    Blocked b(m_vThreshold);
+    m_vThreshold->setValue(m_level);
+}
+
+bool Adj_ThresholdUI::ResetToDefaults()
+{
+    if (m_level == 50) return false;
+    m_level = 50;
+    return true;
+}
+
+void Adj_ThresholdUI::OnThresholdChanged(int value)
+{
+    if (value == m_level) return;
+    m_level = value;
+    emit DefferedUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Posterize
+
+Adj_PosterizeUI::Adj_PosterizeUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 7)
+{
+    setObjectName(QStringLiteral("Adj_PosterizeUIClass"));
+}
+
+void Adj_PosterizeUI::SetupUI(bool wrap)
+{
+    resize(200, 35);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setWindowTitle(QCoreApplication::translate("Adj_PosterizeUIClass", "Posterize"));
+    QVBoxLayout* l = formLayout(this);
+    m_vSample = new GUI::Param(this);
+    m_vSample->setObjectName(QStringLiteral("vSample"));
+    l->addWidget(m_vSample);
+    m_vSimple = new GUI::Param(this);
+    m_vSimple->setObjectName(QStringLiteral("vSimple"));
+    l->addWidget(m_vSimple);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 7, "1OnRestoreDefaults()");
+    {
+        Blocked b(m_vSample);
+        m_vSample->setRange(1, 255);
+    }
+    {
+        Blocked b(m_vSimple);
+        m_vSimple->setRange(0, 8);
+    }
+    connect(m_vSample, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+    connect(m_vSimple, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+}
+
+void Adj_PosterizeUI::Retranslate()
+{
+    if (m_vSample) m_vSample->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Sample"));
+    if (m_vSimple) m_vSimple->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Simple"));
+}
+
+void Adj_PosterizeUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* p = dynamic_cast<const Adjustment_Posterize*>(&a)) {
+        m_sample = p->sampleStep;
+        m_simple = p->simplePasses;
+    }
+}
+
+bool Adj_PosterizeUI::SameAs(const Adjustment& a) const
+{
+    const auto* p = dynamic_cast<const Adjustment_Posterize*>(&a);
+    return p && p->sampleStep == m_sample && p->simplePasses == m_simple;
+}
+
+void Adj_PosterizeUI::StoreInto(Adjustment& a) const
+{
+    if (auto* p = dynamic_cast<Adjustment_Posterize*>(&a)) p->SetParams(m_sample, m_simple);
+}
+
+void Adj_PosterizeUI::ParamsToUI()
+{
+    if (!m_vSample) return;
+    {
+        Blocked b(m_vSample);
+        m_vSample->setValue(m_sample);
+    }
+    Blocked b(m_vSimple);
+    m_vSimple->setValue(m_simple);
+}
+
+bool Adj_PosterizeUI::ResetToDefaults()
+{
+    if (m_sample == 32 && m_simple == 2) return false;
+    m_sample = 32;
+    m_simple = 2;
+    return true;
+}
+
+void Adj_PosterizeUI::OnParameterChanged(int value)
+{
+    if (sender() == m_vSample) m_sample = value;
+    else if (sender() == m_vSimple) m_simple = value;
+    emit DefferedUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Black and white
+
+Adj_BlackAndWhiteUI::Adj_BlackAndWhiteUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 8)
+{
+    setObjectName(QStringLiteral("Adj_BlackAndWhiteUIClass"));
+}
+
+void Adj_BlackAndWhiteUI::SetupUI(bool wrap)
+{
+    resize(478, 140);
+    QVBoxLayout* l = formLayout(this);
+    auto* h = new QHBoxLayout;
+    h->setObjectName(QStringLiteral("horizontalLayout_2"));
+    h->setSpacing(0);
+    l->addLayout(h);
+    m_vGrayMixer = new GUI::GrayMixer(this);
+    m_vGrayMixer->setObjectName(QStringLiteral("vGrayMixer"));
+    m_vGrayMixer->setMinimumHeight(115);
+    h->addWidget(m_vGrayMixer);
+    auto* v = new QVBoxLayout;
+    v->setObjectName(QStringLiteral("verticalLayout_2"));
+    v->setSpacing(0);
+    v->setContentsMargins(5, 10, 5, 10);
+    h->addLayout(v);
+    m_vHueSat = new GUI::HueSaturationWidget(this);
+    m_vHueSat->setObjectName(QStringLiteral("vHueSat"));
+    m_vHueSat->setMinimumHeight(50);
+    v->addWidget(m_vHueSat);
+    m_paramColoration = new GUI::Param(this);
+    m_paramColoration->setObjectName(QStringLiteral("paramColoration"));
+    l->addWidget(m_paramColoration);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 8, "1OnRestoreDefaults()");
+    connect(m_vGrayMixer, SIGNAL(changed()), this, SLOT(OnParameterChanged()));
+    connect(m_vHueSat, SIGNAL(changed()), this, SLOT(OnParameterChanged()));
+    {
+        Blocked b(m_paramColoration);
+        m_paramColoration->setRange(0, 80);
+    }
+    m_paramColoration->hide();
+}
+
+void Adj_BlackAndWhiteUI::Retranslate()
+{
+    if (m_paramColoration)
+        m_paramColoration->setText(QCoreApplication::translate("Adj_BlackAndWhiteUIClass", "Coloration"));
+}
+
+void Adj_BlackAndWhiteUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* b = dynamic_cast<const Adjustment_BlackAndWhite*>(&a)) m_params = b->params;
+}
+
+bool Adj_BlackAndWhiteUI::SameAs(const Adjustment& a) const
+{
+    const auto* b = dynamic_cast<const Adjustment_BlackAndWhite*>(&a);
+    return b && b->params == m_params;
+}
+
+void Adj_BlackAndWhiteUI::StoreInto(Adjustment& a) const
+{
+    if (auto* b = dynamic_cast<Adjustment_BlackAndWhite*>(&a)) b->params = m_params;
+}
+
+void Adj_BlackAndWhiteUI::ParamsToUI()
+{
+    if (!m_vGrayMixer) return;
+    Blocked b1(m_vGrayMixer), b2(m_vHueSat), b3(m_paramColoration);
+    GUI::GrayMixer::Params mix;
+    for (int i = 0; i < 6; ++i) mix.v[i] = m_params.grayMix[i];
+    m_vGrayMixer->setParams(mix);
+    GUI::HueSaturationWidget::Params hs;
+    hs.hue = m_params.tintHue;
+    hs.saturation = m_params.tintSaturation;
+    m_vHueSat->setParams(hs);
+    m_paramColoration->setValue(int(m_params.coloration));
+}
+
+bool Adj_BlackAndWhiteUI::ResetToDefaults()
+{
+    if (m_params == Adjustment_BlackAndWhite::sParams()) return false;
+    m_params = Adjustment_BlackAndWhite::sParams();
+    return true;
+}
+
+void Adj_BlackAndWhiteUI::OnParameterChanged()
+{
+    if (sender() == m_vGrayMixer) {
+        GUI::GrayMixer::Params mix;
+        m_vGrayMixer->getParams(mix);
+        for (int i = 0; i < 6; ++i) m_params.grayMix[i] = mix.v[i];
+    } else if (sender() == m_vHueSat) {
+        GUI::HueSaturationWidget::Params hs;
+        m_vHueSat->getParams(hs);
+        m_params.tintHue = hs.hue;
+        m_params.tintSaturation = hs.saturation;
+    }
+    emit DefferedUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QWidget* Adjustment_BrightnessContrast::MakePropertyUI(const void* layer) const
+{
+    return new Adj_BrightnessContrastUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_Threshold::MakePropertyUI(const void* layer) const
+{
+    return new Adj_ThresholdUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_Posterize::MakePropertyUI(const void* layer) const
+{
+    return new Adj_PosterizeUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_BlackAndWhite::MakePropertyUI(const void* layer) const
+{
+    return new Adj_BlackAndWhiteUI(static_cast<const AdjustLayer*>(layer));
+}
 QWidget* Adjustment_HueSaturation::MakePropertyUI(const void*) const { return nullptr; }
 
 }  // namespace Nemro::Document
