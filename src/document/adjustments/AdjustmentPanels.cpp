@@ -1,6 +1,9 @@
 #include "document/adjustments/AdjustmentPanels.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QSpacerItem>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +14,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorMixers.h"
 #include "gui/GradientParam.h"
+#include "gui/HueSaturationSlider.h"
 #include "gui/PostFilter.h"
 
 namespace Nemro::Document {
@@ -466,6 +470,263 @@ void Adj_BlackAndWhiteUI::OnParameterChanged()
     emit DefferedUpdate();
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Hue and saturation
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The pure hue colour of an angle in degrees on the 8-bit hue wheel (fractions truncated).
+QColor hueWheel(double v)
+{
+    auto c = [](double x) { return int(x); };
+    if (v <= 60) return QColor(255, c(v / 60 * 255), 0);
+    if (v <= 120) return QColor(c(255 * (1 - (v - 60) / 60)), 255, 0);
+    if (v <= 180) return QColor(0, 255, c((v - 120) / 60 * 255));
+    if (v <= 240) return QColor(0, c(255 * (1 - (v - 180) / 60)), 255);
+    if (v <= 300) return QColor(c((v - 240) / 60 * 255), 0, 255);
+    return QColor(255, 0, c(255 * (1 - (v - 300) / 60)));
+}
+
+}  // namespace
+
+Adj_HueSaturationUI::Adj_HueSaturationUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 3)
+{
+    setObjectName(QStringLiteral("Adj_HueSaturationUIClass"));
+}
+
+void Adj_HueSaturationUI::SetupUI(bool wrap)
+{
+    resize(260, 160);
+    setMinimumWidth(260);
+    auto* top = new QVBoxLayout(this);
+    top->setObjectName(QStringLiteral("verticalLayout_3"));
+    top->setSpacing(2);
+    top->setContentsMargins(4, 4, 4, 4);
+    auto* h = new QHBoxLayout;
+    h->setObjectName(QStringLiteral("horizontalLayout_2"));
+    h->setSpacing(5);
+    top->addLayout(h);
+    m_cbMode = new QComboBox(this);
+    m_cbMode->setObjectName(QStringLiteral("cbMode"));
+    h->addWidget(m_cbMode);
+    h->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto* v = new QVBoxLayout;
+    v->setObjectName(QStringLiteral("verticalLayout"));
+    v->setSpacing(2);
+    v->setContentsMargins(0, 0, 0, 0);
+    top->addLayout(v);
+    auto row = [&](const char* name) {
+        auto* p = new GUI::Param(this);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setMinimumHeight(30);
+        v->addWidget(p);
+        return p;
+    };
+    m_paramHue = row("paramHue");
+    m_paramSaturation = row("paramSaturation");
+    m_paramLightness = row("paramLightness");
+    auto* v2 = new QVBoxLayout;
+    v2->setObjectName(QStringLiteral("verticalLayout_2"));
+    v2->setSpacing(2);
+    v2->setContentsMargins(0, 1, 0, 0);
+    top->addLayout(v2);
+    auto label = [&](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumHeight(8);
+        l->setTextFormat(Qt::RichText);
+        l->setScaledContents(true);
+        return l;
+    };
+    m_lblOriginColors = label("lblOriginColors");
+    v2->addWidget(m_lblOriginColors);
+    m_rangeSelector = new GUI::HueSaturationSlider(this);
+    m_rangeSelector->setObjectName(QStringLiteral("rangeSelector"));
+    m_rangeSelector->setMinimumHeight(8);
+    v2->addWidget(m_rangeSelector);
+    m_lblResultColors = label("lblResultColors");
+    v2->addWidget(m_lblResultColors);
+    if (wrap) Adjustment::WrapWithGroup(this, 3, "1OnRestoreDefaults()");
+
+    {
+        Blocked b(m_cbMode);
+        m_cbMode->clear();
+        m_cbMode->setIconSize(QSize(0, 0));
+        for (int i = 0; i < 7; ++i) m_cbMode->addItem(QString(), QVariant(i));
+    }
+    Retranslate();
+    for (QLabel* l : {m_lblOriginColors, m_lblResultColors}) {
+        l->setMinimumWidth(150);
+        l->setMaximumHeight(8);
+    }
+    const QColor wheel[7] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0), QColor(0, 255, 255),
+                             QColor(0, 0, 255), QColor(255, 0, 255), QColor(255, 0, 0)};
+    {
+        Blocked b1(m_paramHue), b2(m_paramSaturation), b3(m_paramLightness);
+        m_paramHue->setRange(-180, 180);
+        m_paramHue->setColors(wheel, 7);
+        m_paramSaturation->setRange(-100, 100);
+        m_paramSaturation->set2Colors(QColor(64, 64, 64), QColor(255, 0, 0));
+        m_paramLightness->setRange(-100, 100);
+        m_paramLightness->set2Colors(Qt::black, Qt::white);
+    }
+    QImage spectrum(1025, 8, QImage::Format_ARGB32);
+    for (int x = 0; x <= 1024; ++x) {
+        const QColor c = QColor::fromHslF(double(x) / 1025.0, 1.0, 0.5);
+        for (int y = 0; y < 8; ++y) spectrum.setPixelColor(x, y, c);
+    }
+    m_lblOriginColors->setPixmap(QPixmap::fromImage(spectrum));
+    m_lblResultColors->setPixmap(QPixmap::fromImage(spectrum));
+    connect(m_cbMode, SIGNAL(currentIndexChanged(int)), this, SLOT(OnComboBoxChanged(int)));
+    for (GUI::Param* p : {m_paramHue, m_paramSaturation, m_paramLightness})
+        connect(p, SIGNAL(valueChanged(int)), this, SLOT(OnParamChanged(int)));
+    connect(m_rangeSelector, SIGNAL(defferedValueChanged()), this, SLOT(OnRangeChanged()), Qt::QueuedConnection);
+}
+
+void Adj_HueSaturationUI::Retranslate()
+{
+    if (!m_cbMode) return;
+    auto tr = [](const char* s) { return QCoreApplication::translate("Adj_HueSaturation", s); };
+    const char* names[7] = {"Master", "Reds", "Yellows", "Greens", "Cyans", "Blues", "Magentas"};
+    {
+        Blocked b(m_cbMode);
+        for (int i = 0; i < 7 && i < m_cbMode->count(); ++i) m_cbMode->setItemText(i, tr(names[i]));
+    }
+    m_paramHue->setText(tr("Hue"));
+    m_paramSaturation->setText(tr("Saturation"));
+    m_paramLightness->setText(tr("Lighness"));
+}
+
+void Adj_HueSaturationUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* h = dynamic_cast<const Adjustment_HueSaturation*>(&a)) m_params = h->params;
+}
+
+bool Adj_HueSaturationUI::SameAs(const Adjustment& a) const
+{
+    const auto* h = dynamic_cast<const Adjustment_HueSaturation*>(&a);
+    return h && h->params == m_params;
+}
+
+void Adj_HueSaturationUI::StoreInto(Adjustment& a) const
+{
+    if (auto* h = dynamic_cast<Adjustment_HueSaturation*>(&a)) h->params = m_params;
+}
+
+void Adj_HueSaturationUI::AfterStart()
+{
+    m_currentRange = 0;
+    for (int r = 0; r < 7; ++r) {
+        const Adjustment_HueSaturation::sRange& g = m_params.ranges[r];
+        if (std::fabs(g.hue) > 1e-6f || std::fabs(g.saturation) > 1e-6f || std::fabs(g.lightness) > 1e-6f) {
+            m_currentRange = r;
+            break;
+        }
+    }
+    ParamsToUI();
+}
+
+void Adj_HueSaturationUI::ParamsToUI()
+{
+    if (!m_cbMode) return;
+    const Adjustment_HueSaturation::sRange& g = m_params.ranges[m_currentRange];
+    {
+        Blocked b1(m_paramHue), b2(m_paramSaturation), b3(m_paramLightness);
+        m_paramHue->setValue(int(std::lround(g.hue * 180.0 / kPi)));
+        m_paramSaturation->setValue(int(std::lround(g.saturation * 100.0)));
+        m_paramLightness->setValue(int(std::lround(g.lightness * 100.0)));
+    }
+    {
+        Blocked b(m_rangeSelector);
+        if (m_currentRange > 0) {
+            std::array<float, 4> s;
+            for (int k = 0; k < 4; ++k)
+                s[size_t(k)] = std::clamp(float(g.positions[k] / (2.0 * kPi) + 0.5), 0.0f, 1.0f);
+            m_rangeSelector->setPositions(s);
+            m_rangeSelector->turnOn();
+        } else {
+            m_rangeSelector->turnOff();
+        }
+    }
+    Blocked b(m_cbMode);
+    m_cbMode->setCurrentIndex(m_cbMode->findData(m_currentRange));
+}
+
+bool Adj_HueSaturationUI::ResetToDefaults()
+{
+    if (m_params == Adjustment_HueSaturation::sParams()) return false;
+    m_params = Adjustment_HueSaturation::sParams();
+    return true;
+}
+
+void Adj_HueSaturationUI::OnComboBoxChanged(int index)
+{
+    const int r = m_cbMode->itemData(index).toInt();
+    if (r < 0 || r > 6) return;
+    m_currentRange = r;
+    ParamsToUI();
+}
+
+void Adj_HueSaturationUI::OnParamChanged(int value)
+{
+    Adjustment_HueSaturation::sRange& g = m_params.ranges[m_currentRange];
+    if (sender() == m_paramHue) {
+        m_paramSaturation->set2Colors(QColor(64, 64, 64), hueWheel(value + 180.0));
+        const float hue = std::clamp(float(value * kPi / 180.0), float(-kPi), float(kPi));
+        if (std::fabs(hue - g.hue) > 1e-6f) {
+            g.hue = hue;
+            emit DefferedUpdate();
+        }
+    } else if (sender() == m_paramSaturation || sender() == m_paramLightness) {
+        float& field = sender() == m_paramSaturation ? g.saturation : g.lightness;
+        const float v = std::clamp(float(value) / 100.0f, -1.0f, 1.0f);
+        if (std::fabs(v - field) > 1e-6f) {
+            field = v;
+            emit DefferedUpdate();
+        }
+    }
+}
+
+void Adj_HueSaturationUI::OnRangeChanged()
+{
+    if (m_currentRange == 0) return;
+    const std::array<float, 4>& s = m_rangeSelector->positions();
+    for (int k = 0; k < 4; ++k) m_params.ranges[m_currentRange].positions[k] = float((2.0 * s[size_t(k)] - 1.0) * kPi);
+    emit DefferedUpdate();
+}
+
+void Adj_HueSaturationUI::AfterInvalidate()
+{
+    SmartPtr<Adjustment_HueSaturation::sPrecalcParams> t =
+        m_buffers.Get<Adjustment_HueSaturation::sPrecalcParams>(QStringLiteral("HueSaturation"));
+    if (t->params != m_params) {
+        t->params = m_params;
+        Create(*t);
+        UpdateColorsImage();
+    }
+}
+
+void Adj_HueSaturationUI::UpdateColorsImage()
+{
+    SmartPtr<Adjustment_HueSaturation::sPrecalcParams> t =
+        m_buffers.Get<Adjustment_HueSaturation::sPrecalcParams>(QStringLiteral("HueSaturation"));
+    QImage img(1025, 8, QImage::Format_ARGB32);
+    for (int i = 0; i <= 1024; ++i) {
+        const Adjustment_HueSaturation::sDelta& d = t->deltas[size_t(i)];
+        double f = d.dHue / (2.0 * kPi) + i / 1024.0;
+        if (f > 1) f -= 1;
+        if (f < 0) f += 1;
+        const double sat = std::clamp(1.0 + 0.70710677 * d.dSaturation, 0.0, 1.0);
+        const double light = std::clamp(0.5 + 0.5 * d.dLightness, 0.0, 1.0);
+        const QColor c = QColor::fromHslF(std::clamp(f, 0.0, 1.0), sat, light);
+        for (int y = 0; y < 8; ++y) img.setPixelColor(i, y, c);
+    }
+    m_lblResultColors->setPixmap(QPixmap::fromImage(img));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 QWidget* Adjustment_BrightnessContrast::MakePropertyUI(const void* layer) const
@@ -484,6 +745,9 @@ QWidget* Adjustment_BlackAndWhite::MakePropertyUI(const void* layer) const
 {
     return new Adj_BlackAndWhiteUI(static_cast<const AdjustLayer*>(layer));
 }
-QWidget* Adjustment_HueSaturation::MakePropertyUI(const void*) const { return nullptr; }
+QWidget* Adjustment_HueSaturation::MakePropertyUI(const void* layer) const
+{
+    return new Adj_HueSaturationUI(static_cast<const AdjustLayer*>(layer));
+}
 
 }  // namespace Nemro::Document

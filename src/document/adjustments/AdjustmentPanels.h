@@ -159,4 +159,39 @@ private:
     GUI::Param* m_paramColoration = nullptr;
 };
 
+class Adj_HueSaturationUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_HueSaturationUI(const AdjustLayer* layer);
+    int CurrentRange() const { return m_currentRange; }
+
+private Q_SLOTS:
+    void OnParamChanged(int value);
+    void OnComboBoxChanged(int index);
+    void OnRangeChanged();
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+    void AfterInvalidate() override;
+    void AfterStart() override;
+    void UpdateColorsImage();
+
+    Adjustment_HueSaturation::sParams m_params;
+    int m_currentRange = 0;
+    BufferMgr m_buffers;
+    QComboBox* m_cbMode = nullptr;
+    GUI::Param* m_paramHue = nullptr;
+    GUI::Param* m_paramSaturation = nullptr;
+    GUI::Param* m_paramLightness = nullptr;
+    QLabel* m_lblOriginColors = nullptr;
+    GUI::HueSaturationSlider* m_rangeSelector = nullptr;
+    QLabel* m_lblResultColors = nullptr;
+};
+
 }  // namespace Nemro::Document

@@ -72,7 +72,7 @@ TEST(AdjustmentLayersMenu, EveryKindFromTheSubMenu)
         const char* name;
         bool form;
     };
-    const Expect expects[] = {{2, "Brigtness/Contrast", true}, {3, "Hue/Saturation", false},
+    const Expect expects[] = {{2, "Brigtness/Contrast", true}, {3, "Hue/Saturation", true},
                               {5, "Invert", false},            {6, "Threshold", true},
                               {7, "Posterize", true},          {8, "Black & White", true}};
     for (const Expect& e : expects) {
