@@ -10,7 +10,10 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "datastorage/filters/Histogram.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/scenegraph/SceneGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorMixers.h"
 #include "gui/GradientParam.h"
@@ -238,8 +241,60 @@ void Adj_ThresholdUI::SetupUI(bool wrap)
 
 void Adj_ThresholdUI::AfterStart()
 {
-    // The histogram of the image under the layer needs the compositor's input of this node;
-    // until that is reachable from here the label keeps the empty histogram.
+    // The histogram shows what lies below the adjustment layer: the document rendered with the
+    // layer and everything above it (in its group and in every enclosing group) hidden.
+    if (!m_workspace || !m_layer || !m_workspace->Document() || !m_vImage) return;
+    const shared_ptr<DocumentData>& current = m_workspace->Document();
+    shared_ptr<DocumentData> below(new DocumentData(*current));
+    unsigned id = m_layer->Id();
+    bool first = true;
+    while (true) {
+        const shared_ptr<LayerGroup>& parent = below->GetParentGroup(id);
+        if (!parent) break;
+        std::vector<unsigned> hide;
+        for (const auto& c : parent->GetChildren()) {
+            if (!c) continue;
+            if (c->Id() == id) {
+                if (first) hide.push_back(id);
+                break;
+            }
+            hide.push_back(c->Id());
+        }
+        const unsigned parentId = parent.get() == below->Root().get() ? 0u : parent->Id();
+        below->rwRoot().ExclusiveData();
+        for (unsigned h : hide) {
+            shared_ptr<Layer>& l = below->rwRoot()->rwGetChild(h);
+            if (!l) continue;
+            l.ExclusiveData();
+            l->SetCommonVisible(false);
+        }
+        first = false;
+        if (parentId == 0) break;
+        id = parentId;
+    }
+    Detail::cSceneGraph graph;
+    ActiveLayers none;
+    graph.BuildTree(below, 0, none, 1);
+    graph.Validate(false);
+    if (graph.Composite().levelCount() == 0) return;
+    const PixelPlane& plane = graph.Composite().level(0).plane;
+    ChannelSet channels = plane.channelSet(FilterColor);
+    const ColorSpace space = channels.colorSpace();
+    if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(UserType7);
+    if (channels.filter(FilterColor).isEmpty()) channels = plane.channelSet(2);
+    HistogramData histogram;
+    histogram.Init(channels, false);
+    histogram.Validate(plane, nullptr);
+    std::vector<HistogramData::Statistic> statistics;
+    for (size_t i = 0; i < histogram.stats.size(); ++i) statistics.push_back(histogram.GetByIndex(int(i)));
+    int shown = statistics.empty() ? 0 : int(statistics.front().id);
+    if (space == ColorSpaceGray) shown = Gray;
+    else if (space == ColorSpaceRGB || space == ColorSpaceCMYK) shown = UserType7;
+    else if (space == ColorSpaceLab) shown = L;
+    QImage image(256, 128, QImage::Format_ARGB32);
+    GUI::PostFilter::DrawHistogram(image, statistics, shown, false, Qt::white, Qt::black);
+    m_vImage->setPixmap(QPixmap::fromImage(image));
+    m_statistics = statistics;
 }
 
 void Adj_ThresholdUI::Retranslate()

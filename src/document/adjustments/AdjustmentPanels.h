@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
+
+#include "datastorage/filters/Histogram.h"
 
 #include "document/adjustments/Adjustments.h"
 
@@ -95,6 +98,8 @@ class Adj_ThresholdUI : public AdjustmentPanel {
     Q_OBJECT
 public:
     explicit Adj_ThresholdUI(const AdjustLayer* layer);
+    // The statistics last counted for the histogram.
+    const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const { return m_statistics; }
 
 private Q_SLOTS:
     void OnThresholdChanged(int value);
@@ -110,6 +115,7 @@ private:
     void AfterStart() override;
 
     int32_t m_level = 50;
+    std::vector<DataStorage::HistogramData::Statistic> m_statistics;
     QLabel* m_vImage = nullptr;
     GUI::Param* m_vThreshold = nullptr;
 };

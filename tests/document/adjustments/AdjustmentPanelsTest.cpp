@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "document/UserCommands.h"
 #include "document/adjustments/AdjustmentPanels.h"
 #include "document/layers/AdjustLayer.h"
@@ -221,6 +222,65 @@ TEST(AdjustmentPanels, PosterizeAndThresholdPanelsEditTheirLayers)
         EXPECT_EQ(doc.steps(), before);
         EXPECT_EQ(static_cast<const Adjustment_Threshold*>(doc.layer(t)->GetAdjustment().get())->level, 50);
     }
+}
+
+}  // namespace AdjustmentPanelsTestLocal
+
+namespace AdjustmentPanelsTestLocal {
+
+// The histogram counts what lies below the adjustment layer, not the layer whose id is one
+// less (here the layer above it) and not the composite with the adjustment.
+TEST(AdjustmentPanels, ThresholdHistogramCountsTheImageBelowTheLayer)
+{
+    app();
+    RegisterAdjustments();
+    WorkSpace ws;
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+    {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(20, 10));
+        d->SetChannelSet(rgba);
+        d->SetChannelType(DS::TypeUInt8);
+        auto solid = [&](uint8_t v) {
+            auto* l = new RasterLayer;
+            DS::PixelPlane::shared_ptr_t p(new DS::PixelPlane(rgba, DS::TypeUInt8, SizeT<int>(20, 10)));
+            for (DS::Channel c : rgba) {
+                const uint8_t value = c == DS::Alpha ? 255 : v;
+                DS::fill(*p.exclusiveData(), Nemro::Detail::tRegion<int>(Nemro::Detail::RectT<int>(0, 0, 20, 10)), &value,
+                         DS::PixelFormat({int(c)}, DS::TypeUInt8));
+            }
+            l->SetPlane(p);
+            l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
+            l->SetBlendChannels(rgba);
+            return shared_ptr<Layer>(l);
+        };
+        shared_ptr<Layer> back = solid(200);
+        d->internalAddLayer(back, 0, 0, InsertBelow);  // id 1
+        shared_ptr<Layer> top = solid(10);
+        d->internalAddLayer(top, 0, 1, InsertAbove);  // id 2, above the back
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+    }
+    ActiveLayers a;
+    a.layers = {1};
+    const unsigned id = UserCommands::CreateAdjustLayer(&ws, a, 6, InsertAbove);  // between the two
+    ASSERT_EQ(id, 3u);
+    const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    std::unique_ptr<Adj_ThresholdUI> panel(static_cast<Adj_ThresholdUI*>(layer->MakePropertyUI(layer)));
+    panel->start(&ws);
+    const auto& stats = panel->Statistics();
+    ASSERT_FALSE(stats.empty());
+    bool sawCombined = false;
+    for (const auto& st : stats) {
+        if (st.id == DS::Alpha) continue;
+        ASSERT_EQ(st.bins.size(), 256u);
+        EXPECT_EQ(st.bins[200], 200) << "channel " << int(st.id);
+        EXPECT_EQ(st.bins[10], 0) << "channel " << int(st.id);
+        if (st.id == DS::UserType7) sawCombined = true;
+    }
+    EXPECT_TRUE(sawCombined);
+    panel->accept(false);
 }
 
 }  // namespace AdjustmentPanelsTestLocal
