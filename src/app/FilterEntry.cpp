@@ -7,6 +7,7 @@
 #include "app/PluginUI.h"
 #include "document/CombinerUI.h"
 #include "document/EffectPanels.h"
+#include "document/adjustments/Adjustments.h"
 #include "document/LayerPropertyPanels.h"
 #include "platform/Display.h"
 #include "platform/PluginInterface.h"
@@ -163,6 +164,7 @@ void installFilterEntryPoint()
     Nemro::Document::RegisterLayerPropertyPanels();
     Nemro::Document::InstallCombinerUI();
     Nemro::Document::InstallEffectPanels();
+    Nemro::Document::RegisterAdjustments();
     Nemro::Glue::setFilterEntryPoint(&slave_ENTRYPOINT);
 }
 

@@ -118,6 +118,32 @@ public:
     {
         return neighbour<T, Border>(index, flags, +1, +1);
     }
+    // The sample up-left of sample `index`, and the four edge neighbours.
+    template <typename T, bool Border = true>
+    const T& elementNW_T(unsigned index, Flags<PositionOnBorder> flags) const
+    {
+        return neighbour<T, Border>(index, flags, -1, -1);
+    }
+    template <typename T, bool Border = true>
+    const T& elementN_T(unsigned index, Flags<PositionOnBorder> flags) const
+    {
+        return straight<T, Border>(index, flags, 0, -1);
+    }
+    template <typename T, bool Border = true>
+    const T& elementS_T(unsigned index, Flags<PositionOnBorder> flags) const
+    {
+        return straight<T, Border>(index, flags, 0, +1);
+    }
+    template <typename T, bool Border = true>
+    const T& elementW_T(unsigned index, Flags<PositionOnBorder> flags) const
+    {
+        return straight<T, Border>(index, flags, -1, 0);
+    }
+    template <typename T, bool Border = true>
+    const T& elementE_T(unsigned index, Flags<PositionOnBorder> flags) const
+    {
+        return straight<T, Border>(index, flags, +1, 0);
+    }
 
 private:
     // Step (dx, dy), each -1 or +1, from sample `index`.
@@ -139,6 +165,26 @@ private:
             } else if (horizontal) {
                 tile = static_cast<const unsigned char*>(m_tiles[dx < 0 ? Left : Right].data());
                 element = 64 * (y + dy) + (dx < 0 ? 63 : 0);
+            }
+            if (tile == nullptr) return zero<T>();
+        }
+        return reinterpret_cast<const T*>(tile)[element];
+    }
+
+    // One step along an axis (dx or dy is 0).
+    template <typename T, bool Border>
+    const T& straight(unsigned index, Flags<PositionOnBorder> flags, int dx, int dy) const
+    {
+        const int x = int(index & 63), y = int(index >> 6);
+        const unsigned char* tile = static_cast<const unsigned char*>(m_tiles[Current].data());
+        int element = int(index) + dy * 64 + dx;
+        if constexpr (Border) {
+            if (dy != 0 && flags.testAny(dy < 0 ? OnTopBorder : OnBottomBorder)) {
+                tile = static_cast<const unsigned char*>(m_tiles[dy < 0 ? Above : Below].data());
+                element = (dy < 0 ? 63 * 64 : 0) + x;
+            } else if (dx != 0 && flags.testAny(dx < 0 ? OnLeftBorder : OnRightBorder)) {
+                tile = static_cast<const unsigned char*>(m_tiles[dx < 0 ? Left : Right].data());
+                element = 64 * y + (dx < 0 ? 63 : 0);
             }
             if (tile == nullptr) return zero<T>();
         }

@@ -9,6 +9,9 @@
 #include "datastorage/pixels/ChannelsDirty.h"
 #include "document/layers/Scriptable.h"
 
+class QMenu;
+class QWidget;
+
 namespace Nemro::DataStorage {
 class ProgressData;
 }
@@ -31,6 +34,17 @@ public:
         if (index < 0) return QString();
         return QCoreApplication::translate("Adjustments", meta->classInfo(index).value());
     }
+    // The class information "AdjustmentIcon", untranslated; a null string without one.
+    QString IconName() const;
+
+    // Rebuilds the menu of new adjustment kinds: one action per kind, its code as data.
+    static void Fill(QMenu* menu);
+    // Re-sets the texts of the actions Fill made (after a language change).
+    static void Retranslate(QMenu* menu);
+    // Moves the panel's layout into a group box titled with the kind's name, optionally with a
+    // "Defaults" button connected to `restoreSlot` of the panel; returns the panel.
+    static QWidget* WrapWithGroup(QWidget* panel, int kind, const char* restoreSlot);
+
     // True when `other` (of the same class) has the same parameters.
     virtual bool IsEqualParameters(const Adjustment* other) const
     {
@@ -47,6 +61,10 @@ public:
         (void)profile;
         return false;
     }
+    // How far (in pixels) a result pixel reads the source around itself; a caller rendering a
+    // part of the image passes the source over the dirty area grown by this much, in a plane
+    // apart from the destination, so that the part equals the same part of a whole render.
+    virtual int SourceReach() const { return 0; }
     // Computes the adjustment from `source` into `destination` (planes of the working format,
     // possibly one object) over the dirty regions of the channels it processes. `level` is the
     // pyramid level being rendered (0 full size); `progress` may be null.

@@ -20,6 +20,7 @@
 
 #include "document/Clipboard.h"
 #include "document/UserCommands.h"
+#include "document/layers/Adjustment.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
 #include "document/panels/LayersTree.h"
@@ -319,6 +320,13 @@ void LayersComponent::buildForm()
     addEntry("Raster Layer", &LayersComponent::OnCreateLayerRaster_clicked);
     addEntry("Artistic Layer", &LayersComponent::OnCreateArtisticLayer_clicked);
     addEntry("Shapes Layer", &LayersComponent::OnCreateShapesLayer_clicked);
+    // The adjustment kinds, each action's data its kind code.
+    m_adjustmentMenu = new QMenu(m_newLayerMenu);
+    m_adjustmentMenu->setObjectName(QStringLiteral("AdjustmentLayerMenu"));
+    m_adjustmentMenu->menuAction()->setProperty("translateTag", QStringLiteral("Adjustment Layer"));
+    Document::Adjustment::Fill(m_adjustmentMenu);
+    m_newLayerMenu->addMenu(m_adjustmentMenu);
+    connect(m_adjustmentMenu, &QMenu::triggered, this, &LayersComponent::OnCreateAdjustmentLayer_clicked);
     m_bnCreateLayer->setMenu(m_newLayerMenu);
     Retranslate();
 }
@@ -358,6 +366,10 @@ void LayersComponent::Retranslate()
             const QString tag = a->property("translateTag").toString();
             if (!tag.isEmpty()) a->setText(tr(tag.toLatin1().constData()));
         }
+    if (m_adjustmentMenu) {
+        m_adjustmentMenu->setTitle(tr("Adjustment Layer"));
+        Document::Adjustment::Retranslate(m_adjustmentMenu);
+    }
     if (!m_actions.empty()) RetranslateActions();
     if (m_workspace && m_workspace->Document()) {
         // Folder and effect rows follow the language; layer rows keep their names.
@@ -1539,6 +1551,21 @@ void LayersComponent::OnCreateShapesLayer_clicked()
 {
     if (m_workspace)
         UserCommands::CreateShapesLayer(m_workspace, m_active, Document::eInsertMode(GetInsertMode(m_active)));
+}
+
+void LayersComponent::OnCreateAdjustmentLayer_clicked(QAction* action)
+{
+    if (!m_workspace || !action) return;
+    bool ok = false;
+    const int kind = action->data().toInt(&ok);
+    if (!ok) return;
+    if (UserCommands::CreateAdjustLayer(m_workspace, m_active, kind, Document::eInsertMode(GetInsertMode(m_active))) == 0)
+        return;
+    // The new layer is the single active row: its properties open at once.
+    QTreeWidgetItem* row = FindTreeItem(m_active, FindSingle);
+    const LayerDataHolder* h = holderOf(row);
+    if (h && h->layerKind == Document::LayerTypeAdjustment && !h->parametersIcon.isNull())
+        RunPopupForm(PopupProperties, row, false);
 }
 
 void LayersComponent::on_bnCreateGroup_clicked()

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void OnCreateLayerRaster_clicked();
     void OnCreateArtisticLayer_clicked();
     void OnCreateShapesLayer_clicked();
+    void OnCreateAdjustmentLayer_clicked(QAction* action);
     void OnLayerLockChanged(QAction* action);
     void OnOpacityChanged(int value);
     void OnOpacityBeginPopup();
@@ -220,6 +221,7 @@ private:
     QToolButton* m_bnCreateLayer = nullptr;
     QToolButton* m_bnDelete = nullptr;
     QMenu* m_newLayerMenu = nullptr;
+    QMenu* m_adjustmentMenu = nullptr;
 
     bool m_simpleMode = false;
     int m_iconSize = 32;

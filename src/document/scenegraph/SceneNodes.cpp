@@ -631,6 +631,14 @@ void cAdjustLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool)
         if (const Adjustment* a = mAdjustment.data()) {
             if (a->MakeOriginDataFormat(cs, t, p)) mixes = true;
             if (!(cs == CacheChannelSet())) mixes = true;
+            // A result pixel that reads its neighbourhood changes beyond the dirty area, and
+            // computed in place it would read adjusted pixels there: such an adjustment is
+            // computed again over the whole image.
+            if (a->SourceReach() > 0) {
+                const tRegion<int> all = local.TotalDirty();
+                if (!all.isEmpty())
+                    local.Include(mCache.level(0).plane.channelSet(FilterColor), tRegion<int>(WholeRect()));
+            }
         }
         // The adjustment may mix channels, and a change of coverage needs every colour channel
         // composited again.

@@ -1,0 +1,117 @@
+// The adjustments over a 4000 x 3000 RGB plane in 8-bit, 16-bit and float, one thread, in
+// place as the compositor applies them; the hue/saturation kernel beside a plain float loop of
+// the same colour model over interleaved pixels.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "document/adjustments/Adjustments.h"
+
+using namespace Nemro::Document;
+using namespace Nemro::DataStorage;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
+
+namespace {
+
+const SizeT<int> kSize(4000, 3000);
+
+PixelPlane makePlane(int type)
+{
+    PixelPlane p(ChannelSet::standardChannels(ColorSpaceRGB, false), type, kSize);
+    std::mt19937 rng(7);
+    const int es = type == TypeUInt8 ? 1 : (type == TypeUInt16 ? 2 : 4);
+    std::vector<unsigned char> row(size_t(kSize.width) * es);
+    for (Channel c : {Red, Green, Blue})
+        for (int y = 0; y < kSize.height; ++y) {
+            for (size_t i = 0; i < row.size(); i += size_t(es)) {
+                if (type == TypeFloat) {
+                    const float f = float(rng() % 1000) / 999.0f;
+                    std::memcpy(&row[i], &f, 4);
+                } else {
+                    for (int b = 0; b < es; ++b) row[i + size_t(b)] = uint8_t(rng());
+                }
+            }
+            setData(*p.channelReadWrite(c), RectT<int>(0, y, kSize.width, y + 1), row.data(), unsigned(row.size()));
+        }
+    return p;
+}
+
+std::unique_ptr<Adjustment> make(int kind)
+{
+    switch (kind) {
+    case 2: {
+        auto* a = new Adjustment_BrightnessContrast;
+        a->brightness = 20;
+        a->contrast = 35;
+        return std::unique_ptr<Adjustment>(a);
+    }
+    case 3: {
+        auto* a = new Adjustment_HueSaturation;
+        a->params.ranges[0].hue = 0.5f;
+        a->params.ranges[0].saturation = 0.2f;
+        return std::unique_ptr<Adjustment>(a);
+    }
+    case 5: return std::unique_ptr<Adjustment>(new Adjustment_Invert);
+    case 6: return std::unique_ptr<Adjustment>(new Adjustment_Threshold);
+    case 7: return std::unique_ptr<Adjustment>(new Adjustment_Posterize);
+    default: return std::unique_ptr<Adjustment>(new Adjustment_BlackAndWhite);
+    }
+}
+
+void BM_Adjustment(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const int type = int(state.range(1));
+    std::unique_ptr<Adjustment> adj = make(kind);
+    const PixelPlane source = makePlane(kind == 3 ? TypeFloat : type);
+    const ChannelsDirty dirty(source.channelSet(7), tRegion<int>(source.bounds()));
+    BufferMgr buffers;
+    for (auto _ : state) {
+        PixelPlane p = source;  // shares the tiles; the apply makes them private
+        adj->Apply(p, p, dirty, 0, nullptr, buffers);
+        benchmark::DoNotOptimize(p.channelReadOnly(Red));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
+}
+
+void kinds(benchmark::internal::Benchmark* b)
+{
+    for (int kind : {5, 2, 6, 7, 8})
+        for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) b->Args({kind, type});
+    b->Args({3, int(TypeFloat)});
+}
+
+BENCHMARK(BM_Adjustment)->Apply(kinds)->Unit(benchmark::kMillisecond);
+
+// The same hue/saturation colour model as one plain loop over interleaved float pixels.
+void BM_HueSaturationPlainLoop(benchmark::State& state)
+{
+    std::vector<float> px(size_t(kSize.width) * kSize.height * 3);
+    std::mt19937 rng(7);
+    for (float& v : px) v = float(rng() % 1000) / 999.0f;
+    std::vector<float> out(px.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < px.size(); i += 3) {
+            float h, s, v;
+            HueSaturationRGB2HSI(px[i], px[i + 1], px[i + 2], h, s, v);
+            h += 0.5f;
+            if (h > 6.2831855f) h -= 6.2831855f;
+            s = std::fmin(1.0f, std::fmax(0.0f, s + 0.2f * std::sqrt(s)));
+            HueSaturationHSI2RGB(h, s, v, out[i], out[i + 1], out[i + 2]);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
+}
+
+BENCHMARK(BM_HueSaturationPlainLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,808 @@
+#include "document/adjustments/AdjustmentPanels.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QSpacerItem>
+#include <cmath>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "datastorage/filters/Histogram.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "document/workspace/WorkSpace.h"
+#include "gui/ColorMixers.h"
+#include "gui/GradientParam.h"
+#include "gui/HueSaturationSlider.h"
+#include "gui/PostFilter.h"
+
+namespace Nemro::Document {
+
+using namespace DataStorage;
+
+namespace {
+
+// Blocks a widget's signals for a scope and restores its previous blocking.
+class Blocked {
+public:
+    explicit Blocked(QObject* o) : m_o(o), m_was(o ? o->blockSignals(true) : false) {}
+    ~Blocked()
+    {
+        if (m_o) m_o->blockSignals(m_was);
+    }
+
+private:
+    QObject* m_o;
+    bool m_was;
+};
+
+QVBoxLayout* formLayout(QWidget* panel)
+{
+    auto* l = new QVBoxLayout(panel);
+    l->setObjectName(QStringLiteral("verticalLayout"));
+    l->setSpacing(2);
+    l->setContentsMargins(4, 4, 4, 4);
+    return l;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The protocol
+
+AdjustmentPanel::AdjustmentPanel(const AdjustLayer* layer, int kind) : QWidget(nullptr), m_layer(layer), m_kind(kind)
+{
+}
+
+const Adjustment* AdjustmentPanel::layerAdjustment() const
+{
+    return m_layer ? m_layer->GetAdjustment().get() : nullptr;
+}
+
+void AdjustmentPanel::retranslate() { Retranslate(); }
+
+void AdjustmentPanel::start(WorkSpace* workspace)
+{
+    if (m_started || !workspace) return;
+    m_started = true;
+    m_workspace = workspace;
+    m_workspace->BeginTransaction(QStringLiteral("Adjustment Property"), QString(), 18);
+    SetupUI(true);
+    if (const Adjustment* a = layerAdjustment()) LoadFrom(*a);
+    connect(this, SIGNAL(DefferedUpdate()), this, SLOT(OnLayerInvalidate()), Qt::AutoConnection);
+    ParamsToUI();
+    AfterStart();
+}
+
+void AdjustmentPanel::OnLayerInvalidate()
+{
+    if (!m_workspace || !m_layer) return;
+    if (m_edited) {
+        if (SameAs(*m_edited)) return;
+    } else {
+        const Adjustment* reference = layerAdjustment();
+        if (!reference || SameAs(*reference)) return;
+        shared_ptr<DocumentData>& document = m_workspace->rwDocument();
+        shared_ptr<AdjustLayer>& layer = m_workspace->rwGet<AdjustLayer>(document, m_layer->Id(), 0);
+        if (!layer) return;
+        layer.ExclusiveData();
+        shared_ptr<Adjustment>& adjustment = layer->rwAdjustment();
+        if (!adjustment) return;
+        adjustment.ExclusiveData();
+        m_edited = adjustment.get();
+    }
+    StoreInto(*m_edited);
+    AfterInvalidate();
+    ChannelSet channels = m_workspace->Document() ? m_workspace->Document()->ChannelSet() : m_workspace->WorkingChannels();
+    m_workspace->InvalidateLayer(m_layer->Id(), channels.filter(FilterColor), true);
+}
+
+void AdjustmentPanel::OnRestoreDefaults()
+{
+    if (!ResetToDefaults()) return;
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void AdjustmentPanel::accept(bool accepted)
+{
+    if (!m_workspace || !m_workspace->InTransaction()) return;
+    const Adjustment* reference = layerAdjustment();
+    if (!accepted || !m_edited || !reference || reference->IsEqualParameters(m_edited)) m_workspace->Rollback();
+    else m_workspace->Commit();
+    m_edited = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brightness and contrast
+
+Adj_BrightnessContrastUI::Adj_BrightnessContrastUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 2)
+{
+    setObjectName(QStringLiteral("Adj_BrightnessContrastUIClass"));
+}
+
+void Adj_BrightnessContrastUI::SetupUI(bool wrap)
+{
+    resize(200, 35);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QVBoxLayout* l = formLayout(this);
+    m_vBrightness = new GUI::ParamDbl(this);
+    m_vBrightness->setObjectName(QStringLiteral("vBrightness"));
+    l->addWidget(m_vBrightness);
+    m_vContrast = new GUI::ParamDbl(this);
+    m_vContrast->setObjectName(QStringLiteral("vContrast"));
+    l->addWidget(m_vContrast);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 2, "1OnRestoreDefaults()");
+    for (GUI::ParamDbl* p : {m_vBrightness, m_vContrast}) {
+        p->setPrecision(1);
+        p->setRange(-200, 200);
+    }
+    connect(m_vBrightness, SIGNAL(finalizedValue( double )), this, SLOT(OnBrightnessChanged( double )));
+    connect(m_vContrast, SIGNAL(finalizedValue( double )), this, SLOT(OnContrastChanged( double )));
+}
+
+void Adj_BrightnessContrastUI::Retranslate()
+{
+    if (m_vBrightness)
+        m_vBrightness->setText(QCoreApplication::translate("Adj_BrightnessContrastUIClass", "Brightness"));
+    if (m_vContrast) m_vContrast->setText(QCoreApplication::translate("Adj_BrightnessContrastUIClass", "Contrast"));
+}
+
+void Adj_BrightnessContrastUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* b = dynamic_cast<const Adjustment_BrightnessContrast*>(&a)) {
+        m_brightness = b->brightness;
+        m_contrast = b->contrast;
+    }
+}
+
+bool Adj_BrightnessContrastUI::SameAs(const Adjustment& a) const
+{
+    const auto* b = dynamic_cast<const Adjustment_BrightnessContrast*>(&a);
+    return b && b->brightness == m_brightness && b->contrast == m_contrast;
+}
+
+void Adj_BrightnessContrastUI::StoreInto(Adjustment& a) const
+{
+    if (auto* b = dynamic_cast<Adjustment_BrightnessContrast*>(&a)) {
+        b->brightness = m_brightness;
+        b->contrast = m_contrast;
+    }
+}
+
+void Adj_BrightnessContrastUI::ParamsToUI()
+{
+    if (!m_vBrightness) return;
+    m_vBrightness->setValue(m_brightness);
+    m_vContrast->setValue(m_contrast);
+}
+
+bool Adj_BrightnessContrastUI::ResetToDefaults()
+{
+    if (m_brightness == 0 && m_contrast == 0) return false;
+    m_brightness = m_contrast = 0;
+    return true;
+}
+
+void Adj_BrightnessContrastUI::OnBrightnessChanged(double value)
+{
+    if (value == m_brightness) return;
+    m_brightness = value;
+    emit DefferedUpdate();
+}
+
+void Adj_BrightnessContrastUI::OnContrastChanged(double value)
+{
+    if (value == m_contrast) return;
+    m_contrast = value;
+    emit DefferedUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Threshold
+
+Adj_ThresholdUI::Adj_ThresholdUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 6)
+{
+    setObjectName(QStringLiteral("Adj_ThresholdUIClass"));
+}
+
+void Adj_ThresholdUI::SetupUI(bool wrap)
+{
+    resize(266, 153);
+    QVBoxLayout* l = formLayout(this);
+    m_vImage = new QLabel(this);
+    m_vImage->setObjectName(QStringLiteral("vImage"));
+    m_vImage->setMinimumSize(258, 130);
+    m_vImage->setFrameShape(QFrame::Panel);
+    m_vImage->setScaledContents(true);
+    l->addWidget(m_vImage);
+    m_vThreshold = new GUI::Param(this);
+    m_vThreshold->setObjectName(QStringLiteral("vThreshold"));
+    m_vThreshold->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    l->addWidget(m_vThreshold);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 6, "1OnRestoreDefaults()");
+    {
+        Blocked b(m_vThreshold);
+        m_vThreshold->setRange(0, 100);
+    }
+    if (m_vImage->pixmap() == nullptr || m_vImage->pixmap()->isNull()) {
+        QImage empty(256, 128, QImage::Format_ARGB32);
+        GUI::PostFilter::DrawHistogram(empty, {}, 0, false, Qt::white, Qt::black);
+        m_vImage->setPixmap(QPixmap::fromImage(empty));
+    }
+    connect(m_vThreshold, SIGNAL(finalizedValue(int)), this, SLOT(OnThresholdChanged(int)));
+}
+
+void Adj_ThresholdUI::AfterStart()
+{
+    // The histogram shows what lies below the adjustment layer: the document rendered with the
+    // layer and everything above it (in its group and in every enclosing group) hidden.
+    if (!m_workspace || !m_layer || !m_workspace->Document() || !m_vImage) return;
+    const shared_ptr<DocumentData>& current = m_workspace->Document();
+    shared_ptr<DocumentData> below(new DocumentData(*current));
+    unsigned id = m_layer->Id();
+    bool first = true;
+    while (true) {
+        const shared_ptr<LayerGroup>& parent = below->GetParentGroup(id);
+        if (!parent) break;
+        std::vector<unsigned> hide;
+        for (const auto& c : parent->GetChildren()) {
+            if (!c) continue;
+            if (c->Id() == id) {
+                if (first) hide.push_back(id);
+                break;
+            }
+            hide.push_back(c->Id());
+        }
+        const unsigned parentId = parent.get() == below->Root().get() ? 0u : parent->Id();
+        below->rwRoot().ExclusiveData();
+        for (unsigned h : hide) {
+            shared_ptr<Layer>& l = below->rwRoot()->rwGetChild(h);
+            if (!l) continue;
+            l.ExclusiveData();
+            l->SetCommonVisible(false);
+        }
+        first = false;
+        if (parentId == 0) break;
+        id = parentId;
+    }
+    Detail::cSceneGraph graph;
+    ActiveLayers none;
+    graph.BuildTree(below, 0, none, 1);
+    graph.Validate(false);
+    if (graph.Composite().levelCount() == 0) return;
+    const PixelPlane& plane = graph.Composite().level(0).plane;
+    ChannelSet channels = plane.channelSet(FilterColor);
+    const ColorSpace space = channels.colorSpace();
+    if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(UserType7);
+    if (channels.filter(FilterColor).isEmpty()) channels = plane.channelSet(2);
+    HistogramData histogram;
+    histogram.Init(channels, false);
+    histogram.Validate(plane, nullptr);
+    std::vector<HistogramData::Statistic> statistics;
+    for (size_t i = 0; i < histogram.stats.size(); ++i) statistics.push_back(histogram.GetByIndex(int(i)));
+    int shown = statistics.empty() ? 0 : int(statistics.front().id);
+    if (space == ColorSpaceGray) shown = Gray;
+    else if (space == ColorSpaceRGB || space == ColorSpaceCMYK) shown = UserType7;
+    else if (space == ColorSpaceLab) shown = L;
+    QImage image(256, 128, QImage::Format_ARGB32);
+    GUI::PostFilter::DrawHistogram(image, statistics, shown, false, Qt::white, Qt::black);
+    m_vImage->setPixmap(QPixmap::fromImage(image));
+    m_statistics = statistics;
+}
+
+void Adj_ThresholdUI::Retranslate()
+{
+    if (m_vThreshold) m_vThreshold->setText(QCoreApplication::translate("Adj_ThresholdUIClass", "Threshold"));
+}
+
+void Adj_ThresholdUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* t = dynamic_cast<const Adjustment_Threshold*>(&a)) m_level = t->level;
+}
+
+bool Adj_ThresholdUI::SameAs(const Adjustment& a) const
+{
+    const auto* t = dynamic_cast<const Adjustment_Threshold*>(&a);
+    return t && t->level == m_level;
+}
+
+void Adj_ThresholdUI::StoreInto(Adjustment& a) const
+{
+    if (auto* t = dynamic_cast<Adjustment_Threshold*>(&a)) t->level = m_level;
+}
+
+void Adj_ThresholdUI::ParamsToUI()
+{
+    if (!m_vThreshold) return;
+    Blocked b(m_vThreshold);
+    m_vThreshold->setValue(m_level);
+}
+
+bool Adj_ThresholdUI::ResetToDefaults()
+{
+    if (m_level == 50) return false;
+    m_level = 50;
+    return true;
+}
+
+void Adj_ThresholdUI::OnThresholdChanged(int value)
+{
+    if (value == m_level) return;
+    m_level = value;
+    emit DefferedUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Posterize
+
+Adj_PosterizeUI::Adj_PosterizeUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 7)
+{
+    setObjectName(QStringLiteral("Adj_PosterizeUIClass"));
+}
+
+void Adj_PosterizeUI::SetupUI(bool wrap)
+{
+    resize(200, 35);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setWindowTitle(QCoreApplication::translate("Adj_PosterizeUIClass", "Posterize"));
+    QVBoxLayout* l = formLayout(this);
+    m_vSample = new GUI::Param(this);
+    m_vSample->setObjectName(QStringLiteral("vSample"));
+    l->addWidget(m_vSample);
+    m_vSimple = new GUI::Param(this);
+    m_vSimple->setObjectName(QStringLiteral("vSimple"));
+    l->addWidget(m_vSimple);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 7, "1OnRestoreDefaults()");
+    {
+        Blocked b(m_vSample);
+        m_vSample->setRange(1, 255);
+    }
+    {
+        Blocked b(m_vSimple);
+        m_vSimple->setRange(0, 8);
+    }
+    connect(m_vSample, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+    connect(m_vSimple, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+}
+
+void Adj_PosterizeUI::Retranslate()
+{
+    if (m_vSample) m_vSample->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Sample"));
+    if (m_vSimple) m_vSimple->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Simple"));
+}
+
+void Adj_PosterizeUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* p = dynamic_cast<const Adjustment_Posterize*>(&a)) {
+        m_sample = p->sampleStep;
+        m_simple = p->simplePasses;
+    }
+}
+
+bool Adj_PosterizeUI::SameAs(const Adjustment& a) const
+{
+    const auto* p = dynamic_cast<const Adjustment_Posterize*>(&a);
+    return p && p->sampleStep == m_sample && p->simplePasses == m_simple;
+}
+
+void Adj_PosterizeUI::StoreInto(Adjustment& a) const
+{
+    if (auto* p = dynamic_cast<Adjustment_Posterize*>(&a)) p->SetParams(m_sample, m_simple);
+}
+
+void Adj_PosterizeUI::ParamsToUI()
+{
+    if (!m_vSample) return;
+    {
+        Blocked b(m_vSample);
+        m_vSample->setValue(m_sample);
+    }
+    Blocked b(m_vSimple);
+    m_vSimple->setValue(m_simple);
+}
+
+bool Adj_PosterizeUI::ResetToDefaults()
+{
+    if (m_sample == 32 && m_simple == 2) return false;
+    m_sample = 32;
+    m_simple = 2;
+    return true;
+}
+
+void Adj_PosterizeUI::OnParameterChanged(int value)
+{
+    if (sender() == m_vSample) m_sample = value;
+    else if (sender() == m_vSimple) m_simple = value;
+    emit DefferedUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Black and white
+
+Adj_BlackAndWhiteUI::Adj_BlackAndWhiteUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 8)
+{
+    setObjectName(QStringLiteral("Adj_BlackAndWhiteUIClass"));
+}
+
+void Adj_BlackAndWhiteUI::SetupUI(bool wrap)
+{
+    resize(478, 140);
+    QVBoxLayout* l = formLayout(this);
+    auto* h = new QHBoxLayout;
+    h->setObjectName(QStringLiteral("horizontalLayout_2"));
+    h->setSpacing(0);
+    l->addLayout(h);
+    m_vGrayMixer = new GUI::GrayMixer(this);
+    m_vGrayMixer->setObjectName(QStringLiteral("vGrayMixer"));
+    m_vGrayMixer->setMinimumHeight(115);
+    h->addWidget(m_vGrayMixer);
+    auto* v = new QVBoxLayout;
+    v->setObjectName(QStringLiteral("verticalLayout_2"));
+    v->setSpacing(0);
+    v->setContentsMargins(5, 10, 5, 10);
+    h->addLayout(v);
+    m_vHueSat = new GUI::HueSaturationWidget(this);
+    m_vHueSat->setObjectName(QStringLiteral("vHueSat"));
+    m_vHueSat->setMinimumHeight(50);
+    v->addWidget(m_vHueSat);
+    m_paramColoration = new GUI::Param(this);
+    m_paramColoration->setObjectName(QStringLiteral("paramColoration"));
+    l->addWidget(m_paramColoration);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 8, "1OnRestoreDefaults()");
+    connect(m_vGrayMixer, SIGNAL(changed()), this, SLOT(OnParameterChanged()));
+    connect(m_vHueSat, SIGNAL(changed()), this, SLOT(OnParameterChanged()));
+    {
+        Blocked b(m_paramColoration);
+        m_paramColoration->setRange(0, 80);
+    }
+    m_paramColoration->hide();
+}
+
+void Adj_BlackAndWhiteUI::Retranslate()
+{
+    if (m_paramColoration)
+        m_paramColoration->setText(QCoreApplication::translate("Adj_BlackAndWhiteUIClass", "Coloration"));
+}
+
+void Adj_BlackAndWhiteUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* b = dynamic_cast<const Adjustment_BlackAndWhite*>(&a)) m_params = b->params;
+}
+
+bool Adj_BlackAndWhiteUI::SameAs(const Adjustment& a) const
+{
+    const auto* b = dynamic_cast<const Adjustment_BlackAndWhite*>(&a);
+    return b && b->params == m_params;
+}
+
+void Adj_BlackAndWhiteUI::StoreInto(Adjustment& a) const
+{
+    if (auto* b = dynamic_cast<Adjustment_BlackAndWhite*>(&a)) b->params = m_params;
+}
+
+void Adj_BlackAndWhiteUI::ParamsToUI()
+{
+    if (!m_vGrayMixer) return;
+    Blocked b1(m_vGrayMixer), b2(m_vHueSat), b3(m_paramColoration);
+    GUI::GrayMixer::Params mix;
+    for (int i = 0; i < 6; ++i) mix.v[i] = m_params.grayMix[i];
+    m_vGrayMixer->setParams(mix);
+    GUI::HueSaturationWidget::Params hs;
+    hs.hue = m_params.tintHue;
+    hs.saturation = m_params.tintSaturation;
+    m_vHueSat->setParams(hs);
+    m_paramColoration->setValue(int(m_params.coloration));
+}
+
+bool Adj_BlackAndWhiteUI::ResetToDefaults()
+{
+    if (m_params == Adjustment_BlackAndWhite::sParams()) return false;
+    m_params = Adjustment_BlackAndWhite::sParams();
+    return true;
+}
+
+void Adj_BlackAndWhiteUI::OnParameterChanged()
+{
+    if (sender() == m_vGrayMixer) {
+        GUI::GrayMixer::Params mix;
+        m_vGrayMixer->getParams(mix);
+        for (int i = 0; i < 6; ++i) m_params.grayMix[i] = mix.v[i];
+    } else if (sender() == m_vHueSat) {
+        GUI::HueSaturationWidget::Params hs;
+        m_vHueSat->getParams(hs);
+        m_params.tintHue = hs.hue;
+        m_params.tintSaturation = hs.saturation;
+    }
+    emit DefferedUpdate();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Hue and saturation
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The pure hue colour of an angle in degrees on the 8-bit hue wheel (fractions truncated).
+QColor hueWheel(double v)
+{
+    auto c = [](double x) { return int(x); };
+    if (v <= 60) return QColor(255, c(v / 60 * 255), 0);
+    if (v <= 120) return QColor(c(255 * (1 - (v - 60) / 60)), 255, 0);
+    if (v <= 180) return QColor(0, 255, c((v - 120) / 60 * 255));
+    if (v <= 240) return QColor(0, c(255 * (1 - (v - 180) / 60)), 255);
+    if (v <= 300) return QColor(c((v - 240) / 60 * 255), 0, 255);
+    return QColor(255, 0, c(255 * (1 - (v - 300) / 60)));
+}
+
+}  // namespace
+
+Adj_HueSaturationUI::Adj_HueSaturationUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 3)
+{
+    setObjectName(QStringLiteral("Adj_HueSaturationUIClass"));
+}
+
+void Adj_HueSaturationUI::SetupUI(bool wrap)
+{
+    resize(260, 160);
+    setMinimumWidth(260);
+    auto* top = new QVBoxLayout(this);
+    top->setObjectName(QStringLiteral("verticalLayout_3"));
+    top->setSpacing(2);
+    top->setContentsMargins(4, 4, 4, 4);
+    auto* h = new QHBoxLayout;
+    h->setObjectName(QStringLiteral("horizontalLayout_2"));
+    h->setSpacing(5);
+    top->addLayout(h);
+    m_cbMode = new QComboBox(this);
+    m_cbMode->setObjectName(QStringLiteral("cbMode"));
+    h->addWidget(m_cbMode);
+    h->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto* v = new QVBoxLayout;
+    v->setObjectName(QStringLiteral("verticalLayout"));
+    v->setSpacing(2);
+    v->setContentsMargins(0, 0, 0, 0);
+    top->addLayout(v);
+    auto row = [&](const char* name) {
+        auto* p = new GUI::Param(this);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setMinimumHeight(30);
+        v->addWidget(p);
+        return p;
+    };
+    m_paramHue = row("paramHue");
+    m_paramSaturation = row("paramSaturation");
+    m_paramLightness = row("paramLightness");
+    auto* v2 = new QVBoxLayout;
+    v2->setObjectName(QStringLiteral("verticalLayout_2"));
+    v2->setSpacing(2);
+    v2->setContentsMargins(0, 1, 0, 0);
+    top->addLayout(v2);
+    auto label = [&](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumHeight(8);
+        l->setTextFormat(Qt::RichText);
+        l->setScaledContents(true);
+        return l;
+    };
+    m_lblOriginColors = label("lblOriginColors");
+    v2->addWidget(m_lblOriginColors);
+    m_rangeSelector = new GUI::HueSaturationSlider(this);
+    m_rangeSelector->setObjectName(QStringLiteral("rangeSelector"));
+    m_rangeSelector->setMinimumHeight(8);
+    v2->addWidget(m_rangeSelector);
+    m_lblResultColors = label("lblResultColors");
+    v2->addWidget(m_lblResultColors);
+    if (wrap) Adjustment::WrapWithGroup(this, 3, "1OnRestoreDefaults()");
+
+    {
+        Blocked b(m_cbMode);
+        m_cbMode->clear();
+        m_cbMode->setIconSize(QSize(0, 0));
+        for (int i = 0; i < 7; ++i) m_cbMode->addItem(QString(), QVariant(i));
+    }
+    Retranslate();
+    for (QLabel* l : {m_lblOriginColors, m_lblResultColors}) {
+        l->setMinimumWidth(150);
+        l->setMaximumHeight(8);
+    }
+    const QColor wheel[7] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0), QColor(0, 255, 255),
+                             QColor(0, 0, 255), QColor(255, 0, 255), QColor(255, 0, 0)};
+    {
+        Blocked b1(m_paramHue), b2(m_paramSaturation), b3(m_paramLightness);
+        m_paramHue->setRange(-180, 180);
+        m_paramHue->setColors(wheel, 7);
+        m_paramSaturation->setRange(-100, 100);
+        m_paramSaturation->set2Colors(QColor(64, 64, 64), QColor(255, 0, 0));
+        m_paramLightness->setRange(-100, 100);
+        m_paramLightness->set2Colors(Qt::black, Qt::white);
+    }
+    QImage spectrum(1025, 8, QImage::Format_ARGB32);
+    for (int x = 0; x <= 1024; ++x) {
+        const QColor c = QColor::fromHslF(double(x) / 1025.0, 1.0, 0.5);
+        for (int y = 0; y < 8; ++y) spectrum.setPixelColor(x, y, c);
+    }
+    m_lblOriginColors->setPixmap(QPixmap::fromImage(spectrum));
+    m_lblResultColors->setPixmap(QPixmap::fromImage(spectrum));
+    connect(m_cbMode, SIGNAL(currentIndexChanged(int)), this, SLOT(OnComboBoxChanged(int)));
+    for (GUI::Param* p : {m_paramHue, m_paramSaturation, m_paramLightness})
+        connect(p, SIGNAL(valueChanged(int)), this, SLOT(OnParamChanged(int)));
+    connect(m_rangeSelector, SIGNAL(defferedValueChanged()), this, SLOT(OnRangeChanged()), Qt::QueuedConnection);
+}
+
+void Adj_HueSaturationUI::Retranslate()
+{
+    if (!m_cbMode) return;
+    auto tr = [](const char* s) { return QCoreApplication::translate("Adj_HueSaturation", s); };
+    const char* names[7] = {"Master", "Reds", "Yellows", "Greens", "Cyans", "Blues", "Magentas"};
+    {
+        Blocked b(m_cbMode);
+        for (int i = 0; i < 7 && i < m_cbMode->count(); ++i) m_cbMode->setItemText(i, tr(names[i]));
+    }
+    m_paramHue->setText(tr("Hue"));
+    m_paramSaturation->setText(tr("Saturation"));
+    m_paramLightness->setText(tr("Lighness"));
+}
+
+void Adj_HueSaturationUI::LoadFrom(const Adjustment& a)
+{
+    if (const auto* h = dynamic_cast<const Adjustment_HueSaturation*>(&a)) m_params = h->params;
+}
+
+bool Adj_HueSaturationUI::SameAs(const Adjustment& a) const
+{
+    const auto* h = dynamic_cast<const Adjustment_HueSaturation*>(&a);
+    return h && h->params == m_params;
+}
+
+void Adj_HueSaturationUI::StoreInto(Adjustment& a) const
+{
+    if (auto* h = dynamic_cast<Adjustment_HueSaturation*>(&a)) h->params = m_params;
+}
+
+void Adj_HueSaturationUI::AfterStart()
+{
+    m_currentRange = 0;
+    for (int r = 0; r < 7; ++r) {
+        const Adjustment_HueSaturation::sRange& g = m_params.ranges[r];
+        if (std::fabs(g.hue) > 1e-6f || std::fabs(g.saturation) > 1e-6f || std::fabs(g.lightness) > 1e-6f) {
+            m_currentRange = r;
+            break;
+        }
+    }
+    ParamsToUI();
+}
+
+void Adj_HueSaturationUI::ParamsToUI()
+{
+    if (!m_cbMode) return;
+    const Adjustment_HueSaturation::sRange& g = m_params.ranges[m_currentRange];
+    {
+        Blocked b1(m_paramHue), b2(m_paramSaturation), b3(m_paramLightness);
+        m_paramHue->setValue(int(std::lround(g.hue * 180.0 / kPi)));
+        m_paramSaturation->setValue(int(std::lround(g.saturation * 100.0)));
+        m_paramLightness->setValue(int(std::lround(g.lightness * 100.0)));
+    }
+    {
+        Blocked b(m_rangeSelector);
+        if (m_currentRange > 0) {
+            std::array<float, 4> s;
+            for (int k = 0; k < 4; ++k)
+                s[size_t(k)] = std::clamp(float(g.positions[k] / (2.0 * kPi) + 0.5), 0.0f, 1.0f);
+            m_rangeSelector->setPositions(s);
+            m_rangeSelector->turnOn();
+        } else {
+            m_rangeSelector->turnOff();
+        }
+    }
+    Blocked b(m_cbMode);
+    m_cbMode->setCurrentIndex(m_cbMode->findData(m_currentRange));
+}
+
+bool Adj_HueSaturationUI::ResetToDefaults()
+{
+    if (m_params == Adjustment_HueSaturation::sParams()) return false;
+    m_params = Adjustment_HueSaturation::sParams();
+    return true;
+}
+
+void Adj_HueSaturationUI::OnComboBoxChanged(int index)
+{
+    const int r = m_cbMode->itemData(index).toInt();
+    if (r < 0 || r > 6) return;
+    m_currentRange = r;
+    ParamsToUI();
+}
+
+void Adj_HueSaturationUI::OnParamChanged(int value)
+{
+    Adjustment_HueSaturation::sRange& g = m_params.ranges[m_currentRange];
+    if (sender() == m_paramHue) {
+        m_paramSaturation->set2Colors(QColor(64, 64, 64), hueWheel(value + 180.0));
+        const float hue = std::clamp(float(value * kPi / 180.0), float(-kPi), float(kPi));
+        if (std::fabs(hue - g.hue) > 1e-6f) {
+            g.hue = hue;
+            emit DefferedUpdate();
+        }
+    } else if (sender() == m_paramSaturation || sender() == m_paramLightness) {
+        float& field = sender() == m_paramSaturation ? g.saturation : g.lightness;
+        const float v = std::clamp(float(value) / 100.0f, -1.0f, 1.0f);
+        if (std::fabs(v - field) > 1e-6f) {
+            field = v;
+            emit DefferedUpdate();
+        }
+    }
+}
+
+void Adj_HueSaturationUI::OnRangeChanged()
+{
+    if (m_currentRange == 0) return;
+    const std::array<float, 4>& s = m_rangeSelector->positions();
+    for (int k = 0; k < 4; ++k) m_params.ranges[m_currentRange].positions[k] = float((2.0 * s[size_t(k)] - 1.0) * kPi);
+    emit DefferedUpdate();
+}
+
+void Adj_HueSaturationUI::AfterInvalidate()
+{
+    SmartPtr<Adjustment_HueSaturation::sPrecalcParams> t =
+        m_buffers.Get<Adjustment_HueSaturation::sPrecalcParams>(QStringLiteral("HueSaturation"));
+    if (t->params != m_params) {
+        t->params = m_params;
+        Create(*t);
+        UpdateColorsImage();
+    }
+}
+
+void Adj_HueSaturationUI::UpdateColorsImage()
+{
+    SmartPtr<Adjustment_HueSaturation::sPrecalcParams> t =
+        m_buffers.Get<Adjustment_HueSaturation::sPrecalcParams>(QStringLiteral("HueSaturation"));
+    QImage img(1025, 8, QImage::Format_ARGB32);
+    for (int i = 0; i <= 1024; ++i) {
+        const Adjustment_HueSaturation::sDelta& d = t->deltas[size_t(i)];
+        double f = d.dHue / (2.0 * kPi) + i / 1024.0;
+        if (f > 1) f -= 1;
+        if (f < 0) f += 1;
+        const double sat = std::clamp(1.0 + 0.70710677 * d.dSaturation, 0.0, 1.0);
+        const double light = std::clamp(0.5 + 0.5 * d.dLightness, 0.0, 1.0);
+        const QColor c = QColor::fromHslF(std::clamp(f, 0.0, 1.0), sat, light);
+        for (int y = 0; y < 8; ++y) img.setPixelColor(i, y, c);
+    }
+    m_lblResultColors->setPixmap(QPixmap::fromImage(img));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QWidget* Adjustment_BrightnessContrast::MakePropertyUI(const void* layer) const
+{
+    return new Adj_BrightnessContrastUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_Threshold::MakePropertyUI(const void* layer) const
+{
+    return new Adj_ThresholdUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_Posterize::MakePropertyUI(const void* layer) const
+{
+    return new Adj_PosterizeUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_BlackAndWhite::MakePropertyUI(const void* layer) const
+{
+    return new Adj_BlackAndWhiteUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_HueSaturation::MakePropertyUI(const void* layer) const
+{
+    return new Adj_HueSaturationUI(static_cast<const AdjustLayer*>(layer));
+}
+
+}  // namespace Nemro::Document

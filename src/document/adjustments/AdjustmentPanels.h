@@ -1,0 +1,203 @@
+// The property panels of the adjustments. Every panel edits its adjustment layer live inside
+// one workspace transaction: `start` opens it, every finished change writes the panel's values
+// into the layer's adjustment (made private on the first change) and re-renders the layer, and
+// `accept` commits when the user accepted a real change, else rolls back.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "datastorage/filters/Histogram.h"
+
+#include "document/adjustments/Adjustments.h"
+
+class QComboBox;
+class QLabel;
+class QVBoxLayout;
+
+namespace Nemro::GUI {
+class Param;
+class ParamDbl;
+class GrayMixer;
+class HueSaturationWidget;
+class HueSaturationSlider;
+}  // namespace Nemro::GUI
+
+namespace Nemro::Document {
+
+class WorkSpace;
+
+// The protocol shared by the panels; each panel supplies its values through the hooks.
+class AdjustmentPanel : public QWidget {
+    Q_OBJECT
+public:
+    AdjustmentPanel(const AdjustLayer* layer, int kind);
+
+Q_SIGNALS:
+    void DefferedUpdate();
+
+public Q_SLOTS:
+    void retranslate();
+    void start(Nemro::Document::WorkSpace* workspace);
+    void accept(bool accepted);
+
+protected Q_SLOTS:
+    void OnLayerInvalidate();
+    void OnRestoreDefaults();
+
+protected:
+    // Builds the widgets (and with `wrap` the titled group with its "Defaults" button).
+    virtual void SetupUI(bool wrap) = 0;
+    virtual void Retranslate() = 0;
+    // The layer's parameters into the panel's record.
+    virtual void LoadFrom(const Adjustment& adjustment) = 0;
+    // The panel's record compared with an adjustment's parameters, and written into it.
+    virtual bool SameAs(const Adjustment& adjustment) const = 0;
+    virtual void StoreInto(Adjustment& adjustment) const = 0;
+    // The record shown in the widgets without reaching the change slots.
+    virtual void ParamsToUI() = 0;
+    // Sets the record to the defaults; false when it already held them.
+    virtual bool ResetToDefaults() = 0;
+    // After a change reached the document.
+    virtual void AfterInvalidate() {}
+    virtual void AfterStart() {}
+
+    const Adjustment* layerAdjustment() const;
+
+    WorkSpace* m_workspace = nullptr;
+    const AdjustLayer* m_layer = nullptr;
+    Adjustment* m_edited = nullptr;
+    int m_kind = 0;
+    bool m_started = false;
+};
+
+class Adj_BrightnessContrastUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_BrightnessContrastUI(const AdjustLayer* layer);
+
+private Q_SLOTS:
+    void OnBrightnessChanged(double value);
+    void OnContrastChanged(double value);
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+
+    double m_brightness = 0, m_contrast = 0;
+    GUI::ParamDbl* m_vBrightness = nullptr;
+    GUI::ParamDbl* m_vContrast = nullptr;
+};
+
+class Adj_ThresholdUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_ThresholdUI(const AdjustLayer* layer);
+    // The statistics last counted for the histogram.
+    const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const { return m_statistics; }
+
+private Q_SLOTS:
+    void OnThresholdChanged(int value);
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+    void AfterStart() override;
+
+    int32_t m_level = 50;
+    std::vector<DataStorage::HistogramData::Statistic> m_statistics;
+    QLabel* m_vImage = nullptr;
+    GUI::Param* m_vThreshold = nullptr;
+};
+
+class Adj_PosterizeUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_PosterizeUI(const AdjustLayer* layer);
+
+private Q_SLOTS:
+    void OnParameterChanged(int value);
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+
+    int32_t m_sample = 32, m_simple = 2;
+    GUI::Param* m_vSample = nullptr;
+    GUI::Param* m_vSimple = nullptr;
+};
+
+class Adj_BlackAndWhiteUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_BlackAndWhiteUI(const AdjustLayer* layer);
+
+private Q_SLOTS:
+    void OnParameterChanged();
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+
+    Adjustment_BlackAndWhite::sParams m_params;
+    GUI::GrayMixer* m_vGrayMixer = nullptr;
+    GUI::HueSaturationWidget* m_vHueSat = nullptr;
+    GUI::Param* m_paramColoration = nullptr;
+};
+
+class Adj_HueSaturationUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_HueSaturationUI(const AdjustLayer* layer);
+    int CurrentRange() const { return m_currentRange; }
+
+private Q_SLOTS:
+    void OnParamChanged(int value);
+    void OnComboBoxChanged(int index);
+    void OnRangeChanged();
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+    void AfterInvalidate() override;
+    void AfterStart() override;
+    void UpdateColorsImage();
+
+    Adjustment_HueSaturation::sParams m_params;
+    int m_currentRange = 0;
+    BufferMgr m_buffers;
+    QComboBox* m_cbMode = nullptr;
+    GUI::Param* m_paramHue = nullptr;
+    GUI::Param* m_paramSaturation = nullptr;
+    GUI::Param* m_paramLightness = nullptr;
+    QLabel* m_lblOriginColors = nullptr;
+    GUI::HueSaturationSlider* m_rangeSelector = nullptr;
+    QLabel* m_lblResultColors = nullptr;
+};
+
+}  // namespace Nemro::Document

@@ -1,0 +1,999 @@
+#include "document/adjustments/Adjustments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/engine/DataProcessing.h"
+#include "datastorage/engine/PixelOperations.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/PointProcessing.h"
+#include "document/UserCommands.h"
+
+namespace Nemro::Document {
+
+using namespace DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::tRegion;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+ProfilePtr registryProfile(ColorSpace space)
+{
+    CMM::cManagerCMM_Profile* m = CMM::ManagerCMM_Profile();
+    if (!m) return ProfilePtr();
+    const QString name = m->ProfileName(space);
+    return name.isEmpty() ? ProfilePtr() : m->Get(name);
+}
+
+template <typename T>
+constexpr int typeCode()
+{
+    if constexpr (std::is_same_v<T, uint8_t>) return TypeUInt8;
+    else if constexpr (std::is_same_v<T, uint16_t>) return TypeUInt16;
+    else return TypeFloat;
+}
+
+template <typename T>
+constexpr double maxOf()
+{
+    if constexpr (std::is_same_v<T, uint8_t>) return 255.0;
+    else if constexpr (std::is_same_v<T, uint16_t>) return 65535.0;
+    else return 1.0;
+}
+
+// Integer samples: round half away from zero, then limit; float samples: limit to 0..1.
+template <typename T>
+inline T toSample(float v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : (v == v ? v : 0.0f));
+    } else {
+        if (!(v == v)) return T(0);
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        if (r <= 0.0f) return T(0);
+        if (r >= float(maxOf<T>())) return T(maxOf<T>());
+        return T(r);
+    }
+}
+
+// Copies Alpha from source to destination over its dirty region when the planes differ.
+void copyAlphaIfApart(const PixelPlane& src, PixelPlane& dst, const ChannelsDirty& dirty)
+{
+    if (&src == &dst || !dirty.channels().contains(Alpha)) return;
+    if (!src.hasChannel(Alpha) || !dst.hasChannel(Alpha)) return;
+    const tRegion<int>& r = dirty[Alpha];
+    if (r.isEmpty()) return;
+    DataStorage::copy(*dst.channelReadWrite(Alpha), *src.channelReadOnly(Alpha), r, PointT<int>(0, 0));
+}
+
+RectT<int> clipToPlane(RectT<int> r, const PixelPlane& p)
+{
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, p.width());
+    r.bottom = std::min(r.bottom, p.height());
+    return r;
+}
+
+// Runs one pixel kernel over every rectangle of a region, each a share of the progress by area.
+template <typename K>
+void runOverRegion(K& kernel, const tRegion<int>& region, const PixelPlane& bounds, ProgressData* progress)
+{
+    const double total = double(region.area());
+    for (const RectT<int>& r0 : region) {
+        const RectT<int> r = clipToPlane(r0, bounds);
+        if (progress)
+            progress->setSubRange(total > 0 && !r.isEmpty() ? double(r.width()) * r.height() / total : 0.0);
+        if (!r.isEmpty()) kernel.processRectImpl(r, progress);
+        if (progress && progress->isStopped()) return;
+    }
+}
+
+template <typename F>
+void dispatchType(int type, F&& f)
+{
+    if (type == TypeUInt8) f(uint8_t());
+    else if (type == TypeUInt16) f(uint16_t());
+    else if (type == TypeFloat) f(float());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brightness and contrast
+
+template <typename T>
+class ProcessingBrightnessContrast : public BaseDataProcessing {
+public:
+    ProcessingBrightnessContrast(float g, float o) : gain(g), offset(o)
+    {
+        // Fixed point: the scale 2000 for 8-bit samples; 16-bit samples use 2^20, so that the
+        // gain's truncation costs less than a tenth of a code at the top of the range. Sums are
+        // 64-bit and the scaled gain and offset are limited first, so parameters far outside
+        // the panel's range (from a file) saturate instead of wrapping around.
+        const double scale = std::is_same_v<T, uint8_t> ? 2000.0 : 1048576.0;
+        auto fixed = [&](double v) -> int64_t {
+            if (!(v == v)) return 0;
+            const double lim = 1099511627776.0;  // 2^40: v x 65535 stays far inside 64 bits
+            v = std::clamp(v * scale, -lim, lim);
+            return int64_t(v);  // truncation toward zero
+        };
+        G = fixed(double(gain));
+        O = fixed(double(offset));
+        S = int64_t(scale);
+        if constexpr (std::is_same_v<T, uint8_t>)
+            for (int v = 0; v < 256; ++v) lut[v] = compute(uint8_t(v));
+    }
+    int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
+    bool testEveryTile() const override { return true; }
+    int shortcut(const void* p1) const override
+    {
+        if (std::fabs(gain - 1.0f) <= 1e-6f && std::fabs(offset) <= 1e-6f) return 1;
+        if (p1) return ShortcutOneValue;
+        if (std::fabs(gain) <= 1e-6f) return ShortcutOneValue;
+        return ShortcutProcess;
+    }
+    T compute(T v) const
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            const float r = gain * v + offset;
+            return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : (r == r ? r : 0.0f));
+        } else {
+            const int64_t t = int64_t(v) * G + O;
+            if (t < 0) return T(0);
+            const int64_t q = t / S;
+            return q > int64_t(maxOf<T>()) ? T(maxOf<T>()) : T(q);
+        }
+    }
+    void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
+    {
+        T* d = static_cast<T*>(result);
+        const T* s = static_cast<const T*>(a1);
+        for (int y = 0; y < size.height; ++y, d += 64, s += 64) {
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                for (int x = 0; x < size.width; ++x) d[x] = lut[s[x]];
+            } else {
+                for (int x = 0; x < size.width; ++x) d[x] = compute(s[x]);
+            }
+        }
+    }
+
+    float gain, offset;
+
+private:
+    int64_t G = 0, O = 0, S = 1;
+    uint8_t lut[256] = {};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Threshold kernels
+
+template <typename T>
+class ProcessThresholdRGB : public SimplePointProcessingT<ProcessThresholdRGB<T>, ProgressIsolation> {
+public:
+    ProcessThresholdRGB(const PixelPlane& src, PixelPlane& dst, int level)
+        : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
+    {
+        const Channel ch[3] = {Red, Green, Blue};
+        for (int k = 0; k < 3; ++k) {
+            w[k].setChannel(dst.channelReadWrite(ch[k]));
+            r[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
+        }
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        for (int k = 0; k < 3; ++k) {
+            w[k].prepare(tile);
+            r[k].prepare(tile);
+        }
+    }
+    void processPoint(unsigned i)
+    {
+        const T R = r[0].template elementT<T>(i), G = r[1].template elementT<T>(i), B = r[2].template elementT<T>(i);
+        bool white;
+        if constexpr (std::is_same_v<T, float>) {
+            white = double((299.0f * R + 587.0f * G + 114.0f * B) / 1000.0f) > t;
+        } else {
+            const int64_t Y = (299 * int64_t(R) + 587 * int64_t(G) + 114 * int64_t(B)) / 1000;
+            white = double(Y) > t;
+        }
+        const T v = white ? T(maxOf<T>()) : T(0);
+        for (int k = 0; k < 3; ++k) w[k].template elementT<T>(i) = v;
+    }
+
+private:
+    double t;
+    RODataChannelPositionHolder r[3];
+    RWDataChannelPositionHolder w[3];
+};
+
+template <typename T>
+class ProcessThresholdLAB : public SimplePointProcessingT<ProcessThresholdLAB<T>, ProgressIsolation> {
+public:
+    ProcessThresholdLAB(const PixelPlane& src, PixelPlane& dst, int level)
+        : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
+    {
+        const Channel ch[3] = {L, A, B};
+        for (int k = 0; k < 3; ++k) w[k].setChannel(dst.channelReadWrite(ch[k]));
+        r.setChannel(&src == &dst ? w[0].channel() : src.channelReadOnly(L));
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        for (int k = 0; k < 3; ++k) w[k].prepare(tile);
+        r.prepare(tile);
+    }
+    void processPoint(unsigned i)
+    {
+        // a = b = 0 lies at 128 of 255 (8-bit) and 32768 of 65535 (16-bit) in pixel storage.
+        const T neutral = std::is_same_v<T, uint8_t> ? T(128) : (std::is_same_v<T, uint16_t> ? T(32768) : T(0.5f));
+        w[0].template elementT<T>(i) = double(r.template elementT<T>(i)) > t ? T(maxOf<T>()) : T(0);
+        w[1].template elementT<T>(i) = neutral;
+        w[2].template elementT<T>(i) = neutral;
+    }
+
+private:
+    double t;
+    RODataChannelPositionHolder r;
+    RWDataChannelPositionHolder w[3];
+};
+
+template <typename T>
+class ProcessThresholdDC : public SimplePointProcessingT<ProcessThresholdDC<T>, ProgressIsolation> {
+public:
+    ProcessThresholdDC(const PixelPlane& src, PixelPlane& dst, Channel c, int level)
+        : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
+    {
+        w.setChannel(dst.channelReadWrite(c));
+        r.setChannel(&src == &dst ? w.channel() : src.channelReadOnly(c));
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        w.prepare(tile);
+        r.prepare(tile);
+    }
+    void processPoint(unsigned i)
+    {
+        w.template elementT<T>(i) = double(r.template elementT<T>(i)) > t ? T(maxOf<T>()) : T(0);
+    }
+
+private:
+    double t;
+    RODataChannelPositionHolder r;
+    RWDataChannelPositionHolder w;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Posterize
+
+template <typename T>
+class Posterize_Step1 : public BaseDataProcessing {
+public:
+    explicit Posterize_Step1(int p)
+    {
+        if constexpr (std::is_same_v<T, float>) fs = float(p) / 255.0f;
+        else s = uint64_t(p) * uint64_t(maxOf<T>()) / 255u;
+        if (s == 0) s = 1;
+    }
+    int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
+    T compute(T v) const
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            const float q = std::trunc((2.0f * v + fs) / (2.0f * fs));
+            const float r = q * fs;
+            return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : (r == r ? r : 0.0f));
+        } else {
+            const uint64_t q = (2u * uint64_t(v) + s) / (2u * s);
+            const uint64_t r = q * s;
+            return r > uint64_t(maxOf<T>()) ? T(maxOf<T>()) : T(r);
+        }
+    }
+    void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
+    {
+        T* d = static_cast<T*>(result);
+        const T* src = static_cast<const T*>(a1);
+        for (int y = 0; y < size.height; ++y, d += 64, src += 64)
+            for (int x = 0; x < size.width; ++x) d[x] = compute(src[x]);
+    }
+
+private:
+    uint64_t s = 1;
+    float fs = 1.0f;
+};
+
+// One simplification pass: reads the previous pass's samples from one channel and writes the
+// new ones into another, so each pass is a function of the previous pass alone.
+template <typename T>
+class Posterize_Step2 : public PointProcessingWithNeighborsT<Posterize_Step2<T>, ProgressIsolation> {
+public:
+    Posterize_Step2(const DataChannel* from, DataChannel* to) : r(from), w(to) {}
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        w.prepare(tile);
+        r.prepare(tile);
+    }
+    template <bool Border>
+    void processPoint(unsigned i, Flags<PositionOnBorder> f)
+    {
+        if constexpr (Border) {
+            if (f.testAny(this->m_tileBorder)) return;
+        }
+        const T ll = r.template elementSW_T<T, Border>(i, f), ur = r.template elementNE_T<T, Border>(i, f);
+        if (ll == ur) { w.template elementT<T>(i) = ll; return; }
+        const T le = r.template elementW_T<T, Border>(i, f), ri = r.template elementE_T<T, Border>(i, f);
+        if (le == ri) { w.template elementT<T>(i) = le; return; }
+        const T ul = r.template elementNW_T<T, Border>(i, f), lr = r.template elementSE_T<T, Border>(i, f);
+        if (ul == lr) { w.template elementT<T>(i) = ul; return; }
+        const T ab = r.template elementN_T<T, Border>(i, f), be = r.template elementS_T<T, Border>(i, f);
+        if (ab == be) { w.template elementT<T>(i) = ab; return; }
+    }
+
+private:
+    RODataChannelPosHolderWithNeighbors r;
+    RWDataChannelPositionHolder w;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Black and white
+
+template <typename T>
+class BlackAndWhiteProcessing : public SimplePointProcessingT<BlackAndWhiteProcessing<T>, ProgressIsolation> {
+public:
+    BlackAndWhiteProcessing(const PixelPlane& src, PixelPlane& dst, float tintHue, float tintSaturation,
+                            const float* grayMix, float coloration, bool tint)
+        : m_coloration(coloration), m_hue(tintHue), m_sat(tintSaturation), m_tint(tint)
+    {
+        const int order[7] = {0, 5, 1, 3, 2, 4, 0};
+        for (int k = 0; k < 7; ++k) m_table[k] = grayMix[order[k]];
+        const Channel ch[3] = {Red, Green, Blue};
+        for (int k = 0; k < 3; ++k) {
+            w[k].setChannel(dst.channelReadWrite(ch[k]));
+            r[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
+        }
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        for (int k = 0; k < 3; ++k) {
+            w[k].prepare(tile);
+            r[k].prepare(tile);
+        }
+    }
+    static float component(float p, float q, float t)
+    {
+        if (t < 0.0f) t += 1.0f;
+        if (t > 1.0f) t -= 1.0f;
+        if (t < 0.16666667f) return p + (q - p) * 6.0f * t;
+        if (t < 0.5f) return q;
+        if (t < 0.6666667f) return p + (q - p) * (4.0f - 6.0f * t);
+        return p;
+    }
+    void processPoint(unsigned i)
+    {
+        const float R = float(r[0].template elementT<T>(i)), G = float(r[1].template elementT<T>(i)),
+                    B = float(r[2].template elementT<T>(i));
+        const float mx = std::max(R, std::max(G, B)), mn = std::min(R, std::min(G, B)), d = mx - mn;
+        float h = 0.0f;
+        if (d > 0.0f) {
+            if (R == mx) h = ((mx - B) / d + 3.0f) - ((mx - G) / d + 3.0f);
+            else if (G == mx) h = ((mx - R) / d + 3.0f) + 2.0f - ((mx - B) / d + 3.0f);
+            else h = ((mx - G) / d + 3.0f) + 4.0f - ((mx - R) / d + 3.0f);
+            if (h < 0.0f) h += 6.0f;
+            else if (h > 6.0f) h -= 6.0f;
+        }
+        int k = int(h);
+        if (k > 5) k = 5;
+        if (k < 0) k = 0;
+        const float f = h - float(k);
+        const float lo = m_table[k] * d + mn, hi = m_table[k + 1] * d + mn;
+        const float grey = lo + (hi - lo) * f;
+        if (!m_tint) {
+            const T v = toSample<T>(grey);
+            for (int c = 0; c < 3; ++c) w[c].template elementT<T>(i) = v;
+            return;
+        }
+        const float max = float(maxOf<T>());
+        const float Lf = std::is_same_v<T, float> ? grey : grey / max;
+        const float S = m_sat, H = m_hue;
+        const float q = Lf < 0.5f ? Lf * (1.0f + S) : Lf + S - S * Lf;
+        const float p = 2.0f * Lf - q;
+        const float out[3] = {component(p, q, H + 0.33333334f), component(p, q, H), component(p, q, H - 0.33333334f)};
+        for (int c = 0; c < 3; ++c)
+            w[c].template elementT<T>(i) = toSample<T>(std::is_same_v<T, float> ? out[c] : out[c] * max);
+    }
+
+private:
+    float m_table[7];
+    float m_coloration, m_hue, m_sat;
+    bool m_tint;
+    RODataChannelPositionHolder r[3];
+    RWDataChannelPositionHolder w[3];
+};
+
+// ---------------------------------------------------------------------------------------------
+// Hue and saturation
+
+class RGB2HSL : public SimplePointProcessingT<RGB2HSL, ProgressIsolation> {
+public:
+    RGB2HSL(const PixelPlane& src, PixelPlane& hsi)
+    {
+        const Channel ch[3] = {Red, Green, Blue};
+        for (int k = 0; k < 3; ++k) {
+            r[k].setChannel(src.channelReadOnly(ch[k]));
+            w[k].setChannel(hsi.channelReadWrite(ch[k]));
+        }
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        for (int k = 0; k < 3; ++k) {
+            r[k].prepare(tile);
+            w[k].prepare(tile);
+        }
+    }
+    void processPoint(unsigned i)
+    {
+        float h, s, v;
+        HueSaturationRGB2HSI(r[0].elementT<float>(i), r[1].elementT<float>(i), r[2].elementT<float>(i), h, s, v);
+        w[0].elementT<float>(i) = h;
+        w[1].elementT<float>(i) = s;
+        w[2].elementT<float>(i) = v;
+    }
+
+private:
+    RODataChannelPositionHolder r[3];
+    RWDataChannelPositionHolder w[3];
+};
+
+class HueSaturationProcessing : public SimplePointProcessingT<HueSaturationProcessing, ProgressIsolation> {
+public:
+    HueSaturationProcessing(const PixelPlane& src, const PixelPlane& hsi, PixelPlane& dst,
+                        const Adjustment_HueSaturation::sPrecalcParams& table)
+        : m_table(table)
+    {
+        const Channel ch[3] = {Red, Green, Blue};
+        for (int k = 0; k < 3; ++k) {
+            w[k].setChannel(dst.channelReadWrite(ch[k]));
+            s[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
+            h[k].setChannel(hsi.channelReadOnly(ch[k]));
+        }
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        for (int k = 0; k < 3; ++k) {
+            w[k].prepare(tile);
+            s[k].prepare(tile);
+            h[k].prepare(tile);
+        }
+    }
+    void processPoint(unsigned i)
+    {
+        const float H = h[0].elementT<float>(i), S = h[1].elementT<float>(i), I = h[2].elementT<float>(i);
+        int k = int(double(H) / (2.0 * kPi) * 1024.0);
+        k = std::clamp(k, 0, 1024);
+        const Adjustment_HueSaturation::sDelta& d = m_table.deltas[size_t(k)];
+        if (std::fabs(d.dHue) <= 1e-6f && std::fabs(d.dSaturation) <= 1e-6f && std::fabs(d.dLightness) <= 1e-6f) {
+            for (int c = 0; c < 3; ++c) w[c].elementT<float>(i) = s[c].elementT<float>(i);
+            return;
+        }
+        const float twoPi = float(2.0 * kPi);
+        float h2 = H + d.dHue;
+        if (h2 > twoPi) h2 -= twoPi;
+        if (h2 < 0.0f) h2 += twoPi;
+        const float s2 = std::clamp(S + d.dSaturation * std::sqrt(S), 0.0f, 1.0f);
+        const float i2 = std::clamp(I + d.dLightness, 0.0f, 1.0f);
+        float R, G, B;
+        HueSaturationHSI2RGB(h2, s2, i2, R, G, B);
+        w[0].elementT<float>(i) = std::clamp(R, 0.0f, 1.0f);
+        w[1].elementT<float>(i) = std::clamp(G, 0.0f, 1.0f);
+        w[2].elementT<float>(i) = std::clamp(B, 0.0f, 1.0f);
+    }
+
+private:
+    const Adjustment_HueSaturation::sPrecalcParams& m_table;
+    RODataChannelPositionHolder s[3], h[3];
+    RWDataChannelPositionHolder w[3];
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void MakeRGBWorkingFormat(ChannelSet& channels, ProfilePtr& profile)
+{
+    if (channels.colorSpace() != ColorSpaceRGB)
+        channels = ChannelSet::standardChannels(ColorSpaceRGB, channels.contains(Alpha));
+    profile = registryProfile(ColorSpaceRGB);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invert
+
+void Adjustment_Invert::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int,
+                              ProgressData* progress, tBufferMgr<PixelPlane>&) const
+{
+    ChannelSet set = dirty.channels();
+    if (!(set.count() == 1 && set.incompleteColorSpace() == ColorSpaceNone)) set -= set.filter(6);
+    if (set.isEmpty()) return;
+    ProgressDataIsolation isolation(progress);
+    const int t = destination.colorChannelType();
+    DataProcessingPtr op = GetDataProcessing_invert(t, t);
+    if (!op) return;
+    const double share = 1.0 / set.count();
+    for (Channel c : set) {
+        if (progress) {
+            progress->setSubRange(share);
+            progress->setEstimate(1);
+        }
+        if (destination.hasChannel(c) && destination.channelType(c) == t) {
+            DataProcessingResult result;
+            result.channel = destination.channelReadWrite(c);
+            result.region = dirty[c];
+            DataProcessingArgument arg;
+            arg.channel = &source == &destination ? result.channel : source.channelReadOnly(c);
+            if (!result.region.isEmpty() && arg.channel && arg.channel->type() == t)
+                DataProcessing(*op, result, arg, nullptr);
+        }
+        if (progress) {
+            if (progress->isStopped()) break;
+            progress->done();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brightness and contrast
+
+bool Adjustment_BrightnessContrast::IsEqualParameters(const Adjustment* other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_BrightnessContrast*>(other);
+    return o && o->brightness == brightness && o->contrast == contrast;
+}
+
+bool Adjustment_BrightnessContrast::MakeOriginDataFormat(ChannelSet& channels, ChannelType&, ProfilePtr& profile) const
+{
+    MakeRGBWorkingFormat(channels, profile);
+    return false;
+}
+
+void Adjustment_BrightnessContrast::GainOffset(double brightness, double contrast, int type, bool cmyk, float& gain,
+                                               float& offset)
+{
+    float b = float(brightness), c = float(contrast);
+    if (b > 0) b = b + b;
+    const float kB = float(double(b) / 200.0 + 1.0), kC = float(double(c) / 200.0 + 1.0);
+    gain = kC * kB;
+    const float M = type == TypeUInt8 ? 127.5f : (type == TypeUInt16 ? 32767.5f : 0.5f);
+    const float max = type == TypeUInt8 ? 255.0f : (type == TypeUInt16 ? 65535.0f : 1.0f);
+    offset = kB * M - gain * M;
+    if (cmyk) offset = (1.0f - gain) * max - offset;
+}
+
+void Adjustment_BrightnessContrast::Apply(const PixelPlane& source, PixelPlane& destination,
+                                          const ChannelsDirty& dirty, int, ProgressData* progress,
+                                          tBufferMgr<PixelPlane>&) const
+{
+    ProgressDataIsolation isolation(progress);
+    const ColorSpace space = source.channelSet(7).colorSpace();
+    const int t = source.colorChannelType();
+    float gain = 1, offset = 0;
+    GainOffset(brightness, contrast, t, space == ColorSpaceCMYK, gain, offset);
+    DataProcessingPtr op;
+    if (t == TypeUInt8) op = DataProcessingPtr(new ProcessingBrightnessContrast<uint8_t>(gain, offset));
+    else if (t == TypeUInt16) op = DataProcessingPtr(new ProcessingBrightnessContrast<uint16_t>(gain, offset));
+    else if (t == TypeFloat) op = DataProcessingPtr(new ProcessingBrightnessContrast<float>(gain, offset));
+    else return;
+    ChannelSet processed = dirty.channels().filter(1);
+    ChannelSet pass;
+    if (space == ColorSpaceLab) {
+        pass.addChannel(A);
+        pass.addChannel(B);
+    }
+    if (dirty.channels().contains(Alpha)) pass.addChannel(Alpha);
+    processed -= pass;
+    if (&source != &destination)
+        for (Channel c : pass)
+            if (dirty.channels().contains(c) && source.hasChannel(c) && destination.hasChannel(c))
+                DataStorage::copy(*destination.channelReadWrite(c), *source.channelReadOnly(c), dirty[c],
+                                  PointT<int>(0, 0));
+    const tRegion<int> region = dirty.TotalDirty();
+    if (region.isEmpty()) return;
+    for (Channel c : processed) {
+        if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
+        if (progress) progress->setSubRange(1.0 / processed.count());
+        DataProcessingResult result;
+        result.channel = destination.channelReadWrite(c);
+        result.region = region;
+        DataProcessingArgument arg;
+        arg.channel = &source == &destination ? result.channel : source.channelReadOnly(c);
+        DataProcessing(*op, result, arg, progress);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Threshold
+
+bool Adjustment_Threshold::IsEqualParameters(const Adjustment* other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_Threshold*>(other);
+    return o && o->level == level;
+}
+
+double Adjustment_Threshold::ComparisonValue(int level, int type)
+{
+    const float max = type == TypeUInt8 ? 255.0f : (type == TypeUInt16 ? 65535.0f : 1.0f);
+    float t = type == TypeFloat ? float(level) / 100.0f : float(level) * max / 100.0f;
+    if (type == TypeFloat) return double(t);
+    // Levels outside 0..100 (from a file) keep their meaning: everything white or black.
+    if (!(t > -1.0f)) return -1.0;
+    if (t > max) return double(max);
+    return double(std::trunc(t));
+}
+
+bool Adjustment_Threshold::MakeOriginDataFormat(ChannelSet& channels, ChannelType&, ProfilePtr& profile) const
+{
+    const ColorSpace space = channels.colorSpace();
+    if (space == ColorSpaceCMYK) {
+        channels = ChannelSet::standardChannels(ColorSpaceRGB, channels.contains(Alpha));
+        profile = registryProfile(ColorSpaceRGB);
+        return false;
+    }
+    if (channels.count() == 1 && channels.filter(1).isEmpty()) {
+        profile = ProfilePtr();
+        return false;
+    }
+    // Each space keeps a profile of its own kind: Gray and Lab data under an RGB profile
+    // would be converted into a plane whose profile does not match its channels.
+    if (space == ColorSpaceRGB || space == ColorSpaceGray || space == ColorSpaceLab) {
+        const ProfilePtr p = registryProfile(space);
+        if (p) profile = p;
+    }
+    return false;
+}
+
+void Adjustment_Threshold::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int,
+                                 ProgressData* progress, tBufferMgr<PixelPlane>&) const
+{
+    ProgressDataIsolation isolation(progress);
+    dispatchType(destination.colorChannelType(), [&](auto sample) {
+        using T = decltype(sample);
+        ChannelSet set = dirty.channels();
+        if (!(set.count() == 1 && set.incompleteColorSpace() == ColorSpaceNone)) {
+            set -= set.filter(6);
+            if (set.count() != 1) copyAlphaIfApart(source, destination, dirty);
+        }
+        const tRegion<int> region = dirty.TotalDirty();
+        if (region.isEmpty()) return;
+        const int n = int(region.rects().size());
+        const ColorSpace space = destination.channelSet(FilterColor).colorSpace();
+        for (const RectT<int>& r0 : region) {
+            if (progress) progress->setSubRange(1.0 / n);
+            const RectT<int> r = clipToPlane(r0, destination);
+            if (!r.isEmpty()) {
+                if (space == ColorSpaceRGB) {
+                    ProcessThresholdRGB<T> k(source, destination, level);
+                    k.processRectImpl(r, progress);
+                } else if (space == ColorSpaceLab) {
+                    ProcessThresholdLAB<T> k(source, destination, level);
+                    k.processRectImpl(r, progress);
+                } else {
+                    for (Channel c : set) {
+                        if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
+                        if (destination.channelType(c) != typeCode<T>() || source.channelType(c) != typeCode<T>())
+                            continue;
+                        ProcessThresholdDC<T> k(source, destination, c, level);
+                        k.processRectImpl(r, progress);
+                    }
+                }
+            }
+            if (progress && progress->isStopped()) return;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Posterize
+
+bool Adjustment_Posterize::IsEqualParameters(const Adjustment* other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_Posterize*>(other);
+    return o && o->sampleStep == sampleStep && o->simplePasses == simplePasses;
+}
+
+void Adjustment_Posterize::SetParams(int32_t step, int32_t passes)
+{
+    sampleStep = std::max(step, 1);
+    simplePasses = std::clamp(passes, 0, 8);
+}
+
+bool Adjustment_Posterize::MakeOriginDataFormat(ChannelSet& channels, ChannelType&, ProfilePtr& profile) const
+{
+    MakeRGBWorkingFormat(channels, profile);
+    return false;
+}
+
+void Adjustment_Posterize::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int,
+                                 ProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
+{
+    ProgressDataIsolation isolation(progress);
+    const int P = Passes();
+    const int step = Step();
+    dispatchType(destination.colorChannelType(), [&](auto sample) {
+        using T = decltype(sample);
+        copyAlphaIfApart(source, destination, dirty);
+        const ChannelSet colours = dirty.channels().filter(1);
+        const tRegion<int> region = dirty.TotalDirty();
+        if (colours.isEmpty() || region.isEmpty()) return;
+        const int n = colours.count();
+        const double area = double(region.area());
+        Posterize_Step1<T> op(step);
+        for (Channel c : colours) {
+            if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
+            if (destination.channelType(c) != typeCode<T>() || source.channelType(c) != typeCode<T>()) continue;
+            const DataChannel* in = &source == &destination ? destination.channelReadOnly(c) : source.channelReadOnly(c);
+            if (P == 0) {
+                if (progress) progress->setSubRange(1.0 / n);
+                DataProcessingResult result;
+                result.channel = destination.channelReadWrite(c);
+                result.region = region;
+                DataProcessingArgument arg;
+                arg.channel = &source == &destination ? result.channel : in;
+                DataProcessing(op, result, arg, progress);
+                continue;
+            }
+            // Each result pixel depends on the source within P pixels: every dirty rectangle is
+            // computed over itself grown by P (inside the plane) in two scratch channels, one
+            // pass reading the other, and only the rectangle itself is written back. The outer
+            // edge of the plane keeps the rounded values.
+            PixelPlane* scratch = buffers.Get(QStringLiteral("Posterize"), typeCode<T>(), source.size(),
+                                              ChannelSet{int(Red), int(Green)}, false);
+            DataChannel* bufA = scratch->channelReadWrite(Red);
+            DataChannel* bufB = scratch->channelReadWrite(Green);
+            const RectT<int> bounds = destination.bounds();
+            for (const RectT<int>& r0 : region) {
+                const RectT<int> r = clipToPlane(r0, destination);
+                if (r.isEmpty()) continue;
+                if (progress) progress->setSubRange(double(r.width()) * r.height() / (area * n));
+                ProgressDataIsolation inner(progress);
+                const RectT<int> g = RectT<int>(r.left - P, r.top - P, r.right + P, r.bottom + P) & bounds;
+                DataProcessingResult result;
+                result.channel = bufA;
+                result.region = tRegion<int>(g);
+                DataProcessingArgument arg;
+                arg.channel = in;
+                DataProcessing(op, result, arg, nullptr);
+                DataChannel* from = bufA;
+                DataChannel* to = bufB;
+                for (int pass = 0; pass < P; ++pass) {
+                    DataStorage::copy(*to, *from, tRegion<int>(g), PointT<int>(0, 0));
+                    Posterize_Step2<T> k(from, to);
+                    k.processRectImpl(g, nullptr);
+                    std::swap(from, to);
+                    if (progress && progress->isStopped()) return;
+                }
+                DataStorage::copy(*destination.channelReadWrite(c), *from, tRegion<int>(r), PointT<int>(0, 0));
+                if (progress && progress->isStopped()) return;
+            }
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Black and white
+
+Adjustment_BlackAndWhite::sParams::sParams()
+{
+    for (float& w : grayMix) w = 0.5f;
+    tintHue = 0;
+    tintSaturation = 0;
+    coloration = 0;
+}
+
+bool Adjustment_BlackAndWhite::sParams::operator==(const sParams& o) const
+{
+    for (int i = 0; i < 6; ++i)
+        if (!(grayMix[i] == o.grayMix[i])) return false;
+    return tintHue == o.tintHue && tintSaturation == o.tintSaturation && coloration == o.coloration;
+}
+
+bool Adjustment_BlackAndWhite::IsEqualParameters(const Adjustment* other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_BlackAndWhite*>(other);
+    return o && o->params == params;
+}
+
+bool Adjustment_BlackAndWhite::MakeOriginDataFormat(ChannelSet& channels, ChannelType&, ProfilePtr& profile) const
+{
+    MakeRGBWorkingFormat(channels, profile);
+    return false;
+}
+
+void Adjustment_BlackAndWhite::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
+                                     int, ProgressData* progress, tBufferMgr<PixelPlane>&) const
+{
+    ProgressDataIsolation isolation(progress);
+    dispatchType(destination.colorChannelType(), [&](auto sample) {
+        using T = decltype(sample);
+        copyAlphaIfApart(source, destination, dirty);
+        if (dirty.channels().filter(1).isEmpty()) return;
+        for (Channel c : {Red, Green, Blue})
+            if (!source.hasChannel(c) || !destination.hasChannel(c) || destination.channelType(c) != typeCode<T>() ||
+                source.channelType(c) != typeCode<T>())
+                return;
+        const tRegion<int> region = dirty.TotalDirty();
+        BlackAndWhiteProcessing<T> k(source, destination, params.tintHue, params.tintSaturation, params.grayMix,
+                                     params.coloration, std::fabs(params.tintSaturation) > 1e-6f);
+        runOverRegion(k, region, source, progress);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hue and saturation
+
+Adjustment_HueSaturation::sParams::sParams()
+{
+    const double deg[7][4] = {{0, 15, 45, 60},     {315, 345, 15, 45},  {15, 45, 75, 105},  {75, 105, 135, 165},
+                              {135, 165, 195, 225}, {195, 225, 255, 285}, {255, 285, 315, 345}};
+    for (int r = 0; r < 7; ++r) {
+        ranges[r].hue = ranges[r].saturation = ranges[r].lightness = 0;
+        for (int k = 0; k < 4; ++k) ranges[r].positions[k] = float(deg[r][k] * kPi / 180.0 - kPi);
+    }
+    // The master's positions are stored, never used: 0, pi/12, pi/4, pi/3.
+    ranges[0].positions[0] = 0.0f;
+    ranges[0].positions[1] = float(kPi / 12);
+    ranges[0].positions[2] = float(kPi / 4);
+    ranges[0].positions[3] = float(kPi / 3);
+}
+
+bool Adjustment_HueSaturation::sParams::operator==(const sParams& o) const
+{
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-6f; };
+    for (int r = 0; r < 7; ++r) {
+        const sRange &a = ranges[r], &b = o.ranges[r];
+        if (!near(a.hue, b.hue) || !near(a.saturation, b.saturation) || !near(a.lightness, b.lightness)) return false;
+        for (int k = 0; k < 4; ++k)
+            if (!near(a.positions[k], b.positions[k])) return false;
+    }
+    return true;
+}
+
+bool Adjustment_HueSaturation::IsEqualParameters(const Adjustment* other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_HueSaturation*>(other);
+    return o && o->params == params;
+}
+
+bool Adjustment_HueSaturation::MakeOriginDataFormat(ChannelSet& channels, ChannelType& type, ProfilePtr& profile) const
+{
+    type = TypeFloat;
+    MakeRGBWorkingFormat(channels, profile);
+    return false;
+}
+
+void Create(Adjustment_HueSaturation::sPrecalcParams& table)
+{
+    const Adjustment_HueSaturation::sParams& p = table.params;
+    const Adjustment_HueSaturation::sRange& m = p.ranges[0];
+    for (auto& d : table.deltas) d = {m.hue, m.saturation, m.lightness};
+    const double twoPi = 2.0 * kPi;
+    for (int r = 1; r <= 6; ++r) {
+        const Adjustment_HueSaturation::sRange& g = p.ranges[r];
+        if (std::fabs(g.hue) <= 1e-6f && std::fabs(g.saturation) <= 1e-6f && std::fabs(g.lightness) <= 1e-6f) continue;
+        const float p0 = g.positions[0];
+        float p1 = g.positions[1];
+        if (!(p1 > p0)) p1 = float(p1 + twoPi);
+        float p2 = g.positions[2];
+        if (!(p2 > p1)) p2 = float(p2 + twoPi);
+        float p3 = g.positions[3];
+        if (!(p3 > p2)) p3 = float(p3 + twoPi);
+        for (int i = 0; i <= 1024; ++i) {
+            const float a = float(i * twoPi / 1024.0 - kPi);
+            const float a2 = a < p0 ? float(a + twoPi) : a;
+            float w;
+            if (p0 < a2 && a2 < p1) w = 1.0f - (p1 - a2) / (p1 - p0);
+            else if (p1 <= a2 && a2 <= p2) w = 1.0f;
+            else if (p2 < a2 && a2 < p3) w = 1.0f - (a2 - p2) / (p3 - p2);
+            else continue;
+            Adjustment_HueSaturation::sDelta& d = table.deltas[size_t(i)];
+            d.dHue += w * g.hue;
+            d.dSaturation += w * g.saturation;
+            d.dLightness += w * g.lightness;
+            if (a + d.dHue > float(kPi)) d.dHue -= float(twoPi);
+            if (a + d.dHue < -float(kPi)) d.dHue += float(twoPi);
+        }
+    }
+}
+
+void HueSaturationRGB2HSI(float R, float G, float B, float& H, float& S, float& I)
+{
+    I = ((R + B) + G) / 3.0f;
+    const float m = std::min(R, std::min(G, B)), mx = std::max(R, std::max(G, B));
+    // A grey pixel (black included) has no saturation.
+    if (mx == m) S = 0.0f;
+    else if (m > 0.0f) S = 1.0f - m / I;
+    else S = 1.0f;
+    const double dd = double(2.0f * ((R - G) * (R - G) + (R - B) * (R - B) + (G - B) * (G - B)));
+    if (dd == 0.0) {
+        H = 0.0f;
+    } else {
+        double c = double(2.0f * R - G - B) / std::sqrt(dd);
+        if (c < -1.0) c = -1.0;
+        else if (c > 1.0) c = 1.0;
+        else c = double(float(c));
+        const float theta = float(std::acos(c));
+        H = G >= B ? theta : float(2.0 * kPi) - theta;
+    }
+    H = std::clamp(H, 0.0f, float(2.0 * kPi));
+    S = std::clamp(S, 0.0f, 1.0f);
+    I = std::clamp(I, 0.0f, 1.0f);
+}
+
+void HueSaturationHSI2RGB(float H, float S, float I, float& R, float& G, float& B)
+{
+    auto xy = [&](float h, float& x, float& y) {
+        x = float(double(I) * (1.0 + double(S) * std::cos(double(h)) / std::cos(kPi / 3.0 - double(h))));
+        y = I * (1.0f - S);
+    };
+    const float third = float(2.0 * kPi / 3.0), twoThirds = float(4.0 * kPi / 3.0);
+    float x, y;
+    if (H <= third) {
+        xy(H, x, y);
+        B = y;
+        R = x;
+        G = 3.0f * I - R - B;
+    } else if (H <= twoThirds) {
+        xy(H - third, x, y);
+        R = y;
+        G = x;
+        B = 3.0f * I - R - G;
+    } else {
+        xy(H - twoThirds, x, y);
+        G = y;
+        B = x;
+        R = 3.0f * I - G - B;
+    }
+}
+
+void Adjustment_HueSaturation::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
+                                     int, ProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
+{
+    ProgressDataIsolation isolation(progress);
+    if (destination.colorChannelType() != TypeFloat) return;
+    for (Channel c : {Red, Green, Blue})
+        if (!source.hasChannel(c) || !destination.hasChannel(c) || source.channelType(c) != TypeFloat ||
+            destination.channelType(c) != TypeFloat)
+            return;
+    SmartPtr<sPrecalcParams> table = buffers.Get<sPrecalcParams>(QStringLiteral("HueSaturation"));
+    if (table->params != params) {
+        table->params = params;
+        Create(*table);
+    }
+    copyAlphaIfApart(source, destination, dirty);
+    tRegion<int> region = dirty.TotalDirty();
+    region.ClipTo(source.bounds());
+    if (region.isEmpty()) return;
+    PixelPlane* hsi = buffers.Get(QStringLiteral("HSL_Data"), TypeFloat, source.size(),
+                                  ChannelSet{int(Red), int(Green), int(Blue)}, true);
+    {
+        RGB2HSL k(source, *hsi);
+        k.processRectImpl(region.BoundsBox(), nullptr);
+    }
+    HueSaturationProcessing k(source, *hsi, destination, *table);
+    runOverRegion(k, region, source, progress);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void RegisterAdjustments()
+{
+    UserCommands::RegisterAdjustment(2, []() -> Adjustment* { return new Adjustment_BrightnessContrast; });
+    UserCommands::RegisterAdjustment(3, []() -> Adjustment* { return new Adjustment_HueSaturation; });
+    UserCommands::RegisterAdjustment(5, []() -> Adjustment* { return new Adjustment_Invert; });
+    UserCommands::RegisterAdjustment(6, []() -> Adjustment* { return new Adjustment_Threshold; });
+    UserCommands::RegisterAdjustment(7, []() -> Adjustment* { return new Adjustment_Posterize; });
+    UserCommands::RegisterAdjustment(8, []() -> Adjustment* { return new Adjustment_BlackAndWhite; });
+}
+
+}  // namespace Nemro::Document

@@ -1,0 +1,286 @@
+// The adjustment layers' creation and their property panels on a workspace: every kind created
+// by the layer command (the reserved code creates nothing), and the panels' transaction rule:
+// open and OK adds no step, a change and Cancel restores, a change and OK adds exactly one.
+// Widgets are driven by synthesised events where the panel listens to the user.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/UserCommands.h"
+#include "document/adjustments/AdjustmentPanels.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
+#include "gui/GradientParam.h"
+
+namespace AdjustmentPanelsTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::SizeT;
+
+void app()
+{
+    static int argc = 1;
+    static char name[] = "test_document_adjustments";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+struct Doc {
+    WorkSpace ws;
+    Doc()
+    {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(80, 60));
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        shared_ptr<Layer> l(new RasterLayer);
+        l->SetName(QStringLiteral("Back"));
+        d->internalAddLayer(l, 0, 0, InsertBelow);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+    }
+    size_t steps() const { return ws.History().ActiveGroup()->entries.size(); }
+    const AdjustLayer* layer(unsigned id) const { return ws.Document()->Get<AdjustLayer>(id).get(); }
+};
+
+ActiveLayers act(std::vector<unsigned> ids)
+{
+    ActiveLayers a;
+    a.layers = std::move(ids);
+    return a;
+}
+
+TEST(AdjustmentLayers, EveryKindIsCreatedAndNamedTheReservedOneIsNot)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 4, InsertAbove), 0u);
+    const std::pair<int, const char*> kinds[] = {{2, "Brigtness/Contrast"}, {3, "Hue/Saturation"}, {5, "Invert"},
+                                                 {6, "Threshold"},          {7, "Posterize"},      {8, "Black & White"}};
+    for (const auto& [kind, name] : kinds) {
+        const size_t before = doc.steps();
+        const unsigned id = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), kind, InsertAbove);
+        ASSERT_NE(id, 0u) << kind;
+        const AdjustLayer* l = doc.layer(id);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->GetAdjustment()->Type(), kind);
+        EXPECT_TRUE(l->Name().contains(QString::fromUtf8(name))) << l->Name().toStdString();
+        // One step (the undone step of the kind before is replaced).
+        EXPECT_EQ(doc.steps(), kind == 2 ? before + 1 : before);
+        QWidget* panel = l->MakePropertyUI(nullptr);
+        EXPECT_EQ(panel != nullptr, kind != 5) << kind;
+        delete panel;
+        doc.ws.Undo();
+        EXPECT_FALSE(doc.layer(id));
+    }
+}
+
+// A brightness/contrast panel on a fresh layer; the rows report through their spin boxes.
+struct BcFixture {
+    Doc doc;
+    unsigned id = 0;
+    std::unique_ptr<Adj_BrightnessContrastUI> panel;
+    BcFixture()
+    {
+        RegisterAdjustments();
+        id = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 2, InsertAbove);
+        panel.reset(static_cast<Adj_BrightnessContrastUI*>(doc.layer(id)->MakePropertyUI(doc.layer(id))));
+        panel->show();
+        panel->start(&doc.ws);
+    }
+    QDoubleSpinBox* spin(const char* row)
+    {
+        auto* p = panel->findChild<GUI::ParamDbl*>(QString::fromLatin1(row));
+        return p ? p->findChild<QDoubleSpinBox*>() : nullptr;
+    }
+    void type(const char* row, const QString& text)
+    {
+        QDoubleSpinBox* s = spin(row);
+        ASSERT_TRUE(s);
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClicks(s, text);
+        QTest::keyClick(s, Qt::Key_Return);
+    }
+    const Adjustment_BrightnessContrast* adjustment() const
+    {
+        return static_cast<const Adjustment_BrightnessContrast*>(doc.layer(id)->GetAdjustment().get());
+    }
+};
+
+TEST(AdjustmentPanels, HistoryCountTable)
+{
+    app();
+    struct Row {
+        const char* what;
+        std::vector<QString> values;  // typed into the brightness row in turn
+        bool ok;
+        size_t steps;                 // history steps added
+        double brightness;            // afterwards
+    };
+    const Row rows[] = {
+        {"open + OK", {}, true, 0, 0},
+        {"open + Cancel", {}, false, 0, 0},
+        {"change + Cancel", {QStringLiteral("25")}, false, 0, 0},
+        {"change + OK", {QStringLiteral("25")}, true, 1, 25},
+        {"two changes + OK", {QStringLiteral("25"), QStringLiteral("-40.5")}, true, 1, -40.5},
+        {"change and back + OK", {QStringLiteral("25"), QStringLiteral("0")}, true, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        BcFixture f;
+        ASSERT_TRUE(f.spin("vBrightness"));
+        const size_t before = f.doc.steps();
+        for (const QString& v : r.values) f.type("vBrightness", v);
+        f.panel->accept(r.ok);
+        EXPECT_FALSE(f.doc.ws.InTransaction());
+        EXPECT_EQ(f.doc.steps(), before + r.steps);
+        EXPECT_EQ(f.adjustment()->brightness, r.brightness);
+    }
+}
+
+TEST(AdjustmentPanels, ChangesReachTheLayerAtOnceAndDefaultsOnlyWhenNeeded)
+{
+    app();
+    BcFixture f;
+    const Adjustment* original = f.adjustment();
+    // Typing the value the row already holds changes nothing and detaches nothing.
+    f.type("vContrast", QStringLiteral("0"));
+    EXPECT_EQ(f.adjustment(), original);
+    auto* group = f.panel->findChild<QGroupBox*>();
+    ASSERT_TRUE(group);
+    auto* defaults = group->findChild<QPushButton*>();
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(f.adjustment(), original);
+    // A change is written into the working snapshot while the panel is open.
+    f.type("vContrast", QStringLiteral("12.5"));
+    EXPECT_EQ(f.adjustment()->contrast, 12.5);
+    const Adjustment* edited = f.adjustment();
+    EXPECT_NE(edited, original);
+    f.type("vBrightness", QStringLiteral("-3"));
+    EXPECT_EQ(f.adjustment(), edited);  // detached once
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(f.adjustment()->contrast, 0);
+    EXPECT_EQ(f.adjustment()->brightness, 0);
+    EXPECT_EQ(f.spin("vContrast")->value(), 0);
+    const size_t before = f.doc.steps();
+    f.panel->accept(true);
+    EXPECT_EQ(f.doc.steps(), before);  // back at the values it opened with
+}
+
+TEST(AdjustmentPanels, PosterizeAndThresholdPanelsEditTheirLayers)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned p = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 7, InsertAbove);
+    {
+        std::unique_ptr<QWidget> w(doc.layer(p)->MakePropertyUI(doc.layer(p)));
+        auto* panel = static_cast<Adj_PosterizeUI*>(w.get());
+        panel->show();
+        panel->start(&doc.ws);
+        auto* sample = panel->findChild<GUI::Param*>(QStringLiteral("vSample"));
+        ASSERT_TRUE(sample);
+        QSpinBox* s = sample->findChild<QSpinBox*>();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->value(), 32);
+        s->setFocus();
+        QTest::keyClick(s, Qt::Key_Up);
+        EXPECT_EQ(static_cast<const Adjustment_Posterize*>(doc.layer(p)->GetAdjustment().get())->sampleStep, 33);
+        const size_t before = doc.steps();
+        panel->accept(true);
+        EXPECT_EQ(doc.steps(), before + 1);
+    }
+    const unsigned t = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 6, InsertAbove);
+    {
+        std::unique_ptr<QWidget> w(doc.layer(t)->MakePropertyUI(doc.layer(t)));
+        auto* panel = static_cast<Adj_ThresholdUI*>(w.get());
+        panel->show();
+        panel->start(&doc.ws);
+        auto* row = panel->findChild<GUI::Param*>(QStringLiteral("vThreshold"));
+        ASSERT_TRUE(row);
+        QSpinBox* s = row->findChild<QSpinBox*>();
+        ASSERT_TRUE(s);
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClicks(s, QStringLiteral("70"));
+        QTest::keyClick(s, Qt::Key_Return);
+        EXPECT_EQ(static_cast<const Adjustment_Threshold*>(doc.layer(t)->GetAdjustment().get())->level, 70);
+        const size_t before = doc.steps();
+        panel->accept(false);
+        EXPECT_EQ(doc.steps(), before);
+        EXPECT_EQ(static_cast<const Adjustment_Threshold*>(doc.layer(t)->GetAdjustment().get())->level, 50);
+    }
+}
+
+}  // namespace AdjustmentPanelsTestLocal
+
+namespace AdjustmentPanelsTestLocal {
+
+// The histogram counts what lies below the adjustment layer, not the layer whose id is one
+// less (here the layer above it) and not the composite with the adjustment.
+TEST(AdjustmentPanels, ThresholdHistogramCountsTheImageBelowTheLayer)
+{
+    app();
+    RegisterAdjustments();
+    WorkSpace ws;
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+    {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(20, 10));
+        d->SetChannelSet(rgba);
+        d->SetChannelType(DS::TypeUInt8);
+        auto solid = [&](uint8_t v) {
+            auto* l = new RasterLayer;
+            DS::PixelPlane::shared_ptr_t p(new DS::PixelPlane(rgba, DS::TypeUInt8, SizeT<int>(20, 10)));
+            for (DS::Channel c : rgba) {
+                const uint8_t value = c == DS::Alpha ? 255 : v;
+                DS::fill(*p.exclusiveData(), Nemro::Detail::tRegion<int>(Nemro::Detail::RectT<int>(0, 0, 20, 10)), &value,
+                         DS::PixelFormat({int(c)}, DS::TypeUInt8));
+            }
+            l->SetPlane(p);
+            l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
+            l->SetBlendChannels(rgba);
+            return shared_ptr<Layer>(l);
+        };
+        shared_ptr<Layer> back = solid(200);
+        d->internalAddLayer(back, 0, 0, InsertBelow);  // id 1
+        shared_ptr<Layer> top = solid(10);
+        d->internalAddLayer(top, 0, 1, InsertAbove);  // id 2, above the back
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+    }
+    ActiveLayers a;
+    a.layers = {1};
+    const unsigned id = UserCommands::CreateAdjustLayer(&ws, a, 6, InsertAbove);  // between the two
+    ASSERT_EQ(id, 3u);
+    const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    std::unique_ptr<Adj_ThresholdUI> panel(static_cast<Adj_ThresholdUI*>(layer->MakePropertyUI(layer)));
+    panel->start(&ws);
+    const auto& stats = panel->Statistics();
+    ASSERT_FALSE(stats.empty());
+    bool sawCombined = false;
+    for (const auto& st : stats) {
+        if (st.id == DS::Alpha) continue;
+        ASSERT_EQ(st.bins.size(), 256u);
+        EXPECT_EQ(st.bins[200], 200) << "channel " << int(st.id);
+        EXPECT_EQ(st.bins[10], 0) << "channel " << int(st.id);
+        if (st.id == DS::UserType7) sawCombined = true;
+    }
+    EXPECT_TRUE(sawCombined);
+    panel->accept(false);
+}
+
+}  // namespace AdjustmentPanelsTestLocal

@@ -1,0 +1,182 @@
+// The hue range slider and the hue/saturation panel, driven by synthesised mouse and key events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include "document/UserCommands.h"
+#include "document/adjustments/AdjustmentPanels.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
+#include "gui/GradientParam.h"
+#include "gui/HueSaturationSlider.h"
+
+namespace HueSaturationPanelTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::SizeT;
+using Nemro::GUI::HueSaturationSlider;
+
+void app()
+{
+    static int argc = 1;
+    static char name[] = "test_document_adjustments";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+TEST(HueRangeSlider, PaintsTheBandsWhereThePositionsSay)
+{
+    app();
+    HueSaturationSlider s;
+    s.resize(200, 8);
+    const QImage img = s.grab().toImage();
+    ASSERT_EQ(img.width(), 200);
+    EXPECT_EQ(img.pixelColor(80, 4), QColor(120, 120, 120));   // inner band 60..99
+    EXPECT_EQ(img.pixelColor(50, 7), QColor(150, 150, 150));   // outer start band 40..59
+    EXPECT_EQ(img.pixelColor(120, 7), QColor(150, 150, 150));  // outer end band 100..139
+    EXPECT_EQ(img.pixelColor(170, 4), s.palette().color(QPalette::Window));
+    s.turnOff();
+    QSignalSpy spy(&s, SIGNAL(defferedValueChanged()));
+    QTest::mousePress(&s, Qt::LeftButton, Qt::NoModifier, QPoint(80, 4));
+    QTest::mouseRelease(&s, Qt::LeftButton, Qt::NoModifier, QPoint(80, 4));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST(HueRangeSlider, DraggingPushesNeighboursAndReportsDeferred)
+{
+    app();
+    HueSaturationSlider s;
+    s.resize(200, 8);
+    s.show();
+    QSignalSpy deferred(&s, SIGNAL(defferedValueChanged()));
+    QSignalSpy every(&s, SIGNAL(valueChanged()));
+    // A press on a handle without moving: one deferred report at the release.
+    QTest::mousePress(&s, Qt::LeftButton, Qt::NoModifier, QPoint(60, 4));
+    QTest::mouseRelease(&s, Qt::LeftButton, Qt::NoModifier, QPoint(60, 4));
+    EXPECT_EQ(deferred.count(), 1);
+    EXPECT_EQ(every.count(), 0);
+    // The inner start dragged past the inner end pushes it 0.01 ahead.
+    QTest::mousePress(&s, Qt::LeftButton, Qt::NoModifier, QPoint(60, 4));
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 4), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&s, &move);
+    QTest::mouseRelease(&s, Qt::LeftButton, Qt::NoModifier, QPoint(120, 4));
+    const auto p = s.positions();
+    EXPECT_NEAR(p[1], 0.6f, 1e-5f);
+    EXPECT_NEAR(p[2], 0.61f, 1e-5f);
+    EXPECT_NEAR(p[3], 0.7f, 1e-5f);
+    EXPECT_NEAR(p[0], 0.2f, 1e-5f);
+    EXPECT_EQ(every.count(), 1);
+    EXPECT_EQ(deferred.count(), 2);
+    // The inner band turns the whole range, across the seam.
+    s.setPositions({0.7f, 0.8f, 0.9f, 0.95f});
+    QTest::mousePress(&s, Qt::LeftButton, Qt::NoModifier, QPoint(170, 4));
+    QMouseEvent move2(QEvent::MouseMove, QPointF(190, 4), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&s, &move2);
+    QTest::mouseRelease(&s, Qt::LeftButton, Qt::NoModifier, QPoint(190, 4));
+    const auto q = s.positions();
+    EXPECT_NEAR(q[0], 0.8f, 1e-5f);
+    EXPECT_NEAR(q[1], 0.9f, 1e-5f);
+    EXPECT_NEAR(q[2], 1.0f, 1e-5f);
+    EXPECT_NEAR(q[3], 0.05f, 1e-5f);
+}
+
+struct Fixture {
+    WorkSpace ws;
+    unsigned id = 0;
+    std::unique_ptr<Adj_HueSaturationUI> panel;
+    explicit Fixture(const Adjustment_HueSaturation::sParams* params = nullptr)
+    {
+        RegisterAdjustments();
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(40, 30));
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        shared_ptr<Layer> l(new RasterLayer);
+        d->internalAddLayer(l, 0, 0, InsertBelow);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+        ActiveLayers a;
+        a.layers = {1};
+        id = UserCommands::CreateAdjustLayer(&ws, a, 3, InsertAbove);
+        if (params) {
+            ws.BeginTransaction(QStringLiteral("set"), QString(), 18);
+            shared_ptr<AdjustLayer>& h = ws.rwGet<AdjustLayer>(ws.rwDocument(), id, 0);
+            h->rwAdjustment().ExclusiveData();
+            static_cast<Adjustment_HueSaturation*>(h->rwAdjustment().get())->params = *params;
+            ws.Commit();
+        }
+        const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+        panel.reset(static_cast<Adj_HueSaturationUI*>(layer->MakePropertyUI(layer)));
+        panel->show();
+        panel->start(&ws);
+    }
+    const Adjustment_HueSaturation* adjustment() const
+    {
+        return static_cast<const Adjustment_HueSaturation*>(ws.Document()->Get<AdjustLayer>(id)->GetAdjustment().get());
+    }
+    QSpinBox* spin(const char* row) const
+    {
+        auto* p = panel->findChild<GUI::Param*>(QString::fromLatin1(row));
+        return p ? p->findChild<QSpinBox*>() : nullptr;
+    }
+    void type(const char* row, int value)
+    {
+        QSpinBox* s = spin(row);
+        ASSERT_TRUE(s);
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClicks(s, QString::number(value));
+        QTest::keyClick(s, Qt::Key_Return);
+    }
+};
+
+TEST(HueSaturationPanel, OpensOnTheFirstEditedRange)
+{
+    app();
+    {
+        Fixture f;
+        EXPECT_EQ(f.panel->CurrentRange(), 0);
+        EXPECT_FALSE(f.panel->findChild<HueSaturationSlider*>()->isTurnedOn());
+        f.panel->accept(true);
+    }
+    Adjustment_HueSaturation::sParams greens;
+    greens.ranges[3].saturation = 0.25f;
+    Fixture f(&greens);
+    EXPECT_EQ(f.panel->CurrentRange(), 3);
+    EXPECT_TRUE(f.panel->findChild<HueSaturationSlider*>()->isTurnedOn());
+    EXPECT_EQ(f.spin("paramSaturation")->value(), 25);
+    auto* combo = f.panel->findChild<QComboBox*>(QStringLiteral("cbMode"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Greens"));
+    f.panel->accept(false);
+}
+
+TEST(HueSaturationPanel, EditsTheCurrentRangeAndSwitchingChangesNothing)
+{
+    app();
+    Fixture f;
+    const Adjustment* original = f.adjustment();
+    auto* combo = f.panel->findChild<QComboBox*>(QStringLiteral("cbMode"));
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(2);  // Yellows
+    EXPECT_EQ(f.panel->CurrentRange(), 2);
+    EXPECT_EQ(f.adjustment(), original);
+    f.type("paramHue", 1);
+    EXPECT_NEAR(f.adjustment()->params.ranges[2].hue, float(M_PI / 180), 1e-6f);
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(f.spin("paramHue")->value(), 0);
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(f.spin("paramHue")->value(), 1);
+    const size_t before = f.ws.History().ActiveGroup()->entries.size();
+    f.panel->accept(true);
+    EXPECT_EQ(f.ws.History().ActiveGroup()->entries.size(), before + 1);
+}
+
+}  // namespace HueSaturationPanelTestLocal
