@@ -40,6 +40,9 @@ set(_nemro_unity_alone
   src/datastorage/pyramid/PlaneRescale.cpp
   src/datastorage/pyramid/PyramidPP.cpp
   src/datastorage/pyramid/ScaleData.cpp
+  src/document/adjustments/Adjustments.cpp
+  src/document/fileformat/codecs/TiffCCITTCodecs.cpp
+  src/document/fileformat/codecs/TiffLZWCodec.cpp
   src/document/xform/TextTransform.cpp
   src/document/xform/Transform.cpp
   src/document/xform/TransformGeometry.cpp
