@@ -43,6 +43,7 @@ set(_nemro_unity_alone
   src/document/adjustments/Adjustments.cpp
   src/document/fileformat/codecs/TiffCCITTCodecs.cpp
   src/document/fileformat/codecs/TiffLZWCodec.cpp
+  src/document/filters/CropTransform.cpp
   src/document/xform/TextTransform.cpp
   src/document/xform/Transform.cpp
   src/document/xform/TransformGeometry.cpp
@@ -55,6 +56,12 @@ set(_nemro_unity_alone
   tests/datastorage/blend/NormalBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendReferenceTest.cpp
+  tests/document/codecs/PsdPngTest.cpp
+  tests/document/codecs/RgbeTest.cpp
+  tests/document/fileformat/SaveOptionsTest.cpp
+  tests/document/fileformat/TiffWritingTest.cpp
+  tests/document/xform/TextTest.cpp
+  tests/editor/window/TextRoadTest.cpp
 )
 # Not batched: the pixel libraries (blend modes, engine, pixels, pyramids, filters), whose files
 # are mostly large template instantiations: code generation, not their headers, takes the time, and

@@ -365,7 +365,7 @@ TEST(AdjustmentBrightnessContrast, EverySampleTypeAgainstReference)
         bc.brightness = b;
         bc.contrast = c;
         // Integer results may differ by one code where the float gain rounds across a code.
-        checkPointAdjustment(bc, [&](const Pixel& p, int t) { return bcReference(b, c, p, t); }, 1, 2e-6, 17);
+        checkPointAdjustment(bc, [&bc](const Pixel& p, int t) { return bcReference(bc.brightness, bc.contrast, p, t); }, 1, 2e-6, 17);
     }
 }
 
