@@ -61,6 +61,7 @@ FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
     case 23: return std::make_shared<C::TiffThunderScanCodec>(s);
     case 24: return std::make_shared<C::TiffSGILogCodec>(s);
     case 25: return std::make_shared<C::TiffSGILog32Codec>(s);
+    case 26: return std::make_shared<C::TiffSGILog24Codec>(s);
     default: return std::make_shared<C::TiffCodec>(s);
     }
 }
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool once = (qInstallMessageHandler(&quiet), true);
     (void)once;
     if (size < 4) return 0;
-    const int kind = data[0] % 27;
+    const int kind = data[0] % 28;
     const bool big = data[1] & 1;
     const int type = (data[1] >> 1) % 5;
     // Tiles of the native format are 4096 samples; bit 4 asks for exactly that.
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         d.fillOrder = (data[1] & 64) ? 2 : 1;
     }
     if (kind == 23) d.bitsPerSample = 4;
-    if (kind == 25) d.samplesPerPixel = 3;
+    if (kind == 25 || kind == 26) d.samplesPerPixel = 3;
     if (kind == 17 || kind == 18) {
         d.samplesPerPixel = 3;
         d.subsamplingH = uint16_t(1u << (data[1] >> 6 & 1));

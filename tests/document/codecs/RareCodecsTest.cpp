@@ -1,6 +1,6 @@
 // ThunderScan rows against libtiff's ThunderScan decoder on random codes, the published edge
-// cases, and SGILog luminance and LogLuv rows written by libtiff's SGILog coder against the
-// conversion formula applied to libtiff's own decoding.
+// cases, and SGILog luminance, LogLuv 32-bit and LogLuv 24-bit rows written by libtiff's SGILog
+// coders against the conversion formula applied to libtiff's own decoding.
 #include <cmath>
 #include <cstring>
 
@@ -149,4 +149,107 @@ TEST(SGILog, LogLuvBlackAndNeutral)
     C::TiffSGILog32Codec::Luv32toRGB((0x3F00u << 16) | (86u << 8) | 194u, rgb);
     EXPECT_NEAR(rgb.red, rgb.green, 0.05 * rgb.green);
     EXPECT_NEAR(rgb.blue, rgb.green, 0.05 * rgb.green);
+}
+
+namespace {
+unsigned short displayValue(double c)
+{
+    if (!(c > 0)) return 0;
+    const double o = std::floor(std::sqrt(c) * 65535);
+    return o < 1 ? 0 : (o >= 65535 ? 65535 : static_cast<unsigned short>(o));
+}
+
+// Decodes LogLuv 24-bit bytes through the codec at the given width; `got` is what ReadDecoded filled.
+std::vector<unsigned short> luv24(const QByteArray& raw, uint32_t width, size_t values, int* got)
+{
+    Memory m(raw);
+    FF::TiffFileStruct file(&m.device, 0x4949);
+    file.Directory().imageWidth = width;
+    file.Directory().samplesPerPixel = 3;
+    file.Directory().bitsPerSample = 16;
+    file.SetCodec(std::make_shared<C::TiffSGILog24Codec>(&file));
+    std::vector<unsigned short> out(values, 0xEEEE);
+    *got = file.ReadDecoded(out.data(), unsigned(out.size()));
+    return out;
+}
+}  // namespace
+
+// Every chromaticity code, at luminances spread over the 10-bit range, written raw by libtiff's
+// LogLuv 24-bit coder: the codec's display values equal the conversion applied to libtiff's own
+// XYZ decoding (within one code unit: libtiff hands XYZ over as floats).
+TEST(SGILog, LogLuv24EveryChromaticityCodeAgainstLibtiff)
+{
+    const auto& bands = C::TiffSGILog24Codec::uv_row;
+    EXPECT_FLOAT_EQ(bands[0].firstU, 0.247663f);
+    EXPECT_EQ(bands[0].cellCount, 4);
+    EXPECT_EQ(bands[0].cellsBefore, 0);
+    EXPECT_FLOAT_EQ(bands[162].firstU, 0.023659f);
+    EXPECT_EQ(bands[162].cellCount, 21);
+    EXPECT_EQ(bands[162].cellsBefore, 16268);
+    for (int i = 1; i < 163; ++i) ASSERT_EQ(bands[i].cellsBefore, bands[i - 1].cellsBefore + bands[i - 1].cellCount);
+
+    QTemporaryDir dir;
+    const uint32_t width = 128, rows = 128;  // 16384 pixels: every 14-bit code once
+    std::vector<uint32_t> codes(size_t(width) * rows);
+    for (size_t i = 0; i < codes.size(); ++i) codes[i] = (uint32_t(1 + (i * 37) % 1023) << 14) | uint32_t(i);
+    codes[5] = 5;  // Le 0: black whatever the chromaticity
+    const QString path = dir.filePath("luv24.tif");
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_LOGLUV);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_SGILOG24);
+    TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_RAW);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
+    for (uint32_t r = 0; r < rows; ++r) ASSERT_GE(TIFFWriteScanline(t, codes.data() + r * width, r), 0);
+    TIFFClose(t);
+    t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+    std::vector<float> xyz(codes.size() * 3);
+    for (uint32_t r = 0; r < rows; ++r) ASSERT_GE(TIFFReadScanline(t, xyz.data() + size_t(r) * width * 3, r), 0);
+    uint64_t* counts = nullptr;
+    TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts);
+    QByteArray raw(int(counts[0]), '\0');
+    TIFFReadRawStrip(t, 0, raw.data(), raw.size());
+    TIFFClose(t);
+    ASSERT_EQ(raw.size(), int(codes.size() * 3));
+
+    int got = 0;
+    const std::vector<unsigned short> out = luv24(raw, width, codes.size() * 3, &got);
+    ASSERT_EQ(got, int(out.size()));
+    int inexact = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const double X = xyz[3 * i], Y = xyz[3 * i + 1], Z = xyz[3 * i + 2];
+        const unsigned short want[3] = {displayValue(2.690 * X - 1.276 * Y - 0.414 * Z),
+                                        displayValue(-1.022 * X + 1.978 * Y + 0.044 * Z),
+                                        displayValue(0.061 * X - 0.224 * Y + 1.163 * Z)};
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_LE(std::abs(int(out[3 * i + size_t(k)]) - int(want[k])), 1) << "code " << (codes[i] & 0x3FFF) << " channel " << k;
+            inexact += out[3 * i + size_t(k)] != want[k];
+        }
+    }
+    EXPECT_LT(inexact, int(codes.size() / 100));
+    EXPECT_EQ(out[15] + out[16] + out[17], 0);
+}
+
+TEST(SGILog, LogLuv24NeutralCodesAndShortData)
+{
+    // Codes past the last cell decode to the neutral point: a bright value comes out grey.
+    FF::RGBstruct<unsigned short> rgb{0, 0, 0};
+    for (unsigned code : {16289u, 16383u}) {
+        C::TiffSGILog24Codec::Luv24toRGB((600u << 14) | code, rgb);
+        EXPECT_GT(rgb.green, 0);
+        EXPECT_NEAR(rgb.red, rgb.green, 0.02 * rgb.green) << code;
+        EXPECT_NEAR(rgb.blue, rgb.green, 0.02 * rgb.green) << code;
+    }
+    // Two and a half rows of a three-pixel image: the two whole rows are delivered, nothing more.
+    QByteArray raw;
+    for (int i = 0; i < 7 * 3 + 2; ++i) raw.append(char(0x96 + i));
+    int got = 0;
+    const std::vector<unsigned short> out = luv24(raw, 3, 3 * 9, &got);
+    EXPECT_EQ(got, 2 * 9);
+    EXPECT_NE(out[0], 0xEEEE);
 }

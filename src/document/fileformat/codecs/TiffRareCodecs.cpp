@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "document/fileformat/BaseReadWrite.h"
 
@@ -156,18 +157,26 @@ int TiffSGILogCodec::DecodeRow(unsigned short* buffer, int count)
 
 void TiffSGILog32Codec::Reset() { packedValues.assign(width, 0); }
 
-void TiffSGILog32Codec::Luv32toRGB(unsigned p, RGBstruct<unsigned short>& out)
+namespace {
+// Luminance and a u'v' chromaticity to display RGB.
+void uvToRGB(double Y, double u, double v, RGBstruct<unsigned short>& out)
 {
-    out = {0, 0, 0};
-    const float Y = logL16((p >> 16) & 0x7FFF, p & 0x80000000u);
-    if (!(Y > 0)) return;
-    const double u = (((p >> 8) & 0xFF) + 0.5) * 0.0024390244, v = ((p & 0xFF) + 0.5) * 0.0024390244;
     const double s = 1.0 / (6 * u - 16 * v + 12);
     const double x = 9 * u * s, y = 4 * v * s;
     const double X = x / y * Y, Z = (1 - x - y) / y * Y;
     out.red = display(2.690 * X - 1.276 * Y - 0.414 * Z);
     out.green = display(-1.022 * X + 1.978 * Y + 0.044 * Z);
     out.blue = display(0.061 * X - 0.224 * Y + 1.163 * Z);
+}
+}  // namespace
+
+void TiffSGILog32Codec::Luv32toRGB(unsigned p, RGBstruct<unsigned short>& out)
+{
+    out = {0, 0, 0};
+    const float Y = logL16((p >> 16) & 0x7FFF, p & 0x80000000u);
+    if (!(Y > 0)) return;
+    const double u = (((p >> 8) & 0xFF) + 0.5) * 0.0024390244, v = ((p & 0xFF) + 0.5) * 0.0024390244;
+    uvToRGB(Y, u, v, out);
 }
 
 void TiffSGILog32Codec::ReadRow(unsigned short* row, int n)
@@ -192,6 +201,67 @@ int TiffSGILog32Codec::DecodeRow(unsigned short* buffer, int count)
         if (n <= 0 || done + n > count) return done;
         try {
             ReadRow(buffer + done, n);
+        } catch (...) {
+            return done;
+        }
+        done += n;
+    }
+    return count;
+}
+
+
+// ---- LogLuv 24-bit
+
+const TiffSGILog24Codec::UvRow TiffSGILog24Codec::uv_row[163] = {
+#include "LogLuvTable.inc"  // beside this file
+};
+
+void TiffSGILog24Codec::Luv24toRGB(unsigned p, RGBstruct<unsigned short>& out)
+{
+    constexpr unsigned cells = 16289;                      // codes from here on: the neutral point
+    constexpr double cellSide = 0.0035, firstV = 0.01694;
+    constexpr int bands = int(std::size(uv_row));
+    out = {0, 0, 0};
+    const unsigned Le = (p >> 14) & 0x3FF;
+    if (Le == 0) return;
+    const double Y = std::exp(0.010830424696249145 * (Le + 0.5) - 8.317766166719343);
+    if (!(Y > 0)) return;
+    const unsigned C = p & 0x3FFF;
+    double u = 0.21052632, v = 0.47368422;
+    if (C < cells) {
+        int lower = 0, upper = bands;
+        while (upper - lower > 1) {
+            const int mid = (lower + upper) / 2;
+            if (C > uv_row[mid].cellsBefore) lower = mid;
+            else if (C < uv_row[mid].cellsBefore) upper = mid;
+            else {
+                lower = mid;
+                break;
+            }
+        }
+        u = uv_row[lower].firstU + (double(C - uv_row[lower].cellsBefore) + 0.5) * cellSide;
+        v = firstV + (lower + 0.5) * cellSide;
+    }
+    uvToRGB(Y, u, v, out);
+}
+
+int TiffSGILog24Codec::DecodeRow(unsigned short* buffer, int count)
+{
+    if (count < 1) return count;
+    const int n = int(samplesPerPixel) * int(width);
+    const int pixels = n / 3;
+    int done = 0;
+    while (done < count) {
+        if (n <= 0 || done + n > count) return done;
+        try {
+            for (int i = 0; i < pixels; ++i) {
+                const unsigned b0 = m_stream->GetChar(), b1 = m_stream->GetChar(), b2 = m_stream->GetChar();
+                RGBstruct<unsigned short> rgb;
+                Luv24toRGB((b0 << 16) | (b1 << 8) | b2, rgb);
+                buffer[done + 3 * i] = rgb.red;
+                buffer[done + 3 * i + 1] = rgb.green;
+                buffer[done + 3 * i + 2] = rgb.blue;
+            }
         } catch (...) {
             return done;
         }

@@ -1,6 +1,6 @@
 // Read-only codecs of rare TIFF compressions: ThunderScan 4-bit grey (32809), and SGILog
-// luminance (34676 with LogL) and LogLuv 32-bit (34676) delivered as 16-bit display values,
-// linear light square-rooted and scaled to 0..65535.
+// luminance (34676 with LogL), LogLuv 32-bit (34676) and LogLuv 24-bit (34677) delivered as
+// 16-bit display values, linear light square-rooted and scaled to 0..65535.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,25 @@ public:
 
 private:
     std::vector<std::uint32_t> packedValues;
+};
+
+// LogLuv 24-bit: three bytes a pixel, 10 bits of log luminance over a 14-bit chromaticity cell
+// code; rows are stored as they are, without run-length planes.
+class TiffSGILog24Codec : public TiffCodec {
+public:
+    explicit TiffSGILog24Codec(TiffFileStruct* file) : TiffCodec(file) {}
+    using TiffCodec::DecodeRow;
+    int DecodeRow(unsigned short* buffer, int count) override;
+    static void Luv24toRGB(unsigned value, RGBstruct<unsigned short>& out);
+
+    // One band of v of the chromaticity code: where its u cells start, how many it has, and how
+    // many cells lie in the bands before it.
+    struct UvRow {
+        float firstU;
+        std::uint16_t cellCount;
+        std::uint16_t cellsBefore;
+    };
+    static const UvRow uv_row[163];
 };
 
 // The byte planes of an SGILog row, most significant first, into `values`.
