@@ -643,6 +643,7 @@ TEST(PsdLayers, RecordsBecomeTheLayerTree)
 TEST(PsdLayers, SixteenBitRecordsInLr16AndBackground)
 {
     Layer bg;
+    bg.name.clear();
     bg.rect = RectT<int>(0, 0, 3, 2);
     for (int c : {0, 1, 2})
         bg.channels.push_back({int16_t(c), encodeChannel(samples(3, 2, 2, [&](int x, int y) { return 1000 * c + x + y; }),
@@ -916,6 +917,119 @@ TEST(PsdDamage, EveryTruncationIsRefusedWithoutCrash)
         QByteArray flipped = full;
         flipped[n] = char(flipped[n] ^ 0xA5);
         loadData(flipped, FF::FileFormatPSD::editableTextAndShapes);
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- files written by ImageMagick ------------------------------------------------------------------
+
+QByteArray tool(const QString& program, const QStringList& args, int* rc = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(20000)) {
+        if (rc) *rc = -1;
+        return QByteArray();
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    if (rc) *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+int modeOf(const QString& compose)
+{
+    static const std::map<QString, int> modes = {{"Over", 2},      {"Multiply", 11}, {"Screen", 21},
+                                                 {"Darken", 10},   {"Lighten", 20},  {"Overlay", 30},
+                                                 {"Difference", 40}, {"ColorBurn", 12}, {"ColorDodge", 22}};
+    const auto it = modes.find(compose);
+    return it == modes.end() ? -1 : it->second;
+}
+
+TEST(PsdImageMagick, LayeredFilesLoadAsTheToolReportsThem)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    struct Variant {
+        const char* space;
+        const char* depth;
+        const char* compress;
+        const char* raw;
+        std::vector<DS::Channel> ids;
+    };
+    const Variant variants[] = {
+        {"sRGB", "8", "RLE", "rgba", {DS::Red, DS::Green, DS::Blue, DS::Alpha}},
+        {"sRGB", "16", "Zip", "rgba", {DS::Red, DS::Green, DS::Blue, DS::Alpha}},
+        {"sRGB", "8", "None", "rgba", {DS::Red, DS::Green, DS::Blue, DS::Alpha}},
+        {"Gray", "8", "RLE", "graya", {DS::Gray, DS::Alpha}},
+        {"CMYK", "8", "RLE", "cmyka", {DS::Cyan, DS::Magenta, DS::Yellow, DS::Black, DS::Alpha}},
+        {"CMYK", "16", "RLE", "cmyka", {DS::Cyan, DS::Magenta, DS::Yellow, DS::Black, DS::Alpha}},
+    };
+    for (const Variant& v : variants) {
+        const QString path = dir.filePath(QStringLiteral("im_%1_%2_%3.psd").arg(v.space, v.depth, v.compress));
+        tool("convert", {"-size", "70x66", "xc:rgb(10,20,30)",
+                         "(", "-size", "65x64", "gradient:red-blue", "-set", "label", "Gradient", "-set", "compose",
+                         "Multiply", "-repage", "+3+2", ")",
+                         "(", "-size", "63x5", "xc:rgba(0,255,0,0.5)", "-set", "label", "Half green", "-repage",
+                         "-2+9", ")",
+                         "(", "-size", "1x1", "xc:white", "-set", "label", "Dot", "-repage", "+69+65", ")",
+                         "-colorspace", v.space, "-depth", v.depth, "-compress", v.compress, path},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Loaded l = loadData(file.readAll());
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const auto kids = children(rootOf(l));
+        const QStringList facts = QString::fromUtf8(tool("identify", {"-format", "%w %h %X %Y %[compose]|%[label]\n", path}))
+                                      .split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(kids.size() + 1, size_t(facts.size()));
+        for (int i = 1; i < facts.size(); ++i) {
+            const auto layer = kids[kids.size() - size_t(i)].dynamicCast<Doc::RasterLayer>();
+            ASSERT_TRUE(layer);
+            const QStringList parts = facts[i].section('|', 0, 0).split(' ');
+            const QString label = facts[i].section('|', 1);
+            const int w = parts[0].toInt(), h = parts[1].toInt();
+            EXPECT_EQ(layer->Name(), label);
+            EXPECT_EQ(layer->Offset().x, parts[2].toInt()) << label.toStdString();
+            EXPECT_EQ(layer->Offset().y, parts[3].toInt()) << label.toStdString();
+            EXPECT_EQ(int(layer->Combiner()->Mode()), modeOf(parts[4])) << label.toStdString();
+            const DS::PixelPlane& p = *layer->Plane();
+            ASSERT_EQ(p.width(), w);
+            ASSERT_EQ(p.height(), h);
+            const QByteArray pixels =
+                tool("convert", {QStringLiteral("%1[%2]").arg(path).arg(i), "-depth", v.depth, QString::fromLatin1(v.raw) + ":-"});
+            const int bytes = QByteArray(v.depth) == "16" ? 2 : 1;
+            const int n = int(v.ids.size());
+            ASSERT_EQ(pixels.size(), w * h * n * bytes);
+            int mismatches = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < n; ++c) {
+                        const int at = ((y * w + x) * n + c) * bytes;
+                        const unsigned char* q = reinterpret_cast<const unsigned char*>(pixels.constData()) + at;
+                        // ImageMagick's raw samples are in the machine's order for 16 bits.
+                        double expect = bytes == 1 ? q[0] : double(q[0] | (q[1] << 8));
+                        if (bytes == 2 && QSysInfo::ByteOrder == QSysInfo::BigEndian) expect = (q[0] << 8) | q[1];
+                        if (sampleAt(p, v.ids[c], x, y) != expect) ++mismatches;
+                    }
+            EXPECT_EQ(mismatches, 0) << label.toStdString();
+        }
+        // The merged image is what the tool reads as the first image.
+        const Loaded flat = loadPlane(QFile(path).open(QIODevice::ReadOnly) ? [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }() : QByteArray());
+        ASSERT_TRUE(flat.ok);
+        EXPECT_EQ(flat.plane.width(), 70);
+        EXPECT_EQ(flat.plane.height(), 66);
     }
 }
 

@@ -828,7 +828,9 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
         need(nameField, extraEnd);
         const QByteArray name = Read(nameLength);
         Skip(int64_t(nameField) - name.size());
-        if (transparency) record.name = QString::fromLocal8Bit(name);
+        // A record without transparency is a background; the name the file gives it is kept
+        // all the same (files from other programs name opaque layers of their own).
+        if (transparency || !name.isEmpty()) record.name = QString::fromLocal8Bit(name);
 
         ShapesLayer::HolderPtr holder(new ShapesLayer::sDataHolder);
         holder.exclusiveData()->params.fillMode = 1;
