@@ -5,6 +5,7 @@
 // builders. A damaged file gives an error, never a crash, a hang or a huge allocation.
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 #include <QtGlobal>
 
@@ -18,11 +19,29 @@ namespace DS = Nemro::DataStorage;
 
 namespace {
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Text layers are laid out with the toolkit's fonts, which need a GUI application.
+bool makeApplication()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_psd_reader";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+    return true;
+}
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = (qInstallMessageHandler(&quiet), true);
+    static const bool once = (qInstallMessageHandler(&quiet), makeApplication());
     (void)once;
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), int(size));

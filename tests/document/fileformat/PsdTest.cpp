@@ -4,7 +4,13 @@
 // files written by ImageMagick; damaged and truncated files are refused without a crash.
 #include <cmath>
 #include <cstring>
+#include <array>
 #include <functional>
+#include <map>
+
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,6 +27,8 @@
 #include "document/fileformat/psd/PsdEngineData.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdShapes.h"
+#include "document/fileformat/psd/PsdText.h"
+#include "document/layers/TextLayer.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
@@ -1031,6 +1039,133 @@ TEST(PsdImageMagick, LayeredFilesLoadAsTheToolReportsThem)
         EXPECT_EQ(flat.plane.width(), 70);
         EXPECT_EQ(flat.plane.height(), 66);
     }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- text layers ---------------------------------------------------------------------------------------
+
+QByteArray psString(const QString& s)
+{
+    QByteArray out("(\xFE\xFF", 3);
+    for (QChar c : s) {
+        for (unsigned char b : {uchar(c.unicode() >> 8), uchar(c.unicode() & 0xFF)}) {
+            if (b == '(' || b == ')' || b == '\\') out.append('\\');
+            out.append(char(b));
+        }
+    }
+    return out + ")";
+}
+
+QByteArray engineData(const QString& text, const QByteArray& paragraphLengths, const QByteArray& styleLengths)
+{
+    QByteArray e = "\n\n<<\n/EngineDict\n<<\n/Editor\n<<\n/Text " + psString(text) + "\n>>\n";
+    e += "/ParagraphRun\n<<\n/RunArray [\n";
+    for (int i = 0; i < paragraphLengths.count(' ') + 1; ++i)
+        e += "<<\n/ParagraphSheet\n<<\n/Properties\n<<\n/Justification 0\n>>\n>>\n>>\n";
+    e += "]\n/RunLengthArray [ " + paragraphLengths + " ]\n>>\n";
+    e += "/StyleRun\n<<\n/RunArray [\n";
+    for (int i = 0; i < styleLengths.count(' ') + 1; ++i)
+        e += "<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n/Font 0\n/FontSize 24.0\n/FillColor\n<<\n/Type 1\n/Values [ 1.0 1.0 0.0 0.0 ]\n>>\n>>\n>>\n>>\n";
+    e += "]\n/RunLengthArray [ " + styleLengths + " ]\n>>\n";
+    e += "/AntiAlias 1\n/Rendered\n<<\n/Shapes\n<<\n/Children [\n<<\n/Cookie\n<<\n/Photoshop\n<<\n/PointBase [ 0.0 0.0 ]\n>>\n>>\n>>\n]\n>>\n>>\n>>\n";
+    e += "/ResourceDict\n<<\n/FontSet [\n<<\n/Name " + psString(QStringLiteral("DejaVuSans")) + "\n>>\n]\n>>\n>>";
+    return e;
+}
+
+QByteArray typeTool(const std::array<double, 6>& m, const QByteArray& engine)
+{
+    Bytes b;
+    b.u16(1);
+    for (double v : m) b.f64(v);
+    b.u16(50).u32(16).unicode(QString()).id("TxLr").u32(3);
+    b.id("Txt ").key("TEXT").unicode(QStringLiteral("Hello"));
+    b.id("Ornt").key("enum").id("Ornt").id("Hrzn");
+    b.id("EngineData").key("tdta").u32(uint32_t(engine.size())).raw(engine);
+    b.u16(1).u32(16).unicode(QString()).id("warp").u32(1).id("warpStyle").key("enum").id("warpStyle").id("warpNone");
+    b.f32(0).f32(0).f32(0).f32(0);
+    return block("TySh", b.d);
+}
+
+TEST(PsdText, TypeToolDataBecomesATextLayer)
+{
+    struct Case {
+        std::array<double, 6> transform;
+        QByteArray paragraphs, styles;
+        QString text;
+        bool text_layer;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1, 20, 40}, "6", "6", QStringLiteral("Hello\r"), true},
+        // Paragraphs reaching beyond the style runs keep the last run's format.
+        {{1, 0, 0, 1, 20, 40}, "4 8", "2", QStringLiteral("Hel\rlo you\r"), true},
+        // A degenerate transform is loaded from the layer's pixels.
+        {{0, 0, 0, 0, 20, 40}, "6", "6", QStringLiteral("Hello\r"), false},
+        {{1, 0, 0, 1e-12, 20, 40}, "6", "6", QStringLiteral("Hello\r"), false},
+    };
+    for (const Case& c : cases) {
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool(c.transform, engineData(c.text, c.paragraphs, c.styles));
+        const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        const auto layer = children(rootOf(loaded)).at(0);
+        ASSERT_EQ(layer->Type() == Doc::LayerTypeText, c.text_layer) << c.paragraphs.constData();
+        if (!c.text_layer) continue;
+        const auto text = layer.dynamicCast<Doc::TextLayer>();
+        const QString plain = text->DataHolder()->document->toPlainText();
+        QString expect = c.text;
+        expect.chop(1);
+        expect.replace(QChar(0x0D), QChar(0x2029));
+        EXPECT_EQ(plain, QString(expect).replace(QChar(0x2029), QChar('\n')));
+        const QTextCharFormat f = text->DataHolder()->document->begin().begin().fragment().charFormat();
+        EXPECT_EQ(f.foreground().color(), QColor(255, 0, 0));
+        EXPECT_NEAR(f.font().pointSizeF(), 24.0, 1e-6);
+        EXPECT_EQ(text->Offset().x, 20);
+        EXPECT_LT(text->Offset().y, 40);
+        EXPECT_FLOAT_EQ(text->DataHolder()->angle, 0.0f);
+    }
+
+    // Without the editable flag the record is a raster layer.
+    Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+    l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    const Loaded raster = loadData(build(layered({l}, 100, 80)));
+    ASSERT_TRUE(raster.ok);
+    EXPECT_EQ(children(rootOf(raster)).at(0)->Type(), Doc::LayerTypeRaster);
+}
+
+TEST(PsdText, ResolutionZeroFallsBackToPixels)
+{
+    Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+    l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    File f = layered({l}, 100, 80);
+    Bytes res;
+    resource(res, 1005, Bytes().u32(0).u16(1).u16(1).u32(0).u16(1).u16(1).d);
+    f.resources = res.d;
+    const Loaded loaded = loadData(build(f), FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(children(rootOf(loaded)).at(0)->Type(), Doc::LayerTypeRaster);
+}
+
+TEST(PsdText, FamiliesFromPostScriptNames)
+{
+    struct Case { const char* name; const char* family; int weight; bool italic; };
+    const Case cases[] = {{"ArialMT", "Arial", 50, false},
+                          {"TimesNewRomanPSMT", "Times New Roman", 50, false},
+                          {"MyriadPro-Regular", "Myriad Pro", 50, false},
+                          {"Arial-BoldItalicMT", "Arial", 75, true}};
+    for (const Case& c : cases) {
+        int weight = 0;
+        bool italic = false;
+        EXPECT_EQ(FF::FamilyFromPostScriptName(QString::fromLatin1(c.name), weight, italic), QString::fromLatin1(c.family));
+        EXPECT_EQ(weight, c.weight);
+        EXPECT_EQ(italic, c.italic);
+    }
+    // An installed face is found by its PostScript name, and named back by it.
+    const QFont dejavu(QStringLiteral("DejaVu Sans"));
+    if (QFontInfo(dejavu).family() == QLatin1String("DejaVu Sans"))
+        EXPECT_EQ(FF::GetPostScriptName(dejavu), QStringLiteral("DejaVuSans"));
 }
 
 }  // namespace PsdTestLocal
