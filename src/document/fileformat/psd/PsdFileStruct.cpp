@@ -111,6 +111,55 @@ void convertRow(T* row, unsigned n, bool invert)
     }
 }
 
+// Run-length rows decoded from the channel's bytes in memory; rows of 16 and 32-bit samples are
+// big-endian bytes, turned into the machine's order.
+class MemoryPackBits {
+public:
+    explicit MemoryPackBits(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    template <typename T>
+    void row(T* out, unsigned n)
+    {
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(out);
+        const size_t total = size_t(n) * sizeof(T);
+        const auto* in = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+        const size_t size = size_t(m_bytes.size());
+        size_t done = 0;
+        while (done < total) {
+            if (m_pos >= size) readError();
+            const int header = int(int8_t(in[m_pos++]));
+            if (header >= 0) {
+                const size_t count = size_t(header) + 1;
+                if (m_pos + count > size) readError();
+                const size_t take = std::min(count, total - done);
+                std::memcpy(bytes + done, in + m_pos, take);
+                m_pos += count;
+                done += take;
+            } else if (header != -128) {
+                const size_t count = size_t(1 - header);
+                if (m_pos >= size) readError();
+                const unsigned char v = in[m_pos++];
+                const size_t take = std::min(count, total - done);
+                std::memset(bytes + done, v, take);
+                done += take;
+            }
+        }
+        if constexpr (sizeof(T) == 2) {
+            for (unsigned i = 0; i < n; ++i) std::swap(bytes[2 * i], bytes[2 * i + 1]);
+        } else if constexpr (sizeof(T) == 4) {
+            for (unsigned i = 0; i < n; ++i) {
+                std::swap(bytes[4 * i], bytes[4 * i + 3]);
+                std::swap(bytes[4 * i + 1], bytes[4 * i + 2]);
+            }
+        }
+    }
+    size_t Consumed() const { return m_pos; }
+
+private:
+    QByteArray m_bytes;
+    size_t m_pos = 0;
+};
+
 }  // namespace PsdFileStructLocal
 
 using namespace PsdFileStructLocal;
@@ -1056,14 +1105,30 @@ void PsdFileStruct::readChannel(DS::DataChannel& channel, DS::Channel id, uint64
     }
     checkCodedSize(end - uint64_t(Position()), uint64_t(w) * h * s, compression);
     const bool invert = colorSpace == DS::ColorSpaceCMYK && id != DS::Alpha && id != DS::Mask;
+    std::unique_ptr<MemoryPackBits> memory;
+    const uint64_t dataStart = uint64_t(Position());
+    if (compression == 1) {
+        memory.reset(new MemoryPackBits(Read(int64_t(end - dataStart))));
+        seekTo(dataStart);
+    }
+    // Rows are gathered a band of tiles high and stored together, so that every tile is written
+    // and checked for a single value once.
     auto rows = [&](auto sample) {
         using T = decltype(sample);
-        std::vector<T> row(size_t(w) + 1, T(0));
-        for (unsigned y = 0; y < h; ++y) {
-            decodeRow(*this, row.data(), w);
-            convertRow(row.data(), w, invert);
-            DS::setData(channel, RectT<int>(0, int(y), int(w), int(y) + 1), row.data(), w * unsigned(s));
-            progress->Next();
+        const unsigned band = std::min(h, 64u);
+        std::vector<T> strip(size_t(w) * band + 1, T(0));
+        for (unsigned y0 = 0; y0 < h; y0 += band) {
+            const unsigned n = std::min(band, h - y0);
+            for (unsigned r = 0; r < n; ++r) {
+                T* row = strip.data() + size_t(r) * w;
+                if (memory)
+                    memory->row(row, w);
+                else
+                    decodeRow(*this, row, w);
+                convertRow(row, w, invert);
+                progress->Next();
+            }
+            DS::setData(channel, RectT<int>(0, int(y0), int(w), int(y0 + n)), strip.data(), w * unsigned(s));
         }
     };
     switch (channelType) {
@@ -1071,8 +1136,9 @@ void PsdFileStruct::readChannel(DS::DataChannel& channel, DS::Channel id, uint64
     case DS::TypeFloat: rows(float(0)); break;
     default: rows(uint8_t(0)); break;
     }
+    if (memory) seekTo(dataStart + memory->Consumed());
     GetCodec()->FlushData();
-    // Run-length rows that reach into the next channel are damage, not data.
+    // Rows that reach into the next channel are damage, not data.
     if (compression < 2 && uint64_t(Position()) > end) readError();
 }
 

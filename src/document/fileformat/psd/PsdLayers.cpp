@@ -168,7 +168,7 @@ void PsdFileStruct::GetRasterLayer(DocumentData& document, const PSDLayerStruct&
             if (entry.data->size() != p->size()) continue;
             p->addChannel(entry.channel, *entry.data);
         }
-        CheckMonotone(*p);
+        // The channels were stored with their single-value tiles already found.
     }
     raster->SetPlane(plane);
     raster->SetOffset(record.offset);
