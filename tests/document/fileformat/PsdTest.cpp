@@ -28,6 +28,8 @@
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdShapes.h"
 #include "document/fileformat/psd/PsdText.h"
+#include "document/fileformat/psd/PsdLayerVisitor.h"
+#include "document/adjustments/Adjustments.h"
 #include "document/layers/TextLayer.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerCombiner.h"
@@ -1166,6 +1168,68 @@ TEST(PsdText, FamiliesFromPostScriptNames)
     const QFont dejavu(QStringLiteral("DejaVu Sans"));
     if (QFontInfo(dejavu).family() == QLatin1String("DejaVu Sans"))
         EXPECT_EQ(FF::GetPostScriptName(dejavu), QStringLiteral("DejaVuSans"));
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- the layer visitor -------------------------------------------------------------------------------
+
+TEST(PsdVisitor, RecordsBottomUpWithGroupsAndLostFeatures)
+{
+    Doc::shared_ptr<Doc::DocumentData> document(new Doc::DocumentData);
+    document.ExclusiveData();
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+    document->SetChannelSet(rgba);
+    document->SetChannelType(DS::TypeUInt8);
+    document->SetSize(SizeT<int>(8, 6));
+    auto raster = [&](const QString& name, uint8_t alpha) {
+        DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane(rgba, DS::TypeUInt8, SizeT<int>(8, 6)));
+        plane.exclusiveData()->channelWriteOnly(DS::Alpha)->fillRect(RectT<int>(0, 0, 8, 6), &alpha);
+        auto* r = new Doc::RasterLayer;
+        r->SetName(name);
+        r->SetPlane(plane);
+        r->SetBlendChannels(rgba);
+        r->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Multiply, 0.5f)));
+        return Doc::shared_ptr<Doc::Layer>(r);
+    };
+    Doc::shared_ptr<Doc::Layer> bottom = raster(QStringLiteral("Bottom"), 255);
+    const unsigned bottomId = document->internalAddLayer(bottom, 0, 0, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+    group->SetName(QStringLiteral("Group"));
+    const unsigned groupId = document->internalAddLayer(group, 0, 0, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> inner = raster(QStringLiteral("Inner"), 128);
+    document->internalAddLayer(inner, groupId, 0, Doc::InsertAbove);
+    auto* posterize = new Doc::AdjustLayer;
+    posterize->SetAdjustment(Doc::shared_ptr<Doc::Adjustment>(new Doc::Adjustment_Posterize));
+    Doc::shared_ptr<Doc::Layer> adjust(posterize);
+    const unsigned adjustId = document->internalAddLayer(adjust, 0, 0, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> emptyShapes(new Doc::ShapesLayer);
+    const unsigned shapesId = document->internalAddLayer(emptyShapes, 0, 0, Doc::InsertAbove);
+
+    Doc::ActiveLayers active;
+    active.layers = {bottomId, adjustId, shapesId};
+    FF::PsdLayerVisitor visitor(rgba, RectT<int>(0, 0, 8, 6), active, DS::TypeUInt8, DS::ProfilePtr(), false, false);
+    document->Root()->Accept(&visitor);
+
+    ASSERT_EQ(visitor.records.size(), 4u);
+    const auto& r = visitor.records;
+    EXPECT_EQ(r[0].name, QStringLiteral("Bottom"));
+    EXPECT_EQ(r[0].nameSource, FF::PsdKey("bgnd"));
+    EXPECT_EQ(r[0].id, 1u);
+    EXPECT_EQ(r[0].blendMode, int(Doc::LayerCombiner::Multiply));
+    EXPECT_EQ(r[1].sectionType, 3u);
+    EXPECT_EQ(r[2].name, QStringLiteral("Inner"));
+    EXPECT_EQ(r[2].nameSource, FF::PsdKey("layr"));
+    EXPECT_EQ(r[2].channels.front().psdId, -1);
+    EXPECT_EQ(r[3].sectionType, 2u);
+    EXPECT_EQ(r[3].name, QStringLiteral("Group"));
+    EXPECT_EQ(r[3].blendMode, 1);
+    // The Posterize adjustment has no PSD record: the save is told so.
+    EXPECT_TRUE(visitor.lost.testFlag(FF::LostNemroSpecific));
+    // Only records that exist are selected: the empty shapes layer leaves no id behind.
+    EXPECT_EQ(visitor.activeRecords, std::set<uint32_t>({1u}));
 }
 
 }  // namespace PsdTestLocal

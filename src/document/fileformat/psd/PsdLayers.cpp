@@ -1,6 +1,7 @@
 // The layer builders of the PSD reader: the walk over the layer records and the group, raster,
 // adjustment and shapes layers it makes from them.
 #include <algorithm>
+#include <cstring>
 
 #include <QCoreApplication>
 
