@@ -33,8 +33,8 @@ QString GetPostScriptName(const QFont& font)
         name.clear();
     }
     if (name.isEmpty()) {
-        name = font.rawName();
-        if (name.isEmpty() || name == QLatin1String("unknown")) name = font.family();
+        // The toolkit's own name of the font, without spaces.
+        name = font.family();
         name.remove(QLatin1Char(' '));
     }
     return name;
@@ -71,8 +71,8 @@ QString FamilyFromPostScriptName(QString name, int& weight, bool& italic)
 
 namespace PsdTextLocal {
 
-bool present(const PDataNode& n) { return n.Count() > 0 || !n.Attributes().isEmpty(); }
-bool present(const PContainerNode& c) { return c.HoldsAnything(); }
+bool hasNode(const PDataNode& n) { return n.Count() > 0 || !n.Attributes().isEmpty(); }
+bool hasNode(const PContainerNode& c) { return c.HoldsAnything(); }
 
 QFont resolveFont(const QString& name)
 {
@@ -102,7 +102,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
                                  unsigned parentId)
 {
     const PContainerNode& tree = record.typeData;
-    if (!present(tree)) return false;
+    if (!hasNode(tree)) return false;
     // Text is laid out through the toolkit's fonts, which only a GUI application has.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     // A resolution of 0 gives no point sizes: such a layer is loaded from its pixels.
@@ -110,9 +110,9 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
         return false;
 
     const PDataNode ornt = tree.FindContainer("/TxLr/Ornt").GetDataNode("Ornt");
-    if (present(ornt) && ornt.GetValue(0).toByteArray() != "Hrzn") return false;
+    if (hasNode(ornt) && ornt.GetValue(0).toByteArray() != "Hrzn") return false;
     const PDataNode warp = tree.FindContainer("/warp/warpStyle").GetDataNode("warpStyle");
-    if (present(warp) && warp.GetValue(0).toByteArray() != "warpNone") return false;
+    if (hasNode(warp) && warp.GetValue(0).toByteArray() != "warpNone") return false;
 
     const PContainerNode engine = tree.FindContainer("/TxLr/EngineData");
     const PContainerNode dict = engine.FindContainer("EngineDict");
@@ -129,7 +129,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     PointT<double> offset(record.offset.x, record.offset.y);
 
     const PDataNode antialias = dict.GetDataNode("AntiAlias");
-    if (present(antialias)) h->antialias = antialias.GetValue(0).toUInt() != 0;
+    if (hasNode(antialias)) h->antialias = antialias.GetValue(0).toUInt() != 0;
 
     const PContainerNode cookie = dict.FindContainer("Rendered/Shapes/Children/[0]/Cookie/Photoshop");
     const PDataNode box = cookie.GetDataNode("BoxBounds");
@@ -156,7 +156,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     const PContainerNode fontSet = engine.FindContainer("ResourceDict/FontSet");
     for (int i = 0; i < fontSet.SubContainerCount(); ++i) {
         const PDataNode name = fontSet.GetSubContainer("[" + QByteArray::number(i) + "]").GetDataNode("Name");
-        if (present(name)) fonts.push_back(resolveFont(name.GetValue(0).toString()));
+        if (hasNode(name)) fonts.push_back(resolveFont(name.GetValue(0).toString()));
     }
     if (fonts.empty()) return false;
     QFont defaultFont = fonts.front();
@@ -177,12 +177,12 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
         plen.push_back(std::max(0, integer(paragraphLengths.GetValue(i))));
         const PContainerNode props =
             paragraphRun.FindContainer("RunArray/[" + QByteArray::number(i) + "]/ParagraphSheet/Properties");
-        if (!present(props)) return false;
+        if (!hasNode(props)) return false;
         QTextBlockFormat format;
         const PDataNode j = props.GetDataNode("Justification");
-        const int justification = present(j) ? integer(j.GetValue(0)) : 0;
+        const int justification = hasNode(j) ? integer(j.GetValue(0)) : 0;
         if (i == 0) firstJustification = justification;
-        if (present(j)) {
+        if (hasNode(j)) {
             switch (justification) {
             case 0: format.setAlignment(Qt::AlignLeft); break;
             case 1: format.setAlignment(Qt::AlignRight); break;
@@ -192,11 +192,11 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
             }
         }
         const PDataNode first = props.GetDataNode("FirstLineIndent");
-        if (present(first)) format.setTextIndent(first.GetValue(0).toDouble());
+        if (hasNode(first)) format.setTextIndent(first.GetValue(0).toDouble());
         const PDataNode start = props.GetDataNode("StartIndent");
-        if (present(start)) format.setLeftMargin(start.GetValue(0).toDouble());
+        if (hasNode(start)) format.setLeftMargin(start.GetValue(0).toDouble());
         const PDataNode end = props.GetDataNode("EndIndent");
-        if (present(end)) format.setRightMargin(end.GetValue(0).toDouble());
+        if (hasNode(end)) format.setRightMargin(end.GetValue(0).toDouble());
         blocks.push_back(format);
     }
     if (blocks.empty()) return false;
@@ -205,7 +205,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     const PContainerNode sheet = engine.FindContainer("DocumentResources/StyleSheetSet/[0]/StyleSheetData");
     const auto boolOf = [](const PContainerNode& c, const char* key, bool fallback) {
         const PDataNode n = c.GetDataNode(key);
-        return present(n) ? n.GetValue(0).toBool() : fallback;
+        return hasNode(n) ? n.GetValue(0).toBool() : fallback;
     };
     const auto sizeOf = [&](const PDataNode& n) { return n.GetValue(0).toDouble() * 72.0 / yResolution; };
     const auto colourOf = [](const PContainerNode& c, QColor& out) {
@@ -215,14 +215,14 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
         out = QColor::fromRgbF(unit(1), unit(2), unit(3), unit(0));
         return true;
     };
-    unsigned defaultFontIndex = present(sheet.GetDataNode("Font")) ? sheet.GetDataNode("Font").GetValue(0).toUInt() : 0;
+    unsigned defaultFontIndex = hasNode(sheet.GetDataNode("Font")) ? sheet.GetDataNode("Font").GetValue(0).toUInt() : 0;
     if (defaultFontIndex >= fonts.size()) defaultFontIndex = 0;
-    const double defaultSize = present(sheet.GetDataNode("FontSize")) ? sizeOf(sheet.GetDataNode("FontSize")) : 12.0;
+    const double defaultSize = hasNode(sheet.GetDataNode("FontSize")) ? sizeOf(sheet.GetDataNode("FontSize")) : 12.0;
     const bool defaultBold = boolOf(sheet, "FauxBold", false), defaultItalic = boolOf(sheet, "FauxItalic", false);
     const bool defaultUnderline = boolOf(sheet, "Underline", false);
     const bool defaultStrike = boolOf(sheet, "Strikethrough", false);
-    const bool defaultCaps = present(sheet.GetDataNode("FontCaps")) && sheet.GetDataNode("FontCaps").GetValue(0).toUInt() == 2;
-    const int defaultBaseline = present(sheet.GetDataNode("FontBaseline")) ? integer(sheet.GetDataNode("FontBaseline").GetValue(0)) : 0;
+    const bool defaultCaps = hasNode(sheet.GetDataNode("FontCaps")) && sheet.GetDataNode("FontCaps").GetValue(0).toUInt() == 2;
+    const int defaultBaseline = hasNode(sheet.GetDataNode("FontBaseline")) ? integer(sheet.GetDataNode("FontBaseline").GetValue(0)) : 0;
     QColor defaultColour(Qt::black);
     colourOf(sheet, defaultColour);
 
@@ -237,18 +237,18 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
         slen.push_back(std::max(0, integer(styleLengths.GetValue(i))));
         const PContainerNode data =
             styleRun.FindContainer("RunArray/[" + QByteArray::number(i) + "]/StyleSheet/StyleSheetData");
-        if (!present(data)) return false;
+        if (!hasNode(data)) return false;
         const PDataNode autoLeading = data.GetDataNode("AutoLeading");
-        if (present(autoLeading) && !autoLeading.GetValue(0).toBool()) return false;
+        if (hasNode(autoLeading) && !autoLeading.GetValue(0).toBool()) return false;
         for (const char* key : {"HorizontalScale", "VerticalScale"}) {
             const PDataNode n = data.GetDataNode(key);
-            if (present(n) && !(std::fabs(n.GetValue(0).toDouble() - 1.0) <= 0.01)) return false;
+            if (hasNode(n) && !(std::fabs(n.GetValue(0).toDouble() - 1.0) <= 0.01)) return false;
         }
         QTextCharFormat format;
-        unsigned index = present(data.GetDataNode("Font")) ? data.GetDataNode("Font").GetValue(0).toUInt() : defaultFontIndex;
+        unsigned index = hasNode(data.GetDataNode("Font")) ? data.GetDataNode("Font").GetValue(0).toUInt() : defaultFontIndex;
         if (index >= fonts.size()) index = defaultFontIndex;
         QFont font = fonts[index];
-        double size = present(data.GetDataNode("FontSize")) ? sizeOf(data.GetDataNode("FontSize")) : defaultSize;
+        double size = hasNode(data.GetDataNode("FontSize")) ? sizeOf(data.GetDataNode("FontSize")) : defaultSize;
         if (!(size > 0.0) || !std::isfinite(size)) size = defaultSize > 0 ? defaultSize : 12.0;
         font.setPointSizeF(std::min(size, 10000.0));
         if (boolOf(data, "FauxBold", false) || defaultBold) font.setWeight(75);
@@ -259,18 +259,18 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
                            (boolOf(data, "Underline", false) || defaultUnderline) ? 1 : 0);
         format.setFontStrikeOut(boolOf(data, "Strikethrough", false) || defaultStrike);
         const PDataNode caps = data.GetDataNode("FontCaps");
-        const unsigned capsValue = present(caps) ? caps.GetValue(0).toUInt() : (defaultCaps ? 2u : 0u);
+        const unsigned capsValue = hasNode(caps) ? caps.GetValue(0).toUInt() : (defaultCaps ? 2u : 0u);
         if (capsValue == 2) format.setFontCapitalization(QFont::AllUppercase);
         else if (capsValue == 1 || !defaultCaps) format.setFontCapitalization(QFont::MixedCase);
         const PDataNode baseline = data.GetDataNode("FontBaseline");
-        const int baselineValue = present(baseline) ? integer(baseline.GetValue(0)) : defaultBaseline;
+        const int baselineValue = hasNode(baseline) ? integer(baseline.GetValue(0)) : defaultBaseline;
         if (baselineValue == 1) format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (baselineValue == 2) format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         QColor colour = defaultColour;
         colourOf(data, colour);
         format.setForeground(QBrush(colour));
         const PDataNode shiftNode = data.GetDataNode("BaselineShift");
-        if (present(shiftNode)) {
+        if (hasNode(shiftNode)) {
             const double value = shiftNode.GetValue(0).toDouble();
             if (!haveShift) {
                 shift = value;
