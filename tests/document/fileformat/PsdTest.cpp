@@ -1166,8 +1166,9 @@ TEST(PsdText, FamiliesFromPostScriptNames)
     }
     // An installed face is found by its PostScript name, and named back by it.
     const QFont dejavu(QStringLiteral("DejaVu Sans"));
-    if (QFontInfo(dejavu).family() == QLatin1String("DejaVu Sans"))
+    if (QFontInfo(dejavu).family() == QLatin1String("DejaVu Sans")) {
         EXPECT_EQ(FF::GetPostScriptName(dejavu), QStringLiteral("DejaVuSans"));
+    }
 }
 
 }  // namespace PsdTestLocal
@@ -1230,6 +1231,40 @@ TEST(PsdVisitor, RecordsBottomUpWithGroupsAndLostFeatures)
     EXPECT_TRUE(visitor.lost.testFlag(FF::LostNemroSpecific));
     // Only records that exist are selected: the empty shapes layer leaves no id behind.
     EXPECT_EQ(visitor.activeRecords, std::set<uint32_t>({1u}));
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+TEST(PsdDamage, DocumentSizeMustBeBackedByTheFile)
+{
+    // A header of 30000 x 30000 with a layer and a document-sized mask but a few bytes of merged
+    // image: refused before any document-sized raster is made.
+    Layer l = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("Tiny"), 0);
+    l.mask = maskData(RectT<int>(), 255, 0, 20);
+    l.channels.push_back({-2, Bytes().u16(0).d});
+    File f = layered({l}, 8, 6);
+    f.width = 30000;
+    f.height = 30000;
+    const Loaded loaded = loadData(build(f));
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, QStringLiteral("Read error!"));
+}
+
+TEST(PsdLayers, FarMasksAreCutAtOneDocumentBeyondTheEdges)
+{
+    Layer l = rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("Far"), 1);
+    l.mask = maskData(RectT<int>(-1000, -1000, -996, -997), 0, 0, 20);
+    l.channels.push_back({-2, encodeChannel(QByteArray(12, '\x10'), 4, 3, 1, 1, false)});
+    const Loaded loaded = loadData(build(layered({l})));
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    const auto layer = children(rootOf(loaded)).at(0);
+    ASSERT_TRUE(layer->HasMask());
+    EXPECT_EQ(layer->MaskOffset().x, -8);
+    EXPECT_EQ(layer->MaskOffset().y, -6);
+    EXPECT_LE(layer->Mask()->width(), 24);
+    EXPECT_EQ(sampleAt(*layer->Mask(), 10, 8), 0);
 }
 
 }  // namespace PsdTestLocal

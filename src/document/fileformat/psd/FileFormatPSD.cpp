@@ -169,6 +169,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, DS::Prog
                 document->UpdateThumbnail(ThumbnailLayer, id, thumbnail, QString());
             }
         } else {
+            psd.CheckMergedImage();
             psd.GetLayers(*document, active);
             if (!thumbnail.isNull()) document->UpdateThumbnail(ThumbnailLayer, 0, thumbnail, QString());
         }

@@ -1283,6 +1283,21 @@ void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduce
     }
 }
 
+void PsdFileStruct::CheckMergedImage()
+{
+    if (layerAndMaskInfoEnd == 0) readError();
+    seekTo(layerAndMaskInfoEnd);
+    need(2, m_size);
+    const unsigned compression = ReadWord();
+    if (compression > 3) damaged();
+    const uint64_t table = compression == 1 ? uint64_t(channelCount) * height * (version == 2 ? 4 : 2) : 0;
+    need(table, m_size);
+    const uint64_t available = m_size - uint64_t(Position()) - table;
+    const unsigned colours = colorMode == 2 ? 1u : unsigned(DS::ChannelSet::standardChannels(colorSpace, false).count());
+    const uint64_t rowBytes = depth == 1 ? (uint64_t(width) + 7) / 8 : uint64_t(width) * depth / 8;
+    checkCodedSize(available, rowBytes * height * colours, compression);
+}
+
 bool PsdFileStruct::LoadThumbnail(DS::PixelPlane& out, unsigned minSide, DS::ProgressData* record)
 {
     if (thumbnailData.isEmpty()) return false;

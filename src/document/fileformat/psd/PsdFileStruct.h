@@ -103,6 +103,9 @@ public:
     void ReadImage(DataStorage::PixelPlane& full, DataStorage::PixelPlane& reduced, unsigned maxSide);
     void ReadScaledImage(DataStorage::PixelPlane& plane, unsigned scale);
     bool LoadThumbnail(DataStorage::PixelPlane& out, unsigned minSide, DataStorage::ProgressData* progress);
+    // Refuses a file whose merged image data cannot fill the document: every document-sized
+    // raster the layers need is then backed by the file's own bytes.
+    void CheckMergedImage();
     // Whether the merged image's first extra channel is its transparency.
     bool MergedAlpha() const;
 

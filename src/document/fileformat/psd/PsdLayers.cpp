@@ -120,21 +120,19 @@ void PsdFileStruct::ReadMask(Layer& layer, const DocumentData& document, const C
                                                                                    : record.maskRect;
     if (entry.length >= 3 && rect.isEmpty()) rect = record.bounds;
     const SizeT<int> doc = document.Size();
-    // The mask covers the document and its own rectangle, wherever that lies.
-    const int left = std::min(rect.left, 0), top = std::min(rect.top, 0);
-    const int right = std::max(rect.right, doc.width), bottom = std::max(rect.bottom, doc.height);
+    // The mask covers the document and its own rectangle, wherever that lies, up to one
+    // document size beyond each edge (what lies further out is cut off).
+    const int left = std::max(std::min(rect.left, 0), -doc.width);
+    const int top = std::max(std::min(rect.top, 0), -doc.height);
+    const int right = std::min(std::max(rect.right, doc.width), 2 * doc.width);
+    const int bottom = std::min(std::max(rect.bottom, doc.height), 2 * doc.height);
     DS::DataChannel::shared_ptr_t mask(new DS::DataChannel(SizeT<int>(right - left, bottom - top), DS::TypeUInt8));
     DS::DataChannel* m = mask.exclusiveData();
     const uint8_t colour = record.maskColor;
     m->fillRect(m->bounds(), &colour);
     if (entry.data && !rect.isEmpty()) {
         const DS::DataChannel* data = entry.data.constData();
-        if (data->type() == DS::TypeUInt8) {
-            m->copy(*data, data->bounds(), PointT<int>(rect.left - left, rect.top - top));
-        } else {
-            const DS::DataChannel narrow(*data, DS::TypeUInt8);
-            m->copy(narrow, narrow.bounds(), PointT<int>(rect.left - left, rect.top - top));
-        }
+        m->copy(*data, data->bounds(), PointT<int>(rect.left - left, rect.top - top));
     }
     layer.SetMask(mask);
     layer.SetMaskOffset(PointT<int>(left, top));

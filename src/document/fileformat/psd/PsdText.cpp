@@ -136,7 +136,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     const PDataNode point = cookie.GetDataNode("PointBase");
     const auto integer = [](const QVariant& v) {
         const double d = v.toDouble();
-        return std::isfinite(d) ? int(std::clamp(std::lround(d), -(1L << 30), 1L << 30)) : 0;
+        return std::isfinite(d) ? int(std::lround(std::clamp(d, -1e9, 1e9))) : 0;
     };
     if (box.Count() >= 4) {
         offset = PointT<double>(integer(box.GetValue(0)), integer(box.GetValue(1)));
