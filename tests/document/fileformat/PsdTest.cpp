@@ -1268,3 +1268,45 @@ TEST(PsdLayers, FarMasksAreCutAtOneDocumentBeyondTheEdges)
 }
 
 }  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// With PSD_FUZZ_SEEDS=<folder> the files built here are written there as seeds of the PSD fuzz
+// target (fuzz/corpus/fuzz_psd_reader/ holds them beside ImageMagick's files).
+TEST(PsdSeeds, WrittenWhenAsked)
+{
+    const QString folder = qEnvironmentVariable("PSD_FUZZ_SEEDS");
+    if (folder.isEmpty()) GTEST_SKIP() << "PSD_FUZZ_SEEDS is not set";
+    auto save = [&](const char* name, const QByteArray& bytes) {
+        QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    Layer text = rgbLayer(RectT<int>(2, 2, 10, 8), QStringLiteral("Text"), 1);
+    text.blocks += typeTool({1, 0, 0, 1, 2, 6}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    Layer fill;
+    for (int c : {-1, 0, 1, 2}) fill.channels.push_back({int16_t(c), Bytes().u16(0).d});
+    fill.blocks = block("lnsr", Bytes().key("cont").d) + block("SoCo", solidColourDescriptor(QByteArray()));
+    Layer divider;
+    divider.blocks = sectionBlock(3);
+    Layer folderRecord;
+    folderRecord.blocks = sectionBlock(1, "pass");
+    Layer masked = rgbLayer(RectT<int>(-1, 0, 5, 3), QStringLiteral("Masked"), 3);
+    masked.mask = maskData(RectT<int>(0, 0, 2, 2), 255, 0, 36);
+    masked.channels.push_back({-2, encodeChannel(QByteArray(4, '\x80'), 2, 2, 1, 1, false)});
+    save("built-layers-text-fill-group.psd", build(layered({masked, divider, fill, text, folderRecord}, 12, 10)));
+    File psb = layered({rgbLayer(RectT<int>(0, 0, 4, 4), QStringLiteral("Wide"), 1, 8, nullptr, true)}, 6, 6);
+    psb.version = 2;
+    save("built-layers.psb", build(psb));
+    File lr16 = layered({}, 3, 2);
+    Layer bg;
+    bg.rect = RectT<int>(0, 0, 3, 2);
+    for (int c : {0, 1, 2}) bg.channels.push_back({int16_t(c), encodeChannel(QByteArray(12, '\x11'), 3, 2, 2, 3, false)});
+    lr16.layers = {bg};
+    lr16.depth = 16;
+    lr16.layersInLr16 = true;
+    lr16.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(12, '\0')), 3, 2, 6, 0, false);
+    save("built-lr16.psd", build(lr16));
+}
+
+}  // namespace PsdTestLocal
