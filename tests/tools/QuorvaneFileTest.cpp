@@ -100,3 +100,30 @@ TEST(QuorvaneFile, JpegInfoAndConvert)
     EXPECT_TRUE(damaged.err.contains("Damaged file!")) << damaged.err.constData();
     EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.jpg")));
 }
+
+// A layered PSD made by ImageMagick is described through the PSD group, which the editor leaves
+// unregistered; a cut-off one is refused with the reader's error.
+TEST(QuorvaneFile, PsdInfo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("layers.psd");
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {"-size", "20x10", "xc:rgb(10,20,30)", "(", "-size", "5x4",
+                                              "xc:rgba(255,0,0,0.5)", "-set", "label", "Red", "-repage", "+2+3",
+                                              ")", path});
+    if (!convert.waitForStarted()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0);
+    const ToolRun r = quorvaneFile({"info", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("Photoshop Format (*.psd) (id 5)")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("size: 20 x 10"));
+    EXPECT_TRUE(r.out.contains("FileFormat = PSD"));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString cut = writeFile(dir, "cut.psd", f.readAll().left(200));
+    const ToolRun c = quorvaneFile({"info", cut});
+    EXPECT_EQ(c.exitCode, 1);
+    EXPECT_TRUE(c.err.contains("Read error!")) << c.err.constData();
+}

@@ -1,6 +1,7 @@
 #include "document/fileformat/FormatCatalogue.h"
 
 #include "document/fileformat/FileFormatJpeg.h"
+#include "document/fileformat/psd/FileFormatPSD.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -15,7 +16,7 @@ std::vector<FormatFactory> GroupFormats(FormatGroup group)
 {
     switch (group) {
     case FormatGroup::Nemro: return {};
-    case FormatGroup::PSD: return {};
+    case FormatGroup::PSD: return {&CreateFileFormatPSD, &CreateFileFormatPSB};
     case FormatGroup::Raw: return {};
     case FormatGroup::Images: return {&CreateFileFormatJpeg};
     case FormatGroup::HDR: return {};

@@ -1,0 +1,307 @@
+#include "document/fileformat/psd/FileFormatPSD.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QtDebug>
+
+#include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/qtbridge/QImageBridge.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/JpegFileStruct.h"
+#include "document/fileformat/ProgressHelper.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace FileFormatPSDLocal {
+
+DS::ProfilePtr registryProfile(DS::ColorSpace space)
+{
+    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
+    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
+}
+
+// Reader, header, colour mode data, image resources and layer information, then the profile.
+void openSequence(PsdFileStruct& psd, PContainerNode root, DS::ProgressData* progress, DS::ProfilePtr* profile)
+{
+    psd.StartProgress(progress);
+    psd.ReadFileHeader();
+    psd.ReadColorModeData(26);
+    psd.ReadImageResources(psd.colorModeDataEnd, root);
+    psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
+    if (profile && !psd.LoadICCProfile(*profile)) *profile = registryProfile(psd.colorSpace);
+}
+
+void completeMetadata(PsdFileStruct& psd, PContainerNode root, shared_ptr<MetaData>& metadata)
+{
+    PContainerNode tmp = root.GetSubContainer("TMP");
+    if (!tmp.HoldsAnything()) {
+        tmp = PContainerNode("TMP");
+        root.AddNode(tmp);
+    }
+    PContainerNode hints = tmp.GetSubContainer("FileHints");
+    if (!hints.HoldsAnything()) {
+        hints = PContainerNode("FileHints");
+        tmp.AddNode(hints);
+    }
+    hints.AddNode(PDataNode("FileFormat", QStringLiteral("PSD")));
+    psd.AddStdContainer(root);
+    NodeContainerToMetaData(metadata, root);
+}
+
+}  // namespace FileFormatPSDLocal
+
+using namespace FileFormatPSDLocal;
+
+FileFormatBase* CreateFileFormatPSD() { return new FileFormatPSD; }
+FileFormatBase* CreateFileFormatPSB() { return new FileFormatPSB; }
+
+FileFormatPSD::~FileFormatPSD() = default;
+
+QByteArray FileFormatPSD::GetExtension() const { return "psd"; }
+QString FileFormatPSD::GetFilter() const { return QStringLiteral("Photoshop Format (*.psd)"); }
+BaseCaps FileFormatPSD::GetBaseCaps() const { return BaseCaps(0x2F); }
+uint32_t FileFormatPSD::GetMaxSaveSide() const { return 30000; }
+int FileFormatPSD::GetFormatId() const { return 5; }
+
+QByteArray FileFormatPSB::GetExtension() const { return "psb"; }
+QString FileFormatPSB::GetFilter() const { return QStringLiteral("Large Document Photoshop Format (*.psb)"); }
+uint32_t FileFormatPSB::GetMaxSaveSide() const { return 300000; }
+int FileFormatPSB::GetFormatId() const { return 19; }
+
+DS::ColorSpace FileFormatPSD::TrueColorSpace(DS::ColorSpace space) const
+{
+    switch (space) {
+    case DS::ColorSpaceGray:
+    case DS::ColorSpaceRGB:
+    case DS::ColorSpaceCMYK:
+    case DS::ColorSpaceLab: return space;
+    default: return DS::ColorSpaceRGB;
+    }
+}
+
+DS::ChannelType FileFormatPSD::TrueChannelType(DS::ChannelType type) const
+{
+    switch (type) {
+    case DS::TypeUInt16: return DS::TypeUInt16;
+    case DS::TypeFloat:
+    case DS::TypeDouble: return DS::TypeFloat;
+    default: return DS::TypeUInt8;
+    }
+}
+
+DS::ChannelSet FileFormatPSD::TrueChannelSet(const DS::ChannelSet& set) const
+{
+    return DS::ChannelSet::standardChannels(TrueColorSpace(set.colorSpace()), set.contains(DS::Alpha));
+}
+
+bool FileFormatPSD::CanLoadFile(QIODevice* device) const
+{
+    if (!device) return false;
+    if (!(device->isOpen() && device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
+        SetLastError(FormatText("Can not open file"));
+        return false;
+    }
+    if (!device->seek(0)) {
+        SetLastError(FormatText("Bad File Format"));
+        return false;
+    }
+    const QByteArray head = device->peek(12);
+    static const char psd[] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+    static const char psb[] = {'8', 'B', 'P', 'S', 0, 2, 0, 0, 0, 0, 0, 0};
+    if (head.size() == 12 && (std::memcmp(head.constData(), psd, 12) == 0 || std::memcmp(head.constData(), psb, 12) == 0))
+        return true;
+    SetLastError(FormatText("Bad File Format"));
+    return false;
+}
+
+bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, DS::ProgressData* progress) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatPSD::LoadData()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        PContainerNode root;
+        DS::ProfilePtr profile;
+        openSequence(psd, root, progress, &profile);
+        psd.loadTextLayers = psd.loadShapesLayers = (m_optionFlags & editableTextAndShapes) != 0;
+
+        QImage thumbnail;
+        if (!psd.hasMergedTransparency) {
+            DS::PixelPlane small;
+            if (psd.LoadThumbnail(small, RawThumbnailSize, nullptr)) DS::ThumbnailToQImage(thumbnail, small, 160);
+        }
+        shared_ptr<MetaData> metadata(new MetaData);
+        completeMetadata(psd, root, metadata);
+
+        shared_ptr<DocumentData> document(new DocumentData);
+        document.ExclusiveData();
+        document->SetChannelSet(DS::ChannelSet::standardChannels(psd.colorSpace, true));
+        document->SetChannelType(psd.channelType);
+        document->SetSize(Detail::SizeT<int>(int(psd.width), int(psd.height)));
+        document->SetProfile(profile);
+        document->SetMetaData(metadata);
+
+        ActiveLayers active;
+        if (psd.layers.empty()) {
+            DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane);
+            if (!thumbnail.isNull()) {
+                psd.ReadScaledImage(*plane.exclusiveData(), 1);
+            } else {
+                DS::PixelPlane reduced;
+                psd.ReadImage(*plane.exclusiveData(), reduced, TwoMaxThumbnailSize);
+                reduced.setProfile(profile);
+                DS::ThumbnailToQImage(thumbnail, reduced, 256);
+            }
+            CheckMonotone(*plane.exclusiveData());
+            auto* raster = new RasterLayer;
+            shared_ptr<Layer> layer(raster);
+            raster->SetLayerLocks(LayerLocks(5));
+            raster->SetName(QCoreApplication::translate("Document", "Background"));
+            raster->SetBlendChannels(document->ChannelSet());
+            raster->SetPlane(plane);
+            raster->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner));
+            const unsigned id = document->internalAddLayer(layer, 0, 0, InsertAbove);
+            active.SetSingleActiveLayer(id);
+            if (!thumbnail.isNull()) {
+                document->UpdateThumbnail(ThumbnailLayer, 0, thumbnail, QString());
+                document->UpdateThumbnail(ThumbnailLayer, id, thumbnail, QString());
+            }
+        } else {
+            psd.CheckMergedImage();
+            psd.GetLayers(*document, active);
+            if (!thumbnail.isNull()) document->UpdateThumbnail(ThumbnailLayer, 0, thumbnail, QString());
+        }
+        if (active.layers.empty()) active = document->GetActiveLayers();
+        document->SetActiveLayers(active);
+        SnapshotInfo info{document, QString()};
+        info.SetActiveLayers(active);
+        snapshots.records.push_back(info);
+        return true;
+    });
+}
+
+bool FileFormatPSD::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::ProfilePtr& profile,
+                              shared_ptr<MetaData>& metadata, QImage* preview, DS::ProgressData* progress) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatPSD::LoadPlane()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        PContainerNode root;
+        openSequence(psd, root, progress, &profile);
+        DS::PixelPlane loaded;
+        if (!preview) {
+            psd.ReadScaledImage(loaded, 1);
+        } else {
+            DS::PixelPlane temporary;
+            if (psd.LoadThumbnail(temporary, 256, nullptr)) {
+                DS::ThumbnailToQImage(*preview, temporary, 256);
+                psd.ReadScaledImage(loaded, 1);
+            } else {
+                psd.ReadImage(loaded, temporary, TwoMaxThumbnailSize);
+                temporary.setProfile(profile);
+                DS::ThumbnailToQImage(*preview, temporary, 256);
+            }
+        }
+        if (metadata) completeMetadata(psd, root, metadata);
+        CheckMonotone(loaded);
+        plane.swap(loaded);
+        return true;
+    });
+}
+
+bool FileFormatPSD::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
+{
+    if (!CanLoadFile(device) || !metadata) return false;
+    return GuardFormatOperation("FileFormatPSD::LoadMetaInfo()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        PContainerNode root;
+        openSequence(psd, root, nullptr, nullptr);
+        completeMetadata(psd, root, metadata);
+        return true;
+    });
+}
+
+bool FileFormatPSD::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatPSD::GetImageInfo()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        psd.ReadFileHeader();
+        info.width = int32_t(psd.width);
+        info.height = int32_t(psd.height);
+        info.bitsPerSample = psd.depth;
+        info.samplesPerPixel = psd.channelCount;
+        info.colorSpace = psd.colorSpace;
+        return true;
+    });
+}
+
+QList<Detail::SizeT<int>> FileFormatPSD::GetThumbnailSizes(QIODevice* device) const
+{
+    QList<Detail::SizeT<int>> list;
+    if (!CanLoadFile(device)) return list;
+    const bool read = GuardFormatOperation("FileFormatPSD::GetThumbnailSizes()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        psd.ReadFileHeader();
+        list.append(Detail::SizeT<int>(int(psd.width), int(psd.height)));
+        psd.ReadColorModeData(26);
+        psd.FindThumbnailResource(psd.colorModeDataEnd);
+        const PsdThumbnailInfo& t = psd.thumbnailInfo;
+        if (!psd.thumbnailData.isEmpty() && t.width >= 1 && t.width <= RawThumbnailSize && t.height >= 1 &&
+            t.height <= RawThumbnailSize)
+            list.append(Detail::SizeT<int>(int(t.width), int(t.height)));
+        return true;
+    });
+    if (!read) list.clear();
+    return list;
+}
+
+bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatPSD::LoadThumbnail()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        psd.ReadFileHeader();
+        psd.ReadColorModeData(26);
+        psd.FindThumbnailResource(psd.colorModeDataEnd);
+        DS::PixelPlane plane;
+        if (psd.LoadThumbnail(plane, size, progress)) return DS::ThumbnailToQImage(image, plane, int(size));
+        if (psd.imageResourcesEnd == 0) throw FileFormatError(FormatText("Read error!"));
+        // The merged image, found without reading the layers.
+        const bool wide = psd.version == 2;
+        if (!psd.Seek(psd.imageResourcesEnd)) throw FileFormatError(FormatText("Read error!"));
+        const unsigned long long length = wide ? psd.ReadLongLong() : psd.ReadLong();
+        psd.layerAndMaskInfoEnd = psd.imageResourcesEnd + (wide ? 8 : 4) + length;
+        psd.ReadScaledImage(plane, PsdFileStruct::ReductionFor(psd.width, psd.height, size));
+        DS::ProfilePtr profile;
+        if (psd.LoadICCProfile(profile))
+            VerificationProfile(profile, plane.channelSet(DS::FilterColor).colorSpace());
+        else
+            profile = registryProfile(plane.channelSet(DS::FilterColor).colorSpace());
+        plane.setProfile(profile);
+        return DS::ThumbnailToQImage(image, plane, int(size));
+    });
+}
+
+SaveOptionsPtr FileFormatPSD::CreateNativeSaveOptions(DS::ColorSpace, DS::ChannelType, const Detail::SizeT<int>&,
+                                                      BaseCaps caps, LostFeatures lost) const
+{
+    return SaveOptionsPtr(new FileSaveOptionsBase(this, caps, lost));
+}
+
+SaveOptionsPtr FileFormatPSD::CreateSaveOptions(DS::ColorSpace, DS::ChannelType, const Detail::SizeT<int>&,
+                                                BaseCaps caps, LostFeatures lost) const
+{
+    return SaveOptionsPtr(new FileSaveOptionsBase(this, caps, lost));
+}
+
+bool FileFormatPSD::Save(const SaveOptionsPtr&, DS::ProgressData*) const
+{
+    // Writing PSD files is a separate piece of work; until it lands the format refuses to save.
+    SetLastError(FormatText("Write error!"));
+    return false;
+}
+
+}  // namespace Nemro::Document::FileFormat

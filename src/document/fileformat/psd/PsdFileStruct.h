@@ -1,0 +1,196 @@
+// The reader of one PSD or PSB file (big-endian): header, colour mode data, image resources,
+// descriptors, the layer and mask information with its layer records and channel data, the
+// merged image and the embedded thumbnail, and the builders that turn the layer records into a
+// document's layer tree.
+//
+// Every length, count and size in the file is checked against the section that holds it and
+// against the file's size before anything is allocated for it; a damaged file ends the read with
+// a FileFormatError, never with a read outside the file or an allocation the file cannot fill.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QByteArray>
+
+#include "cmm/Profile.h"
+#include "datastorage/foundation/Progress.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "document/fileformat/BaseReadWrite.h"
+#include "document/fileformat/DataNode.h"
+#include "document/fileformat/psd/PsdLayerStruct.h"
+#include "document/workspace/DocumentData.h"
+
+class QIODevice;
+
+namespace Nemro::Document::FileFormat {
+
+class PsdFileStruct;
+
+// Progress of a read: nothing here; the engine below reports the read position.
+class BaseProgressEngine {
+public:
+    virtual ~BaseProgressEngine() = default;
+    virtual void Next() {}
+};
+
+// Reports the reader's position as whole percent of the file and turns the user's stop into
+// FileFormatError("Canceled by user").
+class ProgressEngine : public BaseProgressEngine {
+public:
+    ProgressEngine(const BaseReadWrite* reader, DataStorage::ProgressData* progress);
+    void Next() override;
+
+private:
+    const BaseReadWrite* m_reader;
+    DataStorage::ProgressData* m_progress;
+    uint64_t m_total;
+    uint32_t m_last = 0;
+};
+
+// The 28-byte header of the thumbnail resource.
+struct PsdThumbnailInfo {
+    uint32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t widthBytes = 0;
+    uint32_t totalSize = 0;
+    uint32_t compressedSize = 0;
+    uint16_t bitsPerPixel = 0;
+    uint16_t planes = 0;
+};
+
+class PsdFileStruct : public BaseReadWrite {
+public:
+    // Largest sides of PSD and PSB files, and the most channels a file may name.
+    static constexpr uint32_t MaxSidePSD = 30000;
+    static constexpr uint32_t MaxSidePSB = 300000;
+    static constexpr uint16_t MaxChannels = 56;
+    // Deepest nesting of descriptors and layer groups that is read.
+    static constexpr int MaxDescriptorDepth = 32;
+    static constexpr int MaxGroupDepth = 100;
+
+    PsdFileStruct(QIODevice* device, unsigned short version);
+    ~PsdFileStruct() override;
+    PsdFileStruct(const PsdFileStruct&) = delete;
+    PsdFileStruct& operator=(const PsdFileStruct&) = delete;
+
+    void StartProgress(DataStorage::ProgressData* progress);
+    BaseProgressEngine& Progress() { return *progress; }
+    // The row codec of a compression code: 0 raw, 1 PackBits, 2 zip, 3 zip with prediction;
+    // any other code installs the raw codec and answers false.
+    bool SetCodec(unsigned int compression);
+
+    // ---- sections ----------------------------------------------------------------------
+    void ReadFileHeader();
+    void ReadColorModeData(uint64_t position);
+    bool ReadImageResources(uint64_t position, PContainerNode root);
+    void FindThumbnailResource(uint64_t position);
+    void ReadLayerAndMaskInfo(uint64_t position);
+    bool LoadICCProfile(DataStorage::ProfilePtr& profile) const;
+    void AddStdContainer(PContainerNode root);
+    uint32_t MaxSide() const { return version == 2 ? MaxSidePSB : MaxSidePSD; }
+
+    // ---- descriptors (bounded by `end`, the end of the enclosing block) ----------------
+    void ReadDescriptor(PContainerNode parent, uint64_t end, int depth = 0);
+    void ReadKey(const QByteArray& key, PContainerNode& container, uint64_t end, int depth);
+
+    // ---- merged image and thumbnail ----------------------------------------------------
+    // The reduction (1, 2, 4 ... 32) for a preview of about `side`.
+    static unsigned ReductionFor(uint32_t width, uint32_t height, unsigned side);
+    void ReadImage(DataStorage::PixelPlane& full, DataStorage::PixelPlane& reduced, unsigned maxSide);
+    void ReadScaledImage(DataStorage::PixelPlane& plane, unsigned scale);
+    bool LoadThumbnail(DataStorage::PixelPlane& out, unsigned minSide, DataStorage::ProgressData* progress);
+    // Refuses a file whose merged image data cannot fill the document: every document-sized
+    // raster the layers need is then backed by the file's own bytes.
+    void CheckMergedImage();
+    // Whether the merged image's first extra channel is its transparency.
+    bool MergedAlpha() const;
+
+    // ---- layers -----------------------------------------------------------------------
+    // The layer tree of `layers` into the document, groups bracketed by their divider records.
+    void GetLayers(DocumentData& document, ActiveLayers& active);
+    void GetRasterLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parentId);
+    bool GetAdjustmentLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active,
+                            unsigned parentId);
+    bool GetShapesLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parentId);
+    bool GetTextLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parentId);
+    void GetLayerGroup(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, LayerGroup* group);
+    void ReadMask(Layer& layer, const DocumentData& document, const ChannelStruct& entry, const PSDLayerStruct& record);
+
+    // ---- state --------------------------------------------------------------------------
+    DataStorage::ColorSpace colorSpace = DataStorage::ColorSpaceNone;
+    DataStorage::ChannelType channelType = 0;
+    unsigned short version;
+    uint16_t channelCount = 0;
+    uint32_t height = 0;
+    uint32_t width = 0;
+    uint16_t depth = 0;
+    uint16_t colorMode = 0;
+    double xResolution = 72.0;
+    double yResolution = 72.0;
+    int resolutionUnit = 2;
+    uint64_t colorModeDataEnd = 0;
+    uint64_t imageResourcesEnd = 0;
+    uint64_t layerAndMaskInfoEnd = 0;
+    std::vector<uint8_t> paletteRed, paletteGreen, paletteBlue;
+    std::vector<uint8_t> colorModeData;
+    QByteArray iccProfile;
+    QByteArray thumbnailData;
+    PsdThumbnailInfo thumbnailInfo;
+    int16_t transparencyIndex = -1;
+    uint16_t indexedColorCount = 0xFFFF;
+    std::set<uint32_t> alphaIdentifiers;
+    std::vector<PSDLayerStruct> layers;
+    uint16_t targetLayerIndex = 0;
+    std::vector<uint16_t> layerGroupIds;
+    std::set<uint32_t> selectedLayerIds;
+    bool hasMergedTransparency = false;
+    bool loadTextLayers = false;
+    bool loadShapesLayers = false;
+    // Blocks of layer records whose descriptors could not be read (skipped to their end).
+    int damagedBlocks = 0;
+
+private:
+    // Reads that refuse to leave the file or the given end.
+    void need(uint64_t bytes, uint64_t end);
+    void seekTo(uint64_t pos);
+    uint64_t fileSize() const { return m_size; }
+    uint64_t readLength(bool wide) { return wide ? ReadLongLong() : ReadLong(); }
+    QByteArray readId(uint64_t end);
+    QString readUnicode(uint64_t end);
+
+    void walkResources(uint64_t position, PContainerNode* root, bool thumbnailOnly);
+    void readResolution();
+    void readGuides(PContainerNode root, uint32_t size);
+    void readThumbnailInfo(uint32_t size);
+    void readEXIF(PContainerNode root, uint32_t size);
+
+    uint64_t readLayerStruct(uint64_t end);
+    uint64_t readLayerData(uint64_t end, size_t firstRecord);
+    void readAdditionalLayerInfo(uint64_t length, uint64_t end);
+    void readRecordBlocks(PSDLayerStruct& record, ShapesLayer::HolderPtr& holder, uint64_t end);
+    void readDescriptorBlock(PContainerNode container, uint64_t end, bool contentKey);
+    void readLayerTextData(PSDLayerStruct& record, uint64_t end);
+    void readVectorMask(ShapesLayer::sDataHolder& holder, PSDLayerStruct& record, uint64_t end);
+    void readChannel(DataStorage::DataChannel& channel, DataStorage::Channel id, uint64_t end);
+    // The shared steps of every builder: blend channels (with the mask from `maskEntry`), then
+    // insertion under the parent and the active-layer test.
+    void blendChannelsAndMask(Layer& layer, const DocumentData& document, const PSDLayerStruct& record,
+                              const ChannelStruct* maskEntry);
+    unsigned insert(DocumentData& document, shared_ptr<Layer>& layer, const PSDLayerStruct& record,
+                    ActiveLayers& active, unsigned parentId);
+    void markActive(const PSDLayerStruct& record, ActiveLayers& active, unsigned id) const;
+    void checkCodedSize(uint64_t available, uint64_t rawBytes, unsigned compression) const;
+    void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
+
+    std::unique_ptr<BaseProgressEngine> progress;
+    uint64_t m_size = 0;
+};
+
+// The layer combiner code of a PSD blend key (Normal for keys without a mode of their own).
+int PsdBlendMode(uint32_t key);
+
+}  // namespace Nemro::Document::FileFormat
