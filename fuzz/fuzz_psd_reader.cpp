@@ -3,23 +3,17 @@
 // layered document with editable text and shapes layers), which runs the header, resource,
 // descriptor, layer record, channel data, engine data and merged image readers and the layer
 // builders. A damaged file gives an error, never a crash, a hang or a huge allocation.
-#include <QBuffer>
-#include <QByteArray>
 #include <QGuiApplication>
-#include <QImage>
-#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzFormat.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 namespace FF = Nemro::Document::FileFormat;
-namespace DS = Nemro::DataStorage;
 
 namespace {
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 // Text layers are laid out with the toolkit's fonts, which need a GUI application.
 bool makeApplication()
 {
@@ -41,26 +35,11 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = (qInstallMessageHandler(&quiet), makeApplication());
-    (void)once;
-    QBuffer buffer;
-    buffer.setData(reinterpret_cast<const char*>(data), int(size));
-    if (!buffer.open(QIODevice::ReadOnly)) return 0;
-    FF::FileFormatPSD format;
-    if (!format.CanLoadFile(&buffer)) return 0;
-    FF::ImageInfoStruct info;
-    format.GetImageInfo(&buffer, info);
-    Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata(new Nemro::Document::MetaData());
-    format.LoadMetaInfo(&buffer, metadata);
-    format.GetThumbnailSizes(&buffer);
-    QImage thumbnail;
-    format.LoadThumbnail(&buffer, thumbnail, 64, nullptr);
-    DS::PixelPlane plane;
-    DS::ProfilePtr profile;
-    QImage preview;
-    format.LoadPlane(&buffer, plane, profile, metadata, &preview, nullptr);
-    format.SetOptionFlags(FF::FileFormatPSD::editableTextAndShapes);
-    Nemro::Document::snapshots_t snapshots;
-    format.LoadData(&buffer, snapshots, nullptr);
-    return 0;
+    static const FF::FileFormatPSD& format = [] () -> const FF::FileFormatPSD& {
+        makeApplication();
+        static FF::FileFormatPSD psd;
+        psd.SetOptionFlags(FF::FileFormatPSD::editableTextAndShapes);
+        return psd;
+    }();
+    return FuzzFormat::EveryReadingSlot(format, data, size, true);
 }
