@@ -1,5 +1,6 @@
 #include "publish/PublisherFactory.h"
 
+#include "publish/TumblrPublisher.h"
 #include "publish/TwitterPublisher.h"
 
 namespace Nemro::Publish {
@@ -7,9 +8,10 @@ namespace Nemro::Publish {
 PublishDialog* MakePublishDialog(const QString& service, QWidget* parent)
 {
     if (service == QLatin1String("Twitter")) return new TwitterPublisher(parent);
+    if (service == QLatin1String("Tumblr")) return new TumblrPublisher(parent);
     return nullptr;
 }
 
-QStringList PublishServices() { return {QStringLiteral("Twitter")}; }
+QStringList PublishServices() { return {QStringLiteral("Twitter"), QStringLiteral("Tumblr")}; }
 
 }  // namespace Nemro::Publish
