@@ -25,7 +25,7 @@ namespace DS = Nemro::DataStorage;
 
 namespace TumblrTestLocal {
 
-struct MemoryKeyring : SecretStore {
+struct TumblrKeyring : SecretStore {
     QMap<QString, QString> values;
     bool Write(const QString& k, const QString& v) override { values[k] = v; return true; }
     bool Read(const QString& k, QString& v, bool& found) override
@@ -37,7 +37,7 @@ struct MemoryKeyring : SecretStore {
     bool Remove(const QString& k) override { values.remove(k); return true; }
 };
 
-struct Service {
+struct TumblrService {
     QString callback = QStringLiteral("http://127.0.0.1/sign-in-with-tumblr/");
     QByteArray userInfo = R"J({"response":{"user":{"name":"Ann","blogs":[{"url":"https:\/\/ann.example.com\/"},{"url":"https:\/\/second.example.org\/"},{"url":"javascript:alert(1)"},{"url":"https:\/\/a b\/"}]}}})J";
     int postStatus = 201;
@@ -74,7 +74,7 @@ protected:
         TrustTestCa();
         appStore = std::make_unique<QSettings>(home.path() + "/app.conf", QSettings::IniFormat);
         Nemro::Document::FileFormat::SetFileOptionsStore(appStore.get());
-        keyring = std::make_shared<MemoryKeyring>();
+        keyring = std::make_shared<TumblrKeyring>();
         server = std::make_unique<LoopbackServer>(true);
         server->setCertificate(Certificates().good, Certificates().key);
         ASSERT_TRUE(server->start());
@@ -118,10 +118,10 @@ protected:
 
     QTemporaryDir home;
     std::unique_ptr<QSettings> appStore;
-    std::shared_ptr<MemoryKeyring> keyring;
+    std::shared_ptr<TumblrKeyring> keyring;
     std::shared_ptr<PublisherSettings> settings;
     std::unique_ptr<LoopbackServer> server;
-    Service service;
+    TumblrService service;
     QImage source;
     DS::DataPyramid pyramid;
 };
@@ -185,7 +185,7 @@ TEST_F(TumblrPublish, FailuresAndSignOut)
     EXPECT_TRUE(keyring->values.contains("Tumblr/auth_token"));
     d.reset();
 
-    service = Service();
+    service = TumblrService();
     d = open();
     ASSERT_TRUE(waitState(d.get(), TumblrPublisher::ReadyToPost));
     QTest::mouseClick(d->form()->btnSignOut, Qt::LeftButton);
