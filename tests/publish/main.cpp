@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "publish/LoginView.h"
+
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
         __lsan::ScopedDisabler toolkitOwn;
 #endif
         // The application stays until the process ends, with the platform objects it made.
+        // The log-in view's engine needs its switches before the application exists.
+        Nemro::Publish::PrepareWebEngine();
         new QApplication(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);
