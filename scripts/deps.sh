@@ -18,6 +18,7 @@ RUN_PACKAGES=(
   qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
   fonts-dejavu-core
+  qtwebengine5-dev qtkeychain-qt5-dev
 )
 # The tests and benchmarks: GoogleTest and Google Benchmark, the outside references the tests
 # compare against and make their fixtures with, clang and its runtimes for the sanitizer and fuzz
@@ -33,6 +34,7 @@ TEST_PACKAGES=(
   libpixman-1-dev
   libmypaint-dev
   clang libclang-rt-14-dev llvm-14 lld
+  gnome-keyring dbus-x11 dbus openssl
 )
 PACKAGES=("${RUN_PACKAGES[@]}")
 case "${1:-}" in

@@ -11,6 +11,7 @@
 #include "document/LayerPropertyPanels.h"
 #include "platform/Display.h"
 #include "platform/PluginInterface.h"
+#include "publish/LoginView.h"
 #include "settings/AppVars.h"
 #include "shell/NemroApplication.h"
 #include "style/StyleManager.h"
@@ -137,6 +138,8 @@ namespace Nemro::Host {
 void makeQAppValid()
 {
     try {
+        // The log-in view's engine needs its switches before the application exists.
+        Nemro::Publish::PrepareWebEngine();
         new NemroApplication;
         if (!QApplication::instance()) {
             systemShowMessage("Application constructor failed");

@@ -24,11 +24,14 @@
 #include "document/panels/LayersComponent.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
+#include "gui/PublishMenu.h"
 #include "gui/Rollup.h"
 #include "gui/StyleSeam.h"
 #include "gui/ViewKitWidgets.h"
 #include "gui/WarningDlg.h"
 #include "platform/Display.h"
+#include "publish/PublishDialog.h"
+#include "publish/PublisherFactory.h"
 #include "settings/AppVars.h"
 #include "shell/NemroApplication.h"
 #include "style/StyleIcons.h"
@@ -275,6 +278,14 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
                            {ui.btnHelp, "topbar/help"}, {ui.btnInfo, "topbar/info"}, {ui.btnOption, "topbar/settings"}})
         Nemro::GUI::setStyleIcon(b, icon, "None");
     connect(ui.btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
+
+    // Share menu: one button per service a publisher serves here.
+    auto* publishMenu = new Nemro::GUI::PublishMenu(ui.btnShare);
+    publishMenu->MakeMenu(ui.btnShare);
+    const QStringList services = Nemro::Publish::PublishServices();
+    for (QToolButton* b : publishMenu->buttons())
+        if (!services.contains(b->property("Service").toString())) b->hide();
+    connect(publishMenu, &Nemro::GUI::PublishMenu::ServiceClicked, this, &PluginUI::OnPublishClicked);
 
     // The menu bar and the commands the top-bar buttons share with it.
     actionSet.initActions();
@@ -753,5 +764,30 @@ void PluginUI::showOption()
             applyHintsMode();
         }
     }
+    delete dialog;
+}
+
+bool PluginUI::PublishPrepareDP(Nemro::DataStorage::DataPyramid& pyramid)
+{
+    if (QThread::currentThread() != thread()) {
+        qCritical("Attempt call publish from other thread\n");
+        return false;
+    }
+    if (!workSpace.Document() || !checkAndWaitTransaction()) return false;
+    const Nemro::DataStorage::DataPyramid* composite = workSpace.SG_DataPyramid();
+    if (!composite) return false;
+    pyramid = *composite;
+    return true;
+}
+
+void PluginUI::OnPublishClicked(const QString& service)
+{
+    Nemro::DataStorage::DataPyramid pyramid;
+    if (!PublishPrepareDP(pyramid)) return;
+    Nemro::Publish::PublishDialog* dialog = Nemro::Publish::MakePublishDialog(service, this);
+    if (!dialog) return;
+    dialog->SetDataSource(documentMetaData, pyramid);
+    dialog->exec();
+    // The dialog borrows the pyramid: it goes before the pyramid does.
     delete dialog;
 }

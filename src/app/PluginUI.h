@@ -102,6 +102,9 @@ public:
     // False when the caller must not go on: a transaction stays open and the user gives up
     // waiting, or the user cancels the question about a tool's paused work.
     bool checkAndWaitTransaction();
+    // A copy of the composite as shown, for publishing; false off the window's thread, without
+    // a document or while a transaction cannot end.
+    bool PublishPrepareDP(Nemro::DataStorage::DataPyramid& pyramid);
     void switchLayerType(bool artistic);
     void restoreTabOrder();
     // Makers of the modal editors that the crop and text tools and the layers panel open; an
@@ -137,6 +140,8 @@ public slots:
     // Closes the window without questions when the host application has ended: nothing can
     // go back to it any more.
     void checkHostAlive();
+    // The share menu's choice: the service's publish dialog on a copy of the composite.
+    void OnPublishClicked(const QString& service);
 
     // Tool tabs and editors.
     void initSetTabTool();

@@ -1,0 +1,41 @@
+// What publishing reads from outside: service replies as JSON and the cookie file. The bytes
+// are parsed as a reply and, written to a scratch file, loaded as the cookie file. Bad input
+// gives an empty item or an empty jar, never a crash, a hang or a huge allocation.
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "publish/JsonItem.h"
+#include "publish/PermaNetworkCookieJar.h"
+
+namespace FuzzPublishRepliesLocal {
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+}  // namespace FuzzPublishRepliesLocal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool once = (qInstallMessageHandler(&FuzzPublishRepliesLocal::quiet), true);
+    (void)once;
+    static QTemporaryDir dir;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    Nemro::Publish::JsonItem item;
+    if (item.Parse(bytes)) {
+        (void)item.getMemberValue(QStringLiteral("name"));
+        (void)item.getItem(0);
+    }
+    (void)Nemro::Publish::UnescapeUtf8(QString::fromLatin1(bytes));
+    const QString path = dir.path() + QStringLiteral("/web.cookie");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        f.write(bytes);
+    }
+    Nemro::Publish::PermaNetworkCookieJar jar;
+    jar.SetFilePath(path);
+    jar.LoadCookies();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "publish/PublisherFactory.h"
+
+#include "publish/TumblrPublisher.h"
+#include "publish/TwitterPublisher.h"
+
+namespace Nemro::Publish {
+
+PublishDialog* MakePublishDialog(const QString& service, QWidget* parent)
+{
+    if (service == QLatin1String("Twitter")) return new TwitterPublisher(parent);
+    if (service == QLatin1String("Tumblr")) return new TumblrPublisher(parent);
+    return nullptr;
+}
+
+QStringList PublishServices() { return {QStringLiteral("Twitter"), QStringLiteral("Tumblr")}; }
+
+}  // namespace Nemro::Publish

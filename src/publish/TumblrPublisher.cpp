@@ -1,0 +1,318 @@
+#include "publish/TumblrPublisher.h"
+
+#include <QLabel>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QUrlQuery>
+
+#include "gui/StyledButtons.h"
+#include "publish/JsonItem.h"
+
+namespace Nemro::Publish {
+
+namespace TumblrPublisherLocal {
+constexpr qint64 MaxEncodedImage = 10485760;
+// A blog's host name as the service names it: letters, digits, '-' and '.', nothing that could
+// change the path of the post request.
+bool plainHostName(const QString& host)
+{
+    if (host.isEmpty() || host.size() > 253) return false;
+    for (QChar c : host)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.')) return false;
+    return true;
+}
+}  // namespace TumblrPublisherLocal
+
+TumblrPublisher::TumblrPublisher(QWidget* parent) : PublishDialog(parent)
+{
+    serviceName = QStringLiteral("Tumblr");
+    setWindowTitle(tr("%1 Publishing").arg(serviceName));
+    ServiceEndpoints defaults;
+    defaults.apiUrl = QStringLiteral("https://api.tumblr.com");
+    defaults.authUrl = QStringLiteral("https://www.tumblr.com");
+    defaults.callbackUrl = QStringLiteral("http://127.0.0.1/sign-in-with-tumblr/");
+    defaults.cookieDomain = QStringLiteral("tumblr.com");
+    endpoints = ReadEndpoints(serviceName, defaults);
+    webView->setCatchPrefixes({endpoints.callbackUrl});
+    token = GetSettingValue(serviceName, QStringLiteral("auth_token"), QString());
+    tokenSecret = GetSettingValue(serviceName, QStringLiteral("auth_secret"), QString());
+    lastBlog = GetSettingValue(serviceName, QStringLiteral("last_blog"), QString());
+    SetState(CheckingLogin);
+}
+
+QByteArray TumblrPublisher::GetOAuthHeader(OAuthParams& params, const QString& url, const QString& method,
+                                           bool withCallback, bool withToken)
+{
+    OAuth1Credentials c{endpoints.clientId, endpoints.clientSecret, endpoints.callbackUrl};
+    return OAuth1Header(params, url, method, c, withCallback, withToken, token, tokenSecret);
+}
+
+void TumblrPublisher::SetState(ePublisherState s)
+{
+    state = s;
+    ui->btnLogin->setVisible(s == LoginNeeded);
+    ui->btnUpload->setVisible(s == ReadyToPost);
+    ui->btnEdit->setVisible(s == Published && !postLink.isEmpty());
+    ui->btnFinish->setVisible(s == Published);
+    ui->btnCancel->setVisible(s != Published);
+    ui->progressBar->setVisible(s == PreparingImage || s == Uploading);
+    ui->textEdit->setVisible(s == ReadyToPost);
+    ui->textLabel->setVisible(s != Authorizing);
+    ui->pixmapLabel->setVisible(s == ReadyToPost);
+    ui->usernameLabel->setVisible(s == ReadyToPost);
+    ui->btnSignOut->setVisible(s == ReadyToPost);
+    const bool combo = s == ReadyToPost && !blogs.isEmpty();
+    ui->comboLabel->setVisible(combo);
+    ui->comboBox->setVisible(combo);
+    if (combo) {
+        ui->comboLabel->setText(tr("Select Blog:"));
+        ui->comboBox->clear();
+        ui->comboBox->addItems(blogs);
+        const int at = blogs.indexOf(lastBlog);
+        ui->comboBox->setCurrentIndex(at < 0 ? 0 : at);
+    }
+    if (s == ReadyToPost)
+        ResizeForState(450, 280);
+    else if (s == Authorizing)
+        ResizeForState(1024, 700);
+    else
+        ResizeForState(300, 100);
+    SetWebView(s == Authorizing);
+    switch (s) {
+    case PreparingImage: ui->textLabel->setText(tr("Preparing image...")); break;
+    case LoginNeeded:
+        ui->textLabel->setText(errorText.isEmpty() ? tr("Press 'Login' to log in %1").arg(serviceName)
+                                                   : tr("An error occurred!"));
+        break;
+    case ReadyToPost: ui->textLabel->setText(tr("Write something:")); break;
+    case Uploading: ui->textLabel->setText(tr("Uploading...")); break;
+    case Published: ui->textLabel->setText(tr("Image published. Press 'Show' to check it out")); break;
+    default: ui->textLabel->setText(tr("Connecting...")); break;
+    }
+}
+
+void TumblrPublisher::Fail(const char* text)
+{
+    errorText = QString::fromLatin1(text);
+    SetState(LoginNeeded);
+}
+
+void TumblrPublisher::OnShowBegins()
+{
+    StartSaving();
+    OnLoginPressed();
+}
+
+void TumblrPublisher::SendUserInfo()
+{
+    const QString url = endpoints.apiUrl + QStringLiteral("/v2/user/info");
+    QNetworkRequest r(url);
+    OAuthParams none;
+    r.setRawHeader("Authorization", GetOAuthHeader(none, url, QStringLiteral("GET"), false, true));
+    SendRequest("GET", r);
+}
+
+void TumblrPublisher::OnLoginPressed()
+{
+    errorText.clear();
+    if (!endpoints.Configured()) {
+        Fail("Service is not configured");
+        return;
+    }
+    SendUserInfo();
+    SetState(CheckingLogin);
+}
+
+bool TumblrPublisher::ParseTokenReply(const QByteArray& body)
+{
+    token.clear();
+    const int zero = body.indexOf('\0');
+    const QString text = QString::fromLatin1(zero < 0 ? body : body.left(zero));
+    for (const QString& piece : text.split(QLatin1Char('&'))) {
+        const QStringList kv = piece.split(QLatin1Char('='));
+        if (kv.size() != 2) continue;
+        if (kv[0] == QLatin1String("oauth_token")) token = kv[1];
+        if (kv[0] == QLatin1String("oauth_token_secret")) tokenSecret = kv[1];
+    }
+    return !token.isEmpty();
+}
+
+void TumblrPublisher::RetrieveUserdata(const QByteArray& body)
+{
+    JsonItem root;
+    if (!root.Parse(body)) return;
+    blogs.clear();
+    const JsonItem* response = root.getMember(QStringLiteral("response"));
+    const JsonItem* user = response ? response->getMember(QStringLiteral("user")) : nullptr;
+    if (!user) return;
+    ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') + user->getMemberValue(QStringLiteral("name")));
+    const JsonItem* list = user->getMember(QStringLiteral("blogs"));
+    if (!list) return;
+    for (int i = 0; i < list->getItemsNumber(); ++i) {
+        const JsonItem* item = list->getItem(i);
+        if (!item) continue;
+        const QUrl url(item->getMemberValue(QStringLiteral("url")), QUrl::StrictMode);
+        const QString host = url.host();
+        if (TumblrPublisherLocal::plainHostName(host)) blogs.append(host);
+    }
+}
+
+void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply != pendingReply) return;
+    pendingReply = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    if (Cancelled()) return;
+    switch (state) {
+    case CheckingLogin:
+        if (status == 200) {
+            RetrieveUserdata(body);
+            if (blogs.isEmpty())
+                Fail("No blogs available");
+            else
+                SetState(ReadyToPost);
+        } else {
+            tokenSecret.clear();
+            token.clear();
+            const QString url = endpoints.authUrl + QStringLiteral("/oauth/request_token/");
+            QNetworkRequest r(url);
+            r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+            OAuthParams none;
+            r.setRawHeader("Authorization", GetOAuthHeader(none, url, QStringLiteral("POST"), true, false));
+            SendRequest("POST", r, QByteArray());
+            SetState(RequestingToken);
+        }
+        break;
+    case RequestingToken:
+        if (status != 200 || !ParseTokenReply(body)) {
+            Fail("Can't get token");
+            break;
+        }
+        requestToken = token;
+        webView->load(QUrl(endpoints.authUrl + QStringLiteral("/oauth/authorize?oauth_token=") +
+                           QString::fromLatin1(PercentEncode(token))));
+        SetState(Authorizing);
+        break;
+    case RequestingAccessToken:
+        if (status != 200 || !ParseTokenReply(body) || tokenSecret.isEmpty()) {
+            Fail("Can't get auth token");
+            break;
+        }
+        PutSettingValue(serviceName, QStringLiteral("auth_token"), token);
+        PutSettingValue(serviceName, QStringLiteral("auth_secret"), tokenSecret);
+        SendUserInfo();
+        SetState(ReadingUserInfo);
+        break;
+    case ReadingUserInfo:
+        if (status == 200) RetrieveUserdata(body);
+        if (status != 200 || blogs.isEmpty())
+            Fail("No blogs available");
+        else
+            SetState(ReadyToPost);
+        break;
+    case Uploading:
+        if (status != 201) {
+            Fail("Can't upload image");
+            break;
+        }
+        {
+            JsonItem root;
+            const JsonItem* response = root.Parse(body) ? root.getMember(QStringLiteral("response")) : nullptr;
+            const QString id = response ? response->getMemberValue(QStringLiteral("id")) : QString();
+            bool numeric = !id.isEmpty();
+            for (QChar c : id) numeric = numeric && c.isDigit() && c.unicode() < 128;
+            const QString blog = ui->comboBox->currentText();
+            // The result is offered only as a secure link.
+            if (numeric && TumblrPublisherLocal::plainHostName(blog))
+                postLink = QStringLiteral("https://") + blog + QStringLiteral("/post/") + id;
+        }
+        SetState(Published);
+        break;
+    default: break;
+    }
+}
+
+void TumblrPublisher::OnCallbackCaught(const QUrl& url)
+{
+    if (state != Authorizing || !BeginsWithAny(url, {endpoints.callbackUrl})) return;
+    webView->stop();
+    verifier.clear();
+    QString callbackToken;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (item.first == QLatin1String("oauth_token")) callbackToken = item.second;
+        if (item.first == QLatin1String("oauth_verifier")) verifier = item.second;
+    }
+    // The callback must answer the request this dialog made.
+    if (verifier.isEmpty() || callbackToken.isEmpty() || callbackToken != requestToken) {
+        Fail("Can't get token");
+        return;
+    }
+    GetAccessToken();
+}
+
+void TumblrPublisher::GetAccessToken()
+{
+    const QString url = endpoints.authUrl + QStringLiteral("/oauth/access_token");
+    QNetworkRequest r(url);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+    OAuthParams params{{QStringLiteral("oauth_verifier"), QString::fromLatin1(PercentEncode(verifier))}};
+    r.setRawHeader("Authorization", GetOAuthHeader(params, url, QStringLiteral("POST"), false, true));
+    SendRequest("POST", r, "oauth_verifier=" + PercentEncode(verifier));
+    SetState(RequestingAccessToken);
+}
+
+void TumblrPublisher::OnUploadPressed()
+{
+    SetState(PreparingImage);
+    const bool ready = WaitSaving();
+    if (Cancelled()) return;
+    if (!ready) {
+        Fail("Can't prepare image");
+        return;
+    }
+    if (blogs.isEmpty()) {
+        Fail("No blogs available for posting");
+        return;
+    }
+    const QString blog = ui->comboBox->currentText();
+    if (!TumblrPublisherLocal::plainHostName(blog)) {
+        Fail("No blogs available for posting");
+        return;
+    }
+    PutSettingValue(serviceName, QStringLiteral("last_blog"), blog);
+    const QByteArray caption = PercentEncode(ui->textEdit->toPlainText());
+    const QByteArray data = imageBytes.toPercentEncoding();
+    if (data.size() > TumblrPublisherLocal::MaxEncodedImage) {
+        Fail("url-encoded image data is too big");
+        return;
+    }
+    const QString url = endpoints.apiUrl + QStringLiteral("/v2/blog/") + blog + QStringLiteral("/post");
+    QNetworkRequest r(url);
+    OAuthParams params{{QStringLiteral("type"), QStringLiteral("photo")},
+                       {QStringLiteral("caption"), QString::fromLatin1(caption)},
+                       {QStringLiteral("data"), QString::fromLatin1(data)}};
+    r.setRawHeader("Authorization", GetOAuthHeader(params, url, QStringLiteral("POST"), false, true));
+    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = SendRequest("POST", r, "type=photo&caption=" + caption + "&data=" + data);
+    connect(reply, &QNetworkReply::uploadProgress, this, &TumblrPublisher::OnUploadProgress);
+    ui->progressBar->setValue(0);
+    SetState(Uploading);
+}
+
+void TumblrPublisher::OnEditPressed() { OpenLink(postLink); }
+
+void TumblrPublisher::OnSignOut()
+{
+    token.clear();
+    tokenSecret.clear();
+    verifier.clear();
+    RemoveSettingValue(serviceName, QString());
+    PurgeCookiesForDomain(endpoints.cookieDomain);
+    SetState(LoginNeeded);
+}
+
+}  // namespace Nemro::Publish
