@@ -19,6 +19,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/PyramidPP.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -93,14 +94,12 @@ BENCHMARK(BM_PyramidAllLevels_RGBA8_8192)->Arg(1)->Arg(0)->Unit(benchmark::kMill
 
 // Every level of a square RGBA 8-bit pyramid of side range(0) (1024, 4096, 8192: 1, 16, 64 Mpx) on
 // range(1) threads (1, 2, 4) or every processor (0). The process CPU time column shows how busy the
-// threads kept (CPU time above the real time means several threads worked at once). `poolRelease`
-// false: the pyramid's tiles freed on the destroying thread, as before.
-void pyramidAllLevels(benchmark::State& state, bool poolRelease)
+// threads kept (CPU time above the real time means several threads worked at once).
+void pyramidAllLevels(benchmark::State& state)
 {
     const int side = int(state.range(0));
     setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
     state.counters["threads"] = double(workThreadCount());
-    setPyramidPoolRelease(poolRelease);
     const std::vector<uint8_t> data = interleaved(side, side, 4);
     const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
     for (auto _ : state) {
@@ -109,19 +108,17 @@ void pyramidAllLevels(benchmark::State& state, bool poolRelease)
             for (Channel c : {Red, Green, Blue, Alpha})
                 benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
     }
-    setPyramidPoolRelease(true);
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 
-void BM_PyramidAllLevels_RGBA8(benchmark::State& state) { pyramidAllLevels(state, true); }
-void BM_OursEarlierPyramidAllLevels_RGBA8(benchmark::State& state) { pyramidAllLevels(state, false); }
+void BM_PyramidAllLevels_RGBA8(benchmark::State& state) { pyramidAllLevels(state); }
 // The same as BM_PyramidAllLevels_RGBA8 with the level builds before the streamed ones
-// (setPyramidStreamedBuilds(false)), interleaved with it in one run.
+// (PyramidPathOptions::streamedBuilds off), interleaved with it in one run.
 void BM_OursUnstreamedPyramidAllLevels_RGBA8(benchmark::State& state)
 {
-    setPyramidStreamedBuilds(false);
-    pyramidAllLevels(state, true);
-    setPyramidStreamedBuilds(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = false; });
+    pyramidAllLevels(state);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = true; });
 }
 BENCHMARK(BM_PyramidAllLevels_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
@@ -129,11 +126,6 @@ BENCHMARK(BM_PyramidAllLevels_RGBA8)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_OursUnstreamedPyramidAllLevels_RGBA8)
-    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_OursEarlierPyramidAllLevels_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
@@ -148,7 +140,7 @@ void scaledPyramidRebuild(benchmark::State& state, bool blocks)
     const int side = int(state.range(0));
     setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
     state.counters["threads"] = double(workThreadCount());
-    setPyramidBlockBuilds(blocks);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.blockBuilds = blocks; });
     const PixelFormat format = PixelFormat::qrgbaFormat();
     const std::vector<uint8_t> data = interleaved(side, side, 4);
     PyramidScaledPP pyramid(format, ISize(side, side), ProfilePtr(), -1);
@@ -161,16 +153,16 @@ void scaledPyramidRebuild(benchmark::State& state, bool blocks)
         pyramid.InvalidateData(all, channels, false);
         benchmark::DoNotOptimize(&pyramid.level(top).ValidateData(pyramid.level(top).bounds(), channels));
     }
-    setPyramidBlockBuilds(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.blockBuilds = true; });
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 
 void BM_ScaledPyramidRebuild_RGBA8(benchmark::State& state) { scaledPyramidRebuild(state, true); }
 void BM_OursUnstreamedScaledPyramidRebuild_RGBA8(benchmark::State& state)
 {
-    setPyramidStreamedBuilds(false);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = false; });
     scaledPyramidRebuild(state, true);
-    setPyramidStreamedBuilds(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = true; });
 }
 BENCHMARK(BM_OursUnstreamedScaledPyramidRebuild_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
@@ -192,14 +184,13 @@ BENCHMARK(BM_OursEarlierScaledPyramidRebuild_RGBA8)
 // Every level of a square RGBA 8-bit pyramid of side range(0) with the coarsest level asked for
 // first (as a view that fits the whole image asks: every level below it is built on the way),
 // then the others, on range(1) threads or every processor (0); `blocks` false: the levels built
-// one after the other and the tiles freed on the destroying thread, as before.
+// one after the other, as before.
 void pyramidTopLevelFirst(benchmark::State& state, bool blocks)
 {
     const int side = int(state.range(0));
     setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
     state.counters["threads"] = double(workThreadCount());
-    setPyramidBlockBuilds(blocks);
-    setPyramidPoolRelease(blocks);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.blockBuilds = blocks; });
     const std::vector<uint8_t> data = interleaved(side, side, 4);
     const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
     for (auto _ : state) {
@@ -208,17 +199,16 @@ void pyramidTopLevelFirst(benchmark::State& state, bool blocks)
             for (Channel c : {Red, Green, Blue, Alpha})
                 benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
     }
-    setPyramidBlockBuilds(true);
-    setPyramidPoolRelease(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.blockBuilds = true; });
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 
 void BM_PyramidTopLevelFirst_RGBA8(benchmark::State& state) { pyramidTopLevelFirst(state, true); }
 void BM_OursUnstreamedPyramidTopLevelFirst_RGBA8(benchmark::State& state)
 {
-    setPyramidStreamedBuilds(false);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = false; });
     pyramidTopLevelFirst(state, true);
-    setPyramidStreamedBuilds(true);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = true; });
 }
 BENCHMARK(BM_OursUnstreamedPyramidTopLevelFirst_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})

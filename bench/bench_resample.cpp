@@ -25,6 +25,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
@@ -227,12 +228,12 @@ void BM_OpenCVResizeCubicDepth(benchmark::State& state)
 // Arguments: megapixels, factor, threads, depth (8, 16, 32), widest row form (2 AVX2, 3 AVX-512).
 void BM_ChannelBicubicForms(benchmark::State& state)
 {
-    BicubicRows::setWidestForm(int(state.range(4)));
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.bicubicWidestForm = unsigned(state.range(4)); });
     const int64_t depth = state.range(3);
     if (depth == 8) BM_ChannelBicubic(state);
     else if (depth == 16) channelBicubicOf<uint16_t>(state);
     else channelBicubicOf<float>(state);
-    BicubicRows::setWidestForm(3);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.bicubicWidestForm = 3; });
 }
 
 // Arguments: megapixels, threads (1 or all: 0), depth (8, 16, 32), row kernel (0 plain, 1 SSE2).

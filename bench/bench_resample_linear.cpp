@@ -119,6 +119,7 @@
 #include <tuple>
 #include <vector>
 
+#include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -394,6 +395,9 @@ using PathSwitch = void (*)(bool);
 // A pixel library option as a switch: PIXEL_PATH(pooledRelease).
 #define PIXEL_PATH(field) \
     [](bool on) { pixelPathOptions.change([on](PixelPathOptions& o) { o.field = on; }); }
+// A worker pool option as a switch: POOL_PATH(gatheredRanges).
+#define POOL_PATH(field) \
+    [](bool on) { poolPathOptions.change([on](PoolPathOptions& o) { o.field = on; }); }
 // A resampling option as a switch: PYRAMID_PATH(keptPartBuffers).
 #define PYRAMID_PATH(field) \
     [](bool on) { pyramidPathOptions.change([on](PyramidPathOptions& o) { o.field = on; }); }
@@ -408,7 +412,7 @@ void oursWithout(benchmark::State& state, std::initializer_list<PathSwitch> off,
 // pool (the path before gatherRanges), for before and after in the same run.
 void BM_OursSeparateCalls(benchmark::State& state)
 {
-    oursWithout(state, {setGatheredRanges});
+    oursWithout(state, {POOL_PATH(gatheredRanges)});
 }
 
 // Ours with the tile memory's threads on its first 8 shards (the split before), for before and
@@ -429,7 +433,7 @@ void BM_OursBefore(benchmark::State& state)
 {
     oursWithout(state, {PYRAMID_PATH(keptPartBuffers),
                         PIXEL_PATH(wideShards),
-                        setGatheredRanges});
+                        POOL_PATH(gatheredRanges)});
 }
 
 // Ours with the eight- and sixteen-pixel bilinear runs turned off (the per-pixel loops they
@@ -610,17 +614,17 @@ void BM_OursEarlierWindowed(benchmark::State& state)
 // The fused rows in their plain form (as on processors without AVX-512), workloads 0 and 10.
 void BM_OursPlainHalfRows(benchmark::State& state)
 {
-    HalfBilinear::setRowForm(HalfBilinear::PlainRows);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = HalfBilinear::PlainRows; });
     BM_Ours(state);
-    HalfBilinear::setRowForm(HalfBilinear::BestRows);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = HalfBilinear::BestRows; });
 }
 
 // The fused rows at most with AVX2 (as on processors without AVX-512), workloads 0 and 10.
 void BM_OursAVX2HalfRows(benchmark::State& state)
 {
-    HalfBilinear::setRowForm(HalfBilinear::AVX2Rows);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = HalfBilinear::AVX2Rows; });
     BM_Ours(state);
-    HalfBilinear::setRowForm(HalfBilinear::BestRows);
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = HalfBilinear::BestRows; });
 }
 
 // Ours with the x0.5 reductions reading their source tiles as before (workloads 0, 3, 4, 5 and
@@ -628,9 +632,9 @@ void BM_OursAVX2HalfRows(benchmark::State& state)
 // for before and after in the same run.
 void BM_OursEarlierReductions(benchmark::State& state)
 {
-    oursWithout(state, {BoxHalving::setWideRows,
-                        BoxHalving::setFetchAhead,
-                        HalfBilinear::setFetchAhead,
+    oursWithout(state, {PYRAMID_PATH(boxWideRows),
+                        PYRAMID_PATH(boxFetchAhead),
+                        PYRAMID_PATH(halfFetchAhead),
                         PYRAMID_PATH(nearestFetchAhead)});
 }
 
@@ -719,7 +723,7 @@ void BM_OursEarlierDrops(benchmark::State& state)
 // Ours with the parts of a call all of one size (the split before the shorter last parts).
 void BM_OursEvenParts(benchmark::State& state)
 {
-    oursWithout(state, {setTaperedRanges});
+    oursWithout(state, {POOL_PATH(taperedRanges)});
 }
 
 // Ours with fillRect looking at every destination tile under its slot lock (the path before).
@@ -751,7 +755,7 @@ void BM_OursEarlierOpens(benchmark::State& state)
 // All three: the code before, for workloads 0, 3, 4, 5 and 10.
 void BM_OursEarlierCalls(benchmark::State& state)
 {
-    oursWithout(state, {setTaperedRanges, PIXEL_PATH(pooledRelease), PIXEL_PATH(fillPassOver)});
+    oursWithout(state, {POOL_PATH(taperedRanges), PIXEL_PATH(pooledRelease), PIXEL_PATH(fillPassOver)});
 }
 
 // Ours with the tiles' descriptors from the global heap and the dropped tiles' blocks sorted
@@ -866,24 +870,24 @@ void BM_OursColdSource(benchmark::State& state) { runOursBench(state, true); }
 // 0 and 10, cold and warm, before and after in the same run.
 void BM_OursColdHalfNoFetch(benchmark::State& state)
 {
-    oursWithout(state, {HalfBilinear::setFetchAhead}, true);
+    oursWithout(state, {PYRAMID_PATH(halfFetchAhead)}, true);
 }
 
 void BM_OursHalfNoFetch(benchmark::State& state)
 {
-    oursWithout(state, {HalfBilinear::setFetchAhead});
+    oursWithout(state, {PYRAMID_PATH(halfFetchAhead)});
 }
 
 // The fused x0.5 rows with ordinary stores into whole destination tiles (the path before their
 // streamed stores), workloads 0 and 10, warm and cold.
 void BM_OursCachedHalfStores(benchmark::State& state)
 {
-    oursWithout(state, {HalfBilinear::setStreamedTiles});
+    oursWithout(state, {PYRAMID_PATH(halfStreamedTiles)});
 }
 
 void BM_OursColdCachedHalfStores(benchmark::State& state)
 {
-    oursWithout(state, {HalfBilinear::setStreamedTiles}, true);
+    oursWithout(state, {PYRAMID_PATH(halfStreamedTiles)}, true);
 }
 
 // The nearest workloads with INTER_NEAREST, the others with INTER_AREA.
@@ -1124,32 +1128,32 @@ void BM_OursPlaneParts(benchmark::State& state)
 // The same with the pool's idle threads going to sleep while a call still runs (the path before).
 void BM_OursTracedSleepInCalls(benchmark::State& state)
 {
-    setLookWhileCallsRun(false);
+    poolPathOptions.change([&](PoolPathOptions& o) { o.lookWhileCallsRun = false; });
     BM_OursTraced(state);
-    setLookWhileCallsRun(true);
+    poolPathOptions.change([&](PoolPathOptions& o) { o.lookWhileCallsRun = true; });
 }
 
 // The same with the pool's items claimed one at a time (the path before chunked claims), for
 // before and after in the same run.
 void BM_OursTracedPoolBefore(benchmark::State& state)
 {
-    ns_poolTesting::setChunkedClaims(false);
+    poolPathOptions.change([&](PoolPathOptions& o) { o.chunkedClaims = false; });
     BM_OursTraced(state);
-    ns_poolTesting::setChunkedClaims(true);
+    poolPathOptions.change([&](PoolPathOptions& o) { o.chunkedClaims = true; });
 }
 
 // Ours with the pool's idle threads going to sleep while a call still runs (the path before), for
 // before and after in the same run.
 void BM_OursSleepInCalls(benchmark::State& state)
 {
-    oursWithout(state, {setLookWhileCallsRun});
+    oursWithout(state, {POOL_PATH(lookWhileCallsRun)});
 }
 
 // Ours with the pool's threads claiming every item one at a time (the path before chunked
 // claims), for before and after in the same run.
 void BM_OursPoolBefore(benchmark::State& state)
 {
-    oursWithout(state, {ns_poolTesting::setChunkedClaims});
+    oursWithout(state, {POOL_PATH(chunkedClaims)});
 }
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),

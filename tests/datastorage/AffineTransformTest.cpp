@@ -982,7 +982,7 @@ void checkHalfRows(uint64_t seed)
             std::vector<std::vector<T>> results[6];
             for (int form = 0; form < 6; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
-                HalfBilinear::setRowForm(form == 2 ? HalfBilinear::AVX2Rows : (form == 3 ? HalfBilinear::PlainRows : HalfBilinear::BestRows));
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = form == 2 ? HalfBilinear::AVX2Rows : (form == 3 ? HalfBilinear::PlainRows : HalfBilinear::BestRows); });
                 pyramidPathOptions.change([&](PyramidPathOptions& o) {
                     o.halfRows = form <= 3;
                     o.fastPaths = form != 5;
@@ -995,7 +995,7 @@ void checkHalfRows(uint64_t seed)
                 results[form].push_back(samples<T>(one));
             }
             setWorkThreadCount(previousThreads);
-            HalfBilinear::setRowForm(HalfBilinear::BestRows);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = HalfBilinear::BestRows; });
             pyramidPathOptions.change([&](PyramidPathOptions& o) {
                 o.halfRows = true;
                 o.fastPaths = true;

@@ -14,6 +14,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/BicubicRows.h"
 #include "datastorage/pyramid/PlaneRescale.h"
 #include "datastorage/pyramid/ScaleData.h"
@@ -340,7 +341,7 @@ struct FormAndThreads {
     const int threads = workThreadCount();
     ~FormAndThreads()
     {
-        BicubicRows::setWidestForm(3);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.bicubicWidestForm = 3; });
         setWorkThreadCount(threads);
     }
 };
@@ -393,7 +394,7 @@ void checkChannelCase(Random& rng, const ChannelCase& c)
     getData(want, want.bounds(), w.data(), unsigned(cw * int(sizeof(T))));
     for (int form : {1, 2, 3})
         for (int threads : {1, 4}) {
-            BicubicRows::setWidestForm(form);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.bicubicWidestForm = form; });
             setWorkThreadCount(threads);
             DataChannel got(start);
             ASSERT_TRUE(scaleData<ScaleBicubic>(&got, &src, d, s));
@@ -432,7 +433,7 @@ TEST(BicubicKernels, PlaneRescalingMatchesThePerPixelFormWithEveryRowForm)
 {
     const FormAndThreads restore;
     for (int form : {1, 2, 3}) {
-        BicubicRows::setWidestForm(form);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.bicubicWidestForm = form; });
         Random rng(1509);
         checkPlaneScalingOverFlatTiles<uint8_t>(rng);
         checkPlaneScalingOverFlatTiles<uint16_t>(rng);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -100,8 +101,10 @@ std::vector<std::vector<unsigned char>> runAll(const PixelPlane& src)
 // caller, narrow shards, the pool's items claimed one at a time.
 void useNewPaths(bool on)
 {
-    setGatheredRanges(on);
-    ns_poolTesting::setChunkedClaims(on);
+    poolPathOptions.change([&](PoolPathOptions& o) {
+        o.gatheredRanges = on;
+        o.chunkedClaims = on;
+    });
     pyramidPathOptions.change([&](PyramidPathOptions& o) {
         o.nearestKeptPlans = on;
         o.tablesDroppedInParts = on;

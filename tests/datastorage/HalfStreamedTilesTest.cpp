@@ -1,6 +1,6 @@
 // The bilinear map x -> 2x of channels and planes whose whole destination tiles the fused rows
-// write by non-temporal stores (float samples; `HalfBilinear::setStreamFromBytes(0)`: every call
-// here) give the bits of the ordinary stores, which `HalfBilinear::setStreamedTiles(false)`
+// write by non-temporal stores (float samples; PyramidSizeOptions::halfStreamFrom 0: every call
+// here) give the bits of the ordinary stores, which PyramidPathOptions::halfStreamedTiles off
 // keeps: sizes around the tile side and large ones, every sample type (the integer ones, which
 // keep ordinary stores, unchanged by the switch), source tiles of one value, partial and offset
 // rectangles, the map shifted by whole and half pixels and flipped (which the fused rows leave to
@@ -17,6 +17,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/HalfBilinear.h"
 #include "support/Random.h"
@@ -150,12 +151,12 @@ void checkStreamed(uint64_t seed)
         std::vector<std::vector<unsigned char>> results[6];
         for (int form = 0; form < 6; ++form) {
             setWorkThreadCount(threads[form]);
-            HalfBilinear::setStreamFromBytes(0);
-            HalfBilinear::setStreamedTiles(streamed[form]);
+            pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.halfStreamFrom = 0; });
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfStreamedTiles = streamed[form]; });
             mapAll<T>(seed, s.w, s.h, stopAfter[form], results[form]);
         }
-        HalfBilinear::setStreamedTiles(true);
-        HalfBilinear::setStreamFromBytes(int64_t(16) << 20);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfStreamedTiles = true; });
+        pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.halfStreamFrom = 24; });
         setWorkThreadCount(previousThreads);
         const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h);
         for (int form : {1, 2, 3}) {

@@ -220,7 +220,7 @@ void checkStreamed(uint64_t seed)
                                        {false, false, 5}, {false, false, 1}};
                     std::vector<std::vector<unsigned char>> results;
                     std::vector<std::vector<int>> flat;
-                    ns_scaleTesting::setNearestStreamFromBytes(0);
+                    pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.nearestStreamFrom = 0; });
                     for (const Form& form : forms) {
                         setWorkThreadCount(form.threads);
                         pyramidPathOptions.change([&](PyramidPathOptions& o) {
@@ -240,7 +240,7 @@ void checkStreamed(uint64_t seed)
                         o.nearestStreamedTiles = true;
                         o.nearestWriteFetches = true;
                     });
-                    ns_scaleTesting::setNearestStreamFromBytes(int64_t(16) << 20);
+                    pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.nearestStreamFrom = 24; });
                     setWorkThreadCount(previousThreads);
                     for (size_t k = 0; k + 1 < results.size(); ++k) {
                         ASSERT_TRUE(results[k] == results.back()) << caseText(seed, widths[i], heights[i], f, k, c);

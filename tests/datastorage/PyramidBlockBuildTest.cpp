@@ -1,6 +1,6 @@
 // Levels built block by block (several stale levels at once, each block of tiles through every
 // level) against the same requests built one whole level after the other
-// (setPyramidBlockBuilds(false)): every level's samples and validity, bit for bit, for data
+// (PyramidPathOptions::blockBuilds off): every level's samples and validity, bit for bit, for data
 // pyramids and scaled pyramids, every sample type, RGBA and single channels, sizes around the
 // 64-pixel tiles and large enough for blocks of three levels, whole and offset requests, a
 // rebuild after part of level 0 changed, on 1 and several threads; and a destroyed pyramid's
@@ -17,6 +17,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pyramid/PyramidPP.h"
@@ -158,7 +159,7 @@ void compareBuilds(Random& rng, const EditOf& editOf, const Run& run)
             for (bool blocks : {false, true})
                 for (int threads : threadCounts()) {
                     if (!blocks && threads != 1) continue;
-                    setPyramidBlockBuilds(blocks);
+                    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.blockBuilds = blocks; });
                     setWorkThreadCount(threads);
                     keepOrCompare(blocks, run(format, plane, edited, edit), levelByLevel, describe(type, k, threads));
                 }
@@ -167,7 +168,7 @@ void compareBuilds(Random& rng, const EditOf& editOf, const Run& run)
 
 // The streamed builds (source under a read scope, replaced tiles given back in batches, runs of
 // tiles for levels of few rows, the next tile's sources fetched ahead, here on every source
-// whatever its size) against the builds before (setPyramidStreamedBuilds(false)): sizes around
+// whatever its size) against the builds before (PyramidPathOptions::streamedBuilds off): sizes around
 // the tile side, 1030 and 2100 x 2050 (blocks of two levels) and a wide thin one, RGBA, RGB and
 // one channel, every sample type, level-by-level and block builds, on 1, 3 and 5 threads.
 struct StreamCase {
@@ -216,11 +217,11 @@ void compareStreamed(Random& rng, const EditOf& editOf, const Run& run)
             PixelPlane edited(plane);
             paint(rng, edited, edit);
             for (bool blocks : {false, true}) {
-                setPyramidBlockBuilds(blocks);
-                setPyramidStreamedBuilds(false);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.blockBuilds = blocks; });
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = false; });
                 setWorkThreadCount(1);
                 const Steps before = run(format, plane, edited, edit);
-                setPyramidStreamedBuilds(true);
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = true; });
                 for (int threads : streamThreadCounts()) {
                     setWorkThreadCount(threads);
                     const Steps streamed = run(format, plane, edited, edit);
@@ -243,9 +244,9 @@ protected:
     void TearDown() override
     {
         setWorkThreadCount(m_saved);
-        setPyramidBlockBuilds(true);
-        setPyramidStreamedBuilds(true);
-        BoxHalving::setFetchAheadFrom(int64_t(8) << 20);
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.blockBuilds = true; });
+        pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = true; });
+        pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.reductionFetchFrom = 23; });
     }
     int m_saved = workThreadCount();
 };
@@ -334,7 +335,7 @@ TEST_F(PyramidBlockBuild, ScaledPyramidRebuildsEqualTheLevelByLevelBuild)
 TEST_F(PyramidBlockBuild, StreamedDataPyramidBuildsEqualTheBuildsBeforeInEveryOrder)
 {
     Random rng(7304);
-    BoxHalving::setFetchAheadFrom(0);
+    pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.reductionFetchFrom = 0; });
     const auto editOf = [](ISize size) {
         return IRect(size.width / 3 - 20, size.height / 4, size.width / 3 + 150, size.height / 4 + 90);
     };
@@ -379,7 +380,7 @@ TEST_F(PyramidBlockBuild, StreamedDataPyramidBuildsEqualTheBuildsBeforeInEveryOr
 TEST_F(PyramidBlockBuild, StreamedScaledPyramidRebuildsEqualTheBuildsBefore)
 {
     Random rng(7305);
-    BoxHalving::setFetchAheadFrom(0);
+    pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.reductionFetchFrom = 0; });
     compareStreamed(rng, scaledEditOf, [](const PixelFormat& format, const PixelPlane& source, const PixelPlane& edited, IRect edit) {
         return scaledRebuildSteps(format, source, edited, edit, true);
     });

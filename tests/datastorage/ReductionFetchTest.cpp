@@ -1,8 +1,8 @@
 // The reductions by two that fetch the source tiles of the next destination tile ahead (channel
 // box means, the export box reduction, channel nearest neighbour, the bilinear map x -> 2x of
 // channels and planes), and the box means' AVX-512 rows, give the bits of the paths before, which
-// `setFetchAhead(false)` and `BoxHalving::setWideRows(false)` keep (the fetches here on every
-// source, whatever its size: `BoxHalving::setFetchAheadFrom(0)`): sizes around the tile side and
+// `boxFetchAhead` and `boxWideRows` off keep (the fetches here on every
+// source, whatever its size: PyramidSizeOptions::reductionFetchFrom 0): sizes around the tile side and
 // a large one, every sample type, source tiles of one value, offset rectangles, planes with
 // and without alpha, one thread and several.
 #include <gtest/gtest.h>
@@ -36,10 +36,10 @@ namespace {
 // The new paths on every source, or the paths before.
 void setNewPaths(bool on)
 {
-    BoxHalving::setFetchAheadFrom(on ? 0 : int64_t(1) << 62);
-    BoxHalving::setWideRows(on);
-    BoxHalving::setFetchAhead(on);
-    HalfBilinear::setFetchAhead(on);
+    pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.reductionFetchFrom = on ? 0 : 62; });
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.boxWideRows = on; });
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.boxFetchAhead = on; });
+    pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfFetchAhead = on; });
     pyramidPathOptions.change([&](PyramidPathOptions& o) {
         o.nearestFetchAhead = on;
         o.nearestSpanFetches = on;
@@ -156,7 +156,7 @@ void checkFetchAhead(uint64_t seed)
             reduceAll<T>(rng, sw, sh, int(i), results[form]);
         }
         setNewPaths(true);
-        BoxHalving::setFetchAheadFrom(int64_t(8) << 20);
+        pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.reductionFetchFrom = 23; });
         setWorkThreadCount(previousThreads);
         for (int form = 1; form < 5; ++form) {
             ASSERT_EQ(results[0].size(), results[form].size());

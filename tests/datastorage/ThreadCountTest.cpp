@@ -11,6 +11,7 @@
 
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/filters/Histogram.h"
+#include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -373,7 +374,7 @@ TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThre
                 pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRows = false; });
                 const std::vector<unsigned char> earlier = bilinears();
                 pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRows = true; });
-                setTaperedRanges(false);
+                poolPathOptions.change([&](PoolPathOptions& o) { o.taperedRanges = false; });
                 const std::vector<unsigned char> boxesOnOne = boxes();
                 std::vector<unsigned char> samples(std::size_t(size.width) * size.height * es);
                 getData(ch, ch.bounds(), samples.data(), unsigned(size.width * es));
@@ -389,7 +390,7 @@ TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThre
                 // Parts of one size, and the last parts shorter (parallelTaperedRanges).
                 for (bool tapered : {false, true})
                     for (int threads : {1, 3, 64}) {
-                        setTaperedRanges(tapered);
+                        poolPathOptions.change([&](PoolPathOptions& o) { o.taperedRanges = tapered; });
                         setWorkThreadCount(threads);
                         const std::string how = what + (tapered ? "shorter last parts, " : "") + std::to_string(threads) + " threads";
                         EXPECT_TRUE(bilinears() == earlier) << "bilinear " << how;
@@ -400,7 +401,7 @@ TEST(ThreadCount, HalvingsInPartsSizedByTheCallGiveTheReferenceOnAnyNumberOfThre
                         EXPECT_TRUE(got == rule) << "nearest " << how;
                         EXPECT_TRUE(boxes() == boxesOnOne) << "box means " << how;
                     }
-                setTaperedRanges(true);
+                poolPathOptions.change([&](PoolPathOptions& o) { o.taperedRanges = true; });
                 setWorkThreadCount(saved);
             }
 }

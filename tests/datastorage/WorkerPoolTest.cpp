@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 
 namespace WorkerPoolTestLocal {
@@ -33,7 +34,7 @@ struct LimitGuard {
 
 // Puts the idle threads' look back when a test ends.
 struct LookGuard {
-    ~LookGuard() { setLookWhileCallsRun(true); }
+    ~LookGuard() { poolPathOptions.change([&](PoolPathOptions& o) { o.lookWhileCallsRun = true; }); }
 };
 
 // Holds each of `n` callers until all n are inside at once (or a generous deadline has passed, so
@@ -285,7 +286,7 @@ TEST(WorkerPool, TaperedRangesCoverEveryElementOnceAndShortenAtTheEnd)
     using Split = std::vector<std::pair<int64_t, int64_t>>;
     for (const Case& c : cases) {
         for (bool tapered : {true, false}) {
-            setTaperedRanges(tapered);
+            poolPathOptions.change([&](PoolPathOptions& o) { o.taperedRanges = tapered; });
             Split splits[2];
             int k = 0;
             for (int threads : {1, 5}) {
@@ -326,7 +327,7 @@ TEST(WorkerPool, TaperedRangesCoverEveryElementOnceAndShortenAtTheEnd)
             }
         }
     }
-    setTaperedRanges(true);
+    poolPathOptions.change([&](PoolPathOptions& o) { o.taperedRanges = true; });
 }
 
 // Gathered calls: every call runs once and in order on the caller, every element of each call's
@@ -347,7 +348,7 @@ TEST(WorkerPool, GatheredRangesRunEveryCallsPartsOnceInTheirOwnSplit)
     Split reference[9];
     for (bool gathered : {false, true})
         for (int threads : {1, 3, 5, 64}) {
-            setGatheredRanges(gathered);
+            poolPathOptions.change([&](PoolPathOptions& o) { o.gatheredRanges = gathered; });
             setWorkThreadCount(threads);
             std::mutex m;
             Split splits[9];
@@ -410,7 +411,7 @@ TEST(WorkerPool, GatheredRangesRunEveryCallsPartsOnceInTheirOwnSplit)
                 EXPECT_GT(partsBeforeLastCall.load(), 0) << threads;
             }
         }
-    setGatheredRanges(true);
+    poolPathOptions.change([&](PoolPathOptions& o) { o.gatheredRanges = true; });
 }
 
 // A part that throws: the exception reaches the caller of gatherRanges, and the next gathering
@@ -474,7 +475,7 @@ TEST(WorkerPool, CallsHoldWhetherIdleThreadsLookWhileACallRunsOrSleep)
     const Case cases[] = {{1, -1, 0, 0}, {63, -1, 0, 0}, {64, 0, 2000, 0}, {65, 64, 300, 0}, {1000, -1, 0, 0}, {65, -1, 0, 1500}};
     for (bool lookWhileRunning : {true, false})
         for (int threads : {1, 3, 5, 64}) {
-            setLookWhileCallsRun(lookWhileRunning);
+            poolPathOptions.change([&](PoolPathOptions& o) { o.lookWhileCallsRun = lookWhileRunning; });
             setWorkThreadCount(threads);
             const int n = workThreadCount();
             const std::string where = std::to_string(threads) + " threads, look " + std::to_string(lookWhileRunning);
@@ -604,7 +605,7 @@ namespace {
 
 // Puts chunked claims back when a test ends.
 struct ClaimGuard {
-    ~ClaimGuard() { ns_poolTesting::setChunkedClaims(true); }
+    ~ClaimGuard() { poolPathOptions.change([&](PoolPathOptions& o) { o.chunkedClaims = true; }); }
 };
 
 }  // namespace
@@ -621,7 +622,7 @@ TEST(WorkerPool, EveryClaimPathKeepsThePoolsPromises)
     for (bool chunked : {true, false})
         for (int threads : {1, 2, 5, 64}) {
             {
-                ns_poolTesting::setChunkedClaims(chunked);
+                poolPathOptions.change([&](PoolPathOptions& o) { o.chunkedClaims = chunked; });
                 setWorkThreadCount(threads);
                 const std::string where = std::to_string(threads) + " threads, chunked " + std::to_string(chunked);
                 for (int64_t count : counts) {

@@ -1,5 +1,6 @@
 #include "datastorage/foundation/WorkerPool.h"
 
+#include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/SpinLock.h"
 
 #include <pthread.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace Nemro::DataStorage {
+
+PathOptionsWord<PoolPathOptions> poolPathOptions;
 
 namespace {
 
@@ -60,9 +63,6 @@ constexpr auto kRunningLook = std::chrono::microseconds(150);
 constexpr int64_t kChunkedItems = 16;
 constexpr int64_t kChunkShares = 4;
 constexpr int64_t kSingleTailEighths = 2;
-
-std::atomic<bool> g_lookWhileCallsRun{true};
-std::atomic<bool> g_chunkedClaims{true};
 
 // The gathering of ranged calls (gatherRanges) this thread is in, if any; items of a pool call
 // run outside it.
@@ -365,7 +365,7 @@ struct WorkerPool::State {
             };
             watching.fetch_add(1, std::memory_order_seq_cst);
             const auto idleSince = std::chrono::steady_clock::now();
-            const bool lookWhileRunning = g_lookWhileCallsRun.load(std::memory_order_relaxed);
+            const bool lookWhileRunning = poolPathOptions().lookWhileCallsRun;
             const auto afterCall = [this, idleSince, lookWhileRunning] {
                 const bool busy = lookWhileRunning && running.load(std::memory_order_acquire) > 0;
                 const auto after = std::chrono::steady_clock::time_point(
@@ -437,7 +437,7 @@ void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body
     job.helpers = int(std::min<int64_t>(concurrency() - 1, count - 1));
     // Calls of many items per thread claim them in chunks of at most a quarter of a thread's
     // share of what is left: the first claims take several items, the last ones one.
-    if (job.helpers > 0 && g_chunkedClaims.load(std::memory_order_relaxed) && count >= kChunkedItems * (job.helpers + 1)) {
+    if (job.helpers > 0 && poolPathOptions().chunkedClaims && count >= kChunkedItems * (job.helpers + 1)) {
         job.chunkDivisor = kChunkShares * (job.helpers + 1);
         job.chunkedUntil = shorterFrom >= 0 ? std::min(shorterFrom, count) : count - count * kSingleTailEighths / 8;
     }
@@ -464,11 +464,7 @@ void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body
 
 void parallelFor(int64_t count, const std::function<void(int64_t)>& part) { WorkerPool::instance().forEach(count, part); }
 
-void setLookWhileCallsRun(bool enabled) { g_lookWhileCallsRun.store(enabled, std::memory_order_relaxed); }
-
 namespace ns_poolTesting {
-
-void setChunkedClaims(bool enabled) { g_chunkedClaims.store(enabled, std::memory_order_relaxed); }
 
 void setTrace(std::vector<TraceEvent>* events)
 {
@@ -502,9 +498,6 @@ int workThreadCount() { return WorkerPool::instance().concurrency(); }
 void setWorkThreadCount(int threads) { WorkerPool::instance().setConcurrency(threads); }
 
 namespace {
-
-std::atomic<bool> g_taperedRanges{true};
-std::atomic<bool> g_gatheredRanges{true};
 
 // The calls of one gatherRanges on its thread: the parts of their first ranged calls, gathered
 // until the last call has made its own.
@@ -583,12 +576,10 @@ RangeGathering* gatheringOf()
 
 }  // namespace
 
-void setGatheredRanges(bool enabled) { g_gatheredRanges.store(enabled, std::memory_order_relaxed); }
-
 void gatherRanges(int count, const std::function<void(int)>& call)
 {
     if (count <= 0) return;
-    if (count == 1 || !g_gatheredRanges.load(std::memory_order_relaxed)) {
+    if (count == 1 || !poolPathOptions().gatheredRanges) {
         for (int i = 0; i < count; ++i) call(i);
         return;
     }
@@ -628,14 +619,12 @@ void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::func
     parallelFor(used, [&](int64_t i) { range(i * chunk, std::min(total, (i + 1) * chunk)); });
 }
 
-void setTaperedRanges(bool enabled) { g_taperedRanges.store(enabled, std::memory_order_relaxed); }
-
 void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range)
 {
     if (total <= 0) return;
     part = std::max<int64_t>(part, 1);
     const int64_t shorter = std::max<int64_t>(part / 4, std::max<int64_t>(fewest, 1));
-    if (!g_taperedRanges.load(std::memory_order_relaxed) || shorter >= part || total <= part) {
+    if (!poolPathOptions().taperedRanges || shorter >= part || total <= part) {
         parallelRanges(total, part, 256, range);
         return;
     }

@@ -58,11 +58,6 @@ int lookingPoolThreads();
 int workThreadCount();
 void setWorkThreadCount(int threads);
 
-// Process-wide: false lets an idle pool thread go to sleep while a call is still running (once its
-// own look and the look after the latest ended call are over), the path before, for tests and
-// benchmarks; true keeps it looking while a call runs, up to 150 us.
-void setLookWhileCallsRun(bool enabled);
-
 // Splits [0, total) into at most `parts` consecutive ranges of at least `grain` elements each
 // (the last may be shorter) and calls range(begin, end) for each on the pool. The split depends
 // only on total, grain and parts, never on the threads available.
@@ -75,9 +70,6 @@ void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::func
 // work closer together: the threads that take the last long ranges would otherwise keep the
 // others waiting for up to a range's time. The split depends only on total, part and fewest.
 void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range);
-// Process-wide: false makes parallelTaperedRanges split as parallelRanges(total, part, 256)
-// (the split before), for tests and benchmarks.
-void setTaperedRanges(bool enabled);
 
 // Calls call(0), ..., call(count - 1) on this thread, in order, and runs the parts of the first
 // parallelRanges or parallelTaperedRanges call each of them makes on this thread as one call of
@@ -90,9 +82,6 @@ void setTaperedRanges(bool enabled);
 // exception of a call or a part reaches the caller (even when a call caught it on its way), the
 // calls after the thrower and the parts not yet started left out.
 void gatherRanges(int count, const std::function<void(int)>& call);
-// Process-wide: false makes gatherRanges run each call on its own (its parts in a pool call of
-// its own, the path before), for tests and benchmarks.
-void setGatheredRanges(bool enabled);
 
 namespace ns_poolTesting {
 
@@ -121,11 +110,6 @@ struct TraceEvent {
 void setTrace(std::vector<TraceEvent>* events);
 // The steady_clock ticks per microsecond.
 double ticksPerMicrosecond();
-
-// Process-wide, for tests and benchmarks: false makes the threads of calls of many items per
-// thread claim their items one at a time (the path before), instead of in chunks that shrink
-// to one item as the call's items run out.
-void setChunkedClaims(bool enabled);
 
 }  // namespace ns_poolTesting
 

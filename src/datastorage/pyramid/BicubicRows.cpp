@@ -1,8 +1,8 @@
 #include "datastorage/pyramid/BicubicRows.h"
 
 #include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/pyramid/PathOptions.h"
 
-#include <atomic>
 #include <limits>
 #include <type_traits>
 
@@ -560,16 +560,10 @@ bool sumProductsWith(int form, const float* const prods[4], const float wy[4], c
     }
 }
 
-namespace {
-std::atomic<int> g_widestForm{3};
-}  // namespace
-
-void setWidestForm(int form) { g_widestForm.store(form, std::memory_order_relaxed); }
-
 ProductsFn productsKernel()
 {
 #if NEMRO_BICUBIC_X86
-    const int widest = g_widestForm.load(std::memory_order_relaxed);
+    const int widest = int(pyramidPathOptions().bicubicWidestForm);
     if (widest >= 3 && cpuHasAVX512BWVL()) return productsAVX512;
     if (widest >= 2 && cpuHasAVX2()) return productsAVX2;
     if (widest >= 1) return productsSSE;
@@ -581,7 +575,7 @@ template <typename T>
 SumProductsFn<T> sumProductsKernel()
 {
 #if NEMRO_BICUBIC_X86
-    const int widest = g_widestForm.load(std::memory_order_relaxed);
+    const int widest = int(pyramidPathOptions().bicubicWidestForm);
     if (widest >= 3 && cpuHasAVX512BWVL()) return sumProductsAVX512<T>;
     if (widest >= 2 && cpuHasAVX2()) return sumProductsAVX2<T>;
     if (widest >= 1) return sumProductsSSE<T>;

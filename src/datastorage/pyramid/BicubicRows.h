@@ -91,8 +91,9 @@ void products(const float* row, const Columns& c, float* out);
 template <typename T>
 void sumProducts(const float* const prods[4], const float wy[4], const Columns& c, T* out, bool clampFloat);
 
-// The kernels products() and sumProducts() run on this processor (under setWidestForm), for
-// callers that run many rows: the same bits without the choice at every row.
+// The kernels products() and sumProducts() run on this processor (under
+// PyramidPathOptions::bicubicWidestForm), for callers that run many rows: the same bits without
+// the choice at every row.
 using ProductsFn = void (*)(const float* row, const Columns& c, float* out);
 template <typename T>
 using SumProductsFn = void (*)(const float* const prods[4], const float wy[4], const Columns& c, T* out, bool clampFloat);
@@ -104,9 +105,9 @@ SumProductsFn<T> sumProductsKernel();
 template <typename T>
 void storeSums(const float* sums, int n, T* out, bool clampFloat);
 
-// The widest form products() and sumProducts() take: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512 (the
-// default; a form the processor lacks gives the widest it has). For tests and benchmarks.
-void setWidestForm(int form);
+// The widest form products() and sumProducts() take is PyramidPathOptions::bicubicWidestForm:
+// 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512 (the default; a form the processor lacks gives the widest it
+// has).
 
 // The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512. False when the processor lacks it.
 bool productsWith(int form, const float* row, const Columns& c, float* out);

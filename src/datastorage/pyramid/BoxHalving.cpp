@@ -1,9 +1,9 @@
 #include "datastorage/pyramid/BoxHalving.h"
 
 #include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/pyramid/PathOptions.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,9 +19,6 @@ constexpr int kSide = TileDescriptor::Side;
 
 inline int tileOffset(int x, int y) { return (y & (kSide - 1)) * kSide + (x & (kSide - 1)); }
 
-std::atomic<bool> g_fetchAhead{true};
-std::atomic<bool> g_wideRows{true};
-std::atomic<int64_t> g_fetchFromBytes{int64_t(8) << 20};
 
 #if NEMRO_BOX_HALVING_AVX512
 // GCC 12's AVX-512 headers warn of their own undefined-vector idiom when inlined here.
@@ -141,15 +138,11 @@ inline T meanOf(T a, T b)
 
 }  // namespace
 
-void setFetchAhead(bool on) { g_fetchAhead.store(on, std::memory_order_relaxed); }
-void setWideRows(bool on) { g_wideRows.store(on, std::memory_order_relaxed); }
-
 bool fetchesAhead(const DataChannel& src)
 {
-    return int64_t(src.width()) * src.height() * src.elementSize() >= g_fetchFromBytes.load(std::memory_order_relaxed);
+    return int64_t(src.width()) * src.height() * src.elementSize() >=
+           PyramidSizeOptions::bytes(pyramidSizeOptions().reductionFetchFrom);
 }
-
-void setFetchAheadFrom(int64_t bytes) { g_fetchFromBytes.store(bytes, std::memory_order_relaxed); }
 
 template <typename T>
 bool halveRowsWide(const T* r0, const T* r1, T* out, int n, int bias)
@@ -202,7 +195,7 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nex
     // which the processor's prefetching does not enter before the first misses.
     DataChannel::TileReadOnly nextReaders[4] = {{src, -1}, {src, -1}, {src, -1}, {src, -1}};
     const T* ahead[4] = {nullptr, nullptr, nullptr, nullptr};
-    if (nextTx >= 0 && nextTy >= 0 && g_fetchAhead.load(std::memory_order_relaxed) && fetchesAhead(*src)) {
+    if (nextTx >= 0 && nextTy >= 0 && pyramidPathOptions().boxFetchAhead && fetchesAhead(*src)) {
         for (int q = 0; q < 4; ++q) {
             const int64_t sx = 2 * int64_t(nextTx) + (q & 1), sy = 2 * int64_t(nextTy) + (q >> 1);
             if (sx >= src->tilesAcross() || sy >= src->tilesDown()) continue;
@@ -221,7 +214,7 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nex
                                             : DataChannel::TileReadWrite::KeepSamples);
     T* out = writer.dataT<T>();
     if (!out) return;
-    const auto wide = g_wideRows.load(std::memory_order_relaxed) ? wideRowsFor<T>() : nullptr;
+    const auto wide = pyramidPathOptions().boxWideRows ? wideRowsFor<T>() : nullptr;
     for (int q = 0; q < 4; ++q) {
         if (!in[q]) continue;
         const T* const tile = in[q];

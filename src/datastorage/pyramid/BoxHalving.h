@@ -109,14 +109,9 @@ inline int64_t partTiles(int64_t tiles) { return tiles / 32 < 4 ? 4 : (tiles / 3
 // Whether the reductions by two (halveTile, channel nearest, the bilinear map x -> 2x) fetch the
 // tiles of `src` ahead: for sources of 8 MiB of samples or more, which are unlikely to be in the
 // caches already (with smaller ones the fetched lines mostly come from the caches, and the fetches
-// measured slower). `setFetchAheadFrom` moves the bound, for the tests (0: every source).
+// measured slower). PyramidSizeOptions::reductionFetchFrom holds the bound, which the tests move
+// (0: every source). Whether halveTile fetches the next tile's sources ahead, and whether it runs
+// the rows of halveRowsWide, PyramidPathOptions::boxFetchAhead and boxWideRows say.
 bool fetchesAhead(const DataChannel& src);
-void setFetchAheadFrom(int64_t bytes);
-
-// Whether halveTile fetches the next tile's sources ahead, and whether it runs the rows of
-// halveRowsWide where the processor has them (both on unless the tests or benchmarks turn them
-// off to compare with the paths before).
-void setFetchAhead(bool on);
-void setWideRows(bool on);
 
 }  // namespace Nemro::DataStorage::BoxHalving

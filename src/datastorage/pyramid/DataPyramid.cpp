@@ -18,6 +18,7 @@
 #include "datastorage/pixels/PixelTransferDetail.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/pyramid/BoxHalving.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/ScaleData.h"
 
 #include "PyramidMeans.h"
@@ -31,9 +32,6 @@ using namespace TransferDetail;
 constexpr int kSide = TileDescriptor::Side;
 
 std::atomic<uint32_t> g_changeCounter{0};
-std::atomic<bool> g_blockBuilds{true};
-std::atomic<bool> g_poolRelease{true};
-std::atomic<bool> g_streamedBuilds{true};
 
 inline int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-int64_t(v) + d - 1) / d); }
 inline int ceilDiv(int v, int d) { return int(v >= 0 ? (int64_t(v) + d - 1) / d : -((-int64_t(v)) / d)); }
@@ -246,12 +244,6 @@ using PyramidMeans::readsMostOf;
 
 DataPalette::~DataPalette() = default;
 
-void setPyramidBlockBuilds(bool enabled) { g_blockBuilds.store(enabled, std::memory_order_relaxed); }
-bool pyramidBlockBuilds() { return g_blockBuilds.load(std::memory_order_relaxed); }
-void setPyramidPoolRelease(bool enabled) { g_poolRelease.store(enabled, std::memory_order_relaxed); }
-void setPyramidStreamedBuilds(bool enabled) { g_streamedBuilds.store(enabled, std::memory_order_relaxed); }
-bool pyramidStreamedBuilds() { return g_streamedBuilds.load(std::memory_order_relaxed); }
-
 int CalcPyramidLevels(const SizeT<int>& size)
 {
     int t = std::max(tilesOf(size.width), tilesOf(size.height));
@@ -451,7 +443,7 @@ bool PyramidLevel::buildInBlocks(const std::vector<Build>& chain, Channel c)
     // read scope when the call reads most of it, the replaced tiles given back in batches, and
     // the source tiles of the lowest level's next tile in the block fetched while the one before
     // is built; the levels above read tiles this part has just written.
-    const bool streamed = pyramidStreamedBuilds();
+    const bool streamed = pyramidPathOptions().streamedBuilds;
     const MeanTileAheadFn meanAhead = streamed ? meanTileAheadFor(steps.front().s->type()) : nullptr;
     const bool fetch = meanAhead && BoxHalving::fetchesAhead(*steps.front().s);
     const Build& lowest = chain.front();
@@ -541,7 +533,7 @@ void PyramidLevel::build(const Build& range, Channel c) const
     const DataChannel* s = source.m_channels[c].get();
     const int64_t grain = std::max(1, 8 / (tx1 - tx0));
     const MeanTileFn mean = !enlarge && !pick && d && s && d->type() == s->type() ? meanTileFor(s->type()) : nullptr;
-    if (mean && pyramidStreamedBuilds()) {
+    if (mean && pyramidPathOptions().streamedBuilds) {
         buildStreamed(range, c);
         return;
     }
@@ -830,7 +822,7 @@ DataPyramid::~DataPyramid()
                 tiles += c->tileCount();
                 owned.push_back(std::move(c));
             }
-    if (owned.size() >= 2 && tiles >= 4096 && g_poolRelease.load(std::memory_order_relaxed))
+    if (owned.size() >= 2 && tiles >= 4096)
         parallelFor(int64_t(owned.size()), [&](int64_t i) { owned[size_t(i)].reset(); });
 }
 

@@ -29,27 +29,6 @@ class DataPyramid;
 class PixelPlane;
 struct sRowConversion;
 
-// Process-wide: true (the default) rebuilds the stale tiles of several levels below the one
-// asked for block by block, each block of tiles through every level while its samples are in
-// the caches; false one whole level after the other. The same bits either way; the switch is
-// for tests and benchmarks.
-void setPyramidBlockBuilds(bool enabled);
-bool pyramidBlockBuilds();
-
-// Process-wide: true (the default) lets a destroyed data pyramid free the tiles of its larger
-// level channels on the worker pool, a channel a part; false frees them on the destroying
-// thread. For benchmarks.
-void setPyramidPoolRelease(bool enabled);
-
-// Process-wide: true (the default) makes the level builds by 2x2 means (data pyramids and scaled
-// pyramids) read their source channel under a read scope where nothing writes it meanwhile,
-// give back the tiles their writers replace in batches, split levels of few tile rows into runs
-// of tiles, and, for sources larger than the caches, fetch the source tiles of each part's next
-// tile while it builds the one before; false builds as before. The same bits either way; for
-// tests and benchmarks.
-void setPyramidStreamedBuilds(bool enabled);
-bool pyramidStreamedBuilds();
-
 // Number of levels for a raster of that size: 0 for no tile, 1 for one tile, else
 // 1 + ceil(log2 t) for a larger side of t tiles (the coarsest level fits one tile).
 int CalcPyramidLevels(const SizeT<int>& size);

@@ -2,9 +2,9 @@
 
 #include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/pyramid/BoxHalving.h"
+#include "datastorage/pyramid/PathOptions.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -25,15 +25,6 @@ constexpr int kAhead = 4;  // box rows whose source rows are fetched ahead
 template <typename T>
 using Box = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, std::conditional_t<std::is_same_v<T, uint16_t>, uint32_t, float>>;
 
-std::atomic<int> g_rowForm{BestRows};
-std::atomic<bool> g_fetchAhead{true};
-std::atomic<bool> g_streamedTiles{true};
-// Calls into float channels of this many bytes or more stream their whole tiles out: from 16 MiB
-// (16 Mpx x0.5) the streamed stores were about a tenth faster warm, on one thread and five, and
-// no slower with the source out of the caches. 8-bit samples (one line a row) measured slower
-// streamed, at 16 Mpx (4 MiB a channel) and at 64 Mpx (16 MiB) alike, and keep ordinary stores,
-// as do 16-bit ones (no faster at 16 Mpx).
-std::atomic<int64_t> g_streamFromBytes{int64_t(16) << 20};
 
 // Box means of n source samples (n even) of rows r0 and r1 into out[0 .. n / 2).
 template <typename T>
@@ -537,7 +528,7 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
     // which with C are the source tile columns of the next destination tile: it fetches their rows
     // ahead.
     const int across = tx1 - tx0 + 1, rowsDown = ty1 - m_ty0 + 1;
-    const bool fetchNext = across == 3 && part.width() == kSide && g_fetchAhead.load(std::memory_order_relaxed) &&
+    const bool fetchNext = across == 3 && part.width() == kSide && pyramidPathOptions().halfFetchAhead &&
                            BoxHalving::fetchesAhead(src);
     const int extra = fetchNext ? std::clamp(src.tilesAcross() - 1 - tx1, 0, 2) : 0;
     const int cols = across + extra;
@@ -594,7 +585,7 @@ void TileReduction<T>::run(T* out, bool stream) const
 {
     if (!out || m_part.isEmpty()) return;
 #if NEMRO_HALF_BILINEAR_AVX512
-    const int form = g_rowForm.load(std::memory_order_relaxed);
+    const int form = int(pyramidPathOptions().halfRowForm);
     const bool vector = form == BestRows && cpuHasAVX512BW();
     if (m_part.width() == kSide && m_runs == 3) {
         if (vector) {
@@ -666,7 +657,7 @@ template class TileReduction<float>;
 
 bool servesSamplesOf(int elementSize)
 {
-    if (g_rowForm.load(std::memory_order_relaxed) == PlainRows || elementSize != 1) return true;
+    if (pyramidPathOptions().halfRowForm == PlainRows || elementSize != 1) return true;
 #if NEMRO_HALF_BILINEAR_AVX512
     return cpuHasAVX512BW() || cpuHasAVX2();
 #else
@@ -674,18 +665,16 @@ bool servesSamplesOf(int elementSize)
 #endif
 }
 
-void setRowForm(RowForm form) { g_rowForm.store(form, std::memory_order_relaxed); }
-
-void setFetchAhead(bool on) { g_fetchAhead.store(on, std::memory_order_relaxed); }
-
+// Calls into float channels of PyramidSizeOptions::halfStreamFrom bytes or more stream their whole
+// tiles out: from 16 MiB (16 Mpx x0.5) the streamed stores were about a tenth faster warm, on one
+// thread and five, and no slower with the source out of the caches. 8-bit samples (one line a row)
+// measured slower streamed, at 16 Mpx (4 MiB a channel) and at 64 Mpx (16 MiB) alike, and keep
+// ordinary stores, as do 16-bit ones (no faster at 16 Mpx).
 bool streamsInto(const DataChannel& dst)
 {
-    return dst.elementSize() == 4 && g_streamedTiles.load(std::memory_order_relaxed) &&
-           int64_t(dst.width()) * dst.height() * dst.elementSize() >= g_streamFromBytes.load(std::memory_order_relaxed);
+    return dst.elementSize() == 4 && pyramidPathOptions().halfStreamedTiles &&
+           int64_t(dst.width()) * dst.height() * dst.elementSize() >=
+               PyramidSizeOptions::bytes(pyramidSizeOptions().halfStreamFrom);
 }
-
-void setStreamedTiles(bool on) { g_streamedTiles.store(on, std::memory_order_relaxed); }
-
-void setStreamFromBytes(int64_t bytes) { g_streamFromBytes.store(bytes, std::memory_order_relaxed); }
 
 }  // namespace Nemro::DataStorage::HalfBilinear

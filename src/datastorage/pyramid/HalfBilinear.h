@@ -59,21 +59,14 @@ private:
 // SSSE3 rows outrun the plain ones). With the plain rows forced, every size.
 bool servesSamplesOf(int elementSize);
 
-// For tests and benchmarks: the widest rows the processor has (the default), at most AVX2 (the
-// whole-tile rows; other parts plain), or the plain rows (the same arithmetic per sample) on
-// every processor and sample size.
+// The rows PyramidPathOptions::halfRowForm picks: the widest rows the processor has (the
+// default), at most AVX2 (the whole-tile rows; other parts plain), or the plain rows (the same
+// arithmetic per sample) on every processor and sample size.
 enum RowForm { BestRows, AVX2Rows, PlainRows };
-void setRowForm(RowForm form);
-
-// Whether a whole-width part fetches the source rows of the next destination tile to its right
-// while it reads its own (on unless the tests or benchmarks turn it off to compare).
-void setFetchAhead(bool on);
 
 // Whether the whole tiles of a call into `dst` take the streamed stores of `run`: destination
-// channels of float samples of at least the size `setStreamFromBytes` sets (bytes), unless
-// `setStreamedTiles(false)` keeps the ordinary stores (for the tests and benchmarks).
+// channels of float samples of at least PyramidSizeOptions::halfStreamFrom, unless
+// PyramidPathOptions::halfStreamedTiles is off.
 bool streamsInto(const DataChannel& dst);
-void setStreamedTiles(bool on);
-void setStreamFromBytes(int64_t bytes);
 
 }  // namespace Nemro::DataStorage::HalfBilinear

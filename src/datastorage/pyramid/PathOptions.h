@@ -1,4 +1,5 @@
-// The reference paths of the resampling (the affine maps and the nearest-neighbour reductions):
+// The reference paths of the resampling (the affine maps, the nearest-neighbour reductions, the
+// halvings and the pyramids' level builds):
 // the paths that faster ones replaced, kept so that the tests can compare the two and the
 // benchmarks can measure what each saves. Production never changes them. One word holds them
 // all; a call reads them where it starts (pyramidPathOptions), never in its inner loops.
@@ -8,6 +9,8 @@
 #pragma once
 
 #include "datastorage/foundation/PathOptionsWord.h"
+
+#include <cstdint>
 
 namespace Nemro::DataStorage {
 
@@ -193,10 +196,60 @@ struct alignas(8) PyramidPathOptions {
     // Whole destination tiles of 16- and 32-bit reductions into 16 MiB of destination samples or
     // more written by non-temporal stores; false: by ordinary stores (the path before).
     bool nearestStreamedTiles : 1 = true;
+
+    // Pyramids rebuild the stale tiles of several levels below the one asked for block by block,
+    // each block of tiles through every level while its samples are in the caches; false: one
+    // whole level after the other. The same bits either way.
+    bool blockBuilds : 1 = true;
+    // The level builds by 2x2 means (data pyramids and scaled pyramids) read their source channel
+    // under a read scope where nothing writes it meanwhile, give back the tiles their writers
+    // replace in batches, split levels of few tile rows into runs of tiles, and, for sources
+    // larger than the caches, fetch the source tiles of each part's next tile while it builds the
+    // one before; false: the builds before. The same bits either way.
+    bool streamedBuilds : 1 = true;
+    // BoxHalving::halveTile fetches the next tile's sources ahead; false: the reads before.
+    bool boxFetchAhead : 1 = true;
+    // BoxHalving::halveTile runs the rows of halveRowsWide where the processor has them; false:
+    // the SSE2 rows.
+    bool boxWideRows : 1 = true;
+    // A whole-width part of the bilinear map x -> 2x (HalfBilinear) fetches the source rows of the
+    // next destination tile to its right while it reads its own; false: the reads before.
+    bool halfFetchAhead : 1 = true;
+    // The whole tiles of HalfBilinear calls into large float channels take streamed stores
+    // (HalfBilinear::streamsInto); false: the ordinary stores.
+    bool halfStreamedTiles : 1 = true;
+    // HalfBilinear's rows: 0 the widest the processor has, 1 at most AVX2 (the whole-tile rows;
+    // other parts plain), 2 the plain rows (the same arithmetic per sample) on every processor
+    // and sample size (HalfBilinear::RowForm).
+    unsigned halfRowForm : 2 = 0;
+    // The widest form BicubicRows::products() and sumProducts() take: 0 plain, 1 SSE2, 2 AVX2,
+    // 3 AVX-512 (a form the processor lacks gives the widest it has).
+    unsigned bicubicWidestForm : 2 = 3;
+};
+static_assert(sizeof(PyramidPathOptions) == 8, "the options are one word");
+
+// The sizes from which some calls change their stores or fetches, each as the log2 of a number
+// of bytes of samples (0: every size). Production never changes them; the tests move them to
+// reach those paths with small images, or out of reach. Read where a call starts.
+struct alignas(8) PyramidSizeOptions {
+    // Destination float channels from 2^halfStreamFrom bytes take HalfBilinear's streamed
+    // stores: from 16 MiB (16 Mpx x0.5) they were about a tenth faster.
+    uint8_t halfStreamFrom = 24;
+    // Sources from 2^reductionFetchFrom bytes are fetched ahead by the reductions by two
+    // (BoxHalving::fetchesAhead): 8 MiB, unlikely to be in the caches already.
+    uint8_t reductionFetchFrom = 23;
+    // Nearest-neighbour reductions into 2^nearestStreamFrom bytes of destination samples or
+    // more write their whole 16- and 32-bit tiles by non-temporal stores (16 MiB).
+    uint8_t nearestStreamFrom = 24;
+
+    // The size a field names, in bytes.
+    static constexpr int64_t bytes(uint8_t log2) { return log2 == 0 ? 0 : int64_t(1) << (log2 & 63); }
 };
 
 // The options in force: pyramidPathOptions() reads them; pyramidPathOptions.set and pyramidPathOptions.change replace
 // them.
 extern PathOptionsWord<PyramidPathOptions> pyramidPathOptions;
+// The sizes in force: pyramidSizeOptions() reads them; set and change replace them.
+extern PathOptionsWord<PyramidSizeOptions> pyramidSizeOptions;
 
 }  // namespace Nemro::DataStorage

@@ -4,6 +4,7 @@
 #include "datastorage/foundation/Geometry.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PathOptions.h"
 
 namespace Nemro::DataStorage::PyramidMeans {
 
@@ -38,11 +39,11 @@ bool readsMostOf(const DataChannel& src, int64_t tiles);
 // `top` that has 64 tiles or more (`tileCount(k)`), so that its tiles make parts enough for the
 // pool; a block is one tile of level k with the tiles below it that it is built from (at level
 // 3 an 8 x 8 tile area of level 0, 16 + 4 + 1 tiles to build). 1 or less: level by level, as
-// with block builds off (setPyramidBlockBuilds).
+// with block builds off (PyramidPathOptions::blockBuilds).
 template <typename TileCount>
 int blockLevel(int top, const TileCount& tileCount)
 {
-    if (!pyramidBlockBuilds()) return 1;
+    if (!pyramidPathOptions().blockBuilds) return 1;
     int k = top < 3 ? top : 3;
     while (k >= 2 && tileCount(k) < 64) --k;
     return k;

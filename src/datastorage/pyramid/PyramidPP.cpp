@@ -8,6 +8,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/BoxHalving.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pyramid/ScaleData.h"
 
 #include "PyramidMeans.h"
@@ -348,7 +349,7 @@ void PyramidLevelScaledPP::runPlan(RebuildPlan& tiles, Channel c) const
     if (!pyramid) return;
     const size_t last = std::min(tiles.size() - 1, size_t(index));
     std::vector<LevelRebuild> levels(last + 1);
-    const bool streamed = pyramidStreamedBuilds();
+    const bool streamed = pyramidPathOptions().streamedBuilds;
     size_t top = 0;
     for (size_t k = 1; k <= last; ++k) {
         std::vector<int>& list = tiles[k];

@@ -640,14 +640,6 @@ constexpr int kNearestAheadTiles = 4;
 // for the lines of the source row that the destination row this many rows later reads.
 constexpr int kNearestAheadRows = 12;
 
-// Reductions into this many destination bytes or more write whole destination tiles of 16- and
-// 32-bit samples by non-temporal stores, their lines not read first. Smaller calls keep ordinary
-// stores: their destination blocks (those the calls before let go of) mostly lie in the
-// last-level cache, and streaming them out to memory made 4 Mpx x0.5 calls (2 MiB a channel)
-// about a tenth slower, on one thread too; from 16 MiB a call (16 Mpx float) the streamed
-// stores were faster on five threads and no slower on one.
-std::atomic<int64_t> g_nearestStreamFromBytes{int64_t(16) << 20};
-
 // The tables of a nearest call that depend only on its rectangles, the sample size and the
 // paths taken: the source column of every destination column and the source row of every
 // destination row, and the columns of each destination tile column with their pieces or plans.
@@ -750,8 +742,15 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     // Spans of rows for calls whose destination rows read distinct source rows (enlargements
     // repeat rows, which the row loop copies from the row above).
     const bool reduces = srcRect.height() >= dstRect.height();
+    // Reductions into PyramidSizeOptions::nearestStreamFrom destination bytes or more write whole
+    // destination tiles of 16- and 32-bit samples by non-temporal stores, their lines not read
+    // first. Smaller calls keep ordinary stores: their destination blocks (those the calls before
+    // let go of) mostly lie in the last-level cache, and streaming them out to memory made 4 Mpx
+    // x0.5 calls (2 MiB a channel) about a tenth slower, on one thread too; from 16 MiB a call
+    // (16 Mpx float) the streamed stores were faster on five threads and no slower on one.
     const bool streamCall = (ES == 2 || ES == 4) && pyramidPathOptions().nearestStreamedTiles &&
-                            int64_t(D.width()) * D.height() * ES >= g_nearestStreamFromBytes.load(std::memory_order_relaxed);
+                            int64_t(D.width()) * D.height() * ES >=
+                                PyramidSizeOptions::bytes(pyramidSizeOptions().nearestStreamFrom);
     const auto rowKernel = shuffles ? gatherRowSSSE3<ES> : gatherRow<ES>;
     const TileSpan span(D.left / kSide, D.top / kSide, (D.right - 1) / kSide, (D.bottom - 1) / kSide);
     // The columns of each destination tile column, once per call (they depend on nothing else).
@@ -1456,10 +1455,6 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
 }
 
 }  // namespace
-
-namespace ns_scaleTesting {
-void setNearestStreamFromBytes(int64_t bytes) { g_nearestStreamFromBytes.store(bytes, std::memory_order_relaxed); }
-}  // namespace ns_scaleTesting
 
 template <>
 bool scaleData<ScaleHalveMean>(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect,

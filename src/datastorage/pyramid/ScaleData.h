@@ -84,10 +84,4 @@ RescaleWeights makeWeights(float u, int extent);
 
 }  // namespace ns_Bicubic
 
-// For tests: the destination bytes from which a reduction streams its whole tiles (16 MiB; the
-// tests lower it).
-namespace ns_scaleTesting {
-void setNearestStreamFromBytes(int64_t bytes);
-}
-
 }  // namespace Nemro::DataStorage

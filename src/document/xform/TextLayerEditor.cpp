@@ -476,7 +476,7 @@ void TextLayerEditor::OnConnectWorkSpace()
         transform = new TextTransformTLE(ws, working, text, this);
         if (transform->dataHolder) textDocument = transform->dataHolder->document;
         ws->internalAddLayer(layer, true, parent, reference, eInsertMode(1));
-        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x100000));
+        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_Flush));
     }
     connect(transform, &XFormUtils::Transform::MenuActionStateChanged, this, &WorkSpaceFilter::MenuActionStateChanged);
 }
@@ -511,7 +511,7 @@ void TextLayerEditor::OnOk()
             transform->textLayer->SetName(TextLayerName(plain));
             InitTextControl(nullptr);
         }
-        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(0x40));
+        ws->SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerContent));
         ws->Commit();
         delete transform;
         transform = nullptr;
