@@ -1,5 +1,6 @@
 #include "document/fileformat/FormatCatalogue.h"
 
+#include "document/fileformat/FileFormatHDR.h"
 #include "document/fileformat/FileFormatJpeg.h"
 
 namespace Nemro::Document::FileFormat {
@@ -18,7 +19,7 @@ std::vector<FormatFactory> GroupFormats(FormatGroup group)
     case FormatGroup::PSD: return {};
     case FormatGroup::Raw: return {};
     case FormatGroup::Images: return {&CreateFileFormatJpeg};
-    case FormatGroup::HDR: return {};
+    case FormatGroup::HDR: return {&CreateFileFormatHDR};
     }
     return {};
 }
