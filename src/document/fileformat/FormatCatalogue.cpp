@@ -2,6 +2,7 @@
 
 #include "document/fileformat/FileFormatHDR.h"
 #include "document/fileformat/FileFormatJpeg.h"
+#include "document/fileformat/FileFormatPNG.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -18,7 +19,7 @@ std::vector<FormatFactory> GroupFormats(FormatGroup group)
     case FormatGroup::Nemro: return {};
     case FormatGroup::PSD: return {};
     case FormatGroup::Raw: return {};
-    case FormatGroup::Images: return {&CreateFileFormatJpeg};
+    case FormatGroup::Images: return {&CreateFileFormatPNG, &CreateFileFormatJpeg};
     case FormatGroup::HDR: return {&CreateFileFormatHDR};
     }
     return {};
