@@ -1,5 +1,6 @@
 #include "document/fileformat/FormatCatalogue.h"
 
+#include "document/fileformat/FileFormatBMP.h"
 #include "document/fileformat/FileFormatHDR.h"
 #include "document/fileformat/FileFormatJpeg.h"
 #include "document/fileformat/FileFormatPNG.h"
@@ -19,7 +20,7 @@ std::vector<FormatFactory> GroupFormats(FormatGroup group)
     case FormatGroup::Nemro: return {};
     case FormatGroup::PSD: return {};
     case FormatGroup::Raw: return {};
-    case FormatGroup::Images: return {&CreateFileFormatPNG, &CreateFileFormatJpeg};
+    case FormatGroup::Images: return {&CreateFileFormatPNG, &CreateFileFormatBMP, &CreateFileFormatJpeg};
     case FormatGroup::HDR: return {&CreateFileFormatHDR};
     }
     return {};

@@ -48,13 +48,15 @@ TEST(FormatRegistry, BuildSwitchesAdmitOnlyTheImageGroup)
     EXPECT_TRUE(FF::enabledImages());
     EXPECT_FALSE(FF::enabledHDR());
     // The program's registry holds what the image group's formats add, in registration order:
-    // PNG, JPEG (and BMP and TIFF once they are built); HDR's group stays off.
+    // PNG, BMP, JPEG (and TIFF once it is built); HDR's group stays off.
     Manager program(nullptr);
-    ASSERT_GE(program.Formats().size(), 2u);
+    ASSERT_GE(program.Formats().size(), 3u);
     EXPECT_EQ(program.Formats()[0]->GetFormatId(), 2);
-    EXPECT_EQ(program.Formats()[1]->GetFormatId(), 3);
+    EXPECT_EQ(program.Formats()[1]->GetFormatId(), 1);
+    EXPECT_EQ(program.Formats()[2]->GetFormatId(), 3);
     EXPECT_NE(program.GetCodec("jpg", Manager::ActionSave, 1, false), nullptr);
     EXPECT_NE(program.GetCodec("png", Manager::ActionSave, 1, true), nullptr);
+    EXPECT_NE(program.GetCodec("bmp", Manager::ActionSave, 1, true), nullptr);
     EXPECT_EQ(program.GetCodec("hdr", Manager::ActionSave, 1, true), nullptr);
     EXPECT_EQ(program.GetCodec("hdr", Manager::ActionLoad, 1, true), nullptr);
 }
