@@ -47,8 +47,6 @@ unsigned long long storedRowBytes(unsigned bitCount, unsigned long long w)
 
 }  // namespace BmpFileStructLocal
 
-using namespace BmpFileStructLocal;
-
 BmpFileStruct::BmpFileStruct(QIODevice* device) : BaseReadWrite(device, 0x4949) { Seek(0); }
 
 BmpFileStruct::~BmpFileStruct() = default;
@@ -100,7 +98,7 @@ void BmpFileStruct::GetInfoHeader()
         }
     }
     const unsigned long long w = static_cast<unsigned long long>(width < 0 ? 0 : width), h = Height();
-    if (width <= 0 || h == 0 || h > 0x7FFFFFFFull || w * h > kBmpMaxPixels || storedRowBytes(bitCount, w) * 2 + 1 > 0x7FFFFFFFull ||
+    if (width <= 0 || h == 0 || h > 0x7FFFFFFFull || w * h > kBmpMaxPixels || BmpFileStructLocal::storedRowBytes(bitCount, w) * 2 + 1 > 0x7FFFFFFFull ||
         w * 4 > 0x7FFFFFFFull)
         throw FileFormatError(FormatText("Damaged file!"));
     GetPalette();
@@ -153,7 +151,7 @@ bool BmpFileStruct::LoadICCProfile(DS::ProfilePtr& profile)
             CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
             if (!registry) return false;
             // The registry's sRGB is shared: the file's intent goes to a copy.
-            DS::ProfilePtr copy = privateCopy(registry->Get(registry->ProfileName(DS::ColorSpaceRGB)));
+            DS::ProfilePtr copy = BmpFileStructLocal::privateCopy(registry->Get(registry->ProfileName(DS::ColorSpaceRGB)));
             if (!copy) return false;
             const int icc = IccIntent(intent);
             if (icc >= 0) copy->SetRenderingIntent(CMM::icRenderingIntent(icc));
@@ -165,7 +163,7 @@ bool BmpFileStruct::LoadICCProfile(DS::ProfilePtr& profile)
             const long long size = Size();
             if (profileSize == 0 || at >= static_cast<unsigned long long>(size)) return false;
             const unsigned long long n =
-                std::min<unsigned long long>({profileSize, static_cast<unsigned long long>(size) - at, kMaxProfileBytes});
+                std::min<unsigned long long>({profileSize, static_cast<unsigned long long>(size) - at, BmpFileStructLocal::kMaxProfileBytes});
             std::vector<unsigned char> bytes(size_t(n), 0);
             if (!Seek(at)) return false;
             Device()->read(reinterpret_cast<char*>(bytes.data()), qint64(n));
@@ -219,7 +217,7 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
 {
     const unsigned W = Width(), H = Height();
     const bool topDown = height < 0;
-    const unsigned long long R = storedRowBytes(bitCount, W);
+    const unsigned long long R = BmpFileStructLocal::storedRowBytes(bitCount, W);
     const unsigned long long decoded = bitCount == 16 ? 2 * R : R;
     std::vector<uint8_t> row(size_t(decoded) + LoadArraySpareBytes, 0);
     const DS::PixelFormat format = plane.pixelFormat(withAlpha ? 3 : 1);
@@ -362,7 +360,7 @@ void BmpFileStruct::ReadImage(DS::PixelPlane& plane, DS::PixelPlane& reduced, un
     const DS::DataChannel* a = plane.channelReadOnly(DS::Alpha);
     uint8_t value = 1;
     if (a && a->isMonotone(&value) && value == 0) {
-        repairAlpha(plane);
+        BmpFileStructLocal::repairAlpha(plane);
         const uint8_t opaque = 255;
         reduced.channelWriteOnly(DS::Alpha)->fillRect(reduced.bounds(), &opaque);
     }
@@ -379,7 +377,7 @@ void BmpFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned int scale, D
         plane.swap(fresh);
     }
     byBitCount([&](auto view, bool alpha) { Processing<decltype(view)>(plane, s, alpha, progress); });
-    repairAlpha(plane);
+    BmpFileStructLocal::repairAlpha(plane);
 }
 
 void BmpFileStruct::WriteHeader()

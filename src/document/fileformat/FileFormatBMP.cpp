@@ -83,8 +83,6 @@ QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
 
 }  // namespace FileFormatBMPLocal
 
-using namespace FileFormatBMPLocal;
-
 FileFormatBase* CreateFileFormatBMP() { return new FileFormatBMP; }
 
 FileFormatBMP::~FileFormatBMP() = default;
@@ -127,9 +125,9 @@ bool FileFormatBMP::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
     if (!CanLoadFile(device)) return false;
     return GuardFormatOperation("FileFormatBMP::LoadPlane()", m_lastError, [&] {
         BmpFileStruct bmp(device);
-        readHeaders(bmp);
-        if (metadata) addMetadata(bmp, metadata);
-        if (!bmp.LoadICCProfile(profile)) profile = registryProfile(bmp.colorSpace);
+        FileFormatBMPLocal::readHeaders(bmp);
+        if (metadata) FileFormatBMPLocal::addMetadata(bmp, metadata);
+        if (!bmp.LoadICCProfile(profile)) profile = FileFormatBMPLocal::registryProfile(bmp.colorSpace);
         if (thumbnail) {
             DS::PixelPlane reduced;
             bmp.ReadImage(plane, reduced, TwoMaxThumbnailSize, progress);
@@ -146,10 +144,10 @@ bool FileFormatBMP::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
 bool FileFormatBMP::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
-    return quietly(*this, [&] {
+    return FileFormatBMPLocal::quietly(*this, [&] {
         BmpFileStruct bmp(device);
-        readHeaders(bmp);
-        addMetadata(bmp, metadata);
+        FileFormatBMPLocal::readHeaders(bmp);
+        FileFormatBMPLocal::addMetadata(bmp, metadata);
         return true;
     });
 }
@@ -157,9 +155,9 @@ bool FileFormatBMP::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
 bool FileFormatBMP::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(*this, [&] {
+    return FileFormatBMPLocal::quietly(*this, [&] {
         BmpFileStruct bmp(device);
-        readHeaders(bmp);
+        FileFormatBMPLocal::readHeaders(bmp);
         info.width = int32_t(bmp.Width());
         info.height = int32_t(bmp.Height());
         info.colorSpace = bmp.colorSpace;
@@ -192,9 +190,9 @@ QList<Detail::SizeT<int>> FileFormatBMP::GetThumbnailSizes(QIODevice* device) co
 {
     QList<Detail::SizeT<int>> list;
     if (!CanLoadFile(device)) return list;
-    quietly(*this, [&] {
+    FileFormatBMPLocal::quietly(*this, [&] {
         BmpFileStruct bmp(device);
-        readHeaders(bmp);
+        FileFormatBMPLocal::readHeaders(bmp);
         list.append(Detail::SizeT<int>(int(bmp.Width()), int(bmp.Height())));
         return true;
     });
@@ -204,9 +202,9 @@ QList<Detail::SizeT<int>> FileFormatBMP::GetThumbnailSizes(QIODevice* device) co
 bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(*this, [&] {
+    return FileFormatBMPLocal::quietly(*this, [&] {
         BmpFileStruct bmp(device);
-        readHeaders(bmp);
+        FileFormatBMPLocal::readHeaders(bmp);
         DS::PixelPlane plane;
         bmp.ReadScaledImage(plane, BmpFileStruct::ScaleFor(bmp.Width(), bmp.Height(), size), progress);
         DS::ProfilePtr profile;
@@ -215,7 +213,7 @@ bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage& image, unsigned int
         if (profile)
             FileFormatBase::VerificationProfile(profile, space);
         else
-            profile = registryProfile(space);
+            profile = FileFormatBMPLocal::registryProfile(space);
         plane.setProfile(profile);
         return DS::ThumbnailToQImage(image, plane, int(size));
     });
@@ -266,8 +264,8 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         // Pixels per metre: an inch is 0.0254 m.
         double x = JpegFileStruct::ScreenResolution(), y = x;
         bool perInch = true;
-        const QVariant sx = stdValue(o->metadata, "XResolution"), sy = stdValue(o->metadata, "YResolution"),
-                       su = stdValue(o->metadata, "ResolutionUnit");
+        const QVariant sx = FileFormatBMPLocal::stdValue(o->metadata, "XResolution"), sy = FileFormatBMPLocal::stdValue(o->metadata, "YResolution"),
+                       su = FileFormatBMPLocal::stdValue(o->metadata, "ResolutionUnit");
         if (sx.isValid() && sy.isValid() && su.isValid()) {
             x = sx.toDouble();
             y = sy.toDouble();

@@ -54,8 +54,6 @@ bool quietly(const FileFormatBase& format, Body&& body)
 
 }  // namespace FileFormatHDRLocal
 
-using namespace FileFormatHDRLocal;
-
 FileFormatBase* CreateFileFormatHDR() { return new FileFormatHDR; }
 
 FileFormatHDR::~FileFormatHDR() = default;
@@ -114,7 +112,7 @@ bool FileFormatHDR::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         } else {
             hdr.ReadScaledImage(plane, 1, progress);
         }
-        if (metadata) completeTree(hdr, root, metadata);
+        if (metadata) FileFormatHDRLocal::completeTree(hdr, root, metadata);
         CheckMonotone(plane);
         return true;
     });
@@ -123,12 +121,12 @@ bool FileFormatHDR::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
 bool FileFormatHDR::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
-    return quietly(*this, [&] {
+    return FileFormatHDRLocal::quietly(*this, [&] {
         HdrFileStruct hdr(device);
         PContainerNode root;
         hdr.ReadFileHeader(root);
         if (!hdr.ReadResolutionString()) return false;
-        completeTree(hdr, root, metadata);
+        FileFormatHDRLocal::completeTree(hdr, root, metadata);
         return true;
     });
 }
@@ -136,7 +134,7 @@ bool FileFormatHDR::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
 bool FileFormatHDR::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(*this, [&] {
+    return FileFormatHDRLocal::quietly(*this, [&] {
         HdrFileStruct hdr(device);
         hdr.ReadFileHeader(PContainerNode());
         if (!hdr.ReadResolutionString()) return false;
@@ -153,7 +151,7 @@ QList<Detail::SizeT<int>> FileFormatHDR::GetThumbnailSizes(QIODevice* device) co
 {
     QList<Detail::SizeT<int>> list;
     if (!CanLoadFile(device)) return list;
-    quietly(*this, [&] {
+    FileFormatHDRLocal::quietly(*this, [&] {
         HdrFileStruct hdr(device);
         hdr.ReadFileHeader(PContainerNode());
         if (!hdr.ReadResolutionString()) return false;
@@ -166,7 +164,7 @@ QList<Detail::SizeT<int>> FileFormatHDR::GetThumbnailSizes(QIODevice* device) co
 bool FileFormatHDR::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(*this, [&] {
+    return FileFormatHDRLocal::quietly(*this, [&] {
         HdrFileStruct hdr(device);
         hdr.ReadFileHeader(PContainerNode());
         if (!hdr.ReadResolutionString()) return false;

@@ -72,8 +72,6 @@ QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
 
 }  // namespace FileFormatPNGLocal
 
-using namespace FileFormatPNGLocal;
-
 FileFormatBase* CreateFileFormatPNG() { return new FileFormatPNG; }
 
 FileFormatPNG::~FileFormatPNG() = default;
@@ -121,7 +119,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         png.ReadHeader();
         DS::ProfilePtr read;
         png.ReadProfile(read);
-        profile = read ? read : registryProfile(png.colorSpace);
+        profile = read ? read : FileFormatPNGLocal::registryProfile(png.colorSpace);
         if (thumbnail) {
             DS::PixelPlane reduced;
             png.ReadImage(plane, reduced, TwoMaxThumbnailSize, progress);
@@ -130,7 +128,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         } else {
             png.ReadScaledImage(plane, 1, progress);
         }
-        if (metadata) addMetadata(png, metadata);
+        if (metadata) FileFormatPNGLocal::addMetadata(png, metadata);
         CheckMonotone(plane);
         return true;
     });
@@ -139,10 +137,10 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
 bool FileFormatPNG::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
-    return quietly(*this, [&] {
+    return FileFormatPNGLocal::quietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
-        addMetadata(png, metadata);
+        FileFormatPNGLocal::addMetadata(png, metadata);
         return true;
     });
 }
@@ -150,7 +148,7 @@ bool FileFormatPNG::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
 bool FileFormatPNG::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(*this, [&] {
+    return FileFormatPNGLocal::quietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
         info.width = int32_t(png.width);
@@ -166,7 +164,7 @@ QList<Detail::SizeT<int>> FileFormatPNG::GetThumbnailSizes(QIODevice* device) co
 {
     QList<Detail::SizeT<int>> list;
     if (!CanLoadFile(device)) return list;
-    quietly(*this, [&] {
+    FileFormatPNGLocal::quietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
         list.append(Detail::SizeT<int>(int(png.width), int(png.height)));
@@ -178,7 +176,7 @@ QList<Detail::SizeT<int>> FileFormatPNG::GetThumbnailSizes(QIODevice* device) co
 bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(*this, [&] {
+    return FileFormatPNGLocal::quietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
         DS::ProfilePtr profile;
@@ -189,7 +187,7 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage& image, unsigned int
         if (profile)
             FileFormatBase::VerificationProfile(profile, space);
         else
-            profile = registryProfile(space);
+            profile = FileFormatPNGLocal::registryProfile(space);
         plane.setProfile(profile);
         return DS::ThumbnailToQImage(image, plane, int(size));
     });
@@ -242,8 +240,8 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             const double screen = JpegFileStruct::ScreenResolution();
             double x = screen, y = screen;
             bool perInch = true;
-            const QVariant sx = stdValue(o->metadata, "XResolution"), sy = stdValue(o->metadata, "YResolution"),
-                           su = stdValue(o->metadata, "ResolutionUnit");
+            const QVariant sx = FileFormatPNGLocal::stdValue(o->metadata, "XResolution"), sy = FileFormatPNGLocal::stdValue(o->metadata, "YResolution"),
+                           su = FileFormatPNGLocal::stdValue(o->metadata, "ResolutionUnit");
             if (sx.isValid() && sy.isValid() && su.isValid()) {
                 x = sx.toDouble();
                 y = sy.toDouble();
@@ -256,7 +254,7 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             png.WritepHYs(perMetre(x), perMetre(y));
         }
         const DS::ProfilePtr profile =
-            o->Keeps(CapProfile) && plane.profile() ? plane.profile() : registryProfile(space);
+            o->Keeps(CapProfile) && plane.profile() ? plane.profile() : FileFormatPNGLocal::registryProfile(space);
         if (!png.WriteProfile(profile))
             qWarning("FileFormatPNG::Save() : the colour profile could not be compressed; the file has no iCCP chunk");
         const int level = int(std::min<uint32_t>(o->compression, 9));

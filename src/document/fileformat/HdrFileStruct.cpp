@@ -154,8 +154,6 @@ bool levels(const Histogram& histogram, unsigned long long n, float& low, float&
 
 }  // namespace HdrFileStructLocal
 
-using namespace HdrFileStructLocal;
-
 // ---- the tone curve
 
 void HdrCorrection<-3>::process(void* result, const void* a1, const SizeT<int>& size, int) const
@@ -219,7 +217,7 @@ QByteArray HdrFileStruct::ReadLine()
 void HdrFileStruct::ReadFileHeader(PContainerNode root)
 {
     if (!Seek(11)) throw FileFormatError(FormatText("Read error!"));
-    PContainerNode ifd0 = childOf(root, "IFD0");
+    PContainerNode ifd0 = HdrFileStructLocal::childOf(root, "IFD0");
     for (;;) {
         const QByteArray line = ReadLine();
         if (line.isEmpty()) return;
@@ -389,10 +387,10 @@ void HdrFileStruct::readRows(DS::PixelPlane& plane, DS::PixelPlane* reduced, uns
 
     ProgressHelper helper(progress);
     helper.setEstimate(int(outRows));
-    const DS::PixelFormat format = rgbFloat();
+    const DS::PixelFormat format = HdrFileStructLocal::rgbFloat();
     std::vector<RGBEstruct<unsigned char>> line(size_t(length) + 1);
     std::vector<RGBstruct<float>> row(outWidth), small(reduced ? reduced->width() : 0);
-    Histogram histogram;
+    HdrFileStructLocal::Histogram histogram;
     if (convert) histogram.keyMask = 0xFFFF8000u;
     unsigned long long samples = 0;
     unsigned reducedRow = 0;
@@ -431,15 +429,15 @@ void HdrFileStruct::readRows(DS::PixelPlane& plane, DS::PixelPlane* reduced, uns
         helper.NextStep();
     }
     float low = 0, middle = 0, high = 0;
-    if (levels<Real>(histogram, samples, low, middle, high)) {
+    if (HdrFileStructLocal::levels<Real>(histogram, samples, low, middle, high)) {
         Correction(plane, low, middle, high);
         if (reduced) Correction(*reduced, low, middle, high);
     }
-    orient(plane, orientation);
-    fillAlpha(plane);
+    HdrFileStructLocal::orient(plane, orientation);
+    HdrFileStructLocal::fillAlpha(plane);
     if (reduced) {
-        orient(*reduced, orientation);
-        fillAlpha(*reduced);
+        HdrFileStructLocal::orient(*reduced, orientation);
+        HdrFileStructLocal::fillAlpha(*reduced);
     }
 }
 
@@ -458,7 +456,7 @@ void HdrFileStruct::WriteImage(const DS::PixelPlane& plane, DS::ProgressData* pr
 {
     BaseReadWrite::SetCodec(std::make_shared<Codecs::NewRleCodec>(this));
     const int w = plane.width(), h = plane.height();
-    const DS::PixelFormat format = rgbFloat();
+    const DS::PixelFormat format = HdrFileStructLocal::rgbFloat();
     std::vector<RGBstruct<float>> row(size_t(std::max(0, w)));
     std::vector<RGBEstruct<unsigned char>> line(size_t(std::max(0, w)));
     ProgressHelper helper(progress);

@@ -154,8 +154,6 @@ struct CodecScope {
 
 }  // namespace PngFileStructLocal
 
-using namespace PngFileStructLocal;
-
 // ---- PngProxy -------------------------------------------------------------------------
 
 PngProxy::PngProxy(QIODevice* device) : BaseReadWrite(device, 0x4D4D) {}
@@ -176,14 +174,14 @@ long long PngProxy::ReadBuffer(unsigned char* buffer, long long count)
         if (!Seek(chunkPositions[nextChunk++])) throw FileFormatError(FormatText("Read error!"));
         chunkBytes = ReadLong();
         const uint32_t type = ReadLong();
-        crc = crcOfType(type);
+        crc = PngFileStructLocal::crcOfType(type);
         if (chunkBytes == 0 && ReadLong() != crc) throw FileFormatError(FormatText("CRC error!"));
     }
     const long long toRead = std::min<long long>(count, chunkBytes);
     if (toRead <= 0) return 0;
     const long long got = Device() ? Device()->read(reinterpret_cast<char*>(buffer), toRead) : -1;
     if (got <= 0) throw FileFormatError(FormatText("Read error!"));
-    crc = crcOf(crc, buffer, size_t(got));
+    crc = PngFileStructLocal::crcOf(crc, buffer, size_t(got));
     chunkBytes -= uint32_t(got);
     if (chunkBytes == 0 && ReadLong() != crc) throw FileFormatError(FormatText("CRC error!"));
     return got;
@@ -197,10 +195,10 @@ long long PngProxy::WriteBuffer(const unsigned char* buffer, long long count)
         if (at <= 0 || at > 0xFFFFFFF0ll) throw FileFormatError(FormatText("Write error!"));
         chunkStart = uint32_t(at);
         WriteLong(0);
-        WriteLong(kIDAT);
-        crc = crcOfType(kIDAT);
+        WriteLong(PngFileStructLocal::kIDAT);
+        crc = PngFileStructLocal::crcOfType(PngFileStructLocal::kIDAT);
     }
-    crc = crcOf(crc, buffer, size_t(count));
+    crc = PngFileStructLocal::crcOf(crc, buffer, size_t(count));
     BaseReadWrite::WriteBuffer(buffer, count);
     if (static_cast<unsigned long long>(chunkBytes) + static_cast<unsigned long long>(count) > 0x7FFFFFFFull)
         throw FileFormatError(FormatText("Write error!"));
@@ -238,7 +236,7 @@ void PngFileStruct::readBytes(unsigned char* out, long long n)
 uint32_t PngFileStruct::readType(uint32_t& crc)
 {
     const uint32_t type = ReadLong();
-    crc = crcOfType(type);
+    crc = PngFileStructLocal::crcOfType(type);
     return type;
 }
 
@@ -275,15 +273,15 @@ void PngFileStruct::ReadHeader()
         const long long at = Position();
         const uint32_t length = ReadLong();
         const uint32_t type = ReadLong();
-        if (type == kIHDR) {
-            chunks.emplace(kIHDR, static_cast<unsigned long long>(at));
+        if (type == PngFileStructLocal::kIHDR) {
+            chunks.emplace(PngFileStructLocal::kIHDR, static_cast<unsigned long long>(at));
             break;
         }
-        if (type == kCgBI) chunks.emplace(kCgBI, static_cast<unsigned long long>(at));
+        if (type == PngFileStructLocal::kCgBI) chunks.emplace(PngFileStructLocal::kCgBI, static_cast<unsigned long long>(at));
         const long long next = at + 12 + static_cast<long long>(length);
         if (next > size || !Seek(static_cast<unsigned long long>(next))) throw FileFormatError(FormatText("Read error!"));
     }
-    if (!Seek(static_cast<unsigned long long>(chunks.find(kIHDR)->second))) throw FileFormatError(FormatText("Read error!"));
+    if (!Seek(static_cast<unsigned long long>(chunks.find(PngFileStructLocal::kIHDR)->second))) throw FileFormatError(FormatText("Read error!"));
     {
         const uint32_t length = ReadLong();
         ReadLong();
@@ -296,21 +294,21 @@ void PngFileStruct::ReadHeader()
         const uint32_t length = ReadLong();
         const uint32_t type = ReadLong();
         chunks.emplace(type, static_cast<unsigned long long>(at));
-        if (type == kIEND) break;
+        if (type == PngFileStructLocal::kIEND) break;
         const long long next = at + 12 + static_cast<long long>(length);
         if (next > size) break;
         Seek(static_cast<unsigned long long>(next));
     }
-    if (chunks.find(kIDAT) == chunks.end()) throw FileFormatError(FormatText("Missing 'IDAT' chunk!"));
-    if (chunks.find(kIEND) == chunks.end()) throw FileFormatError(FormatText("Missing 'IEND' chunk!"));
+    if (chunks.find(PngFileStructLocal::kIDAT) == chunks.end()) throw FileFormatError(FormatText("Missing 'IDAT' chunk!"));
+    if (chunks.find(PngFileStructLocal::kIEND) == chunks.end()) throw FileFormatError(FormatText("Missing 'IEND' chunk!"));
     ReadIHDR();
     ReadPLTE();
     ReadpHYs();
-    hasCgBI = chunks.find(kCgBI) != chunks.end();
+    hasCgBI = chunks.find(PngFileStructLocal::kCgBI) != chunks.end();
 
     if (colorType & 1) {
         samplesPerPixel = 1;
-        bool ramp = !palette.empty() && chunks.find(kiCCP) == chunks.end() && chunks.find(kcHRM) == chunks.end();
+        bool ramp = !palette.empty() && chunks.find(PngFileStructLocal::kiCCP) == chunks.end() && chunks.find(PngFileStructLocal::kcHRM) == chunks.end();
         if (ramp) {
             const unsigned entries = std::min<unsigned>(1u << bitDepth, unsigned(palette.size()));
             const unsigned step = 255 / ((1u << bitDepth) - 1);
@@ -332,13 +330,13 @@ void PngFileStruct::ReadHeader()
 
 void PngFileStruct::ReadIHDR()
 {
-    seekChunk(kIHDR);
+    seekChunk(PngFileStructLocal::kIHDR);
     if (ReadLong() != 13) throw FileFormatError(FormatText("Damaged file!"));
     uint32_t crc = 0;
     readType(crc);
     unsigned char data[13];
     readBytes(data, 13);
-    crc = crcOf(crc, data, 13);
+    crc = PngFileStructLocal::crcOf(crc, data, 13);
     width = (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
     height = (uint32_t(data[4]) << 24) | (uint32_t(data[5]) << 16) | (uint32_t(data[6]) << 8) | data[7];
     bitDepth = data[8];
@@ -370,7 +368,7 @@ void PngFileStruct::ReadIHDR()
 
 void PngFileStruct::ReadPLTE()
 {
-    if (!seekChunk(kPLTE)) return;
+    if (!seekChunk(PngFileStructLocal::kPLTE)) return;
     const uint32_t length = ReadLong();
     if (length > 768) throw FileFormatError(FormatText("Invalid palette size!"));
     palette.resize(length / 3);
@@ -378,20 +376,20 @@ void PngFileStruct::ReadPLTE()
     readType(crc);
     std::vector<unsigned char> bytes(palette.size() * 3);
     readBytes(bytes.data(), static_cast<long long>(bytes.size()));
-    crc = crcOf(crc, bytes.data(), bytes.size());
+    crc = PngFileStructLocal::crcOf(crc, bytes.data(), bytes.size());
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
     checkCrc(crc);
 }
 
 void PngFileStruct::ReadpHYs()
 {
-    if (!seekChunk(kpHYs)) return;
+    if (!seekChunk(PngFileStructLocal::kpHYs)) return;
     if (ReadLong() != 9) return;
     uint32_t crc = 0;
     readType(crc);
     unsigned char data[9];
     readBytes(data, 9);
-    crc = crcOf(crc, data, 9);
+    crc = PngFileStructLocal::crcOf(crc, data, 9);
     if (ReadLong() != crc) return;
     const uint32_t x = (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
     const uint32_t y = (uint32_t(data[4]) << 24) | (uint32_t(data[5]) << 16) | (uint32_t(data[6]) << 8) | data[7];
@@ -402,7 +400,7 @@ void PngFileStruct::ReadpHYs()
 
 bool PngFileStruct::ReadbKGD()
 {
-    if (!seekChunk(kbKGD)) return false;
+    if (!seekChunk(PngFileStructLocal::kbKGD)) return false;
     const uint32_t length = ReadLong();
     uint32_t crc = 0;
     readType(crc);
@@ -421,13 +419,13 @@ bool PngFileStruct::ReadbKGD()
     } else {
         return false;
     }
-    crc = crcOf(crc, data, length);
+    crc = PngFileStructLocal::crcOf(crc, data, length);
     return ReadLong() == crc;
 }
 
 bool PngFileStruct::ReadtRNS()
 {
-    if (!seekChunk(ktRNS)) return false;
+    if (!seekChunk(PngFileStructLocal::ktRNS)) return false;
     const uint32_t length = ReadLong();
     uint32_t crc = 0;
     readType(crc);
@@ -435,18 +433,18 @@ bool PngFileStruct::ReadtRNS()
         if (static_cast<long long>(length) > Size() - Position()) throw FileFormatError(FormatText("Read error!"));
         paletteAlpha.assign(length, 0);
         readBytes(paletteAlpha.data(), length);
-        crc = crcOf(crc, paletteAlpha.data(), paletteAlpha.size());
+        crc = PngFileStructLocal::crcOf(crc, paletteAlpha.data(), paletteAlpha.size());
     } else if ((colorType & 3) == 2) {
         unsigned char data[6];
         readBytes(data, 6);
-        crc = crcOf(crc, data, 6);
+        crc = PngFileStructLocal::crcOf(crc, data, 6);
         transparentRed = uint16_t((data[0] << 8) | data[1]);
         transparentGreen = uint16_t((data[2] << 8) | data[3]);
         transparentBlue = uint16_t((data[4] << 8) | data[5]);
     } else if ((colorType & 3) == 0) {
         unsigned char data[2];
         readBytes(data, 2);
-        crc = crcOf(crc, data, 2);
+        crc = PngFileStructLocal::crcOf(crc, data, 2);
         transparentGray = uint16_t((data[0] << 8) | data[1]);
     }
     return ReadLong() == crc;
@@ -454,13 +452,13 @@ bool PngFileStruct::ReadtRNS()
 
 bool PngFileStruct::ReadtIME()
 {
-    if (!seekChunk(ktIME)) return false;
+    if (!seekChunk(PngFileStructLocal::ktIME)) return false;
     if (ReadLong() != 7) return false;
     uint32_t crc = 0;
     readType(crc);
     unsigned char data[7];
     readBytes(data, 7);
-    crc = crcOf(crc, data, 7);
+    crc = PngFileStructLocal::crcOf(crc, data, 7);
     if (ReadLong() != crc) return false;
     // The standard keeps the time in UTC.
     const QDateTime time(QDate((data[0] << 8) | data[1], data[2], data[3]), QTime(data[4], data[5], data[6], 0), Qt::UTC);
@@ -471,7 +469,7 @@ bool PngFileStruct::ReadtIME()
 
 void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
 {
-    if (seekChunk(kiCCP)) {
+    if (seekChunk(PngFileStructLocal::kiCCP)) {
         const uint32_t length = ReadLong();
         uint32_t crc = 0;
         readType(crc);
@@ -488,12 +486,12 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
         if (dataLength > Size() - Position()) throw FileFormatError(FormatText("Read error!"));
         QByteArray data(int(dataLength), '\0');
         readBytes(reinterpret_cast<unsigned char*>(data.data()), dataLength);
-        crc = crcOf(crc, name.constData(), size_t(name.size()));
-        crc = crcOf(crc, &method, 1);
-        crc = crcOf(crc, data.constData(), size_t(data.size()));
+        crc = PngFileStructLocal::crcOf(crc, name.constData(), size_t(name.size()));
+        crc = PngFileStructLocal::crcOf(crc, &method, 1);
+        crc = PngFileStructLocal::crcOf(crc, data.constData(), size_t(data.size()));
         checkCrc(crc);
         QByteArray inflated;
-        if (!inflateAll(data, hasCgBI, kPngMaxProfileBytes, inflated)) return;
+        if (!PngFileStructLocal::inflateAll(data, hasCgBI, kPngMaxProfileBytes, inflated)) return;
         DS::ProfilePtr loaded(new CMM::cProfile());
         if (loaded->Load(reinterpret_cast<const unsigned char*>(inflated.constData()), (unsigned long)inflated.size()))
             profile = loaded;
@@ -501,17 +499,17 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
             profile = DS::ProfilePtr();
         return;
     }
-    if (chunks.find(ksRGB) != chunks.end()) {
+    if (chunks.find(PngFileStructLocal::ksRGB) != chunks.end()) {
         if (colorSpace != DS::ColorSpaceRGB) return;
-        seekChunk(ksRGB);
+        seekChunk(PngFileStructLocal::ksRGB);
         ReadLong();
         uint32_t crc = 0;
         readType(crc);
         const unsigned char intent = GetChar();
-        crc = crcOf(crc, &intent, 1);
+        crc = PngFileStructLocal::crcOf(crc, &intent, 1);
         checkCrc(crc);
         // The registry's sRGB is shared with every other user: the intent goes to a copy.
-        const DS::ProfilePtr shared = registryProfile(DS::ColorSpaceRGB);
+        const DS::ProfilePtr shared = PngFileStructLocal::registryProfile(DS::ColorSpaceRGB);
         if (!shared) return;
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -526,13 +524,13 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
         profile = copy;
         return;
     }
-    if (seekChunk(kcHRM)) {
+    if (seekChunk(PngFileStructLocal::kcHRM)) {
         ReadLong();
         uint32_t crc = 0;
         readType(crc);
         unsigned char data[32];
         readBytes(data, 32);
-        crc = crcOf(crc, data, 32);
+        crc = PngFileStructLocal::crcOf(crc, data, 32);
         checkCrc(crc);
         float v[8];
         for (int i = 0; i < 8; ++i) {
@@ -551,13 +549,13 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
         if (standard) return;
         CMM::cGammaTable curve;
         bool haveGamma = false;
-        if (seekChunk(kgAMA)) {
+        if (seekChunk(PngFileStructLocal::kgAMA)) {
             ReadLong();
             uint32_t gcrc = 0;
             readType(gcrc);
             unsigned char g[4];
             readBytes(g, 4);
-            gcrc = crcOf(gcrc, g, 4);
+            gcrc = PngFileStructLocal::crcOf(gcrc, g, 4);
             checkCrc(gcrc);
             const uint32_t value = (uint32_t(g[0]) << 24) | (uint32_t(g[1]) << 16) | (uint32_t(g[2]) << 8) | g[3];
             if (value != 0) {
@@ -610,7 +608,7 @@ void PngFileStruct::unfilter(uint8_t* row, unsigned n, unsigned bpp)
         }
         for (unsigned i = first; i < n; ++i) {
             prior[i] = row[i];
-            row[i] = uint8_t(x[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+            row[i] = uint8_t(x[i] + PngFileStructLocal::paeth(row[i - bpp], prior[i], prior[i - bpp]));
         }
         break;
     }
@@ -719,7 +717,7 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
 
     ProgressHelper helper(progress);
     const View view(lineStore.data());
-    const unsigned P = passesFor(k);
+    const unsigned P = PngFileStructLocal::passesFor(k);
     if (interlaceMethod == 0) {
         if (scaled) {
             const unsigned RH = (H + k - 1) / k;
@@ -750,7 +748,7 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
         helper.setEstimate(int(scaled ? (H + k - 1) / k : H));
         const unsigned lastPass = scaled ? P : 7;
         for (unsigned p = 0; p < lastPass; ++p) {
-            const Pass& pass = kPasses[p];
+            const PngFileStructLocal::Pass& pass = PngFileStructLocal::kPasses[p];
             const unsigned rows = (H - 1 + pass.rowStep - pass.rowStart) / pass.rowStep;
             const unsigned cols = (W - 1 + pass.colStep - pass.colStart) / pass.colStep;
             if (rows == 0 || cols == 0) continue;
@@ -808,11 +806,11 @@ template <typename Loader>
 void PngFileStruct::withImageData(Loader&& loader)
 {
     PngProxy proxy(Device());
-    for (auto it = chunks.lower_bound(kIDAT); it != chunks.end() && it->first == kIDAT; ++it)
+    for (auto it = chunks.lower_bound(PngFileStructLocal::kIDAT); it != chunks.end() && it->first == PngFileStructLocal::kIDAT; ++it)
         proxy.chunkPositions.push_back(it->second);
     std::sort(proxy.chunkPositions.begin(), proxy.chunkPositions.end());
     SetCodec(std::make_shared<Codecs::PngZipCodec>(&proxy, hasCgBI, -1));
-    CodecScope scope{*this};
+    PngFileStructLocal::CodecScope scope{*this};
     const bool transparent = (colorType & 4) || ReadtRNS();
     switch (bitDepth) {
     case 1: loader(LoadArray1pixel(nullptr), static_cast<unsigned char*>(nullptr), transparent); break;
@@ -864,8 +862,8 @@ void PngFileStruct::writeChunk(uint32_t type, const QByteArray& data)
     WriteLong(uint32_t(data.size()));
     WriteLong(type);
     if (!data.isEmpty()) BaseReadWrite::WriteBuffer(reinterpret_cast<const unsigned char*>(data.constData()), data.size());
-    uint32_t crc = crcOfType(type);
-    crc = crcOf(crc, data.constData(), size_t(data.size()));
+    uint32_t crc = PngFileStructLocal::crcOfType(type);
+    crc = PngFileStructLocal::crcOf(crc, data.constData(), size_t(data.size()));
     WriteLong(crc);
 }
 
@@ -883,14 +881,14 @@ QByteArray bigEndian32(uint32_t v)
 
 void PngFileStruct::WriteHeader()
 {
-    BaseReadWrite::WriteBuffer(kSignature, 8);
-    QByteArray data = bigEndian32(width) + bigEndian32(height);
+    BaseReadWrite::WriteBuffer(PngFileStructLocal::kSignature, 8);
+    QByteArray data = PngFileStructLocal::bigEndian32(width) + PngFileStructLocal::bigEndian32(height);
     data.append(char(bitDepth));
     data.append(char(colorType));
     data.append(char(compressionMethod));
     data.append(char(filterMethod));
     data.append(char(interlaceMethod));
-    writeChunk(kIHDR, data);
+    writeChunk(PngFileStructLocal::kIHDR, data);
 }
 
 void PngFileStruct::WritetIME()
@@ -905,7 +903,7 @@ void PngFileStruct::WritetIME()
     data.append(char(utc.time().hour()));
     data.append(char(utc.time().minute()));
     data.append(char(utc.time().second()));
-    writeChunk(ktIME, data);
+    writeChunk(PngFileStructLocal::ktIME, data);
 }
 
 void PngFileStruct::WritetEXt()
@@ -913,17 +911,17 @@ void PngFileStruct::WritetEXt()
     QByteArray data("Software");
     data.append('\0');
     data.append(NemroSoftware);
-    writeChunk(ktEXt, data);
+    writeChunk(PngFileStructLocal::ktEXt, data);
 }
 
 void PngFileStruct::WritepHYs(unsigned int x, unsigned int y)
 {
-    QByteArray data = bigEndian32(x) + bigEndian32(y);
+    QByteArray data = PngFileStructLocal::bigEndian32(x) + PngFileStructLocal::bigEndian32(y);
     data.append(char(1));
-    writeChunk(kpHYs, data);
+    writeChunk(PngFileStructLocal::kpHYs, data);
 }
 
-void PngFileStruct::WriteIEND() { writeChunk(kIEND, QByteArray()); }
+void PngFileStruct::WriteIEND() { writeChunk(PngFileStructLocal::kIEND, QByteArray()); }
 
 QByteArray PngFileStruct::Keyword(const QString& text)
 {
@@ -954,12 +952,12 @@ bool PngFileStruct::WriteProfile(const DS::ProfilePtr& profile)
         if (!saved && bytes.isEmpty()) return false;
     }
     QByteArray compressed;
-    if (!deflateAll(bytes, compressed)) return false;
+    if (!PngFileStructLocal::deflateAll(bytes, compressed)) return false;
     QByteArray data = name;
     data.append('\0');
     data.append('\0');
     data.append(compressed);
-    writeChunk(kiCCP, data);
+    writeChunk(PngFileStructLocal::kiCCP, data);
     return true;
 }
 
@@ -991,7 +989,7 @@ unsigned int PngFileStruct::writeFiltered(const uint8_t* row, unsigned int n, un
             const int c = i >= bpp ? b[i - bpp] : 0;
             c2[i] = uint8_t(x - up);
             c3[i] = uint8_t(x - ((a + up) >> 1));
-            c4[i] = uint8_t(x - paeth(a, up, c));
+            c4[i] = uint8_t(x - PngFileStructLocal::paeth(a, up, c));
             ++counts[2][c2[i]];
             ++counts[3][c3[i]];
             ++counts[4][c4[i]];
@@ -1039,7 +1037,7 @@ void PngFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, int leve
     auto codec = std::make_shared<Codecs::PngZipCodec>(&proxy, hasCgBI, level);
     SetCodec(codec);
     {
-        CodecScope scope{*this};
+        PngFileStructLocal::CodecScope scope{*this};
         const DS::ColorSpace space = colorType & 2 ? DS::ColorSpaceRGB : DS::ColorSpaceGray;
         const DS::PixelFormat format(DS::ChannelSet::standardChannels(space, alpha),
                                      sizeof(T) == 2 ? DS::TypeUInt16 : DS::TypeUInt8);
@@ -1064,7 +1062,7 @@ void PngFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, int leve
             }
             priorRow.clear();
         } else {
-            for (const Pass& pass : kPasses) {
+            for (const PngFileStructLocal::Pass& pass : PngFileStructLocal::kPasses) {
                 const unsigned rows = (H - 1 + pass.rowStep - pass.rowStart) / pass.rowStep;
                 const unsigned cols = (W - 1 + pass.colStep - pass.colStart) / pass.colStep;
                 if (rows == 0 || cols == 0) continue;
