@@ -718,7 +718,32 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
     ProgressHelper helper(progress);
     const View view(lineStore.data());
     const unsigned P = PngFileStructLocal::passesFor(k);
-    if (interlaceMethod == 0) {
+    // Whole samples without palette or key are already the plane's pixels: rows go in as read.
+    const bool plain = !isPalette && !keyed && N == C && d >= 8 && (!scaled || k == 1);
+    const T* line = reinterpret_cast<const T*>(lineStore.data());
+    if (interlaceMethod == 0 && plain) {
+        // Rows gather into bands of one tile row, which go into the tiles in one transfer.
+        const size_t rowBytes = size_t(W) * N * sizeof(T);
+        const unsigned bandRows = unsigned(std::clamp<size_t>((size_t(64) << 20) / rowBytes, 1, std::min(64u, H)));
+        std::vector<uint8_t> band(rowBytes * bandRows);
+        unsigned bandStart = 0;
+        helper.setEstimate(int(H));
+        for (unsigned y = 0; y < H; ++y) {
+            readLine(W);
+            std::memcpy(band.data() + size_t(y - bandStart) * rowBytes, line, rowBytes);
+            if (y + 1 - bandStart == bandRows || y + 1 == H) {
+                DS::setData(plane, RectT<int>(0, int(bandStart), int(W), int(y) + 1), band.data(), unsigned(rowBytes),
+                            format);
+                bandStart = y + 1;
+            }
+            if (reduced && y % k == 0) {
+                for (unsigned rx = 0; rx < smallW; ++rx)
+                    std::copy_n(line + size_t(rx) * k * N, N, smallBuffer.data() + size_t(rx) * N);
+                writeRow(*reduced, smallBuffer, y / k, smallW);
+            }
+            helper.NextStep();
+        }
+    } else if (interlaceMethod == 0) {
         if (scaled) {
             const unsigned RH = (H + k - 1) / k;
             helper.setEstimate(int(RH));
