@@ -469,6 +469,20 @@ TEST(Hdr, ImageMagickFilesLoad)
     std::memcpy(im.data(), raw.constData(), size_t(raw.size()));
     const std::vector<float> ours = floats(l.plane);
     for (size_t i = 0; i < ours.size(); ++i) EXPECT_FLOAT_EQ(ours[i], im[i] > 0.5f ? 1.0f : 0.0f) << i;
+    // One value everywhere is read as decoded, within RGBE precision of ImageMagick's own decode.
+    const QString uniform = dir.filePath("uniform.hdr");
+    run("convert", {"-size", "9x5", "xc:rgb(40%,40%,40%)", uniform});
+    QFile u(uniform);
+    ASSERT_TRUE(u.open(QIODevice::ReadOnly));
+    const Loaded flat = load(u.readAll());
+    ASSERT_TRUE(flat.ok) << flat.error.toStdString();
+    const QByteArray uraw = run("convert", {uniform, "-set", "colorspace", "sRGB", "-depth", "32", "-define",
+                                            "quantum:format=floating-point", "rgb:-"});
+    ASSERT_EQ(uraw.size(), 9 * 5 * 12);
+    float first = 0;
+    std::memcpy(&first, uraw.constData(), 4);
+    ASSERT_GT(first, 0.0f);
+    for (float v : floats(flat.plane)) EXPECT_NEAR(v, first, first / 128.0f + 2.0f / 65535.0f);
     // A ramp: the tone curve keeps the order of the values.
     const QString rampPath = dir.filePath("ramp.hdr");
     run("convert", {"-size", "4x64", "gradient:", "-rotate", "90", rampPath});

@@ -371,6 +371,7 @@ open(f'{d}/zlib-after-iend.png', 'wb').write(split + chunk(b'IDAT', b'junk') + b
         ASSERT_EQ(rc, 0) << out.toStdString();
         // ImageMagick and pnmtopng from a PPM/PGM/PAM of their own.
         QByteArray ppm = "P6\n37 29\n255\n", pgm16 = "P5\n37 29\n65535\n", pgm2 = "P5\n37 29\n3\n";
+        QByteArray pgm4 = "P5\n37 29\n15\n", pbm = "P1\n37 29\n";
         QByteArray pam = "P7\nWIDTH 37\nHEIGHT 29\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
         for (int y = 0; y < 29; ++y)
             for (int x = 0; x < 37; ++x) {
@@ -378,6 +379,8 @@ open(f'{d}/zlib-after-iend.png', 'wb').write(split + chunk(b'IDAT', b'junk') + b
                 const unsigned v = unsigned(x * 1771 + y * 97);
                 pgm16.append(char(v >> 8)).append(char(v));
                 pgm2.append(char((x + y) % 4));
+                pgm4.append(char((x * 3 + y) % 16));
+                pbm.append((x * y + x) % 3 ? "1 " : "0 ");
                 for (unsigned c : {unsigned(x * 1700), unsigned(y * 2200), unsigned(x * y * 60), unsigned(65535 - x * 1000)})
                     pam.append(char(c >> 8)).append(char(c));
             }
@@ -385,6 +388,8 @@ open(f'{d}/zlib-after-iend.png', 'wb').write(split + chunk(b'IDAT', b'junk') + b
         writeFile(d + "/src16.pgm", pgm16);
         writeFile(d + "/src2.pgm", pgm2);
         writeFile(d + "/src16.pam", pam);
+        writeFile(d + "/src4.pgm", pgm4);
+        writeFile(d + "/src1.pbm", pbm);
         struct Tool {
             const char* name;
             QStringList args;
@@ -400,6 +405,12 @@ open(f'{d}/zlib-after-iend.png', 'wb').write(split + chunk(b'IDAT', b'junk') + b
             {"pnm-gray16.png", {}, "src16.pgm"},
             {"pnm-rgb-key-interlaced.png", {"-interlace", "-transparent", "rgb:00/00/00"}, "src.ppm"},
             {"pnm-rgb-compressed9.png", {"-compression", "9"}, "src.ppm"},
+            {"pnm-gray4.png", {}, "src4.pgm"},
+            {"pnm-gray4-key.png", {"-transparent", "rgb:44/44/44"}, "src4.pgm"},
+            {"pnm-gray1-interlaced.png", {"-interlace"}, "src1.pbm"},
+            {"pnm-gray16-key.png", {"-transparent", "rgb:0000/0000/0000"}, "src16.pgm"},
+            {"im-graya16.png", {"src16.pam", "-colorspace", "Gray", "-define", "png:color-type=4", "-depth", "16", "im-graya16.png"}, nullptr},
+            {"im-graya8-interlaced.png", {"src16.pam", "-colorspace", "Gray", "-depth", "8", "-define", "png:color-type=4", "-interlace", "PNG", "im-graya8-interlaced.png"}, nullptr},
         };
         for (const Tool& t : tools) {
             QProcess p;
