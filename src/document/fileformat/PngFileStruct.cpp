@@ -10,6 +10,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cmm/ColorMath.h"
 #include "cmm/GammaTable.h"
 #include "cmm/ManagerCMM_Profile.h"
@@ -73,6 +77,38 @@ inline int paeth(int a, int b, int c)
     if (pa <= pb && pa <= pc) return a;
     return pb <= pc ? b : c;
 }
+
+#if defined(__SSE2__)
+// Paeth over whole pixels of up to 8 bytes, the bytes of a pixel side by side in 16-bit lanes:
+// `row` holds the previous row on entry and the reconstructed row on return.
+inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+void paethPixels(uint8_t* row, const uint8_t* x, unsigned n, unsigned bpp)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(0xFF);
+    __m128i a = zero, c = zero;
+    for (unsigned i = 0; i < n; i += bpp) {
+        uint64_t bb = 0, xx = 0;
+        std::memcpy(&bb, row + i, bpp);
+        std::memcpy(&xx, x + i, bpp);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bb)), zero);
+        const __m128i xv = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(xx)), zero);
+        const __m128i pa = abs16(_mm_sub_epi16(b, c));
+        const __m128i pb = abs16(_mm_sub_epi16(a, c));
+        const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i useC = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bc = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
+        const __m128i pred = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+        const __m128i out = _mm_and_si128(_mm_add_epi16(xv, pred), low);
+        const uint64_t packed = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(out, zero)));
+        std::memcpy(row + i, &packed, bpp);
+        a = out;
+        c = b;
+    }
+}
+#endif
 
 // Adam7: row start, row step, column start, column step.
 struct Pass {
@@ -601,6 +637,12 @@ void PngFileStruct::unfilter(uint8_t* row, unsigned n, unsigned bpp)
         for (unsigned i = first; i < n; ++i) row[i] = uint8_t(x[i] + ((unsigned(row[i - bpp]) + row[i]) >> 1));
         break;
     case 4: {
+#if defined(__SSE2__)
+        if (bpp <= 8 && n % bpp == 0) {
+            PngFileStructLocal::paethPixels(row, x, n, bpp);
+            break;
+        }
+#endif
         uint8_t* prior = priorRow.data();
         for (unsigned i = 0; i < first; ++i) {
             prior[i] = row[i];
