@@ -127,3 +127,51 @@ TEST(QuorvaneFile, PsdInfo)
     EXPECT_EQ(c.exitCode, 1);
     EXPECT_TRUE(c.err.contains("Read error!")) << c.err.constData();
 }
+
+// PNG, BMP and HDR through the registry: a PNG made by pnmtopng is described and converted to
+// BMP and on to HDR (whose group the editor leaves off), each read back; a cut PNG is refused.
+TEST(QuorvaneFile, PngBmpAndHdrInfoAndConvert)
+{
+    QTemporaryDir dir;
+    QByteArray ppm = "P6\n40 30\n255\n";
+    for (int i = 0; i < 40 * 30; ++i) ppm.append(char(i % 251)).append(char(i / 5 % 256)).append(char(90));
+    QProcess pnmtopng;
+    pnmtopng.start(QStringLiteral("pnmtopng"), QStringList());
+    ASSERT_TRUE(pnmtopng.waitForStarted());
+    pnmtopng.write(ppm);
+    pnmtopng.closeWriteChannel();
+    ASSERT_TRUE(pnmtopng.waitForFinished(60000));
+    const QByteArray png = pnmtopng.readAllStandardOutput();
+    const QString in = writeFile(dir, "in.png", png);
+
+    const ToolRun info = quorvaneFile({"info", in});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_TRUE(info.out.contains("Portable Network Graphics")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("40 x 30")) << info.out.constData();
+
+    const QString bmp = dir.filePath("out.bmp");
+    const ToolRun toBmp = quorvaneFile({"convert", in, bmp, "--option", "Compress=false"});
+    ASSERT_EQ(toBmp.exitCode, 0) << toBmp.err.constData();
+    const ToolRun bmpInfo = quorvaneFile({"info", bmp});
+    EXPECT_TRUE(bmpInfo.out.contains("Windows Bitmap")) << bmpInfo.out.constData();
+
+    const QString hdr = dir.filePath("out.hdr");
+    const ToolRun toHdr = quorvaneFile({"convert", bmp, hdr});
+    ASSERT_EQ(toHdr.exitCode, 0) << toHdr.err.constData();
+    const ToolRun hdrInfo = quorvaneFile({"info", hdr});
+    EXPECT_TRUE(hdrInfo.out.contains("High Dynamic Range")) << hdrInfo.out.constData();
+    EXPECT_TRUE(hdrInfo.out.contains("32-bit float")) << hdrInfo.out.constData();
+
+    const QString back = dir.filePath("back.png");
+    EXPECT_EQ(quorvaneFile({"convert", bmp, back}).exitCode, 0);
+    QProcess pngtopam;
+    pngtopam.start(QStringLiteral("pngtopam"), {back});
+    ASSERT_TRUE(pngtopam.waitForFinished(60000));
+    EXPECT_EQ(pngtopam.readAllStandardOutput(), ppm);
+
+    const QString cut = writeFile(dir, "cut.png", png.left(png.size() - 40));
+    const ToolRun damaged = quorvaneFile({"convert", cut, dir.filePath("cut-out.png")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_FALSE(damaged.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.png")));
+}

@@ -1,6 +1,9 @@
 #include "document/fileformat/FormatCatalogue.h"
 
+#include "document/fileformat/FileFormatBMP.h"
+#include "document/fileformat/FileFormatHDR.h"
 #include "document/fileformat/FileFormatJpeg.h"
+#include "document/fileformat/FileFormatPNG.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 namespace Nemro::Document::FileFormat {
@@ -18,8 +21,8 @@ std::vector<FormatFactory> GroupFormats(FormatGroup group)
     case FormatGroup::Nemro: return {};
     case FormatGroup::PSD: return {&CreateFileFormatPSD, &CreateFileFormatPSB};
     case FormatGroup::Raw: return {};
-    case FormatGroup::Images: return {&CreateFileFormatJpeg};
-    case FormatGroup::HDR: return {};
+    case FormatGroup::Images: return {&CreateFileFormatPNG, &CreateFileFormatBMP, &CreateFileFormatJpeg};
+    case FormatGroup::HDR: return {&CreateFileFormatHDR};
     }
     return {};
 }

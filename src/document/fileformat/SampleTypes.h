@@ -1,6 +1,6 @@
 // Packed sample types of the file formats: an unsigned 24-bit integer, IEEE half precision and
-// the 24-bit float of DNG files. In memory each holds its bytes in host (little-endian) order;
-// the stream reverses them for big-endian files and never turns them into numbers. The
+// the 24-bit float of DNG files (and the palette entry). In memory each sample holds its bytes in
+// host (little-endian) order; the stream reverses them for big-endian files and never turns them into numbers. The
 // conversions below are exact for every value: zeros, subnormals, infinities and NaNs included.
 #pragma once
 
@@ -21,6 +21,15 @@ struct uint24 {
 
 struct float16 {
     unsigned short bits;
+};
+
+// One palette entry: red, green, blue of one component type (8-bit PNG palettes, 16-bit TIFF
+// colour maps).
+template <typename T>
+struct RGBstruct {
+    T red;
+    T green;
+    T blue;
 };
 
 struct float24 {

@@ -42,11 +42,12 @@ class BitFields32 : public BaseCodec {
 public:
     // Reads the red, green, blue and alpha masks at the stream's position.
     explicit BitFields32(BaseReadWrite* stream);
+    // The masks given (the BMP reader takes them from the header).
+    BitFields32(BaseReadWrite* stream, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a);
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned char* row, int n) override;
 
 protected:
-    BitFields32(BaseReadWrite* stream, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a);
     void setMasks(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a);
     void pixel(std::uint32_t v, unsigned char* out) const;
 

@@ -8,13 +8,6 @@
 
 #include "document/fileformat/codecs/TiffCodec.h"
 
-namespace Nemro::Document::FileFormat {
-template <typename T>
-struct RGBstruct {
-    T red, green, blue;
-};
-}  // namespace Nemro::Document::FileFormat
-
 namespace Nemro::Document::FileFormat::Codecs {
 
 class TiffThunderScanCodec : public TiffCodec {

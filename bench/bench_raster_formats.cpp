@@ -1,0 +1,321 @@
+// Loading and saving a 24-megapixel image through the PNG and JPEG formats beside the libraries a
+// user would otherwise pick: libpng at the same zlib level (6) with its adaptive filters, and
+// libjpeg-turbo alone at quality 90 with optimised Huffman tables, as our JPEG writer uses. Ours
+// include moving the pixels into and out of the tiled plane; the libraries work on one buffer.
+#include <benchmark/benchmark.h>
+
+#include <csetjmp>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <QBuffer>
+#include <png.h>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/FileFormatJpeg.h"
+#include "document/fileformat/FileFormatPNG.h"
+#include "document/fileformat/FileSaveOptions.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+// A photograph-like picture: smooth gradients and shapes with some noise, alpha in soft areas.
+const std::vector<unsigned char>& pixels(int channels)
+{
+    static std::vector<unsigned char> rgba, rgb;
+    std::vector<unsigned char>& v = channels == 4 ? rgba : rgb;
+    if (!v.empty()) return v;
+    v.resize(size_t(kWidth) * kHeight * size_t(channels));
+    unsigned s = 1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            s = s * 1103515245u + 12345u;
+            const int noise = int((s >> 16) % 7) - 3;
+            unsigned char* p = v.data() + (size_t(y) * kWidth + x) * size_t(channels);
+            const double r = std::sin(x / 300.0) * std::cos(y / 200.0);
+            p[0] = static_cast<unsigned char>(std::clamp(128 + int(100 * r) + noise, 0, 255));
+            p[1] = static_cast<unsigned char>(std::clamp(x * 255 / kWidth + noise, 0, 255));
+            p[2] = static_cast<unsigned char>(std::clamp(y * 255 / kHeight + noise, 0, 255));
+            if (channels == 4) p[3] = static_cast<unsigned char>((x / 500 + y / 500) % 3 == 0 ? 128 + noise : 255);
+        }
+    return v;
+}
+
+DS::PixelPlane plane(int channels)
+{
+    const DS::ChannelSet set = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, channels == 4);
+    DS::PixelPlane p(set, DS::TypeUInt8, SizeT<int>(kWidth, kHeight));
+    const DS::PixelFormat format(set, DS::TypeUInt8);
+    DS::setData(p, p.bounds(), pixels(channels).data(), unsigned(kWidth * channels), format);
+    return p;
+}
+
+QByteArray saveOurs(const FF::FileFormatBase& format, const DS::PixelPlane& source, bool alpha)
+{
+    FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(
+        DS::ColorSpaceRGB, DS::TypeUInt8, SizeT<int>(kWidth, kHeight),
+        alpha ? FF::BaseCaps(FF::CapAlpha | FF::CapProfile) : FF::BaseCaps(FF::CapProfile), FF::LostFeatures());
+    options->used = options->caps;
+    if (auto* png = dynamic_cast<FF::FileSaveOptionsPNG*>(options.get())) png->compression = 6;
+    if (auto* jpeg = dynamic_cast<FF::FileSaveOptionsJpeg*>(options.get())) jpeg->quality = 90;
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    options->plane = source;
+    options->device = &device;
+    if (!format.Save(options, nullptr)) std::fprintf(stderr, "save failed: %s\n", qPrintable(format.LastError()));
+    return bytes;
+}
+
+bool loadOurs(const FF::FileFormatBase& format, const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    DS::PixelPlane p;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata;
+    return format.LoadPlane(&device, p, profile, metadata, nullptr, nullptr);
+}
+
+// ---- libpng ---------------------------------------------------------------------------
+
+struct Sink {
+    std::vector<unsigned char> bytes;
+};
+void pngWrite(png_structp png, png_bytep data, png_size_t n)
+{
+    auto* s = static_cast<Sink*>(png_get_io_ptr(png));
+    s->bytes.insert(s->bytes.end(), data, data + n);
+}
+void pngFlush(png_structp) {}
+
+struct Source {
+    const unsigned char* data;
+    size_t size, pos;
+};
+void pngRead(png_structp png, png_bytep out, png_size_t n)
+{
+    auto* s = static_cast<Source*>(png_get_io_ptr(png));
+    if (s->pos + n > s->size) png_error(png, "end of data");
+    std::memcpy(out, s->data + s->pos, n);
+    s->pos += n;
+}
+
+int libpngSave(const unsigned char* rgba, Sink* sink)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return 0;
+    }
+    png_set_write_fn(png, sink, pngWrite, pngFlush);
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kHeight; ++y) png_write_row(png, const_cast<png_bytep>(rgba + size_t(y) * kWidth * 4));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return 1;
+}
+
+int libpngLoad(const unsigned char* data, size_t size, unsigned char* out)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Source src = {data, size, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    png_set_read_fn(png, &src, pngRead);
+    png_read_info(png, info);
+    png_read_update_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    for (unsigned y = 0; y < png_get_image_height(png, info); ++y) png_read_row(png, out + rowBytes * y, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return 1;
+}
+
+// ---- libjpeg-turbo ----------------------------------------------------------------------
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+void jpegExit(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
+
+int libjpegSave(const unsigned char* rgb, unsigned char** out, unsigned long* size)
+{
+    jpeg_compress_struct c;
+    JpegError err;
+    c.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegExit;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&c);
+        return 0;
+    }
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, out, size);
+    c.image_width = kWidth;
+    c.image_height = kHeight;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    c.optimize_coding = TRUE;
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + size_t(c.next_scanline) * kWidth * 3);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return 1;
+}
+
+int libjpegLoad(const unsigned char* data, unsigned long size, unsigned char* out)
+{
+    jpeg_decompress_struct d;
+    JpegError err;
+    d.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegExit;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&d);
+        return 0;
+    }
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, const_cast<unsigned char*>(data), size);
+    jpeg_read_header(&d, TRUE);
+    jpeg_start_decompress(&d);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = out + size_t(d.output_scanline) * d.output_width * d.output_components;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return 1;
+}
+
+// ---- benchmarks -------------------------------------------------------------------------
+
+void BM_PngSave_Ours(benchmark::State& state)
+{
+    FF::FileFormatPNG format;
+    const DS::PixelPlane p = plane(4);
+    size_t bytes = 0;
+    for (auto _ : state) bytes = size_t(saveOurs(format, p, true).size());
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+void BM_PngSave_Libpng(benchmark::State& state)
+{
+    const std::vector<unsigned char>& rgba = pixels(4);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        Sink sink;
+        sink.bytes.reserve(size_t(64) << 20);
+        libpngSave(rgba.data(), &sink);
+        bytes = sink.bytes.size();
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+const QByteArray& pngFile()
+{
+    static const QByteArray file = [] {
+        FF::FileFormatPNG format;
+        return saveOurs(format, plane(4), true);
+    }();
+    return file;
+}
+
+void BM_PngLoad_Ours(benchmark::State& state)
+{
+    FF::FileFormatPNG format;
+    const QByteArray& file = pngFile();
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+}
+
+void BM_PngLoad_Libpng(benchmark::State& state)
+{
+    const QByteArray& file = pngFile();
+    std::vector<unsigned char> out(size_t(kWidth) * kHeight * 4 + 16);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            libpngLoad(reinterpret_cast<const unsigned char*>(file.constData()), size_t(file.size()), out.data()));
+}
+
+void BM_JpegSave_Ours(benchmark::State& state)
+{
+    FF::FileFormatJpeg format;
+    const DS::PixelPlane p = plane(3);
+    size_t bytes = 0;
+    for (auto _ : state) bytes = size_t(saveOurs(format, p, false).size());
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+void BM_JpegSave_Libjpeg(benchmark::State& state)
+{
+    const std::vector<unsigned char>& rgb = pixels(3);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        libjpegSave(rgb.data(), &out, &size);
+        bytes = size;
+        std::free(out);
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+const QByteArray& jpegFile()
+{
+    static const QByteArray file = [] {
+        FF::FileFormatJpeg format;
+        return saveOurs(format, plane(3), false);
+    }();
+    return file;
+}
+
+void BM_JpegLoad_Ours(benchmark::State& state)
+{
+    FF::FileFormatJpeg format;
+    const QByteArray& file = jpegFile();
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+}
+
+void BM_JpegLoad_Libjpeg(benchmark::State& state)
+{
+    const QByteArray& file = jpegFile();
+    std::vector<unsigned char> out(size_t(kWidth) * kHeight * 3 + 16);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(libjpegLoad(reinterpret_cast<const unsigned char*>(file.constData()),
+                                             (unsigned long)file.size(), out.data()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngLoad_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegSave_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegLoad_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
