@@ -1,6 +1,6 @@
 // Shared body of the file-format fuzz targets: the bytes go through every reading slot a format
 // object has (probe, image facts, metadata, thumbnail sizes and the thumbnail, the full load with
-// its preview, the layered load, the mask), as opening a file in the program does. A damaged file
+// its preview and without, the layered load, the mask), as opening a file in the program does. A damaged file
 // gives an error, never a crash, a hang or a huge allocation. A target is one line:
 //
 //   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n)
@@ -45,6 +45,8 @@ inline int EveryReadingSlot(const Nemro::Document::FileFormat::FileFormatBase& f
     DS::ProfilePtr profile;
     QImage preview;
     format.LoadPlane(&buffer, plane, profile, metadata, &preview, nullptr);
+    DS::PixelPlane full;  // without a preview some formats take another road
+    format.LoadPlane(&buffer, full, profile, metadata, nullptr, nullptr);
     DS::DataChannel::shared_ptr_t mask;
     format.LoadMask(&buffer, mask);
     if (layered) {

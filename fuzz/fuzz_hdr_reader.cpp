@@ -3,44 +3,13 @@
 // header lines, the resolution line's axis orders, flat and run-length scanlines, the tone curve
 // and the turn upright.
 // A damaged file gives an error, never a crash, a hang or a huge allocation.
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QtGlobal>
-
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzFormat.h"
 #include "document/fileformat/FileFormatHDR.h"
-
-namespace FF = Nemro::Document::FileFormat;
-namespace DS = Nemro::DataStorage;
-
-namespace {
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = (qInstallMessageHandler(&quiet), true);
-    (void)once;
-    QBuffer buffer;
-    buffer.setData(reinterpret_cast<const char*>(data), int(size));
-    if (!buffer.open(QIODevice::ReadOnly)) return 0;
-    FF::FileFormatHDR format;
-    if (!format.CanLoadFile(&buffer)) return 0;
-    FF::ImageInfoStruct info;
-    format.GetImageInfo(&buffer, info);
-    Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata(new Nemro::Document::MetaData());
-    format.LoadMetaInfo(&buffer, metadata);
-    format.GetThumbnailSizes(&buffer);
-    QImage thumbnail;
-    format.LoadThumbnail(&buffer, thumbnail, 64, nullptr);
-    DS::PixelPlane plane;
-    DS::ProfilePtr profile;
-    QImage preview;
-    format.LoadPlane(&buffer, plane, profile, metadata, &preview, nullptr);
-    DS::PixelPlane full;
-    format.LoadPlane(&buffer, full, profile, metadata, nullptr, nullptr);
-    return 0;
+    return FuzzFormat::EveryReadingSlot<Nemro::Document::FileFormat::FileFormatHDR>(data, size);
 }

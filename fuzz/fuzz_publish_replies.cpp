@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QNetworkCookie>
+
 #include "publish/JsonItem.h"
 #include "publish/PermaNetworkCookieJar.h"
 

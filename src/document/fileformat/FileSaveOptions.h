@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "document/fileformat/FileFormatBase.h"
+#include "document/fileformat/psd/PsdLayerStruct.h"
 
 class QSettings;
 
@@ -33,9 +34,6 @@ void WriteFileOptions(std::vector<std::pair<QString, QVariant>> values);
 struct SnapshotStruct {
     shared_ptr<DocumentData> document;
     QString name;
-};
-struct PSDLayerStruct {
-    unsigned layerId = 0;
 };
 
 enum eCodecType : int32_t { CodecPlain = 0, CodecZip = 1, CodecZipPrediction = 2, CodecLossy = 3 };

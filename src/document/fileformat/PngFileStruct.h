@@ -35,13 +35,16 @@ constexpr uint32_t PngChunk(char a, char b, char c, char d)
     return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) | uint8_t(d);
 }
 
-// The stable sort's comparator of the filter choice: y's entropy above x's.
-struct Greater {
-    bool operator()(const std::pair<int, float>& x, const std::pair<int, float>& y) const { return y.second > x.second; }
-};
-
 class PngFileStruct : public BaseReadWrite {
 public:
+    // The stable sort's comparator of the filter choice: y's entropy above x's.
+    struct Greater {
+        bool operator()(const std::pair<int, float>& x, const std::pair<int, float>& y) const
+        {
+            return y.second > x.second;
+        }
+    };
+
     explicit PngFileStruct(QIODevice* device);
     ~PngFileStruct() override;
 

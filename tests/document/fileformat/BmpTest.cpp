@@ -178,13 +178,13 @@ TEST(Bmp, ImageMagickFilesOfEveryKindLoadAsImageMagickDecodesThem)
         // Alpha that is 0 everywhere is taken as no alpha at all (32-bit files whose fourth byte
         // is unused): such files load opaque, where ImageMagick makes them transparent.
         bool noAlpha = true;
-        for (int i = 3; i < reference.size(); i += 4) noAlpha = noAlpha && reference[i] == 0;
+        for (int i = 3; i < reference.size(); i += 4) noAlpha = noAlpha && reference.at(i) == char(0);
         if (noAlpha)
             for (int i = 3; i < reference.size(); i += 4) reference[i] = char(255);
         // A one-bit alpha field that is set is opaque (ImageMagick makes it 128).
         if (name.startsWith("argb1555"))
             for (int i = 3; i < reference.size(); i += 4)
-                if (reference[i] != 0) reference[i] = char(255);
+                if (reference.at(i) != char(0)) reference[i] = char(255);
         for (bool preview : {false, true}) {
             const Loaded l = load(bytes, preview);
             ASSERT_TRUE(l.ok) << name.toStdString() << ": " << l.error.toStdString();

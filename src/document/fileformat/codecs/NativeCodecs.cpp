@@ -179,14 +179,14 @@ int NemroZipPredCodec::EncodeRow(const double* row, int n)
 // ---- NemroLossyCodec
 
 namespace {
-struct Tables {
+struct LossyTables {
     float dct[16][16];   // C(k, n) at [n][k]
     float odct[16][16];  // C(k, n) at [k][n]
     std::uint32_t q[16][16];
     // Stored byte index -> (block, v, u).
     std::array<std::uint16_t, 4096> order;
 
-    Tables()
+    LossyTables()
     {
         for (int k = 0; k < 16; ++k) {
             const double c = k == 0 ? 0.25 : 0.3535533905932738;
@@ -214,7 +214,7 @@ struct Tables {
                     for (int k = d - 15; k <= 15; ++k) place(R, C, d - k, k);
     }
 };
-const Tables kTables;
+const LossyTables kLossyTables;
 
 inline float clampUnit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
@@ -233,14 +233,14 @@ void NemroLossyCodec::EncodeDCT()
             for (int y = 0; y < 16; ++y)
                 for (int u = 0; u < 16; ++u) {
                     float sum = 0;
-                    for (int x = 0; x < 16; ++x) sum += b[y * 64 + x] * kTables.odct[u][x];
+                    for (int x = 0; x < 16; ++x) sum += b[y * 64 + x] * kLossyTables.odct[u][x];
                     w[y * 64 + u] = sum;
                 }
             for (int v = 0; v < 16; ++v)
                 for (int u = 0; u < 16; ++u) {
                     float sum = 0;
-                    for (int y = 0; y < 16; ++y) sum += kTables.odct[v][y] * w[y * 64 + u];
-                    b[v * 64 + u] = sum / float(kTables.q[v][u]);
+                    for (int y = 0; y < 16; ++y) sum += kLossyTables.odct[v][y] * w[y * 64 + u];
+                    b[v * 64 + u] = sum / float(kLossyTables.q[v][u]);
                 }
         }
 }
@@ -252,17 +252,17 @@ void NemroLossyCodec::DecodeDCT()
             float* b = block.data() + R * 16 * 64 + C * 16;
             float* w = work.data() + R * 16 * 64 + C * 16;
             for (int v = 0; v < 16; ++v)
-                for (int u = 0; u < 16; ++u) b[v * 64 + u] *= float(kTables.q[v][u]);
+                for (int u = 0; u < 16; ++u) b[v * 64 + u] *= float(kLossyTables.q[v][u]);
             for (int v = 0; v < 16; ++v)
                 for (int x = 0; x < 16; ++x) {
                     float sum = 0;
-                    for (int u = 0; u < 16; ++u) sum += b[v * 64 + u] * kTables.dct[x][u];
+                    for (int u = 0; u < 16; ++u) sum += b[v * 64 + u] * kLossyTables.dct[x][u];
                     w[v * 64 + x] = sum;
                 }
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     float sum = 0;
-                    for (int v = 0; v < 16; ++v) sum += kTables.dct[y][v] * w[v * 64 + x];
+                    for (int v = 0; v < 16; ++v) sum += kLossyTables.dct[y][v] * w[v * 64 + x];
                     b[y * 64 + x] = sum;
                 }
         }
@@ -276,7 +276,7 @@ int NemroLossyCodec::encodeTile(const T* row, int n, Shift shift)
     EncodeDCT();
     coefficients.resize(size_t(kTileSamples));
     for (int i = 0; i < kTileSamples; ++i) {
-        const float f = block[kTables.order[size_t(i)]];
+        const float f = block[kLossyTables.order[size_t(i)]];
         // Rounded half away from zero, kept within a signed byte.
         const float r = std::trunc(f < 0 ? f - 0.5f : f + 0.5f);
         const int c = int(std::clamp(r, -128.0f, 127.0f));
@@ -292,7 +292,7 @@ int NemroLossyCodec::decodeTile(T* row, int n, Unshift unshift)
     coefficients.assign(size_t(kTileSamples), 0);
     const int got = inflateBytes(coefficients.data(), kTileSamples);
     for (int i = 0; i < kTileSamples; ++i)
-        block[kTables.order[size_t(i)]] = float(static_cast<signed char>(coefficients[size_t(i)]));
+        block[kLossyTables.order[size_t(i)]] = float(static_cast<signed char>(coefficients[size_t(i)]));
     DecodeDCT();
     for (int i = 0; i < kTileSamples; ++i) row[i] = unshift(block[size_t(i)]);
     return got < kTileSamples ? std::max(got, 0) : kTileSamples;
