@@ -16,7 +16,7 @@ bash scripts/deps.sh
 JOBS="${JOBS:-$(nproc)}"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 TIMEOUT="${FUZZ_TIMEOUT:-10}"
-TARGETS="${FUZZ_TARGETS:-fuzz_icc_profile fuzz_rpc_message fuzz_host_request fuzz_settings fuzz_swatches fuzz_tiff_directories fuzz_jpeg_reader fuzz_row_codecs}"
+TARGETS="${FUZZ_TARGETS:-fuzz_icc_profile fuzz_rpc_message fuzz_host_request fuzz_settings fuzz_swatches fuzz_tiff_directories fuzz_jpeg_reader fuzz_row_codecs fuzz_tiff_reader}"
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 export QT_QPA_PLATFORM=offscreen

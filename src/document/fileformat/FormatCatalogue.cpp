@@ -1,6 +1,7 @@
 #include "document/fileformat/FormatCatalogue.h"
 
 #include "document/fileformat/FileFormatJpeg.h"
+#include "document/fileformat/FileFormatTiff.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -17,7 +18,7 @@ std::vector<FormatFactory> GroupFormats(FormatGroup group)
     case FormatGroup::Nemro: return {};
     case FormatGroup::PSD: return {};
     case FormatGroup::Raw: return {};
-    case FormatGroup::Images: return {&CreateFileFormatJpeg};
+    case FormatGroup::Images: return {&CreateFileFormatJpeg, &CreateFileFormatTiff};
     case FormatGroup::HDR: return {};
     }
     return {};

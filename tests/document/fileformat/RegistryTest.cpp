@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -47,11 +48,17 @@ TEST(FormatRegistry, BuildSwitchesAdmitOnlyTheImageGroup)
     EXPECT_FALSE(FF::enabledRAW());
     EXPECT_TRUE(FF::enabledImages());
     EXPECT_FALSE(FF::enabledHDR());
-    // The program's registry holds what the image group's formats add: JPEG so far.
+    // The program's registry holds what the image group's formats add: JPEG and TIFF among them,
+    // in the group's order (JPEG before TIFF).
     Manager program(nullptr);
-    ASSERT_EQ(program.Formats().size(), 1u);
-    EXPECT_EQ(program.Formats()[0]->GetFormatId(), 3);
+    std::vector<int> ids;
+    for (const auto& f : program.Formats()) ids.push_back(f->GetFormatId());
+    const auto jpeg = std::find(ids.begin(), ids.end(), 3), tiff = std::find(ids.begin(), ids.end(), 4);
+    ASSERT_NE(jpeg, ids.end());
+    ASSERT_NE(tiff, ids.end());
+    EXPECT_LT(jpeg, tiff);
     EXPECT_NE(program.GetCodec("jpg", Manager::ActionSave, 1, false), nullptr);
+    EXPECT_NE(program.GetCodec("tif", Manager::ActionSave, 1, false), nullptr);
     EXPECT_EQ(program.GetCodec("png", Manager::ActionSave, 1, true), nullptr);
 }
 
