@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/FileFormatError.h"
@@ -623,4 +624,174 @@ TEST(TiffWriting, EdgeTilesHoldZerosAndJpegWritesEightBitRgb)
     const Loaded back = load(jpeg);
     ASSERT_TRUE(back.ok) << back.error.toStdString();
     for (double v : pixels(back.plane)) ASSERT_NEAR(v, v > 200 ? 255 : 128, 3);
+}
+
+namespace TiffFormatTestLocal {
+
+// A smooth 8-bit RGB (or 1-bit grey) image written by libtiff, uncompressed, one strip.
+QString baseFixture(const QString& dir, const char* name, unsigned w, unsigned h, bool bilevel, bool smooth = false)
+{
+    Shape s{name, bilevel ? 1u : 8u, 1, bilevel ? 0u : 2u, bilevel ? 1u : 3u, false, 1, 0, h, 1, 1, false, w, h};
+    Image im = makeImage(s, 77);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            for (unsigned c = 0; c < s.samples; ++c)
+                im.raw[(std::size_t(y) * w + x) * s.samples + c] =
+                    bilevel ? ((x / 3 + y / 2) & 1) : smooth ? (x + y * 2 + c * 40) : ((x * 3 + y * 5 + c * 40) & 255);
+    return writeFixture(dir, s, im);
+}
+
+}  // namespace TiffFormatTestLocal
+
+TEST(TiffOutsideTools, EveryCompressionOfTiffcpLoadsAsTheSource)
+{
+    QTemporaryDir dir;
+    const QString rgb = baseFixture(dir.path(), "rgb", 67, 45, false);
+    const QString bw = baseFixture(dir.path(), "bw", 67, 45, true);
+    const Loaded rgbRef = load(rgb), bwRef = load(bw);
+    ASSERT_TRUE(rgbRef.ok && bwRef.ok);
+    const std::vector<double> rgbPixels = pixels(rgbRef.plane), bwPixels = pixels(bwRef.plane);
+    const struct {
+        bool bilevel;
+        QStringList args;
+    } cases[] = {
+        {false, {"-c", "lzw"}},         {false, {"-c", "lzw:2"}},         {false, {"-c", "zip:2"}},
+        {false, {"-c", "packbits"}},    {false, {"-c", "zip", "-t", "-w", "16", "-l", "16"}},
+        {false, {"-c", "lzw:2", "-t", "-w", "32", "-l", "16"}},           {false, {"-p", "separate", "-c", "lzw"}},
+        {false, {"-B", "-c", "zip:2", "-r", "5"}},                       {true, {"-c", "g3"}},
+        {true, {"-c", "g3:2d"}},        {true, {"-c", "g4"}},             {true, {"-c", "packbits", "-r", "4"}},
+        {true, {"-c", "g4", "-t", "-w", "16", "-l", "16"}},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const QString out = dir.path() + QString("/c%1.tif").arg(k++);
+        run("tiffcp", QStringList(c.args) << (c.bilevel ? bw : rgb) << out);
+        ASSERT_TRUE(QFile::exists(out)) << c.args.join(' ').toStdString();
+        const Loaded l = load(out);
+        ASSERT_TRUE(l.ok) << c.args.join(' ').toStdString() << ": " << l.error.toStdString();
+        EXPECT_EQ(pixels(l.plane), c.bilevel ? bwPixels : rgbPixels) << c.args.join(' ').toStdString();
+    }
+    // JPEG in YCbCr with subsampling, and ImageMagick's 16-bit big-endian LZW: against libtiff's
+    // own RGBA reading (JPEG within the rounding of two decoders).
+    const QString smooth = baseFixture(dir.path(), "smooth", 67, 45, false, true);
+    for (const QStringList& args : {QStringList{"-c", "jpeg", "-r", "16"}, QStringList{"-c", "jpeg", "-t", "-w", "16", "-l", "16"}}) {
+        const QString out = dir.path() + QString("/j%1.tif").arg(k++);
+        run("tiffcp", QStringList(args) << smooth << out);
+        const Loaded l = load(out);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        TIFF* t = TIFFOpen(out.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(t);
+        std::vector<uint32_t> rgba(67 * 45);
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(t, 67, 45, rgba.data(), ORIENTATION_TOPLEFT, 0));
+        TIFFClose(t);
+        // Chroma is upsampled by replication here and smoothed by libjpeg: samples differ by a
+        // few levels, the mean hardly.
+        const std::vector<double> got = pixels(l.plane);
+        double sum = 0;
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            const double want[3] = {double(TIFFGetR(rgba[i])), double(TIFFGetG(rgba[i])), double(TIFFGetB(rgba[i]))};
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_NEAR(got[i * 4 + c], want[c], 6) << i;
+                sum += std::abs(got[i * 4 + c] - want[c]);
+            }
+        }
+        EXPECT_LT(sum / (rgba.size() * 3), 1.5);
+    }
+    const QString magick = dir.path() + "/magick16.tif";
+    run("convert", {rgb, "-depth", "16", "-endian", "MSB", "-compress", "lzw", magick});
+    const Loaded m = load(magick);
+    ASSERT_TRUE(m.ok) << m.error.toStdString();
+    const std::vector<double> wide = pixels(m.plane);
+    ASSERT_EQ(wide.size(), rgbPixels.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) ASSERT_EQ(wide[i], rgbPixels[i] * 257) << i;
+}
+
+TEST(TiffReading, OrientationScaledLoadingDirectoryChoiceAndProfile)
+{
+    QTemporaryDir dir;
+    // A 5 x 3 grey image stored with orientation 6 loads 3 x 5, turned a quarter clockwise.
+    const Shape s{"turned", 8, 1, 1, 1, false, 1, 0, 3, 1, 1, false, 5, 3};
+    Image im = makeImage(s, 5);
+    const QString path = writeFixture(dir.path(), s, im);
+    {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r+");
+        TIFFSetField(t, TIFFTAG_ORIENTATION, 6);
+        TIFFRewriteDirectory(t);
+        TIFFClose(t);
+    }
+    const Loaded l = load(path);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    ASSERT_EQ(l.plane.width(), 3);
+    ASSERT_EQ(l.plane.height(), 5);
+    const std::vector<double> got = pixels(l.plane);
+    for (int oy = 0; oy < 5; ++oy)
+        for (int ox = 0; ox < 3; ++ox) EXPECT_EQ(got[(oy * 3 + ox) * 2], double(im.raw[(2 - ox) * 5 + oy]));
+    FF::FileFormatTiff format;
+    QFile file(path);
+    FF::ImageInfoStruct info;
+    ASSERT_TRUE(format.GetImageInfo(&file, info));
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 5);
+
+    // Reduced loading takes every third row and column of the full image, strips and tiles.
+    for (unsigned tile : {0u, 16u}) {
+        const Shape r{"reduce", 16, 1, 2, 3, false, 1, tile, 4, 5, 2, true, 70, 41};
+        const QString p = writeFixture(dir.path(), r, makeImage(r, 8));
+        const Loaded full = load(p);
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        FF::TiffFileStruct tiff(&f);
+        FF::PContainerNode root;
+        ASSERT_TRUE(tiff.ReadMetaData(root));
+        DS::PixelPlane small;
+        tiff.ReadScaledImage(small, 3, nullptr);
+        ASSERT_EQ(small.width(), 24);
+        ASSERT_EQ(small.height(), 14);
+        const std::vector<double> a = pixels(full.plane), b = pixels(small);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 24; ++x)
+                for (int c = 0; c < 4; ++c) ASSERT_EQ(b[(y * 24 + x) * 4 + c], a[((y * 3) * 70 + x * 3) * 4 + c]) << x << "," << y;
+    }
+
+    // A reduced copy first, the full image second: the full image is read, with its own profile.
+    const QString two = dir.path() + "/two.tif";
+    QByteArray profileBytes;
+    {
+        QFile icc(QStringLiteral(":/profile/cmyk.icc"));
+        if (icc.open(QIODevice::ReadOnly)) profileBytes = icc.readAll();
+    }
+    TIFF* t = TIFFOpen(two.toLocal8Bit().constData(), "w");
+    for (int d = 0; d < 2; ++d) {
+        const uint32_t w = d == 0 ? 4 : 40, h = d == 0 ? 3 : 30;
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, d == 0 ? FILETYPE_REDUCEDIMAGE : 0);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, 1);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+        if (d == 1 && !profileBytes.isEmpty()) TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(profileBytes.size()), profileBytes.data());
+        std::vector<unsigned char> row(w, static_cast<unsigned char>(d == 0 ? 10 : 200));
+        for (uint32_t y = 0; y < h; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    const Loaded main = load(two);
+    ASSERT_TRUE(main.ok) << main.error.toStdString();
+    EXPECT_EQ(main.plane.width(), 40);
+    EXPECT_EQ(pixels(main.plane)[0], 200);
+    if (!profileBytes.isEmpty()) {
+        ASSERT_TRUE(main.profile);
+        QBuffer saved;
+        saved.open(QIODevice::WriteOnly);
+        main.profile->Save(saved);
+        EXPECT_EQ(saved.data().size(), profileBytes.size()) << "the main directory's own profile";
+    }
+    QFile tf(two);
+    const auto sizes = format.GetThumbnailSizes(&tf);
+    ASSERT_EQ(sizes.size(), 2);
+    QImage thumb;
+    QFile tf2(two);
+    ASSERT_TRUE(format.LoadThumbnail(&tf2, thumb, 4, nullptr));
+    EXPECT_EQ(thumb.width(), 4);
 }
