@@ -795,3 +795,41 @@ TEST(TiffReading, OrientationScaledLoadingDirectoryChoiceAndProfile)
     ASSERT_TRUE(format.LoadThumbnail(&tf2, thumb, 4, nullptr));
     EXPECT_EQ(thumb.width(), 4);
 }
+
+TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)
+{
+    // 4 x 1, 8-bit palette with a map of two entries (red, then white); the indexes 0, 1, 2, 255.
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t entries = 7, mapAt = 8 + 2 + 12 * entries + 4, pixelsAt = mapAt + 12;
+    u16(uint16_t(entries));
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        u32(value);
+    };
+    entry(256, 4, 1, 4);
+    entry(257, 4, 1, 1);
+    entry(258, 3, 1, 8);
+    entry(262, 3, 1, 3);
+    entry(273, 4, 1, pixelsAt);
+    entry(277, 3, 1, 1);
+    entry(320, 3, 6, mapAt);
+    u32(0);
+    for (uint16_t v : {0xFFFF, 0xFFFF, 0x0000, 0xFFFF, 0x0000, 0xFFFF}) u16(v);  // reds, greens, blues
+    b.append(QByteArray("\x00\x01\x02\xFF", 4));
+    QBuffer buffer;
+    buffer.setData(b);
+    FF::FileFormatTiff format;
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+    ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, none, nullptr, nullptr)) << format.LastError().toStdString();
+    const std::vector<double> got = pixels(plane);
+    const std::vector<double> want = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(got, want);
+}
