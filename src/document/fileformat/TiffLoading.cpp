@@ -139,7 +139,10 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const unsigned k = separate ? 1 : S;  // samples per pixel in a unit
     const std::size_t rowBytes = std::size_t((std::uint64_t(bw) * k * N + 7) / 8);
     const unsigned unitRows = tiled ? d.tileLength * d.tileDepth : 1;
-    const unsigned blockRows = tiled ? d.tileLength : 1;
+    // Strip rows are gathered into bands of 64 rows (the height of the planes' tiles) before
+    // they are handed to the planes.
+    constexpr unsigned kBand = 64;
+    const unsigned blockRows = tiled ? d.tileLength : kBand;
     std::vector<unsigned char> unit(rowBytes * unitRows + LoadArraySpareBytes + 8, 0);
     std::vector<unsigned char> scratch(d.predictor == 3 ? rowBytes + 8 : 0);
     const unsigned maxM = palette ? n : (separate ? 1 : n);
@@ -229,9 +232,20 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                 else if constexpr (sizeof(E) == 8) undoIntegerPredictor<std::uint64_t>(row, samples, k);
             }
         }
+        // Whole 8, 16, 32 and 64-bit integers are summed in place, as the floats' bit patterns.
+        constexpr bool whole = !isFloat<Loader> && Loader::kBits % 8 == 0 && sizeof(E) != 3;
+        if constexpr (whole) {
+            if (d.predictor == 2) {
+                const std::size_t samples = std::size_t(bw) * k;
+                if constexpr (sizeof(E) == 1) undoIntegerPredictor<std::uint8_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 2) undoIntegerPredictor<std::uint16_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 4) undoIntegerPredictor<std::uint32_t>(row, samples, k);
+                else undoIntegerPredictor<std::uint64_t>(row, samples, k);
+            }
+        }
         const Loader view(row);
         T* out = &block[std::size_t(r) * bw * m];
-        const bool predict = !isFloat<Loader> && d.predictor == 2;
+        const bool predict = !isFloat<Loader> && !whole && d.predictor == 2;
         std::vector<Raw<Loader>> pixelSums;
         if (predict) pixelSums.assign(k, 0);
         auto rawAt = [&](unsigned x, unsigned s) -> Raw<Loader> {
@@ -267,6 +281,16 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                     p[0] = e.red / 65535.0f, p[1] = e.green / 65535.0f, p[2] = e.blue / 65535.0f;
                 }
                 if (m == 4 && !separate) p[3] = sampleValue(x, 1);
+            }
+            return;
+        }
+        if (!predict && !signedSamples && !lab && !minIsWhite) {
+            // The plain case: every sample scaled by the reader, nothing rebuilt.
+            if (separate) {
+                for (unsigned x = 0; x < bw; ++x) out[x] = view.Value(x, 0);
+            } else {
+                for (unsigned x = 0; x < bw; ++x)
+                    for (unsigned c = 0; c < m; ++c) out[std::size_t(x) * m + c] = view.Value(unsigned(std::size_t(x) * k + c), c);
             }
             return;
         }
@@ -312,16 +336,13 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         } else {
             for (unsigned y = 0; y < H; ++y) {
                 if (y % rps == 0) openUnit();
-                if (scale > 1 && !toPreview && y % scale != 0) {
-                    // Rows the reduced image does not keep are decoded and dropped.
-                    readInto(unit.data(), rowBytes);
-                    helper.NextStep();
-                    continue;
-                }
                 readInto(unit.data(), rowBytes);
-                convertRow(pass, unit.data(), 0, m);
-                deliver(image, scale, format, m, 0, y, 1);
-                if (toPreview) deliver(*preview, f, format, m, 0, y, 1);
+                convertRow(pass, unit.data(), y % kBand, m);
+                if (y % kBand == kBand - 1 || y == H - 1) {
+                    const unsigned top = y - y % kBand, rows = y - top + 1;
+                    deliver(image, scale, format, m, 0, top, rows);
+                    if (toPreview) deliver(*preview, f, format, m, 0, top, rows);
+                }
                 helper.NextStep();
             }
         }
