@@ -14,13 +14,10 @@ constexpr int kHashSize = 9001;
 
 std::uint32_t bitsOf(std::uint32_t v)
 {
-    std::uint32_t bits = 0;
-    while (v) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
+    return v ? 32u - std::uint32_t(__builtin_clz(v)) : 0u;
 }
+
+constexpr std::size_t kInputChunk = 4096;
 }  // namespace
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* file) : TiffCodec(file) {}
@@ -43,19 +40,31 @@ void TiffLZWCodec::Reset()
         for (std::uint32_t i = 0; i < std::uint32_t(kFirstFree); ++i) table.push_back(LZWEntry{-1, 1, i, i});
     }
     table.resize(kFirstFree);
+    // A new strip starts where the stream stands (the caller has sought it): nothing read ahead
+    // of the previous one counts.
+    inPos = inLen = 0;
     pendingDone = 0;
     pendingEntry = -1;
     prevEntry = -1;
+}
+
+void TiffLZWCodec::refill()
+{
+    if (inBuffer.size() != kInputChunk) inBuffer.resize(kInputChunk);
+    const long long got = m_stream->ReadBuffer(inBuffer.data(), static_cast<long long>(kInputChunk));
+    if (got <= 0) throw FileFormatError(FormatText("Read error!"));
+    inPos = 0;
+    inLen = std::size_t(got);
 }
 
 unsigned TiffLZWCodec::nextCode()
 {
     const std::uint32_t mask = (1u << codeWidth) - 1u;
     if (oldStyle) {
-        bitBuffer |= std::uint32_t(m_stream->GetChar()) << bitCount;
+        bitBuffer |= std::uint32_t(nextByte()) << bitCount;
         bitCount += 8;
         if (bitCount < codeWidth) {
-            bitBuffer |= std::uint32_t(m_stream->GetChar()) << bitCount;
+            bitBuffer |= std::uint32_t(nextByte()) << bitCount;
             bitCount += 8;
         }
         const unsigned code = bitBuffer & mask;
@@ -63,10 +72,10 @@ unsigned TiffLZWCodec::nextCode()
         bitCount -= codeWidth;
         return code;
     }
-    bitBuffer = (bitBuffer << 8) | m_stream->GetChar();
+    bitBuffer = (bitBuffer << 8) | nextByte();
     bitCount += 8;
     if (bitCount < codeWidth) {
-        bitBuffer = (bitBuffer << 8) | m_stream->GetChar();
+        bitBuffer = (bitBuffer << 8) | nextByte();
         bitCount += 8;
     }
     bitCount -= codeWidth;
@@ -159,7 +168,12 @@ int TiffLZWCodec::decodeLZW(unsigned char* row, int n)
         }
         prevEntry = current;
     }
-    if (endOfInformation && r > 0) std::memset(out, 0, r);
+    if (endOfInformation) {
+        // The stream stands right after the compressed data again.
+        if (inLen > inPos) m_stream->Skip(-static_cast<long long>(inLen - inPos));
+        inPos = inLen = 0;
+        if (r > 0) std::memset(out, 0, r);
+    }
     return n;
 }
 

@@ -47,6 +47,13 @@ private:
     };
 
     unsigned nextCode();
+    // The next byte of the compressed data, from a buffer refilled 4 KiB at a time.
+    unsigned char nextByte()
+    {
+        if (inPos == inLen) refill();
+        return inBuffer[inPos++];
+    }
+    void refill();
     // Bytes [from, from + count) of the string of entry e, into out.
     void copyString(int e, std::uint32_t from, std::uint32_t count, unsigned char* out) const;
     void putCode(unsigned code);
@@ -71,6 +78,9 @@ private:
     std::uint16_t prefixCode = 0xFFFF;
     std::uint16_t nextFree = 258;
     std::vector<LZWHashSlot> hashTable;
+    std::vector<unsigned char> inBuffer;
+    std::size_t inPos = 0;
+    std::size_t inLen = 0;
 };
 
 }  // namespace Nemro::Document::FileFormat::Codecs
