@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -494,7 +495,8 @@ TEST(TiffFormat, RecognisesFilesByNameAndSignature)
 namespace TiffFormatTestLocal {
 
 QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
-               unsigned short order)
+               unsigned short order, const Nemro::Document::shared_ptr<Nemro::Document::MetaData>& metadata = {},
+               bool exif = true)
 {
     FF::FileFormatTiff format;
     QFile file(path);
@@ -504,6 +506,8 @@ QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compre
                                              FF::BaseCaps(FF::CapAlpha | FF::CapProfile | FF::CapExif), FF::LostFeatures(), false);
     const FF::SaveOptionsPtr held(made);
     FF::FileSaveOptionsTiff& options = *made;
+    options.metadata = metadata;
+    options.SetUsedExif(exif);
     options.plane = plane;
     options.device = &file;
     options.compression = uint16_t(compression);
@@ -832,4 +836,44 @@ TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)
     const std::vector<double> got = pixels(plane);
     const std::vector<double> want = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     EXPECT_EQ(got, want);
+}
+
+TEST(TiffWriting, MetadataResolutionAndTextReachExiftool)
+{
+    QTemporaryDir dir;
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8, {30, 20});
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData);
+    auto& std = meta->rwGetSection("/STD");
+    std->SetValue("XResolution", 300.0);
+    std->SetValue("YResolution", 300.0);
+    std->SetValue("ResolutionUnit", 3);
+    std->SetValue("Author", QString::fromUtf8("Łukasz Żółw"));
+    std->SetValue("Copyright", QStringLiteral("(c) Someone"));
+    meta->rwGetSection("/EXIF")->SetValue("ExifVersion", QByteArray("0221"));
+    meta->rwGetSection("/EXIF")->SetValue("PixelXDimension", 10u);
+    const QString path = dir.path() + "/meta.tif";
+    ASSERT_EQ(saveTo(path, plane, 8, 0, 1, 0x4D4D, meta).toStdString(), "");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.read(8), QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8));
+    f.close();
+    const QString out = run("exiftool", {"-s", "-XResolution", "-ResolutionUnit", "-Artist", "-Copyright", "-ExifVersion",
+                                         "-ExifImageWidth", "-Software", path});
+    EXPECT_TRUE(out.contains(QRegularExpression("XResolution\\s*: 300"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("ResolutionUnit\\s*: cm"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("Łukasz Żółw"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("ExifVersion\\s*: 0230"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("ExifImageWidth\\s*: 30"))) << out.toStdString();
+    // Our own reading gives the document information back.
+    FF::FileFormatTiff format;
+    QFile again(path);
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> read(new Nemro::Document::MetaData);
+    ASSERT_TRUE(format.LoadMetaInfo(&again, read));
+    EXPECT_EQ(read->GetSection("/STD")->GetValue("Author").toString(), QString::fromUtf8("Łukasz Żółw"));
+    EXPECT_EQ(read->GetSection("/STD")->GetValue("ResolutionUnit").toInt(), 3);
+
+    // Without the EXIF choice no EXIF directory is written.
+    const QString bare = dir.path() + "/bare.tif";
+    ASSERT_EQ(saveTo(bare, plane, 1, 0, 1, 0x4949, meta, false).toStdString(), "");
+    EXPECT_FALSE(run("exiftool", {"-s", "-ExifVersion", bare}).contains("ExifVersion"));
 }
