@@ -40,8 +40,6 @@ R quietly(QString& lastError, R failure, Body&& body)
 
 }  // namespace FileFormatTiffLocal
 
-using namespace FileFormatTiffLocal;
-
 FileFormatBase* CreateFileFormatTiff() { return new FileFormatTiff; }
 
 FileFormatTiff::~FileFormatTiff() = default;
@@ -117,7 +115,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pro
         PContainerNode root;
         if (!tiff.ReadMetaData(root)) throw FileFormatError(FormatText("Damaged file!"));
         DS::ProfilePtr loaded;
-        if (!tiff.LoadICCProfile(root, loaded)) loaded = defaultProfile(tiff.DirectoryColorSpace());
+        if (!tiff.LoadICCProfile(root, loaded)) loaded = FileFormatTiffLocal::defaultProfile(tiff.DirectoryColorSpace());
         // The planes are read into locals so that a failure leaves the caller's plane alone.
         DS::PixelPlane image;
         if (!preview) {
@@ -142,7 +140,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pro
 bool FileFormatTiff::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
-    return quietly(m_lastError, false, [&] {
+    return FileFormatTiffLocal::quietly(m_lastError, false, [&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         if (!tiff.ReadMetaData(root)) return false;
@@ -155,7 +153,7 @@ bool FileFormatTiff::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metad
 bool FileFormatTiff::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(m_lastError, false, [&] {
+    return FileFormatTiffLocal::quietly(m_lastError, false, [&] {
         TiffFileStruct tiff(device);
         return tiff.GetImageInfo(info);
     });
@@ -165,7 +163,7 @@ QList<Detail::SizeT<int>> FileFormatTiff::GetThumbnailSizes(QIODevice* device) c
 {
     QList<Detail::SizeT<int>> list;
     if (!CanLoadFile(device)) return list;
-    return quietly(m_lastError, list, [&] {
+    return FileFormatTiffLocal::quietly(m_lastError, list, [&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         QList<Detail::SizeT<int>> sizes;
@@ -178,7 +176,7 @@ QList<Detail::SizeT<int>> FileFormatTiff::GetThumbnailSizes(QIODevice* device) c
 bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
 {
     if (!CanLoadFile(device)) return false;
-    return quietly(m_lastError, false, [&] {
+    return FileFormatTiffLocal::quietly(m_lastError, false, [&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         if (!tiff.ReadMetaData(root)) return false;
@@ -191,7 +189,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage& image, unsigned in
 bool FileFormatTiff::LoadMask(QIODevice* device, DS::DataChannel::shared_ptr_t& mask) const
 {
     if (!CanLoadFile(device) || !mask.data()) return false;
-    return quietly(m_lastError, false, [&] {
+    return FileFormatTiffLocal::quietly(m_lastError, false, [&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         tiff.ReadMetaData(root);

@@ -54,14 +54,7 @@ bool acceptedCompression(unsigned c)
 
 [[noreturn]] void damaged() { throw FileFormatError(FormatText("Damaged file!")); }
 
-QByteArray trimmedText(const PContainerNode& ifd, const char* name)
-{
-    return ifd.GetDataNode(name).GetValue(0).toString().trimmed().toUtf8();
-}
-
 }  // namespace TiffFileStructLocal
-
-using namespace TiffFileStructLocal;
 
 TiffFileStruct::TiffFileStruct(QIODevice* device) : TiffFileStruct(device, 0) {}
 
@@ -102,59 +95,59 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
 
     auto node = [&](const char* name) { return directory.GetDataNode(name); };
     PDataNode n = node("Orientation");
-    if (present(n) && firstUInt(n) >= 1 && firstUInt(n) <= 8) d.orientation = static_cast<std::uint16_t>(firstUInt(n));
-    d.imageWidth = firstUInt(node("ImageWidth"));
+    if (TiffFileStructLocal::present(n) && TiffFileStructLocal::firstUInt(n) >= 1 && TiffFileStructLocal::firstUInt(n) <= 8) d.orientation = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
+    d.imageWidth = TiffFileStructLocal::firstUInt(node("ImageWidth"));
     if (d.imageWidth == 0) throw FileFormatError(FormatText("Image width is zero!"));
-    d.imageLength = firstUInt(node("ImageLength"));
+    d.imageLength = TiffFileStructLocal::firstUInt(node("ImageLength"));
     if (d.imageLength == 0) throw FileFormatError(FormatText("Image height is zero!"));
     d.rowsPerStrip = d.imageLength;
     n = node("Compression");
-    if (present(n)) {
-        const unsigned c = firstUInt(n);
-        if (!acceptedCompression(c))
-            throw FileFormatError(FormatText("Unsupported compression: %1").arg(compressionName(c)));
+    if (TiffFileStructLocal::present(n)) {
+        const unsigned c = TiffFileStructLocal::firstUInt(n);
+        if (!TiffFileStructLocal::acceptedCompression(c))
+            throw FileFormatError(FormatText("Unsupported compression: %1").arg(TiffFileStructLocal::compressionName(c)));
         d.compression = static_cast<std::uint16_t>(c);
     }
     n = node("Predictor");
-    if (present(n) && firstUInt(n) >= 1 && firstUInt(n) <= 3) d.predictor = static_cast<std::uint16_t>(firstUInt(n));
+    if (TiffFileStructLocal::present(n) && TiffFileStructLocal::firstUInt(n) >= 1 && TiffFileStructLocal::firstUInt(n) <= 3) d.predictor = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
     n = node("BitsPerSample");
-    if (present(n)) d.bitsPerSample = firstUInt(n);
+    if (TiffFileStructLocal::present(n)) d.bitsPerSample = TiffFileStructLocal::firstUInt(n);
     if (d.bitsPerSample == 0 || d.bitsPerSample > 64) throw FileFormatError(FormatText("Invalid bit depth!"));
     n = node("SamplesPerPixel");
-    if (present(n)) d.samplesPerPixel = firstUInt(n);
+    if (TiffFileStructLocal::present(n)) d.samplesPerPixel = TiffFileStructLocal::firstUInt(n);
     n = node("PlanarConfiguration");
-    if (present(n) && (firstUInt(n) == 1 || firstUInt(n) == 2))
-        d.planarConfiguration = static_cast<std::uint16_t>(firstUInt(n));
+    if (TiffFileStructLocal::present(n) && (TiffFileStructLocal::firstUInt(n) == 1 || TiffFileStructLocal::firstUInt(n) == 2))
+        d.planarConfiguration = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
     n = node("InkSet");
-    if (present(n) && (firstUInt(n) == 1 || firstUInt(n) == 2)) d.inkSet = static_cast<std::uint16_t>(firstUInt(n));
+    if (TiffFileStructLocal::present(n) && (TiffFileStructLocal::firstUInt(n) == 1 || TiffFileStructLocal::firstUInt(n) == 2)) d.inkSet = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
     n = node("ExtraSamples");
     for (int i = 0; i < n.Count(); ++i)
         if (n.GetValue(i).toUInt() < 3) d.extraSamples.push_back(n.GetValue(i).toUInt());
     n = node("SampleFormat");
-    if (present(n) && firstUInt(n) >= 1 && firstUInt(n) <= 6) d.sampleFormat = static_cast<std::uint16_t>(firstUInt(n));
+    if (TiffFileStructLocal::present(n) && TiffFileStructLocal::firstUInt(n) >= 1 && TiffFileStructLocal::firstUInt(n) <= 6) d.sampleFormat = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
 
     auto fillList = [](const PDataNode& from, std::vector<std::uint32_t>& to) {
         to.resize(size_t(from.Count()));
         for (int i = 0; i < from.Count(); ++i) to[size_t(i)] = from.GetValue(i).toUInt();
     };
     n = node("StripOffsets");
-    if (!present(n)) n = node("TileOffsets");
-    if (!present(n)) return false;
+    if (!TiffFileStructLocal::present(n)) n = node("TileOffsets");
+    if (!TiffFileStructLocal::present(n)) return false;
     fillList(n, d.chunkOffsets);
     n = node("StripByteCounts");
-    if (!present(n)) n = node("TileByteCounts");
-    if (present(n)) fillList(n, d.chunkByteCounts);
+    if (!TiffFileStructLocal::present(n)) n = node("TileByteCounts");
+    if (TiffFileStructLocal::present(n)) fillList(n, d.chunkByteCounts);
     else d.chunkByteCounts.clear();
     const PDataNode tw = node("TileWidth"), tl = node("TileLength");
-    if (present(tw) && present(tl)) {
+    if (TiffFileStructLocal::present(tw) && TiffFileStructLocal::present(tl)) {
         d.tiled = true;
-        d.tileWidth = firstUInt(tw);
-        d.tileLength = firstUInt(tl);
+        d.tileWidth = TiffFileStructLocal::firstUInt(tw);
+        d.tileLength = TiffFileStructLocal::firstUInt(tl);
         n = node("TileDepth");
-        if (present(n)) d.tileDepth = firstUInt(n);
+        if (TiffFileStructLocal::present(n)) d.tileDepth = TiffFileStructLocal::firstUInt(n);
     }
     n = node("RowsPerStrip");
-    if (present(n)) d.rowsPerStrip = firstUInt(n);
+    if (TiffFileStructLocal::present(n)) d.rowsPerStrip = TiffFileStructLocal::firstUInt(n);
     n = node("ColorMap");
     if (n.Count() >= 3) {
         const int third = n.Count() / 3;
@@ -165,7 +158,7 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
                                      static_cast<unsigned short>(n.GetValue(2 * third + i).toUInt())};
     }
     n = node("YCbCrSubSampling");
-    if (present(n)) {
+    if (TiffFileStructLocal::present(n)) {
         if (n.Count() != 2) return false;
         const unsigned h = n.GetValue(0).toUInt(), v = n.GetValue(1).toUInt();
         auto ok = [](unsigned f) { return f == 1 || f == 2 || f == 4; };
@@ -182,14 +175,14 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
         for (int i = 0; i < 6; ++i) d.referenceBlackWhite[i] = n.GetValue(i).toFloat();
     }
     n = node("JPEGTables");
-    if (present(n)) d.jpegTables = n.GetValue(0).toByteArray();
+    if (TiffFileStructLocal::present(n)) d.jpegTables = n.GetValue(0).toByteArray();
     fillList(node("JPEGQTables"), d.jpegQTables);
     fillList(node("JPEGDCTables"), d.jpegDCTables);
     fillList(node("JPEGACTables"), d.jpegACTables);
 
     n = node("PhotometricInterpretation");
-    if (present(n)) {
-        const unsigned p = firstUInt(n);
+    if (TiffFileStructLocal::present(n)) {
+        const unsigned p = TiffFileStructLocal::firstUInt(n);
         switch (p) {
         case 0: case 1: case 2: case 3: case 4: case 5: case 8: case 9: case 10: case 32803: case 32844: case 32845: break;
         case 6:
@@ -211,15 +204,15 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
         }
     }
     n = node("FillOrder");
-    d.fillOrder = present(n) && firstUInt(n) == 2 ? 2 : 1;
+    d.fillOrder = TiffFileStructLocal::present(n) && TiffFileStructLocal::firstUInt(n) == 2 ? 2 : 1;
     n = node("T4Options");
-    if (present(n)) d.t4Options = firstUInt(n);
+    if (TiffFileStructLocal::present(n)) d.t4Options = TiffFileStructLocal::firstUInt(n);
     n = node("ResolutionUnit");
-    if (present(n) && firstUInt(n) >= 1 && firstUInt(n) <= 3) d.resolutionUnit = static_cast<std::uint16_t>(firstUInt(n));
+    if (TiffFileStructLocal::present(n) && TiffFileStructLocal::firstUInt(n) >= 1 && TiffFileStructLocal::firstUInt(n) <= 3) d.resolutionUnit = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
     n = node("XResolution");
-    if (present(n)) d.xResolution = n.GetValue(0).toDouble();
+    if (TiffFileStructLocal::present(n)) d.xResolution = n.GetValue(0).toDouble();
     n = node("YResolution");
-    if (present(n)) d.yResolution = n.GetValue(0).toDouble();
+    if (TiffFileStructLocal::present(n)) d.yResolution = n.GetValue(0).toDouble();
 
     checkGeometry();
     m_chosenDirectory = directory;
@@ -235,7 +228,7 @@ void TiffFileStruct::checkGeometry() const
     const std::uint64_t perChunk = d.planarConfiguration == 2 ? 1 : spp;
     std::uint64_t chunks, rowBytes, chunkRows;
     if (d.tiled) {
-        if (d.tileWidth == 0 || d.tileLength == 0 || d.tileWidth % 16 || d.tileLength % 16 || d.tileDepth == 0) damaged();
+        if (d.tileWidth == 0 || d.tileLength == 0 || d.tileWidth % 16 || d.tileLength % 16 || d.tileDepth == 0) TiffFileStructLocal::damaged();
         chunks = ((w + d.tileWidth - 1) / d.tileWidth) * ((h + d.tileLength - 1) / d.tileLength) * planes;
         rowBytes = (std::uint64_t(d.tileWidth) * perChunk * bits + 7) / 8;
         chunkRows = std::uint64_t(d.tileLength) * d.tileDepth;
@@ -245,10 +238,10 @@ void TiffFileStruct::checkGeometry() const
         rowBytes = (w * perChunk * bits + 7) / 8;
         chunkRows = 1;
     }
-    if (spp == 0 || d.chunkOffsets.size() < chunks) damaged();
-    if (!d.chunkByteCounts.empty() && d.chunkByteCounts.size() < chunks) damaged();
+    if (spp == 0 || d.chunkOffsets.size() < chunks) TiffFileStructLocal::damaged();
+    if (!d.chunkByteCounts.empty() && d.chunkByteCounts.size() < chunks) TiffFileStructLocal::damaged();
     // One decoded row or tile must fit the codecs' 31-bit counts.
-    if (rowBytes * chunkRows > 0x7FFFFFF0ull) damaged();
+    if (rowBytes * chunkRows > 0x7FFFFFF0ull) TiffFileStructLocal::damaged();
     // The samples the loaders take from a pixel: the colour channels, the index of a palette
     // image, and the alpha of the first extra sample.
     unsigned needed = 0;
@@ -262,7 +255,7 @@ void TiffFileStruct::checkGeometry() const
     default: needed = 0; break;
     }
     if (needed && !d.extraSamples.empty()) ++needed;
-    if (spp < needed) damaged();
+    if (spp < needed) TiffFileStructLocal::damaged();
 }
 
 void TiffFileStruct::SetCodec()
@@ -334,8 +327,8 @@ bool TiffFileStruct::ReadMetaData(PContainerNode root)
     for (const PContainerNode& c : tmp.SubContainers()) {
         if (!c.Name().startsWith("IFD")) continue;
         const PDataNode type = c.GetDataNode("NewSubfileType");
-        if (!present(type)) continue;
-        if ((firstUInt(type) & 5) == 0) {
+        if (!TiffFileStructLocal::present(type)) continue;
+        if ((TiffFileStructLocal::firstUInt(type) & 5) == 0) {
             chosen = c;
             found = true;
             break;
@@ -343,7 +336,7 @@ bool TiffFileStruct::ReadMetaData(PContainerNode root)
         for (const PContainerNode& s : c.SubContainers()) {
             if (!s.Name().startsWith("SubIFD")) continue;
             const PDataNode st = s.GetDataNode("NewSubfileType");
-            if (present(st) && (firstUInt(st) & 5) == 0) {
+            if (TiffFileStructLocal::present(st) && (TiffFileStructLocal::firstUInt(st) & 5) == 0) {
                 chosen = s;
                 found = true;
                 break;
@@ -396,11 +389,11 @@ bool TiffFileStruct::LoadICCProfile(const PContainerNode& root, DS::ProfilePtr& 
 {
     // The profile of the image read first: a sub-directory's image can carry its own.
     PDataNode node = m_chosenDirectory.GetDataNode("InterColorProfile");
-    if (!present(node)) {
+    if (!TiffFileStructLocal::present(node)) {
         const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
         if (!ifd0.HoldsAnything()) return false;
         node = ifd0.GetDataNode("InterColorProfile");
-        if (!present(node)) return false;
+        if (!TiffFileStructLocal::present(node)) return false;
     }
     const QByteArray bytes = node.GetValue(0).toByteArray();
     profile = DS::ProfilePtr(new CMM::cProfile);
@@ -445,11 +438,11 @@ bool TiffFileStruct::LoadThumbnail(PContainerNode root, DS::PixelPlane& plane, u
     const std::list<QByteArray> candidates = GetListOfImages(root, kinds);
     unsigned orientation = 1;
     const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
-    if (ifd0.HoldsAnything() && present(ifd0.GetDataNode("Orientation")))
-        orientation = firstUInt(ifd0.GetDataNode("Orientation"));
+    if (ifd0.HoldsAnything() && TiffFileStructLocal::present(ifd0.GetDataNode("Orientation")))
+        orientation = TiffFileStructLocal::firstUInt(ifd0.GetDataNode("Orientation"));
     const PContainerNode info = root.FindContainer("/TMP/MakerNote/CameraInfo");
     const PDataNode cam = info.GetDataNode("CameraOrientation");
-    if (present(cam) && firstUInt(cam) < 3) orientation = firstUInt(cam) == 0 ? 1 : firstUInt(cam) == 1 ? 6 : 8;
+    if (TiffFileStructLocal::present(cam) && TiffFileStructLocal::firstUInt(cam) < 3) orientation = TiffFileStructLocal::firstUInt(cam) == 0 ? 1 : TiffFileStructLocal::firstUInt(cam) == 1 ? 6 : 8;
 
     int index = int(candidates.size());
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
@@ -458,14 +451,14 @@ bool TiffFileStruct::LoadThumbnail(PContainerNode root, DS::PixelPlane& plane, u
         if (!c.HoldsAnything()) continue;
         const PDataNode jpegOffset = c.GetDataNode("JPEGInterchangeFormat");
         const PDataNode jpegLength = c.GetDataNode("JPEGInterchangeFormatLength");
-        const bool isJpeg = present(jpegOffset) && present(jpegLength);
+        const bool isJpeg = TiffFileStructLocal::present(jpegOffset) && TiffFileStructLocal::present(jpegLength);
         const PDataNode jpegArray = c.GetDataNode("JPEGInterchangeFormatArray");
         unsigned w = 0, h = 0;
-        if (present(c.GetDataNode("ImageWidth")) && present(c.GetDataNode("ImageLength"))) {
-            w = firstUInt(c.GetDataNode("ImageWidth"));
-            h = firstUInt(c.GetDataNode("ImageLength"));
+        if (TiffFileStructLocal::present(c.GetDataNode("ImageWidth")) && TiffFileStructLocal::present(c.GetDataNode("ImageLength"))) {
+            w = TiffFileStructLocal::firstUInt(c.GetDataNode("ImageWidth"));
+            h = TiffFileStructLocal::firstUInt(c.GetDataNode("ImageLength"));
         } else if (isJpeg) {
-            if (present(jpegArray)) {
+            if (TiffFileStructLocal::present(jpegArray)) {
                 QByteArray bytes = jpegArray.GetValue(0).toByteArray();
                 QBuffer buffer(&bytes);
                 buffer.open(QIODevice::ReadOnly);
@@ -474,7 +467,7 @@ bool TiffFileStruct::LoadThumbnail(PContainerNode root, DS::PixelPlane& plane, u
                 w = jpeg.Width();
                 h = jpeg.Height();
             } else {
-                const auto size = ReadJpegSize(firstUInt(jpegOffset));
+                const auto size = ReadJpegSize(TiffFileStructLocal::firstUInt(jpegOffset));
                 w = size.first;
                 h = size.second;
             }
@@ -497,8 +490,8 @@ bool TiffFileStruct::LoadThumbnail(PContainerNode root, DS::PixelPlane& plane, u
             return true;
         }
         const PDataNode own = c.GetDataNode("Orientation");
-        if (present(own)) orientation = firstUInt(own);
-        if (present(jpegArray)) {
+        if (TiffFileStructLocal::present(own)) orientation = TiffFileStructLocal::firstUInt(own);
+        if (TiffFileStructLocal::present(jpegArray)) {
             QByteArray bytes = jpegArray.GetValue(0).toByteArray();
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
@@ -506,7 +499,7 @@ bool TiffFileStruct::LoadThumbnail(PContainerNode root, DS::PixelPlane& plane, u
             jpeg.ReadHeader(true, false);
             jpeg.ReadScaledImage(plane, 1, false, orientation, progress);
         } else {
-            JpegFileStruct jpeg(this, firstUInt(jpegOffset));
+            JpegFileStruct jpeg(this, TiffFileStructLocal::firstUInt(jpegOffset));
             jpeg.ReadHeader(true, false);
             jpeg.ReadScaledImage(plane, 1, false, orientation, progress);
         }

@@ -84,13 +84,11 @@ void undoIntegerPredictor(unsigned char* row, std::size_t samples, unsigned stri
 
 }  // namespace TiffLoadingLocal
 
-using namespace TiffLoadingLocal;
-
 template <typename Loader>
 void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS::PixelPlane* preview,
                                 unsigned int previewLimit, unsigned int scale, DS::ProgressData* progress)
 {
-    using E = typename Element<Loader>::type;
+    using E = typename TiffLoadingLocal::Element<Loader>::type;
     using T = std::conditional_t<Loader::kChannelType == -1, unsigned char,
                                  std::conditional_t<Loader::kChannelType == -2, unsigned short, float>>;
     constexpr DS::ChannelType type = Loader::kChannelType;
@@ -101,11 +99,11 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const bool separate = d.planarConfiguration == 2;
     const bool lab = space == DS::ColorSpaceLab;
     const bool minIsWhite = d.photometric == 0;
-    const bool signedSamples = d.sampleFormat == 2 && !isFloat<Loader>;
+    const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader>;
     if (scale == 0) scale = 1;
     if (palette && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
-    if (isFloat<Loader> && d.predictor == 2 && sizeof(E) == 3) throw FileFormatError(FormatText("Damaged file!"));
-    if (!isFloat<Loader> && d.predictor == 3) throw FileFormatError(FormatText("Damaged file!"));
+    if (TiffLoadingLocal::isFloat<Loader> && d.predictor == 2 && sizeof(E) == 3) throw FileFormatError(FormatText("Damaged file!"));
+    if (!TiffLoadingLocal::isFloat<Loader> && d.predictor == 3) throw FileFormatError(FormatText("Damaged file!"));
 
     const DS::ChannelSet channels = DS::ChannelSet::standardChannels(space, true);
     const int colourCount = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceCMYK ? 4 : 3;
@@ -203,9 +201,9 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     };
 
     auto openUnit = [&]() {
-        if (currentChunk >= d.chunkOffsets.size()) readError();
+        if (currentChunk >= d.chunkOffsets.size()) TiffLoadingLocal::readError();
         const std::uint32_t offset = d.chunkOffsets[currentChunk++];
-        if (!Seek(offset)) readError();
+        if (!Seek(offset)) TiffLoadingLocal::readError();
         GetCodec()->Reset();
     };
     auto readInto = [&](unsigned char* at, std::size_t byteCount) {
@@ -218,50 +216,50 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             want = byteCount / sizeof(E);
             got = ReadDecoded(reinterpret_cast<E*>(at), unsigned(want));
         }
-        if (got < 0 || std::size_t(got) != want) readError();
+        if (got < 0 || std::size_t(got) != want) TiffLoadingLocal::readError();
     };
 
     // One decoded row of samples (bw pixels, k samples each) into row `r` of the block.
     auto convertRow = [&](const Pass& pass, unsigned char* row, unsigned r, unsigned m) {
-        if constexpr (isFloat<Loader>) {
+        if constexpr (TiffLoadingLocal::isFloat<Loader>) {
             const std::size_t samples = std::size_t(bw) * k;
-            if (d.predictor == 3) undoFloatPredictor(row, scratch.data(), samples, k, unsigned(sizeof(E)));
+            if (d.predictor == 3) TiffLoadingLocal::undoFloatPredictor(row, scratch.data(), samples, k, unsigned(sizeof(E)));
             else if (d.predictor == 2) {
-                if constexpr (sizeof(E) == 2) undoIntegerPredictor<std::uint16_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 4) undoIntegerPredictor<std::uint32_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 8) undoIntegerPredictor<std::uint64_t>(row, samples, k);
+                if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 8) TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
             }
         }
         // Whole 8, 16, 32 and 64-bit integers are summed in place, as the floats' bit patterns.
-        constexpr bool whole = !isFloat<Loader> && Loader::kBits % 8 == 0 && sizeof(E) != 3;
+        constexpr bool whole = !TiffLoadingLocal::isFloat<Loader> && Loader::kBits % 8 == 0 && sizeof(E) != 3;
         if constexpr (whole) {
             if (d.predictor == 2) {
                 const std::size_t samples = std::size_t(bw) * k;
-                if constexpr (sizeof(E) == 1) undoIntegerPredictor<std::uint8_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 2) undoIntegerPredictor<std::uint16_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 4) undoIntegerPredictor<std::uint32_t>(row, samples, k);
-                else undoIntegerPredictor<std::uint64_t>(row, samples, k);
+                if constexpr (sizeof(E) == 1) TiffLoadingLocal::undoIntegerPredictor<std::uint8_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
+                else TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
             }
         }
         const Loader view(row);
         T* out = &block[std::size_t(r) * bw * m];
-        const bool predict = !isFloat<Loader> && !whole && d.predictor == 2;
-        std::vector<Raw<Loader>> pixelSums;
+        const bool predict = !TiffLoadingLocal::isFloat<Loader> && !whole && d.predictor == 2;
+        std::vector<TiffLoadingLocal::Raw<Loader>> pixelSums;
         if (predict) pixelSums.assign(k, 0);
-        auto rawAt = [&](unsigned x, unsigned s) -> Raw<Loader> {
-            Raw<Loader> v = static_cast<Raw<Loader>>(view[unsigned(std::size_t(x) * k + s)]);
+        auto rawAt = [&](unsigned x, unsigned s) -> TiffLoadingLocal::Raw<Loader> {
+            TiffLoadingLocal::Raw<Loader> v = static_cast<TiffLoadingLocal::Raw<Loader>>(view[unsigned(std::size_t(x) * k + s)]);
             if (predict) {
-                v = static_cast<Raw<Loader>>((pixelSums[s] + v) & mask);
+                v = static_cast<TiffLoadingLocal::Raw<Loader>>((pixelSums[s] + v) & mask);
                 pixelSums[s] = v;
             }
             return v;
         };
         auto sampleValue = [&](unsigned x, unsigned s) -> T {
-            if constexpr (isFloat<Loader>) {
+            if constexpr (TiffLoadingLocal::isFloat<Loader>) {
                 return view.Value(unsigned(std::size_t(x) * k + s), s);
             } else {
-                Raw<Loader> v = rawAt(x, s);
-                if (signedSamples) v = static_cast<Raw<Loader>>(v ^ signBit);
+                TiffLoadingLocal::Raw<Loader> v = rawAt(x, s);
+                if (signedSamples) v = static_cast<TiffLoadingLocal::Raw<Loader>>(v ^ signBit);
                 return static_cast<T>(Loader::Scale(v));
             }
         };
@@ -269,7 +267,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             const std::size_t last = d.colorMap.size() - 1;
             for (unsigned x = 0; x < bw; ++x) {
                 std::size_t index;
-                if constexpr (isFloat<Loader>) index = std::size_t(std::max(0.0, double(view[unsigned(std::size_t(x) * k)])));
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) index = std::size_t(std::max(0.0, double(view[unsigned(std::size_t(x) * k)])));
                 else index = std::size_t(rawAt(x, 0));
                 const RGBstruct<unsigned short>& e = d.colorMap[std::min(index, last)];
                 T* p = out + std::size_t(x) * m;
@@ -307,7 +305,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                 } else if (lab && channel == 0) {
                     if constexpr (std::is_same_v<T, float>) v = std::clamp(float(view[unsigned(std::size_t(x) * k + s)]) / 100.0f, 0.0f, 1.0f);
                 }
-                if (minIsWhite && channel == 0) v = static_cast<T>(maxOf<T>() - v);
+                if (minIsWhite && channel == 0) v = static_cast<T>(TiffLoadingLocal::maxOf<T>() - v);
                 p[c] = v;
             }
         }
@@ -321,7 +319,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         const bool toPreview = preview != nullptr;
         // The offsets of this pass's plane: separate data keeps its planes one after another.
         currentChunk = pass.plane * chunksPerPlane;
-        if (std::uint64_t(currentChunk) + chunksPerPlane > d.chunkOffsets.size()) readError();
+        if (std::uint64_t(currentChunk) + chunksPerPlane > d.chunkOffsets.size()) TiffLoadingLocal::readError();
         if (tiled) {
             for (unsigned ty = 0; ty < tilesDown; ++ty)
                 for (unsigned tx = 0; tx < tilesAcross; ++tx) {
@@ -348,7 +346,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         }
     }
     if (!hasAlpha) {
-        const T opaque = maxOf<T>();
+        const T opaque = TiffLoadingLocal::maxOf<T>();
         image.channelWriteOnly(DS::Alpha)->fillRect(Detail::RectT<int>(0, 0, image.width(), image.height()), &opaque);
         if (preview)
             preview->channelWriteOnly(DS::Alpha)->fillRect(Detail::RectT<int>(0, 0, preview->width(), preview->height()), &opaque);
@@ -437,8 +435,8 @@ void TiffFileStruct::readPixels(DS::PixelPlane& image, DS::PixelPlane* preview, 
         break;
     default: throw FileFormatError(FormatText("Unsupported bit depth!"));
     }
-    rotate(image, d.orientation);
-    if (preview) rotate(*preview, d.orientation);
+    TiffLoadingLocal::rotate(image, d.orientation);
+    if (preview) TiffLoadingLocal::rotate(*preview, d.orientation);
 }
 
 void TiffFileStruct::ReadImage(DS::PixelPlane& image, DS::PixelPlane& preview, unsigned int previewLimit,

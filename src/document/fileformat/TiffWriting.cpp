@@ -69,8 +69,6 @@ PDataNode repeated(const char* name, unsigned value, unsigned count)
 
 }  // namespace TiffWritingLocal
 
-using namespace TiffWritingLocal;
-
 template <typename T, typename Packer>
 void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, unsigned short planar,
                                     unsigned int rowsPerStrip, Detail::SizeT<int> tileSize, DS::ProgressData* progress)
@@ -81,12 +79,12 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     const unsigned W = unsigned(plane.width()), H = unsigned(plane.height());
     auto* codec = dynamic_cast<Codecs::TiffCodec*>(GetCodec().get());
     auto startChunk = [&]() {
-        checkSize(*this);
+        TiffWritingLocal::checkSize(*this);
         m_directory.chunkOffsets.push_back(std::uint32_t(Position()));
     };
     auto endChunk = [&]() {
         if (GetCodec()) GetCodec()->FlushData();
-        checkSize(*this);
+        TiffWritingLocal::checkSize(*this);
         m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
     };
     const unsigned planes = planar == 2 ? samples : 1;
@@ -153,8 +151,8 @@ void TiffFileStruct::writeImage(const PContainerNode& directory, const DS::Pixel
     if (planar == 2) chunks *= samples;
     if (chunks == 0 || chunks > 0x3FFFFFFF) throw FileFormatError(FormatText("Damaged file!"));
     PContainerNode entries = directory;
-    entries.AddNode(repeated(tiles ? "TileOffsets" : "StripOffsets", 0, unsigned(chunks)));
-    entries.AddNode(repeated(tiles ? "TileByteCounts" : "StripByteCounts", 0, unsigned(chunks)));
+    entries.AddNode(TiffWritingLocal::repeated(tiles ? "TileOffsets" : "StripOffsets", 0, unsigned(chunks)));
+    entries.AddNode(TiffWritingLocal::repeated(tiles ? "TileByteCounts" : "StripByteCounts", 0, unsigned(chunks)));
     std::vector<unsigned> relocations;
     unsigned offsetsAt = 0, countsAt = 0;
     SaveTiffIfd(directory, *this, relocations, nextLinkPosition, offsetsAt, countsAt);
@@ -165,7 +163,7 @@ void TiffFileStruct::writeImage(const PContainerNode& directory, const DS::Pixel
     const bool lab = space == DS::ColorSpaceLab;
     switch (plane.colorChannelType()) {
     case DS::TypeFloat:
-        if (lab) SaveProcessing<float, SaveArrayFloatLab>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
+        if (lab) SaveProcessing<float, TiffWritingLocal::SaveArrayFloatLab>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
         else SaveProcessing<float, SaveArrayFloat>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
         break;
     case DS::TypeUInt16:
@@ -277,7 +275,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     ifd0.AddNode(PDataNode("NewSubfileType", 0u));
     ifd0.AddNode(PDataNode("ImageWidth", d.imageWidth));
     ifd0.AddNode(PDataNode("ImageLength", d.imageLength));
-    ifd0.AddNode(repeated("BitsPerSample", bits, samples));
+    ifd0.AddNode(TiffWritingLocal::repeated("BitsPerSample", bits, samples));
     ifd0.AddNode(PDataNode("Compression", compression));
     switch (compression) {
     case 7: {
@@ -311,7 +309,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         ifd0.AddNode(PDataNode("TileLength", tl));
     }
     if (alpha) ifd0.AddNode(PDataNode("ExtraSamples", 1u));
-    if (channelType == DS::TypeFloat) ifd0.AddNode(repeated("SampleFormat", 3, samples));
+    if (channelType == DS::TypeFloat) ifd0.AddNode(TiffWritingLocal::repeated("SampleFormat", 3, samples));
     if (compression == 7) {
         ifd0.AddNode(PDataNode("JPEGTables", d.jpegTables));
         PDataNode sub("YCbCrSubSampling");
@@ -361,7 +359,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     unsigned link = 0;
     if (division == 2) WriteImage(ifd0, plane, alpha, planar, Detail::SizeT<int>(int(tw), int(tl)), link, progress);
     else WriteImage(ifd0, plane, alpha, planar, division == 1 ? rps : d.imageLength, link, progress);
-    checkSize(*this);
+    TiffWritingLocal::checkSize(*this);
     const unsigned long long end = static_cast<unsigned long long>(Size());
     // The next directory starts on a word boundary, where the directory writer puts it.
     Seek(link);
@@ -379,7 +377,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     ifd1.AddNode(PDataNode("NewSubfileType", 1u));
     ifd1.AddNode(PDataNode("ImageWidth", unsigned(thumbnail.width())));
     ifd1.AddNode(PDataNode("ImageLength", unsigned(thumbnail.height())));
-    ifd1.AddNode(repeated("BitsPerSample", 8, thumbSamples));
+    ifd1.AddNode(TiffWritingLocal::repeated("BitsPerSample", 8, thumbSamples));
     ifd1.AddNode(PDataNode("Compression", 8u));
     ifd1.AddNode(PDataNode("PhotometricInterpretation", 2u));
     ifd1.AddNode(PDataNode("Orientation", 1u));
@@ -400,7 +398,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     SetCodec(std::make_shared<Codecs::TiffZipCodec>(this));
     unsigned unused = 0;
     WriteImage(ifd1, thumbnail, alpha, 1, unsigned(thumbnail.height()), unused, nullptr);
-    checkSize(*this);
+    TiffWritingLocal::checkSize(*this);
 }
 
 }  // namespace Nemro::Document::FileFormat

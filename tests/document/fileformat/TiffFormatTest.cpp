@@ -29,6 +29,7 @@ namespace DS = Nemro::DataStorage;
 
 namespace TiffFormatTestLocal {
 
+
 struct Shape {
     const char* name;
     unsigned bits;
@@ -252,9 +253,6 @@ std::vector<double> pixels(const DS::PixelPlane& plane)
     return out;
 }
 
-}  // namespace TiffFormatTestLocal
-
-using namespace TiffFormatTestLocal;
 
 class TiffLoading : public ::testing::TestWithParam<Shape> {};
 
@@ -379,7 +377,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoading, ::testing::Values(
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 // clang-format on
 
-namespace TiffFormatTestLocal {
 
 QByteArray tiffBytes(std::initializer_list<std::pair<uint16_t, uint32_t>> tags, uint32_t dataSize = 64)
 {
@@ -413,7 +410,6 @@ QString loadError(const QByteArray& bytes)
     return format.LastError();
 }
 
-}  // namespace TiffFormatTestLocal
 
 TEST(TiffDirectory, DamagedDirectoriesAreRefusedWithTheirText)
 {
@@ -492,7 +488,6 @@ TEST(TiffFormat, RecognisesFilesByNameAndSignature)
     EXPECT_EQ(format.LastError().toStdString(), "BigTIFF files are not supported");
 }
 
-namespace TiffFormatTestLocal {
 
 QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
                unsigned short order, const Nemro::Document::shared_ptr<Nemro::Document::MetaData>& metadata = {},
@@ -530,7 +525,6 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromLocal8Bit(p.readAll());
 }
 
-}  // namespace TiffFormatTestLocal
 
 TEST(TiffWriting, FilesReadBackInLibtiffAndHereWithTheSamePixels)
 {
@@ -630,7 +624,6 @@ TEST(TiffWriting, EdgeTilesHoldZerosAndJpegWritesEightBitRgb)
     for (double v : pixels(back.plane)) ASSERT_NEAR(v, v > 200 ? 255 : 128, 3);
 }
 
-namespace TiffFormatTestLocal {
 
 // A smooth 8-bit RGB (or 1-bit grey) image written by libtiff, uncompressed, one strip.
 QString baseFixture(const QString& dir, const char* name, unsigned w, unsigned h, bool bilevel, bool smooth = false)
@@ -645,7 +638,6 @@ QString baseFixture(const QString& dir, const char* name, unsigned w, unsigned h
     return writeFixture(dir, s, im);
 }
 
-}  // namespace TiffFormatTestLocal
 
 TEST(TiffOutsideTools, EveryCompressionOfTiffcpLoadsAsTheSource)
 {
@@ -877,3 +869,5 @@ TEST(TiffWriting, MetadataResolutionAndTextReachExiftool)
     ASSERT_EQ(saveTo(bare, plane, 1, 0, 1, 0x4949, meta, false).toStdString(), "");
     EXPECT_FALSE(run("exiftool", {"-s", "-ExifVersion", bare}).contains("ExifVersion"));
 }
+
+}  // namespace TiffFormatTestLocal

@@ -57,7 +57,7 @@ void TiffLZWCodec::refill()
     inLen = std::size_t(got);
 }
 
-unsigned TiffLZWCodec::nextCode()
+inline unsigned TiffLZWCodec::nextCode()
 {
     const std::uint32_t mask = (1u << codeWidth) - 1u;
     if (oldStyle) {
@@ -86,6 +86,16 @@ void TiffLZWCodec::copyString(int e, std::uint32_t from, std::uint32_t count, un
 {
     // Walk back from the last byte; write only the bytes inside [from, from + count).
     std::uint32_t index = table[size_t(e)].length;
+    if (from == 0 && count == index) {
+        // The whole string, the common case: no bounds to test.
+        const LZWEntry* entries = table.data();
+        unsigned char* p = out + count;
+        while (e >= 0) {
+            *--p = static_cast<unsigned char>(entries[e].value);
+            e = entries[e].prefix;
+        }
+        return;
+    }
     const std::uint32_t end = from + count;
     while (e >= 0 && index > from) {
         --index;

@@ -46,7 +46,7 @@ private:
         std::uint16_t code;
     };
 
-    unsigned nextCode();
+    [[gnu::always_inline]] inline unsigned nextCode();
     // The next byte of the compressed data, from a buffer refilled 4 KiB at a time.
     unsigned char nextByte()
     {
