@@ -18,6 +18,7 @@ std::uint32_t bitsOf(std::uint32_t v)
 }
 
 constexpr std::size_t kInputChunk = 4096;
+constexpr std::size_t kOutputChunk = 16384;
 }  // namespace
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* file) : TiffCodec(file) {}
@@ -189,14 +190,24 @@ int TiffLZWCodec::decodeLZW(unsigned char* row, int n)
 
 void TiffLZWCodec::putCode(unsigned code)
 {
+    // Whole bytes collect in the output buffer, which goes to the stream when it fills and at
+    // the end of the strip.
     bitBuffer = (bitBuffer << codeWidth) | code;
     bitCount += codeWidth - 8;
-    m_stream->PutChar(static_cast<unsigned char>(bitBuffer >> bitCount));
+    outBuffer.push_back(static_cast<unsigned char>(bitBuffer >> bitCount));
     if (bitCount >= 8) {
         bitCount -= 8;
-        m_stream->PutChar(static_cast<unsigned char>(bitBuffer >> bitCount));
+        outBuffer.push_back(static_cast<unsigned char>(bitBuffer >> bitCount));
     }
     outCount += std::int32_t(codeWidth);
+    if (outBuffer.size() >= kOutputChunk) writeOut();
+}
+
+void TiffLZWCodec::writeOut()
+{
+    if (outBuffer.empty()) return;
+    m_stream->WriteBuffer(outBuffer.data(), static_cast<long long>(outBuffer.size()));
+    outBuffer.clear();
 }
 
 void TiffLZWCodec::clearHash()
@@ -279,7 +290,8 @@ int TiffLZWCodec::FlushData()
 {
     if (prefixCode != 0xFFFF) putCode(prefixCode);
     putCode(kEnd);
-    if (bitCount > 0) m_stream->PutChar(static_cast<unsigned char>(bitBuffer << (8 - bitCount)));
+    if (bitCount > 0) outBuffer.push_back(static_cast<unsigned char>(bitBuffer << (8 - bitCount)));
+    writeOut();
     bitBuffer = 0;
     bitCount = 0;
     codeWidth = 9;

@@ -57,6 +57,7 @@ private:
     // Bytes [from, from + count) of the string of entry e, into out.
     void copyString(int e, std::uint32_t from, std::uint32_t count, unsigned char* out) const;
     void putCode(unsigned code);
+    void writeOut();
     void clearHash();
     void resetTable();
 
@@ -79,6 +80,7 @@ private:
     std::uint16_t nextFree = 258;
     std::vector<LZWHashSlot> hashTable;
     std::vector<unsigned char> inBuffer;
+    std::vector<unsigned char> outBuffer;
     std::size_t inPos = 0;
     std::size_t inLen = 0;
 };
