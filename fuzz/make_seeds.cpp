@@ -212,6 +212,49 @@ void tiffStructures()
 
 }  // namespace
 
+// Small TIFF images built entry by entry: 8-bit grey strips, 16-bit RGB tiles (big-endian),
+// a 4-bit palette image.
+QByteArray tiffImage(bool big, std::vector<std::pair<uint16_t, uint32_t>> tags, const QByteArray& pixels)
+{
+    QByteArray b(big ? "MM\x00\x2a\x00\x00\x00\x08" : "II\x2a\x00\x08\x00\x00\x00", 8);
+    auto u16 = [&](uint32_t v) {
+        if (big) b.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+        else b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+    };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * (big ? 3 - i : i))) & 0xFF));
+    };
+    const uint32_t data = 8 + 2 + 12 * uint32_t(tags.size()) + 4;
+    u16(uint32_t(tags.size()));
+    for (auto& t : tags) {
+        u16(t.first);
+        u16(4);
+        u32(1);
+        u32(t.first == 273 || t.first == 324 ? data : t.second);
+    }
+    u32(0);
+    return b + pixels;
+}
+
+void tiffImages()
+{
+    QByteArray grey;
+    for (int i = 0; i < 32; ++i) grey.append(char(i * 8));
+    write("fuzz_tiff_reader", "grey-strips.tif",
+          tiffImage(false, {{256, 8}, {257, 4}, {258, 8}, {259, 1}, {262, 1}, {273, 0}, {277, 1}, {278, 4}, {279, 32}}, grey));
+    QByteArray rgb;
+    for (int i = 0; i < 16 * 16 * 3 * 2; ++i) rgb.append(char(i * 7));
+    write("fuzz_tiff_reader", "rgb16-tile.tif",
+          tiffImage(true, {{256, 10}, {257, 12}, {258, 16}, {259, 1}, {262, 2}, {277, 3}, {322, 16}, {323, 16}, {324, 0},
+                           {325, uint32_t(rgb.size())}},
+                    rgb));
+    QByteArray packed;
+    for (int i = 0; i < 8; ++i) packed.append(char(0x12 + i * 0x11));
+    write("fuzz_tiff_reader", "packbits-gray4.tif",
+          tiffImage(false, {{256, 4}, {257, 4}, {258, 4}, {259, 32773}, {262, 0}, {273, 0}, {277, 1}, {279, 9}},
+                    QByteArray(1, char(7)) + packed));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -226,5 +269,6 @@ int main(int argc, char** argv)
     settingsFiles();
     swatchesFiles();
     tiffStructures();
+    tiffImages();
     return 0;
 }

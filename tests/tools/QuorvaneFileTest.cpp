@@ -175,3 +175,44 @@ TEST(QuorvaneFile, PngBmpAndHdrInfoAndConvert)
     EXPECT_FALSE(damaged.err.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.png")));
 }
+
+// A TIFF made by convert (ImageMagick) is described and converted to LZW; libtiff reads the
+// result without complaint, and a file whose strips are missing is refused.
+TEST(QuorvaneFile, TiffInfoAndConvert)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n40 30\n255\n");
+    for (int i = 0; i < 40 * 30 * 3; ++i) ppm.append(char((i * 7) % 256));
+    const QString source = writeFile(dir, "in.ppm", ppm);
+    const QString path = dir.filePath("in.tif");
+    QProcess magick;
+    magick.start(QStringLiteral("convert"), {source, "-compress", "zip", path});
+    ASSERT_TRUE(magick.waitForFinished(60000));
+    ASSERT_TRUE(QFile::exists(path));
+
+    const ToolRun info = quorvaneFile({"info", path});
+    EXPECT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_TRUE(info.out.contains("Tagged Image File Format")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("40 x 30")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("FileFormat = TIFF")) << info.out.constData();
+
+    const QString out = dir.filePath("out.tif");
+    const ToolRun convert = quorvaneFile({"convert", path, out, "--option", "Compression=5"});
+    EXPECT_EQ(convert.exitCode, 0) << convert.err.constData();
+    QProcess tiffinfo;
+    tiffinfo.setProcessChannelMode(QProcess::MergedChannels);
+    tiffinfo.start(QStringLiteral("tiffinfo"), {"-D", out});
+    ASSERT_TRUE(tiffinfo.waitForFinished(60000));
+    const QByteArray text = tiffinfo.readAll();
+    EXPECT_EQ(tiffinfo.exitCode(), 0);
+    EXPECT_TRUE(text.contains("LZW")) << text.constData();
+    EXPECT_FALSE(text.contains("Warning") || text.contains("Error")) << text.constData();
+
+    QFile whole(path);
+    whole.open(QIODevice::ReadOnly);
+    const QByteArray bytes = whole.readAll();
+    const QString cut = writeFile(dir, "cut.tif", bytes.left(200));
+    const ToolRun damaged = quorvaneFile({"convert", cut, dir.filePath("cut-out.tif")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.tif")));
+}

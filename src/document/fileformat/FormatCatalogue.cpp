@@ -5,6 +5,7 @@
 #include "document/fileformat/FileFormatJpeg.h"
 #include "document/fileformat/FileFormatPNG.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
+#include "document/fileformat/FileFormatTiff.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -21,7 +22,8 @@ std::vector<FormatFactory> GroupFormats(FormatGroup group)
     case FormatGroup::Nemro: return {};
     case FormatGroup::PSD: return {&CreateFileFormatPSD, &CreateFileFormatPSB};
     case FormatGroup::Raw: return {};
-    case FormatGroup::Images: return {&CreateFileFormatPNG, &CreateFileFormatBMP, &CreateFileFormatJpeg};
+    case FormatGroup::Images:
+        return {&CreateFileFormatPNG, &CreateFileFormatBMP, &CreateFileFormatJpeg, &CreateFileFormatTiff};
     case FormatGroup::HDR: return {&CreateFileFormatHDR};
     }
     return {};

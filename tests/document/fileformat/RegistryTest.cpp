@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -48,13 +49,15 @@ TEST(FormatRegistry, BuildSwitchesAdmitOnlyTheImageGroup)
     EXPECT_TRUE(FF::enabledImages());
     EXPECT_FALSE(FF::enabledHDR());
     // The program's registry holds what the image group's formats add, in registration order:
-    // PNG, BMP, JPEG (and TIFF once it is built); HDR's group stays off.
+    // PNG, BMP, JPEG, TIFF; HDR's group stays off.
     Manager program(nullptr);
-    ASSERT_GE(program.Formats().size(), 3u);
+    ASSERT_GE(program.Formats().size(), 4u);
     EXPECT_EQ(program.Formats()[0]->GetFormatId(), 2);
     EXPECT_EQ(program.Formats()[1]->GetFormatId(), 1);
     EXPECT_EQ(program.Formats()[2]->GetFormatId(), 3);
+    EXPECT_EQ(program.Formats()[3]->GetFormatId(), 4);
     EXPECT_NE(program.GetCodec("jpg", Manager::ActionSave, 1, false), nullptr);
+    EXPECT_NE(program.GetCodec("tif", Manager::ActionSave, 1, false), nullptr);
     EXPECT_NE(program.GetCodec("png", Manager::ActionSave, 1, true), nullptr);
     EXPECT_NE(program.GetCodec("bmp", Manager::ActionSave, 1, true), nullptr);
     EXPECT_EQ(program.GetCodec("hdr", Manager::ActionSave, 1, true), nullptr);

@@ -18,6 +18,7 @@ namespace FF = Nemro::Document::FileFormat;
 
 namespace SampleArraysTestLocal {
 
+
 // Sample i of N bits, one bit at a time, most significant bit of byte 0 first.
 unsigned referenceField(const std::vector<unsigned char>& row, unsigned i, unsigned n)
 {
@@ -73,9 +74,6 @@ float referenceHalf(unsigned bits, int expBits, int fracBits)
     return static_cast<float>(sign ? -v : v);
 }
 
-}  // namespace SampleArraysTestLocal
-
-using namespace SampleArraysTestLocal;
 
 TEST(LoadArray, BitPackedFieldsMatchABitByBitReading)
 {
@@ -302,3 +300,5 @@ TEST(SaveArray, FloatsAreClampedAndNaNIsStoredAsZero)
     EXPECT_EQ(FF::SaveArrayFloat::Value(std::numeric_limits<float>::quiet_NaN(), 0), 0.0f);
     EXPECT_FALSE(std::signbit(FF::SaveArrayFloat::Value(-0.0f, 0)));
 }
+
+}  // namespace SampleArraysTestLocal

@@ -1,5 +1,8 @@
 #include "document/fileformat/codecs/PackBitsCodec.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/codecs/SwapRows.h"
@@ -97,7 +100,46 @@ int PackBitsCodec::EncodeRow(const float* row, int n)
     return EncodeRow(Detail::orderedBytes(row, n, m_stream->ByteOrder() != 0x4949, swap32), n * 4);
 }
 
-int TiffPackBitsCodec::DecodeRow(unsigned char* row, int n) { return PackBitsDecode(*m_stream, row, n); }
+void TiffPackBitsCodec::Reset() { inPos = inLen = 0; }
+
+void TiffPackBitsCodec::refill()
+{
+    constexpr std::size_t kChunk = 16384;
+    if (inBuffer.size() != kChunk) inBuffer.resize(kChunk);
+    const long long got = m_stream->ReadBuffer(inBuffer.data(), static_cast<long long>(kChunk));
+    if (got <= 0) throw FileFormatError(FormatText("Read error!"));
+    inPos = 0;
+    inLen = std::size_t(got);
+}
+
+int TiffPackBitsCodec::DecodeRow(unsigned char* row, int n)
+{
+    // As PackBitsDecode, over the buffered strip.
+    if (n <= 0) return 0;
+    int i = 0;
+    while (i < n) {
+        const int h = static_cast<signed char>(nextByte());
+        if (h == -128) continue;
+        if (h < 0) {
+            const unsigned char v = nextByte();
+            const int count = std::min(1 - h, n - i);
+            std::memset(row + i, v, size_t(count));
+            i += count;
+        } else {
+            // The literal's bytes beyond the row stay in the strip.
+            int count = std::min(h + 1, n - i);
+            while (count > 0) {
+                if (inPos == inLen) refill();
+                const int take = int(std::min<std::size_t>(std::size_t(count), inLen - inPos));
+                std::memcpy(row + i, inBuffer.data() + inPos, size_t(take));
+                inPos += std::size_t(take);
+                i += take;
+                count -= take;
+            }
+        }
+    }
+    return n;
+}
 int TiffPackBitsCodec::EncodeRow(const unsigned char* row, int n) { return PackBitsEncode(*m_stream, row, n); }
 
 }  // namespace Nemro::Document::FileFormat::Codecs

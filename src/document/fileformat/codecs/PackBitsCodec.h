@@ -33,14 +33,30 @@ private:
     std::vector<std::uint32_t> swap32;
 };
 
+// Decoding reads the strip through a buffer of its own, refilled 16 KiB at a time: a strip or
+// tile begins with Reset at the position the caller has sought, and the bytes read ahead of the
+// previous one are dropped.
 class TiffPackBitsCodec : public TiffCodec {
 public:
     explicit TiffPackBitsCodec(TiffFileStruct* file) : TiffCodec(file) {}
 
+    void Reset() override;
     using TiffCodec::DecodeRow;
     using TiffCodec::EncodeRow;
     int DecodeRow(unsigned char* row, int n) override;
     int EncodeRow(const unsigned char* row, int n) override;
+
+private:
+    unsigned char nextByte()
+    {
+        if (inPos == inLen) refill();
+        return inBuffer[inPos++];
+    }
+    void refill();
+
+    std::vector<unsigned char> inBuffer;
+    std::size_t inPos = 0;
+    std::size_t inLen = 0;
 };
 
 }  // namespace Nemro::Document::FileFormat::Codecs

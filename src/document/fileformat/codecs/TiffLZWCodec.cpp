@@ -14,13 +14,11 @@ constexpr int kHashSize = 9001;
 
 std::uint32_t bitsOf(std::uint32_t v)
 {
-    std::uint32_t bits = 0;
-    while (v) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
+    return v ? 32u - std::uint32_t(__builtin_clz(v)) : 0u;
 }
+
+constexpr std::size_t kInputChunk = 4096;
+constexpr std::size_t kOutputChunk = 16384;
 }  // namespace
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* file) : TiffCodec(file) {}
@@ -43,19 +41,31 @@ void TiffLZWCodec::Reset()
         for (std::uint32_t i = 0; i < std::uint32_t(kFirstFree); ++i) table.push_back(LZWEntry{-1, 1, i, i});
     }
     table.resize(kFirstFree);
+    // A new strip starts where the stream stands (the caller has sought it): nothing read ahead
+    // of the previous one counts.
+    inPos = inLen = 0;
     pendingDone = 0;
     pendingEntry = -1;
     prevEntry = -1;
 }
 
-unsigned TiffLZWCodec::nextCode()
+void TiffLZWCodec::refill()
+{
+    if (inBuffer.size() != kInputChunk) inBuffer.resize(kInputChunk);
+    const long long got = m_stream->ReadBuffer(inBuffer.data(), static_cast<long long>(kInputChunk));
+    if (got <= 0) throw FileFormatError(FormatText("Read error!"));
+    inPos = 0;
+    inLen = std::size_t(got);
+}
+
+inline unsigned TiffLZWCodec::nextCode()
 {
     const std::uint32_t mask = (1u << codeWidth) - 1u;
     if (oldStyle) {
-        bitBuffer |= std::uint32_t(m_stream->GetChar()) << bitCount;
+        bitBuffer |= std::uint32_t(nextByte()) << bitCount;
         bitCount += 8;
         if (bitCount < codeWidth) {
-            bitBuffer |= std::uint32_t(m_stream->GetChar()) << bitCount;
+            bitBuffer |= std::uint32_t(nextByte()) << bitCount;
             bitCount += 8;
         }
         const unsigned code = bitBuffer & mask;
@@ -63,10 +73,10 @@ unsigned TiffLZWCodec::nextCode()
         bitCount -= codeWidth;
         return code;
     }
-    bitBuffer = (bitBuffer << 8) | m_stream->GetChar();
+    bitBuffer = (bitBuffer << 8) | nextByte();
     bitCount += 8;
     if (bitCount < codeWidth) {
-        bitBuffer = (bitBuffer << 8) | m_stream->GetChar();
+        bitBuffer = (bitBuffer << 8) | nextByte();
         bitCount += 8;
     }
     bitCount -= codeWidth;
@@ -77,6 +87,16 @@ void TiffLZWCodec::copyString(int e, std::uint32_t from, std::uint32_t count, un
 {
     // Walk back from the last byte; write only the bytes inside [from, from + count).
     std::uint32_t index = table[size_t(e)].length;
+    if (from == 0 && count == index) {
+        // The whole string, the common case: no bounds to test.
+        const LZWEntry* entries = table.data();
+        unsigned char* p = out + count;
+        while (e >= 0) {
+            *--p = static_cast<unsigned char>(entries[e].value);
+            e = entries[e].prefix;
+        }
+        return;
+    }
     const std::uint32_t end = from + count;
     while (e >= 0 && index > from) {
         --index;
@@ -159,20 +179,35 @@ int TiffLZWCodec::decodeLZW(unsigned char* row, int n)
         }
         prevEntry = current;
     }
-    if (endOfInformation && r > 0) std::memset(out, 0, r);
+    if (endOfInformation) {
+        // The stream stands right after the compressed data again.
+        if (inLen > inPos) m_stream->Skip(-static_cast<long long>(inLen - inPos));
+        inPos = inLen = 0;
+        if (r > 0) std::memset(out, 0, r);
+    }
     return n;
 }
 
 void TiffLZWCodec::putCode(unsigned code)
 {
+    // Whole bytes collect in the output buffer, which goes to the stream when it fills and at
+    // the end of the strip.
     bitBuffer = (bitBuffer << codeWidth) | code;
     bitCount += codeWidth - 8;
-    m_stream->PutChar(static_cast<unsigned char>(bitBuffer >> bitCount));
+    outBuffer.push_back(static_cast<unsigned char>(bitBuffer >> bitCount));
     if (bitCount >= 8) {
         bitCount -= 8;
-        m_stream->PutChar(static_cast<unsigned char>(bitBuffer >> bitCount));
+        outBuffer.push_back(static_cast<unsigned char>(bitBuffer >> bitCount));
     }
     outCount += std::int32_t(codeWidth);
+    if (outBuffer.size() >= kOutputChunk) writeOut();
+}
+
+void TiffLZWCodec::writeOut()
+{
+    if (outBuffer.empty()) return;
+    m_stream->WriteBuffer(outBuffer.data(), static_cast<long long>(outBuffer.size()));
+    outBuffer.clear();
 }
 
 void TiffLZWCodec::clearHash()
@@ -255,7 +290,8 @@ int TiffLZWCodec::FlushData()
 {
     if (prefixCode != 0xFFFF) putCode(prefixCode);
     putCode(kEnd);
-    if (bitCount > 0) m_stream->PutChar(static_cast<unsigned char>(bitBuffer << (8 - bitCount)));
+    if (bitCount > 0) outBuffer.push_back(static_cast<unsigned char>(bitBuffer << (8 - bitCount)));
+    writeOut();
     bitBuffer = 0;
     bitCount = 0;
     codeWidth = 9;

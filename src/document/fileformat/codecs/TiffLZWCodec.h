@@ -46,10 +46,18 @@ private:
         std::uint16_t code;
     };
 
-    unsigned nextCode();
+    [[gnu::always_inline]] inline unsigned nextCode();
+    // The next byte of the compressed data, from a buffer refilled 4 KiB at a time.
+    unsigned char nextByte()
+    {
+        if (inPos == inLen) refill();
+        return inBuffer[inPos++];
+    }
+    void refill();
     // Bytes [from, from + count) of the string of entry e, into out.
     void copyString(int e, std::uint32_t from, std::uint32_t count, unsigned char* out) const;
     void putCode(unsigned code);
+    void writeOut();
     void clearHash();
     void resetTable();
 
@@ -71,6 +79,10 @@ private:
     std::uint16_t prefixCode = 0xFFFF;
     std::uint16_t nextFree = 258;
     std::vector<LZWHashSlot> hashTable;
+    std::vector<unsigned char> inBuffer;
+    std::vector<unsigned char> outBuffer;
+    std::size_t inPos = 0;
+    std::size_t inLen = 0;
 };
 
 }  // namespace Nemro::Document::FileFormat::Codecs

@@ -1,0 +1,139 @@
+// TIFF load and save of a 6000 x 4000 16-bit RGB image (uncompressed, LZW and Deflate with the
+// horizontal predictor) beside libtiff decoding the same file into a buffer. The files are
+// written by libtiff once into a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <tiffio.h>
+
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/FileFormatTiff.h"
+#include "document/fileformat/FileSaveOptions.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+
+namespace BenchTiffLocal {
+
+constexpr unsigned kWidth = 6000, kHeight = 4000;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// 0: none, 1: LZW with predictor, 2: Deflate with predictor.
+QString fixture(int kind)
+{
+    static QString paths[3];
+    if (!paths[kind].isEmpty()) return paths[kind];
+    const QString path = folder().path() + QString("/bench%1.tif").arg(kind);
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, kind == 0 ? COMPRESSION_NONE : kind == 1 ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+    if (kind) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    std::vector<uint16_t> row(kWidth * 3);
+    for (unsigned y = 0; y < kHeight; ++y) {
+        for (unsigned x = 0; x < kWidth; ++x)
+            for (unsigned c = 0; c < 3; ++c)
+                row[x * 3 + c] = uint16_t(32768 + 20000 * std::sin(x / 300.0 + c) * std::cos(y / 200.0) + ((x * 7 + y) & 63));
+        TIFFWriteScanline(t, row.data(), y, 0);
+    }
+    TIFFClose(t);
+    paths[kind] = path;
+    return path;
+}
+
+void ours(benchmark::State& state)
+{
+    const QString path = fixture(int(state.range(0)));
+    FF::FileFormatTiff format;
+    for (auto _ : state) {
+        QFile file(path);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+        if (!format.LoadPlane(&file, plane, profile, none, nullptr, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+}
+
+void libtiff(benchmark::State& state)
+{
+    const QString path = fixture(int(state.range(0)));
+    std::vector<uint16_t> image(std::size_t(kWidth) * kHeight * 3);
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        for (unsigned y = 0; y < kHeight; ++y) TIFFReadScanline(t, image.data() + std::size_t(y) * kWidth * 3, y, 0);
+        TIFFClose(t);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+}
+
+void oursSave(benchmark::State& state)
+{
+    const QString path = fixture(0);
+    FF::FileFormatTiff format;
+    QFile in(path);
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+    format.LoadPlane(&in, plane, profile, none, nullptr, nullptr);
+    const QString out = folder().path() + "/saved.tif";
+    for (auto _ : state) {
+        QFile file(out);
+        file.open(QIODevice::WriteOnly);
+        auto* options = new FF::FileSaveOptionsTiff(&format, DS::ColorSpaceRGB, DS::TypeUInt16, {int(kWidth), int(kHeight)},
+                                                    FF::BaseCaps(FF::CapProfile), FF::LostFeatures(), false);
+        const FF::SaveOptionsPtr held(options);
+        options->plane = plane;
+        options->device = &file;
+        options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
+        options->division = 1;
+        options->rowsPerStrip = 16;
+        if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+}
+
+void libtiffSave(benchmark::State& state)
+{
+    std::vector<uint16_t> row(kWidth * 3);
+    for (unsigned x = 0; x < kWidth * 3; ++x) row[x] = uint16_t(x * 11);
+    const QString out = folder().path() + "/libtiff-saved.tif";
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(out.toLocal8Bit().constData(), "w");
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+        const int kind = int(state.range(0));
+        TIFFSetField(t, TIFFTAG_COMPRESSION, kind == 0 ? COMPRESSION_NONE : kind == 1 ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+        for (unsigned y = 0; y < kHeight; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+        TIFFClose(t);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+}
+
+}  // namespace BenchTiffLocal
+
+BENCHMARK(BenchTiffLocal::ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiff)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,453 @@
+// The TIFF strip and tile loaders: one template over the packed sample reader of the directory's
+// bit depth and sample format. Every strip or tile is opened by one seek and one codec reset and
+// read through the codec (a strip row by row, a tile at once); its samples are rebuilt (the
+// differencing predictors undone, signed samples moved into the unsigned range), converted to the
+// plane's sample type and written a row or a tile at a time into the image plane, reduced by the
+// image's scale, and into the preview plane, reduced by the preview factor (the top-left pixel of
+// every block, no averaging). Separate sample planes are written channel by channel; palette
+// indexes are looked up in the colour map (clamped to its last entry).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/LoadArray.h"
+#include "document/fileformat/ProgressHelper.h"
+#include "document/fileformat/TiffFileStruct.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace DS = Nemro::DataStorage;
+
+namespace TiffLoadingLocal {
+
+template <typename L>
+struct Element {
+    using type = unsigned char;
+};
+template <> struct Element<LoadArray16> { using type = unsigned short; };
+template <> struct Element<LoadArray24> { using type = uint24; };
+template <> struct Element<LoadArray32> { using type = unsigned int; };
+template <> struct Element<LoadArray64> { using type = unsigned long long; };
+template <> struct Element<LoadArrayFloat16> { using type = float16; };
+template <> struct Element<LoadArrayFloat24> { using type = float24; };
+template <> struct Element<LoadArrayFloat> { using type = float; };
+template <> struct Element<LoadArrayDbl> { using type = double; };
+
+template <typename L>
+constexpr bool isFloat = std::is_same_v<L, LoadArrayFloat16> || std::is_same_v<L, LoadArrayFloat24> ||
+                         std::is_same_v<L, LoadArrayFloat> || std::is_same_v<L, LoadArrayDbl>;
+
+template <typename L>
+using Raw = std::conditional_t<std::is_same_v<L, LoadArray64>, unsigned long long, unsigned int>;
+
+template <typename T>
+constexpr T maxOf()
+{
+    if constexpr (std::is_same_v<T, float>) return 1.0f;
+    else return std::numeric_limits<T>::max();
+}
+
+[[noreturn]] void readError() { throw FileFormatError(FormatText("Read error!")); }
+
+// Floating-point predictor (TIFF Technote 3): the row's bytes are differenced with the stride of
+// the samples per pixel, and stored as byte planes, most significant byte first.
+void undoFloatPredictor(unsigned char* row, unsigned char* scratch, std::size_t samples, unsigned stride,
+                        unsigned bytesPerSample)
+{
+    const std::size_t n = samples * bytesPerSample;
+    for (std::size_t i = stride; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - stride]);
+    std::memcpy(scratch, row, n);
+    for (std::size_t s = 0; s < samples; ++s)
+        for (unsigned b = 0; b < bytesPerSample; ++b)
+            row[s * bytesPerSample + b] = scratch[(bytesPerSample - 1 - b) * samples + s];
+}
+
+// Horizontal differencing on whole elements (the bit patterns of floating-point samples too).
+template <typename U>
+void undoIntegerPredictor(unsigned char* row, std::size_t samples, unsigned stride)
+{
+    for (std::size_t i = stride; i < samples; ++i) {
+        U a, b;
+        std::memcpy(&a, row + i * sizeof(U), sizeof(U));
+        std::memcpy(&b, row + (i - stride) * sizeof(U), sizeof(U));
+        a = static_cast<U>(a + b);
+        std::memcpy(row + i * sizeof(U), &a, sizeof(U));
+    }
+}
+
+}  // namespace TiffLoadingLocal
+
+template <typename Loader>
+void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS::PixelPlane* preview,
+                                unsigned int previewLimit, unsigned int scale, DS::ProgressData* progress)
+{
+    using E = typename TiffLoadingLocal::Element<Loader>::type;
+    using T = std::conditional_t<Loader::kChannelType == -1, unsigned char,
+                                 std::conditional_t<Loader::kChannelType == -2, unsigned short, float>>;
+    constexpr DS::ChannelType type = Loader::kChannelType;
+    const TiffDirectoryFields& d = m_directory;
+    const unsigned W = d.imageWidth, H = d.imageLength, S = d.samplesPerPixel, N = d.bitsPerSample;
+    const bool palette = d.photometric == 3;
+    const bool hasAlpha = !d.extraSamples.empty();
+    const bool separate = d.planarConfiguration == 2;
+    const bool lab = space == DS::ColorSpaceLab;
+    const bool minIsWhite = d.photometric == 0;
+    const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader>;
+    if (scale == 0) scale = 1;
+    if (palette && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
+    if (TiffLoadingLocal::isFloat<Loader> && d.predictor == 2 && sizeof(E) == 3) throw FileFormatError(FormatText("Damaged file!"));
+    if (!TiffLoadingLocal::isFloat<Loader> && d.predictor == 3) throw FileFormatError(FormatText("Damaged file!"));
+
+    const DS::ChannelSet channels = DS::ChannelSet::standardChannels(space, true);
+    const int colourCount = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceCMYK ? 4 : 3;
+    const unsigned n = unsigned(colourCount) + (hasAlpha ? 1 : 0);
+    // The plane's bytes, Alpha included, against the memory limit before anything is made.
+    const unsigned long long bytes =
+        (unsigned long long)((W + scale - 1) / scale) * ((H + scale - 1) / scale) * (colourCount + 1) * sizeof(T);
+    if (W > 0x7FFFFFFFu || H > 0x7FFFFFFFu || bytes > m_memoryLimit) throw FileFormatError(FormatText("Image too large"));
+
+    const unsigned f = preview ? PreviewFactor(W, H, previewLimit) : 1;
+    {
+        DS::PixelPlane fresh(channels, type, Detail::SizeT<int>(int((W + scale - 1) / scale), int((H + scale - 1) / scale)));
+        image.swap(fresh);
+    }
+    if (preview) {
+        DS::PixelPlane fresh(channels, type, Detail::SizeT<int>(int((W + f - 1) / f), int((H + f - 1) / f)));
+        preview->swap(fresh);
+    }
+    // The channel ids in the order the file's samples fill them.
+    std::vector<DS::Channel> ids;
+    for (DS::Channel c : channels)
+        if (c != DS::Alpha) ids.push_back(c);
+    if (hasAlpha) ids.push_back(DS::Alpha);
+
+    currentChunk = 0;
+    ProgressHelper helper(progress);
+
+    const bool tiled = d.tiled;
+    const unsigned bw = tiled ? d.tileWidth : W;  // block width and rows of one unit
+    const unsigned rps = d.rowsPerStrip == 0 || d.rowsPerStrip > H ? H : d.rowsPerStrip;
+    const unsigned k = separate ? 1 : S;  // samples per pixel in a unit
+    const std::size_t rowBytes = std::size_t((std::uint64_t(bw) * k * N + 7) / 8);
+    const unsigned unitRows = tiled ? d.tileLength * d.tileDepth : 1;
+    // Strip rows are gathered into bands of 64 rows (the height of the planes' tiles) before
+    // they are handed to the planes.
+    constexpr unsigned kBand = 64;
+    const unsigned blockRows = tiled ? d.tileLength : kBand;
+    std::vector<unsigned char> unit(rowBytes * unitRows + LoadArraySpareBytes + 8, 0);
+    std::vector<unsigned char> scratch(d.predictor == 3 ? rowBytes + 8 : 0);
+    const unsigned maxM = palette ? n : (separate ? 1 : n);
+    std::vector<T> block(std::size_t(bw) * blockRows * maxM, T(0));
+    std::vector<T> reduced;
+
+    const unsigned tilesAcross = tiled ? (W + d.tileWidth - 1) / d.tileWidth : 1;
+    const unsigned tilesDown = tiled ? (H + d.tileLength - 1) / d.tileLength : (H + rps - 1) / rps;
+    const unsigned chunksPerPlane = tilesAcross * tilesDown;
+
+    // The passes: which file plane they read and which channels they write.
+    struct Pass {
+        unsigned plane;               // sample plane of separate data (0 for contiguous)
+        std::vector<DS::Channel> out; // channels written
+        bool index;                   // palette index (the colours) rather than a sample
+        unsigned firstSample;         // sample of the pixel the pass reads
+    };
+    std::vector<Pass> passes;
+    if (palette) {
+        const std::vector<DS::Channel> rgb = {DS::Red, DS::Green, DS::Blue};
+        if (!separate) {
+            passes.push_back({0, ids, true, 0});
+        } else {
+            passes.push_back({0, rgb, true, 0});
+            if (hasAlpha) passes.push_back({1, {DS::Alpha}, false, 0});
+        }
+    } else if (!separate) {
+        passes.push_back({0, ids, false, 0});
+    } else {
+        for (unsigned c = 0; c < n; ++c) passes.push_back({c, {ids[c]}, false, 0});
+    }
+    const std::uint64_t estimate = (tiled ? std::uint64_t(chunksPerPlane) : H) * passes.size();
+    helper.setEstimate(int(std::min<std::uint64_t>(estimate, 0x7FFFFFFF)));
+
+    const unsigned long long mask = N >= 64 ? ~0ull : (1ull << N) - 1;
+    const unsigned long long signBit = 1ull << (N - 1);
+
+    // The block's pixels (bw x rows, m channels) at image position (bx, by) into a plane reduced
+    // by `factor`: its pixels on multiples of the factor.
+    auto deliver = [&](DS::PixelPlane& plane, unsigned factor, const DS::PixelFormat& format, unsigned m, unsigned bx,
+                    unsigned by, unsigned rows) {
+        if (factor == 1) {
+            DS::setData(plane, Detail::RectT<int>(int(bx), int(by), int(bx + bw), int(by + rows)), block.data(),
+                        unsigned(bw * m * sizeof(T)), format);
+            return;
+        }
+        const unsigned x0 = (bx + factor - 1) / factor * factor, y0 = (by + factor - 1) / factor * factor;
+        if (x0 >= bx + bw || y0 >= by + rows) return;
+        const unsigned cols = (bx + bw - x0 + factor - 1) / factor, lines = (by + rows - y0 + factor - 1) / factor;
+        reduced.resize(std::size_t(cols) * lines * m);
+        for (unsigned j = 0; j < lines; ++j)
+            for (unsigned i = 0; i < cols; ++i)
+                std::memcpy(&reduced[(std::size_t(j) * cols + i) * m],
+                            &block[(std::size_t(y0 + j * factor - by) * bw + (x0 + i * factor - bx)) * m], m * sizeof(T));
+        DS::setData(plane,
+                    Detail::RectT<int>(int(x0 / factor), int(y0 / factor), int(x0 / factor + cols), int(y0 / factor + lines)),
+                    reduced.data(), unsigned(cols * m * sizeof(T)), format);
+    };
+
+    auto openUnit = [&]() {
+        if (currentChunk >= d.chunkOffsets.size()) TiffLoadingLocal::readError();
+        const std::uint32_t offset = d.chunkOffsets[currentChunk++];
+        if (!Seek(offset)) TiffLoadingLocal::readError();
+        GetCodec()->Reset();
+    };
+    auto readInto = [&](unsigned char* at, std::size_t byteCount) {
+        int got;
+        std::size_t want;
+        if (d.predictor == 3 || sizeof(E) == 1) {
+            want = byteCount;
+            got = ReadDecoded(at, unsigned(want));
+        } else {
+            want = byteCount / sizeof(E);
+            got = ReadDecoded(reinterpret_cast<E*>(at), unsigned(want));
+        }
+        if (got < 0 || std::size_t(got) != want) TiffLoadingLocal::readError();
+    };
+
+    // One decoded row of samples (bw pixels, k samples each) into row `r` of the block.
+    auto convertRow = [&](const Pass& pass, unsigned char* row, unsigned r, unsigned m) {
+        if constexpr (TiffLoadingLocal::isFloat<Loader>) {
+            const std::size_t samples = std::size_t(bw) * k;
+            if (d.predictor == 3) TiffLoadingLocal::undoFloatPredictor(row, scratch.data(), samples, k, unsigned(sizeof(E)));
+            else if (d.predictor == 2) {
+                if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 8) TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
+            }
+        }
+        // Whole 8, 16, 32 and 64-bit integers are summed in place, as the floats' bit patterns.
+        constexpr bool whole = !TiffLoadingLocal::isFloat<Loader> && Loader::kBits % 8 == 0 && sizeof(E) != 3;
+        if constexpr (whole) {
+            if (d.predictor == 2) {
+                const std::size_t samples = std::size_t(bw) * k;
+                if constexpr (sizeof(E) == 1) TiffLoadingLocal::undoIntegerPredictor<std::uint8_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
+                else TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
+            }
+        }
+        const Loader view(row);
+        T* out = &block[std::size_t(r) * bw * m];
+        const bool predict = !TiffLoadingLocal::isFloat<Loader> && !whole && d.predictor == 2;
+        std::vector<TiffLoadingLocal::Raw<Loader>> pixelSums;
+        if (predict) pixelSums.assign(k, 0);
+        auto rawAt = [&](unsigned x, unsigned s) -> TiffLoadingLocal::Raw<Loader> {
+            TiffLoadingLocal::Raw<Loader> v = static_cast<TiffLoadingLocal::Raw<Loader>>(view[unsigned(std::size_t(x) * k + s)]);
+            if (predict) {
+                v = static_cast<TiffLoadingLocal::Raw<Loader>>((pixelSums[s] + v) & mask);
+                pixelSums[s] = v;
+            }
+            return v;
+        };
+        auto sampleValue = [&](unsigned x, unsigned s) -> T {
+            if constexpr (TiffLoadingLocal::isFloat<Loader>) {
+                return view.Value(unsigned(std::size_t(x) * k + s), s);
+            } else {
+                TiffLoadingLocal::Raw<Loader> v = rawAt(x, s);
+                if (signedSamples) v = static_cast<TiffLoadingLocal::Raw<Loader>>(v ^ signBit);
+                return static_cast<T>(Loader::Scale(v));
+            }
+        };
+        if (pass.index) {
+            const std::size_t last = d.colorMap.size() - 1;
+            for (unsigned x = 0; x < bw; ++x) {
+                std::size_t index;
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) index = std::size_t(std::max(0.0, double(view[unsigned(std::size_t(x) * k)])));
+                else index = std::size_t(rawAt(x, 0));
+                const RGBstruct<unsigned short>& e = d.colorMap[std::min(index, last)];
+                T* p = out + std::size_t(x) * m;
+                if constexpr (std::is_same_v<T, unsigned char>) {
+                    p[0] = static_cast<T>(e.red >> 8), p[1] = static_cast<T>(e.green >> 8), p[2] = static_cast<T>(e.blue >> 8);
+                } else if constexpr (std::is_same_v<T, unsigned short>) {
+                    p[0] = e.red, p[1] = e.green, p[2] = e.blue;
+                } else {
+                    p[0] = e.red / 65535.0f, p[1] = e.green / 65535.0f, p[2] = e.blue / 65535.0f;
+                }
+                if (m == 4 && !separate) p[3] = sampleValue(x, 1);
+            }
+            return;
+        }
+        if (!predict && !signedSamples && !lab && !minIsWhite) {
+            // The plain case: every sample scaled by the reader, nothing rebuilt.
+            if (separate) {
+                for (unsigned x = 0; x < bw; ++x) out[x] = view.Value(x, 0);
+            } else {
+                for (unsigned x = 0; x < bw; ++x)
+                    for (unsigned c = 0; c < m; ++c) out[std::size_t(x) * m + c] = view.Value(unsigned(std::size_t(x) * k + c), c);
+            }
+            return;
+        }
+        for (unsigned x = 0; x < bw; ++x) {
+            T* p = out + std::size_t(x) * m;
+            for (unsigned c = 0; c < m; ++c) {
+                const unsigned s = separate ? 0 : c;
+                const unsigned channel = separate ? pass.plane : c;
+                T v = sampleValue(x, s);
+                if (lab && (channel == 1 || channel == 2)) {
+                    if constexpr (std::is_same_v<T, unsigned char>) v = static_cast<T>(v ^ 0x80);
+                    else if constexpr (std::is_same_v<T, unsigned short>) v = static_cast<T>(v ^ 0x8000);
+                    else v = std::clamp((float(view[unsigned(std::size_t(x) * k + s)]) + 128.0f) / 255.0f, 0.0f, 1.0f);
+                } else if (lab && channel == 0) {
+                    if constexpr (std::is_same_v<T, float>) v = std::clamp(float(view[unsigned(std::size_t(x) * k + s)]) / 100.0f, 0.0f, 1.0f);
+                }
+                if (minIsWhite && channel == 0) v = static_cast<T>(TiffLoadingLocal::maxOf<T>() - v);
+                p[c] = v;
+            }
+        }
+    };
+
+    for (const Pass& pass : passes) {
+        const unsigned m = unsigned(pass.out.size());
+        std::vector<DS::Channel> list = pass.out;
+        list.push_back(DS::Channel(-1));
+        const DS::PixelFormat format(list.data(), type);
+        const bool toPreview = preview != nullptr;
+        // The offsets of this pass's plane: separate data keeps its planes one after another.
+        currentChunk = pass.plane * chunksPerPlane;
+        if (std::uint64_t(currentChunk) + chunksPerPlane > d.chunkOffsets.size()) TiffLoadingLocal::readError();
+        if (tiled) {
+            for (unsigned ty = 0; ty < tilesDown; ++ty)
+                for (unsigned tx = 0; tx < tilesAcross; ++tx) {
+                    openUnit();
+                    readInto(unit.data(), rowBytes * unitRows);
+                    for (unsigned r = 0; r < blockRows; ++r) convertRow(pass, unit.data() + rowBytes * r, r, m);
+                    const unsigned bx = tx * d.tileWidth, by = ty * d.tileLength;
+                    deliver(image, scale, format, m, bx, by, blockRows);
+                    if (toPreview) deliver(*preview, f, format, m, bx, by, blockRows);
+                    helper.NextStep();
+                }
+        } else {
+            for (unsigned y = 0; y < H; ++y) {
+                if (y % rps == 0) openUnit();
+                readInto(unit.data(), rowBytes);
+                convertRow(pass, unit.data(), y % kBand, m);
+                if (y % kBand == kBand - 1 || y == H - 1) {
+                    const unsigned top = y - y % kBand, rows = y - top + 1;
+                    deliver(image, scale, format, m, 0, top, rows);
+                    if (toPreview) deliver(*preview, f, format, m, 0, top, rows);
+                }
+                helper.NextStep();
+            }
+        }
+    }
+    if (!hasAlpha) {
+        const T opaque = TiffLoadingLocal::maxOf<T>();
+        image.channelWriteOnly(DS::Alpha)->fillRect(Detail::RectT<int>(0, 0, image.width(), image.height()), &opaque);
+        if (preview)
+            preview->channelWriteOnly(DS::Alpha)->fillRect(Detail::RectT<int>(0, 0, preview->width(), preview->height()), &opaque);
+    }
+}
+
+namespace TiffLoadingLocal {
+
+// The plane turned upright from a TIFF/EXIF orientation (2 to 8); other values leave it.
+void rotate(DS::PixelPlane& plane, unsigned orientation)
+{
+    if (orientation < 2 || orientation > 8 || plane.width() <= 0 || plane.height() <= 0) return;
+    const int w = plane.width(), h = plane.height();
+    const bool transposed = orientation >= 5;
+    const int ow = transposed ? h : w, oh = transposed ? w : h;
+    const DS::PixelFormat format = plane.pixelFormat(3);
+    const std::size_t px = std::size_t(format.pixelSize());
+    std::vector<unsigned char> all(std::size_t(w) * h * px);
+    DS::getData(plane, Detail::RectT<int>(0, 0, w, h), all.data(), unsigned(std::size_t(w) * px), format);
+    DS::PixelPlane out(plane.channelSet(3), plane.colorChannelType(), Detail::SizeT<int>(ow, oh), plane.profile());
+    std::vector<unsigned char> row(std::size_t(ow) * px);
+    for (int oy = 0; oy < oh; ++oy) {
+        for (int ox = 0; ox < ow; ++ox) {
+            int x = ox, y = oy;
+            switch (orientation) {
+            case 2: x = w - 1 - ox; y = oy; break;
+            case 3: x = w - 1 - ox; y = h - 1 - oy; break;
+            case 4: x = ox; y = h - 1 - oy; break;
+            case 5: x = oy; y = ox; break;
+            case 6: x = oy; y = h - 1 - ox; break;
+            case 7: x = w - 1 - oy; y = h - 1 - ox; break;
+            case 8: x = w - 1 - oy; y = ox; break;
+            }
+            std::memcpy(&row[std::size_t(ox) * px], &all[(std::size_t(y) * w + x) * px], px);
+        }
+        DS::setData(out, Detail::RectT<int>(0, oy, ow, oy + 1), row.data(), unsigned(row.size()), format);
+    }
+    plane.swap(out);
+}
+
+}  // namespace TiffLoadingLocal
+
+void TiffFileStruct::readPixels(DS::PixelPlane& image, DS::PixelPlane* preview, unsigned int previewLimit,
+                                unsigned int scale, DS::ProgressData* progress)
+{
+    SetCodec();
+    const TiffDirectoryFields& d = m_directory;
+    const DS::ColorSpace space = DirectoryColorSpace();
+    if (space == DS::ColorSpaceNone) throw FileFormatError(FormatText("Unsupported color space!"));
+    const bool fp = d.sampleFormat == 3;
+    auto run = [&](auto tag) {
+        using L = decltype(tag);
+        Processing<L>(space, image, preview, previewLimit, scale, progress);
+    };
+    switch (d.bitsPerSample) {
+    case 1: run(LoadArray1pixel(nullptr)); break;
+    case 2: run(LoadArray2pixel(nullptr)); break;
+    case 3: run(LoadArray3pixel(nullptr)); break;
+    case 4: run(LoadArray4pixel(nullptr)); break;
+    case 5: run(LoadArray5pixel(nullptr)); break;
+    case 6: run(LoadArray6pixel(nullptr)); break;
+    case 7: run(LoadArray7pixel(nullptr)); break;
+    case 8: run(LoadArray8(nullptr)); break;
+    case 9: run(LoadArray9pixel(nullptr)); break;
+    case 10: run(LoadArray10pixel(nullptr)); break;
+    case 11: run(LoadArray11pixel(nullptr)); break;
+    case 12: run(LoadArray12pixel(nullptr)); break;
+    case 13: run(LoadArray13pixel(nullptr)); break;
+    case 14: run(LoadArray14pixel(nullptr)); break;
+    case 15: run(LoadArray15pixel(nullptr)); break;
+    case 16:
+        if (fp) run(LoadArrayFloat16(nullptr));
+        else run(LoadArray16(nullptr));
+        break;
+    case 24:
+        if (fp) run(LoadArrayFloat24(nullptr));
+        else run(LoadArray24(nullptr));
+        break;
+    case 32:
+        if (fp) run(LoadArrayFloat(nullptr));
+        else run(LoadArray32(nullptr));
+        break;
+    case 64:
+        if (fp) run(LoadArrayDbl(nullptr));
+        else run(LoadArray64(nullptr));
+        break;
+    default: throw FileFormatError(FormatText("Unsupported bit depth!"));
+    }
+    TiffLoadingLocal::rotate(image, d.orientation);
+    if (preview) TiffLoadingLocal::rotate(*preview, d.orientation);
+}
+
+void TiffFileStruct::ReadImage(DS::PixelPlane& image, DS::PixelPlane& preview, unsigned int previewLimit,
+                               DS::ProgressData* progress)
+{
+    readPixels(image, &preview, previewLimit, 1, progress);
+}
+
+void TiffFileStruct::ReadScaledImage(DS::PixelPlane& image, unsigned int scale, DS::ProgressData* progress)
+{
+    readPixels(image, nullptr, 0, scale, progress);
+}
+
+}  // namespace Nemro::Document::FileFormat

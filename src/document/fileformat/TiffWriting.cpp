@@ -1,0 +1,404 @@
+// The TIFF writer: the header, the main image's directory and its strips or tiles, the EXIF, GPS,
+// IPTC, XMP and ICC entries, and a Deflate thumbnail in a second directory. Chunk tables are
+// written as placeholders with the directory and filled in once the data is written. Files stay
+// below 4 GiB (classic TIFF's 32-bit offsets): a save that would pass it fails.
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "cmm/ManagerCMM_Profile.h"
+#include "cmm/Profile.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/qtbridge/QImageBridge.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/JpegFileStruct.h"
+#include "document/fileformat/ProgressHelper.h"
+#include "document/fileformat/SaveArray.h"
+#include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/codecs/PackBitsCodec.h"
+#include "document/fileformat/codecs/TiffCodec.h"
+#include "document/fileformat/codecs/TiffJpegCodec.h"
+#include "document/fileformat/codecs/TiffLZWCodec.h"
+#include "document/fileformat/codecs/ZipCodecs.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace DS = Nemro::DataStorage;
+
+namespace TiffWritingLocal {
+
+// Float CIELab is stored as TIFF wants it: L 0..100, a and b -128..127 around zero.
+struct SaveArrayFloatLab {
+    using Type = float;
+    static Type Value(Type v, unsigned int channel)
+    {
+        const float c = SaveArrayFloat::Value(v, channel);
+        if (channel == 0) return c * 100.0f;
+        if (channel == 1 || channel == 2) return c * 255.0f - 128.0f;
+        return c;
+    }
+};
+
+constexpr unsigned long long kLargestOffset = 0xFFFFFFFFull;
+
+void checkSize(const BaseReadWrite& s)
+{
+    if (static_cast<unsigned long long>(s.Position()) > kLargestOffset)
+        throw FileFormatError(FormatText("The file would be larger than 4 GiB, which TIFF cannot hold"));
+}
+
+QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
+{
+    if (!metadata) return QVariant();
+    const auto& section = metadata->GetSection("STD");
+    return section ? section->GetValue(name) : QVariant();
+}
+
+PDataNode repeated(const char* name, unsigned value, unsigned count)
+{
+    PDataNode node{QByteArray(name)};
+    for (unsigned i = 0; i < count; ++i) node.AddValue(QVariant::fromValue<uint>(value));
+    return node;
+}
+
+}  // namespace TiffWritingLocal
+
+template <typename T, typename Packer>
+void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, unsigned short planar,
+                                    unsigned int rowsPerStrip, Detail::SizeT<int> tileSize, DS::ProgressData* progress)
+{
+    ProgressHelper helper(progress);
+    const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+    const unsigned samples = unsigned(format.count());
+    const unsigned W = unsigned(plane.width()), H = unsigned(plane.height());
+    auto* codec = dynamic_cast<Codecs::TiffCodec*>(GetCodec().get());
+    auto startChunk = [&]() {
+        TiffWritingLocal::checkSize(*this);
+        m_directory.chunkOffsets.push_back(std::uint32_t(Position()));
+    };
+    auto endChunk = [&]() {
+        if (GetCodec()) GetCodec()->FlushData();
+        TiffWritingLocal::checkSize(*this);
+        m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
+    };
+    const unsigned planes = planar == 2 ? samples : 1;
+    const unsigned per = planar == 2 ? 1 : samples;
+    if (tileSize.width <= 0) {
+        const unsigned rps = std::max(1u, rowsPerStrip);
+        helper.setEstimate(int(std::min<unsigned long long>(std::uint64_t(H) * planes, 0x7FFFFFFF)));
+        std::vector<T> source(std::size_t(W) * samples), packed(std::size_t(W) * per);
+        for (unsigned p = 0; p < planes; ++p)
+            for (unsigned y = 0; y < H; y += rps) {
+                const unsigned rows = std::min(rps, H - y);
+                m_directory.rowsPerStrip = rows;
+                startChunk();
+                if (codec) codec->PreEncodeStrip(rows);
+                for (unsigned r = 0; r < rows; ++r) {
+                    DS::getData(plane, Detail::RectT<int>(0, int(y + r), int(W), int(y + r + 1)), source.data(),
+                                unsigned(source.size() * sizeof(T)), format);
+                    if (planar == 2) {
+                        for (unsigned x = 0; x < W; ++x) packed[x] = Packer::Value(source[std::size_t(x) * samples + p], p);
+                    } else {
+                        for (std::size_t i = 0; i < source.size(); ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+                    }
+                    WriteEncoded(packed.data(), unsigned(packed.size()));
+                    helper.NextStep();
+                }
+                endChunk();
+            }
+        return;
+    }
+    const unsigned TW = unsigned(tileSize.width), TL = unsigned(tileSize.height);
+    const unsigned across = (W + TW - 1) / TW, down = (H + TL - 1) / TL;
+    helper.setEstimate(int(std::min<unsigned long long>(std::uint64_t(across) * down * planes, 0x7FFFFFFF)));
+    std::vector<T> source(std::size_t(TW) * TL * samples), packed(std::size_t(TW) * TL * per);
+    for (unsigned p = 0; p < planes; ++p)
+        for (unsigned ty = 0; ty < down; ++ty)
+            for (unsigned tx = 0; tx < across; ++tx) {
+                startChunk();
+                if (codec) codec->PreEncodeTile(TW, TL);
+                // The part of an edge tile outside the image is zero.
+                std::fill(source.begin(), source.end(), T(0));
+                DS::getData(plane, Detail::RectT<int>(int(tx * TW), int(ty * TL), int(tx * TW + TW), int(ty * TL + TL)),
+                            source.data(), unsigned(std::size_t(TW) * samples * sizeof(T)), format);
+                if (planar == 2) {
+                    for (std::size_t i = 0; i < std::size_t(TW) * TL; ++i) packed[i] = Packer::Value(source[i * samples + p], p);
+                } else {
+                    for (std::size_t i = 0; i < source.size(); ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+                }
+                WriteEncoded(packed.data(), unsigned(packed.size()));
+                endChunk();
+                helper.NextStep();
+            }
+}
+
+void TiffFileStruct::writeImage(const PContainerNode& directory, const DS::PixelPlane& plane, bool alpha,
+                                unsigned short planar, unsigned int rowsPerStrip, Detail::SizeT<int> tileSize,
+                                unsigned int& nextLinkPosition, DS::ProgressData* progress)
+{
+    const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+    const unsigned samples = unsigned(format.count());
+    const std::uint64_t W = unsigned(plane.width()), H = unsigned(plane.height());
+    const bool tiles = tileSize.width > 0 && tileSize.height > 0;
+    std::uint64_t chunks = tiles ? ((W + tileSize.width - 1) / tileSize.width) * ((H + tileSize.height - 1) / tileSize.height)
+                                 : (H + std::max(1u, rowsPerStrip) - 1) / std::max(1u, rowsPerStrip);
+    if (planar == 2) chunks *= samples;
+    if (chunks == 0 || chunks > 0x3FFFFFFF) throw FileFormatError(FormatText("Damaged file!"));
+    PContainerNode entries = directory;
+    entries.AddNode(TiffWritingLocal::repeated(tiles ? "TileOffsets" : "StripOffsets", 0, unsigned(chunks)));
+    entries.AddNode(TiffWritingLocal::repeated(tiles ? "TileByteCounts" : "StripByteCounts", 0, unsigned(chunks)));
+    std::vector<unsigned> relocations;
+    unsigned offsetsAt = 0, countsAt = 0;
+    SaveTiffIfd(directory, *this, relocations, nextLinkPosition, offsetsAt, countsAt);
+    Seek(static_cast<unsigned long long>(Size()));
+    m_directory.chunkOffsets.clear();
+    m_directory.chunkByteCounts.clear();
+    const DS::ColorSpace space = plane.channelSet(1).colorSpace();
+    const bool lab = space == DS::ColorSpaceLab;
+    switch (plane.colorChannelType()) {
+    case DS::TypeFloat:
+        if (lab) SaveProcessing<float, TiffWritingLocal::SaveArrayFloatLab>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
+        else SaveProcessing<float, SaveArrayFloat>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
+        break;
+    case DS::TypeUInt16:
+        if (lab) SaveProcessing<unsigned short, SaveArray16Lab>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
+        else SaveProcessing<unsigned short, SaveArray16>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
+        break;
+    default:
+        if (lab) SaveProcessing<unsigned char, SaveArray8Lab>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
+        else SaveProcessing<unsigned char, SaveArray8>(plane, alpha, planar, rowsPerStrip, tileSize, progress);
+        break;
+    }
+    const unsigned long long end = static_cast<unsigned long long>(Size());
+    Seek(offsetsAt);
+    for (std::uint32_t v : m_directory.chunkOffsets) WriteLong(v);
+    Seek(countsAt);
+    for (std::uint32_t v : m_directory.chunkByteCounts) WriteLong(v);
+    Seek(end);
+}
+
+void TiffFileStruct::WriteImage(const PContainerNode& directory, const DS::PixelPlane& plane, bool alpha,
+                                unsigned short planar, unsigned int rowsPerStrip, unsigned int& nextLinkPosition,
+                                DS::ProgressData* progress)
+{
+    writeImage(directory, plane, alpha, planar, rowsPerStrip, Detail::SizeT<int>(0, 0), nextLinkPosition, progress);
+}
+
+void TiffFileStruct::WriteImage(const PContainerNode& directory, const DS::PixelPlane& plane, bool alpha,
+                                unsigned short planar, Detail::SizeT<int> tileSize, unsigned int& nextLinkPosition,
+                                DS::ProgressData* progress)
+{
+    if (tileSize.width <= 0 || tileSize.height <= 0) throw FileFormatError(FormatText("Damaged file!"));
+    writeImage(directory, plane, alpha, planar, 0, tileSize, nextLinkPosition, progress);
+}
+
+void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressData* progress)
+{
+    const DS::PixelPlane& plane = options.plane;
+    const shared_ptr<MetaData>& metadata = options.metadata;
+    const DS::ColorSpace space = plane.channelSet(1).colorSpace();
+    const bool alpha = options.Keeps(CapAlpha) && plane.channelSet(3).contains(DS::Alpha);
+    const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+    const unsigned samples = unsigned(format.count());
+    const int channelType = plane.colorChannelType();
+    const unsigned bits = channelType == DS::TypeFloat ? 32 : channelType == DS::TypeUInt16 ? 16 : 8;
+    if (plane.width() <= 0 || plane.height() <= 0 || samples == 0) throw FileFormatError(FormatText("Damaged file!"));
+
+    unsigned compression = options.compression;
+    if (compression == 32946) compression = 8;
+    if (compression != 1 && compression != 5 && compression != 7 && compression != 8 && compression != 32773) compression = 1;
+    // The JPEG codec stores 8-bit Gray, RGB and CMYK without alpha; anything else is kept lossless.
+    if (compression == 7 &&
+        (bits != 8 || alpha || (space != DS::ColorSpaceGray && space != DS::ColorSpaceRGB && space != DS::ColorSpaceCMYK)))
+        compression = 8;
+    const unsigned short planar = options.planar == 2 ? 2 : 1;
+    const unsigned division = options.division <= 2 ? options.division : 0;
+    const unsigned rps = std::max(1u, options.rowsPerStrip);
+    const unsigned tw = std::max(16u, (options.tileWidth + 15) / 16 * 16), tl = std::max(16u, (options.tileHeight + 15) / 16 * 16);
+
+    TiffDirectoryFields& d = m_directory;
+    d.imageWidth = unsigned(plane.width());
+    d.imageLength = unsigned(plane.height());
+    d.compression = std::uint16_t(compression);
+    d.samplesPerPixel = samples;
+    d.bitsPerSample = bits;
+    d.planarConfiguration = planar;
+    d.tileWidth = tw;
+    d.tileLength = tl;
+    d.tiled = division == 2;
+    d.rowsPerStrip = division == 1 ? rps : d.imageLength;
+    d.subsamplingH = d.subsamplingV = compression == 7 && (space == DS::ColorSpaceRGB || space == DS::ColorSpaceCMYK) ? 2 : 1;
+    d.colorSpace = int(space);
+    d.photometric = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceCMYK ? 5 : space == DS::ColorSpaceLab ? 8
+                    : compression == 7 ? 6 : 2;
+    d.jpegQuality = int(std::min<uint32_t>(options.quality, 100));
+
+    const int screen = JpegFileStruct::ScreenResolution();
+    double xres = screen, yres = screen;
+    unsigned unit = 2;
+    QString description, author, copyright;
+    QByteArray make, model;
+    QDateTime created;
+    if (metadata) {
+        if (const auto& tmp = metadata->GetSection("TMP/IFD0")) description = tmp->GetValue("ImageDescription").toString();
+        if (const auto& s = metadata->GetSection("STD")) {
+            const QVariant sx = s->GetValue("XResolution"), sy = s->GetValue("YResolution"), su = s->GetValue("ResolutionUnit");
+            if (sx.isValid() && sy.isValid() && su.isValid() && (su.toUInt() == 2 || su.toUInt() == 3) && sx.toDouble() > 0 &&
+                sy.toDouble() > 0) {
+                xres = sx.toDouble();
+                yres = sy.toDouble();
+                unit = su.toUInt();
+            }
+            make = s->GetValue("Make").toByteArray();
+            model = s->GetValue("Model").toByteArray();
+            created = s->GetValue("CreationDate").toDateTime();
+            author = s->GetValue("Author").toString();
+            copyright = s->GetValue("Copyright").toString();
+        }
+    }
+    d.xResolution = xres;
+    d.yResolution = yres;
+    d.resolutionUnit = std::uint16_t(unit);
+
+    Seek(0);
+    WriteWord(ByteOrder());
+    WriteWord(42);
+    WriteLong(8);
+
+    PContainerNode ifd0("IFD0");
+    ifd0.AddNode(PDataNode("NewSubfileType", 0u));
+    ifd0.AddNode(PDataNode("ImageWidth", d.imageWidth));
+    ifd0.AddNode(PDataNode("ImageLength", d.imageLength));
+    ifd0.AddNode(TiffWritingLocal::repeated("BitsPerSample", bits, samples));
+    ifd0.AddNode(PDataNode("Compression", compression));
+    switch (compression) {
+    case 7: {
+        auto jpeg = std::make_shared<Codecs::TiffJpegCodec>(this, unsigned(d.jpegQuality));
+        d.jpegTables = jpeg->Tables();
+        SetCodec(jpeg);
+        break;
+    }
+    case 32773: SetCodec(std::make_shared<Codecs::TiffPackBitsCodec>(this)); break;
+    case 5: SetCodec(std::make_shared<Codecs::TiffLZWCodec>(this)); break;
+    case 8: SetCodec(std::make_shared<Codecs::TiffZipCodec>(this)); break;
+    default: SetCodec(std::make_shared<Codecs::TiffCodec>(this)); break;
+    }
+    if (space == DS::ColorSpaceGray || space == DS::ColorSpaceRGB || space == DS::ColorSpaceCMYK || space == DS::ColorSpaceLab)
+        ifd0.AddNode(PDataNode("PhotometricInterpretation", unsigned(d.photometric)));
+    if (!description.isEmpty()) ifd0.AddNode(PDataNode("ImageDescription", description));
+    if (!make.isEmpty()) ifd0.AddNode(PDataNode("Make", make));
+    if (!model.isEmpty()) ifd0.AddNode(PDataNode("Model", model));
+    ifd0.AddNode(PDataNode("Orientation", 1u));
+    ifd0.AddNode(PDataNode("SamplesPerPixel", samples));
+    if (division == 1) ifd0.AddNode(PDataNode("RowsPerStrip", rps));
+    ifd0.AddNode(PDataNode("XResolution", xres));
+    ifd0.AddNode(PDataNode("YResolution", yres));
+    ifd0.AddNode(PDataNode("PlanarConfiguration", unsigned(planar)));
+    ifd0.AddNode(PDataNode("ResolutionUnit", unit));
+    ifd0.AddNode(PDataNode("Software", QString::fromLatin1(NemroSoftware)));
+    ifd0.AddNode(PDataNode("DateTime", QDateTime::currentDateTime()));
+    if (!author.isEmpty()) ifd0.AddNode(PDataNode("Artist", author));
+    if (division == 2) {
+        ifd0.AddNode(PDataNode("TileWidth", tw));
+        ifd0.AddNode(PDataNode("TileLength", tl));
+    }
+    if (alpha) ifd0.AddNode(PDataNode("ExtraSamples", 1u));
+    if (channelType == DS::TypeFloat) ifd0.AddNode(TiffWritingLocal::repeated("SampleFormat", 3, samples));
+    if (compression == 7) {
+        ifd0.AddNode(PDataNode("JPEGTables", d.jpegTables));
+        PDataNode sub("YCbCrSubSampling");
+        sub.AddValue(QVariant::fromValue<uint>(d.subsamplingH));
+        sub.AddValue(QVariant::fromValue<uint>(d.subsamplingV));
+        ifd0.AddNode(sub);
+    }
+    if (!copyright.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyright));
+
+    DS::ProfilePtr profile = plane.profile() && options.Keeps(CapProfile) ? plane.profile() : DS::ProfilePtr();
+    if (!profile)
+        if (CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile()) profile = registry->Get(registry->ProfileName(space));
+    if (profile) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (profile->Save(buffer) && !bytes.isEmpty()) ifd0.AddNode(PDataNode("InterColorProfile", bytes));
+    }
+
+    if (metadata && options.Keeps(CapExif)) {
+        const QByteArray iptc = TagsFileStruct::WriteIPTC(metadata);
+        if (!iptc.isEmpty()) ifd0.AddNode(PDataNode("IPTCNAA", iptc));
+        PContainerNode exif("EXIF");
+        MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
+        exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+        exif.AddNode(PDataNode("PixelXDimension", d.imageWidth));
+        exif.AddNode(PDataNode("PixelYDimension", d.imageLength));
+        unsigned colourSpace = 65535;
+        if (space == DS::ColorSpaceRGB && plane.profile()) {
+            const QString* text = plane.profile()->Tag<QString>(CMM::icSigProfileDescriptionTag);
+            if (text && text->startsWith(QLatin1String("sRGB"))) colourSpace = 1;
+        }
+        exif.AddNode(PDataNode("ColorSpace", colourSpace));
+        if (const auto& xmp = metadata->GetSection("XMP")) {
+            const QByteArray packet = xmp->GetValue("XMLPacket").toByteArray();
+            if (!packet.isEmpty()) ifd0.AddNode(PDataNode("XMLPacket", packet));
+        }
+        if (created.isValid()) exif.AddNode(PDataNode("DateTimeOriginal", created));
+        ifd0.AddNode(exif);
+        if (const auto& gpsSection = metadata->GetSection("GPS")) {
+            PContainerNode gps("GPS");
+            MetaDataSectionToNodeContainer(gps, gpsSection);
+            if (gps.HoldsAnything()) ifd0.AddNode(gps);
+        }
+    }
+
+    unsigned link = 0;
+    if (division == 2) WriteImage(ifd0, plane, alpha, planar, Detail::SizeT<int>(int(tw), int(tl)), link, progress);
+    else WriteImage(ifd0, plane, alpha, planar, division == 1 ? rps : d.imageLength, link, progress);
+    TiffWritingLocal::checkSize(*this);
+    const unsigned long long end = static_cast<unsigned long long>(Size());
+    // The next directory starts on a word boundary, where the directory writer puts it.
+    Seek(link);
+    WriteLong(std::uint32_t(end + (end & 1)));
+    Seek(end);
+
+    // The thumbnail: 8-bit RGB (and alpha), at most 256 pixels on its longer side.
+    QImage small;
+    if (!DS::ThumbnailToQImage(small, plane, 256)) return;
+    DS::PixelPlane thumbnail;
+    DS::QImage2DataStorage(thumbnail, small, false, true);
+    const DS::PixelFormat thumbFormat = thumbnail.pixelFormat(alpha ? 3 : 1);
+    const unsigned thumbSamples = unsigned(thumbFormat.count());
+    PContainerNode ifd1("IFD1");
+    ifd1.AddNode(PDataNode("NewSubfileType", 1u));
+    ifd1.AddNode(PDataNode("ImageWidth", unsigned(thumbnail.width())));
+    ifd1.AddNode(PDataNode("ImageLength", unsigned(thumbnail.height())));
+    ifd1.AddNode(TiffWritingLocal::repeated("BitsPerSample", 8, thumbSamples));
+    ifd1.AddNode(PDataNode("Compression", 8u));
+    ifd1.AddNode(PDataNode("PhotometricInterpretation", 2u));
+    ifd1.AddNode(PDataNode("Orientation", 1u));
+    ifd1.AddNode(PDataNode("SamplesPerPixel", thumbSamples));
+    ifd1.AddNode(PDataNode("XResolution", 72.0));
+    ifd1.AddNode(PDataNode("YResolution", 72.0));
+    ifd1.AddNode(PDataNode("PlanarConfiguration", 1u));
+    ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
+    if (alpha) ifd1.AddNode(PDataNode("ExtraSamples", 1u));
+    d.imageWidth = unsigned(thumbnail.width());
+    d.imageLength = unsigned(thumbnail.height());
+    d.samplesPerPixel = thumbSamples;
+    d.bitsPerSample = 8;
+    d.planarConfiguration = 1;
+    d.tiled = false;
+    d.rowsPerStrip = d.imageLength;
+    d.compression = 8;
+    SetCodec(std::make_shared<Codecs::TiffZipCodec>(this));
+    unsigned unused = 0;
+    WriteImage(ifd1, thumbnail, alpha, 1, unsigned(thumbnail.height()), unused, nullptr);
+    TiffWritingLocal::checkSize(*this);
+}
+
+}  // namespace Nemro::Document::FileFormat

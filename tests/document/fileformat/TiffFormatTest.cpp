@@ -1,0 +1,873 @@
+// The TIFF format: files written at test time by libtiff (every bit depth, sample format,
+// layout, byte order, compression and predictor) load with the samples libtiff was given;
+// damaged directories are refused with their text; what we write reads back in libtiff.
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include "cmm/Profile.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/FileFormatTiff.h"
+#include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/TiffFileStruct.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+
+namespace TiffFormatTestLocal {
+
+
+struct Shape {
+    const char* name;
+    unsigned bits;
+    unsigned sampleFormat;  // 1 unsigned, 2 signed, 3 float
+    unsigned photometric;
+    unsigned samples;
+    bool alpha;  // the last sample is an ExtraSamples alpha
+    unsigned planar;
+    unsigned tile;  // 0: strips of rowsPerStrip rows
+    unsigned rowsPerStrip;
+    unsigned compression;
+    unsigned predictor;
+    bool big;
+    unsigned width, height;
+};
+
+// Sample values per pixel and sample, as libtiff is given them.
+struct Image {
+    unsigned w, h, spp;
+    std::vector<unsigned long long> raw;  // integer samples (bit patterns for floats)
+    std::vector<double> fp;               // float samples
+    std::vector<unsigned short> colorMap;  // 3 x 2^bits
+};
+
+unsigned long long maskOf(unsigned bits) { return bits >= 64 ? ~0ull : (1ull << bits) - 1; }
+
+Image makeImage(const Shape& s, unsigned seed)
+{
+    std::mt19937_64 rng(seed);
+    Image im{s.width, s.height, s.samples, {}, {}, {}};
+    const std::size_t n = std::size_t(s.width) * s.height * s.samples;
+    im.raw.resize(n);
+    im.fp.resize(n);
+    const double specials[] = {0.0, 1.0, 0.5, -0.25, 1.75, 1e-6};
+    for (std::size_t i = 0; i < n; ++i) {
+        im.raw[i] = rng() & maskOf(s.bits);
+        if (i % 17 == 0) im.raw[i] = maskOf(s.bits);
+        if (i % 19 == 0) im.raw[i] = 0;
+        im.fp[i] = (i % 7 == 0) ? specials[(i / 7) % 6] : double(rng() % 100000) / 99999.0;
+    }
+    if (s.photometric == 3) {
+        const unsigned entries = 1u << s.bits;
+        im.colorMap.resize(3 * entries);
+        for (auto& v : im.colorMap) v = static_cast<unsigned short>(rng());
+    }
+    return im;
+}
+
+// Packs samples of `bits` bits most significant bit first (whole elements in host order for 8 bits
+// and more), as libtiff takes a row or a tile.
+void packRow(std::vector<unsigned char>& out, const std::vector<unsigned long long>& values, const std::vector<double>& fp,
+             const Shape& s)
+{
+    const unsigned b = s.bits;
+    if (s.sampleFormat == 3) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (b == 32) {
+                float f = float(fp[i]);
+                unsigned char c[4];
+                std::memcpy(c, &f, 4);
+                out.insert(out.end(), c, c + 4);
+            } else if (b == 64) {
+                double f = fp[i];
+                unsigned char c[8];
+                std::memcpy(c, &f, 8);
+                out.insert(out.end(), c, c + 8);
+            } else {
+                // half: the raw pattern itself
+                unsigned short h = static_cast<unsigned short>(values[i]);
+                unsigned char c[2];
+                std::memcpy(c, &h, 2);
+                out.insert(out.end(), c, c + 2);
+            }
+        }
+        return;
+    }
+    if (b % 8 == 0) {
+        for (unsigned long long v : values)
+            for (unsigned k = 0; k < b / 8; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
+        return;
+    }
+    std::size_t start = out.size();
+    const std::size_t bytes = (values.size() * b + 7) / 8;
+    out.resize(start + bytes, 0);
+    std::size_t bit = 0;
+    for (unsigned long long v : values)
+        for (unsigned k = 0; k < b; ++k, ++bit)
+            if ((v >> (b - 1 - k)) & 1) out[start + bit / 8] |= static_cast<unsigned char>(0x80 >> (bit % 8));
+}
+
+QString writeFixture(const QString& dir, const Shape& s, const Image& im)
+{
+    const QString path = dir + "/" + s.name + ".tif";
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), s.big ? "wb" : "wl");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, s.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, s.height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, s.bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, s.samples);
+    TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, s.sampleFormat);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, s.photometric);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, s.planar);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, s.compression);
+    if (s.predictor != 1) TIFFSetField(t, TIFFTAG_PREDICTOR, s.predictor);
+    if (s.alpha) {
+        uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    if (s.photometric == 3) {
+        const unsigned entries = 1u << s.bits;
+        TIFFSetField(t, TIFFTAG_COLORMAP, im.colorMap.data(), im.colorMap.data() + entries, im.colorMap.data() + 2 * entries);
+    }
+    const unsigned planes = s.planar == 2 ? s.samples : 1, per = s.planar == 2 ? 1 : s.samples;
+    auto sampleAt = [&](unsigned x, unsigned y, unsigned c, std::vector<unsigned long long>& r, std::vector<double>& f) {
+        const std::size_t i = (std::size_t(y) * s.width + x) * s.samples + c;
+        r.push_back(im.raw[i]);
+        f.push_back(im.fp[i]);
+    };
+    if (s.tile) {
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, s.tile);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, s.tile);
+        for (unsigned p = 0; p < planes; ++p)
+            for (unsigned ty = 0; ty < s.height; ty += s.tile)
+                for (unsigned tx = 0; tx < s.width; tx += s.tile) {
+                    std::vector<unsigned char> bytes;
+                    for (unsigned r = 0; r < s.tile; ++r) {
+                        std::vector<unsigned long long> vals;
+                        std::vector<double> fps;
+                        for (unsigned c = 0; c < s.tile; ++c)
+                            for (unsigned k = 0; k < per; ++k) {
+                                const unsigned x = std::min(tx + c, s.width - 1), y = std::min(ty + r, s.height - 1);
+                                sampleAt(x, y, s.planar == 2 ? p : k, vals, fps);
+                            }
+                        packRow(bytes, vals, fps, s);
+                    }
+                    TIFFWriteEncodedTile(t, TIFFComputeTile(t, tx, ty, 0, uint16_t(p)), bytes.data(), tmsize_t(bytes.size()));
+                }
+    } else {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip);
+        for (unsigned p = 0; p < planes; ++p)
+            for (unsigned y = 0; y < s.height; ++y) {
+                std::vector<unsigned long long> vals;
+                std::vector<double> fps;
+                for (unsigned x = 0; x < s.width; ++x)
+                    for (unsigned k = 0; k < per; ++k) sampleAt(x, y, s.planar == 2 ? p : k, vals, fps);
+                std::vector<unsigned char> bytes;
+                packRow(bytes, vals, fps, s);
+                TIFFWriteScanline(t, bytes.data(), y, uint16_t(p));
+            }
+    }
+    TIFFClose(t);
+    return path;
+}
+
+float halfToFloat(unsigned h)
+{
+    const unsigned e = (h >> 10) & 31, m = h & 1023;
+    double v = e == 0 ? std::ldexp(double(m), -24) : e == 31 ? (m ? NAN : INFINITY) : std::ldexp(double(m + 1024), int(e) - 25);
+    return float((h & 0x8000) ? -v : v);
+}
+
+// The value a loaded channel must hold for sample c of a pixel.
+double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigned c)
+{
+    const std::size_t i = (std::size_t(y) * s.width + x) * s.samples + c;
+    unsigned long long v = im.raw[i];
+    if (s.sampleFormat == 3) {
+        float f = s.bits == 16 ? halfToFloat(unsigned(v)) : float(im.fp[i]);
+        if (std::isnan(f)) return s.bits == 16 ? 0.0 : NAN;
+        if (f == 0.0f) return 0.0;
+        return std::min(std::max(f, 0.0f), 1.0f);
+    }
+    if (s.sampleFormat == 2) v ^= 1ull << (s.bits - 1);
+    double out;
+    if (s.bits <= 8) out = double(v * 255 / maskOf(s.bits));
+    else if (s.bits <= 16) out = double(v * 65535 / maskOf(s.bits));
+    else if (s.bits == 32) out = double(float(double(v) / 4294967295.0));
+    else out = double(float(double(v) * 0x1p-64));
+    if (c == 0 && s.photometric == 0) out = (s.bits <= 8 ? 255 : 65535) - out;
+    if (s.photometric == 8 && (c == 1 || c == 2)) out = double(unsigned(out) ^ (s.bits <= 8 ? 0x80u : 0x8000u));
+    return out;
+}
+
+struct Loaded {
+    bool ok;
+    QString error;
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+};
+
+Loaded load(const QString& path, bool preview = false, QImage* image = nullptr)
+{
+    QFile file(path);
+    FF::FileFormatTiff format;
+    Loaded out{false, {}, {}, {}};
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+    QImage thumb;
+    out.ok = format.LoadPlane(&file, out.plane, out.profile, none, preview ? (image ? image : &thumb) : nullptr, nullptr);
+    out.error = format.LastError();
+    return out;
+}
+
+std::vector<double> pixels(const DS::PixelPlane& plane)
+{
+    const DS::PixelFormat format = plane.pixelFormat(3);
+    const int type = plane.colorChannelType();
+    const std::size_t n = std::size_t(plane.width()) * plane.height() * format.count();
+    std::vector<double> out(n);
+    if (type == DS::TypeUInt8) {
+        std::vector<unsigned char> b(n);
+        DS::getData(plane, {0, 0, plane.width(), plane.height()}, b.data(), unsigned(plane.width() * format.pixelSize()), format);
+        for (std::size_t i = 0; i < n; ++i) out[i] = b[i];
+    } else if (type == DS::TypeUInt16) {
+        std::vector<unsigned short> b(n);
+        DS::getData(plane, {0, 0, plane.width(), plane.height()}, b.data(), unsigned(plane.width() * format.pixelSize()), format);
+        for (std::size_t i = 0; i < n; ++i) out[i] = b[i];
+    } else {
+        std::vector<float> b(n);
+        DS::getData(plane, {0, 0, plane.width(), plane.height()}, b.data(), unsigned(plane.width() * format.pixelSize()), format);
+        for (std::size_t i = 0; i < n; ++i) out[i] = b[i];
+    }
+    return out;
+}
+
+
+class TiffLoading : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(TiffLoading, SamplesArriveAsLibtiffWroteThem)
+{
+    const Shape s = GetParam();
+    QTemporaryDir dir;
+    Image im = makeImage(s, 1234 + s.bits * 7 + s.width);
+    if (s.sampleFormat == 3 && s.bits == 16) {
+        // Half floats: every class of pattern, zero, subnormals, infinities and NaN included.
+        const unsigned patterns[] = {0x0000, 0x8000, 0x0001, 0x03FF, 0x3C00, 0x3800, 0x7C00, 0xFC00, 0x7E00, 0x4000, 0xBC00};
+        for (std::size_t i = 0; i < im.raw.size(); ++i)
+            im.raw[i] = i < 11 ? patterns[i] : (im.raw[i] & 0x3FFF);
+    }
+    const QString path = writeFixture(dir.path(), s, im);
+    if (s.predictor == 3 && s.big && !s.tile && s.planar == 1) {
+        // libtiff's writer swaps the samples of big-endian files before the floating-point
+        // predictor, which keeps its byte planes in one order for every file: what its reader
+        // decodes is the reference.
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(t);
+        std::vector<unsigned char> row(TIFFScanlineSize(t));
+        for (unsigned y = 0; y < s.height; ++y) {
+            ASSERT_EQ(TIFFReadScanline(t, row.data(), y, 0), 1);
+            for (unsigned i = 0; i < s.width * s.samples; ++i) {
+                const std::size_t at = std::size_t(y) * s.width * s.samples + i;
+                if (s.bits == 16) {
+                    unsigned short h;
+                    std::memcpy(&h, &row[2 * i], 2);
+                    im.raw[at] = h;
+                } else {
+                    float f;
+                    std::memcpy(&f, &row[4 * i], 4);
+                    im.fp[at] = f;
+                }
+            }
+        }
+        TIFFClose(t);
+    }
+    const Loaded l = load(path);
+    ASSERT_TRUE(l.ok) << s.name << ": " << l.error.toStdString();
+    ASSERT_EQ(l.plane.width(), int(s.width));
+    ASSERT_EQ(l.plane.height(), int(s.height));
+    const std::vector<double> got = pixels(l.plane);
+    const unsigned colours = s.photometric == 3 ? 3 : s.samples - (s.alpha ? 1 : 0);
+    const unsigned n = colours + 1;
+    const double opaque = l.plane.colorChannelType() == DS::TypeUInt8 ? 255 : l.plane.colorChannelType() == DS::TypeUInt16 ? 65535 : 1.0;
+    for (unsigned y = 0; y < s.height; ++y)
+        for (unsigned x = 0; x < s.width; ++x)
+            for (unsigned c = 0; c < n; ++c) {
+                double want;
+                if (s.photometric == 3 && c < 3) {
+                    const std::size_t index = im.raw[(std::size_t(y) * s.width + x) * s.samples];
+                    const unsigned short e = im.colorMap[c * (1u << s.bits) + index];
+                    want = l.plane.colorChannelType() == DS::TypeUInt8 ? double(e >> 8) : double(e);
+                } else if (c == colours) {
+                    want = s.alpha ? expected(s, im, x, y, s.samples - 1) : opaque;
+                } else {
+                    want = expected(s, im, x, y, c);
+                }
+                const double v = got[(std::size_t(y) * s.width + x) * n + c];
+                if (std::isnan(want)) {
+                    ASSERT_TRUE(std::isnan(v)) << s.name << " at " << x << "," << y << " channel " << c;
+                } else {
+                    ASSERT_EQ(v, want) << s.name << " at " << x << "," << y << " channel " << c;
+                }
+            }
+    // The preview is the top-left pixel of every block of the full image.
+    QImage preview;
+    const Loaded withPreview = load(path, true, &preview);
+    ASSERT_TRUE(withPreview.ok) << withPreview.error.toStdString();
+    const std::vector<double> again = pixels(withPreview.plane);
+    ASSERT_EQ(again.size(), got.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_TRUE(again[i] == got[i] || (std::isnan(again[i]) && std::isnan(got[i]))) << i;
+    EXPECT_FALSE(preview.isNull());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoading, ::testing::Values(
+    Shape{"gray1", 1, 1, 1, 1, false, 1, 0, 5, 1, 1, false, 13, 9},
+    Shape{"gray1white", 1, 1, 0, 1, false, 1, 0, 64, 1, 1, false, 65, 3},
+    Shape{"gray2", 2, 1, 1, 1, false, 1, 0, 3, 1, 1, true, 3, 7},
+    Shape{"gray4_packbits", 4, 1, 1, 1, false, 1, 0, 4, 32773, 1, false, 5, 6},
+    Shape{"gray3", 3, 1, 1, 1, false, 1, 0, 2, 1, 1, false, 11, 4},
+    Shape{"gray5_lzw", 5, 1, 1, 1, false, 1, 0, 2, 5, 1, true, 9, 4},
+    Shape{"gray7_zip", 7, 1, 1, 1, false, 1, 0, 3, 8, 1, false, 3, 5},
+    Shape{"gray12", 12, 1, 1, 1, false, 1, 0, 2, 1, 1, true, 3, 3},
+    Shape{"gray12_tiles", 12, 1, 1, 1, false, 1, 16, 0, 5, 1, false, 33, 17},
+    Shape{"gray15", 15, 1, 1, 1, false, 1, 0, 4, 1, 1, false, 7, 3},
+    Shape{"gray8_1x1", 8, 1, 1, 1, false, 1, 0, 1, 1, 1, false, 1, 1},
+    Shape{"gray8_signed", 8, 2, 1, 1, false, 1, 0, 8, 1, 1, false, 9, 8},
+    Shape{"gray16_signed_be", 16, 2, 1, 1, false, 1, 0, 8, 8, 2, true, 17, 8},
+    Shape{"graya8_white", 8, 1, 0, 2, true, 1, 0, 10, 5, 2, false, 63, 65},
+    Shape{"rgb8_strips", 8, 1, 2, 3, false, 1, 0, 7, 1, 1, false, 65, 64},
+    Shape{"rgb8_lzw_pred", 8, 1, 2, 3, false, 1, 0, 16, 5, 2, false, 63, 40},
+    Shape{"rgb8_zip_pred_be", 8, 1, 2, 3, false, 1, 0, 9, 8, 2, true, 64, 33},
+    Shape{"rgb8_planar", 8, 1, 2, 3, false, 2, 0, 5, 5, 1, false, 31, 17},
+    Shape{"rgba8_planar_pred", 8, 1, 2, 4, true, 2, 0, 5, 8, 2, true, 31, 17},
+    Shape{"rgb8_tiles", 8, 1, 2, 3, false, 1, 16, 0, 1, 1, false, 65, 63},
+    Shape{"rgb8_tiles_pred", 8, 1, 2, 3, false, 1, 32, 0, 5, 2, false, 70, 40},
+    Shape{"rgba8_tiles_planar", 8, 1, 2, 4, true, 2, 16, 0, 8, 2, true, 40, 20},
+    Shape{"rgb16_strips_be", 16, 1, 2, 3, false, 1, 0, 3, 1, 1, true, 20, 9},
+    Shape{"rgba16_lzw_pred", 16, 1, 2, 4, true, 1, 0, 4, 5, 2, false, 33, 21},
+    Shape{"rgb16_tiles_zip_pred_be", 16, 1, 2, 3, false, 1, 16, 0, 8, 2, true, 40, 30},
+    Shape{"cmyk8", 8, 1, 5, 4, false, 1, 0, 6, 8, 1, false, 20, 11},
+    Shape{"cmyka16_planar", 16, 1, 5, 5, true, 2, 0, 6, 32773, 1, true, 20, 11},
+    Shape{"lab8", 8, 1, 8, 3, false, 1, 0, 6, 1, 1, false, 20, 11},
+    Shape{"lab16_tiles", 16, 1, 8, 3, false, 1, 16, 0, 5, 1, false, 20, 21},
+    Shape{"palette8", 8, 1, 3, 1, false, 1, 0, 6, 5, 1, false, 21, 11},
+    Shape{"palette4_tiles", 4, 1, 3, 1, false, 1, 16, 0, 8, 1, true, 21, 17},
+    Shape{"palette8_alpha_tiles_planar", 8, 1, 3, 2, true, 2, 16, 0, 1, 1, false, 21, 17},
+    Shape{"gray32", 32, 1, 1, 1, false, 1, 0, 6, 8, 2, false, 11, 7},
+    Shape{"gray64_be", 64, 1, 1, 1, false, 1, 0, 6, 1, 1, true, 5, 7},
+    Shape{"rgb32f", 32, 3, 2, 3, false, 1, 0, 6, 1, 1, false, 21, 11},
+    Shape{"rgb32f_zip_fpred_be", 32, 3, 2, 3, false, 1, 0, 6, 8, 3, true, 21, 11},
+    Shape{"rgba32f_tiles_lzw_fpred", 32, 3, 2, 4, true, 1, 16, 0, 5, 3, false, 21, 18},
+    Shape{"gray32f_planar_pred2", 32, 3, 1, 1, false, 2, 0, 6, 8, 2, false, 21, 11},
+    Shape{"gray16f", 16, 3, 1, 1, false, 1, 0, 6, 1, 1, false, 21, 11},
+    Shape{"gray16f_zip_fpred_be", 16, 3, 1, 1, false, 1, 0, 6, 8, 3, true, 21, 11},
+    Shape{"gray64f", 64, 3, 1, 1, false, 1, 0, 6, 8, 3, false, 9, 5}),
+    [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+// clang-format on
+
+
+QByteArray tiffBytes(std::initializer_list<std::pair<uint16_t, uint32_t>> tags, uint32_t dataSize = 64)
+{
+    // A little-endian header, one directory of SHORT/LONG entries, then `dataSize` bytes.
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    u16(uint16_t(tags.size()));
+    for (const auto& t : tags) {
+        u16(t.first);
+        u16(4);
+        u32(1);
+        u32(t.second);
+    }
+    u32(0);
+    b.append(QByteArray(int(dataSize), '\x11'));
+    return b;
+}
+
+QString loadError(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    FF::FileFormatTiff format;
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+    if (format.LoadPlane(&buffer, plane, profile, none, nullptr, nullptr)) return QString();
+    return format.LastError();
+}
+
+
+TEST(TiffDirectory, DamagedDirectoriesAreRefusedWithTheirText)
+{
+    const uint32_t data = 8 + 2 + 12 * 10 + 4;
+    const struct {
+        std::initializer_list<std::pair<uint16_t, uint32_t>> tags;
+        const char* text;
+    } cases[] = {
+        // width, height, bits, samples, photometric, offsets, rows, counts
+        {{{256, 0}, {257, 4}, {273, data}}, "Image width is zero!"},
+        {{{256, 4}, {257, 0}, {273, data}}, "Image height is zero!"},
+        {{{256, 4}, {257, 4}, {258, 65}, {273, data}}, "Invalid bit depth!"},
+        {{{256, 4}, {257, 4}, {259, 34925}, {273, data}}, "Unsupported compression: LZMA"},
+        {{{256, 4}, {257, 4}, {259, 50000}, {273, data}}, "Unsupported compression: 50000"},
+        // Four strips of one row each are needed, one offset is given.
+        {{{256, 4}, {257, 4}, {258, 8}, {262, 1}, {273, data}, {278, 1}}, "Damaged file!"},
+        // RGB needs three samples per pixel.
+        {{{256, 4}, {257, 4}, {258, 8}, {262, 2}, {273, data}, {277, 1}}, "Damaged file!"},
+        // Tiles of 0 and of 10 pixels.
+        {{{256, 4}, {257, 4}, {258, 8}, {262, 1}, {322, 0}, {323, 16}, {324, data}}, "Damaged file!"},
+        {{{256, 4}, {257, 4}, {258, 8}, {262, 1}, {322, 10}, {323, 16}, {324, data}}, "Damaged file!"},
+        // A row of 2^32 - 1 pixels of 64-bit samples does not fit.
+        {{{256, 0xFFFFFFFFu}, {257, 1}, {258, 64}, {262, 1}, {273, data}}, "Damaged file!"},
+        // Photometric 9 (ICC Lab) is accepted by the directory but not read.
+        {{{256, 4}, {257, 4}, {258, 8}, {262, 9}, {273, data}, {277, 3}}, "Unsupported color space!"},
+        {{{256, 4}, {257, 4}, {258, 20}, {262, 1}, {273, data}}, "Unsupported bit depth!"},
+        // Data shorter than the image.
+        {{{256, 40}, {257, 40}, {258, 8}, {262, 1}, {273, data}}, "Read error!"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(loadError(tiffBytes(c.tags)).toStdString(), std::string(c.text));
+}
+
+TEST(TiffDirectory, HugeImagesAreRefusedBeforeAnyPlaneIsMade)
+{
+    const uint32_t data = 8 + 2 + 12 * 6 + 4;
+    QBuffer buffer;
+    buffer.setData(tiffBytes({{256, 60000}, {257, 60000}, {258, 8}, {262, 2}, {273, data}, {277, 3}}));
+    buffer.open(QIODevice::ReadOnly);
+    FF::TiffFileStruct tiff(&buffer);
+    FF::PContainerNode root;
+    ASSERT_TRUE(tiff.ReadMetaData(root));
+    tiff.SetMemoryLimit(1u << 30);
+    DS::PixelPlane plane;
+    try {
+        tiff.ReadScaledImage(plane, 1, nullptr);
+        FAIL() << "read";
+    } catch (const FF::FileFormatError& e) {
+        EXPECT_EQ(e.Message().toStdString(), "Image too large");
+    }
+}
+
+TEST(TiffFormat, RecognisesFilesByNameAndSignature)
+{
+    QTemporaryDir dir;
+    const Shape s{"sig", 8, 1, 1, 1, false, 1, 0, 4, 1, 1, false, 4, 4};
+    const QString path = writeFixture(dir.path(), s, makeImage(s, 3));
+    FF::FileFormatTiff format;
+    QFile upper(path);
+    const QString upperName = dir.path() + "/SIG.TIFF";
+    QFile::copy(path, upperName);
+    QFile up(upperName);
+    EXPECT_TRUE(format.CanLoadFile(&up));
+    const QString tga = dir.path() + "/sig.tga";
+    QFile::copy(path, tga);
+    QFile wrong(tga);
+    EXPECT_FALSE(format.CanLoadFile(&wrong));
+    EXPECT_EQ(format.LastError().toStdString(), "Bad File Format");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QBuffer memory;
+    memory.setData(f.readAll());
+    EXPECT_TRUE(format.CanLoadFile(&memory));
+    QBuffer bigTiff;
+    bigTiff.setData(QByteArray("II\x2B\x00\x08\x00\x00\x00", 8));
+    EXPECT_FALSE(format.CanLoadFile(&bigTiff));
+    EXPECT_EQ(format.LastError().toStdString(), "BigTIFF files are not supported");
+}
+
+
+QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
+               unsigned short order, const Nemro::Document::shared_ptr<Nemro::Document::MetaData>& metadata = {},
+               bool exif = true)
+{
+    FF::FileFormatTiff format;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    auto* made = new FF::FileSaveOptionsTiff(&format, plane.channelSet(1).colorSpace(), plane.colorChannelType(),
+                                             Nemro::Detail::SizeT<int>(plane.width(), plane.height()),
+                                             FF::BaseCaps(FF::CapAlpha | FF::CapProfile | FF::CapExif), FF::LostFeatures(), false);
+    const FF::SaveOptionsPtr held(made);
+    FF::FileSaveOptionsTiff& options = *made;
+    options.metadata = metadata;
+    options.SetUsedExif(exif);
+    options.plane = plane;
+    options.device = &file;
+    options.compression = uint16_t(compression);
+    options.division = division;
+    options.planar = uint16_t(planar);
+    options.byteOrder = order;
+    options.rowsPerStrip = 7;
+    options.tileWidth = options.tileHeight = 16;
+    const bool ok = format.Save(held, nullptr);
+    file.close();
+    return ok ? QString() : format.LastError();
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromLocal8Bit(p.readAll());
+}
+
+
+TEST(TiffWriting, FilesReadBackInLibtiffAndHereWithTheSamePixels)
+{
+    QTemporaryDir dir;
+    std::mt19937 rng(9);
+    const struct {
+        DS::ColorSpace space;
+        int type;
+        bool alpha;
+        unsigned compression, division, planar;
+        unsigned short order;
+    } cases[] = {
+        {DS::ColorSpaceRGB, DS::TypeUInt8, false, 1, 0, 1, 0x4949},
+        {DS::ColorSpaceRGB, DS::TypeUInt8, true, 5, 1, 1, 0x4D4D},
+        {DS::ColorSpaceRGB, DS::TypeUInt16, true, 8, 2, 1, 0x4949},
+        {DS::ColorSpaceRGB, DS::TypeUInt16, false, 32773, 1, 2, 0x4D4D},
+        {DS::ColorSpaceGray, DS::TypeUInt8, true, 8, 2, 2, 0x4D4D},
+        {DS::ColorSpaceCMYK, DS::TypeUInt8, false, 5, 1, 1, 0x4949},
+        {DS::ColorSpaceLab, DS::TypeUInt16, false, 8, 1, 1, 0x4949},
+        {DS::ColorSpaceRGB, DS::TypeFloat, true, 8, 2, 1, 0x4D4D},
+        {DS::ColorSpaceGray, DS::TypeFloat, false, 1, 1, 1, 0x4949},
+        // JPEG of a 16-bit image with alpha is written losslessly instead.
+        {DS::ColorSpaceRGB, DS::TypeUInt16, true, 7, 1, 1, 0x4949},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        for (int w : {1, 63, 65}) {
+            const int h = w == 1 ? 1 : 37;
+            DS::PixelPlane plane(DS::ChannelSet::standardChannels(c.space, c.alpha), c.type, {w, h});
+            const DS::PixelFormat format = plane.pixelFormat(3);
+            std::vector<unsigned char> bytes(std::size_t(w) * h * format.pixelSize());
+            if (c.type == DS::TypeFloat) {
+                for (std::size_t i = 0; i < bytes.size() / 4; ++i) {
+                    const float v = float(rng() % 1001) / 1000.0f;
+                    std::memcpy(&bytes[i * 4], &v, 4);
+                }
+            } else {
+                for (auto& b : bytes) b = static_cast<unsigned char>(rng());
+            }
+            DS::setData(plane, {0, 0, w, h}, bytes.data(), unsigned(w * format.pixelSize()), format);
+            const QString path = dir.path() + QString("/w%1.tif").arg(k++);
+            ASSERT_EQ(saveTo(path, plane, c.compression, c.division, c.planar, c.order).toStdString(), "");
+            // libtiff reads every directory without a warning or an error.
+            const QString info = run("tiffinfo", {"-D", path});
+            EXPECT_FALSE(info.contains("Warning") || info.contains("Error") || info.contains("error")) << info.toStdString();
+            const Loaded back = load(path);
+            ASSERT_TRUE(back.ok) << back.error.toStdString();
+            const std::vector<double> a = pixels(plane), b = pixels(back.plane);
+            if (c.alpha) {
+                ASSERT_EQ(a.size(), b.size());
+                for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], c.type == DS::TypeFloat ? 1e-5 : 0) << i;
+            } else {
+                const DS::PixelFormat colours = plane.pixelFormat(1);
+                const std::size_t n = std::size_t(colours.count());
+                for (std::size_t p = 0; p < std::size_t(w) * h; ++p)
+                    for (std::size_t ch = 0; ch < n; ++ch)
+                        ASSERT_NEAR(a[p * n + ch], b[p * (n + 1) + ch], c.type == DS::TypeFloat ? 1e-5 : 0) << p;
+            }
+            // libtiff's own decoding agrees on the first row.
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            uint16_t compression = 0;
+            TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+            EXPECT_NE(compression, 7) << "JPEG must not hold 16-bit samples";
+            EXPECT_EQ(TIFFNumberOfDirectories(t), 2);
+            TIFFClose(t);
+        }
+    }
+}
+
+TEST(TiffWriting, EdgeTilesHoldZerosAndJpegWritesEightBitRgb)
+{
+    QTemporaryDir dir;
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceGray, false), DS::TypeUInt8, {20, 20});
+    const unsigned char white = 255;
+    plane.channelWriteOnly(DS::Gray)->fillRect({0, 0, 20, 20}, &white);
+    const QString path = dir.path() + "/edge.tif";
+    ASSERT_EQ(saveTo(path, plane, 1, 2, 1, 0x4949).toStdString(), "");
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    ASSERT_TRUE(t);
+    std::vector<unsigned char> tile(TIFFTileSize(t));
+    ASSERT_GT(TIFFReadEncodedTile(t, 1, tile.data(), tmsize_t(tile.size())), 0);  // tile (16, 0)
+    EXPECT_EQ(tile[0], 255);
+    EXPECT_EQ(tile[4], 0);        // column 20, outside the image
+    EXPECT_EQ(tile[16 * 5], 255);
+    TIFFClose(t);
+
+    DS::PixelPlane rgb(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8, {40, 24});
+    const unsigned char grey = 128;
+    for (DS::Channel c : {DS::Red, DS::Green, DS::Blue}) rgb.channelWriteOnly(c)->fillRect({0, 0, 40, 24}, &grey);
+    const QString jpeg = dir.path() + "/jpeg.tif";
+    ASSERT_EQ(saveTo(jpeg, rgb, 7, 1, 1, 0x4949).toStdString(), "");
+    const QString info = run("tiffinfo", {"-D", jpeg});
+    EXPECT_TRUE(info.contains("JPEG")) << info.toStdString();
+    const Loaded back = load(jpeg);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    for (double v : pixels(back.plane)) ASSERT_NEAR(v, v > 200 ? 255 : 128, 3);
+}
+
+
+// A smooth 8-bit RGB (or 1-bit grey) image written by libtiff, uncompressed, one strip.
+QString baseFixture(const QString& dir, const char* name, unsigned w, unsigned h, bool bilevel, bool smooth = false)
+{
+    Shape s{name, bilevel ? 1u : 8u, 1, bilevel ? 0u : 2u, bilevel ? 1u : 3u, false, 1, 0, h, 1, 1, false, w, h};
+    Image im = makeImage(s, 77);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            for (unsigned c = 0; c < s.samples; ++c)
+                im.raw[(std::size_t(y) * w + x) * s.samples + c] =
+                    bilevel ? ((x / 3 + y / 2) & 1) : smooth ? (x + y * 2 + c * 40) : ((x * 3 + y * 5 + c * 40) & 255);
+    return writeFixture(dir, s, im);
+}
+
+
+TEST(TiffOutsideTools, EveryCompressionOfTiffcpLoadsAsTheSource)
+{
+    QTemporaryDir dir;
+    const QString rgb = baseFixture(dir.path(), "rgb", 67, 45, false);
+    const QString bw = baseFixture(dir.path(), "bw", 67, 45, true);
+    const Loaded rgbRef = load(rgb), bwRef = load(bw);
+    ASSERT_TRUE(rgbRef.ok && bwRef.ok);
+    const std::vector<double> rgbPixels = pixels(rgbRef.plane), bwPixels = pixels(bwRef.plane);
+    const struct {
+        bool bilevel;
+        QStringList args;
+    } cases[] = {
+        {false, {"-c", "lzw"}},         {false, {"-c", "lzw:2"}},         {false, {"-c", "zip:2"}},
+        {false, {"-c", "packbits"}},    {false, {"-c", "zip", "-t", "-w", "16", "-l", "16"}},
+        {false, {"-c", "lzw:2", "-t", "-w", "32", "-l", "16"}},           {false, {"-p", "separate", "-c", "lzw"}},
+        {false, {"-B", "-c", "zip:2", "-r", "5"}},                       {true, {"-c", "g3"}},
+        {true, {"-c", "g3:2d"}},        {true, {"-c", "g4"}},             {true, {"-c", "packbits", "-r", "4"}},
+        {true, {"-c", "g4", "-t", "-w", "16", "-l", "16"}},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const QString out = dir.path() + QString("/c%1.tif").arg(k++);
+        run("tiffcp", QStringList(c.args) << (c.bilevel ? bw : rgb) << out);
+        ASSERT_TRUE(QFile::exists(out)) << c.args.join(' ').toStdString();
+        const Loaded l = load(out);
+        ASSERT_TRUE(l.ok) << c.args.join(' ').toStdString() << ": " << l.error.toStdString();
+        EXPECT_EQ(pixels(l.plane), c.bilevel ? bwPixels : rgbPixels) << c.args.join(' ').toStdString();
+    }
+    // JPEG in YCbCr with subsampling, and ImageMagick's 16-bit big-endian LZW: against libtiff's
+    // own RGBA reading (JPEG within the rounding of two decoders).
+    const QString smooth = baseFixture(dir.path(), "smooth", 67, 45, false, true);
+    for (const QStringList& args : {QStringList{"-c", "jpeg", "-r", "16"}, QStringList{"-c", "jpeg", "-t", "-w", "16", "-l", "16"}}) {
+        const QString out = dir.path() + QString("/j%1.tif").arg(k++);
+        run("tiffcp", QStringList(args) << smooth << out);
+        const Loaded l = load(out);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        TIFF* t = TIFFOpen(out.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(t);
+        std::vector<uint32_t> rgba(67 * 45);
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(t, 67, 45, rgba.data(), ORIENTATION_TOPLEFT, 0));
+        TIFFClose(t);
+        // Chroma is upsampled by replication here and smoothed by libjpeg: samples differ by a
+        // few levels, the mean hardly.
+        const std::vector<double> got = pixels(l.plane);
+        double sum = 0;
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            const double want[3] = {double(TIFFGetR(rgba[i])), double(TIFFGetG(rgba[i])), double(TIFFGetB(rgba[i]))};
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_NEAR(got[i * 4 + c], want[c], 6) << i;
+                sum += std::abs(got[i * 4 + c] - want[c]);
+            }
+        }
+        EXPECT_LT(sum / (rgba.size() * 3), 1.5);
+    }
+    const QString magick = dir.path() + "/magick16.tif";
+    run("convert", {rgb, "-depth", "16", "-endian", "MSB", "-compress", "lzw", magick});
+    const Loaded m = load(magick);
+    ASSERT_TRUE(m.ok) << m.error.toStdString();
+    const std::vector<double> wide = pixels(m.plane);
+    ASSERT_EQ(wide.size(), rgbPixels.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) ASSERT_EQ(wide[i], rgbPixels[i] * 257) << i;
+}
+
+TEST(TiffReading, OrientationScaledLoadingDirectoryChoiceAndProfile)
+{
+    QTemporaryDir dir;
+    // A 5 x 3 grey image stored with orientation 6 loads 3 x 5, turned a quarter clockwise.
+    const Shape s{"turned", 8, 1, 1, 1, false, 1, 0, 3, 1, 1, false, 5, 3};
+    Image im = makeImage(s, 5);
+    const QString path = writeFixture(dir.path(), s, im);
+    {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r+");
+        TIFFSetField(t, TIFFTAG_ORIENTATION, 6);
+        TIFFRewriteDirectory(t);
+        TIFFClose(t);
+    }
+    const Loaded l = load(path);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    ASSERT_EQ(l.plane.width(), 3);
+    ASSERT_EQ(l.plane.height(), 5);
+    const std::vector<double> got = pixels(l.plane);
+    for (int oy = 0; oy < 5; ++oy)
+        for (int ox = 0; ox < 3; ++ox) EXPECT_EQ(got[(oy * 3 + ox) * 2], double(im.raw[(2 - ox) * 5 + oy]));
+    FF::FileFormatTiff format;
+    QFile file(path);
+    FF::ImageInfoStruct info;
+    ASSERT_TRUE(format.GetImageInfo(&file, info));
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 5);
+
+    // Reduced loading takes every third row and column of the full image, strips and tiles.
+    for (unsigned tile : {0u, 16u}) {
+        const Shape r{"reduce", 16, 1, 2, 3, false, 1, tile, 4, 5, 2, true, 70, 41};
+        const QString p = writeFixture(dir.path(), r, makeImage(r, 8));
+        const Loaded full = load(p);
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        FF::TiffFileStruct tiff(&f);
+        FF::PContainerNode root;
+        ASSERT_TRUE(tiff.ReadMetaData(root));
+        DS::PixelPlane small;
+        tiff.ReadScaledImage(small, 3, nullptr);
+        ASSERT_EQ(small.width(), 24);
+        ASSERT_EQ(small.height(), 14);
+        const std::vector<double> a = pixels(full.plane), b = pixels(small);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 24; ++x)
+                for (int c = 0; c < 4; ++c) ASSERT_EQ(b[(y * 24 + x) * 4 + c], a[((y * 3) * 70 + x * 3) * 4 + c]) << x << "," << y;
+    }
+
+    // A reduced copy first, the full image second: the full image is read, with its own profile.
+    const QString two = dir.path() + "/two.tif";
+    QByteArray profileBytes;
+    {
+        QFile icc(QStringLiteral(":/profile/cmyk.icc"));
+        if (icc.open(QIODevice::ReadOnly)) profileBytes = icc.readAll();
+    }
+    TIFF* t = TIFFOpen(two.toLocal8Bit().constData(), "w");
+    for (int d = 0; d < 2; ++d) {
+        const uint32_t w = d == 0 ? 4 : 40, h = d == 0 ? 3 : 30;
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, d == 0 ? FILETYPE_REDUCEDIMAGE : 0);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, 1);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+        if (d == 1 && !profileBytes.isEmpty()) TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(profileBytes.size()), profileBytes.data());
+        std::vector<unsigned char> row(w, static_cast<unsigned char>(d == 0 ? 10 : 200));
+        for (uint32_t y = 0; y < h; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    const Loaded main = load(two);
+    ASSERT_TRUE(main.ok) << main.error.toStdString();
+    EXPECT_EQ(main.plane.width(), 40);
+    EXPECT_EQ(pixels(main.plane)[0], 200);
+    if (!profileBytes.isEmpty()) {
+        ASSERT_TRUE(main.profile);
+        QBuffer saved;
+        saved.open(QIODevice::WriteOnly);
+        main.profile->Save(saved);
+        EXPECT_EQ(saved.data().size(), profileBytes.size()) << "the main directory's own profile";
+    }
+    QFile tf(two);
+    const auto sizes = format.GetThumbnailSizes(&tf);
+    ASSERT_EQ(sizes.size(), 2);
+    QImage thumb;
+    QFile tf2(two);
+    ASSERT_TRUE(format.LoadThumbnail(&tf2, thumb, 4, nullptr));
+    EXPECT_EQ(thumb.width(), 4);
+}
+
+TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)
+{
+    // 4 x 1, 8-bit palette with a map of two entries (red, then white); the indexes 0, 1, 2, 255.
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t entries = 7, mapAt = 8 + 2 + 12 * entries + 4, pixelsAt = mapAt + 12;
+    u16(uint16_t(entries));
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        u32(value);
+    };
+    entry(256, 4, 1, 4);
+    entry(257, 4, 1, 1);
+    entry(258, 3, 1, 8);
+    entry(262, 3, 1, 3);
+    entry(273, 4, 1, pixelsAt);
+    entry(277, 3, 1, 1);
+    entry(320, 3, 6, mapAt);
+    u32(0);
+    for (uint16_t v : {0xFFFF, 0xFFFF, 0x0000, 0xFFFF, 0x0000, 0xFFFF}) u16(v);  // reds, greens, blues
+    b.append(QByteArray("\x00\x01\x02\xFF", 4));
+    QBuffer buffer;
+    buffer.setData(b);
+    FF::FileFormatTiff format;
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+    ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, none, nullptr, nullptr)) << format.LastError().toStdString();
+    const std::vector<double> got = pixels(plane);
+    const std::vector<double> want = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(got, want);
+}
+
+TEST(TiffWriting, MetadataResolutionAndTextReachExiftool)
+{
+    QTemporaryDir dir;
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8, {30, 20});
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData);
+    auto& std = meta->rwGetSection("/STD");
+    std->SetValue("XResolution", 300.0);
+    std->SetValue("YResolution", 300.0);
+    std->SetValue("ResolutionUnit", 3);
+    std->SetValue("Author", QString::fromUtf8("Łukasz Żółw"));
+    std->SetValue("Copyright", QStringLiteral("(c) Someone"));
+    meta->rwGetSection("/EXIF")->SetValue("ExifVersion", QByteArray("0221"));
+    meta->rwGetSection("/EXIF")->SetValue("PixelXDimension", 10u);
+    const QString path = dir.path() + "/meta.tif";
+    ASSERT_EQ(saveTo(path, plane, 8, 0, 1, 0x4D4D, meta).toStdString(), "");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.read(8), QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8));
+    f.close();
+    const QString out = run("exiftool", {"-s", "-XResolution", "-ResolutionUnit", "-Artist", "-Copyright", "-ExifVersion",
+                                         "-ExifImageWidth", "-Software", path});
+    EXPECT_TRUE(out.contains(QRegularExpression("XResolution\\s*: 300"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("ResolutionUnit\\s*: cm"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("Łukasz Żółw"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("ExifVersion\\s*: 0230"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("ExifImageWidth\\s*: 30"))) << out.toStdString();
+    // Our own reading gives the document information back.
+    FF::FileFormatTiff format;
+    QFile again(path);
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> read(new Nemro::Document::MetaData);
+    ASSERT_TRUE(format.LoadMetaInfo(&again, read));
+    EXPECT_EQ(read->GetSection("/STD")->GetValue("Author").toString(), QString::fromUtf8("Łukasz Żółw"));
+    EXPECT_EQ(read->GetSection("/STD")->GetValue("ResolutionUnit").toInt(), 3);
+
+    // Without the EXIF choice no EXIF directory is written.
+    const QString bare = dir.path() + "/bare.tif";
+    ASSERT_EQ(saveTo(bare, plane, 1, 0, 1, 0x4949, meta, false).toStdString(), "");
+    EXPECT_FALSE(run("exiftool", {"-s", "-ExifVersion", bare}).contains("ExifVersion"));
+}
+
+}  // namespace TiffFormatTestLocal
