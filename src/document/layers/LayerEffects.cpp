@@ -28,17 +28,24 @@ const char* const kKindKeys[10] = {"Emboss",        "Color Overlay", "Drop Shado
 
 QString TranslatedKind(int kind) { return QCoreApplication::translate("LayerEffects", kKindKeys[kind]); }
 
-tRegion<int> Grown(const tRegion<int>& r, int by) { return by > 0 ? r.adjusted(by, by) : r; }
+tRegion<int> Grown(const tRegion<int>& r, int by) { return GrowRegion(r, by); }
 
-// A pixel of `format` holding the colour in the plane's profile.
 std::vector<unsigned char> ColorPixel(const ColorExchange& color, const PixelFormat& format, const ProfilePtr& profile)
+{
+    return EffectColorPixel(color, format, profile);
+}
+
+}  // namespace
+
+tRegion<int> GrowRegion(const tRegion<int>& r, int by) { return by > 0 ? r.adjusted(by, by) : r; }
+
+std::vector<unsigned char> EffectColorPixel(const ColorExchange& color, const PixelFormat& format,
+                                            const ProfilePtr& profile)
 {
     std::vector<unsigned char> px(size_t(std::max(format.pixelSize(), 1)) + 16, 0);
     color.ConvertTo(format, profile, px.data());
     return px;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Base
@@ -269,9 +276,10 @@ void BoxPasses(int64_t* line, int64_t* tmp, int n, const ns_cltBlur::TB_AlgData&
     }
 }
 
-// The Gaussian of sigma over the w x h float channel (from (0, 0)), written over `out`.
-void BlurCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
-                  BufferMgr& buffers)
+}  // namespace
+
+void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
+                        BufferMgr& buffers)
 {
     const ns_cltBlur::TB_AlgData a(sigma, 3);
     const size_t count = size_t(w) * size_t(h);
@@ -298,14 +306,14 @@ void BlurCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float 
     }
 }
 
-}  // namespace
-
 int DropShadow::Reach(int size)
 {
     if (size <= 0) return 0;
     const ns_cltBlur::TB_AlgData a(float(size) / 3.0f, 3);
     return std::max(size, a.radius * a.passes) + 1;
 }
+
+int EffectBlurReach(int size) { return DropShadow::Reach(size); }
 
 namespace {
 
@@ -334,7 +342,7 @@ bool RenderCoverage(const DataChannel& alpha, const tRegion<int>& A, PointT<int>
     if (stop.load(std::memory_order_relaxed)) return false;
     // The blur reads no further than the reach, which the box holds on every side of C.
     if (size > 0)
-        BlurCoverage(*s, *s, box.width(), box.height(), float(size) / 3.0f, C.BoundsBox(), buffers);
+        BlurEffectCoverage(*s, *s, box.width(), box.height(), float(size) / 3.0f, C.BoundsBox(), buffers);
     if (stop.load(std::memory_order_relaxed)) return false;
     for (const RectT<int>& c : C.rects()) {
         if (!inner && hardness == 0.0f) break;  // nothing to harden
