@@ -258,23 +258,55 @@ namespace {
 
 constexpr double kFix = 16777216.0;  // 2^24: fixed-point scale of the blur
 
-// Three passes of the extended box along one line of n samples (edges repeated), in exact
-// integer sums: every output is a function of its window alone, wherever the line starts.
+// One pass of the extended box over L interleaved lines of n samples (sample i of line j at
+// in[i * L + j]), edges repeated, in exact integer sums: every output is a function of its
+// window alone, wherever the line starts. The lines are independent, so L of them go through
+// one loop (columns of a plane as whole cache lines, and vectorisable).
+// std::llround, exactly, inline: v - trunc(v) is exact in double for every |v| < 2^52.
+inline int64_t RoundHalfAway(double v)
+{
+    double t = std::trunc(v);
+    const double f = v - t;
+    if (f >= 0.5) t += 1.0;
+    else if (f <= -0.5) t -= 1.0;
+    return int64_t(t);
+}
+
+template <int L>
+void BoxPassLanes(const int64_t* in, int64_t* out, int n, int r, double core, double outer)
+{
+    int64_t sum[L] = {};
+    auto at = [in, n](int i) { return in + size_t(i < 0 ? 0 : (i >= n ? n - 1 : i)) * L; };
+    for (int d = -(r - 1); d <= r - 1; ++d) {
+        const int64_t* p = at(d);
+        for (int j = 0; j < L; ++j) sum[j] += p[j];
+    }
+    for (int x = 0; x < n; ++x) {
+        const int64_t* lo = at(x - r);
+        const int64_t* hi = at(x + r);
+        const int64_t* next = at(x - r + 1);
+        int64_t* o = out + size_t(x) * L;
+        for (int j = 0; j < L; ++j) {
+            const int64_t edge = lo[j] + hi[j];
+            o[j] = RoundHalfAway(core * double(sum[j]) + outer * double(edge));
+            sum[j] += hi[j] - next[j];
+        }
+    }
+}
+
+// All passes; the result ends in `line`.
+template <int L>
 void BoxPasses(int64_t* line, int64_t* tmp, int n, const ns_cltBlur::TB_AlgData& a)
 {
     const int r = std::max(a.radius, 1);
-    auto at = [n](const int64_t* v, int i) { return v[i < 0 ? 0 : (i >= n ? n - 1 : i)]; };
     for (int pass = 0; pass < a.passes; ++pass) {
-        int64_t sum = 0;
-        for (int d = -(r - 1); d <= r - 1; ++d) sum += at(line, d);
-        for (int x = 0; x < n; ++x) {
-            const int64_t edge = at(line, x - r) + at(line, x + r);
-            tmp[x] = int64_t(std::llround(double(a.coreWeight) * double(sum) + double(a.outerBoxWeight) * double(edge)));
-            sum += at(line, x + r) - at(line, x - r + 1);
-        }
-        std::memcpy(line, tmp, size_t(n) * sizeof(int64_t));
+        BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
+        std::swap(line, tmp);
     }
+    if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(int64_t));
 }
+
+constexpr int kLanes = 16;  // columns per column pass: two cache lines of sums
 
 }  // namespace
 
@@ -282,27 +314,51 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                         BufferMgr& buffers)
 {
     const ns_cltBlur::TB_AlgData a(sigma, 3);
-    const size_t count = size_t(w) * size_t(h);
-    int64_t* plane = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
-    const size_t longest = size_t(std::max(w, h));
-    int64_t* line = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16));
-    int64_t* tmp = line + longest;
-    float* row = buffers.Get<float>(QStringLiteral("Float_buf"), longest);
-    for (int y = 0; y < h; ++y) {
-        getData(src, RectT<int>(0, y, w, y + 1), row, unsigned(w) * 4);
-        for (int x = 0; x < w; ++x) line[x] = int64_t(std::llround(double(row[x]) * kFix));
-        BoxPasses(line, tmp, w, a);
-        std::memcpy(plane + size_t(y) * w, line, size_t(w) * 8);
-    }
     const RectT<int> o = out & RectT<int>(0, 0, w, h);
-    for (int x = o.left; x < o.right; ++x) {
-        for (int y = 0; y < h; ++y) line[y] = plane[size_t(y) * w + x];
-        BoxPasses(line, tmp, h, a);
-        for (int y = o.top; y < o.bottom; ++y) plane[size_t(y) * w + x] = line[y];
+    if (o.isEmpty()) return;
+    // Samples further than the passes' reach from the result change nothing in it: the lines
+    // are cut there (their repeated edges lie beyond the reach too).
+    const int reach = std::max(a.radius, 1) * a.passes;
+    const RectT<int> in = RectT<int>(o.left - reach, o.top - reach, o.right + reach, o.bottom + reach) &
+                          RectT<int>(0, 0, w, h);
+    const int iw = in.width(), ih = in.height();
+    const size_t count = size_t(iw) * size_t(ih);
+    int64_t* plane = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
+    const size_t longest = size_t(std::max(iw, ih));
+    int64_t* line =
+        reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
+    int64_t* tmp = line + longest * kLanes;
+    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read and write.
+    float* band = buffers.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, o.width())) * 64);
+    for (int y0 = 0; y0 < ih; y0 += 64) {
+        const int bh = std::min(64, ih - y0);
+        getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
+        for (int y = y0; y < y0 + bh; ++y) {
+            const float* row = band + size_t(y - y0) * iw;
+            for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix);
+            BoxPasses<1>(line, tmp, iw, a);
+            std::memcpy(plane + size_t(y) * iw, line, size_t(iw) * 8);
+        }
     }
-    for (int y = o.top; y < o.bottom; ++y) {
-        for (int x = o.left; x < o.right; ++x) row[x - o.left] = float(double(plane[size_t(y) * w + x]) / kFix);
-        setData(dst, RectT<int>(o.left, y, o.right, y + 1), row, unsigned(o.width()) * 4);
+    const int ox = o.left - in.left, oy = o.top - in.top, ow = o.width(), oh = o.height();
+    int x = ox;
+    for (; x + kLanes <= ox + ow; x += kLanes) {
+        for (int y = 0; y < ih; ++y) std::memcpy(line + size_t(y) * kLanes, plane + size_t(y) * iw + x, kLanes * 8);
+        BoxPasses<kLanes>(line, tmp, ih, a);
+        for (int y = oy; y < oy + oh; ++y) std::memcpy(plane + size_t(y) * iw + x, line + size_t(y) * kLanes, kLanes * 8);
+    }
+    for (; x < ox + ow; ++x) {
+        for (int y = 0; y < ih; ++y) line[y] = plane[size_t(y) * iw + x];
+        BoxPasses<1>(line, tmp, ih, a);
+        for (int y = oy; y < oy + oh; ++y) plane[size_t(y) * iw + x] = line[y];
+    }
+    for (int y0 = oy; y0 < oy + oh; y0 += 64) {
+        const int bh = std::min(64, oy + oh - y0);
+        for (int y = y0; y < y0 + bh; ++y) {
+            float* row = band + size_t(y - y0) * ow;
+            for (int i = 0; i < ow; ++i) row[i] = float(double(plane[size_t(y) * iw + ox + i]) / kFix);
+        }
+        setData(dst, RectT<int>(o.left, in.top + y0, o.right, in.top + y0 + bh), band, unsigned(ow) * 4);
     }
 }
 

@@ -53,13 +53,13 @@ void ReadScaled(const DataChannel& c, const RectT<int>& r, float* out, std::vect
     }
 }
 
-// Writes one row of scaled values into a channel: integers rounded half up and limited to the
+// Writes a rectangle of scaled values (rows of its width) into a channel: integers rounded half up and limited to the
 // sample range, floats as they are.
-void WriteScaledRow(DataChannel& c, int x, int y, const float* v, int n, std::vector<uint8_t>& scratch)
+void WriteScaled(DataChannel& c, const RectT<int>& r, const float* v, std::vector<uint8_t>& scratch)
 {
-    const RectT<int> r(x, y, x + n, y + 1);
+    const int n = r.width() * r.height();
     if (c.type() == TypeFloat) {
-        setData(c, r, v, unsigned(n) * 4);
+        setData(c, r, v, unsigned(r.width()) * 4);
         return;
     }
     const float top = SampleMax(c.type());
@@ -70,7 +70,7 @@ void WriteScaledRow(DataChannel& c, int x, int y, const float* v, int n, std::ve
         if (bytes == 1) scratch[size_t(i)] = uint8_t(f);
         else reinterpret_cast<uint16_t*>(scratch.data())[i] = uint16_t(f);
     }
-    setData(c, r, scratch.data(), unsigned(n * bytes));
+    setData(c, r, scratch.data(), unsigned(r.width() * bytes));
 }
 
 // The integer value of a blurred integer sample (the blur's result stored in the sample type).
@@ -417,9 +417,12 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             MakeGradXY(s, w, h, dist, gx, gy, local, buffers);
             if (Stopped(stop)) return;
             const int bw = block.width();
-            float* hl = buffers.Get<float>(QStringLiteral("Data_buf3"), size_t(bw) * 2);
-            float* sh = hl + bw;
+            const size_t bn = size_t(bw) * size_t(block.height());
+            float* hlAll = buffers.Get<float>(QStringLiteral("Data_buf3"), bn * 2);
+            float* shAll = hlAll + bn;
             for (int y = local.top; y < local.bottom; ++y) {
+                float* hl = hlAll + size_t(y - local.top) * bw;
+                float* sh = shAll + size_t(y - local.top) * bw;
                 for (int x = local.left; x < local.right; ++x) {
                     const size_t i = size_t(y) * w + x;
                     const float rho = std::fabs(dist[i]);
@@ -449,12 +452,12 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     hl[x - local.left] = hv;
                     sh[x - local.left] = sv;
                 }
-                const RectT<int> row(block.left - bb.left, y + Q.top - bb.top, block.right - bb.left,
-                                     y + Q.top - bb.top + 1);
-                setData(*hA, row, hl, unsigned(bw) * 4);
-                setData(*hB, row, sh, unsigned(bw) * 4);
                 if (Stopped(stop)) return;
             }
+            const RectT<int> whole(block.left - bb.left, block.top - bb.top, block.right - bb.left,
+                                   block.bottom - bb.top);
+            setData(*hA, whole, hlAll, unsigned(bw) * 4);
+            setData(*hB, whole, shAll, unsigned(bw) * 4);
         }
         const RectT<int> out1 = R1.BoundsBox();
         const RectT<int> outLocal(out1.left - bb.left, out1.top - bb.top, out1.right - bb.left, out1.bottom - bb.top);
@@ -476,34 +479,38 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         std::vector<uint8_t> crow, wscratch;
         for (const RectT<int>& rect : R1.rects()) {
             const int rw = rect.width();
-            hrow.resize(size_t(rw));
-            srow.resize(size_t(rw));
-            arow.resize(size_t(rw));
-            std::vector<uint8_t> pick(static_cast<size_t>(rw));
-            for (int y = rect.top; y < rect.bottom; ++y) {
-                const RectT<int> src(rect.left - bb.left, y - bb.top, rect.right - bb.left, y - bb.top + 1);
+            for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {
+                // One row of tiles at a time: whole tiles are written once.
+                const int y1 = std::min(rect.bottom, (y0 / 64 + 1) * 64);
+                const size_t n = size_t(rw) * size_t(y1 - y0);
+                hrow.resize(n);
+                srow.resize(n);
+                arow.resize(n);
+                std::vector<uint8_t> pick(n);
+                const RectT<int> src(rect.left - bb.left, y0 - bb.top, rect.right - bb.left, y1 - bb.top);
                 getData(*hA, src, hrow.data(), unsigned(rw) * 4);
                 getData(*hB, src, srow.data(), unsigned(rw) * 4);
-                for (int i = 0; i < rw; ++i) {
-                    const float hv = Quantised(hrow[size_t(i)], V, integer);
-                    const float sv = Quantised(srow[size_t(i)], V, integer);
+                for (size_t i = 0; i < n; ++i) {
+                    const float hv = Quantised(hrow[i], V, integer);
+                    const float sv = Quantised(srow[i], V, integer);
                     const bool high = hv > sv;
                     float av = high ? (hv - sv) * hop : (sv - hv) * sop;
                     if (integer) av = std::trunc(av);
-                    arow[size_t(i)] = av;
-                    pick[size_t(i)] = high;
+                    arow[i] = av;
+                    pick[i] = high;
                 }
+                const RectT<int> band(rect.left, y0, rect.right, y1);
                 for (size_t c = 0; c < layout.ids.size(); ++c) {
                     DataChannel* ch = output.channelReadWrite(layout.ids[c]);
                     if (!ch) continue;
                     const int sz = layout.sizes[c];
-                    crow.resize(size_t(rw) * size_t(sz));
-                    for (int i = 0; i < rw; ++i)
-                        std::memcpy(crow.data() + size_t(i) * sz,
-                                    (pick[size_t(i)] ? hpx.data() : spx.data()) + layout.offsets[c], size_t(sz));
-                    setData(*ch, RectT<int>(rect.left, y, rect.right, y + 1), crow.data(), unsigned(rw * sz));
+                    crow.resize(n * size_t(sz));
+                    for (size_t i = 0; i < n; ++i)
+                        std::memcpy(crow.data() + i * sz, (pick[i] ? hpx.data() : spx.data()) + layout.offsets[c],
+                                    size_t(sz));
+                    setData(*ch, band, crow.data(), unsigned(rw * sz));
                 }
-                if (outAlpha) WriteScaledRow(*outAlpha, rect.left, y, arow.data(), rw, wscratch);
+                if (outAlpha) WriteScaled(*outAlpha, band, arow.data(), wscratch);
                 if (Stopped(stop)) return;
             }
         }
@@ -655,17 +662,19 @@ void Satin::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float sc
     std::vector<float> ra, rbuf;
     for (const RectT<int>& rect : R.rects()) {
         const int rw = rect.width();
-        ra.resize(size_t(rw));
-        rbuf.resize(size_t(rw));
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            const RectT<int> src(rect.left - box.left, y - box.top, rect.right - box.left, y - box.top + 1);
+        for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {
+            const int y1 = std::min(rect.bottom, (y0 / 64 + 1) * 64);
+            const size_t n = size_t(rw) * size_t(y1 - y0);
+            ra.resize(n);
+            rbuf.resize(n);
+            const RectT<int> src(rect.left - box.left, y0 - box.top, rect.right - box.left, y1 - box.top);
             getData(*cA, src, ra.data(), unsigned(rw) * 4);
             getData(*cB, src, rbuf.data(), unsigned(rw) * 4);
-            for (int i = 0; i < rw; ++i) {
-                const float diff = std::fabs(Quantised(ra[size_t(i)], V, integer) - Quantised(rbuf[size_t(i)], V, integer));
-                ra[size_t(i)] = p.invert ? diff : V - diff;
+            for (size_t i = 0; i < n; ++i) {
+                const float diff = std::fabs(Quantised(ra[i], V, integer) - Quantised(rbuf[i], V, integer));
+                ra[i] = p.invert ? diff : V - diff;
             }
-            WriteScaledRow(*outAlpha, rect.left, y, ra.data(), rw, scratch);
+            WriteScaled(*outAlpha, RectT<int>(rect.left, y0, rect.right, y1), ra.data(), scratch);
         }
         if (Stopped(stop)) return;
     }
@@ -791,8 +800,9 @@ void RenderStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             ReadScaled(alpha, Q, data, scratch);
             if (!EdgeDistanceField(data, w, h, threshold, outer, s * s, r, mask, dist, stop)) return;
             const int bw = block.width();
-            row.resize(size_t(bw));
+            row.resize(size_t(bw) * size_t(block.height()));
             for (int y = block.top; y < block.bottom; ++y) {
+                float* out = row.data() + size_t(y - block.top) * bw;
                 for (int x = block.left; x < block.right; ++x) {
                     const size_t i = size_t(y - Q.top) * w + size_t(x - Q.left);
                     const float d2 = dist[i];
@@ -803,12 +813,12 @@ void RenderStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     if (p.position == 1) c = d2 < s * s ? band : 0.0f;
                     else if (p.position == 0 || p.position == 2)
                         c = mask[i] == 0 ? (d2 < 1.0f ? rim : 0.0f) : (d2 < s * s ? band : 0.0f);
-                    row[size_t(x - block.left)] = integer ? std::trunc(c * V) : c;
+                    out[x - block.left] = integer ? std::trunc(c * V) : c;
                 }
-                setData(*cov, RectT<int>(block.left - B.left, y - B.top, block.right - B.left, y - B.top + 1),
-                        row.data(), unsigned(bw) * 4);
                 if (Stopped(stop)) return;
             }
+            setData(*cov, RectT<int>(block.left - B.left, block.top - B.top, block.right - B.left, block.bottom - B.top),
+                    row.data(), unsigned(bw) * 4);
         }
         const RectT<int> o = R1.BoundsBox();
         if (p.smooth > 0)
@@ -822,11 +832,12 @@ void RenderStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         if (DataChannel* outAlpha = output.channelReadWrite(Alpha))
             for (const RectT<int>& rect : R1.rects()) {
                 const int rw = rect.width();
-                row.resize(size_t(rw));
-                for (int y = rect.top; y < rect.bottom; ++y) {
-                    getData(*cov, RectT<int>(rect.left - B.left, y - B.top, rect.right - B.left, y - B.top + 1),
+                for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {
+                    const int y1 = std::min(rect.bottom, (y0 / 64 + 1) * 64);
+                    row.resize(size_t(rw) * size_t(y1 - y0));
+                    getData(*cov, RectT<int>(rect.left - B.left, y0 - B.top, rect.right - B.left, y1 - B.top),
                             row.data(), unsigned(rw) * 4);
-                    WriteScaledRow(*outAlpha, rect.left, y, row.data(), rw, scratch);
+                    WriteScaled(*outAlpha, RectT<int>(rect.left, y0, rect.right, y1), row.data(), scratch);
                 }
             }
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datastorage/filters/BlurKernels.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -165,7 +166,9 @@ TEST(ReliefEffectKinds, TableOfKinds)
         EXPECT_EQ(int(e->Priority()), r.priority);
         EXPECT_EQ(e->Name(), QString::fromLatin1(r.name));
         EXPECT_EQ(e->IsChangedSourceAlpha(), r.alpha);
-        if (r.style >= 0) EXPECT_EQ(static_cast<BaseEmboss*>(e.get())->Params().position, r.style);
+        if (r.style >= 0) {
+            EXPECT_EQ(static_cast<BaseEmboss*>(e.get())->Params().position, r.style);
+        }
         shared_ptr<LayerEffect> c(static_cast<LayerEffect*>(e->Clone()));
         EXPECT_STREQ(c->metaObject()->className(), e->metaObject()->className());
         EXPECT_TRUE(c->IsEqualParameters(e.get()));
@@ -592,6 +595,75 @@ TEST(ReliefEffects, StoppedOrEmptyRendersWriteNothing)
             e->Apply(ChannelsDirty(), alpha, 1.0f, out, small, stop, buffers);
             EXPECT_EQ(RawPlane(out), before);
         }
+}
+
+// The effects' blur as it was first written, one column at a time over the whole box: the
+// reference that the faster blur matches bit for bit.
+void ReferenceBlur(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out)
+{
+    const double kFix = 16777216.0;
+    const ns_cltBlur::TB_AlgData a(sigma, 3);
+    auto passes = [&](std::vector<int64_t>& line) {
+        const int n = int(line.size());
+        const int r = std::max(a.radius, 1);
+        std::vector<int64_t> tmp(line.size());
+        auto at = [n](const std::vector<int64_t>& v, int i) { return v[size_t(i < 0 ? 0 : (i >= n ? n - 1 : i))]; };
+        for (int pass = 0; pass < a.passes; ++pass) {
+            int64_t sum = 0;
+            for (int d = -(r - 1); d <= r - 1; ++d) sum += at(line, d);
+            for (int x = 0; x < n; ++x) {
+                const int64_t edge = at(line, x - r) + at(line, x + r);
+                tmp[size_t(x)] = int64_t(std::llround(double(a.coreWeight) * double(sum) + double(a.outerBoxWeight) * double(edge)));
+                sum += at(line, x + r) - at(line, x - r + 1);
+            }
+            line = tmp;
+        }
+    };
+    std::vector<int64_t> plane(size_t(w) * size_t(h));
+    std::vector<float> row(size_t(std::max(w, h)));
+    for (int y = 0; y < h; ++y) {
+        getData(src, RectT<int>(0, y, w, y + 1), row.data(), unsigned(w) * 4);
+        std::vector<int64_t> line(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) line[size_t(x)] = int64_t(std::llround(double(row[size_t(x)]) * kFix));
+        passes(line);
+        std::copy(line.begin(), line.end(), plane.begin() + size_t(y) * w);
+    }
+    const RectT<int> o = out & RectT<int>(0, 0, w, h);
+    for (int x = o.left; x < o.right; ++x) {
+        std::vector<int64_t> line(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) line[size_t(y)] = plane[size_t(y) * w + x];
+        passes(line);
+        for (int y = o.top; y < o.bottom; ++y) plane[size_t(y) * w + x] = line[size_t(y)];
+    }
+    for (int y = o.top; y < o.bottom; ++y) {
+        for (int x = o.left; x < o.right; ++x) row[size_t(x - o.left)] = float(double(plane[size_t(y) * w + x]) / kFix);
+        setData(dst, RectT<int>(o.left, y, o.right, y + 1), row.data(), unsigned(o.width()) * 4);
+    }
+}
+
+TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
+{
+    std::mt19937 rng(8);
+    BufferMgr buffers;
+    for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                            SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211)})
+        for (int scale : {255, 65535, 0})  // coverages of 8-bit, 16-bit and float layers
+            for (float sigma : {0.4f, 1.0f, 3.3f, 10.0f, 33.0f}) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << scale << " " << sigma);
+                const int w = size.width, h = size.height;
+                DataChannel src(size, TypeFloat);
+                std::vector<float> v(size_t(w) * h);
+                for (float& f : v) f = scale ? float(rng() % unsigned(scale + 1)) : float(rng() % 100000) / 99991.0f;
+                setData(src, RectT<int>(0, 0, w, h), v.data(), unsigned(w) * 4);
+                const RectT<int> outs[] = {RectT<int>(0, 0, w, h),
+                                           RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2))};
+                for (const RectT<int>& out : outs) {
+                    DataChannel a(size, TypeFloat), b(size, TypeFloat);
+                    ReferenceBlur(src, a, w, h, sigma, out);
+                    BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
+                    ASSERT_EQ(Dense(a), Dense(b));
+                }
+            }
 }
 
 }  // namespace ReliefEffectsTestLocal
