@@ -258,37 +258,37 @@ namespace {
 
 constexpr double kFix = 16777216.0;  // 2^24: fixed-point scale of the blur
 
-// One pass of the extended box over L interleaved lines of n samples (sample i of line j at
-// in[i * L + j]), edges repeated, in exact integer sums: every output is a function of its
-// window alone, wherever the line starts. The lines are independent, so L of them go through
-// one loop (columns of a plane as whole cache lines, and vectorisable).
-// std::llround, exactly, inline: v - trunc(v) is exact in double for every |v| < 2^52.
-inline int64_t RoundHalfAway(double v)
+// std::llround's value, exactly, inline: v - trunc(v) is exact in double for every |v| < 2^52.
+inline double RoundHalfAway(double v)
 {
     double t = std::trunc(v);
     const double f = v - t;
     if (f >= 0.5) t += 1.0;
     else if (f <= -0.5) t -= 1.0;
-    return int64_t(t);
+    return t;
 }
 
+// One pass of the extended box over L interleaved lines of n samples (sample i of line j at
+// in[i * L + j]), edges repeated, in exact integer sums: every output is a function of its
+// window alone, wherever the line starts. The samples are integers held in doubles (below 2^41,
+// so every window sum is exact too); the lines are independent, so L of them go through one
+// loop (columns of a plane as whole cache lines, and vectorisable).
 template <int L>
-void BoxPassLanes(const int64_t* in, int64_t* out, int n, int r, double core, double outer)
+void BoxPassLanes(const double* in, double* out, int n, int r, double core, double outer)
 {
-    int64_t sum[L] = {};
+    double sum[L] = {};
     auto at = [in, n](int i) { return in + size_t(i < 0 ? 0 : (i >= n ? n - 1 : i)) * L; };
     for (int d = -(r - 1); d <= r - 1; ++d) {
-        const int64_t* p = at(d);
+        const double* p = at(d);
         for (int j = 0; j < L; ++j) sum[j] += p[j];
     }
     for (int x = 0; x < n; ++x) {
-        const int64_t* lo = at(x - r);
-        const int64_t* hi = at(x + r);
-        const int64_t* next = at(x - r + 1);
-        int64_t* o = out + size_t(x) * L;
+        const double* lo = at(x - r);
+        const double* hi = at(x + r);
+        const double* next = at(x - r + 1);
+        double* o = out + size_t(x) * L;
         for (int j = 0; j < L; ++j) {
-            const int64_t edge = lo[j] + hi[j];
-            o[j] = RoundHalfAway(core * double(sum[j]) + outer * double(edge));
+            o[j] = RoundHalfAway(core * sum[j] + outer * (lo[j] + hi[j]));
             sum[j] += hi[j] - next[j];
         }
     }
@@ -296,14 +296,14 @@ void BoxPassLanes(const int64_t* in, int64_t* out, int n, int r, double core, do
 
 // All passes; the result ends in `line`.
 template <int L>
-void BoxPasses(int64_t* line, int64_t* tmp, int n, const ns_cltBlur::TB_AlgData& a)
+void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
 {
     const int r = std::max(a.radius, 1);
     for (int pass = 0; pass < a.passes; ++pass) {
         BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
         std::swap(line, tmp);
     }
-    if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(int64_t));
+    if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(double));
 }
 
 constexpr int kLanes = 16;  // columns per column pass: two cache lines of sums
@@ -323,17 +323,30 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
     const size_t count = size_t(iw) * size_t(ih);
-    int64_t* plane = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
+    double* plane = reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
     const size_t longest = size_t(std::max(iw, ih));
-    int64_t* line =
-        reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
-    int64_t* tmp = line + longest * kLanes;
+    double* line =
+        reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
+    double* tmp = line + longest * kLanes;
     // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read and write.
     float* band = buffers.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, o.width())) * 64);
     for (int y0 = 0; y0 < ih; y0 += 64) {
         const int bh = std::min(64, ih - y0);
         getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
-        for (int y = y0; y < y0 + bh; ++y) {
+        int y = y0;
+        // Sixteen rows at a time, interleaved, as the columns below.
+        for (; y + kLanes <= y0 + bh; y += kLanes) {
+            for (int j = 0; j < kLanes; ++j) {
+                const float* row = band + size_t(y + j - y0) * iw;
+                for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix);
+            }
+            BoxPasses<kLanes>(line, tmp, iw, a);
+            for (int j = 0; j < kLanes; ++j) {
+                double* dst = plane + size_t(y + j) * iw;
+                for (int x = 0; x < iw; ++x) dst[x] = line[size_t(x) * kLanes + j];
+            }
+        }
+        for (; y < y0 + bh; ++y) {
             const float* row = band + size_t(y - y0) * iw;
             for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix);
             BoxPasses<1>(line, tmp, iw, a);

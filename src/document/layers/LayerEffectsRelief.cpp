@@ -414,7 +414,26 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 dist[i] = mask[i] ? d : -d;
             }
             const RectT<int> local(block.left - Q.left, block.top - Q.top, block.right - Q.left, block.bottom - Q.top);
-            MakeGradXY(s, w, h, dist, gx, gy, local, buffers);
+            // Only where the relief has weight is its gradient read: cells of 64 x 64 without
+            // any such sample are left out.
+            auto weighted = [&](size_t i) {
+                const float rho = std::fabs(dist[i]);
+                if (style == 1) return rho < r;
+                if (style == 0 || style == 2) return mask[i] ? rho < r : rho < 1.0f;
+                return false;
+            };
+            for (int cy = local.top; cy < local.bottom; cy += 64)
+                for (int cx = local.left; cx < local.right; cx += 64) {
+                    const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
+                    bool any = false;
+                    for (int y = cell.top; y < cell.bottom && !any; ++y)
+                        for (int x = cell.left; x < cell.right; ++x)
+                            if (weighted(size_t(y) * w + x)) {
+                                any = true;
+                                break;
+                            }
+                    if (any) MakeGradXY(s, w, h, dist, gx, gy, cell, buffers);
+                }
             if (Stopped(stop)) return;
             const int bw = block.width();
             const size_t bn = size_t(bw) * size_t(block.height());
