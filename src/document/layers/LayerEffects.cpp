@@ -306,7 +306,30 @@ void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a
     if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(double));
 }
 
-constexpr int kLanes = 16;  // columns per column pass: two cache lines of sums
+constexpr int kLanes = 16;  // lines per pass: two cache lines of sums
+
+// BoxPasses over the part of the lines that can hold anything but zero: beyond the passes'
+// reach from the last non-zero sample every result is zero, and so is the sample there already
+// (a cut line repeats a zero at its ends, which changes nothing within the reach either).
+template <int L>
+void SparseBoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
+{
+    int first = -1, last = -1;
+    for (int i = 0; i < n; ++i) {
+        const double* p = line + size_t(i) * L;
+        bool any = false;
+        for (int j = 0; j < L; ++j) any |= p[j] != 0.0;
+        if (any) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    }
+    if (first < 0) return;
+    const int reach = std::max(a.radius, 1) * a.passes;
+    const int lo = std::max(0, first - reach), hi = std::min(n, last + 1 + reach);
+    if (lo == 0 && hi == n) BoxPasses<L>(line, tmp, n, a);
+    else BoxPasses<L>(line + size_t(lo) * L, tmp + size_t(lo) * L, hi - lo, a);
+}
 
 }  // namespace
 
@@ -338,9 +361,9 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         for (; y + kLanes <= y0 + bh; y += kLanes) {
             for (int j = 0; j < kLanes; ++j) {
                 const float* row = band + size_t(y + j - y0) * iw;
-                for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix);
+                for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
             }
-            BoxPasses<kLanes>(line, tmp, iw, a);
+            SparseBoxPasses<kLanes>(line, tmp, iw, a);
             for (int j = 0; j < kLanes; ++j) {
                 double* dst = plane + size_t(y + j) * iw;
                 for (int x = 0; x < iw; ++x) dst[x] = line[size_t(x) * kLanes + j];
@@ -348,8 +371,8 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         }
         for (; y < y0 + bh; ++y) {
             const float* row = band + size_t(y - y0) * iw;
-            for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix);
-            BoxPasses<1>(line, tmp, iw, a);
+            for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+            SparseBoxPasses<1>(line, tmp, iw, a);
             std::memcpy(plane + size_t(y) * iw, line, size_t(iw) * 8);
         }
     }
@@ -357,12 +380,12 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     int x = ox;
     for (; x + kLanes <= ox + ow; x += kLanes) {
         for (int y = 0; y < ih; ++y) std::memcpy(line + size_t(y) * kLanes, plane + size_t(y) * iw + x, kLanes * 8);
-        BoxPasses<kLanes>(line, tmp, ih, a);
+        SparseBoxPasses<kLanes>(line, tmp, ih, a);
         for (int y = oy; y < oy + oh; ++y) std::memcpy(plane + size_t(y) * iw + x, line + size_t(y) * kLanes, kLanes * 8);
     }
     for (; x < ox + ow; ++x) {
         for (int y = 0; y < ih; ++y) line[y] = plane[size_t(y) * iw + x];
-        BoxPasses<1>(line, tmp, ih, a);
+        SparseBoxPasses<1>(line, tmp, ih, a);
         for (int y = oy; y < oy + oh; ++y) plane[size_t(y) * iw + x] = line[y];
     }
     for (int y0 = oy; y0 < oy + oh; y0 += 64) {
