@@ -356,6 +356,27 @@ RectT<int> BaseEmboss::ExpandSourceBounds(const RectT<int>& rect, float scale) c
     return Widened(rect, Margin(p));
 }
 
+void ReliefShade(float gx, float gy, int s, const float light[3], float kz, float c, float V, bool integer, float& hv,
+                 float& sv)
+{
+    hv = sv = 0.0f;
+    const float gxs = gx / float(s), gys = gy / float(s);
+    const float g2 = gxs * gxs + gys * gys;
+    const float nz = std::sqrt(1.0f - g2) * kz;
+    const float lambda = (light[1] * gys - light[0] * gxs + light[2] * nz) / std::sqrt(nz * nz + g2);
+    // A gradient steeper than the surface allows makes no normal: no light, in every type.
+    if (!std::isfinite(lambda)) return;
+    hv = std::max(lambda, 0.0f) * V * c;
+    sv = std::max(-lambda, 0.0f) * V * c;
+    if (integer) {
+        hv = std::clamp(std::trunc(hv), 0.0f, V);
+        sv = std::clamp(std::trunc(sv), 0.0f, V);
+    } else {
+        hv = std::clamp(hv, 0.0f, 1.0f);
+        sv = std::clamp(sv, 0.0f, 1.0f);
+    }
+}
+
 namespace LayerEffectsReliefLocal {
 
 // The relief of one level: highlight and shadow intensities from the lit distance field,
@@ -386,6 +407,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         const float e = float(90 - p.altitude) * 3.1415927f / 180.0f;
         const float Lx = std::cos(a) * std::sin(e), Ly = std::sin(a) * std::sin(e), Lz = std::cos(e);
         const float kz = 1.0f / (float(p.depth) * 0.1f);
+        const float light[3] = {Lx, Ly, Lz};
         const int style = p.position;
         const int blurReach = EffectBlurReach(p.smooth);
         tRegion<int> R2 = GrowRegion(R1, blurReach);
@@ -450,24 +472,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     if (style == 1) c = band();
                     else if (style == 0 || style == 2) c = mask[i] ? band() : (rho < 1.0f ? std::max(0.0f, 1.0f - rho) : 0.0f);
                     float hv = 0.0f, sv = 0.0f;
-                    if (c > 0.0f) {
-                        const float gxs = gx[i] / float(s), gys = gy[i] / float(s);
-                        const float g2 = gxs * gxs + gys * gys;
-                        const float nz = std::sqrt(1.0f - g2) * kz;
-                        const float lambda = (Ly * gys - Lx * gxs + Lz * nz) / std::sqrt(nz * nz + g2);
-                        // A gradient steeper than the surface allows makes no normal: no light.
-                        if (std::isfinite(lambda)) {
-                            hv = std::max(lambda, 0.0f) * V * c;
-                            sv = std::max(-lambda, 0.0f) * V * c;
-                            if (integer) {
-                                hv = std::clamp(std::trunc(hv), 0.0f, V);
-                                sv = std::clamp(std::trunc(sv), 0.0f, V);
-                            } else {
-                                hv = std::clamp(hv, 0.0f, 1.0f);
-                                sv = std::clamp(sv, 0.0f, 1.0f);
-                            }
-                        }
-                    }
+                    if (c > 0.0f) ReliefShade(gx[i], gy[i], s, light, kz, c, V, integer, hv, sv);
                     hl[x - local.left] = hv;
                     sh[x - local.left] = sv;
                 }

@@ -105,6 +105,12 @@ public:
 void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const Detail::RectT<int>& region,
                 BufferMgr& buffers);
 
+// The highlight and shadow intensity (0..V; integers truncated) of a relief sample of weight c
+// from its gradient (gx, gy) for smoothing s, the light vector and the height factor kz; a
+// gradient steeper than the surface allows has no normal and gives 0 and 0.
+void ReliefShade(float gx, float gy, int s, const float light[3], float kz, float c, float V, bool integer, float& hv,
+                 float& sv);
+
 // The squared distance to the edge of a coverage (w x h, row-major, values as stored) for a
 // threshold: mask 1 on the chosen side (coverage >= threshold, or < threshold with
 // `outerSide`), 2 on that side's edge, 0 on the other side; beyond the buffer counts as the

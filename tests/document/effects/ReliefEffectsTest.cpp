@@ -386,6 +386,22 @@ TEST(MakeGradXYTest, SlopeOfARampAndFlatField)
     }
 }
 
+TEST(ReliefRender, SteepGradientGivesNoLightInEveryType)
+{
+    const float a = 45 * 3.1415927f / 180, e = 40 * 3.1415927f / 180;
+    const float light[3] = {std::cos(a) * std::sin(e), std::sin(a) * std::sin(e), std::cos(e)};
+    for (float V : {255.0f, 65535.0f, 1.0f}) {
+        const bool integer = V != 1.0f;
+        float h = -1, v = -1;
+        ReliefShade(12.0f, 5.0f, 5, light, 0.2f, 1.0f, V, integer, h, v);  // |g / s| > 1
+        EXPECT_EQ(h, 0.0f);
+        EXPECT_EQ(v, 0.0f);
+        ReliefShade(0.0f, 0.0f, 5, light, 0.2f, 1.0f, V, integer, h, v);  // flat: the light's height
+        EXPECT_NEAR(h, integer ? std::trunc(light[2] * V) : light[2], 1e-6f);
+        EXPECT_EQ(v, 0.0f);
+    }
+}
+
 TEST(ReliefRender, FlatInteriorAndFarOutsideHaveNoAlpha)
 {
     for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
