@@ -1,6 +1,8 @@
 // The coverage effects on a 4000 x 3000 layer, for each sample type: drop shadow (size 50) and
 // outer glow (size 10, spread 50), beside OpenCV's Gaussian blur of the same coverage (sigma
-// size / 3), which is what such an effect costs at least. The scratch manager is kept between
+// size / 3), which is what such an effect costs at least; the bevel (size 20) beside the blur of
+// its softening, and the colour stroke (size 10, 100, 200) beside OpenCV's Euclidean distance
+// transform of the same mask. The scratch manager is kept between
 // iterations, as the scene graph keeps it between frames.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/LayerEffects.h"
+#include "document/layers/LayerEffectsRelief.h"
 
 using namespace Nemro;
 using namespace Nemro::Document;
@@ -63,6 +66,29 @@ void BM_OuterGlow(benchmark::State& state)
     RunEffect(state, e);
 }
 
+void BM_Bevel20(benchmark::State& state)
+{
+    Bevel e;
+    RunEffect(state, e);
+}
+
+void BM_ColorStroke(benchmark::State& state)
+{
+    ColorStroke e;
+    e.rwParams().size = int(state.range(1));
+    RunEffect(state, e);
+}
+
+void BM_OpenCVDistanceTransform(benchmark::State& state)
+{
+    cv::Mat mask(kH, kW, CV_8UC1, cv::Scalar(0)), dist;
+    mask(cv::Rect(500, 400, 3000, 2200)).setTo(255);
+    for (auto _ : state) {
+        cv::distanceTransform(mask, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        benchmark::DoNotOptimize(dist.data);
+    }
+}
+
 void BM_OpenCVGaussian(benchmark::State& state)
 {
     const int type = int(state.range(0));
@@ -80,10 +106,16 @@ void BM_OpenCVGaussian(benchmark::State& state)
 
 BENCHMARK(BM_DropShadow50)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlow)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorStroke)
+    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVDistanceTransform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussian)
     ->Args({TypeUInt8, 50})
     ->Args({TypeUInt16, 50})
     ->Args({TypeFloat, 50})
     ->Args({TypeUInt8, 10})
     ->Args({TypeFloat, 10})
+    ->Args({TypeUInt8, 5})
     ->Unit(benchmark::kMillisecond);

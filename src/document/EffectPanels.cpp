@@ -1,6 +1,7 @@
 // The shadow, glow and overlay panels: one form builder and one edit cycle for all of them.
 #include "document/EffectPanels.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -28,6 +29,20 @@ QWidget* makePanel(const LayerEffect::DataPointers& d, int kind)
     case 3: return new InnerShadowUI(d);
     case 5: return new OuterGlowUI(d);
     case 6: return new InnerGlowUI(d);
+    case 4: return new SatinUI(d);
+    case 7: return new ColorStrokeUI(d);
+    case 0:
+    case 8:
+    case 9: {
+        // The defaults carry the relief style of the class being edited.
+        BaseEmboss::EffectParams defaults;
+        const LayerEffect* e = d.layer && d.index >= 0 && d.index < int(d.layer->Effects().size())
+                                   ? d.layer->Effects()[size_t(d.index)].get()
+                                   : nullptr;
+        if (const auto* b = qobject_cast<const BaseEmboss*>(e)) b->SetReliefStyle(defaults);
+        else defaults.position = kind == 8 ? 0 : kind == 9 ? 2 : 1;
+        return new EmbossUI(d, defaults);
+    }
     default: return nullptr;
     }
 }
@@ -53,7 +68,7 @@ void InstallEffectPanels() { LayerEffect::PanelFactory() = &makePanel; }
 
 LayerEffectPanel::LayerEffectPanel(const LayerEffect::DataPointers& data, const char* formName,
                                    const char* colorObject, const char* title, const std::vector<Row>& rows,
-                                   bool announce, QWidget* parent)
+                                   bool announce, QWidget* parent, const Extras& extras)
     : QWidget(parent), m_data(data), m_shown(data.layer), m_announce(announce)
 {
     const QString context = QString::fromLatin1(formName);
@@ -65,6 +80,7 @@ LayerEffectPanel::LayerEffectPanel(const LayerEffect::DataPointers& data, const 
     vertical->setSpacing(4);
     vertical->setContentsMargins(4, 4, 4, 4);
     m_form.group = new QGroupBox(this);
+    if (extras.groupObject) m_form.group->setObjectName(QString::fromLatin1(extras.groupObject));
     m_form.group->setTitle(tr(title));
     m_form.group->setMinimumWidth(220);
     vertical->addWidget(m_form.group);
@@ -78,49 +94,113 @@ LayerEffectPanel::LayerEffectPanel(const LayerEffect::DataPointers& data, const 
     m_form.cbBlendMode = new QComboBox(m_form.group);
     m_form.cbBlendMode->setObjectName(QStringLiteral("cbBlendMode"));
     m_form.cbBlendMode->setIconSize(QSize(0, 0));
-    grid->addWidget(m_form.cbBlendMode, 0, 1);
-    m_form.color = new Nemro::GUI::ColorWidget(m_form.group);
-    m_form.color->setObjectName(QString::fromLatin1(colorObject));
-    m_form.color->setMinimumSize(40, 20);
-    m_form.color->setCursor(Qt::PointingHandCursor);
-    m_form.color->setStatusTip(tr("HINT_ComponentCurrentColor"));
-    m_form.color->clickMode = 0;
-    m_form.color->emptyOnRightClick = false;
-    grid->addWidget(m_form.color, 0, 2);
-    m_form.slOpacity = new Nemro::GUI::Param(m_form.group);
-    m_form.slOpacity->setObjectName(QStringLiteral("slOpacity"));
-    m_form.slOpacity->setText(tr("Opacity"));
-    m_form.slOpacity->setRange(0, 100);
-    grid->addWidget(m_form.slOpacity, 3, 0, 1, 3);
+    m_form.cbBlendMode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(m_form.cbBlendMode, 0, 1, 1, extras.colorRow == 0 ? 1 : 2);
+    auto makeWell = [&](const char* object, int row) {
+        auto* well = new Nemro::GUI::ColorWidget(m_form.group);
+        well->setObjectName(QString::fromLatin1(object));
+        well->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        well->setMinimumSize(40, 20);
+        well->setCursor(Qt::PointingHandCursor);
+        well->setStatusTip(tr("HINT_ComponentCurrentColor"));
+        well->clickMode = 0;
+        well->emptyOnRightClick = false;
+        grid->addWidget(well, row, 2);
+        return well;
+    };
+    m_form.color = makeWell(colorObject, extras.colorRow);
+    if (extras.color2) m_form.color2 = makeWell(extras.color2, extras.color2Row);
+    if (extras.opacityRow) {
+        m_form.slOpacity = new Nemro::GUI::Param(m_form.group);
+        m_form.slOpacity->setObjectName(QStringLiteral("slOpacity"));
+        m_form.slOpacity->setText(tr("Opacity"));
+        m_form.slOpacity->setRange(0, 100);
+        grid->addWidget(m_form.slOpacity, 3, 0, 1, 3);
+    }
     int at = 4;
     for (const Row& r : rows) {
         auto* p = new Nemro::GUI::Param(m_form.group);
         p->setObjectName(QString::fromLatin1(r.object));
         p->setText(tr(r.text));
         p->setRange(r.min, r.max);
-        grid->addWidget(p, at++, 0, 1, 3);
+        if (r.gridRow >= 0) at = r.gridRow;
+        grid->addWidget(p, at++, 0, 1, r.span);
         if (r.hidden) p->hide();
         m_form.rows.push_back(p);
     }
-    grid->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), at + 2, 0);
+    if (!extras.positions.empty()) {
+        auto* positionLabel = new QLabel(tr("Position"), m_form.group);
+        positionLabel->setObjectName(QStringLiteral("label_2"));
+        grid->addWidget(positionLabel, extras.positionRow, 0);
+        m_form.cbPosition = new QComboBox(m_form.group);
+        m_form.cbPosition->setObjectName(QStringLiteral("cbPosition"));
+        m_form.cbPosition->setIconSize(QSize(0, 0));
+        grid->addWidget(m_form.cbPosition, extras.positionRow, 1, 1, extras.positionHidden ? 2 : 1);
+        {
+            const QSignalBlocker block(m_form.cbPosition);
+            m_form.cbPosition->clear();
+            for (const auto& item : extras.positions)
+                m_form.cbPosition->addItem(QIcon(), QCoreApplication::translate(extras.positionContext, item.first),
+                                           item.second);
+        }
+        if (extras.positionHidden) {
+            positionLabel->hide();
+            m_form.cbPosition->hide();
+        }
+        at = std::max(at, extras.positionRow + 1);
+    }
+    if (extras.checkObject) {
+        m_form.checkBox = new QCheckBox(tr(extras.checkText), m_form.group);
+        m_form.checkBox->setObjectName(QString::fromLatin1(extras.checkObject));
+        grid->addWidget(m_form.checkBox, extras.checkRow, 0);
+        at = std::max(at, extras.checkRow + 1);
+    }
+    grid->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  extras.spacerRow >= 0 ? extras.spacerRow : at + 2, 0);
     auto* buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(6);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_form.btnDefault = new QPushButton(tr("Default"), m_form.group);
     m_form.btnDefault->setObjectName(QStringLiteral("btnDefault"));
     buttons->addWidget(m_form.btnDefault);
-    grid->addLayout(buttons, at + 3, 0, 1, 3);
+    grid->addLayout(buttons, extras.buttonRow >= 0 ? extras.buttonRow : at + 3, 0, 1, 3);
     LayerCombinerBase::ModesToComboBox(m_form.cbBlendMode, false, true, LayerCombinerBase::Normal);
 
     connect(m_form.cbBlendMode, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int i) { QMetaObject::invokeMethod(this, "OnBlendModeChanged", Q_ARG(int, i)); });
-    m_form.slOpacity->setUsedDefferedValueChanged(!announce);  // the overlay follows the resting slider
-    connect(m_form.slOpacity, announce ? &Nemro::GUI::Param::valueChanged : &Nemro::GUI::Param::defferedValueChanged,
-            this, [this](int v) { QMetaObject::invokeMethod(this, "OnOpacityChanged", Q_ARG(int, v)); });
+    if (m_form.slOpacity) {
+        m_form.slOpacity->setUsedDefferedValueChanged(!announce);  // the overlay follows the resting slider
+        connect(m_form.slOpacity,
+                announce ? &Nemro::GUI::Param::valueChanged : &Nemro::GUI::Param::defferedValueChanged, this,
+                [this](int v) { QMetaObject::invokeMethod(this, "OnOpacityChanged", Q_ARG(int, v)); });
+    }
     connect(m_form.color, &Nemro::GUI::ColorWidget::colorChanged, this, [this](DataStorage::ColorExchange c) {
-        QMetaObject::invokeMethod(this, "OnColorChanged", Q_ARG(Nemro::DataStorage::ColorExchange, c));
+        QMetaObject::invokeMethod(this, m_form.color2 ? "OnShColorChanged" : "OnColorChanged",
+                                  Q_ARG(Nemro::DataStorage::ColorExchange, c));
     });
+    if (m_form.color2)
+        connect(m_form.color2, &Nemro::GUI::ColorWidget::colorChanged, this, [this](DataStorage::ColorExchange c) {
+            QMetaObject::invokeMethod(this, "OnHlColorChanged", Q_ARG(Nemro::DataStorage::ColorExchange, c));
+        });
+    // Every numeric row writes its own field.
+    for (size_t i = 0; i < m_form.rows.size(); ++i)
+        connect(m_form.rows[i], &Nemro::GUI::Param::valueChanged, this, [this, i](int v) { RowChanged(int(i), v); });
+    if (m_form.cbPosition)
+        connect(m_form.cbPosition, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this](int i) { QMetaObject::invokeMethod(this, "OnPositionChanged", Q_ARG(int, i)); });
+    if (m_form.checkBox)
+        connect(m_form.checkBox, &QCheckBox::stateChanged, this,
+                [this](int st) { QMetaObject::invokeMethod(this, "OnInvertChanged", Q_ARG(int, st)); });
     connect(m_form.btnDefault, &QPushButton::pressed, this, [this] { QMetaObject::invokeMethod(this, "OnDefaultPressed"); });
+}
+
+LayerEffectPanel::LayerEffectPanel(const LayerEffect::DataPointers& data, const char* formName,
+                                   const char* colorObject, const char* title, const std::vector<Row>& rows,
+                                   bool announce, QWidget* parent)
+    : LayerEffectPanel(data, formName, colorObject, title, rows, announce, parent, Extras())
+{
 }
 
 void LayerEffectPanel::start(WorkSpace* workspace)
@@ -166,11 +246,28 @@ void LayerEffectPanel::Changed()
 void LayerEffectPanel::ParamsToUI(const LayerEffect* e)
 {
     if (!e) return;
-    const QSignalBlocker b1(m_form.cbBlendMode), b2(m_form.slOpacity), b3(m_form.color);
+    const QSignalBlocker b1(m_form.cbBlendMode), b3(m_form.color);
     const shared_ptr<LayerCombiner> c = e->Combiner();
     m_form.cbBlendMode->setCurrentIndex(m_form.cbBlendMode->findData(c ? c->Mode() : 2));
-    m_form.slOpacity->setValue(opacityAt(c ? c->OpacityCoeff() : 1.0f, m_form.slOpacity->maximum()));
+    if (m_form.slOpacity) {
+        const QSignalBlocker b2(m_form.slOpacity);
+        m_form.slOpacity->setValue(opacityAt(c ? c->OpacityCoeff() : 1.0f, m_form.slOpacity->maximum()));
+    }
     m_form.color->setColor(Color(e));
+    if (m_form.color2) {
+        const QSignalBlocker b4(m_form.color2);
+        m_form.color2->setColor(Color2(e));
+    }
+    if (m_form.cbPosition) {
+        const QSignalBlocker b5(m_form.cbPosition);
+        const int v = Field(e, PositionField);
+        const int i = m_form.cbPosition->findData(v);
+        m_form.cbPosition->setCurrentIndex(i >= 0 ? i : 0);
+    }
+    if (m_form.checkBox) {
+        const QSignalBlocker b6(m_form.checkBox);
+        m_form.checkBox->setCheckState(Field(e, CheckField) ? Qt::Checked : Qt::Unchecked);
+    }
     for (size_t i = 0; i < m_form.rows.size(); ++i) {
         const QSignalBlocker b(m_form.rows[i]);
         m_form.rows[i]->setValue(Field(e, int(i)));
@@ -193,7 +290,7 @@ void LayerEffectPanel::BlendModeChanged(int index)
 
 void LayerEffectPanel::OpacityChanged(int value)
 {
-    if (!m_ws || !m_ws->InTransaction()) return;
+    if (!m_ws || !m_ws->InTransaction() || !m_form.slOpacity) return;
     const LayerEffect* e = Shown();
     if (!e) return;
     const int maximum = std::max(1, m_form.slOpacity->maximum());
@@ -213,6 +310,43 @@ void LayerEffectPanel::ColorChanged(const DataStorage::ColorExchange& c)
     if (!e || Color(e).IsEqual(c, false)) return;
     if (LayerEffect* w = Writable(false)) {
         SetColor(w, c);
+        Changed();
+    }
+}
+
+void LayerEffectPanel::Color2Changed(const DataStorage::ColorExchange& c)
+{
+    if (!m_ws || !m_ws->InTransaction()) return;
+    const LayerEffect* e = Shown();
+    if (!e || Color2(e).IsEqual(c, false)) return;
+    if (LayerEffect* w = Writable(false)) {
+        SetColor2(w, c);
+        Changed();
+    }
+}
+
+void LayerEffectPanel::PositionChanged(int index)
+{
+    if (!m_ws || !m_ws->InTransaction() || index < 0 || !m_form.cbPosition) return;
+    const LayerEffect* e = Shown();
+    if (!e) return;
+    const int value = m_form.cbPosition->itemData(index).toInt();
+    if (Field(e, PositionField) == value) return;
+    if (LayerEffect* w = Writable(false)) {
+        SetField(w, PositionField, value);
+        Changed();
+    }
+}
+
+void LayerEffectPanel::CheckChanged(int state)
+{
+    if (!m_ws || !m_ws->InTransaction()) return;
+    const LayerEffect* e = Shown();
+    if (!e) return;
+    const int value = state == Qt::Checked ? 1 : 0;
+    if ((Field(e, CheckField) != 0) == (value != 0)) return;
+    if (LayerEffect* w = Writable(false)) {
+        SetField(w, CheckField, value);
         Changed();
     }
 }
@@ -433,6 +567,248 @@ void InnerGlowUI::AssignParams(LayerEffect* e, const LayerEffect* from) const
 {
     if (auto* o = as<InnerGlow>(e))
         if (const auto* f = as<InnerGlow>(from)) o->rwParams() = f->Params();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Emboss family
+
+namespace {
+
+const char* EmbossTitle(const LayerEffect::DataPointers& d)
+{
+    const LayerEffect* e = d.layer && d.index >= 0 && d.index < int(d.layer->Effects().size())
+                               ? d.layer->Effects()[size_t(d.index)].get()
+                               : nullptr;
+    if (!e) return nullptr;
+    switch (e->Type()) {
+    case 0: return "BaseEmboss";
+    case 8: return "Bevel";
+    case 9: return "Scarf";
+    default: return nullptr;
+    }
+}
+
+LayerEffectPanel::Extras EmbossExtras()
+{
+    LayerEffectPanel::Extras x;
+    x.opacityRow = false;
+    x.colorRow = 1;
+    x.color2 = "highlightColor";
+    x.color2Row = 3;
+    x.groupObject = "groupBox";
+    x.positions = {{"Bevel", 0}, {"BaseEmboss", 1}, {"Scarf", 2}};
+    x.positionContext = "EmbossEffect";
+    x.positionRow = 10;
+    x.positionHidden = true;
+    x.spacerRow = 13;
+    x.buttonRow = 14;
+    return x;
+}
+
+}  // namespace
+
+EmbossUI::EmbossUI(const LayerEffect::DataPointers& data, const BaseEmboss::EffectParams& defaults, QWidget* parent)
+    : LayerEffectPanel(data, "EmbossUIClass", "shadowColor", "Emboss",
+                       {{"slShadowOpacity", "Shadow Opacity", 0, 100, false, 1, 2},
+                        {"slHighlightOpacity", "Highlight Opacity", 0, 100, false, 3, 2},
+                        {"slSmooth", "Smooth", 0, 50, false, 4},
+                        {"slSize", "Size", 1, 200, false},
+                        {"slAngle", "Angle", 0, 360, false},
+                        {"slAltitude", "Altitude", 0, 90, false},
+                        {"slDepth", "Depth", 1, 150, false},
+                        {"slBorder", "Border", 1, 99, false}},
+                       true, parent, EmbossExtras()),
+      m_defaults(defaults)
+{
+    setWindowTitle(QStringLiteral("EmbossUI"));
+    resize(249, 259);
+    // The title follows the kind of the effect being edited.
+    if (const char* title = EmbossTitle(data)) form().group->setTitle(QCoreApplication::translate("EmbossEffect", title));
+}
+int EmbossUI::Field(const LayerEffect* e, int i) const
+{
+    const auto* o = as<BaseEmboss>(e);
+    if (!o) return 0;
+    const auto& p = o->Params();
+    switch (i) {
+    case 0: return p.shOpacity;
+    case 1: return p.hlOpacity;
+    case 2: return p.smooth;
+    case 3: return p.size;
+    case 4: return p.angle;
+    case 5: return p.altitude;
+    case 6: return p.depth;
+    case 7: return p.border;
+    case PositionField: return std::max(p.position, 0);
+    default: return 0;
+    }
+}
+void EmbossUI::SetField(LayerEffect* e, int i, int v) const
+{
+    auto* o = as<BaseEmboss>(e);
+    if (!o) return;
+    auto& p = o->rwParams();
+    switch (i) {
+    case 0: p.shOpacity = v; break;
+    case 1: p.hlOpacity = v; break;
+    case 2: p.smooth = v; break;
+    case 3: p.size = v; break;
+    case 4: p.angle = v; break;
+    case 5: p.altitude = v; break;
+    case 6: p.depth = v; break;
+    case 7: p.border = v; break;
+    case PositionField: p.position = v; break;
+    default: break;
+    }
+}
+DataStorage::ColorExchange EmbossUI::Color(const LayerEffect* e) const
+{
+    const auto* o = as<BaseEmboss>(e);
+    return o ? o->Params().shColor : DataStorage::ColorExchange();
+}
+void EmbossUI::SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const
+{
+    if (auto* o = as<BaseEmboss>(e)) o->rwParams().shColor = c;
+}
+DataStorage::ColorExchange EmbossUI::Color2(const LayerEffect* e) const
+{
+    const auto* o = as<BaseEmboss>(e);
+    return o ? o->Params().hlColor : DataStorage::ColorExchange();
+}
+void EmbossUI::SetColor2(LayerEffect* e, const DataStorage::ColorExchange& c) const
+{
+    if (auto* o = as<BaseEmboss>(e)) o->rwParams().hlColor = c;
+}
+LayerEffect* EmbossUI::MakeDefault() const
+{
+    BaseEmboss* e = new Emboss;
+    e->rwParams() = m_defaults;
+    return e;
+}
+void EmbossUI::AssignParams(LayerEffect* e, const LayerEffect* from) const
+{
+    if (auto* o = as<BaseEmboss>(e))
+        if (const auto* f = as<BaseEmboss>(from)) o->rwParams() = f->Params();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Satin
+
+namespace {
+
+LayerEffectPanel::Extras SatinExtras()
+{
+    LayerEffectPanel::Extras x;
+    x.groupObject = "groupBox_DropShadow";
+    x.checkObject = "checkBoxInvert";
+    x.checkText = "Invert";
+    x.checkRow = 7;
+    x.spacerRow = 9;
+    x.buttonRow = 10;
+    return x;
+}
+
+LayerEffectPanel::Extras StrokeExtras()
+{
+    LayerEffectPanel::Extras x;
+    x.groupObject = "groupBox_ColorStroke";
+    x.positions = {{"Inner", 0}, {"Center", 1}, {"Outer", 2}};
+    x.positionContext = "StrokeEffect";
+    x.positionRow = 7;
+    x.spacerRow = 8;
+    x.buttonRow = 9;
+    return x;
+}
+
+}  // namespace
+
+SatinUI::SatinUI(LayerEffect::DataPointers data, QWidget* parent)
+    : LayerEffectPanel(data, "SatinUIClass", "satinColor", "Satin",
+                       {{"slDistance", "Distance", 0, 300, false},
+                        // Any angle the effect takes, as the shadows' rows: a narrower row would
+                        // rewrite an angle from a document just by showing it.
+                        {"slAngle", "Angle", 0, 360, false},
+                        {"slSize", "Size", 0, 300, false}},
+                       true, parent, SatinExtras())
+{
+    setWindowTitle(QStringLiteral("SatinUI"));
+    resize(250, 175);
+}
+int SatinUI::Field(const LayerEffect* e, int i) const
+{
+    const auto* o = as<Satin>(e);
+    if (!o) return 0;
+    const auto& p = o->Params();
+    return i == 0 ? p.distance : i == 1 ? p.angle : i == 2 ? p.size : i == CheckField ? int(p.invert) : 0;
+}
+void SatinUI::SetField(LayerEffect* e, int i, int v) const
+{
+    auto* o = as<Satin>(e);
+    if (!o) return;
+    auto& p = o->rwParams();
+    if (i == 0) p.distance = v;
+    else if (i == 1) p.angle = v;
+    else if (i == 2) p.size = v;
+    else if (i == CheckField) p.invert = v != 0;
+}
+DataStorage::ColorExchange SatinUI::Color(const LayerEffect* e) const
+{
+    const auto* o = as<Satin>(e);
+    return o ? o->Params().color : DataStorage::ColorExchange();
+}
+void SatinUI::SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const
+{
+    if (auto* o = as<Satin>(e)) o->rwParams().color = c;
+}
+void SatinUI::AssignParams(LayerEffect* e, const LayerEffect* from) const
+{
+    if (auto* o = as<Satin>(e))
+        if (const auto* f = as<Satin>(from)) o->rwParams() = f->Params();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour stroke
+
+ColorStrokeUI::ColorStrokeUI(LayerEffect::DataPointers data, QWidget* parent)
+    : LayerEffectPanel(data, "ColorStrokeUIClass", "satinColor", "Color Stroke",
+                       {{"slSize", "Size", 1, 200, false},
+                        {"slSmooth", "Smooth", 0, 50, false},
+                        {"slBorder", "Border", 1, 99, false}},
+                       true, parent, StrokeExtras())
+{
+    setWindowTitle(QStringLiteral("ColorStrokeUI"));
+    resize(252, 178);
+}
+int ColorStrokeUI::Field(const LayerEffect* e, int i) const
+{
+    const auto* o = as<ColorStroke>(e);
+    if (!o) return 0;
+    const auto& p = o->Params();
+    return i == 0 ? p.size : i == 1 ? p.smooth : i == 2 ? p.border : i == PositionField ? p.position : 0;
+}
+void ColorStrokeUI::SetField(LayerEffect* e, int i, int v) const
+{
+    auto* o = as<ColorStroke>(e);
+    if (!o) return;
+    auto& p = o->rwParams();
+    if (i == 0) p.size = v;
+    else if (i == 1) p.smooth = v;
+    else if (i == 2) p.border = v;
+    else if (i == PositionField) p.position = v;
+}
+DataStorage::ColorExchange ColorStrokeUI::Color(const LayerEffect* e) const
+{
+    const auto* o = as<ColorStroke>(e);
+    return o ? o->Params().color : DataStorage::ColorExchange();
+}
+void ColorStrokeUI::SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const
+{
+    if (auto* o = as<ColorStroke>(e)) o->rwParams().color = c;
+}
+void ColorStrokeUI::AssignParams(LayerEffect* e, const LayerEffect* from) const
+{
+    if (auto* o = as<ColorStroke>(e))
+        if (const auto* f = as<ColorStroke>(from)) o->rwParams() = f->Params();
 }
 
 }  // namespace Nemro::Document

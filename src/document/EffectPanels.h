@@ -11,8 +11,10 @@
 #include "datastorage/pixels/ColorExchange.h"
 #include "document/layers/Layer.h"
 #include "document/layers/LayerEffects.h"
+#include "document/layers/LayerEffectsRelief.h"
 #include "document/workspace/WorkSpace.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -29,8 +31,11 @@ struct EffectPanelForm {
     QGroupBox* group = nullptr;
     QComboBox* cbBlendMode = nullptr;
     Nemro::GUI::ColorWidget* color = nullptr;
-    Nemro::GUI::Param* slOpacity = nullptr;
+    Nemro::GUI::Param* slOpacity = nullptr;  // null in panels without the combiner's opacity
+    Nemro::GUI::ColorWidget* color2 = nullptr;  // the second colour well, where there is one
     std::vector<Nemro::GUI::Param*> rows;  // the numeric rows in the order of the panel's fields
+    QComboBox* cbPosition = nullptr;
+    QCheckBox* checkBox = nullptr;
     QPushButton* btnDefault = nullptr;
 };
 
@@ -42,7 +47,29 @@ public:
         const char* text;
         int min, max;
         bool hidden;
+        int gridRow = -1;  // -1: below the previous row
+        int span = 3;
     };
+    // What some panels have beyond the common form.
+    struct Extras {
+        bool opacityRow = true;
+        int colorRow = 0;
+        const char* color2 = nullptr;  // object name of a second colour well
+        int color2Row = 0;
+        const char* groupObject = nullptr;
+        // The position combo: items (text, data) translated in `positionContext`.
+        std::vector<std::pair<const char*, int>> positions;
+        const char* positionContext = nullptr;
+        int positionRow = 0;
+        bool positionHidden = false;
+        const char* checkObject = nullptr;  // a check box
+        const char* checkText = nullptr;
+        int checkRow = 0;
+        int spacerRow = -1, buttonRow = -1;
+    };
+    // Field numbers of the position combo and the check box in Field / SetField.
+    static constexpr int PositionField = 100;
+    static constexpr int CheckField = 101;
     const EffectPanelForm& form() const { return m_form; }
 
 public Q_SLOTS:
@@ -51,6 +78,9 @@ public Q_SLOTS:
 
 protected:
     LayerEffectPanel(const LayerEffect::DataPointers& data, const char* formName, const char* colorObject,
+                     const char* title, const std::vector<Row>& rows, bool announce, QWidget* parent,
+                     const Extras& extras);
+    LayerEffectPanel(const LayerEffect::DataPointers& data, const char* formName, const char* colorObject,
                      const char* title, const std::vector<Row>& rows, bool announce, QWidget* parent);
 
     // The field behind numeric row `i` of an effect of this panel's kind.
@@ -58,6 +88,9 @@ protected:
     virtual void SetField(LayerEffect* e, int i, int v) const = 0;
     virtual DataStorage::ColorExchange Color(const LayerEffect* e) const = 0;
     virtual void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const = 0;
+    // The second colour, where the panel has a second well.
+    virtual DataStorage::ColorExchange Color2(const LayerEffect*) const { return DataStorage::ColorExchange(); }
+    virtual void SetColor2(LayerEffect*, const DataStorage::ColorExchange&) const {}
     // A new effect of the kind with its default settings.
     virtual LayerEffect* MakeDefault() const = 0;
     // Gives `e` every setting of `from` (same kind).
@@ -66,14 +99,18 @@ protected:
     void BlendModeChanged(int index);
     void OpacityChanged(int value);
     void ColorChanged(const DataStorage::ColorExchange& c);
+    void Color2Changed(const DataStorage::ColorExchange& c);
     void RowChanged(int i, int value);
+    void PositionChanged(int index);
+    void CheckChanged(int state);
+    // Shows the effect's settings again (signals blocked).
+    virtual void ParamsToUI(const LayerEffect* e);
     void DefaultPressed();
 
 private:
     const LayerEffect* Shown() const;
     LayerEffect* Writable(bool combiner);
     void Changed();
-    void ParamsToUI(const LayerEffect* e);
 
     EffectPanelForm m_form;
     WorkSpace* m_ws = nullptr;
@@ -194,6 +231,91 @@ protected:
     DataStorage::ColorExchange Color(const LayerEffect* e) const override;
     void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
     LayerEffect* MakeDefault() const override { return new InnerGlow; }
+    void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+};
+
+// The one panel of the emboss family: titled after the kind it edits, with the highlight and
+// shadow colours and opacities in place of the combiner's opacity.
+class EmbossUI : public LayerEffectPanel {
+    Q_OBJECT
+public:
+    EmbossUI(const LayerEffect::DataPointers& data, const BaseEmboss::EffectParams& defaults,
+             QWidget* parent = nullptr);
+
+protected Q_SLOTS:
+    void OnBlendModeChanged(int index) { BlendModeChanged(index); }
+    void OnShOpacityChanged(int v) { RowChanged(0, v); }
+    void OnHlOpacityChanged(int v) { RowChanged(1, v); }
+    void OnSmoothChanged(int v) { RowChanged(2, v); }
+    void OnSizeChanged(int v) { RowChanged(3, v); }
+    void OnAngleChanged(int v) { RowChanged(4, v); }
+    void OnAltitudeChanged(int v) { RowChanged(5, v); }
+    void OnDepthChanged(int v) { RowChanged(6, v); }
+    void OnBorderChanged(int v) { RowChanged(7, v); }
+    void OnPositionChanged(int index) { PositionChanged(index); }
+    void OnShColorChanged(Nemro::DataStorage::ColorExchange c) { ColorChanged(c); }
+    void OnHlColorChanged(Nemro::DataStorage::ColorExchange c) { Color2Changed(c); }
+    void OnDefaultPressed() { DefaultPressed(); }
+
+protected:
+    int Field(const LayerEffect* e, int i) const override;
+    void SetField(LayerEffect* e, int i, int v) const override;
+    DataStorage::ColorExchange Color(const LayerEffect* e) const override;
+    void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
+    DataStorage::ColorExchange Color2(const LayerEffect* e) const override;
+    void SetColor2(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
+    LayerEffect* MakeDefault() const override;
+    void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+
+private:
+    BaseEmboss::EffectParams m_defaults;
+};
+
+class SatinUI : public LayerEffectPanel {
+    Q_OBJECT
+public:
+    explicit SatinUI(LayerEffect::DataPointers data, QWidget* parent = nullptr);
+
+protected Q_SLOTS:
+    void OnBlendModeChanged(int index) { BlendModeChanged(index); }
+    void OnOpacityChanged(int value) { OpacityChanged(value); }
+    void OnColorChanged(Nemro::DataStorage::ColorExchange c) { ColorChanged(c); }
+    void OnDistanceChanged(int v) { RowChanged(0, v); }
+    void OnAngleChanged(int v) { RowChanged(1, v); }
+    void OnSizeChanged(int v) { RowChanged(2, v); }
+    void OnInvertChanged(int state) { CheckChanged(state); }
+    void OnDefaultPressed() { DefaultPressed(); }
+
+protected:
+    int Field(const LayerEffect* e, int i) const override;
+    void SetField(LayerEffect* e, int i, int v) const override;
+    DataStorage::ColorExchange Color(const LayerEffect* e) const override;
+    void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
+    LayerEffect* MakeDefault() const override { return new Satin; }
+    void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+};
+
+class ColorStrokeUI : public LayerEffectPanel {
+    Q_OBJECT
+public:
+    explicit ColorStrokeUI(LayerEffect::DataPointers data, QWidget* parent = nullptr);
+
+protected Q_SLOTS:
+    void OnBlendModeChanged(int index) { BlendModeChanged(index); }
+    void OnOpacityChanged(int value) { OpacityChanged(value); }
+    void OnColorChanged(Nemro::DataStorage::ColorExchange c) { ColorChanged(c); }
+    void OnSizeChanged(int v) { RowChanged(0, v); }
+    void OnSmoothChanged(int v) { RowChanged(1, v); }
+    void OnBorderChanged(int v) { RowChanged(2, v); }
+    void OnPositionChanged(int index) { PositionChanged(index); }
+    void OnDefaultPressed() { DefaultPressed(); }
+
+protected:
+    int Field(const LayerEffect* e, int i) const override;
+    void SetField(LayerEffect* e, int i, int v) const override;
+    DataStorage::ColorExchange Color(const LayerEffect* e) const override;
+    void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
+    LayerEffect* MakeDefault() const override { return new ColorStroke; }
     void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
 };
 

@@ -12,6 +12,7 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerEffects.h"
+#include "document/layers/LayerEffectsRelief.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
 
@@ -35,11 +36,16 @@ LayerEffect* makeEffect()
 std::map<int, UserCommands::EffectFactory>& effectFactories()
 {
     static std::map<int, UserCommands::EffectFactory> f = {
+        {0, &makeEffect<Emboss>},
         {1, &makeEffect<ColorOverlay>},
         {2, &makeEffect<DropShadow>},
         {3, &makeEffect<InnerShadow>},
         {5, &makeEffect<OuterGlow>},
+        {4, &makeEffect<Satin>},
         {6, &makeEffect<InnerGlow>},
+        {7, &makeEffect<ColorStroke>},
+        {8, &makeEffect<Bevel>},
+        {9, &makeEffect<Scarf>},
     };
     return f;
 }

@@ -28,17 +28,24 @@ const char* const kKindKeys[10] = {"Emboss",        "Color Overlay", "Drop Shado
 
 QString TranslatedKind(int kind) { return QCoreApplication::translate("LayerEffects", kKindKeys[kind]); }
 
-tRegion<int> Grown(const tRegion<int>& r, int by) { return by > 0 ? r.adjusted(by, by) : r; }
+tRegion<int> Grown(const tRegion<int>& r, int by) { return GrowRegion(r, by); }
 
-// A pixel of `format` holding the colour in the plane's profile.
 std::vector<unsigned char> ColorPixel(const ColorExchange& color, const PixelFormat& format, const ProfilePtr& profile)
+{
+    return EffectColorPixel(color, format, profile);
+}
+
+}  // namespace
+
+tRegion<int> GrowRegion(const tRegion<int>& r, int by) { return by > 0 ? r.adjusted(by, by) : r; }
+
+std::vector<unsigned char> EffectColorPixel(const ColorExchange& color, const PixelFormat& format,
+                                            const ProfilePtr& profile)
 {
     std::vector<unsigned char> px(size_t(std::max(format.pixelSize(), 1)) + 16, 0);
     color.ConvertTo(format, profile, px.data());
     return px;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Base
@@ -251,54 +258,145 @@ namespace {
 
 constexpr double kFix = 16777216.0;  // 2^24: fixed-point scale of the blur
 
-// Three passes of the extended box along one line of n samples (edges repeated), in exact
-// integer sums: every output is a function of its window alone, wherever the line starts.
-void BoxPasses(int64_t* line, int64_t* tmp, int n, const ns_cltBlur::TB_AlgData& a)
+// std::llround's value, exactly, inline: v - trunc(v) is exact in double for every |v| < 2^52.
+inline double RoundHalfAway(double v)
 {
-    const int r = std::max(a.radius, 1);
-    auto at = [n](const int64_t* v, int i) { return v[i < 0 ? 0 : (i >= n ? n - 1 : i)]; };
-    for (int pass = 0; pass < a.passes; ++pass) {
-        int64_t sum = 0;
-        for (int d = -(r - 1); d <= r - 1; ++d) sum += at(line, d);
-        for (int x = 0; x < n; ++x) {
-            const int64_t edge = at(line, x - r) + at(line, x + r);
-            tmp[x] = int64_t(std::llround(double(a.coreWeight) * double(sum) + double(a.outerBoxWeight) * double(edge)));
-            sum += at(line, x + r) - at(line, x - r + 1);
+    double t = std::trunc(v);
+    const double f = v - t;
+    if (f >= 0.5) t += 1.0;
+    else if (f <= -0.5) t -= 1.0;
+    return t;
+}
+
+// One pass of the extended box over L interleaved lines of n samples (sample i of line j at
+// in[i * L + j]), edges repeated, in exact integer sums: every output is a function of its
+// window alone, wherever the line starts. The samples are integers held in doubles (below 2^41,
+// so every window sum is exact too); the lines are independent, so L of them go through one
+// loop (columns of a plane as whole cache lines, and vectorisable).
+template <int L>
+void BoxPassLanes(const double* in, double* out, int n, int r, double core, double outer)
+{
+    double sum[L] = {};
+    auto at = [in, n](int i) { return in + size_t(i < 0 ? 0 : (i >= n ? n - 1 : i)) * L; };
+    for (int d = -(r - 1); d <= r - 1; ++d) {
+        const double* p = at(d);
+        for (int j = 0; j < L; ++j) sum[j] += p[j];
+    }
+    for (int x = 0; x < n; ++x) {
+        const double* lo = at(x - r);
+        const double* hi = at(x + r);
+        const double* next = at(x - r + 1);
+        double* o = out + size_t(x) * L;
+        for (int j = 0; j < L; ++j) {
+            o[j] = RoundHalfAway(core * sum[j] + outer * (lo[j] + hi[j]));
+            sum[j] += hi[j] - next[j];
         }
-        std::memcpy(line, tmp, size_t(n) * sizeof(int64_t));
     }
 }
 
-// The Gaussian of sigma over the w x h float channel (from (0, 0)), written over `out`.
-void BlurCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
-                  BufferMgr& buffers)
+// All passes; the result ends in `line`.
+template <int L>
+void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
 {
-    const ns_cltBlur::TB_AlgData a(sigma, 3);
-    const size_t count = size_t(w) * size_t(h);
-    int64_t* plane = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
-    const size_t longest = size_t(std::max(w, h));
-    int64_t* line = reinterpret_cast<int64_t*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16));
-    int64_t* tmp = line + longest;
-    float* row = buffers.Get<float>(QStringLiteral("Float_buf"), longest);
-    for (int y = 0; y < h; ++y) {
-        getData(src, RectT<int>(0, y, w, y + 1), row, unsigned(w) * 4);
-        for (int x = 0; x < w; ++x) line[x] = int64_t(std::llround(double(row[x]) * kFix));
-        BoxPasses(line, tmp, w, a);
-        std::memcpy(plane + size_t(y) * w, line, size_t(w) * 8);
+    const int r = std::max(a.radius, 1);
+    for (int pass = 0; pass < a.passes; ++pass) {
+        BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
+        std::swap(line, tmp);
     }
-    const RectT<int> o = out & RectT<int>(0, 0, w, h);
-    for (int x = o.left; x < o.right; ++x) {
-        for (int y = 0; y < h; ++y) line[y] = plane[size_t(y) * w + x];
-        BoxPasses(line, tmp, h, a);
-        for (int y = o.top; y < o.bottom; ++y) plane[size_t(y) * w + x] = line[y];
+    if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(double));
+}
+
+constexpr int kLanes = 16;  // lines per pass: two cache lines of sums
+
+// BoxPasses over the part of the lines that can hold anything but zero: beyond the passes'
+// reach from the last non-zero sample every result is zero, and so is the sample there already
+// (a cut line repeats a zero at its ends, which changes nothing within the reach either).
+template <int L>
+void SparseBoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
+{
+    int first = -1, last = -1;
+    for (int i = 0; i < n; ++i) {
+        const double* p = line + size_t(i) * L;
+        bool any = false;
+        for (int j = 0; j < L; ++j) any |= p[j] != 0.0;
+        if (any) {
+            if (first < 0) first = i;
+            last = i;
+        }
     }
-    for (int y = o.top; y < o.bottom; ++y) {
-        for (int x = o.left; x < o.right; ++x) row[x - o.left] = float(double(plane[size_t(y) * w + x]) / kFix);
-        setData(dst, RectT<int>(o.left, y, o.right, y + 1), row, unsigned(o.width()) * 4);
-    }
+    if (first < 0) return;
+    const int reach = std::max(a.radius, 1) * a.passes;
+    const int lo = std::max(0, first - reach), hi = std::min(n, last + 1 + reach);
+    if (lo == 0 && hi == n) BoxPasses<L>(line, tmp, n, a);
+    else BoxPasses<L>(line + size_t(lo) * L, tmp + size_t(lo) * L, hi - lo, a);
 }
 
 }  // namespace
+
+void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
+                        BufferMgr& buffers)
+{
+    const ns_cltBlur::TB_AlgData a(sigma, 3);
+    const RectT<int> o = out & RectT<int>(0, 0, w, h);
+    if (o.isEmpty()) return;
+    // Samples further than the passes' reach from the result change nothing in it: the lines
+    // are cut there (their repeated edges lie beyond the reach too).
+    const int reach = std::max(a.radius, 1) * a.passes;
+    const RectT<int> in = RectT<int>(o.left - reach, o.top - reach, o.right + reach, o.bottom + reach) &
+                          RectT<int>(0, 0, w, h);
+    const int iw = in.width(), ih = in.height();
+    const size_t count = size_t(iw) * size_t(ih);
+    double* plane = reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
+    const size_t longest = size_t(std::max(iw, ih));
+    double* line =
+        reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
+    double* tmp = line + longest * kLanes;
+    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read and write.
+    float* band = buffers.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, o.width())) * 64);
+    for (int y0 = 0; y0 < ih; y0 += 64) {
+        const int bh = std::min(64, ih - y0);
+        getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
+        int y = y0;
+        // Sixteen rows at a time, interleaved, as the columns below.
+        for (; y + kLanes <= y0 + bh; y += kLanes) {
+            for (int j = 0; j < kLanes; ++j) {
+                const float* row = band + size_t(y + j - y0) * iw;
+                for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+            }
+            SparseBoxPasses<kLanes>(line, tmp, iw, a);
+            for (int j = 0; j < kLanes; ++j) {
+                double* dst = plane + size_t(y + j) * iw;
+                for (int x = 0; x < iw; ++x) dst[x] = line[size_t(x) * kLanes + j];
+            }
+        }
+        for (; y < y0 + bh; ++y) {
+            const float* row = band + size_t(y - y0) * iw;
+            for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+            SparseBoxPasses<1>(line, tmp, iw, a);
+            std::memcpy(plane + size_t(y) * iw, line, size_t(iw) * 8);
+        }
+    }
+    const int ox = o.left - in.left, oy = o.top - in.top, ow = o.width(), oh = o.height();
+    int x = ox;
+    for (; x + kLanes <= ox + ow; x += kLanes) {
+        for (int y = 0; y < ih; ++y) std::memcpy(line + size_t(y) * kLanes, plane + size_t(y) * iw + x, kLanes * 8);
+        SparseBoxPasses<kLanes>(line, tmp, ih, a);
+        for (int y = oy; y < oy + oh; ++y) std::memcpy(plane + size_t(y) * iw + x, line + size_t(y) * kLanes, kLanes * 8);
+    }
+    for (; x < ox + ow; ++x) {
+        for (int y = 0; y < ih; ++y) line[y] = plane[size_t(y) * iw + x];
+        SparseBoxPasses<1>(line, tmp, ih, a);
+        for (int y = oy; y < oy + oh; ++y) plane[size_t(y) * iw + x] = line[y];
+    }
+    for (int y0 = oy; y0 < oy + oh; y0 += 64) {
+        const int bh = std::min(64, oy + oh - y0);
+        for (int y = y0; y < y0 + bh; ++y) {
+            float* row = band + size_t(y - y0) * ow;
+            for (int i = 0; i < ow; ++i) row[i] = float(double(plane[size_t(y) * iw + ox + i]) / kFix);
+        }
+        setData(dst, RectT<int>(o.left, in.top + y0, o.right, in.top + y0 + bh), band, unsigned(ow) * 4);
+    }
+}
 
 int DropShadow::Reach(int size)
 {
@@ -306,6 +404,8 @@ int DropShadow::Reach(int size)
     const ns_cltBlur::TB_AlgData a(float(size) / 3.0f, 3);
     return std::max(size, a.radius * a.passes) + 1;
 }
+
+int EffectBlurReach(int size) { return DropShadow::Reach(size); }
 
 namespace {
 
@@ -334,7 +434,7 @@ bool RenderCoverage(const DataChannel& alpha, const tRegion<int>& A, PointT<int>
     if (stop.load(std::memory_order_relaxed)) return false;
     // The blur reads no further than the reach, which the box holds on every side of C.
     if (size > 0)
-        BlurCoverage(*s, *s, box.width(), box.height(), float(size) / 3.0f, C.BoundsBox(), buffers);
+        BlurEffectCoverage(*s, *s, box.width(), box.height(), float(size) / 3.0f, C.BoundsBox(), buffers);
     if (stop.load(std::memory_order_relaxed)) return false;
     for (const RectT<int>& c : C.rects()) {
         if (!inner && hardness == 0.0f) break;  // nothing to harden

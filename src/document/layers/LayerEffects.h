@@ -20,6 +20,21 @@ void OuterChoke_PP(DataStorage::DataChannel& channel, const Detail::RectT<int>& 
 // The same hardening of the inverse coverage 1 - a.
 void InnerChoke_PP(DataStorage::DataChannel& channel, const Detail::RectT<int>& rect, float s, float t);
 
+// `r` with every rectangle widened by `by` on all sides (nothing for by <= 0).
+Detail::tRegion<int> GrowRegion(const Detail::tRegion<int>& r, int by);
+// One pixel of `format` holding the colour in `profile`, with slack behind it.
+std::vector<unsigned char> EffectColorPixel(const DataStorage::ColorExchange& color,
+                                            const DataStorage::PixelFormat& format,
+                                            const DataStorage::ProfilePtr& profile);
+// The Gaussian of `sigma` (three extended boxes in exact integer sums, edges repeated) of the
+// w x h float channel `src` from (0, 0), written into `dst` over `out`. Every result depends on
+// its window alone, so a piece of an area blurs as the whole does. Uses the arrays "Data_buf",
+// "Data_buf2" and "Float_buf" of `buffers`.
+void BlurEffectCoverage(const DataStorage::DataChannel& src, DataStorage::DataChannel& dst, int w, int h,
+                        float sigma, const Detail::RectT<int>& out, BufferMgr& buffers);
+// How far such a blur of softness `size` (sigma size / 3) reads around a sample; 0 for size 0.
+int EffectBlurReach(int size);
+
 // A fresh combiner handle of mode Normal and opacity 1.
 shared_ptr<LayerCombiner> NewEffectCombiner();
 // A combiner of its own with the settings of `c` (null stays null).

@@ -61,7 +61,7 @@ TEST(LayersEffectMenu, AddsEveryKindAndOpensItsOptions)
     EXPECT_EQ(button->menu()->actions().size(), 14);  // ten kinds, four separators
 
     const size_t base = steps(ws);
-    const int kinds[] = {1, 2, 3, 5, 6};
+    const int kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (int kind : kinds) {
         SCOPED_TRACE(kind);
         QAction* act = entry(button->menu(), kind);
@@ -75,8 +75,8 @@ TEST(LayersEffectMenu, AddsEveryKindAndOpensItsOptions)
         EXPECT_FALSE(ws.InTransaction());
     }
     const auto& effects = ws.Document()->GetLayer(1)->Effects();
-    ASSERT_EQ(effects.size(), 5u);
-    EXPECT_EQ(steps(ws), base + 5);
+    ASSERT_EQ(effects.size(), 10u);
+    EXPECT_EQ(steps(ws), base + 10);
 
     // A second drop shadow: refused, the existing one becomes the single active row, its form opens.
     int shadow = -1;
@@ -86,8 +86,8 @@ TEST(LayersEffectMenu, AddsEveryKindAndOpensItsOptions)
     ws.SetActiveLayers(a);
     settle();
     entry(button->menu(), 2)->trigger();
-    EXPECT_EQ(ws.Document()->GetLayer(1)->Effects().size(), 5u);
-    EXPECT_EQ(steps(ws), base + 5);
+    EXPECT_EQ(ws.Document()->GetLayer(1)->Effects().size(), 10u);
+    EXPECT_EQ(steps(ws), base + 10);
     ASSERT_NE(panel.PopupForm(), nullptr);
     EXPECT_NE(panel.PopupForm()->findChild<DropShadowUI*>(), nullptr);
     EXPECT_EQ(panel.ActiveCopy().layers, std::vector<unsigned>{1});
@@ -106,10 +106,10 @@ TEST(LayersEffectMenu, AddsEveryKindAndOpensItsOptions)
     ActiveLayers fx;
     fx.SetActiveEffects(1, {shadow});
     UserCommands::Delete(&ws, fx, false, UserCommands::eDeleteMode(0));
-    EXPECT_EQ(ws.Document()->GetLayer(1)->Effects().size(), 4u);
+    EXPECT_EQ(ws.Document()->GetLayer(1)->Effects().size(), 9u);
     ws.Undo();
-    EXPECT_EQ(ws.Document()->GetLayer(1)->Effects().size(), 5u);
-    for (int i = 0; i < 5; ++i) ws.Undo();
+    EXPECT_EQ(ws.Document()->GetLayer(1)->Effects().size(), 10u);
+    for (int i = 0; i < 10; ++i) ws.Undo();
     EXPECT_TRUE(ws.Document()->GetLayer(1)->Effects().empty());
 }
 

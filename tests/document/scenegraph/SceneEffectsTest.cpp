@@ -12,6 +12,7 @@
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/LayerEffectsRelief.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
@@ -730,6 +731,50 @@ TEST(SceneEffectsIncremental, EditsEqualAFreshRender)
                 EXPECT_LE(compare(ref.img, compositeOf(g), c.type, &where), (c.type == TypeUInt16 ? 3.0 : 1.0) + 2.0 + 1e-9)
                     << "seed " << seed << " step " << step << " " << what << " at " << where;
             }
+        }
+    }
+}
+
+// The program's own relief, satin, stroke and shadow effects on the layer: every random edit
+// (painting among them) validated incrementally equals a fresh render, pixel for pixel.
+TEST(SceneEffectsIncremental, ProgramEffectsEditsEqualAFreshRender)
+{
+    app();
+    for (const Case c : {Case{65, 63, TypeUInt8}, Case{130, 70, TypeUInt16}, Case{64, 64, TypeFloat}}) {
+        Random rng(uint64_t(c.width) * 7919u + 3u);
+        std::vector<unsigned> ids;
+        Doc d = effectsStack(SizeT<int>(c.width, c.height), c.type, rng, ids);
+        {
+            Layer* l = rwLayer(d.data, ids[1]);
+            l->rwEffects().clear();
+            auto* bevel = new Bevel;
+            bevel->rwParams().size = 5;
+            bevel->rwParams().smooth = 2;
+            auto* satin = new Satin;
+            satin->rwParams().size = 3;
+            satin->rwParams().distance = 4;
+            auto* stroke = new ColorStroke;
+            stroke->rwParams().size = 3;
+            stroke->rwParams().position = 2;
+            auto* shadow = new DropShadow;
+            shadow->rwParams().size = 4;
+            l->AddEffect(shared_ptr<LayerEffect>(bevel), 0);
+            l->AddEffect(shared_ptr<LayerEffect>(satin), 1);
+            l->AddEffect(shared_ptr<LayerEffect>(stroke), 2);
+            l->AddEffect(shared_ptr<LayerEffect>(shadow), 3);
+        }
+        cSceneGraph g;
+        buildAndValidate(g, d);
+        for (int step = 0; step < 24; ++step) {
+            std::string what;
+            d = randomEdit(d, ids, rng, what);
+            const int mode = what.rfind("edit 3", 0) == 0 || rng.chance(0.5) ? 1 : 4;
+            buildAndValidate(g, d, mode);
+            cSceneGraph fresh;
+            buildAndValidate(fresh, d);
+            std::string which;
+            ASSERT_TRUE(samePixels(g, fresh, &which))
+                << which << " size " << c.width << " step " << step << " " << what << " mode " << mode;
         }
     }
 }

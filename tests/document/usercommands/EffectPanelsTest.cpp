@@ -1,6 +1,9 @@
 // The effect panels on a small document: how many history steps opening, changing and closing a
 // panel leaves, that showing values never writes, and Default.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -143,6 +146,128 @@ TEST(EffectPanels, ShowingValuesNeverWrites)
     EXPECT_EQ(doc.steps(), base);
     EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), 0.333f);
     EXPECT_EQ(static_cast<const InnerGlow*>(doc.effect())->Params().size, 0);
+}
+
+TEST(EffectPanels, ReliefSatinAndStrokeHistorySteps)
+{
+    InstallEffectPanels();
+    for (int kind : {0, 4, 7, 8, 9}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        const size_t base = doc.steps();
+        const shared_ptr<LayerEffect> original(static_cast<LayerEffect*>(doc.effect()->Clone()));
+        {
+            auto p = open(doc);
+            ASSERT_TRUE(p);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base);
+        }
+        {
+            // A row moved and back: no step. (Steps that move the row's slider: the row
+            // reports no change of its spin box that leaves the slider where it was.)
+            auto p = open(doc);
+            Nemro::GUI::Param* row = p->form().rows[kind == 0 || kind == 8 || kind == 9 ? 3 : 0];
+            const int v = row->value();
+            row->setValue(v + 40);
+            EXPECT_FALSE(doc.effect()->IsEqualParameters(original.get()));
+            row->setValue(v);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base);
+        }
+        {
+            auto p = open(doc);
+            Nemro::GUI::Param* row = p->form().rows[kind == 0 || kind == 8 || kind == 9 ? 3 : 0];
+            row->setValue(row->value() + 30);
+            p->accept(false);
+            EXPECT_EQ(doc.steps(), base);
+            EXPECT_TRUE(doc.effect()->IsEqualParameters(original.get()));
+        }
+        {
+            auto p = open(doc);
+            Nemro::GUI::Param* row = p->form().rows[kind == 0 || kind == 8 || kind == 9 ? 3 : 0];
+            row->setValue(row->value() + 30);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base + 1);
+            EXPECT_EQ(doc.lastName(), QStringLiteral("Layer Effect Options"));
+        }
+        {
+            // Default restores the record of the kind, its relief style included.
+            auto p = open(doc);
+            QTest::mouseClick(p->form().btnDefault, Qt::LeftButton);
+            EXPECT_TRUE(doc.effect()->IsEqualParameters(original.get()));
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base + 2);
+        }
+    }
+}
+
+TEST(EffectPanels, ReliefTitlesAndStyle)
+{
+    InstallEffectPanels();
+    for (int kind : {0, 8, 9}) {
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        // A document's effect in another style: Default puts the class's own back.
+        doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+        static_cast<BaseEmboss*>(doc.ws.rwLayerEffect(1, 0))->rwParams().position = kind == 8 ? 1 : 0;
+        doc.ws.Commit();
+        auto p = open(doc);
+        const char* key = kind == 0 ? "BaseEmboss" : kind == 8 ? "Bevel" : "Scarf";
+        EXPECT_EQ(p->form().group->title(), QCoreApplication::translate("EmbossEffect", key));
+        ASSERT_TRUE(p->form().cbPosition);
+        EXPECT_FALSE(p->form().cbPosition->isVisibleTo(p.get()));
+        EXPECT_EQ(p->form().slOpacity, nullptr);
+        QTest::mouseClick(p->form().btnDefault, Qt::LeftButton);
+        EXPECT_EQ(static_cast<const BaseEmboss*>(doc.effect())->Params().position, kind == 0 ? 1 : kind == 8 ? 0 : 2);
+        EXPECT_EQ(p->form().cbPosition->currentData().toInt(), kind == 0 ? 1 : kind == 8 ? 0 : 2);
+        p->accept(true);
+    }
+}
+
+TEST(EffectPanels, SatinAngleOutsideHalfTurnAndInvert)
+{
+    InstallEffectPanels();
+    Doc doc;
+    ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 4, -1));
+    doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+    static_cast<Satin*>(doc.ws.rwLayerEffect(1, 0))->rwParams().angle = 270;
+    doc.ws.Commit();
+    const size_t base = doc.steps();
+    {
+        auto p = open(doc);
+        EXPECT_EQ(p->form().rows[1]->value(), 270);
+        QTest::qWait(50);
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base);
+        EXPECT_EQ(static_cast<const Satin*>(doc.effect())->Params().angle, 270);
+    }
+    {
+        auto p = open(doc);
+        ASSERT_TRUE(p->form().checkBox);
+        QTest::mouseClick(p->form().checkBox, Qt::LeftButton);
+        EXPECT_TRUE(static_cast<const Satin*>(doc.effect())->Params().invert);
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base + 1);
+    }
+}
+
+TEST(EffectPanels, StrokePositionCombo)
+{
+    InstallEffectPanels();
+    Doc doc;
+    ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 7, -1));
+    auto p = open(doc);
+    ASSERT_TRUE(p->form().cbPosition);
+    EXPECT_EQ(p->form().cbPosition->count(), 3);
+    EXPECT_EQ(p->form().cbPosition->currentData().toInt(), 1);
+    p->form().cbPosition->setCurrentIndex(p->form().cbPosition->findData(2));
+    EXPECT_EQ(static_cast<const ColorStroke*>(doc.effect())->Params().position, 2);
+    p->form().slOpacity->setValue(50);
+    EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), 0.5f);
+    EXPECT_NE(dynamic_cast<const ColorStroke::StrokeCombiner*>(doc.effect()->Combiner().get()), nullptr);
+    p->accept(true);
+    EXPECT_EQ(doc.lastName(), QStringLiteral("Layer Effect Options"));
 }
 
 }  // namespace EffectPanelsTestLocal

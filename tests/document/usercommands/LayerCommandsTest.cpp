@@ -190,7 +190,9 @@ TEST(LayerCommands, RefusedCreationsLeaveNoHistory)
     const size_t before = doc.steps();
     EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 4, InsertAbove), 0u);
     EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 9, InsertAbove), 0u);
-    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1)) << "no effect of that kind is built";
+    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 10, -1)) << "no such kind";
+    UserCommands::RegisterLayerEffect(4, nullptr);
+    EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1)) << "a kind without a maker";
     UserCommands::RegisterLayerEffect(4, []() -> LayerEffect* { return new KindEffect(4); });
     EXPECT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1));
     EXPECT_EQ(doc.lastName(), "Add Layer Effect \"%1\"{TT1}Drop Shadow{TC1}LayerEffects{/TT1}");

@@ -1,0 +1,957 @@
+// The bevel and emboss family, satin and the colour stroke.
+//
+// The relief and the stroke both start from the distance to the coverage's edge, computed per
+// block of at most 1024 x 1024 samples from the block grown by every sample's reach: each
+// result sample depends on the coverage in a window around it alone, never on how the area
+// was cut into blocks or dirty pieces, so an incremental render equals a full one bit for bit.
+#include "document/layers/LayerEffectsRelief.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+
+namespace Nemro::Document {
+
+using namespace DataStorage;
+using Detail::PointT;
+using Detail::RectT;
+using Detail::tRegion;
+
+namespace LayerEffectsReliefLocal {
+
+float SampleMax(int type) { return type == TypeUInt8 ? 255.0f : type == TypeUInt16 ? 65535.0f : 1.0f; }
+
+bool Stopped(const std::atomic<int>& stop) { return stop.load(std::memory_order_relaxed) != 0; }
+
+RectT<int> Widened(const RectT<int>& r, int by) { return RectT<int>(r.left - by, r.top - by, r.right + by, r.bottom + by); }
+
+// A rectangle of a channel of any of the three sample types as floats in the samples' own
+// scale (0..255, 0..65535, 0..1); a float that is not a number reads as 0.
+void ReadScaled(const DataChannel& c, const RectT<int>& r, float* out, std::vector<uint8_t>& scratch)
+{
+    const int w = r.width(), h = r.height();
+    const size_t n = size_t(w) * size_t(h);
+    if (n == 0) return;
+    if (c.type() == TypeFloat) {
+        getData(c, r, out, unsigned(w) * 4);
+        for (size_t i = 0; i < n; ++i)
+            if (std::isnan(out[i])) out[i] = 0.0f;
+        return;
+    }
+    const int bytes = channelTypeSize(c.type());
+    scratch.resize(n * size_t(bytes));
+    getData(c, r, scratch.data(), unsigned(w * bytes));
+    if (c.type() == TypeUInt8)
+        for (size_t i = 0; i < n; ++i) out[i] = float(scratch[i]);
+    else {
+        const uint16_t* s = reinterpret_cast<const uint16_t*>(scratch.data());
+        for (size_t i = 0; i < n; ++i) out[i] = float(s[i]);
+    }
+}
+
+// Writes a rectangle of scaled values (rows of its width) into a channel: integers rounded half up and limited to the
+// sample range, floats as they are.
+void WriteScaled(DataChannel& c, const RectT<int>& r, const float* v, std::vector<uint8_t>& scratch)
+{
+    const int n = r.width() * r.height();
+    if (c.type() == TypeFloat) {
+        setData(c, r, v, unsigned(r.width()) * 4);
+        return;
+    }
+    const float top = SampleMax(c.type());
+    const int bytes = channelTypeSize(c.type());
+    scratch.resize(size_t(n) * size_t(bytes));
+    for (int i = 0; i < n; ++i) {
+        const float f = std::clamp(std::floor(v[i] + 0.5f), 0.0f, top);
+        if (bytes == 1) scratch[size_t(i)] = uint8_t(f);
+        else reinterpret_cast<uint16_t*>(scratch.data())[i] = uint16_t(f);
+    }
+    setData(c, r, scratch.data(), unsigned(r.width() * bytes));
+}
+
+// The integer value of a blurred integer sample (the blur's result stored in the sample type).
+inline float Quantised(float v, float top, bool integer)
+{
+    return integer ? std::clamp(std::floor(v + 0.5f), 0.0f, top) : v;
+}
+
+// Cuts a box into nearly equal blocks of at most 1024 x 1024.
+std::vector<RectT<int>> Blocks(const RectT<int>& box)
+{
+    std::vector<RectT<int>> out;
+    if (box.isEmpty()) return out;
+    const int nx = (box.width() + 1023) / 1024, ny = (box.height() + 1023) / 1024;
+    const int bw = (box.width() + nx - 1) / nx, bh = (box.height() + ny - 1) / ny;
+    for (int y = box.top; y < box.bottom; y += bh)
+        for (int x = box.left; x < box.right; x += bw)
+            out.emplace_back(x, y, std::min(box.right, x + bw), std::min(box.bottom, y + bh));
+    return out;
+}
+
+// n / d for the sub-pixel crossing; 0 where the two coverages are equal or a value is not a
+// number (a damaged layer), so no 0 / 0 reaches the distances.
+inline float Crossing(float n, float d)
+{
+    if (!(d != 0.0f)) return 0.0f;
+    const float r = n / d;
+    return std::isfinite(r) ? r : 0.0f;
+}
+
+// The output's colour channels: for each, its offset in a pixel of the colour format and its
+// sample size.
+struct ColorLayout {
+    std::vector<Channel> ids;
+    std::vector<int> offsets, sizes;
+    explicit ColorLayout(const PixelFormat& f)
+    {
+        for (int i = 0; i < f.count(); ++i) {
+            ids.push_back(Channel(f.entry(i).channel));
+            offsets.push_back(f.offset(i));
+            sizes.push_back(channelTypeSize(f.entry(i).type));
+        }
+    }
+};
+
+}  // namespace LayerEffectsReliefLocal
+
+using namespace LayerEffectsReliefLocal;
+
+// ---------------------------------------------------------------------------------------------
+// Distance to the edge
+
+bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outerSide, float cutoff2, int reach,
+                       uint8_t* mask, float* dist, const std::atomic<int>& stop)
+{
+    const size_t n = size_t(w) * size_t(h);
+    const uint8_t beyond = outerSide ? 1 : 0;
+    for (size_t i = 0; i < n; ++i) {
+        mask[i] = uint8_t(outerSide ? a[i] < threshold : a[i] >= threshold);
+        dist[i] = cutoff2;
+    }
+    if (Stopped(stop)) return false;
+    auto m = [&](int x, int y) -> uint8_t {
+        return x < 0 || y < 0 || x >= w || y >= h ? beyond : mask[size_t(y) * w + x];
+    };
+    auto cov = [&](int x, int y) -> float { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : a[size_t(y) * w + x]; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t& v = mask[size_t(y) * w + x];
+            if (v == 1 && (m(x - 1, y) == 0 || m(x + 1, y) == 0 || m(x, y - 1) == 0 || m(x, y + 1) == 0)) v = 2;
+        }
+        if (Stopped(stop)) return false;
+    }
+    // An edge sample; a diagonal neighbour beyond the buffer counts as one.
+    auto edge = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? true : mask[size_t(y) * w + x] == 2; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (mask[size_t(y) * w + x] != 2) continue;
+            const float c = a[size_t(y) * w + x];
+            const uint8_t L = m(x - 1, y), R = m(x + 1, y), U = m(x, y - 1), D = m(x, y + 1);
+            float dx = 0, dy = 0;
+            if (L && !R) dx = Crossing(c - threshold, c - cov(x + 1, y));
+            else if (!L && R) dx = -Crossing(c - threshold, c - cov(x - 1, y));
+            if (U && !D) dy = Crossing(c - threshold, c - cov(x, y + 1));
+            else if (!U && D) dy = -Crossing(c - threshold, c - cov(x, y - 1));
+            if (std::fabs(dx) > 1e-6f && std::fabs(dy) > 1e-6f) {
+                const float k = 1.0f / std::sqrt(dx * dx + dy * dy);
+                const float t = dy * dx * k;
+                const float nx = k * dy * t, ny = t * (dx * k);
+                dx = nx;
+                dy = ny;
+            }
+            // Offsets from the edge sample itself, so that the result does not depend on where
+            // the buffer starts.
+            auto lower = [&](int px, int py) {
+                const float fx = float(px - x) - dx, fy = float(py - y) - dy;
+                const float d2 = fx * fx + fy * fy;
+                float& slot = dist[size_t(py) * w + px];
+                if (d2 < slot) slot = d2;
+                return d2;
+            };
+            const int xl = std::max(x - reach, 0), xr = std::min(x + reach, w - 1);
+            const int yt = std::max(y - reach, 0), yb = std::min(y + reach, h - 1);
+            auto quadrant = [&](int sx, int sy) {
+                const int xc = sx < 0 ? xl : xr, yc = sy < 0 ? yt : yb;
+                for (int cx = x + sx; sx < 0 ? cx >= xc : cx <= xc; cx += sx)
+                    for (int cy = y + sy; sy < 0 ? cy >= yc : cy <= yc; cy += sy)
+                        if (lower(cx, cy) > cutoff2) break;
+            };
+            const bool eL = edge(x - 1, y), eR = edge(x + 1, y), eU = edge(x, y - 1), eD = edge(x, y + 1);
+            if (!eL && !eU && !edge(x - 1, y - 1)) quadrant(-1, -1);
+            if (y > 0 && !eU)
+                for (int cy = y - 1; cy >= yt; --cy) lower(x, cy);
+            if (!eR && !eU && !edge(x + 1, y - 1)) quadrant(1, -1);
+            if (x > 0 && !eL)
+                for (int cx = x - 1; cx >= xl; --cx) lower(cx, y);
+            lower(x, y);
+            if (x < w - 1 && !eR)
+                for (int cx = x + 1; cx <= xr; ++cx) lower(cx, y);
+            if (!eL && !eD && !edge(x - 1, y + 1)) quadrant(-1, 1);
+            if (y < h - 1 && !eD)
+                for (int cy = y + 1; cy <= yb; ++cy) lower(x, cy);
+            if (!eR && !eD && !edge(x + 1, y + 1)) quadrant(1, 1);
+        }
+        if (Stopped(stop)) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gradients of the distance field
+
+namespace LayerEffectsReliefLocal {
+
+struct GradTaps {
+    int K = 1;
+    float w[13] = {}, b[13] = {};
+    float norm = 1;
+    explicit GradTaps(int s)
+    {
+        const double sigma = s / 3.0;
+        const double two = 2.0 * sigma * sigma;
+        K = 13;
+        for (int k = 0; k < 13; ++k) {
+            const double g = std::exp(-double(k) * k / two);
+            const double wk =
+                (std::exp(-(k + 0.5) * (k + 0.5) / two) + g + std::exp(-(k - 0.5) * (k - 0.5) / two)) / 3.0;
+            w[k] = float(wk);
+            b[k] = float(-k * g / (sigma * sigma));
+            if (wk < 0.00001 && K == 13) K = k;
+        }
+        double sum = w[0];
+        for (int k = 1; k < K; ++k) sum += 2.0 * w[k];
+        norm = float(sum);
+    }
+};
+
+}  // namespace LayerEffectsReliefLocal
+
+void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const RectT<int>& region,
+                BufferMgr& buffers)
+{
+    const RectT<int> reg = region & RectT<int>(0, 0, w, h);
+    if (reg.isEmpty()) return;
+    const GradTaps t(s);
+    const int K = t.K;
+    if (K <= 1) {
+        for (int y = reg.top; y < reg.bottom; ++y)
+            for (int x = reg.left; x < reg.right; ++x) gx[size_t(y) * w + x] = gy[size_t(y) * w + x] = 0.0f;
+        return;
+    }
+    const RectT<int> grown = Widened(reg, K) & RectT<int>(0, 0, w, h);
+    const size_t n = size_t(w) * size_t(h);
+    float* f4 = buffers.Get<float>(QStringLiteral("Float_buf4"), n);
+    float* f5 = buffers.Get<float>(QStringLiteral("Float_buf5"), n);
+    auto cx = [w](int x) { return x < 0 ? 0 : (x >= w ? w - 1 : x); };
+    auto cy = [h](int y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
+    for (int y = grown.top; y < grown.bottom; ++y)
+        for (int x = grown.left; x < grown.right; ++x) {
+            float v = t.w[0] * dist[size_t(y) * w + x], u = v;
+            for (int k = 1; k < K; ++k) {
+                v += t.w[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
+                u += t.w[k] * (dist[size_t(y) * w + cx(x + k)] + dist[size_t(y) * w + cx(x - k)]);
+            }
+            f4[size_t(y) * w + x] = v / t.norm;
+            f5[size_t(y) * w + x] = u / t.norm;
+        }
+    // The derivative reads the smoothed rows no further than the grown area, except where that
+    // is clamped to the buffer, and clamping there is what the smoothing did too.
+    for (int y = reg.top; y < reg.bottom; ++y)
+        for (int x = reg.left; x < reg.right; ++x) {
+            float a = 0, b = 0;
+            for (int k = 1; k < K; ++k) {
+                a += t.b[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
+                b += t.b[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
+            }
+            gx[size_t(y) * w + x] = a;
+            gy[size_t(y) * w + x] = b;
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bevel and emboss family
+
+BaseEmboss::EffectParams& BaseEmboss::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyEffectCombiner(o.combiner);
+        hlColor = o.hlColor;
+        shColor = o.shColor;
+        hlOpacity = o.hlOpacity;
+        shOpacity = o.shOpacity;
+        size = o.size;
+        smooth = o.smooth;
+        angle = o.angle;
+        altitude = o.altitude;
+        depth = o.depth;
+        border = o.border;
+        position = o.position;
+        spare = o.spare;
+    }
+    return *this;
+}
+
+bool BaseEmboss::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && hlColor.IsEqual(o.hlColor, false) &&
+           shColor.IsEqual(o.shColor, false) && hlOpacity == o.hlOpacity && shOpacity == o.shOpacity &&
+           size == o.size && smooth == o.smooth && angle == o.angle && altitude == o.altitude && depth == o.depth &&
+           border == o.border && position == o.position && spare == o.spare;
+}
+
+void BaseEmboss::EffectParams::Rescale(float factor)
+{
+    size = RescaleValue(size, factor, 1, 200);
+    smooth = RescaleValue(smooth, factor, 0, 50);
+}
+
+void BaseEmboss::EffectParams::Clamp()
+{
+    hlOpacity = std::clamp(hlOpacity, 0, 100);
+    shOpacity = std::clamp(shOpacity, 0, 100);
+    size = std::clamp(size, 1, 200);
+    smooth = std::clamp(smooth, 0, 50);
+    altitude = std::clamp(altitude, 0, 90);
+    depth = std::clamp(depth, 1, 150);
+    border = std::clamp(border, 1, 99);
+}
+
+bool BaseEmboss::IsEqualParameters(const LayerEffect* other) const
+{
+    const BaseEmboss* o = qobject_cast<const BaseEmboss*>(other);
+    return o && m_params == o->m_params;
+}
+
+namespace LayerEffectsReliefLocal {
+
+// The relief radius and its reach in whole samples.
+float ReliefRadius(const BaseEmboss::EffectParams& p) { return p.position == 1 ? (p.size + 1) * 0.5f : float(p.size); }
+int ReliefReach(const BaseEmboss::EffectParams& p) { return int(ReliefRadius(p) + 0.5f); }
+int ReliefSmoothing(const BaseEmboss::EffectParams& p) { return std::clamp(p.smooth, 2, 15); }
+
+}  // namespace LayerEffectsReliefLocal
+
+int BaseEmboss::Margin(const EffectParams& params)
+{
+    EffectParams p = params;
+    p.Clamp();
+    return ReliefReach(p) + GradTaps(ReliefSmoothing(p)).K + EffectBlurReach(p.smooth) + 1;
+}
+
+void BaseEmboss::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const
+{
+    tRegion<int> T = GrowRegion(dirty.TotalDirty(), Margin(m_params));
+    T.ClipTo(rect);
+    if (!T.isEmpty() && !channels.isEmpty()) dirty.Include(channels, T);
+}
+
+RectT<int> BaseEmboss::ExpandSourceBounds(const RectT<int>& rect, float scale) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    return Widened(rect, Margin(p));
+}
+
+void ReliefShade(float gx, float gy, int s, const float light[3], float kz, float c, float V, bool integer, float& hv,
+                 float& sv)
+{
+    hv = sv = 0.0f;
+    const float gxs = gx / float(s), gys = gy / float(s);
+    const float g2 = gxs * gxs + gys * gys;
+    const float nz = std::sqrt(1.0f - g2) * kz;
+    const float lambda = (light[1] * gys - light[0] * gxs + light[2] * nz) / std::sqrt(nz * nz + g2);
+    // A gradient steeper than the surface allows makes no normal: no light, in every type.
+    if (!std::isfinite(lambda)) return;
+    hv = std::max(lambda, 0.0f) * V * c;
+    sv = std::max(-lambda, 0.0f) * V * c;
+    if (integer) {
+        hv = std::clamp(std::trunc(hv), 0.0f, V);
+        sv = std::clamp(std::trunc(sv), 0.0f, V);
+    } else {
+        hv = std::clamp(hv, 0.0f, 1.0f);
+        sv = std::clamp(sv, 0.0f, 1.0f);
+    }
+}
+
+namespace LayerEffectsReliefLocal {
+
+// The relief of one level: highlight and shadow intensities from the lit distance field,
+// softened, then composited into the output as one of the two colours per pixel.
+void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alpha, PixelPlane& output,
+                  const BaseEmboss::EffectParams& p, const std::atomic<int>& stop, BufferMgr& buffers)
+{
+    const int type = alpha.type();
+    const bool integer = type != TypeFloat;
+    const float V = SampleMax(type);
+    const RectT<int> K0(0, 0, alpha.width(), alpha.height());
+    const int M = BaseEmboss::Margin(p);
+    bounds = Widened(bounds, M);
+    if (!bounds.isEmpty()) bounds &= K0;
+    if (T.isEmpty()) return;
+
+    tRegion<int> reach = GrowRegion(T, M);
+    reach.ClipTo(K0);
+    tRegion<int> R1 = reach;
+    R1.ClipTo(bounds);
+    if (!R1.isEmpty()) {
+        const int s = ReliefSmoothing(p);
+        const GradTaps taps(s);
+        const float r = ReliefRadius(p);
+        const int N = ReliefReach(p);
+        const float theta = float(p.border) * 0.01f * V;
+        const float a = float(p.angle) * 3.1415927f / 180.0f;
+        const float e = float(90 - p.altitude) * 3.1415927f / 180.0f;
+        const float Lx = std::cos(a) * std::sin(e), Ly = std::sin(a) * std::sin(e), Lz = std::cos(e);
+        const float kz = 1.0f / (float(p.depth) * 0.1f);
+        const float light[3] = {Lx, Ly, Lz};
+        const int style = p.position;
+        const int blurReach = EffectBlurReach(p.smooth);
+        tRegion<int> R2 = GrowRegion(R1, blurReach);
+        R2.ClipTo(K0);
+        const RectT<int> bb = R2.BoundsBox();
+        PixelPlane* P = buffers.Get(QStringLiteral("tmp_pp"), TypeFloat, bb.size(), ChannelSet{A, B}, false);
+        DataChannel* hA = P->channelReadWrite(A);
+        DataChannel* hB = P->channelReadWrite(B);
+        const int qm = taps.K + N + 3;  // beyond this the buffer's own border changes nothing
+        std::vector<uint8_t> scratch;
+        for (const RectT<int>& block : Blocks(bb)) {
+            if (Stopped(stop)) return;
+            const RectT<int> Q = Widened(block, qm) & K0;
+            const int w = Q.width(), h = Q.height();
+            const size_t n = size_t(w) * size_t(h);
+            float* cov = buffers.Get<float>(QStringLiteral("Float_buf6"), n);
+            uint8_t* mask = buffers.Get<uint8_t>(QStringLiteral("Mask_buf"), n);
+            float* dist = buffers.Get<float>(QStringLiteral("Float_buf"), n);
+            float* gx = buffers.Get<float>(QStringLiteral("Float_buf2"), n);
+            float* gy = buffers.Get<float>(QStringLiteral("Float_buf3"), n);
+            ReadScaled(alpha, Q, cov, scratch);
+            if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop)) return;
+            for (size_t i = 0; i < n; ++i) {
+                float d = std::sqrt(dist[i]);
+                if (d < 1.0f) d *= 0.8f;
+                dist[i] = mask[i] ? d : -d;
+            }
+            const RectT<int> local(block.left - Q.left, block.top - Q.top, block.right - Q.left, block.bottom - Q.top);
+            // Only where the relief has weight is its gradient read: cells of 64 x 64 without
+            // any such sample are left out.
+            auto weighted = [&](size_t i) {
+                const float rho = std::fabs(dist[i]);
+                if (style == 1) return rho < r;
+                if (style == 0 || style == 2) return mask[i] ? rho < r : rho < 1.0f;
+                return false;
+            };
+            for (int cy = local.top; cy < local.bottom; cy += 64)
+                for (int cx = local.left; cx < local.right; cx += 64) {
+                    const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
+                    bool any = false;
+                    for (int y = cell.top; y < cell.bottom && !any; ++y)
+                        for (int x = cell.left; x < cell.right; ++x)
+                            if (weighted(size_t(y) * w + x)) {
+                                any = true;
+                                break;
+                            }
+                    if (any) MakeGradXY(s, w, h, dist, gx, gy, cell, buffers);
+                }
+            if (Stopped(stop)) return;
+            const int bw = block.width();
+            const size_t bn = size_t(bw) * size_t(block.height());
+            float* hlAll = buffers.Get<float>(QStringLiteral("Data_buf3"), bn * 2);
+            float* shAll = hlAll + bn;
+            for (int y = local.top; y < local.bottom; ++y) {
+                float* hl = hlAll + size_t(y - local.top) * bw;
+                float* sh = shAll + size_t(y - local.top) * bw;
+                for (int x = local.left; x < local.right; ++x) {
+                    const size_t i = size_t(y) * w + x;
+                    const float rho = std::fabs(dist[i]);
+                    float c = 0.0f;
+                    auto band = [&] { return rho < r ? (rho > r - 1.0f ? std::max(0.0f, r - rho) : 1.0f) : 0.0f; };
+                    if (style == 1) c = band();
+                    else if (style == 0 || style == 2) c = mask[i] ? band() : (rho < 1.0f ? std::max(0.0f, 1.0f - rho) : 0.0f);
+                    float hv = 0.0f, sv = 0.0f;
+                    if (c > 0.0f) ReliefShade(gx[i], gy[i], s, light, kz, c, V, integer, hv, sv);
+                    hl[x - local.left] = hv;
+                    sh[x - local.left] = sv;
+                }
+                if (Stopped(stop)) return;
+            }
+            const RectT<int> whole(block.left - bb.left, block.top - bb.top, block.right - bb.left,
+                                   block.bottom - bb.top);
+            setData(*hA, whole, hlAll, unsigned(bw) * 4);
+            setData(*hB, whole, shAll, unsigned(bw) * 4);
+        }
+        const RectT<int> out1 = R1.BoundsBox();
+        const RectT<int> outLocal(out1.left - bb.left, out1.top - bb.top, out1.right - bb.left, out1.bottom - bb.top);
+        if (p.smooth > 0) {
+            const float sigma = float(p.smooth) / 3.0f;
+            BlurEffectCoverage(*hA, *hA, bb.width(), bb.height(), sigma, outLocal, buffers);
+            if (Stopped(stop)) return;
+            BlurEffectCoverage(*hB, *hB, bb.width(), bb.height(), sigma, outLocal, buffers);
+            if (Stopped(stop)) return;
+        }
+        // Composite: per pixel the stronger of the two colours, its alpha the difference.
+        const PixelFormat colors = output.pixelFormat(FilterColor);
+        const ColorLayout layout(colors);
+        const std::vector<unsigned char> hpx = EffectColorPixel(p.hlColor, colors, output.profile());
+        const std::vector<unsigned char> spx = EffectColorPixel(p.shColor, colors, output.profile());
+        const float hop = float(p.hlOpacity) * 0.01f, sop = float(p.shOpacity) * 0.01f;
+        DataChannel* outAlpha = output.channelReadWrite(Alpha);
+        std::vector<float> hrow, srow, arow;
+        std::vector<uint8_t> crow, wscratch;
+        for (const RectT<int>& rect : R1.rects()) {
+            const int rw = rect.width();
+            for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {
+                // One row of tiles at a time: whole tiles are written once.
+                const int y1 = std::min(rect.bottom, (y0 / 64 + 1) * 64);
+                const size_t n = size_t(rw) * size_t(y1 - y0);
+                hrow.resize(n);
+                srow.resize(n);
+                arow.resize(n);
+                std::vector<uint8_t> pick(n);
+                const RectT<int> src(rect.left - bb.left, y0 - bb.top, rect.right - bb.left, y1 - bb.top);
+                getData(*hA, src, hrow.data(), unsigned(rw) * 4);
+                getData(*hB, src, srow.data(), unsigned(rw) * 4);
+                for (size_t i = 0; i < n; ++i) {
+                    const float hv = Quantised(hrow[i], V, integer);
+                    const float sv = Quantised(srow[i], V, integer);
+                    const bool high = hv > sv;
+                    float av = high ? (hv - sv) * hop : (sv - hv) * sop;
+                    if (integer) av = std::trunc(av);
+                    arow[i] = av;
+                    pick[i] = high;
+                }
+                const RectT<int> band(rect.left, y0, rect.right, y1);
+                for (size_t c = 0; c < layout.ids.size(); ++c) {
+                    DataChannel* ch = output.channelReadWrite(layout.ids[c]);
+                    if (!ch) continue;
+                    const int sz = layout.sizes[c];
+                    crow.resize(n * size_t(sz));
+                    for (size_t i = 0; i < n; ++i)
+                        std::memcpy(crow.data() + i * sz, (pick[i] ? hpx.data() : spx.data()) + layout.offsets[c],
+                                    size_t(sz));
+                    setData(*ch, band, crow.data(), unsigned(rw * sz));
+                }
+                if (outAlpha) WriteScaled(*outAlpha, band, arow.data(), wscratch);
+                if (Stopped(stop)) return;
+            }
+        }
+    }
+    tRegion<int> J = reach;
+    if (!R1.isEmpty()) J = J ^ R1;
+    if (DataChannel* out = output.channelReadWrite(Alpha))
+        for (const RectT<int>& j : J.rects()) out->fillRect(j, nullptr);
+}
+
+}  // namespace LayerEffectsReliefLocal
+
+void BaseEmboss::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
+                       RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
+{
+    const int type = alpha.type();
+    if (type != TypeUInt8 && type != TypeUInt16 && type != TypeFloat) return;
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    p.Clamp();
+    RenderRelief(dirty.TotalDirty(), bounds, alpha, output, p, stop, buffers);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Satin
+
+Satin::EffectParams& Satin::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyEffectCombiner(o.combiner);
+        color = o.color;
+        distance = o.distance;
+        angle = o.angle;
+        size = o.size;
+        invert = o.invert;
+    }
+    return *this;
+}
+
+bool Satin::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && distance == o.distance &&
+           angle == o.angle && size == o.size && invert == o.invert;
+}
+
+void Satin::EffectParams::Rescale(float factor)
+{
+    distance = RescaleValue(distance, factor, 0, 300);
+    size = RescaleValue(size, factor, 0, 300);
+}
+
+bool Satin::IsEqualParameters(const LayerEffect* other) const
+{
+    const Satin* o = qobject_cast<const Satin*>(other);
+    return o && m_params == o->m_params;
+}
+
+namespace LayerEffectsReliefLocal {
+
+// The blur's reach for a satin size: the size itself at least (distance and size clamped).
+int SatinReach(const Satin::EffectParams& p) { return std::max(std::clamp(p.size, 0, 300), EffectBlurReach(std::clamp(p.size, 0, 300))); }
+
+PointT<int> SatinOffset(const Satin::EffectParams& p) { return EffectOffset(p.angle, std::clamp(p.distance, 0, 300)); }
+
+tRegion<int> Displaced(const tRegion<int>& T, PointT<int> d)
+{
+    return T | T.translated(PointT<int>(-d.x, -d.y)) | T.translated(d);
+}
+
+}  // namespace LayerEffectsReliefLocal
+
+void Satin::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const
+{
+    tRegion<int> E = GrowRegion(Displaced(dirty.TotalDirty(), SatinOffset(m_params)), SatinReach(m_params));
+    E.ClipTo(rect);
+    const ChannelSet colors = channels.filter(FilterColor);
+    if (!E.isEmpty() && !colors.isEmpty()) dirty.Include(colors, E);
+}
+
+RectT<int> Satin::ExpandSourceBounds(const RectT<int>& rect, float scale) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const PointT<int> d = SatinOffset(p);
+    RectT<int> U = rect;
+    const RectT<int> minus(rect.left - d.x, rect.top - d.y, rect.right - d.x, rect.bottom - d.y);
+    const RectT<int> plus(rect.left + d.x, rect.top + d.y, rect.right + d.x, rect.bottom + d.y);
+    if (!minus.isEmpty()) U = U.isEmpty() ? minus : (U | minus);
+    if (!plus.isEmpty()) U = U.isEmpty() ? plus : (U | plus);
+    return Widened(U, SatinReach(p));
+}
+
+void Satin::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
+                  RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
+{
+    if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
+    const int type = alpha.type();
+    if (type != TypeUInt8 && type != TypeUInt16 && type != TypeFloat) return;
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    const PointT<int> d = SatinOffset(p);
+    const int size = std::clamp(p.size, 0, 300);
+    const int g = SatinReach(p);
+    const RectT<int> K(0, 0, alpha.width(), alpha.height());
+    tRegion<int> T = dirty.TotalDirty();
+    T.ClipTo(bounds);
+    tRegion<int> R = GrowRegion(Displaced(T, d), g);
+    R.ClipTo(K);
+    if (R.isEmpty()) return;
+    // A(q) = alpha(q + d) and B(q) = alpha(q - d) over the written area grown by the blur's
+    // reach, zero where no layer pixel lies.
+    const RectT<int> rb = R.BoundsBox();
+    const RectT<int> box = Widened(rb, g);
+    PixelPlane* P = buffers.Get(QStringLiteral("tmp_pp"), TypeFloat, box.size(), ChannelSet{A, B}, false);
+    DataChannel* cA = P->channelReadWrite(A);
+    DataChannel* cB = P->channelReadWrite(B);
+    const RectT<int> local(0, 0, box.width(), box.height());
+    std::vector<float> buf;
+    std::vector<uint8_t> scratch;
+    for (int which = 0; which < 2; ++which) {
+        DataChannel* c = which == 0 ? cB : cA;
+        const PointT<int> shift = which == 0 ? PointT<int>(-d.x, -d.y) : d;  // source of q is q + shift
+        c->fillRect(local, nullptr);
+        const RectT<int> src = RectT<int>(box.left + shift.x, box.top + shift.y, box.right + shift.x,
+                                          box.bottom + shift.y) & K;
+        if (!src.isEmpty()) {
+            buf.resize(size_t(src.width()) * size_t(src.height()));
+            ReadScaled(alpha, src, buf.data(), scratch);
+            const RectT<int> dst(src.left - shift.x - box.left, src.top - shift.y - box.top,
+                                 src.right - shift.x - box.left, src.bottom - shift.y - box.top);
+            setData(*c, dst, buf.data(), unsigned(src.width()) * 4);
+        }
+        if (Stopped(stop)) return;
+    }
+    const RectT<int> outLocal(rb.left - box.left, rb.top - box.top, rb.right - box.left, rb.bottom - box.top);
+    if (size > 0) {
+        BlurEffectCoverage(*cA, *cA, box.width(), box.height(), float(size) / 3.0f, outLocal, buffers);
+        BlurEffectCoverage(*cB, *cB, box.width(), box.height(), float(size) / 3.0f, outLocal, buffers);
+    }
+    if (Stopped(stop)) return;
+    const bool integer = type != TypeFloat;
+    const float V = SampleMax(type);
+    const PixelFormat colors = output.pixelFormat(FilterColor);
+    const std::vector<unsigned char> px = EffectColorPixel(p.color, colors, output.profile());
+    fill(output, R, px.data(), colors);
+    if (Stopped(stop)) return;
+    DataChannel* outAlpha = output.channelReadWrite(Alpha);
+    if (!outAlpha) return;
+    std::vector<float> ra, rbuf;
+    for (const RectT<int>& rect : R.rects()) {
+        const int rw = rect.width();
+        for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {
+            const int y1 = std::min(rect.bottom, (y0 / 64 + 1) * 64);
+            const size_t n = size_t(rw) * size_t(y1 - y0);
+            ra.resize(n);
+            rbuf.resize(n);
+            const RectT<int> src(rect.left - box.left, y0 - box.top, rect.right - box.left, y1 - box.top);
+            getData(*cA, src, ra.data(), unsigned(rw) * 4);
+            getData(*cB, src, rbuf.data(), unsigned(rw) * 4);
+            for (size_t i = 0; i < n; ++i) {
+                const float diff = std::fabs(Quantised(ra[i], V, integer) - Quantised(rbuf[i], V, integer));
+                ra[i] = p.invert ? diff : V - diff;
+            }
+            WriteScaled(*outAlpha, RectT<int>(rect.left, y0, rect.right, y1), ra.data(), scratch);
+        }
+        if (Stopped(stop)) return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour stroke
+
+shared_ptr<LayerCombiner> ColorStroke::NewStrokeCombiner()
+{
+    return shared_ptr<LayerCombiner>(new StrokeCombiner);
+}
+
+namespace LayerEffectsReliefLocal {
+
+shared_ptr<LayerCombiner> CopyStrokeCombiner(const shared_ptr<LayerCombiner>& c)
+{
+    if (!c) return shared_ptr<LayerCombiner>();
+    return shared_ptr<LayerCombiner>(new ColorStroke::StrokeCombiner(*c.get()));
+}
+
+}  // namespace LayerEffectsReliefLocal
+
+ColorStroke::EffectParams::EffectParams(const EffectParams& o) : combiner(CopyStrokeCombiner(o.combiner))
+{
+    *this = o;
+}
+
+ColorStroke::EffectParams& ColorStroke::EffectParams::operator=(const EffectParams& o)
+{
+    if (this != &o) {
+        combiner = CopyStrokeCombiner(o.combiner);
+        color = o.color;
+        size = o.size;
+        reserved = o.reserved;
+        smooth = o.smooth;
+        border = o.border;
+        position = o.position;
+    }
+    return *this;
+}
+
+bool ColorStroke::EffectParams::operator==(const EffectParams& o) const
+{
+    return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && size == o.size &&
+           reserved == o.reserved && smooth == o.smooth && border == o.border && position == o.position;
+}
+
+void ColorStroke::EffectParams::Rescale(float factor)
+{
+    size = RescaleValue(size, factor, 1, 200);
+    smooth = RescaleValue(smooth, factor, 0, 50);
+}
+
+void ColorStroke::EffectParams::Clamp()
+{
+    size = std::clamp(size, 1, 200);
+    smooth = std::clamp(smooth, 0, 50);
+    border = std::clamp(border, 1, 99);
+    if (position < 0 || position > 2) position = 1;
+}
+
+float ColorStroke::EffectParams::Radius() const
+{
+    const int sz = std::clamp(size, 1, 200);
+    return position == 1 ? float(sz + 1) * 0.5f : float(sz);
+}
+
+int ColorStroke::EffectParams::Reach() const { return int(Radius()) + std::clamp(smooth, 0, 50); }
+
+bool ColorStroke::IsEqualParameters(const LayerEffect* other) const
+{
+    const ColorStroke* o = qobject_cast<const ColorStroke*>(other);
+    return o && m_params == o->m_params;
+}
+
+namespace LayerEffectsReliefLocal {
+
+// How far a changed alpha sample changes the stroke: 2 x reach + 2, and never less than the
+// distance field's window plus the softening blur's reach.
+int StrokeGrowth(const ColorStroke::EffectParams& p)
+{
+    const int r = int(p.Radius());
+    return std::max(2 * p.Reach() + 2, r + 2 + EffectBlurReach(std::clamp(p.smooth, 0, 50)));
+}
+
+void RenderStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alpha, PixelPlane& output,
+                  const ColorStroke::EffectParams& p, const std::atomic<int>& stop, BufferMgr& buffers)
+{
+    const int type = alpha.type();
+    const bool integer = type != TypeFloat;
+    const float V = SampleMax(type);
+    const RectT<int> K0(0, 0, alpha.width(), alpha.height());
+    const float s = p.Radius();
+    const int r = int(s);
+    const int pad = p.smooth + r + 1;
+    const int blurReach = EffectBlurReach(p.smooth);
+    bounds = Widened(bounds, pad);
+    if (!bounds.isEmpty()) bounds &= K0;
+    if (T.isEmpty()) return;
+    tRegion<int> reach = GrowRegion(T, pad);
+    reach.ClipTo(K0);
+    tRegion<int> R1 = reach;
+    R1.ClipTo(bounds);
+    if (!R1.isEmpty()) {
+        tRegion<int> R2 = GrowRegion(R1, std::max(pad, blurReach));
+        R2.ClipTo(K0);
+        const RectT<int> B = R2.BoundsBox();
+        PixelPlane* P = buffers.Get(QStringLiteral("tmp_pp"), TypeFloat, B.size(), ChannelSet{Alpha}, false);
+        DataChannel* cov = P->channelReadWrite(Alpha);
+        const float threshold = float(p.border) * 0.01f * V;
+        const bool outer = p.position == 2;
+        std::vector<uint8_t> scratch;
+        std::vector<float> row;
+        for (const RectT<int>& block : Blocks(B)) {
+            if (Stopped(stop)) return;
+            const RectT<int> Q = Widened(block, pad) & K0;
+            const int w = Q.width(), h = Q.height();
+            const size_t n = size_t(w) * size_t(h);
+            float* data = buffers.Get<float>(QStringLiteral("Data_buf3"), n);
+            uint8_t* mask = buffers.Get<uint8_t>(QStringLiteral("Mask_buf"), n);
+            float* dist = buffers.Get<float>(QStringLiteral("Float_buf6"), n);
+            ReadScaled(alpha, Q, data, scratch);
+            if (!EdgeDistanceField(data, w, h, threshold, outer, s * s, r, mask, dist, stop)) return;
+            const int bw = block.width();
+            row.resize(size_t(bw) * size_t(block.height()));
+            for (int y = block.top; y < block.bottom; ++y) {
+                float* out = row.data() + size_t(y - block.top) * bw;
+                for (int x = block.left; x < block.right; ++x) {
+                    const size_t i = size_t(y - Q.top) * w + size_t(x - Q.left);
+                    const float d2 = dist[i];
+                    const float d = std::sqrt(d2);
+                    const float band = d <= s - 1.0f ? 1.0f : std::max(0.0f, s - d);
+                    const float rim = d >= 1.0f ? 1.0f : std::max(0.0f, 1.0f - d);
+                    float c = 0.0f;
+                    if (p.position == 1) c = d2 < s * s ? band : 0.0f;
+                    else if (p.position == 0 || p.position == 2)
+                        c = mask[i] == 0 ? (d2 < 1.0f ? rim : 0.0f) : (d2 < s * s ? band : 0.0f);
+                    out[x - block.left] = integer ? std::trunc(c * V) : c;
+                }
+                if (Stopped(stop)) return;
+            }
+            setData(*cov, RectT<int>(block.left - B.left, block.top - B.top, block.right - B.left, block.bottom - B.top),
+                    row.data(), unsigned(bw) * 4);
+        }
+        const RectT<int> o = R1.BoundsBox();
+        if (p.smooth > 0)
+            BlurEffectCoverage(*cov, *cov, B.width(), B.height(), float(p.smooth) / 3.0f,
+                               RectT<int>(o.left - B.left, o.top - B.top, o.right - B.left, o.bottom - B.top), buffers);
+        if (Stopped(stop)) return;
+        const PixelFormat colors = output.pixelFormat(FilterColor);
+        const std::vector<unsigned char> px = EffectColorPixel(p.color, colors, output.profile());
+        fill(output, R1, px.data(), colors);
+        if (Stopped(stop)) return;
+        if (DataChannel* outAlpha = output.channelReadWrite(Alpha))
+            for (const RectT<int>& rect : R1.rects()) {
+                const int rw = rect.width();
+                for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {
+                    const int y1 = std::min(rect.bottom, (y0 / 64 + 1) * 64);
+                    row.resize(size_t(rw) * size_t(y1 - y0));
+                    getData(*cov, RectT<int>(rect.left - B.left, y0 - B.top, rect.right - B.left, y1 - B.top),
+                            row.data(), unsigned(rw) * 4);
+                    WriteScaled(*outAlpha, RectT<int>(rect.left, y0, rect.right, y1), row.data(), scratch);
+                }
+            }
+    }
+    tRegion<int> J = reach;
+    if (!R1.isEmpty()) J = J ^ R1;
+    if (DataChannel* out = output.channelReadWrite(Alpha))
+        for (const RectT<int>& j : J.rects()) out->fillRect(j, nullptr);
+}
+
+}  // namespace LayerEffectsReliefLocal
+
+void ColorStroke::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const
+{
+    EffectParams p = m_params;
+    p.Clamp();
+    tRegion<int> T = GrowRegion(dirty.TotalDirty(), StrokeGrowth(p));
+    T.ClipTo(rect);
+    if (T.isEmpty()) return;
+    ChannelSet c = channels;
+    c.addChannel(Alpha);
+    dirty.Include(c, T);
+}
+
+RectT<int> ColorStroke::ExpandSourceBounds(const RectT<int>& rect, float scale) const
+{
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    p.Clamp();
+    return Widened(rect, StrokeGrowth(p));
+}
+
+void ColorStroke::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
+                        RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
+{
+    const int type = alpha.type();
+    if (type != TypeUInt8 && type != TypeUInt16 && type != TypeFloat) return;
+    EffectParams p = m_params;
+    if (scale != 1.0f) p.Rescale(scale);
+    p.Clamp();
+    RenderStroke(dirty.TotalDirty(), bounds, alpha, output, p, stop, buffers);
+}
+
+namespace LayerEffectsReliefLocal {
+
+template <typename T>
+void StrokeAlpha(DataChannel& alpha, const DataChannel& coverage, const RectT<int>& rect, float opacity)
+{
+    const float V = SampleMax(alpha.type());
+    const float k = 1.0f / V;
+    const int w = rect.width();
+    std::vector<T> a(static_cast<size_t>(w)), m(static_cast<size_t>(w));
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const RectT<int> row(rect.left, y, rect.right, y + 1);
+        getData(alpha, row, a.data(), unsigned(w * sizeof(T)));
+        getData(coverage, row, m.data(), unsigned(w * sizeof(T)));
+        for (int i = 0; i < w; ++i) {
+            const float mk = float(m[size_t(i)]) * k;
+            const float v = (mk * opacity + (1.0f - mk) * (float(a[size_t(i)]) * k)) / k;
+            if constexpr (std::is_same_v<T, float>) a[size_t(i)] = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+            else a[size_t(i)] = T(std::clamp(std::trunc(v), 0.0f, V));
+        }
+        setData(alpha, row, a.data(), unsigned(w * sizeof(T)));
+    }
+}
+
+}  // namespace LayerEffectsReliefLocal
+
+void ColorStroke_PP(DataChannel& alpha, const DataChannel& coverage, const RectT<int>& rect, float opacity)
+{
+    if (alpha.type() != coverage.type()) return;
+    const RectT<int> r = rect & RectT<int>(0, 0, alpha.width(), alpha.height()) &
+                         RectT<int>(0, 0, coverage.width(), coverage.height());
+    if (r.isEmpty()) return;
+    switch (alpha.type()) {
+    case TypeUInt8: StrokeAlpha<uint8_t>(alpha, coverage, r, opacity); break;
+    case TypeUInt16: StrokeAlpha<uint16_t>(alpha, coverage, r, opacity); break;
+    case TypeFloat: StrokeAlpha<float>(alpha, coverage, r, opacity); break;
+    default: break;
+    }
+}
+
+void ColorStroke::StrokeCombiner::Apply(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
+                                        const PointT<int>& sourceOffset, const ChannelSet& channels,
+                                        const DataChannel* coverage, bool alphaAtSourceOffset) const
+{
+    if (Function())
+        Function()(destination, region, source, sourceOffset, channels, coverage, alphaAtSourceOffset, 1.0f);
+    DataChannel* a = destination.channelReadWrite(Alpha);
+    if (!a || !coverage) return;
+    for (const RectT<int>& r : region.rects()) ColorStroke_PP(*a, *coverage, r, OpacityCoeff());
+}
+
+}  // namespace Nemro::Document

@@ -1,0 +1,685 @@
+// The relief and outline effects: the emboss family, satin and the colour stroke. Kinds and
+// records, the distance field against an exact circle, the stroke's and satin's tables, and for
+// every kind: incremental renders over any tiling equal a full one bit for bit, the sample
+// types agree, stopped or empty renders write nothing.
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "datastorage/filters/BlurKernels.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/LayerEffectsRelief.h"
+
+namespace ReliefEffectsTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using namespace Nemro::DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
+
+float MaxOf(int type) { return type == TypeUInt8 ? 255.0f : type == TypeUInt16 ? 65535.0f : 1.0f; }
+
+std::vector<float> Dense(const DataChannel& c)
+{
+    const int w = c.width(), h = c.height();
+    std::vector<float> out(size_t(w) * size_t(h));
+    if (out.empty()) return out;
+    const RectT<int> r(0, 0, w, h);
+    if (c.type() == TypeUInt8) {
+        std::vector<uint8_t> b(out.size());
+        getData(c, r, b.data(), unsigned(w));
+        for (size_t i = 0; i < b.size(); ++i) out[i] = b[i] / 255.0f;
+    } else if (c.type() == TypeUInt16) {
+        std::vector<uint16_t> b(out.size());
+        getData(c, r, b.data(), unsigned(w) * 2);
+        for (size_t i = 0; i < b.size(); ++i) out[i] = b[i] / 65535.0f;
+    } else {
+        getData(c, r, out.data(), unsigned(w) * 4);
+    }
+    return out;
+}
+
+std::vector<uint8_t> RawPlane(const PixelPlane& p)
+{
+    std::vector<uint8_t> all;
+    for (Channel ch : p.channelSet(FilterAll)) {
+        const DataChannel& c = *p.channelReadOnly(ch);
+        std::vector<uint8_t> r(size_t(c.width()) * size_t(c.height()) * size_t(channelTypeSize(c.type())));
+        if (!r.empty())
+            getData(c, RectT<int>(0, 0, c.width(), c.height()), r.data(), unsigned(c.width() * channelTypeSize(c.type())));
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
+}
+
+// Writes coverages given as k / 255 (the same value in every sample type).
+void Put(DataChannel& c, int x, int y, int k)
+{
+    const RectT<int> px(x, y, x + 1, y + 1);
+    if (c.type() == TypeUInt8) {
+        const uint8_t s = uint8_t(k);
+        c.fillRect(px, &s);
+    } else if (c.type() == TypeUInt16) {
+        const uint16_t s = uint16_t(k * 257);
+        c.fillRect(px, &s);
+    } else {
+        const float s = float(k) / 255.0f;
+        c.fillRect(px, &s);
+    }
+}
+
+// A shape with a soft disc, a hard rectangle, a hole and some noise.
+void Paint(DataChannel& c, uint32_t seed, const RectT<int>& only = RectT<int>())
+{
+    const int w = c.width(), h = c.height();
+    std::mt19937 rng(seed);
+    const float cx = w * 0.45f, cy = h * 0.55f, rad = std::max(1.0f, std::min(w, h) * 0.3f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inOnly = !only.isEmpty() && x >= only.left && x < only.right && y >= only.top && y < only.bottom;
+            if (!only.isEmpty() && !inOnly) continue;
+            int k;
+            if (inOnly) k = int(rng() % 256);
+            else {
+                const float d = std::hypot(x - cx, y - cy);
+                k = int(std::clamp(rad - d + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
+                if (x > w * 0.7f && y < h * 0.3f) k = 255;
+                if ((x / 5 + y / 3) % 11 == 0) k = int(rng() % 256);
+            }
+            Put(c, x, y, k);
+        }
+}
+
+PixelPlane MakeOutput(int type, SizeT<int> size) { return PixelPlane(ChannelSet{Red, Green, Blue, Alpha}, type, size, ProfilePtr()); }
+
+ChannelsDirty DirtyOf(const tRegion<int>& r)
+{
+    ChannelsDirty d;
+    if (!r.isEmpty()) d.Include(ChannelSet{Red, Green, Blue, Alpha}, r);
+    return d;
+}
+
+void RenderFull(const LayerEffect& e, const DataChannel& alpha, PixelPlane& out, BufferMgr& buffers)
+{
+    RectT<int> bounds(0, 0, alpha.width(), alpha.height());
+    std::atomic<int> stop{0};
+    e.Apply(DirtyOf(tRegion<int>(bounds)), alpha, 1.0f, out, bounds, stop, buffers);
+}
+
+struct Kind {
+    const char* name;
+    std::function<shared_ptr<LayerEffect>()> make;
+};
+
+std::vector<Kind> Kinds()
+{
+    return {
+        {"emboss", [] { auto* e = new Emboss; e->rwParams().size = 6; e->rwParams().smooth = 3; return shared_ptr<LayerEffect>(e); }},
+        {"bevel", [] { auto* e = new Bevel; e->rwParams().size = 5; e->rwParams().smooth = 0; e->rwParams().angle = 120; return shared_ptr<LayerEffect>(e); }},
+        {"deboss", [] { auto* e = new Scarf; e->rwParams().size = 4; e->rwParams().smooth = 8; e->rwParams().hlOpacity = 60; return shared_ptr<LayerEffect>(e); }},
+        {"satin", [] { auto* e = new Satin; e->rwParams().distance = 6; e->rwParams().angle = 200; e->rwParams().size = 5; return shared_ptr<LayerEffect>(e); }},
+        {"satin inverted", [] { auto* e = new Satin; e->rwParams().invert = true; e->rwParams().size = 0; return shared_ptr<LayerEffect>(e); }},
+        {"stroke inner", [] { auto* e = new ColorStroke; e->rwParams().position = 0; e->rwParams().size = 4; e->rwParams().smooth = 2; return shared_ptr<LayerEffect>(e); }},
+        {"stroke center", [] { auto* e = new ColorStroke; e->rwParams().size = 7; return shared_ptr<LayerEffect>(e); }},
+        {"stroke outer", [] { auto* e = new ColorStroke; e->rwParams().position = 2; e->rwParams().size = 3; e->rwParams().smooth = 4; return shared_ptr<LayerEffect>(e); }},
+    };
+}
+
+struct Case {
+    int type;
+    int w, h;
+};
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> out;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (SizeT<int> s : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65), SizeT<int>(130, 97)})
+            out.push_back({t, s.width, s.height});
+    return out;
+}
+
+TEST(ReliefEffectKinds, TableOfKinds)
+{
+    struct Row {
+        LayerEffect* e;
+        int type, priority;
+        const char* name;
+        bool alpha;
+        int style;
+    } rows[] = {{new Emboss, 0, 2, "Emboss", false, 1}, {new Bevel, 8, 2, "Bevel", false, 0},
+                {new Scarf, 9, 2, "Scarf", false, 2},   {new Satin, 4, 1, "Satin", false, -1},
+                {new ColorStroke, 7, 1, "Color Stroke", true, -1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shared_ptr<LayerEffect> e(r.e);
+        EXPECT_EQ(e->Type(), r.type);
+        EXPECT_EQ(int(e->Priority()), r.priority);
+        EXPECT_EQ(e->Name(), QString::fromLatin1(r.name));
+        EXPECT_EQ(e->IsChangedSourceAlpha(), r.alpha);
+        if (r.style >= 0) {
+            EXPECT_EQ(static_cast<BaseEmboss*>(e.get())->Params().position, r.style);
+        }
+        shared_ptr<LayerEffect> c(static_cast<LayerEffect*>(e->Clone()));
+        EXPECT_STREQ(c->metaObject()->className(), e->metaObject()->className());
+        EXPECT_TRUE(c->IsEqualParameters(e.get()));
+        EXPECT_NE(c->Combiner().get(), e->Combiner().get());
+        c->rwCombiner()->SetMode(LayerCombinerBase::Multiply);
+        EXPECT_FALSE(c->IsEqualParameters(e.get()));
+    }
+    // The three relief classes compare as one family; the stroke keeps its own combiner class.
+    Emboss emboss;
+    Bevel bevel;
+    bevel.rwParams().position = 1;
+    EXPECT_TRUE(emboss.IsEqualParameters(&bevel));
+    ColorStroke stroke;
+    EXPECT_NE(dynamic_cast<ColorStroke::StrokeCombiner*>(stroke.Combiner().get()), nullptr);
+    shared_ptr<LayerEffect> sc(static_cast<LayerEffect*>(stroke.Clone()));
+    EXPECT_NE(dynamic_cast<ColorStroke::StrokeCombiner*>(sc->Combiner().get()), nullptr);
+    sc->rwCombiner().ExclusiveData();
+    EXPECT_NE(dynamic_cast<ColorStroke::StrokeCombiner*>(sc->Combiner().get()), nullptr);
+    ColorStroke other;
+    other.rwParams().reserved = 99;
+    EXPECT_FALSE(stroke.IsEqualParameters(&other));
+    InnerGlow glow;
+    EXPECT_FALSE(stroke.IsEqualParameters(&glow));
+}
+
+TEST(ReliefEffectKinds, RescaleTables)
+{
+    Satin satin;
+    struct SR {
+        int distance;
+        float f;
+        int want;
+    } rows[] = {{15, 0.5f, 8}, {5, 0.5f, 3}, {1, 0.5f, 1}, {300, 2.0f, 300}, {10, 0.125f, 1}};
+    for (const SR& r : rows) {
+        satin.rwParams().distance = r.distance;
+        satin.rwParams().size = r.distance;
+        satin.RescaleParameters(r.f);
+        EXPECT_EQ(satin.Params().distance, r.want);
+        EXPECT_EQ(satin.Params().size, r.want);
+    }
+    ColorStroke s;
+    s.rwParams().size = 3;
+    s.rwParams().smooth = 1;
+    s.RescaleParameters(0.5f);
+    EXPECT_EQ(s.Params().size, 2);
+    EXPECT_EQ(s.Params().smooth, 1);
+    s.rwParams().size = 50;
+    s.rwParams().smooth = 7;
+    s.RescaleParameters(10.0f);
+    EXPECT_EQ(s.Params().size, 200);
+    EXPECT_EQ(s.Params().smooth, 50);
+    Emboss e;
+    e.rwParams().size = 3;
+    e.rwParams().smooth = 1;
+    e.RescaleParameters(0.5f);
+    EXPECT_EQ(e.Params().size, 2);
+    EXPECT_EQ(e.Params().smooth, 1);
+    e.rwParams().size = 1;
+    e.RescaleParameters(0.25f);
+    EXPECT_EQ(e.Params().size, 1);
+    EXPECT_EQ(e.Params().smooth, 0);
+}
+
+TEST(ColorStrokeGeometry, RadiusAndDirtyGrowth)
+{
+    ColorStroke::EffectParams p;
+    EXPECT_FLOAT_EQ(p.Radius(), 5.5f);
+    EXPECT_EQ(int(p.Radius()), 5);
+    ColorStroke center;
+    ChannelsDirty d;
+    d.Include(ChannelSet{Red}, RectT<int>(100, 100, 101, 101));
+    center.EvalLayerDirty(RectT<int>(0, 0, 1000, 1000), ChannelSet{Red, Green, Blue}, d);
+    EXPECT_EQ(d[Red].BoundsBox(), RectT<int>(88, 88, 113, 113));  // + 12
+    EXPECT_TRUE(d.channels().hasChannel(Alpha));
+    ColorStroke outer;
+    outer.rwParams().position = 2;
+    EXPECT_FLOAT_EQ(outer.Params().Radius(), 10.0f);
+    ChannelsDirty o;
+    o.Include(ChannelSet{Red}, RectT<int>(100, 100, 101, 101));
+    outer.EvalLayerDirty(RectT<int>(0, 0, 1000, 1000), ChannelSet{Red}, o);
+    EXPECT_EQ(o[Red].BoundsBox(), RectT<int>(78, 78, 123, 123));  // + 22
+    ChannelsDirty none;
+    outer.EvalLayerDirty(RectT<int>(0, 0, 1000, 1000), ChannelSet{Red}, none);
+    EXPECT_FALSE(none.channels().hasChannel(Alpha));
+    EXPECT_EQ(outer.ExpandSourceBounds(RectT<int>(10, 10, 20, 20), 1.0f), RectT<int>(-12, -12, 42, 42));
+}
+
+TEST(ColorStrokeGeometry, DamagedFieldsAreClamped)
+{
+    // Fields from a document: border 0 would put the edge at coverage 0 (0 / 0 in the crossing),
+    // a negative size no stroke at all; every render stays finite.
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        DataChannel alpha(SizeT<int>(40, 30), t);
+        Paint(alpha, 3);
+        if (t == TypeFloat) {
+            const float nan = std::nanf("");
+            alpha.fillRect(RectT<int>(10, 10, 12, 12), &nan);
+        }
+        for (int border : {0, -5, 100, 1000})
+            for (int size : {0, -3, 100000}) {
+                ColorStroke e;
+                e.rwParams().border = border;
+                e.rwParams().size = size;
+                e.rwParams().smooth = -4;
+                e.rwParams().position = 7;
+                PixelPlane out = MakeOutput(t, alpha.size());
+                BufferMgr buffers;
+                RenderFull(e, alpha, out, buffers);
+                for (float v : Dense(*out.channelReadOnly(Alpha))) ASSERT_TRUE(std::isfinite(v) && v >= 0 && v <= 1);
+                ColorStroke::EffectParams p = e.Params();
+                p.Clamp();
+                EXPECT_TRUE(p.border >= 1 && p.border <= 99 && p.size >= 1 && p.size <= 200 && p.smooth == 0 &&
+                            p.position == 1);
+            }
+        // The same with the relief.
+        Emboss b;
+        b.rwParams().border = 0;
+        b.rwParams().depth = 0;
+        PixelPlane out = MakeOutput(t, alpha.size());
+        BufferMgr buffers;
+        RenderFull(b, alpha, out, buffers);
+        for (float v : Dense(*out.channelReadOnly(Alpha))) ASSERT_TRUE(std::isfinite(v) && v >= 0 && v <= 1);
+    }
+}
+
+TEST(ColorStrokeRender, StraightEdgeThresholdExample)
+{
+    // 8-bit, Inner, size 1, border 10, smooth 0: an opaque column beside a transparent one.
+    DataChannel alpha(SizeT<int>(8, 4), TypeUInt8);
+    const uint8_t full = 255;
+    alpha.fillRect(RectT<int>(0, 0, 4, 4), &full);
+    ColorStroke e;
+    e.rwParams().position = 0;
+    e.rwParams().size = 1;
+    PixelPlane out = MakeOutput(TypeUInt8, alpha.size());
+    BufferMgr buffers;
+    RenderFull(e, alpha, out, buffers);
+    std::vector<uint8_t> a(32);
+    getData(*out.channelReadOnly(Alpha), RectT<int>(0, 0, 8, 4), a.data(), 8);
+    EXPECT_EQ(a[8 + 3], 25);   // the opaque column: coverage 0.1
+    EXPECT_EQ(a[8 + 4], 229);  // the transparent column: the rim 0.9
+    EXPECT_EQ(a[8 + 6], 0);
+}
+
+TEST(EdgeDistance, ThresholdSidesAndAnExactCircle)
+{
+    // Border 10 at 8-bit: 25 is outside, 26 inside.
+    const float row[4] = {25, 26, 26, 25};
+    uint8_t mask[4];
+    float dist[4];
+    std::atomic<int> stop{0};
+    ASSERT_TRUE(EdgeDistanceField(row, 4, 1, 25.5f, false, 4.0f, 2, mask, dist, stop));
+    EXPECT_EQ(mask[0], 0);
+    EXPECT_NE(mask[1], 0);
+    ASSERT_TRUE(EdgeDistanceField(row, 4, 1, 25.5f, true, 4.0f, 2, mask, dist, stop));
+    EXPECT_NE(mask[0], 0);
+    EXPECT_EQ(mask[1], 0);
+
+    // An anti-aliased disc: the 0.1 contour is the circle of radius R + 0.4; the field's
+    // distances near it match the exact Euclidean distance to that circle within the sub-pixel
+    // error of the linear crossing.
+    const int w = 81, h = 77;
+    const float cx = 40.3f, cy = 37.8f, R = 22.0f;
+    std::vector<float> cov(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            cov[size_t(y) * w + x] = std::round(std::clamp(R - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f) * 255.0f);
+    std::vector<uint8_t> m(cov.size());
+    std::vector<float> d2(cov.size());
+    for (bool outer : {false, true}) {
+        const float s = 6.0f;
+        ASSERT_TRUE(EdgeDistanceField(cov.data(), w, h, 25.5f, outer, s * s, 6, m.data(), d2.data(), stop));
+        double worst = 0;
+        int checked = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = size_t(y) * w + x;
+                if (!m[i]) continue;
+                const float exact = std::fabs(std::hypot(x - cx, y - cy) - (R + 0.4f));
+                if (exact > 4.5f) continue;
+                worst = std::max(worst, double(std::fabs(std::sqrt(d2[i]) - exact)));
+                ++checked;
+            }
+        EXPECT_GT(checked, 200);
+        EXPECT_LT(worst, 0.6) << (outer ? "outer" : "inner");
+    }
+}
+
+TEST(MakeGradXYTest, SlopeOfARampAndFlatField)
+{
+    // A linear ramp of slope 1 along x: gx is the derivative filter's response, the same at
+    // every sample away from the buffer's edges; gy is zero. A flat field has no gradient.
+    const int w = 60, h = 40;
+    std::vector<float> dist(size_t(w) * h), gx(dist.size()), gy(dist.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dist[size_t(y) * w + x] = float(x);
+    BufferMgr buffers;
+    for (int s : {2, 5, 15}) {
+        MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), RectT<int>(20, 10, 40, 30), buffers);
+        // Reference from the formulas: sum over k of b_k * (-2k), in double.
+        const double sigma = s / 3.0;
+        double want = 0;
+        for (int k = 1; k < 13; ++k) {
+            const double g = std::exp(-k * k / (2 * sigma * sigma));
+            const double wk = (std::exp(-(k + 0.5) * (k + 0.5) / (2 * sigma * sigma)) + g +
+                               std::exp(-(k - 0.5) * (k - 0.5) / (2 * sigma * sigma))) / 3.0;
+            if (wk < 0.00001) break;
+            want += -k * g / (sigma * sigma) * (-2.0 * k);
+        }
+        for (int y = 10; y < 30; ++y)
+            for (int x = 20; x < 40; ++x) {
+                ASSERT_NEAR(gx[size_t(y) * w + x], want, 1e-3 * want) << s;
+                ASSERT_NEAR(gy[size_t(y) * w + x], 0.0f, 1e-4f);
+            }
+    }
+}
+
+TEST(ReliefRender, SteepGradientGivesNoLightInEveryType)
+{
+    const float a = 45 * 3.1415927f / 180, e = 40 * 3.1415927f / 180;
+    const float light[3] = {std::cos(a) * std::sin(e), std::sin(a) * std::sin(e), std::cos(e)};
+    for (float V : {255.0f, 65535.0f, 1.0f}) {
+        const bool integer = V != 1.0f;
+        float h = -1, v = -1;
+        ReliefShade(12.0f, 5.0f, 5, light, 0.2f, 1.0f, V, integer, h, v);  // |g / s| > 1
+        EXPECT_EQ(h, 0.0f);
+        EXPECT_EQ(v, 0.0f);
+        ReliefShade(0.0f, 0.0f, 5, light, 0.2f, 1.0f, V, integer, h, v);  // flat: the light's height
+        EXPECT_NEAR(h, integer ? std::trunc(light[2] * V) : light[2], 1e-6f);
+        EXPECT_EQ(v, 0.0f);
+    }
+}
+
+TEST(ReliefRender, FlatInteriorAndFarOutsideHaveNoAlpha)
+{
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        DataChannel alpha(SizeT<int>(200, 150), t);
+        for (int y = 30; y < 120; ++y)
+            for (int x = 40; x < 170; ++x) Put(alpha, x, y, 255);
+        for (const Kind& k : {Kinds()[0], Kinds()[1], Kinds()[2]}) {
+            SCOPED_TRACE(k.name);
+            const shared_ptr<LayerEffect> e = k.make();
+            PixelPlane out = MakeOutput(t, alpha.size());
+            BufferMgr buffers;
+            RenderFull(*e, alpha, out, buffers);
+            const std::vector<float> a = Dense(*out.channelReadOnly(Alpha));
+            EXPECT_EQ(a[size_t(75) * 200 + 105], 0.0f);  // the middle of the rectangle
+            EXPECT_EQ(a[size_t(5) * 200 + 5], 0.0f);     // far outside
+            float most = 0;
+            for (float v : a) most = std::max(most, v);
+            EXPECT_GT(most, 0.2f);  // the edges are lit
+        }
+    }
+}
+
+TEST(ReliefRender, QuarterTurnWithTheLightTurnedAlong)
+{
+    // A shape turned by 90 degrees with the light's angle + 90 gives the turned relief.
+    const int n = 90;
+    DataChannel a(SizeT<int>(n, n), TypeFloat), b(SizeT<int>(n, n), TypeFloat);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float d = std::hypot(x - 35.0f, (y - 48.0f) * 1.4f);
+            const int k = int(std::clamp(25.0f - d + 0.5f, 0.0f, 1.0f) * 255 + 0.5f) | ((x > 60 && y > 20 && y < 50) ? 255 : 0);
+            Put(a, x, y, k);
+            Put(b, y, n - 1 - x, k);  // (x, y) -> (y, n - 1 - x)
+        }
+    Emboss e1, e2;
+    e1.rwParams().angle = 30;
+    e2.rwParams().angle = 120;
+    e1.rwParams().size = e2.rwParams().size = 8;
+    PixelPlane o1 = MakeOutput(TypeFloat, a.size()), o2 = MakeOutput(TypeFloat, a.size());
+    BufferMgr m1, m2;
+    RenderFull(e1, a, o1, m1);
+    RenderFull(e2, b, o2, m2);
+    const std::vector<float> r1 = Dense(*o1.channelReadOnly(Alpha)), r2 = Dense(*o2.channelReadOnly(Alpha));
+    double worst = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) worst = std::max(worst, double(std::fabs(r1[size_t(y) * n + x] - r2[size_t(n - 1 - x) * n + y])));
+    EXPECT_LT(worst, 0.02);
+}
+
+TEST(SatinRender, DistanceZeroAndInvert)
+{
+    for (const Case& c : Cases()) {
+        DataChannel alpha(SizeT<int>(c.w, c.h), c.type);
+        Paint(alpha, 9);
+        Satin e;
+        e.rwParams().distance = 0;
+        PixelPlane out = MakeOutput(c.type, alpha.size());
+        BufferMgr buffers;
+        RenderFull(e, alpha, out, buffers);
+        for (float v : Dense(*out.channelReadOnly(Alpha))) ASSERT_EQ(v, 1.0f);
+        e.rwParams().invert = true;
+        RenderFull(e, alpha, out, buffers);
+        for (float v : Dense(*out.channelReadOnly(Alpha))) ASSERT_EQ(v, 0.0f);
+    }
+}
+
+TEST(SatinRender, SizeZeroIsTheDifferenceOfTheDisplacedCopies)
+{
+    struct D {
+        int angle, dx, dy;
+    } table[] = {{45, 7, 7}, {90, 0, 9}, {180, -9, 0}};
+    for (const D& t : table) {
+        DataChannel alpha(SizeT<int>(70, 66), TypeUInt8);
+        Paint(alpha, 4);
+        Satin e;
+        e.rwParams().angle = t.angle;
+        e.rwParams().size = 0;
+        PixelPlane out = MakeOutput(TypeUInt8, alpha.size());
+        BufferMgr buffers;
+        RenderFull(e, alpha, out, buffers);
+        const std::vector<float> a = Dense(alpha), got = Dense(*out.channelReadOnly(Alpha));
+        auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= 70 || y >= 66 ? 0.0f : a[size_t(y) * 70 + x]; };
+        for (int y = 0; y < 66; ++y)
+            for (int x = 0; x < 70; ++x)
+                ASSERT_NEAR(got[size_t(y) * 70 + x], 1.0f - std::fabs(at(x + t.dx, y + t.dy) - at(x - t.dx, y - t.dy)), 1e-6f)
+                    << t.angle << " " << x << "," << y;
+    }
+}
+
+TEST(StrokeCombinerTest, OpacityHalfWithFullCoverage)
+{
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (int k : {0, 100, 255}) {
+            PixelPlane dst = MakeOutput(t, SizeT<int>(70, 3));
+            PixelPlane src = MakeOutput(t, SizeT<int>(70, 3));
+            for (int x = 0; x < 70; ++x)
+                for (int y = 0; y < 3; ++y) {
+                    Put(*dst.channelReadWrite(Alpha), x, y, k);
+                    Put(*src.channelReadWrite(Alpha), x, y, 255);
+                }
+            ColorStroke e;
+            e.rwCombiner()->SetOpacityCoeff(0.5f);
+            e.Combiner()->Apply(dst, tRegion<int>(RectT<int>(0, 0, 70, 3)), src, PointT<int>(0, 0),
+                                ChannelSet{Red, Green, Blue}, src.channelReadOnly(Alpha), false);
+            const std::vector<float> a = Dense(*dst.channelReadOnly(Alpha));
+            const float want = t == TypeUInt8 ? 127 / 255.0f : t == TypeUInt16 ? 32767 / 65535.0f : 0.5f;
+            for (float v : a) ASSERT_FLOAT_EQ(v, want) << t << " " << k;
+        }
+}
+
+TEST(ReliefEffects, PartialRendersEqualAFullOne)
+{
+    std::mt19937 rng(17);
+    for (const Kind& k : Kinds())
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(testing::Message() << k.name << " " << c.type << " " << c.w << "x" << c.h);
+            const SizeT<int> size(c.w, c.h);
+            DataChannel alpha(size, c.type);
+            Paint(alpha, 5);
+            const shared_ptr<LayerEffect> ep = k.make();
+            const LayerEffect& e = *ep;
+            PixelPlane full = MakeOutput(c.type, size);
+            BufferMgr buffers;
+            RenderFull(e, alpha, full, buffers);
+            const std::vector<uint8_t> whole = RawPlane(full);
+            for (int tile : {1, 17, 64}) {
+                if (tile == 1 && c.w > 1) continue;  // every pixel alone: only where it stays quick
+                PixelPlane pieces = MakeOutput(c.type, size);
+                for (int y = 0; y < c.h; y += tile)
+                    for (int x = 0; x < c.w; x += tile) {
+                        RectT<int> bounds(0, 0, c.w, c.h);
+                        std::atomic<int> stop{0};
+                        const RectT<int> piece(x, y, std::min(c.w, x + tile), std::min(c.h, y + tile));
+                        e.Apply(DirtyOf(tRegion<int>(piece)), alpha, 1.0f, pieces, bounds, stop, buffers);
+                    }
+                {
+                    const std::vector<uint8_t> got = RawPlane(pieces);
+                    size_t first = 0;
+                    while (first < got.size() && got[first] == whole[first]) ++first;
+                    const size_t bpp = size_t(channelTypeSize(c.type));
+                    const size_t px = first / bpp;
+                    ASSERT_EQ(got, whole) << "tile " << tile << " first difference: channel " << px / (size_t(c.w) * c.h)
+                                          << " at " << (px % (size_t(c.w) * c.h)) % c.w << ","
+                                          << (px % (size_t(c.w) * c.h)) / c.w;
+                }
+            }
+            // A paint stroke, then its dirty reach only, equals a full render of the new layer.
+            const int sx = int(rng() % unsigned(c.w)), sy = int(rng() % unsigned(c.h));
+            const RectT<int> s(sx, sy, std::min(c.w, sx + 9), std::min(c.h, sy + 5));
+            Paint(alpha, 99, s);
+            ChannelsDirty layerDirty = DirtyOf(tRegion<int>(s));
+            e.EvalLayerDirty(RectT<int>(0, 0, c.w, c.h), ChannelSet{Red, Green, Blue, Alpha}, layerDirty);
+            RectT<int> bounds(0, 0, c.w, c.h);
+            std::atomic<int> stop{0};
+            e.Apply(layerDirty, alpha, 1.0f, full, bounds, stop, buffers);
+            PixelPlane fresh = MakeOutput(c.type, size);
+            BufferMgr other;
+            RenderFull(e, alpha, fresh, other);
+            ASSERT_EQ(RawPlane(full), RawPlane(fresh));
+        }
+}
+
+TEST(ReliefEffects, SampleTypesAgreeWithinQuantisation)
+{
+    const SizeT<int> size(130, 97);
+    for (const Kind& k : Kinds()) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::vector<float>> results;
+        for (int t : {TypeFloat, TypeUInt16, TypeUInt8}) {
+            DataChannel alpha(size, t);
+            Paint(alpha, 21);
+            const shared_ptr<LayerEffect> e = k.make();
+            PixelPlane out = MakeOutput(t, size);
+            BufferMgr buffers;
+            RenderFull(*e, alpha, out, buffers);
+            results.push_back(Dense(*out.channelReadOnly(Alpha)));
+        }
+        // The relief truncates its intensities before softening: a few levels at 8 bits.
+        const bool relief = std::string(k.name).find("oss") != std::string::npos || std::string(k.name) == "bevel";
+        const float tol8 = relief ? 3.0f / 255 : 2.0f / 255, tol16 = relief ? 3.0f / 65535 : 2.0f / 65535;
+        size_t off8 = 0;
+        for (size_t i = 0; i < results[0].size(); ++i) {
+            ASSERT_NEAR(results[1][i], results[0][i], tol16 + 1e-4f) << i;
+            if (std::fabs(results[2][i] - results[0][i]) > tol8 + 1e-5f) ++off8;
+        }
+        EXPECT_EQ(off8, 0u);
+    }
+}
+
+TEST(ReliefEffects, StoppedOrEmptyRendersWriteNothing)
+{
+    for (const Kind& k : Kinds())
+        for (int t : {TypeUInt8, TypeFloat}) {
+            SCOPED_TRACE(k.name);
+            DataChannel alpha(SizeT<int>(65, 63), t);
+            Paint(alpha, 5);
+            const shared_ptr<LayerEffect> e = k.make();
+            PixelPlane out = MakeOutput(t, alpha.size());
+            const std::vector<uint8_t> before = RawPlane(out);
+            BufferMgr buffers;
+            RectT<int> bounds(0, 0, 65, 63);
+            std::atomic<int> stop{1};
+            e->Apply(DirtyOf(tRegion<int>(bounds)), alpha, 1.0f, out, bounds, stop, buffers);
+            EXPECT_EQ(RawPlane(out), before);
+            stop = 0;
+            RectT<int> small(10, 10, 11, 11);
+            e->Apply(ChannelsDirty(), alpha, 1.0f, out, small, stop, buffers);
+            EXPECT_EQ(RawPlane(out), before);
+        }
+}
+
+// The effects' blur as it was first written, one column at a time over the whole box: the
+// reference that the faster blur matches bit for bit.
+void ReferenceBlur(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out)
+{
+    const double kFix = 16777216.0;
+    const ns_cltBlur::TB_AlgData a(sigma, 3);
+    auto passes = [&](std::vector<int64_t>& line) {
+        const int n = int(line.size());
+        const int r = std::max(a.radius, 1);
+        std::vector<int64_t> tmp(line.size());
+        auto at = [n](const std::vector<int64_t>& v, int i) { return v[size_t(i < 0 ? 0 : (i >= n ? n - 1 : i))]; };
+        for (int pass = 0; pass < a.passes; ++pass) {
+            int64_t sum = 0;
+            for (int d = -(r - 1); d <= r - 1; ++d) sum += at(line, d);
+            for (int x = 0; x < n; ++x) {
+                const int64_t edge = at(line, x - r) + at(line, x + r);
+                tmp[size_t(x)] = int64_t(std::llround(double(a.coreWeight) * double(sum) + double(a.outerBoxWeight) * double(edge)));
+                sum += at(line, x + r) - at(line, x - r + 1);
+            }
+            line = tmp;
+        }
+    };
+    std::vector<int64_t> plane(size_t(w) * size_t(h));
+    std::vector<float> row(size_t(std::max(w, h)));
+    for (int y = 0; y < h; ++y) {
+        getData(src, RectT<int>(0, y, w, y + 1), row.data(), unsigned(w) * 4);
+        std::vector<int64_t> line(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) line[size_t(x)] = int64_t(std::llround(double(row[size_t(x)]) * kFix));
+        passes(line);
+        std::copy(line.begin(), line.end(), plane.begin() + size_t(y) * w);
+    }
+    const RectT<int> o = out & RectT<int>(0, 0, w, h);
+    for (int x = o.left; x < o.right; ++x) {
+        std::vector<int64_t> line(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) line[size_t(y)] = plane[size_t(y) * w + x];
+        passes(line);
+        for (int y = o.top; y < o.bottom; ++y) plane[size_t(y) * w + x] = line[size_t(y)];
+    }
+    for (int y = o.top; y < o.bottom; ++y) {
+        for (int x = o.left; x < o.right; ++x) row[size_t(x - o.left)] = float(double(plane[size_t(y) * w + x]) / kFix);
+        setData(dst, RectT<int>(o.left, y, o.right, y + 1), row.data(), unsigned(o.width()) * 4);
+    }
+}
+
+TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
+{
+    std::mt19937 rng(8);
+    BufferMgr buffers;
+    for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                            SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211)})
+        for (int scale : {255, 65535, 0})  // coverages of 8-bit, 16-bit and float layers
+            for (float sigma : {0.4f, 1.0f, 3.3f, 10.0f, 33.0f}) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << scale << " " << sigma);
+                const int w = size.width, h = size.height;
+                DataChannel src(size, TypeFloat);
+                std::vector<float> v(size_t(w) * h);
+                for (float& f : v) f = scale ? float(rng() % unsigned(scale + 1)) : float(rng() % 100000) / 99991.0f;
+                setData(src, RectT<int>(0, 0, w, h), v.data(), unsigned(w) * 4);
+                const RectT<int> outs[] = {RectT<int>(0, 0, w, h),
+                                           RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2))};
+                for (const RectT<int>& out : outs) {
+                    DataChannel a(size, TypeFloat), b(size, TypeFloat);
+                    ReferenceBlur(src, a, w, h, sigma, out);
+                    BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
+                    ASSERT_EQ(Dense(a), Dense(b));
+                }
+            }
+}
+
+}  // namespace ReliefEffectsTestLocal
