@@ -4,7 +4,8 @@
 //
 //   BM_Preview/<angle>       one preview apply of the rotated state (the engine's fast path)
 //   BM_PreviewMove           one preview apply of a whole-pixel move
-//   BM_Commit                the final bicubic apply of the rotation (full re-render from source)
+//   BM_Commit/<threads>      the final bicubic apply of the rotation (full re-render from source) on
+//                            that many threads of the worker pool (0: all)
 //   BM_OpenCV/<threads>      cv::warpAffine INTER_CUBIC of the same RGBA pixels (0: all threads)
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -145,15 +147,20 @@ BENCHMARK(BM_PreviewMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Commit(benchmark::State& state)
 {
+    const int threads = DS::workThreadCount();
+    if (state.range(0) > 0) DS::setWorkThreadCount(int(state.range(0)));
     Session s;
-    double angle = 30;
+    // The command turns by its value: 30 degrees, then -30, 30, ... (every commit a 30-degree
+    // turn of the source, mirrored each time; turning back by 30 would commit the unturned layer).
+    double step = 30;
     for (auto _ : state) {
-        s.command(XF_Rotate, angle, 0);
-        angle = -angle;
+        s.command(XF_Rotate, step, 0);
+        step = step > 0 ? -60 : 60;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+    DS::setWorkThreadCount(threads);
 }
-BENCHMARK(BM_Commit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Commit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCV(benchmark::State& state)
 {
