@@ -6,6 +6,8 @@
 //   BM_PreviewMove           one preview apply of a whole-pixel move
 //   BM_Commit/<threads>      the final bicubic apply of the rotation (full re-render from source) on
 //                            that many threads of the worker pool (0: all)
+//   BM_CommitPerPixel/<t>    the same through the resampler's per-pixel loop (its gathered rows
+//                            off), the path before the eight-pixel runs
 //   BM_OpenCV/<threads>      cv::warpAffine INTER_CUBIC of the same RGBA pixels (0: all threads)
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -145,10 +148,11 @@ void BM_PreviewMove(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Commit(benchmark::State& state)
+void commit(benchmark::State& state, bool perPixel)
 {
     const int threads = DS::workThreadCount();
     if (state.range(0) > 0) DS::setWorkThreadCount(int(state.range(0)));
+    if (perPixel) DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.gatheredRows = false; });
     Session s;
     // The command turns by its value: 30 degrees, then -30, 30, ... (every commit a 30-degree
     // turn of the source, mirrored each time; turning back by 30 would commit the unturned layer).
@@ -158,9 +162,15 @@ void BM_Commit(benchmark::State& state)
         step = step > 0 ? -60 : 60;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+    if (perPixel) DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.gatheredRows = true; });
     DS::setWorkThreadCount(threads);
 }
+
+void BM_Commit(benchmark::State& state) { commit(state, false); }
 BENCHMARK(BM_Commit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CommitPerPixel(benchmark::State& state) { commit(state, true); }
+BENCHMARK(BM_CommitPerPixel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCV(benchmark::State& state)
 {

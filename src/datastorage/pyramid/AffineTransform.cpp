@@ -3778,14 +3778,32 @@ __attribute__((target("avx2"))) unsigned bicubicDirectEightAVX2(const DirectMap&
     if constexpr (std::is_same_v<T, float>) {
         // cubicStore: limited to 0 .. 1 when asked (NaN and -0 to 0).
         if (clampFloat) value = _mm256_min_ps(_mm256_max_ps(value, zero), one);
+        if (done == 0xFFu) {
+            _mm256_storeu_ps(o, value);
+            return done;
+        }
         _mm256_store_ps(values, value);
     } else {
         // roundStore: v + 0.5 truncated within 0 .. full (NaN to 0; below 0.5 gives 0 either way).
         const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(value, _mm256_set1_ps(0.5f)), zero),
                                        _mm256_set1_ps(float(fullValue<T>())));
-        alignas(32) int32_t ints[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(ints), _mm256_cvttps_epi32(r));
-        for (int k = 0; k < 8; ++k) values[k] = T(ints[k]);
+        const __m256i i = _mm256_cvttps_epi32(r);
+        // Eight values within 0 .. full packed to samples (the packs do not saturate any).
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+        if constexpr (sizeof(T) == 1) {
+            const __m128i bytes = _mm_packus_epi16(words, words);
+            if (done == 0xFFu) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), bytes);
+                return done;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(values), bytes);
+        } else {
+            if (done == 0xFFu) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), words);
+                return done;
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(values), words);
+        }
     }
     for (int k = 0; k < 8; ++k)
         if ((done >> k) & 1) o[k] = values[k];
@@ -4245,10 +4263,15 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             if constexpr (K == KBicubic) {
-                                if (cubicEights && (x - P.left) % 8 == 0)
+                                if (cubicEights && (x - P.left) % 8 == 0) {
                                     groupDone = x + 8 <= P.right ? bicubicDirectEightAVX2<T>(direct, x, y, blockData,
                                                                                               o + (x & (kSide - 1)), clampFloat)
                                                                  : 0;
+                                    if (groupDone == 0xFFu) {  // the whole group written: on to the next
+                                        x += 7;
+                                        continue;
+                                    }
+                                }
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             SourceCell cell;
