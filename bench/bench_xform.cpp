@@ -2,7 +2,8 @@
 // that runs while a drag rests, and the committed bicubic result of a 30-degree rotation,
 // beside OpenCV's warpAffine (INTER_CUBIC) of the same pixels on one thread and on all.
 //
-//   BM_Preview/<angle>       one preview apply of the rotated state (the engine's fast path)
+//   BM_Preview/<angle>/<0|1> one preview apply of the rotated state (the engine's fast path); 1: each
+//                            channel in a pool call of its own, as before the plane's one call
 //   BM_PreviewMove           one preview apply of a whole-pixel move
 //   BM_Commit/<threads>      the final bicubic apply of the rotation (full re-render from source) on
 //                            that many threads of the worker pool (0: all)
@@ -119,6 +120,8 @@ struct Session {
 
 void BM_Preview(benchmark::State& state)
 {
+    // Arg 1: each channel's parts in a pool call of its own (the path before one call per plane).
+    DS::setGatheredRanges(state.range(1) == 0);
     Session s;
     double angle = double(state.range(0));
     for (auto _ : state) {
@@ -130,8 +133,9 @@ void BM_Preview(benchmark::State& state)
         s.engine->ApplyTransform(false);
         angle += 0.5;
     }
+    DS::setGatheredRanges(true);
 }
-BENCHMARK(BM_Preview)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Preview)->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PreviewMove(benchmark::State& state)
 {
