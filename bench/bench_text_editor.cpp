@@ -2,7 +2,13 @@
 // 2,000 characters on a 4000 x 3000 document at 100 % zoom, until the caret and the glyph are
 // drawn again (the layer rendered over the changed area and the caret decoration moved).
 //
-//   BM_Keystroke   one typed character and its backspace, each rendered (time per key)
+//   BM_Keystroke        one typed character and its backspace (time per key): the key and the
+//                       events it posts, the layer rendered and the caret moved; the view's repaint
+//                       timer is left out, since without a GL context (the offscreen platform) each
+//                       of its ticks sleeps 100 ms on purpose, the throttle of a view that cannot paint
+//   BM_KeystrokeFrame   the same with every pending event and timer run, the view's frame drawn:
+//                       needs a valid GL context and an active window (run under xvfb-run with
+//                       QT_QPA_PLATFORM=xcb; under Xvfb the frame is Mesa's software renderer)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,7 +32,7 @@ namespace DS = Nemro::DataStorage;
 using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 
-void BM_Keystroke(benchmark::State& state)
+void keystrokes(benchmark::State& state, bool frames)
 {
     static int argc = 1;
     static char name[] = "bench_text_editor";
@@ -55,6 +61,7 @@ void BM_Keystroke(benchmark::State& state)
     }
     window.resize(1200, 900);
     window.show();
+    QApplication::setActiveWindow(&window);
     ws.SetImageWindow(&window);
     QApplication::processEvents();
     window.SetImagePivotZoom(Nemro::DPoint(1000, 700), 1.0);
@@ -73,11 +80,23 @@ void BM_Keystroke(benchmark::State& state)
     editor->Transform()->rasterUpdatePending = true;
     editor->Transform()->UpdateRasterPlane();
     QApplication::processEvents();
+    if (frames && !(view->IsValidGPU() && QApplication::activeWindow())) {
+        state.SkipWithError("no GL context or no active window: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        editor->OnCancel();
+        ws.SetFilter(SmartPtr<WorkSpaceFilter>());
+        QApplication::processEvents();
+        ws.SetImageWindow(nullptr);
+        return;
+    }
+    const auto settle = [frames] {
+        if (frames) QApplication::processEvents();
+        else QCoreApplication::sendPostedEvents();
+    };
     for (auto _ : state) {
         QTest::keyClick(view, Qt::Key_X);
-        QApplication::processEvents();
+        settle();
         QTest::keyClick(view, Qt::Key_Backspace);
-        QApplication::processEvents();
+        settle();
     }
     state.SetItemsProcessed(state.iterations() * 2);
     editor->OnCancel();
@@ -85,6 +104,10 @@ void BM_Keystroke(benchmark::State& state)
     QApplication::processEvents();
     ws.SetImageWindow(nullptr);
 }
-BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
+void BM_Keystroke(benchmark::State& state) { keystrokes(state, false); }
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_KeystrokeFrame(benchmark::State& state) { keystrokes(state, true); }
+BENCHMARK(BM_KeystrokeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,9 +2,13 @@
 // that runs while a drag rests, and the committed bicubic result of a 30-degree rotation,
 // beside OpenCV's warpAffine (INTER_CUBIC) of the same pixels on one thread and on all.
 //
-//   BM_Preview/<angle>       one preview apply of the rotated state (the engine's fast path)
+//   BM_Preview/<angle>/<0|1> one preview apply of the rotated state (the engine's fast path); 1: each
+//                            channel in a pool call of its own, as before the plane's one call
 //   BM_PreviewMove           one preview apply of a whole-pixel move
-//   BM_Commit                the final bicubic apply of the rotation (full re-render from source)
+//   BM_Commit/<threads>      the final bicubic apply of the rotation (full re-render from source) on
+//                            that many threads of the worker pool (0: all)
+//   BM_CommitPerPixel/<t>    the same through the resampler's per-pixel loop (its gathered rows
+//                            off), the path before the eight-pixel runs
 //   BM_OpenCV/<threads>      cv::warpAffine INTER_CUBIC of the same RGBA pixels (0: all threads)
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,8 @@
 #include <random>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -114,6 +120,8 @@ struct Session {
 
 void BM_Preview(benchmark::State& state)
 {
+    // Arg 1: each channel's parts in a pool call of its own (the path before one call per plane).
+    DS::setGatheredRanges(state.range(1) == 0);
     Session s;
     double angle = double(state.range(0));
     for (auto _ : state) {
@@ -125,8 +133,9 @@ void BM_Preview(benchmark::State& state)
         s.engine->ApplyTransform(false);
         angle += 0.5;
     }
+    DS::setGatheredRanges(true);
 }
-BENCHMARK(BM_Preview)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Preview)->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PreviewMove(benchmark::State& state)
 {
@@ -143,17 +152,29 @@ void BM_PreviewMove(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Commit(benchmark::State& state)
+void commit(benchmark::State& state, bool perPixel)
 {
+    const int threads = DS::workThreadCount();
+    if (state.range(0) > 0) DS::setWorkThreadCount(int(state.range(0)));
+    if (perPixel) DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.gatheredRows = false; });
     Session s;
-    double angle = 30;
+    // The command turns by its value: 30 degrees, then -30, 30, ... (every commit a 30-degree
+    // turn of the source, mirrored each time; turning back by 30 would commit the unturned layer).
+    double step = 30;
     for (auto _ : state) {
-        s.command(XF_Rotate, angle, 0);
-        angle = -angle;
+        s.command(XF_Rotate, step, 0);
+        step = step > 0 ? -60 : 60;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+    if (perPixel) DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.gatheredRows = true; });
+    DS::setWorkThreadCount(threads);
 }
-BENCHMARK(BM_Commit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Commit(benchmark::State& state) { commit(state, false); }
+BENCHMARK(BM_Commit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CommitPerPixel(benchmark::State& state) { commit(state, true); }
+BENCHMARK(BM_CommitPerPixel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCV(benchmark::State& state)
 {

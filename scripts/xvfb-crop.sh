@@ -13,11 +13,9 @@ HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" FROM="$5" TO="$6" KEYS="$7"
 source "$(dirname "$0")/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 require_window
-sleep 1 # the first frames
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+focus_editor
 xdotool key --window "$WINDOW" alt+c
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 xdotool mousemove $((X + ${FROM%,*})) $((Y + ${FROM#*,}))
 sleep 0.1
 if [ "$FROM" = "$TO" ]; then

@@ -10,9 +10,7 @@ HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5"
 source "$(dirname "$0")/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 require_window
-sleep 1 # the first frames
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+focus_editor
 # The image fills the middle of the view; the drag stays well inside it.
 X0=$((WIDTH * 35 / 100)) Y0=$((HEIGHT * 40 / 100))
 X1=$((WIDTH * 50 / 100)) Y1=$((HEIGHT * 55 / 100))

@@ -11,9 +11,7 @@ HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5"
 source "$(dirname "$0")/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 require_window
-sleep 1 # the first frames
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+focus_editor
 X0=$((WIDTH * 40 / 100)) Y0=$((HEIGHT * 45 / 100))
 xdotool key --window "$WINDOW" t
 sleep 0.5

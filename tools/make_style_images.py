@@ -359,6 +359,79 @@ def panel_icons(t, disabled):
     return icons
 
 
+# The text editor panel's icons (20 x 20): letter case, baseline, underline and strike-out, the
+# colour picker, antialiasing, paragraph alignment, margins and the first-line indent. The
+# letters are drawn as strokes (no font is needed to show them).
+def text_icons(t, disabled):
+    c = hexc(t["dmark"] if disabled else t["icon"])
+    accent = hexc(t["dmark"] if disabled else t["accent"])
+    light = hexc(t["dfill"] if disabled else t["fill"])
+
+    def svg(body):
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">'
+                + body + "</svg>\n")
+
+    def stroke(d, colour=None, width=1.5):
+        return ('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round" '
+                'stroke-linejoin="round"/>' % (d, colour or c, width))
+
+    # Letters in a box (x, top, width, height): capitals and small letters.
+    def cap_a(x, top, w, h):
+        return "M%s,%s L%s,%s L%s,%s M%s,%s H%s" % (x, top + h, x + w / 2, top, x + w, top + h,
+                                                x + w * 0.22, top + h * 0.65, x + w * 0.78)
+
+    def cap_b(x, top, w, h):
+        m = top + h * 0.47
+        return ("M%s,%s V%s H%s Q%s,%s %s,%s Q%s,%s %s,%s H%s M%s,%s H%s Q%s,%s %s,%s Q%s,%s %s,%s H%s"
+                % (x, top, top + h, x + w * 0.62, x + w, top + h, x + w, (m + top + h) / 2, x + w, m, x + w * 0.62, m,
+                   x, x, top, x + w * 0.55, x + w * 0.92, top, x + w * 0.92, (top + m) / 2, x + w * 0.92, m,
+                   x + w * 0.55, m, x))
+
+    def small_a(x, top, w, h):
+        r = w / 2
+        cy = top + h - r
+        return "M%s,%s A%s,%s 0 1,0 %s,%s A%s,%s 0 1,0 %s,%s M%s,%s V%s" % (
+            x + w, cy, r, r, x, cy, r, r, x + w, cy, x + w, top, top + h)
+
+    def small_b(x, top, w, h):
+        r = w / 2
+        cy = top + h - r
+        return "M%s,%s V%s M%s,%s A%s,%s 0 1,1 %s,%s A%s,%s 0 1,1 %s,%s" % (
+            x, top - h * 0.6, top + h, x, cy, r, r, x + w, cy, r, r, x, cy)
+
+    icons = {}
+    icons["upper_caps"] = svg(stroke(cap_a(1.5, 5, 7, 10)) + stroke(cap_b(11, 5, 6.5, 10)))
+    icons["lower_caps"] = svg(stroke(small_a(2, 8.5, 6, 6.5)) + stroke(small_b(11.5, 8.5, 6, 6.5)))
+    icons["small_caps"] = svg(stroke(cap_a(1.5, 4, 7.5, 11)) + stroke(cap_b(12, 8.5, 5, 6.5)))
+    base_a = cap_a(2, 5, 8, 10)
+    icons["subscript"] = svg(stroke(base_a) + stroke("M12.5,13 L17,18 M17,13 L12.5,18", accent, 1.3))
+    icons["superscript"] = svg(stroke(cap_a(2, 6, 8, 10)) + stroke("M12.5,2 L17,7 M17,2 L12.5,7", accent, 1.3))
+    icons["underline"] = svg(stroke("M6,3 V10.5 Q6,14 10,14 Q14,14 14,10.5 V3") + stroke("M4,17.5 H16", accent))
+    icons["strikeout"] = svg(stroke("M14,5 Q13,3 10,3 Q6,3 6,6 Q6,8.5 10,9.5 Q14,10.5 14,13.5 Q14,16.5 10,16.5 "
+                                    "Q6.5,16.5 5.5,14") + stroke("M3,10 H17", accent))
+    icons["text_antialias"] = svg(
+        '<path d="M3,17 L9,3 L15,17" fill="none" stroke="%s" stroke-width="3" stroke-opacity="0.35" '
+        'stroke-linejoin="round"/>' % c + stroke("M3,17 L9,3 L15,17 M5.5,12 H12.5"))
+    icons["align_left"] = svg(stroke("M3,4.5 H17 M3,8 H12 M3,11.5 H17 M3,15 H10"))
+    icons["align_hcenter"] = svg(stroke("M3,4.5 H17 M5.5,8 H14.5 M3,11.5 H17 M6.5,15 H13.5"))
+    icons["align_right"] = svg(stroke("M3,4.5 H17 M8,8 H17 M3,11.5 H17 M10,15 H17"))
+    icons["align_justify"] = svg(stroke("M3,4.5 H17 M3,8 H17 M3,11.5 H17 M3,15 H17"))
+    lines = stroke("M8,6 H17 M8,10 H17 M8,14 H17", c, 1.3)
+    icons["left_margin"] = svg(stroke("M3,3 V17", accent, 1.3) + stroke("M3.5,10 H7 M5.5,8 L7.5,10 L5.5,12", accent, 1.2)
+                               + lines)
+    icons["right_margin"] = svg(stroke("M17,3 V17", accent, 1.3) + stroke("M16.5,10 H13 M14.5,8 L12.5,10 L14.5,12", accent, 1.2)
+                                + stroke("M3,6 H12 M3,10 H12 M3,14 H12", c, 1.3))
+    icons["intend_first_line"] = svg(stroke("M9,5 H17 M3,9 H17 M3,13 H17 M3,17 H14", c, 1.3)
+                                     + stroke("M2.5,5 H6.5 M5,3.2 L6.8,5 L5,6.8", accent, 1.2))
+    # The colour picker: a pipette whose tip is filled with the picked colour.
+    eyedropper = ('<path d="M12.5,3.5 L16.5,7.5 L14.5,9.5 L10.5,5.5 Z" fill="%s" stroke="%s" stroke-linejoin="round"/>'
+                  % (c, c) +
+                  '<path d="M11.5,6.5 L4.5,13.5 L3.5,16.5 L6.5,15.5 L13.5,8.5" fill="%s" stroke="%s" '
+                  'stroke-linejoin="round"/>' % (light, c) +
+                  '<path d="M7.5,10.5 L4.5,13.5 L3.5,16.5 L6.5,15.5 L9.5,12.5 Z" fill="%s"/>' % accent)
+    return {("Text/" + k): v for k, v in icons.items()}, {"white-eyedropper": svg(eyedropper)}
+
+
 def main():
     for style, t in THEMES.items():
         base = os.path.join(ROOT, style)
@@ -384,6 +457,9 @@ def main():
             png_rgba(os.path.join(base, "std", name + ".png"), icon_png(t, name))
         for disabled, suffix in ((False, "-normal"), (True, "-normal-disabled")):
             for name, data in panel_icons(t, disabled).items():
+                _write(os.path.join(base, "DocumentFilters", name + suffix + ".svg"), data)
+            text, picker = text_icons(t, disabled)
+            for name, data in list(text.items()) + list(picker.items()):
                 _write(os.path.join(base, "DocumentFilters", name + suffix + ".svg"), data)
         std, ext = palettes(style)
         _write(os.path.join(base, "Standard.palette"), std)

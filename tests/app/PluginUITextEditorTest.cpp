@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,21 +102,37 @@ TEST(PluginUITextEditor, TypedTextAndOkMakeOneHistoryStep)
 
 TEST(PluginUITextEditor, CancelLeavesTheDocument)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Known fault, open: when a second window of the same process opens the text layer editor,
-    // LeakSanitizer finds the first editor's panel tree never freed (each test alone is clean).
-    // Until it is found the optimised suite runs this test and the sanitizer tree does not.
-    GTEST_SKIP() << "the text layer editor's panel leaks across two windows of one process";
-#endif
     Window f;
     const Doc::DocumentData* before = f.window->WorkSpace().Document().get();
     Doc::Filters::TextLayerEditor* editor = f.open(QRect(2, 2, 30, 20));
     ASSERT_NE(editor, nullptr);
+    const QPointer<QWidget> panel = editor->Panel();
+    ASSERT_FALSE(panel.isNull());
     QTest::keyClicks(editor->Transform()->viewport, QStringLiteral("gone"));
     f.press(editor, QDialogButtonBox::Cancel);
     EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
     EXPECT_FALSE(f.window->WorkSpace().InTransaction());
     EXPECT_EQ(f.window->WorkSpace().Document().get(), before);
+    // The editor's panel goes with it while the window stays (the window's box only lets go of it).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+}
+
+TEST(PluginUITextEditor, EachEditorsPanelIsFreedWhileTheWindowStays)
+{
+    Window f;
+    for (int round = 0; round < 2; ++round) {
+        Doc::Filters::TextLayerEditor* editor = f.open(QRect(2 + round, 2, 30, 20));
+        ASSERT_NE(editor, nullptr);
+        const QPointer<QWidget> panel = editor->Panel();
+        ASSERT_FALSE(panel.isNull());
+        EXPECT_TRUE(panel->isVisibleTo(f.window.get()));
+        QTest::keyClicks(editor->Transform()->viewport, QStringLiteral("ab"));
+        f.press(editor, round == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        ASSERT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(panel.isNull()) << "round " << round;
+    }
 }
 
 }  // namespace PluginUITextEditorTestLocal

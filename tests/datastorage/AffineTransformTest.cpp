@@ -731,6 +731,53 @@ TEST(BilinearTransform, GatheredRowsGiveTheSameBitsAsPerPixelLoops)
 
 namespace {
 
+// The channel form's bicubic eight-pixel runs of rotated, sheared, scaled and flipped maps against
+// the per-pixel loop, over sizes around the tile side, every sample type (floats limited and
+// not), with a fill, destination rectangles poking out of the destination now and then.
+template <typename T>
+void checkCubicEights(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = ChannelTest::typeCode<T>();
+    const int sides[] = {1, 4, 63, 64, 65, 130, 257, 700};
+    int round = 0;
+    for (int side : sides)
+        for (const MapCase& mc : kMapCases) {
+            if (side == 700 && mc.shrink == 1.0) continue;
+            ++round;
+            const int sw = side, sh = round % 2 ? side : std::max(1, side - 1);
+            const int dw = std::max(1, int((round % 3 == 2 ? side + 7 : side) / mc.shrink)), dh = std::max(1, int(sh / mc.shrink));
+            PixelFormat format;
+            format.addChannel(Gray, type);
+            const PixelPlane src = noisyPlane<T>(rng, format, {Gray}, false, sw, sh, 3);
+            const DAffineTransform m = mc.make(sw, sh, dw, dh);
+            const IRect rect = round % 7 == 3 ? IRect(-5, 3, dw - 2, dh + 4) : IRect(0, 0, dw, dh);
+            const T fill = T(std::is_same_v<T, float> ? T(0.5) : T(7));
+            const bool clamp = !std::is_same_v<T, float> || round % 2 == 0;
+            std::vector<std::vector<T>> results[2];
+            for (int form = 0; form < 2; ++form) {
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.gatheredRows = form == 0; });
+                DataChannel one(ISize(dw, dh), type);
+                bicubicTransform<T>(*src.channelReadOnly(Gray), one, rect, m, nullptr, fill, clamp);
+                results[form].push_back(samples<T>(one));
+            }
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.gatheredRows = true; });
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 2))
+                << "seed " << seed << " " << mc.name << " " << sw << "x" << sh << " -> " << dw << "x" << dh;
+        }
+}
+
+}  // namespace
+
+TEST(BicubicTransform, ChannelEightPixelRunsGiveTheSameBitsAsThePerPixelLoop)
+{
+    checkCubicEights<uint8_t>(151);
+    checkCubicEights<uint16_t>(152);
+    checkCubicEights<float>(153);
+}
+
+namespace {
+
 // Nearest neighbour through the per-tile offset tables against the per-pixel walk: rotations,
 // scales up and down (odd ratios too), flips, shears and translations by fractions, over sizes
 // around the tile side, for channels and for three-channel planes with and without alpha (in the

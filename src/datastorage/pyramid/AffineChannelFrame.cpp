@@ -6,6 +6,120 @@ namespace Nemro::DataStorage {
 
 namespace {
 
+// cubicSplitEight where div is 1 (no reduction): the division by 1 gives its dividend, so it is
+// left out (the same bits).
+__attribute__((target("avx2"), always_inline)) inline __m256i cubicSplitEightUndivided(__m256d s0, __m256d s1, double origin,
+                                                                                     __m256& f)
+{
+    const __m256d half = _mm256_set1_pd(0.5), o = _mm256_set1_pd(origin);
+    const __m256d u0 = _mm256_sub_pd(_mm256_sub_pd(s0, half), o);
+    const __m256d u1 = _mm256_sub_pd(_mm256_sub_pd(s1, half), o);
+    const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(u1), _mm256_cvttpd_epi32(u0));
+    f = _mm256_sub_ps(_mm256_set_m128(_mm256_cvtpd_ps(u1), _mm256_cvtpd_ps(u0)), _mm256_cvtepi32_ps(i));
+    const __m256 negative = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_LT_OQ);
+    f = _mm256_blendv_ps(f, _mm256_add_ps(f, _mm256_set1_ps(1.0f)), negative);
+    return _mm256_add_epi32(i, _mm256_castps_si256(negative));  // -1 where negative
+}
+
+// Destination pixels x .. x + 7 of row y of a channel's bicubic map, those the per-pixel loop
+// counts inner (source point in range, iu in [1, rw - 3], iv in [1, rh - 3]), computed as the loop
+// computes them: mapped as mapToCell<KBicubic>, the weights of cubicWeights, each tap row's sum
+// over its four taps from 0 in order, the rows' weighted sum from 0 in order, and cubicStore.
+// Returns the pixels written (bit k for pixel x + k); the others are left to the loop. The block
+// (rh rows of `stride` samples) has room for a 32-bit read from its last sample.
+template <typename T>
+__attribute__((target("avx2"))) unsigned bicubicDirectEightAVX2(const DirectMap& d, int x, int y, const T* block, T* o,
+                                                               bool clampFloat)
+{
+    if (d.rw < 4 || d.rh < 4) return 0;
+    const double fy = y + 0.5;
+    const __m256d fx0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))),
+                                      _mm256_set1_pd(0.5));
+    const __m256d fx1 = _mm256_add_pd(fx0, _mm256_set1_pd(4.0));
+    __m256d okX0, okX1, okY0, okY1;
+    const double m21fy = d.m21 * fy, m22fy = d.m22 * fy;
+    const __m256d sx0 = mapFour(fx0, d.m11, m21fy, d.m31, d.loX, d.hiX, okX0);
+    const __m256d sx1 = mapFour(fx1, d.m11, m21fy, d.m31, d.loX, d.hiX, okX1);
+    const __m256d sy0 = mapFour(fx0, d.m12, m22fy, d.m32, d.loY, d.hiY, okY0);
+    const __m256d sy1 = mapFour(fx1, d.m12, m22fy, d.m32, d.loY, d.hiY, okY1);
+    unsigned done = unsigned(_mm256_movemask_pd(_mm256_and_pd(okX0, okY0))) |
+                    (unsigned(_mm256_movemask_pd(_mm256_and_pd(okX1, okY1))) << 4);
+    if (!done) return 0;
+    __m256 fu, fv;
+    __m256i iu = d.divX == 1.0 ? cubicSplitEightUndivided(sx0, sx1, d.bl, fu) : cubicSplitEight(sx0, sx1, d.bl, d.divX, fu);
+    __m256i iv = d.divY == 1.0 ? cubicSplitEightUndivided(sy0, sy1, d.bt, fv) : cubicSplitEight(sy0, sy1, d.bt, d.divY, fv);
+    const __m256i zeroI = _mm256_setzero_si256(), oneI = _mm256_set1_epi32(1);
+    const __m256i lastU = _mm256_set1_epi32(d.rw - 3), lastV = _mm256_set1_epi32(d.rh - 3);
+    const __m256i inner = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(iu, zeroI), _mm256_cmpgt_epi32(_mm256_add_epi32(lastU, oneI), iu)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(iv, zeroI), _mm256_cmpgt_epi32(_mm256_add_epi32(lastV, oneI), iv)));
+    done &= unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(inner)));
+    if (!done) return 0;
+    // The cells of the other lanes are moved inside for the reads.
+    iu = _mm256_min_epi32(_mm256_max_epi32(iu, oneI), lastU);
+    iv = _mm256_min_epi32(_mm256_max_epi32(iv, oneI), lastV);
+    const __m256i stride = _mm256_set1_epi32(d.stride);
+    __m256i first = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iv, oneI), stride), _mm256_sub_epi32(iu, oneI));
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    __m256 wx[4], wy[4];
+    cubicWeightsEight(fu, wx);
+    cubicWeightsEight(fv, wy);
+    __m256 value = zero;
+    for (int j = 0; j < 4; ++j, first = _mm256_add_epi32(first, stride)) {
+        __m256 taps[4];
+        if constexpr (std::is_same_v<T, float>) {
+            for (int q = 0; q < 4; ++q)
+                taps[q] = _mm256_i32gather_ps(block, _mm256_add_epi32(first, _mm256_set1_epi32(q)), 4);
+        } else {
+            constexpr int bits = 8 * int(sizeof(T));
+            constexpr int perRead = 4 / int(sizeof(T));
+            const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+            for (int q = 0; q < 4; q += perRead) {
+                const __m256i g = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block + q), first, int(sizeof(T)));
+                for (int p = 0; p < perRead; ++p)
+                    taps[q + p] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(g, bits * p), mask));
+            }
+        }
+        __m256 rs = zero;
+        for (int q = 0; q < 4; ++q) rs = _mm256_add_ps(rs, _mm256_mul_ps(wx[q], taps[q]));
+        value = _mm256_add_ps(value, _mm256_mul_ps(wy[j], rs));
+    }
+    alignas(32) T values[8];
+    if constexpr (std::is_same_v<T, float>) {
+        // cubicStore: limited to 0 .. 1 when asked (NaN and -0 to 0).
+        if (clampFloat) value = _mm256_min_ps(_mm256_max_ps(value, zero), one);
+        if (done == 0xFFu) {
+            _mm256_storeu_ps(o, value);
+            return done;
+        }
+        _mm256_store_ps(values, value);
+    } else {
+        // roundStore: v + 0.5 truncated within 0 .. full (NaN to 0; below 0.5 gives 0 either way).
+        const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(value, _mm256_set1_ps(0.5f)), zero),
+                                       _mm256_set1_ps(float(fullValue<T>())));
+        const __m256i i = _mm256_cvttps_epi32(r);
+        // Eight values within 0 .. full packed to samples (the packs do not saturate any).
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+        if constexpr (sizeof(T) == 1) {
+            const __m128i bytes = _mm_packus_epi16(words, words);
+            if (done == 0xFFu) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), bytes);
+                return done;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(values), bytes);
+        } else {
+            if (done == 0xFFu) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), words);
+                return done;
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(values), words);
+        }
+    }
+    for (int k = 0; k < 8; ++k)
+        if ((done >> k) & 1) o[k] = values[k];
+    return done;
+}
+
 template <typename T, Kernel K>
 bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
                       ProgressData* progress, T fill, bool clampFloat)
@@ -441,6 +555,7 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                     // Bilinear: runs of eight interior pixels at a time where they are (the same
                     // mapping and sums), the others one by one.
                     const bool eights = K == KBilinear && gatheredRowsAllowed(rh, stride);
+                    const bool cubicEights = K == KBicubic && gatheredRowsAllowed(rh, stride);
                     const DirectMap direct(m, scale, W, H, bl, bt, rw, rh, stride);
                     const T* const blockData = block.data();
                     for (int y = P.top; y < P.bottom; ++y) {
@@ -452,6 +567,18 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
                                     groupDone = x + 8 <= P.right ? bilinearDirectEightAVX2<T>(direct, x, y, 1, &blockData, &o,
                                                                                                x & (kSide - 1), nullptr, nullptr)
                                                                  : 0;
+                                if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
+                            }
+                            if constexpr (K == KBicubic) {
+                                if (cubicEights && (x - P.left) % 8 == 0) {
+                                    groupDone = x + 8 <= P.right ? bicubicDirectEightAVX2<T>(direct, x, y, blockData,
+                                                                                              o + (x & (kSide - 1)), clampFloat)
+                                                                 : 0;
+                                    if (groupDone == 0xFFu) {  // the whole group written: on to the next
+                                        x += 7;
+                                        continue;
+                                    }
+                                }
                                 if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
                             }
                             SourceCell cell;

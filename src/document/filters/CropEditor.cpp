@@ -211,7 +211,10 @@ CropEditor::~CropEditor()
 {
     // The job thread goes first: nothing may run the crop on a half destroyed editor.
     StopJobContext();
-    if (panel && !panel->parent()) panel->deleteLater();
+    // The panel is the editor's own wherever the window shows it: the window may take it out of
+    // its box (and so out of its widget tree) only after the editor has gone, which would leave
+    // it with no owner at all. The box holds it through a guarded pointer.
+    if (panel) panel->deleteLater();
     delete ui;
     ui = nullptr;
     delete frame;

@@ -1,5 +1,6 @@
 #include "document/layers/LayerPlacementOps.h"
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
 namespace Nemro::Document::PlacementOps {
@@ -31,6 +32,21 @@ bool TransformChannel(const DataChannel& source, const RectT<int>& sourceBounds,
 bool ResamplePlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, const tAffineTransform<double>& map,
                    eResampleKernel kernel, ProgressData* progress)
 {
+    if (!progress) {
+        // The channels' parts in one call of the worker pool: the threads go from one channel's
+        // tiles to the next's instead of waiting at the end of each channel for its last part
+        // (the same parts, the same bits).
+        std::vector<std::pair<const DataChannel*, DataChannel*>> pairs;
+        for (Channel c : src.channelSet(FilterAll)) {
+            const DataChannel* s = src.channelReadOnly(c);
+            DataChannel* d = dst.hasChannel(c) ? dst.channelReadWrite(c) : nullptr;
+            if (s && d) pairs.emplace_back(s, d);
+        }
+        gatherRanges(int(pairs.size()), [&](int i) {
+            ResampleChannel(*pairs[size_t(i)].first, *pairs[size_t(i)].second, rect, map, kernel, nullptr);
+        });
+        return true;
+    }
     for (Channel c : src.channelSet(FilterAll)) {
         const DataChannel* s = src.channelReadOnly(c);
         DataChannel* d = dst.hasChannel(c) ? dst.channelReadWrite(c) : nullptr;

@@ -246,7 +246,10 @@ TextLayerEditor::TextLayerEditor(const RectT<int>& rect, unsigned int id)
 
 TextLayerEditor::~TextLayerEditor()
 {
-    if (panel && !panel->parent()) panel->deleteLater();
+    // The panel is the editor's own wherever the window shows it: the window may take it out of
+    // its box (and so out of its widget tree) only after the editor has gone, which would leave
+    // it with no owner at all. The box holds it through a guarded pointer.
+    if (panel) panel->deleteLater();
 }
 
 QString TextLayerEditor::IncompatibilityText(const Document::WorkSpace* ws) const

@@ -176,7 +176,10 @@ TransformEditor::TransformEditor(const sXFromLParam& r) : request(r), ui(new Ui_
 TransformEditor::~TransformEditor()
 {
     engine.reset();
-    if (panel && !panel->parent()) panel->deleteLater();
+    // The panel is the editor's own wherever the window shows it: the window may take it out of
+    // its box (and so out of its widget tree) only after the editor has gone, which would leave
+    // it with no owner at all. The box holds it through a guarded pointer.
+    if (panel) panel->deleteLater();
     if (toolPalette && !toolPalette->parent()) toolPalette->deleteLater();
 }
 

@@ -482,7 +482,9 @@ TEST(CropEditor, ACropCancelledWhileItsJobRunsRollsBack)
     // Cancelled before the job thread took the crop up, and once the first layer is done.
     for (bool running : {false, true}) {
         SCOPED_TRACE(running ? "running" : "pending");
-        Rig r({1500, 1200}, false, 6);
+        // Enough layers that the job outlasts a few of the editor's progress updates (its
+        // progress is taken up from the job on a timer): six layers took about one update.
+        Rig r({1500, 1200}, false, running ? 24 : 6);
         const DocumentData* before = r.ws.Document().get();
         CropEditor* e = r.open({100, 100, 1400, 1100});
         e->frame->xform.angle = 7;

@@ -19,11 +19,8 @@ FIND="$(dirname "$0")/find-block.py"
 source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 fail() {
-  echo "$1" >&2
   [ -n "${SHELL_ROAD_KEEP:-}" ] && cp -r "$DIR" "$SHELL_ROAD_KEEP"
-  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
-  wait "$HOST_PID"
-  exit 2
+  fail_road "$1"
 }
 [ -z "$WINDOW" ] && fail "The editor window did not appear"
 xdotool windowsize --sync "$WINDOW" 1200 1000

@@ -30,13 +30,8 @@ fail() {
   cat "$LOG" >&2
   exit 2
 }
-WINDOW=""
-for _ in $(seq 1 600); do
-  WINDOW=$(xdotool search --onlyvisible --name "^NEMRO Quorvane" 2>/dev/null | head -1)
-  [ -n "$WINDOW" ] && break
-  kill -0 "$HOST_PID" 2>/dev/null || break
-  sleep 0.1
-done
+source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
+wait_for_window
 [ -n "$WINDOW" ] || fail "The editor window did not appear"
 sleep 1 # the first frames
 WRITING=""

@@ -14,12 +14,7 @@ HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8" END="${9:-c
 FIND="$(dirname "$0")/find-block.py"
 source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
-fail() {
-  echo "$1" >&2
-  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
-  wait "$HOST_PID"
-  exit 2
-}
+fail() { fail_road "$1"; }
 [ -z "$WINDOW" ] && fail "The editor window did not appear"
 xdotool windowsize --sync "$WINDOW" 1200 1000
 shot() { import -window "$WINDOW" "$DIR/$1.png" && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
