@@ -21,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -121,7 +122,7 @@ struct Session {
 void BM_Preview(benchmark::State& state)
 {
     // Arg 1: each channel's parts in a pool call of its own (the path before one call per plane).
-    DS::setGatheredRanges(state.range(1) == 0);
+    DS::poolPathOptions.change([&](DS::PoolPathOptions& o) { o.gatheredRanges = state.range(1) == 0; });
     Session s;
     double angle = double(state.range(0));
     for (auto _ : state) {
@@ -133,7 +134,7 @@ void BM_Preview(benchmark::State& state)
         s.engine->ApplyTransform(false);
         angle += 0.5;
     }
-    DS::setGatheredRanges(true);
+    DS::poolPathOptions.change([](DS::PoolPathOptions& o) { o.gatheredRanges = true; });
 }
 BENCHMARK(BM_Preview)->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -47,7 +47,7 @@ bool acceptedCompression(unsigned c)
 {
     switch (c) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
-    case 32771: case 32773: case 32809: case 32946: case 34676: return true;
+    case 32771: case 32773: case 32809: case 32946: case 34676: case 34677: return true;
     default: return false;
     }
 }
@@ -125,6 +125,12 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
         if (n.GetValue(i).toUInt() < 3) d.extraSamples.push_back(n.GetValue(i).toUInt());
     n = node("SampleFormat");
     if (TiffFileStructLocal::present(n) && TiffFileStructLocal::firstUInt(n) >= 1 && TiffFileStructLocal::firstUInt(n) <= 6) d.sampleFormat = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
+    // The SGILog codecs deliver unsigned 16-bit display values whatever depth and sample format
+    // the file names (those describe what its writer was handed, floats or signed log values).
+    if (d.compression == 34676 || d.compression == 34677) {
+        d.bitsPerSample = 16;
+        d.sampleFormat = 1;
+    }
 
     auto fillList = [](const PDataNode& from, std::vector<std::uint32_t>& to) {
         to.resize(size_t(from.Count()));
@@ -292,6 +298,7 @@ void TiffFileStruct::SetCodec()
         if (d.photometric == 32844) codec = std::make_shared<Codecs::TiffSGILogCodec>(this);
         else codec = std::make_shared<Codecs::TiffSGILog32Codec>(this);
         break;
+    case 34677: codec = std::make_shared<Codecs::TiffSGILog24Codec>(this); break;
     default: return;
     }
     BaseReadWrite::SetCodec(codec);

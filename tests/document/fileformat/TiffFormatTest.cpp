@@ -870,4 +870,62 @@ TEST(TiffWriting, MetadataResolutionAndTextReachExiftool)
     EXPECT_FALSE(run("exiftool", {"-s", "-ExifVersion", bare}).contains("ExifVersion"));
 }
 
+// LogLuv files as libtiff's SGILog coders write them (from float XYZ; the directory then names
+// 16-bit signed samples, which is what the coder was handed, not what the codec delivers): the
+// plane holds the display values, square-rooted linear RGB, that the conversion gives from
+// libtiff's own XYZ decoding of the same file, within one unit (libtiff hands XYZ over as floats).
+TEST(TiffReading, LogLuvFilesLoadAsDisplayValuesOfLibtiffsDecoding)
+{
+    QTemporaryDir dir;
+    const uint32_t w = 70, h = 9;
+    for (const uint16_t compression : {uint16_t(COMPRESSION_SGILOG), uint16_t(COMPRESSION_SGILOG24)}) {
+        const QString path = dir.filePath(QString("luv%1.tif").arg(compression));
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_LOGLUV);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4);
+        std::vector<float> row(3 * w);
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                const float Y = 0.02f + 0.95f * float(x) / w;
+                row[3 * x] = Y * (0.6f + 0.07f * float(y));
+                row[3 * x + 1] = Y;
+                row[3 * x + 2] = Y * (1.3f - 0.08f * float(y));
+            }
+            ASSERT_GE(TIFFWriteScanline(t, row.data(), y, 0), 0);
+        }
+        TIFFClose(t);
+        t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+        std::vector<float> xyz(size_t(3) * w * h);
+        for (uint32_t y = 0; y < h; ++y) ASSERT_GE(TIFFReadScanline(t, xyz.data() + size_t(3) * w * y, y, 0), 0);
+        TIFFClose(t);
+
+        const Loaded l = load(path);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        ASSERT_EQ(l.plane.colorChannelType(), DS::TypeUInt16);
+        const std::vector<double> got = pixels(l.plane);
+        const size_t stride = got.size() / (size_t(w) * h);
+        ASSERT_GE(stride, 3u);
+        auto display = [](double c) {
+            if (!(c > 0)) return 0.0;
+            const double o = std::floor(std::sqrt(c) * 65535);
+            return o < 1 ? 0.0 : std::min(o, 65535.0);
+        };
+        for (size_t i = 0; i < size_t(w) * h; ++i) {
+            const double X = xyz[3 * i], Y = xyz[3 * i + 1], Z = xyz[3 * i + 2];
+            const double want[3] = {display(2.690 * X - 1.276 * Y - 0.414 * Z), display(-1.022 * X + 1.978 * Y + 0.044 * Z),
+                                    display(0.061 * X - 0.224 * Y + 1.163 * Z)};
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(got[i * stride + size_t(c)], want[c], 1.0) << "compression " << compression << " pixel " << i;
+        }
+    }
+}
+
 }  // namespace TiffFormatTestLocal
