@@ -4,7 +4,9 @@
 // `accept` commits when the user accepted a real change, else rolls back.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <map>
 #include <vector>
 
 #include "datastorage/filters/Histogram.h"
@@ -12,7 +14,11 @@
 #include "document/adjustments/Adjustments.h"
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
 class QVBoxLayout;
 
 namespace Nemro::GUI {
@@ -21,6 +27,7 @@ class ParamDbl;
 class GrayMixer;
 class HueSaturationWidget;
 class HueSaturationSlider;
+class RangeGradientSlider;
 }  // namespace Nemro::GUI
 
 namespace Nemro::Document {
@@ -198,6 +205,69 @@ private:
     QLabel* m_lblOriginColors = nullptr;
     GUI::HueSaturationSlider* m_rangeSelector = nullptr;
     QLabel* m_lblResultColors = nullptr;
+};
+
+// The composite of what lies below an adjustment layer: the document rendered with the layer
+// and everything above it hidden. False when there is nothing to render.
+bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, DataStorage::PixelPlane& plane);
+
+// One histogram drawn into an image of `size` (n x (n/2 + 1) for a negative size), bars in
+// `colour` on white from the bottom, scaled to the statistic's shown maximum (64-bit products).
+QImage HistogramDraw(const DataStorage::HistogramData::Statistic& statistic, QSize size, QColor colour);
+
+class Adj_LevelsUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_LevelsUI(const AdjustLayer* layer);
+
+    const DataStorage::LevelsParams& Params() const { return m_params; }
+    DataStorage::Channel CurrentChannel() const { return m_currentChannel; }
+    const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const { return m_statistics; }
+    // The automatic levels into the colour channels (the options' algorithm and clips).
+    void ApplyAutoLevels(const AutoLevelsParam& options);
+
+private Q_SLOTS:
+    void OnParameterChanged();
+    void OnChannelsChanged(int index);
+    void OnSliderChanged(int handle, float position);
+    void OnAutoBtns();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+    void AfterStart() override;
+    void RefreshSpinboxes();
+    void UpdateHistogram();
+    DataStorage::ChannelSet WorkingColours() const;
+
+    DataStorage::LevelsParams m_params;
+    DataStorage::Channel m_currentChannel = DataStorage::Channel(25);
+    AutoLevelsParam m_autoParams;
+    bool m_autoLoaded = false;
+    std::vector<DataStorage::HistogramData::Statistic> m_statistics;
+    std::map<DataStorage::Channel, QImage> m_histogramImages;
+    QComboBox* cbChannel = nullptr;
+    QLabel* lblHistView = nullptr;
+    GUI::RangeGradientSlider* sliderIn = nullptr;
+    GUI::RangeGradientSlider* sliderOut = nullptr;
+    QSpinBox* srcDark = nullptr;
+    QDoubleSpinBox* srcGamma = nullptr;
+    QSpinBox* srcLight = nullptr;
+    QSpinBox* dstDark = nullptr;
+    QSpinBox* dstLight = nullptr;
+    QPushButton* btnAuto = nullptr;
+    QPushButton* btnAutoOptions = nullptr;
+    QLabel* label_2 = nullptr;
+    QLabel* label_3 = nullptr;
+    QLabel* label_4 = nullptr;
 };
 
 }  // namespace Nemro::Document
