@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QGridLayout>
+#include <QToolButton>
 
 #include "datastorage/filters/Histogram.h"
 #include "document/layers/AdjustLayer.h"
@@ -25,6 +27,7 @@
 #include "gui/HueSaturationSlider.h"
 #include "gui/PostFilter.h"
 #include "gui/RangeGradientSlider.h"
+#include "gui/CurvesWidget.h"
 #include "document/adjustments/ACCOptionsDlg.h"
 #include "datastorage/foundation/Settings.h"
 #include "shell/NemroApplication.h"
@@ -840,7 +843,7 @@ ChannelSet Adj_LevelsUI::WorkingColours() const
     return m_workspace ? m_workspace->WorkingChannels().filter(FilterColor) : ChannelSet();
 }
 
-namespace {
+namespace AdjustmentPanelsLocal {
 
 QSpinBox* levelBox(QWidget* parent, const char* name)
 {
@@ -860,7 +863,9 @@ QFrame* rule(QWidget* parent, const char* name, bool fixed)
     return f;
 }
 
-}  // namespace
+}  // namespace AdjustmentPanelsLocal
+
+using namespace AdjustmentPanelsLocal;
 
 void Adj_LevelsUI::SetupUI(bool wrap)
 {
@@ -1209,7 +1214,415 @@ bool Adj_LevelsUI::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Curves
 
+int CurveIndex(Channel channel, const ChannelSet& colours)
+{
+    if (colours.count() == 1) return 0;
+    switch (int(channel)) {
+    case ChannelNone: case Gray: case L: return 0;
+    case Red: case Cyan: case A: return 1;
+    case Green: case Magenta: case B: return 2;
+    case Blue: case Yellow: return 3;
+    case Black: return 4;
+    default: return -1;
+    }
+}
+
+QColor ChannelColor(Channel channel, double alpha)
+{
+    QColor c;
+    switch (int(channel)) {
+    case ChannelNone: case Gray: case Black: case L: case A: case B: c = QColor::fromRgbF(0, 0, 0); break;
+    case Red: c = QColor::fromRgbF(0.9, 0.1, 0.0); break;
+    case Green: c = QColor::fromRgbF(0.2, 0.7, 0.0); break;
+    case Blue: c = QColor::fromRgbF(0.0, 0.0, 1.0); break;
+    case Cyan: c = QColor::fromCmykF(1.0, 0.0, 0.0, 0.2); break;
+    case Magenta: c = QColor::fromCmykF(0.0, 1.0, 0.0, 0.2); break;
+    case Yellow: c = QColor::fromCmykF(0.0, 0.2, 1.0, 0.0); break;
+    default: return QColor(0, 0, 0, 0);
+    }
+    c.setAlphaF(alpha);
+    return c;
+}
+
+Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 1)
+{
+    setObjectName(QStringLiteral("Adj_CurvesUIClass"));
+}
+
+ChannelSet Adj_CurvesUI::WorkingColours() const
+{
+    return m_workspace ? m_workspace->WorkingChannels().filter(FilterColor) : ChannelSet();
+}
+
+void Adj_CurvesUI::SetupUI(bool wrap)
+{
+    resize(503, 430);
+    auto* l = new QVBoxLayout(this);
+    l->setObjectName(QStringLiteral("verticalLayout"));
+    l->setSpacing(2);
+    l->setContentsMargins(4, 4, 4, 4);
+    auto* row2 = new QHBoxLayout();
+    row2->setObjectName(QStringLiteral("horizontalLayout_3"));
+    row2->setSpacing(5);
+    label_3 = new QLabel(this);
+    label_3->setObjectName(QStringLiteral("label_3"));
+    row2->addWidget(label_3);
+    cbChannel = new QComboBox(this);
+    cbChannel->setObjectName(QStringLiteral("cbChannel"));
+    row2->addWidget(cbChannel);
+    row2->addStretch(1);
+    btnSplineMode = new QToolButton(this);
+    btnSplineMode->setObjectName(QStringLiteral("btnSplineMode"));
+    btnSplineMode->setCheckable(true);
+    row2->addWidget(btnSplineMode);
+    btnPenMode = new QToolButton(this);
+    btnPenMode->setObjectName(QStringLiteral("btnPenMode"));
+    btnPenMode->setCheckable(true);
+    row2->addWidget(btnPenMode);
+    btnSmooth = new QPushButton(this);
+    btnSmooth->setObjectName(QStringLiteral("btnSmooth"));
+    row2->addWidget(btnSmooth);
+    l->addLayout(row2);
+    auto* row3 = new QHBoxLayout();
+    row3->setObjectName(QStringLiteral("horizontalLayout"));
+    row3->setSpacing(0);
+    row3->addStretch(1);
+    auto* grid = new QGridLayout();
+    grid->setObjectName(QStringLiteral("gridLayout_2"));
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(5);
+    frame = new GUI::GradientWidget(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setMinimumWidth(8);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    frame->setFrameShape(QFrame::Box);
+    grid->addWidget(frame, 0, 0);
+    curveBox = new GUI::CurvesWidget(this);
+    curveBox->setObjectName(QStringLiteral("curveBox"));
+    curveBox->setMinimumSize(256, 256);
+    curveBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    curveBox->setFrameShape(QFrame::Panel);
+    auto* boxRow = new QHBoxLayout();
+    boxRow->setObjectName(QStringLiteral("horizontalLayout_22"));
+    boxRow->setSpacing(0);
+    boxRow->setContentsMargins(3, 0, 3, 0);
+    boxRow->addWidget(curveBox);
+    grid->addLayout(boxRow, 0, 1);
+    slRange = new GUI::RangeGradientSlider(this);
+    slRange->setObjectName(QStringLiteral("slRange"));
+    slRange->setMinimumHeight(13);
+    grid->addWidget(slRange, 1, 1);
+    row3->addLayout(grid);
+    row3->addStretch(1);
+    l->addLayout(row3);
+    auto* row4 = new QHBoxLayout();
+    row4->setObjectName(QStringLiteral("horizontalLayout_7"));
+    row4->addStretch(1);
+    btnAuto = new QPushButton(this);
+    btnAuto->setObjectName(QStringLiteral("btnAuto"));
+    row4->addWidget(btnAuto);
+    btnAutoOptions = new QPushButton(this);
+    btnAutoOptions->setObjectName(QStringLiteral("btnAutoOptions"));
+    row4->addWidget(btnAutoOptions);
+    l->addLayout(row4);
+    Retranslate();
+    if (wrap) Adjustment::WrapWithGroup(this, 1, "1OnRestoreDefaults()");
+
+    connect(curveBox, SIGNAL(Resized()), this, SLOT(OnCurveBoxUpdateBackground()));
+    const ChannelSet colours = WorkingColours();
+    const ColorSpace space = colours.colorSpace();
+    {
+        Blocked b(cbChannel);
+        if (space == ColorSpaceRGB || space == ColorSpaceCMYK) {
+            m_currentChannel = ChannelNone;
+            cbChannel->addItem(space == ColorSpaceRGB ? QStringLiteral("RGB") : QStringLiteral("CMYK"), 0);
+            curveBox->AddCurve(Qt::black, false);
+        } else if (!colours.isEmpty()) {
+            m_currentChannel = *colours.begin();
+        }
+        for (Channel c : colours) {
+            cbChannel->addItem(QString::fromLatin1(channelName(c)), int(c));
+            curveBox->AddCurve(ChannelColor(c, 1.0), false);
+        }
+    }
+    curveBox->SetPointFigure(GUI::CurvesWidget::PF_SQUARE);
+    connect(curveBox, SIGNAL(ChangedByMouse(int)), this, SLOT(OnCurveBoxChanged(int)));
+    connect(cbChannel, SIGNAL(currentIndexChanged(int)), this, SLOT(OnChannelsChanged(int)));
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{btnSplineMode, btnPenMode, btnSmooth})
+        connect(b, SIGNAL(clicked()), this, SLOT(OnCurvesBoxMode()));
+    connect(slRange, SIGNAL(valueChanged(int,float)), this, SLOT(OnCurvesSliderChanged(int,float)));
+    connect(btnAuto, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+    connect(btnAutoOptions, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+}
+
+void Adj_CurvesUI::Retranslate()
+{
+    auto tr = [](const char* s) { return QCoreApplication::translate("Adj_CurvesUIClass", s); };
+    setWindowTitle(tr("Curves"));
+    if (label_3) label_3->setText(tr("Channel"));
+    if (btnSplineMode) {
+        btnSplineMode->setText(QStringLiteral("..."));
+        btnSplineMode->setToolTip(tr("Spline Mode"));
+        btnPenMode->setText(QStringLiteral("..."));
+        btnPenMode->setToolTip(tr("Pen Mode"));
+        btnSmooth->setText(tr("Smooth"));
+        btnAuto->setText(tr("Auto"));
+        btnAutoOptions->setText(tr("Options..."));
+    }
+}
+
+void Adj_CurvesUI::LoadFrom(const Adjustment& a)
+{
+    const auto* curves = dynamic_cast<const Adjustment_Curves*>(&a);
+    if (!curves) return;
+    m_params = curves->params;
+    for (const auto& [c, p] : m_params)
+        if (!p.IsIdentity()) {
+            m_currentChannel = c;
+            return;
+        }
+    if (!m_params.empty()) m_currentChannel = m_params.begin()->first;
+}
+
+bool Adj_CurvesUI::SameAs(const Adjustment& a) const
+{
+    const auto* curves = dynamic_cast<const Adjustment_Curves*>(&a);
+    return curves && EqualCurvesParams(curves->params, m_params);
+}
+
+void Adj_CurvesUI::StoreInto(Adjustment& a) const
+{
+    auto* curves = dynamic_cast<Adjustment_Curves*>(&a);
+    if (!curves) return;
+    curves->params = m_params;
+    NormalizeCurvesParams(WorkingColours(), curves->params);
+}
+
+void Adj_CurvesUI::ParamsToUI()
+{
+    if (!curveBox) return;
+    {
+        Blocked b(curveBox);
+        ChannelSet channels = WorkingColours();
+        const ColorSpace space = channels.colorSpace();
+        if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(ChannelNone);
+        for (Channel c : channels) {
+            const int i = Index(c);
+            if (i < 0) continue;
+            const auto it = m_params.find(c);
+            const CurvesParam p = it == m_params.end() ? CurvesParam() : it->second;
+            if (p.splineMode) {
+                curveBox->SetMode(i, GUI::CurvesWidget::MODE_SPLINE);
+                curveBox->SetSplinePoints(i, p.points);
+            } else {
+                curveBox->SetMode(i, GUI::CurvesWidget::MODE_PEN);
+                curveBox->SetCurvePoints(i, p.curve);
+            }
+            curveBox->SetVisible(i, c == m_currentChannel || !p.IsIdentity());
+            if (c == m_currentChannel) curveBox->SetActiveCurve(i);
+        }
+    }
+    ParamsToUI_ByMode();
+}
+
+void Adj_CurvesUI::ParamsToUI_ByMode()
+{
+    const auto it = m_params.find(m_currentChannel);
+    const CurvesParam p = it == m_params.end() ? CurvesParam() : it->second;
+    {
+        Blocked b(cbChannel);
+        const int index = std::max(0, cbChannel->findData(int(m_currentChannel)));
+        if (cbChannel->currentIndex() != index) cbChannel->setCurrentIndex(index);
+    }
+    btnSplineMode->setChecked(p.splineMode);
+    btnPenMode->setChecked(!p.splineMode);
+    btnSmooth->setEnabled(!p.splineMode);
+    {
+        Blocked b(slRange);
+        if (!p.splineMode) {
+            slRange->setPointList({});
+        } else if (slRange->Points() != 2) {
+            slRange->setPointList({0.0f, 1.0f});
+        } else {
+            float lo = 0.0f, hi = 1.0f;
+            if (p.points.size() >= 2 && !p.IsIdentity()) {
+                lo = p.points.front().x;
+                hi = p.points.back().x;
+            }
+            if (std::fabs(slRange->getPos(0) - lo) > 1e-6f) slRange->updSlider(0, lo, false);
+            if (std::fabs(slRange->getPos(1) - hi) > 1e-6f) slRange->updSlider(1, hi, false);
+        }
+    }
+    slRange->setEnabled(p.splineMode);
+    const bool cmyk = WorkingColours().incompleteColorSpace() == ColorSpaceCMYK;
+    slRange->setBrushColors(cmyk ? Qt::white : Qt::black, cmyk ? Qt::black : Qt::white);
+    frame->SetReversed(cmyk);
+    emit ParamsToUICalled();
+}
+
+void Adj_CurvesUI::OnChannelsChanged(int index)
+{
+    m_currentChannel = Channel(cbChannel->itemData(index).toInt());
+    UpdateHistogram();
+    ParamsToUI();
+    emit DefferedUpdateIfClipped();
+}
+
+void Adj_CurvesUI::OnCurvesBoxMode()
+{
+    QObject* s = sender();
+    const int index = Index(m_currentChannel);
+    if (s == btnSmooth) {
+        curveBox->Smooth(index);
+        return;
+    }
+    const bool pen = s == btnPenMode;
+    CurvesParam& p = m_params[m_currentChannel];
+    if (p.splineMode == !pen) {
+        auto* b = static_cast<QToolButton*>(s);
+        if (!b->isChecked()) b->setChecked(true);
+        return;
+    }
+    p.splineMode = !pen;
+    ParamsToUI_ByMode();
+    curveBox->SetMode(index, pen ? GUI::CurvesWidget::MODE_PEN : GUI::CurvesWidget::MODE_SPLINE);
+    emit DefferedUpdateIfClipped();
+}
+
+void Adj_CurvesUI::OnCurveBoxChanged(int curve)
+{
+    if (curve != Index(m_currentChannel)) return;
+    CurvesParam& p = m_params[m_currentChannel];
+    if (p.splineMode) {
+        p.points = curveBox->GetSplinePoints(curve);
+        Blocked b(slRange);
+        if (slRange->Points() == 2 && p.points.size() >= 2) {
+            if (std::fabs(slRange->getPos(0) - p.points.front().x) > 1e-6f) slRange->updSlider(0, p.points.front().x, false);
+            if (std::fabs(slRange->getPos(1) - p.points.back().x) > 1e-6f) slRange->updSlider(1, p.points.back().x, false);
+        }
+    } else {
+        curveBox->GetCurvePoints(curve, p.curve);
+    }
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnCurvesSliderChanged(int handle, float pos)
+{
+    const float x = handle == 1 ? curveBox->ShiftLastPoint(pos) : curveBox->ShiftFirstPoint(pos);
+    if (std::fabs(x - pos) > 1e-6f) {
+        Blocked b(slRange);
+        slRange->updSlider(handle, x, false);
+    }
+}
+
+bool Adj_CurvesUI::ResetToDefaults()
+{
+    if (m_params.empty()) return false;
+    m_params.clear();
+    return true;
+}
+
+void Adj_CurvesUI::ApplyAutoCurves(const AutoLevelsParam& options)
+{
+    LevelsParams levels;
+    options.ToParams(WorkingColours(), m_statistics, levels);
+    m_params.clear();
+    for (const auto& [c, l] : levels) {
+        CurvesParam& p = m_params[c];
+        p.splineMode = true;
+        p.points = {{l.SrcDark, l.DstDark}, {l.SrcLight, l.DstLight}};
+        p.curve.clear();
+    }
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnAutoBtns()
+{
+    auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+    QSettings* store = app ? app->settings() : nullptr;
+    if (!m_autoLoaded) {
+        m_autoLoaded = true;
+        m_autoParams.algorithm = 2;
+        if (store) {
+            store->beginGroup(QStringLiteral("Filters/Parameters/Curves"));
+            TSettings<QSettings> view(store);
+            ACCOptionsDlg::RestoreParameters(view, m_autoParams);
+            store->endGroup();
+        }
+    }
+    if (sender() == btnAuto) {
+        ApplyAutoCurves(m_autoParams);
+        return;
+    }
+    const CurvesParams kept = m_params;
+    ACCOptionsDlg dlg(m_autoParams, this, true);
+    connect(&dlg, &ACCOptionsDlg::parametersChanged, this, [this, &dlg]() { ApplyAutoCurves(dlg.params); });
+    if (dlg.exec() == QDialog::Accepted) {
+        if (dlg.saveAsDefaults) {
+            m_autoParams = dlg.params;
+            if (store) {
+                store->beginGroup(QStringLiteral("Filters/Parameters/Curves"));
+                TSettings<QSettings> view(store);
+                ACCOptionsDlg::SaveParameters(view, m_autoParams);
+                store->endGroup();
+            }
+        }
+    } else {
+        m_params = kept;
+        ParamsToUI();
+    }
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::AfterStart()
+{
+    PixelPlane plane;
+    if (!m_statistics.empty() || !CompositeBelow(m_workspace, m_layer, plane)) return;
+    ChannelSet channels = WorkingColours();
+    const ColorSpace space = channels.colorSpace();
+    if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);
+    HistogramData histogram;
+    histogram.Init(channels, false);
+    histogram.Validate(plane, nullptr);
+    for (size_t i = 0; i < histogram.stats.size(); ++i) {
+        HistogramData::Statistic s = histogram.GetByIndex(int(i));
+        if (s.id == HistogramLuminosity) s.id = ChannelNone;
+        m_statistics.push_back(s);
+    }
+    UpdateHistogram();
+}
+
+void Adj_CurvesUI::UpdateHistogram()
+{
+    if (!curveBox) return;
+    QImage& stored = m_histogramImages[m_currentChannel];
+    if (stored.isNull()) {
+        const int fw = curveBox->frameWidth();
+        const QSize size(curveBox->width() - 2 * fw, curveBox->height() - 2 * fw);
+        for (const HistogramData::Statistic& s : m_statistics)
+            if (s.id == m_currentChannel && !s.bins.empty()) {
+                stored = HistogramDraw(s, size, ChannelColor(m_currentChannel, 0.3));
+                break;
+            }
+    }
+    curveBox->SetBackgroundPixmap(stored.isNull() ? QPixmap() : QPixmap::fromImage(stored));
+}
+
+void Adj_CurvesUI::OnCurveBoxUpdateBackground()
+{
+    m_histogramImages.clear();
+    UpdateHistogram();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QWidget* Adjustment_Curves::MakePropertyUI(const void* layer) const
+{
+    return new Adj_CurvesUI(static_cast<const AdjustLayer*>(layer));
+}
 QWidget* Adjustment_Levels::MakePropertyUI(const void* layer) const
 {
     return new Adj_LevelsUI(static_cast<const AdjustLayer*>(layer));

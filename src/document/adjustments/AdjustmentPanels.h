@@ -28,6 +28,8 @@ class GrayMixer;
 class HueSaturationWidget;
 class HueSaturationSlider;
 class RangeGradientSlider;
+class CurvesWidget;
+class GradientWidget;
 }  // namespace Nemro::GUI
 
 namespace Nemro::Document {
@@ -268,6 +270,63 @@ private:
     QLabel* label_2 = nullptr;
     QLabel* label_3 = nullptr;
     QLabel* label_4 = nullptr;
+};
+
+// The curve of a channel in the curves panel's editor (-1 for none), and its colour.
+int CurveIndex(DataStorage::Channel channel, const DataStorage::ChannelSet& colours);
+QColor ChannelColor(DataStorage::Channel channel, double alpha);
+
+class Adj_CurvesUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_CurvesUI(const AdjustLayer* layer);
+
+    const DataStorage::CurvesParams& Params() const { return m_params; }
+    DataStorage::Channel CurrentChannel() const { return m_currentChannel; }
+    void ApplyAutoCurves(const AutoLevelsParam& options);
+
+Q_SIGNALS:
+    void DefferedUpdateIfClipped();
+    void ParamsToUICalled();
+
+private Q_SLOTS:
+    void OnChannelsChanged(int index);
+    void OnCurvesBoxMode();
+    void OnCurveBoxChanged(int curve);
+    void OnCurveBoxUpdateBackground();
+    void OnCurvesSliderChanged(int handle, float position);
+    void OnAutoBtns();
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+    void AfterStart() override;
+    void ParamsToUI_ByMode();
+    void UpdateHistogram();
+    DataStorage::ChannelSet WorkingColours() const;
+    int Index(DataStorage::Channel c) const { return CurveIndex(c, WorkingColours()); }
+
+    DataStorage::CurvesParams m_params;
+    DataStorage::Channel m_currentChannel = DataStorage::Channel(25);
+    AutoLevelsParam m_autoParams;
+    bool m_autoLoaded = false;
+    std::vector<DataStorage::HistogramData::Statistic> m_statistics;
+    std::map<DataStorage::Channel, QImage> m_histogramImages;
+    QComboBox* cbChannel = nullptr;
+    QToolButton* btnSplineMode = nullptr;
+    QToolButton* btnPenMode = nullptr;
+    QPushButton* btnSmooth = nullptr;
+    GUI::GradientWidget* frame = nullptr;
+    GUI::CurvesWidget* curveBox = nullptr;
+    GUI::RangeGradientSlider* slRange = nullptr;
+    QPushButton* btnAuto = nullptr;
+    QPushButton* btnAutoOptions = nullptr;
+    QLabel* label_3 = nullptr;
 };
 
 }  // namespace Nemro::Document

@@ -503,12 +503,27 @@ private:
 template <typename T, typename LUT>
 class TableProcessing : public BaseDataProcessing {
 public:
-    explicit TableProcessing(const LUT* table) : lut(table) {}
+    explicit TableProcessing(const LUT* table) : lut(table)
+    {
+        // 8-bit samples: every table read as one direct array of the 256 results.
+        if constexpr (std::is_same_v<T, uint8_t>)
+            for (int v = 0; v < 256; ++v) direct[v] = table->Lookup(uint8_t(v));
+    }
     int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
     void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
     {
         T* d = static_cast<T*>(result);
         const T* s = static_cast<const T*>(a1);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (size.width == 64) {
+                const int n = 64 * size.height;
+                for (int i = 0; i < n; ++i) d[i] = direct[s[i]];
+                return;
+            }
+            for (int y = 0; y < size.height; ++y, d += 64, s += 64)
+                for (int x = 0; x < size.width; ++x) d[x] = direct[s[x]];
+            return;
+        }
         const LUT& t = *lut;
         if (size.width == 64) {
             // Full-width blocks are contiguous.
@@ -522,6 +537,7 @@ public:
 
 private:
     const LUT* lut;
+    uint8_t direct[256] = {};
 };
 
 // Runs the channels' tables over their dirty regions; channels without a table are copied

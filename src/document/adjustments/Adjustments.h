@@ -65,6 +65,7 @@ public:
     Adjustment_Curves() = default;
     Adjustment_Curves(const Adjustment_Curves&) = default;
     Scriptable* Clone() const override { return new Adjustment_Curves(*this); }
+    QWidget* MakePropertyUI(const void* layer) const override;
     int Type() const override { return 1; }
     bool IsEqualParameters(const Adjustment* other) const override;
     void Apply(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,

@@ -78,7 +78,7 @@ TEST(AdjustmentLayers, EveryKindIsCreatedAndNamedTheReservedOneIsNot)
         // One step (the undone step of the kind before is replaced).
         EXPECT_EQ(doc.steps(), kind == 0 ? before + 1 : before);
         QWidget* panel = l->MakePropertyUI(nullptr);
-        EXPECT_EQ(panel != nullptr, kind != 5 && kind != 1) << kind;
+        EXPECT_EQ(panel != nullptr, kind != 5) << kind;
         delete panel;
         doc.ws.Undo();
         EXPECT_FALSE(doc.layer(id));
