@@ -145,11 +145,14 @@ void ACCOptionsDlg::retranslateUi()
 
 void ACCOptionsDlg::ShowParams()
 {
-    if (params.algorithm == 1) rbMonochromatic->setChecked(true);
+    // The widgets report each change into `params`: show from a copy taken first.
+    const AutoLevelsParam shown = params;
+    const bool save = saveAsDefaults;
+    if (shown.algorithm == 1) rbMonochromatic->setChecked(true);
     else rbPerChannel->setChecked(true);
-    dsbShadows->setValue(double(params.shadowsClip));
-    dsbHighlights->setValue(double(params.highlightsClip));
-    cbSaveAsDefaults->setChecked(saveAsDefaults);
+    dsbShadows->setValue(double(shown.shadowsClip));
+    dsbHighlights->setValue(double(shown.highlightsClip));
+    cbSaveAsDefaults->setChecked(save);
 }
 
 void ACCOptionsDlg::showEvent(QShowEvent* event)

@@ -28,6 +28,7 @@
 #include "gui/PostFilter.h"
 #include "gui/RangeGradientSlider.h"
 #include "gui/CurvesWidget.h"
+#include "document/adjustments/PresetSelection.h"
 #include "document/adjustments/ACCOptionsDlg.h"
 #include "datastorage/foundation/Settings.h"
 #include "shell/NemroApplication.h"
@@ -838,6 +839,80 @@ Adj_LevelsUI::Adj_LevelsUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 0)
     setObjectName(QStringLiteral("Adj_LevelsUIClass"));
 }
 
+
+Adj_LevelsUI::~Adj_LevelsUI()
+{
+    if (m_presets) LevelsPresets::Release(m_presets);
+}
+
+void Adj_LevelsUI::SetupPresets()
+{
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout_2"));
+    row->setSpacing(5);
+    auto* label = new QLabel(QCoreApplication::translate("Adj_LevelsUIClass", "Preset"), this);
+    label->setObjectName(QStringLiteral("label"));
+    row->addWidget(label);
+    cbPresets = new QComboBox(this);
+    cbPresets->setObjectName(QStringLiteral("cbPresets"));
+    cbPresets->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    row->addWidget(cbPresets);
+    bnCustomAction = new QToolButton(this);
+    bnCustomAction->setObjectName(QStringLiteral("bnCustomAction"));
+    row->addWidget(bnCustomAction);
+    static_cast<QBoxLayout*>(layout())->insertLayout(0, row);
+    m_presets = LevelsPresets::Acquire();
+    PresetSelection::Hooks h;
+    h.list = [this]() {
+        std::vector<std::pair<QString, int>> v;
+        for (const auto& entry : m_presets->presets) v.push_back({entry.first, int(entry.second->colorSpace)});
+        return v;
+    };
+    h.colorSpaceOf = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        return it == m_presets->presets.end() ? -1 : int(it->second->colorSpace);
+    };
+    h.apply = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        if (it == m_presets->presets.end()) return;
+        m_params = it->second->channels;
+        for (const auto& entry : m_params)
+            if (!entry.second.IsIdentity()) {
+                m_currentChannel = entry.first;
+                break;
+            }
+        UpdateHistogram();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.clear = [this]() {
+        m_params.clear();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.storeCurrent = [this](const QString& name) {
+        ChannelSet colours = WorkingColours();
+        // Levels presets of a CMYK document leave the black channel out.
+        if (colours.incompleteColorSpace() == ColorSpaceCMYK) colours.removeChannel(Black);
+        auto channels = m_params;
+        NormalizeLevelsParams(colours, channels);
+        for (auto it = channels.begin(); it != channels.end();) {
+            if (it->second.IsIdentity()) it = channels.erase(it);
+            else ++it;
+        }
+        if (channels.empty()) return false;
+        LevelsPresets::PresetPtr preset(new LevelsPresets::Preset);
+        preset->colorSpace = int(colours.incompleteColorSpace());
+        preset->channels = channels;
+        m_presets->Add(name, preset);
+        return true;
+    };
+    h.remove = [this](const QString& name) { m_presets->Remove(name); };
+    h.genName = [this]() { return m_presets->GenPresetName(); };
+    m_presetRow = new PresetSelection(cbPresets, bnCustomAction, this, m_presets.get(),
+                                      int(WorkingColours().incompleteColorSpace()), false, h);
+}
+
 ChannelSet Adj_LevelsUI::WorkingColours() const
 {
     return m_workspace ? m_workspace->WorkingChannels().filter(FilterColor) : ChannelSet();
@@ -976,11 +1051,13 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     connect(sliderOut, SIGNAL(valueChanged(int,float)), this, SLOT(OnSliderChanged(int,float)));
     connect(btnAuto, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
     connect(btnAutoOptions, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+    SetupPresets();
     if (wrap) Adjustment::WrapWithGroup(this, 0, "1OnRestoreDefaults()");
 }
 
 void Adj_LevelsUI::Retranslate()
 {
+    if (m_presetRow) m_presetRow->Retranslate();
     auto tr = [](const char* s) { return QCoreApplication::translate("Adj_LevelsUIClass", s); };
     setWindowTitle(tr("Levels"));
     if (label_2) label_2->setText(tr("Input levels"));
@@ -1096,6 +1173,7 @@ void Adj_LevelsUI::OnSliderChanged(int handle, float position)
         if (handle == 1) p.DstLight = position;
         else if (handle == 0) p.DstDark = position;
     }
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
     RefreshSpinboxes();
     emit DefferedUpdate();
 }
@@ -1116,6 +1194,7 @@ void Adj_LevelsUI::OnParameterChanged()
 bool Adj_LevelsUI::ResetToDefaults()
 {
     if (m_params.empty()) return false;
+    if (m_presetRow) m_presetRow->DefaultPreset();
     m_params.clear();
     return true;
 }
@@ -1124,6 +1203,7 @@ void Adj_LevelsUI::ApplyAutoLevels(const AutoLevelsParam& options)
 {
     options.ToParams(WorkingColours(), m_statistics, m_params);
     ParamsToUI();
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
     emit DefferedUpdate();
 }
 
@@ -1169,6 +1249,13 @@ void Adj_LevelsUI::OnAutoBtns()
 
 void Adj_LevelsUI::AfterStart()
 {
+    if (m_presetRow) {
+        {
+            Blocked b(cbPresets);
+            m_presetRow->cbPresetsSelectByKey(m_presets->FindPresetName(m_params));
+        }
+        m_presetRow->DetectCustomMode();
+    }
     PixelPlane plane;
     if (!CompositeBelow(m_workspace, m_layer, plane)) return;
     if (!m_statistics.empty()) return;
@@ -1251,6 +1338,78 @@ Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 1)
     setObjectName(QStringLiteral("Adj_CurvesUIClass"));
 }
 
+
+Adj_CurvesUI::~Adj_CurvesUI()
+{
+    if (m_presets) CurvesPresets::Release(m_presets);
+}
+
+void Adj_CurvesUI::SetupPresets()
+{
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout_2"));
+    row->setSpacing(5);
+    auto* label = new QLabel(QCoreApplication::translate("Adj_CurvesUIClass", "Preset"), this);
+    label->setObjectName(QStringLiteral("label"));
+    row->addWidget(label);
+    cbPresets = new QComboBox(this);
+    cbPresets->setObjectName(QStringLiteral("cbPresets"));
+    cbPresets->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    row->addWidget(cbPresets);
+    bnCustomAction = new QToolButton(this);
+    bnCustomAction->setObjectName(QStringLiteral("bnCustomAction"));
+    row->addWidget(bnCustomAction);
+    static_cast<QBoxLayout*>(layout())->insertLayout(0, row);
+    m_presets = CurvesPresets::Acquire();
+    PresetSelection::Hooks h;
+    h.list = [this]() {
+        std::vector<std::pair<QString, int>> v;
+        for (const auto& entry : m_presets->presets) v.push_back({entry.first, int(entry.second->colorSpace)});
+        return v;
+    };
+    h.colorSpaceOf = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        return it == m_presets->presets.end() ? -1 : int(it->second->colorSpace);
+    };
+    h.apply = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        if (it == m_presets->presets.end()) return;
+        m_params = it->second->channels;
+        for (const auto& entry : m_params)
+            if (!entry.second.IsIdentity()) {
+                m_currentChannel = entry.first;
+                break;
+            }
+        UpdateHistogram();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.clear = [this]() {
+        m_params.clear();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.storeCurrent = [this](const QString& name) {
+        ChannelSet colours = WorkingColours();
+        auto channels = m_params;
+        NormalizeCurvesParams(colours, channels);
+        for (auto it = channels.begin(); it != channels.end();) {
+            if (it->second.IsIdentity()) it = channels.erase(it);
+            else ++it;
+        }
+        if (channels.empty()) return false;
+        CurvesPresets::PresetPtr preset(new CurvesPresets::Preset);
+        preset->colorSpace = int(colours.incompleteColorSpace());
+        preset->channels = channels;
+        m_presets->Add(name, preset);
+        return true;
+    };
+    h.remove = [this](const QString& name) { m_presets->Remove(name); };
+    h.genName = [this]() { return m_presets->GenPresetName(); };
+    m_presetRow = new PresetSelection(cbPresets, bnCustomAction, this, m_presets.get(),
+                                      int(WorkingColours().incompleteColorSpace()), true, h);
+}
+
 ChannelSet Adj_CurvesUI::WorkingColours() const
 {
     return m_workspace ? m_workspace->WorkingChannels().filter(FilterColor) : ChannelSet();
@@ -1328,6 +1487,7 @@ void Adj_CurvesUI::SetupUI(bool wrap)
     row4->addWidget(btnAutoOptions);
     l->addLayout(row4);
     Retranslate();
+    SetupPresets();
     if (wrap) Adjustment::WrapWithGroup(this, 1, "1OnRestoreDefaults()");
 
     connect(curveBox, SIGNAL(Resized()), this, SLOT(OnCurveBoxUpdateBackground()));
@@ -1359,6 +1519,7 @@ void Adj_CurvesUI::SetupUI(bool wrap)
 
 void Adj_CurvesUI::Retranslate()
 {
+    if (m_presetRow) m_presetRow->Retranslate();
     auto tr = [](const char* s) { return QCoreApplication::translate("Adj_CurvesUIClass", s); };
     setWindowTitle(tr("Curves"));
     if (label_3) label_3->setText(tr("Channel"));
@@ -1505,6 +1666,7 @@ void Adj_CurvesUI::OnCurveBoxChanged(int curve)
     } else {
         curveBox->GetCurvePoints(curve, p.curve);
     }
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
     emit DefferedUpdate();
 }
 
@@ -1520,6 +1682,7 @@ void Adj_CurvesUI::OnCurvesSliderChanged(int handle, float pos)
 bool Adj_CurvesUI::ResetToDefaults()
 {
     if (m_params.empty()) return false;
+    if (m_presetRow) m_presetRow->DefaultPreset();
     m_params.clear();
     return true;
 }
@@ -1536,6 +1699,7 @@ void Adj_CurvesUI::ApplyAutoCurves(const AutoLevelsParam& options)
         p.curve.clear();
     }
     ParamsToUI();
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
     emit DefferedUpdate();
 }
 
@@ -1579,6 +1743,13 @@ void Adj_CurvesUI::OnAutoBtns()
 
 void Adj_CurvesUI::AfterStart()
 {
+    if (m_presetRow) {
+        {
+            Blocked b(cbPresets);
+            m_presetRow->cbPresetsSelectByKey(m_presets->FindPresetName(m_params));
+        }
+        m_presetRow->DetectCustomMode();
+    }
     PixelPlane plane;
     if (!m_statistics.empty() || !CompositeBelow(m_workspace, m_layer, plane)) return;
     ChannelSet channels = WorkingColours();

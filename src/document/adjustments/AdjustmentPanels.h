@@ -12,6 +12,7 @@
 #include "datastorage/filters/Histogram.h"
 
 #include "document/adjustments/Adjustments.h"
+#include "document/adjustments/Presets.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -35,6 +36,7 @@ class GradientWidget;
 namespace Nemro::Document {
 
 class WorkSpace;
+class PresetSelection;
 
 // The protocol shared by the panels; each panel supplies its values through the hooks.
 class AdjustmentPanel : public QWidget {
@@ -221,8 +223,10 @@ class Adj_LevelsUI : public AdjustmentPanel {
     Q_OBJECT
 public:
     explicit Adj_LevelsUI(const AdjustLayer* layer);
+    ~Adj_LevelsUI() override;
 
     const DataStorage::LevelsParams& Params() const { return m_params; }
+    PresetSelection* Presets() const { return m_presetRow; }
     DataStorage::Channel CurrentChannel() const { return m_currentChannel; }
     const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const { return m_statistics; }
     // The automatic levels into the colour channels (the options' algorithm and clips).
@@ -250,8 +254,13 @@ private:
     void UpdateHistogram();
     DataStorage::ChannelSet WorkingColours() const;
 
+    void SetupPresets();
     DataStorage::LevelsParams m_params;
     DataStorage::Channel m_currentChannel = DataStorage::Channel(25);
+    SmartPtr<LevelsPresets> m_presets;
+    PresetSelection* m_presetRow = nullptr;
+    QComboBox* cbPresets = nullptr;
+    QToolButton* bnCustomAction = nullptr;
     AutoLevelsParam m_autoParams;
     bool m_autoLoaded = false;
     std::vector<DataStorage::HistogramData::Statistic> m_statistics;
@@ -280,8 +289,10 @@ class Adj_CurvesUI : public AdjustmentPanel {
     Q_OBJECT
 public:
     explicit Adj_CurvesUI(const AdjustLayer* layer);
+    ~Adj_CurvesUI() override;
 
     const DataStorage::CurvesParams& Params() const { return m_params; }
+    PresetSelection* Presets() const { return m_presetRow; }
     DataStorage::Channel CurrentChannel() const { return m_currentChannel; }
     void ApplyAutoCurves(const AutoLevelsParam& options);
 
@@ -311,8 +322,13 @@ private:
     DataStorage::ChannelSet WorkingColours() const;
     int Index(DataStorage::Channel c) const { return CurveIndex(c, WorkingColours()); }
 
+    void SetupPresets();
     DataStorage::CurvesParams m_params;
     DataStorage::Channel m_currentChannel = DataStorage::Channel(25);
+    SmartPtr<CurvesPresets> m_presets;
+    PresetSelection* m_presetRow = nullptr;
+    QComboBox* cbPresets = nullptr;
+    QToolButton* bnCustomAction = nullptr;
     AutoLevelsParam m_autoParams;
     bool m_autoLoaded = false;
     std::vector<DataStorage::HistogramData::Statistic> m_statistics;

@@ -8,10 +8,21 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QCheckBox>
+#include <QRadioButton>
 
 #include "document/UserCommands.h"
+#include "datastorage/foundation/Settings.h"
+#include "document/adjustments/ACCOptionsDlg.h"
 #include "document/adjustments/AdjustmentPanels.h"
+#include "document/adjustments/PresetSelection.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -174,4 +185,152 @@ TEST(LevelsPanel, AutoWithoutClipOnAFullRangeHistogramChangesNothing)
     f.panel->accept(false);
 }
 
+TEST(HistogramPicture, TallBinsAreScaledIn64Bits)
+{
+    app();
+    DS::HistogramData::Statistic s;
+    s.bins = {20000000, 10000000};
+    const QImage img = HistogramDraw(s, QSize(2, 130), Qt::black);
+    ASSERT_EQ(img.size(), QSize(2, 130));
+    // The first bin is the shown maximum and reaches the top; the second one half of it.
+    EXPECT_EQ(img.pixelColor(0, 1), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(1, 130 - 1 - 60), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(1, 130 - 1 - 70), QColor(Qt::white));
+    const QImage natural = HistogramDraw(s, QSize(-1, -1), Qt::black);
+    EXPECT_EQ(natural.size(), QSize(2, 2));
+    s.bins.assign(256, 0);
+    const QImage empty = HistogramDraw(s, QSize(-1, -1), Qt::black);
+    EXPECT_EQ(empty.size(), QSize(256, 129));
+    EXPECT_EQ(empty.pixelColor(10, 128), QColor(Qt::white));
+}
+
+TEST(AutoOptions, SettingsDefaultsClampAndRestoreDefaults)
+{
+    app();
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("s.ini"), QSettings::IniFormat);
+    TSettings<QSettings> view(&store);
+    AutoLevelsParam p;
+    ACCOptionsDlg::RestoreParameters(view, p);
+    EXPECT_EQ(p.algorithm, 2);  // absent: per-channel contrast
+    EXPECT_FLOAT_EQ(p.shadowsClip, 0.1f);
+    store.setValue("Auto/ShadowsClip", 55.0);
+    store.setValue("Auto/HighlightsClip", -3.0);
+    ACCOptionsDlg::RestoreParameters(view, p);
+    EXPECT_FLOAT_EQ(p.shadowsClip, 9.99f);
+    EXPECT_FLOAT_EQ(p.highlightsClip, 0.0f);
+    p.algorithm = 1;
+    p.shadowsClip = 0.5f;
+    ACCOptionsDlg::SaveParameters(view, p);
+    AutoLevelsParam back;
+    ACCOptionsDlg::RestoreParameters(view, back);
+    EXPECT_EQ(back.algorithm, 1);
+    EXPECT_FLOAT_EQ(back.shadowsClip, 0.5f);
+
+    ACCOptionsDlg dlg(back, nullptr, true);
+    int reports = 0;
+    QObject::connect(&dlg, &ACCOptionsDlg::parametersChanged, [&]() { ++reports; });
+    auto* perChannel = dlg.findChild<QRadioButton*>("rbPerChannel");
+    ASSERT_TRUE(perChannel);
+    QTest::mouseClick(perChannel, Qt::LeftButton);
+    EXPECT_EQ(dlg.params.algorithm, 2);
+    EXPECT_GE(reports, 1);
+    auto* save = dlg.findChild<QCheckBox*>("cbSaveAsDefaults");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(dlg.saveAsDefaults);
+    QTest::mouseClick(dlg.findChild<QPushButton*>("btnRestoreDefaults"), Qt::LeftButton);
+    EXPECT_EQ(dlg.params.algorithm, 1);
+    EXPECT_FLOAT_EQ(dlg.params.shadowsClip, 0.1f);
+    EXPECT_FALSE(dlg.saveAsDefaults);
+}
+
 }  // namespace LevelsPanelTestLocal
+
+namespace LevelsPanelPresetsTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using LevelsPanelTestLocal::Fixture;
+
+TEST(LevelsPanelPresets, SaveChooseDefaultChooseAgainAndDelete)
+{
+    Fixture f;
+    auto* list = f.child<QComboBox>("cbPresets");
+    auto* button = f.child<QToolButton>("bnCustomAction");
+    ASSERT_TRUE(list && button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(list->currentIndex(), 0);  // "Default" for empty parameters
+    f.type(f.child<QSpinBox>("srcDark"), "30");
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+    EXPECT_EQ(list->currentIndex(), list->count() - 1);  // "Custom"
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeNaming);
+    ASSERT_TRUE(list->isEditable() && list->lineEdit());
+    EXPECT_TRUE(list->lineEdit()->text().startsWith("Custom"));
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), "007");
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeStored);
+    EXPECT_EQ(list->currentText(), QString("007"));
+    SmartPtr<LevelsPresets> store = LevelsPresets::Acquire();
+    ASSERT_TRUE(store->presets.count("007"));
+    EXPECT_NEAR(store->presets["007"]->channels.at(DS::ChannelNone).SrcDark, 30.0 / 255.0, 1e-6);
+    EXPECT_EQ(store->presets["007"]->colorSpace, int(DS::ColorSpaceRGB));
+
+    // "Default" clears the parameters; the stored preset brings them back.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_TRUE(f.panel->Params().empty());
+    QTest::keyClick(list, Qt::Key_Down);  // past the separator
+    EXPECT_EQ(list->currentText(), QString("007"));
+    ASSERT_TRUE(f.panel->Params().count(DS::ChannelNone));
+    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).SrcDark, 30.0 / 255.0, 1e-6);
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeStored);
+    QTest::mouseClick(button, Qt::LeftButton);  // delete
+    EXPECT_FALSE(store->presets.count("007"));
+    EXPECT_EQ(list->currentIndex(), list->count() - 1);
+    LevelsPresets::Release(store);
+    f.panel->accept(false);
+}
+
+TEST(LevelsPanelPresets, ReservedNamesAreRefusedAndEscapeCancels)
+{
+    Fixture f;
+    auto* list = f.child<QComboBox>("cbPresets");
+    auto* button = f.child<QToolButton>("bnCustomAction");
+    f.type(f.child<QSpinBox>("dstLight"), "200");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(list->isEditable());
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), "Custom");
+    QString seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seen = box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    closer.start(20);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    closer.stop();
+    EXPECT_EQ(seen, QString("Preset name \"Custom\" reserved"));
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeNaming);
+    // Command-period (Ctrl+period here) cancels the naming.
+    QTest::keyClick(list->lineEdit(), Qt::Key_Period, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+    EXPECT_FALSE(list->isEditable());
+    // Escape does the same during a second naming.
+    QTest::mouseClick(f.child<QToolButton>("bnCustomAction"), Qt::LeftButton);
+    ASSERT_TRUE(list->isEditable());
+    QTest::keyClick(list->lineEdit(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+    f.panel->accept(false);
+}
+
+}  // namespace LevelsPanelPresetsTestLocal
