@@ -32,7 +32,6 @@ double scale() { return Nemro::Style::StyleManager::StyleScale(); }
 
 }  // namespace CurvesWidgetLocal
 
-using namespace CurvesWidgetLocal;
 
 CurvesWidget::CurvesWidget(QWidget* parent) : QFrame(parent)
 {
@@ -91,8 +90,8 @@ void CurvesWidget::NormalizePoints(CurveData& c)
     if (c.points.empty()) {
         c.points = {{0.0f, 0.0f}, {1.0f, 1.0f}};
     } else if (c.points.size() == 1) {
-        if (!near(c.points[0].x, 0.0f)) c.points.insert(c.points.begin(), PointT<float>(0.0f, 0.0f));
-        if (!near(c.points.back().x, 1.0f)) c.points.push_back(PointT<float>(1.0f, 1.0f));
+        if (!CurvesWidgetLocal::near(c.points[0].x, 0.0f)) c.points.insert(c.points.begin(), PointT<float>(0.0f, 0.0f));
+        if (!CurvesWidgetLocal::near(c.points.back().x, 1.0f)) c.points.push_back(PointT<float>(1.0f, 1.0f));
     } else {
         std::stable_sort(c.points.begin(), c.points.end(),
                          [](const PointT<float>& a, const PointT<float>& b) { return a.x < b.x; });
@@ -160,14 +159,14 @@ void CurvesWidget::SetSplinePoints(int i, const std::vector<PointT<float>>& poin
 {
     if (!valid(i)) return;
     CurveData& c = m_curves[size_t(i)];
-    if (isIdentity(points)) {
+    if (CurvesWidgetLocal::isIdentity(points)) {
         if (c.mode == MODE_PEN && c.values.empty()) return;
-        if (c.mode == MODE_SPLINE && isIdentity(c.points)) return;
+        if (c.mode == MODE_SPLINE && CurvesWidgetLocal::isIdentity(c.points)) return;
         c.points.clear();
     } else {
         bool same = points.size() == c.points.size();
         for (size_t k = 0; same && k < points.size(); ++k)
-            same = near(points[k].x, c.points[k].x) && near(points[k].y, c.points[k].y);
+            same = CurvesWidgetLocal::near(points[k].x, c.points[k].x) && CurvesWidgetLocal::near(points[k].y, c.points[k].y);
         if (same) return;
         c.points = points;
     }
@@ -283,7 +282,7 @@ void CurvesWidget::Smooth(int i)
             sum += old[size_t(j)];
             ++count;
         }
-        c.values[size_t(k)] = rnd(double(sum) / count);
+        c.values[size_t(k)] = CurvesWidgetLocal::rnd(double(sum) / count);
     }
     if (c.visible) update();
     emit ChangedByMouse(i);
@@ -323,7 +322,7 @@ void CurvesWidget::PaintOneCurve(QPainter& p, const CurveData& c, bool isActive)
     for (size_t k = 0; k + 1 < c.values.size(); ++k)
         p.drawLine(int(k), c.values[k], int(k + 1), c.values[k + 1]);
     if (!isActive || c.mode != MODE_SPLINE) return;
-    const int r = int(2 * scale());
+    const int r = int(2 * CurvesWidgetLocal::scale());
     for (const PointT<float>& pt : c.points) {
         const int x = int((m_W - 1) * pt.x), y = int((m_H - 1) * pt.y);
         if (m_figure == PF_CIRCLE) p.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
@@ -369,7 +368,7 @@ bool CurvesWidget::IsNearCurve(int x, int y) const
 {
     if (!valid(m_active)) return false;
     const std::vector<int>& v = m_curves[size_t(m_active)].values;
-    const int d = int(15 * scale());
+    const int d = int(15 * CurvesWidgetLocal::scale());
     for (int k = std::max(0, x - d + 1); k < x + d && k <= int(v.size()) - 2; ++k) {
         const int a = v[size_t(k)], b = v[size_t(k + 1)];
         if ((a >= y - d || b >= y - d) && (a <= y + d || b <= y + d)) return true;
@@ -395,7 +394,7 @@ bool CurvesWidget::IsNearPoint(int x, int y)
         m_limitRight = m_W - 1;
         return true;
     }
-    const double r = 3 * scale();
+    const double r = 3 * CurvesWidgetLocal::scale();
     int best = -1;
     double bestD = r * r;
     for (int k = 0; k < n; ++k) {

@@ -32,7 +32,6 @@ QDoubleSpinBox* clipBox(QWidget* parent, const char* name)
 
 }  // namespace ACCOptionsDlgLocal
 
-using namespace ACCOptionsDlgLocal;
 
 ACCOptionsDlg::ACCOptionsDlg(const AutoLevelsParam& p, QWidget* parent, bool algorithmsEnabled)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint),
@@ -79,7 +78,7 @@ ACCOptionsDlg::ACCOptionsDlg(const AutoLevelsParam& p, QWidget* parent, bool alg
     label_4->setObjectName(QStringLiteral("label_4"));
     rowS->addWidget(label_4);
     rowS->addStretch(1);
-    dsbShadows = clipBox(groupBox_2, "dsbShadows");
+    dsbShadows = ACCOptionsDlgLocal::clipBox(groupBox_2, "dsbShadows");
     rowS->addWidget(dsbShadows);
     clips->addLayout(rowS);
     auto* rowH = new QHBoxLayout();
@@ -89,7 +88,7 @@ ACCOptionsDlg::ACCOptionsDlg(const AutoLevelsParam& p, QWidget* parent, bool alg
     label_5->setObjectName(QStringLiteral("label_5"));
     rowH->addWidget(label_5);
     rowH->addStretch(1);
-    dsbHighlights = clipBox(groupBox_2, "dsbHighlights");
+    dsbHighlights = ACCOptionsDlgLocal::clipBox(groupBox_2, "dsbHighlights");
     rowH->addWidget(dsbHighlights);
     clips->addLayout(rowH);
     column->addWidget(groupBox_2);

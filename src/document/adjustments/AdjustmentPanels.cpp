@@ -940,7 +940,6 @@ QFrame* rule(QWidget* parent, const char* name, bool fixed)
 
 }  // namespace AdjustmentPanelsLocal
 
-using namespace AdjustmentPanelsLocal;
 
 void Adj_LevelsUI::SetupUI(bool wrap)
 {
@@ -951,11 +950,11 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     l->setContentsMargins(2, 2, 2, 2);
     auto* title = new QHBoxLayout();
     title->setSpacing(5);
-    title->addWidget(rule(this, "line_2", true));
+    title->addWidget(AdjustmentPanelsLocal::rule(this, "line_2", true));
     label_2 = new QLabel(this);
     label_2->setObjectName(QStringLiteral("label_2"));
     title->addWidget(label_2);
-    title->addWidget(rule(this, "line", false));
+    title->addWidget(AdjustmentPanelsLocal::rule(this, "line", false));
     l->addLayout(title);
 
     auto* channelRow = new QHBoxLayout();
@@ -978,7 +977,7 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     sliderIn->setMinimumHeight(10);
     l->addWidget(sliderIn);
     auto* inRow = new QHBoxLayout();
-    srcDark = levelBox(this, "srcDark");
+    srcDark = AdjustmentPanelsLocal::levelBox(this, "srcDark");
     inRow->addWidget(srcDark);
     inRow->addStretch(1);
     srcGamma = new QDoubleSpinBox(this);
@@ -989,30 +988,30 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     srcGamma->setRange(double(LevelsParam::MinGamma), double(LevelsParam::MaxGamma));
     inRow->addWidget(srcGamma);
     inRow->addStretch(1);
-    srcLight = levelBox(this, "srcLight");
+    srcLight = AdjustmentPanelsLocal::levelBox(this, "srcLight");
     inRow->addWidget(srcLight);
     l->addLayout(inRow);
 
     auto* outTitle = new QHBoxLayout();
     outTitle->setSpacing(5);
-    outTitle->addWidget(rule(this, "line_4", true));
+    outTitle->addWidget(AdjustmentPanelsLocal::rule(this, "line_4", true));
     label_4 = new QLabel(this);
     label_4->setObjectName(QStringLiteral("label_4"));
     outTitle->addWidget(label_4);
-    outTitle->addWidget(rule(this, "line_3", false));
+    outTitle->addWidget(AdjustmentPanelsLocal::rule(this, "line_3", false));
     l->addLayout(outTitle);
     sliderOut = new GUI::RangeGradientSlider(this);
     sliderOut->setObjectName(QStringLiteral("sliderOut"));
     sliderOut->setMinimumHeight(10);
     l->addWidget(sliderOut);
     auto* outRow = new QHBoxLayout();
-    dstDark = levelBox(this, "dstDark");
+    dstDark = AdjustmentPanelsLocal::levelBox(this, "dstDark");
     outRow->addWidget(dstDark);
     outRow->addStretch(1);
-    dstLight = levelBox(this, "dstLight");
+    dstLight = AdjustmentPanelsLocal::levelBox(this, "dstLight");
     outRow->addWidget(dstLight);
     l->addLayout(outRow);
-    l->addWidget(rule(this, "line_5", false));
+    l->addWidget(AdjustmentPanelsLocal::rule(this, "line_5", false));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     btnAuto = new QPushButton(this);

@@ -37,21 +37,20 @@ inline T conv(float v)
 
 }  // namespace LevelsCurvesLocal
 
-using namespace LevelsCurvesLocal;
 
 // ---------------------------------------------------------------------------------------------
 // Levels
 
 bool LevelsParam::IsIdentity() const
 {
-    return near(SrcDark, 0.0f) && near(SrcLight, 1.0f) && near(Gamma, 1.0f) && near(DstDark, 0.0f) &&
-           near(DstLight, 1.0f);
+    return LevelsCurvesLocal::near(SrcDark, 0.0f) && LevelsCurvesLocal::near(SrcLight, 1.0f) && LevelsCurvesLocal::near(Gamma, 1.0f) && LevelsCurvesLocal::near(DstDark, 0.0f) &&
+           LevelsCurvesLocal::near(DstLight, 1.0f);
 }
 
 bool LevelsParam::operator==(const LevelsParam& o) const
 {
-    return near(SrcDark, o.SrcDark) && near(SrcLight, o.SrcLight) && near(Gamma, o.Gamma) &&
-           near(DstDark, o.DstDark) && near(DstLight, o.DstLight);
+    return LevelsCurvesLocal::near(SrcDark, o.SrcDark) && LevelsCurvesLocal::near(SrcLight, o.SrcLight) && LevelsCurvesLocal::near(Gamma, o.Gamma) &&
+           LevelsCurvesLocal::near(DstDark, o.DstDark) && LevelsCurvesLocal::near(DstLight, o.DstLight);
 }
 
 bool EqualLevelsParams(const LevelsParams& a, const LevelsParams& b)
@@ -100,7 +99,7 @@ void LevelsLUT<T>::calcLUT()
             v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
         }
         if (cmyk) v = 1.0f - v;
-        table[k] = conv<T>(v);
+        table[k] = LevelsCurvesLocal::conv<T>(v);
     }
 }
 
@@ -139,8 +138,8 @@ bool CurvesParam::IsIdentity() const
 {
     if (!splineMode) return curve.empty();
     if (points.size() < 2) return true;
-    return points.size() == 2 && near(points[0].x, 0.0f) && near(points[0].y, 0.0f) && near(points[1].x, 1.0f) &&
-           near(points[1].y, 1.0f);
+    return points.size() == 2 && LevelsCurvesLocal::near(points[0].x, 0.0f) && LevelsCurvesLocal::near(points[0].y, 0.0f) && LevelsCurvesLocal::near(points[1].x, 1.0f) &&
+           LevelsCurvesLocal::near(points[1].y, 1.0f);
 }
 
 bool CurvesParam::operator==(const CurvesParam& o) const
@@ -148,9 +147,9 @@ bool CurvesParam::operator==(const CurvesParam& o) const
     if (splineMode != o.splineMode || points.size() != o.points.size() || curve.size() != o.curve.size())
         return false;
     for (size_t i = 0; i < points.size(); ++i)
-        if (!near(points[i].x, o.points[i].x) || !near(points[i].y, o.points[i].y)) return false;
+        if (!LevelsCurvesLocal::near(points[i].x, o.points[i].x) || !LevelsCurvesLocal::near(points[i].y, o.points[i].y)) return false;
     for (size_t i = 0; i < curve.size(); ++i)
-        if (!near(curve[i], o.curve[i])) return false;
+        if (!LevelsCurvesLocal::near(curve[i], o.curve[i])) return false;
     return true;
 }
 
@@ -185,13 +184,13 @@ void CurvesLUT<T>::CreateSpline(const std::vector<PointT<float>>& P)
     if (n == 0) return;
     const std::vector<float> D = GUI::SplineSecondDerivatives(P);
     const int k0 = std::clamp(int(P[0].x * float(M)), 0, N - 1);
-    for (int k = 0; k < k0; ++k) table[size_t(k)] = conv<T>(P[0].y);
+    for (int k = 0; k < k0; ++k) table[size_t(k)] = LevelsCurvesLocal::conv<T>(P[0].y);
     const int kL = std::clamp(int(P[size_t(n - 1)].x * float(M)), 0, N - 1);
-    for (int k = kL; k < N; ++k) table[size_t(k)] = conv<T>(P[size_t(n - 1)].y);
+    for (int k = kL; k < N; ++k) table[size_t(k)] = LevelsCurvesLocal::conv<T>(P[size_t(n - 1)].y);
     if (n == 2) {
         if (kL > k0)
             for (int j = 0; j < kL - k0; ++j)
-                table[size_t(k0 + j)] = conv<T>(P[0].y + float(j) * (P[1].y - P[0].y) / float(kL - k0));
+                table[size_t(k0 + j)] = LevelsCurvesLocal::conv<T>(P[0].y + float(j) * (P[1].y - P[0].y) / float(kL - k0));
         return;
     }
     if (n < 3) return;
@@ -199,7 +198,7 @@ void CurvesLUT<T>::CreateSpline(const std::vector<PointT<float>>& P)
     for (int i = 0; i <= n - 2; ++i)
         while (k < N && float(k) / float(M) <= P[size_t(i + 1)].x) {
             const float v = GUI::SplineValue(P, D, i, float(k) / float(M));
-            table[size_t(k)] = conv<T>(v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
+            table[size_t(k)] = LevelsCurvesLocal::conv<T>(v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
             ++k;
         }
 }
@@ -210,7 +209,7 @@ void CurvesLUT<T>::calcLUT()
     table.clear();
     if (!params.splineMode) {
         table.reserve(params.curve.size());
-        for (float s : params.curve) table.push_back(conv<T>(s));
+        for (float s : params.curve) table.push_back(LevelsCurvesLocal::conv<T>(s));
         return;
     }
     if (params.IsIdentity()) return;

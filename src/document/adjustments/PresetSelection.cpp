@@ -38,7 +38,6 @@ private:
 
 }  // namespace PresetSelectionLocal
 
-using namespace PresetSelectionLocal;
 
 PresetSelection::PresetSelection(QComboBox* list, QToolButton* button, QWidget* panel, PresetStoreBase* store,
                                  int workingSpace, bool deleteIconWhileNaming, Hooks hooks)
@@ -65,15 +64,15 @@ PresetSelection::PresetSelection(QComboBox* list, QToolButton* button, QWidget* 
 void PresetSelection::Retranslate()
 {
     if (m_list->count() < 1) return;
-    m_list->setItemText(0, tr("Default"));
-    m_list->setItemText(m_list->count() - 1, tr("Custom"));
+    m_list->setItemText(0, PresetSelectionLocal::tr("Default"));
+    m_list->setItemText(m_list->count() - 1, PresetSelectionLocal::tr("Custom"));
 }
 
 void PresetSelection::FillPresets()
 {
-    Quiet q(m_list);
+    PresetSelectionLocal::Quiet q(m_list);
     m_list->clear();
-    m_list->addItem(tr("Default"), kDefault);
+    m_list->addItem(PresetSelectionLocal::tr("Default"), PresetSelectionLocal::kDefault);
     m_list->insertSeparator(1);
     const auto names = m_hooks.list ? m_hooks.list() : std::vector<std::pair<QString, int>>();
     const QBrush disabled = m_list->palette().brush(QPalette::Disabled, QPalette::WindowText);
@@ -82,7 +81,7 @@ void PresetSelection::FillPresets()
         if (entry.second != m_space) m_list->setItemData(m_list->count() - 1, disabled, Qt::ForegroundRole);
     }
     if (!names.empty()) m_list->insertSeparator(m_list->count());
-    m_list->addItem(tr("Custom"), kCustom);
+    m_list->addItem(PresetSelectionLocal::tr("Custom"), PresetSelectionLocal::kCustom);
     m_list->setMaxVisibleItems(std::min(m_list->count(), 50));
 }
 
@@ -96,8 +95,8 @@ QString PresetSelection::cbPresetsGetKey(int index) const
 int PresetSelection::cbPresetsSelectByKey(const QString& key) const
 {
     int index = -1;
-    if (key.isEmpty() || key == kDefault) index = 0;
-    else if (key == kCustom) index = m_list->count() - 1;
+    if (key.isEmpty() || key == PresetSelectionLocal::kDefault) index = 0;
+    else if (key == PresetSelectionLocal::kCustom) index = m_list->count() - 1;
     else
         for (int i = 0; i < m_list->count(); ++i)
             if (m_list->itemData(i).isValid() && m_list->itemData(i).toString() == key) {
@@ -113,7 +112,7 @@ int PresetSelection::cbPresetsSelectByKey(const QString& key) const
 void PresetSelection::applyLook()
 {
     static const char* const tips[4] = {"", "Delete custom preset", "Save custom preset", "Cancel save custom preset"};
-    m_button->setToolTip(m_mode == 0 ? QString() : tr(tips[m_mode]));
+    m_button->setToolTip(m_mode == 0 ? QString() : PresetSelectionLocal::tr(tips[m_mode]));
     const bool del = m_mode == ModeStored || (m_mode == ModeNaming && m_deleteIconWhileNaming);
     Style::setStyleIcon(m_button, del ? "DocumentFilters/preset_delete" : "DocumentFilters/preset_save",
                         Style::nemroShapeNone);
@@ -131,11 +130,11 @@ void PresetSelection::SetCustomPreset(int mode, bool selectCustom)
         m_mode = mode;
         applyLook();
         if (selectCustom) {
-            Quiet q(m_list);
+            PresetSelectionLocal::Quiet q(m_list);
             m_list->setCurrentIndex(m_list->count() - 1);
         }
     } else if (selectCustom && m_list->currentIndex() != m_list->count() - 1) {
-        Quiet q(m_list);
+        PresetSelectionLocal::Quiet q(m_list);
         m_list->setCurrentIndex(m_list->count() - 1);
     }
 }
@@ -152,7 +151,7 @@ void PresetSelection::DetectCustomMode()
 void PresetSelection::DefaultPreset()
 {
     {
-        Quiet q(m_list);
+        PresetSelectionLocal::Quiet q(m_list);
         m_list->setCurrentIndex(0);
     }
     SetCustomPreset(ModeNone, false);
@@ -178,7 +177,7 @@ void PresetSelection::OnCbPresets_activated(int index)
     }
     if (space != m_space) {
         SetCustomPreset(ModeNone, true);
-        QMessageBox::critical(m_list, QApplication::applicationName(), tr("Incompatible Color Space"), QMessageBox::Ok);
+        QMessageBox::critical(m_list, QApplication::applicationName(), PresetSelectionLocal::tr("Incompatible Color Space"), QMessageBox::Ok);
         return;
     }
     SetCustomPreset(ModeStored, false);
@@ -191,7 +190,7 @@ void PresetSelection::OnBnCustomAction_clicked()
     case ModeStored: {
         const QString key = cbPresetsGetKey(m_list->currentIndex());
         {
-            Quiet q(m_list);
+            PresetSelectionLocal::Quiet q(m_list);
             m_list->removeItem(m_list->currentIndex());
         }
         SetCustomPreset(ModeNone, true);
@@ -245,8 +244,8 @@ void PresetSelection::OnCustomEditingFinished()
     if (!edit) return;
     const QString name = edit->text();
     if (name.isEmpty()) return;
-    if (name == kDefault || name == kCustom) {
-        QMessageBox::critical(edit, QApplication::applicationName(), tr("Preset name \"%1\" reserved").arg(name),
+    if (name == PresetSelectionLocal::kDefault || name == PresetSelectionLocal::kCustom) {
+        QMessageBox::critical(edit, QApplication::applicationName(), PresetSelectionLocal::tr("Preset name \"%1\" reserved").arg(name),
                               QMessageBox::Ok);
         return;
     }
@@ -268,7 +267,7 @@ void PresetSelection::OnCustomEditingFinished()
     Style::setEditable(m_list, false, true);
     if (auto* popup = qobject_cast<GUI::PopupDialog*>(m_panel->parentWidget()))
         QTimer::singleShot(0, popup, &GUI::PopupDialog::SetEnabledKeyboard);
-    Quiet q(m_list);
+    PresetSelectionLocal::Quiet q(m_list);
     if (found >= 0 || replaces) {
         m_list->setCurrentIndex(found);
     } else {
@@ -303,7 +302,7 @@ void PresetSelection::OnPresets_changed(const QString& name, int change)
     const bool wasCurrent = index >= 1 && index == m_list->currentIndex();
     if (change == 1) {
         if (index >= 0) {
-            Quiet q(m_list);
+            PresetSelectionLocal::Quiet q(m_list);
             m_list->removeItem(index);
         }
         if (wasCurrent) SetCustomPreset(ModeNone, true);
@@ -311,7 +310,7 @@ void PresetSelection::OnPresets_changed(const QString& name, int change)
         const QString keep = wasCurrent ? name : cbPresetsGetKey(m_list->currentIndex());
         FillPresets();
         {
-            Quiet q(m_list);
+            PresetSelectionLocal::Quiet q(m_list);
             cbPresetsSelectByKey(keep);
         }
         if (wasCurrent) DetectCustomMode();

@@ -167,26 +167,25 @@ Holder<Param>& holder()
 
 }  // namespace PresetsLocal
 
-using namespace PresetsLocal;
 
 template <typename Param>
 void PresetStore<Param>::Preset::Load(ISettings& s)
 {
     colorSpace = s.value(QStringLiteral("ColorSpace"), 0).toInt();
     if (colorSpace == 0) return;
-    GroupScope group(s, QStringLiteral("Channels"));
+    PresetsLocal::GroupScope group(s, QStringLiteral("Channels"));
     const QStringList names = s.childGroups();
     for (const QString& name : names) {
         const Channel id = channelId(name.toUtf8().constData());
-        if (id != ChannelNone && spaceOf(id) != colorSpace) continue;
-        GroupScope channel(s, name);
+        if (id != ChannelNone && PresetsLocal::spaceOf(id) != colorSpace) continue;
+        PresetsLocal::GroupScope channel(s, name);
         Param p;
         if constexpr (std::is_same_v<Param, LevelsParam>) {
             bool ok = false;
-            readLevels(s, p, ok);
+            PresetsLocal::readLevels(s, p, ok);
             if (!ok) return;  // a value out of range ends this preset's channels
         } else {
-            readCurves(s, p);
+            PresetsLocal::readCurves(s, p);
         }
         if (!p.IsIdentity()) channels[id] = p;
     }
@@ -196,12 +195,12 @@ template <typename Param>
 void PresetStore<Param>::Preset::Save(ISettings& s) const
 {
     s.setValue(QStringLiteral("ColorSpace"), colorSpace);
-    GroupScope group(s, QStringLiteral("Channels"));
+    PresetsLocal::GroupScope group(s, QStringLiteral("Channels"));
     for (const auto& [id, p] : channels) {
         if (p.IsIdentity()) continue;
-        GroupScope channel(s, QString::fromLatin1(channelName(id)));
-        if constexpr (std::is_same_v<Param, LevelsParam>) writeLevels(s, p);
-        else writeCurves(s, p);
+        PresetsLocal::GroupScope channel(s, QString::fromLatin1(channelName(id)));
+        if constexpr (std::is_same_v<Param, LevelsParam>) PresetsLocal::writeLevels(s, p);
+        else PresetsLocal::writeCurves(s, p);
     }
 }
 
@@ -225,7 +224,7 @@ void PresetStore<Param>::Load()
     SettingsXML file(m_fileName);
     if (file.status() != 0) {
         // Keep what the user had: the file is copied aside before a later save replaces it.
-        const QString copy = backupName(m_fileName);
+        const QString copy = PresetsLocal::backupName(m_fileName);
         if (QFile::exists(m_fileName) && QFile::copy(m_fileName, copy))
             m_loadError = QStringLiteral("The preset file \"%1\" could not be read; it was kept as \"%2\".")
                               .arg(m_fileName, copy);
@@ -234,8 +233,8 @@ void PresetStore<Param>::Load()
         qWarning().noquote() << m_loadError;
         return;
     }
-    GroupScope group(file, QLatin1String(PresetTraits<Param>::group()));
-    ReadArrayScope array(file, QStringLiteral("presets"));
+    PresetsLocal::GroupScope group(file, QLatin1String(PresetTraits<Param>::group()));
+    PresetsLocal::ReadArrayScope array(file, QStringLiteral("presets"));
     for (int i = 0; i < array.size(); ++i) {
         file.setArrayIndex(i);
         if (!file.contains(QStringLiteral("Name")) && !file.contains(QStringLiteral("ColorSpace"))) {
@@ -273,7 +272,7 @@ bool PresetStore<Param>::Save()
             return false;
         }
         {
-            GroupScope group(file, QLatin1String(PresetTraits<Param>::group()));
+            PresetsLocal::GroupScope group(file, QLatin1String(PresetTraits<Param>::group()));
             file.remove(QString());
             if (!presets.empty()) {
                 file.beginWriteArray(QStringLiteral("presets"), int(presets.size()));
@@ -328,7 +327,7 @@ QString PresetStore<Param>::FindPresetName(const std::map<Channel, Param>& param
         if (ch.size() != params.size()) continue;
         bool same = true;
         for (auto a = ch.begin(), b = params.begin(); same && a != ch.end(); ++a, ++b)
-            same = a->first == b->first && equalParams(a->second, b->second);
+            same = a->first == b->first && PresetsLocal::equalParams(a->second, b->second);
         if (same) return name;
     }
     return QStringLiteral("Custom");
@@ -368,7 +367,7 @@ template <typename Param>
 SmartPtr<PresetStore<Param>> PresetStore<Param>::Acquire()
 {
     QMutexLocker lock(&Lock());
-    Holder<Param>& h = holder<Param>();
+    PresetsLocal::Holder<Param>& h = PresetsLocal::holder<Param>();
     if (!h.store) {
         SmartPtr<PresetStore<Param>> s(new PresetStore<Param>(DefaultFileName()));
         s->Load();
@@ -384,7 +383,7 @@ void PresetStore<Param>::Release(SmartPtr<PresetStore<Param>>& store)
     SmartPtr<PresetStore<Param>> last;
     {
         QMutexLocker lock(&Lock());
-        Holder<Param>& h = holder<Param>();
+        PresetsLocal::Holder<Param>& h = PresetsLocal::holder<Param>();
         if (h.store && h.store->refCount() == 1) last = std::move(h.store);
     }
     // The last reference goes (and the file is written) outside the lock.
