@@ -197,7 +197,8 @@ void CurvesWidget::SetCurvePoints(int i, const std::vector<float>& samples)
         for (size_t k = 0; k < n; ++k) {
             const double p = n > 1 ? double(samples.size() - 1) * double(k) / double(n - 1) : 0.0;
             const size_t a = std::min(size_t(p), samples.size() - 1), b = std::min(a + 1, samples.size() - 1);
-            const double s = samples[a] + (double(samples[b]) - samples[a]) * (p - double(a));
+            double s = samples[a] + (double(samples[b]) - samples[a]) * (p - double(a));
+            s = s > 0.0 ? (s < 1.0 ? s : 1.0) : 0.0;  // NaN gives 0
             c.values[k] = std::clamp(int(m_H * s), 0, std::max(m_H - 1, 0));
         }
     }

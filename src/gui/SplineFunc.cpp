@@ -195,7 +195,9 @@ void SplineFunc(const std::vector<PointT<float>>& points, std::vector<int>& out,
         const float t = float(k) / float(W - 1);
         while (seg > 0 && P[size_t(seg)].x > t) --seg;
         while (seg < n - 2 && t > P[size_t(seg + 1)].x) ++seg;
-        out[size_t(k)] = std::clamp(rnd(SplineValue(P, D, seg, t) * float(H)), 0, H - 1);
+        // Limited before rounding: a steep spline between close points stays in the grid.
+        const float v = SplineValue(P, D, seg, t) * float(H);
+        out[size_t(k)] = std::clamp(rnd(v > 0.0f ? (v < float(H - 1) ? v : float(H - 1)) : 0.0f), 0, H - 1);
     }
 }
 

@@ -4,6 +4,7 @@
 // automatic levels computed from channel histograms.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -81,8 +82,8 @@ public:
         } else {
             const float p = 1023.0f * s;
             if (!(p > 0.0f)) return table[0];
+            if (p >= 1023.0f) return table[1023];
             const int i = int(p);
-            if (i >= 1023) return table[1023];
             return table[i] + (table[i + 1] - table[i]) * (p - float(i));
         }
     }
@@ -148,7 +149,8 @@ public:
         if constexpr (std::is_same_v<T, float>) {
             const float f = float(L - 1) * s;
             if (!(f > 0.0f)) return table[0];
-            const size_t i = size_t(f);
+            if (f >= float(L - 1)) return table[L - 1];
+            const size_t i = std::min(size_t(f), L - 1);
             if (i >= L - 1) return table[L - 1];
             return table[i] + (table[i + 1] - table[i]) * (f - float(i));
         } else {
