@@ -503,11 +503,20 @@ private:
 template <typename T, typename LUT>
 class TableProcessing : public BaseDataProcessing {
 public:
-    explicit TableProcessing(const LUT* table) : lut(table)
+    // `wide`: the area is large enough (at least as many samples as 16-bit values) for the
+    // 16-bit results of every value to be worth computing first.
+    TableProcessing(const LUT* table, bool wide) : lut(table)
     {
         // 8-bit samples: every table read as one direct array of the 256 results.
         if constexpr (std::is_same_v<T, uint8_t>)
             for (int v = 0; v < 256; ++v) direct[v] = table->Lookup(uint8_t(v));
+        // 16-bit samples: the interpolated results of every value once (the same results),
+        // so a sample costs one read instead of the division between table entries.
+        if constexpr (std::is_same_v<T, uint16_t>) {
+            if (!wide) return;
+            direct16.resize(65536);
+            for (uint32_t v = 0; v < 65536u; ++v) direct16[v] = table->Lookup(uint16_t(v));
+        }
     }
     int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
     void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
@@ -524,6 +533,14 @@ public:
                 for (int x = 0; x < size.width; ++x) d[x] = direct[s[x]];
             return;
         }
+        if constexpr (std::is_same_v<T, uint16_t>) {
+            if (!direct16.empty()) {
+                const uint16_t* t16 = direct16.data();
+                for (int y = 0; y < size.height; ++y, d += 64, s += 64)
+                    for (int x = 0; x < size.width; ++x) d[x] = t16[s[x]];
+                return;
+            }
+        }
         const LUT& t = *lut;
         if (size.width == 64) {
             // Full-width blocks are contiguous.
@@ -538,6 +555,7 @@ public:
 private:
     const LUT* lut;
     uint8_t direct[256] = {};
+    std::vector<uint16_t> direct16;
 };
 
 // Runs the channels' tables over their dirty regions; channels without a table are copied
@@ -561,13 +579,13 @@ void applyTables(const Tables& tables, const PixelPlane& source, PixelPlane& des
     if (processed.isEmpty()) return;
     const double share = 1.0 / processed.count();
     for (Channel c : processed) {
-        TableProcessing<T, LUT> op(static_cast<const LUT*>(tables.at(c).get()));
         if (progress) progress->setSubRange(share);
         DataProcessingResult result;
         result.channel = destination.channelReadWrite(c);
         result.region = dirty[c];
         result.region.ClipTo(destination.bounds());
         if (result.region.isEmpty()) continue;
+        TableProcessing<T, LUT> op(static_cast<const LUT*>(tables.at(c).get()), result.region.area() >= 65536);
         DataProcessingArgument arg;
         arg.channel = apart ? source.channelReadOnly(c) : result.channel;
         DataProcessing(op, result, arg, progress);

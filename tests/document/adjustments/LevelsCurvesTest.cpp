@@ -600,6 +600,39 @@ TEST(CurvesAdjustment, StaleTestNormalFormAndTypeKey)
     EXPECT_FALSE(a == b);  // both lists are compared in either mode
 }
 
+TEST(TableKernels, WideSixteenBitAreasGiveTheLookupsBits)
+{
+    // At least 65536 samples: the kernel reads precomputed results of every 16-bit value; they
+    // must be the table's own lookups, bit for bit, for levels and curves alike.
+    const ChannelSet rgb = ChannelSet::standardChannels(ColorSpaceRGB, false);
+    PixelPlane plane(rgb, TypeUInt16, SizeT<int>(300, 260));
+    std::vector<double> v(size_t(300) * 260);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = double((i * 7919u) % 65536u);
+    for (Channel c : rgb) writeAll(plane, c, v);
+    Adjustment_Levels levels;
+    levels.params = {{ChannelNone, {0.1f, 0.9f, 1.4f, 0.05f, 0.95f}}, {Red, {0.2f, 1.0f, 0.7f, 0.0f, 1.0f}}, {Green, {}},
+                     {Blue, {}}};
+    Adjustment_Curves curves;
+    CurvesParam c;
+    c.points = {{0.0f, 0.1f}, {0.3f, 0.5f}, {1.0f, 0.9f}};
+    curves.params = {{Green, c}};
+    PixelPlane a = plane, b = plane;
+    BufferMgr buffers;
+    levels.Apply(a, a, ChannelsDirty(rgb, tRegion<int>(a.bounds())), 0, nullptr, buffers);
+    curves.Apply(b, b, ChannelsDirty(rgb, tRegion<int>(b.bounds())), 0, nullptr, buffers);
+    LevelsTables lt;
+    Create<uint16_t>(lt, levels.params, false);
+    CurvesLUT<uint16_t> ct(c);
+    for (Channel ch : rgb) {
+        const auto* t = static_cast<const LevelsLUT<uint16_t>*>(lt.at(ch).get());
+        const std::vector<double> got = readAll(a, ch);
+        for (size_t i = 0; i < v.size(); ++i) ASSERT_EQ(got[i], t->Lookup(uint16_t(v[i]))) << ch << " " << v[i];
+    }
+    const std::vector<double> g = readAll(b, Green);
+    for (size_t i = 0; i < v.size(); ++i) ASSERT_EQ(g[i], ct.Lookup(uint16_t(v[i]))) << v[i];
+    EXPECT_EQ(readAll(b, Red), v);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Automatic levels
 
