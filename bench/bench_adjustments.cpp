@@ -1,6 +1,7 @@
 // The adjustments over a 4000 x 3000 RGB plane in 8-bit, 16-bit and float, one thread, in
 // place as the compositor applies them; the hue/saturation kernel beside a plain float loop of
-// the same colour model over interleaved pixels.
+// the same colour model over interleaved pixels; levels and curves beside OpenCV's cv::LUT over
+// the same 8-bit samples.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/adjustments/Adjustments.h"
+
+#include <opencv2/core.hpp>
 
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
@@ -47,6 +50,21 @@ PixelPlane makePlane(int type)
 std::unique_ptr<Adjustment> make(int kind)
 {
     switch (kind) {
+    case 0: {
+        auto* a = new Adjustment_Levels;
+        a->params = {{ChannelNone, {0.05f, 0.9f, 1.2f, 0.0f, 1.0f}},
+                     {Red, {0.1f, 0.95f, 0.8f, 0.0f, 1.0f}},
+                     {Green, {}},
+                     {Blue, {}}};
+        return std::unique_ptr<Adjustment>(a);
+    }
+    case 1: {
+        auto* a = new Adjustment_Curves;
+        CurvesParam c;
+        c.points = {{0.0f, 0.0f}, {0.3f, 0.4f}, {0.7f, 0.75f}, {1.0f, 1.0f}};
+        a->params = {{ChannelNone, c}, {Red, {}}, {Green, {}}, {Blue, {}}};
+        return std::unique_ptr<Adjustment>(a);
+    }
     case 2: {
         auto* a = new Adjustment_BrightnessContrast;
         a->brightness = 20;
@@ -84,7 +102,7 @@ void BM_Adjustment(benchmark::State& state)
 
 void kinds(benchmark::internal::Benchmark* b)
 {
-    for (int kind : {5, 2, 6, 7, 8})
+    for (int kind : {0, 1, 5, 2, 6, 7, 8})
         for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) b->Args({kind, type});
     b->Args({3, int(TypeFloat)});
 }
@@ -113,5 +131,30 @@ void BM_HueSaturationPlainLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_HueSaturationPlainLoop)->Unit(benchmark::kMillisecond);
+
+// OpenCV's table lookup over the same three 8-bit channels (one thread), each a separate
+// 4000 x 3000 plane as the adjustment sees them.
+void BM_OpenCV_LUT(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    std::mt19937 rng(7);
+    std::vector<cv::Mat> planes;
+    for (int c = 0; c < 3; ++c) {
+        cv::Mat m(kSize.height, kSize.width, CV_8UC1);
+        for (int y = 0; y < m.rows; ++y)
+            for (int x = 0; x < m.cols; ++x) m.at<uint8_t>(y, x) = uint8_t(rng());
+        planes.push_back(m);
+    }
+    cv::Mat lut(1, 256, CV_8UC1);
+    for (int k = 0; k < 256; ++k) lut.at<uint8_t>(0, k) = uint8_t(std::lround(255.0 * std::pow(k / 255.0, 0.8)));
+    std::vector<cv::Mat> out(3);
+    for (auto _ : state) {
+        for (int c = 0; c < 3; ++c) cv::LUT(planes[size_t(c)], lut, out[size_t(c)]);
+        benchmark::DoNotOptimize(out[0].data);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
+}
+
+BENCHMARK(BM_OpenCV_LUT)->Unit(benchmark::kMillisecond);
 
 }  // namespace

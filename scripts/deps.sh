@@ -33,6 +33,7 @@ TEST_PACKAGES=(
   libvips-dev
   libpixman-1-dev
   libmypaint-dev
+  python3-numpy python3-scipy
   clang libclang-rt-14-dev llvm-14 lld
   gnome-keyring dbus-x11 dbus openssl
 )

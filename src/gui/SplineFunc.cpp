@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Nemro::GUI {
 
@@ -115,5 +116,92 @@ void SplineFunc(const std::vector<Nemro::Detail::PointT<float>>& p, std::vector<
 
 template void SplineFunc<unsigned short>(const std::vector<Nemro::Detail::PointT<float>>&, std::vector<unsigned short>&,
                                          int, int);
+
+using Nemro::Detail::PointT;
+
+std::vector<PointT<float>> ValidSplinePoints(const std::vector<PointT<float>>& points)
+{
+    std::vector<PointT<float>> v;
+    v.reserve(points.size());
+    for (const PointT<float>& p : points) {
+        if (!(p.x == p.x) || !(p.y == p.y)) continue;
+        v.push_back(PointT<float>(std::clamp(p.x, 0.0f, 1.0f), std::clamp(p.y, 0.0f, 1.0f)));
+    }
+    std::stable_sort(v.begin(), v.end(), [](const PointT<float>& a, const PointT<float>& b) { return a.x < b.x; });
+    std::vector<PointT<float>> out;
+    out.reserve(v.size());
+    for (const PointT<float>& p : v)
+        if (out.empty() || p.x > out.back().x) out.push_back(p);
+    return out;
+}
+
+std::vector<float> SplineSecondDerivatives(const std::vector<PointT<float>>& P)
+{
+    const int n = int(P.size());
+    std::vector<float> D(size_t(std::max(n, 0)), 0.0f);
+    if (n < 3) return D;
+    // Rows i = 1 .. n-2 of  h(i-1)/6 D(i-1) + (h(i-1) + h(i))/3 D(i) + h(i)/6 D(i+1) = b(i).
+    std::vector<float> m(size_t(n), 0.0f), c(size_t(n), 0.0f), b(size_t(n), 0.0f);
+    for (int i = 1; i <= n - 2; ++i) {
+        m[size_t(i)] = (P[size_t(i + 1)].x - P[size_t(i - 1)].x) / 3.0f;
+        c[size_t(i)] = (P[size_t(i + 1)].x - P[size_t(i)].x) / 6.0f;
+        b[size_t(i)] = (P[size_t(i + 1)].y - P[size_t(i)].y) / (P[size_t(i + 1)].x - P[size_t(i)].x) -
+                       (P[size_t(i)].y - P[size_t(i - 1)].y) / (P[size_t(i)].x - P[size_t(i - 1)].x);
+    }
+    // Elimination downwards: the sub-diagonal of row i+1 is c(i).
+    for (int i = 1; i <= n - 3; ++i) {
+        const float k = c[size_t(i)] / m[size_t(i)];
+        m[size_t(i + 1)] -= k * c[size_t(i)];
+        b[size_t(i + 1)] -= k * b[size_t(i)];
+    }
+    // Back substitution upwards.
+    D[size_t(n - 2)] = b[size_t(n - 2)] / m[size_t(n - 2)];
+    for (int i = n - 3; i >= 1; --i)
+        D[size_t(i)] = (b[size_t(i)] - c[size_t(i)] * D[size_t(i + 1)]) / m[size_t(i)];
+    return D;
+}
+
+float SplineValue(const std::vector<PointT<float>>& P, const std::vector<float>& D, int i, float t)
+{
+    const float h = P[size_t(i + 1)].x - P[size_t(i)].x;
+    const float a = P[size_t(i + 1)].x - t, b = t - P[size_t(i)].x;
+    const float Di = D[size_t(i)], Dj = D[size_t(i + 1)];
+    return (a * a * a * Di + b * b * b * Dj + a * (6.0f * P[size_t(i)].y - Di * h * h) +
+            b * (6.0f * P[size_t(i + 1)].y - Dj * h * h)) /
+           (6.0f * h);
+}
+
+void SplineFunc(const std::vector<PointT<float>>& points, std::vector<int>& out, int W, int H)
+{
+    out.assign(size_t(std::max(W, 0)), 0);
+    const std::vector<PointT<float>> P = ValidSplinePoints(points);
+    const int n = int(P.size());
+    if (W <= 0 || H <= 0 || n == 0) return;
+    auto rnd = [](float v) { return int(v < 0.0f ? v - 0.5f : v + 0.5f); };
+    const std::vector<float> D = SplineSecondDerivatives(P);
+    const int x0 = std::clamp(rnd(P[0].x * float(W - 1)), 0, W - 1), y0 = rnd(P[0].y * float(H - 1));
+    for (int k = 0; k < x0; ++k) out[size_t(k)] = y0;
+    const int xL = std::clamp(rnd(P[size_t(n - 1)].x * float(W - 1)), 0, W - 1);
+    const int yL = rnd(P[size_t(n - 1)].y * float(H - 1));
+    for (int k = xL; k < W; ++k) out[size_t(k)] = yL;
+    if (xL <= x0) return;
+    if (n < 3) {
+        for (int j = 0; j < xL - x0; ++j)
+            out[size_t(x0 + j)] = int(float(j) * float(yL - y0) / float(xL - x0) + float(y0));
+        return;
+    }
+    int seg = 0;
+    for (int k = x0; k < xL; ++k) {
+        const float t = float(k) / float(W - 1);
+        while (seg > 0 && P[size_t(seg)].x > t) --seg;
+        while (seg < n - 2 && t > P[size_t(seg + 1)].x) ++seg;
+        // Limited before rounding: a steep spline between close points stays in the grid.
+        const float v = SplineValue(P, D, seg, t) * float(H);
+        out[size_t(k)] = std::clamp(rnd(v > 0.0f ? (v < float(H - 1) ? v : float(H - 1)) : 0.0f), 0, H - 1);
+    }
+}
+
+
+
 
 }  // namespace Nemro::GUI

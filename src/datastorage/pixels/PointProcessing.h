@@ -9,6 +9,7 @@
 // its 3 x 3 neighbourhood). The drivers call the kernel's members statically:
 //   int checkTile(const PointT<int>&)            optional; 0 skips the tile's pixels
 //   void prepareForProcessing(const PointT<int>&) moves the kernel's cursors to the tile
+// Both drivers walk the tiles through one walk (`walkTiles`) with their own options.
 //   void processPoint(unsigned index)             simple driver
 //   template <bool Border> void processPoint(unsigned index, Flags<PositionOnBorder>)
 //                                                 neighbour driver; Border for pixels on an edge
@@ -23,6 +24,7 @@
 #include "datastorage/foundation/ProgressIsolation.h"
 #include "datastorage/foundation/Region.h"
 #include "datastorage/pixels/PositionHolders.h"
+#include "datastorage/pixels/TileDescriptor.h"
 
 namespace Nemro::DataStorage {
 
@@ -43,17 +45,55 @@ inline void nextRange(ProgressData* progress, double width)
 
 }  // namespace PointProcessingDetail
 
+// What the tile walk does for each tile besides handing it to the visitor.
+struct TileWalkOptions {
+    // Flags of the tile's position in the walked tile range (first or last column or row).
+    bool borderFlags = false;
+    // One progress step per tile, counted before the tile is visited.
+    bool progressPerTile = true;
+};
+
 template <typename Op, typename Progress>
 class BasePointProcessingT {
 public:
+    static constexpr int kSide = TileDescriptor::Side;
+
     // The tile range of a rectangle: at least one column and one row, also when empty.
     static void tileRange(const RectT<int>& r, PointT<int>& first, PointT<int>& end)
     {
-        first = PointT<int>(int(unsigned(r.left) >> 6), int(unsigned(r.top) >> 6));
-        int ex = int((unsigned(r.right) + 63u) >> 6), ey = int((unsigned(r.bottom) + 63u) >> 6);
+        constexpr unsigned side = unsigned(kSide);
+        first = PointT<int>(int(unsigned(r.left) / side), int(unsigned(r.top) / side));
+        int ex = int((unsigned(r.right) + side - 1u) / side), ey = int((unsigned(r.bottom) + side - 1u) / side);
         if (ex <= first.x) ex = first.x + 1;
         if (ey <= first.y) ey = first.y + 1;
         end = PointT<int>(ex, ey);
+    }
+
+    // The one walk over the tiles of a rectangle, row by row: `visit(tile, clipped, border)`
+    // gets each tile, the part of the rectangle inside it (may be empty) and, with the option,
+    // the tile's border flags; the walk ends after the tile in which a stop was asked for.
+    template <TileWalkOptions Options, typename Visit>
+    void walkTiles(const RectT<int>& rect, Visit&& visit)
+    {
+        PointT<int> first, end;
+        tileRange(rect, first, end);
+        for (int ty = first.y; ty < end.y; ++ty)
+            for (int tx = first.x; tx < end.x; ++tx) {
+                if constexpr (Options.progressPerTile)
+                    if (m_progress) m_progress->done();
+                Flags<PositionOnBorder> border;
+                if constexpr (Options.borderFlags) {
+                    if (tx == first.x) border |= OnLeftBorder;
+                    if (tx == end.x - 1) border |= OnRightBorder;
+                    if (ty == first.y) border |= OnTopBorder;
+                    if (ty == end.y - 1) border |= OnBottomBorder;
+                }
+                m_tile = PointT<int>(tx, ty);
+                const RectT<int> c =
+                    RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & rect;
+                visit(m_tile, c, border);
+                if (stopped()) return;
+            }
     }
 
     // One rectangle: a nested progress range whose steps are the rectangle's tiles.
@@ -80,12 +120,10 @@ public:
         }
     }
 
-    // The per-tile step: progress, current tile, the kernel's check and, unless it declines,
-    // the cursors moved to the tile. Returns the check's answer (1 without a check).
-    int switchTileAndCheck(const PointT<int>& tile)
+    // The kernel's check of the current tile and, unless it declines, its cursors moved to the
+    // tile. Returns the check's answer (1 without a check).
+    int checkAndPrepare(const PointT<int>& tile)
     {
-        if (m_progress) m_progress->done();
-        m_tile = tile;
         int check = 1;
         if constexpr (PointProcessingDetail::HasCheckTile<Op>::value) check = self().checkTile(tile);
         if (check != 0) self().prepareForProcessing(tile);
@@ -108,62 +146,47 @@ protected:
 template <typename Op, typename Progress>
 class SimplePointProcessingT : public BasePointProcessingT<Op, Progress> {
     using Base = BasePointProcessingT<Op, Progress>;
+    static constexpr unsigned kSide = unsigned(Base::kSide);
 
 public:
     void iterateByTiles(const RectT<int>& rect)
     {
-        PointT<int> first, end;
-        Base::tileRange(rect, first, end);
         Op& op = this->self();
-        for (int ty = first.y; ty < end.y; ++ty)
-            for (int tx = first.x; tx < end.x; ++tx) {
-                const RectT<int> c = RectT<int>(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64) & rect;
-                if (this->switchTileAndCheck(PointT<int>(tx, ty)) != 0 && !c.isEmpty()) {
-                    const unsigned x0 = unsigned(c.left & 63), y0 = unsigned(c.top & 63);
-                    const unsigned w = unsigned(c.width()), h = unsigned(c.height());
-                    if (w == 64) {
-                        // Full-width rows are contiguous: one run of indices.
-                        const unsigned b = y0 * 64, e = (y0 + h) * 64;
+        this->template walkTiles<TileWalkOptions{}>(
+            rect, [&](const PointT<int>& tile, const RectT<int>& c, Flags<PositionOnBorder>) {
+                if (this->checkAndPrepare(tile) == 0 || c.isEmpty()) return;
+                const unsigned x0 = unsigned(c.left) % kSide, y0 = unsigned(c.top) % kSide;
+                const unsigned w = unsigned(c.width()), h = unsigned(c.height());
+                if (w == kSide) {
+                    // Full-width rows are contiguous: one run of indices.
+                    const unsigned b = y0 * kSide, e = (y0 + h) * kSide;
+                    for (unsigned i = b; i < e; ++i) op.processPoint(i);
+                } else {
+                    for (unsigned y = y0; y < y0 + h; ++y) {
+                        const unsigned b = y * kSide + x0, e = b + w;
                         for (unsigned i = b; i < e; ++i) op.processPoint(i);
-                    } else {
-                        for (unsigned y = y0; y < y0 + h; ++y) {
-                            const unsigned b = y * 64 + x0, e = b + w;
-                            for (unsigned i = b; i < e; ++i) op.processPoint(i);
-                        }
                     }
                 }
-                if (this->stopped()) return;
-            }
+            });
     }
 };
 
 template <typename Op, typename Progress>
 class PointProcessingWithNeighborsT : public BasePointProcessingT<Op, Progress> {
     using Base = BasePointProcessingT<Op, Progress>;
+    static constexpr unsigned kSide = unsigned(Base::kSide);
 
 public:
     void iterateByTiles(const RectT<int>& rect)
     {
-        PointT<int> first, end;
-        Base::tileRange(rect, first, end);
         Op& op = this->self();
-        for (int ty = first.y; ty < end.y; ++ty)
-            for (int tx = first.x; tx < end.x; ++tx) {
-                if (this->m_progress) this->m_progress->done();
-                Flags<PositionOnBorder> f;
-                if (tx == first.x) f |= OnLeftBorder;
-                if (tx == end.x - 1) f |= OnRightBorder;
-                if (ty == first.y) f |= OnTopBorder;
-                if (ty == end.y - 1) f |= OnBottomBorder;
-                m_tileBorder = f;
-                this->m_tile = PointT<int>(tx, ty);
-                const RectT<int> c = RectT<int>(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64) & rect;
-                if (!c.isEmpty()) {
-                    op.prepareForProcessing(this->m_tile);
-                    visit(op, c);
-                }
-                if (this->stopped()) return;
-            }
+        this->template walkTiles<TileWalkOptions{.borderFlags = true}>(
+            rect, [&](const PointT<int>& tile, const RectT<int>& c, Flags<PositionOnBorder> border) {
+                m_tileBorder = border;
+                if (c.isEmpty()) return;
+                op.prepareForProcessing(tile);
+                visit(op, c);
+            });
     }
 
 protected:
@@ -172,13 +195,13 @@ protected:
 private:
     static void visit(Op& op, const RectT<int>& c)
     {
-        const unsigned x0 = unsigned(c.left & 63), y0 = unsigned(c.top & 63);
+        const unsigned x0 = unsigned(c.left) % kSide, y0 = unsigned(c.top) % kSide;
         const unsigned w = unsigned(c.width()), h = unsigned(c.height());
         for (unsigned y = 0; y < h; ++y) {
             Flags<PositionOnBorder> row;
             if (y == 0) row |= OnTopBorder;
             if (y == h - 1) row |= OnBottomBorder;
-            const unsigned base = (y0 + y) * 64 + x0;
+            const unsigned base = (y0 + y) * kSide + x0;
             for (unsigned x = 0; x < w; ++x) {
                 Flags<PositionOnBorder> f = row;
                 if (x == 0) f |= OnLeftBorder;

@@ -9,6 +9,13 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QDoubleSpinBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QGridLayout>
+#include <QToolButton>
 
 #include "datastorage/filters/Histogram.h"
 #include "document/layers/AdjustLayer.h"
@@ -19,6 +26,12 @@
 #include "gui/GradientParam.h"
 #include "gui/HueSaturationSlider.h"
 #include "gui/PostFilter.h"
+#include "gui/RangeGradientSlider.h"
+#include "gui/CurvesWidget.h"
+#include "document/adjustments/PresetSelection.h"
+#include "document/adjustments/ACCOptionsDlg.h"
+#include "datastorage/foundation/Settings.h"
+#include "shell/NemroApplication.h"
 
 namespace Nemro::Document {
 
@@ -239,14 +252,14 @@ void Adj_ThresholdUI::SetupUI(bool wrap)
     connect(m_vThreshold, SIGNAL(finalizedValue(int)), this, SLOT(OnThresholdChanged(int)));
 }
 
-void Adj_ThresholdUI::AfterStart()
+bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& out)
 {
     // The histogram shows what lies below the adjustment layer: the document rendered with the
     // layer and everything above it (in its group and in every enclosing group) hidden.
-    if (!m_workspace || !m_layer || !m_workspace->Document() || !m_vImage) return;
-    const shared_ptr<DocumentData>& current = m_workspace->Document();
+    if (!workspace || !layer || !workspace->Document()) return false;
+    const shared_ptr<DocumentData>& current = workspace->Document();
     shared_ptr<DocumentData> below(new DocumentData(*current));
-    unsigned id = m_layer->Id();
+    unsigned id = layer->Id();
     bool first = true;
     while (true) {
         const shared_ptr<LayerGroup>& parent = below->GetParentGroup(id);
@@ -276,8 +289,16 @@ void Adj_ThresholdUI::AfterStart()
     ActiveLayers none;
     graph.BuildTree(below, 0, none, 1);
     graph.Validate(false);
-    if (graph.Composite().levelCount() == 0) return;
-    const PixelPlane& plane = graph.Composite().level(0).plane;
+    if (graph.Composite().levelCount() == 0) return false;
+    out = graph.Composite().level(0).plane;
+    return true;
+}
+
+void Adj_ThresholdUI::AfterStart()
+{
+    if (!m_vImage) return;
+    PixelPlane plane;
+    if (!CompositeBelow(m_workspace, m_layer, plane)) return;
     ChannelSet channels = plane.channelSet(FilterColor);
     const ColorSpace space = channels.colorSpace();
     if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(UserType7);
@@ -783,7 +804,999 @@ void Adj_HueSaturationUI::UpdateColorsImage()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Histogram pictures
 
+QImage HistogramDraw(const HistogramData::Statistic& statistic, QSize size, QColor colour)
+{
+    const int n = int(statistic.bins.size());
+    if (size.width() < 0 || size.height() < 0) size = QSize(n, n / 2 + 1);
+    QImage image(size, QImage::Format_ARGB32);
+    if (size.width() < 1 || size.height() < 1 || n == 0) return image;
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, size.height());
+    p.scale(1, -1);
+    p.setPen(colour);
+    HistogramData::Statistic resampled;
+    statistic.GetResampled(resampled, size.width());
+    const int64_t m = resampled.MaxShow();
+    if (m < 1) return image;
+    const int64_t H = size.height();
+    for (int x = 0; x < size.width() && x < int(resampled.bins.size()); ++x) {
+        const int64_t b = std::min<int64_t>(std::max<int32_t>(resampled.bins[size_t(x)], 0), m);
+        // 64-bit: a bin of many millions of samples times the height stays exact.
+        const int64_t h = (b * H + m - 1) / m;
+        p.drawLine(x, 0, x, int(h));
+    }
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+Adj_LevelsUI::Adj_LevelsUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 0)
+{
+    setObjectName(QStringLiteral("Adj_LevelsUIClass"));
+}
+
+
+Adj_LevelsUI::~Adj_LevelsUI()
+{
+    if (m_presets) LevelsPresets::Release(m_presets);
+}
+
+void Adj_LevelsUI::SetupPresets()
+{
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout_2"));
+    row->setSpacing(5);
+    auto* label = new QLabel(QCoreApplication::translate("Adj_LevelsUIClass", "Preset"), this);
+    label->setObjectName(QStringLiteral("label"));
+    row->addWidget(label);
+    cbPresets = new QComboBox(this);
+    cbPresets->setObjectName(QStringLiteral("cbPresets"));
+    cbPresets->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    row->addWidget(cbPresets);
+    bnCustomAction = new QToolButton(this);
+    bnCustomAction->setObjectName(QStringLiteral("bnCustomAction"));
+    row->addWidget(bnCustomAction);
+    static_cast<QBoxLayout*>(layout())->insertLayout(0, row);
+    m_presets = LevelsPresets::Acquire();
+    PresetSelection::Hooks h;
+    h.list = [this]() {
+        std::vector<std::pair<QString, int>> v;
+        for (const auto& entry : m_presets->presets) v.push_back({entry.first, int(entry.second->colorSpace)});
+        return v;
+    };
+    h.colorSpaceOf = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        return it == m_presets->presets.end() ? -1 : int(it->second->colorSpace);
+    };
+    h.apply = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        if (it == m_presets->presets.end()) return;
+        m_params = it->second->channels;
+        for (const auto& entry : m_params)
+            if (!entry.second.IsIdentity()) {
+                m_currentChannel = entry.first;
+                break;
+            }
+        UpdateHistogram();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.clear = [this]() {
+        m_params.clear();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.storeCurrent = [this](const QString& name) {
+        ChannelSet colours = WorkingColours();
+        // Levels presets of a CMYK document leave the black channel out.
+        if (colours.incompleteColorSpace() == ColorSpaceCMYK) colours.removeChannel(Black);
+        auto channels = m_params;
+        NormalizeLevelsParams(colours, channels);
+        for (auto it = channels.begin(); it != channels.end();) {
+            if (it->second.IsIdentity()) it = channels.erase(it);
+            else ++it;
+        }
+        if (channels.empty()) return false;
+        LevelsPresets::PresetPtr preset(new LevelsPresets::Preset);
+        preset->colorSpace = int(colours.incompleteColorSpace());
+        preset->channels = channels;
+        m_presets->Add(name, preset);
+        return true;
+    };
+    h.remove = [this](const QString& name) { m_presets->Remove(name); };
+    h.genName = [this]() { return m_presets->GenPresetName(); };
+    m_presetRow = new PresetSelection(cbPresets, bnCustomAction, this, m_presets.get(),
+                                      int(WorkingColours().incompleteColorSpace()), false, h);
+}
+
+ChannelSet Adj_LevelsUI::WorkingColours() const
+{
+    return m_workspace ? m_workspace->WorkingChannels().filter(FilterColor) : ChannelSet();
+}
+
+namespace AdjustmentPanelsLocal {
+
+QSpinBox* levelBox(QWidget* parent, const char* name)
+{
+    auto* b = new QSpinBox(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setRange(0, 255);
+    return b;
+}
+
+QFrame* rule(QWidget* parent, const char* name, bool fixed)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    if (fixed) f->setFixedWidth(15);
+    return f;
+}
+
+}  // namespace AdjustmentPanelsLocal
+
+
+void Adj_LevelsUI::SetupUI(bool wrap)
+{
+    resize(272, 333);
+    auto* l = new QVBoxLayout(this);
+    l->setObjectName(QStringLiteral("verticalLayout_2"));
+    l->setSpacing(2);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto* title = new QHBoxLayout();
+    title->setSpacing(5);
+    title->addWidget(AdjustmentPanelsLocal::rule(this, "line_2", true));
+    label_2 = new QLabel(this);
+    label_2->setObjectName(QStringLiteral("label_2"));
+    title->addWidget(label_2);
+    title->addWidget(AdjustmentPanelsLocal::rule(this, "line", false));
+    l->addLayout(title);
+
+    auto* channelRow = new QHBoxLayout();
+    label_3 = new QLabel(this);
+    label_3->setObjectName(QStringLiteral("label_3"));
+    channelRow->addWidget(label_3);
+    cbChannel = new QComboBox(this);
+    cbChannel->setObjectName(QStringLiteral("cbChannel"));
+    channelRow->addWidget(cbChannel);
+    channelRow->addStretch(1);
+    l->addLayout(channelRow);
+    lblHistView = new QLabel(this);
+    lblHistView->setObjectName(QStringLiteral("lblHistView"));
+    lblHistView->setFrameShape(QFrame::Panel);
+    lblHistView->setMinimumSize(3, 130);
+    lblHistView->installEventFilter(this);
+    l->addWidget(lblHistView);
+    sliderIn = new GUI::RangeGradientSlider(this);
+    sliderIn->setObjectName(QStringLiteral("sliderIn"));
+    sliderIn->setMinimumHeight(10);
+    l->addWidget(sliderIn);
+    auto* inRow = new QHBoxLayout();
+    srcDark = AdjustmentPanelsLocal::levelBox(this, "srcDark");
+    inRow->addWidget(srcDark);
+    inRow->addStretch(1);
+    srcGamma = new QDoubleSpinBox(this);
+    srcGamma->setObjectName(QStringLiteral("srcGamma"));
+    srcGamma->setDecimals(2);
+    srcGamma->setSingleStep(0.01);
+    // One gamma range for the slider, the spin box and the preset files.
+    srcGamma->setRange(double(LevelsParam::MinGamma), double(LevelsParam::MaxGamma));
+    inRow->addWidget(srcGamma);
+    inRow->addStretch(1);
+    srcLight = AdjustmentPanelsLocal::levelBox(this, "srcLight");
+    inRow->addWidget(srcLight);
+    l->addLayout(inRow);
+
+    auto* outTitle = new QHBoxLayout();
+    outTitle->setSpacing(5);
+    outTitle->addWidget(AdjustmentPanelsLocal::rule(this, "line_4", true));
+    label_4 = new QLabel(this);
+    label_4->setObjectName(QStringLiteral("label_4"));
+    outTitle->addWidget(label_4);
+    outTitle->addWidget(AdjustmentPanelsLocal::rule(this, "line_3", false));
+    l->addLayout(outTitle);
+    sliderOut = new GUI::RangeGradientSlider(this);
+    sliderOut->setObjectName(QStringLiteral("sliderOut"));
+    sliderOut->setMinimumHeight(10);
+    l->addWidget(sliderOut);
+    auto* outRow = new QHBoxLayout();
+    dstDark = AdjustmentPanelsLocal::levelBox(this, "dstDark");
+    outRow->addWidget(dstDark);
+    outRow->addStretch(1);
+    dstLight = AdjustmentPanelsLocal::levelBox(this, "dstLight");
+    outRow->addWidget(dstLight);
+    l->addLayout(outRow);
+    l->addWidget(AdjustmentPanelsLocal::rule(this, "line_5", false));
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    btnAuto = new QPushButton(this);
+    btnAuto->setObjectName(QStringLiteral("btnAuto"));
+    buttons->addWidget(btnAuto);
+    btnAutoOptions = new QPushButton(this);
+    btnAutoOptions->setObjectName(QStringLiteral("btnAutoOptions"));
+    buttons->addWidget(btnAutoOptions);
+    l->addLayout(buttons);
+    Retranslate();
+
+    const ChannelSet colours = WorkingColours();
+    const ColorSpace space = colours.colorSpace();
+    {
+        Blocked b(cbChannel);
+        if (space == ColorSpaceRGB || space == ColorSpaceCMYK) {
+            m_currentChannel = ChannelNone;
+            cbChannel->addItem(space == ColorSpaceRGB ? QStringLiteral("RGB") : QStringLiteral("CMYK"), 0);
+        } else if (!colours.isEmpty()) {
+            m_currentChannel = *colours.begin();
+        }
+        for (Channel c : colours) cbChannel->addItem(QString::fromLatin1(channelName(c)), int(c));
+    }
+    connect(cbChannel, SIGNAL(currentIndexChanged(int)), this, SLOT(OnChannelsChanged(int)));
+    for (QAbstractSpinBox* b : std::initializer_list<QAbstractSpinBox*>{srcDark, srcLight, dstDark, dstLight, srcGamma})
+        connect(b, SIGNAL(editingFinished()), this, SLOT(OnParameterChanged()));
+    sliderIn->setPointList({0.0f, 0.0f, 0.0f});
+    sliderIn->setColors(0, Qt::black, Qt::white);
+    sliderIn->setColors(1, Qt::gray, Qt::black);
+    sliderIn->setColors(2, Qt::white, Qt::black);
+    sliderOut->setPointList({0.0f, 0.0f});
+    sliderOut->setColors(0, Qt::black, Qt::white);
+    sliderOut->setColors(1, Qt::white, Qt::black);
+    sliderOut->setCanOverlap(true);
+    connect(sliderIn, SIGNAL(valueChanged(int,float)), this, SLOT(OnSliderChanged(int,float)));
+    connect(sliderOut, SIGNAL(valueChanged(int,float)), this, SLOT(OnSliderChanged(int,float)));
+    connect(btnAuto, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+    connect(btnAutoOptions, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+    SetupPresets();
+    if (wrap) Adjustment::WrapWithGroup(this, 0, "1OnRestoreDefaults()");
+}
+
+void Adj_LevelsUI::Retranslate()
+{
+    if (m_presetRow) m_presetRow->Retranslate();
+    auto tr = [](const char* s) { return QCoreApplication::translate("Adj_LevelsUIClass", s); };
+    setWindowTitle(tr("Levels"));
+    if (label_2) label_2->setText(tr("Input levels"));
+    if (label_3) label_3->setText(tr("Channel"));
+    if (label_4) label_4->setText(tr("Output levels"));
+    if (btnAuto) btnAuto->setText(tr("Auto"));
+    if (btnAutoOptions) btnAutoOptions->setText(tr("Options..."));
+}
+
+void Adj_LevelsUI::LoadFrom(const Adjustment& a)
+{
+    const auto* levels = dynamic_cast<const Adjustment_Levels*>(&a);
+    if (!levels) return;
+    m_params = levels->params;
+    for (const auto& [c, p] : m_params)
+        if (!p.IsIdentity()) {
+            m_currentChannel = c;
+            return;
+        }
+    if (!m_params.empty()) m_currentChannel = m_params.begin()->first;
+}
+
+bool Adj_LevelsUI::SameAs(const Adjustment& a) const
+{
+    const auto* levels = dynamic_cast<const Adjustment_Levels*>(&a);
+    return levels && EqualLevelsParams(levels->params, m_params);
+}
+
+void Adj_LevelsUI::StoreInto(Adjustment& a) const
+{
+    auto* levels = dynamic_cast<Adjustment_Levels*>(&a);
+    if (!levels) return;
+    levels->params = m_params;
+    NormalizeLevelsParams(WorkingColours(), levels->params);
+}
+
+void Adj_LevelsUI::RefreshSpinboxes()
+{
+    const auto it = m_params.find(m_currentChannel);
+    const LevelsParam p = it == m_params.end() ? LevelsParam() : it->second;
+    Blocked a(srcDark), b(srcLight), c(dstDark), d(dstLight), e(srcGamma);
+    auto level = [](float v) { return int(std::lround(double(v) * 255.0)); };
+    srcDark->setValue(level(p.SrcDark));
+    srcLight->setValue(level(p.SrcLight));
+    dstDark->setValue(level(p.DstDark));
+    dstLight->setValue(level(p.DstLight));
+    srcGamma->setValue(double(p.Gamma));
+}
+
+void Adj_LevelsUI::ParamsToUI()
+{
+    if (!sliderIn) return;
+    RefreshSpinboxes();
+    const auto it = m_params.find(m_currentChannel);
+    const LevelsParam p = it == m_params.end() ? LevelsParam() : it->second;
+    {
+        Blocked b(cbChannel);
+        const int index = cbChannel->findData(int(m_currentChannel));
+        cbChannel->setCurrentIndex(index < 0 ? 0 : index);
+    }
+    {
+        Blocked b(sliderIn);
+        sliderIn->setCanOverlap(true);
+        sliderIn->updSlider(0, p.SrcDark, false);
+        sliderIn->updSlider(2, p.SrcLight, false);
+        sliderIn->updSlider(1, float(p.SrcDark + (p.SrcLight - p.SrcDark) * std::pow(0.5, double(p.Gamma))), false);
+        sliderIn->setCanOverlap(false);
+    }
+    {
+        Blocked b(sliderOut);
+        sliderOut->updSlider(0, p.DstDark, false);
+        sliderOut->updSlider(1, p.DstLight, false);
+    }
+}
+
+void Adj_LevelsUI::OnChannelsChanged(int index)
+{
+    m_currentChannel = Channel(cbChannel->itemData(index).toInt());
+    UpdateHistogram();
+    ParamsToUI();
+}
+
+void Adj_LevelsUI::OnSliderChanged(int handle, float position)
+{
+    LevelsParam& p = m_params[m_currentChannel];
+    auto moveGrey = [&]() {
+        Blocked b(sliderIn);
+        sliderIn->updSlider(1, float(sliderIn->getPos(0) + (sliderIn->getPos(2) - sliderIn->getPos(0)) *
+                                                               std::pow(0.5, double(p.Gamma))),
+                            false);
+    };
+    if (sender() == sliderIn) {
+        if (handle == 2) {
+            if (position - p.SrcDark < 0.01f) {
+                sliderIn->updSlider(2, position + 0.01f, false);
+                return;
+            }
+            p.SrcLight = position;
+            moveGrey();
+        } else if (handle == 1) {
+            const double t = (double(position) - p.SrcDark) / (double(p.SrcLight) - p.SrcDark);
+            const double g = t > 0 ? -std::log2(t) : double(LevelsParam::MaxGamma);
+            p.Gamma = float(std::clamp(g, double(LevelsParam::MinGamma), double(LevelsParam::MaxGamma)));
+        } else if (handle == 0) {
+            if (p.SrcLight - position < 0.01f) {
+                sliderIn->updSlider(0, position - 0.01f, false);
+                return;
+            }
+            p.SrcDark = position;
+            moveGrey();
+        }
+    } else if (sender() == sliderOut) {
+        if (handle == 1) p.DstLight = position;
+        else if (handle == 0) p.DstDark = position;
+    }
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
+    RefreshSpinboxes();
+    emit DefferedUpdate();
+}
+
+void Adj_LevelsUI::OnParameterChanged()
+{
+    QObject* s = sender();
+    if (s == srcDark) sliderIn->updSlider(0, float(srcDark->value()) / 255.0f, false);
+    else if (s == srcLight) sliderIn->updSlider(2, float(srcLight->value()) / 255.0f, false);
+    else if (s == dstDark) sliderOut->updSlider(0, float(dstDark->value()) / 255.0f, false);
+    else if (s == dstLight) sliderOut->updSlider(1, float(dstLight->value()) / 255.0f, false);
+    else if (s == srcGamma)
+        sliderIn->updSlider(1, float(sliderIn->getPos(0) + (sliderIn->getPos(2) - sliderIn->getPos(0)) *
+                                                             std::pow(0.5, srcGamma->value())),
+                            false);
+}
+
+bool Adj_LevelsUI::ResetToDefaults()
+{
+    if (m_params.empty()) return false;
+    if (m_presetRow) m_presetRow->DefaultPreset();
+    m_params.clear();
+    return true;
+}
+
+void Adj_LevelsUI::ApplyAutoLevels(const AutoLevelsParam& options)
+{
+    options.ToParams(WorkingColours(), m_statistics, m_params);
+    ParamsToUI();
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
+    emit DefferedUpdate();
+}
+
+void Adj_LevelsUI::OnAutoBtns()
+{
+    if (!m_autoLoaded) {
+        m_autoLoaded = true;
+        auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+        QSettings* store = app ? app->settings() : nullptr;
+        if (store) {
+            store->beginGroup(QStringLiteral("Filters/Parameters/Levels"));
+            TSettings<QSettings> view(store);
+            ACCOptionsDlg::RestoreParameters(view, m_autoParams);
+            store->endGroup();
+        } else {
+            m_autoParams.algorithm = 2;
+        }
+    }
+    if (sender() == btnAuto) {
+        ApplyAutoLevels(m_autoParams);
+        return;
+    }
+    const LevelsParams kept = m_params;
+    ACCOptionsDlg dlg(m_autoParams, this, true);
+    connect(&dlg, &ACCOptionsDlg::parametersChanged, this, [this, &dlg]() { ApplyAutoLevels(dlg.params); });
+    if (dlg.exec() == QDialog::Accepted) {
+        if (dlg.saveAsDefaults) {
+            m_autoParams = dlg.params;
+            auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+            if (QSettings* store = app ? app->settings() : nullptr) {
+                store->beginGroup(QStringLiteral("Filters/Parameters/Levels"));
+                TSettings<QSettings> view(store);
+                ACCOptionsDlg::SaveParameters(view, m_autoParams);
+                store->endGroup();
+            }
+        }
+    } else {
+        m_params = kept;
+        ParamsToUI();
+    }
+    emit DefferedUpdate();
+}
+
+void Adj_LevelsUI::AfterStart()
+{
+    if (m_presetRow) {
+        {
+            Blocked b(cbPresets);
+            m_presetRow->cbPresetsSelectByKey(m_presets->FindPresetName(m_params));
+        }
+        m_presetRow->DetectCustomMode();
+    }
+    PixelPlane plane;
+    if (!CompositeBelow(m_workspace, m_layer, plane)) return;
+    if (!m_statistics.empty()) return;
+    ChannelSet channels = WorkingColours();
+    const ColorSpace space = channels.colorSpace();
+    if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);
+    HistogramData histogram;
+    histogram.Init(channels, false);
+    histogram.Validate(plane, nullptr);
+    for (size_t i = 0; i < histogram.stats.size(); ++i) {
+        HistogramData::Statistic s = histogram.GetByIndex(int(i));
+        if (s.id == HistogramLuminosity) s.id = ChannelNone;
+        m_statistics.push_back(s);
+    }
+    UpdateHistogram();
+}
+
+void Adj_LevelsUI::UpdateHistogram()
+{
+    if (!lblHistView) return;
+    QImage& stored = m_histogramImages[m_currentChannel];
+    if (stored.isNull()) {
+        const int fw = lblHistView->frameWidth();
+        const QSize size(lblHistView->width() - 2 * fw, lblHistView->height() - 2 * fw);
+        for (const HistogramData::Statistic& s : m_statistics)
+            if (s.id == m_currentChannel && !s.bins.empty()) {
+                stored = HistogramDraw(s, size, Qt::black);
+                break;
+            }
+        if (!stored.isNull() && WorkingColours().incompleteColorSpace() == ColorSpaceCMYK)
+            stored = stored.mirrored(true, false);
+    }
+    lblHistView->setPixmap(stored.isNull() ? QPixmap() : QPixmap::fromImage(stored));
+}
+
+bool Adj_LevelsUI::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblHistView && event->type() == QEvent::Resize) {
+        m_histogramImages.clear();
+        UpdateHistogram();
+    }
+    return AdjustmentPanel::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves
+
+int CurveIndex(Channel channel, const ChannelSet& colours)
+{
+    if (colours.count() == 1) return 0;
+    switch (int(channel)) {
+    case ChannelNone: case Gray: case L: return 0;
+    case Red: case Cyan: case A: return 1;
+    case Green: case Magenta: case B: return 2;
+    case Blue: case Yellow: return 3;
+    case Black: return 4;
+    default: return -1;
+    }
+}
+
+QColor ChannelColor(Channel channel, double alpha)
+{
+    QColor c;
+    switch (int(channel)) {
+    case ChannelNone: case Gray: case Black: case L: case A: case B: c = QColor::fromRgbF(0, 0, 0); break;
+    case Red: c = QColor::fromRgbF(0.9, 0.1, 0.0); break;
+    case Green: c = QColor::fromRgbF(0.2, 0.7, 0.0); break;
+    case Blue: c = QColor::fromRgbF(0.0, 0.0, 1.0); break;
+    case Cyan: c = QColor::fromCmykF(1.0, 0.0, 0.0, 0.2); break;
+    case Magenta: c = QColor::fromCmykF(0.0, 1.0, 0.0, 0.2); break;
+    case Yellow: c = QColor::fromCmykF(0.0, 0.2, 1.0, 0.0); break;
+    default: return QColor(0, 0, 0, 0);
+    }
+    c.setAlphaF(alpha);
+    return c;
+}
+
+Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 1)
+{
+    setObjectName(QStringLiteral("Adj_CurvesUIClass"));
+}
+
+
+Adj_CurvesUI::~Adj_CurvesUI()
+{
+    if (m_presets) CurvesPresets::Release(m_presets);
+}
+
+void Adj_CurvesUI::SetupPresets()
+{
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout_2"));
+    row->setSpacing(5);
+    auto* label = new QLabel(QCoreApplication::translate("Adj_CurvesUIClass", "Preset"), this);
+    label->setObjectName(QStringLiteral("label"));
+    row->addWidget(label);
+    cbPresets = new QComboBox(this);
+    cbPresets->setObjectName(QStringLiteral("cbPresets"));
+    cbPresets->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    row->addWidget(cbPresets);
+    bnCustomAction = new QToolButton(this);
+    bnCustomAction->setObjectName(QStringLiteral("bnCustomAction"));
+    row->addWidget(bnCustomAction);
+    static_cast<QBoxLayout*>(layout())->insertLayout(0, row);
+    m_presets = CurvesPresets::Acquire();
+    PresetSelection::Hooks h;
+    h.list = [this]() {
+        std::vector<std::pair<QString, int>> v;
+        for (const auto& entry : m_presets->presets) v.push_back({entry.first, int(entry.second->colorSpace)});
+        return v;
+    };
+    h.colorSpaceOf = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        return it == m_presets->presets.end() ? -1 : int(it->second->colorSpace);
+    };
+    h.apply = [this](const QString& name) {
+        const auto it = m_presets->presets.find(name);
+        if (it == m_presets->presets.end()) return;
+        m_params = it->second->channels;
+        for (const auto& entry : m_params)
+            if (!entry.second.IsIdentity()) {
+                m_currentChannel = entry.first;
+                break;
+            }
+        UpdateHistogram();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.clear = [this]() {
+        m_params.clear();
+        ParamsToUI();
+        emit DefferedUpdate();
+    };
+    h.storeCurrent = [this](const QString& name) {
+        ChannelSet colours = WorkingColours();
+        auto channels = m_params;
+        NormalizeCurvesParams(colours, channels);
+        for (auto it = channels.begin(); it != channels.end();) {
+            if (it->second.IsIdentity()) it = channels.erase(it);
+            else ++it;
+        }
+        if (channels.empty()) return false;
+        CurvesPresets::PresetPtr preset(new CurvesPresets::Preset);
+        preset->colorSpace = int(colours.incompleteColorSpace());
+        preset->channels = channels;
+        m_presets->Add(name, preset);
+        return true;
+    };
+    h.remove = [this](const QString& name) { m_presets->Remove(name); };
+    h.genName = [this]() { return m_presets->GenPresetName(); };
+    m_presetRow = new PresetSelection(cbPresets, bnCustomAction, this, m_presets.get(),
+                                      int(WorkingColours().incompleteColorSpace()), true, h);
+}
+
+ChannelSet Adj_CurvesUI::WorkingColours() const
+{
+    return m_workspace ? m_workspace->WorkingChannels().filter(FilterColor) : ChannelSet();
+}
+
+void Adj_CurvesUI::SetupUI(bool wrap)
+{
+    resize(503, 430);
+    auto* l = new QVBoxLayout(this);
+    l->setObjectName(QStringLiteral("verticalLayout"));
+    l->setSpacing(2);
+    l->setContentsMargins(4, 4, 4, 4);
+    auto* row2 = new QHBoxLayout();
+    row2->setObjectName(QStringLiteral("horizontalLayout_3"));
+    row2->setSpacing(5);
+    label_3 = new QLabel(this);
+    label_3->setObjectName(QStringLiteral("label_3"));
+    row2->addWidget(label_3);
+    cbChannel = new QComboBox(this);
+    cbChannel->setObjectName(QStringLiteral("cbChannel"));
+    row2->addWidget(cbChannel);
+    row2->addStretch(1);
+    btnSplineMode = new QToolButton(this);
+    btnSplineMode->setObjectName(QStringLiteral("btnSplineMode"));
+    btnSplineMode->setCheckable(true);
+    row2->addWidget(btnSplineMode);
+    btnPenMode = new QToolButton(this);
+    btnPenMode->setObjectName(QStringLiteral("btnPenMode"));
+    btnPenMode->setCheckable(true);
+    row2->addWidget(btnPenMode);
+    btnSmooth = new QPushButton(this);
+    btnSmooth->setObjectName(QStringLiteral("btnSmooth"));
+    row2->addWidget(btnSmooth);
+    l->addLayout(row2);
+    auto* row3 = new QHBoxLayout();
+    row3->setObjectName(QStringLiteral("horizontalLayout"));
+    row3->setSpacing(0);
+    row3->addStretch(1);
+    auto* grid = new QGridLayout();
+    grid->setObjectName(QStringLiteral("gridLayout_2"));
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(5);
+    frame = new GUI::GradientWidget(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setMinimumWidth(8);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    frame->setFrameShape(QFrame::Box);
+    grid->addWidget(frame, 0, 0);
+    curveBox = new GUI::CurvesWidget(this);
+    curveBox->setObjectName(QStringLiteral("curveBox"));
+    curveBox->setMinimumSize(256, 256);
+    curveBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    curveBox->setFrameShape(QFrame::Panel);
+    auto* boxRow = new QHBoxLayout();
+    boxRow->setObjectName(QStringLiteral("horizontalLayout_22"));
+    boxRow->setSpacing(0);
+    boxRow->setContentsMargins(3, 0, 3, 0);
+    boxRow->addWidget(curveBox);
+    grid->addLayout(boxRow, 0, 1);
+    slRange = new GUI::RangeGradientSlider(this);
+    slRange->setObjectName(QStringLiteral("slRange"));
+    slRange->setMinimumHeight(13);
+    grid->addWidget(slRange, 1, 1);
+    row3->addLayout(grid);
+    row3->addStretch(1);
+    l->addLayout(row3);
+    auto* row4 = new QHBoxLayout();
+    row4->setObjectName(QStringLiteral("horizontalLayout_7"));
+    row4->addStretch(1);
+    btnAuto = new QPushButton(this);
+    btnAuto->setObjectName(QStringLiteral("btnAuto"));
+    row4->addWidget(btnAuto);
+    btnAutoOptions = new QPushButton(this);
+    btnAutoOptions->setObjectName(QStringLiteral("btnAutoOptions"));
+    row4->addWidget(btnAutoOptions);
+    l->addLayout(row4);
+    Retranslate();
+    SetupPresets();
+    if (wrap) Adjustment::WrapWithGroup(this, 1, "1OnRestoreDefaults()");
+
+    connect(curveBox, SIGNAL(Resized()), this, SLOT(OnCurveBoxUpdateBackground()));
+    const ChannelSet colours = WorkingColours();
+    const ColorSpace space = colours.colorSpace();
+    {
+        Blocked b(cbChannel);
+        if (space == ColorSpaceRGB || space == ColorSpaceCMYK) {
+            m_currentChannel = ChannelNone;
+            cbChannel->addItem(space == ColorSpaceRGB ? QStringLiteral("RGB") : QStringLiteral("CMYK"), 0);
+            curveBox->AddCurve(Qt::black, false);
+        } else if (!colours.isEmpty()) {
+            m_currentChannel = *colours.begin();
+        }
+        for (Channel c : colours) {
+            cbChannel->addItem(QString::fromLatin1(channelName(c)), int(c));
+            curveBox->AddCurve(ChannelColor(c, 1.0), false);
+        }
+    }
+    curveBox->SetPointFigure(GUI::CurvesWidget::PF_SQUARE);
+    connect(curveBox, SIGNAL(ChangedByMouse(int)), this, SLOT(OnCurveBoxChanged(int)));
+    connect(cbChannel, SIGNAL(currentIndexChanged(int)), this, SLOT(OnChannelsChanged(int)));
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{btnSplineMode, btnPenMode, btnSmooth})
+        connect(b, SIGNAL(clicked()), this, SLOT(OnCurvesBoxMode()));
+    connect(slRange, SIGNAL(valueChanged(int,float)), this, SLOT(OnCurvesSliderChanged(int,float)));
+    connect(btnAuto, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+    connect(btnAutoOptions, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+}
+
+void Adj_CurvesUI::Retranslate()
+{
+    if (m_presetRow) m_presetRow->Retranslate();
+    auto tr = [](const char* s) { return QCoreApplication::translate("Adj_CurvesUIClass", s); };
+    setWindowTitle(tr("Curves"));
+    if (label_3) label_3->setText(tr("Channel"));
+    if (btnSplineMode) {
+        btnSplineMode->setText(QStringLiteral("..."));
+        btnSplineMode->setToolTip(tr("Spline Mode"));
+        btnPenMode->setText(QStringLiteral("..."));
+        btnPenMode->setToolTip(tr("Pen Mode"));
+        btnSmooth->setText(tr("Smooth"));
+        btnAuto->setText(tr("Auto"));
+        btnAutoOptions->setText(tr("Options..."));
+    }
+}
+
+void Adj_CurvesUI::LoadFrom(const Adjustment& a)
+{
+    const auto* curves = dynamic_cast<const Adjustment_Curves*>(&a);
+    if (!curves) return;
+    m_params = curves->params;
+    for (const auto& [c, p] : m_params)
+        if (!p.IsIdentity()) {
+            m_currentChannel = c;
+            return;
+        }
+    if (!m_params.empty()) m_currentChannel = m_params.begin()->first;
+}
+
+bool Adj_CurvesUI::SameAs(const Adjustment& a) const
+{
+    const auto* curves = dynamic_cast<const Adjustment_Curves*>(&a);
+    return curves && EqualCurvesParams(curves->params, m_params);
+}
+
+void Adj_CurvesUI::StoreInto(Adjustment& a) const
+{
+    auto* curves = dynamic_cast<Adjustment_Curves*>(&a);
+    if (!curves) return;
+    curves->params = m_params;
+    NormalizeCurvesParams(WorkingColours(), curves->params);
+}
+
+void Adj_CurvesUI::ParamsToUI()
+{
+    if (!curveBox) return;
+    {
+        Blocked b(curveBox);
+        ChannelSet channels = WorkingColours();
+        const ColorSpace space = channels.colorSpace();
+        if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(ChannelNone);
+        for (Channel c : channels) {
+            const int i = Index(c);
+            if (i < 0) continue;
+            const auto it = m_params.find(c);
+            const CurvesParam p = it == m_params.end() ? CurvesParam() : it->second;
+            if (p.splineMode) {
+                curveBox->SetMode(i, GUI::CurvesWidget::MODE_SPLINE);
+                curveBox->SetSplinePoints(i, p.points);
+            } else {
+                curveBox->SetMode(i, GUI::CurvesWidget::MODE_PEN);
+                curveBox->SetCurvePoints(i, p.curve);
+            }
+            curveBox->SetVisible(i, c == m_currentChannel || !p.IsIdentity());
+            if (c == m_currentChannel) curveBox->SetActiveCurve(i);
+        }
+    }
+    ParamsToUI_ByMode();
+}
+
+void Adj_CurvesUI::ParamsToUI_ByMode()
+{
+    const auto it = m_params.find(m_currentChannel);
+    const CurvesParam p = it == m_params.end() ? CurvesParam() : it->second;
+    {
+        Blocked b(cbChannel);
+        const int index = std::max(0, cbChannel->findData(int(m_currentChannel)));
+        if (cbChannel->currentIndex() != index) cbChannel->setCurrentIndex(index);
+    }
+    btnSplineMode->setChecked(p.splineMode);
+    btnPenMode->setChecked(!p.splineMode);
+    btnSmooth->setEnabled(!p.splineMode);
+    {
+        Blocked b(slRange);
+        if (!p.splineMode) {
+            slRange->setPointList({});
+        } else if (slRange->Points() != 2) {
+            slRange->setPointList({0.0f, 1.0f});
+        } else {
+            float lo = 0.0f, hi = 1.0f;
+            if (p.points.size() >= 2 && !p.IsIdentity()) {
+                lo = p.points.front().x;
+                hi = p.points.back().x;
+            }
+            if (std::fabs(slRange->getPos(0) - lo) > 1e-6f) slRange->updSlider(0, lo, false);
+            if (std::fabs(slRange->getPos(1) - hi) > 1e-6f) slRange->updSlider(1, hi, false);
+        }
+    }
+    slRange->setEnabled(p.splineMode);
+    const bool cmyk = WorkingColours().incompleteColorSpace() == ColorSpaceCMYK;
+    slRange->setBrushColors(cmyk ? Qt::white : Qt::black, cmyk ? Qt::black : Qt::white);
+    frame->SetReversed(cmyk);
+    emit ParamsToUICalled();
+}
+
+void Adj_CurvesUI::OnChannelsChanged(int index)
+{
+    m_currentChannel = Channel(cbChannel->itemData(index).toInt());
+    UpdateHistogram();
+    ParamsToUI();
+    emit DefferedUpdateIfClipped();
+}
+
+void Adj_CurvesUI::OnCurvesBoxMode()
+{
+    QObject* s = sender();
+    const int index = Index(m_currentChannel);
+    if (s == btnSmooth) {
+        curveBox->Smooth(index);
+        return;
+    }
+    const bool pen = s == btnPenMode;
+    CurvesParam& p = m_params[m_currentChannel];
+    if (p.splineMode == !pen) {
+        auto* b = static_cast<QToolButton*>(s);
+        if (!b->isChecked()) b->setChecked(true);
+        return;
+    }
+    p.splineMode = !pen;
+    ParamsToUI_ByMode();
+    curveBox->SetMode(index, pen ? GUI::CurvesWidget::MODE_PEN : GUI::CurvesWidget::MODE_SPLINE);
+    emit DefferedUpdateIfClipped();
+}
+
+void Adj_CurvesUI::OnCurveBoxChanged(int curve)
+{
+    if (curve != Index(m_currentChannel)) return;
+    CurvesParam& p = m_params[m_currentChannel];
+    if (p.splineMode) {
+        p.points = curveBox->GetSplinePoints(curve);
+        Blocked b(slRange);
+        if (slRange->Points() == 2 && p.points.size() >= 2) {
+            if (std::fabs(slRange->getPos(0) - p.points.front().x) > 1e-6f) slRange->updSlider(0, p.points.front().x, false);
+            if (std::fabs(slRange->getPos(1) - p.points.back().x) > 1e-6f) slRange->updSlider(1, p.points.back().x, false);
+        }
+    } else {
+        curveBox->GetCurvePoints(curve, p.curve);
+    }
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnCurvesSliderChanged(int handle, float pos)
+{
+    const float x = handle == 1 ? curveBox->ShiftLastPoint(pos) : curveBox->ShiftFirstPoint(pos);
+    if (std::fabs(x - pos) > 1e-6f) {
+        Blocked b(slRange);
+        slRange->updSlider(handle, x, false);
+    }
+}
+
+bool Adj_CurvesUI::ResetToDefaults()
+{
+    if (m_params.empty()) return false;
+    if (m_presetRow) m_presetRow->DefaultPreset();
+    m_params.clear();
+    return true;
+}
+
+void Adj_CurvesUI::ApplyAutoCurves(const AutoLevelsParam& options)
+{
+    LevelsParams levels;
+    options.ToParams(WorkingColours(), m_statistics, levels);
+    m_params.clear();
+    for (const auto& [c, l] : levels) {
+        CurvesParam& p = m_params[c];
+        p.splineMode = true;
+        p.points = {{l.SrcDark, l.DstDark}, {l.SrcLight, l.DstLight}};
+        p.curve.clear();
+    }
+    ParamsToUI();
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnAutoBtns()
+{
+    auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+    QSettings* store = app ? app->settings() : nullptr;
+    if (!m_autoLoaded) {
+        m_autoLoaded = true;
+        m_autoParams.algorithm = 2;
+        if (store) {
+            store->beginGroup(QStringLiteral("Filters/Parameters/Curves"));
+            TSettings<QSettings> view(store);
+            ACCOptionsDlg::RestoreParameters(view, m_autoParams);
+            store->endGroup();
+        }
+    }
+    if (sender() == btnAuto) {
+        ApplyAutoCurves(m_autoParams);
+        return;
+    }
+    const CurvesParams kept = m_params;
+    ACCOptionsDlg dlg(m_autoParams, this, true);
+    connect(&dlg, &ACCOptionsDlg::parametersChanged, this, [this, &dlg]() { ApplyAutoCurves(dlg.params); });
+    if (dlg.exec() == QDialog::Accepted) {
+        if (dlg.saveAsDefaults) {
+            m_autoParams = dlg.params;
+            if (store) {
+                store->beginGroup(QStringLiteral("Filters/Parameters/Curves"));
+                TSettings<QSettings> view(store);
+                ACCOptionsDlg::SaveParameters(view, m_autoParams);
+                store->endGroup();
+            }
+        }
+    } else {
+        m_params = kept;
+        ParamsToUI();
+    }
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::AfterStart()
+{
+    if (m_presetRow) {
+        {
+            Blocked b(cbPresets);
+            m_presetRow->cbPresetsSelectByKey(m_presets->FindPresetName(m_params));
+        }
+        m_presetRow->DetectCustomMode();
+    }
+    PixelPlane plane;
+    if (!m_statistics.empty() || !CompositeBelow(m_workspace, m_layer, plane)) return;
+    ChannelSet channels = WorkingColours();
+    const ColorSpace space = channels.colorSpace();
+    if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);
+    HistogramData histogram;
+    histogram.Init(channels, false);
+    histogram.Validate(plane, nullptr);
+    for (size_t i = 0; i < histogram.stats.size(); ++i) {
+        HistogramData::Statistic s = histogram.GetByIndex(int(i));
+        if (s.id == HistogramLuminosity) s.id = ChannelNone;
+        m_statistics.push_back(s);
+    }
+    UpdateHistogram();
+}
+
+void Adj_CurvesUI::UpdateHistogram()
+{
+    if (!curveBox) return;
+    QImage& stored = m_histogramImages[m_currentChannel];
+    if (stored.isNull()) {
+        const int fw = curveBox->frameWidth();
+        const QSize size(curveBox->width() - 2 * fw, curveBox->height() - 2 * fw);
+        for (const HistogramData::Statistic& s : m_statistics)
+            if (s.id == m_currentChannel && !s.bins.empty()) {
+                stored = HistogramDraw(s, size, ChannelColor(m_currentChannel, 0.3));
+                break;
+            }
+    }
+    curveBox->SetBackgroundPixmap(stored.isNull() ? QPixmap() : QPixmap::fromImage(stored));
+}
+
+void Adj_CurvesUI::OnCurveBoxUpdateBackground()
+{
+    m_histogramImages.clear();
+    UpdateHistogram();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QWidget* Adjustment_Curves::MakePropertyUI(const void* layer) const
+{
+    return new Adj_CurvesUI(static_cast<const AdjustLayer*>(layer));
+}
+QWidget* Adjustment_Levels::MakePropertyUI(const void* layer) const
+{
+    return new Adj_LevelsUI(static_cast<const AdjustLayer*>(layer));
+}
 QWidget* Adjustment_BrightnessContrast::MakePropertyUI(const void* layer) const
 {
     return new Adj_BrightnessContrastUI(static_cast<const AdjustLayer*>(layer));

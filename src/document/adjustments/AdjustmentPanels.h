@@ -4,15 +4,22 @@
 // `accept` commits when the user accepted a real change, else rolls back.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <map>
 #include <vector>
 
 #include "datastorage/filters/Histogram.h"
 
 #include "document/adjustments/Adjustments.h"
+#include "document/adjustments/Presets.h"
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
 class QVBoxLayout;
 
 namespace Nemro::GUI {
@@ -21,11 +28,15 @@ class ParamDbl;
 class GrayMixer;
 class HueSaturationWidget;
 class HueSaturationSlider;
+class RangeGradientSlider;
+class CurvesWidget;
+class GradientWidget;
 }  // namespace Nemro::GUI
 
 namespace Nemro::Document {
 
 class WorkSpace;
+class PresetSelection;
 
 // The protocol shared by the panels; each panel supplies its values through the hooks.
 class AdjustmentPanel : public QWidget {
@@ -198,6 +209,140 @@ private:
     QLabel* m_lblOriginColors = nullptr;
     GUI::HueSaturationSlider* m_rangeSelector = nullptr;
     QLabel* m_lblResultColors = nullptr;
+};
+
+// The composite of what lies below an adjustment layer: the document rendered with the layer
+// and everything above it hidden. False when there is nothing to render.
+bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, DataStorage::PixelPlane& plane);
+
+// One histogram drawn into an image of `size` (n x (n/2 + 1) for a negative size), bars in
+// `colour` on white from the bottom, scaled to the statistic's shown maximum (64-bit products).
+QImage HistogramDraw(const DataStorage::HistogramData::Statistic& statistic, QSize size, QColor colour);
+
+class Adj_LevelsUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_LevelsUI(const AdjustLayer* layer);
+    ~Adj_LevelsUI() override;
+
+    const DataStorage::LevelsParams& Params() const { return m_params; }
+    PresetSelection* Presets() const { return m_presetRow; }
+    DataStorage::Channel CurrentChannel() const { return m_currentChannel; }
+    const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const { return m_statistics; }
+    // The automatic levels into the colour channels (the options' algorithm and clips).
+    void ApplyAutoLevels(const AutoLevelsParam& options);
+
+private Q_SLOTS:
+    void OnParameterChanged();
+    void OnChannelsChanged(int index);
+    void OnSliderChanged(int handle, float position);
+    void OnAutoBtns();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+    void AfterStart() override;
+    void RefreshSpinboxes();
+    void UpdateHistogram();
+    DataStorage::ChannelSet WorkingColours() const;
+
+    void SetupPresets();
+    DataStorage::LevelsParams m_params;
+    DataStorage::Channel m_currentChannel = DataStorage::Channel(25);
+    SmartPtr<LevelsPresets> m_presets;
+    PresetSelection* m_presetRow = nullptr;
+    QComboBox* cbPresets = nullptr;
+    QToolButton* bnCustomAction = nullptr;
+    AutoLevelsParam m_autoParams;
+    bool m_autoLoaded = false;
+    std::vector<DataStorage::HistogramData::Statistic> m_statistics;
+    std::map<DataStorage::Channel, QImage> m_histogramImages;
+    QComboBox* cbChannel = nullptr;
+    QLabel* lblHistView = nullptr;
+    GUI::RangeGradientSlider* sliderIn = nullptr;
+    GUI::RangeGradientSlider* sliderOut = nullptr;
+    QSpinBox* srcDark = nullptr;
+    QDoubleSpinBox* srcGamma = nullptr;
+    QSpinBox* srcLight = nullptr;
+    QSpinBox* dstDark = nullptr;
+    QSpinBox* dstLight = nullptr;
+    QPushButton* btnAuto = nullptr;
+    QPushButton* btnAutoOptions = nullptr;
+    QLabel* label_2 = nullptr;
+    QLabel* label_3 = nullptr;
+    QLabel* label_4 = nullptr;
+};
+
+// The curve of a channel in the curves panel's editor (-1 for none), and its colour.
+int CurveIndex(DataStorage::Channel channel, const DataStorage::ChannelSet& colours);
+QColor ChannelColor(DataStorage::Channel channel, double alpha);
+
+class Adj_CurvesUI : public AdjustmentPanel {
+    Q_OBJECT
+public:
+    explicit Adj_CurvesUI(const AdjustLayer* layer);
+    ~Adj_CurvesUI() override;
+
+    const DataStorage::CurvesParams& Params() const { return m_params; }
+    PresetSelection* Presets() const { return m_presetRow; }
+    DataStorage::Channel CurrentChannel() const { return m_currentChannel; }
+    void ApplyAutoCurves(const AutoLevelsParam& options);
+
+Q_SIGNALS:
+    void DefferedUpdateIfClipped();
+    void ParamsToUICalled();
+
+private Q_SLOTS:
+    void OnChannelsChanged(int index);
+    void OnCurvesBoxMode();
+    void OnCurveBoxChanged(int curve);
+    void OnCurveBoxUpdateBackground();
+    void OnCurvesSliderChanged(int handle, float position);
+    void OnAutoBtns();
+
+private:
+    void SetupUI(bool wrap) override;
+    void Retranslate() override;
+    void LoadFrom(const Adjustment& a) override;
+    bool SameAs(const Adjustment& a) const override;
+    void StoreInto(Adjustment& a) const override;
+    void ParamsToUI() override;
+    bool ResetToDefaults() override;
+    void AfterStart() override;
+    void ParamsToUI_ByMode();
+    void UpdateHistogram();
+    DataStorage::ChannelSet WorkingColours() const;
+    int Index(DataStorage::Channel c) const { return CurveIndex(c, WorkingColours()); }
+
+    void SetupPresets();
+    DataStorage::CurvesParams m_params;
+    DataStorage::Channel m_currentChannel = DataStorage::Channel(25);
+    SmartPtr<CurvesPresets> m_presets;
+    PresetSelection* m_presetRow = nullptr;
+    QComboBox* cbPresets = nullptr;
+    QToolButton* bnCustomAction = nullptr;
+    AutoLevelsParam m_autoParams;
+    bool m_autoLoaded = false;
+    std::vector<DataStorage::HistogramData::Statistic> m_statistics;
+    std::map<DataStorage::Channel, QImage> m_histogramImages;
+    QComboBox* cbChannel = nullptr;
+    QToolButton* btnSplineMode = nullptr;
+    QToolButton* btnPenMode = nullptr;
+    QPushButton* btnSmooth = nullptr;
+    GUI::GradientWidget* frame = nullptr;
+    GUI::CurvesWidget* curveBox = nullptr;
+    GUI::RangeGradientSlider* slRange = nullptr;
+    QPushButton* btnAuto = nullptr;
+    QPushButton* btnAutoOptions = nullptr;
+    QLabel* label_3 = nullptr;
 };
 
 }  // namespace Nemro::Document

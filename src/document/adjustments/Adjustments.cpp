@@ -497,6 +497,102 @@ private:
     RWDataChannelPositionHolder w[3];
 };
 
+// ---------------------------------------------------------------------------------------------
+// Levels and curves: one table lookup per sample
+
+template <typename T, typename LUT>
+class TableProcessing : public BaseDataProcessing {
+public:
+    // `wide`: the area is large enough (at least as many samples as 16-bit values) for the
+    // 16-bit results of every value to be worth computing first.
+    TableProcessing(const LUT* table, bool wide) : lut(table)
+    {
+        // 8-bit samples: every table read as one direct array of the 256 results.
+        if constexpr (std::is_same_v<T, uint8_t>)
+            for (int v = 0; v < 256; ++v) direct[v] = table->Lookup(uint8_t(v));
+        // 16-bit samples: the interpolated results of every value once (the same results),
+        // so a sample costs one read instead of the division between table entries.
+        if constexpr (std::is_same_v<T, uint16_t>) {
+            if (!wide) return;
+            direct16.resize(65536);
+            for (uint32_t v = 0; v < 65536u; ++v) direct16[v] = table->Lookup(uint16_t(v));
+        }
+    }
+    int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
+    void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
+    {
+        T* d = static_cast<T*>(result);
+        const T* s = static_cast<const T*>(a1);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (size.width == 64) {
+                const int n = 64 * size.height;
+                for (int i = 0; i < n; ++i) d[i] = direct[s[i]];
+                return;
+            }
+            for (int y = 0; y < size.height; ++y, d += 64, s += 64)
+                for (int x = 0; x < size.width; ++x) d[x] = direct[s[x]];
+            return;
+        }
+        if constexpr (std::is_same_v<T, uint16_t>) {
+            if (!direct16.empty()) {
+                const uint16_t* t16 = direct16.data();
+                for (int y = 0; y < size.height; ++y, d += 64, s += 64)
+                    for (int x = 0; x < size.width; ++x) d[x] = t16[s[x]];
+                return;
+            }
+        }
+        const LUT& t = *lut;
+        if (size.width == 64) {
+            // Full-width blocks are contiguous.
+            const int n = 64 * size.height;
+            for (int i = 0; i < n; ++i) d[i] = t.Lookup(s[i]);
+            return;
+        }
+        for (int y = 0; y < size.height; ++y, d += 64, s += 64)
+            for (int x = 0; x < size.width; ++x) d[x] = t.Lookup(s[x]);
+    }
+
+private:
+    const LUT* lut;
+    uint8_t direct[256] = {};
+    std::vector<uint16_t> direct16;
+};
+
+// Runs the channels' tables over their dirty regions; channels without a table are copied
+// when source and destination differ.
+template <typename T, typename LUT, typename Tables>
+void applyTables(const Tables& tables, const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
+                 ProgressData* progress)
+{
+    const bool apart = &source != &destination;
+    ChannelSet processed;
+    for (const auto& [c, table] : tables)
+        if (c != ChannelNone && table && !table->params.IsIdentity() && dirty.channels().contains(c) &&
+            source.hasChannel(c) && destination.hasChannel(c) && source.channelType(c) == typeCode<T>() &&
+            destination.channelType(c) == typeCode<T>())
+            processed.addChannel(c);
+    if (apart)
+        for (Channel c : dirty.channels())
+            if (!processed.contains(c) && source.hasChannel(c) && destination.hasChannel(c) && !dirty[c].isEmpty())
+                DataStorage::copy(*destination.channelReadWrite(c), *source.channelReadOnly(c), dirty[c],
+                                  PointT<int>(0, 0));
+    if (processed.isEmpty()) return;
+    const double share = 1.0 / processed.count();
+    for (Channel c : processed) {
+        if (progress) progress->setSubRange(share);
+        DataProcessingResult result;
+        result.channel = destination.channelReadWrite(c);
+        result.region = dirty[c];
+        result.region.ClipTo(destination.bounds());
+        if (result.region.isEmpty()) continue;
+        TableProcessing<T, LUT> op(static_cast<const LUT*>(tables.at(c).get()), result.region.area() >= 65536);
+        DataProcessingArgument arg;
+        arg.channel = apart ? source.channelReadOnly(c) : result.channel;
+        DataProcessing(op, result, arg, progress);
+        if (progress && progress->isStopped()) return;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -506,6 +602,100 @@ void MakeRGBWorkingFormat(ChannelSet& channels, ProfilePtr& profile)
     if (channels.colorSpace() != ColorSpaceRGB)
         channels = ChannelSet::standardChannels(ColorSpaceRGB, channels.contains(Alpha));
     profile = registryProfile(ColorSpaceRGB);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+bool Adjustment_Levels::IsEqualParameters(const Adjustment* other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_Levels*>(other);
+    return o && EqualLevelsParams(params, o->params);
+}
+
+bool Adjustment_Levels::IsStale(const sPrecalcParams& cached, int type, bool cmyk) const
+{
+    if (cached.type != type || cached.cmyk != cmyk) return true;
+    const LevelsTables& tables = cached.tables;
+    if (tables.size() != params.size()) return true;
+    const LevelsLUT_Base* composite = nullptr;
+    for (const auto& [c, p] : params) {
+        const auto it = tables.find(c);
+        if (it == tables.end() || !it->second) return true;
+        if (c == ChannelNone) {
+            composite = it->second.get();
+            if (composite->params != p) return true;
+            continue;
+        }
+        if (composite && p.IsIdentity() && it->second.get() == composite) continue;
+        if (it->second->params != p) return true;
+    }
+    return false;
+}
+
+void Adjustment_Levels::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int,
+                              ProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
+{
+    ProgressDataIsolation isolation(progress);
+    const int type = destination.colorChannelType();
+    dispatchType(type, [&](auto sample) {
+        using T = decltype(sample);
+        SmartPtr<sPrecalcParams> cached = buffers.Get<sPrecalcParams>(QStringLiteral("Levels"));
+        const bool cmyk = source.channelSet(7).incompleteColorSpace() == ColorSpaceCMYK;
+        if (IsStale(*cached, type, cmyk)) {
+            Create<T>(cached->tables, params, cmyk);
+            cached->type = type;
+            cached->cmyk = cmyk;
+        }
+        applyTables<T, LevelsLUT<T>>(cached->tables, source, destination, dirty, progress);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves
+
+bool Adjustment_Curves::IsEqualParameters(const Adjustment* other) const
+{
+    const auto* o = dynamic_cast<const Adjustment_Curves*>(other);
+    return o && EqualCurvesParams(params, o->params);
+}
+
+bool Adjustment_Curves::IsStale(const sPrecalcParams& cached, int type) const
+{
+    if (cached.type != type) return true;
+    const CurvesTables& tables = cached.tables;
+    if (tables.size() != params.size()) return true;
+    if (params.empty()) return false;
+    const CurvesLUT_Base* composite = nullptr;
+    const bool hasComposite = params.count(ChannelNone) != 0;
+    for (const auto& [c, p] : params) {
+        const auto it = tables.find(c);
+        if (it == tables.end() || !it->second) return true;
+        if (c == ChannelNone) {
+            composite = it->second.get();
+            if (composite->params != p) return true;
+            continue;
+        }
+        if (hasComposite && p.IsIdentity() && it->second.get() == composite) continue;
+        if (it->second->params != p) return true;
+    }
+    return false;
+}
+
+void Adjustment_Curves::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int,
+                              ProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
+{
+    ProgressDataIsolation isolation(progress);
+    const int type = destination.colorChannelType();
+    dispatchType(type, [&](auto sample) {
+        using T = decltype(sample);
+        SmartPtr<sPrecalcParams> cached = buffers.Get<sPrecalcParams>(QStringLiteral("Curves"));
+        if (IsStale(*cached, type)) {
+            Create<T>(cached->tables, params);
+            cached->type = type;
+        }
+        applyTables<T, CurvesLUT<T>>(cached->tables, source, destination, dirty, progress);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -988,6 +1178,8 @@ void Adjustment_HueSaturation::Apply(const PixelPlane& source, PixelPlane& desti
 
 void RegisterAdjustments()
 {
+    UserCommands::RegisterAdjustment(0, []() -> Adjustment* { return new Adjustment_Levels; });
+    UserCommands::RegisterAdjustment(1, []() -> Adjustment* { return new Adjustment_Curves; });
     UserCommands::RegisterAdjustment(2, []() -> Adjustment* { return new Adjustment_BrightnessContrast; });
     UserCommands::RegisterAdjustment(3, []() -> Adjustment* { return new Adjustment_HueSaturation; });
     UserCommands::RegisterAdjustment(5, []() -> Adjustment* { return new Adjustment_Invert; });

@@ -1,5 +1,5 @@
-// The colour adjustments of adjustment layers: invert, brightness/contrast, threshold,
-// posterize, black and white and hue/saturation. Each is a document object with its
+// The colour adjustments of adjustment layers: levels, curves, invert, brightness/contrast,
+// threshold, posterize, black and white and hue/saturation. Each is a document object with its
 // parameters, the working format it asks the compositor for and its per-pixel kernels for
 // 8-bit, 16-bit and float samples.
 #pragma once
@@ -7,6 +7,7 @@
 #include <array>
 
 #include "datastorage/foundation/RefCounted.h"
+#include "document/adjustments/LevelsCurves.h"
 #include "document/layers/Adjustment.h"
 
 namespace Nemro::Document {
@@ -19,6 +20,62 @@ void RegisterAdjustments();
 // The RGB working format: the standard Red, Green, Blue (plus Alpha when the set had it)
 // unless the set already is RGB; the profile always becomes "*sRGB".
 void MakeRGBWorkingFormat(DataStorage::ChannelSet& channels, DataStorage::ProfilePtr& profile);
+
+class Adjustment_Levels : public Adjustment {
+    Q_OBJECT
+    Q_CLASSINFO("AdjustmentName", "Levels")
+    Q_CLASSINFO("AdjustmentIcon", "adjustment/Levels")
+public:
+    // The tables of one render node, with the sample type and colour sense they were built
+    // for: a set built for another type or for CMYK is never read as this one.
+    class sPrecalcParams : public RefCounted<MultiThreadedLocks> {
+    public:
+        DataStorage::LevelsTables tables;
+        int type = 0;
+        bool cmyk = false;
+    };
+
+    Adjustment_Levels() = default;
+    Adjustment_Levels(const Adjustment_Levels&) = default;
+    Scriptable* Clone() const override { return new Adjustment_Levels(*this); }
+    QWidget* MakePropertyUI(const void* layer) const override;
+    int Type() const override { return 0; }
+    bool IsEqualParameters(const Adjustment* other) const override;
+    void Apply(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+               const DataStorage::ChannelsDirty& dirty, int level, DataStorage::ProgressData* progress,
+               tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
+
+    // True when the table set no longer matches the parameters (or type and colour sense).
+    bool IsStale(const sPrecalcParams& cached, int type, bool cmyk) const;
+
+    DataStorage::LevelsParams params;
+};
+
+class Adjustment_Curves : public Adjustment {
+    Q_OBJECT
+    Q_CLASSINFO("AdjustmentName", "Curves")
+    Q_CLASSINFO("AdjustmentIcon", "adjustment/Curves")
+public:
+    class sPrecalcParams : public RefCounted<MultiThreadedLocks> {
+    public:
+        DataStorage::CurvesTables tables;
+        int type = 0;
+    };
+
+    Adjustment_Curves() = default;
+    Adjustment_Curves(const Adjustment_Curves&) = default;
+    Scriptable* Clone() const override { return new Adjustment_Curves(*this); }
+    QWidget* MakePropertyUI(const void* layer) const override;
+    int Type() const override { return 1; }
+    bool IsEqualParameters(const Adjustment* other) const override;
+    void Apply(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+               const DataStorage::ChannelsDirty& dirty, int level, DataStorage::ProgressData* progress,
+               tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
+
+    bool IsStale(const sPrecalcParams& cached, int type) const;
+
+    DataStorage::CurvesParams params;
+};
 
 class Adjustment_Invert : public Adjustment {
     Q_OBJECT

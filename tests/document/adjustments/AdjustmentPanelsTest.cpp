@@ -65,7 +65,7 @@ TEST(AdjustmentLayers, EveryKindIsCreatedAndNamedTheReservedOneIsNot)
     RegisterAdjustments();
     Doc doc;
     EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 4, InsertAbove), 0u);
-    const std::pair<int, const char*> kinds[] = {{2, "Brigtness/Contrast"}, {3, "Hue/Saturation"}, {5, "Invert"},
+    const std::pair<int, const char*> kinds[] = {{0, "Levels"}, {1, "Curves"}, {2, "Brigtness/Contrast"}, {3, "Hue/Saturation"}, {5, "Invert"},
                                                  {6, "Threshold"},          {7, "Posterize"},      {8, "Black & White"}};
     for (const auto& [kind, name] : kinds) {
         const size_t before = doc.steps();
@@ -76,7 +76,7 @@ TEST(AdjustmentLayers, EveryKindIsCreatedAndNamedTheReservedOneIsNot)
         EXPECT_EQ(l->GetAdjustment()->Type(), kind);
         EXPECT_TRUE(l->Name().contains(QString::fromUtf8(name))) << l->Name().toStdString();
         // One step (the undone step of the kind before is replaced).
-        EXPECT_EQ(doc.steps(), kind == 2 ? before + 1 : before);
+        EXPECT_EQ(doc.steps(), kind == 0 ? before + 1 : before);
         QWidget* panel = l->MakePropertyUI(nullptr);
         EXPECT_EQ(panel != nullptr, kind != 5) << kind;
         delete panel;

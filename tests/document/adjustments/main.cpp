@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
 {
     // Also when ctest lists the tests, which it does without the test environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The panels' preset files go to a data folder of this run, never the user's.
+    static QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     {
 #if defined(__SANITIZE_ADDRESS__)
         // The platform plug-in keeps what it sets up with the application (its screens) for the

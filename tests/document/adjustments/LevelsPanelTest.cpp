@@ -1,0 +1,336 @@
+// The levels panel on a workspace, driven by synthesised events: the channel list, typed levels
+// moving the slider handles (the gamma limit one for slider, spin box and files), the stored
+// normal form, the history count, and "Auto" on a full-range image with no clip.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "document/UserCommands.h"
+#include "datastorage/foundation/Settings.h"
+#include "document/adjustments/ACCOptionsDlg.h"
+#include "document/adjustments/AdjustmentPanels.h"
+#include "document/adjustments/PresetSelection.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
+#include "gui/RangeGradientSlider.h"
+
+namespace LevelsPanelTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using Nemro::Detail::SizeT;
+
+void app()
+{
+    static int argc = 1;
+    static char name[] = "test_document_adjustments";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+struct Fixture {
+    WorkSpace ws;
+    unsigned id = 0;
+    std::unique_ptr<Adj_LevelsUI> panel;
+    explicit Fixture(DS::ColorSpace space = DS::ColorSpaceRGB)
+    {
+        app();
+        RegisterAdjustments();
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(SizeT<int>(64, 4));
+        d->SetChannelSet(DS::ChannelSet::standardChannels(space, true));
+        shared_ptr<Layer> l(new RasterLayer);
+        l->SetName(QStringLiteral("Back"));
+        d->internalAddLayer(l, 0, 0, InsertBelow);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+        ActiveLayers a;
+        a.layers = {1};
+        id = UserCommands::CreateAdjustLayer(&ws, a, 0, InsertAbove);
+        panel.reset(static_cast<Adj_LevelsUI*>(layer()->MakePropertyUI(layer())));
+        panel->show();
+        panel->start(&ws);
+    }
+    const AdjustLayer* layer() const { return ws.Document()->Get<AdjustLayer>(id).get(); }
+    const Adjustment_Levels* adjustment() const
+    {
+        return static_cast<const Adjustment_Levels*>(layer()->GetAdjustment().get());
+    }
+    size_t steps() const { return ws.History().ActiveGroup()->entries.size(); }
+    template <typename W>
+    W* child(const char* name)
+    {
+        return panel->findChild<W*>(QString::fromLatin1(name));
+    }
+    void type(QAbstractSpinBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+};
+
+TEST(LevelsPanel, ChannelListsPerColourSpace)
+{
+    Fixture rgb;
+    auto* cb = rgb.child<QComboBox>("cbChannel");
+    ASSERT_TRUE(cb);
+    QStringList items;
+    for (int i = 0; i < cb->count(); ++i) items << cb->itemText(i);
+    EXPECT_EQ(items, QStringList({"RGB", "Red", "Green", "Blue"}));
+    EXPECT_EQ(rgb.panel->CurrentChannel(), DS::ChannelNone);
+    Fixture lab(DS::ColorSpaceLab);
+    cb = lab.child<QComboBox>("cbChannel");
+    ASSERT_EQ(cb->count(), 3);
+    EXPECT_EQ(cb->itemText(0), QString("L"));
+    EXPECT_EQ(lab.panel->CurrentChannel(), DS::L);
+    rgb.panel->accept(false);
+    lab.panel->accept(false);
+}
+
+TEST(LevelsPanel, TypedLevelsMoveHandlesAndOneStepIsRecorded)
+{
+    Fixture f;
+    const size_t before = f.steps();
+    auto* dark = f.child<QSpinBox>("srcDark");
+    auto* light = f.child<QSpinBox>("srcLight");
+    auto* gamma = f.child<QDoubleSpinBox>("srcGamma");
+    auto* in = f.child<GUI::RangeGradientSlider>("sliderIn");
+    ASSERT_TRUE(dark && light && gamma && in);
+    // One gamma limit: the spin box stops where the files' reader still accepts.
+    EXPECT_NEAR(gamma->maximum(), double(DS::LevelsParam::MaxGamma), 1e-6);
+    f.type(dark, "20");
+    EXPECT_NEAR(in->getPos(0), 20.0 / 255.0, 1e-6);
+    ASSERT_TRUE(f.panel->Params().count(DS::ChannelNone));
+    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).SrcDark, 20.0 / 255.0, 1e-6);
+    // The stored form: a changed composite with an entry for every working colour channel.
+    ASSERT_EQ(f.adjustment()->params.size(), 4u);
+    EXPECT_NEAR(f.adjustment()->params.at(DS::ChannelNone).SrcDark, 20.0 / 255.0, 1e-6);
+    // A dark level typed beyond the grey handle stops there.
+    f.type(dark, "250");
+    EXPECT_LE(in->getPos(0), in->getPos(1) + 1e-6);
+    EXPECT_LT(f.panel->Params().at(DS::ChannelNone).SrcDark, 0.7f);
+    f.type(gamma, "9.99");
+    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).Gamma, 9.99f, 0.05f);
+    f.panel->accept(true);
+    EXPECT_EQ(f.steps(), before + 1);
+}
+
+TEST(LevelsPanel, OpenAndOkOrChangeAndCancelLeaveNoStep)
+{
+    {
+        Fixture f;
+        const size_t before = f.steps();
+        f.panel->accept(true);
+        EXPECT_EQ(f.steps(), before);
+    }
+    Fixture f;
+    const size_t before = f.steps();
+    f.type(f.child<QSpinBox>("dstLight"), "100");
+    EXPECT_FALSE(f.adjustment()->params.empty());
+    f.panel->accept(false);
+    EXPECT_EQ(f.steps(), before);
+    EXPECT_TRUE(f.adjustment()->params.empty());
+}
+
+TEST(LevelsPanel, ChannelChoiceEditsThatChannelOnly)
+{
+    Fixture f;
+    auto* cb = f.child<QComboBox>("cbChannel");
+    cb->setFocus();
+    QTest::keyClick(cb, Qt::Key_Down);  // "Red"
+    ASSERT_EQ(f.panel->CurrentChannel(), DS::Red);
+    f.type(f.child<QSpinBox>("srcLight"), "200");
+    const auto& stored = f.adjustment()->params;
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NEAR(stored.at(DS::Red).SrcLight, 200.0 / 255.0, 1e-6);
+    f.panel->accept(true);
+}
+
+TEST(LevelsPanel, AutoWithoutClipOnAFullRangeHistogramChangesNothing)
+{
+    Fixture f;
+    std::vector<DS::HistogramData::Statistic> stats;
+    AutoLevelsParam none;
+    none.algorithm = 2;
+    none.shadowsClip = none.highlightsClip = 0.0f;
+    // The panel's own statistics come from the composite below (one grey value here); with a
+    // full-range histogram and 0 % clip the levels stay the identity.
+    DS::LevelsParams levels;
+    DS::HistogramData::Statistic s;
+    s.bins.assign(256, 10);
+    for (DS::Channel c : {DS::Red, DS::Green, DS::Blue}) {
+        s.id = c;
+        stats.push_back(s);
+    }
+    none.ToParams(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), stats, levels);
+    for (const auto& [c, p] : levels) EXPECT_TRUE(p.IsIdentity()) << c;
+    f.panel->accept(false);
+}
+
+TEST(HistogramPicture, TallBinsAreScaledIn64Bits)
+{
+    app();
+    DS::HistogramData::Statistic s;
+    s.bins = {20000000, 10000000};
+    const QImage img = HistogramDraw(s, QSize(2, 130), Qt::black);
+    ASSERT_EQ(img.size(), QSize(2, 130));
+    // The first bin is the shown maximum and reaches the top; the second one half of it.
+    EXPECT_EQ(img.pixelColor(0, 1), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(1, 130 - 1 - 60), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(1, 130 - 1 - 70), QColor(Qt::white));
+    const QImage natural = HistogramDraw(s, QSize(-1, -1), Qt::black);
+    EXPECT_EQ(natural.size(), QSize(2, 2));
+    s.bins.assign(256, 0);
+    const QImage empty = HistogramDraw(s, QSize(-1, -1), Qt::black);
+    EXPECT_EQ(empty.size(), QSize(256, 129));
+    EXPECT_EQ(empty.pixelColor(10, 128), QColor(Qt::white));
+}
+
+TEST(AutoOptions, SettingsDefaultsClampAndRestoreDefaults)
+{
+    app();
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("s.ini"), QSettings::IniFormat);
+    TSettings<QSettings> view(&store);
+    AutoLevelsParam p;
+    ACCOptionsDlg::RestoreParameters(view, p);
+    EXPECT_EQ(p.algorithm, 2);  // absent: per-channel contrast
+    EXPECT_FLOAT_EQ(p.shadowsClip, 0.1f);
+    store.setValue("Auto/ShadowsClip", 55.0);
+    store.setValue("Auto/HighlightsClip", -3.0);
+    ACCOptionsDlg::RestoreParameters(view, p);
+    EXPECT_FLOAT_EQ(p.shadowsClip, 9.99f);
+    EXPECT_FLOAT_EQ(p.highlightsClip, 0.0f);
+    p.algorithm = 1;
+    p.shadowsClip = 0.5f;
+    ACCOptionsDlg::SaveParameters(view, p);
+    AutoLevelsParam back;
+    ACCOptionsDlg::RestoreParameters(view, back);
+    EXPECT_EQ(back.algorithm, 1);
+    EXPECT_FLOAT_EQ(back.shadowsClip, 0.5f);
+
+    ACCOptionsDlg dlg(back, nullptr, true);
+    int reports = 0;
+    QObject::connect(&dlg, &ACCOptionsDlg::parametersChanged, [&]() { ++reports; });
+    auto* perChannel = dlg.findChild<QRadioButton*>("rbPerChannel");
+    ASSERT_TRUE(perChannel);
+    QTest::mouseClick(perChannel, Qt::LeftButton);
+    EXPECT_EQ(dlg.params.algorithm, 2);
+    EXPECT_GE(reports, 1);
+    auto* save = dlg.findChild<QCheckBox*>("cbSaveAsDefaults");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(dlg.saveAsDefaults);
+    QTest::mouseClick(dlg.findChild<QPushButton*>("btnRestoreDefaults"), Qt::LeftButton);
+    EXPECT_EQ(dlg.params.algorithm, 1);
+    EXPECT_FLOAT_EQ(dlg.params.shadowsClip, 0.1f);
+    EXPECT_FALSE(dlg.saveAsDefaults);
+}
+
+}  // namespace LevelsPanelTestLocal
+
+namespace LevelsPanelPresetsTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+namespace DS = Nemro::DataStorage;
+using LevelsPanelTestLocal::Fixture;
+
+TEST(LevelsPanelPresets, SaveChooseDefaultChooseAgainAndDelete)
+{
+    Fixture f;
+    auto* list = f.child<QComboBox>("cbPresets");
+    auto* button = f.child<QToolButton>("bnCustomAction");
+    ASSERT_TRUE(list && button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(list->currentIndex(), 0);  // "Default" for empty parameters
+    f.type(f.child<QSpinBox>("srcDark"), "30");
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+    EXPECT_EQ(list->currentIndex(), list->count() - 1);  // "Custom"
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeNaming);
+    ASSERT_TRUE(list->isEditable() && list->lineEdit());
+    EXPECT_TRUE(list->lineEdit()->text().startsWith("Custom"));
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), "007");
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeStored);
+    EXPECT_EQ(list->currentText(), QString("007"));
+    SmartPtr<LevelsPresets> store = LevelsPresets::Acquire();
+    ASSERT_TRUE(store->presets.count("007"));
+    EXPECT_NEAR(store->presets["007"]->channels.at(DS::ChannelNone).SrcDark, 30.0 / 255.0, 1e-6);
+    EXPECT_EQ(store->presets["007"]->colorSpace, int(DS::ColorSpaceRGB));
+
+    // "Default" clears the parameters; the stored preset brings them back.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_TRUE(f.panel->Params().empty());
+    QTest::keyClick(list, Qt::Key_Down);  // past the separator
+    EXPECT_EQ(list->currentText(), QString("007"));
+    ASSERT_TRUE(f.panel->Params().count(DS::ChannelNone));
+    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).SrcDark, 30.0 / 255.0, 1e-6);
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeStored);
+    QTest::mouseClick(button, Qt::LeftButton);  // delete
+    EXPECT_FALSE(store->presets.count("007"));
+    EXPECT_EQ(list->currentIndex(), list->count() - 1);
+    LevelsPresets::Release(store);
+    f.panel->accept(false);
+}
+
+TEST(LevelsPanelPresets, ReservedNamesAreRefusedAndEscapeCancels)
+{
+    Fixture f;
+    auto* list = f.child<QComboBox>("cbPresets");
+    auto* button = f.child<QToolButton>("bnCustomAction");
+    f.type(f.child<QSpinBox>("dstLight"), "200");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(list->isEditable());
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), "Custom");
+    QString seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seen = box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    closer.start(20);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    closer.stop();
+    EXPECT_EQ(seen, QString("Preset name \"Custom\" reserved"));
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeNaming);
+    // Command-period (Ctrl+period here) cancels the naming.
+    QTest::keyClick(list->lineEdit(), Qt::Key_Period, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+    EXPECT_FALSE(list->isEditable());
+    // Escape does the same during a second naming.
+    QTest::mouseClick(f.child<QToolButton>("bnCustomAction"), Qt::LeftButton);
+    ASSERT_TRUE(list->isEditable());
+    QTest::keyClick(list->lineEdit(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+    f.panel->accept(false);
+}
+
+}  // namespace LevelsPanelPresetsTestLocal
