@@ -238,7 +238,7 @@ void DropboxPublisher::OnShowBegins()
 void DropboxPublisher::OnLoginPressed()
 {
     errorText.clear();
-    if (!endpoints.Configured()) {
+    if (endpoints.clientId.isEmpty()) {
         Fail(QStringLiteral("Service is not configured"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "publish/PublisherFactory.h"
 
 #include "publish/DropboxPublisher.h"
+#include "publish/FacebookPublisher.h"
 #include "publish/FlickrPublisher.h"
 #include "publish/TumblrPublisher.h"
 #include "publish/TwitterPublisher.h"
@@ -10,12 +11,13 @@ namespace Nemro::Publish {
 PublishDialog* MakePublishDialog(const QString& service, QWidget* parent)
 {
     if (service == QLatin1String("Dropbox")) return new DropboxPublisher(parent);
+    if (service == QLatin1String("Facebook")) return new FacebookPublisher(parent);
     if (service == QLatin1String("Flickr")) return new FlickrPublisher(parent);
     if (service == QLatin1String("Twitter")) return new TwitterPublisher(parent);
     if (service == QLatin1String("Tumblr")) return new TumblrPublisher(parent);
     return nullptr;
 }
 
-QStringList PublishServices() { return {QStringLiteral("Dropbox"), QStringLiteral("Flickr"), QStringLiteral("Twitter"), QStringLiteral("Tumblr")}; }
+QStringList PublishServices() { return {QStringLiteral("Dropbox"), QStringLiteral("Facebook"), QStringLiteral("Flickr"), QStringLiteral("Twitter"), QStringLiteral("Tumblr")}; }
 
 }  // namespace Nemro::Publish
