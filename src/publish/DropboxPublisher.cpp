@@ -38,7 +38,7 @@ QString encodePath(const QString& path)
     return parts.join(QLatin1Char('/'));
 }
 
-QString latin1Text(const QByteArray& body)
+QString dropboxText(const QByteArray& body)
 {
     const int zero = body.indexOf('\0');
     return QString::fromLatin1(zero < 0 ? body : body.left(zero));
@@ -340,7 +340,7 @@ void DropboxPublisher::OnListingReply(QNetworkReply* reply, int status, const QB
         return;
     }
     JsonItem root;
-    if (status != 200 || !root.Parse(latin1Text(body))) {
+    if (status != 200 || !root.Parse(dropboxText(body))) {
         // A refused or unreadable listing ends the pass: the tree would lack that folder.
         pendingListings = 0;
         Fail(QStringLiteral("Error during folder tree construction"));
@@ -398,7 +398,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
     JsonItem root;
     switch (state) {
     case CheckingLogin:
-        if (status != 200 || !root.Parse(latin1Text(body))) {
+        if (status != 200 || !root.Parse(dropboxText(body))) {
             Fail(QStringLiteral("Can't get account info"));
         } else if (root.getMember(QStringLiteral("error"))) {
             OnLoginPressed();
@@ -419,7 +419,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
     case CreatingFolder:
         if (status == 403) {
             UploadImage(uploadPath);
-        } else if (status != 200 || !root.Parse(latin1Text(body))) {
+        } else if (status != 200 || !root.Parse(dropboxText(body))) {
             Fail(QStringLiteral("Can't create folder"));
         } else if (root.getMember(QStringLiteral("error"))) {
             Fail(QStringLiteral("CreatingFolder Error: ") + root.getMemberValue(QStringLiteral("error")));
@@ -430,7 +430,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
         }
         break;
     case Uploading:
-        if (status != 200 || !root.Parse(latin1Text(body))) {
+        if (status != 200 || !root.Parse(dropboxText(body))) {
             Fail(QStringLiteral("Can't upload image"));
         } else if (root.getMember(QStringLiteral("error"))) {
             Fail(QStringLiteral("Uploading Error: ") + root.getMemberValue(QStringLiteral("error")));
@@ -453,7 +453,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
         }
         break;
     case CommittingUpload:
-        if (status != 200 || !root.Parse(latin1Text(body))) {
+        if (status != 200 || !root.Parse(dropboxText(body))) {
             Fail(QStringLiteral("Can't upload image"));
         } else if (root.getMember(QStringLiteral("error"))) {
             Fail(QStringLiteral("Uploading Error: ") + root.getMemberValue(QStringLiteral("error")));
@@ -464,7 +464,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
         }
         break;
     case GettingShareLink:
-        if (root.Parse(latin1Text(body)) && root.getMember(QStringLiteral("url"))) {
+        if (root.Parse(dropboxText(body)) && root.getMember(QStringLiteral("url"))) {
             // Only a secure link is offered.
             const QUrl link(root.getMemberValue(QStringLiteral("url")), QUrl::StrictMode);
             if (link.isValid() && link.scheme() == QLatin1String("https") && !link.host().isEmpty())

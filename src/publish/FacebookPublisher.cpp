@@ -22,7 +22,7 @@ namespace FacebookPublisherLocal {
 const QString Version = QStringLiteral("v2.8");
 const QString OwnPhotos = QStringLiteral("NEMRO Software Photos");
 
-QString latin1Text(const QByteArray& body)
+QString facebookText(const QByteArray& body)
 {
     const int zero = body.indexOf('\0');
     return QString::fromLatin1(zero < 0 ? body : body.left(zero));
@@ -259,7 +259,7 @@ void FacebookPublisher::GetPageAlbumsList(const QString& id, const QString& toke
 bool FacebookPublisher::RetrieveUsername(const QByteArray& body)
 {
     JsonItem root;
-    if (!root.Parse(latin1Text(body)) || root.getMemberValue(QStringLiteral("id")).isEmpty()) return false;
+    if (!root.Parse(facebookText(body)) || root.getMemberValue(QStringLiteral("id")).isEmpty()) return false;
     const QString name = UnescapeUtf8(root.getMemberValue(QStringLiteral("name")));
     ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') + name);
     pages.clear();
@@ -270,7 +270,7 @@ bool FacebookPublisher::RetrieveUsername(const QByteArray& body)
 void FacebookPublisher::RetrievePermissions(const QByteArray& body)
 {
     JsonItem root;
-    if (!root.Parse(latin1Text(body))) return;
+    if (!root.Parse(facebookText(body))) return;
     permissions = 0;
     if (const JsonItem* data = root.getMember(QStringLiteral("data")))
         for (int i = 0; i < data->getItemsNumber(); ++i) {
@@ -287,7 +287,7 @@ void FacebookPublisher::RetrieveAlbums(const QString& id, const QByteArray& body
     int found = -1;
     for (int i = 0; i < pages.size() && found < 0; ++i)
         if (pages[i].id == id) found = i;
-    if (!root.Parse(latin1Text(body)) || found < 0) {
+    if (!root.Parse(facebookText(body)) || found < 0) {
         --pendingAlbumReplies;
         return;
     }
@@ -310,7 +310,7 @@ void FacebookPublisher::RetrieveAlbums(const QString& id, const QByteArray& body
 void FacebookPublisher::RetrievePages(const QByteArray& body)
 {
     JsonItem root;
-    if (!root.Parse(latin1Text(body)) || pages.isEmpty()) return;
+    if (!root.Parse(facebookText(body)) || pages.isEmpty()) return;
     const bool userAlbums = !pages[0].albums.isEmpty();
     bool first = true;
     if (const JsonItem* data = root.getMember(QStringLiteral("data")))
@@ -362,7 +362,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
     if (Cancelled()) return;
     if (status == 403) {
         JsonItem root;
-        const JsonItem* error = root.Parse(latin1Text(body)) ? root.getMember(QStringLiteral("error")) : nullptr;
+        const JsonItem* error = root.Parse(facebookText(body)) ? root.getMember(QStringLiteral("error")) : nullptr;
         bool ok = false;
         const int code = error ? error->getMemberValue(QStringLiteral("code")).toInt(&ok) : 0;
         if (ok && (code == 10 || (code >= 200 && code <= 299))) {
@@ -395,7 +395,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
         }
         break;
     case ReadingAlbums:
-        if (status != 200 || !root.Parse(latin1Text(body))) {
+        if (status != 200 || !root.Parse(facebookText(body))) {
             Fail(QStringLiteral("Can't get albums"));
             break;
         }
@@ -416,7 +416,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
         if (pendingAlbumReplies <= 0) SetState(ReadyToPost);
         break;
     case ReadingPages:
-        if (status != 200 || !root.Parse(latin1Text(body))) {
+        if (status != 200 || !root.Parse(facebookText(body))) {
             Fail(QStringLiteral("Can't get pages"));
             break;
         }
@@ -424,7 +424,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
         SetState(pendingAlbumReplies > 0 ? ReadingPageAlbums : ReadyToPost);
         break;
     case CreatingAlbum: {
-        const QString id = status == 200 && root.Parse(latin1Text(body)) ? root.getMemberValue(QStringLiteral("id")) : QString();
+        const QString id = status == 200 && root.Parse(facebookText(body)) ? root.getMemberValue(QStringLiteral("id")) : QString();
         if (!plainId(id)) {
             Fail(QStringLiteral("Can't create custom album"));
             break;
@@ -439,7 +439,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
             Fail(QStringLiteral("Can't upload image"));
             break;
         }
-        if (root.Parse(latin1Text(body))) {
+        if (root.Parse(facebookText(body))) {
             const QString id = root.getMemberValue(QStringLiteral("id"));
             // Offered only as a secure link to a photo the reply named plainly.
             if (plainId(id) && QUrl(endpoints.authUrl).scheme() == QLatin1String("https"))
