@@ -267,6 +267,7 @@ void PublishDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
 
 void PublishDialog::OnNewAlbumChecked(int state)
 {
+    if (!ui->comboBox) return;  // a publisher that shows folders in its place
     ui->comboBox->setEditable(state == Qt::Checked);
     if (state == Qt::Checked) ui->comboBox->setEditText(tr("New Album"));
 }

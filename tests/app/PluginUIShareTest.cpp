@@ -79,7 +79,7 @@ TEST(PluginUIShare, TheShareMenuRunsThePublishDialogOfTheChosenService)
     QTest::mouseClick(share, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogSeen; }, 10000));
     poll.stop();
-    EXPECT_EQ(offered, QStringList{"Twitter"});
+    EXPECT_EQ(offered, (QStringList{"Twitter", "Flickr", "Google+", "Dropbox"}));
     // No application credentials are configured here: the dialog says so and sends nothing.
     EXPECT_EQ(state, "An error occurred!");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

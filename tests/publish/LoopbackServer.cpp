@@ -1,5 +1,8 @@
 #include "LoopbackServer.h"
 
+#include <QDir>
+#include <QDirIterator>
+
 #include <QFile>
 #include <QNetworkReply>
 #include <QProcess>
@@ -164,6 +167,16 @@ void FakeLoginView::load(const QUrl& url)
         }
         emit loadFinished(reply->error() == QNetworkReply::NoError);
     });
+}
+
+bool AnyFileHolds(const QString& root, const QByteArray& text)
+{
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text)) return true;
+    }
+    return false;
 }
 
 QMap<QByteArray, QPair<QByteArray, QByteArray>> SplitMultipart(const QByteArray& contentType, const QByteArray& body)

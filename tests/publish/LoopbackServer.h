@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "publish/LoginView.h"
+#include "publish/SecretStore.h"
 
 namespace PublishTest {
 
@@ -91,6 +92,30 @@ private:
     QNetworkAccessManager m_network;
     QStringList m_prefixes;
 };
+
+// A keyring of the test's own memory.
+struct MemoryKeyring : Nemro::Publish::SecretStore {
+    QMap<QString, QString> values;
+    bool Write(const QString& k, const QString& v) override
+    {
+        values[k] = v;
+        return true;
+    }
+    bool Read(const QString& k, QString& v, bool& found) override
+    {
+        found = values.contains(k);
+        v = values.value(k);
+        return true;
+    }
+    bool Remove(const QString& k) override
+    {
+        values.remove(k);
+        return true;
+    }
+};
+
+// True when any file below the folder holds the bytes.
+bool AnyFileHolds(const QString& root, const QByteArray& text);
 
 // Splits a multipart/form-data body: part name to (headers, content).
 QMap<QByteArray, QPair<QByteArray, QByteArray>> SplitMultipart(const QByteArray& contentType, const QByteArray& body);

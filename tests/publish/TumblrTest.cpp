@@ -25,18 +25,6 @@ namespace DS = Nemro::DataStorage;
 
 namespace TumblrTestLocal {
 
-struct TumblrKeyring : SecretStore {
-    QMap<QString, QString> values;
-    bool Write(const QString& k, const QString& v) override { values[k] = v; return true; }
-    bool Read(const QString& k, QString& v, bool& found) override
-    {
-        found = values.contains(k);
-        v = values.value(k);
-        return true;
-    }
-    bool Remove(const QString& k) override { values.remove(k); return true; }
-};
-
 struct TumblrService {
     QString callback = QStringLiteral("http://127.0.0.1/sign-in-with-tumblr/");
     QByteArray userInfo = R"J({"response":{"user":{"name":"Ann","blogs":[{"url":"https:\/\/ann.example.com\/"},{"url":"https:\/\/second.example.org\/"},{"url":"javascript:alert(1)"},{"url":"https:\/\/a b\/"}]}}})J";
@@ -74,7 +62,7 @@ protected:
         TrustTestCa();
         appStore = std::make_unique<QSettings>(home.path() + "/app.conf", QSettings::IniFormat);
         Nemro::Document::FileFormat::SetFileOptionsStore(appStore.get());
-        keyring = std::make_shared<TumblrKeyring>();
+        keyring = std::make_shared<MemoryKeyring>();
         server = std::make_unique<LoopbackServer>(true);
         server->setCertificate(Certificates().good, Certificates().key);
         ASSERT_TRUE(server->start());
@@ -118,7 +106,7 @@ protected:
 
     QTemporaryDir home;
     std::unique_ptr<QSettings> appStore;
-    std::shared_ptr<TumblrKeyring> keyring;
+    std::shared_ptr<MemoryKeyring> keyring;
     std::shared_ptr<PublisherSettings> settings;
     std::unique_ptr<LoopbackServer> server;
     TumblrService service;

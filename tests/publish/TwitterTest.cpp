@@ -27,29 +27,6 @@ namespace DS = Nemro::DataStorage;
 
 namespace TwitterTestLocal {
 
-// A keyring of the test's own memory.
-struct MemoryKeyring : SecretStore {
-    QMap<QString, QString> values;
-    bool Write(const QString& k, const QString& v) override { values[k] = v; return true; }
-    bool Read(const QString& k, QString& v, bool& found) override
-    {
-        found = values.contains(k);
-        v = values.value(k);
-        return true;
-    }
-    bool Remove(const QString& k) override { values.remove(k); return true; }
-};
-
-bool anyFileHolds(const QString& root, const QByteArray& text)
-{
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text)) return true;
-    }
-    return false;
-}
-
 struct Service {
     QString callback = QStringLiteral("http://127.0.0.1/sign-in-with-twitter/");
     QByteArray callbackToken = "req-tok";  // the token the page hands back
@@ -213,7 +190,7 @@ TEST_F(TwitterPublish, SignsInUploadsTheCompositeAndKeepsSecretsOutOfFiles)
     d.reset();
     settings->Sync();
     for (const QByteArray secret : {"access-tok", "access-sec", "req-sec", "consumer-secret-value"})
-        EXPECT_FALSE(anyFileHolds(home.path(), secret)) << secret.constData();
+        EXPECT_FALSE(AnyFileHolds(home.path(), secret)) << secret.constData();
 }
 
 TEST_F(TwitterPublish, KeyringFullPublishLeavesNoSecretInTheHomeFolder)
@@ -242,7 +219,7 @@ TEST_F(TwitterPublish, KeyringFullPublishLeavesNoSecretInTheHomeFolder)
     EXPECT_EQ(settings->GetSettingValue("Twitter", "auth_secret", QString()), "access-sec");
     settings->Sync();
     for (const QByteArray secret : {"access-tok", "access-sec", "req-sec", "consumer-secret-value"})
-        EXPECT_FALSE(anyFileHolds(testHome, secret)) << secret.constData();
+        EXPECT_FALSE(AnyFileHolds(testHome, secret)) << secret.constData();
     settings->RemoveSettingValue("Twitter", QString());
     settings->RemoveSettingValue("Endpoints/Twitter", QString());
 }
