@@ -15,26 +15,11 @@
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
 namespace FileFormatBMPLocal {
-
-PContainerNode childOf(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode child = parent.GetSubContainer(name);
-    if (!child.HoldsAnything()) {
-        child = PContainerNode(name);
-        parent.AddNode(child);
-    }
-    return child;
-}
-
-DS::ProfilePtr registryProfile(DS::ColorSpace space)
-{
-    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
-}
 
 void addMetadata(const BmpFileStruct& bmp, shared_ptr<MetaData>& metadata)
 {
@@ -45,40 +30,20 @@ void addMetadata(const BmpFileStruct& bmp, shared_ptr<MetaData>& metadata)
         unit = 2;
     }
     PContainerNode root;
-    PContainerNode std = childOf(root, "STD");
+    PContainerNode std = ChildContainer(root, "STD");
     std.AddNode(PDataNode("XResolution", x));
     std.AddNode(PDataNode("YResolution", y));
     std.AddNode(PDataNode("ResolutionUnit", unit));
     std.AddNode(PDataNode("Width", bmp.Width()));
     std.AddNode(PDataNode("Height", bmp.Height()));
-    childOf(childOf(root, "TMP"), "FileHints").AddNode(PDataNode("FileFormat", QStringLiteral("BMP")));
+    ChildContainer(ChildContainer(root, "TMP"), "FileHints").AddNode(PDataNode("FileFormat", QStringLiteral("BMP")));
     NodeContainerToMetaData(metadata, root);
-}
-
-template <typename Body>
-bool quietly(const FileFormatBase& format, Body&& body)
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        format.SetLastError(e.Message());
-    } catch (...) {
-        format.SetLastError(FormatText("Unknown exception"));
-    }
-    return false;
 }
 
 void readHeaders(BmpFileStruct& bmp)
 {
     bmp.GetFileHeader();
     bmp.GetInfoHeader();
-}
-
-QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
-{
-    if (!metadata) return QVariant();
-    const auto& section = metadata->GetSection("STD");
-    return section && section->IsExistValue(name) ? section->GetValue(name) : QVariant();
 }
 
 }  // namespace FileFormatBMPLocal
@@ -127,7 +92,7 @@ bool FileFormatBMP::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         BmpFileStruct bmp(device);
         FileFormatBMPLocal::readHeaders(bmp);
         if (metadata) FileFormatBMPLocal::addMetadata(bmp, metadata);
-        if (!bmp.LoadICCProfile(profile)) profile = FileFormatBMPLocal::registryProfile(bmp.colorSpace);
+        if (!bmp.LoadICCProfile(profile)) profile = RegistryProfile(bmp.colorSpace);
         if (thumbnail) {
             DS::PixelPlane reduced;
             bmp.ReadImage(plane, reduced, TwoMaxThumbnailSize, progress);
@@ -144,7 +109,7 @@ bool FileFormatBMP::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
 bool FileFormatBMP::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
-    return FileFormatBMPLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         BmpFileStruct bmp(device);
         FileFormatBMPLocal::readHeaders(bmp);
         FileFormatBMPLocal::addMetadata(bmp, metadata);
@@ -155,7 +120,7 @@ bool FileFormatBMP::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
 bool FileFormatBMP::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;
-    return FileFormatBMPLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         BmpFileStruct bmp(device);
         FileFormatBMPLocal::readHeaders(bmp);
         info.width = int32_t(bmp.Width());
@@ -190,7 +155,7 @@ QList<Detail::SizeT<int>> FileFormatBMP::GetThumbnailSizes(QIODevice* device) co
 {
     QList<Detail::SizeT<int>> list;
     if (!CanLoadFile(device)) return list;
-    FileFormatBMPLocal::quietly(*this, [&] {
+    RunQuietly(*this, [&] {
         BmpFileStruct bmp(device);
         FileFormatBMPLocal::readHeaders(bmp);
         list.append(Detail::SizeT<int>(int(bmp.Width()), int(bmp.Height())));
@@ -202,7 +167,7 @@ QList<Detail::SizeT<int>> FileFormatBMP::GetThumbnailSizes(QIODevice* device) co
 bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
 {
     if (!CanLoadFile(device)) return false;
-    return FileFormatBMPLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         BmpFileStruct bmp(device);
         FileFormatBMPLocal::readHeaders(bmp);
         DS::PixelPlane plane;
@@ -213,7 +178,7 @@ bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage& image, unsigned int
         if (profile)
             FileFormatBase::VerificationProfile(profile, space);
         else
-            profile = FileFormatBMPLocal::registryProfile(space);
+            profile = RegistryProfile(space);
         plane.setProfile(profile);
         return DS::ThumbnailToQImage(image, plane, int(size));
     });
@@ -264,8 +229,8 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         // Pixels per metre: an inch is 0.0254 m.
         double x = JpegFileStruct::ScreenResolution(), y = x;
         bool perInch = true;
-        const QVariant sx = FileFormatBMPLocal::stdValue(o->metadata, "XResolution"), sy = FileFormatBMPLocal::stdValue(o->metadata, "YResolution"),
-                       su = FileFormatBMPLocal::stdValue(o->metadata, "ResolutionUnit");
+        const QVariant sx = StdValue(o->metadata, "XResolution"), sy = StdValue(o->metadata, "YResolution"),
+                       su = StdValue(o->metadata, "ResolutionUnit");
         if (sx.isValid() && sy.isValid() && su.isValid()) {
             x = sx.toDouble();
             y = sy.toDouble();

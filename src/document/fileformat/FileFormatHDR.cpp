@@ -11,45 +11,22 @@
 #include "document/fileformat/HdrFileStruct.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
 namespace FileFormatHDRLocal {
 
-PContainerNode childOf(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode child = parent.GetSubContainer(name);
-    if (!child.HoldsAnything()) {
-        child = PContainerNode(name);
-        parent.AddNode(child);
-    }
-    return child;
-}
-
 void completeTree(const HdrFileStruct& hdr, PContainerNode root, shared_ptr<MetaData>& metadata)
 {
-    childOf(childOf(root, "TMP"), "FileHints").AddNode(PDataNode("FileFormat", QStringLiteral("HDR")));
-    PContainerNode std = childOf(root, "STD");
+    ChildContainer(ChildContainer(root, "TMP"), "FileHints").AddNode(PDataNode("FileFormat", QStringLiteral("HDR")));
+    PContainerNode std = ChildContainer(root, "STD");
     std.AddNode(PDataNode("XResolution", hdr.resolutionX));
     std.AddNode(PDataNode("YResolution", hdr.resolutionY));
     std.AddNode(PDataNode("ResolutionUnit", unsigned(hdr.resolutionUnit)));
     std.AddNode(PDataNode("Width", unsigned(hdr.width)));
     std.AddNode(PDataNode("Height", unsigned(hdr.height)));
     NodeContainerToMetaData(metadata, root);
-}
-
-// Runs a reading slot that does not log: a thrown error becomes the last error.
-template <typename Body>
-bool quietly(const FileFormatBase& format, Body&& body)
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        format.SetLastError(e.Message());
-    } catch (...) {
-        format.SetLastError(FormatText("Unknown exception"));
-    }
-    return false;
 }
 
 }  // namespace FileFormatHDRLocal
@@ -121,7 +98,7 @@ bool FileFormatHDR::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
 bool FileFormatHDR::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
-    return FileFormatHDRLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         HdrFileStruct hdr(device);
         PContainerNode root;
         hdr.ReadFileHeader(root);
@@ -134,7 +111,7 @@ bool FileFormatHDR::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
 bool FileFormatHDR::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;
-    return FileFormatHDRLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         HdrFileStruct hdr(device);
         hdr.ReadFileHeader(PContainerNode());
         if (!hdr.ReadResolutionString()) return false;
@@ -151,7 +128,7 @@ QList<Detail::SizeT<int>> FileFormatHDR::GetThumbnailSizes(QIODevice* device) co
 {
     QList<Detail::SizeT<int>> list;
     if (!CanLoadFile(device)) return list;
-    FileFormatHDRLocal::quietly(*this, [&] {
+    RunQuietly(*this, [&] {
         HdrFileStruct hdr(device);
         hdr.ReadFileHeader(PContainerNode());
         if (!hdr.ReadResolutionString()) return false;
@@ -164,7 +141,7 @@ QList<Detail::SizeT<int>> FileFormatHDR::GetThumbnailSizes(QIODevice* device) co
 bool FileFormatHDR::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
 {
     if (!CanLoadFile(device)) return false;
-    return FileFormatHDRLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         HdrFileStruct hdr(device);
         hdr.ReadFileHeader(PContainerNode());
         if (!hdr.ReadResolutionString()) return false;

@@ -16,6 +16,7 @@
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TagsFileStruct.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -30,12 +31,6 @@ DS::ColorSpace spaceOf(const jpeg_decompress_struct* d)
     }
 }
 
-DS::ProfilePtr defaultProfile(DS::ColorSpace space)
-{
-    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
-}
-
 // The embedded profile (EXIF's, else the APP2 chunks') when it fits the decoded space, else the
 // registry's profile of that space.
 DS::ProfilePtr chooseProfile(JpegFileStruct& jpeg, PContainerNode root)
@@ -46,7 +41,7 @@ DS::ProfilePtr chooseProfile(JpegFileStruct& jpeg, PContainerNode root)
     if (profile)
         FileFormatBase::VerificationProfile(profile, space);
     else
-        profile = defaultProfile(space);
+        profile = RegistryProfile(space);
     return profile;
 }
 
@@ -240,17 +235,6 @@ SaveOptionsPtr FileFormatJpeg::CreateSaveOptions(DS::ColorSpace space, DS::Chann
     return SaveOptionsPtr(new FileSaveOptionsJpeg(this, space, type, caps, lost, true));
 }
 
-namespace {
-
-QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
-{
-    if (!metadata) return QVariant();
-    const auto& section = metadata->GetSection("STD");
-    return section ? section->GetValue(name) : QVariant();
-}
-
-}  // namespace
-
 bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const
 {
     const auto* o = dynamic_cast<const FileSaveOptionsJpeg*>(options.get());
@@ -287,8 +271,8 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
         const int d = JpegFileStruct::ScreenResolution();
         double xres = d, yres = d;
         unsigned unit = 2;
-        const QVariant sx = stdValue(metadata, "XResolution"), sy = stdValue(metadata, "YResolution"),
-                       su = stdValue(metadata, "ResolutionUnit");
+        const QVariant sx = StdValue(metadata, "XResolution"), sy = StdValue(metadata, "YResolution"),
+                       su = StdValue(metadata, "ResolutionUnit");
         if (sx.isValid() && sy.isValid() && su.isValid()) {
             xres = sx.toDouble();
             yres = sy.toDouble();
@@ -304,10 +288,10 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
         QStringList dropped;
         if (metadata) {
             PContainerNode ifd0("IFD0");
-            const QString makeText = stdValue(metadata, "Make").toString();
-            const QString modelText = stdValue(metadata, "Model").toString();
-            const QString author = stdValue(metadata, "Author").toString();
-            const QString copyrightText = stdValue(metadata, "Copyright").toString();
+            const QString makeText = StdValue(metadata, "Make").toString();
+            const QString modelText = StdValue(metadata, "Model").toString();
+            const QString author = StdValue(metadata, "Author").toString();
+            const QString copyrightText = StdValue(metadata, "Copyright").toString();
             // Without the EXIF option the file keeps nothing about the camera, the people or the time.
             if (keepExif && !makeText.isEmpty()) ifd0.AddNode(PDataNode("Make", makeText));
             if (keepExif && !modelText.isEmpty()) ifd0.AddNode(PDataNode("Model", modelText));
@@ -331,7 +315,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
                     colourSpace = description && description->startsWith(QLatin1String("sRGB")) ? 1 : 65535;
                 }
                 exif.AddNode(PDataNode("ColorSpace", colourSpace));
-                const QDateTime created = stdValue(metadata, "CreationDate").toDateTime();
+                const QDateTime created = StdValue(metadata, "CreationDate").toDateTime();
                 if (created.isValid()) exif.AddNode(PDataNode("DateTimeOriginal", created));
                 ifd0.AddNode(exif);
                 PContainerNode gps("GPS");
@@ -361,7 +345,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
                      dropped.join(QStringLiteral(", ")).toLocal8Bit().constData());
 
         // Profile: the plane's when kept, else the default one of the space.
-        DS::ProfilePtr profile = plane.profile() && o->Keeps(CapProfile) ? plane.profile() : defaultProfile(space);
+        DS::ProfilePtr profile = plane.profile() && o->Keeps(CapProfile) ? plane.profile() : RegistryProfile(space);
         if (profile) {
             QByteArray bytes;
             QBuffer buffer(&bytes);

@@ -14,60 +14,25 @@
 #include "document/fileformat/PngFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/SaveArray.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
 namespace FileFormatPNGLocal {
 
-PContainerNode childOf(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode child = parent.GetSubContainer(name);
-    if (!child.HoldsAnything()) {
-        child = PContainerNode(name);
-        parent.AddNode(child);
-    }
-    return child;
-}
-
-DS::ProfilePtr registryProfile(DS::ColorSpace space)
-{
-    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
-}
-
 void addMetadata(PngFileStruct& png, shared_ptr<MetaData>& metadata)
 {
     PContainerNode root;
-    PContainerNode std = childOf(root, "STD");
+    PContainerNode std = ChildContainer(root, "STD");
     std.AddNode(PDataNode("XResolution", png.resolutionX));
     std.AddNode(PDataNode("YResolution", png.resolutionY));
     std.AddNode(PDataNode("ResolutionUnit", int(png.resolutionUnit)));
     std.AddNode(PDataNode("Width", unsigned(png.width)));
     std.AddNode(PDataNode("Height", unsigned(png.height)));
-    PContainerNode tmp = childOf(root, "TMP");
-    childOf(tmp, "FileHints").AddNode(PDataNode("FileFormat", QStringLiteral("PNG")));
-    if (png.ReadtIME()) childOf(tmp, "IFD0").AddNode(PDataNode("DateTime", png.modificationTime));
+    PContainerNode tmp = ChildContainer(root, "TMP");
+    ChildContainer(tmp, "FileHints").AddNode(PDataNode("FileFormat", QStringLiteral("PNG")));
+    if (png.ReadtIME()) ChildContainer(tmp, "IFD0").AddNode(PDataNode("DateTime", png.modificationTime));
     NodeContainerToMetaData(metadata, root);
-}
-
-template <typename Body>
-bool quietly(const FileFormatBase& format, Body&& body)
-{
-    try {
-        return body();
-    } catch (const FileFormatError& e) {
-        format.SetLastError(e.Message());
-    } catch (...) {
-        format.SetLastError(FormatText("Unknown exception"));
-    }
-    return false;
-}
-
-QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
-{
-    if (!metadata) return QVariant();
-    const auto& section = metadata->GetSection("STD");
-    return section && section->IsExistValue(name) ? section->GetValue(name) : QVariant();
 }
 
 }  // namespace FileFormatPNGLocal
@@ -119,7 +84,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         png.ReadHeader();
         DS::ProfilePtr read;
         png.ReadProfile(read);
-        profile = read ? read : FileFormatPNGLocal::registryProfile(png.colorSpace);
+        profile = read ? read : RegistryProfile(png.colorSpace);
         if (thumbnail) {
             DS::PixelPlane reduced;
             png.ReadImage(plane, reduced, TwoMaxThumbnailSize, progress);
@@ -137,7 +102,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
 bool FileFormatPNG::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
-    return FileFormatPNGLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
         FileFormatPNGLocal::addMetadata(png, metadata);
@@ -148,7 +113,7 @@ bool FileFormatPNG::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
 bool FileFormatPNG::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;
-    return FileFormatPNGLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
         info.width = int32_t(png.width);
@@ -164,7 +129,7 @@ QList<Detail::SizeT<int>> FileFormatPNG::GetThumbnailSizes(QIODevice* device) co
 {
     QList<Detail::SizeT<int>> list;
     if (!CanLoadFile(device)) return list;
-    FileFormatPNGLocal::quietly(*this, [&] {
+    RunQuietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
         list.append(Detail::SizeT<int>(int(png.width), int(png.height)));
@@ -176,7 +141,7 @@ QList<Detail::SizeT<int>> FileFormatPNG::GetThumbnailSizes(QIODevice* device) co
 bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const
 {
     if (!CanLoadFile(device)) return false;
-    return FileFormatPNGLocal::quietly(*this, [&] {
+    return RunQuietly(*this, [&] {
         PngFileStruct png(device);
         png.ReadHeader();
         DS::ProfilePtr profile;
@@ -187,7 +152,7 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage& image, unsigned int
         if (profile)
             FileFormatBase::VerificationProfile(profile, space);
         else
-            profile = FileFormatPNGLocal::registryProfile(space);
+            profile = RegistryProfile(space);
         plane.setProfile(profile);
         return DS::ThumbnailToQImage(image, plane, int(size));
     });
@@ -240,8 +205,8 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             const double screen = JpegFileStruct::ScreenResolution();
             double x = screen, y = screen;
             bool perInch = true;
-            const QVariant sx = FileFormatPNGLocal::stdValue(o->metadata, "XResolution"), sy = FileFormatPNGLocal::stdValue(o->metadata, "YResolution"),
-                           su = FileFormatPNGLocal::stdValue(o->metadata, "ResolutionUnit");
+            const QVariant sx = StdValue(o->metadata, "XResolution"), sy = StdValue(o->metadata, "YResolution"),
+                           su = StdValue(o->metadata, "ResolutionUnit");
             if (sx.isValid() && sy.isValid() && su.isValid()) {
                 x = sx.toDouble();
                 y = sy.toDouble();
@@ -254,7 +219,7 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             png.WritepHYs(perMetre(x), perMetre(y));
         }
         const DS::ProfilePtr profile =
-            o->Keeps(CapProfile) && plane.profile() ? plane.profile() : FileFormatPNGLocal::registryProfile(space);
+            o->Keeps(CapProfile) && plane.profile() ? plane.profile() : RegistryProfile(space);
         if (!png.WriteProfile(profile))
             qWarning("FileFormatPNG::Save() : the colour profile could not be compressed; the file has no iCCP chunk");
         const int level = int(std::min<uint32_t>(o->compression, 9));

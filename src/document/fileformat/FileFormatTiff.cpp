@@ -12,17 +12,11 @@
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
 namespace FileFormatTiffLocal {
-
-DS::ProfilePtr defaultProfile(DS::ColorSpace space)
-{
-    if (space == DS::ColorSpaceNone) return DS::ProfilePtr();
-    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
-}
 
 // Runs a probing slot: a thrown error becomes the last error text, without a log line.
 template <typename Body, typename R>
@@ -115,7 +109,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pro
         PContainerNode root;
         if (!tiff.ReadMetaData(root)) throw FileFormatError(FormatText("Damaged file!"));
         DS::ProfilePtr loaded;
-        if (!tiff.LoadICCProfile(root, loaded)) loaded = FileFormatTiffLocal::defaultProfile(tiff.DirectoryColorSpace());
+        if (!tiff.LoadICCProfile(root, loaded)) loaded = RegistryProfile(tiff.DirectoryColorSpace());
         // The planes are read into locals so that a failure leaves the caller's plane alone.
         DS::PixelPlane image;
         if (!preview) {

@@ -18,6 +18,7 @@
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/codecs/RgbeCodecs.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -26,16 +27,6 @@ using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 
 namespace HdrFileStructLocal {
-
-PContainerNode childOf(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode child = parent.GetSubContainer(name);
-    if (!child.HoldsAnything()) {
-        child = PContainerNode(name);
-        parent.AddNode(child);
-    }
-    return child;
-}
 
 // Rows of float RGB (no alpha) as the reader and writer move them.
 DS::PixelFormat rgbFloat() { return DS::PixelFormat(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeFloat); }
@@ -217,7 +208,7 @@ QByteArray HdrFileStruct::ReadLine()
 void HdrFileStruct::ReadFileHeader(PContainerNode root)
 {
     if (!Seek(11)) throw FileFormatError(FormatText("Read error!"));
-    PContainerNode ifd0 = HdrFileStructLocal::childOf(root, "IFD0");
+    PContainerNode ifd0 = ChildContainer(root, "IFD0");
     for (;;) {
         const QByteArray line = ReadLine();
         if (line.isEmpty()) return;

@@ -26,6 +26,7 @@
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/SaveArray.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -122,12 +123,6 @@ inline unsigned passesFor(unsigned k)
 {
     static const unsigned table[9] = {7, 7, 5, 7, 3, 7, 7, 7, 1};
     return k <= 8 ? table[k] : 7;
-}
-
-DS::ProfilePtr registryProfile(DS::ColorSpace space)
-{
-    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
 }
 
 // Inflates a zlib (or raw deflate) stream to its end, at most `limit` bytes; false otherwise.
@@ -545,7 +540,7 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
         crc = PngFileStructLocal::crcOf(crc, &intent, 1);
         checkCrc(crc);
         // The registry's sRGB is shared with every other user: the intent goes to a copy.
-        const DS::ProfilePtr shared = PngFileStructLocal::registryProfile(DS::ColorSpaceRGB);
+        const DS::ProfilePtr shared = RegistryProfile(DS::ColorSpaceRGB);
         if (!shared) return;
         QByteArray bytes;
         QBuffer buffer(&bytes);

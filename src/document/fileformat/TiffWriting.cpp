@@ -26,6 +26,7 @@
 #include "document/fileformat/codecs/TiffJpegCodec.h"
 #include "document/fileformat/codecs/TiffLZWCodec.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -51,13 +52,6 @@ void checkSize(const BaseReadWrite& s)
 {
     if (static_cast<unsigned long long>(s.Position()) > kLargestOffset)
         throw FileFormatError(FormatText("The file would be larger than 4 GiB, which TIFF cannot hold"));
-}
-
-QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
-{
-    if (!metadata) return QVariant();
-    const auto& section = metadata->GetSection("STD");
-    return section ? section->GetValue(name) : QVariant();
 }
 
 PDataNode repeated(const char* name, unsigned value, unsigned count)

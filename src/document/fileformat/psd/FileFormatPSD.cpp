@@ -10,18 +10,13 @@
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/fileformat/FormatSlots.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 
 namespace Nemro::Document::FileFormat {
 
 namespace FileFormatPSDLocal {
-
-DS::ProfilePtr registryProfile(DS::ColorSpace space)
-{
-    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
-}
 
 // Reader, header, colour mode data, image resources and layer information, then the profile.
 void openSequence(PsdFileStruct& psd, PContainerNode root, DS::ProgressData* progress, DS::ProfilePtr* profile)
@@ -31,7 +26,7 @@ void openSequence(PsdFileStruct& psd, PContainerNode root, DS::ProgressData* pro
     psd.ReadColorModeData(26);
     psd.ReadImageResources(psd.colorModeDataEnd, root);
     psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
-    if (profile && !psd.LoadICCProfile(*profile)) *profile = registryProfile(psd.colorSpace);
+    if (profile && !psd.LoadICCProfile(*profile)) *profile = RegistryProfile(psd.colorSpace);
 }
 
 void completeMetadata(PsdFileStruct& psd, PContainerNode root, shared_ptr<MetaData>& metadata)
@@ -279,7 +274,7 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, unsigned int
         if (psd.LoadICCProfile(profile))
             VerificationProfile(profile, plane.channelSet(DS::FilterColor).colorSpace());
         else
-            profile = registryProfile(plane.channelSet(DS::FilterColor).colorSpace());
+            profile = RegistryProfile(plane.channelSet(DS::FilterColor).colorSpace());
         plane.setProfile(profile);
         return DS::ThumbnailToQImage(image, plane, int(size));
     });
