@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "document/fileformat/FileFormatBase.h"
+#include "document/fileformat/psd/PsdLayerStruct.h"
 
 class QSettings;
 
@@ -33,9 +34,6 @@ void WriteFileOptions(std::vector<std::pair<QString, QVariant>> values);
 struct SnapshotStruct {
     shared_ptr<DocumentData> document;
     QString name;
-};
-struct PSDLayerStruct {
-    unsigned layerId = 0;
 };
 
 enum eCodecType : int32_t { CodecPlain = 0, CodecZip = 1, CodecZipPrediction = 2, CodecLossy = 3 };
@@ -118,9 +116,12 @@ public:
     void SaveOptions();
 
     DS::ColorSpace colorSpace;
-    uint16_t bitsPerSample;
-    std::vector<PSDLayerStruct> layerRecords;
-    std::set<uint32_t> activeLayerIds;
+    // Bits per sample of the file: 8, 16 or 32.
+    uint16_t depth;
+    // The layer records bottom-up and the record ids of the selected layers.
+    std::vector<PSDLayerStruct> layers;
+    std::set<uint32_t> selectedLayerIds;
+    // 1 PSD, 2 PSB.
     uint16_t version;
 };
 

@@ -29,6 +29,31 @@ namespace Nemro::Document::FileFormat {
 
 class PsdFileStruct;
 
+// Sample conversions applied to every sample before it reaches the row codec. `invert` is set
+// for the colour channels of a CMYK file, which stores ink as 0.
+struct SaveArray8 {
+    static unsigned char convert(unsigned char v, bool) { return v; }
+};
+struct SaveArray8Inv {
+    static unsigned char convert(unsigned char v, bool invert) { return invert ? (unsigned char)(255 - v) : v; }
+};
+struct SaveArray16 {
+    static unsigned short convert(unsigned short v, bool) { return v; }
+};
+struct SaveArray16Inv {
+    static unsigned short convert(unsigned short v, bool invert) { return invert ? (unsigned short)(65535 - v) : v; }
+};
+struct SaveArrayFloat {
+    // Below 0 (and -0) gives +0, above 1 gives 1; NaN stays NaN.
+    static float convert(float v, bool)
+    {
+        if (v <= 0.0f) return 0.0f;
+        if (v > 1.0f) return 1.0f;
+        return v;
+    }
+};
+
+
 // Progress of a read: nothing here; the engine below reports the read position.
 class BaseProgressEngine {
 public:
@@ -120,6 +145,34 @@ public:
     void GetLayerGroup(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, LayerGroup* group);
     void ReadMask(Layer& layer, const DocumentData& document, const ChannelStruct& entry, const PSDLayerStruct& record);
 
+    // ---- writing (PsdWriter.cpp) ------------------------------------------------------
+    // Each section writer returns the bytes it wrote; a short write throws "Write error!".
+    void WriteFileHeader();
+    uint64_t WriteColorModeData();
+    void MakeThumbnail(const DataStorage::PixelPlane& plane);
+    uint64_t WriteImageResources(const shared_ptr<MetaData>& metadata, bool layersOrAlpha);
+    uint64_t WriteLayerAndMaskInfo();
+    uint64_t WriteLayerInfo();
+    uint64_t WriteAdditionalLayerInfo();
+    uint64_t WriteLayerStruct();
+    uint64_t WriteLayerData(unsigned compression);
+    uint64_t WriteLayerMaskData(const PSDLayerStruct& record);
+    uint64_t WriteLayerBlendingRanges(const PSDLayerStruct& record);
+    uint64_t WriteLayerName(const QString& name);
+    uint64_t WriteLayerTags(const PSDLayerStruct& record);
+    // One channel's data block: compression word, row counts for RLE, the rows.
+    template <typename T, typename Conversion>
+    uint64_t WriteChannel(const DataStorage::DataChannel& channel, unsigned compression);
+    // The merged image section of the plane's colour channels (and extra channels with `alpha`).
+    template <typename T, typename Conversion>
+    void WriteImage(const DataStorage::PixelPlane& plane, bool alpha, unsigned compression,
+                    DataStorage::ProgressData* progress);
+    // The single-byte form of a layer name: ISO 8859-1, other characters as '?', at most 255
+    // bytes (the full name goes into the Unicode name block).
+    static QByteArray PascalName(const QString& name);
+    // The most layer records a file holds (the count is a signed 16-bit field).
+    static constexpr size_t MaxLayerRecords = 32767;
+
     // ---- state --------------------------------------------------------------------------
     DataStorage::ColorSpace colorSpace = DataStorage::ColorSpaceNone;
     DataStorage::ChannelType channelType = 0;
@@ -185,6 +238,10 @@ private:
     void markActive(const PSDLayerStruct& record, ActiveLayers& active, unsigned id) const;
     void checkCodedSize(uint64_t available, uint64_t rawBytes, unsigned compression) const;
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
+
+    uint64_t writeLayerInfoBody(unsigned compression);
+    uint64_t writeResource(uint16_t id, const QByteArray& data);
+    void patchLength(long long at, uint64_t length, bool wide);
 
     std::unique_ptr<BaseProgressEngine> progress;
     uint64_t m_size = 0;
