@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <QBuffer>
 #include <QDir>
@@ -146,17 +147,18 @@ Saved saveDocument(const Doc::snapshots_t& snapshots, const DS::PixelPlane& comp
     return out;
 }
 
-Saved savePlane(const DS::PixelPlane& plane, int version, QIODevice* device = nullptr)
+Saved savePlane(const DS::PixelPlane& plane, int version, QIODevice* device = nullptr,
+                Doc::shared_ptr<Doc::MetaData> metadata = Doc::shared_ptr<Doc::MetaData>())
 {
     std::unique_ptr<FF::FileFormatPSD> format(version == 2 ? new FF::FileFormatPSB : new FF::FileFormatPSD);
     FF::BaseCaps caps;
     FF::LostFeatures lost;
-    format->CollectFeatures(plane, plane.profile(), Doc::shared_ptr<Doc::MetaData>(), caps, lost);
+    format->CollectFeatures(plane, plane.profile(), metadata, caps, lost);
     FF::SaveOptionsPtr options = format->CreateNativeSaveOptions(plane.channelSet(DS::ChannelFilter(1)).colorSpace(),
                                                                  DS::ChannelType(plane.colorChannelType()),
                                                                  plane.size(), caps, lost);
     options->SetUsedAlpha(true);
-    format->FinalizeSaveOptions(options, plane, plane.profile(), Doc::shared_ptr<Doc::MetaData>());
+    format->FinalizeSaveOptions(options, plane, plane.profile(), metadata);
     Saved out;
     QBuffer buffer(&out.bytes);
     buffer.open(QIODevice::ReadWrite);
@@ -408,6 +410,88 @@ TEST(PsdWrite, HeaderColourModeDataAndSectionLengths)
                 EXPECT_EQ(b.mid(lr, 8), QByteArray(type == DS::TypeUInt16 ? "8BIMLr16" : "8BIMLr32"));
             }
         }
+}
+
+// The image resources of a file by id.
+std::map<unsigned, QByteArray> resources(const QByteArray& b)
+{
+    std::map<unsigned, QByteArray> out;
+    const int start = 30 + int(be32(b, 26));
+    const int end = start + 4 + int(be32(b, start));
+    int at = start + 4;
+    while (at + 12 <= end) {
+        EXPECT_EQ(b.mid(at, 4), QByteArray("8BIM"));
+        const unsigned id = be16(b, at + 4);
+        EXPECT_EQ(be16(b, at + 6), 0u);
+        const int size = int(be32(b, at + 8));
+        out[id] = b.mid(at + 12, size);
+        at += 12 + size + (size & 1);
+    }
+    EXPECT_EQ(at, end);
+    return out;
+}
+
+TEST(PsdWrite, ImageResources)
+{
+    DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(320, 214));
+    fill(plane, 1);
+    // Without metadata: resolution 72 dpi, URL, thumbnail and profile; no layer resources.
+    Saved s = savePlane(plane, 1);
+    ASSERT_TRUE(s.ok);
+    auto r = resources(s.bytes);
+    for (unsigned id : {1005u, 1035u, 1036u, 1039u}) EXPECT_EQ(r.count(id), 1u) << id;
+    for (unsigned id : {1024u, 1069u, 1053u, 1032u, 1058u}) EXPECT_EQ(r.count(id), 0u) << id;
+    EXPECT_EQ(r[1005].toHex(), QByteArray("00480000000100030048000000010003"));
+    const QByteArray& t = r[1036];
+    EXPECT_EQ(be32(t, 0), 1u);
+    EXPECT_EQ(be32(t, 4), 160u);
+    EXPECT_EQ(be32(t, 8), 107u);
+    EXPECT_EQ(be32(t, 12), 480u);
+    EXPECT_EQ(be32(t, 16), 51360u);
+    EXPECT_EQ(be32(t, 20), uint32_t(t.size() - 28));
+    EXPECT_EQ(t.mid(28, 2), QByteArray("\xff\xd8"));
+
+    // Resolution, guides, XMP and EXIF from the metadata.
+    Doc::shared_ptr<Doc::MetaData> m(new Doc::MetaData);
+    auto& std = m->rwGetSection("STD");
+    std->SetValue("XResolution", QVariant(118.11));
+    std->SetValue("YResolution", QVariant(300.0));
+    std->SetValue("ResolutionUnit", QVariant(3u));
+    std->SetValue("Make", QVariant(QStringLiteral("Acme")));
+    m->rwGetSection("NEMRO")->SetValue("GuidelinesHorz", QVariant(QStringLiteral("10;20.5;x;30;")));
+    m->rwGetSection("XMP")->SetValue("XMLPacket", QVariant(QByteArray("<x:xmpmeta/>")));
+    DS::PixelPlane alpha(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(4, 4));
+    fill(alpha, 2);
+    s = savePlane(alpha, 1, nullptr, m);
+    ASSERT_TRUE(s.ok);
+    r = resources(s.bytes);
+    EXPECT_EQ(be32(r[1005], 0), uint32_t(118.11 * 65536 + 0.5));
+    EXPECT_EQ(be16(r[1005], 4), 2u);
+    EXPECT_EQ(be32(r[1005], 8), 300u * 65536u);
+    const QByteArray& g = r[1032];
+    ASSERT_EQ(g.size(), 31);
+    EXPECT_EQ(be32(g, 12), 3u);
+    EXPECT_EQ(be32(g, 16), 320u);
+    EXPECT_EQ(be32(g, 21), 656u);
+    EXPECT_EQ(be32(g, 26), 960u);
+    EXPECT_EQ(int(g[30]), 1);
+    EXPECT_EQ(r[1060], QByteArray("<x:xmpmeta/>"));
+    EXPECT_EQ(r[1058].left(8).toHex(), QByteArray("4d4d002a00000008"));
+    EXPECT_TRUE(r[1058].contains("Acme"));
+    // With alpha: the layer state, one alpha identifier 0 and the selection of record 1.
+    EXPECT_EQ(r[1024].toHex(), QByteArray("0000"));
+    EXPECT_EQ(r[1053].toHex(), QByteArray("00000000"));
+    EXPECT_EQ(r[1069].toHex(), QByteArray("000100000001"));
+    // Guides and the sections PSD keeps lose nothing; a section of its own would be lost.
+    FF::FileFormatPSD format;
+    FF::BaseCaps caps;
+    FF::LostFeatures lost;
+    format.CollectFeatures(alpha, DS::ProfilePtr(), m, caps, lost);
+    EXPECT_FALSE(lost.testFlag(FF::LostNemroSpecific));
+    m->rwGetSection("NEMRO")->SetValue("Other", QVariant(1));
+    format.CollectFeatures(alpha, DS::ProfilePtr(), m, caps, lost);
+    EXPECT_TRUE(lost.testFlag(FF::LostNemroSpecific));
+    EXPECT_TRUE(caps.testFlag(FF::CapNemroSpecific));
 }
 
 TEST(PsdWrite, CmykIsStoredAsInkAndFloatIsClamped)

@@ -1,6 +1,7 @@
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QtDebug>
@@ -52,6 +53,54 @@ void completeMetadata(PsdFileStruct& psd, PContainerNode root, shared_ptr<MetaDa
     hints.AddNode(PDataNode("FileFormat", QStringLiteral("PSD")));
     psd.AddStdContainer(root);
     NodeContainerToMetaData(metadata, root);
+}
+
+QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
+{
+    if (!metadata) return QVariant();
+    const auto& section = metadata->GetSection("STD");
+    return section ? section->GetValue(name) : QVariant();
+}
+
+// The first image directory of the EXIF resource, with its EXIF and GPS directories; empty
+// when EXIF is not kept.
+PContainerNode exifTree(const FileSaveOptionsPSD& o, const PsdFileStruct& psd, const DS::PixelPlane& plane)
+{
+    const shared_ptr<MetaData>& metadata = o.metadata;
+    if (!metadata || !o.Keeps(CapExif)) return PContainerNode();
+    PContainerNode ifd0("IFD0");
+    MetaDataSectionToNodeContainer(ifd0, metadata->GetSection("TMP/IFD0"));
+    const QString make = stdValue(metadata, "Make").toString(), model = stdValue(metadata, "Model").toString();
+    const QString author = stdValue(metadata, "Author").toString();
+    const QString copyright = stdValue(metadata, "Copyright").toString();
+    if (!make.isEmpty()) ifd0.AddNode(PDataNode("Make", make));
+    if (!model.isEmpty()) ifd0.AddNode(PDataNode("Model", model));
+    ifd0.AddNode(PDataNode("Orientation", 1u));
+    ifd0.AddNode(PDataNode("Software", QString::fromLatin1(NemroSoftware)));
+    ifd0.AddNode(PDataNode("DateTime", QDateTime::currentDateTime()));
+    ifd0.AddNode(PDataNode("XResolution", psd.xResolution));
+    ifd0.AddNode(PDataNode("YResolution", psd.yResolution));
+    ifd0.AddNode(PDataNode("ResolutionUnit", unsigned(psd.resolutionUnit)));
+    if (!author.isEmpty()) ifd0.AddNode(PDataNode("Artist", author));
+    if (!copyright.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyright));
+    PContainerNode exif("EXIF");
+    MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
+    exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+    exif.AddNode(PDataNode("PixelXDimension", unsigned(plane.width())));
+    exif.AddNode(PDataNode("PixelYDimension", unsigned(plane.height())));
+    unsigned colourSpace = psd.colorMode == 3 ? 1 : 65535;
+    if (plane.profile()) {
+        const QString* description = plane.profile()->Tag<QString>(CMM::icSigProfileDescriptionTag);
+        colourSpace = description && description->startsWith(QLatin1String("sRGB")) ? 1 : 65535;
+    }
+    exif.AddNode(PDataNode("ColorSpace", colourSpace));
+    const QDateTime created = stdValue(metadata, "CreationDate").toDateTime();
+    if (created.isValid()) exif.AddNode(PDataNode("DateTimeOriginal", created));
+    ifd0.AddNode(exif);
+    PContainerNode gps("GPS");
+    MetaDataSectionToNodeContainer(gps, metadata->GetSection("GPS"));
+    if (gps.HoldsAnything()) ifd0.AddNode(gps);
+    return ifd0;
 }
 
 }  // namespace FileFormatPSDLocal
@@ -406,7 +455,7 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             psd.alphaIdentifiers = {0};
             psd.hasMergedTransparency = true;
         }
-        psd.WriteImageResources(o->metadata, layered);
+        psd.WriteImageResources(o->metadata, exifTree(*o, psd, plane), layered);
         psd.WriteLayerAndMaskInfo();
 
         const bool cmyk = space == DS::ColorSpaceCMYK;
@@ -427,6 +476,36 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         }
         return true;
     });
+}
+
+void FileFormatPSD::CollectFeatures(const DS::PixelPlane& plane, const DS::ProfilePtr& profile,
+                                    const shared_ptr<MetaData>& metadata, BaseCaps& caps, LostFeatures& lost) const
+{
+    FileFormatBase::CollectFeatures(plane, profile, metadata, caps, lost);
+    if (!metadata || !metadata->Root()) return;
+    const MetaDataSection& root = *metadata->Root();
+    if (root.Entries().empty() && root.Subsections().empty()) return;
+    // What the file keeps: the metadata sections it has resources for, and the program's own
+    // section when it holds nothing but the guides.
+    bool other = false;
+    for (const auto& sub : root.Subsections()) {
+        if (!sub) continue;
+        const QByteArray name = sub->Name();
+        if (name == "EXIF" || name == "IPTC" || name == "XMP" || name == "GPS" || name == "STD" || name == "TMP")
+            continue;
+        if (name == "NEMRO" && sub->Subsections().empty() &&
+            std::all_of(sub->Entries().begin(), sub->Entries().end(), [](const MetaDataSection::Entry& e) {
+                return e.name == "GuidelinesHorz" || e.name == "GuidelinesVert";
+            }))
+            continue;
+        other = true;
+    }
+    caps &= ~BaseCaps(CapNemroSpecific);
+    lost &= ~LostFeatures(LostNemroSpecific);
+    if (other) {
+        caps |= CapNemroSpecific;
+        lost |= LostNemroSpecific;
+    }
 }
 
 unsigned short FileFormatPSD::FileVersion() const { return 1; }

@@ -40,6 +40,9 @@ public:
                                            BaseCaps caps, LostFeatures lost) const override;
     SaveOptionsPtr CreateSaveOptions(DS::ColorSpace space, DS::ChannelType type, const Detail::SizeT<int>& size,
                                      BaseCaps caps, LostFeatures lost) const override;
+    using FileFormatBase::CollectFeatures;
+    void CollectFeatures(const DS::PixelPlane& plane, const DS::ProfilePtr& profile, const shared_ptr<MetaData>& metadata,
+                         BaseCaps& caps, LostFeatures& lost) const override;
     void FinalizeSaveOptions(SaveOptionsPtr& options, const snapshots_t& snapshots,
                              const DS::PixelPlane& plane) const override;
     void FinalizeSaveOptions(SaveOptionsPtr& options, const DS::PixelPlane& plane, const DS::ProfilePtr& profile,

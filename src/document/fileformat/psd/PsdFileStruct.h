@@ -150,7 +150,7 @@ public:
     void WriteFileHeader();
     uint64_t WriteColorModeData();
     void MakeThumbnail(const DataStorage::PixelPlane& plane);
-    uint64_t WriteImageResources(const shared_ptr<MetaData>& metadata, bool layersOrAlpha);
+    uint64_t WriteImageResources(const shared_ptr<MetaData>& metadata, const PContainerNode& exif, bool layersOrAlpha);
     uint64_t WriteLayerAndMaskInfo();
     uint64_t WriteLayerInfo();
     uint64_t WriteAdditionalLayerInfo();

@@ -16,6 +16,7 @@
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
+#include "document/fileformat/TagsFileStruct.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 
 namespace Nemro::Document::FileFormat {
@@ -195,7 +196,8 @@ void PsdFileStruct::MakeThumbnail(const DS::PixelPlane& plane)
     thumbnailInfo.planes = 1;
 }
 
-uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata, bool layersOrAlpha)
+uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata, const PContainerNode& exif,
+                                           bool layersOrAlpha)
 {
     const long long at = Position();
     WriteLong(0);
@@ -203,17 +205,19 @@ uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata
     auto be16 = [](QByteArray& b, unsigned v) { b.append(char(v >> 8)).append(char(v)); };
     auto be32 = [&](QByteArray& b, uint32_t v) { be16(b, v >> 16); be16(b, v & 0xFFFF); };
     auto fixed = [&](QByteArray& b, double v) {
-        be32(b, uint32_t(int32_t(std::lround(std::clamp(v, 0.0, 32767.0) * 65536.0))));
+        be32(b, uint32_t(std::clamp(v, 0.0, 32767.0) * 65536.0 + 0.5));
     };
 
     {
+        // 16.16 fixed point; unit 1 pixels per inch, 2 per centimetre; width and height unit 3.
+        const unsigned unit = resolutionUnit == 2 ? 1 : 2;
         QByteArray r;
         fixed(r, xResolution);
-        be16(r, unsigned(resolutionUnit == 3 ? 2 : 1));
-        be16(r, unsigned(resolutionUnit == 3 ? 2 : 1));
+        be16(r, unit);
+        be16(r, 3);
         fixed(r, yResolution);
-        be16(r, unsigned(resolutionUnit == 3 ? 2 : 1));
-        be16(r, unsigned(resolutionUnit == 3 ? 2 : 1));
+        be16(r, unit);
+        be16(r, 3);
         total += writeResource(1005, r);
     }
     if (layersOrAlpha) {
@@ -221,7 +225,37 @@ uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata
         be16(r, targetLayerIndex);
         total += writeResource(1024, r);
     }
-    total += writeResource(1035, QByteArray("https://quorvane.org/"));
+    {
+        const QByteArray iptc = TagsFileStruct::WriteIPTC(metadata);
+        if (!iptc.isEmpty()) total += writeResource(1028, iptc);
+    }
+    if (metadata) {
+        if (const auto& nemro = metadata->GetSection("NEMRO")) {
+            std::vector<std::pair<double, uint8_t>> guides;
+            for (const auto& [name, direction] : {std::pair<const char*, uint8_t>("GuidelinesHorz", 1),
+                                                  std::pair<const char*, uint8_t>("GuidelinesVert", 0)}) {
+                const QStringList parts = nemro->GetValue(name).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                for (const QString& part : parts) {
+                    bool ok = false;
+                    const double v = part.trimmed().toDouble(&ok);
+                    if (ok && std::isfinite(v)) guides.emplace_back(v, direction);
+                }
+            }
+            if (!guides.empty()) {
+                QByteArray r;
+                be32(r, 1);
+                be32(r, 576);
+                be32(r, 576);
+                be32(r, uint32_t(guides.size()));
+                for (const auto& [position, direction] : guides) {
+                    be32(r, uint32_t(int32_t(std::clamp(std::trunc(position * 32.0), -2147483648.0, 2147483647.0))));
+                    r.append(char(direction));
+                }
+                total += writeResource(1032, r);
+            }
+        }
+    }
+    total += writeResource(1035, QByteArray(NemroSoftware));
     if (!thumbnailData.isEmpty()) {
         QByteArray r;
         const PsdThumbnailInfo& t = thumbnailInfo;
@@ -235,6 +269,10 @@ uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata
         QByteArray r;
         for (uint32_t v : alphaIdentifiers) be32(r, v);
         total += writeResource(1053, r);
+    }
+    if (exif.HoldsAnything()) {
+        const QByteArray block = TagsFileStruct::MakeExifBlock(exif, PContainerNode(), nullptr);
+        if (block.size() > 6) total += writeResource(1058, block.mid(6));
     }
     if (metadata) {
         const auto& section = metadata->GetSection("XMP");
