@@ -23,6 +23,8 @@
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
+#include "document/layers/Shapes.h"
+#include "document/layers/ShapesLayer.h"
 
 namespace PsdWriteTestLocal {
 
@@ -609,6 +611,172 @@ TEST(PsdWrite, NamesRecordCountsAndForeignSampleTypes)
     buffer.seek(0);
     EXPECT_FALSE(format.Save(o, nullptr));
     EXPECT_EQ(format.LastError(), QStringLiteral("Too many layers!"));
+}
+
+// A shapes record: a rectangle, a path of two subpaths (one subtracting), a lone move-to; fill
+// and stroke as given. Saved with editable shapes and read back the same way.
+Doc::ShapesLayer::HolderPtr savedShapes(const Doc::ShapesLayer::sDataHolder::sParamsFill& params, QByteArray* file)
+{
+    FF::FileFormatPSD format;
+    format.SetOptionFlags(FF::FileFormatPSD::editableTextAndShapes);
+    DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(100, 50));
+    fill(plane, 2);
+    FF::SaveOptionsPtr o = rgbOptions(format, plane);
+    auto* psd = dynamic_cast<FF::FileSaveOptionsPSD*>(o.get());
+    Doc::ShapesLayer::HolderPtr holder(new Doc::ShapesLayer::sDataHolder);
+    Doc::ShapesLayer::sDataHolder* h = holder.exclusiveData();
+    h->params = params;
+    h->shapes = decltype(h->shapes)(new Doc::Shapes);
+    auto addPath = [&](std::function<void(Doc::Shape_Elements&)> draw, Doc::Shape_Elements::eCreateMode mode) {
+        Doc::Shapes::PathPtr path(new Doc::Shape_Elements);
+        draw(*path.exclusiveData());
+        path.exclusiveData()->SetCreateMode(mode);
+        h->shapes.exclusiveData()->rwPaths().push_back(path);
+    };
+    addPath([](Doc::Shape_Elements& e) {
+        e.moveTo(10, 5);
+        e.lineTo(60, 5);
+        e.lineTo(60, 45);
+        e.lineTo(10, 45);
+        e.lineTo(10, 5);
+    }, Doc::Shape_Elements::CreateAdd);
+    addPath([](Doc::Shape_Elements& e) {
+        e.moveTo(20, 10);
+        e.cubicTo(PointT<double>(30, 10), PointT<double>(40, 20), PointT<double>(40, 30));
+        e.moveTo(-1, 25);
+        e.lineTo(50, 25);
+    }, Doc::Shape_Elements::CreateSubtract);
+    addPath([](Doc::Shape_Elements& e) { e.moveTo(5, 5); }, Doc::Shape_Elements::CreateIntersect);
+    FF::PSDLayerStruct record;
+    FF::PsdLayerVisitor::VisitPixelPlane(record, plane);
+    record.name = QStringLiteral("Shape");
+    record.nameSource = FF::PsdKey("shap");
+    record.flags = 0x18;
+    record.shapesData = holder;
+    psd->layers = {record};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    o->device = &buffer;
+    EXPECT_TRUE(format.Save(o, nullptr)) << format.LastError().toStdString();
+    if (file) *file = bytes;
+    buffer.close();
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    Doc::snapshots_t snapshots;
+    EXPECT_TRUE(format.LoadData(&in, snapshots, nullptr)) << format.LastError().toStdString();
+    if (snapshots.records.empty()) return {};
+    const auto kids = kidsOf(*snapshots.records[0].document->Root());
+    if (kids.size() != 1) return {};
+    const auto* shapes = dynamic_cast<const Doc::ShapesLayer*>(kids[0].get());
+    return shapes ? shapes->DataHolder() : Doc::ShapesLayer::HolderPtr();
+}
+
+TEST(PsdWrite, ShapesLayersKeepFillStrokeAndPaths)
+{
+    Doc::ShapesLayer::sDataHolder::sParamsFill p;
+    p.fillMode = 1;
+    p.fillColor = DS::ColorExchange(QColor(255, 0, 0));
+    p.penMode = 1;
+    p.penStyle = 3;
+    p.capStyle = 0x20;
+    p.joinStyle = 0x40;
+    p.penWidth = 3;
+    p.penOpacity = 60;
+    p.penColor = DS::ColorExchange(QColor(0, 0, 255));
+    QByteArray file;
+    Doc::ShapesLayer::HolderPtr h = savedShapes(p, &file);
+    ASSERT_TRUE(h);
+    const auto& q = h->params;
+    EXPECT_EQ(q.fillMode, 1);
+    EXPECT_TRUE(q.fillColor.IsEqual(p.fillColor, true));
+    EXPECT_EQ(q.penMode, 1);
+    EXPECT_EQ(q.penStyle, 3);
+    EXPECT_EQ(q.capStyle, 0x20);
+    EXPECT_EQ(q.joinStyle, 0x40);
+    EXPECT_EQ(q.penWidth, 3);
+    EXPECT_EQ(q.penOpacity, 60);
+    EXPECT_TRUE(q.penColor.IsEqual(p.penColor, true));
+    EXPECT_TRUE(file.contains("8BIMSoCo"));
+    EXPECT_TRUE(file.contains("8BIMvstk"));
+    EXPECT_TRUE(file.contains("strokeStyleRoundCap"));
+    // Three subpath records: the rectangle and the two subpaths of the second path; the lone
+    // move-to has no segment and is left out.
+    ASSERT_TRUE(h->shapes);
+    const auto& paths = h->shapes->Paths();
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0]->CreateMode(), Doc::Shape_Elements::CreateAdd);
+    EXPECT_EQ(paths[1]->CreateMode(), Doc::Shape_Elements::CreateSubtract);
+    EXPECT_EQ(paths[2]->CreateMode(), Doc::Shape_Elements::CreateSubtract);
+    // The paths come back in document pixels, less the layer offset the reader takes out.
+    Doc::Shape_Elements rect(*paths[0]);
+    const RectT<double> box = rect.BoundsBox();
+    EXPECT_NEAR(box.right - box.left, 50, 1e-4);
+    EXPECT_NEAR(box.bottom - box.top, 40, 1e-4);
+    const RectT<double> open = paths[2]->BoundsBox();
+    EXPECT_NEAR(open.right - open.left, 51, 1e-4);
+
+    // A gradient fill and the plain stroke: "GdFl", no "vstk".
+    p.fillMode = 2;
+    p.placement.angle = -12.345678;
+    p.placement.scale = 1.5;
+    p.placement.reverse = true;
+    p.penStyle = 1;
+    p.capStyle = p.joinStyle = 0;
+    p.penWidth = 1;
+    p.penOpacity = 100;
+    p.penColor = DS::ColorExchange(QColor(Qt::black));
+    h = savedShapes(p, &file);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(file.contains("8BIMGdFl"));
+    EXPECT_FALSE(file.contains("8BIMvstk"));
+    EXPECT_EQ(h->params.fillMode, 2);
+    EXPECT_NEAR(h->params.placement.angle, -12.35, 1e-9);
+    EXPECT_NEAR(h->params.placement.scale, 1.5, 1e-9);
+    EXPECT_TRUE(h->params.placement.reverse);
+    ASSERT_EQ(h->params.gradient.points.size(), p.gradient.points.size());
+    for (size_t i = 0; i < p.gradient.points.size(); ++i) {
+        EXPECT_NEAR(h->params.gradient.points[i].position, p.gradient.points[i].position, 1e-6);
+        EXPECT_EQ(h->params.gradient.points[i].opacity, p.gradient.points[i].opacity);
+    }
+}
+
+TEST(PsdWrite, DescriptorLayout)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    // RGB red: 112 bytes of "SoCo" data; an empty colour space: 52.
+    EXPECT_EQ(psd.WriteSolidColor(DS::ColorExchange(QColor(255, 0, 0))), 112u);
+    DS::ColorExchange none;
+    none.colorSpace = DS::ColorSpaceNone;
+    EXPECT_EQ(psd.WriteSolidColor(none), 52u);
+    EXPECT_EQ(psd.WriteKeyName("Rd"), 8u);
+    EXPECT_EQ(psd.WriteKeyName("strokeStyleLineWidth"), 24u);
+    // Three simple items and two containers: five items, simple ones first.
+    FF::PContainerNode d("strokeStyle");
+    FF::PContainerNode list("list");
+    list.SetAttribute("Type", FF::PsdKey("VlLs"));
+    d.AddNode(list);
+    FF::PDataNode b("bool", 256u);
+    b.SetAttribute("Type", FF::PsdKey("bool"));
+    d.AddNode(b);
+    FF::PDataNode t("TEXT", QString());
+    t.SetAttribute("Type", FF::PsdKey("TEXT"));
+    d.AddNode(t);
+    d.AddNode(FF::PDataNode("none", 1));
+    FF::PContainerNode obj("obj");
+    obj.SetAttribute("Type", FF::PsdKey("Objc"));
+    d.AddNode(obj);
+    bytes.clear();
+    buffer.seek(0);
+    const uint64_t n = psd.WriteDescriptor(d);
+    EXPECT_EQ(uint64_t(bytes.size()), n);
+    EXPECT_EQ(be32(bytes, 6), 12u);  // "strokeStyle" and its zero byte
+    EXPECT_EQ(be32(bytes, 22), 5u);
+    // bool 256 as 0, the empty text as count 1 and one zero unit, the untyped item as type 0.
+    EXPECT_EQ(bytes.mid(26, 13).toHex(), QByteArray("00000000626f6f6c626f6f6c00"));
 }
 
 // A device that takes the first `room` bytes and refuses the rest, like a full disk.

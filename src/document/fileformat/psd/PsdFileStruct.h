@@ -17,6 +17,7 @@
 
 #include "cmm/Profile.h"
 #include "datastorage/foundation/Progress.h"
+#include "datastorage/pixels/ColorExchange.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/DataNode.h"
@@ -167,6 +168,24 @@ public:
     template <typename T, typename Conversion>
     void WriteImage(const DataStorage::PixelPlane& plane, bool alpha, unsigned compression,
                     DataStorage::ProgressData* progress);
+    // Descriptors: node trees whose items carry their type in the attribute "Type".
+    uint64_t WriteDescriptor(const PContainerNode& descriptor);
+    uint64_t WriteKeyName(const QByteArray& name);
+    uint64_t WriteKey(const PDataNode& item);
+    uint64_t WriteKey(const PContainerNode& item);
+    uint64_t WriteEnum(const PContainerNode& item);
+    uint64_t WriteUntF(const PContainerNode& item);
+    uint64_t WriteList(const PContainerNode& item);
+    // The colour object "Clr " of a colour; writes nothing.
+    static PContainerNode PutColor(const DataStorage::ColorExchange& colour);
+    uint64_t WriteSolidColor(const DataStorage::ColorExchange& colour);
+    uint64_t WriteGradient(const PSDLayerStruct& record);
+    uint64_t WriteVectorStrokeData(const PSDLayerStruct& record);
+    uint64_t WriteVectorMask(const PSDLayerStruct& record);
+    // The subpath records of one path in document pixels: one record per subpath with a
+    // segment; subpaths without one are left out.
+    uint64_t WriteElements(const Shape_Elements* path);
+
     // The single-byte form of a layer name: ISO 8859-1, other characters as '?', at most 255
     // bytes (the full name goes into the Unicode name block).
     static QByteArray PascalName(const QString& name);

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QColor>
 #include <QImage>
 
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -489,6 +490,29 @@ uint64_t PsdFileStruct::WriteLayerTags(const PSDLayerStruct& r)
     if (!r.blendRestrictions.empty()) {
         head("brst", uint32_t(4 * r.blendRestrictions.size()));
         for (uint32_t v : r.blendRestrictions) WriteLong(v);
+    }
+    if (r.nameSource == PsdKey("shap") && r.shapesData) {
+        // Blocks whose length is known once their data is out.
+        auto patched = [&](const char* key, auto write) {
+            WriteBuffer(reinterpret_cast<const unsigned char*>("8BIM"), 4);
+            WriteBuffer(reinterpret_cast<const unsigned char*>(key), 4);
+            const long long at = Position();
+            WriteLong(0);
+            const uint64_t length = write();
+            patchLength(at, length, false);
+            total += 12 + length;
+        };
+        const ShapesLayer::sDataHolder::sParamsFill& p = r.shapesData->params;
+        if (p.fillMode == 2)
+            patched("GdFl", [&] { return WriteGradient(r); });
+        else
+            patched("SoCo", [&] { return WriteSolidColor(p.fillColor); });
+        const bool plainStroke = p.penMode == 1 && p.penStyle == 1 && p.capStyle == 0 && p.joinStyle == 0 &&
+                                 p.penWidth == 1 && p.penOpacity == 100 &&
+                                 p.penColor.IsEqual(DS::ColorExchange(QColor(Qt::black)));
+        if (!plainStroke) patched("vstk", [&] { return WriteVectorStrokeData(r); });
+        if (r.shapesData->shapes && !r.shapesData->shapes->Paths().empty())
+            patched("vmsk", [&] { return WriteVectorMask(r); });
     }
     return total;
 }
