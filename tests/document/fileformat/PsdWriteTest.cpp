@@ -779,6 +779,29 @@ TEST(PsdWrite, DescriptorLayout)
     EXPECT_EQ(bytes.mid(26, 13).toHex(), QByteArray("00000000626f6f6c626f6f6c00"));
 }
 
+TEST(PsdWrite, KnotsBeyondTheFixedPointRangeAreClamped)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    psd.width = 100;
+    psd.height = 10;
+    Doc::Shape_Elements path;
+    path.moveTo(50, 5);
+    path.lineTo(-1, 1e9);
+    EXPECT_EQ(psd.WriteElements(&path), 26u * 3);
+    ASSERT_EQ(bytes.size(), 78);
+    EXPECT_EQ(be16(bytes, 0), 3u);   // open
+    EXPECT_EQ(be16(bytes, 2), 2u);   // two knots
+    // First knot: anchor (0.5, 0.5).
+    EXPECT_EQ(be32(bytes, 26 + 10), 8388608u);
+    EXPECT_EQ(be32(bytes, 26 + 14), 8388608u);
+    // Last knot: y far beyond 128 heights is the largest value, x one pixel left of the edge.
+    EXPECT_EQ(be32(bytes, 52 + 10), 0x7FFFFFFFu);
+    EXPECT_EQ(int32_t(be32(bytes, 52 + 14)), -167772);
+}
+
 // A device that takes the first `room` bytes and refuses the rest, like a full disk.
 class FullDevice : public QIODevice {
 public:

@@ -18,44 +18,44 @@ namespace PsdDescriptorWriterLocal {
 uint32_t typeOf(const NodeAttributes& attributes) { return attributes.value("Type").toUInt(); }
 
 // Rounded half away from zero to a 32-bit integer (saturated).
-int32_t rounded(double v)
+int32_t roundAway(double v)
 {
     if (!std::isfinite(v)) return 0;
     const double r = v < 0 ? v - 0.5 : v + 0.5;
     return int32_t(std::clamp(std::trunc(r), -2147483648.0, 2147483647.0));
 }
 
-PDataNode typed(const QByteArray& name, const char (&type)[5], const QVariant& value)
+PDataNode typedItem(const QByteArray& name, const char (&type)[5], const QVariant& value)
 {
     PDataNode n(name, value);
     n.SetAttribute("Type", PsdKey(type));
     return n;
 }
 
-PContainerNode typedContainer(const QByteArray& name, const char (&type)[5])
+PContainerNode typedContainerItem(const QByteArray& name, const char (&type)[5])
 {
     PContainerNode c(name);
     c.SetAttribute("Type", PsdKey(type));
     return c;
 }
 
-PContainerNode unitFloat(const QByteArray& name, const char* unit, double value)
+PContainerNode unitFloatItem(const QByteArray& name, const char* unit, double value)
 {
-    PContainerNode c = typedContainer(name, "UntF");
+    PContainerNode c = typedContainerItem(name, "UntF");
     c.AddNode(PDataNode(QByteArray(unit), value));
     return c;
 }
 
-PContainerNode enumerated(const QByteArray& name, const QByteArray& type, const QByteArray& value)
+PContainerNode enumItem(const QByteArray& name, const QByteArray& type, const QByteArray& value)
 {
-    PContainerNode c = typedContainer(name, "enum");
+    PContainerNode c = typedContainerItem(name, "enum");
     c.AddNode(PDataNode(type, value));
     return c;
 }
 
-PContainerNode object(const QByteArray& name, const PContainerNode& descriptor)
+PContainerNode objectItem(const QByteArray& name, const PContainerNode& descriptor)
 {
-    PContainerNode c = typedContainer(name, "Objc");
+    PContainerNode c = typedContainerItem(name, "Objc");
     c.AddNode(descriptor);
     return c;
 }
@@ -65,7 +65,7 @@ int32_t fixed824(double v)
 {
     const double scaled = v * 16777216.0;
     if (!std::isfinite(scaled)) return 0;
-    return rounded(std::clamp(scaled, -2147483648.0, 2147483647.0));
+    return roundAway(std::clamp(scaled, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace PsdDescriptorWriterLocal
@@ -171,9 +171,9 @@ uint64_t PsdFileStruct::WriteList(const PContainerNode& item)
 
 PContainerNode PsdFileStruct::PutColor(const DS::ColorExchange& colour)
 {
-    PContainerNode c = typedContainer("Clr ", "Objc");
+    PContainerNode c = typedContainerItem("Clr ", "Objc");
     const float* v = colour.components;
-    auto item = [](PContainerNode& d, const char* key, double value) { d.AddNode(typed(key, "doub", value)); };
+    auto item = [](PContainerNode& d, const char* key, double value) { d.AddNode(typedItem(key, "doub", value)); };
     PContainerNode d;
     switch (colour.colorSpace) {
     case DS::ColorSpaceGray:
@@ -220,54 +220,54 @@ uint64_t PsdFileStruct::WriteGradient(const PSDLayerStruct& record)
     const ShapesLayer::sDataHolder::sParamsFill& p = record.shapesData->params;
     const DS::GradientOverlayPolar& g = p.placement;
     PContainerNode null("null");
-    if (g.dither) null.AddNode(typed("Dthr", "bool", 1u));
-    if (g.reverse) null.AddNode(typed("Rvrs", "bool", 1u));
-    if (!p.alignWithLayer) null.AddNode(typed("Algn", "bool", 0u));
-    const int32_t angle = rounded(g.angle * 100.0);
-    if (angle != 0) null.AddNode(unitFloat("Angl", "#Ang", angle / 100.0));
+    if (g.dither) null.AddNode(typedItem("Dthr", "bool", 1u));
+    if (g.reverse) null.AddNode(typedItem("Rvrs", "bool", 1u));
+    if (!p.alignWithLayer) null.AddNode(typedItem("Algn", "bool", 0u));
+    const int32_t angle = roundAway(g.angle * 100.0);
+    if (angle != 0) null.AddNode(unitFloatItem("Angl", "#Ang", angle / 100.0));
     static const char* const shapes[] = {"Lnr ", "Rdl ", "Angl", "Rflc", "Dmnd"};
-    null.AddNode(enumerated("Type", "GrdT", shapes[g.shape >= 0 && g.shape <= 4 ? g.shape : 0]));
-    const int32_t scale = rounded(g.scale * 100.0);
-    if (scale != 100) null.AddNode(unitFloat("Scl ", "#Prc", scale));
-    if (rounded(g.offsetX * 100000.0) != 0 || rounded(g.offsetY * 100000.0) != 0) {
+    null.AddNode(enumItem("Type", "GrdT", shapes[g.shape >= 0 && g.shape <= 4 ? g.shape : 0]));
+    const int32_t scale = roundAway(g.scale * 100.0);
+    if (scale != 100) null.AddNode(unitFloatItem("Scl ", "#Prc", scale));
+    if (roundAway(g.offsetX * 100000.0) != 0 || roundAway(g.offsetY * 100000.0) != 0) {
         PContainerNode point("Pnt ");
-        point.AddNode(unitFloat("Hrzn", "#Prc", g.offsetX * 100.0));
-        point.AddNode(unitFloat("Vrtc", "#Prc", g.offsetY * 100.0));
-        null.AddNode(object("Ofst", point));
+        point.AddNode(unitFloatItem("Hrzn", "#Prc", g.offsetX * 100.0));
+        point.AddNode(unitFloatItem("Vrtc", "#Prc", g.offsetY * 100.0));
+        null.AddNode(objectItem("Ofst", point));
     }
     PContainerNode grdn("Grdn");
-    grdn.AddNode(typed("Nm  ", "TEXT", QStringLiteral("Custom")));
-    grdn.AddNode(typed("Intr", "doub", 4096.0));
-    grdn.AddNode(enumerated("GrdF", "GrdF", "CstS"));
+    grdn.AddNode(typedItem("Nm  ", "TEXT", QStringLiteral("Custom")));
+    grdn.AddNode(typedItem("Intr", "doub", 4096.0));
+    grdn.AddNode(enumItem("GrdF", "GrdF", "CstS"));
     std::map<int32_t, DS::ColorExchange> colours;
     std::map<int32_t, double> opacities;
     for (const DS::GradientPoint& stop : p.gradient.points) {
-        const int32_t at = rounded(double(stop.position) * 4096.0);
+        const int32_t at = roundAway(double(stop.position) * 4096.0);
         if (stop.colorEnabled) colours[at] = stop.color;
         if (stop.opacityEnabled) opacities[at] = double(stop.opacity);
     }
-    PContainerNode clrs = typedContainer("Clrs", "VlLs");
+    PContainerNode clrs = typedContainerItem("Clrs", "VlLs");
     int index = 0;
     for (const auto& [at, colour] : colours) {
         PContainerNode clrt("Clrt");
-        clrt.AddNode(typed("Lctn", "long", uint32_t(at)));
-        clrt.AddNode(typed("Mdpn", "long", 50u));
+        clrt.AddNode(typedItem("Lctn", "long", uint32_t(at)));
+        clrt.AddNode(typedItem("Mdpn", "long", 50u));
         clrt.AddNode(PutColor(colour));
-        clrt.AddNode(enumerated("Type", "Clry", "UsrS"));
-        clrs.AddNode(object(QByteArray::number(index++), clrt));
+        clrt.AddNode(enumItem("Type", "Clry", "UsrS"));
+        clrs.AddNode(objectItem(QByteArray::number(index++), clrt));
     }
-    PContainerNode trns = typedContainer("Trns", "VlLs");
+    PContainerNode trns = typedContainerItem("Trns", "VlLs");
     index = 0;
     for (const auto& [at, opacity] : opacities) {
         PContainerNode t("TrnS");
-        t.AddNode(typed("Lctn", "long", uint32_t(at)));
-        t.AddNode(typed("Mdpn", "long", 50u));
-        t.AddNode(unitFloat("Opct", "#Prc", opacity));
-        trns.AddNode(object(QByteArray::number(index++), t));
+        t.AddNode(typedItem("Lctn", "long", uint32_t(at)));
+        t.AddNode(typedItem("Mdpn", "long", 50u));
+        t.AddNode(unitFloatItem("Opct", "#Prc", opacity));
+        trns.AddNode(objectItem(QByteArray::number(index++), t));
     }
     grdn.AddNode(clrs);
     grdn.AddNode(trns);
-    null.AddNode(object("Grad", grdn));
+    null.AddNode(objectItem("Grad", grdn));
     return n + WriteDescriptor(null);
 }
 
@@ -279,24 +279,24 @@ uint64_t PsdFileStruct::WriteVectorStrokeData(const PSDLayerStruct& record)
     const ShapesLayer::sDataHolder::sParamsFill& p = record.shapesData->params;
     const double resolution = xResolution > 0 && std::isfinite(xResolution) ? xResolution : 72.0;
     PContainerNode s("strokeStyle");
-    s.AddNode(typed("strokeStyleVersion", "long", 2u));
-    s.AddNode(typed("strokeEnabled", "bool", p.penMode == 1 ? 1u : 0u));
-    s.AddNode(typed("fillEnabled", "bool", p.fillMode != 0 ? 1u : 0u));
-    s.AddNode(typed("strokeStyleMiterLimit", "doub", 100.0));
-    s.AddNode(typed("strokeStyleScaleLock", "bool", 0u));
-    s.AddNode(typed("strokeStyleStrokeAdjust", "bool", 0u));
-    s.AddNode(typed("strokeStyleResolution", "doub", resolution));
-    s.AddNode(unitFloat("strokeStyleLineWidth", "#Pnt", p.penWidth * 72.0 / resolution));
-    s.AddNode(unitFloat("strokeStyleLineDashOffset", "#Pnt", 0.0));
-    s.AddNode(enumerated("strokeStyleLineCapType", "strokeStyleLineCapType",
+    s.AddNode(typedItem("strokeStyleVersion", "long", 2u));
+    s.AddNode(typedItem("strokeEnabled", "bool", p.penMode == 1 ? 1u : 0u));
+    s.AddNode(typedItem("fillEnabled", "bool", p.fillMode != 0 ? 1u : 0u));
+    s.AddNode(typedItem("strokeStyleMiterLimit", "doub", 100.0));
+    s.AddNode(typedItem("strokeStyleScaleLock", "bool", 0u));
+    s.AddNode(typedItem("strokeStyleStrokeAdjust", "bool", 0u));
+    s.AddNode(typedItem("strokeStyleResolution", "doub", resolution));
+    s.AddNode(unitFloatItem("strokeStyleLineWidth", "#Pnt", p.penWidth * 72.0 / resolution));
+    s.AddNode(unitFloatItem("strokeStyleLineDashOffset", "#Pnt", 0.0));
+    s.AddNode(enumItem("strokeStyleLineCapType", "strokeStyleLineCapType",
                          p.capStyle == 0x10   ? "strokeStyleSquareCap"
                          : p.capStyle == 0x20 ? "strokeStyleRoundCap"
                                               : "strokeStyleButtCap"));
-    s.AddNode(enumerated("strokeStyleLineJoinType", "strokeStyleLineJoinType",
+    s.AddNode(enumItem("strokeStyleLineJoinType", "strokeStyleLineJoinType",
                          p.joinStyle == 0x40   ? "strokeStyleBevelJoin"
                          : p.joinStyle == 0x80 ? "strokeStyleRoundJoin"
                                                : "strokeStyleMiterJoin"));
-    s.AddNode(enumerated("strokeStyleLineAlignment", "strokeStyleLineAlignment", "strokeStyleAlignCenter"));
+    s.AddNode(enumItem("strokeStyleLineAlignment", "strokeStyleLineAlignment", "strokeStyleAlignCenter"));
     std::vector<double> dashes;
     switch (p.penStyle) {
     case 2: dashes = {4, 2}; break;
@@ -309,15 +309,15 @@ uint64_t PsdFileStruct::WriteVectorStrokeData(const PSDLayerStruct& record)
     default: break;
     }
     if (!dashes.empty()) {
-        PContainerNode list = typedContainer("strokeStyleLineDashSet", "VlLs");
-        for (size_t i = 0; i < dashes.size(); ++i) list.AddNode(unitFloat(QByteArray::number(int(i)), "#Nne", dashes[i]));
+        PContainerNode list = typedContainerItem("strokeStyleLineDashSet", "VlLs");
+        for (size_t i = 0; i < dashes.size(); ++i) list.AddNode(unitFloatItem(QByteArray::number(int(i)), "#Nne", dashes[i]));
         s.AddNode(list);
     }
-    s.AddNode(enumerated("strokeStyleBlendMode", "BlnM", "Nrml"));
-    s.AddNode(unitFloat("strokeStyleOpacity", "#Prc", p.penOpacity));
+    s.AddNode(enumItem("strokeStyleBlendMode", "BlnM", "Nrml"));
+    s.AddNode(unitFloatItem("strokeStyleOpacity", "#Prc", p.penOpacity));
     PContainerNode content("solidColorLayer");
     content.AddNode(PutColor(p.penColor));
-    s.AddNode(object("strokeStyleContent", content));
+    s.AddNode(objectItem("strokeStyleContent", content));
     return n + WriteDescriptor(s);
 }
 
