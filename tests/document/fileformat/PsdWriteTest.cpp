@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -981,6 +982,37 @@ TEST(PsdWriteImageMagick, LayersNamesOffsetsAndPixels)
             EXPECT_EQ(bad, 0) << layer->Name().toStdString();
         }
     }
+}
+
+TEST(PsdWriteImageMagick, GroupsMasksAndEveryModeReadWithoutWarnings)
+{
+    int rc = 0;
+    run("identify", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK, DS::ColorSpaceLab})
+        for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16}) {
+            const Doc3 d = document(space, type, 65, 62);
+            const Saved s = saveDocument(d.snapshots, d.composite, 1);
+            ASSERT_TRUE(s.ok);
+            const QString path = dir.filePath(QStringLiteral("g_%1_%2.psd").arg(int(space)).arg(type));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(s.bytes);
+            f.close();
+            QProcess p;
+            p.start("identify", {"-format", "%[label]|%w %h %X %Y\n", path});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            // The merged image has no label: the tool says so; anything else is a complaint.
+            QStringList lines = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+            lines = lines.filter(QRegularExpression("^(?!.*unknown image property)"));
+            const QString err = lines.join('\n');
+            EXPECT_EQ(p.exitCode(), 0) << path.toStdString() << err.toStdString();
+            EXPECT_FALSE(err.contains("warning", Qt::CaseInsensitive)) << path.toStdString() << err.toStdString();
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            for (const char* name : {"Bottom", "Hidden", "Top"})
+                EXPECT_TRUE(out.contains(QString::fromLatin1(name) + "|")) << path.toStdString() << out.toStdString();
+        }
 }
 
 }  // namespace PsdWriteTestLocal
