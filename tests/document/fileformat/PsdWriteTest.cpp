@@ -1015,4 +1015,77 @@ TEST(PsdWriteImageMagick, GroupsMasksAndEveryModeReadWithoutWarnings)
         }
 }
 
+// psd-tools (Debian's python3-psd-tools) as a second reader: the same tree, names, offsets,
+// modes, opacity, visibility and pixels, and nothing logged.
+TEST(PsdWritePsdTools, TreeAndPixels)
+{
+    int rc = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    const QString script = dir.filePath("read.py");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"(import sys, logging
+logging.basicConfig(level=logging.WARNING)
+from psd_tools import PSDImage
+psd = PSDImage.open(sys.argv[1])
+out = sys.argv[2]
+n = 0
+def walk(group, depth):
+    global n
+    for layer in group:
+        print('%d|%s|%s|%d %d %d %d|%d|%d|%s' % (depth, layer.name, layer.kind, layer.left, layer.top,
+              layer.right, layer.bottom, layer.opacity, 1 if layer.visible else 0, layer.blend_mode.name))
+        if layer.is_group():
+            walk(layer, depth + 1)
+        else:
+            image = layer.topil()
+            if image is not None:
+                open('%s/%d.raw' % (out, n), 'wb').write(image.convert('RGBA').tobytes())
+            n += 1
+walk(psd, 0)
+)");
+    }
+    const Doc3 d = document(DS::ColorSpaceRGB, DS::TypeUInt8, 65, 62);
+    const Saved s = saveDocument(d.snapshots, d.composite, 1);
+    ASSERT_TRUE(s.ok);
+    const QString path = dir.filePath("tree.psd");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(s.bytes);
+    }
+    QProcess p;
+    p.start("/usr/bin/python3", {script, path, dir.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.trimmed().isEmpty()) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // Bottom-up: the bottom layer, the group with its two layers, the top layer.
+    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("0|Bottom|pixel|0 0 65 62|255|1|NORMAL")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0|Group \u00e9|group|"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|204|1|SCREEN")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("1|Hidden|pixel|-3 31 32 33|128|0|MULTIPLY")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("1|\u4e5c masked|pixel|1 0 67 62|255|1|DIFFERENCE")))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("0|Top|pixel|64 61 65 62|255|1|OVERLAY")) << lines[4].toStdString();
+    // Pixels of the bottom layer, straight RGBA.
+    QFile raw(dir.filePath("0.raw"));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray theirs = raw.readAll();
+    ASSERT_EQ(theirs.size(), 65 * 62 * 4);
+    const auto& bottom = *dynamic_cast<const Doc::RasterLayer*>(kidsOf(*d.snapshots.records[0].document->Root()).back().get());
+    const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+    int bad = 0;
+    for (int y = 0; y < 62; ++y)
+        for (int x = 0; x < 65; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (uint8_t(theirs[(y * 65 + x) * 4 + c]) != at(*bottom.Plane()->channelReadOnly(ids[c]), x, y)) ++bad;
+    EXPECT_EQ(bad, 0);
+}
+
 }  // namespace PsdWriteTestLocal
