@@ -19,6 +19,7 @@
 #include "document/fileformat/FileFormatManager.h"
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
+#include "document/fileformat/psd/PsdEngineData.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdLayerVisitor.h"
 #include "document/layers/LayerCombiner.h"
@@ -801,6 +802,92 @@ TEST(PsdWrite, KnotsBeyondTheFixedPointRangeAreClamped)
     // Last knot: y far beyond 128 heights is the largest value, x one pixel left of the edge.
     EXPECT_EQ(be32(bytes, 52 + 10), 0x7FFFFFFFu);
     EXPECT_EQ(int32_t(be32(bytes, 52 + 14)), -167772);
+}
+
+TEST(PsdWrite, EngineDataWrittenAndReadBack)
+{
+    EXPECT_EQ(FF::EngineReal(-0.5), QByteArray("-0.5"));
+    EXPECT_EQ(FF::EngineReal(0.25), QByteArray(".25"));
+    EXPECT_EQ(FF::EngineReal(3.0), QByteArray("3.0"));
+    EXPECT_EQ(FF::EngineReal(12.34567), QByteArray("12.3457"));
+
+    // Characters whose UTF-16 bytes include "(", ")" or a backslash survive.
+    const QString text = QStringLiteral("a(b)c\\d \u0129\u015C\u4E5C\u2928\u5C29 end");
+    FF::PContainerNode root("root");
+    root.AddNode(FF::PDataNode("Text", text));
+    FF::PDataNode values("Values");
+    values.SetAttribute("Type", QStringLiteral("Array"));
+    values.AddValue(1);
+    values.AddValue(2.5);
+    root.AddNode(values);
+    FF::PContainerNode sub("Sub");
+    sub.AddNode(FF::PDataNode("Flag", true));
+    root.AddNode(sub);
+    FF::PContainerNode runs("Runs");
+    runs.SetAttribute("Type", QStringLiteral("Array"));
+    for (int i = 0; i < 2; ++i) {
+        FF::PContainerNode run(QByteArray::number(i));
+        run.AddNode(FF::PDataNode("Length", i + 7));
+        runs.AddNode(run);
+    }
+    root.AddNode(runs);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    FF::EPSGenerator generator(psd, 0);
+    const uint32_t written = generator.WriteRootContainer(root);
+    EXPECT_EQ(written, uint32_t(bytes.size()));
+    EXPECT_TRUE(bytes.startsWith("<<\n\t/Text (\xFE\xFF"));
+    FF::PContainerNode parent("parent");
+    FF::EPSParser(bytes).GetTree("root", parent);
+    const FF::PContainerNode back = parent.GetSubContainer("root");
+    EXPECT_EQ(back.GetDataNode("Text").GetValue(0).toString(), text);
+    EXPECT_EQ(back.GetDataNode("Values").Count(), 2);
+    EXPECT_EQ(back.GetDataNode("Values").GetValue(1).toDouble(), 2.5);
+    EXPECT_TRUE(back.GetSubContainer("Sub").GetDataNode("Flag").GetValue(0).toBool());
+    ASSERT_EQ(back.GetSubContainer("Runs").SubContainerCount(), 2);
+    EXPECT_EQ(back.GetSubContainer("Runs").GetSubContainer(1).GetDataNode("Length").GetValue(0).toInt(), 8);
+}
+
+TEST(PsdWrite, TypeToolDataIsEvenAndCarriesItsDescriptors)
+{
+    FF::PSDLayerStruct record;
+    FF::PContainerNode t("TySh");
+    FF::PDataNode transform("Transform");
+    for (double v : {1.0, 0.0, 0.0, 1.0, 10.0, 20.0}) transform.AddValue(v);
+    t.AddNode(transform);
+    FF::PDataNode rectangle("Rectangle");
+    for (int i = 0; i < 4; ++i) rectangle.AddValue(0.0);
+    t.AddNode(rectangle);
+    FF::PContainerNode txlr("TxLr");
+    FF::PDataNode txt("Txt ", QStringLiteral("Hi"));
+    txt.SetAttribute("Type", FF::PsdKey("TEXT"));
+    txlr.AddNode(txt);
+    FF::PContainerNode engine("EngineData");
+    engine.SetAttribute("Type", FF::PsdKey("tdta"));
+    engine.AddNode(FF::PDataNode("Text", QStringLiteral("Hi")));
+    txlr.AddNode(engine);
+    t.AddNode(txlr);
+    record.typeData = t;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    const uint64_t n = psd.WriteLayerTextData(record);
+    EXPECT_EQ(n, uint64_t(bytes.size()));
+    EXPECT_EQ(n % 2, 0u);
+    EXPECT_EQ(be16(bytes, 0), 1u);
+    EXPECT_EQ(be16(bytes, 50), 50u);
+    EXPECT_EQ(be32(bytes, 52), 16u);
+    EXPECT_TRUE(bytes.contains("tdta"));
+    EXPECT_TRUE(bytes.contains("\n\n<<\n\t/Text (\xFE\xFF"));
+    // Without type data nothing is written.
+    bytes.clear();
+    buffer.seek(0);
+    EXPECT_EQ(psd.WriteLayerTextData(FF::PSDLayerStruct()), 0u);
+    EXPECT_TRUE(bytes.isEmpty());
 }
 
 // A device that takes the first `room` bytes and refuses the rest, like a full disk.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/psd/PsdEngineData.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/layers/Shapes.h"
 
@@ -140,8 +141,42 @@ uint64_t PsdFileStruct::WriteKey(const PContainerNode& item)
     case PsdKey("UntF"): n += WriteUntF(item); break;
     case PsdKey("enum"): n += WriteEnum(item); break;
     case PsdKey("VlLs"): n += WriteList(item); break;
+    case PsdKey("tdta"): n += WriteRawData(item); break;
     default: break;
     }
+    return n;
+}
+
+uint64_t PsdFileStruct::WriteRawData(const PContainerNode& item)
+{
+    const long long at = Position();
+    WriteLong(0);
+    WriteBuffer(reinterpret_cast<const unsigned char*>("\n\n"), 2);
+    EPSGenerator generator(*this, 0);
+    const uint64_t length = 2 + uint64_t(generator.WriteRootContainer(item));
+    const long long end = Position();
+    if (!Seek(uint64_t(at))) throw FileFormatError(FormatText("Write error!"));
+    WriteLong(uint32_t(length));
+    if (!Seek(uint64_t(end))) throw FileFormatError(FormatText("Write error!"));
+    return length + 4;
+}
+
+uint64_t PsdFileStruct::WriteLayerTextData(const PSDLayerStruct& record)
+{
+    const PContainerNode& t = record.typeData;
+    if (!t.HoldsAnything()) return 0;
+    uint64_t n = uint64_t(WriteWord(1));
+    for (const QVariant& v : t.GetDataNode("Transform").Values()) n += uint64_t(WriteDouble(v.toDouble()));
+    n += uint64_t(WriteWord(50));
+    n += uint64_t(WriteLong(16));
+    const PContainerNode text = t.GetSubContainer("TxLr");
+    if (text.HoldsAnything()) n += WriteDescriptor(text);
+    n += uint64_t(WriteWord(1));
+    n += uint64_t(WriteLong(16));
+    const PContainerNode warp = t.GetSubContainer("warp");
+    if (warp.HoldsAnything()) n += WriteDescriptor(warp);
+    for (const QVariant& v : t.GetDataNode("Rectangle").Values()) n += uint64_t(WriteFloat(v.toFloat()));
+    if (n & 1) n += PutChar(0) ? 1 : 0;
     return n;
 }
 

@@ -176,6 +176,10 @@ public:
     uint64_t WriteEnum(const PContainerNode& item);
     uint64_t WriteUntF(const PContainerNode& item);
     uint64_t WriteList(const PContainerNode& item);
+    // Text engine data ("tdta"): a length, two line feeds and the tree in engine data syntax.
+    uint64_t WriteRawData(const PContainerNode& item);
+    // The type tool data of a text record ("TySh"), even in length; nothing without type data.
+    uint64_t WriteLayerTextData(const PSDLayerStruct& record);
     // The colour object "Clr " of a colour; writes nothing.
     static PContainerNode PutColor(const DataStorage::ColorExchange& colour);
     uint64_t WriteSolidColor(const DataStorage::ColorExchange& colour);

@@ -491,17 +491,18 @@ uint64_t PsdFileStruct::WriteLayerTags(const PSDLayerStruct& r)
         head("brst", uint32_t(4 * r.blendRestrictions.size()));
         for (uint32_t v : r.blendRestrictions) WriteLong(v);
     }
+    // Blocks whose length is known once their data is out.
+    auto patched = [&](const char* key, auto write) {
+        WriteBuffer(reinterpret_cast<const unsigned char*>("8BIM"), 4);
+        WriteBuffer(reinterpret_cast<const unsigned char*>(key), 4);
+        const long long at = Position();
+        WriteLong(0);
+        const uint64_t length = write();
+        patchLength(at, length, false);
+        total += 12 + length;
+    };
+    if (r.typeData.HoldsAnything()) patched("TySh", [&] { return WriteLayerTextData(r); });
     if (r.nameSource == PsdKey("shap") && r.shapesData) {
-        // Blocks whose length is known once their data is out.
-        auto patched = [&](const char* key, auto write) {
-            WriteBuffer(reinterpret_cast<const unsigned char*>("8BIM"), 4);
-            WriteBuffer(reinterpret_cast<const unsigned char*>(key), 4);
-            const long long at = Position();
-            WriteLong(0);
-            const uint64_t length = write();
-            patchLength(at, length, false);
-            total += 12 + length;
-        };
         const ShapesLayer::sDataHolder::sParamsFill& p = r.shapesData->params;
         if (p.fillMode == 2)
             patched("GdFl", [&] { return WriteGradient(r); });
