@@ -1,7 +1,9 @@
-// Loading a layered PSD: 20 RGB layers with transparency, 8-bit, run-length compressed, on a
+// Loading and saving a layered PSD: 20 RGB layers with transparency, 8-bit, run-length compressed, on a
 // 6000 x 4000 canvas, opened as a document by the PSD format beside ImageMagick's convert reading
 // every layer of the same file (a separate process, so its time includes its start). The file is
 // written once per run into a temporary folder; PSD_BENCH_SIDE=<w>x<h> picks another canvas.
+// Saving: the loaded document written back with its 20 layers (RLE) by the PSD format, beside
+// ImageMagick's convert writing the same layers with RLE (its time includes reading the file).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 namespace FF = Nemro::Document::FileFormat;
@@ -165,5 +168,60 @@ void BM_ImageMagickConvert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
 }
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PsdSaveData(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench_psd";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    Fixture& f = fixture();
+    FF::FileFormatPSD format;
+    Nemro::Document::snapshots_t snapshots;
+    {
+        QFile file(f.path);
+        file.open(QIODevice::ReadOnly);
+        if (!format.LoadData(&file, snapshots, nullptr) || snapshots.records.empty()) {
+            state.SkipWithError("load failed");
+            return;
+        }
+    }
+    const auto& document = *snapshots.records[0].document;
+    Nemro::DataStorage::PixelPlane composite(document.ChannelSet(), document.SampleType(), document.Size());
+    const QString out = f.dir.filePath("saved.psd");
+    for (auto _ : state) {
+        FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(
+            Nemro::DataStorage::ColorSpaceRGB, Nemro::DataStorage::TypeUInt8, document.Size(),
+            FF::BaseCaps(FF::CapLayers | FF::CapAlpha), FF::LostFeatures());
+        options->SetUsedLayers(true);
+        options->SetUsedAlpha(true);
+        format.FinalizeSaveOptions(options, snapshots, composite);
+        QFile file(out);
+        file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+        options->device = &file;
+        if (!format.Save(options, nullptr)) state.SkipWithError("save failed");
+        file.close();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
+}
+BENCHMARK(BM_PsdSaveData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImageMagickSave(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString out = f.dir.filePath("magick.psd");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QProcess p;
+        p.start(QStringLiteral("convert"), {f.path, QStringLiteral("-compress"), QStringLiteral("RLE"), out});
+        if (!p.waitForStarted(20000) || !p.waitForFinished(-1) || p.exitCode() != 0) {
+            state.SkipWithError("ImageMagick's convert failed or is not installed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
+}
+BENCHMARK(BM_ImageMagickSave)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -216,3 +216,27 @@ TEST(QuorvaneFile, TiffInfoAndConvert)
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.tif")));
 }
+
+TEST(QuorvaneFile, PsdAndPsbConvert)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.psd");
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {"-size", "20x10", "gradient:red-blue", path});
+    if (!convert.waitForStarted()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0);
+    for (const char* name : {"out.psd", "out.psb"}) {
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        const ToolRun r = quorvaneFile({"convert", path, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const ToolRun back = quorvaneFile({"info", out});
+        EXPECT_EQ(back.exitCode, 0) << back.err.constData();
+        EXPECT_TRUE(back.out.contains("size: 20 x 10")) << back.out.constData();
+        // ImageMagick reads the same pixels.
+        QProcess compare;
+        compare.start(QStringLiteral("compare"), {"-metric", "AE", path, out, "null:"});
+        ASSERT_TRUE(compare.waitForFinished(60000));
+        EXPECT_EQ(compare.readAllStandardError().trimmed(), QByteArray("0")) << name;
+    }
+}

@@ -233,10 +233,10 @@ void FileSaveOptionsPNG::SaveOptions()
 
 FileSaveOptionsPSD::FileSaveOptionsPSD(const FileFormatBase* format, DS::ColorSpace space, DS::ChannelType type,
                                        BaseCaps caps, LostFeatures lost, unsigned short v, bool withPage)
-    : FileSaveOptionsBase(format, caps, lost), colorSpace(space), bitsPerSample(0), version(v)
+    : FileSaveOptionsBase(format, caps, lost), colorSpace(space), depth(0), version(v)
 {
     LoadOptions();
-    bitsPerSample = BitsPerSample(type);
+    depth = BitsPerSample(type);
     if (withPage) page = new SaveOptionsPSD(this);
 }
 

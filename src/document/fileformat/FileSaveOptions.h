@@ -116,9 +116,12 @@ public:
     void SaveOptions();
 
     DS::ColorSpace colorSpace;
-    uint16_t bitsPerSample;
-    std::vector<PSDLayerStruct> layerRecords;
-    std::set<uint32_t> activeLayerIds;
+    // Bits per sample of the file: 8, 16 or 32.
+    uint16_t depth;
+    // The layer records bottom-up and the record ids of the selected layers.
+    std::vector<PSDLayerStruct> layers;
+    std::set<uint32_t> selectedLayerIds;
+    // 1 PSD, 2 PSB.
     uint16_t version;
 };
 

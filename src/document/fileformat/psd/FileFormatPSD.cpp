@@ -1,5 +1,7 @@
 #include "document/fileformat/psd/FileFormatPSD.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QtDebug>
@@ -7,10 +9,12 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/FormatSlots.h"
+#include "document/fileformat/psd/PsdLayerVisitor.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 
@@ -44,6 +48,54 @@ void completeMetadata(PsdFileStruct& psd, PContainerNode root, shared_ptr<MetaDa
     hints.AddNode(PDataNode("FileFormat", QStringLiteral("PSD")));
     psd.AddStdContainer(root);
     NodeContainerToMetaData(metadata, root);
+}
+
+QVariant stdValue(const shared_ptr<MetaData>& metadata, const char* name)
+{
+    if (!metadata) return QVariant();
+    const auto& section = metadata->GetSection("STD");
+    return section ? section->GetValue(name) : QVariant();
+}
+
+// The first image directory of the EXIF resource, with its EXIF and GPS directories; empty
+// when EXIF is not kept.
+PContainerNode exifTree(const FileSaveOptionsPSD& o, const PsdFileStruct& psd, const DS::PixelPlane& plane)
+{
+    const shared_ptr<MetaData>& metadata = o.metadata;
+    if (!metadata || !o.Keeps(CapExif)) return PContainerNode();
+    PContainerNode ifd0("IFD0");
+    MetaDataSectionToNodeContainer(ifd0, metadata->GetSection("TMP/IFD0"));
+    const QString make = stdValue(metadata, "Make").toString(), model = stdValue(metadata, "Model").toString();
+    const QString author = stdValue(metadata, "Author").toString();
+    const QString copyright = stdValue(metadata, "Copyright").toString();
+    if (!make.isEmpty()) ifd0.AddNode(PDataNode("Make", make));
+    if (!model.isEmpty()) ifd0.AddNode(PDataNode("Model", model));
+    ifd0.AddNode(PDataNode("Orientation", 1u));
+    ifd0.AddNode(PDataNode("Software", QString::fromLatin1(NemroSoftware)));
+    ifd0.AddNode(PDataNode("DateTime", QDateTime::currentDateTime()));
+    ifd0.AddNode(PDataNode("XResolution", psd.xResolution));
+    ifd0.AddNode(PDataNode("YResolution", psd.yResolution));
+    ifd0.AddNode(PDataNode("ResolutionUnit", unsigned(psd.resolutionUnit)));
+    if (!author.isEmpty()) ifd0.AddNode(PDataNode("Artist", author));
+    if (!copyright.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyright));
+    PContainerNode exif("EXIF");
+    MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
+    exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+    exif.AddNode(PDataNode("PixelXDimension", unsigned(plane.width())));
+    exif.AddNode(PDataNode("PixelYDimension", unsigned(plane.height())));
+    unsigned colourSpace = psd.colorMode == 3 ? 1 : 65535;
+    if (plane.profile()) {
+        const QString* description = plane.profile()->Tag<QString>(CMM::icSigProfileDescriptionTag);
+        colourSpace = description && description->startsWith(QLatin1String("sRGB")) ? 1 : 65535;
+    }
+    exif.AddNode(PDataNode("ColorSpace", colourSpace));
+    const QDateTime created = stdValue(metadata, "CreationDate").toDateTime();
+    if (created.isValid()) exif.AddNode(PDataNode("DateTimeOriginal", created));
+    ifd0.AddNode(exif);
+    PContainerNode gps("GPS");
+    MetaDataSectionToNodeContainer(gps, metadata->GetSection("GPS"));
+    if (gps.HoldsAnything()) ifd0.AddNode(gps);
+    return ifd0;
 }
 
 }  // namespace FileFormatPSDLocal
@@ -280,23 +332,178 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, unsigned int
     });
 }
 
-SaveOptionsPtr FileFormatPSD::CreateNativeSaveOptions(DS::ColorSpace, DS::ChannelType, const Detail::SizeT<int>&,
-                                                      BaseCaps caps, LostFeatures lost) const
+SaveOptionsPtr FileFormatPSD::CreateNativeSaveOptions(DS::ColorSpace space, DS::ChannelType type,
+                                                      const Detail::SizeT<int>&, BaseCaps caps, LostFeatures lost) const
 {
-    return SaveOptionsPtr(new FileSaveOptionsBase(this, caps, lost));
+    return SaveOptionsPtr(new FileSaveOptionsPSD(this, space, type, caps, lost, FileVersion(), false));
 }
 
-SaveOptionsPtr FileFormatPSD::CreateSaveOptions(DS::ColorSpace, DS::ChannelType, const Detail::SizeT<int>&,
+SaveOptionsPtr FileFormatPSD::CreateSaveOptions(DS::ColorSpace space, DS::ChannelType type, const Detail::SizeT<int>&,
                                                 BaseCaps caps, LostFeatures lost) const
 {
-    return SaveOptionsPtr(new FileSaveOptionsBase(this, caps, lost));
+    return SaveOptionsPtr(new FileSaveOptionsPSD(this, space, type, caps, lost, FileVersion(), true));
 }
 
-bool FileFormatPSD::Save(const SaveOptionsPtr&, DS::ProgressData*) const
+void FileFormatPSD::FinalizeSaveOptions(SaveOptionsPtr& options, const snapshots_t& snapshots,
+                                        const DS::PixelPlane& plane) const
 {
-    // Writing PSD files is a separate piece of work; until it lands the format refuses to save.
-    SetLastError(FormatText("Write error!"));
-    return false;
+    FileFormatBase::FinalizeSaveOptions(options, snapshots, plane);
+    auto* o = dynamic_cast<FileSaveOptionsPSD*>(options.get());
+    const SnapshotInfo* current = CurrentSnapshot(snapshots);
+    if (!o || !current || !current->document) return;
+    if (!o->Keeps(CapLayers) && !o->Keeps(CapAlpha)) return;
+    const DocumentData& document = *current->document;
+    const bool editable = (m_optionFlags & editableTextAndShapes) != 0;
+    PsdLayerVisitor visitor(document.ChannelSet(),
+                            Detail::RectT<int>(0, 0, document.Size().width, document.Size().height),
+                            current->ActiveLayers(), DS::ChannelType(document.SampleType()), document.Profile(), editable, editable);
+    document.Root()->Accept(&visitor);
+    o->layers.swap(visitor.records);
+    o->selectedLayerIds.swap(visitor.activeRecords);
 }
+
+void FileFormatPSD::FinalizeSaveOptions(SaveOptionsPtr& options, const DS::PixelPlane& plane,
+                                        const DS::ProfilePtr& profile, const shared_ptr<MetaData>& metadata) const
+{
+    FileFormatBase::FinalizeSaveOptions(options, plane, profile, metadata);
+    auto* o = dynamic_cast<FileSaveOptionsPSD*>(options.get());
+    if (!o || !o->Keeps(CapAlpha)) return;
+    PSDLayerStruct record;
+    PsdLayerVisitor::VisitPixelPlane(record, o->plane);
+    o->layers.push_back(record);
+    o->selectedLayerIds.insert(1);
+}
+
+bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const
+{
+    auto* o = dynamic_cast<FileSaveOptionsPSD*>(options.get());
+    if (!o || !o->device) {
+        SetLastError(FormatText("Can not open file"));
+        return false;
+    }
+    return GuardFormatOperation("FileFormatPSD::Save()", m_lastError, [&] {
+        const DS::PixelPlane& plane = o->plane;
+        const bool alpha = o->Keeps(CapAlpha);
+        const bool layered = alpha || o->Keeps(CapLayers);
+        // The depth of the plane as it reaches the writer (after the conversion to the format's
+        // capabilities), not the one the options were created with.
+        uint16_t depth = 0;
+        switch (plane.colorChannelType()) {
+        case DS::TypeUInt8: depth = 8; break;
+        case DS::TypeUInt16: depth = 16; break;
+        case DS::TypeFloat: depth = 32; break;
+        default: throw FileFormatError(FormatText("Unsupported bit depth!"));
+        }
+        const DS::ChannelSet channels = plane.channelSet(alpha ? 3 : 1);
+        const DS::ColorSpace space = plane.channelSet(1).colorSpace();
+        uint16_t mode = 0;
+        switch (space) {
+        case DS::ColorSpaceGray: mode = 1; break;
+        case DS::ColorSpaceRGB: mode = 3; break;
+        case DS::ColorSpaceCMYK: mode = 4; break;
+        case DS::ColorSpaceLab: mode = 9; break;
+        default: throw FileFormatError(FormatText("Unsupported color space!"));
+        }
+        if (uint32_t(std::max(plane.width(), plane.height())) > GetMaxSaveSide() || plane.width() < 1 ||
+            plane.height() < 1)
+            throw FileFormatError(FormatText("Bad image size!"));
+        if (o->layers.size() > PsdFileStruct::MaxLayerRecords) throw FileFormatError(FormatText("Too many layers!"));
+        o->depth = depth;
+
+        PsdFileStruct psd(o->device, o->version);
+        psd.channelCount = uint16_t(channels.count());
+        psd.height = uint32_t(plane.height());
+        psd.width = uint32_t(plane.width());
+        psd.depth = depth;
+        psd.colorSpace = space;
+        psd.colorMode = mode;
+        psd.WriteFileHeader();
+        psd.WriteColorModeData();
+
+        psd.xResolution = psd.yResolution = JpegFileStruct::ScreenResolution();
+        psd.resolutionUnit = 2;
+        if (o->metadata) {
+            if (const auto& std = o->metadata->GetSection("STD")) {
+                const QVariant x = std->GetValue("XResolution"), y = std->GetValue("YResolution"),
+                               u = std->GetValue("ResolutionUnit");
+                if (x.isValid() && y.isValid() && u.isValid()) {
+                    psd.xResolution = x.toDouble();
+                    psd.yResolution = y.toDouble();
+                    psd.resolutionUnit = int(u.toUInt());
+                }
+            }
+        }
+
+        DS::ProfilePtr profile = o->Keeps(CapProfile) ? plane.profile() : DS::ProfilePtr();
+        if (!profile) profile = RegistryProfile(space);
+        if (profile) {
+            QBuffer buffer(&psd.iccProfile);
+            buffer.open(QIODevice::WriteOnly);
+            if (!profile->Save(buffer)) psd.iccProfile.clear();
+        }
+        psd.MakeThumbnail(plane);
+        if (layered) {
+            psd.layers = o->layers;
+            psd.selectedLayerIds = o->selectedLayerIds;
+        }
+        if (alpha) {
+            psd.alphaIdentifiers = {0};
+            psd.hasMergedTransparency = true;
+        }
+        psd.WriteImageResources(o->metadata, exifTree(*o, psd, plane), layered);
+        psd.WriteLayerAndMaskInfo();
+
+        const bool cmyk = space == DS::ColorSpaceCMYK;
+        switch (depth) {
+        case 32: psd.WriteImage<float, SaveArrayFloat>(plane, alpha, 0, progress); break;
+        case 16:
+            if (cmyk)
+                psd.WriteImage<unsigned short, SaveArray16Inv>(plane, alpha, 1, progress);
+            else
+                psd.WriteImage<unsigned short, SaveArray16>(plane, alpha, 1, progress);
+            break;
+        default:
+            if (cmyk)
+                psd.WriteImage<unsigned char, SaveArray8Inv>(plane, alpha, 1, progress);
+            else
+                psd.WriteImage<unsigned char, SaveArray8>(plane, alpha, 1, progress);
+            break;
+        }
+        return true;
+    });
+}
+
+void FileFormatPSD::CollectFeatures(const DS::PixelPlane& plane, const DS::ProfilePtr& profile,
+                                    const shared_ptr<MetaData>& metadata, BaseCaps& caps, LostFeatures& lost) const
+{
+    FileFormatBase::CollectFeatures(plane, profile, metadata, caps, lost);
+    if (!metadata || !metadata->Root()) return;
+    const MetaDataSection& root = *metadata->Root();
+    if (root.Entries().empty() && root.Subsections().empty()) return;
+    // What the file keeps: the metadata sections it has resources for, and the program's own
+    // section when it holds nothing but the guides.
+    bool other = false;
+    for (const auto& sub : root.Subsections()) {
+        if (!sub) continue;
+        const QByteArray name = sub->Name();
+        if (name == "EXIF" || name == "IPTC" || name == "XMP" || name == "GPS" || name == "STD" || name == "TMP")
+            continue;
+        if (name == "NEMRO" && sub->Subsections().empty() &&
+            std::all_of(sub->Entries().begin(), sub->Entries().end(), [](const MetaDataSection::Entry& e) {
+                return e.name == "GuidelinesHorz" || e.name == "GuidelinesVert";
+            }))
+            continue;
+        other = true;
+    }
+    caps &= ~BaseCaps(CapNemroSpecific);
+    lost &= ~LostFeatures(LostNemroSpecific);
+    if (other) {
+        caps |= CapNemroSpecific;
+        lost |= LostNemroSpecific;
+    }
+}
+
+unsigned short FileFormatPSD::FileVersion() const { return 1; }
+unsigned short FileFormatPSB::FileVersion() const { return 2; }
 
 }  // namespace Nemro::Document::FileFormat

@@ -1,7 +1,8 @@
 // The PSD and PSB formats of the registry: layered Photoshop documents and their large-document
 // variant read into documents (groups, raster layers with masks, blend modes, opacity and "Blend
 // If", Invert adjustment layers, shapes and text layers on request), merged planes, metadata,
-// image facts and thumbnails. Writing is not offered by these objects yet.
+// image facts and thumbnails. Saving writes the layers as records (bottom-up, groups between divider records) and the merged
+// image, with resolution, thumbnail, profile and XMP resources.
 #pragma once
 
 #include "document/fileformat/FileFormatBase.h"
@@ -39,7 +40,18 @@ public:
                                            BaseCaps caps, LostFeatures lost) const override;
     SaveOptionsPtr CreateSaveOptions(DS::ColorSpace space, DS::ChannelType type, const Detail::SizeT<int>& size,
                                      BaseCaps caps, LostFeatures lost) const override;
+    using FileFormatBase::CollectFeatures;
+    void CollectFeatures(const DS::PixelPlane& plane, const DS::ProfilePtr& profile, const shared_ptr<MetaData>& metadata,
+                         BaseCaps& caps, LostFeatures& lost) const override;
+    void FinalizeSaveOptions(SaveOptionsPtr& options, const snapshots_t& snapshots,
+                             const DS::PixelPlane& plane) const override;
+    void FinalizeSaveOptions(SaveOptionsPtr& options, const DS::PixelPlane& plane, const DS::ProfilePtr& profile,
+                             const shared_ptr<MetaData>& metadata) const override;
     bool Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const override;
+
+protected:
+    // The file's version word: 1 PSD, 2 PSB (8-byte section lengths, 4-byte row counts).
+    virtual unsigned short FileVersion() const;
 };
 
 class FileFormatPSB : public FileFormatPSD {
@@ -48,6 +60,9 @@ public:
     QString GetFilter() const override;
     uint32_t GetMaxSaveSide() const override;
     int GetFormatId() const override;
+
+protected:
+    unsigned short FileVersion() const override;
 };
 
 FileFormatBase* CreateFileFormatPSD();

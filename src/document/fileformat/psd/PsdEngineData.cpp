@@ -171,4 +171,115 @@ void EPSParser::parseValue(const QByteArray& key, const Token&, PContainerNode c
     // Cut off inside the array: the array is dropped.
 }
 
+// ---- writing ---------------------------------------------------------------------------------
+
+QByteArray EngineReal(double value)
+{
+    const QByteArray text = QByteArray::number(value, 'f', 4);
+    const int point = text.indexOf('.');
+    if (point < 0) return text + ".0";
+    const QByteArray whole = text.left(point);
+    QByteArray fraction = text.mid(point + 1);
+    while (fraction.size() > 1 && fraction.endsWith('0')) fraction.chop(1);
+    if (fraction == "0") return whole + ".0";
+    if (whole == "0") return "." + fraction;
+    return whole + "." + fraction;
+}
+
+EPSGenerator::EPSGenerator(BaseReadWrite& out, int depth) : m_out(out), m_depth(depth), m_tabs(20, '\t') {}
+
+uint32_t EPSGenerator::text(const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) return 0;
+    return uint32_t(m_out.WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()));
+}
+
+uint32_t EPSGenerator::indent()
+{
+    if (m_depth <= 0) return 0;
+    if (m_depth > m_tabs.size()) m_tabs = QByteArray(m_depth + 1, '\t');
+    return uint32_t(m_out.WriteBuffer(reinterpret_cast<const unsigned char*>(m_tabs.constData()), m_depth));
+}
+
+uint32_t EPSGenerator::writeOpenBrace()
+{
+    const uint32_t n = indent() + text("<<\n");
+    ++m_depth;
+    return n;
+}
+
+uint32_t EPSGenerator::writeCloseBrace()
+{
+    --m_depth;
+    return indent() + text(">>\n");
+}
+
+uint32_t EPSGenerator::writeName(const QByteArray& name) { return indent() + text("/" + name); }
+
+uint32_t EPSGenerator::WriteRootContainer(const PContainerNode& container)
+{
+    uint32_t n = writeOpenBrace();
+    for (const PDataNode& d : container.DataNodes()) n += writeDataNode(d);
+    for (const PContainerNode& c : container.SubContainers()) n += writeContainer(c);
+    return n + writeCloseBrace();
+}
+
+uint32_t EPSGenerator::writeDataNode(const PDataNode& node)
+{
+    uint32_t n = writeName(node.Name()) + text(" ");
+    if (node.GetAttribute("Type").toString() == QLatin1String("Array")) {
+        n += text("[ ");
+        for (const QVariant& v : node.Values()) n += writeValue(v) + text(" ");
+        n += text("]");
+    } else {
+        n += writeValue(node.GetValue(0));
+    }
+    return n + text("\n");
+}
+
+uint32_t EPSGenerator::writeContainer(const PContainerNode& container)
+{
+    uint32_t n = writeName(container.Name());
+    if (container.GetAttribute("Type").toString() == QLatin1String("Array")) {
+        n += text(" [\n");
+        for (const PContainerNode& c : container.SubContainers()) n += WriteRootContainer(c);
+        return n + indent() + text("]\n");
+    }
+    n += text("\n") + writeOpenBrace();
+    for (const PDataNode& d : container.DataNodes()) n += writeDataNode(d);
+    for (const PContainerNode& c : container.SubContainers()) n += writeContainer(c);
+    return n + writeCloseBrace();
+}
+
+uint32_t EPSGenerator::writeValue(const QVariant& value)
+{
+    switch (int(value.type())) {
+    case QMetaType::Bool: return text(value.toBool() ? "true" : "false");
+    case QMetaType::Int: return text(QByteArray::number(value.toInt()));
+    case QMetaType::UInt: return text(QByteArray::number(value.toUInt()));
+    case QMetaType::Double: return text(EngineReal(value.toDouble()));
+    case QMetaType::QString: return writeWideText(value.toString());
+    default: break;
+    }
+    if (qstrcmp(value.typeName(), "float") == 0) return text(EngineReal(double(value.toFloat())));
+    bool ok = false;
+    const int v = value.toInt(&ok);
+    return text(QByteArray::number(ok ? v : 0));
+}
+
+uint32_t EPSGenerator::writeWideText(const QString& value)
+{
+    QByteArray bytes("(\xFE\xFF", 3);
+    auto put = [&](unsigned char b) {
+        if (b == 0x28 || b == 0x29 || b == 0x5C) bytes.append('\\');
+        bytes.append(char(b));
+    };
+    for (QChar c : value) {
+        put(uchar(c.unicode() >> 8));
+        put(uchar(c.unicode() & 0xFF));
+    }
+    bytes.append(')');
+    return text(bytes);
+}
+
 }  // namespace Nemro::Document::FileFormat

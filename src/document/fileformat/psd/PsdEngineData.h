@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/DataNode.h"
 
 namespace Nemro::Document::FileFormat {
@@ -37,5 +38,34 @@ private:
     QByteArray m_data;
     int m_pos = 0;
 };
+
+// Writes a container tree in the same syntax: dictionaries of one tab more per level; nodes
+// whose attribute "Type" is "Array" as arrays. Every byte of a string's UTF-16 units that is
+// "(", ")" or a backslash is escaped with a backslash, so that every character reads back.
+class EPSGenerator {
+public:
+    explicit EPSGenerator(BaseReadWrite& out, int depth = 0);
+    // One dictionary without a name; the bytes written.
+    uint32_t WriteRootContainer(const PContainerNode& container);
+
+private:
+    uint32_t indent();
+    uint32_t text(const QByteArray& bytes);
+    uint32_t writeOpenBrace();
+    uint32_t writeCloseBrace();
+    uint32_t writeName(const QByteArray& name);
+    uint32_t writeDataNode(const PDataNode& node);
+    uint32_t writeContainer(const PContainerNode& container);
+    uint32_t writeValue(const QVariant& value);
+    uint32_t writeWideText(const QString& text);
+
+    BaseReadWrite& m_out;
+    int m_depth;
+    QByteArray m_tabs;
+};
+
+// The real form of a number in engine data: at most 4 decimals, no trailing zeros, no leading
+// zero before the point of a positive fraction.
+QByteArray EngineReal(double value);
 
 }  // namespace Nemro::Document::FileFormat

@@ -17,6 +17,7 @@
 
 #include "cmm/Profile.h"
 #include "datastorage/foundation/Progress.h"
+#include "datastorage/pixels/ColorExchange.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/DataNode.h"
@@ -28,6 +29,31 @@ class QIODevice;
 namespace Nemro::Document::FileFormat {
 
 class PsdFileStruct;
+
+// Sample conversions applied to every sample before it reaches the row codec. `invert` is set
+// for the colour channels of a CMYK file, which stores ink as 0.
+struct SaveArray8 {
+    static unsigned char convert(unsigned char v, bool) { return v; }
+};
+struct SaveArray8Inv {
+    static unsigned char convert(unsigned char v, bool invert) { return invert ? (unsigned char)(255 - v) : v; }
+};
+struct SaveArray16 {
+    static unsigned short convert(unsigned short v, bool) { return v; }
+};
+struct SaveArray16Inv {
+    static unsigned short convert(unsigned short v, bool invert) { return invert ? (unsigned short)(65535 - v) : v; }
+};
+struct SaveArrayFloat {
+    // Below 0 (and -0) gives +0, above 1 gives 1; NaN stays NaN.
+    static float convert(float v, bool)
+    {
+        if (v <= 0.0f) return 0.0f;
+        if (v > 1.0f) return 1.0f;
+        return v;
+    }
+};
+
 
 // Progress of a read: nothing here; the engine below reports the read position.
 class BaseProgressEngine {
@@ -120,6 +146,56 @@ public:
     void GetLayerGroup(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, LayerGroup* group);
     void ReadMask(Layer& layer, const DocumentData& document, const ChannelStruct& entry, const PSDLayerStruct& record);
 
+    // ---- writing (PsdWriter.cpp) ------------------------------------------------------
+    // Each section writer returns the bytes it wrote; a short write throws "Write error!".
+    void WriteFileHeader();
+    uint64_t WriteColorModeData();
+    void MakeThumbnail(const DataStorage::PixelPlane& plane);
+    uint64_t WriteImageResources(const shared_ptr<MetaData>& metadata, const PContainerNode& exif, bool layersOrAlpha);
+    uint64_t WriteLayerAndMaskInfo();
+    uint64_t WriteLayerInfo();
+    uint64_t WriteAdditionalLayerInfo();
+    uint64_t WriteLayerStruct();
+    uint64_t WriteLayerData(unsigned compression);
+    uint64_t WriteLayerMaskData(const PSDLayerStruct& record);
+    uint64_t WriteLayerBlendingRanges(const PSDLayerStruct& record);
+    uint64_t WriteLayerName(const QString& name);
+    uint64_t WriteLayerTags(const PSDLayerStruct& record);
+    // One channel's data block: compression word, row counts for RLE, the rows.
+    template <typename T, typename Conversion>
+    uint64_t WriteChannel(const DataStorage::DataChannel& channel, unsigned compression);
+    // The merged image section of the plane's colour channels (and extra channels with `alpha`).
+    template <typename T, typename Conversion>
+    void WriteImage(const DataStorage::PixelPlane& plane, bool alpha, unsigned compression,
+                    DataStorage::ProgressData* progress);
+    // Descriptors: node trees whose items carry their type in the attribute "Type".
+    uint64_t WriteDescriptor(const PContainerNode& descriptor);
+    uint64_t WriteKeyName(const QByteArray& name);
+    uint64_t WriteKey(const PDataNode& item);
+    uint64_t WriteKey(const PContainerNode& item);
+    uint64_t WriteEnum(const PContainerNode& item);
+    uint64_t WriteUntF(const PContainerNode& item);
+    uint64_t WriteList(const PContainerNode& item);
+    // Text engine data ("tdta"): a length, two line feeds and the tree in engine data syntax.
+    uint64_t WriteRawData(const PContainerNode& item);
+    // The type tool data of a text record ("TySh"), even in length; nothing without type data.
+    uint64_t WriteLayerTextData(const PSDLayerStruct& record);
+    // The colour object "Clr " of a colour; writes nothing.
+    static PContainerNode PutColor(const DataStorage::ColorExchange& colour);
+    uint64_t WriteSolidColor(const DataStorage::ColorExchange& colour);
+    uint64_t WriteGradient(const PSDLayerStruct& record);
+    uint64_t WriteVectorStrokeData(const PSDLayerStruct& record);
+    uint64_t WriteVectorMask(const PSDLayerStruct& record);
+    // The subpath records of one path in document pixels: one record per subpath with a
+    // segment; subpaths without one are left out.
+    uint64_t WriteElements(const Shape_Elements* path);
+
+    // The single-byte form of a layer name: ISO 8859-1, other characters as '?', at most 255
+    // bytes (the full name goes into the Unicode name block).
+    static QByteArray PascalName(const QString& name);
+    // The most layer records a file holds (the count is a signed 16-bit field).
+    static constexpr size_t MaxLayerRecords = 32767;
+
     // ---- state --------------------------------------------------------------------------
     DataStorage::ColorSpace colorSpace = DataStorage::ColorSpaceNone;
     DataStorage::ChannelType channelType = 0;
@@ -185,6 +261,10 @@ private:
     void markActive(const PSDLayerStruct& record, ActiveLayers& active, unsigned id) const;
     void checkCodedSize(uint64_t available, uint64_t rawBytes, unsigned compression) const;
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
+
+    uint64_t writeLayerInfoBody(unsigned compression);
+    uint64_t writeResource(uint16_t id, const QByteArray& data);
+    void patchLength(long long at, uint64_t length, bool wide);
 
     std::unique_ptr<BaseProgressEngine> progress;
     uint64_t m_size = 0;

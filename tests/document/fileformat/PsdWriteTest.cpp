@@ -1,0 +1,1178 @@
+// The PSD and PSB writer: layered documents and flat planes of every mode and depth saved and
+// read back by our reader bit for bit, the layout details other readers rely on, files read by
+// ImageMagick to the same layers and pixels, and failed saves that report an error.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "document/fileformat/FileFormatManager.h"
+#include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/psd/FileFormatPSD.h"
+#include "document/fileformat/psd/PsdEngineData.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/fileformat/psd/PsdLayerVisitor.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/layers/Shapes.h"
+#include "document/layers/ShapesLayer.h"
+
+namespace PsdWriteTestLocal {
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+// A deterministic sample of channel `c` at (x, y); transparency never reaches 0 so that a
+// layer's opaque bounds are its whole plane.
+double sample(int c, int x, int y, int seed, DS::ChannelType type, bool alpha)
+{
+    const long v = long(x) * 7 + long(y) * 13 + long(c) * 37 + long(seed) * 101;
+    switch (type) {
+    case DS::TypeUInt8: return alpha ? 1 + v % 255 : v % 256;
+    case DS::TypeUInt16: return alpha ? 1 + (v * 257 + x) % 65535 : (v * 257 + y) % 65536;
+    default: return alpha ? (1 + v % 999) / 999.0 : (v % 1000) / 999.0;
+    }
+}
+
+void fill(DS::PixelPlane& plane, int seed)
+{
+    const int w = plane.width(), h = plane.height();
+    const int type = plane.colorChannelType();
+    for (DS::Channel id : plane.channelSet(DS::ChannelFilter(3))) {
+        DS::DataChannel* c = plane.channelWriteOnly(id);
+        std::vector<unsigned char> row(size_t(w) * 4);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double v = sample(int(id), x, y, seed, type, id == DS::Alpha);
+                if (type == DS::TypeUInt8) row[size_t(x)] = uint8_t(v);
+                else if (type == DS::TypeUInt16) reinterpret_cast<uint16_t*>(row.data())[x] = uint16_t(v);
+                else reinterpret_cast<float*>(row.data())[x] = float(v);
+            }
+            DS::setData(*c, RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()));
+        }
+    }
+}
+
+double at(const DS::DataChannel& c, int x, int y)
+{
+    unsigned char buf[8] = {};
+    DS::getData(c, RectT<int>(x, y, x + 1, y + 1), buf, 8);
+    switch (c.type()) {
+    case DS::TypeUInt8: return buf[0];
+    case DS::TypeUInt16: { uint16_t v; std::memcpy(&v, buf, 2); return v; }
+    default: { float v; std::memcpy(&v, buf, 4); return v; }
+    }
+}
+
+// Mismatching samples of two planes over their common channels (sizes must be equal).
+int mismatches(const DS::PixelPlane& a, const DS::PixelPlane& b)
+{
+    if (a.size() != b.size()) return -1;
+    int bad = 0;
+    for (DS::Channel id : a.channelSet(DS::ChannelFilter(3))) {
+        const DS::DataChannel* ca = a.channelReadOnly(id);
+        const DS::DataChannel* cb = b.channelReadOnly(id);
+        if (!cb) return -2;
+        if (ca->type() != cb->type()) return -3;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+            {
+                const double va = at(*ca, x, y), vb = at(*cb, x, y);
+                if (!(va == vb || (std::isnan(va) && std::isnan(vb)))) ++bad;
+            }
+    }
+    return bad;
+}
+
+DS::ChannelSet channelsOf(DS::ColorSpace space, bool alpha) { return DS::ChannelSet::standardChannels(space, alpha); }
+
+Doc::shared_ptr<Doc::Layer> raster(DS::ColorSpace space, DS::ChannelType type, RectT<int> r, const QString& name,
+                                   int mode, float opacity, int seed)
+{
+    DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane(channelsOf(space, true), type, r.size()));
+    fill(*plane.exclusiveData(), seed);
+    auto* l = new Doc::RasterLayer;
+    l->SetName(name);
+    l->SetPlane(plane);
+    l->SetOffset(PointT<int>(r.left, r.top));
+    l->SetBlendChannels(channelsOf(space, true));
+    l->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(mode, opacity)));
+    return Doc::shared_ptr<Doc::Layer>(l);
+}
+
+unsigned add(Doc::DocumentData& d, Doc::shared_ptr<Doc::Layer> layer, unsigned parent, unsigned below)
+{
+    return d.internalAddLayer(layer, parent, below, Doc::InsertAbove);
+}
+
+struct Saved {
+    bool ok = false;
+    QString error;
+    QByteArray bytes;
+};
+
+// Saves a document (layers and the given composite) the way the registry does.
+Saved saveDocument(const Doc::snapshots_t& snapshots, const DS::PixelPlane& composite, int version,
+                   bool keepAlpha = true)
+{
+    std::unique_ptr<FF::FileFormatPSD> format(version == 2 ? new FF::FileFormatPSB : new FF::FileFormatPSD);
+    FF::BaseCaps caps;
+    FF::LostFeatures lost;
+    format->CollectFeatures(composite, composite.profile(), Doc::shared_ptr<Doc::MetaData>(), caps, lost);
+    caps |= FF::CapLayers;
+    FF::SaveOptionsPtr options = format->CreateNativeSaveOptions(
+        composite.channelSet(DS::ChannelFilter(1)).colorSpace(), DS::ChannelType(composite.colorChannelType()),
+        composite.size(), caps, lost);
+    options->SetUsedAlpha(keepAlpha);
+    options->SetUsedLayers(true);
+    format->FinalizeSaveOptions(options, snapshots, composite);
+    Saved out;
+    QBuffer buffer(&out.bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    format->ConvertDataToCaps(options);
+    out.ok = format->Save(options, nullptr);
+    out.error = format->LastError();
+    return out;
+}
+
+Saved savePlane(const DS::PixelPlane& plane, int version, QIODevice* device = nullptr,
+                Doc::shared_ptr<Doc::MetaData> metadata = Doc::shared_ptr<Doc::MetaData>())
+{
+    std::unique_ptr<FF::FileFormatPSD> format(version == 2 ? new FF::FileFormatPSB : new FF::FileFormatPSD);
+    FF::BaseCaps caps;
+    FF::LostFeatures lost;
+    format->CollectFeatures(plane, plane.profile(), metadata, caps, lost);
+    FF::SaveOptionsPtr options = format->CreateNativeSaveOptions(plane.channelSet(DS::ChannelFilter(1)).colorSpace(),
+                                                                 DS::ChannelType(plane.colorChannelType()),
+                                                                 plane.size(), caps, lost);
+    options->SetUsedAlpha(true);
+    format->FinalizeSaveOptions(options, plane, plane.profile(), metadata);
+    Saved out;
+    QBuffer buffer(&out.bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = device ? device : &buffer;
+    format->ConvertDataToCaps(options);
+    out.ok = format->Save(options, nullptr);
+    out.error = format->LastError();
+    return out;
+}
+
+struct Loaded {
+    bool ok = false;
+    QString error;
+    DS::PixelPlane plane;
+    Doc::snapshots_t snapshots;
+};
+
+Loaded load(const QByteArray& bytes, int version)
+{
+    Loaded out;
+    std::unique_ptr<FF::FileFormatPSD> format(version == 2 ? new FF::FileFormatPSB : new FF::FileFormatPSD);
+    {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        out.ok = format->LoadPlane(&buffer, out.plane, profile, metadata, nullptr, nullptr);
+        out.error = format->LastError();
+    }
+    if (!out.ok) return out;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    out.ok = format->LoadData(&buffer, out.snapshots, nullptr);
+    out.error = format->LastError();
+    return out;
+}
+
+std::vector<Doc::shared_ptr<Doc::Layer>> kidsOf(const Doc::LayerGroup& g)
+{
+    // Top-most first.
+    std::vector<Doc::shared_ptr<Doc::Layer>> out(g.GetChildren().begin(), g.GetChildren().end());
+    return out;
+}
+
+struct Doc3 {
+    Doc::snapshots_t snapshots;
+    DS::PixelPlane composite;
+};
+
+// A background-sized bottom layer, a group (Screen, 80 %) holding a hidden Multiply layer at
+// half opacity that reaches beyond the left edge and a layer with a mask, and a small top layer.
+Doc3 document(DS::ColorSpace space, DS::ChannelType type, int w, int h)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d.ExclusiveData();
+    d->SetChannelSet(channelsOf(space, true));
+    d->SetChannelType(type);
+    d->SetSize(SizeT<int>(w, h));
+    const unsigned bottom =
+        add(*d, raster(space, type, RectT<int>(0, 0, w, h), QStringLiteral("Bottom"), Doc::LayerCombiner::Normal, 1.0f, 1),
+            0, 0);
+    Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+    group->SetName(QStringLiteral("Group \u00e9"));
+    group->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Screen, 204 / 255.0f)));
+    const unsigned groupId = d->internalAddLayer(group, 0, bottom, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> hidden =
+        raster(space, type, RectT<int>(-3, h / 2, std::max(w / 2, 1), h / 2 + 2), QStringLiteral("Hidden"),
+               Doc::LayerCombiner::Multiply, 128 / 255.0f, 2);
+    hidden->SetCommonVisible(false);
+    const unsigned hiddenId = d->internalAddLayer(hidden, groupId, 0, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> masked =
+        raster(space, type, RectT<int>(1, 0, w + 2, h), QStringLiteral("\u4e5c masked"), Doc::LayerCombiner::Difference,
+               1.0f, 3);
+    DS::DataChannel::shared_ptr_t mask(new DS::DataChannel(SizeT<int>(w, h), DS::TypeUInt8));
+    {
+        DS::DataChannel* m = mask.exclusiveData();
+        const uint8_t zero = 0;
+        m->fillRect(m->bounds(), &zero);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x + y) % 3) {
+                    const uint8_t v = uint8_t(1 + (x * 31 + y * 17) % 255);
+                    m->fillRect(RectT<int>(x, y, x + 1, y + 1), &v);
+                }
+    }
+    masked->SetMask(mask);
+    d->internalAddLayer(masked, groupId, hiddenId, Doc::InsertAbove);
+    add(*d, raster(space, type, RectT<int>(w - 1, h - 1, w, h), QStringLiteral("Top"), Doc::LayerCombiner::Overlay, 1.0f, 4),
+        0, groupId);
+    Doc3 out;
+    out.snapshots.records.push_back(Doc::SnapshotInfo{d, QString()});
+    Doc::ActiveLayers active;
+    active.layers = {hiddenId};
+    out.snapshots.records.back().SetActiveLayers(active);
+    out.composite = DS::PixelPlane(channelsOf(space, true), type, SizeT<int>(w, h));
+    fill(out.composite, 9);
+    return out;
+}
+
+void expectSameLayers(const Doc::LayerGroup& a, const Doc::LayerGroup& b, const std::string& where)
+{
+    const auto ka = kidsOf(a), kb = kidsOf(b);
+    ASSERT_EQ(ka.size(), kb.size()) << where;
+    for (size_t i = 0; i < ka.size(); ++i) {
+        const Doc::Layer& x = *ka[i];
+        const Doc::Layer& y = *kb[i];
+        const std::string here = where + "/" + x.Name().toStdString();
+        EXPECT_EQ(x.Name(), y.Name()) << here;
+        EXPECT_EQ(x.Type(), y.Type()) << here;
+        EXPECT_EQ(x.IsCommonVisible(), y.IsCommonVisible()) << here;
+        ASSERT_TRUE(x.Combiner() && y.Combiner()) << here;
+        EXPECT_EQ(x.Combiner()->Mode(), y.Combiner()->Mode()) << here;
+        EXPECT_NEAR(x.Combiner()->OpacityCoeff(), y.Combiner()->OpacityCoeff(), 1e-6) << here;
+        if (x.Type() == Doc::LayerTypeGroup) {
+            expectSameLayers(static_cast<const Doc::LayerGroup&>(x), static_cast<const Doc::LayerGroup&>(y), here);
+            continue;
+        }
+        const auto* rx = dynamic_cast<const Doc::RasterLayer*>(&x);
+        const auto* ry = dynamic_cast<const Doc::RasterLayer*>(&y);
+        ASSERT_TRUE(rx && ry) << here;
+        EXPECT_EQ(rx->Offset().x, ry->Offset().x) << here;
+        EXPECT_EQ(rx->Offset().y, ry->Offset().y) << here;
+        EXPECT_EQ(mismatches(*rx->Plane(), *ry->Plane()), 0) << here;
+        EXPECT_EQ(x.HasMask(), y.HasMask()) << here;
+        if (x.HasMask() && y.HasMask()) {
+            // The mask in document coordinates, 0 outside its channel.
+            int bad = 0;
+            for (int yy = -2; yy < 70; ++yy)
+                for (int xx = -2; xx < 70; ++xx) {
+                    auto value = [&](const Doc::Layer& l) {
+                        const DS::DataChannel& m = *l.Mask();
+                        const int mx = xx - l.MaskOffset().x, my = yy - l.MaskOffset().y;
+                        if (mx < 0 || my < 0 || mx >= m.width() || my >= m.height()) return 0.0;
+                        const double v = at(m, mx, my);
+                        return m.type() == DS::TypeUInt16 ? std::round(v / 257.0) : v;
+                    };
+                    if (value(x) != value(y)) ++bad;
+                }
+            EXPECT_EQ(bad, 0) << here;
+        }
+    }
+}
+
+TEST(PsdWrite, LayeredDocumentsReadBackExactly)
+{
+    for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK, DS::ColorSpaceLab})
+        for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16, DS::TypeFloat})
+            for (int side : {1, 63, 64, 65})
+                for (int version : {1, 2}) {
+                    const std::string where = "space " + std::to_string(int(space)) + " type " +
+                                              std::to_string(type) + " side " + std::to_string(side) + " v" +
+                                              std::to_string(version);
+                    const Doc3 d = document(space, type, side, side == 1 ? 1 : side - 3);
+                    const Saved s = saveDocument(d.snapshots, d.composite, version);
+                    ASSERT_TRUE(s.ok) << where << " " << s.error.toStdString();
+                    const Loaded l = load(s.bytes, version);
+                    ASSERT_TRUE(l.ok) << where << " " << l.error.toStdString();
+                    EXPECT_EQ(mismatches(d.composite, l.plane), 0) << where;
+                    ASSERT_EQ(l.snapshots.records.size(), 1u);
+                    const auto& doc = *l.snapshots.records[0].document;
+                    EXPECT_EQ(doc.SampleType(), type) << where;
+                    expectSameLayers(*d.snapshots.records[0].document->Root(), *doc.Root(), where);
+                    // The selected layer comes back selected.
+                    const auto& active = l.snapshots.records[0].ActiveLayers().layers;
+                    ASSERT_EQ(active.size(), 1u) << where;
+                    EXPECT_EQ(doc.GetLayer(active[0])->Name(), QStringLiteral("Hidden")) << where;
+                }
+}
+
+TEST(PsdWrite, FlatPlanesOfEveryModeAndDepth)
+{
+    for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK, DS::ColorSpaceLab})
+        for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16, DS::TypeFloat})
+            for (bool alpha : {false, true})
+                for (int side : {1, 64, 65, 130})
+                    for (int version : {1, 2}) {
+                        DS::PixelPlane plane(channelsOf(space, alpha), type, SizeT<int>(side, side / 2 + 1));
+                        fill(plane, side);
+                        const Saved s = savePlane(plane, version);
+                        const std::string where = std::to_string(int(space)) + "/" + std::to_string(type) + "/" +
+                                                  std::to_string(alpha) + "/" + std::to_string(side);
+                        ASSERT_TRUE(s.ok) << where << s.error.toStdString();
+                        const Loaded l = load(s.bytes, version);
+                        ASSERT_TRUE(l.ok) << where << l.error.toStdString();
+                        EXPECT_EQ(mismatches(plane, l.plane), 0) << where;
+                    }
+}
+
+TEST(PsdWrite, FullyTransparentPlaneOpens)
+{
+    for (int version : {1, 2}) {
+        DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(5, 4));
+        fill(plane, 1);
+        const uint8_t zero = 0;
+        plane.channelWriteOnly(DS::Alpha)->fillRect(plane.bounds(), &zero);
+        const Saved s = savePlane(plane, version);
+        ASSERT_TRUE(s.ok);
+        const Loaded l = load(s.bytes, version);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_EQ(at(*l.plane.channelReadOnly(DS::Alpha), 4, 3), 0.0);
+    }
+}
+
+uint32_t be32(const QByteArray& b, int at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+unsigned be16(const QByteArray& b, int at) { return be32(b, at) >> 16; }
+
+TEST(PsdWrite, HeaderColourModeDataAndSectionLengths)
+{
+    for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16, DS::TypeFloat})
+        for (int version : {1, 2}) {
+            DS::PixelPlane plane(channelsOf(DS::ColorSpaceCMYK, true), type, SizeT<int>(5, 3));
+            fill(plane, 1);
+            const Saved s = savePlane(plane, version);
+            ASSERT_TRUE(s.ok);
+            const QByteArray& b = s.bytes;
+            EXPECT_EQ(b.left(4), QByteArray("8BPS"));
+            EXPECT_EQ(be16(b, 4), unsigned(version));
+            EXPECT_EQ(be16(b, 12), 5u);  // CMYK and alpha
+            EXPECT_EQ(be32(b, 14), 3u);
+            EXPECT_EQ(be32(b, 18), 5u);
+            EXPECT_EQ(be16(b, 22), type == DS::TypeUInt8 ? 8u : type == DS::TypeUInt16 ? 16u : 32u);
+            EXPECT_EQ(be16(b, 24), 4u);
+            const uint32_t cmd = be32(b, 26);
+            EXPECT_EQ(cmd, type == DS::TypeFloat ? 74u : 0u);
+            if (cmd) EXPECT_EQ(b.mid(30, 4), QByteArray("hdrt"));
+            const int resources = 30 + int(cmd);
+            const int lmi = resources + 4 + int(be32(b, resources));
+            const bool wide = version == 2;
+            const uint64_t lmiLength = wide ? (uint64_t(be32(b, lmi)) << 32 | be32(b, lmi + 4)) : be32(b, lmi);
+            const int image = lmi + (wide ? 8 : 4) + int(lmiLength);
+            // Merged data: raw for float, else RLE; the section runs to the end of the file.
+            EXPECT_EQ(be16(b, image), type == DS::TypeFloat ? 0u : 1u);
+            if (type == DS::TypeFloat) EXPECT_EQ(b.size() - image - 2, 5 * 3 * 5 * 4);
+            // The layer count is negative: the first extra channel is the merged transparency.
+            const int info = lmi + (wide ? 8 : 4);
+            if (type == DS::TypeUInt8) {
+                EXPECT_EQ(be16(b, info + (wide ? 8 : 4)), 0xFFFFu);
+                const uint64_t infoLength = wide ? be32(b, info + 4) : be32(b, info);
+                EXPECT_EQ(infoLength % 4, 0u);
+            } else {
+                EXPECT_EQ(wide ? be32(b, info + 4) : be32(b, info), 0u);
+                const int lr = info + (wide ? 8 : 4) + 4;
+                EXPECT_EQ(b.mid(lr, 8), QByteArray(type == DS::TypeUInt16 ? "8BIMLr16" : "8BIMLr32"));
+            }
+        }
+}
+
+// The image resources of a file by id.
+std::map<unsigned, QByteArray> resources(const QByteArray& b)
+{
+    std::map<unsigned, QByteArray> out;
+    const int start = 30 + int(be32(b, 26));
+    const int end = start + 4 + int(be32(b, start));
+    int at = start + 4;
+    while (at + 12 <= end) {
+        EXPECT_EQ(b.mid(at, 4), QByteArray("8BIM"));
+        const unsigned id = be16(b, at + 4);
+        EXPECT_EQ(be16(b, at + 6), 0u);
+        const int size = int(be32(b, at + 8));
+        out[id] = b.mid(at + 12, size);
+        at += 12 + size + (size & 1);
+    }
+    EXPECT_EQ(at, end);
+    return out;
+}
+
+TEST(PsdWrite, ImageResources)
+{
+    DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(320, 214));
+    fill(plane, 1);
+    // Without metadata: resolution 72 dpi, URL, thumbnail and profile; no layer resources.
+    Saved s = savePlane(plane, 1);
+    ASSERT_TRUE(s.ok);
+    auto r = resources(s.bytes);
+    for (unsigned id : {1005u, 1035u, 1036u, 1039u}) EXPECT_EQ(r.count(id), 1u) << id;
+    for (unsigned id : {1024u, 1069u, 1053u, 1032u, 1058u}) EXPECT_EQ(r.count(id), 0u) << id;
+    EXPECT_EQ(r[1005].toHex(), QByteArray("00480000000100030048000000010003"));
+    const QByteArray& t = r[1036];
+    EXPECT_EQ(be32(t, 0), 1u);
+    EXPECT_EQ(be32(t, 4), 160u);
+    EXPECT_EQ(be32(t, 8), 107u);
+    EXPECT_EQ(be32(t, 12), 480u);
+    EXPECT_EQ(be32(t, 16), 51360u);
+    EXPECT_EQ(be32(t, 20), uint32_t(t.size() - 28));
+    EXPECT_EQ(t.mid(28, 2), QByteArray("\xff\xd8"));
+
+    // Resolution, guides, XMP and EXIF from the metadata.
+    Doc::shared_ptr<Doc::MetaData> m(new Doc::MetaData);
+    auto& std = m->rwGetSection("STD");
+    std->SetValue("XResolution", QVariant(118.11));
+    std->SetValue("YResolution", QVariant(300.0));
+    std->SetValue("ResolutionUnit", QVariant(3u));
+    std->SetValue("Make", QVariant(QStringLiteral("Acme")));
+    m->rwGetSection("NEMRO")->SetValue("GuidelinesHorz", QVariant(QStringLiteral("10;20.5;x;30;")));
+    m->rwGetSection("XMP")->SetValue("XMLPacket", QVariant(QByteArray("<x:xmpmeta/>")));
+    DS::PixelPlane alpha(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(4, 4));
+    fill(alpha, 2);
+    s = savePlane(alpha, 1, nullptr, m);
+    ASSERT_TRUE(s.ok);
+    r = resources(s.bytes);
+    EXPECT_EQ(be32(r[1005], 0), uint32_t(118.11 * 65536 + 0.5));
+    EXPECT_EQ(be16(r[1005], 4), 2u);
+    EXPECT_EQ(be32(r[1005], 8), 300u * 65536u);
+    const QByteArray& g = r[1032];
+    ASSERT_EQ(g.size(), 31);
+    EXPECT_EQ(be32(g, 12), 3u);
+    EXPECT_EQ(be32(g, 16), 320u);
+    EXPECT_EQ(be32(g, 21), 656u);
+    EXPECT_EQ(be32(g, 26), 960u);
+    EXPECT_EQ(int(g[30]), 1);
+    EXPECT_EQ(r[1060], QByteArray("<x:xmpmeta/>"));
+    EXPECT_EQ(r[1058].left(8).toHex(), QByteArray("4d4d002a00000008"));
+    EXPECT_TRUE(r[1058].contains("Acme"));
+    // With alpha: the layer state, one alpha identifier 0 and the selection of record 1.
+    EXPECT_EQ(r[1024].toHex(), QByteArray("0000"));
+    EXPECT_EQ(r[1053].toHex(), QByteArray("00000000"));
+    EXPECT_EQ(r[1069].toHex(), QByteArray("000100000001"));
+    // Guides and the sections PSD keeps lose nothing; a section of its own would be lost.
+    FF::FileFormatPSD format;
+    FF::BaseCaps caps;
+    FF::LostFeatures lost;
+    format.CollectFeatures(alpha, DS::ProfilePtr(), m, caps, lost);
+    EXPECT_FALSE(lost.testFlag(FF::LostNemroSpecific));
+    m->rwGetSection("NEMRO")->SetValue("Other", QVariant(1));
+    format.CollectFeatures(alpha, DS::ProfilePtr(), m, caps, lost);
+    EXPECT_TRUE(lost.testFlag(FF::LostNemroSpecific));
+    EXPECT_TRUE(caps.testFlag(FF::CapNemroSpecific));
+}
+
+TEST(PsdWrite, CmykIsStoredAsInkAndFloatIsClamped)
+{
+    DS::PixelPlane cmyk(channelsOf(DS::ColorSpaceCMYK, false), DS::TypeUInt8, SizeT<int>(1, 1));
+    const uint8_t c = 10;
+    for (DS::Channel id : cmyk.channelSet(DS::ChannelFilter(1))) cmyk.channelWriteOnly(id)->fillRect(cmyk.bounds(), &c);
+    Saved s = savePlane(cmyk, 1);
+    ASSERT_TRUE(s.ok);
+    // RLE of one byte per row: four rows of 2 bytes behind a table of four counts.
+    const QByteArray tail = s.bytes.right(8);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(uint8_t(tail[2 * i + 1]), 245) << i;
+
+    DS::PixelPlane f(channelsOf(DS::ColorSpaceGray, false), DS::TypeFloat, SizeT<int>(3, 1));
+    const float values[3] = {-0.25f, 0.5f, 1.5f};
+    DS::setData(*f.channelWriteOnly(DS::Gray), f.bounds(), values, 12);
+    s = savePlane(f, 1);
+    ASSERT_TRUE(s.ok);
+    const Loaded l = load(s.bytes, 1);
+    ASSERT_TRUE(l.ok);
+    const DS::DataChannel& g = *l.plane.channelReadOnly(DS::Gray);
+    EXPECT_EQ(at(g, 0, 0), 0.0);
+    EXPECT_FALSE(std::signbit(at(g, 0, 0)));
+    EXPECT_EQ(at(g, 1, 0), 0.5);
+    EXPECT_EQ(at(g, 2, 0), 1.0);
+}
+
+TEST(PsdWrite, DoublePlanesAndUnsupportedSpacesAreRefused)
+{
+    FF::FileFormatPSD format;
+    // A plane of 64-bit samples that was not converted: no file claims depth 64.
+    DS::PixelPlane wide(channelsOf(DS::ColorSpaceRGB, false), DS::TypeDouble, SizeT<int>(2, 2));
+    FF::SaveOptionsPtr o = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeDouble, wide.size(), FF::BaseCaps(),
+                                                          FF::LostFeatures());
+    format.FinalizeSaveOptions(o, wide, DS::ProfilePtr(), Doc::shared_ptr<Doc::MetaData>());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    o->device = &buffer;
+    EXPECT_FALSE(format.Save(o, nullptr));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported bit depth!"));
+    EXPECT_TRUE(bytes.isEmpty());
+    // Converted as the registry does, it is written as a 32-bit file.
+    fill(wide, 1);
+    const Saved s = savePlane(wide, 1);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_EQ(be16(s.bytes, 22), 32u);
+
+    // Red and Green alone form no colour space.
+    DS::PixelPlane rg(DS::ChannelSet{DS::Red, DS::Green}, DS::TypeUInt8, SizeT<int>(2, 2));
+    o = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeUInt8, rg.size(), FF::BaseCaps(), FF::LostFeatures());
+    format.FinalizeSaveOptions(o, rg, DS::ProfilePtr(), Doc::shared_ptr<Doc::MetaData>());
+    bytes.clear();
+    o->device = &buffer;
+    EXPECT_FALSE(format.Save(o, nullptr));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported color space!"));
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+FF::SaveOptionsPtr rgbOptions(FF::FileFormatPSD& format, DS::PixelPlane& plane)
+{
+    FF::SaveOptionsPtr o = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeUInt8, plane.size(),
+                                                          FF::BaseCaps(FF::CapLayers), FF::LostFeatures());
+    o->SetUsedLayers(true);
+    format.FinalizeSaveOptions(o, plane, DS::ProfilePtr(), Doc::shared_ptr<Doc::MetaData>());
+    return o;
+}
+
+TEST(PsdWrite, NamesRecordCountsAndForeignSampleTypes)
+{
+    FF::FileFormatPSD format;
+    DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(3, 2));
+    fill(plane, 2);
+    FF::SaveOptionsPtr o = rgbOptions(format, plane);
+    auto* psd = dynamic_cast<FF::FileSaveOptionsPSD*>(o.get());
+    ASSERT_TRUE(psd);
+    // A 16-bit channel in an 8-bit file is converted, its length describes what follows.
+    FF::PSDLayerStruct record;
+    DS::PixelPlane deep(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt16, SizeT<int>(3, 2));
+    for (DS::Channel id : deep.channelSet(DS::ChannelFilter(3))) {
+        const uint16_t v = 65535;
+        deep.channelWriteOnly(id)->fillRect(deep.bounds(), &v);
+    }
+    FF::PsdLayerVisitor::VisitPixelPlane(record, deep);
+    ASSERT_EQ(record.channels.size(), 4u);
+    ASSERT_EQ(record.channels[1].data->type(), DS::TypeUInt16);
+    for (auto& c : record.channels) {
+        DS::DataChannel* d = c.data.exclusiveData();
+        const uint16_t v = c.channel == DS::Alpha ? 65535 : uint16_t(257 * (10 + int(c.channel)));
+        d->fillRect(d->bounds(), &v);
+    }
+    const QString longName = QString(300, QChar(0x15C)) + QStringLiteral("\u0129(\\)");
+    record.name = longName;
+    record.nameSource = FF::PsdKey("layr");
+    psd->layers = {record};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    o->device = &buffer;
+    ASSERT_TRUE(format.Save(o, nullptr)) << format.LastError().toStdString();
+    EXPECT_EQ(FF::PsdFileStruct::PascalName(longName).size(), 255);
+    EXPECT_EQ(FF::PsdFileStruct::PascalName(QStringLiteral("a\u00e9\u4e5c")), QByteArray("a\xe9?"));
+    const Loaded l = load(bytes, 1);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto kids = kidsOf(*l.snapshots.records[0].document->Root());
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0]->Name(), longName);
+    const auto* r = dynamic_cast<const Doc::RasterLayer*>(kids[0].get());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(at(*r->Plane()->channelReadOnly(DS::Green), 2, 1), 10 + int(DS::Green));
+
+    // More records than the signed 16-bit count holds are refused, nothing claims success.
+    psd->layers.assign(FF::PsdFileStruct::MaxLayerRecords + 1, FF::PSDLayerStruct());
+    bytes.clear();
+    buffer.seek(0);
+    EXPECT_FALSE(format.Save(o, nullptr));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Too many layers!"));
+}
+
+// A shapes record: a rectangle, a path of two subpaths (one subtracting), a lone move-to; fill
+// and stroke as given. Saved with editable shapes and read back the same way.
+Doc::ShapesLayer::HolderPtr savedShapes(const Doc::ShapesLayer::sDataHolder::sParamsFill& params, QByteArray* file)
+{
+    FF::FileFormatPSD format;
+    format.SetOptionFlags(FF::FileFormatPSD::editableTextAndShapes);
+    DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(100, 50));
+    fill(plane, 2);
+    FF::SaveOptionsPtr o = rgbOptions(format, plane);
+    auto* psd = dynamic_cast<FF::FileSaveOptionsPSD*>(o.get());
+    Doc::ShapesLayer::HolderPtr holder(new Doc::ShapesLayer::sDataHolder);
+    Doc::ShapesLayer::sDataHolder* h = holder.exclusiveData();
+    h->params = params;
+    h->shapes = decltype(h->shapes)(new Doc::Shapes);
+    auto addPath = [&](std::function<void(Doc::Shape_Elements&)> draw, Doc::Shape_Elements::eCreateMode mode) {
+        Doc::Shapes::PathPtr path(new Doc::Shape_Elements);
+        draw(*path.exclusiveData());
+        path.exclusiveData()->SetCreateMode(mode);
+        h->shapes.exclusiveData()->rwPaths().push_back(path);
+    };
+    addPath([](Doc::Shape_Elements& e) {
+        e.moveTo(10, 5);
+        e.lineTo(60, 5);
+        e.lineTo(60, 45);
+        e.lineTo(10, 45);
+        e.lineTo(10, 5);
+    }, Doc::Shape_Elements::CreateAdd);
+    addPath([](Doc::Shape_Elements& e) {
+        e.moveTo(20, 10);
+        e.cubicTo(PointT<double>(30, 10), PointT<double>(40, 20), PointT<double>(40, 30));
+        e.moveTo(-1, 25);
+        e.lineTo(50, 25);
+    }, Doc::Shape_Elements::CreateSubtract);
+    addPath([](Doc::Shape_Elements& e) { e.moveTo(5, 5); }, Doc::Shape_Elements::CreateIntersect);
+    FF::PSDLayerStruct record;
+    FF::PsdLayerVisitor::VisitPixelPlane(record, plane);
+    record.name = QStringLiteral("Shape");
+    record.nameSource = FF::PsdKey("shap");
+    record.flags = 0x18;
+    record.shapesData = holder;
+    psd->layers = {record};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    o->device = &buffer;
+    EXPECT_TRUE(format.Save(o, nullptr)) << format.LastError().toStdString();
+    if (file) *file = bytes;
+    buffer.close();
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    Doc::snapshots_t snapshots;
+    EXPECT_TRUE(format.LoadData(&in, snapshots, nullptr)) << format.LastError().toStdString();
+    if (snapshots.records.empty()) return {};
+    const auto kids = kidsOf(*snapshots.records[0].document->Root());
+    if (kids.size() != 1) return {};
+    const auto* shapes = dynamic_cast<const Doc::ShapesLayer*>(kids[0].get());
+    return shapes ? shapes->DataHolder() : Doc::ShapesLayer::HolderPtr();
+}
+
+TEST(PsdWrite, ShapesLayersKeepFillStrokeAndPaths)
+{
+    Doc::ShapesLayer::sDataHolder::sParamsFill p;
+    p.fillMode = 1;
+    p.fillColor = DS::ColorExchange(QColor(255, 0, 0));
+    p.penMode = 1;
+    p.penStyle = 3;
+    p.capStyle = 0x20;
+    p.joinStyle = 0x40;
+    p.penWidth = 3;
+    p.penOpacity = 60;
+    p.penColor = DS::ColorExchange(QColor(0, 0, 255));
+    QByteArray file;
+    Doc::ShapesLayer::HolderPtr h = savedShapes(p, &file);
+    ASSERT_TRUE(h);
+    const auto& q = h->params;
+    EXPECT_EQ(q.fillMode, 1);
+    EXPECT_TRUE(q.fillColor.IsEqual(p.fillColor, true));
+    EXPECT_EQ(q.penMode, 1);
+    EXPECT_EQ(q.penStyle, 3);
+    EXPECT_EQ(q.capStyle, 0x20);
+    EXPECT_EQ(q.joinStyle, 0x40);
+    EXPECT_EQ(q.penWidth, 3);
+    EXPECT_EQ(q.penOpacity, 60);
+    EXPECT_TRUE(q.penColor.IsEqual(p.penColor, true));
+    EXPECT_TRUE(file.contains("8BIMSoCo"));
+    EXPECT_TRUE(file.contains("8BIMvstk"));
+    EXPECT_TRUE(file.contains("strokeStyleRoundCap"));
+    // Three subpath records: the rectangle and the two subpaths of the second path; the lone
+    // move-to has no segment and is left out.
+    ASSERT_TRUE(h->shapes);
+    const auto& paths = h->shapes->Paths();
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0]->CreateMode(), Doc::Shape_Elements::CreateAdd);
+    EXPECT_EQ(paths[1]->CreateMode(), Doc::Shape_Elements::CreateSubtract);
+    EXPECT_EQ(paths[2]->CreateMode(), Doc::Shape_Elements::CreateSubtract);
+    // The paths come back in document pixels, less the layer offset the reader takes out.
+    Doc::Shape_Elements rect(*paths[0]);
+    const RectT<double> box = rect.BoundsBox();
+    EXPECT_NEAR(box.right - box.left, 50, 1e-4);
+    EXPECT_NEAR(box.bottom - box.top, 40, 1e-4);
+    const RectT<double> open = paths[2]->BoundsBox();
+    EXPECT_NEAR(open.right - open.left, 51, 1e-4);
+
+    // A gradient fill and the plain stroke: "GdFl", no "vstk".
+    p.fillMode = 2;
+    p.placement.angle = -12.345678;
+    p.placement.scale = 1.5;
+    p.placement.reverse = true;
+    p.penStyle = 1;
+    p.capStyle = p.joinStyle = 0;
+    p.penWidth = 1;
+    p.penOpacity = 100;
+    p.penColor = DS::ColorExchange(QColor(Qt::black));
+    h = savedShapes(p, &file);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(file.contains("8BIMGdFl"));
+    EXPECT_FALSE(file.contains("8BIMvstk"));
+    EXPECT_EQ(h->params.fillMode, 2);
+    EXPECT_NEAR(h->params.placement.angle, -12.35, 1e-9);
+    EXPECT_NEAR(h->params.placement.scale, 1.5, 1e-9);
+    EXPECT_TRUE(h->params.placement.reverse);
+    ASSERT_EQ(h->params.gradient.points.size(), p.gradient.points.size());
+    for (size_t i = 0; i < p.gradient.points.size(); ++i) {
+        EXPECT_NEAR(h->params.gradient.points[i].position, p.gradient.points[i].position, 1e-6);
+        EXPECT_EQ(h->params.gradient.points[i].opacity, p.gradient.points[i].opacity);
+    }
+}
+
+TEST(PsdWrite, DescriptorLayout)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    // RGB red: 112 bytes of "SoCo" data; an empty colour space: 52.
+    EXPECT_EQ(psd.WriteSolidColor(DS::ColorExchange(QColor(255, 0, 0))), 112u);
+    DS::ColorExchange none;
+    none.colorSpace = DS::ColorSpaceNone;
+    EXPECT_EQ(psd.WriteSolidColor(none), 52u);
+    EXPECT_EQ(psd.WriteKeyName("Rd"), 8u);
+    EXPECT_EQ(psd.WriteKeyName("strokeStyleLineWidth"), 24u);
+    // Three simple items and two containers: five items, simple ones first.
+    FF::PContainerNode d("strokeStyle");
+    FF::PContainerNode list("list");
+    list.SetAttribute("Type", FF::PsdKey("VlLs"));
+    d.AddNode(list);
+    FF::PDataNode b("bool", 256u);
+    b.SetAttribute("Type", FF::PsdKey("bool"));
+    d.AddNode(b);
+    FF::PDataNode t("TEXT", QString());
+    t.SetAttribute("Type", FF::PsdKey("TEXT"));
+    d.AddNode(t);
+    d.AddNode(FF::PDataNode("none", 1));
+    FF::PContainerNode obj("obj");
+    obj.SetAttribute("Type", FF::PsdKey("Objc"));
+    d.AddNode(obj);
+    bytes.clear();
+    buffer.seek(0);
+    const uint64_t n = psd.WriteDescriptor(d);
+    EXPECT_EQ(uint64_t(bytes.size()), n);
+    EXPECT_EQ(be32(bytes, 6), 12u);  // "strokeStyle" and its zero byte
+    EXPECT_EQ(be32(bytes, 22), 5u);
+    // bool 256 as 0, the empty text as count 1 and one zero unit, the untyped item as type 0.
+    EXPECT_EQ(bytes.mid(26, 13).toHex(), QByteArray("00000000626f6f6c626f6f6c00"));
+}
+
+TEST(PsdWrite, KnotsBeyondTheFixedPointRangeAreClamped)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    psd.width = 100;
+    psd.height = 10;
+    Doc::Shape_Elements path;
+    path.moveTo(50, 5);
+    path.lineTo(-1, 1e9);
+    EXPECT_EQ(psd.WriteElements(&path), 26u * 3);
+    ASSERT_EQ(bytes.size(), 78);
+    EXPECT_EQ(be16(bytes, 0), 3u);   // open
+    EXPECT_EQ(be16(bytes, 2), 2u);   // two knots
+    // First knot: anchor (0.5, 0.5).
+    EXPECT_EQ(be32(bytes, 26 + 10), 8388608u);
+    EXPECT_EQ(be32(bytes, 26 + 14), 8388608u);
+    // Last knot: y far beyond 128 heights is the largest value, x one pixel left of the edge.
+    EXPECT_EQ(be32(bytes, 52 + 10), 0x7FFFFFFFu);
+    EXPECT_EQ(int32_t(be32(bytes, 52 + 14)), -167772);
+}
+
+TEST(PsdWrite, EngineDataWrittenAndReadBack)
+{
+    EXPECT_EQ(FF::EngineReal(-0.5), QByteArray("-0.5"));
+    EXPECT_EQ(FF::EngineReal(0.25), QByteArray(".25"));
+    EXPECT_EQ(FF::EngineReal(3.0), QByteArray("3.0"));
+    EXPECT_EQ(FF::EngineReal(12.34567), QByteArray("12.3457"));
+
+    // Characters whose UTF-16 bytes include "(", ")" or a backslash survive.
+    const QString text = QStringLiteral("a(b)c\\d \u0129\u015C\u4E5C\u2928\u5C29 end");
+    FF::PContainerNode root("root");
+    root.AddNode(FF::PDataNode("Text", text));
+    FF::PDataNode values("Values");
+    values.SetAttribute("Type", QStringLiteral("Array"));
+    values.AddValue(1);
+    values.AddValue(2.5);
+    root.AddNode(values);
+    FF::PContainerNode sub("Sub");
+    sub.AddNode(FF::PDataNode("Flag", true));
+    root.AddNode(sub);
+    FF::PContainerNode runs("Runs");
+    runs.SetAttribute("Type", QStringLiteral("Array"));
+    for (int i = 0; i < 2; ++i) {
+        FF::PContainerNode run(QByteArray::number(i));
+        run.AddNode(FF::PDataNode("Length", i + 7));
+        runs.AddNode(run);
+    }
+    root.AddNode(runs);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    FF::EPSGenerator generator(psd, 0);
+    const uint32_t written = generator.WriteRootContainer(root);
+    EXPECT_EQ(written, uint32_t(bytes.size()));
+    EXPECT_TRUE(bytes.startsWith("<<\n\t/Text (\xFE\xFF"));
+    FF::PContainerNode parent("parent");
+    FF::EPSParser(bytes).GetTree("root", parent);
+    const FF::PContainerNode back = parent.GetSubContainer("root");
+    EXPECT_EQ(back.GetDataNode("Text").GetValue(0).toString(), text);
+    EXPECT_EQ(back.GetDataNode("Values").Count(), 2);
+    EXPECT_EQ(back.GetDataNode("Values").GetValue(1).toDouble(), 2.5);
+    EXPECT_TRUE(back.GetSubContainer("Sub").GetDataNode("Flag").GetValue(0).toBool());
+    ASSERT_EQ(back.GetSubContainer("Runs").SubContainerCount(), 2);
+    EXPECT_EQ(back.GetSubContainer("Runs").GetSubContainer(1).GetDataNode("Length").GetValue(0).toInt(), 8);
+}
+
+TEST(PsdWrite, TypeToolDataIsEvenAndCarriesItsDescriptors)
+{
+    FF::PSDLayerStruct record;
+    FF::PContainerNode t("TySh");
+    FF::PDataNode transform("Transform");
+    for (double v : {1.0, 0.0, 0.0, 1.0, 10.0, 20.0}) transform.AddValue(v);
+    t.AddNode(transform);
+    FF::PDataNode rectangle("Rectangle");
+    for (int i = 0; i < 4; ++i) rectangle.AddValue(0.0);
+    t.AddNode(rectangle);
+    FF::PContainerNode txlr("TxLr");
+    FF::PDataNode txt("Txt ", QStringLiteral("Hi"));
+    txt.SetAttribute("Type", FF::PsdKey("TEXT"));
+    txlr.AddNode(txt);
+    FF::PContainerNode engine("EngineData");
+    engine.SetAttribute("Type", FF::PsdKey("tdta"));
+    engine.AddNode(FF::PDataNode("Text", QStringLiteral("Hi")));
+    txlr.AddNode(engine);
+    t.AddNode(txlr);
+    record.typeData = t;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::PsdFileStruct psd(&buffer, 1);
+    const uint64_t n = psd.WriteLayerTextData(record);
+    EXPECT_EQ(n, uint64_t(bytes.size()));
+    EXPECT_EQ(n % 2, 0u);
+    EXPECT_EQ(be16(bytes, 0), 1u);
+    EXPECT_EQ(be16(bytes, 50), 50u);
+    EXPECT_EQ(be32(bytes, 52), 16u);
+    EXPECT_TRUE(bytes.contains("tdta"));
+    EXPECT_TRUE(bytes.contains("\n\n<<\n\t/Text (\xFE\xFF"));
+    // Without type data nothing is written.
+    bytes.clear();
+    buffer.seek(0);
+    EXPECT_EQ(psd.WriteLayerTextData(FF::PSDLayerStruct()), 0u);
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+// A device that takes the first `room` bytes and refuses the rest, like a full disk.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::ReadWrite); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return qint64(m_data.size()); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, qint64(m_data.size()) - pos());
+        if (n <= 0) return 0;
+        std::memcpy(data, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char* data, qint64 n) override
+    {
+        if (pos() + n > m_room) return -1;
+        if (pos() + n > m_data.size()) m_data.resize(int(pos() + n));
+        std::memcpy(m_data.data() + pos(), data, size_t(n));
+        return n;
+    }
+
+private:
+    qint64 m_room;
+    QByteArray m_data;
+};
+
+TEST(PsdWrite, FailedSavesReportAndKeepTheUsersFile)
+{
+    DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(40, 30));
+    fill(plane, 3);
+    const Saved whole = savePlane(plane, 1);
+    ASSERT_TRUE(whole.ok);
+    for (qint64 room : {qint64(0), qint64(20), qint64(100), qint64(whole.bytes.size() / 2),
+                        qint64(whole.bytes.size() - 1)}) {
+        FullDevice device(room);
+        const Saved s = savePlane(plane, 1, &device);
+        EXPECT_FALSE(s.ok) << room;
+        EXPECT_EQ(s.error, QStringLiteral("Write error!")) << room;
+    }
+
+    // Through the registry: an existing file survives a save that fails, and an unwritable
+    // place is reported.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("picture.psd"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's file");
+    }
+    FF::FileFormatManager manager(false, true, false, false, false, nullptr);
+    manager.SetSilentMode(true);
+    FF::SaveOptionsPtr o = manager.GetSaveOptions(nullptr, QStringLiteral("psd"), plane, {});
+    ASSERT_TRUE(o);
+    o->fileName = target;
+    dynamic_cast<FF::FileSaveOptionsPSD*>(o.get())->layers.assign(FF::PsdFileStruct::MaxLayerRecords + 1,
+                                                                  FF::PSDLayerStruct());
+    EXPECT_FALSE(manager.Save(o, nullptr));
+    EXPECT_FALSE(manager.LastError().isEmpty());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's file"));
+
+    o = manager.GetSaveOptions(nullptr, QStringLiteral("psd"), plane, {});
+    ASSERT_TRUE(o);
+    o->fileName = dir.filePath(QStringLiteral("no such folder/picture.psd"));
+    EXPECT_FALSE(manager.Save(o, nullptr));
+    EXPECT_FALSE(manager.LastError().isEmpty());
+
+    // And a good save replaces the file whole.
+    o = manager.GetSaveOptions(nullptr, QStringLiteral("psd"), plane, {});
+    o->fileName = target;
+    ASSERT_TRUE(manager.Save(o, nullptr)) << manager.LastError().toStdString();
+    QFile g(target);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const Loaded l = load(g.readAll(), 1);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(mismatches(plane, l.plane), 0);
+}
+
+// ---- ImageMagick as a second reader ---------------------------------------------------------------
+
+QByteArray run(const QString& program, const QStringList& args, int* rc = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        if (rc) *rc = -1;
+        return {};
+    }
+    p.waitForFinished(120000);
+    if (rc) *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+TEST(PsdWriteImageMagick, LayersNamesOffsetsAndPixels)
+{
+    int rc = 0;
+    run("identify", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    struct Variant {
+        DS::ColorSpace space;
+        DS::ChannelType type;
+        const char* raw;
+        int version;
+    };
+    const Variant variants[] = {{DS::ColorSpaceRGB, DS::TypeUInt8, "rgba", 1},
+                                {DS::ColorSpaceRGB, DS::TypeUInt16, "rgba", 1},
+                                {DS::ColorSpaceGray, DS::TypeUInt8, "graya", 1},
+                                {DS::ColorSpaceCMYK, DS::TypeUInt8, "cmyka", 1},
+                                {DS::ColorSpaceRGB, DS::TypeUInt8, "rgba", 2}};
+    for (const Variant& v : variants) {
+        Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+        d.ExclusiveData();
+        d->SetChannelSet(channelsOf(v.space, true));
+        d->SetChannelType(v.type);
+        d->SetSize(SizeT<int>(70, 66));
+        const struct { RectT<int> r; const char* name; } layers[] = {
+            {RectT<int>(0, 0, 70, 66), "Base"}, {RectT<int>(3, 2, 68, 66), "Wide"},
+            {RectT<int>(10, 9, 73, 14), "Edge"}, {RectT<int>(69, 65, 70, 66), "Dot"}};
+        unsigned below = 0;
+        int seed = 1;
+        for (const auto& l : layers)
+            below = add(*d, raster(v.space, v.type, l.r, QString::fromLatin1(l.name), Doc::LayerCombiner::Normal, 1.0f,
+                                   seed++),
+                        0, below);
+        Doc3 doc;
+        doc.snapshots.records.push_back(Doc::SnapshotInfo{d, QString()});
+        doc.composite = DS::PixelPlane(channelsOf(v.space, true), v.type, SizeT<int>(70, 66));
+        fill(doc.composite, 5);
+        const Saved s = saveDocument(doc.snapshots, doc.composite, v.version);
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        const QString path = dir.filePath(QStringLiteral("ours_%1_%2_%3.%4")
+                                              .arg(int(v.space)).arg(v.type).arg(v.version)
+                                              .arg(v.version == 2 ? "psb" : "psd"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(s.bytes);
+        }
+        SCOPED_TRACE(path.toStdString());
+        const QStringList facts =
+            QString::fromUtf8(run("identify", {"-format", "%w %h %X %Y|%[label]\n", path}, &rc)).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(rc, 0);
+        const auto kids = kidsOf(*d->Root());  // top first
+        ASSERT_EQ(size_t(facts.size()), kids.size() + 1);
+        const int bytes = v.type == DS::TypeUInt16 ? 2 : 1;
+        for (int i = 1; i < facts.size(); ++i) {
+            const auto* layer = dynamic_cast<const Doc::RasterLayer*>(kids[kids.size() - size_t(i)].get());
+            ASSERT_TRUE(layer);
+            const QStringList parts = facts[i].section('|', 0, 0).split(' ');
+            EXPECT_EQ(facts[i].section('|', 1), layer->Name());
+            const DS::PixelPlane& p = *layer->Plane();
+            const int w = parts[0].toInt(), h = parts[1].toInt();
+            ASSERT_EQ(w, p.width());
+            ASSERT_EQ(h, p.height());
+            EXPECT_EQ(parts[2].toInt(), layer->Offset().x);
+            EXPECT_EQ(parts[3].toInt(), layer->Offset().y);
+            const QByteArray pixels = run("convert", {QStringLiteral("%1[%2]").arg(path).arg(i), "-depth",
+                                                      QString::number(8 * bytes), QString::fromLatin1(v.raw) + ":-"});
+            const DS::ChannelSet set = channelsOf(v.space, true);
+            std::vector<DS::Channel> ids;
+            for (DS::Channel id : set) ids.push_back(id);
+            const int n = int(ids.size());
+            ASSERT_EQ(pixels.size(), w * h * n * bytes) << layer->Name().toStdString();
+            int bad = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < n; ++c) {
+                        const auto* q = reinterpret_cast<const unsigned char*>(pixels.constData()) +
+                                        ((y * w + x) * n + c) * bytes;
+                        const double theirs = bytes == 1 ? q[0] : double(q[0] | (q[1] << 8));
+                        if (theirs != at(*p.channelReadOnly(ids[size_t(c)]), x, y)) ++bad;
+                    }
+            EXPECT_EQ(bad, 0) << layer->Name().toStdString();
+        }
+    }
+}
+
+TEST(PsdWriteImageMagick, GroupsMasksAndEveryModeReadWithoutWarnings)
+{
+    int rc = 0;
+    run("identify", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK, DS::ColorSpaceLab})
+        for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16}) {
+            const Doc3 d = document(space, type, 65, 62);
+            const Saved s = saveDocument(d.snapshots, d.composite, 1);
+            ASSERT_TRUE(s.ok);
+            const QString path = dir.filePath(QStringLiteral("g_%1_%2.psd").arg(int(space)).arg(type));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(s.bytes);
+            f.close();
+            QProcess p;
+            p.start("identify", {"-format", "%[label]|%w %h %X %Y\n", path});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            // The merged image has no label: the tool says so; anything else is a complaint.
+            QStringList lines = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+            lines = lines.filter(QRegularExpression("^(?!.*unknown image property)"));
+            const QString err = lines.join('\n');
+            EXPECT_EQ(p.exitCode(), 0) << path.toStdString() << err.toStdString();
+            EXPECT_FALSE(err.contains("warning", Qt::CaseInsensitive)) << path.toStdString() << err.toStdString();
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            for (const char* name : {"Bottom", "Hidden", "Top"})
+                EXPECT_TRUE(out.contains(QString::fromLatin1(name) + "|")) << path.toStdString() << out.toStdString();
+        }
+}
+
+// psd-tools (Debian's python3-psd-tools) as a second reader: the same tree, names, offsets,
+// modes, opacity, visibility and pixels, and nothing logged.
+TEST(PsdWritePsdTools, TreeAndPixels)
+{
+    int rc = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    const QString script = dir.filePath("read.py");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"(import sys, logging
+logging.basicConfig(level=logging.WARNING)
+from psd_tools import PSDImage
+psd = PSDImage.open(sys.argv[1])
+out = sys.argv[2]
+n = 0
+def walk(group, depth):
+    global n
+    for layer in group:
+        print('%d|%s|%s|%d %d %d %d|%d|%d|%s' % (depth, layer.name, layer.kind, layer.left, layer.top,
+              layer.right, layer.bottom, layer.opacity, 1 if layer.visible else 0, layer.blend_mode.name))
+        if layer.is_group():
+            walk(layer, depth + 1)
+        else:
+            image = layer.topil()
+            if image is not None:
+                open('%s/%d.raw' % (out, n), 'wb').write(image.convert('RGBA').tobytes())
+            n += 1
+walk(psd, 0)
+)");
+    }
+    const Doc3 d = document(DS::ColorSpaceRGB, DS::TypeUInt8, 65, 62);
+    const Saved s = saveDocument(d.snapshots, d.composite, 1);
+    ASSERT_TRUE(s.ok);
+    const QString path = dir.filePath("tree.psd");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(s.bytes);
+    }
+    QProcess p;
+    p.start("/usr/bin/python3", {script, path, dir.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.trimmed().isEmpty()) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // Bottom-up: the bottom layer, the group with its two layers, the top layer.
+    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("0|Bottom|pixel|0 0 65 62|255|1|NORMAL")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0|Group \u00e9|group|"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|204|1|SCREEN")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("1|Hidden|pixel|-3 31 32 33|128|0|MULTIPLY")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("1|\u4e5c masked|pixel|1 0 67 62|255|1|DIFFERENCE")))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("0|Top|pixel|64 61 65 62|255|1|OVERLAY")) << lines[4].toStdString();
+    // Pixels of the bottom layer, straight RGBA.
+    QFile raw(dir.filePath("0.raw"));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray theirs = raw.readAll();
+    ASSERT_EQ(theirs.size(), 65 * 62 * 4);
+    const auto& bottom = *dynamic_cast<const Doc::RasterLayer*>(kidsOf(*d.snapshots.records[0].document->Root()).back().get());
+    const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+    int bad = 0;
+    for (int y = 0; y < 62; ++y)
+        for (int x = 0; x < 65; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (uint8_t(theirs[(y * 65 + x) * 4 + c]) != at(*bottom.Plane()->channelReadOnly(ids[c]), x, y)) ++bad;
+    EXPECT_EQ(bad, 0);
+}
+
+}  // namespace PsdWriteTestLocal
