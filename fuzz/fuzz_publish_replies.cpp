@@ -18,6 +18,19 @@ namespace FuzzPublishRepliesLocal {
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace FuzzPublishRepliesLocal
 
+// Qt 5.15's JSON parser loses the array or object of a key that comes again in the same object
+// ({"n":[1],"n":2} leaks the first array): a leak inside the toolkit, kept out of the leak check.
+// The toolkit is built without frame pointers, so the allocation stacks are taken by the slow
+// unwinder, which reaches the parser's frame the suppression names.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QJsonDocument::fromJson\n";
+}
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool once = (qInstallMessageHandler(&FuzzPublishRepliesLocal::quiet), true);
