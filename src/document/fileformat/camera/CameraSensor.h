@@ -1,0 +1,188 @@
+// The development state of one camera sensor while a raw file is turned into a colour image:
+// geometry and margins, the colour-filter array, levels, tables, white balance, colour matrices and
+// shot data, with the layout functors that give the plane index of the sample at a position and the
+// development steps built so far.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "datastorage/foundation/Matrix.h"
+#include "datastorage/foundation/Progress.h"
+#include "datastorage/pixels/PixelPlane.h"
+
+namespace Nemro::Document::FileFormat {
+
+// Layout functors: (column, row, sample position in the pixel) -> plane index. The ones that hold
+// a pattern keep their own copy of its bytes (at least 16, or 36 for the 6 x 6 layout).
+class SensorColorPatternBase {
+public:
+    explicit SensorColorPatternBase(const QByteArray& pattern, int minimum);
+    SensorColorPatternBase(const SensorColorPatternBase& other) = default;
+    SensorColorPatternBase& operator=(const SensorColorPatternBase& other) = default;
+
+protected:
+    unsigned char at(unsigned int index) const { return static_cast<unsigned char>(m_bytes[index]); }
+
+private:
+    std::vector<char> m_bytes;
+};
+
+// 2 columns x 8 rows.
+class SensorColor : public SensorColorPatternBase {
+public:
+    explicit SensorColor(const QByteArray& pattern) : SensorColorPatternBase(pattern, 16) {}
+    unsigned char operator()(unsigned int x, unsigned int y, unsigned char /*plane*/) const
+    {
+        return at((y & 7u) * 2u + (x & 1u));
+    }
+};
+
+// 4 x 4 (the staggered layout).
+class SensorColor2 : public SensorColorPatternBase {
+public:
+    explicit SensorColor2(const QByteArray& pattern) : SensorColorPatternBase(pattern, 16) {}
+    unsigned char operator()(unsigned int x, unsigned int y, unsigned char /*plane*/) const
+    {
+        return at((y & 3u) * 4u + (x & 3u));
+    }
+};
+
+// 2 columns of two samples each x 8 rows.
+class SensorColorEXR : public SensorColorPatternBase {
+public:
+    explicit SensorColorEXR(const QByteArray& pattern) : SensorColorPatternBase(pattern, 16) {}
+    unsigned char operator()(unsigned int x, unsigned int y, unsigned char /*plane*/) const
+    {
+        return at((y & 7u) * 2u + ((x >> 1) & 1u));
+    }
+};
+
+// 6 x 6.
+class SensorColor6x6 : public SensorColorPatternBase {
+public:
+    explicit SensorColor6x6(const QByteArray& pattern) : SensorColorPatternBase(pattern, 36) {}
+    unsigned char operator()(unsigned int x, unsigned int y, unsigned char /*plane*/) const
+    {
+        return at((y % 6u) * 6u + (x % 6u));
+    }
+};
+
+// Non-mosaic data: sample k of a pixel goes to plane k.
+class SensorColor3 {
+public:
+    explicit SensorColor3(const QByteArray& = QByteArray()) {}
+    unsigned char operator()(unsigned int, unsigned int, unsigned char plane) const { return plane; }
+};
+
+// Non-mosaic data whose samples come in the order 0, 2, 1, 3.
+class SensorColor4 {
+public:
+    explicit SensorColor4(const QByteArray& = QByteArray()) {}
+    static const uint32_t p[4];
+    unsigned char operator()(unsigned int, unsigned int, unsigned char plane) const
+    {
+        return static_cast<unsigned char>(p[plane & 3u]);
+    }
+};
+
+// Tuning of the demosaic steps: rows per band of the row-band pipeline (at least 16) and whether
+// the bands run on the worker pool. Every setting gives the same pixels.
+struct DemosaicOptions {
+    int bandRows = 64;
+    bool parallel = true;
+};
+
+class CameraSensor {
+public:
+    CameraSensor();
+    ~CameraSensor();
+
+    // File colour codes (0 red, 1 green, 2 blue, 3 cyan, 4 magenta, 5 yellow, 6 white) to plane
+    // indices of a three-colour and of a four-colour sensor.
+    static int CfaRgb(int code);
+    static int CfaGcmy(int code);
+
+    // Re-phases CFAPattern after the margins were cut, so that it indexes the cut image.
+    void MovingMosaic();
+
+    // Turns a 2 x 2 Bayer mosaic (the plane's Red, Green and Blue channels, one sample per pixel in
+    // the channel of its colour, pattern in the SensorColor layout) into a full RGB plane in place.
+    // Planes of one row or one column get a plain neighbourhood average. Throws FileFormatError
+    // "Canceled by user" when the progress is stopped.
+    static void DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                         DataStorage::ProgressData* progress, const DemosaicOptions& options = DemosaicOptions());
+
+    uint16_t Orientation;
+    uint32_t BitsPerSample;
+    float WhiteBalance[4];
+    uint16_t ColorTempAsShot;
+    int16_t TintAsShot;
+    uint16_t ColorTempAuto;
+    int16_t TintAuto;
+    float ExposureTime;
+    uint32_t ISO;
+    float FocalLength;
+    float ApertureValue;
+    float FNumber;
+    uint32_t ShutterCount;
+    uint32_t ImageWidth;
+    uint32_t ImageLength;
+    uint32_t MarginTop;
+    uint32_t MarginLeft;
+    uint32_t MarginRight;
+    uint32_t MarginBottom;
+    QString Model;
+    QString Make;
+    QString Artist;
+    QString Copyright;
+    uint32_t ModelCrc;
+    bool FourColor;
+    uint32_t ColorPlanes;
+    bool Mosaic6x6;
+    bool MosaicEXR;
+    double Temperature1;
+    double Temperature2;
+    double BaselineExposure;
+    double ToneGamma;
+    double Shadows;
+    double ShadowScale;
+    double ExposureGain;
+    float DefaultScaleH;
+    float DefaultScaleV;
+    uint32_t WhiteLevel;
+    uint16_t ColorimetricReference;
+    QByteArray CFAPattern;
+    uint32_t CFARepeatRows;
+    uint32_t CFARepeatCols;
+    uint32_t CFALayout;
+    uint32_t MosaicType;
+    std::list<float> LensInfo;
+    std::pair<double, double> AsShotWhiteXY;
+    std::vector<std::vector<uint32_t>> RawHistograms;
+    std::vector<uint16_t> BlackLevel;
+    std::vector<double> AsShotNeutral;
+    std::vector<double> AutoNeutral;
+    std::vector<uint16_t> CameraToneCurve;
+    std::vector<float> ToneCurve;
+    std::vector<float> LinearizationTable;
+    std::vector<uint32_t> DefaultCropOrigin;
+    std::vector<uint32_t> DefaultCropSize;
+    MatrixDynamic<double> CameraToPCS;
+    MatrixDynamic<double> ColorMatrix1;
+    MatrixDynamic<double> ColorMatrix2;
+    MatrixDynamic<double> ForwardMatrix1;
+    MatrixDynamic<double> ForwardMatrix2;
+    MatrixDynamic<double> CameraCalibration1;
+    MatrixDynamic<double> CameraCalibration2;
+    MatrixDynamic<double> ReductionMatrix1;
+    MatrixDynamic<double> ReductionMatrix2;
+    MatrixDynamic<double> AnalogBalance;
+};
+
+}  // namespace Nemro::Document::FileFormat
