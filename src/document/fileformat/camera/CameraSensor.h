@@ -15,6 +15,7 @@
 #include "datastorage/foundation/Matrix.h"
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/PixelPlane.h"
+#include "document/fileformat/camera/Chromaticity.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -117,6 +118,26 @@ public:
     // "Canceled by user" when the progress is stopped.
     static void DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pattern,
                          DataStorage::ProgressData* progress, const DemosaicOptions& options = DemosaicOptions());
+
+    // Colour calibration. The colour matrix (XYZ to camera) interpolated by inverse temperature for
+    // the white; the optional outputs receive the forward, reduction and calibration matrices
+    // interpolated the same way.
+    MatrixDynamic<double> FindXYZtoCamera(const Chromaticity& white, MatrixDynamic<double>* forwardMatrix = nullptr,
+                                          MatrixDynamic<double>* reductionMatrix = nullptr,
+                                          MatrixDynamic<double>* cameraCalibration = nullptr) const;
+    // The white whose camera response is the neutral (iterated, at most 30 passes).
+    Chromaticity NeutralToXY(const std::vector<double>& neutral) const;
+    // WhiteBalance (first ColorPlanes entries) and CameraToPCS for the white; both are written
+    // only once everything is computed.
+    void SetWhiteXY(const Chromaticity& white);
+    // The white from the as-shot neutral (or AsShotWhiteXY), its multipliers and CameraToPCS, and
+    // the as-shot and automatic temperatures and tints. Throws FileFormatError when ColorMatrix1
+    // is missing, before anything is changed; matrix errors (MatrixError) pass to the caller, also
+    // before anything is changed.
+    void PreTransform();
+    // A temperature or tint rounded half away from zero into a 16-bit field (not a number: 0).
+    static uint16_t RoundTemperature(double kelvin);
+    static int16_t RoundTint(double tint);
 
     uint16_t Orientation;
     uint32_t BitsPerSample;
