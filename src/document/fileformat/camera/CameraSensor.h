@@ -139,6 +139,16 @@ public:
     static uint16_t RoundTemperature(double kelvin);
     static int16_t RoundTint(double tint);
 
+    // Tone. Fills `table` with WhiteLevel + 1 entries of the built-in curve (black point and
+    // exposure ramp, highlight compression, the default tone curve for scene-referred data, output
+    // gamma). Throws FileFormatError for a WhiteLevel outside 1..65535.
+    void BuildToneCurve(std::vector<float>& table) const;
+    // Replaces the float plane by an unsigned 16-bit plane of the same channels: colour samples
+    // through the table (no interpolation), Alpha 65535. Throws FileFormatError for an empty table
+    // and "Canceled by user" on a stop, leaving the plane as it was.
+    static void SetToneCurve(DataStorage::PixelPlane& plane, const std::vector<float>& table,
+                             DataStorage::ProgressData* progress);
+
     uint16_t Orientation;
     uint32_t BitsPerSample;
     float WhiteBalance[4];
