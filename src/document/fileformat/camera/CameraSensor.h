@@ -16,6 +16,7 @@
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/fileformat/camera/Chromaticity.h"
+#include "document/fileformat/camera/WorkingSpaces.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -148,6 +149,23 @@ public:
     // and "Canceled by user" on a stop, leaving the plane as it was.
     static void SetToneCurve(DataStorage::PixelPlane& plane, const std::vector<float>& table,
                              DataStorage::ProgressData* progress);
+
+    // Working spaces. Camera values (Red, Green, Blue; or Green, Cyan, Magenta, Yellow with a
+    // 3 x 4 matrix) to linear sRGB or ProPhoto RGB, each input capped at 1.0. A four-channel plane
+    // becomes a float Red, Green, Blue, Alpha plane with Alpha 1.0. The plane is replaced only when
+    // the whole conversion is done: a stop throws "Canceled by user" and leaves it as it was. A
+    // plane of more than four colour channels is left unchanged; one without the channels the
+    // matrix needs throws FileFormatError; a matrix of other than 3 rows throws MatrixError.
+    static void Transform(DataStorage::PixelPlane& plane, MatrixDynamic<double> cameraToPCS);
+    static void ConvertToRGB(DataStorage::PixelPlane& plane, const MatrixDynamic<double>& cameraToPCS,
+                             DataStorage::ProgressData* progress);
+    static void ConvertToProPhotoRGB(DataStorage::PixelPlane& plane, const MatrixDynamic<double>& cameraToPCS,
+                                     DataStorage::ProgressData* progress);
+    static void ConvertFromProPhotoRGB(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // One 16-bit sRGB-encoded colour to CIE Lab (D65) and back; components outside the 16-bit
+    // range are pinned to it.
+    static void RGBtoLAB(LabStruct<float>& lab, const RGBstruct<unsigned short>& rgb);
+    static void LABtoRGB(RGBstruct<unsigned short>& rgb, const LabStruct<float>& lab);
 
     uint16_t Orientation;
     uint32_t BitsPerSample;
