@@ -167,6 +167,34 @@ public:
     static void RGBtoLAB(LabStruct<float>& lab, const RGBstruct<unsigned short>& rgb);
     static void LABtoRGB(RGBstruct<unsigned short>& rgb, const LabStruct<float>& lab);
 
+    // Geometry. Turns or mirrors the plane by its EXIF orientation code (1 leaves it alone; codes
+    // outside 1..8 give an unchanged copy).
+    static void Rotate(DataStorage::PixelPlane& plane, unsigned short orientation);
+    // Resamples the colour and alpha channels (bicubic) to the size times the factors; other
+    // channels read 0 afterwards. Throws FileFormatError for a factor outside 0.1..10 (not a
+    // number included) or a result of zero width or height.
+    static void AdjustToScale(DataStorage::PixelPlane& plane, float scaleH, float scaleV);
+
+    // Levels. LinearizationTable as the ramp 0..1 over WhiteLevel, and ToneCurve from
+    // CameraToneCurve or the built-in curve. Throws FileFormatError for a WhiteLevel outside
+    // 1..65535 or a camera curve that does not end above 0.
+    void BuildLinearizationTable();
+    // Raw counts (16-bit or float) to linear float samples with the black level of each colour
+    // removed. Throws FileFormatError, before changing anything, for a BlackLevel with fewer
+    // entries than colour channels, an empty table or a stop ("Canceled by user").
+    void Linearize(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) const;
+    static unsigned int GetMinimum(const std::vector<unsigned int>& histogram, unsigned int total);
+    static unsigned int GetMaximum(const std::vector<unsigned int>& histogram, unsigned int total);
+
+    // White balance. Each colour channel times its factor (at most four colour channels).
+    static void SetWhiteBalance(DataStorage::PixelPlane& plane, const float* factors,
+                                DataStorage::ProgressData* progress);
+    // The camera neutral from the histograms: each colour's range from its black level to the top
+    // of its histogram, relative to the widest range. A frame with no range above black (flat or
+    // black) gives 1 for every colour.
+    static std::vector<double> GetAutoWhiteBalance(const std::vector<std::vector<unsigned int>>& histograms,
+                                                   const std::vector<unsigned short>& blackLevels);
+
     uint16_t Orientation;
     uint32_t BitsPerSample;
     float WhiteBalance[4];
