@@ -195,6 +195,15 @@ public:
     static std::vector<double> GetAutoWhiteBalance(const std::vector<std::vector<unsigned int>>& histograms,
                                                    const std::vector<unsigned short>& blackLevels);
 
+    // Turns a green, cyan, magenta, yellow mosaic (channels Green, Cyan, Magenta, Yellow; pattern in
+    // the SensorColor layout) into a float Red, Green, Blue, Alpha plane (Alpha not written).
+    // Planes of one row or one column get a plain neighbourhood average. Throws FileFormatError
+    // for a pattern whose rows do not each hold two colours, repeat every two rows and hold all
+    // four colours in two neighbouring rows, and "Canceled by user" on a stop (the plane is then
+    // left as it was).
+    static void GCMYDeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                             DataStorage::ProgressData* progress);
+
     uint16_t Orientation;
     uint32_t BitsPerSample;
     float WhiteBalance[4];
