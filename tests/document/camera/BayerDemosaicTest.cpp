@@ -63,8 +63,6 @@ std::vector<float> pixels(const PixelPlane& plane)
     return buf;
 }
 
-}  // namespace BayerDemosaicTestLocal
-using namespace BayerDemosaicTestLocal;
 
 TEST(BayerDemosaic, FlatFieldStaysFlatAtEverySize)
 {
@@ -199,3 +197,5 @@ TEST(BayerDemosaic, StoppedProgressThrowsAndKeepsTheMosaic)
     }
     EXPECT_EQ(pixels(plane), before);
 }
+
+}  // namespace BayerDemosaicTestLocal

@@ -62,8 +62,6 @@ double psnr(const std::vector<double>& a, const std::vector<double>& b)
     return 10 * std::log10(65535.0 * 65535.0 / (sum / double(n)));
 }
 
-}  // namespace BayerReferenceTestLocal
-using namespace BayerReferenceTestLocal;
 
 TEST(BayerReference, BesideDcrawAndLibRaw)
 {
@@ -119,8 +117,12 @@ TEST(BayerReference, BesideDcrawAndLibRaw)
         const double beside = psnr(ours, theirs);
         EXPECT_GT(beside, peers[p].floor) << peers[p].name;
         // Bilinear interpolation is the quality floor: the demosaic is closer to the scene.
-        if (p % 2 == 0) EXPECT_GT(oursToTruth, psnr(theirs, truth)) << peers[p].name;
+        if (p % 2 == 0) {
+            EXPECT_GT(oursToTruth, psnr(theirs, truth)) << peers[p].name;
+        }
         std::printf("%s: beside %.1f dB, to the scene %.1f dB (ours %.1f dB)\n", peers[p].name.c_str(), beside,
                     psnr(theirs, truth), oursToTruth);
     }
 }
+
+}  // namespace BayerReferenceTestLocal

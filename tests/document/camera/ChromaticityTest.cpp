@@ -38,8 +38,6 @@ RawTemperature measure(const Chromaticity& c)
     t.Set_xy_coord(c);
     return t;
 }
-}  // namespace ChromaticityTestLocal
-using namespace ChromaticityTestLocal;
 
 TEST(Chromaticity, TristimulusConversions)
 {
@@ -104,7 +102,9 @@ TEST(Chromaticity, PlanckianLocusAndMcCamy)
         const auto t = measure(c);
         EXPECT_NEAR(t.Temperature, T, T * 0.004) << T;
         EXPECT_NEAR(t.Tint, 0, 0.6) << T;
-        if (T >= 2856 && T <= 6504) EXPECT_NEAR(t.Temperature, mccamy(c), T * 0.003) << T;
+        if (T >= 2856 && T <= 6504) {
+            EXPECT_NEAR(t.Temperature, mccamy(c), T * 0.003) << T;
+        }
     }
     // CIE daylight D65 by the daylight-locus formula (4000 K to 7000 K branch).
     const double T = 6504;
@@ -149,3 +149,5 @@ TEST(Chromaticity, BradfordAdaptation)
     const auto extreme = MapWhiteMatrix({0.3457, 0.3585}, {0.000001, 0.000001});
     for (int i = 0; i < 9; ++i) EXPECT_TRUE(std::isfinite(extreme.data()[i]));
 }
+
+}  // namespace ChromaticityTestLocal

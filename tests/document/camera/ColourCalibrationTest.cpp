@@ -81,8 +81,6 @@ std::vector<double> numpy(const std::string& body)
     return out;
 }
 
-}  // namespace ColourCalibrationTestLocal
-using namespace ColourCalibrationTestLocal;
 
 TEST(ColourCalibration, MatrixPathAgainstNumpy)
 {
@@ -112,7 +110,9 @@ TEST(ColourCalibration, MatrixPathAgainstNumpy)
         const auto ref = numpy(body.str());
         ASSERT_EQ(ref.size(), size_t(planes + 3 * planes)) << "numpy reference did not run";
         for (int j = 0; j < planes; ++j) EXPECT_NEAR(s.WhiteBalance[j], ref[size_t(j)], 1e-5) << j;
-        if (planes == 3) EXPECT_EQ(s.WhiteBalance[3], 7.0f);
+        if (planes == 3) {
+            EXPECT_EQ(s.WhiteBalance[3], 7.0f);
+        }
         ASSERT_EQ(s.CameraToPCS.height(), 3);
         ASSERT_EQ(s.CameraToPCS.width(), planes);
         for (int i = 0; i < 3 * planes; ++i) EXPECT_NEAR(s.CameraToPCS.data()[i], ref[size_t(planes + i)], 1e-10) << i;
@@ -261,3 +261,5 @@ TEST(ColourCalibration, MissingMatrixFailsBeforeAnyChange)
     EXPECT_EQ(s.WhiteBalance[0], 3.0f);
     EXPECT_EQ(s.ColorTempAsShot, 1234);
 }
+
+}  // namespace ColourCalibrationTestLocal

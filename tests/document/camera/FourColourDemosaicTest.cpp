@@ -46,8 +46,6 @@ std::vector<float> rgb(const PixelPlane& plane)
             PixelFormat(ChannelSet{Red, Green, Blue}, -3));
     return v;
 }
-}  // namespace FourColourDemosaicTestLocal
-using namespace FourColourDemosaicTestLocal;
 
 TEST(FourColourDemosaic, FlatAndPerChannelConstantsAtEverySize)
 {
@@ -107,3 +105,5 @@ TEST(FourColourDemosaic, StopKeepsTheMosaic)
     EXPECT_TRUE(plane.hasChannel(Cyan));
     EXPECT_FALSE(plane.hasChannel(Red));
 }
+
+}  // namespace FourColourDemosaicTestLocal

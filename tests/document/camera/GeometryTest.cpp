@@ -88,8 +88,6 @@ void checkAllCodes(int type)
         }
     }
 }
-}  // namespace GeometryTestLocal
-using namespace GeometryTestLocal;
 
 TEST(Orientation, EveryCodeAgainstNumpy)
 {
@@ -141,3 +139,5 @@ TEST(Scale, SizesAndRefusedFactors)
     PixelPlane one(ChannelSet{Red, Green, Blue}, -3, Detail::SizeT<int>(1, 1));
     EXPECT_THROW(CameraSensor::AdjustToScale(one, 0.2f, 1.0f), FileFormatError);
 }
+
+}  // namespace GeometryTestLocal

@@ -28,8 +28,6 @@ std::vector<float> redOf(const PixelPlane& plane)
             unsigned(plane.width()) * 4u);
     return v;
 }
-}  // namespace LevelsTestLocal
-using namespace LevelsTestLocal;
 
 TEST(Levels, LinearizeCounts)
 {
@@ -162,3 +160,5 @@ TEST(WhiteBalance, AutoNeutral)
     n = CameraSensor::GetAutoWhiteBalance({empty, empty}, {0, 64});
     EXPECT_EQ(n, (std::vector<double>{1.0, 1.0}));
 }
+
+}  // namespace LevelsTestLocal

@@ -13,8 +13,6 @@ QByteArray tiled(std::initializer_list<int> codes, int size)
     while (b.size() < size) b.append(char(v[size_t(b.size()) % v.size()]));
     return b;
 }
-}  // namespace SensorStateTestLocal
-using namespace SensorStateTestLocal;
 
 TEST(SensorState, ColourCodeTables)
 {
@@ -128,3 +126,5 @@ TEST(SensorState, MovingMosaic)
     s.MovingMosaic();
     EXPECT_EQ(s.CFAPattern, tiled({1, 0, 2, 1}, 16));
 }
+
+}  // namespace SensorStateTestLocal

@@ -50,8 +50,6 @@ MatrixDynamic<double> make(int rows, int cols, std::initializer_list<double> v)
     std::copy(v.begin(), v.end(), m.data());
     return m;
 }
-}  // namespace WorkingSpacesTestLocal
-using namespace WorkingSpacesTestLocal;
 
 TEST(WorkingSpaces, MatricesAgainstNumpy)
 {
@@ -174,3 +172,5 @@ TEST(WorkingSpaces, Lab)
     EXPECT_EQ(rgb.G, 65535);
     EXPECT_GT(rgb.B, 65000);
 }
+
+}  // namespace WorkingSpacesTestLocal

@@ -15,6 +15,7 @@
 #include "datastorage/foundation/Matrix.h"
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/PixelPlane.h"
+#include "document/fileformat/DataNode.h"
 #include "document/fileformat/camera/Chromaticity.h"
 #include "document/fileformat/camera/WorkingSpaces.h"
 
@@ -203,6 +204,11 @@ public:
     // left as it was).
     static void GCMYDeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pattern,
                              DataStorage::ProgressData* progress);
+
+    // Writes the raw development record into the container "TMP/FILTER_Raw" of the tree; with
+    // `development` on also the tone curve, colour matrices, illuminant temperatures and the
+    // automatic temperature and tint.
+    void SetRawMetaData(PContainerNode& root, bool development) const;
 
     uint16_t Orientation;
     uint32_t BitsPerSample;
