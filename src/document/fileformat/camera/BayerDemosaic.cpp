@@ -38,11 +38,8 @@ struct Pattern {
         }
     }
     // Colour of image pixel (x, y); rows above the image take pattern row (y + 4) & 7.
-    int at(int x, int y) const
-    {
-        const int row = y < 0 ? ((y + 4) & 7) : (y & 7);
-        return c[row * 2 + (x & 1)];
-    }
+    const unsigned char* row(int y) const { return &c[(y < 0 ? ((y + 4) & 7) : (y & 7)) * 2]; }
+    int at(int x, int y) const { return row(y)[x & 1]; }
 };
 
 inline float weight(float d1, float d2)
@@ -115,9 +112,12 @@ public:
 
     void pass1(int y)
     {
+        const unsigned char* rc = m_pat.row(y);
+        const unsigned char* rn = m_pat.row(y + 1);
+        (void)rn;
         for (int x = 0; x < W; ++x) {
-            if (m_pat.at(x, y) == 1) continue;
-            const int c = m_pat.at(x, y);
+            if (rc[x & 1] == 1) continue;
+            const int c = rc[x & 1];
             const float s = P(x, y)[c];
             Hd(x, y)[1] = s - (P(x - 1, y)[1] + P(x + 1, y)[1]) / 2;
             Vd(x, y)[1] = s - (P(x, y - 1)[1] + P(x, y + 1)[1]) / 2;
@@ -126,10 +126,13 @@ public:
     }
     void pass2(int y)
     {
+        const unsigned char* rc = m_pat.row(y);
+        const unsigned char* rn = m_pat.row(y + 1);
+        (void)rn;
         for (int x = 0; x < W; ++x) {
-            if (m_pat.at(x, y) != 1) continue;
-            const int c1 = m_pat.at(x + 1, y);
-            const int c2 = m_pat.at(x, y + 1);
+            if (rc[x & 1] != 1) continue;
+            const int c1 = rc[(x + 1) & 1];
+            const int c2 = rn[x & 1];
             float* h = Hd(x, y);
             float* v = Vd(x, y);
             const float hc1 = -(Hd(x - 1, y)[1] + Hd(x + 1, y)[1]) / 2;
@@ -145,10 +148,13 @@ public:
     }
     void pass3(int y)
     {
+        const unsigned char* rc = m_pat.row(y);
+        const unsigned char* rn = m_pat.row(y + 1);
+        (void)rn;
         for (int x = 0; x < W; ++x) {
-            const int c = m_pat.at(x, y);
+            const int c = rc[x & 1];
             if (c == 1) continue;
-            const int o = m_pat.at(x + 1, y + 1);
+            const int o = rn[(x + 1) & 1];
             const float hv = ((Hd(x + 1, y)[o] - Hd(x + 1, y)[c]) + (Hd(x - 1, y)[o] - Hd(x - 1, y)[c])) / 2;
             const float vv = ((Vd(x, y + 1)[o] - Vd(x, y + 1)[c]) + (Vd(x, y - 1)[o] - Vd(x, y - 1)[c])) / 2;
             Hd(x, y)[c] = 0;
@@ -189,8 +195,11 @@ public:
     }
     void green(int y, bool clamp)
     {
+        const unsigned char* rc = m_pat.row(y);
+        const unsigned char* rn = m_pat.row(y + 1);
+        (void)rn;
         for (int x = 0; x < W; ++x) {
-            const int c = m_pat.at(x, y);
+            const int c = rc[x & 1];
             if (c == 1) continue;
             const float v = P(x, y)[c];
             float g1, g2, c1, c2;
@@ -215,8 +224,11 @@ public:
     }
     void opposite(int y, bool clamp)
     {
+        const unsigned char* rc = m_pat.row(y);
+        const unsigned char* rn = m_pat.row(y + 1);
+        (void)rn;
         for (int x = 0; x < W; ++x) {
-            const int c = m_pat.at(x, y);
+            const int c = rc[x & 1];
             if (c == 1) continue;
             const int o = 2 - c;
             const float v = P(x, y)[c];
@@ -236,9 +248,12 @@ public:
     }
     void greenSites(int y)
     {
+        const unsigned char* rc = m_pat.row(y);
+        const unsigned char* rn = m_pat.row(y + 1);
+        (void)rn;
         for (int x = 0; x < W; ++x) {
-            if (m_pat.at(x, y) != 1) continue;
-            const int ch = m_pat.at(x + 1, y);
+            if (rc[x & 1] != 1) continue;
+            const int ch = rc[(x + 1) & 1];
             const int cv = 2 - ch;
             const float v = P(x, y)[1];
             if (D(x, y)) {
