@@ -210,6 +210,13 @@ public:
     // automatic temperature and tint.
     void SetRawMetaData(PContainerNode& root, bool development) const;
 
+    // Turns a 6 x 6 (X-Trans) mosaic (pattern in the SensorColor6x6 layout) into a full RGB plane
+    // in place. Rows above and below the image repeat image rows a multiple of six rows away, so
+    // they keep the pattern phase. Planes under six rows or columns get a plain neighbourhood
+    // average. Throws "Canceled by user" on a stop, leaving the plane as it was.
+    static void FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                                DataStorage::ProgressData* progress);
+
     uint16_t Orientation;
     uint32_t BitsPerSample;
     float WhiteBalance[4];
