@@ -1,0 +1,111 @@
+// Bayer demosaic of a 24-megapixel float mosaic, on one thread and on all, beside LibRaw's AHD and
+// bilinear interpolation (dcraw_process with user_qual 3 and 0) of the same 16-bit mosaic.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/Channels.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/camera/CameraSensor.h"
+
+#ifdef NEMRO_HAVE_LIBRAW
+#include <libraw/libraw.h>
+#endif
+
+using namespace Nemro;
+using namespace Nemro::DataStorage;
+using Nemro::Document::FileFormat::CameraSensor;
+using Nemro::Document::FileFormat::DemosaicOptions;
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+
+const std::vector<uint16_t>& counts()
+{
+    static const std::vector<uint16_t> raw = [] {
+        std::vector<uint16_t> v(size_t(kW) * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                v[size_t(y) * kW + size_t(x)] =
+                    uint16_t(2000 + 20000 * (0.5 + 0.5 * std::sin(x / 37.0 + y / 53.0)) + ((x * 7 + y * 13) % 97) * 30);
+        return v;
+    }();
+    return raw;
+}
+
+QByteArray rggb()
+{
+    QByteArray p;
+    for (int i = 0; i < 4; ++i) p.append("\x00\x01\x01\x02", 4);
+    return p;
+}
+
+PixelPlane mosaicPlane()
+{
+    const auto& raw = counts();
+    PixelPlane plane(ChannelSet{Red, Green, Blue}, -3, Detail::SizeT<int>(kW, kH));
+    const PixelFormat f(ChannelSet{Red, Green, Blue}, -3);
+    std::vector<float> row(size_t(kW) * 3);
+    for (int y = 0; y < kH; ++y) {
+        std::fill(row.begin(), row.end(), 0.0f);
+        for (int x = 0; x < kW; ++x) {
+            const int c = ((x & 1) + (y & 1) == 1) ? 1 : ((y & 1) ? 2 : 0);
+            row[size_t(x) * 3 + size_t(c)] = raw[size_t(y) * kW + size_t(x)] / 65535.0f;
+        }
+        setData(plane, Detail::RectT<int>(0, y, kW, y + 1), row.data(), kW * 12u, f);
+    }
+    return plane;
+}
+
+void BM_BayerDemosaic(benchmark::State& state)
+{
+    const bool parallel = state.range(0) != 0;
+    const PixelPlane source = mosaicPlane();
+    const QByteArray pattern = rggb();
+    DemosaicOptions options;
+    options.parallel = parallel;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PixelPlane plane(source);
+        state.ResumeTiming();
+        CameraSensor::DeMosaic(plane, pattern, nullptr, options);
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+    state.SetLabel(parallel ? "all threads" : "one thread");
+}
+BENCHMARK(BM_BayerDemosaic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef NEMRO_HAVE_LIBRAW
+void BM_LibRawDemosaic(benchmark::State& state)
+{
+    const int quality = int(state.range(0));
+    std::vector<uint16_t> raw = counts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LibRaw proc;
+        proc.open_bayer(reinterpret_cast<unsigned char*>(raw.data()), unsigned(raw.size() * 2), kW, kH, 0, 0, 0, 0, 0,
+                        LIBRAW_OPENBAYER_RGGB, 0, 0, 0);
+        proc.unpack();
+        proc.imgdata.params.user_qual = quality;
+        proc.imgdata.params.output_bps = 16;
+        proc.imgdata.params.no_auto_bright = 1;
+        proc.imgdata.params.output_color = 0;
+        proc.imgdata.params.gamm[0] = proc.imgdata.params.gamm[1] = 1.0;
+        state.ResumeTiming();
+        proc.dcraw_process();
+        benchmark::DoNotOptimize(proc.imgdata.image);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+    state.SetLabel(quality == 3 ? "LibRaw AHD" : "LibRaw bilinear");
+}
+BENCHMARK(BM_LibRawDemosaic)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+}  // namespace
