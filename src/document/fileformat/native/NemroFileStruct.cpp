@@ -1,0 +1,1339 @@
+#include "document/fileformat/native/NemroFileStruct.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QBuffer>
+#include <QColor>
+
+#include "cmm/ManagerCMM_Profile.h"
+#include "cmm/Profile.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/qtbridge/QImageBridge.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/ProgressHelper.h"
+#include "document/fileformat/codecs/NativeCodecs.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/ArtisticLayer.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
+#include "document/layers/ShapesLayer.h"
+#include "document/layers/TextLayer.h"
+
+namespace Nemro::Document::FileFormat {
+
+using Detail::PointT;
+using Detail::RectT;
+using Detail::SizeT;
+
+namespace NemroFileStructLocal {
+
+constexpr int kTileSamples = 4096;
+// Group nesting a file may hold.
+constexpr int kMaxDepth = 200;
+// Sides of a channel that a file may name.
+constexpr int64_t kMaxSide = 1 << 20;
+// Tiles of a one-value channel (its tile table is allocated in full).
+constexpr int64_t kMaxMonotoneTiles = int64_t(1) << 22;
+
+[[noreturn]] void fail(const char* text) { throw FileFormatError(FormatText(text)); }
+
+uint32_t crcTable[256];
+bool crcReady = [] {
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        crcTable[n] = c;
+    }
+    return true;
+}();
+
+void crcFeed(uint32_t& crc, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) crc = crcTable[(crc ^ uint32_t(value >> (8 * i))) & 0xFF] ^ (crc >> 8);
+}
+
+int elementSizeOf(int type) { return type < 0 ? 1 << (-1 - type) : type; }
+
+uint32_t channelMask(const DS::ChannelSet& set)
+{
+    uint32_t mask = 0;
+    for (DS::Channel id : set)
+        if (id >= 0 && id < 25) mask |= 1u << id;
+    return mask;
+}
+
+DS::ChannelSet maskChannels(uint32_t mask)
+{
+    DS::ChannelSet set;
+    for (int i = 0; i < 25; ++i)
+        if (mask & (1u << i)) set.addChannel(DS::Channel(i));
+    return set;
+}
+
+Codecs::PCodec makeCodec(int kind, BaseReadWrite* stream)
+{
+    switch (kind) {
+    case CodecPlain: return std::make_shared<Codecs::BaseCodec>(stream);
+    case CodecZip: return std::make_shared<Codecs::NemroZipCodec>(stream);
+    case CodecZipPrediction: return std::make_shared<Codecs::NemroZipPredCodec>(stream);
+    case CodecLossy: return std::make_shared<Codecs::NemroLossyCodec>(stream);
+    default: return Codecs::PCodec();
+    }
+}
+
+// A little-endian memory stream over bytes read from a piece, so that a codec never reads past
+// the piece it decodes.
+struct MemoryStream {
+    explicit MemoryStream(const QByteArray& bytes) : data(bytes), buffer(&data)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        stream = std::make_unique<BaseReadWrite>(&buffer, 0x4949);
+    }
+    QByteArray data;
+    QBuffer buffer;
+    std::unique_ptr<BaseReadWrite> stream;
+};
+
+DS::ProfilePtr defaultProfile(DS::ColorSpace space)
+{
+    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
+    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
+}
+
+const TableElement* findTag(const std::vector<TableElement>& table, uint32_t tag)
+{
+    for (const TableElement& e : table)
+        if (e.tag == tag) return &e;
+    return nullptr;
+}
+
+int countTag(const std::vector<TableElement>& table, uint32_t tag)
+{
+    return int(std::count_if(table.begin(), table.end(), [tag](const TableElement& e) { return e.tag == tag; }));
+}
+
+const TableElement* nthTag(const std::vector<TableElement>& table, uint32_t tag, int n)
+{
+    for (const TableElement& e : table)
+        if (e.tag == tag && n-- == 0) return &e;
+    return nullptr;
+}
+
+}  // namespace NemroFileStructLocal
+
+using namespace NemroFileStructLocal;
+
+QByteArray NemroSignature() { return QByteArray("Nemro\r\n\0", 8); }
+
+// ---- records -----------------------------------------------------------------------------
+
+NemroLayerVisitor::NemroLayerVisitor(const ActiveLayers& active) : activeLayers(active)
+{
+    stop = false;
+    forward = false;
+}
+
+void NemroLayerVisitor::VisitLayer(PNemroLayerStruct& record, const Layer* layer)
+{
+    record->id = layer->Id();
+    record->name = layer->Name();
+    record->state = uint32_t(int32_t(layer->State()));
+    record->locks = uint32_t(int32_t(layer->Locks()));
+    record->offset = layer->Offset();
+    record->maskOffset = layer->MaskOffset();
+    record->blendChannels = layer->BlendChannels();
+    if (layer->Combiner()) {
+        record->combinerMode = uint32_t(layer->Combiner()->Mode());
+        record->opacity = layer->Combiner()->OpacityCoeff();
+    }
+    if (const LayerCombinerFilter* f = layer->CombinerFilter().constData()) {
+        const LayerCombinerFilter::sParam* p[2] = {&f->mThisLayer, &f->mUnderLayer};
+        for (int i = 0; i < 2; ++i) {
+            record->blendIf[4 * i + 0] = p[i]->minFrom;
+            record->blendIf[4 * i + 1] = p[i]->minTo;
+            record->blendIf[4 * i + 2] = p[i]->maxFrom;
+            record->blendIf[4 * i + 3] = p[i]->maxTo;
+        }
+    }
+    record->active = activeLayers.ExistLayer(layer->Id());
+    record->mask = layer->Mask();
+}
+
+void NemroLayerVisitor::EnterLayerGroup(const LayerGroup* group)
+{
+    PNemroLayerStruct record = MakeNemroLayer();
+    record->blockTag = TagLayerGroup;
+    record->combinerMode = 1;
+    VisitLayer(record, group);
+    if (group->Id() == 0 || groupStack.empty()) root = record;
+    else groupStack.back()->push_back(record);
+    groupStack.push_back(&record->children);
+}
+
+void NemroLayerVisitor::ExitLayerGroup(const LayerGroup*)
+{
+    if (!groupStack.empty()) groupStack.pop_back();
+}
+
+void NemroLayerVisitor::VisitRasterLayer(const RasterLayer* layer)
+{
+    if (groupStack.empty()) return;
+    PNemroLayerStruct record = MakeNemroLayer();
+    record->blockTag = TagRasterLayer;
+    VisitLayer(record, layer);
+    record->rasterPlane = layer->Plane();
+    groupStack.back()->push_back(record);
+}
+
+void NemroLayerVisitor::VisitArtisticLayer(const ArtisticLayer*) { ++skipped; }
+void NemroLayerVisitor::VisitAdjustLayer(const AdjustLayer*) { ++skipped; }
+void NemroLayerVisitor::VisitTextLayer(const TextLayer*) { ++skipped; }
+void NemroLayerVisitor::VisitShapesLayer(const ShapesLayer*) { ++skipped; }
+
+// ---- writer ------------------------------------------------------------------------------
+
+NemroFileStruct::NemroFileStruct(QIODevice* device) : BaseReadWrite(device, 0x4949)
+{
+    Seek(0);
+    SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(this));
+}
+
+NemroFileStruct::~NemroFileStruct() = default;
+
+bool NemroFileStruct::ReadSignature()
+{
+    if (!Seek(0)) return false;
+    const QByteArray head = Read(8);
+    return head == NemroSignature();
+}
+
+uint64_t NemroFileStruct::WriteTagsTable(const Entries& entries)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    uint64_t total = 0;
+    for (const auto& [tag, length] : entries) {
+        const uint64_t len = uint64_t(length);
+        if (len >> 32) {
+            const uint32_t word = (tag & 0xFFFFFF) | 0x80000000u;
+            WriteLong(word);
+            WriteLongLong(len);
+            crcFeed(crc, word, 4);
+            crcFeed(crc, len, 8);
+            total += 12;
+        } else {
+            const uint32_t word = tag & 0xFFFFFF;
+            WriteLong(word);
+            WriteLong(uint32_t(len));
+            crcFeed(crc, word, 4);
+            crcFeed(crc, len, 4);
+            total += 8;
+        }
+    }
+    WriteLong(crc ^ 0xFFFFFFFFu);
+    total += 4;
+    WriteLong(uint32_t(total));
+    return total + 4;
+}
+
+uint64_t NemroFileStruct::WriteText(const QString& text)
+{
+    std::vector<unsigned short> units(size_t(text.size()) + 1, 0);
+    std::memcpy(units.data(), text.utf16(), size_t(text.size()) * 2);
+    return uint64_t(WriteBuffer(units.data(), (long long)units.size()));
+}
+
+uint64_t NemroFileStruct::WriteTextBlock(const QString& text)
+{
+    const Codecs::PCodec saved = GetCodec();
+    SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(this));
+    WriteLong(uint32_t(text.size()) * 2);
+    const int written = text.isEmpty() ? 0 : WriteEncoded(reinterpret_cast<const unsigned short*>(text.utf16()), unsigned(text.size()));
+    SetCodec(saved);
+    return 4 + uint64_t(std::max(written, 0));
+}
+
+void NemroFileStruct::SetWriteCodec(eCodecType type)
+{
+    if (Codecs::PCodec c = makeCodec(type, this)) SetCodec(c);
+}
+
+eCodecType NemroFileStruct::currentKind() const
+{
+    Codecs::BaseCodec* c = GetCodec().get();
+    if (dynamic_cast<Codecs::NemroZipPredCodec*>(c)) return CodecZipPrediction;
+    if (dynamic_cast<Codecs::NemroLossyCodec*>(c)) return CodecLossy;
+    if (dynamic_cast<Codecs::NemroZipCodec*>(c)) return CodecZip;
+    return CodecPlain;
+}
+
+uint64_t NemroFileStruct::writeIndex(uint32_t index)
+{
+    uint64_t n = 0;
+    do {
+        unsigned char b = index & 0x7F;
+        index >>= 7;
+        if (index) b |= 0x80;
+        PutChar(b);
+        ++n;
+    } while (index);
+    return n;
+}
+
+uint64_t NemroFileStruct::WriteDataChannel(const DS::DataChannel& channel)
+{
+    // A channel without tiles is still a record, so that the reader finds it.
+    WriteLong(uint32_t(channel.width()));
+    WriteLong(uint32_t(channel.height()));
+    PutChar(uint8_t(int8_t(channel.type())));
+    PutChar(0);
+    uint64_t total = 10;
+    const int count = channel.tileCount();
+    const eCodecType kind = currentKind();
+    unsigned char value[8];
+    for (int n = 0; n < count; ++n) {
+        channel.getTileMonotoneValue(n, value);  // settles a tile that has just become one-valued
+        const DS::TileDescriptor* tile = channel.pointer_by_number(n);
+        auto it = tileIndex.find(tile);
+        int index;
+        if (it != tileIndex.end()) {
+            index = it->second;
+        } else {
+            index = int(tileList.size());
+            tileIndex.emplace(tile, index);
+            DS::DataChannel holder(SizeT<int>(64, 64), channel.type());
+            holder.tileCopy(0, channel, n);
+            tileList.emplace_back(std::move(holder), kind);
+        }
+        total += writeIndex(uint32_t(index));
+    }
+    return total;
+}
+
+uint64_t NemroFileStruct::WriteMonotoneDataChannel(const DS::DataChannel& channel)
+{
+    if (channel.tileCount() == 0) return WriteDataChannel(channel);
+    WriteLong(uint32_t(channel.width()));
+    WriteLong(uint32_t(channel.height()));
+    PutChar(uint8_t(int8_t(channel.type())));
+    PutChar(0x4D);
+    unsigned char value[8] = {};
+    channel.getTileMonotoneValue(0, value);
+    uint64_t total = 10;
+    switch (channel.type()) {
+    case DS::TypeDouble: { double v; std::memcpy(&v, value, 8); total += WriteDouble(v); break; }
+    case DS::TypeFloat: { float v; std::memcpy(&v, value, 4); total += WriteFloat(v); break; }
+    case DS::TypeUInt16: { uint16_t v; std::memcpy(&v, value, 2); total += WriteWord(v); break; }
+    case DS::TypeUInt8: PutChar(value[0]); total += 1; break;
+    default: break;
+    }
+    return total;
+}
+
+uint64_t NemroFileStruct::WritePixelPlane(const DS::PixelPlane& plane)
+{
+    const DS::ChannelSet set = plane.channelSet(DS::FilterAll);
+    if (set.count() == 0) return 0;
+    WriteLong(channelMask(set));
+    uint64_t total = 4;
+    Entries entries;
+    for (DS::Channel id : set) {
+        const DS::DataChannel* c = plane.channelReadOnly(id);
+        const uint64_t n = c->tileCount() > 0 && c->isMonotone(nullptr) ? WriteMonotoneDataChannel(*c) : WriteDataChannel(*c);
+        entries.emplace_back(TagChannel, int64_t(n));
+        total += n;
+    }
+    return total + WriteTagsTable(entries);
+}
+
+uint64_t NemroFileStruct::writeTile(const DS::DataChannel& holder)
+{
+    const int e = holder.elementSize();
+    unsigned char value[8] = {};
+    if (holder.getTileMonotoneValue(0, value)) {
+        WriteWord(uint16_t(e));
+        switch (e) {
+        case 1: PutChar(value[0]); return 3;
+        case 2: { uint16_t v; std::memcpy(&v, value, 2); WriteWord(v); return 4; }
+        case 4: { float v; std::memcpy(&v, value, 4); WriteFloat(v); return 6; }
+        case 8: { double v; std::memcpy(&v, value, 8); WriteDouble(v); return 10; }
+        default: return 2;
+        }
+    }
+    // Encoded into memory first, so that the length word is known before it is written.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BaseReadWrite memory(&buffer, 0x4949);
+    memory.SetCodec(makeCodec(currentKind(), &memory));
+    const DS::DataChannel::TileReadOnly tile(&holder, 0);
+    int written = 0;
+    switch (e) {
+    case 1: written = memory.WriteEncoded(tile.dataT<unsigned char>(), kTileSamples); break;
+    case 2: written = memory.WriteEncoded(tile.dataT<unsigned short>(), kTileSamples); break;
+    case 4: written = memory.WriteEncoded(tile.dataT<float>(), kTileSamples); break;
+    case 8: written = memory.WriteEncoded(tile.dataT<double>(), kTileSamples); break;
+    default: break;
+    }
+    if (written < 0 || bytes.size() > 0xFFFF) fail("Write error!");
+    WriteWord(uint16_t(bytes.size()));
+    if (WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()) != bytes.size())
+        fail("Write error!");
+    return 2 + uint64_t(bytes.size());
+}
+
+uint64_t NemroFileStruct::WriteTiles(Entries& rootEntries, DS::ProgressData* progress)
+{
+    ProgressHelper helper(progress);
+    helper.setEstimate(int(tileList.size()));
+    bool open = false;
+    eCodecType run = CodecPlain;
+    uint64_t runBytes = 0;
+    for (const auto& [holder, codec] : tileList) {
+        if (!open || codec != run) {
+            if (open) rootEntries.emplace_back(TagTiles, int64_t(runBytes));
+            SetWriteCodec(codec);
+            PutChar(uint8_t(codec));
+            runBytes = 1;
+            run = codec;
+            open = true;
+        }
+        runBytes += writeTile(holder);
+        helper.NextStep();
+    }
+    if (runBytes) rootEntries.emplace_back(TagTiles, int64_t(runBytes));
+    return 0;
+}
+
+uint64_t NemroFileStruct::WriteProfile(const DS::ProfilePtr& profile)
+{
+    if (!profile) return 0;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!profile->Save(buffer)) return 0;
+    }
+    if (bytes.isEmpty()) return 0;
+    const Codecs::PCodec saved = GetCodec();
+    SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(this));
+    WriteLong(uint32_t(bytes.size()));
+    const int written = WriteEncoded(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+    SetCodec(saved);
+    if (written < 0) fail("Write error!");
+    return 4 + uint64_t(written);
+}
+
+uint64_t NemroFileStruct::WriteMetaData(const shared_ptr<MetaData>& metadata, bool external)
+{
+    if (!metadata || !metadata->Root()) return 0;
+    std::vector<shared_ptr<MetaDataSection>> chosen;
+    for (const shared_ptr<MetaDataSection>& s : metadata->Root()->Subsections()) {
+        if (!s || (s->Entries().empty() && s->Subsections().empty())) continue;
+        const QByteArray& name = s->Name();
+        if (name == "TMP" || name == "STD") continue;
+        if (!external && (name == "EXIF" || name == "IPTC" || name == "GPS" || name == "XMP")) continue;
+        chosen.push_back(s);
+    }
+    if (chosen.empty()) return 0;
+    uint64_t total = uint64_t(WriteBuffer("/")) ;
+    Entries entries;
+    for (const auto& s : chosen)
+        if (const uint64_t n = WriteMetaDataSection(s)) {
+            entries.emplace_back(TagMetaDataSection, int64_t(n));
+            total += n;
+        }
+    return total + WriteTagsTable(entries);
+}
+
+uint64_t NemroFileStruct::WriteMetaDataSection(const shared_ptr<MetaDataSection>& section)
+{
+    if (!section || (section->Entries().empty() && section->Subsections().empty())) return 0;
+    uint64_t total = uint64_t(WriteBuffer(section->Name().constData()));
+    Entries entries;
+    for (const auto& s : section->Subsections())
+        if (const uint64_t n = WriteMetaDataSection(s)) {
+            entries.emplace_back(TagMetaDataSection, int64_t(n));
+            total += n;
+        }
+    for (const MetaDataSection::Entry& e : section->Entries())
+        if (const uint64_t n = WriteMetaDataValue(e)) {
+            entries.emplace_back(TagMetaDataValue, int64_t(n));
+            total += n;
+        }
+    return total + WriteTagsTable(entries);
+}
+
+namespace NemroFileStructLocal {
+
+int valueCode(const QVariant& v)
+{
+    static const int channelType = qRegisterMetaType<DS::DataChannel::shared_ptr_t>("Nemro::DataStorage::DataChannel::shared_ptr_t");
+    if (v.userType() == channelType) return 16;
+    switch (int(v.userType())) {
+    case QMetaType::Bool: return 1;
+    case QMetaType::QChar: return 2;
+    case QMetaType::Int: return 6;
+    case QMetaType::UInt: return 7;
+    case QMetaType::LongLong: return 8;
+    case QMetaType::ULongLong: return 9;
+    case QMetaType::Float: return 10;
+    case QMetaType::Double: return 11;
+    case QMetaType::QByteArray: return 13;
+    case QMetaType::QString: return 14;
+    default: return 0;
+    }
+}
+
+}  // namespace NemroFileStructLocal
+
+uint64_t NemroFileStruct::WriteMetaDataValue(const MetaDataSection::Entry& entry)
+{
+    const QVariant& value = entry.value;
+    QVariantList elements;
+    const bool list = value.userType() == QMetaType::QVariantList;
+    if (list) {
+        elements = value.toList();
+        // The element count is 16 bits: a longer list is not stored rather than stored cut.
+        if (elements.isEmpty() || elements.size() > 0xFFFF) return 0;
+    } else {
+        elements.append(value);
+    }
+    const int code = valueCode(elements.front());
+    if (code == 0) return 0;
+    uint64_t total = uint64_t(WriteBuffer(entry.name.constData()));
+    total += WriteWord(uint16_t(code | (list ? 0x8000 : 0)));
+    if (list) total += WriteWord(uint16_t(elements.size()));
+    for (const QVariant& v : elements) {
+        switch (code) {
+        case 1: PutChar(v.toBool() ? 1 : 0); total += 1; break;
+        case 2: PutChar(uint8_t(v.toChar().unicode())); total += 1; break;
+        case 6: case 7: total += WriteLong(v.toUInt()); break;
+        case 8: case 9: total += WriteLongLong(v.toULongLong()); break;
+        case 10: total += WriteFloat(v.toFloat()); break;
+        case 11: total += WriteDouble(v.toDouble()); break;
+        case 13: {
+            const QByteArray b = v.toByteArray();
+            total += uint64_t(WriteBuffer(reinterpret_cast<const unsigned char*>(b.constData()), b.size()));
+            PutChar(0);
+            total += 1;
+            break;
+        }
+        case 14: total += WriteText(v.toString()); break;
+        case 16: {
+            const auto c = v.value<DS::DataChannel::shared_ptr_t>();
+            if (c) total += WriteDataChannel(*c.constData());
+            else total += WriteDataChannel(DS::DataChannel());
+            break;
+        }
+        default: break;
+        }
+    }
+    return total;
+}
+
+uint64_t NemroFileStruct::WriteLayerHeader(const PNemroLayerStruct& r)
+{
+    uint64_t total = WriteLong(r->id);
+    total += WriteText(r->name);
+    total += WriteLong(r->state);
+    total += WriteLong(r->locks);
+    total += WriteLong(uint32_t(r->offset.x));
+    total += WriteLong(uint32_t(r->offset.y));
+    total += WriteLong(uint32_t(r->maskOffset.x));
+    total += WriteLong(uint32_t(r->maskOffset.y));
+    total += WriteLong(channelMask(r->blendChannels));
+    total += WriteLong(r->combinerMode);
+    total += WriteFloat(r->opacity);
+    for (uint8_t b : r->blendIf) PutChar(b);
+    PutChar(r->active ? 1 : 0);
+    return total + 9;
+}
+
+uint64_t NemroFileStruct::WriteLayer(const PNemroLayerStruct& record)
+{
+    uint64_t total = WriteLayerHeader(record);
+    Entries entries;
+    const auto add = [&](uint32_t tag, uint64_t n) {
+        if (!n) return;
+        entries.emplace_back(tag, int64_t(n));
+        total += n;
+    };
+    if (record->mask) add(TagLayerMask, WriteDataChannel(*record->mask.constData()));
+    if (record->blockTag == TagRasterLayer && record->rasterPlane) add(TagLayerPlane, WritePixelPlane(*record->rasterPlane.constData()));
+    for (const PNemroLayerStruct& child : record->children) add(child->blockTag, WriteLayer(child));
+    return total + WriteTagsTable(entries);
+}
+
+uint64_t NemroFileStruct::WriteSnapshot(const SnapshotStruct& s, bool withExif, bool withProfile)
+{
+    uint64_t total = WriteText(s.name);
+    total += WriteLong(uint32_t(s.size.width));
+    total += WriteLong(uint32_t(s.size.height));
+    total += WriteLong(channelMask(s.channels));
+    PutChar(uint8_t(int8_t(s.channelType)));
+    total += 1;
+    total += WriteLong(s.activeSelection);
+    Entries entries;
+    const auto add = [&](uint32_t tag, uint64_t n) {
+        if (!n) return;
+        entries.emplace_back(tag, int64_t(n));
+        total += n;
+    };
+    add(TagSnapshotMetaData, WriteMetaData(s.metaData, withExif));
+    if (withProfile) add(TagProfile, WriteProfile(s.profile));
+    if (s.root) add(TagLayerGroup, WriteLayer(s.root));
+    return total + WriteTagsTable(entries);
+}
+
+uint64_t NemroFileStruct::WriteThumbnail(const QImage& image)
+{
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(0, 0));
+    if (!DS::QImage2DataStorage(plane, image, false, true)) return 0;
+    return WritePixelPlane(plane);
+}
+
+// ---- reader ------------------------------------------------------------------------------
+
+BlockFileStruct::BlockFileStruct(BaseReadWrite* parent, uint64_t start, uint64_t length)
+    : BaseReadWrite(parent->Device(), parent->ByteOrder()), m_parent(parent)
+{
+    const long long p = parent->Size();
+    if (p <= 0) fail("Invalid block size!");
+    m_start = std::min<uint64_t>(uint64_t(p - 1), start);
+    m_length = std::min<uint64_t>(uint64_t(p) - m_start, length);
+    if (m_length == 0) fail("Invalid block size!");
+    SetCodec(parent->GetCodec());
+    Seek(0);
+}
+
+BlockFileStruct::~BlockFileStruct() = default;
+
+long long BlockFileStruct::Position() const { return m_parent->Position() - (long long)m_start; }
+
+bool BlockFileStruct::Seek(unsigned long long pos)
+{
+    if (pos >= m_length) return false;
+    return m_parent->Seek(m_start + pos);
+}
+
+void BlockFileStruct::need(int64_t n) const
+{
+    const long long pos = Position();
+    if (pos < 0 || uint64_t(pos) + uint64_t(n) > m_length) fail("Read beyond of file!");
+}
+
+unsigned char BlockFileStruct::GetChar() { need(1); return BaseReadWrite::GetChar(); }
+unsigned short BlockFileStruct::ReadWord() { need(2); return BaseReadWrite::ReadWord(); }
+unsigned int BlockFileStruct::ReadLong() { need(4); return BaseReadWrite::ReadLong(); }
+unsigned long long BlockFileStruct::ReadLongLong() { need(8); return BaseReadWrite::ReadLongLong(); }
+float BlockFileStruct::ReadFloat() { need(4); return BaseReadWrite::ReadFloat(); }
+double BlockFileStruct::ReadDouble() { need(8); return BaseReadWrite::ReadDouble(); }
+
+std::unique_ptr<BlockFileStruct> BlockFileStruct::Piece(const TableElement& entry, int64_t headerEnd)
+{
+    return std::make_unique<BlockFileStruct>(this, uint64_t(headerEnd) + entry.offset, entry.length);
+}
+
+std::vector<TableElement> BlockFileStruct::ReadTable()
+{
+    const uint64_t s = m_length;
+    if (s < 8 || !Seek(s - 4)) fail("Damaged file!");
+    const uint32_t n = ReadLong();
+    // The table and its size word must lie inside the block.
+    if (n < 4 || uint64_t(n) > s - 4 || !Seek(s - 4 - n)) fail("Damaged file!");
+    uint32_t remaining = n;
+    uint64_t offset = 0;
+    uint32_t crc = 0xFFFFFFFFu;
+    std::vector<TableElement> table;
+    while (remaining > 4) {
+        const uint32_t w = ReadLong();
+        crcFeed(crc, w, 4);
+        uint64_t len;
+        if (w & 0x80000000u) {
+            if (remaining < 16) fail("Damaged file!");
+            len = ReadLongLong();
+            crcFeed(crc, len, 8);
+            remaining -= 12;
+        } else {
+            if (remaining < 12) fail("Damaged file!");
+            len = ReadLong();
+            crcFeed(crc, len, 4);
+            remaining -= 8;
+        }
+        table.push_back({w & 0xFFFFFF, offset, len});
+        // Saturating: a length past the block is refused below, after the checksum.
+        offset = len > s || offset + len > s ? s + 1 : offset + len;
+    }
+    const uint32_t stored = ReadLong();
+    if (stored != (crc ^ 0xFFFFFFFFu)) fail("CRC error!");
+    // The pieces lie before the table.
+    if (offset > s - 4 - n) fail("Damaged file!");
+    return table;
+}
+
+QString BlockFileStruct::ReadText()
+{
+    QString text;
+    for (;;) {
+        const unsigned short u = ReadWord();
+        if (u == 0) break;
+        text.append(QChar(u));
+    }
+    return text;
+}
+
+QByteArray BlockFileStruct::ReadByteArray()
+{
+    QByteArray bytes;
+    for (;;) {
+        const unsigned char c = GetChar();
+        if (c == 0) break;
+        bytes.append(char(c));
+    }
+    return bytes;
+}
+
+QByteArray BlockFileStruct::ReadRest()
+{
+    const long long pos = Position();
+    if (pos < 0 || uint64_t(pos) >= m_length) return QByteArray();
+    const uint64_t rest = m_length - uint64_t(pos);
+    if (rest > uint64_t(1) << 30) fail("Damaged file!");
+    QByteArray bytes = Read((long long)rest);
+    if (uint64_t(bytes.size()) != rest) fail("Read error!");
+    return bytes;
+}
+
+QString BlockFileStruct::ReadTextBlock()
+{
+    const uint32_t n = ReadLong() / 2;
+    MemoryStream memory(ReadRest());
+    memory.stream->SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(memory.stream.get()));
+    if (n > uint32_t(memory.data.size()) * 1032u + 64u) return QString();
+    std::vector<unsigned short> units(n);
+    if (n == 0) return QString();
+    if (memory.stream->ReadDecoded(units.data(), n) != int(n)) return QString();
+    return QString::fromUtf16(units.data(), int(n));
+}
+
+// ---- tiles and channels --------------------------------------------------------------------
+
+void TilesDump::Collect(BlockFileStruct& root, const std::vector<TableElement>& table, int64_t headerEnd)
+{
+    for (const TableElement& e : table) {
+        if ((e.tag != TagTiles && e.tag != TagTilesOld) || e.length == 0) continue;
+        auto piece = root.Piece(e, headerEnd);
+        eCodecType codec = CodecZipPrediction;
+        if (e.tag == TagTiles) codec = eCodecType(piece->GetChar());
+        const int64_t base = int64_t(headerEnd) + int64_t(e.offset);
+        for (;;) {
+            const long long pos = piece->Position();
+            if (uint64_t(pos) + 2 > uint64_t(piece->Size())) break;
+            entries.push_back({base + pos, codec});
+            const unsigned w = piece->ReadWord();
+            if (uint64_t(piece->Position()) + w >= uint64_t(piece->Size())) break;
+            piece->Seek(uint64_t(piece->Position()) + w);
+        }
+    }
+}
+
+void TilesDump::ReadTile(DS::DataChannel& channel, int n, unsigned index)
+{
+    const int t = channel.type();
+    const int e = channel.elementSize();
+    const auto key = std::make_pair(index, e);
+    const auto it = loaded.find(key);
+    if (it != loaded.end()) {
+        channel.tileCopy(n, it->second, 0);
+        return;
+    }
+    if (index >= entries.size()) fail("Read error!");
+    const Entry& entry = entries[index];
+    if (!reader->Seek(uint64_t(entry.offset))) fail("Read error!");
+    const unsigned w = reader->ReadWord();
+    const long long end = reader->Size();
+    if (reader->Position() + (long long)w > end) fail("Read beyond of file!");
+    {
+        DS::DataChannel::TileReadWrite tile(&channel, n, DS::DataChannel::TileReadWrite::LazyCheck,
+                                            DS::DataChannel::TileReadWrite::OverwriteAll);
+        if (int(w) == e) {
+            unsigned char value[8] = {};
+            switch (t) {
+            case DS::TypeDouble: { const double v = reader->ReadDouble(); std::memcpy(value, &v, 8); break; }
+            case DS::TypeFloat: { const float v = reader->ReadFloat(); std::memcpy(value, &v, 4); break; }
+            case DS::TypeUInt16: { const uint16_t v = reader->ReadWord(); std::memcpy(value, &v, 2); break; }
+            case DS::TypeUInt8: value[0] = reader->GetChar(); break;
+            default: fail("Damaged file!");
+            }
+            unsigned char* d = static_cast<unsigned char*>(tile.data());
+            for (int i = 0; i < kTileSamples; ++i) std::memcpy(d + size_t(i) * e, value, size_t(e));
+        } else {
+            MemoryStream memory(reader->Read(w));
+            if (memory.data.size() != int(w)) fail("Read error!");
+            Codecs::PCodec codec = makeCodec(entry.codec, memory.stream.get());
+            if (!codec) fail("Damaged file!");
+            memory.stream->SetCodec(codec);
+            int got = 0;
+            switch (t) {
+            case DS::TypeDouble: got = memory.stream->ReadDecoded(tile.dataT<double>(), kTileSamples); break;
+            case DS::TypeFloat: got = memory.stream->ReadDecoded(tile.dataT<float>(), kTileSamples); break;
+            case DS::TypeUInt16: got = memory.stream->ReadDecoded(tile.dataT<unsigned short>(), kTileSamples); break;
+            case DS::TypeUInt8: got = memory.stream->ReadDecoded(tile.dataT<unsigned char>(), kTileSamples); break;
+            default: fail("Damaged file!");
+            }
+            if (got != kTileSamples) fail("Read error!");
+        }
+    }
+    DS::DataChannel holder(SizeT<int>(64, 64), t);
+    holder.tileCopy(0, channel, n);
+    loaded.emplace(key, std::move(holder));
+}
+
+void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel, DS::ProgressData* progress, bool old)
+{
+    const long long recordStart = Position();
+    const uint32_t width = ReadLong();
+    const uint32_t height = ReadLong();
+    const int t = int8_t(GetChar());
+    if (t < -4 || t >= 0) fail("Damaged file!");
+    const int e = elementSizeOf(t);
+    bool monotone;
+    if (old) {
+        // The remaining bytes of this record decide, whatever came before it in the piece.
+        monotone = Size() - recordStart - 9 == e;
+    } else {
+        monotone = GetChar() == 0x4D;
+    }
+    if (width > kMaxSide || height > kMaxSide) fail("Damaged file!");
+    const int64_t across = (int64_t(width) + 63) / 64, down = (int64_t(height) + 63) / 64;
+    const int64_t count = across * down;
+    if (monotone && count > kMaxMonotoneTiles) fail("Damaged file!");
+    // Each tile index takes at least one byte of the record.
+    if (!monotone && count > Size() - Position()) fail("Damaged file!");
+    DS::DataChannel fresh(SizeT<int>(int(width), int(height)), t);
+    ProgressHelper helper(progress);
+    if (monotone) {
+        helper.setEstimate(1);
+        unsigned char value[8] = {};
+        switch (t) {
+        case DS::TypeDouble: { const double v = ReadDouble(); std::memcpy(value, &v, 8); break; }
+        case DS::TypeFloat: { const float v = ReadFloat(); std::memcpy(value, &v, 4); break; }
+        case DS::TypeUInt16: { const uint16_t v = ReadWord(); std::memcpy(value, &v, 2); break; }
+        default: value[0] = GetChar(); break;
+        }
+        fresh.fillRect(fresh.bounds(), value);
+        helper.NextStep();
+    } else {
+        helper.setEstimate(int(count));
+        long long p = Position();
+        for (int64_t n = 0; n < count; ++n) {
+            if (!Seek(uint64_t(p))) fail("Read beyond of file!");
+            uint32_t index = 0;
+            for (int shift = 0;; shift += 7) {
+                if (shift > 28) fail("Damaged file!");
+                const unsigned char b = GetChar();
+                index |= uint32_t(b & 0x7F) << shift;
+                if (!(b & 0x80)) break;
+            }
+            p = Position();
+            dump.ReadTile(fresh, int(n), index);
+            helper.NextStep();
+        }
+    }
+    channel.swap(fresh);
+}
+
+void BlockFileStruct::ReadPixelPlane(TilesDump& dump, DS::PixelPlane& plane, DS::ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const uint32_t mask = ReadLong() & 0x1FFFFFF;
+    const int k = __builtin_popcount(mask);
+    if (mask == 0 || k > 24) fail("Damaged file!");
+    const long long headerEnd = Position();
+    ProgressHelper helper(progress);
+    DS::PixelPlane fresh;
+    size_t cursor = 0;
+    for (int i = 0; i < 25; ++i) {
+        if (!(mask & (1u << i))) continue;
+        while (cursor < table.size() && table[cursor].tag != TagChannel && table[cursor].tag != TagChannelOld) ++cursor;
+        if (cursor >= table.size()) fail("Damaged file!");
+        auto piece = Piece(table[cursor], headerEnd);
+        helper.setComplexity(1.0 / k);
+        DS::DataChannel c;
+        piece->ReadDataChannel(dump, c, helper.Progress(), table[cursor].tag == TagChannelOld);
+        if (fresh.channelCount() > 0 && c.size() != fresh.size()) fail("Damaged file!");
+        fresh.addChannel(DS::Channel(i), c);
+        ++cursor;
+    }
+    plane.swap(fresh);
+}
+
+// ---- metadata and profile ------------------------------------------------------------------
+
+bool BlockFileStruct::ReadProfile(DS::ProfilePtr& profile)
+{
+    const uint32_t n = ReadLong();
+    MemoryStream memory(ReadRest());
+    if (n == 0 || uint64_t(n) > uint64_t(memory.data.size()) * 1032u + 64u) return false;
+    memory.stream->SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(memory.stream.get()));
+    std::vector<unsigned char> bytes(n, 0);
+    if (memory.stream->ReadDecoded(bytes.data(), n) != int(n)) return false;
+    DS::ProfilePtr fresh(new CMM::cProfile);
+    if (!fresh->Load(bytes.data(), n)) {
+        profile = DS::ProfilePtr();
+        return false;
+    }
+    profile = fresh;
+    return true;
+}
+
+bool BlockFileStruct::ReadMetaData(TilesDump& dump, shared_ptr<MetaData>& metadata)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    ReadByteArray();
+    const long long headerEnd = Position();
+    MetaData fresh = metadata ? MetaData(*metadata) : MetaData();
+    bool any = false;
+    for (const TableElement& e : table) {
+        if (e.length == 0) continue;
+        auto piece = Piece(e, headerEnd);
+        if (e.tag == TagMetaDataValue) any |= piece->ReadMetaDataValue(dump, fresh, QByteArray("/"));
+        else if (e.tag == TagMetaDataSection) any |= piece->ReadMetaDataSection(dump, fresh, QByteArray(), 0);
+    }
+    if (!any) return false;
+    metadata = shared_ptr<MetaData>(new MetaData(fresh));
+    return true;
+}
+
+bool BlockFileStruct::ReadMetaDataSection(TilesDump& dump, MetaData& metadata, const QByteArray& parentPath, int depth)
+{
+    if (depth > kMaxDepth) fail("Damaged file!");
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const QByteArray name = ReadByteArray();
+    if (name.isEmpty() || name.contains('/')) return false;
+    const QByteArray path = parentPath + "/" + name;
+    const long long headerEnd = Position();
+    bool any = false;
+    for (const TableElement& e : table) {
+        auto piece = Piece(e, headerEnd);
+        if (e.tag == TagMetaDataValue) any |= piece->ReadMetaDataValue(dump, metadata, path);
+        else if (e.tag == TagMetaDataSection) any |= piece->ReadMetaDataSection(dump, metadata, path, depth + 1);
+    }
+    return any;
+}
+
+bool BlockFileStruct::ReadMetaDataValue(TilesDump& dump, MetaData& metadata, const QByteArray& sectionPath)
+{
+    const QByteArray name = ReadByteArray();
+    const unsigned word = ReadWord();
+    const int code = int(word & 0x7FFF);
+    unsigned count = 1;
+    if (word & 0x8000) count = ReadWord();
+    if (code == 0 || code > 16) return false;
+    QVariantList values;
+    static const int channelType = qRegisterMetaType<DS::DataChannel::shared_ptr_t>("Nemro::DataStorage::DataChannel::shared_ptr_t");
+    for (unsigned i = 0; i < count; ++i) {
+        switch (code) {
+        case 1: values.append(GetChar() != 0); break;
+        case 2: values.append(int(int8_t(GetChar()))); break;
+        case 3: values.append(int(GetChar())); break;
+        case 4: values.append(int(int16_t(ReadWord()))); break;
+        case 5: values.append(int(ReadWord())); break;
+        case 6: values.append(int(ReadLong())); break;
+        case 7: values.append(uint(ReadLong())); break;
+        case 8: values.append(qlonglong(ReadLongLong())); break;
+        case 9: values.append(qulonglong(ReadLongLong())); break;
+        case 10: values.append(QVariant::fromValue(ReadFloat())); break;
+        case 11: values.append(ReadDouble()); break;
+        case 12: case 16: {
+            DS::DataChannel::shared_ptr_t c(new DS::DataChannel);
+            ReadDataChannel(dump, *c.exclusiveData(), nullptr, code == 12);
+            QVariant v(channelType, &c);
+            values.append(v);
+            break;
+        }
+        case 13: values.append(ReadByteArray()); break;
+        case 14: values.append(ReadText()); break;
+        case 15: values.append(QVariant(QColor())); break;
+        default: break;
+        }
+    }
+    QVariant value;
+    if (values.size() == 1) value = values.front();
+    else if (values.size() > 1) value = values;
+    shared_ptr<MetaDataSection>& section = metadata.rwGetSection(sectionPath.constData());
+    if (!section) return false;
+    section.ExclusiveData();
+    section->SetValue(name.constData(), value);
+    return true;
+}
+
+void CopyMeta(MetaDataSection& target, const shared_ptr<MetaDataSection>& source)
+{
+    if (!source) return;
+    for (const auto& sub : source->Subsections()) {
+        if (!sub) continue;
+        shared_ptr<MetaDataSection>& t = target.rwGetSection(sub->Name().constData());
+        if (!t) continue;
+        t.ExclusiveData();
+        CopyMeta(*t, sub);
+    }
+    for (const MetaDataSection::Entry& e : source->Entries()) target.SetValue(e.name.constData(), e.value);
+}
+
+// ---- snapshots and layers ------------------------------------------------------------------
+
+PNemroLayerStruct BlockFileStruct::ReadLayerHeader()
+{
+    PNemroLayerStruct r = MakeNemroLayer();
+    r->id = ReadLong();
+    r->name = ReadText();
+    r->state = ReadLong();
+    r->locks = ReadLong();
+    r->offset.x = int(ReadLong());
+    r->offset.y = int(ReadLong());
+    r->maskOffset.x = int(ReadLong());
+    r->maskOffset.y = int(ReadLong());
+    r->blendChannels = maskChannels(ReadLong());
+    r->combinerMode = ReadLong();
+    r->opacity = ReadFloat();
+    for (uint8_t& b : r->blendIf) b = GetChar();
+    r->active = GetChar() != 0;
+    return r;
+}
+
+namespace NemroFileStructLocal {
+
+void applyLayerHeader(Layer& layer, const PNemroLayerStruct& r)
+{
+    layer.SetName(r->name);
+    layer.SetState(LayerState(int32_t(r->state)));
+    layer.SetLayerLocks(LayerLocks(int32_t(r->locks)));
+    layer.SetOffset(r->offset);
+    layer.SetMaskOffset(r->maskOffset);
+    layer.SetBlendChannels(r->blendChannels);
+    float opacity = r->opacity;
+    if (!(opacity >= 0.0f)) opacity = 0.0f;
+    if (opacity > 1.0f) opacity = 1.0f;
+    layer.SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(int(r->combinerMode), opacity)));
+    static const uint8_t defaults[8] = {0, 0, 255, 255, 0, 0, 255, 255};
+    if (std::memcmp(r->blendIf, defaults, 8) != 0) {
+        SharedPtr<LayerCombinerFilter> filter(new LayerCombinerFilter);
+        LayerCombinerFilter* f = filter.exclusiveData();
+        LayerCombinerFilter::sParam* p[2] = {&f->mThisLayer, &f->mUnderLayer};
+        for (int i = 0; i < 2; ++i) {
+            p[i]->minFrom = r->blendIf[4 * i + 0];
+            p[i]->minTo = r->blendIf[4 * i + 1];
+            p[i]->maxFrom = r->blendIf[4 * i + 2];
+            p[i]->maxTo = r->blendIf[4 * i + 3];
+        }
+        layer.SetCombinerFilter(filter);
+    }
+}
+
+}  // namespace NemroFileStructLocal
+
+namespace NemroFileStructLocal {
+
+void readMask(BlockFileStruct& block, TilesDump& dump, const std::vector<TableElement>& table, long long headerEnd,
+              Layer& layer, bool acceptOld, DS::ProgressData* progress)
+{
+    const TableElement* e = findTag(table, TagLayerMask);
+    bool old = false;
+    if (!e && acceptOld) {
+        e = findTag(table, TagLayerMaskOld);
+        old = true;
+    }
+    if (!e) return;
+    DS::DataChannel::shared_ptr_t mask(new DS::DataChannel);
+    block.Piece(*e, headerEnd)->ReadDataChannel(dump, *mask.exclusiveData(), progress, old);
+    layer.SetMask(mask);
+    QImage image;
+    if (DS::ThumbnailToQImage(image, mask.constData(), QColor(Qt::white), 256)) layer.UpdateThumbnail(image, true, QString());
+}
+
+}  // namespace NemroFileStructLocal
+
+void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+                                     DS::ProgressData* progress, int depth)
+{
+    if (depth > kMaxDepth) fail("Damaged file!");
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PNemroLayerStruct record = ReadLayerHeader();
+    const long long headerEnd = Position();
+    unsigned id = 0;
+    if (record->id != 0) {
+        auto* group = new LayerGroup;
+        shared_ptr<Layer> layer(group);
+        applyLayerHeader(*group, record);
+        readMask(*this, dump, table, headerEnd, *group, true, nullptr);
+        id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
+        if (record->active) active.layers.push_back(id);
+    }
+    ProgressHelper helper(progress);
+    const double share = table.empty() ? 1.0 : 1.0 / double(table.size());
+    for (const TableElement& e : table) {
+        auto piece = Piece(e, headerEnd);
+        switch (e.tag) {
+        case TagLayerGroup:
+            helper.setComplexity(share);
+            piece->ReadLayerGroup(dump, document, active, id, helper.Progress(), depth + 1);
+            break;
+        case TagRasterLayer:
+            helper.setComplexity(share);
+            piece->ReadRasterLayer(dump, document, active, id, helper.Progress());
+            break;
+        default: break;
+        }
+    }
+}
+
+void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+                                      DS::ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PNemroLayerStruct record = ReadLayerHeader();
+    const long long headerEnd = Position();
+    auto* raster = new RasterLayer;
+    shared_ptr<Layer> layer(raster);
+    applyLayerHeader(*raster, record);
+    ProgressHelper helper(progress);
+    const double maskShare = table.size() >= 2 ? 0.2 : 0.0;
+    const TableElement* planeEntry = findTag(table, TagLayerPlane);
+    if (!planeEntry) fail("Damaged file!");
+    helper.setComplexity(1.0 - maskShare);
+    DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane);
+    Piece(*planeEntry, headerEnd)->ReadPixelPlane(dump, *plane.exclusiveData(), helper.Progress());
+    plane.exclusiveData()->setProfile(document.Profile());
+    raster->SetPlane(plane);
+    {
+        const DS::PixelPlane& p = *plane.constData();
+        DS::PixelPlane thumb(p.channelSet(DS::FilterAll), p.colorChannelType(), document.Size(), p.profile());
+        DS::copy(thumb, p, p.channelSet(DS::FilterAll), p.bounds(), record->offset);
+        QImage image;
+        if (DS::ThumbnailToQImage(image, thumb, 256)) raster->UpdateThumbnail(image, false, QString());
+    }
+    helper.setComplexity(maskShare);
+    readMask(*this, dump, table, headerEnd, *raster, true, helper.Progress());
+    const unsigned id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
+    if (record->active) active.layers.push_back(id);
+}
+
+void BlockFileStruct::ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DS::ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const QString name = ReadText();
+    const uint32_t width = ReadLong(), height = ReadLong();
+    const DS::ChannelSet channels = maskChannels(ReadLong());
+    const int type = int8_t(GetChar());
+    ReadLong();  // the active selection: selections are not stored by this writer
+    const long long headerEnd = Position();
+    if (width > kMaxSide || height > kMaxSide || type < -4 || type >= 0) fail("Damaged file!");
+    shared_ptr<DocumentData> document(new DocumentData);
+    document->SetChannelSet(channels);
+    document->SetChannelType(type);
+    document->SetSize(SizeT<int>(int(width), int(height)));
+    shared_ptr<MetaData> metadata(new MetaData);
+    if (const TableElement* e = findTag(table, TagSnapshotMetaData)) Piece(*e, headerEnd)->ReadMetaData(dump, metadata);
+    document->SetMetaData(metadata);
+    DS::ProfilePtr profile;
+    const TableElement* pe = findTag(table, TagProfile);
+    if (pe && Piece(*pe, headerEnd)->ReadProfile(profile)) document->SetProfile(profile);
+    else document->SetProfile(defaultProfile(channels.colorSpace()));
+    const TableElement* root = findTag(table, TagLayerGroup);
+    if (!root) fail("Damaged file!");
+    ActiveLayers active;
+    Piece(*root, headerEnd)->ReadLayerGroup(dump, *document, active, 0, progress, 0);
+    SnapshotInfo info;
+    info.document = document;
+    info.name = name;
+    if (!active.layers.empty()) info.SetActiveLayers(active);
+    snapshots.records.push_back(info);
+}
+
+void BlockFileStruct::ReadSnapshot(TilesDump& dump, DS::ProfilePtr& profile, shared_ptr<MetaData>& metadata,
+                                   SizeT<int>* size)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    ReadText();
+    const uint32_t width = ReadLong(), height = ReadLong();
+    ReadLong();
+    GetChar();
+    ReadLong();
+    const long long headerEnd = Position();
+    if (size) *size = SizeT<int>(int(std::min<uint32_t>(width, kMaxSide)), int(std::min<uint32_t>(height, kMaxSide)));
+    if (const TableElement* e = findTag(table, TagProfile)) Piece(*e, headerEnd)->ReadProfile(profile);
+    if (const TableElement* e = findTag(table, TagSnapshotMetaData)) {
+        if (!metadata) metadata = shared_ptr<MetaData>(new MetaData);
+        Piece(*e, headerEnd)->ReadMetaData(dump, metadata);
+    }
+}
+
+void BlockFileStruct::ReadThumbnail(TilesDump& tiles, QImage* image, int size)
+{
+    DS::PixelPlane plane;
+    ReadPixelPlane(tiles, plane, nullptr);
+    if (!image || !DS::ThumbnailToQImage(*image, plane, size)) fail("Damaged file!");
+}
+
+void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const unsigned index = ReadWord();
+    const long long headerEnd = Position();
+    const int count = countTag(table, TagSnapshot);
+    if (count == 0) fail("Damaged file!");
+    ProgressHelper helper(progress);
+    TilesDump dump(this);
+    dump.Collect(*this, table, headerEnd);
+    QImage thumbnail;
+    if (const TableElement* e = findTag(table, TagThumbnail)) Piece(*e, headerEnd)->ReadThumbnail(dump, &thumbnail, 256);
+    const size_t before = snapshots.records.size();
+    for (const TableElement& e : table) {
+        if (e.tag == TagMetaData) {
+            shared_ptr<MetaData> metadata(new MetaData);
+            Piece(e, headerEnd)->ReadMetaData(dump, metadata);
+            snapshots.metadata = metadata;
+        } else if (e.tag == TagSnapshot) {
+            helper.setComplexity(1.0 / count);
+            Piece(e, headerEnd)->ReadSnapshot(dump, snapshots, helper.Progress());
+        }
+    }
+    const size_t read = snapshots.records.size() - before;
+    snapshots.activeIndex = index < read ? int32_t(before + index) : -1;
+    if (!thumbnail.isNull() && !snapshots.records.empty()) {
+        const SnapshotInfo& current =
+            snapshots.activeIndex >= 0 ? snapshots.records[size_t(snapshots.activeIndex)] : snapshots.records.back();
+        current.document->UpdateThumbnail(ThumbnailLayer, 0, thumbnail, QString());
+    }
+}
+
+void BlockFileStruct::ReadBlocks(DS::PixelPlane& plane, DS::ProfilePtr& profile, shared_ptr<MetaData>& metadata,
+                                 QImage* thumbnail, DS::ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    const int count = countTag(table, TagSnapshot);
+    if (count == 0) fail("Damaged file!");
+    Seek(0);
+    const unsigned index = ReadWord();
+    const int current = int(index) < count ? int(index) : 0;
+    const long long headerEnd = Position();
+    TilesDump dump(this);
+    dump.Collect(*this, table, headerEnd);
+    if (thumbnail)
+        if (const TableElement* e = findTag(table, TagThumbnail)) Piece(*e, headerEnd)->ReadThumbnail(dump, thumbnail, 256);
+    const TableElement* image = findTag(table, TagImagePlane);
+    if (!image) fail("Damaged file!");
+    Piece(*image, headerEnd)->ReadPixelPlane(dump, plane, progress);
+    Piece(*nthTag(table, TagSnapshot, current), headerEnd)->ReadSnapshot(dump, profile, metadata, nullptr);
+}
+
+bool BlockFileStruct::ReadSnapshotInfo(ImageInfoStruct& info)
+{
+    Seek(0);
+    ReadText();
+    const uint32_t width = ReadLong(), height = ReadLong();
+    const DS::ChannelSet channels = maskChannels(ReadLong());
+    const int t = int8_t(GetChar());
+    if (t < -4) return false;
+    info.width = int32_t(std::min<uint32_t>(width, 0x7FFFFFFF));
+    info.height = int32_t(std::min<uint32_t>(height, 0x7FFFFFFF));
+    info.samplesPerPixel = channels.count();
+    info.colorSpace = channels.colorSpace();
+    info.bitsPerSample = t < 0 ? 8 << (-t - 1) : 8 * t;
+    ReadLong();
+    return true;
+}
+
+bool BlockFileStruct::GetImageInfo(ImageInfoStruct& info)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const unsigned k = ReadWord();
+    const long long headerEnd = Position();
+    const TableElement* e = nthTag(table, TagSnapshot, int(k));
+    if (!e) return false;
+    return Piece(*e, headerEnd)->ReadSnapshotInfo(info);
+}
+
+QList<SizeT<int>> BlockFileStruct::GetSizesOfImages()
+{
+    const std::vector<TableElement> table = ReadTable();
+    QList<SizeT<int>> sizes;
+    for (uint32_t tag : {uint32_t(TagImagePlane), uint32_t(TagThumbnail)}) {
+        const TableElement* e = findTag(table, tag);
+        if (!e) continue;
+        auto piece = Piece(*e, 0);
+        piece->Seek(0);
+        piece->ReadLong();
+        const uint32_t w = piece->ReadLong(), h = piece->ReadLong();
+        sizes.append(SizeT<int>(int(std::min<uint32_t>(w, kMaxSide)), int(std::min<uint32_t>(h, kMaxSide))));
+    }
+    return sizes;
+}
+
+bool BlockFileStruct::LoadThumbnail(QImage* image, int size)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const unsigned k = ReadWord();
+    const long long headerEnd = Position();
+    TilesDump tiles(this);
+    tiles.Collect(*this, table, headerEnd);
+    if (size <= 256)
+        if (const TableElement* e = findTag(table, TagThumbnail)) {
+            Piece(*e, headerEnd)->ReadThumbnail(tiles, image, size);
+            return true;
+        }
+    const int count = countTag(table, TagSnapshot);
+    if (count == 0) return false;
+    DS::ProfilePtr profile;
+    shared_ptr<MetaData> metadata;
+    Piece(*nthTag(table, TagSnapshot, int(k) < count ? int(k) : 0), headerEnd)->ReadSnapshot(tiles, profile, metadata, nullptr);
+    const TableElement* e = findTag(table, TagImagePlane);
+    if (!e) return false;
+    DS::PixelPlane plane;
+    Piece(*e, headerEnd)->ReadPixelPlane(tiles, plane, nullptr);
+    plane.setProfile(profile);
+    return image && DS::ThumbnailToQImage(*image, plane, size);
+}
+
+bool BlockFileStruct::ReadMetaInfo(shared_ptr<MetaData>& metadata, SizeT<int>& size)
+{
+    const std::vector<TableElement> table = ReadTable();
+    const int count = countTag(table, TagSnapshot);
+    if (count == 0) return false;
+    Seek(0);
+    const unsigned index = ReadWord();
+    const long long headerEnd = Position();
+    TilesDump dump(this);
+    dump.Collect(*this, table, headerEnd);
+    DS::ProfilePtr profile;
+    Piece(*nthTag(table, TagSnapshot, int(index) < count ? int(index) : 0), headerEnd)->ReadSnapshot(dump, profile, metadata, &size);
+    if (const TableElement* e = findTag(table, TagMetaData)) {
+        shared_ptr<MetaData> document(new MetaData);
+        Piece(*e, headerEnd)->ReadMetaData(dump, document);
+        const shared_ptr<MetaDataSection>& own = document->GetSection("/NEMRO");
+        if (own) {
+            if (!metadata) metadata = shared_ptr<MetaData>(new MetaData);
+            metadata.ExclusiveData();
+            shared_ptr<MetaDataSection>& target = metadata->rwGetSection("/NEMRO");
+            if (target) {
+                target.ExclusiveData();
+                CopyMeta(*target, own);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace Nemro::Document::FileFormat
