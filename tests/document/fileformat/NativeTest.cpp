@@ -21,7 +21,11 @@
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/native/FileFormatNemro.h"
 #include "document/fileformat/native/NemroFileStruct.h"
+#include "document/adjustments/Adjustments.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerCombiner.h"
+#include "document/layers/Selection.h"
 #include "document/layers/RasterLayer.h"
 
 namespace NativeTestLocal {
@@ -244,6 +248,72 @@ Built buildDocument(DS::ColorSpace space, int type, bool alpha, SizeT<int> size)
     top->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(randomPlane(set, type, size, 2))));
     const unsigned topId = doc->internalAddLayer(t, 0, 0, Doc::InsertAbove);
 
+    // Adjustment layers of every kind, and one without an adjustment.
+    std::vector<Doc::shared_ptr<Doc::Adjustment>> adjustments;
+    {
+        auto* bc = new Doc::Adjustment_BrightnessContrast;
+        bc->brightness = 12.5;
+        bc->contrast = -30;
+        adjustments.emplace_back(bc);
+        auto* hs = new Doc::Adjustment_HueSaturation;
+        hs->params.ranges[2].hue = 0.5f;
+        hs->params.ranges[0].lightness = -0.25f;
+        adjustments.emplace_back(hs);
+        adjustments.emplace_back(new Doc::Adjustment_Invert);
+        auto* th = new Doc::Adjustment_Threshold;
+        th->level = 77;
+        adjustments.emplace_back(th);
+        auto* po = new Doc::Adjustment_Posterize;
+        po->SetParams(9, 3);
+        adjustments.emplace_back(po);
+        auto* bw = new Doc::Adjustment_BlackAndWhite;
+        bw->params.grayMix[4] = 0.125f;
+        bw->params.coloration = 0.75f;
+        adjustments.emplace_back(bw);
+        adjustments.emplace_back();
+    }
+    for (const auto& adjustment : adjustments) {
+        auto* adjust = new Doc::AdjustLayer;
+        Doc::shared_ptr<Doc::Layer> l(adjust);
+        adjust->SetName(QStringLiteral("Adjust %1").arg(adjustment ? adjustment->Type() : -1));
+        adjust->SetAdjustment(adjustment);
+        doc->internalAddLayer(l, groupId, 0, Doc::InsertAbove);
+    }
+    // Artistic layers: one never painted, one with paint, height, its second channel and a texture.
+    for (bool painted : {false, true}) {
+        auto* artistic = new Doc::ArtisticLayer;
+        Doc::shared_ptr<Doc::Layer> l(artistic);
+        artistic->SetName(painted ? QStringLiteral("Painted") : QStringLiteral("Canvas"));
+        Doc::ArtisticLayer::HolderPtr holder(new Doc::ArtisticLayer::sDataHolder);
+        Doc::ArtisticLayer::sDataHolder* h = holder.exclusiveData();
+        h->flags = painted ? 3 | 0x40 : 0;
+        h->textureScale = 2.5f;
+        h->backgroundOpacity = 0.5f;
+        h->transition = -0.25f;
+        h->color2 = QColor(10, 20, 30, 128);
+        if (painted) {
+            h->paint = DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(
+                randomPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, size, 11)));
+            h->height = DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(size, DS::TypeFloat, 12, false)));
+            h->auxiliary = DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(size, DS::TypeUInt8, 13, false)));
+            h->texture = DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(SizeT<int>(64, 64), DS::TypeUInt8, 14, false)));
+        }
+        h->plane = DS::PixelPlane(set, type, size, doc->Profile());
+        artistic->SetDataHolder(holder);
+        doc->internalAddLayer(l, 0, 0, Doc::InsertAbove);
+    }
+    // Two saved selections, the second one active.
+    unsigned previous = 0;
+    for (int i = 0; i < 2; ++i) {
+        Doc::shared_ptr<Doc::Selection> selection(new Doc::Selection);
+        selection->SetName(QStringLiteral("Auswahl %1").arg(i));
+        selection->SetRaster(DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(size, DS::TypeUInt8, 20 + i, true))));
+        selection->SetOffset(PointT<int>(i, -i));
+        selection->SetLocked(i == 1);
+        previous = doc->AddSelection(selection, previous, Doc::InsertBelow);
+    }
+    doc->SetActiveSelection(previous);
+
     Doc::SnapshotInfo first;
     first.document = doc;
     first.name = QStringLiteral("Open");
@@ -322,6 +392,34 @@ void expectSameLayer(const Doc::Layer& a, const Doc::Layer& b)
         ASSERT_TRUE(pb);
         EXPECT_TRUE(samePlane(*pa, *pb));
     }
+    if (a.Type() == Doc::LayerTypeAdjustment) {
+        const auto& aa = static_cast<const Doc::AdjustLayer&>(a).GetAdjustment();
+        const auto& ab = static_cast<const Doc::AdjustLayer&>(b).GetAdjustment();
+        ASSERT_EQ(bool(aa), bool(ab));
+        if (aa) {
+            EXPECT_EQ(aa->Type(), ab->Type());
+            EXPECT_TRUE(aa->IsEqualParameters(ab.get())) << aa->Type();
+        }
+    }
+    if (a.Type() == Doc::LayerTypeArtistic) {
+        const auto& ha = *static_cast<const Doc::ArtisticLayer&>(a).DataHolder();
+        const auto& hb = *static_cast<const Doc::ArtisticLayer&>(b).DataHolder();
+        EXPECT_EQ(ha.flags, hb.flags);
+        EXPECT_EQ(ha.textureScale, hb.textureScale);
+        EXPECT_EQ(ha.backgroundOpacity, hb.backgroundOpacity);
+        EXPECT_EQ(ha.transition, hb.transition);
+        EXPECT_TRUE(ha.color1.IsEqual(hb.color1));
+        EXPECT_TRUE(ha.color2.IsEqual(hb.color2));
+        ASSERT_EQ(bool(ha.paint), bool(hb.paint));
+        if (ha.paint) EXPECT_TRUE(samePlane(*ha.paint, *hb.paint));
+        ASSERT_EQ(bool(ha.height), bool(hb.height));
+        if (ha.height) EXPECT_TRUE(sameChannel(*ha.height, *hb.height));
+        ASSERT_EQ(bool(ha.auxiliary), bool(hb.auxiliary));
+        if (ha.auxiliary) EXPECT_TRUE(sameChannel(*ha.auxiliary, *hb.auxiliary));
+        ASSERT_EQ(bool(ha.texture), bool(hb.texture));
+        if (ha.texture) EXPECT_TRUE(sameChannel(*ha.texture, *hb.texture));
+        EXPECT_EQ(hb.plane.size(), ha.paint ? ha.paint->size() : hb.plane.size());
+    }
     if (a.Type() == Doc::LayerTypeGroup) {
         const auto& ca = static_cast<const Doc::LayerGroup&>(a).GetChildren();
         const auto& cb = static_cast<const Doc::LayerGroup&>(b).GetChildren();
@@ -360,6 +458,17 @@ TEST_P(NativeRoundTrip, HistoryComesBackObjectForObjectAndPixelForPixel)
         EXPECT_EQ(b.SampleType(), a.SampleType());
         EXPECT_TRUE(b.Profile());
         expectSameLayer(*a.Root(), *b.Root());
+        ASSERT_EQ(b.Selections().size(), a.Selections().size());
+        for (size_t k = 0; k < a.Selections().size(); ++k) {
+            const Doc::Selection& sa = *a.Selections()[k];
+            const Doc::Selection& sb = *b.Selections()[k];
+            EXPECT_EQ(sa.Name(), sb.Name());
+            EXPECT_EQ(sa.Offset(), sb.Offset());
+            EXPECT_EQ(sa.IsLocked(), sb.IsLocked());
+            EXPECT_TRUE(sameChannel(*sa.Raster(), *sb.Raster()));
+        }
+        ASSERT_NE(b.ActiveSelection(), 0u);
+        EXPECT_EQ(b.GetSelection(b.ActiveSelection())->Name(), QStringLiteral("Auswahl 1"));
         const auto& nemro = b.GetMetaData()->GetSection("/NEMRO");
         ASSERT_TRUE(nemro);
         EXPECT_EQ(nemro->GetValue("GuidelinesHorz").toList(), (QVariantList{1.5, 2.0}));
@@ -382,10 +491,10 @@ TEST_P(NativeRoundTrip, HistoryComesBackObjectForObjectAndPixelForPixel)
     // Layers shared by both snapshots are shared again after loading.
     const auto& c0 = loaded.records[0].document->Root()->GetChildren();
     const auto& c1 = loaded.records[1].document->Root()->GetChildren();
-    ASSERT_EQ(c0.size(), 2u);
-    ASSERT_EQ(c1.size(), 3u);
-    const auto* top0 = static_cast<const Doc::RasterLayer*>(c0[0].get());
-    const auto* top1 = static_cast<const Doc::RasterLayer*>(c1[1].get());
+    ASSERT_EQ(c0.size(), 4u);
+    ASSERT_EQ(c1.size(), 5u);
+    const auto* top0 = static_cast<const Doc::RasterLayer*>(c0[2].get());
+    const auto* top1 = static_cast<const Doc::RasterLayer*>(c1[3].get());
     const DS::Channel first = *top0->Plane()->channelSet(DS::FilterAll).begin();
     EXPECT_EQ(top0->Plane()->channelReadOnly(first)->pointer_by_number(0),
               top1->Plane()->channelReadOnly(first)->pointer_by_number(0));

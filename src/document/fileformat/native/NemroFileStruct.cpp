@@ -13,7 +13,9 @@
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/codecs/NativeCodecs.h"
+#include "document/adjustments/Adjustments.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/Selection.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
@@ -186,8 +188,25 @@ void NemroLayerVisitor::VisitRasterLayer(const RasterLayer* layer)
     groupStack.back()->push_back(record);
 }
 
-void NemroLayerVisitor::VisitArtisticLayer(const ArtisticLayer*) { ++skipped; }
-void NemroLayerVisitor::VisitAdjustLayer(const AdjustLayer*) { ++skipped; }
+void NemroLayerVisitor::VisitArtisticLayer(const ArtisticLayer* layer)
+{
+    if (groupStack.empty()) return;
+    PNemroLayerStruct record = MakeNemroLayer();
+    record->blockTag = TagArtisticLayer;
+    VisitLayer(record, layer);
+    record->artisticData = layer->DataHolder();
+    groupStack.back()->push_back(record);
+}
+
+void NemroLayerVisitor::VisitAdjustLayer(const AdjustLayer* layer)
+{
+    if (groupStack.empty()) return;
+    PNemroLayerStruct record = MakeNemroLayer();
+    record->blockTag = TagAdjustLayer;
+    VisitLayer(record, layer);
+    record->adjustment = layer->GetAdjustment();
+    groupStack.back()->push_back(record);
+}
 void NemroLayerVisitor::VisitTextLayer(const TextLayer*) { ++skipped; }
 void NemroLayerVisitor::VisitShapesLayer(const ShapesLayer*) { ++skipped; }
 
@@ -552,7 +571,9 @@ uint64_t NemroFileStruct::WriteLayerHeader(const PNemroLayerStruct& r)
 
 uint64_t NemroFileStruct::WriteLayer(const PNemroLayerStruct& record)
 {
-    uint64_t total = WriteLayerHeader(record);
+    uint64_t total = record->blockTag == TagArtisticLayer ? WriteArtisticLayerHeader(record)
+                     : record->blockTag == TagAdjustLayer ? WriteAdjustLayerHeader(record)
+                                                          : WriteLayerHeader(record);
     Entries entries;
     const auto add = [&](uint32_t tag, uint64_t n) {
         if (!n) return;
@@ -561,6 +582,15 @@ uint64_t NemroFileStruct::WriteLayer(const PNemroLayerStruct& record)
     };
     if (record->mask) add(TagLayerMask, WriteDataChannel(*record->mask.constData()));
     if (record->blockTag == TagRasterLayer && record->rasterPlane) add(TagLayerPlane, WritePixelPlane(*record->rasterPlane.constData()));
+    if (record->blockTag == TagArtisticLayer && record->artisticData) {
+        const ArtisticLayer::sDataHolder& h = *record->artisticData.constData();
+        // A layer never painted has no paint pieces; the reader takes that as no paint.
+        if (h.paint) add(TagArtisticPlane, WritePixelPlane(*h.paint.constData()));
+        if (h.height) add(TagArtisticChannel1, WriteDataChannel(*h.height.constData()));
+        if (h.auxiliary) add(TagArtisticChannel2, WriteDataChannel(*h.auxiliary.constData()));
+        if (h.texture) add(TagArtisticChannel3, WriteDataChannel(*h.texture.constData()));
+    }
+    if (record->blockTag == TagAdjustLayer && record->adjustment) add(TagAdjustmentParams, WriteAdjustmentParams(record->adjustment));
     for (const PNemroLayerStruct& child : record->children) add(child->blockTag, WriteLayer(child));
     return total + WriteTagsTable(entries);
 }
@@ -583,6 +613,7 @@ uint64_t NemroFileStruct::WriteSnapshot(const SnapshotStruct& s, bool withExif, 
     add(TagSnapshotMetaData, WriteMetaData(s.metaData, withExif));
     if (withProfile) add(TagProfile, WriteProfile(s.profile));
     if (s.root) add(TagLayerGroup, WriteLayer(s.root));
+    for (const shared_ptr<Selection>& selection : s.selections) add(TagSelection, WriteSelection(selection));
     return total + WriteTagsTable(entries);
 }
 
@@ -1088,6 +1119,11 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, Ac
             helper.setComplexity(share);
             piece->ReadRasterLayer(dump, document, active, id, helper.Progress());
             break;
+        case TagArtisticLayer:
+            helper.setComplexity(share);
+            piece->ReadArtisticLayer(dump, document, active, id, helper.Progress());
+            break;
+        case TagAdjustLayer: piece->ReadAdjustLayer(dump, document, active, id); break;
         default: break;
         }
     }
@@ -1133,7 +1169,7 @@ void BlockFileStruct::ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DS::
     const uint32_t width = ReadLong(), height = ReadLong();
     const DS::ChannelSet channels = maskChannels(ReadLong());
     const int type = int8_t(GetChar());
-    ReadLong();  // the active selection: selections are not stored by this writer
+    const uint32_t activeSelection = ReadLong();
     const long long headerEnd = Position();
     if (width > kMaxSide || height > kMaxSide || type < -4 || type >= 0) fail("Damaged file!");
     shared_ptr<DocumentData> document(new DocumentData);
@@ -1151,6 +1187,15 @@ void BlockFileStruct::ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DS::
     if (!root) fail("Damaged file!");
     ActiveLayers active;
     Piece(*root, headerEnd)->ReadLayerGroup(dump, *document, active, 0, progress, 0);
+    unsigned previous = 0, activeId = 0;
+    for (const TableElement& e : table) {
+        if (e.tag != TagSelection) continue;
+        shared_ptr<Selection> selection(new Selection);
+        Piece(e, headerEnd)->ReadSelection(dump, *selection);
+        previous = document->AddSelection(selection, previous, InsertBelow);
+        if (activeSelection != 0 && activeSelection == previous) activeId = previous;
+    }
+    document->SetActiveSelection(activeId);
     SnapshotInfo info;
     info.document = document;
     info.name = name;
@@ -1334,6 +1379,339 @@ bool BlockFileStruct::ReadMetaInfo(shared_ptr<MetaData>& metadata, SizeT<int>& s
         }
     }
     return true;
+}
+
+// ---- colours, artistic and adjustment layers, selections -------------------------------------
+
+namespace NemroFileStructLocal {
+
+int componentsOf(int space) { return space == 1 ? 1 : space == 3 ? 4 : (space == 2 || space == 4) ? 3 : 0; }
+
+}  // namespace NemroFileStructLocal
+
+uint64_t NemroFileStruct::WriteColor(const DS::ColorExchange& colour)
+{
+    DS::ColorExchange value = colour;
+    int space = int(value.colorSpace);
+    if (space >= 1 && space <= 4 && value.profile && value.profile != defaultProfile(value.colorSpace)) {
+        // A colour of a profile of its own is stored as its Lab value.
+        DS::ColorExchange lab = DS::ColorExchange::fromLab(0, 0, 0);
+        colour.ConvertTo(lab);
+        lab.components[3] = colour.components[componentsOf(space)];
+        value = lab;
+        space = 4;
+    }
+    const int n = componentsOf(space);
+    if (n == 0) {
+        PutChar(7);
+        PutChar(0);
+        PutChar(uint8_t(value.extra));
+        WriteFloat(value.components[0]);
+        return 7;
+    }
+    const float alpha = value.components[n];
+    const bool withAlpha = alpha != 1.0f;
+    const uint64_t length = 2 + 4 * uint64_t(n) + (withAlpha ? 4 : 0);
+    PutChar(uint8_t(length));
+    PutChar(uint8_t(space));
+    for (int i = 0; i < n; ++i) WriteFloat(value.components[i]);
+    if (withAlpha) WriteFloat(alpha);
+    return length;
+}
+
+DS::ColorExchange BlockFileStruct::ReadColor()
+{
+    const long long p = Position();
+    const unsigned n = GetChar();
+    if (uint64_t(p) + n > m_length) fail("Read beyond of file!");
+    const unsigned s = GetChar();
+    if (s >= 5) fail("Damaged file!");
+    DS::ColorExchange c;
+    c.profile = DS::ProfilePtr();
+    for (float& v : c.components) v = 0.0f;
+    if (s == 0) {
+        const unsigned channel = GetChar();
+        if (channel < 13 || channel > 16) fail("Damaged file!");
+        c.colorSpace = DS::ColorSpaceNone;
+        c.extra = DS::Channel(channel);
+        c.components[0] = ReadFloat();
+        c.components[1] = 1.0f;
+        return c;
+    }
+    const int k = componentsOf(int(s));
+    c.colorSpace = DS::ColorSpace(s);
+    for (int i = 0; i < k; ++i) c.components[i] = ReadFloat();
+    c.components[k] = Position() - p < (long long)n ? ReadFloat() : 1.0f;
+    return c;
+}
+
+uint64_t NemroFileStruct::WriteArtisticLayerHeader(const PNemroLayerStruct& record)
+{
+    uint64_t total = WriteLayerHeader(record);
+    const ArtisticLayer::sDataHolder defaults;
+    const ArtisticLayer::sDataHolder& h = record->artisticData ? *record->artisticData.constData() : defaults;
+    total += WriteLong(uint32_t(h.flags));
+    total += WriteFloat(h.textureScale);
+    total += WriteFloat(h.textureRelief);
+    total += WriteFloat(h.backgroundOpacity);
+    total += WriteFloat(h.transition);
+    total += WriteColor(h.color1);
+    total += WriteColor(h.color2);
+    return total;
+}
+
+PNemroLayerStruct BlockFileStruct::ReadArtisticLayerHeader()
+{
+    PNemroLayerStruct r = ReadLayerHeader();
+    r->blockTag = TagArtisticLayer;
+    r->artisticData = ArtisticLayer::HolderPtr(new ArtisticLayer::sDataHolder);
+    ArtisticLayer::sDataHolder* h = r->artisticData.exclusiveData();
+    h->flags = int32_t(ReadLong());
+    h->textureScale = ReadFloat();
+    h->textureRelief = ReadFloat();
+    h->backgroundOpacity = ReadFloat();
+    h->transition = ReadFloat();
+    h->color1 = ReadColor();
+    h->color2 = ReadColor();
+    return r;
+}
+
+void BlockFileStruct::ReadArtisticLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+                                        DS::ProgressData* progress)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const PNemroLayerStruct record = ReadArtisticLayerHeader();
+    const long long headerEnd = Position();
+    auto* artistic = new ArtisticLayer;
+    shared_ptr<Layer> layer(artistic);
+    applyLayerHeader(*artistic, record);
+    ArtisticLayer::sDataHolder* h = record->artisticData.exclusiveData();
+    ProgressHelper helper(progress);
+    const double share = table.empty() ? 1.0 : 1.0 / double(table.size());
+    // Each paint piece is optional: a layer never painted has none.
+    if (const TableElement* e = findTag(table, TagArtisticPlane)) {
+        helper.setComplexity(share);
+        DS::PixelPlane::shared_ptr_t paint(new DS::PixelPlane);
+        Piece(*e, headerEnd)->ReadPixelPlane(dump, *paint.exclusiveData(), helper.Progress());
+        h->paint = paint;
+    }
+    const auto channel = [&](uint32_t tag, uint32_t oldTag, DS::DataChannel::shared_ptr_t& into) {
+        const TableElement* e = findTag(table, tag);
+        bool old = false;
+        if (!e) {
+            e = findTag(table, oldTag);
+            old = true;
+        }
+        if (!e) return;
+        helper.setComplexity(share);
+        DS::DataChannel::shared_ptr_t c(new DS::DataChannel);
+        Piece(*e, headerEnd)->ReadDataChannel(dump, *c.exclusiveData(), helper.Progress(), old);
+        into = c;
+    };
+    channel(TagArtisticChannel1, TagArtisticChannel1Old, h->height);
+    channel(TagArtisticChannel2, TagArtisticChannel2Old, h->auxiliary);
+    channel(TagArtisticChannel3, TagArtisticChannel3Old, h->texture);
+    helper.setComplexity(share);
+    readMask(*this, dump, table, headerEnd, *artistic, true, helper.Progress());
+    const SizeT<int> size = h->paint ? h->paint->size() : document.Size();
+    h->plane = DS::PixelPlane(document.ChannelSet(), document.SampleType(), size, document.Profile());
+    BufferMgr buffers;
+    h->UpdateRasterPlane(h->plane.bounds(), buffers);
+    artistic->SetDataHolder(record->artisticData);
+    const unsigned id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
+    if (record->active) active.layers.push_back(id);
+}
+
+namespace NemroFileStructLocal {
+
+// Adjustment kinds and their codes in the file.
+constexpr int kKindToCode[9] = {1, 2, 4, 5, 3, 6, 7, 8, 9};
+
+shared_ptr<Adjustment> makeAdjustment(unsigned code)
+{
+    switch (code) {
+    case 4: return shared_ptr<Adjustment>(new Adjustment_BrightnessContrast);
+    case 5: return shared_ptr<Adjustment>(new Adjustment_HueSaturation);
+    case 6: return shared_ptr<Adjustment>(new Adjustment_Invert);
+    case 7: return shared_ptr<Adjustment>(new Adjustment_Threshold);
+    case 8: return shared_ptr<Adjustment>(new Adjustment_Posterize);
+    case 9: return shared_ptr<Adjustment>(new Adjustment_BlackAndWhite);
+    default: return shared_ptr<Adjustment>();
+    }
+}
+
+}  // namespace NemroFileStructLocal
+
+uint64_t NemroFileStruct::WriteAdjustLayerHeader(const PNemroLayerStruct& record)
+{
+    uint64_t total = WriteLayerHeader(record);
+    uint32_t code = 0;  // a layer without an adjustment
+    if (record->adjustment) {
+        const int kind = record->adjustment->Type();
+        if (kind >= 0 && kind <= 8) code = uint32_t(kKindToCode[kind]);
+    }
+    return total + WriteLong(code);
+}
+
+PNemroLayerStruct BlockFileStruct::ReadAdjustLayerHeader()
+{
+    PNemroLayerStruct r = ReadLayerHeader();
+    r->blockTag = TagAdjustLayer;
+    r->adjustment = makeAdjustment(ReadLong());
+    return r;
+}
+
+uint64_t NemroFileStruct::WriteAdjustmentParams(const shared_ptr<Adjustment>& adjustment)
+{
+    const Adjustment* a = adjustment.get();
+    if (!a) return 0;
+    uint64_t total = 0;
+    switch (a->Type()) {
+    case 2: {
+        const auto* b = static_cast<const Adjustment_BrightnessContrast*>(a);
+        total += WriteDouble(b->brightness);
+        total += WriteDouble(b->contrast);
+        break;
+    }
+    case 3: {
+        const auto* h = static_cast<const Adjustment_HueSaturation*>(a);
+        for (const auto& r : h->params.ranges) {
+            total += WriteFloat(r.hue);
+            total += WriteFloat(r.saturation);
+            total += WriteFloat(r.lightness);
+            for (float p : r.positions) total += WriteFloat(p);
+        }
+        break;
+    }
+    case 6: total += WriteLong(uint32_t(static_cast<const Adjustment_Threshold*>(a)->level)); break;
+    case 7: {
+        const auto* p = static_cast<const Adjustment_Posterize*>(a);
+        total += WriteLong(uint32_t(p->sampleStep));
+        total += WriteLong(uint32_t(p->simplePasses));
+        break;
+    }
+    case 8: {
+        const auto& p = static_cast<const Adjustment_BlackAndWhite*>(a)->params;
+        total += WriteFloat(p.coloration);
+        total += WriteFloat(p.tintHue);
+        total += WriteFloat(p.tintSaturation);
+        for (float w : p.grayMix) total += WriteFloat(w);
+        break;
+    }
+    default: break;
+    }
+    return total;
+}
+
+void BlockFileStruct::ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment)
+{
+    if (!adjustment) return;
+    adjustment.ExclusiveData();
+    Adjustment* a = adjustment.get();
+    switch (a->Type()) {
+    case 2: {
+        auto* b = static_cast<Adjustment_BrightnessContrast*>(a);
+        b->brightness = ReadDouble();
+        b->contrast = ReadDouble();
+        break;
+    }
+    case 3: {
+        auto* h = static_cast<Adjustment_HueSaturation*>(a);
+        for (auto& r : h->params.ranges) {
+            r.hue = ReadFloat();
+            r.saturation = ReadFloat();
+            r.lightness = ReadFloat();
+            for (float& p : r.positions) p = ReadFloat();
+        }
+        break;
+    }
+    case 6: static_cast<Adjustment_Threshold*>(a)->level = int32_t(ReadLong()); break;
+    case 7: {
+        auto* p = static_cast<Adjustment_Posterize*>(a);
+        const int32_t step = int32_t(ReadLong());
+        const int32_t passes = int32_t(ReadLong());
+        p->SetParams(step, passes);
+        break;
+    }
+    case 8: {
+        auto& p = static_cast<Adjustment_BlackAndWhite*>(a)->params;
+        p.coloration = ReadFloat();
+        p.tintHue = ReadFloat();
+        p.tintSaturation = ReadFloat();
+        for (float& w : p.grayMix) w = ReadFloat();
+        break;
+    }
+    default: break;
+    }
+}
+
+void BlockFileStruct::ReadAdjustLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    PNemroLayerStruct record = ReadAdjustLayerHeader();
+    const long long headerEnd = Position();
+    auto* adjust = new AdjustLayer;
+    shared_ptr<Layer> layer(adjust);
+    applyLayerHeader(*adjust, record);
+    if (const TableElement* e = findTag(table, TagAdjustmentParams)) Piece(*e, headerEnd)->ReadAdjustmentParams(record->adjustment);
+    adjust->SetAdjustment(record->adjustment);
+    readMask(*this, dump, table, headerEnd, *adjust, false, nullptr);
+    const unsigned id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
+    if (record->active) active.layers.push_back(id);
+}
+
+uint64_t NemroFileStruct::WriteSelection(const shared_ptr<Selection>& selection)
+{
+    if (!selection) return 0;
+    uint64_t total = WriteText(selection->Name());
+    total += WriteLong(selection->State());
+    total += WriteLong(uint32_t(selection->Offset().x));
+    total += WriteLong(uint32_t(selection->Offset().y));
+    const RectT<int> b = selection->OpacityBounds();
+    total += WriteLong(uint32_t(b.left));
+    total += WriteLong(uint32_t(b.top));
+    total += WriteLong(uint32_t(b.right));
+    total += WriteLong(uint32_t(b.bottom));
+    Entries entries;
+    if (selection->Raster() && selection->Raster()->tileCount() > 0) {
+        const uint64_t n = WriteDataChannel(*selection->Raster().constData());
+        entries.emplace_back(TagChannel, int64_t(n));
+        total += n;
+    }
+    return total + WriteTagsTable(entries);
+}
+
+void BlockFileStruct::ReadSelection(TilesDump& dump, Selection& selection)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    selection.SetName(ReadText());
+    const uint32_t flags = ReadLong();
+    PointT<int> offset;
+    offset.x = int(ReadLong());
+    offset.y = int(ReadLong());
+    RectT<int> bounds;
+    bounds.left = int(ReadLong());
+    bounds.top = int(ReadLong());
+    bounds.right = int(ReadLong());
+    bounds.bottom = int(ReadLong());
+    const long long headerEnd = Position();
+    const TableElement* e = findTag(table, TagChannel);
+    bool old = false;
+    if (!e) {
+        e = findTag(table, TagChannelOld);
+        old = true;
+    }
+    if (e) {
+        DS::DataChannel::shared_ptr_t raster(new DS::DataChannel);
+        Piece(*e, headerEnd)->ReadDataChannel(dump, *raster.exclusiveData(), nullptr, old);
+        selection.SetRaster(raster);
+    }
+    selection.SetOffset(offset);
+    selection.SetLocked(flags & 1);
+    selection.SetDirtyOpacityBounds();
 }
 
 }  // namespace Nemro::Document::FileFormat

@@ -20,6 +20,9 @@
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatBase.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "datastorage/pixels/ColorExchange.h"
+#include "document/layers/Adjustment.h"
+#include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/MetaData.h"
 #include "document/workspace/DocumentData.h"
@@ -50,9 +53,17 @@ enum NemroTag : uint32_t {
     TagMetaDataValue = 0x04,
     TagLayerMaskOld = 0x05,
     TagTilesOld = 0x0D,
+    TagArtisticPlane = 0x09,
+    TagArtisticChannel1Old = 0x0A,
+    TagArtisticChannel2Old = 0x0B,
+    TagArtisticChannel3Old = 0x0C,
     TagChannel = 0x19,
     TagLayerMask = 0x1A,
+    TagArtisticChannel1 = 0x1B,
+    TagArtisticChannel2 = 0x1C,
+    TagArtisticChannel3 = 0x1D,
     TagTiles = 0x1E,
+    TagAdjustmentParams = 0x22,
 };
 
 // The eight signature bytes of a native file.
@@ -77,6 +88,8 @@ struct NemroLayerStruct {
     DS::PixelPlane::shared_ptr_t rasterPlane;
     bool active = false;
     DS::DataChannel::shared_ptr_t mask;
+    ArtisticLayer::HolderPtr artisticData;
+    shared_ptr<Adjustment> adjustment;
     std::vector<PNemroLayerStruct> children;
 };
 inline PNemroLayerStruct MakeNemroLayer() { return std::make_shared<NemroLayerStruct>(); }
@@ -129,6 +142,11 @@ public:
     uint64_t WriteLayer(const PNemroLayerStruct& record);
     uint64_t WriteLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteThumbnail(const QImage& image);
+    uint64_t WriteColor(const DS::ColorExchange& colour);
+    uint64_t WriteArtisticLayerHeader(const PNemroLayerStruct& record);
+    uint64_t WriteAdjustLayerHeader(const PNemroLayerStruct& record);
+    uint64_t WriteAdjustmentParams(const shared_ptr<Adjustment>& adjustment);
+    uint64_t WriteSelection(const shared_ptr<Selection>& selection);
 
 private:
     eCodecType currentKind() const;
@@ -209,7 +227,15 @@ public:
                         DS::ProgressData* progress, int depth);
     void ReadRasterLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
                          DS::ProgressData* progress);
+    void ReadArtisticLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+                           DS::ProgressData* progress);
+    void ReadAdjustLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId);
+    void ReadSelection(TilesDump& dump, Selection& selection);
     PNemroLayerStruct ReadLayerHeader();
+    PNemroLayerStruct ReadArtisticLayerHeader();
+    PNemroLayerStruct ReadAdjustLayerHeader();
+    DS::ColorExchange ReadColor();
+    void ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment);
     bool ReadSnapshotInfo(ImageInfoStruct& info);
     void ReadThumbnail(TilesDump& tiles, QImage* image, int size);
 
