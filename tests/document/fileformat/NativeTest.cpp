@@ -25,6 +25,7 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerEffects.h"
 #include "document/layers/Selection.h"
 #include "document/layers/RasterLayer.h"
 
@@ -240,6 +241,24 @@ Built buildDocument(DS::ColorSpace space, int type, bool alpha, SizeT<int> size)
     filter.exclusiveData()->mUnderLayer.maxFrom = 200;
     inner->SetCombinerFilter(filter);
     inner->SetLayerLocks(Doc::LayerLocks(Doc::LockColor));
+    {
+        auto* shadow = new Doc::DropShadow;
+        shadow->rwParams().distance = 17;
+        shadow->rwParams().color = QColor(0, 0, 255, 100);
+        shadow->SetDisabled(true);
+        inner->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(shadow), -1);
+        auto* overlay = new Doc::ColorOverlay;
+        overlay->rwCombiner().ExclusiveData();
+        overlay->rwCombiner()->SetMode(11);
+        overlay->rwCombiner()->SetOpacityCoeff(0.25f);
+        inner->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(overlay), -1);
+        auto* glow = new Doc::OuterGlow;
+        glow->rwParams().range = 33;
+        inner->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(glow), -1);
+        auto* innerGlow = new Doc::InnerGlow;
+        innerGlow->rwParams().choke = 3;
+        group->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(innerGlow), -1);
+    }
     doc->internalAddLayer(in, groupId, 0, Doc::InsertAbove);
 
     auto* top = new Doc::RasterLayer;
@@ -277,6 +296,9 @@ Built buildDocument(DS::ColorSpace space, int type, bool alpha, SizeT<int> size)
         Doc::shared_ptr<Doc::Layer> l(adjust);
         adjust->SetName(QStringLiteral("Adjust %1").arg(adjustment ? adjustment->Type() : -1));
         adjust->SetAdjustment(adjustment);
+        auto* innerShadow = new Doc::InnerShadow;
+        innerShadow->rwParams().size = 4;
+        adjust->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(innerShadow), -1);
         doc->internalAddLayer(l, groupId, 0, Doc::InsertAbove);
     }
     // Artistic layers: one never painted, one with paint, height, its second channel and a texture.
@@ -383,6 +405,12 @@ void expectSameLayer(const Doc::Layer& a, const Doc::Layer& b)
     if (a.CombinerFilter()) {
         EXPECT_EQ(a.CombinerFilter()->mThisLayer.minTo, b.CombinerFilter()->mThisLayer.minTo);
         EXPECT_EQ(a.CombinerFilter()->mUnderLayer.maxFrom, b.CombinerFilter()->mUnderLayer.maxFrom);
+    }
+    ASSERT_EQ(a.Effects().size(), b.Effects().size());
+    for (size_t i = 0; i < a.Effects().size(); ++i) {
+        EXPECT_EQ(a.Effects()[i]->Type(), b.Effects()[i]->Type());
+        EXPECT_EQ(a.Effects()[i]->IsDisabled(), b.Effects()[i]->IsDisabled());
+        EXPECT_TRUE(a.Effects()[i]->IsEqualParameters(b.Effects()[i].get())) << a.Effects()[i]->Type();
     }
     ASSERT_EQ(a.HasMask(), b.HasMask());
     if (a.HasMask()) EXPECT_TRUE(sameChannel(*a.Mask(), *b.Mask()));

@@ -18,6 +18,7 @@
 #include "document/layers/Selection.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerEffects.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
 #include "document/layers/TextLayer.h"
@@ -160,6 +161,7 @@ void NemroLayerVisitor::VisitLayer(PNemroLayerStruct& record, const Layer* layer
     }
     record->active = activeLayers.ExistLayer(layer->Id());
     record->mask = layer->Mask();
+    record->effects = layer->Effects();
 }
 
 void NemroLayerVisitor::EnterLayerGroup(const LayerGroup* group)
@@ -581,6 +583,7 @@ uint64_t NemroFileStruct::WriteLayer(const PNemroLayerStruct& record)
         total += n;
     };
     if (record->mask) add(TagLayerMask, WriteDataChannel(*record->mask.constData()));
+    if (!record->effects.empty()) add(TagLayerEffects, WriteLayerEffects(record->effects));
     if (record->blockTag == TagRasterLayer && record->rasterPlane) add(TagLayerPlane, WritePixelPlane(*record->rasterPlane.constData()));
     if (record->blockTag == TagArtisticLayer && record->artisticData) {
         const ArtisticLayer::sDataHolder& h = *record->artisticData.constData();
@@ -1087,6 +1090,15 @@ void readMask(BlockFileStruct& block, TilesDump& dump, const std::vector<TableEl
     if (DS::ThumbnailToQImage(image, mask.constData(), QColor(Qt::white), 256)) layer.UpdateThumbnail(image, true, QString());
 }
 
+void readEffects(BlockFileStruct& block, const std::vector<TableElement>& table, long long headerEnd, Layer& layer)
+{
+    const TableElement* e = findTag(table, TagLayerEffects);
+    if (!e) return;
+    std::vector<shared_ptr<LayerEffect>> effects;
+    block.Piece(*e, headerEnd)->ReadLayerEffects(effects);
+    for (const shared_ptr<LayerEffect>& effect : effects) layer.AddEffect(effect, -1);
+}
+
 }  // namespace NemroFileStructLocal
 
 void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
@@ -1103,6 +1115,7 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, Ac
         shared_ptr<Layer> layer(group);
         applyLayerHeader(*group, record);
         readMask(*this, dump, table, headerEnd, *group, true, nullptr);
+        readEffects(*this, table, headerEnd, *group);
         id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
         if (record->active) active.layers.push_back(id);
     }
@@ -1157,6 +1170,7 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, A
     }
     helper.setComplexity(maskShare);
     readMask(*this, dump, table, headerEnd, *raster, true, helper.Progress());
+    readEffects(*this, table, headerEnd, *raster);
     const unsigned id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
     if (record->active) active.layers.push_back(id);
 }
@@ -1514,6 +1528,7 @@ void BlockFileStruct::ReadArtisticLayer(TilesDump& dump, DocumentData& document,
     channel(TagArtisticChannel3, TagArtisticChannel3Old, h->texture);
     helper.setComplexity(share);
     readMask(*this, dump, table, headerEnd, *artistic, true, helper.Progress());
+    readEffects(*this, table, headerEnd, *artistic);
     const SizeT<int> size = h->paint ? h->paint->size() : document.Size();
     h->plane = DS::PixelPlane(document.ChannelSet(), document.SampleType(), size, document.Profile());
     BufferMgr buffers;
@@ -1658,6 +1673,8 @@ void BlockFileStruct::ReadAdjustLayer(TilesDump& dump, DocumentData& document, A
     if (const TableElement* e = findTag(table, TagAdjustmentParams)) Piece(*e, headerEnd)->ReadAdjustmentParams(record->adjustment);
     adjust->SetAdjustment(record->adjustment);
     readMask(*this, dump, table, headerEnd, *adjust, false, nullptr);
+    // The effects of an adjustment layer are stored, so they are read back as well.
+    readEffects(*this, table, headerEnd, *adjust);
     const unsigned id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
     if (record->active) active.layers.push_back(id);
 }
@@ -1712,6 +1729,164 @@ void BlockFileStruct::ReadSelection(TilesDump& dump, Selection& selection)
     selection.SetOffset(offset);
     selection.SetLocked(flags & 1);
     selection.SetDirtyOpacityBounds();
+}
+
+// ---- layer effects -----------------------------------------------------------------------------
+//
+// Every record starts with the effect's switch, its combiner and its colour, then the kind's own
+// integers. Each kind is one row of the table below: its tag, the writer of its fields after
+// the prefix and the reader that makes a new effect of the kind. A kind joins by adding its row.
+
+namespace NemroFileStructLocal {
+
+struct EffectIO {
+    int kind;
+    uint32_t tag;
+    // Writes the fields after the prefix; the prefix's colour comes from `colour`.
+    uint64_t (*write)(NemroFileStruct& f, const LayerEffect& e);
+    const DS::ColorExchange& (*colour)(const LayerEffect& e);
+    // A new effect with the fields after the prefix read; the colour is handed in.
+    shared_ptr<LayerEffect> (*read)(BlockFileStruct& b, const DS::ColorExchange& colour);
+};
+
+template <class E>
+const DS::ColorExchange& colourOf(const LayerEffect& e)
+{
+    return static_cast<const E&>(e).Params().color;
+}
+
+int32_t readInt(BlockFileStruct& b) { return int32_t(b.ReadLong()); }
+
+const std::vector<EffectIO>& effectKinds()
+{
+    static const std::vector<EffectIO> kinds = {
+        {1, TagEffectColorOverlay, [](NemroFileStruct&, const LayerEffect&) -> uint64_t { return 0; },
+         &colourOf<ColorOverlay>,
+         [](BlockFileStruct&, const DS::ColorExchange& c) {
+             auto* e = new ColorOverlay;
+             e->rwParams().color = c;
+             return shared_ptr<LayerEffect>(e);
+         }},
+        {2, TagEffectDropShadow,
+         [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
+             const auto& p = static_cast<const DropShadow&>(e).Params();
+             return uint64_t(f.WriteLong(uint32_t(p.distance)) + f.WriteLong(uint32_t(p.angle)) +
+                             f.WriteLong(uint32_t(p.spread)) + f.WriteLong(uint32_t(p.size)));
+         },
+         &colourOf<DropShadow>,
+         [](BlockFileStruct& b, const DS::ColorExchange& c) {
+             auto* e = new DropShadow;
+             auto& p = e->rwParams();
+             p.color = c;
+             p.distance = readInt(b);
+             p.angle = readInt(b);
+             p.spread = readInt(b);
+             p.size = readInt(b);
+             return shared_ptr<LayerEffect>(e);
+         }},
+        {3, TagEffectInnerShadow,
+         [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
+             const auto& p = static_cast<const InnerShadow&>(e).Params();
+             return uint64_t(f.WriteLong(uint32_t(p.distance)) + f.WriteLong(uint32_t(p.angle)) +
+                             f.WriteLong(uint32_t(p.choke)) + f.WriteLong(uint32_t(p.size)));
+         },
+         &colourOf<InnerShadow>,
+         [](BlockFileStruct& b, const DS::ColorExchange& c) {
+             auto* e = new InnerShadow;
+             auto& p = e->rwParams();
+             p.color = c;
+             p.distance = readInt(b);
+             p.angle = readInt(b);
+             p.choke = readInt(b);
+             p.size = readInt(b);
+             return shared_ptr<LayerEffect>(e);
+         }},
+        {5, TagEffectOuterGlow,
+         [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
+             const auto& p = static_cast<const OuterGlow&>(e).Params();
+             return uint64_t(f.WriteLong(uint32_t(p.spread)) + f.WriteLong(uint32_t(p.range)) +
+                             f.WriteLong(uint32_t(p.size)));
+         },
+         &colourOf<OuterGlow>,
+         [](BlockFileStruct& b, const DS::ColorExchange& c) {
+             auto* e = new OuterGlow;
+             auto& p = e->rwParams();
+             p.color = c;
+             p.spread = readInt(b);
+             p.range = readInt(b);
+             p.size = readInt(b);
+             return shared_ptr<LayerEffect>(e);
+         }},
+        {6, TagEffectInnerGlow,
+         [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
+             const auto& p = static_cast<const InnerGlow&>(e).Params();
+             return uint64_t(f.WriteLong(uint32_t(p.choke)) + f.WriteLong(uint32_t(p.range)) +
+                             f.WriteLong(uint32_t(p.size)));
+         },
+         &colourOf<InnerGlow>,
+         [](BlockFileStruct& b, const DS::ColorExchange& c) {
+             auto* e = new InnerGlow;
+             auto& p = e->rwParams();
+             p.color = c;
+             p.choke = readInt(b);
+             p.range = readInt(b);
+             p.size = readInt(b);
+             return shared_ptr<LayerEffect>(e);
+         }},
+    };
+    return kinds;
+}
+
+}  // namespace NemroFileStructLocal
+
+uint64_t NemroFileStruct::WriteLayerEffects(const std::vector<shared_ptr<LayerEffect>>& effects)
+{
+    uint64_t total = 0;
+    Entries entries;
+    for (const shared_ptr<LayerEffect>& effect : effects) {
+        if (!effect) continue;
+        const auto& kinds = effectKinds();
+        const auto it = std::find_if(kinds.begin(), kinds.end(), [&](const EffectIO& k) { return k.kind == effect->Type(); });
+        if (it == kinds.end()) continue;
+        const shared_ptr<LayerCombiner> combiner = effect->Combiner();
+        PutChar(effect->IsDisabled() ? 1 : 0);
+        uint64_t n = 1;
+        n += WriteLong(uint32_t(combiner ? combiner->Mode() : 2));
+        n += WriteFloat(combiner ? combiner->OpacityCoeff() : 1.0f);
+        n += WriteColor(it->colour(*effect));
+        n += it->write(*this, *effect);
+        entries.emplace_back(it->tag, int64_t(n));
+        total += n;
+    }
+    if (entries.empty()) return 0;
+    return total + WriteTagsTable(entries);
+}
+
+void BlockFileStruct::ReadLayerEffects(std::vector<shared_ptr<LayerEffect>>& effects)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    const long long headerEnd = Position();
+    for (const TableElement& entry : table) {
+        auto piece = Piece(entry, headerEnd);
+        const auto& kinds = effectKinds();
+        const auto it = std::find_if(kinds.begin(), kinds.end(), [&](const EffectIO& k) { return k.tag == entry.tag; });
+        if (it == kinds.end()) continue;
+        const bool disabled = piece->GetChar() != 0;
+        const int mode = int(piece->ReadLong());
+        float opacity = piece->ReadFloat();
+        if (!(opacity >= 0.0f)) opacity = 0.0f;
+        if (opacity > 1.0f) opacity = 1.0f;
+        const DS::ColorExchange colour = piece->ReadColor();
+        shared_ptr<LayerEffect> effect = it->read(*piece, colour);
+        effect->SetDisabled(disabled);
+        shared_ptr<LayerCombiner> combiner = NewEffectCombiner();
+        combiner.ExclusiveData();
+        combiner->SetMode(mode);
+        combiner->SetOpacityCoeff(opacity);
+        effect->rwCombiner() = combiner;
+        effects.push_back(effect);
+    }
 }
 
 }  // namespace Nemro::Document::FileFormat

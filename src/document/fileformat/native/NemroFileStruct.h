@@ -23,6 +23,7 @@
 #include "datastorage/pixels/ColorExchange.h"
 #include "document/layers/Adjustment.h"
 #include "document/layers/ArtisticLayer.h"
+#include "document/layers/LayerEffect.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/MetaData.h"
 #include "document/workspace/DocumentData.h"
@@ -47,6 +48,16 @@ enum NemroTag : uint32_t {
     TagSelection = 0x80000E,
     TagMetaData = 0x80000F,
     TagLayerEffects = 0x800010,
+    TagEffectColorOverlay = 0x0E,
+    TagEffectColorStroke = 0x0F,
+    TagEffectDropShadow = 0x10,
+    TagEffectBevel = 0x11,
+    TagEffectEmboss = 0x12,
+    TagEffectScarf = 0x13,
+    TagEffectInnerGlow = 0x14,
+    TagEffectInnerShadow = 0x15,
+    TagEffectOuterGlow = 0x16,
+    TagEffectSatin = 0x18,
     TagThumbnail = 0x800013,
     TagChannelOld = 0x02,
     TagProfile = 0x03,
@@ -90,6 +101,7 @@ struct NemroLayerStruct {
     DS::DataChannel::shared_ptr_t mask;
     ArtisticLayer::HolderPtr artisticData;
     shared_ptr<Adjustment> adjustment;
+    std::vector<shared_ptr<LayerEffect>> effects;
     std::vector<PNemroLayerStruct> children;
 };
 inline PNemroLayerStruct MakeNemroLayer() { return std::make_shared<NemroLayerStruct>(); }
@@ -147,6 +159,7 @@ public:
     uint64_t WriteAdjustLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteAdjustmentParams(const shared_ptr<Adjustment>& adjustment);
     uint64_t WriteSelection(const shared_ptr<Selection>& selection);
+    uint64_t WriteLayerEffects(const std::vector<shared_ptr<LayerEffect>>& effects);
 
 private:
     eCodecType currentKind() const;
@@ -236,6 +249,7 @@ public:
     PNemroLayerStruct ReadAdjustLayerHeader();
     DS::ColorExchange ReadColor();
     void ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment);
+    void ReadLayerEffects(std::vector<shared_ptr<LayerEffect>>& effects);
     bool ReadSnapshotInfo(ImageInfoStruct& info);
     void ReadThumbnail(TilesDump& tiles, QImage* image, int size);
 
