@@ -27,6 +27,8 @@
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerEffects.h"
 #include "document/layers/Selection.h"
+#include "document/layers/TextLayer.h"
+#include <QTextDocument>
 #include "document/layers/RasterLayer.h"
 
 namespace NativeTestLocal {
@@ -324,6 +326,25 @@ Built buildDocument(DS::ColorSpace space, int type, bool alpha, SizeT<int> size)
         artistic->SetDataHolder(holder);
         doc->internalAddLayer(l, 0, 0, Doc::InsertAbove);
     }
+    // A text layer with a fractional default size and rich formats.
+    {
+        auto* text = new Doc::TextLayer;
+        Doc::shared_ptr<Doc::Layer> l(text);
+        text->SetName(QStringLiteral("Text"));
+        Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
+        Doc::TextLayer::sDataHolder* h = holder.exclusiveData();
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(10.5);
+        font.setUnderline(true);
+        h->document->setDefaultFont(font);
+        h->document->setHtml(QStringLiteral("plain <b>bold</b> <span style=\"color:#ff0000\">red</span>"));
+        h->boxSize = SizeT<int>(120, 40);
+        h->angle = 12.5f;
+        h->scale = PointT<double>(1.5, 0.5);
+        h->antialias = false;
+        text->SetDataHolder(holder);
+        doc->internalAddLayer(l, 0, 0, Doc::InsertAbove);
+    }
     // Two saved selections, the second one active.
     unsigned previous = 0;
     for (int i = 0; i < 2; ++i) {
@@ -448,6 +469,19 @@ void expectSameLayer(const Doc::Layer& a, const Doc::Layer& b)
         if (ha.texture) EXPECT_TRUE(sameChannel(*ha.texture, *hb.texture));
         EXPECT_EQ(hb.plane.size(), ha.paint ? ha.paint->size() : hb.plane.size());
     }
+    if (a.Type() == Doc::LayerTypeText) {
+        const auto& ha = *static_cast<const Doc::TextLayer&>(a).DataHolder();
+        const auto& hb = *static_cast<const Doc::TextLayer&>(b).DataHolder();
+        EXPECT_EQ(hb.document->defaultFont().pointSizeF(), 10.5);
+        EXPECT_TRUE(hb.document->defaultFont().underline());
+        EXPECT_EQ(hb.document->toPlainText(), ha.document->toPlainText());
+        EXPECT_TRUE(hb.document->toHtml().contains(QStringLiteral("font-weight:600")));
+        EXPECT_TRUE(hb.document->toHtml().contains(QStringLiteral("#ff0000")));
+        EXPECT_EQ(hb.boxSize, ha.boxSize);
+        EXPECT_EQ(hb.angle, ha.angle);
+        EXPECT_EQ(hb.scale, ha.scale);
+        EXPECT_EQ(hb.antialias, ha.antialias);
+    }
     if (a.Type() == Doc::LayerTypeGroup) {
         const auto& ca = static_cast<const Doc::LayerGroup&>(a).GetChildren();
         const auto& cb = static_cast<const Doc::LayerGroup&>(b).GetChildren();
@@ -519,10 +553,10 @@ TEST_P(NativeRoundTrip, HistoryComesBackObjectForObjectAndPixelForPixel)
     // Layers shared by both snapshots are shared again after loading.
     const auto& c0 = loaded.records[0].document->Root()->GetChildren();
     const auto& c1 = loaded.records[1].document->Root()->GetChildren();
-    ASSERT_EQ(c0.size(), 4u);
-    ASSERT_EQ(c1.size(), 5u);
-    const auto* top0 = static_cast<const Doc::RasterLayer*>(c0[2].get());
-    const auto* top1 = static_cast<const Doc::RasterLayer*>(c1[3].get());
+    ASSERT_EQ(c0.size(), 5u);
+    ASSERT_EQ(c1.size(), 6u);
+    const auto* top0 = static_cast<const Doc::RasterLayer*>(c0[3].get());
+    const auto* top1 = static_cast<const Doc::RasterLayer*>(c1[4].get());
     const DS::Channel first = *top0->Plane()->channelSet(DS::FilterAll).begin();
     EXPECT_EQ(top0->Plane()->channelReadOnly(first)->pointer_by_number(0),
               top1->Plane()->channelReadOnly(first)->pointer_by_number(0));
@@ -706,6 +740,40 @@ TEST(NativeFormat, SavingThroughTheToolKeepsTheOldFileOnFailure)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8) == QByteArray("Nemro\r\n\0", 8));
+}
+
+}  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+TEST(NativeRecords, ColoursAndFonts)
+{
+    DS::ColorExchange red(QColor(255, 0, 0));
+    const QByteArray opaque = written([&](FF::NemroFileStruct& f) { EXPECT_EQ(f.WriteColor(red), 14u); });
+    EXPECT_EQ(opaque.left(2).toHex(), QByteArray("0e02"));
+    red.components[3] = 0.5f;
+    const QByteArray half = written([&](FF::NemroFileStruct& f) { EXPECT_EQ(f.WriteColor(red), 18u); });
+    Reader r(half);
+    const DS::ColorExchange back = r.block->ReadColor();
+    EXPECT_TRUE(back.IsEqual(red));
+    // A record that claims more than the block holds.
+    Reader cut(half.left(14));
+    EXPECT_EQ(errorOf([&] { cut.block->ReadColor(); }), QStringLiteral("Read beyond of file!"));
+    // An index colour, which has no stored form, is written as RGB and reads back.
+    DS::ColorExchange index;
+    index.colorSpace = DS::ColorSpaceIndexed;
+    const QByteArray indexed = written([&](FF::NemroFileStruct& f) { f.WriteColor(index); });
+    Reader ri(indexed);
+    EXPECT_EQ(int(ri.block->ReadColor().colorSpace), int(DS::ColorSpaceRGB));
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10.5);
+    font.setStrikeOut(true);
+    const QByteArray record = written([&](FF::NemroFileStruct& f) { f.WriteFont(font); });
+    Reader rf(record);
+    const QFont read = rf.block->ReadFont();
+    EXPECT_EQ(read.pointSizeF(), 10.5);
+    EXPECT_TRUE(read.strikeOut());
 }
 
 }  // namespace NativeTestLocal

@@ -4,7 +4,12 @@
 #include <cstring>
 
 #include <QBuffer>
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/Profile.h"
@@ -209,7 +214,15 @@ void NemroLayerVisitor::VisitAdjustLayer(const AdjustLayer* layer)
     record->adjustment = layer->GetAdjustment();
     groupStack.back()->push_back(record);
 }
-void NemroLayerVisitor::VisitTextLayer(const TextLayer*) { ++skipped; }
+void NemroLayerVisitor::VisitTextLayer(const TextLayer* layer)
+{
+    if (groupStack.empty()) return;
+    PNemroLayerStruct record = MakeNemroLayer();
+    record->blockTag = TagTextLayer;
+    VisitLayer(record, layer);
+    record->textData = layer->DataHolder();
+    groupStack.back()->push_back(record);
+}
 void NemroLayerVisitor::VisitShapesLayer(const ShapesLayer*) { ++skipped; }
 
 // ---- writer ------------------------------------------------------------------------------
@@ -575,6 +588,7 @@ uint64_t NemroFileStruct::WriteLayer(const PNemroLayerStruct& record)
 {
     uint64_t total = record->blockTag == TagArtisticLayer ? WriteArtisticLayerHeader(record)
                      : record->blockTag == TagAdjustLayer ? WriteAdjustLayerHeader(record)
+                     : record->blockTag == TagTextLayer   ? WriteTextLayerHeader(record)
                                                           : WriteLayerHeader(record);
     Entries entries;
     const auto add = [&](uint32_t tag, uint64_t n) {
@@ -592,6 +606,11 @@ uint64_t NemroFileStruct::WriteLayer(const PNemroLayerStruct& record)
         if (h.height) add(TagArtisticChannel1, WriteDataChannel(*h.height.constData()));
         if (h.auxiliary) add(TagArtisticChannel2, WriteDataChannel(*h.auxiliary.constData()));
         if (h.texture) add(TagArtisticChannel3, WriteDataChannel(*h.texture.constData()));
+    }
+    if (record->blockTag == TagTextLayer && record->textData && record->textData->document) {
+        const QTextDocument* d = record->textData->document;
+        add(TagTextFont, WriteFont(d->defaultFont()));
+        add(TagTextDocument, WriteTextBlock(d->toHtml()));
     }
     if (record->blockTag == TagAdjustLayer && record->adjustment) add(TagAdjustmentParams, WriteAdjustmentParams(record->adjustment));
     for (const PNemroLayerStruct& child : record->children) add(child->blockTag, WriteLayer(child));
@@ -1137,6 +1156,7 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, Ac
             piece->ReadArtisticLayer(dump, document, active, id, helper.Progress());
             break;
         case TagAdjustLayer: piece->ReadAdjustLayer(dump, document, active, id); break;
+        case TagTextLayer: piece->ReadTextLayer(dump, document, active, id); break;
         default: break;
         }
     }
@@ -1407,6 +1427,15 @@ uint64_t NemroFileStruct::WriteColor(const DS::ColorExchange& colour)
 {
     DS::ColorExchange value = colour;
     int space = int(value.colorSpace);
+    if (space > 4 || (space == 0 && (value.extra < 13 || value.extra > 16))) {
+        // A colour the reader would refuse (an index, a channel without a stored form) is
+        // stored as its RGB value.
+        DS::ColorExchange rgb;
+        colour.ConvertTo(rgb);
+        rgb.components[3] = 1.0f;
+        value = rgb;
+        space = 2;
+    }
     if (space >= 1 && space <= 4 && value.profile && value.profile != defaultProfile(value.colorSpace)) {
         // A colour of a profile of its own is stored as its Lab value.
         DS::ColorExchange lab = DS::ColorExchange::fromLab(0, 0, 0);
@@ -1887,6 +1916,129 @@ void BlockFileStruct::ReadLayerEffects(std::vector<shared_ptr<LayerEffect>>& eff
         effect->rwCombiner() = combiner;
         effects.push_back(effect);
     }
+}
+
+// ---- text layers -----------------------------------------------------------------------------
+
+uint64_t NemroFileStruct::WriteFont(const QFont& font)
+{
+    uint64_t total = WriteText(font.family());
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : double(font.pointSize());
+    total += WriteFloat(float(points));
+    total += WriteLong(uint32_t(font.weight()));
+    PutChar(uint8_t(font.capitalization()));
+    uint8_t flags = 0;
+    if (font.style() != QFont::StyleNormal) flags |= 1;
+    if (font.underline()) flags |= 2;
+    if (font.strikeOut()) flags |= 4;
+    if (font.styleStrategy() & QFont::NoAntialias) flags |= 8;
+    PutChar(flags);
+    return total + 2;
+}
+
+QFont BlockFileStruct::ReadFont()
+{
+    const QString family = ReadText();
+    const float size = ReadFloat();
+    const int weight = int(ReadLong());
+    const unsigned capitalization = GetChar();
+    const unsigned flags = GetChar();
+    QFont font(family, -1, std::clamp(weight, 0, 99), (flags & 1) != 0);
+    // The fractional point size is kept as it was stored.
+    if (size > 0 && size < 10000) font.setPointSizeF(double(size));
+    if (QFontInfo(font).family().isEmpty()) font = QGuiApplication::font();
+    if (capitalization <= 4) font.setCapitalization(QFont::Capitalization(capitalization));
+    font.setUnderline(flags & 2);
+    font.setStrikeOut(flags & 4);
+    return font;
+}
+
+uint64_t NemroFileStruct::WriteTextLayerHeader(const PNemroLayerStruct& record)
+{
+    uint64_t total = WriteLayerHeader(record);
+    const TextLayer::sDataHolder* h = record->textData.constData();
+    if (!h) {
+        // A holder's defaults.
+        static const uint8_t defaults[61] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,
+                                            0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+        total += uint64_t(WriteBuffer(defaults, 60));
+        PutChar(1);
+        return total + 1;
+    }
+    total += WriteLong(uint32_t(h->boxSize.width));
+    total += WriteLong(uint32_t(h->boxSize.height));
+    total += WriteFloat(h->angle);
+    total += WriteDouble(h->scale.x);
+    total += WriteDouble(h->scale.y);
+    total += WriteDouble(h->shear.x);
+    total += WriteDouble(h->shear.y);
+    total += WriteDouble(h->dpi.x);
+    total += WriteDouble(h->dpi.y);
+    PutChar(h->antialias ? 1 : 0);
+    return total + 1;
+}
+
+PNemroLayerStruct BlockFileStruct::ReadTextLayerHeader()
+{
+    PNemroLayerStruct r = ReadLayerHeader();
+    r->blockTag = TagTextLayer;
+    r->textData = TextLayer::HolderPtr(new TextLayer::sDataHolder);
+    TextLayer::sDataHolder* h = r->textData.exclusiveData();
+    const uint32_t w = ReadLong(), hgt = ReadLong();
+    h->boxSize = SizeT<int>(int(std::min<uint32_t>(w, TextLayer::sDataHolder::kMaxSide)),
+                            int(std::min<uint32_t>(hgt, TextLayer::sDataHolder::kMaxSide)));
+    h->angle = ReadFloat();
+    h->scale.x = ReadDouble();
+    h->scale.y = ReadDouble();
+    h->shear.x = ReadDouble();
+    h->shear.y = ReadDouble();
+    PointT<double> dpi;
+    dpi.x = ReadDouble();
+    dpi.y = ReadDouble();
+    if (!(dpi.x >= 0 && dpi.x < 1e6)) dpi.x = 0;
+    if (!(dpi.y >= 0 && dpi.y < 1e6)) dpi.y = 0;
+    h->SetDPI(dpi);
+    h->antialias = GetChar() != 0;
+    return r;
+}
+
+void BlockFileStruct::ReadTextLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId)
+{
+    const std::vector<TableElement> table = ReadTable();
+    Seek(0);
+    PNemroLayerStruct record = ReadTextLayerHeader();
+    auto* text = new TextLayer;
+    shared_ptr<Layer> layer(text);
+    applyLayerHeader(*text, record);
+    TextLayer::sDataHolder* h = record->textData.exclusiveData();
+    QTextDocument* d = h->document;
+    d->setUndoRedoEnabled(false);
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    d->setDefaultTextOption(option);
+    d->setIndentWidth(40);
+    d->setDocumentMargin(0);
+    if (h->boxSize.width > 0 && h->boxSize.height > 0) d->setTextWidth(h->boxSize.width);
+    const long long headerEnd = Position();
+    if (const TableElement* e = findTag(table, TagTextFont)) {
+        QFont font = Piece(*e, headerEnd)->ReadFont();
+        const QFont::StyleStrategy strategy =
+            h->antialias ? QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality)
+                         : QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferQuality);
+        if (font.styleStrategy() != strategy) font.setStyleStrategy(strategy);
+        d->setDefaultFont(font);
+    }
+    if (const TableElement* e = findTag(table, TagTextDocument)) d->setHtml(Piece(*e, headerEnd)->ReadTextBlock());
+    readMask(*this, dump, table, headerEnd, *text, true, nullptr);
+    readEffects(*this, table, headerEnd, *text);
+    d->setUndoRedoEnabled(true);
+    h->rasterPlane = DS::PixelPlane(document.ChannelSet(), document.SampleType(), SizeT<int>(0, 0), document.Profile());
+    QAbstractTextDocumentLayout::PaintContext context;
+    h->UpdateRasterPlane(Detail::tRegion<int>(), document.Size(), context, nullptr);
+    text->SetDataHolder(record->textData);
+    const unsigned id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
+    if (record->active) active.layers.push_back(id);
 }
 
 }  // namespace Nemro::Document::FileFormat

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <QFont>
 #include <QImage>
 #include <QMetaType>
 #include <QString>
@@ -25,6 +26,7 @@
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerEffect.h"
 #include "document/layers/LayerGroup.h"
+#include "document/layers/TextLayer.h"
 #include "document/layers/MetaData.h"
 #include "document/workspace/DocumentData.h"
 
@@ -64,6 +66,8 @@ enum NemroTag : uint32_t {
     TagMetaDataValue = 0x04,
     TagLayerMaskOld = 0x05,
     TagTilesOld = 0x0D,
+    TagTextDocument = 0x07,
+    TagTextFont = 0x08,
     TagArtisticPlane = 0x09,
     TagArtisticChannel1Old = 0x0A,
     TagArtisticChannel2Old = 0x0B,
@@ -101,6 +105,7 @@ struct NemroLayerStruct {
     DS::DataChannel::shared_ptr_t mask;
     ArtisticLayer::HolderPtr artisticData;
     shared_ptr<Adjustment> adjustment;
+    TextLayer::HolderPtr textData;
     std::vector<shared_ptr<LayerEffect>> effects;
     std::vector<PNemroLayerStruct> children;
 };
@@ -159,6 +164,8 @@ public:
     uint64_t WriteAdjustLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteAdjustmentParams(const shared_ptr<Adjustment>& adjustment);
     uint64_t WriteSelection(const shared_ptr<Selection>& selection);
+    uint64_t WriteFont(const QFont& font);
+    uint64_t WriteTextLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteLayerEffects(const std::vector<shared_ptr<LayerEffect>>& effects);
 
 private:
@@ -250,6 +257,9 @@ public:
     DS::ColorExchange ReadColor();
     void ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment);
     void ReadLayerEffects(std::vector<shared_ptr<LayerEffect>>& effects);
+    QFont ReadFont();
+    PNemroLayerStruct ReadTextLayerHeader();
+    void ReadTextLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId);
     bool ReadSnapshotInfo(ImageInfoStruct& info);
     void ReadThumbnail(TilesDump& tiles, QImage* image, int size);
 
