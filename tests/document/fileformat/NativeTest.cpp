@@ -28,6 +28,8 @@
 #include "document/layers/LayerEffects.h"
 #include "document/layers/Selection.h"
 #include "document/layers/TextLayer.h"
+#include "document/layers/ShapesLayer.h"
+#include "document/layers/Shapes.h"
 #include <QTextDocument>
 #include "document/layers/RasterLayer.h"
 
@@ -345,6 +347,53 @@ Built buildDocument(DS::ColorSpace space, int type, bool alpha, SizeT<int> size)
         text->SetDataHolder(holder);
         doc->internalAddLayer(l, 0, 0, Doc::InsertAbove);
     }
+    // Shapes layers: a gradient fill with a custom dashed pen, and a solid fill without pen.
+    for (int variant = 0; variant < 2; ++variant) {
+        auto* shapes = new Doc::ShapesLayer;
+        Doc::shared_ptr<Doc::Layer> l(shapes);
+        shapes->SetName(QStringLiteral("Shapes %1").arg(variant));
+        Doc::ShapesLayer::HolderPtr holder(new Doc::ShapesLayer::sDataHolder);
+        Doc::ShapesLayer::sDataHolder* h = holder.exclusiveData();
+        auto& p = h->params;
+        if (variant == 0) {
+            p.fillMode = 2;
+            DS::GradientPoint mid;
+            mid.position = 0.4f;
+            mid.opacity = 60;
+            mid.colorEnabled = false;
+            mid.color = QColor(0, 200, 0);
+            p.gradient.points.insert(p.gradient.points.begin() + 1, mid);
+            p.gradient.smoothness = 30;
+            p.placement.shape = DS::GradientDiamond;
+            p.placement.angle = 33.0;
+            p.placement.reverse = true;
+            p.penMode = 2;
+            p.capStyle = Qt::RoundCap;
+            p.joinStyle = Qt::BevelJoin;
+            p.penStyle = 6;
+            p.dashPattern = {4, 2, 1, 2};
+            p.penWidth = 3;
+            p.penOpacity = 40;
+            p.penColor = QColor(1, 2, 3);
+            p.alignWithLayer = false;
+        } else {
+            p.fillMode = 1;
+            p.fillColor = QColor(200, 100, 50, 20);
+        }
+        Nemro::SharedPtr<Doc::Shapes> paths(new Doc::Shapes);
+        Doc::Shapes* sh = paths.exclusiveData();
+        sh->angle = 5.0f;
+        sh->scale = PointT<double>(2.0, 0.5);
+        Doc::Shapes::PathPtr path(new Doc::Shape_Elements);
+        path.exclusiveData()->moveTo(1, 2);
+        path.exclusiveData()->lineTo(30.5, 2);
+        path.exclusiveData()->cubicTo(PointT<double>(40, 10), PointT<double>(20, 30), PointT<double>(1, 2));
+        path.exclusiveData()->SetCreateMode(Doc::Shape_Elements::CreateSubtract);
+        sh->rwPaths().push_back(path);
+        h->shapes = paths;
+        shapes->SetDataHolder(holder);
+        doc->internalAddLayer(l, groupId, 0, Doc::InsertAbove);
+    }
     // Two saved selections, the second one active.
     unsigned previous = 0;
     for (int i = 0; i < 2; ++i) {
@@ -468,6 +517,27 @@ void expectSameLayer(const Doc::Layer& a, const Doc::Layer& b)
         ASSERT_EQ(bool(ha.texture), bool(hb.texture));
         if (ha.texture) EXPECT_TRUE(sameChannel(*ha.texture, *hb.texture));
         EXPECT_EQ(hb.plane.size(), ha.paint ? ha.paint->size() : hb.plane.size());
+    }
+    if (a.Type() == Doc::LayerTypeShapes) {
+        const auto& ha = *static_cast<const Doc::ShapesLayer&>(a).DataHolder();
+        const auto& hb = *static_cast<const Doc::ShapesLayer&>(b).DataHolder();
+        EXPECT_TRUE(ha.params == hb.params);
+        EXPECT_EQ(ha.params.dashPattern, hb.params.dashPattern);
+        ASSERT_TRUE(hb.shapes);
+        EXPECT_EQ(ha.shapes->angle, hb.shapes->angle);
+        EXPECT_EQ(ha.shapes->scale, hb.shapes->scale);
+        ASSERT_EQ(ha.shapes->Paths().size(), hb.shapes->Paths().size());
+        for (size_t i = 0; i < ha.shapes->Paths().size(); ++i) {
+            const auto& pa = *ha.shapes->Paths()[i];
+            const auto& pb = *hb.shapes->Paths()[i];
+            EXPECT_EQ(pa.CreateMode(), pb.CreateMode());
+            ASSERT_EQ(pa.Elements().size(), pb.Elements().size());
+            for (size_t k = 0; k < pa.Elements().size(); ++k) {
+                EXPECT_EQ(pa.Elements()[k].x, pb.Elements()[k].x);
+                EXPECT_EQ(pa.Elements()[k].y, pb.Elements()[k].y);
+                EXPECT_EQ(pa.Elements()[k].kind, pb.Elements()[k].kind);
+            }
+        }
     }
     if (a.Type() == Doc::LayerTypeText) {
         const auto& ha = *static_cast<const Doc::TextLayer&>(a).DataHolder();

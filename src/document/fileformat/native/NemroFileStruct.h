@@ -26,6 +26,7 @@
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerEffect.h"
 #include "document/layers/LayerGroup.h"
+#include "document/layers/ShapesLayer.h"
 #include "document/layers/TextLayer.h"
 #include "document/layers/MetaData.h"
 #include "document/workspace/DocumentData.h"
@@ -78,6 +79,9 @@ enum NemroTag : uint32_t {
     TagArtisticChannel2 = 0x1C,
     TagArtisticChannel3 = 0x1D,
     TagTiles = 0x1E,
+    TagGradientData = 0x1F,
+    TagGradientOverlay = 0x20,
+    TagShapes = 0x21,
     TagAdjustmentParams = 0x22,
 };
 
@@ -106,6 +110,7 @@ struct NemroLayerStruct {
     ArtisticLayer::HolderPtr artisticData;
     shared_ptr<Adjustment> adjustment;
     TextLayer::HolderPtr textData;
+    SharedPtr<ShapesLayer::sDataHolder> shapesData;
     std::vector<shared_ptr<LayerEffect>> effects;
     std::vector<PNemroLayerStruct> children;
 };
@@ -165,6 +170,10 @@ public:
     uint64_t WriteAdjustmentParams(const shared_ptr<Adjustment>& adjustment);
     uint64_t WriteSelection(const shared_ptr<Selection>& selection);
     uint64_t WriteFont(const QFont& font);
+    uint64_t WriteShapesLayerHeader(const PNemroLayerStruct& record);
+    uint64_t WriteShapes(const SharedPtr<Shapes>& shapes);
+    uint64_t WriteGradientData(const DS::GradientData& gradient);
+    uint64_t WriteGradientOverlay(const DS::GradientOverlayPolar& overlay);
     uint64_t WriteTextLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteLayerEffects(const std::vector<shared_ptr<LayerEffect>>& effects);
 
@@ -258,6 +267,11 @@ public:
     void ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment);
     void ReadLayerEffects(std::vector<shared_ptr<LayerEffect>>& effects);
     QFont ReadFont();
+    PNemroLayerStruct ReadShapesLayerHeader();
+    void ReadShapesLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId);
+    void ReadShapes(SharedPtr<Shapes>& shapes);
+    DS::GradientData ReadGradientData();
+    DS::GradientOverlayPolar ReadGradientOverlay();
     PNemroLayerStruct ReadTextLayerHeader();
     void ReadTextLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId);
     bool ReadSnapshotInfo(ImageInfoStruct& info);
