@@ -847,3 +847,53 @@ TEST(NativeRecords, ColoursAndFonts)
 }
 
 }  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+// The lossy tile codec (the thumbnail's, or the data's when the options ask for it) keeps a
+// smooth image close: every sample within a few levels, the mean within one.
+TEST(NativeFormat, LossyCodecStaysCloseOnSmoothImages)
+{
+    const FF::FileFormatNemro format;
+    const SizeT<int> size(130, 70);
+    DS::PixelPlane plane;
+    for (int c = 0; c < 3; ++c) {
+        DS::DataChannel channel(size, DS::TypeUInt8);
+        std::vector<uint8_t> row(size_t(size.width));
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) row[size_t(x)] = uint8_t((x * (c + 1) + y * 2) * 255 / (size.width * (c + 1) + size.height * 2));
+            DS::setData(channel, RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()));
+        }
+        plane.addChannel(DS::Channel(DS::Red + c), channel);
+    }
+    FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, -1, size, format.GetBaseCaps(), {});
+    static_cast<FF::FileSaveOptionsNemro*>(options.get())->writeCodec = FF::CodecLossy;
+    format.FinalizeSaveOptions(options, plane, DS::ProfilePtr(), Doc::shared_ptr<Doc::MetaData>());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    ASSERT_TRUE(format.Save(options, nullptr));
+    buffer.close();
+    DS::PixelPlane back;
+    DS::ProfilePtr profile;
+    Doc::shared_ptr<Doc::MetaData> meta;
+    ASSERT_TRUE(format.LoadPlane(&buffer, back, profile, meta, nullptr, nullptr));
+    int worst = 0;
+    double sum = 0;
+    for (DS::Channel id : plane.channelSet(DS::FilterAll)) {
+        std::vector<uint8_t> a(size_t(size.width) * size.height), b(a.size());
+        DS::getData(*plane.channelReadOnly(id), plane.bounds(), a.data(), unsigned(size.width));
+        DS::getData(*back.channelReadOnly(id), back.bounds(), b.data(), unsigned(size.width));
+        for (size_t i = 0; i < a.size(); ++i) {
+            const int d = std::abs(int(a[i]) - int(b[i]));
+            worst = std::max(worst, d);
+            sum += d;
+        }
+    }
+    const double mean = sum / (3.0 * size.width * size.height);
+    EXPECT_LE(worst, 6);
+    EXPECT_LE(mean, 1.5);
+}
+
+}  // namespace NativeTestLocal

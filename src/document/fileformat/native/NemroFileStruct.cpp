@@ -128,6 +128,22 @@ const TableElement* nthTag(const std::vector<TableElement>& table, uint32_t tag,
     return nullptr;
 }
 
+// Fills the samples of a one-tile channel right of `w` and below `h` from the last column and row
+// inside.
+void padFromEdge(DS::DataChannel& holder, int w, int h)
+{
+    if (w <= 0 || h <= 0) return;
+    DS::DataChannel::TileReadWrite tile(&holder, 0);
+    unsigned char* d = static_cast<unsigned char*>(tile.data());
+    const size_t e = size_t(holder.elementSize());
+    for (int y = 0; y < 64; ++y) {
+        unsigned char* row = d + size_t(y) * 64 * e;
+        if (y >= h) std::memcpy(row, d + size_t(h - 1) * 64 * e, 64 * e);
+        else
+            for (int x = w; x < 64; ++x) std::memcpy(row + size_t(x) * e, row + size_t(w - 1) * e, e);
+    }
+}
+
 }  // namespace NemroFileStructLocal
 
 using namespace NemroFileStructLocal;
@@ -336,15 +352,24 @@ uint64_t NemroFileStruct::WriteDataChannel(const DS::DataChannel& channel)
     for (int n = 0; n < count; ++n) {
         channel.getTileMonotoneValue(n, value);  // settles a tile that has just become one-valued
         const DS::TileDescriptor* tile = channel.pointer_by_number(n);
-        auto it = tileIndex.find(tile);
+        const RectT<int> r = channel.tileRect(n);
+        int validW = 64, validH = 64;
+        const bool flat = channel.isTileMonotone(n);
+        if (kind == CodecLossy && !flat) {
+            validW = std::min(64, channel.width() - r.left);
+            validH = std::min(64, channel.height() - r.top);
+        }
+        const auto key = std::make_tuple(tile, validW, validH);
+        auto it = tileIndex.find(key);
         int index;
         if (it != tileIndex.end()) {
             index = it->second;
         } else {
             index = int(tileList.size());
-            tileIndex.emplace(tile, index);
+            tileIndex.emplace(key, index);
             DS::DataChannel holder(SizeT<int>(64, 64), channel.type());
             holder.tileCopy(0, channel, n);
+            if (validW < 64 || validH < 64) padFromEdge(holder, validW, validH);
             tileList.emplace_back(std::move(holder), kind);
         }
         total += writeIndex(uint32_t(index));

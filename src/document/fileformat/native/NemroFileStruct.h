@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -182,7 +183,9 @@ private:
     uint64_t writeIndex(uint32_t index);
     uint64_t writeTile(const DS::DataChannel& holder);
 
-    std::map<const DS::TileDescriptor*, int> tileIndex;
+    // By tile and, for the lossy codec, the part of the tile inside its channel (the rest is filled
+    // from the edge before encoding, so the transform does not ring against the unused samples).
+    std::map<std::tuple<const DS::TileDescriptor*, int, int>, int> tileIndex;
     // Each registered tile, held by a one-tile channel (so it stays alive), and its codec.
     std::vector<std::pair<DS::DataChannel, eCodecType>> tileList;
 };
