@@ -40,7 +40,11 @@ constexpr int kTileSamples = 4096;
 // Group nesting a file may hold.
 constexpr int kMaxDepth = 200;
 // Sides of a channel that a file may name.
-constexpr int64_t kMaxSide = 1 << 20;
+constexpr int64_t kMaxSide = 300000;
+// Rasters that a load renders or scans in full (thumbnails, the artistic layer's plane).
+constexpr int64_t kMaxRenderTiles = int64_t(1) << 16;
+
+int64_t tilesOf(SizeT<int> size) { return ((int64_t(size.width) + 63) / 64) * ((int64_t(size.height) + 63) / 64); }
 // Tiles of a one-value channel (its tile table is allocated in full).
 constexpr int64_t kMaxMonotoneTiles = int64_t(1) << 22;
 
@@ -831,6 +835,12 @@ void TilesDump::Collect(BlockFileStruct& root, const std::vector<TableElement>& 
     }
 }
 
+void TilesDump::Charge(int64_t tiles)
+{
+    if (tiles < 0 || tiles > budget) fail("Damaged file!");
+    budget -= tiles;
+}
+
 void TilesDump::ReadTile(DS::DataChannel& channel, int n, unsigned index)
 {
     const int t = channel.type();
@@ -904,6 +914,7 @@ void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel,
     if (monotone && count > kMaxMonotoneTiles) fail("Damaged file!");
     // Each tile index takes at least one byte of the record.
     if (!monotone && count > Size() - Position()) fail("Damaged file!");
+    dump.Charge(count);
     DS::DataChannel fresh(SizeT<int>(int(width), int(height)), t);
     ProgressHelper helper(progress);
     if (monotone) {
@@ -1146,7 +1157,8 @@ void readMask(BlockFileStruct& block, TilesDump& dump, const std::vector<TableEl
     block.Piece(*e, headerEnd)->ReadDataChannel(dump, *mask.exclusiveData(), progress, old);
     layer.SetMask(mask);
     QImage image;
-    if (DS::ThumbnailToQImage(image, mask.constData(), QColor(Qt::white), 256)) layer.UpdateThumbnail(image, true, QString());
+    if (tilesOf(mask->size()) <= kMaxRenderTiles && DS::ThumbnailToQImage(image, mask.constData(), QColor(Qt::white), 256))
+        layer.UpdateThumbnail(image, true, QString());
 }
 
 void readEffects(BlockFileStruct& block, const std::vector<TableElement>& table, long long headerEnd, Layer& layer)
@@ -1224,10 +1236,14 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, A
     raster->SetPlane(plane);
     {
         const DS::PixelPlane& p = *plane.constData();
-        DS::PixelPlane thumb(p.channelSet(DS::FilterAll), p.colorChannelType(), document.Size(), p.profile());
-        DS::copy(thumb, p, p.channelSet(DS::FilterAll), p.bounds(), record->offset);
-        QImage image;
-        if (DS::ThumbnailToQImage(image, thumb, 256)) raster->UpdateThumbnail(image, false, QString());
+        // Past the size a thumbnail is worth scanning for, the layer gets one when it is shown.
+        if (tilesOf(document.Size()) <= kMaxRenderTiles) {
+            dump.Charge(tilesOf(document.Size()) * p.channelCount());
+            DS::PixelPlane thumb(p.channelSet(DS::FilterAll), p.colorChannelType(), document.Size(), p.profile());
+            DS::copy(thumb, p, p.channelSet(DS::FilterAll), p.bounds(), record->offset);
+            QImage image;
+            if (DS::ThumbnailToQImage(image, thumb, 256)) raster->UpdateThumbnail(image, false, QString());
+        }
     }
     helper.setComplexity(maskShare);
     readMask(*this, dump, table, headerEnd, *raster, true, helper.Progress());
@@ -1301,6 +1317,7 @@ void BlockFileStruct::ReadThumbnail(TilesDump& tiles, QImage* image, int size)
 {
     DS::PixelPlane plane;
     ReadPixelPlane(tiles, plane, nullptr);
+    if (tilesOf(plane.size()) > kMaxRenderTiles) fail("Damaged file!");
     if (!image || !DS::ThumbnailToQImage(*image, plane, size)) fail("Damaged file!");
 }
 
@@ -1424,6 +1441,7 @@ bool BlockFileStruct::LoadThumbnail(QImage* image, int size)
     DS::PixelPlane plane;
     Piece(*e, headerEnd)->ReadPixelPlane(tiles, plane, nullptr);
     plane.setProfile(profile);
+    if (tilesOf(plane.size()) > int64_t(1) << 20) return false;
     return image && DS::ThumbnailToQImage(*image, plane, size);
 }
 
@@ -1600,6 +1618,10 @@ void BlockFileStruct::ReadArtisticLayer(TilesDump& dump, DocumentData& document,
     readMask(*this, dump, table, headerEnd, *artistic, true, helper.Progress());
     readEffects(*this, table, headerEnd, *artistic);
     const SizeT<int> size = h->paint ? h->paint->size() : document.Size();
+    // The layer plane is rendered over its whole area.
+    const int64_t tiles = tilesOf(size);
+    if (tiles > 4 * tilesOf(document.Size()) + 16 || tiles > kMaxRenderTiles) fail("Damaged file!");
+    dump.Charge(tiles * document.ChannelSet().count());
     h->plane = DS::PixelPlane(document.ChannelSet(), document.SampleType(), size, document.Profile());
     BufferMgr buffers;
     h->UpdateRasterPlane(h->plane.bounds(), buffers);

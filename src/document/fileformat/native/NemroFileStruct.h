@@ -197,6 +197,10 @@ public:
     // Collects the tile entries of the root block's TagTiles and TagTilesOld pieces.
     void Collect(class BlockFileStruct& root, const std::vector<struct TableElement>& table, int64_t headerEnd);
     void ReadTile(DS::DataChannel& channel, int tileNumber, unsigned index);
+    // Counts tiles of the channels and planes a read makes against the budget of one file, so
+    // that a small file cannot make huge rasters of shared tiles; past it: "Damaged file!".
+    void Charge(int64_t tiles);
+    int64_t budget = int64_t(1) << 26;
 
     struct Entry {
         int64_t offset;
