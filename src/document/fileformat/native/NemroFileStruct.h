@@ -128,6 +128,7 @@ public:
     void VisitAdjustLayer(const AdjustLayer* layer) override;
     void VisitTextLayer(const TextLayer* layer) override;
     void VisitShapesLayer(const ShapesLayer* layer) override;
+    using LayerVisitor::VisitLayer;
     void VisitLayer(PNemroLayerStruct& record, const Layer* layer);
 
     const ActiveLayers& activeLayers;
