@@ -20,6 +20,8 @@ if(NEMRO_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NEMRO_UNITY_BATCH_SIZE})
 endif()
 
+# The native format's two files take their short local helper names (fail, quietly, findTag)
+# through using-directives, as the other formats' files do with theirs.
 # The src/RPC and tests/RPC files below belong to targets that are not batched at all (further
 # down); their lines keep them alone should those targets ever be batched.
 set(_nemro_unity_alone
@@ -43,6 +45,8 @@ set(_nemro_unity_alone
   src/document/adjustments/Adjustments.cpp
   src/document/fileformat/codecs/TiffCCITTCodecs.cpp
   src/document/fileformat/codecs/TiffLZWCodec.cpp
+  src/document/fileformat/native/FileFormatNemro.cpp
+  src/document/fileformat/native/NemroFileStruct.cpp
   src/document/filters/CropTransform.cpp
   src/document/xform/TextTransform.cpp
   src/document/xform/Transform.cpp

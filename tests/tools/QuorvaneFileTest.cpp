@@ -240,3 +240,49 @@ TEST(QuorvaneFile, PsdAndPsbConvert)
         EXPECT_EQ(compare.readAllStandardError().trimmed(), QByteArray("0")) << name;
     }
 }
+
+// A PNG made by pnmtopng goes to the native format, which the editor leaves unregistered, and
+// back to PNG pixel for pixel; a native file with a flipped table byte is refused with the
+// reader's error and the existing output is left as it was.
+TEST(QuorvaneFile, NativeInfoAndConvert)
+{
+    QTemporaryDir dir;
+    QByteArray ppm = "P6\n65 63\n255\n";
+    for (int i = 0; i < 65 * 63; ++i) ppm.append(char(i % 253)).append(char(i / 7 % 256)).append(char(i % 17));
+    QProcess pnmtopng;
+    pnmtopng.start(QStringLiteral("pnmtopng"), QStringList());
+    ASSERT_TRUE(pnmtopng.waitForStarted());
+    pnmtopng.write(ppm);
+    pnmtopng.closeWriteChannel();
+    ASSERT_TRUE(pnmtopng.waitForFinished(60000));
+    const QString in = writeFile(dir, "in.png", pnmtopng.readAllStandardOutput());
+
+    const QString nemro = dir.filePath("doc.nemro");
+    const ToolRun toNative = quorvaneFile({"convert", in, nemro});
+    ASSERT_EQ(toNative.exitCode, 0) << toNative.err.constData();
+    const ToolRun info = quorvaneFile({"info", nemro});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_TRUE(info.out.contains("NEMRO Document")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("65 x 63")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("FileFormat = Nemro")) << info.out.constData();
+
+    const QString back = dir.filePath("back.png");
+    ASSERT_EQ(quorvaneFile({"convert", nemro, back}).exitCode, 0);
+    QProcess pngtopam;
+    pngtopam.start(QStringLiteral("pngtopam"), {back});
+    ASSERT_TRUE(pngtopam.waitForFinished(60000));
+    EXPECT_EQ(pngtopam.readAllStandardOutput(), ppm);
+
+    QFile file(nemro);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes[bytes.size() - 9] = char(bytes[bytes.size() - 9] ^ 0x10);
+    const QString bad = writeFile(dir, "bad.nemro", bytes);
+    const ToolRun damaged = quorvaneFile({"convert", bad, back});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.err.contains("CRC error!")) << damaged.err.constData();
+    pngtopam.start(QStringLiteral("pngtopam"), {back});
+    ASSERT_TRUE(pngtopam.waitForFinished(60000));
+    EXPECT_EQ(pngtopam.readAllStandardOutput(), ppm);
+}

@@ -4,6 +4,7 @@
 // reads them, the destructor writes them back (always on the interface thread).
 #pragma once
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,9 +32,20 @@ void SetFileOptionsStore(QSettings* store);
 void WriteFileOptions(std::vector<std::pair<QString, QVariant>> values);
 
 // Carried for the writers that fill and read them.
+struct NemroLayerStruct;
+// One snapshot as the native writer stores it. The document handle keeps every layer, plane and
+// mask that the record tree refers to alive until the save has run.
 struct SnapshotStruct {
     shared_ptr<DocumentData> document;
     QString name;
+    Detail::SizeT<int> size;
+    DS::ChannelSet channels;
+    DS::ChannelType channelType = DS::TypeUInt8;
+    shared_ptr<MetaData> metaData;
+    DS::ProfilePtr profile;
+    std::shared_ptr<NemroLayerStruct> root;
+    uint32_t activeSelection = 0;
+    std::vector<shared_ptr<Selection>> selections;
 };
 
 enum eCodecType : int32_t { CodecPlain = 0, CodecZip = 1, CodecZipPrediction = 2, CodecLossy = 3 };

@@ -4,6 +4,7 @@
 #include "document/fileformat/FileFormatHDR.h"
 #include "document/fileformat/FileFormatJpeg.h"
 #include "document/fileformat/FileFormatPNG.h"
+#include "document/fileformat/native/FileFormatNemro.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/FileFormatTiff.h"
 
@@ -19,7 +20,7 @@ namespace Nemro::Document::FileFormat {
 std::vector<FormatFactory> GroupFormats(FormatGroup group)
 {
     switch (group) {
-    case FormatGroup::Nemro: return {};
+    case FormatGroup::Nemro: return {&CreateFileFormatNemro};
     case FormatGroup::PSD: return {&CreateFileFormatPSD, &CreateFileFormatPSB};
     case FormatGroup::Raw: return {};
     case FormatGroup::Images:

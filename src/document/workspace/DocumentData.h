@@ -119,10 +119,13 @@ struct SnapshotInfo {
 struct snapshots_t {
     std::vector<SnapshotInfo> records;
     int32_t activeIndex = -1;
+    // The metadata of the document as a whole (of no one snapshot); may be null.
+    shared_ptr<MetaData> metadata;
     void clear()
     {
         records.clear();
         activeIndex = -1;
+        metadata = shared_ptr<MetaData>();
     }
 };
 

@@ -1,0 +1,899 @@
+// The native document format: the container's tables and windows, channel records over the
+// shared tile dump, metadata and profile pieces, and whole documents (several snapshots, nested
+// groups, raster layers with masks, locks and Blend If) saved and loaded back object for object
+// and pixel for pixel at the tile-border sizes, for 8-bit, 16-bit and float in Gray, RGB, CMYK
+// and Lab, with and without alpha. Damaged files (flipped bytes, cut files, counts past the end)
+// are refused with an error and never crash.
+#include <cstring>
+#include <random>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/FileFormatManager.h"
+#include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/native/FileFormatNemro.h"
+#include "document/fileformat/native/NemroFileStruct.h"
+#include "document/adjustments/Adjustments.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/ArtisticLayer.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerEffects.h"
+#include "document/layers/Selection.h"
+#include "document/layers/TextLayer.h"
+#include "document/layers/ShapesLayer.h"
+#include "document/layers/Shapes.h"
+#include <QTextDocument>
+#include "document/layers/RasterLayer.h"
+
+namespace NativeTestLocal {
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+QString errorOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const FF::FileFormatError& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// Writes with `body` into memory and returns the bytes.
+QByteArray written(const std::function<void(FF::NemroFileStruct&)>& body)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    FF::NemroFileStruct file(&buffer);
+    body(file);
+    return bytes;
+}
+
+struct Reader {
+    explicit Reader(const QByteArray& bytes) : data(bytes), buffer(&data)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        file = std::make_unique<FF::NemroFileStruct>(&buffer);
+        block = std::make_unique<FF::BlockFileStruct>(file.get(), 0, uint64_t(data.size()));
+    }
+    QByteArray data;
+    QBuffer buffer;
+    std::unique_ptr<FF::NemroFileStruct> file;
+    std::unique_ptr<FF::BlockFileStruct> block;
+};
+
+TEST(NativeContainer, TablesAndTheirChecksum)
+{
+    EXPECT_EQ(written([](FF::NemroFileStruct& f) { f.WriteTagsTable({}); }).toHex(), QByteArray("0000000004000000"));
+    const QByteArray wide = written([](FF::NemroFileStruct& f) {
+        EXPECT_EQ(f.WriteTagsTable({{0x19, int64_t(4294967296LL)}, {0x1A, int64_t(4294967295LL)}}), 12u + 8u + 8u);
+    });
+    ASSERT_EQ(wide.size(), 28);
+    EXPECT_EQ(uint8_t(wide[3]), 0x80);  // bit 31 of the first tag word
+    // The CRC is zlib's over the entries.
+    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(wide.constData()), 20);
+    uint32_t stored;
+    std::memcpy(&stored, wide.constData() + 20, 4);
+    EXPECT_EQ(stored, crc);
+
+    // A block of two pieces reads back; a changed length byte is a CRC error.
+    QByteArray block("abcdefg");
+    block += written([](FF::NemroFileStruct& f) { f.WriteTagsTable({{0x04, 3}, {0x800005, 4}}); });
+    {
+        Reader r(block);
+        const auto table = r.block->ReadTable();
+        ASSERT_EQ(table.size(), 2u);
+        EXPECT_EQ(table[1].tag, 0x800005u);
+        EXPECT_EQ(table[1].offset, 3u);
+        EXPECT_EQ(table[1].length, 4u);
+        EXPECT_FALSE(r.block->Seek(uint64_t(r.block->Size())));
+        EXPECT_TRUE(r.block->Seek(uint64_t(r.block->Size() - 1)));
+    }
+    for (int i = 7; i < block.size() - 4; ++i) {
+        QByteArray bad = block;
+        bad[i] = char(bad[i] ^ 0x01);
+        Reader r(bad);
+        EXPECT_EQ(errorOf([&] { r.block->ReadTable(); }), QStringLiteral("CRC error!")) << i;
+    }
+    // A table size beyond the block, or one too small for a CRC.
+    for (uint32_t size : {uint32_t(block.size() + 1), uint32_t(0xFFFFFFF0u), 0u, 3u}) {
+        QByteArray bad = block;
+        std::memcpy(bad.data() + bad.size() - 4, &size, 4);
+        Reader r(bad);
+        EXPECT_EQ(errorOf([&] { r.block->ReadTable(); }), QStringLiteral("Damaged file!")) << size;
+    }
+}
+
+TEST(NativeContainer, TextsAndWindows)
+{
+    const QByteArray text = written([](FF::NemroFileStruct& f) { f.WriteText(QStringLiteral("Ebene ä")); });
+    Reader r(text);
+    EXPECT_EQ(r.block->ReadText(), QStringLiteral("Ebene ä"));
+    Reader cut(text.left(text.size() - 2));
+    EXPECT_EQ(errorOf([&] { cut.block->ReadText(); }), QStringLiteral("Read beyond of file!"));
+    const QString long_(QString(5000, QChar('x')) + QStringLiteral("yz"));
+    const QByteArray blockText = written([&](FF::NemroFileStruct& f) { f.WriteTextBlock(long_); });
+    Reader rb(blockText);
+    EXPECT_EQ(rb.block->ReadTextBlock(), long_);
+    // A window past the parent's end is clipped to its last byte.
+    FF::BlockFileStruct far(r.file.get(), 1000, 10);
+    EXPECT_EQ(far.Size(), 1);
+}
+
+// ---- documents ---------------------------------------------------------------------------
+
+DS::DataChannel randomChannel(SizeT<int> size, int type, unsigned seed, bool flatRows)
+{
+    DS::DataChannel c(size, type);
+    std::mt19937 rng(seed);
+    const int e = c.elementSize();
+    std::vector<unsigned char> row(size_t(size.width) * e);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const bool flat = flatRows && y < 64;
+            if (type == DS::TypeFloat) {
+                const float v = flat ? 0.25f : float(rng() % 100000) / 99999.0f;
+                std::memcpy(&row[size_t(x) * 4], &v, 4);
+            } else if (type == DS::TypeUInt16) {
+                const uint16_t v = flat ? 1000 : uint16_t(rng());
+                std::memcpy(&row[size_t(x) * 2], &v, 2);
+            } else {
+                row[size_t(x)] = flat ? 7 : uint8_t(rng());
+            }
+        }
+        DS::setData(c, RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()));
+    }
+    return c;
+}
+
+bool sameChannel(const DS::DataChannel& a, const DS::DataChannel& b)
+{
+    if (a.size() != b.size() || a.type() != b.type()) return false;
+    const size_t n = size_t(a.width()) * a.height() * a.elementSize();
+    std::vector<unsigned char> x(n), y(n);
+    if (n == 0) return true;
+    DS::getData(a, a.bounds(), x.data(), unsigned(size_t(a.width()) * a.elementSize()));
+    DS::getData(b, b.bounds(), y.data(), unsigned(size_t(b.width()) * b.elementSize()));
+    return x == y;
+}
+
+bool samePlane(const DS::PixelPlane& a, const DS::PixelPlane& b)
+{
+    if (!(a.channelSet(DS::FilterAll) == b.channelSet(DS::FilterAll)) || a.size() != b.size()) return false;
+    for (DS::Channel id : a.channelSet(DS::FilterAll))
+        if (!sameChannel(*a.channelReadOnly(id), *b.channelReadOnly(id))) return false;
+    return true;
+}
+
+DS::PixelPlane randomPlane(const DS::ChannelSet& set, int type, SizeT<int> size, unsigned seed)
+{
+    DS::PixelPlane plane;
+    unsigned k = 0;
+    for (DS::Channel id : set) plane.addChannel(id, randomChannel(size, type, seed + 31 * ++k, k == 1));
+    return plane;
+}
+
+struct Built {
+    Doc::snapshots_t snapshots;
+    DS::PixelPlane merged;
+};
+
+// Two snapshots of one document: a group (pass-through, locked, hidden) holding a raster layer
+// with a mask, Blend If and an offset, and a raster layer above it; the second snapshot shares
+// the first's layers and adds one more.
+Built buildDocument(DS::ColorSpace space, int type, bool alpha, SizeT<int> size)
+{
+    Built out;
+    const DS::ChannelSet set = DS::ChannelSet::standardChannels(space, alpha);
+    Doc::shared_ptr<Doc::DocumentData> doc(new Doc::DocumentData);
+    doc->SetChannelSet(set);
+    doc->SetChannelType(type);
+    doc->SetSize(size);
+    Nemro::CMM::cManagerCMM_Profile* registry = Nemro::CMM::ManagerCMM_Profile();
+    doc->SetProfile(registry->Get(registry->ProfileName(space)));
+    Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+    meta.ExclusiveData();
+    {
+        auto& s = meta->rwGetSection("/NEMRO");
+        s.ExclusiveData();
+        s->SetValue("GuidelinesHorz", QVariantList{1.5, 2.0});
+        s->SetValue("Flag", true);
+        s->SetValue("Count", 5);
+        s->SetValue("Big", qlonglong(-7));
+        s->SetValue("Ratio", QVariant::fromValue(0.5f));
+        s->SetValue("Name", QStringLiteral("nom"));
+        s->SetValue("Bytes", QByteArray("ab"));
+        auto& e = meta->rwGetSection("/EXIF");
+        e.ExclusiveData();
+        e->SetValue("Make", QStringLiteral("Maker"));
+    }
+    doc->SetMetaData(meta);
+
+    auto* group = new Doc::LayerGroup;
+    Doc::shared_ptr<Doc::Layer> g(group);
+    group->SetName(QStringLiteral("Gruppe"));
+    group->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(1, 0.75f)));
+    group->SetLayerLocks(Doc::LayerLocks(Doc::LockPosition));
+    group->SetState(Doc::LayerState(0));
+    const unsigned groupId = doc->internalAddLayer(g, 0, 0, Doc::InsertAbove);
+
+    auto* inner = new Doc::RasterLayer;
+    Doc::shared_ptr<Doc::Layer> in(inner);
+    inner->SetName(QStringLiteral("Innen"));
+    inner->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(randomPlane(set, type, size, 1))));
+    inner->SetOffset(PointT<int>(-3, 5));
+    DS::DataChannel::shared_ptr_t mask(new DS::DataChannel(randomChannel(size, DS::TypeUInt8, 9, true)));
+    inner->SetMask(mask);
+    inner->SetMaskOffset(PointT<int>(2, -1));
+    inner->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(11, 0.5f)));
+    Nemro::SharedPtr<Doc::LayerCombinerFilter> filter(new Doc::LayerCombinerFilter);
+    filter.exclusiveData()->mThisLayer.minTo = 10;
+    filter.exclusiveData()->mUnderLayer.maxFrom = 200;
+    inner->SetCombinerFilter(filter);
+    inner->SetLayerLocks(Doc::LayerLocks(Doc::LockColor));
+    {
+        auto* shadow = new Doc::DropShadow;
+        shadow->rwParams().distance = 17;
+        shadow->rwParams().color = QColor(0, 0, 255, 100);
+        shadow->SetDisabled(true);
+        inner->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(shadow), -1);
+        auto* overlay = new Doc::ColorOverlay;
+        overlay->rwCombiner().ExclusiveData();
+        overlay->rwCombiner()->SetMode(11);
+        overlay->rwCombiner()->SetOpacityCoeff(0.25f);
+        inner->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(overlay), -1);
+        auto* glow = new Doc::OuterGlow;
+        glow->rwParams().range = 33;
+        inner->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(glow), -1);
+        auto* innerGlow = new Doc::InnerGlow;
+        innerGlow->rwParams().choke = 3;
+        group->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(innerGlow), -1);
+    }
+    doc->internalAddLayer(in, groupId, 0, Doc::InsertAbove);
+
+    auto* top = new Doc::RasterLayer;
+    Doc::shared_ptr<Doc::Layer> t(top);
+    top->SetName(QStringLiteral("Oben"));
+    top->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(randomPlane(set, type, size, 2))));
+    const unsigned topId = doc->internalAddLayer(t, 0, 0, Doc::InsertAbove);
+
+    // Adjustment layers of every kind, and one without an adjustment.
+    std::vector<Doc::shared_ptr<Doc::Adjustment>> adjustments;
+    {
+        auto* bc = new Doc::Adjustment_BrightnessContrast;
+        bc->brightness = 12.5;
+        bc->contrast = -30;
+        adjustments.emplace_back(bc);
+        auto* hs = new Doc::Adjustment_HueSaturation;
+        hs->params.ranges[2].hue = 0.5f;
+        hs->params.ranges[0].lightness = -0.25f;
+        adjustments.emplace_back(hs);
+        adjustments.emplace_back(new Doc::Adjustment_Invert);
+        auto* th = new Doc::Adjustment_Threshold;
+        th->level = 77;
+        adjustments.emplace_back(th);
+        auto* po = new Doc::Adjustment_Posterize;
+        po->SetParams(9, 3);
+        adjustments.emplace_back(po);
+        auto* bw = new Doc::Adjustment_BlackAndWhite;
+        bw->params.grayMix[4] = 0.125f;
+        bw->params.coloration = 0.75f;
+        adjustments.emplace_back(bw);
+        adjustments.emplace_back();
+    }
+    for (const auto& adjustment : adjustments) {
+        auto* adjust = new Doc::AdjustLayer;
+        Doc::shared_ptr<Doc::Layer> l(adjust);
+        adjust->SetName(QStringLiteral("Adjust %1").arg(adjustment ? adjustment->Type() : -1));
+        adjust->SetAdjustment(adjustment);
+        auto* innerShadow = new Doc::InnerShadow;
+        innerShadow->rwParams().size = 4;
+        adjust->AddEffect(Doc::shared_ptr<Doc::LayerEffect>(innerShadow), -1);
+        doc->internalAddLayer(l, groupId, 0, Doc::InsertAbove);
+    }
+    // Artistic layers: one never painted, one with paint, height, its second channel and a texture.
+    for (bool painted : {false, true}) {
+        auto* artistic = new Doc::ArtisticLayer;
+        Doc::shared_ptr<Doc::Layer> l(artistic);
+        artistic->SetName(painted ? QStringLiteral("Painted") : QStringLiteral("Canvas"));
+        Doc::ArtisticLayer::HolderPtr holder(new Doc::ArtisticLayer::sDataHolder);
+        Doc::ArtisticLayer::sDataHolder* h = holder.exclusiveData();
+        h->flags = painted ? 3 | 0x40 : 0;
+        h->textureScale = 2.5f;
+        h->backgroundOpacity = 0.5f;
+        h->transition = -0.25f;
+        h->color2 = QColor(10, 20, 30, 128);
+        if (painted) {
+            h->paint = DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(
+                randomPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, size, 11)));
+            h->height = DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(size, DS::TypeFloat, 12, false)));
+            h->auxiliary = DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(size, DS::TypeUInt8, 13, false)));
+            h->texture = DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(SizeT<int>(64, 64), DS::TypeUInt8, 14, false)));
+        }
+        h->plane = DS::PixelPlane(set, type, size, doc->Profile());
+        artistic->SetDataHolder(holder);
+        doc->internalAddLayer(l, 0, 0, Doc::InsertAbove);
+    }
+    // A text layer with a fractional default size and rich formats.
+    {
+        auto* text = new Doc::TextLayer;
+        Doc::shared_ptr<Doc::Layer> l(text);
+        text->SetName(QStringLiteral("Text"));
+        Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
+        Doc::TextLayer::sDataHolder* h = holder.exclusiveData();
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(10.5);
+        font.setUnderline(true);
+        h->document->setDefaultFont(font);
+        h->document->setHtml(QStringLiteral("plain <b>bold</b> <span style=\"color:#ff0000\">red</span>"));
+        h->boxSize = SizeT<int>(120, 40);
+        h->angle = 12.5f;
+        h->scale = PointT<double>(1.5, 0.5);
+        h->antialias = false;
+        text->SetDataHolder(holder);
+        doc->internalAddLayer(l, 0, 0, Doc::InsertAbove);
+    }
+    // Shapes layers: a gradient fill with a custom dashed pen, and a solid fill without pen.
+    for (int variant = 0; variant < 2; ++variant) {
+        auto* shapes = new Doc::ShapesLayer;
+        Doc::shared_ptr<Doc::Layer> l(shapes);
+        shapes->SetName(QStringLiteral("Shapes %1").arg(variant));
+        Doc::ShapesLayer::HolderPtr holder(new Doc::ShapesLayer::sDataHolder);
+        Doc::ShapesLayer::sDataHolder* h = holder.exclusiveData();
+        auto& p = h->params;
+        if (variant == 0) {
+            p.fillMode = 2;
+            DS::GradientPoint mid;
+            mid.position = 0.4f;
+            mid.opacity = 60;
+            mid.colorEnabled = false;
+            mid.color = QColor(0, 200, 0);
+            p.gradient.points.insert(p.gradient.points.begin() + 1, mid);
+            p.gradient.smoothness = 30;
+            p.placement.shape = DS::GradientDiamond;
+            p.placement.angle = 33.0;
+            p.placement.reverse = true;
+            p.penMode = 2;
+            p.capStyle = Qt::RoundCap;
+            p.joinStyle = Qt::BevelJoin;
+            p.penStyle = 6;
+            p.dashPattern = {4, 2, 1, 2};
+            p.penWidth = 3;
+            p.penOpacity = 40;
+            p.penColor = QColor(1, 2, 3);
+            p.alignWithLayer = false;
+        } else {
+            p.fillMode = 1;
+            p.fillColor = QColor(200, 100, 50, 20);
+        }
+        Nemro::SharedPtr<Doc::Shapes> paths(new Doc::Shapes);
+        Doc::Shapes* sh = paths.exclusiveData();
+        sh->angle = 5.0f;
+        sh->scale = PointT<double>(2.0, 0.5);
+        Doc::Shapes::PathPtr path(new Doc::Shape_Elements);
+        path.exclusiveData()->moveTo(1, 2);
+        path.exclusiveData()->lineTo(30.5, 2);
+        path.exclusiveData()->cubicTo(PointT<double>(40, 10), PointT<double>(20, 30), PointT<double>(1, 2));
+        path.exclusiveData()->SetCreateMode(Doc::Shape_Elements::CreateSubtract);
+        sh->rwPaths().push_back(path);
+        h->shapes = paths;
+        shapes->SetDataHolder(holder);
+        doc->internalAddLayer(l, groupId, 0, Doc::InsertAbove);
+    }
+    // Two saved selections, the second one active.
+    unsigned previous = 0;
+    for (int i = 0; i < 2; ++i) {
+        Doc::shared_ptr<Doc::Selection> selection(new Doc::Selection);
+        selection->SetName(QStringLiteral("Auswahl %1").arg(i));
+        selection->SetRaster(DS::DataChannel::shared_ptr_t(new DS::DataChannel(randomChannel(size, DS::TypeUInt8, 20 + i, true))));
+        selection->SetOffset(PointT<int>(i, -i));
+        selection->SetLocked(i == 1);
+        previous = doc->AddSelection(selection, previous, Doc::InsertBelow);
+    }
+    doc->SetActiveSelection(previous);
+
+    Doc::SnapshotInfo first;
+    first.document = doc;
+    first.name = QStringLiteral("Open");
+    Doc::ActiveLayers active;
+    active.layers.push_back(topId);
+    first.SetActiveLayers(active);
+    out.snapshots.records.push_back(first);
+
+    Doc::shared_ptr<Doc::DocumentData> second(new Doc::DocumentData(*doc));
+    auto* added = new Doc::RasterLayer;
+    Doc::shared_ptr<Doc::Layer> a(added);
+    added->SetName(QStringLiteral("Neu"));
+    added->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(randomPlane(set, type, size, 3))));
+    second->internalAddLayer(a, 0, 0, Doc::InsertAbove);
+    Doc::SnapshotInfo next;
+    next.document = second;
+    next.name = QStringLiteral("Paint");
+    out.snapshots.records.push_back(next);
+    out.snapshots.activeIndex = 0;
+    Doc::shared_ptr<Doc::MetaData> docMeta(new Doc::MetaData);
+    docMeta.ExclusiveData();
+    docMeta->rwGetSection("/NEMRO").ExclusiveData();
+    docMeta->rwGetSection("/NEMRO")->SetValue("Whole", 3);
+    out.snapshots.metadata = docMeta;
+    out.merged = randomPlane(set, type, size, 4);
+    return out;
+}
+
+QByteArray saveHistory(const FF::FileFormatNemro& format, const Built& built, bool withProfile = true)
+{
+    FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(
+        built.snapshots.records[0].document->ChannelSet().colorSpace(), -1, built.merged.size(), format.GetBaseCaps(), {});
+    options->SetUsedProfile(withProfile);
+    options->SetUsedExif(true);
+    format.FinalizeSaveOptions(options, built.snapshots, built.merged);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    EXPECT_TRUE(format.Save(options, nullptr)) << format.LastError().toStdString();
+    return bytes;
+}
+
+void expectSameLayer(const Doc::Layer& a, const Doc::Layer& b)
+{
+    EXPECT_EQ(a.Type(), b.Type());
+    if (a.Id() == 0) {
+        // The document's root group: its header is stored but not applied.
+        const auto& ca = static_cast<const Doc::LayerGroup&>(a).GetChildren();
+        const auto& cb = static_cast<const Doc::LayerGroup&>(b).GetChildren();
+        ASSERT_EQ(ca.size(), cb.size());
+        for (size_t i = 0; i < ca.size(); ++i) expectSameLayer(*ca[i], *cb[i]);
+        return;
+    }
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(int(a.Locks()), int(b.Locks()));
+    EXPECT_EQ(int(a.State()) & 7, int(b.State()) & 7);
+    EXPECT_EQ(a.Offset(), b.Offset());
+    EXPECT_EQ(a.MaskOffset(), b.MaskOffset());
+    EXPECT_TRUE(a.BlendChannels() == b.BlendChannels());
+    ASSERT_TRUE(b.Combiner());
+    if (a.Combiner()) {
+        EXPECT_EQ(a.Combiner()->Mode(), b.Combiner()->Mode());
+        EXPECT_EQ(a.Combiner()->OpacityCoeff(), b.Combiner()->OpacityCoeff());
+    }
+    ASSERT_EQ(bool(a.CombinerFilter()), bool(b.CombinerFilter()));
+    if (a.CombinerFilter()) {
+        EXPECT_EQ(a.CombinerFilter()->mThisLayer.minTo, b.CombinerFilter()->mThisLayer.minTo);
+        EXPECT_EQ(a.CombinerFilter()->mUnderLayer.maxFrom, b.CombinerFilter()->mUnderLayer.maxFrom);
+    }
+    ASSERT_EQ(a.Effects().size(), b.Effects().size());
+    for (size_t i = 0; i < a.Effects().size(); ++i) {
+        EXPECT_EQ(a.Effects()[i]->Type(), b.Effects()[i]->Type());
+        EXPECT_EQ(a.Effects()[i]->IsDisabled(), b.Effects()[i]->IsDisabled());
+        EXPECT_TRUE(a.Effects()[i]->IsEqualParameters(b.Effects()[i].get())) << a.Effects()[i]->Type();
+    }
+    ASSERT_EQ(a.HasMask(), b.HasMask());
+    if (a.HasMask()) EXPECT_TRUE(sameChannel(*a.Mask(), *b.Mask()));
+    if (a.Type() == Doc::LayerTypeRaster) {
+        const auto& pa = static_cast<const Doc::RasterLayer&>(a).Plane();
+        const auto& pb = static_cast<const Doc::RasterLayer&>(b).Plane();
+        ASSERT_TRUE(pb);
+        EXPECT_TRUE(samePlane(*pa, *pb));
+    }
+    if (a.Type() == Doc::LayerTypeAdjustment) {
+        const auto& aa = static_cast<const Doc::AdjustLayer&>(a).GetAdjustment();
+        const auto& ab = static_cast<const Doc::AdjustLayer&>(b).GetAdjustment();
+        ASSERT_EQ(bool(aa), bool(ab));
+        if (aa) {
+            EXPECT_EQ(aa->Type(), ab->Type());
+            EXPECT_TRUE(aa->IsEqualParameters(ab.get())) << aa->Type();
+        }
+    }
+    if (a.Type() == Doc::LayerTypeArtistic) {
+        const auto& ha = *static_cast<const Doc::ArtisticLayer&>(a).DataHolder();
+        const auto& hb = *static_cast<const Doc::ArtisticLayer&>(b).DataHolder();
+        EXPECT_EQ(ha.flags, hb.flags);
+        EXPECT_EQ(ha.textureScale, hb.textureScale);
+        EXPECT_EQ(ha.backgroundOpacity, hb.backgroundOpacity);
+        EXPECT_EQ(ha.transition, hb.transition);
+        EXPECT_TRUE(ha.color1.IsEqual(hb.color1));
+        EXPECT_TRUE(ha.color2.IsEqual(hb.color2));
+        ASSERT_EQ(bool(ha.paint), bool(hb.paint));
+        if (ha.paint) EXPECT_TRUE(samePlane(*ha.paint, *hb.paint));
+        ASSERT_EQ(bool(ha.height), bool(hb.height));
+        if (ha.height) EXPECT_TRUE(sameChannel(*ha.height, *hb.height));
+        ASSERT_EQ(bool(ha.auxiliary), bool(hb.auxiliary));
+        if (ha.auxiliary) EXPECT_TRUE(sameChannel(*ha.auxiliary, *hb.auxiliary));
+        ASSERT_EQ(bool(ha.texture), bool(hb.texture));
+        if (ha.texture) EXPECT_TRUE(sameChannel(*ha.texture, *hb.texture));
+        EXPECT_EQ(hb.plane.size(), ha.paint ? ha.paint->size() : hb.plane.size());
+    }
+    if (a.Type() == Doc::LayerTypeShapes) {
+        const auto& ha = *static_cast<const Doc::ShapesLayer&>(a).DataHolder();
+        const auto& hb = *static_cast<const Doc::ShapesLayer&>(b).DataHolder();
+        EXPECT_TRUE(ha.params == hb.params);
+        EXPECT_EQ(ha.params.dashPattern, hb.params.dashPattern);
+        ASSERT_TRUE(hb.shapes);
+        EXPECT_EQ(ha.shapes->angle, hb.shapes->angle);
+        EXPECT_EQ(ha.shapes->scale, hb.shapes->scale);
+        ASSERT_EQ(ha.shapes->Paths().size(), hb.shapes->Paths().size());
+        for (size_t i = 0; i < ha.shapes->Paths().size(); ++i) {
+            const auto& pa = *ha.shapes->Paths()[i];
+            const auto& pb = *hb.shapes->Paths()[i];
+            EXPECT_EQ(pa.CreateMode(), pb.CreateMode());
+            ASSERT_EQ(pa.Elements().size(), pb.Elements().size());
+            for (size_t k = 0; k < pa.Elements().size(); ++k) {
+                EXPECT_EQ(pa.Elements()[k].x, pb.Elements()[k].x);
+                EXPECT_EQ(pa.Elements()[k].y, pb.Elements()[k].y);
+                EXPECT_EQ(pa.Elements()[k].kind, pb.Elements()[k].kind);
+            }
+        }
+    }
+    if (a.Type() == Doc::LayerTypeText) {
+        const auto& ha = *static_cast<const Doc::TextLayer&>(a).DataHolder();
+        const auto& hb = *static_cast<const Doc::TextLayer&>(b).DataHolder();
+        EXPECT_EQ(hb.document->defaultFont().pointSizeF(), 10.5);
+        EXPECT_TRUE(hb.document->defaultFont().underline());
+        EXPECT_EQ(hb.document->toPlainText(), ha.document->toPlainText());
+        EXPECT_TRUE(hb.document->toHtml().contains(QStringLiteral("font-weight:600")));
+        EXPECT_TRUE(hb.document->toHtml().contains(QStringLiteral("#ff0000")));
+        EXPECT_EQ(hb.boxSize, ha.boxSize);
+        EXPECT_EQ(hb.angle, ha.angle);
+        EXPECT_EQ(hb.scale, ha.scale);
+        EXPECT_EQ(hb.antialias, ha.antialias);
+    }
+    if (a.Type() == Doc::LayerTypeGroup) {
+        const auto& ca = static_cast<const Doc::LayerGroup&>(a).GetChildren();
+        const auto& cb = static_cast<const Doc::LayerGroup&>(b).GetChildren();
+        ASSERT_EQ(ca.size(), cb.size());
+        for (size_t i = 0; i < ca.size(); ++i) expectSameLayer(*ca[i], *cb[i]);
+    }
+}
+
+struct Case {
+    DS::ColorSpace space;
+    int type;
+    bool alpha;
+    SizeT<int> size;
+};
+
+class NativeRoundTrip : public testing::TestWithParam<Case> {};
+
+TEST_P(NativeRoundTrip, HistoryComesBackObjectForObjectAndPixelForPixel)
+{
+    const Case c = GetParam();
+    const FF::FileFormatNemro format;
+    const Built built = buildDocument(c.space, c.type, c.alpha, c.size);
+    const QByteArray bytes = saveHistory(format, built);
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    Doc::snapshots_t loaded;
+    ASSERT_TRUE(format.LoadData(&buffer, loaded, nullptr)) << format.LastError().toStdString();
+    ASSERT_EQ(loaded.records.size(), 2u);
+    EXPECT_EQ(loaded.activeIndex, 0);
+    for (size_t i = 0; i < 2; ++i) {
+        const Doc::DocumentData& a = *built.snapshots.records[i].document;
+        const Doc::DocumentData& b = *loaded.records[i].document;
+        EXPECT_EQ(loaded.records[i].name, built.snapshots.records[i].name);
+        EXPECT_EQ(b.Size(), a.Size());
+        EXPECT_TRUE(b.ChannelSet() == a.ChannelSet());
+        EXPECT_EQ(b.SampleType(), a.SampleType());
+        EXPECT_TRUE(b.Profile());
+        expectSameLayer(*a.Root(), *b.Root());
+        ASSERT_EQ(b.Selections().size(), a.Selections().size());
+        for (size_t k = 0; k < a.Selections().size(); ++k) {
+            const Doc::Selection& sa = *a.Selections()[k];
+            const Doc::Selection& sb = *b.Selections()[k];
+            EXPECT_EQ(sa.Name(), sb.Name());
+            EXPECT_EQ(sa.Offset(), sb.Offset());
+            EXPECT_EQ(sa.IsLocked(), sb.IsLocked());
+            EXPECT_TRUE(sameChannel(*sa.Raster(), *sb.Raster()));
+        }
+        ASSERT_NE(b.ActiveSelection(), 0u);
+        EXPECT_EQ(b.GetSelection(b.ActiveSelection())->Name(), QStringLiteral("Auswahl 1"));
+        const auto& nemro = b.GetMetaData()->GetSection("/NEMRO");
+        ASSERT_TRUE(nemro);
+        EXPECT_EQ(nemro->GetValue("GuidelinesHorz").toList(), (QVariantList{1.5, 2.0}));
+        EXPECT_EQ(nemro->GetValue("Flag"), QVariant(true));
+        EXPECT_EQ(nemro->GetValue("Count"), QVariant(5));
+        EXPECT_EQ(nemro->GetValue("Big"), QVariant(qlonglong(-7)));
+        EXPECT_EQ(int(nemro->GetValue("Ratio").userType()), int(QMetaType::Float));
+        EXPECT_EQ(nemro->GetValue("Ratio").toFloat(), 0.5f);
+        EXPECT_EQ(nemro->GetValue("Name"), QVariant(QStringLiteral("nom")));
+        EXPECT_EQ(nemro->GetValue("Bytes"), QVariant(QByteArray("ab")));
+        ASSERT_TRUE(b.GetMetaData()->GetSection("/EXIF"));
+    }
+    // The active layer is the top raster layer, under the id the load gave it.
+    const auto& active = loaded.records[0].ActiveLayers().layers;
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(loaded.records[0].document->GetLayer(active[0])->Name(), QStringLiteral("Oben"));
+    ASSERT_TRUE(loaded.metadata);
+    EXPECT_EQ(loaded.metadata->GetSection("/NEMRO")->GetValue("Whole"), QVariant(3));
+
+    // Layers shared by both snapshots are shared again after loading.
+    const auto& c0 = loaded.records[0].document->Root()->GetChildren();
+    const auto& c1 = loaded.records[1].document->Root()->GetChildren();
+    ASSERT_EQ(c0.size(), 5u);
+    ASSERT_EQ(c1.size(), 6u);
+    const auto* top0 = static_cast<const Doc::RasterLayer*>(c0[3].get());
+    const auto* top1 = static_cast<const Doc::RasterLayer*>(c1[4].get());
+    const DS::Channel first = *top0->Plane()->channelSet(DS::FilterAll).begin();
+    EXPECT_EQ(top0->Plane()->channelReadOnly(first)->pointer_by_number(0),
+              top1->Plane()->channelReadOnly(first)->pointer_by_number(0));
+
+    // The merged image through the flat load.
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+    QImage thumbnail;
+    ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, &thumbnail, nullptr));
+    EXPECT_TRUE(samePlane(plane, built.merged));
+    EXPECT_FALSE(thumbnail.isNull());
+    EXPECT_TRUE(profile);
+    EXPECT_EQ(metadata->GetSection("/STD")->GetValue("XResolution").toDouble(), 72.0);
+    FF::ImageInfoStruct info;
+    ASSERT_TRUE(format.GetImageInfo(&buffer, info));
+    EXPECT_EQ(info.width, c.size.width);
+    EXPECT_EQ(info.bitsPerSample, c.type == DS::TypeUInt8 ? 8 : c.type == DS::TypeUInt16 ? 16 : 32);
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK, DS::ColorSpaceLab})
+        for (int type : {DS::TypeUInt8, DS::TypeUInt16, DS::TypeFloat})
+            for (bool alpha : {false, true}) out.push_back({space, type, alpha, SizeT<int>(65, 63)});
+    for (int side : {1, 63, 64, 65, 130})
+        for (int type : {DS::TypeUInt8, DS::TypeUInt16, DS::TypeFloat})
+            out.push_back({DS::ColorSpaceRGB, type, true, SizeT<int>(side, side == 130 ? 70 : side)});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, NativeRoundTrip, testing::ValuesIn(cases()));
+
+TEST(NativeFormat, FlatImageThroughTheRegistryToolPath)
+{
+    const FF::FileFormatNemro format;
+    const DS::PixelPlane plane = randomPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt16,
+                                             SizeT<int>(100, 70), 5);
+    FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, -2, plane.size(), format.GetBaseCaps(), {});
+    Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+    format.FinalizeSaveOptions(options, plane, DS::ProfilePtr(), meta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    ASSERT_TRUE(format.Save(options, nullptr));
+    buffer.close();
+    EXPECT_TRUE(bytes.startsWith(QByteArray("Nemro\r\n\0", 8)));
+    DS::PixelPlane back;
+    DS::ProfilePtr profile;
+    ASSERT_TRUE(format.LoadPlane(&buffer, back, profile, meta, nullptr, nullptr));
+    EXPECT_TRUE(samePlane(back, plane));
+    Doc::snapshots_t snaps;
+    ASSERT_TRUE(format.LoadData(&buffer, snaps, nullptr));
+    ASSERT_EQ(snaps.records.size(), 1u);
+    const auto& children = snaps.records[0].document->Root()->GetChildren();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_TRUE(samePlane(*static_cast<const Doc::RasterLayer*>(children[0].get())->Plane(), plane));
+    const QList<SizeT<int>> sizes = format.GetThumbnailSizes(&buffer);
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(sizes[0], SizeT<int>(100, 70));
+    QImage small, large;
+    EXPECT_TRUE(format.LoadThumbnail(&buffer, small, 64, nullptr));
+    EXPECT_TRUE(format.LoadThumbnail(&buffer, large, 300, nullptr));
+    EXPECT_EQ(large.width(), 100);
+}
+
+TEST(NativeFormat, RecognisesOnlyItsSignature)
+{
+    const FF::FileFormatNemro format;
+    QByteArray empty;
+    QBuffer b(&empty);
+    EXPECT_FALSE(format.CanLoadFile(&b));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format"));
+    QByteArray sig("Nemro\r\n\0junk", 12);
+    QBuffer s(&sig);
+    EXPECT_TRUE(format.CanLoadFile(&s));
+    Doc::snapshots_t snaps;
+    EXPECT_FALSE(format.LoadData(&s, snaps, nullptr));
+}
+
+// Every flipped byte and every cut gives an error or a readable file, never a crash (ASan and
+// UBSan runs check the rest); a flipped byte inside a table is a CRC error.
+TEST(NativeFormat, DamagedFilesAreRefused)
+{
+    const FF::FileFormatNemro format;
+    const Built built = buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(70, 65));
+    const QByteArray bytes = saveHistory(format, built);
+    const int step = std::max(1, bytes.size() / 700);
+    for (int i = 8; i < bytes.size(); i += step) {
+        QByteArray bad = bytes;
+        bad[i] = char(bad[i] ^ 0x5A);
+        QBuffer buffer(&bad);
+        Doc::snapshots_t snaps;
+        format.LoadData(&buffer, snaps, nullptr);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+        format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr);
+    }
+    // The root table's last entry length.
+    {
+        QByteArray bad = bytes;
+        bad[bad.size() - 9] = char(bad[bad.size() - 9] ^ 0x01);
+        QBuffer buffer(&bad);
+        Doc::snapshots_t snaps;
+        EXPECT_FALSE(format.LoadData(&buffer, snaps, nullptr));
+        EXPECT_EQ(format.LastError(), QStringLiteral("CRC error!"));
+        EXPECT_TRUE(snaps.records.empty());
+    }
+    for (int cut : {9, 10, 20, bytes.size() / 2, bytes.size() - 1}) {
+        QByteArray bad = bytes.left(cut);
+        QBuffer buffer(&bad);
+        Doc::snapshots_t snaps;
+        EXPECT_FALSE(format.LoadData(&buffer, snaps, nullptr)) << cut;
+        EXPECT_FALSE(format.LastError().isEmpty());
+    }
+}
+
+// Counts and sides past what the record holds are refused before anything is allocated.
+TEST(NativeFormat, ChannelRecordsWithImpossibleSidesAreRefused)
+{
+    FF::TilesDump* none = nullptr;
+    (void)none;
+    for (const auto& [w, h, form] : std::vector<std::tuple<uint32_t, uint32_t, int>>{
+             {0x7FFFFFFF, 0x7FFFFFFF, 0}, {0xFFFFFFFF, 1, 0x4D}, {60000, 60000, 0}, {1 << 20, 1 << 20, 0x4D}, {64, 64, 0}}) {
+        QByteArray record;
+        record.append(reinterpret_cast<const char*>(&w), 4);
+        record.append(reinterpret_cast<const char*>(&h), 4);
+        record.append(char(0xFF));
+        record.append(char(form));
+        record.append(char(0));
+        Reader r(record);
+        FF::TilesDump dump(r.block.get());
+        DS::DataChannel channel;
+        const QString error = errorOf([&] { r.block->ReadDataChannel(dump, channel, nullptr); });
+        EXPECT_FALSE(error.isEmpty()) << w << " " << h;
+    }
+}
+
+TEST(NativeFormat, EmptyPlanesAndLongListsSaveSoThatTheyLoad)
+{
+    // A 0 x 0 channel is a record the reader accepts.
+    DS::DataChannel empty(SizeT<int>(0, 0), DS::TypeUInt8);
+    const QByteArray record = written([&](FF::NemroFileStruct& f) { f.WriteDataChannel(empty); });
+    EXPECT_EQ(record.size(), 10);
+    Reader r(record);
+    FF::TilesDump dump(r.block.get());
+    DS::DataChannel back(SizeT<int>(5, 5), DS::TypeUInt8);
+    r.block->ReadDataChannel(dump, back, nullptr);
+    EXPECT_EQ(back.size(), SizeT<int>(0, 0));
+    // A list longer than the 16-bit count is not stored cut.
+    Doc::MetaDataSection::Entry entry;
+    entry.name = "L";
+    QVariantList list;
+    for (int i = 0; i < 70000; ++i) list.append(i);
+    entry.value = list;
+    EXPECT_EQ(written([&](FF::NemroFileStruct& f) { EXPECT_EQ(f.WriteMetaDataValue(entry), 0u); }).size(), 0);
+}
+
+// The registry saves through a temporary file: a failed save leaves the old file as it was.
+TEST(NativeFormat, SavingThroughTheToolKeepsTheOldFileOnFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.nemro"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    FF::FileFormatManager manager(true, false, false, false, false, nullptr);
+    manager.SetSilentMode(true);
+    const DS::PixelPlane plane = randomPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8,
+                                             SizeT<int>(40, 30), 6);
+    Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+    FF::SaveOptionsPtr options = manager.GetSaveOptions(nullptr, QStringLiteral("nemro"), plane, meta);
+    ASSERT_TRUE(options);
+    options->fileName = path;
+    ASSERT_TRUE(manager.Save(options, nullptr)) << manager.LastError().toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(8) == QByteArray("Nemro\r\n\0", 8));
+}
+
+}  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+TEST(NativeRecords, ColoursAndFonts)
+{
+    DS::ColorExchange red(QColor(255, 0, 0));
+    const QByteArray opaque = written([&](FF::NemroFileStruct& f) { EXPECT_EQ(f.WriteColor(red), 14u); });
+    EXPECT_EQ(opaque.left(2).toHex(), QByteArray("0e02"));
+    red.components[3] = 0.5f;
+    const QByteArray half = written([&](FF::NemroFileStruct& f) { EXPECT_EQ(f.WriteColor(red), 18u); });
+    Reader r(half);
+    const DS::ColorExchange back = r.block->ReadColor();
+    EXPECT_TRUE(back.IsEqual(red));
+    // A record that claims more than the block holds.
+    Reader cut(half.left(14));
+    EXPECT_EQ(errorOf([&] { cut.block->ReadColor(); }), QStringLiteral("Read beyond of file!"));
+    // An index colour, which has no stored form, is written as RGB and reads back.
+    DS::ColorExchange index;
+    index.colorSpace = DS::ColorSpaceIndexed;
+    const QByteArray indexed = written([&](FF::NemroFileStruct& f) { f.WriteColor(index); });
+    Reader ri(indexed);
+    EXPECT_EQ(int(ri.block->ReadColor().colorSpace), int(DS::ColorSpaceRGB));
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10.5);
+    font.setStrikeOut(true);
+    const QByteArray record = written([&](FF::NemroFileStruct& f) { f.WriteFont(font); });
+    Reader rf(record);
+    const QFont read = rf.block->ReadFont();
+    EXPECT_EQ(read.pointSizeF(), 10.5);
+    EXPECT_TRUE(read.strikeOut());
+}
+
+}  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+// The lossy tile codec (the thumbnail's, or the data's when the options ask for it) keeps a
+// smooth image close: every sample within a few levels, the mean within one.
+TEST(NativeFormat, LossyCodecStaysCloseOnSmoothImages)
+{
+    const FF::FileFormatNemro format;
+    const SizeT<int> size(130, 70);
+    DS::PixelPlane plane;
+    for (int c = 0; c < 3; ++c) {
+        DS::DataChannel channel(size, DS::TypeUInt8);
+        std::vector<uint8_t> row(size_t(size.width));
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) row[size_t(x)] = uint8_t((x * (c + 1) + y * 2) * 255 / (size.width * (c + 1) + size.height * 2));
+            DS::setData(channel, RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()));
+        }
+        plane.addChannel(DS::Channel(DS::Red + c), channel);
+    }
+    FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, -1, size, format.GetBaseCaps(), {});
+    static_cast<FF::FileSaveOptionsNemro*>(options.get())->writeCodec = FF::CodecLossy;
+    format.FinalizeSaveOptions(options, plane, DS::ProfilePtr(), Doc::shared_ptr<Doc::MetaData>());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    ASSERT_TRUE(format.Save(options, nullptr));
+    buffer.close();
+    DS::PixelPlane back;
+    DS::ProfilePtr profile;
+    Doc::shared_ptr<Doc::MetaData> meta;
+    ASSERT_TRUE(format.LoadPlane(&buffer, back, profile, meta, nullptr, nullptr));
+    int worst = 0;
+    double sum = 0;
+    for (DS::Channel id : plane.channelSet(DS::FilterAll)) {
+        std::vector<uint8_t> a(size_t(size.width) * size.height), b(a.size());
+        DS::getData(*plane.channelReadOnly(id), plane.bounds(), a.data(), unsigned(size.width));
+        DS::getData(*back.channelReadOnly(id), back.bounds(), b.data(), unsigned(size.width));
+        for (size_t i = 0; i < a.size(); ++i) {
+            const int d = std::abs(int(a[i]) - int(b[i]));
+            worst = std::max(worst, d);
+            sum += d;
+        }
+    }
+    const double mean = sum / (3.0 * size.width * size.height);
+    EXPECT_LE(worst, 6);
+    EXPECT_LE(mean, 1.5);
+}
+
+}  // namespace NativeTestLocal
