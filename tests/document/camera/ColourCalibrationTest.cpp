@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,7 +62,10 @@ std::string list(const MatrixDynamic<double>& m)
 // Runs a numpy script and reads the numbers it prints.
 std::vector<double> numpy(const std::string& body)
 {
-    const std::string path = testing::TempDir() + "/calibration_reference.py";
+    // One file a run and a call: ctest runs the tests of this program side by side.
+    static int calls = 0;
+    const std::string path = testing::TempDir() + "/calibration_reference_" + std::to_string(getpid()) + "_" +
+                             std::to_string(++calls) + ".py";
     FILE* f = std::fopen(path.c_str(), "w");
     const std::string script = "import numpy as np\n"
                                "def xyz(x, y):\n    return np.array([x / y, 1.0, (1 - x - y) / y])\n"
@@ -78,6 +82,7 @@ std::vector<double> numpy(const std::string& body)
     double v;
     while (p && std::fscanf(p, "%lf", &v) == 1) out.push_back(v);
     if (p) pclose(p);
+    std::remove(path.c_str());
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,7 +34,7 @@ std::vector<double> numpyOrient(int w, int h, int code)
 
 std::vector<double> numpyRun(int w, int h, int code)
 {
-    const std::string path = testing::TempDir() + "/orient_reference.py";
+    const std::string path = testing::TempDir() + "/orient_reference_" + std::to_string(getpid()) + ".py";  // one a process: ctest runs tests side by side
     FILE* f = std::fopen(path.c_str(), "w");
     std::fprintf(f, "import numpy as np\na = np.arange(%d, dtype=np.float64).reshape(%d, %d) %% 251\nb = %s\n"
                     "print(b.shape[1], b.shape[0], *b.flatten())\n",

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,7 @@ using namespace Nemro::Document::FileFormat;
 namespace WorkingSpacesTestLocal {
 std::vector<double> numpyValues(const std::string& script)
 {
-    const std::string path = testing::TempDir() + "/working_space_reference.py";
+    const std::string path = testing::TempDir() + "/working_space_reference_" + std::to_string(getpid()) + ".py";  // one a process: ctest runs tests side by side
     FILE* f = std::fopen(path.c_str(), "w");
     std::fputs(("import numpy as np\n" + script).c_str(), f);
     std::fclose(f);

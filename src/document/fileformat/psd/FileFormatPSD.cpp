@@ -455,18 +455,18 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
 
         const bool cmyk = space == DS::ColorSpaceCMYK;
         switch (depth) {
-        case 32: psd.WriteImage<float, SaveArrayFloat>(plane, alpha, 0, progress); break;
+        case 32: psd.WriteImage<float, PsdSampleFloat>(plane, alpha, 0, progress); break;
         case 16:
             if (cmyk)
-                psd.WriteImage<unsigned short, SaveArray16Inv>(plane, alpha, 1, progress);
+                psd.WriteImage<unsigned short, PsdSample16Inv>(plane, alpha, 1, progress);
             else
-                psd.WriteImage<unsigned short, SaveArray16>(plane, alpha, 1, progress);
+                psd.WriteImage<unsigned short, PsdSample16>(plane, alpha, 1, progress);
             break;
         default:
             if (cmyk)
-                psd.WriteImage<unsigned char, SaveArray8Inv>(plane, alpha, 1, progress);
+                psd.WriteImage<unsigned char, PsdSample8Inv>(plane, alpha, 1, progress);
             else
-                psd.WriteImage<unsigned char, SaveArray8>(plane, alpha, 1, progress);
+                psd.WriteImage<unsigned char, PsdSample8>(plane, alpha, 1, progress);
             break;
         }
         return true;

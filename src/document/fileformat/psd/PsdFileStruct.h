@@ -30,21 +30,22 @@ namespace Nemro::Document::FileFormat {
 
 class PsdFileStruct;
 
-// Sample conversions applied to every sample before it reaches the row codec. `invert` is set
+// The PSD writer's sample conversions, applied to every sample before it reaches the row codec
+// (the other writers' packers are in SaveArray.h; these take a flag instead of a channel). `invert` is set
 // for the colour channels of a CMYK file, which stores ink as 0.
-struct SaveArray8 {
+struct PsdSample8 {
     static unsigned char convert(unsigned char v, bool) { return v; }
 };
-struct SaveArray8Inv {
+struct PsdSample8Inv {
     static unsigned char convert(unsigned char v, bool invert) { return invert ? (unsigned char)(255 - v) : v; }
 };
-struct SaveArray16 {
+struct PsdSample16 {
     static unsigned short convert(unsigned short v, bool) { return v; }
 };
-struct SaveArray16Inv {
+struct PsdSample16Inv {
     static unsigned short convert(unsigned short v, bool invert) { return invert ? (unsigned short)(65535 - v) : v; }
 };
-struct SaveArrayFloat {
+struct PsdSampleFloat {
     // Below 0 (and -0) gives +0, above 1 gives 1; NaN stays NaN.
     static float convert(float v, bool)
     {

@@ -538,14 +538,14 @@ uint64_t PsdFileStruct::WriteLayerData(unsigned compression)
             const bool invert = cmyk && c.channel != DS::Alpha && c.channel != DS::Mask;
             switch (fileType) {
             case DS::TypeUInt8:
-                c.length = invert ? WriteChannel<unsigned char, SaveArray8Inv>(*data, compression)
-                                  : WriteChannel<unsigned char, SaveArray8>(*data, compression);
+                c.length = invert ? WriteChannel<unsigned char, PsdSample8Inv>(*data, compression)
+                                  : WriteChannel<unsigned char, PsdSample8>(*data, compression);
                 break;
             case DS::TypeUInt16:
-                c.length = invert ? WriteChannel<unsigned short, SaveArray16Inv>(*data, compression)
-                                  : WriteChannel<unsigned short, SaveArray16>(*data, compression);
+                c.length = invert ? WriteChannel<unsigned short, PsdSample16Inv>(*data, compression)
+                                  : WriteChannel<unsigned short, PsdSample16>(*data, compression);
                 break;
-            default: c.length = WriteChannel<float, SaveArrayFloat>(*data, compression); break;
+            default: c.length = WriteChannel<float, PsdSampleFloat>(*data, compression); break;
             }
             total += c.length;
         }
@@ -568,7 +568,7 @@ uint64_t PsdFileStruct::WriteChannel(const DS::DataChannel& channel, unsigned co
     if (compression == 1)
         for (int y = 0; y < h; ++y) wide ? WriteLong(0) : WriteWord(0);
     uint64_t total = 0;
-    constexpr bool invert = std::is_same_v<Conversion, SaveArray8Inv> || std::is_same_v<Conversion, SaveArray16Inv>;
+    constexpr bool invert = std::is_same_v<Conversion, PsdSample8Inv> || std::is_same_v<Conversion, PsdSample16Inv>;
     for (int y = 0; y < h; ++y) {
         DS::getData(channel, RectT<int>(0, y, w, y + 1), in.data(), unsigned(w * sizeof(T)));
         for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(in[size_t(x)], invert);
@@ -631,17 +631,17 @@ void PsdFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, unsigned
     }
 }
 
-template void PsdFileStruct::WriteImage<unsigned char, SaveArray8>(const DS::PixelPlane&, bool, unsigned,
+template void PsdFileStruct::WriteImage<unsigned char, PsdSample8>(const DS::PixelPlane&, bool, unsigned,
                                                                    DS::ProgressData*);
-template void PsdFileStruct::WriteImage<unsigned char, SaveArray8Inv>(const DS::PixelPlane&, bool, unsigned,
+template void PsdFileStruct::WriteImage<unsigned char, PsdSample8Inv>(const DS::PixelPlane&, bool, unsigned,
                                                                       DS::ProgressData*);
-template void PsdFileStruct::WriteImage<unsigned short, SaveArray16>(const DS::PixelPlane&, bool, unsigned,
+template void PsdFileStruct::WriteImage<unsigned short, PsdSample16>(const DS::PixelPlane&, bool, unsigned,
                                                                      DS::ProgressData*);
-template void PsdFileStruct::WriteImage<unsigned short, SaveArray16Inv>(const DS::PixelPlane&, bool, unsigned,
+template void PsdFileStruct::WriteImage<unsigned short, PsdSample16Inv>(const DS::PixelPlane&, bool, unsigned,
                                                                         DS::ProgressData*);
-template void PsdFileStruct::WriteImage<float, SaveArrayFloat>(const DS::PixelPlane&, bool, unsigned,
+template void PsdFileStruct::WriteImage<float, PsdSampleFloat>(const DS::PixelPlane&, bool, unsigned,
                                                                DS::ProgressData*);
-template uint64_t PsdFileStruct::WriteChannel<unsigned char, SaveArray8>(const DS::DataChannel&, unsigned);
-template uint64_t PsdFileStruct::WriteChannel<float, SaveArrayFloat>(const DS::DataChannel&, unsigned);
+template uint64_t PsdFileStruct::WriteChannel<unsigned char, PsdSample8>(const DS::DataChannel&, unsigned);
+template uint64_t PsdFileStruct::WriteChannel<float, PsdSampleFloat>(const DS::DataChannel&, unsigned);
 
 }  // namespace Nemro::Document::FileFormat
