@@ -112,7 +112,7 @@ TEST(SensorState, MovingMosaic)
                     EXPECT_EQ(SensorColor(s.CFAPattern)(x, y, 0), SensorColor(p36)(x + c.left, y + c.top, 0));
             }
         const int written = c.six ? 36 : 16;
-        for (int i = written; i < 36; ++i) EXPECT_EQ(s.CFAPattern[i], 0) << i;
+        for (int i = written; i < 36; ++i) EXPECT_EQ(s.CFAPattern.at(i), char(0)) << i;
     }
     // Even margins leave a Bayer pattern as it was; an odd left margin swaps its columns.
     CameraSensor s;
