@@ -55,12 +55,13 @@ void fill(DS::PixelPlane& plane, int seed)
     const int type = plane.colorChannelType();
     for (DS::Channel id : plane.channelSet(DS::ChannelFilter(3))) {
         DS::DataChannel* c = plane.channelWriteOnly(id);
-        std::vector<unsigned char> row(size_t(w) * 4);
+        std::vector<unsigned char> row(size_t(w) * 8);  // room for samples of every type, doubles too
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const double v = sample(int(id), x, y, seed, type, id == DS::Alpha);
                 if (type == DS::TypeUInt8) row[size_t(x)] = uint8_t(v);
                 else if (type == DS::TypeUInt16) reinterpret_cast<uint16_t*>(row.data())[x] = uint16_t(v);
+                else if (type == DS::TypeDouble) reinterpret_cast<double*>(row.data())[x] = v;
                 else reinterpret_cast<float*>(row.data())[x] = float(v);
             }
             DS::setData(*c, RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()));

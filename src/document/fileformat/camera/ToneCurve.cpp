@@ -15,6 +15,9 @@ namespace Nemro::Document::FileFormat {
 uint16_t ProcessingToneCurve::map(float v) const
 {
     if (std::isnan(v)) v = 0;
+    // The branch-free clamp to 0..1 below loses its meaning for large values (from 2^23 the sums
+    // round to the same value and give 0, infinity gives NaN): those are white.
+    if (v >= 1.0f) v = 1.0f;
     const float t = v + std::fabs(v);
     const float c = (t + 2.0f - std::fabs(t - 2.0f)) * 0.25f;
     const float m = static_cast<float>(m_table.size() - 1);
