@@ -18,6 +18,7 @@
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TagsFileStruct.h"
+#include "document/fileformat/FormatSlots.h"
 
 extern "C" {
 #include <jerror.h>
@@ -749,23 +750,12 @@ int JpegFileStruct::ICCMarkerParserMethod(j_decompress_ptr cinfo) { return runPr
 int JpegFileStruct::ComMarkerParserMethod(j_decompress_ptr cinfo) { return runProcessor<parseCom>(cinfo); }
 int JpegFileStruct::App13MarkerParserMethod(j_decompress_ptr cinfo) { return runProcessor<parseApp13>(cinfo); }
 
-namespace {
-PContainerNode segmentContainer(PContainerNode parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (c.HoldsAnything()) return c;
-    PContainerNode fresh(name);
-    parent.AddNode(fresh);
-    return fresh;
-}
-}  // namespace
-
 bool JpegFileStruct::ReadMetaData(PContainerNode root)
 {
     bool found = false;
     MyJpegSourceMgr* m = sourceManager;
     if (!m->comments.empty()) {
-        PContainerNode text = segmentContainer(segmentContainer(root, "TMP"), "TEXT");
+        PContainerNode text = ChildContainer(ChildContainer(root, "TMP"), "TEXT");
         for (size_t i = 0; i < m->comments.size(); ++i)
             text.AddNode(PDataNode(QByteArray::number(qulonglong(i)), m->comments[i]));
         found = true;
@@ -811,7 +801,7 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
         found = tags.ParseIPTC(root, m->iptcData) || found;
     }
     if (!m->xmpData.isEmpty()) {
-        segmentContainer(root, "XMP").AddNode(PDataNode("XMLPacket", m->xmpData));
+        ChildContainer(root, "XMP").AddNode(PDataNode("XMLPacket", m->xmpData));
         return true;
     }
     return found;
@@ -832,7 +822,7 @@ void JpegFileStruct::GetResolution()
 
 void JpegFileStruct::AddStdContainer(PContainerNode root)
 {
-    PContainerNode std = segmentContainer(root, "STD");
+    PContainerNode std = ChildContainer(root, "STD");
     std.AddNode(PDataNode("XResolution", xResolution));
     std.AddNode(PDataNode("YResolution", yResolution));
     std.AddNode(PDataNode("ResolutionUnit", unsigned(resolutionUnit)));

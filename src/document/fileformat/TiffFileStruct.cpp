@@ -14,6 +14,7 @@
 #include "document/fileformat/codecs/TiffRareCodecs.h"
 #include "document/fileformat/codecs/TiffYCbCrCodecs.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -490,8 +491,8 @@ bool TiffFileStruct::LoadThumbnail(PContainerNode root, DS::PixelPlane& plane, u
             const DS::ColorSpace space = DirectoryColorSpace();
             if (LoadICCProfile(root, profile)) {
                 FileFormatBase::VerificationProfile(profile, space);
-            } else if (CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile()) {
-                profile = registry->Get(registry->ProfileName(space));
+            } else {
+                profile = RegistryProfile(space);
             }
             plane.setProfile(profile);
             return true;

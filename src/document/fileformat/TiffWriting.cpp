@@ -314,8 +314,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     if (!copyright.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyright));
 
     DS::ProfilePtr profile = plane.profile() && options.Keeps(CapProfile) ? plane.profile() : DS::ProfilePtr();
-    if (!profile)
-        if (CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile()) profile = registry->Get(registry->ProfileName(space));
+    if (!profile) profile = RegistryProfile(space);
     if (profile) {
         QByteArray bytes;
         QBuffer buffer(&bytes);

@@ -8,6 +8,7 @@
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/native/NemroFileStruct.h"
+#include "document/fileformat/FormatSlots.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -103,10 +104,7 @@ bool FileFormatNemro::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pr
         DS::ProfilePtr readProfile = profile;
         shared_ptr<MetaData> readMetadata = metadata;
         opened.root->ReadBlocks(read, readProfile, readMetadata, thumbnail ? thumbnail : &ownThumbnail, progress);
-        if (!readProfile) {
-            CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-            if (registry) readProfile = registry->Get(registry->ProfileName(read.channelSet(DS::FilterColor).colorSpace()));
-        }
+        if (!readProfile) readProfile = RegistryProfile(read.channelSet(DS::FilterColor).colorSpace());
         if (readMetadata || metadata) writeDefaults(readMetadata, read.size());
         CheckMonotone(read);
         read.setProfile(readProfile);

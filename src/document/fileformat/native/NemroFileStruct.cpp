@@ -18,6 +18,7 @@
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/codecs/NativeCodecs.h"
+#include "document/fileformat/FormatSlots.h"
 #include "document/adjustments/Adjustments.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/Selection.h"
@@ -106,12 +107,6 @@ struct MemoryStream {
     QBuffer buffer;
     std::unique_ptr<BaseReadWrite> stream;
 };
-
-DS::ProfilePtr defaultProfile(DS::ColorSpace space)
-{
-    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
-    return registry ? registry->Get(registry->ProfileName(space)) : DS::ProfilePtr();
-}
 
 const TableElement* findTag(const std::vector<TableElement>& table, uint32_t tag)
 {
@@ -1273,7 +1268,7 @@ void BlockFileStruct::ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DS::
     DS::ProfilePtr profile;
     const TableElement* pe = findTag(table, TagProfile);
     if (pe && Piece(*pe, headerEnd)->ReadProfile(profile)) document->SetProfile(profile);
-    else document->SetProfile(defaultProfile(channels.colorSpace()));
+    else document->SetProfile(RegistryProfile(channels.colorSpace()));
     const TableElement* root = findTag(table, TagLayerGroup);
     if (!root) fail("Damaged file!");
     ActiveLayers active;
@@ -1495,7 +1490,7 @@ uint64_t NemroFileStruct::WriteColor(const DS::ColorExchange& colour)
         value = rgb;
         space = 2;
     }
-    if (space >= 1 && space <= 4 && value.profile && value.profile != defaultProfile(value.colorSpace)) {
+    if (space >= 1 && space <= 4 && value.profile && value.profile != RegistryProfile(value.colorSpace)) {
         // A colour of a profile of its own is stored as its Lab value.
         DS::ColorExchange lab = DS::ColorExchange::fromLab(0, 0, 0);
         colour.ConvertTo(lab);
