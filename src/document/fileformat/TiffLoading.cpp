@@ -202,9 +202,10 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
 
     auto openUnit = [&]() {
         if (currentChunk >= d.chunkOffsets.size()) TiffLoadingLocal::readError();
-        const std::uint32_t offset = d.chunkOffsets[currentChunk++];
-        if (!Seek(offset)) TiffLoadingLocal::readError();
+        const std::size_t chunk = currentChunk++;
+        if (!Seek(d.chunkOffsets[chunk])) TiffLoadingLocal::readError();
         GetCodec()->Reset();
+        if (chunk < d.chunkByteCounts.size()) GetCodec()->SetChunkSize(d.chunkByteCounts[chunk]);
     };
     auto readInto = [&](unsigned char* at, std::size_t byteCount) {
         int got;
