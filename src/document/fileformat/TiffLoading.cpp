@@ -284,6 +284,14 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             return;
         }
         if (!predict && !signedSamples && !lab && !minIsWhite) {
+            // Whole bytes and words the plane stores as they are: the row is the block's row.
+            if constexpr ((std::is_same_v<Loader, LoadArray8> || std::is_same_v<Loader, LoadArray16>) &&
+                          std::is_same_v<T, typename Loader::ValueType>) {
+                if (separate || m == k) {
+                    std::memcpy(out, row, std::size_t(bw) * (separate ? 1 : m) * sizeof(T));
+                    return;
+                }
+            }
             // The plain case: every sample scaled by the reader, nothing rebuilt.
             if (separate) {
                 for (unsigned x = 0; x < bw; ++x) out[x] = view.Value(x, 0);
