@@ -445,3 +445,41 @@ TEST(LZW, HistoryDecoderGivesTheChainDecodersRowsAndErrors)
         }
     EXPECT_EQ(cases, 6 * 3 * 2 * 4 * 4);
 }
+
+// Our coder follows libtiff's (its hash, its ratio checkpoints and table resets): the strips are
+// libtiff's byte for byte, however the rows cut the strip.
+TEST(LZW, EncodedStripsAreLibtiffsBytes)
+{
+    QTemporaryDir dir;
+    for (int levels : {2, 17, 256})
+        for (int width : {1, 63, 64, 65, 3000}) {
+            const int rows = std::max(3, 200000 / width / (levels == 256 ? 4 : 1));
+            const auto data = randomBytes(size_t(width) * size_t(rows), unsigned(levels * 31 + width), levels);
+            Memory m;
+            FF::TiffFileStruct file(&m.device, 0x4949);
+            auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+            file.SetCodec(codec);
+            for (int r = 0; r < rows; ++r) file.WriteEncoded(data.data() + size_t(r) * size_t(width), unsigned(width));
+            codec->FlushData();
+
+            const QString path = dir.filePath("libtiff.tif");
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "wl");
+            ASSERT_TRUE(t);
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFWriteEncodedStrip(t, 0, const_cast<unsigned char*>(data.data()), tmsize_t(data.size()));
+            TIFFClose(t);
+            t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            const tmsize_t size = TIFFRawStripSize(t, 0);
+            QByteArray raw(int(size), '\0');
+            ASSERT_EQ(TIFFReadRawStrip(t, 0, raw.data(), size), size);
+            TIFFClose(t);
+            EXPECT_EQ(m.data, raw) << levels << " levels, width " << width;
+        }
+}

@@ -277,50 +277,89 @@ int TiffLZWCodec::EncodeRow(const unsigned char* row, int n)
         inCount += 1;
         i = 1;
     }
+    // The coder's state in locals for the byte loop; the members are brought up to date before
+    // a table reset (which goes through the members) and at the end.
+    std::uint32_t prefix = prefixCode, width = codeWidth, buffer = bitBuffer, count = bitCount;
+    std::int32_t free = nextFree, top = maxCode, in = inCount, out = outCount, next = checkpoint;
+    LZWHashSlot* const slots = hashTable.data();
+    constexpr std::size_t kLocal = 4096;
+    unsigned char bytes[kLocal + 8];
+    std::size_t used = 0;
+    auto drain = [&] {
+        outBuffer.insert(outBuffer.end(), bytes, bytes + used);
+        used = 0;
+        if (outBuffer.size() >= kOutputChunk) writeOut();
+    };
+    auto store = [&] {
+        drain();
+        prefixCode = std::uint16_t(prefix), codeWidth = width, bitBuffer = buffer, bitCount = count;
+        nextFree = std::uint16_t(free), maxCode = top, inCount = in, outCount = out, checkpoint = next;
+    };
+    auto load = [&] {
+        width = codeWidth, buffer = bitBuffer, count = bitCount;
+        free = nextFree, top = maxCode, in = inCount, out = outCount, next = checkpoint;
+    };
     for (; i < n; ++i) {
         const unsigned b = row[i];
-        inCount += 1;
-        const std::int32_t key = std::int32_t((b << 12) + prefixCode);
-        int h = int((b << 5) ^ prefixCode);
+        in += 1;
+        const std::int32_t key = std::int32_t((b << 12) + prefix);
+        int h = int((b << 5) ^ prefix);
         if (h > kHashSize - 1) h -= kHashSize;
         bool found = false;
-        if (hashTable[size_t(h)].key == key) {
+        if (slots[h].key == key) {
             found = true;
-        } else if (hashTable[size_t(h)].key >= 0) {
+        } else if (slots[h].key >= 0) {
             const int d = h == 0 ? 1 : kHashSize - h;
             for (;;) {
                 h -= d;
                 if (h < 0) h += kHashSize;
-                if (hashTable[size_t(h)].key == key) {
+                if (slots[h].key == key) {
                     found = true;
                     break;
                 }
-                if (hashTable[size_t(h)].key < 0) break;
+                if (slots[h].key < 0) break;
             }
         }
         if (found) {
-            prefixCode = hashTable[size_t(h)].code;
+            prefix = slots[h].code;
             continue;
         }
-        putCode(prefixCode);
-        hashTable[size_t(h)] = LZWHashSlot{key, nextFree};
-        prefixCode = static_cast<std::uint16_t>(b);
-        const int assigned = nextFree;
-        nextFree = static_cast<std::uint16_t>(nextFree + 1);
-        if (nextFree >= 4094) {
+        // The prefix's code, most significant bit first.
+        buffer = (buffer << width) | prefix;
+        count += width - 8;
+        bytes[used++] = static_cast<unsigned char>(buffer >> count);
+        if (count >= 8) {
+            count -= 8;
+            bytes[used++] = static_cast<unsigned char>(buffer >> count);
+        }
+        out += std::int32_t(width);
+        if (used >= kLocal) drain();
+        slots[h] = LZWHashSlot{key, std::uint16_t(free)};
+        prefix = b;
+        const int assigned = free;
+        free += 1;
+        if (free >= 4094) {
+            store();
             resetTable();
-        } else if (assigned >= maxCode) {
-            codeWidth += 1;
-            maxCode = (1 << codeWidth) - 1;
-        } else if (inCount >= checkpoint) {
-            checkpoint = inCount + 10000;
+            load();
+        } else if (assigned >= top) {
+            width += 1;
+            top = (1 << width) - 1;
+        } else if (in >= next) {
+            next = in + 10000;
             std::int32_t rat;
-            if (inCount < 0x800000) rat = outCount ? std::int32_t((std::int64_t(inCount) * 256) / outCount) : 0x7FFFFFFF;
-            else rat = (outCount / 256) ? inCount / (outCount / 256) : 0x7FFFFFFF;
-            if (rat <= ratio) resetTable();
-            else ratio = rat;
+            if (in < 0x800000) rat = out ? std::int32_t((std::int64_t(in) * 256) / out) : 0x7FFFFFFF;
+            else rat = (out / 256) ? in / (out / 256) : 0x7FFFFFFF;
+            if (rat <= ratio) {
+                store();
+                resetTable();
+                load();
+            } else {
+                ratio = rat;
+            }
         }
     }
+    store();
     return n;
 }
 
