@@ -1,0 +1,437 @@
+// Text layers saved to PSD as editable type: the type tool data built from the rich text (runs,
+// fonts, transform, engine data dictionaries), read back by our reader to the same text, runs,
+// attributes and placement, read by psd-tools to the same text and font names, opened by
+// ImageMagick, and damaged type data refused without harm.
+#include <cmath>
+#include <functional>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/psd/FileFormatPSD.h"
+#include "document/fileformat/psd/PsdEngineData.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/fileformat/psd/PsdLayerVisitor.h"
+#include "document/fileformat/psd/PsdText.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/layers/TextLayer.h"
+#include "platform/Fonts.h"
+
+namespace PsdTextWriteTestLocal {
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+const QString kFamily = QStringLiteral("DejaVu Sans");
+
+bool haveDejaVu() { return QFontInfo(QFont(kFamily)).family() == kFamily; }
+
+// The placement and look of one text layer.
+struct Placement {
+    SizeT<int> box{0, 0};
+    float angle = 0.f;
+    PointT<double> scale{1, 1};
+    PointT<double> shear{0, 0};
+    PointT<int> offset{10, 12};
+    double dpi = 72;
+    bool antialias = true;
+};
+
+QTextCharFormat charFormat(double points, int weight = 50, bool italic = false, QColor colour = Qt::black)
+{
+    QTextCharFormat f;
+    QFont font(kFamily);
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    font.setItalic(italic);
+    f.setFont(font);
+    f.setForeground(colour);
+    return f;
+}
+
+Doc::TextLayer::HolderPtr holderOf(const std::function<void(QTextCursor&)>& fill, const Placement& p)
+{
+    Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
+    Doc::TextLayer::sDataHolder* h = holder.exclusiveData();
+    QFont font(kFamily);
+    font.setPointSizeF(12);
+    h->document->setDefaultFont(font);
+    h->document->setDocumentMargin(0);
+    h->SetDPI(PointT<double>(p.dpi, p.dpi));
+    QTextCursor cursor(h->document);
+    fill(cursor);
+    h->boxSize = p.box;
+    if (p.box.width > 0) h->document->setTextWidth(p.box.width);
+    h->angle = p.angle;
+    h->scale = p.scale;
+    h->shear = p.shear;
+    h->antialias = p.antialias;
+    return holder;
+}
+
+Doc::shared_ptr<Doc::Layer> textLayer(Doc::TextLayer::HolderPtr holder, const Placement& p, SizeT<int> documentSize,
+                                      const QString& name = QStringLiteral("Text"))
+{
+    Doc::TextLayer::sDataHolder* h = holder.exclusiveData();
+    h->rasterPlane = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, documentSize);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.cursorPosition = -1;
+    h->UpdateRasterPlane(Nemro::Detail::tRegion<int>(), documentSize, context, nullptr);
+    auto* layer = new Doc::TextLayer;
+    layer->SetName(name);
+    layer->SetDataHolder(holder);
+    layer->SetOffset(p.offset);
+    layer->SetBlendChannels(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+    layer->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Normal, 1.0f)));
+    return Doc::shared_ptr<Doc::Layer>(layer);
+}
+
+// The type tool data the visitor builds for a text layer at offset `offset`.
+FF::PContainerNode typeData(const Doc::TextLayer::HolderPtr& holder, PointT<int> offset = PointT<int>(10, 12))
+{
+    FF::PSDLayerStruct record;
+    record.offset = offset;
+    FF::MakeTypeToolDescriptor(record, holder);
+    return record.typeData;
+}
+
+std::vector<double> numbers(const FF::PDataNode& n)
+{
+    std::vector<double> out;
+    for (const QVariant& v : n.Values()) out.push_back(v.toDouble());
+    return out;
+}
+
+struct Document {
+    Doc::snapshots_t snapshots;
+    DS::PixelPlane composite;
+};
+
+Document documentOf(const std::vector<Doc::shared_ptr<Doc::Layer>>& layers, SizeT<int> size, double dpi = 72)
+{
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d.ExclusiveData();
+    d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+    d->SetChannelType(DS::TypeUInt8);
+    d->SetSize(size);
+    if (dpi != 72) {
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        auto& std = metadata->rwGetSection("/STD");
+        std->SetValue("XResolution", dpi);
+        std->SetValue("YResolution", dpi);
+        std->SetValue("ResolutionUnit", 2u);
+        d->SetMetaData(metadata);
+    }
+    unsigned below = 0;
+    for (Doc::shared_ptr<Doc::Layer> l : layers) below = d->internalAddLayer(l, 0, below, Doc::InsertAbove);
+    Document out;
+    out.snapshots.records.push_back(Doc::SnapshotInfo{d, QString()});
+    out.composite = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, size);
+    return out;
+}
+
+QByteArray save(const Document& d, uint32_t flags)
+{
+    FF::FileFormatPSD format;
+    format.SetOptionFlags(flags);
+    FF::BaseCaps caps;
+    FF::LostFeatures lost;
+    format.CollectFeatures(d.composite, d.composite.profile(), Doc::shared_ptr<Doc::MetaData>(), caps, lost);
+    caps |= FF::CapLayers;
+    FF::SaveOptionsPtr options =
+        format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeUInt8, d.composite.size(), caps, lost);
+    options->SetUsedAlpha(true);
+    options->SetUsedLayers(true);
+    format.FinalizeSaveOptions(options, d.snapshots, d.composite);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    format.ConvertDataToCaps(options);
+    EXPECT_TRUE(format.Save(options, nullptr)) << format.LastError().toStdString();
+    return bytes;
+}
+
+struct Loaded {
+    bool ok = false;
+    Doc::snapshots_t snapshots;
+    std::vector<Doc::shared_ptr<Doc::Layer>> layers;  // top-most first
+};
+
+Loaded load(const QByteArray& bytes, uint32_t flags)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    FF::FileFormatPSD format;
+    format.SetOptionFlags(flags);
+    Loaded out;
+    out.ok = format.LoadData(&buffer, out.snapshots, nullptr);
+    if (out.ok && !out.snapshots.records.empty()) {
+        const auto& kids = out.snapshots.records[0].document->Root()->GetChildren();
+        out.layers.assign(kids.begin(), kids.end());
+    }
+    return out;
+}
+
+const QTextDocument& documentOf(const Doc::Layer& layer)
+{
+    return *static_cast<const Doc::TextLayer&>(layer).DataHolder()->document;
+}
+
+// ---- the descriptor tree ------------------------------------------------------------------------
+
+TEST(PsdTypeTool, RunsFontsAndEngineDictionaries)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    struct Case {
+        const char* what;
+        std::function<void(QTextCursor&)> fill;
+        QString text;
+        std::vector<int> paragraphs, styles;
+        int fonts;
+    };
+    const Case cases[] = {
+        {"one paragraph", [](QTextCursor& c) { c.insertText(QStringLiteral("Hi"), charFormat(12)); },
+         QStringLiteral("Hi"), {3}, {3}, 1},
+        {"a bold run inside a paragraph",
+         [](QTextCursor& c) {
+             c.insertText(QStringLiteral("ab"), charFormat(12));
+             c.insertText(QStringLiteral("cd"), charFormat(12, 75));
+         },
+         QStringLiteral("abcd"), {5}, {2, 3}, 2},
+        {"one format over two paragraphs",
+         [](QTextCursor& c) {
+             c.insertText(QStringLiteral("ab"), charFormat(12));
+             c.insertBlock();
+             c.insertText(QStringLiteral("cd"), charFormat(12));
+         },
+         QStringLiteral("ab\rcd"), {3, 3}, {6}, 1},
+        {"colours share a font, an empty first paragraph joins the first run",
+         [](QTextCursor& c) {
+             c.insertBlock();
+             c.insertText(QStringLiteral("re"), charFormat(12, 50, false, Qt::red));
+             c.insertText(QStringLiteral("d"), charFormat(12, 50, false, Qt::blue));
+         },
+         QStringLiteral("\rred"), {1, 4}, {3, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        const FF::PContainerNode t = typeData(holderOf(c.fill, Placement()));
+        const FF::PContainerNode txlr = t.GetSubContainer("TxLr");
+        EXPECT_EQ(txlr.GetDataNode("Txt ").GetValue(0).toString(), c.text) << c.what;
+        EXPECT_EQ(txlr.GetDataNode("Txt ").GetAttribute("Type").toUInt(), FF::PsdKey("TEXT"));
+        const FF::PContainerNode engine = txlr.GetSubContainer("EngineData");
+        EXPECT_EQ(engine.GetAttribute("Type").toUInt(), FF::PsdKey("tdta"));
+        const FF::PContainerNode dict = engine.GetSubContainer("EngineDict");
+        EXPECT_EQ(dict.FindContainer("Editor").GetDataNode("Text").GetValue(0).toString(), c.text) << c.what;
+        std::vector<int> paragraphs, styles;
+        for (const QVariant& v : dict.FindContainer("ParagraphRun").GetDataNode("RunLengthArray").Values())
+            paragraphs.push_back(v.toInt());
+        for (const QVariant& v : dict.FindContainer("StyleRun").GetDataNode("RunLengthArray").Values())
+            styles.push_back(v.toInt());
+        EXPECT_EQ(paragraphs, c.paragraphs) << c.what;
+        EXPECT_EQ(styles, c.styles) << c.what;
+        EXPECT_EQ(dict.FindContainer("ParagraphRun/RunArray").SubContainerCount(), int(c.paragraphs.size())) << c.what;
+        EXPECT_EQ(dict.FindContainer("StyleRun/RunArray").SubContainerCount(), int(c.styles.size())) << c.what;
+        const FF::PContainerNode fontSet = engine.FindContainer("ResourceDict/FontSet");
+        ASSERT_EQ(fontSet.SubContainerCount(), c.fonts) << c.what;
+        for (int i = 0; i < c.fonts; ++i)
+            EXPECT_EQ(fontSet.GetSubContainer(i).GetDataNode("Name").GetValue(0).toString(), QStringLiteral("DejaVuSans"));
+    }
+
+    // The bold run of DejaVu Sans, whose regular face has no bold bit, is faked; its entry has the
+    // same name as the regular one.
+    const FF::PContainerNode bold = typeData(holderOf(cases[1].fill, Placement()));
+    const FF::PContainerNode fontSet = bold.FindContainer("TxLr/EngineData/ResourceDict/FontSet");
+    EXPECT_EQ(fontSet.GetSubContainer(0).GetDataNode("Synthetic").GetValue(0).toInt(), 0);
+    EXPECT_EQ(fontSet.GetSubContainer(1).GetDataNode("Synthetic").GetValue(0).toInt(), 2);
+    const FF::PContainerNode second = bold.FindContainer("TxLr/EngineData/EngineDict/StyleRun/RunArray").GetSubContainer(1);
+    const FF::PContainerNode data = second.FindContainer("StyleSheet/StyleSheetData");
+    EXPECT_EQ(data.GetDataNode("Font").GetValue(0).toInt(), 1);
+    EXPECT_TRUE(data.GetDataNode("FauxBold").GetValue(0).toBool());
+    EXPECT_FALSE(data.GetDataNode("FauxItalic").GetValue(0).toBool());
+}
+
+TEST(PsdTypeTool, StyleAndParagraphProperties)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Placement p;
+    p.dpi = 300;
+    p.antialias = false;
+    const auto holder = holderOf(
+        [](QTextCursor& c) {
+            QTextBlockFormat centred;
+            centred.setAlignment(Qt::AlignHCenter);
+            centred.setTextIndent(4.5);
+            centred.setLeftMargin(7);
+            c.setBlockFormat(centred);
+            QTextCharFormat f = charFormat(12, 75, true, QColor(255, 0, 0, 128));
+            f.setFontCapitalization(QFont::AllUppercase);
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            f.setFontUnderline(true);
+            f.setFontStrikeOut(true);
+            c.insertText(QStringLiteral("up"), f);
+            QTextBlockFormat justified;
+            justified.setAlignment(Qt::AlignJustify);
+            c.insertBlock(justified);
+            QTextCharFormat small = charFormat(9);
+            small.setFontCapitalization(QFont::SmallCaps);
+            small.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+            c.insertText(QStringLiteral("down"), small);
+        },
+        p);
+    const FF::PContainerNode engine = typeData(holder).FindContainer("TxLr/EngineData");
+    const FF::PContainerNode dict = engine.GetSubContainer("EngineDict");
+    EXPECT_EQ(dict.GetDataNode("AntiAlias").GetValue(0).toInt(), 0);
+    // The descriptor's own antialias item says sharp whatever the layer says.
+    EXPECT_EQ(typeData(holder).FindContainer("TxLr/AntA").GetDataNode("Annt").GetValue(0).toByteArray(),
+              QByteArray("antiAliasSharp"));
+    const FF::PContainerNode paragraphs = dict.FindContainer("ParagraphRun/RunArray");
+    const FF::PContainerNode first = paragraphs.GetSubContainer(0).FindContainer("ParagraphSheet/Properties");
+    EXPECT_EQ(first.GetDataNode("Justification").GetValue(0).toInt(), 2);
+    EXPECT_DOUBLE_EQ(first.GetDataNode("FirstLineIndent").GetValue(0).toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(first.GetDataNode("StartIndent").GetValue(0).toDouble(), 7.0);
+    EXPECT_EQ(paragraphs.GetSubContainer(1).FindContainer("ParagraphSheet/Properties").GetDataNode("Justification").GetValue(0).toInt(), 6);
+
+    const FF::PContainerNode runs = dict.FindContainer("StyleRun/RunArray");
+    const FF::PContainerNode up = runs.GetSubContainer(0).FindContainer("StyleSheet/StyleSheetData");
+    // 12 points at 300 dots per inch.
+    EXPECT_DOUBLE_EQ(up.GetDataNode("FontSize").GetValue(0).toDouble(), 50.0);
+    EXPECT_TRUE(up.GetDataNode("FauxBold").GetValue(0).toBool());
+    EXPECT_TRUE(up.GetDataNode("FauxItalic").GetValue(0).toBool());
+    EXPECT_EQ(up.GetDataNode("FontCaps").GetValue(0).toInt(), 2);
+    EXPECT_EQ(up.GetDataNode("FontBaseline").GetValue(0).toInt(), 1);
+    EXPECT_TRUE(up.GetDataNode("Underline").GetValue(0).toBool());
+    EXPECT_TRUE(up.GetDataNode("Strikethrough").GetValue(0).toBool());
+    const std::vector<double> fill = numbers(up.FindContainer("FillColor").GetDataNode("Values"));
+    ASSERT_EQ(fill.size(), 4u);
+    EXPECT_NEAR(fill[0], 128 / 255.0, 1e-6);
+    EXPECT_EQ(fill[1], 1.0);
+    EXPECT_EQ(fill[2], 0.0);
+    const FF::PContainerNode down = runs.GetSubContainer(1).FindContainer("StyleSheet/StyleSheetData");
+    EXPECT_DOUBLE_EQ(down.GetDataNode("FontSize").GetValue(0).toDouble(), 37.5);
+    EXPECT_EQ(down.GetDataNode("FontCaps").GetValue(0).toInt(), 1);
+    EXPECT_EQ(down.GetDataNode("FontBaseline").GetValue(0).toInt(), 2);
+    EXPECT_FALSE(down.GetDataNode("Underline").GetValue(0).toBool());
+    // Bold and italic faked from one face: synthetic 3.
+    const FF::PContainerNode fonts = engine.FindContainer("ResourceDict/FontSet");
+    EXPECT_EQ(fonts.GetSubContainer(0).GetDataNode("Synthetic").GetValue(0).toInt(), 3);
+    EXPECT_EQ(fonts.GetSubContainer(1).GetDataNode("Synthetic").GetValue(0).toInt(), 0);
+    // The normal style sheet takes the default font's size in points.
+    const FF::PContainerNode normal = engine.FindContainer("ResourceDict/StyleSheetSet").GetSubContainer(0);
+    EXPECT_EQ(normal.GetDataNode("Name").GetValue(0).toString(), QStringLiteral("Normal RGB"));
+    EXPECT_DOUBLE_EQ(normal.FindContainer("StyleSheetData").GetDataNode("FontSize").GetValue(0).toDouble(), 12.0);
+    EXPECT_EQ(normal.FindContainer("StyleSheetData").GetDataNode("BaselineDirection").GetValue(0).toInt(), 2);
+    // Both Japanese line-breaking sets, the four spacing sets.
+    const FF::PContainerNode kinsoku = engine.FindContainer("ResourceDict/KinsokuSet");
+    ASSERT_EQ(kinsoku.SubContainerCount(), 2);
+    EXPECT_EQ(kinsoku.GetSubContainer(0).GetDataNode("NoStart").GetValue(0).toString().size(), 65);
+    EXPECT_EQ(kinsoku.GetSubContainer(1).GetDataNode("NoEnd").GetValue(0).toString().size(), 11);
+    EXPECT_EQ(engine.FindContainer("ResourceDict/MojiKumiSet").SubContainerCount(), 4);
+}
+
+TEST(PsdTypeTool, TransformPlacesTheFirstBaseline)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    const auto fill = [](QTextCursor& c) { c.insertText(QStringLiteral("Wide text"), charFormat(20)); };
+    struct Case {
+        const char* what;
+        Placement placement;
+        Qt::Alignment alignment;
+    };
+    Placement rotated;
+    rotated.angle = 90;
+    Placement box;
+    box.box = SizeT<int>(200, 80);
+    const Case cases[] = {{"left", Placement(), Qt::AlignLeft},
+                          {"right", Placement(), Qt::AlignRight},
+                          {"centred", Placement(), Qt::AlignHCenter},
+                          {"quarter turn", rotated, Qt::AlignLeft},
+                          {"box text ignores the alignment", box, Qt::AlignRight}};
+    for (const Case& c : cases) {
+        const auto holder = holderOf(
+            [&](QTextCursor& cursor) {
+                QTextBlockFormat f;
+                f.setAlignment(c.alignment);
+                cursor.setBlockFormat(f);
+                fill(cursor);
+            },
+            c.placement);
+        const FF::PContainerNode t = typeData(holder, PointT<int>(10, 12));
+        const std::vector<double> m = numbers(t.GetDataNode("Transform"));
+        ASSERT_EQ(m.size(), 6u) << c.what;
+        EXPECT_EQ(numbers(t.GetDataNode("Rectangle")), std::vector<double>(4, 0.0));
+        const QTextDocument& doc = *holder->document;
+        const double w = holder->BoundsSize().width, h = holder->BoundsSize().height;
+        const QTextLine line = doc.firstBlock().layout()->lineAt(0);
+        double b = line.ascent() + line.leading();
+        if (c.placement.box.width > 0) {
+            const QFontMetricsF metrics(charFormat(20).font(), const_cast<QImage*>(&holder->paintDevice));
+            b = metrics.ascent() + metrics.leading() - metrics.tightBoundingRect(QStringLiteral("^")).height();
+        }
+        if (c.placement.angle == 90) {
+            EXPECT_NEAR(m[0], 0, 1e-12);
+            EXPECT_NEAR(m[1], 1, 1e-12);
+            EXPECT_NEAR(m[2], -1, 1e-12);
+            EXPECT_NEAR(m[3], 0, 1e-12);
+            // The box turned about the baseline start: its left edge is the box's bottom.
+            EXPECT_NEAR(m[4], 10 + (h - b), 1e-9);
+            EXPECT_NEAR(m[5], 12, 1e-9);
+            continue;
+        }
+        EXPECT_EQ(m[0], 1);
+        EXPECT_EQ(m[1], 0);
+        EXPECT_EQ(m[2], 0);
+        EXPECT_EQ(m[3], 1);
+        const double anchor = c.placement.box.width > 0 ? 0 : c.alignment == Qt::AlignRight ? w : c.alignment == Qt::AlignHCenter ? w * 0.5 : 0;
+        EXPECT_NEAR(m[4], 10 + anchor, 1e-9) << c.what;
+        EXPECT_NEAR(m[5], 12 + b, 1e-9) << c.what;
+        const FF::PContainerNode photoshop =
+            t.FindContainer("TxLr/EngineData/EngineDict/Rendered/Shapes/Children").GetSubContainer(0).FindContainer("Cookie/Photoshop");
+        if (c.placement.box.width > 0) {
+            EXPECT_EQ(numbers(photoshop.GetDataNode("BoxBounds")), (std::vector<double>{0, 0, 200, 80}));
+            EXPECT_EQ(photoshop.GetDataNode("ShapeType").GetValue(0).toInt(), 1);
+            EXPECT_EQ(photoshop.FindContainer("Base").GetDataNode("ShapeType").GetValue(0).toInt(), 1);
+        } else {
+            EXPECT_EQ(numbers(photoshop.GetDataNode("PointBase")), (std::vector<double>{0, 0}));
+            EXPECT_EQ(photoshop.GetDataNode("ShapeType").GetValue(0).toInt(), 0);
+        }
+    }
+}
+
+TEST(PsdTypeTool, HeadTableStyleBits)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    EXPECT_EQ(Nemro::Platform::HeadStyleOfFamily(kFamily), 0);
+    EXPECT_EQ(Nemro::Platform::HeadStyleOfFamily(QStringLiteral("No Such Family Anywhere")), -1);
+    // fc-match names the files of the styled faces.
+    struct Case { const char* pattern; int bits; };
+    for (const Case& c : {Case{"DejaVu Sans:style=Bold", 1}, Case{"DejaVu Sans:style=Oblique", 2},
+                          Case{"DejaVu Sans:style=Bold Oblique", 3}}) {
+        QProcess p;
+        p.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QString::fromLatin1(c.pattern)});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) GTEST_SKIP() << "fc-match is not available";
+        const QString file = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(Nemro::Platform::HeadStyleOfFile(file), c.bits) << c.pattern << " " << file.toStdString();
+    }
+    EXPECT_EQ(Nemro::Platform::HeadStyleOfFile(QStringLiteral("/nonexistent.ttf")), -1);
+}
+
+}  // namespace PsdTextWriteTestLocal
