@@ -94,9 +94,9 @@ int HeadStyleOfFile(const QString& path, int index)
     return style;
 }
 
-int HeadStyleOfFamily(const QString& family)
+int HeadStyleOfFamily(const QString& family, const QString& style)
 {
-    FcPattern* match = FontsLocal::familyMatch(family, QString());
+    FcPattern* match = FontsLocal::familyMatch(family, style);
     if (!match) return -1;
     const QString file = FontsLocal::text(match, FC_FILE);
     int index = 0;

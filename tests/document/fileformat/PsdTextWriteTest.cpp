@@ -434,4 +434,144 @@ TEST(PsdTypeTool, HeadTableStyleBits)
     EXPECT_EQ(Nemro::Platform::HeadStyleOfFile(QStringLiteral("/nonexistent.ttf")), -1);
 }
 
+// ---- round trips through our reader --------------------------------------------------------------
+
+// Two paragraphs of four runs: plain, bold italic underlined and blue, superscript capitals with
+// characters whose UTF-16 bytes are escaped in engine data, struck-out half-transparent red.
+void richText(QTextCursor& c, Qt::Alignment alignment)
+{
+    QTextBlockFormat first;
+    first.setAlignment(alignment);
+    first.setTextIndent(3);
+    c.setBlockFormat(first);
+    c.insertText(QStringLiteral("Plain "), charFormat(14));
+    QTextCharFormat strong = charFormat(20, 75, true, Qt::blue);
+    strong.setFontUnderline(true);
+    c.insertText(QStringLiteral("strong"), strong);
+    QTextBlockFormat second;
+    second.setAlignment(Qt::AlignJustify);
+    second.setLeftMargin(6);
+    second.setRightMargin(2);
+    c.insertBlock(second);
+    QTextCharFormat up = charFormat(11);
+    up.setFontCapitalization(QFont::AllUppercase);
+    up.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("x\u0129\u015C\u4E5C() "), up);
+    QTextCharFormat struck = charFormat(16, 50, false, QColor(200, 0, 0, 128));
+    struck.setFontStrikeOut(true);
+    c.insertText(QStringLiteral("end"), struck);
+}
+
+// The character format in force at every character, and each block's format.
+void expectSameText(const QTextDocument& a, const QTextDocument& b, const std::string& where)
+{
+    ASSERT_EQ(a.toPlainText(), b.toPlainText()) << where;
+    ASSERT_EQ(a.blockCount(), b.blockCount()) << where;
+    for (QTextBlock x = a.begin(), y = b.begin(); x.isValid() && y.isValid(); x = x.next(), y = y.next()) {
+        const auto alignment = [](const QTextBlock& block) {
+            const int v = block.blockFormat().intProperty(QTextFormat::BlockAlignment);
+            return v == 0 ? int(Qt::AlignLeft) : v;
+        };
+        EXPECT_EQ(alignment(x), alignment(y)) << where;
+        EXPECT_EQ(x.blockFormat().textIndent(), y.blockFormat().textIndent()) << where;
+        EXPECT_EQ(x.blockFormat().leftMargin(), y.blockFormat().leftMargin()) << where;
+        EXPECT_EQ(x.blockFormat().rightMargin(), y.blockFormat().rightMargin()) << where;
+        QTextCursor cx(x), cy(y);
+        for (int i = 1; i <= x.length() - 1; ++i) {
+            cx.setPosition(x.position() + i);
+            cy.setPosition(y.position() + i);
+            const QTextCharFormat fx = cx.charFormat(), fy = cy.charFormat();
+            const std::string here = where + " at " + std::to_string(x.position() + i);
+            EXPECT_EQ(fx.font().family(), fy.font().family()) << here;
+            EXPECT_NEAR(fx.font().pointSizeF(), fy.font().pointSizeF(), 1e-3) << here;
+            EXPECT_EQ(fx.font().weight() > 50, fy.font().weight() > 50) << here;
+            EXPECT_EQ(fx.font().italic(), fy.font().italic()) << here;
+            EXPECT_EQ(fx.font().underline(), fy.font().underline()) << here;
+            EXPECT_EQ(fx.font().strikeOut(), fy.font().strikeOut()) << here;
+            EXPECT_EQ(fx.foreground().color().rgba(), fy.foreground().color().rgba()) << here;
+            EXPECT_EQ(fx.fontCapitalization() == QFont::AllUppercase, fy.fontCapitalization() == QFont::AllUppercase) << here;
+            EXPECT_EQ(fx.verticalAlignment(), fy.verticalAlignment()) << here;
+        }
+    }
+}
+
+TEST(PsdTextRoundTrip, TextRunsAttributesAndPlacementReadBack)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    struct Case {
+        const char* what;
+        Placement placement;
+        Qt::Alignment alignment;
+    };
+    std::vector<Case> cases = {{"point text", Placement(), Qt::AlignLeft},
+                               {"right-aligned point text", Placement(), Qt::AlignRight},
+                               {"centred point text", Placement(), Qt::AlignHCenter}};
+    Placement box;
+    box.box = SizeT<int>(150, 90);
+    box.offset = PointT<int>(-5, 20);
+    cases.push_back({"box text", box, Qt::AlignLeft});
+    Placement turned;
+    turned.angle = 30;
+    turned.scale = PointT<double>(2.0, 0.5);
+    cases.push_back({"rotated and scaled unevenly", turned, Qt::AlignLeft});
+    Placement sheared;
+    sheared.angle = -20;
+    sheared.shear = PointT<double>(0.25, 0);
+    sheared.scale = PointT<double>(1.5, 1.5);
+    cases.push_back({"rotated and sheared", sheared, Qt::AlignLeft});
+    Placement flipped;
+    flipped.scale = PointT<double>(-1, 1);
+    cases.push_back({"mirrored", flipped, Qt::AlignLeft});
+    Placement fine;
+    fine.dpi = 300;
+    fine.antialias = false;
+    cases.push_back({"300 dots per inch without antialiasing", fine, Qt::AlignLeft});
+    const SizeT<int> size(260, 200);
+    for (const Case& c : cases) {
+        const auto holder = holderOf([&](QTextCursor& cursor) { richText(cursor, c.alignment); }, c.placement);
+        const auto layer = textLayer(holder, c.placement, size);
+        const Document d = documentOf({layer}, size, c.placement.dpi);
+        const QByteArray bytes = save(d, FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(bytes.contains("8BIMTySh")) << c.what;
+        const Loaded l = load(bytes, FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(l.ok) << c.what;
+        ASSERT_EQ(l.layers.size(), 1u) << c.what;
+        const Doc::Layer& back = *l.layers[0];
+        ASSERT_EQ(back.Type(), Doc::LayerTypeText) << c.what;
+        EXPECT_EQ(back.Name(), QStringLiteral("Text"));
+        expectSameText(*holder->document, documentOf(back), c.what);
+        const Doc::TextLayer::sDataHolder& h = *static_cast<const Doc::TextLayer&>(back).DataHolder();
+        EXPECT_EQ(h.boxSize, c.placement.box) << c.what;
+        EXPECT_EQ(h.antialias, c.placement.antialias) << c.what;
+        EXPECT_NEAR(h.angle, c.placement.angle, 1e-4) << c.what;
+        EXPECT_NEAR(h.scale.x, c.placement.scale.x, 1e-9) << c.what;
+        EXPECT_NEAR(h.scale.y, c.placement.scale.y, 1e-9) << c.what;
+        EXPECT_NEAR(h.shear.x, c.placement.shear.x, 1e-9) << c.what;
+        EXPECT_EQ(h.shear.y, 0.0) << c.what;
+        EXPECT_EQ(h.dpi.y, c.placement.dpi) << c.what;
+        EXPECT_EQ(back.Offset().x, c.placement.offset.x) << c.what;
+        EXPECT_EQ(back.Offset().y, c.placement.offset.y) << c.what;
+    }
+}
+
+TEST(PsdTextRoundTrip, WithoutTheEditableFlagTextIsPixels)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    const SizeT<int> size(120, 60);
+    const auto holder = holderOf([](QTextCursor& c) { c.insertText(QStringLiteral("Pixels"), charFormat(18)); }, Placement());
+    const Document d = documentOf({textLayer(holder, Placement(), size)}, size);
+    const QByteArray bytes = save(d, 0);
+    EXPECT_FALSE(bytes.contains("TySh"));
+    const Loaded l = load(bytes, FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.layers.size(), 1u);
+    EXPECT_EQ(l.layers[0]->Type(), Doc::LayerTypeRaster);
+    // An editable save read without the flag gives the same pixels as a raster layer.
+    const Loaded raster = load(save(d, FF::FileFormatPSD::editableTextAndShapes), 0);
+    ASSERT_TRUE(raster.ok);
+    ASSERT_EQ(raster.layers.size(), 1u);
+    EXPECT_EQ(raster.layers[0]->Type(), Doc::LayerTypeRaster);
+    EXPECT_EQ(raster.layers[0]->Offset(), l.layers[0]->Offset());
+}
+
 }  // namespace PsdTextWriteTestLocal

@@ -2,6 +2,7 @@
 // style runs with a font list, the 2x3 transform that places the text box, and the text
 // descriptor whose engine data (the text engine's own dictionaries of runs, style sheets and
 // fonts) lets a PSD editor reopen the layer as editable type.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -106,9 +107,9 @@ int fontIndex(std::vector<PSDFont>& fonts, const QFont& font)
     const QString name = GetPostScriptName(font);
     bool bold = font.weight() > 50;
     bool italic = font.style() != QFont::StyleNormal;
-    // A style the family's own face already has is not faked.
+    // A style the named face already has is not faked.
     try {
-        const int head = Platform::HeadStyleOfFamily(font.family());
+        const int head = Platform::HeadStyleOfFamily(font.family(), font.styleName());
         if (head >= 0) {
             if (head & 1) bold = false;
             if (head & 2) italic = false;
@@ -492,9 +493,16 @@ void MakeTypeToolDescriptor(PSDLayerStruct& record, const TextLayer::HolderPtr& 
     // The distance from the top of the box to the first baseline.
     double v = 0;
     if (boxText) {
-        const QFont font = runs.styles.front().format.font();
-        const QFontMetricsF metrics(font, const_cast<QImage*>(&h.paintDevice));
-        v = metrics.ascent() + metrics.leading() - metrics.tightBoundingRect(QStringLiteral("^")).height();
+        // Measured as a reader places box text again: the largest of the fonts of the runs that
+        // start in the first paragraph.
+        const int firstParagraph = runs.paragraphs.empty() ? 1 : runs.paragraphs.front().length;
+        int start = 0;
+        for (const StyleRun& run : runs.styles) {
+            if (start > 0 && start >= firstParagraph) break;
+            const QFontMetricsF metrics(run.format.font(), const_cast<QImage*>(&h.paintDevice));
+            v = std::max(v, metrics.ascent() + metrics.leading() - metrics.tightBoundingRect(QStringLiteral("^")).height());
+            start += run.length;
+        }
     } else {
         const QTextBlock first = document.firstBlock();
         if (first.isValid() && first.layout() && first.layout()->lineCount() > 0) {
