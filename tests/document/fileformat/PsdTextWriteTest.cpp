@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -572,6 +575,175 @@ TEST(PsdTextRoundTrip, WithoutTheEditableFlagTextIsPixels)
     ASSERT_EQ(raster.layers.size(), 1u);
     EXPECT_EQ(raster.layers[0]->Type(), Doc::LayerTypeRaster);
     EXPECT_EQ(raster.layers[0]->Offset(), l.layers[0]->Offset());
+}
+
+// ---- outside readers -------------------------------------------------------------------------------
+
+QByteArray runTool(const QString& program, const QStringList& args, int* rc, QByteArray* err = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        *rc = -1;
+        return {};
+    }
+    p.waitForFinished(120000);
+    *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (err) *err = p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
+// A document of a point text layer over a raster layer and a box text layer, written to `path`.
+Document twoTextLayers(const QString& path)
+{
+    const SizeT<int> size(240, 160);
+    auto* raster = new Doc::RasterLayer;
+    DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, size));
+    raster->SetPlane(plane);
+    raster->SetName(QStringLiteral("Paper"));
+    raster->SetBlendChannels(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+    raster->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Normal, 1.0f)));
+    Placement point;
+    point.angle = 15;
+    const auto first = holderOf([](QTextCursor& c) { richText(c, Qt::AlignLeft); }, point);
+    Placement box;
+    box.box = SizeT<int>(120, 70);
+    box.offset = PointT<int>(100, 80);
+    const auto second = holderOf(
+        [](QTextCursor& c) {
+            c.insertText(QStringLiteral("Serif "), [] {
+                QTextCharFormat f;
+                QFont font(QStringLiteral("DejaVu Serif"));
+                font.setPointSizeF(13);
+                f.setFont(font);
+                return f;
+            }());
+            c.insertText(QStringLiteral("and sans"), charFormat(10, 50, false, QColor(0, 128, 0)));
+        },
+        box);
+    const Document d = documentOf({Doc::shared_ptr<Doc::Layer>(raster), textLayer(first, point, size, QStringLiteral("Point")),
+                                   textLayer(second, box, size, QStringLiteral("Box"))},
+                                  size);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(save(d, FF::FileFormatPSD::editableTextAndShapes));
+    return d;
+}
+
+// psd-tools (Debian's python3-psd-tools) reads the type tool data and the engine data: the same
+// text, runs and font names, and nothing logged.
+TEST(PsdTextPsdTools, TextRunsAndFontNames)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    int rc = 0;
+    runTool("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    const QString script = dir.filePath("text.py");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"(import sys, json, logging
+logging.basicConfig(level=logging.WARNING)
+from psd_tools import PSDImage
+def plain(v):
+    if hasattr(v, 'items'):
+        return {(k.value if hasattr(k, 'value') else str(k)): plain(x) for k, x in v.items()}
+    if isinstance(v, (list, tuple)) or type(v).__name__ == 'List':
+        return [plain(x) for x in v]
+    if hasattr(v, 'value'):
+        return plain(v.value)
+    if isinstance(v, bytes):
+        return v.decode('latin-1')
+    return v
+out = []
+for layer in PSDImage.open(sys.argv[1]):
+    entry = {'name': layer.name, 'kind': layer.kind}
+    if layer.kind == 'type':
+        engine = layer.engine_dict
+        entry['text'] = layer.text
+        entry['transform'] = list(layer.transform)
+        entry['editor'] = plain(engine['Editor']['Text'])
+        entry['paragraphs'] = plain(engine['ParagraphRun']['RunLengthArray'])
+        entry['styles'] = plain(engine['StyleRun']['RunLengthArray'])
+        entry['runs'] = [plain(r['StyleSheet']['StyleSheetData']) for r in engine['StyleRun']['RunArray']]
+        entry['justification'] = [plain(r['ParagraphSheet']['Properties']['Justification'])
+                                  for r in engine['ParagraphRun']['RunArray']]
+        entry['fonts'] = [plain(f['Name']) for f in layer.resource_dict['FontSet']]
+        entry['shape'] = plain(engine['Rendered']['Shapes']['Children'][0]['Cookie']['Photoshop'])
+    out.append(entry)
+print(json.dumps(out))
+)");
+    }
+    const QString path = dir.filePath("text.psd");
+    const Document d = twoTextLayers(path);
+    QByteArray err;
+    const QByteArray json = runTool("/usr/bin/python3", {script, path}, &rc, &err);
+    ASSERT_EQ(rc, 0) << err.toStdString();
+    EXPECT_TRUE(err.trimmed().isEmpty()) << err.toStdString();
+    const QJsonArray layers = QJsonDocument::fromJson(json).array();
+    ASSERT_EQ(layers.size(), 3) << json.toStdString();
+    EXPECT_EQ(layers[0].toObject()["kind"].toString(), QStringLiteral("pixel"));
+
+    const QJsonObject point = layers[1].toObject();
+    EXPECT_EQ(point["name"].toString(), QStringLiteral("Point"));
+    ASSERT_EQ(point["kind"].toString(), QStringLiteral("type"));
+    const QString text = QStringLiteral("Plain strong\rx\u0129\u015C\u4E5C() end");
+    EXPECT_EQ(point["text"].toString(), text);
+    EXPECT_EQ(point["editor"].toString(), text);
+    EXPECT_EQ(point["paragraphs"].toArray(), (QJsonArray{13, 11}));
+    EXPECT_EQ(point["styles"].toArray(), (QJsonArray{6, 7, 7, 4}));
+    EXPECT_EQ(point["justification"].toArray(), (QJsonArray{0, 6}));
+    EXPECT_EQ(point["fonts"].toArray(), (QJsonArray{"DejaVuSans", "DejaVuSans"}));
+    const QJsonArray runs = point["runs"].toArray();
+    ASSERT_EQ(runs.size(), 4);
+    EXPECT_EQ(runs[1].toObject()["Font"].toInt(), 1);
+    EXPECT_DOUBLE_EQ(runs[1].toObject()["FontSize"].toDouble(), 20.0);
+    EXPECT_TRUE(runs[1].toObject()["FauxBold"].toBool());
+    EXPECT_TRUE(runs[1].toObject()["Underline"].toBool());
+    EXPECT_EQ(runs[1].toObject()["FillColor"].toObject()["Values"].toArray(), (QJsonArray{1.0, 0.0, 0.0, 1.0}));
+    EXPECT_EQ(runs[2].toObject()["FontCaps"].toInt(), 2);
+    EXPECT_EQ(runs[2].toObject()["FontBaseline"].toInt(), 1);
+    EXPECT_TRUE(runs[3].toObject()["Strikethrough"].toBool());
+    const QJsonArray m = point["transform"].toArray();
+    ASSERT_EQ(m.size(), 6);
+    EXPECT_NEAR(m[0].toDouble(), std::cos(15 * M_PI / 180), 1e-12);
+    EXPECT_NEAR(m[1].toDouble(), std::sin(15 * M_PI / 180), 1e-12);
+    EXPECT_EQ(point["shape"].toObject()["ShapeType"].toInt(), 0);
+    EXPECT_EQ(point["shape"].toObject()["PointBase"].toArray(), (QJsonArray{0.0, 0.0}));
+
+    const QJsonObject box = layers[2].toObject();
+    ASSERT_EQ(box["kind"].toString(), QStringLiteral("type"));
+    EXPECT_EQ(box["text"].toString(), QStringLiteral("Serif and sans"));
+    EXPECT_EQ(box["styles"].toArray(), (QJsonArray{6, 9}));
+    EXPECT_EQ(box["fonts"].toArray(), (QJsonArray{"DejaVuSerif", "DejaVuSans"}));
+    EXPECT_EQ(box["shape"].toObject()["ShapeType"].toInt(), 1);
+    EXPECT_EQ(box["shape"].toObject()["BoxBounds"].toArray(), (QJsonArray{0.0, 0.0, 120.0, 70.0}));
+}
+
+// ImageMagick opens the file with its layers and pixels.
+TEST(PsdTextImageMagick, OpensTheLayers)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    int rc = 0;
+    runTool("identify", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("text.psd");
+    twoTextLayers(path);
+    QByteArray err;
+    const QString out = QString::fromUtf8(runTool("identify", {"-format", "%s|%l|%g\n", path}, &rc, &err));
+    ASSERT_EQ(rc, 0) << err.toStdString();
+    EXPECT_TRUE(err.trimmed().isEmpty()) << err.toStdString();
+    // The merged image, then each layer.
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << out.toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("|Point|"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("|Box|"))) << lines[3].toStdString();
+    // The text layer's pixels as ImageMagick decodes them carry ink.
+    const QString mean = QString::fromUtf8(runTool("convert", {path + "[2]", "-alpha", "extract", "-format", "%[fx:maxima]", "info:"}, &rc));
+    ASSERT_EQ(rc, 0);
+    EXPECT_GT(mean.toDouble(), 0.5) << mean.toStdString();
 }
 
 }  // namespace PsdTextWriteTestLocal
