@@ -746,4 +746,118 @@ TEST(PsdTextImageMagick, OpensTheLayers)
     EXPECT_GT(mean.toDouble(), 0.5) << mean.toStdString();
 }
 
+// ---- damaged type data ------------------------------------------------------------------------------
+
+uint32_t be32(const QByteArray& b, int at)
+{
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
+}
+
+void putBe32(QByteArray& b, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (24 - 8 * i));
+}
+
+// Damaged type tool or engine data never harms the load: the layer is text when what is left
+// describes text, else the pixels of its record; the rest of the file loads as saved.
+TEST(PsdTextDamage, DamagedTypeDataFallsBackToPixels)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    QTemporaryDir dir;
+    twoTextLayers(dir.filePath("text.psd"));
+    QFile f(dir.filePath("text.psd"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    const int block = good.indexOf("8BIMTySh");
+    ASSERT_GT(block, 0);
+    const int data = block + 12, end = data + int(be32(good, block + 8));
+    const int raw = good.indexOf("tdta", data);
+    ASSERT_GT(raw, data);
+    const int engine = raw + 8;
+    const int engineEnd = engine + int(be32(good, raw + 4));
+    ASSERT_LT(engineEnd, end);
+
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        bool text;
+    };
+    const Case cases[] = {
+        {"raw data longer than its block", [&](QByteArray& b) { putBe32(b, raw + 4, 0x7FFFFFF0u); }, false},
+        {"engine data cut inside a string",
+         [&](QByteArray& b) {
+             const int string = b.indexOf("(\xFE\xFF", engine);
+             for (int i = string + 3; i < engineEnd; ++i) b[i] = 'A';
+         },
+         false},
+        {"a transform of NaN", [&](QByteArray& b) {
+             for (int i = 0; i < 6; ++i) putBe32(b, data + 2 + 8 * i, 0x7FF80000u);
+         }, false},
+        {"type tool version 0 with a zero transform", [&](QByteArray& b) {
+             for (int i = data; i < data + 50; ++i) b[i] = 0;
+         }, false},
+        {"run lengths far beyond the text",
+         [&](QByteArray& b) {
+             const int runs = b.indexOf("/RunLengthArray [ 13 11 ]", engine);
+             ASSERT_GT(runs, 0);
+             b.replace(runs, 25, "/RunLengthArray [ 99 99 ]");
+         },
+         true},
+        {"an unclosed nest in place of the editor",
+         [&](QByteArray& b) {
+             const int at = b.indexOf("/Editor", engine);
+             QByteArray deep;
+             for (int i = 0; i < 7; ++i) deep += "/A [ << ";
+             b.replace(at, deep.size(), deep.left(std::min(int(deep.size()), engineEnd - at)));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = good;
+        c.damage(bytes);
+        const Loaded l = load(bytes, FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(l.ok) << c.what;
+        ASSERT_EQ(l.layers.size(), 3u) << c.what;
+        // Top-most first: the box text layer, the damaged point text layer, the paper.
+        EXPECT_EQ(l.layers[1]->Type(), c.text ? Doc::LayerTypeText : Doc::LayerTypeRaster) << c.what;
+        EXPECT_EQ(l.layers[1]->Name(), QStringLiteral("Point")) << c.what;
+        EXPECT_EQ(l.layers[0]->Type(), Doc::LayerTypeText) << c.what;
+    }
+
+    // Bytes of the block overwritten one at a time with the syntax's own characters: a load
+    // succeeds or fails with an error, never more layers than saved.
+    const char marks[] = {'(', ')', '<', '>', '[', ']', '\\', '/', char(0xFF), 0};
+    const int step = std::max(1, (end - data) / 160);
+    int k = 0;
+    for (int at = data; at < end; at += step, ++k) {
+        QByteArray bytes = good;
+        bytes[at] = marks[k % int(sizeof(marks))];
+        const Loaded l = load(bytes, FF::FileFormatPSD::editableTextAndShapes);
+        if (l.ok) EXPECT_EQ(l.layers.size(), 3u) << at;
+    }
+}
+
+// With PSD_FUZZ_SEEDS=<folder> a small file with editable text layers (point and box text) as we
+// write it goes there as a seed of the PSD fuzz target.
+TEST(PsdTextSeeds, WrittenWhenAsked)
+{
+    const QString folder = qEnvironmentVariable("PSD_FUZZ_SEEDS");
+    if (folder.isEmpty()) GTEST_SKIP() << "PSD_FUZZ_SEEDS is not set";
+    const SizeT<int> size(48, 32);
+    Placement point;
+    point.offset = PointT<int>(2, 2);
+    point.angle = 10;
+    const auto first = holderOf([](QTextCursor& c) { richText(c, Qt::AlignRight); }, point);
+    Placement box;
+    box.box = SizeT<int>(30, 20);
+    box.offset = PointT<int>(12, 10);
+    const auto second = holderOf([](QTextCursor& c) { c.insertText(QStringLiteral("Box"), charFormat(6, 75)); }, box);
+    const Document d =
+        documentOf({textLayer(first, point, size, QStringLiteral("Point")), textLayer(second, box, size, QStringLiteral("Box"))}, size);
+    QFile f(folder + QStringLiteral("/written-text-layers.psd"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(save(d, FF::FileFormatPSD::editableTextAndShapes));
+}
+
 }  // namespace PsdTextWriteTestLocal
