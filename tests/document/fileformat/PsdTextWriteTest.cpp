@@ -350,6 +350,26 @@ TEST(PsdTypeTool, StyleAndParagraphProperties)
     EXPECT_EQ(engine.FindContainer("ResourceDict/MojiKumiSet").SubContainerCount(), 4);
 }
 
+TEST(PsdTypeTool, RunsWithoutTheirOwnFontTakeTheDocumentDefault)
+{
+    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(17);
+    holder.exclusiveData()->document->setDefaultFont(serif);
+    holder.exclusiveData()->document->setPlainText(QStringLiteral("Plain\ntext"));
+    const FF::PContainerNode engine = typeData(holder).FindContainer("TxLr/EngineData");
+    const FF::PContainerNode run =
+        engine.FindContainer("EngineDict/StyleRun/RunArray").GetSubContainer(0).FindContainer("StyleSheet/StyleSheetData");
+    // Laid out at the device's resolution when the holder names none.
+    const double dpi = holder->paintDevice.logicalDpiY();
+    EXPECT_DOUBLE_EQ(run.GetDataNode("FontSize").GetValue(0).toDouble(), 17 * dpi / 72);
+    const FF::PContainerNode fonts = engine.FindContainer("ResourceDict/FontSet");
+    ASSERT_EQ(fonts.SubContainerCount(), 1);
+    EXPECT_EQ(fonts.GetSubContainer(0).GetDataNode("Name").GetValue(0).toString(), QStringLiteral("DejaVuSerif"));
+    EXPECT_EQ(engine.FindContainer("EngineDict/Editor").GetDataNode("Text").GetValue(0).toString(), QStringLiteral("Plain\rtext"));
+}
+
 TEST(PsdTypeTool, TransformPlacesTheFirstBaseline)
 {
     if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";

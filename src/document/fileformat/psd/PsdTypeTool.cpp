@@ -91,6 +91,8 @@ struct ParagraphRun {
 struct StyleRun {
     int length = 0;
     QTextCharFormat format;
+    // The font the run is laid out with: its format's font over the document's default font.
+    QFont face;
     int font = 0;
 };
 
@@ -142,7 +144,8 @@ Runs analyse(const QTextDocument& document)
             if (!runs.styles.empty() && runs.styles.back().format == format) {
                 runs.styles.back().length += fragment.length();
             } else {
-                runs.styles.push_back({fragment.length() + pending, format, fontIndex(runs.fonts, format.font())});
+                const QFont face = format.font().resolve(document.defaultFont());
+                runs.styles.push_back({fragment.length() + pending, format, face, fontIndex(runs.fonts, face)});
                 pending = 0;
             }
         }
@@ -154,7 +157,8 @@ Runs analyse(const QTextDocument& document)
     if (runs.styles.empty()) {
         // A document without any character: one run of the first paragraph's format.
         const QTextCharFormat format = document.begin().charFormat();
-        runs.styles.push_back({std::max(pending, 1), format, fontIndex(runs.fonts, format.font())});
+        const QFont face = format.font().resolve(document.defaultFont());
+        runs.styles.push_back({std::max(pending, 1), format, face, fontIndex(runs.fonts, face)});
     }
     return runs;
 }
@@ -225,7 +229,7 @@ PContainerNode styleSheetData(const StyleRun* run, const std::vector<PSDFont>& f
                               double dpi)
 {
     PContainerNode s("StyleSheetData");
-    const QFont font = run ? run->format.font() : defaultFont;
+    const QFont font = run ? run->face : defaultFont;
     const int synthetic = run && run->font >= 0 && run->font < int(fonts.size()) ? fonts[size_t(run->font)].synthetic : 0;
     s.AddNode(value("Font", run ? run->font : 0));
     if (run)
@@ -499,7 +503,7 @@ void MakeTypeToolDescriptor(PSDLayerStruct& record, const TextLayer::HolderPtr& 
         int start = 0;
         for (const StyleRun& run : runs.styles) {
             if (start > 0 && start >= firstParagraph) break;
-            const QFontMetricsF metrics(run.format.font(), const_cast<QImage*>(&h.paintDevice));
+            const QFontMetricsF metrics(run.face, const_cast<QImage*>(&h.paintDevice));
             v = std::max(v, metrics.ascent() + metrics.leading() - metrics.tightBoundingRect(QStringLiteral("^")).height());
             start += run.length;
         }
