@@ -55,6 +55,9 @@ struct Placement {
     PointT<int> offset{10, 12};
     double dpi = 72;
     bool antialias = true;
+    // The document's sample type and the file version (2 PSB) it is saved in.
+    DS::ChannelType type = DS::TypeUInt8;
+    int version = 1;
 };
 
 QTextCharFormat charFormat(double points, int weight = 50, bool italic = false, QColor colour = Qt::black)
@@ -93,7 +96,7 @@ Doc::shared_ptr<Doc::Layer> textLayer(Doc::TextLayer::HolderPtr holder, const Pl
                                       const QString& name = QStringLiteral("Text"))
 {
     Doc::TextLayer::sDataHolder* h = holder.exclusiveData();
-    h->rasterPlane = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, documentSize);
+    h->rasterPlane = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), p.type, documentSize);
     QAbstractTextDocumentLayout::PaintContext context;
     context.cursorPosition = -1;
     h->UpdateRasterPlane(Nemro::Detail::tRegion<int>(), documentSize, context, nullptr);
@@ -127,12 +130,13 @@ struct Document {
     DS::PixelPlane composite;
 };
 
-Document documentOf(const std::vector<Doc::shared_ptr<Doc::Layer>>& layers, SizeT<int> size, double dpi = 72)
+Document documentOf(const std::vector<Doc::shared_ptr<Doc::Layer>>& layers, SizeT<int> size, double dpi = 72,
+                    DS::ChannelType type = DS::TypeUInt8)
 {
     Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
     d.ExclusiveData();
     d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
-    d->SetChannelType(DS::TypeUInt8);
+    d->SetChannelType(type);
     d->SetSize(size);
     if (dpi != 72) {
         Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
@@ -146,20 +150,23 @@ Document documentOf(const std::vector<Doc::shared_ptr<Doc::Layer>>& layers, Size
     for (Doc::shared_ptr<Doc::Layer> l : layers) below = d->internalAddLayer(l, 0, below, Doc::InsertAbove);
     Document out;
     out.snapshots.records.push_back(Doc::SnapshotInfo{d, QString()});
-    out.composite = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, size);
+    out.composite = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), type, size);
     return out;
 }
 
-QByteArray save(const Document& d, uint32_t flags)
+QByteArray save(const Document& d, uint32_t flags, int version = 1)
 {
-    FF::FileFormatPSD format;
+    FF::FileFormatPSB psb;
+    FF::FileFormatPSD psd;
+    FF::FileFormatPSD& format = version == 2 ? psb : psd;
     format.SetOptionFlags(flags);
     FF::BaseCaps caps;
     FF::LostFeatures lost;
     format.CollectFeatures(d.composite, d.composite.profile(), Doc::shared_ptr<Doc::MetaData>(), caps, lost);
     caps |= FF::CapLayers;
     FF::SaveOptionsPtr options =
-        format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeUInt8, d.composite.size(), caps, lost);
+        format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::ChannelType(d.composite.colorChannelType()),
+                                       d.composite.size(), caps, lost);
     options->SetUsedAlpha(true);
     options->SetUsedLayers(true);
     format.FinalizeSaveOptions(options, d.snapshots, d.composite);
@@ -178,12 +185,14 @@ struct Loaded {
     std::vector<Doc::shared_ptr<Doc::Layer>> layers;  // top-most first
 };
 
-Loaded load(const QByteArray& bytes, uint32_t flags)
+Loaded load(const QByteArray& bytes, uint32_t flags, int version = 1)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    FF::FileFormatPSD format;
+    FF::FileFormatPSB psb;
+    FF::FileFormatPSD psd;
+    FF::FileFormatPSD& format = version == 2 ? psb : psd;
     format.SetOptionFlags(flags);
     Loaded out;
     out.ok = format.LoadData(&buffer, out.snapshots, nullptr);
@@ -549,14 +558,21 @@ TEST(PsdTextRoundTrip, TextRunsAttributesAndPlacementReadBack)
     fine.dpi = 300;
     fine.antialias = false;
     cases.push_back({"300 dots per inch without antialiasing", fine, Qt::AlignLeft});
+    Placement deep;
+    deep.type = DS::TypeUInt16;
+    cases.push_back({"16-bit", deep, Qt::AlignRight});
+    Placement wide;
+    wide.type = DS::TypeFloat;
+    wide.version = 2;
+    cases.push_back({"32-bit PSB", wide, Qt::AlignHCenter});
     const SizeT<int> size(260, 200);
     for (const Case& c : cases) {
         const auto holder = holderOf([&](QTextCursor& cursor) { richText(cursor, c.alignment); }, c.placement);
         const auto layer = textLayer(holder, c.placement, size);
-        const Document d = documentOf({layer}, size, c.placement.dpi);
-        const QByteArray bytes = save(d, FF::FileFormatPSD::editableTextAndShapes);
+        const Document d = documentOf({layer}, size, c.placement.dpi, c.placement.type);
+        const QByteArray bytes = save(d, FF::FileFormatPSD::editableTextAndShapes, c.placement.version);
         ASSERT_TRUE(bytes.contains("8BIMTySh")) << c.what;
-        const Loaded l = load(bytes, FF::FileFormatPSD::editableTextAndShapes);
+        const Loaded l = load(bytes, FF::FileFormatPSD::editableTextAndShapes, c.placement.version);
         ASSERT_TRUE(l.ok) << c.what;
         ASSERT_EQ(l.layers.size(), 1u) << c.what;
         const Doc::Layer& back = *l.layers[0];
