@@ -874,6 +874,31 @@ TEST(PsdTextDamage, DamagedTypeDataFallsBackToPixels)
     }
 }
 
+// Large engine data parse in time proportional to its size (a file's arrays of many thousand
+// dictionaries once took minutes), and a repeated key keeps its last value.
+TEST(PsdEngineDataSize, LongArraysAndManyKeys)
+{
+    const int n = 200000;
+    QByteArray e = "<< /A [ ";
+    for (int i = 0; i < n; ++i) e += "<< /V " + QByteArray::number(i) + " >> ";
+    e += "] /Keys << ";
+    for (int i = 0; i < n; ++i) e += "/K" + QByteArray::number(i) + " " + QByteArray::number(i) + " ";
+    e += ">> /K 1 /K 2 /D << /X 1 >> /D << /Y 2 >> >>";
+    FF::PContainerNode parent("p");
+    FF::EPSParser(e).GetTree("x", parent);
+    const FF::PContainerNode x = parent.GetSubContainer("x");
+    const FF::PContainerNode a = x.GetSubContainer("A");
+    ASSERT_EQ(a.SubContainerCount(), n);
+    EXPECT_EQ(a.GetSubContainer(n - 1).Name(), QByteArray("[199999]"));
+    EXPECT_EQ(a.GetSubContainer(n - 1).GetDataNode("V").GetValue(0).toInt(), n - 1);
+    EXPECT_EQ(x.GetSubContainer("Keys").DataNodeCount(), n);
+    EXPECT_EQ(x.GetDataNode("K").GetValue(0).toInt(), 2);
+    EXPECT_EQ(x.DataNodeCount(), 1);
+    ASSERT_EQ(x.SubContainerCount(), 3);
+    EXPECT_TRUE(x.GetSubContainer("D").GetDataNode("Y").Count() == 1);
+    EXPECT_TRUE(x.GetSubContainer("D").GetDataNode("X").Count() == 0);
+}
+
 // With PSD_FUZZ_SEEDS=<folder> a small file with editable text layers (point and box text) as we
 // write it goes there as a seed of the PSD fuzz target.
 TEST(PsdTextSeeds, WrittenWhenAsked)

@@ -2,6 +2,7 @@
 // character runs and fonts into a rich-text document, placed by the type tool's transform.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -91,6 +92,15 @@ QFont resolveFont(const QString& name)
     return font;
 }
 
+// Element `i` of an array of dictionaries, the child "[i]": found at its place first, so that long
+// arrays are read in time proportional to their length.
+PContainerNode element(const PContainerNode& array, int i)
+{
+    const QByteArray name = "[" + QByteArray::number(i) + "]";
+    const PContainerNode atPlace = array.GetSubContainer(i);
+    return atPlace.Name() == name ? atPlace : array.GetSubContainer(name);
+}
+
 // The run of character formats in force at `index`: runs past the last one keep the last.
 int clampRun(int index, int count) { return std::clamp(index, 0, std::max(0, count - 1)); }
 
@@ -153,10 +163,16 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     h->SetDPI(PointT<double>(xResolution, yResolution));
 
     std::vector<QFont> fonts;
+    // A name is looked up once however often the list repeats it.
+    std::map<QString, QFont> resolved;
     const PContainerNode fontSet = engine.FindContainer("ResourceDict/FontSet");
     for (int i = 0; i < fontSet.SubContainerCount(); ++i) {
-        const PDataNode name = fontSet.GetSubContainer("[" + QByteArray::number(i) + "]").GetDataNode("Name");
-        if (hasNode(name)) fonts.push_back(resolveFont(name.GetValue(0).toString()));
+        const PDataNode name = element(fontSet, i).GetDataNode("Name");
+        if (!hasNode(name)) continue;
+        const QString postScriptName = name.GetValue(0).toString();
+        auto it = resolved.find(postScriptName);
+        if (it == resolved.end()) it = resolved.emplace(postScriptName, resolveFont(postScriptName)).first;
+        fonts.push_back(it->second);
     }
     if (fonts.empty()) return false;
     QFont defaultFont = fonts.front();
@@ -170,13 +186,14 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     // Paragraph runs.
     const PContainerNode paragraphRun = dict.GetSubContainer("ParagraphRun");
     const PDataNode paragraphLengths = paragraphRun.GetDataNode("RunLengthArray");
+    const PContainerNode paragraphRuns = paragraphRun.GetSubContainer("RunArray");
     std::vector<int> plen;
     std::vector<QTextBlockFormat> blocks;
     int firstJustification = 0;
     for (int i = 0; i < paragraphLengths.Count(); ++i) {
         plen.push_back(std::max(0, integer(paragraphLengths.GetValue(i))));
         const PContainerNode props =
-            paragraphRun.FindContainer("RunArray/[" + QByteArray::number(i) + "]/ParagraphSheet/Properties");
+            element(paragraphRuns, i).FindContainer("ParagraphSheet/Properties");
         if (!hasNode(props)) return false;
         QTextBlockFormat format;
         const PDataNode j = props.GetDataNode("Justification");
@@ -229,6 +246,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     // Style runs.
     const PContainerNode styleRun = dict.GetSubContainer("StyleRun");
     const PDataNode styleLengths = styleRun.GetDataNode("RunLengthArray");
+    const PContainerNode styleRuns = styleRun.GetSubContainer("RunArray");
     std::vector<int> slen;
     std::vector<QTextCharFormat> chars;
     bool haveShift = false;
@@ -236,7 +254,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     for (int i = 0; i < styleLengths.Count(); ++i) {
         slen.push_back(std::max(0, integer(styleLengths.GetValue(i))));
         const PContainerNode data =
-            styleRun.FindContainer("RunArray/[" + QByteArray::number(i) + "]/StyleSheet/StyleSheetData");
+            element(styleRuns, i).FindContainer("StyleSheet/StyleSheetData");
         if (!hasNode(data)) return false;
         const PDataNode autoLeading = data.GetDataNode("AutoLeading");
         if (hasNode(autoLeading) && !autoLeading.GetValue(0).toBool()) return false;
