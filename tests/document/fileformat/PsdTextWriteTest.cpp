@@ -899,6 +899,48 @@ TEST(PsdEngineDataSize, LongArraysAndManyKeys)
     EXPECT_TRUE(x.GetSubContainer("D").GetDataNode("X").Count() == 0);
 }
 
+// Descriptors too: a list of many items and many keys read in proportion to their size, and a
+// key met again keeps its last item.
+TEST(PsdEngineDataSize, LongDescriptorLists)
+{
+    const int n = 200000;
+    QByteArray d;
+    const auto u32 = [&](uint32_t v) {
+        d.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    const auto id = [&](const QByteArray& key) {
+        u32(key.size() == 4 ? 0u : uint32_t(key.size()));
+        d.append(key);
+    };
+    u32(0);  // no class name
+    id("null");
+    u32(3);
+    id("List");
+    d.append("VlLs");
+    u32(uint32_t(n));
+    for (int i = 0; i < n; ++i) {
+        d.append("long");
+        u32(uint32_t(i));
+    }
+    for (uint32_t v : {7u, 9u}) {
+        id("Same");
+        d.append("long");
+        u32(v);
+    }
+    QBuffer buffer(&d);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PsdFileStruct psd(&buffer, 1);
+    FF::PContainerNode parent("p");
+    psd.ReadDescriptor(parent, uint64_t(d.size()));
+    const FF::PContainerNode null = parent.GetSubContainer("null");
+    const FF::PContainerNode list = null.GetSubContainer("List");
+    ASSERT_EQ(list.DataNodeCount(), n);
+    EXPECT_EQ(list.GetDataNode(n - 1).Name(), QByteArray::number(n - 1));
+    EXPECT_EQ(list.GetDataNode(n - 1).GetValue(0).toUInt(), unsigned(n - 1));
+    EXPECT_EQ(null.DataNodeCount(), 1);
+    EXPECT_EQ(null.GetDataNode("Same").GetValue(0).toUInt(), 9u);
+}
+
 // With PSD_FUZZ_SEEDS=<folder> a small file with editable text layers (point and box text) as we
 // write it goes there as a seed of the PSD fuzz target.
 TEST(PsdTextSeeds, WrittenWhenAsked)
