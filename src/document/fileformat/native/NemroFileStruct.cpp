@@ -1,6 +1,7 @@
 #include "document/fileformat/native/NemroFileStruct.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QBuffer>
@@ -1633,6 +1634,8 @@ constexpr int kKindToCode[9] = {1, 2, 4, 5, 3, 6, 7, 8, 9};
 shared_ptr<Adjustment> makeAdjustment(unsigned code)
 {
     switch (code) {
+    case 1: return shared_ptr<Adjustment>(new Adjustment_Levels);
+    case 2: return shared_ptr<Adjustment>(new Adjustment_Curves);
     case 4: return shared_ptr<Adjustment>(new Adjustment_BrightnessContrast);
     case 5: return shared_ptr<Adjustment>(new Adjustment_HueSaturation);
     case 6: return shared_ptr<Adjustment>(new Adjustment_Invert);
@@ -1670,6 +1673,8 @@ uint64_t NemroFileStruct::WriteAdjustmentParams(const shared_ptr<Adjustment>& ad
     if (!a) return 0;
     uint64_t total = 0;
     switch (a->Type()) {
+    case 0: total += WriteLevelsParams(*static_cast<const Adjustment_Levels*>(a)); break;
+    case 1: total += WriteCurvesParams(*static_cast<const Adjustment_Curves*>(a)); break;
     case 2: {
         const auto* b = static_cast<const Adjustment_BrightnessContrast*>(a);
         total += WriteDouble(b->brightness);
@@ -1706,12 +1711,106 @@ uint64_t NemroFileStruct::WriteAdjustmentParams(const shared_ptr<Adjustment>& ad
     return total;
 }
 
+uint64_t NemroFileStruct::WriteLevelsParams(const Adjustment_Levels& levels)
+{
+    uint64_t total = WriteLong(uint32_t(levels.params.size()));
+    for (const auto& [c, p] : levels.params) {  // the map keeps ascending channel order
+        total += WriteLong(uint32_t(c));
+        for (float v : {p.SrcDark, p.SrcLight, p.Gamma, p.DstDark, p.DstLight}) total += WriteFloat(v);
+    }
+    return total;
+}
+
+uint64_t NemroFileStruct::WriteCurvesParams(const Adjustment_Curves& curves)
+{
+    uint64_t total = WriteLong(uint32_t(curves.params.size()));
+    for (const auto& [c, p] : curves.params) {
+        total += WriteLong(uint32_t(c));
+        total += PutChar(p.splineMode ? 1 : 0) ? 1 : 0;
+        total += WriteLong(uint32_t(p.points.size()));
+        total += WriteLong(uint32_t(p.curve.size()));
+        for (const auto& pt : p.points) {
+            total += WriteFloat(pt.x);
+            total += WriteFloat(pt.y);
+        }
+        for (float v : p.curve) total += WriteFloat(v);
+    }
+    return total;
+}
+
+namespace NemroFileStructLocal {
+
+// The channel id of the next entry of a levels or curves record: below the id range's end and
+// above the previous entry's.
+DS::Channel nextChannel(uint32_t id, int64_t& previous)
+{
+    if (id >= uint32_t(DS::ChannelIdCount) || int64_t(id) <= previous) fail("Damaged file!");
+    previous = int64_t(id);
+    return DS::Channel(id);
+}
+
+float finite(float v)
+{
+    if (!std::isfinite(v)) fail("Damaged file!");
+    return v;
+}
+
+}  // namespace NemroFileStructLocal
+
+void BlockFileStruct::ReadLevelsParams(Adjustment_Levels& levels)
+{
+    const uint32_t n = ReadLong();
+    // Each entry takes 24 bytes: a count beyond the piece is refused before anything is made.
+    if (uint64_t(n) * 24u > uint64_t(Size() - Position())) fail("Damaged file!");
+    DS::LevelsParams params;
+    int64_t previous = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        const DS::Channel c = nextChannel(ReadLong(), previous);
+        DS::LevelsParam p;
+        p.SrcDark = finite(ReadFloat());
+        p.SrcLight = finite(ReadFloat());
+        p.Gamma = finite(ReadFloat());
+        p.DstDark = finite(ReadFloat());
+        p.DstLight = finite(ReadFloat());
+        params[c] = p;
+    }
+    levels.params = std::move(params);
+}
+
+void BlockFileStruct::ReadCurvesParams(Adjustment_Curves& curves)
+{
+    const uint32_t n = ReadLong();
+    if (uint64_t(n) * 13u > uint64_t(Size() - Position())) fail("Damaged file!");
+    DS::CurvesParams params;
+    int64_t previous = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        const DS::Channel c = nextChannel(ReadLong(), previous);
+        DS::CurvesParam p;
+        const unsigned char spline = GetChar();
+        if (spline > 1) fail("Damaged file!");
+        p.splineMode = spline == 1;
+        const uint32_t points = ReadLong(), values = ReadLong();
+        if (uint64_t(points) * 8u + uint64_t(values) * 4u > uint64_t(Size() - Position())) fail("Damaged file!");
+        p.points.resize(points);
+        for (auto& pt : p.points) {
+            pt.x = finite(ReadFloat());
+            pt.y = finite(ReadFloat());
+        }
+        p.curve.resize(values);
+        for (float& v : p.curve) v = finite(ReadFloat());
+        params[c] = std::move(p);
+    }
+    curves.params = std::move(params);
+}
+
 void BlockFileStruct::ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment)
 {
     if (!adjustment) return;
     adjustment.ExclusiveData();
     Adjustment* a = adjustment.get();
     switch (a->Type()) {
+    case 0: ReadLevelsParams(*static_cast<Adjustment_Levels*>(a)); break;
+    case 1: ReadCurvesParams(*static_cast<Adjustment_Curves*>(a)); break;
     case 2: {
         auto* b = static_cast<Adjustment_BrightnessContrast*>(a);
         b->brightness = ReadDouble();

@@ -32,6 +32,11 @@
 #include "document/layers/MetaData.h"
 #include "document/workspace/DocumentData.h"
 
+namespace Nemro::Document {
+class Adjustment_Levels;
+class Adjustment_Curves;
+}  // namespace Nemro::Document
+
 namespace Nemro::Document::FileFormat {
 
 namespace DS = Nemro::DataStorage;
@@ -170,6 +175,8 @@ public:
     uint64_t WriteArtisticLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteAdjustLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteAdjustmentParams(const shared_ptr<Adjustment>& adjustment);
+    uint64_t WriteLevelsParams(const Adjustment_Levels& levels);
+    uint64_t WriteCurvesParams(const Adjustment_Curves& curves);
     uint64_t WriteSelection(const shared_ptr<Selection>& selection);
     uint64_t WriteFont(const QFont& font);
     uint64_t WriteShapesLayerHeader(const PNemroLayerStruct& record);
@@ -273,6 +280,10 @@ public:
     PNemroLayerStruct ReadAdjustLayerHeader();
     DS::ColorExchange ReadColor();
     void ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment);
+    // Damaged records (counts beyond the piece, channel ids out of range or not ascending,
+    // a spline flag other than 0 or 1, values that are not finite) fail "Damaged file!".
+    void ReadLevelsParams(Adjustment_Levels& levels);
+    void ReadCurvesParams(Adjustment_Curves& curves);
     void ReadLayerEffects(std::vector<shared_ptr<LayerEffect>>& effects);
     QFont ReadFont();
     PNemroLayerStruct ReadShapesLayerHeader();
