@@ -14,6 +14,7 @@
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/Profile.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
@@ -837,56 +838,74 @@ void TilesDump::Charge(int64_t tiles)
     budget -= tiles;
 }
 
-void TilesDump::ReadTile(DS::DataChannel& channel, int n, unsigned index)
+QByteArray TilesDump::StoredTile(unsigned index, eCodecType& codec)
 {
-    const int t = channel.type();
-    const int e = channel.elementSize();
-    const auto key = std::make_pair(index, e);
-    const auto it = loaded.find(key);
-    if (it != loaded.end()) {
-        channel.tileCopy(n, it->second, 0);
-        return;
-    }
     if (index >= entries.size()) fail("Read error!");
     const Entry& entry = entries[index];
     if (!reader->Seek(uint64_t(entry.offset))) fail("Read error!");
     const unsigned w = reader->ReadWord();
     const long long end = reader->Size();
     if (reader->Position() + (long long)w > end) fail("Read beyond of file!");
-    {
-        DS::DataChannel::TileReadWrite tile(&channel, n, DS::DataChannel::TileReadWrite::LazyCheck,
-                                            DS::DataChannel::TileReadWrite::OverwriteAll);
-        if (int(w) == e) {
-            unsigned char value[8] = {};
-            switch (t) {
-            case DS::TypeDouble: { const double v = reader->ReadDouble(); std::memcpy(value, &v, 8); break; }
-            case DS::TypeFloat: { const float v = reader->ReadFloat(); std::memcpy(value, &v, 4); break; }
-            case DS::TypeUInt16: { const uint16_t v = reader->ReadWord(); std::memcpy(value, &v, 2); break; }
-            case DS::TypeUInt8: value[0] = reader->GetChar(); break;
-            default: fail("Damaged file!");
-            }
-            unsigned char* d = static_cast<unsigned char*>(tile.data());
-            for (int i = 0; i < kTileSamples; ++i) std::memcpy(d + size_t(i) * e, value, size_t(e));
-        } else {
-            MemoryStream memory(reader->Read(w));
-            if (memory.data.size() != int(w)) fail("Read error!");
-            Codecs::PCodec codec = makeCodec(entry.codec, memory.stream.get());
-            if (!codec) fail("Damaged file!");
-            memory.stream->SetCodec(codec);
-            int got = 0;
-            switch (t) {
-            case DS::TypeDouble: got = memory.stream->ReadDecoded(tile.dataT<double>(), kTileSamples); break;
-            case DS::TypeFloat: got = memory.stream->ReadDecoded(tile.dataT<float>(), kTileSamples); break;
-            case DS::TypeUInt16: got = memory.stream->ReadDecoded(tile.dataT<unsigned short>(), kTileSamples); break;
-            case DS::TypeUInt8: got = memory.stream->ReadDecoded(tile.dataT<unsigned char>(), kTileSamples); break;
-            default: fail("Damaged file!");
-            }
-            if (got != kTileSamples) fail("Read error!");
+    QByteArray bytes = reader->Read(w);
+    if (bytes.size() != int(w)) fail("Read error!");
+    codec = entry.codec;
+    return bytes;
+}
+
+void TilesDump::DecodeTile(DS::DataChannel& channel, int n, const QByteArray& bytes, eCodecType kind)
+{
+    const int t = channel.type();
+    const int e = channel.elementSize();
+    DS::DataChannel::TileReadWrite tile(&channel, n, DS::DataChannel::TileReadWrite::LazyCheck,
+                                        DS::DataChannel::TileReadWrite::OverwriteAll);
+    if (bytes.size() == e) {
+        // One sample: the whole tile holds it (stored in the file's byte order).
+        MemoryStream memory(bytes);
+        unsigned char value[8] = {};
+        switch (t) {
+        case DS::TypeDouble: { const double v = memory.stream->ReadDouble(); std::memcpy(value, &v, 8); break; }
+        case DS::TypeFloat: { const float v = memory.stream->ReadFloat(); std::memcpy(value, &v, 4); break; }
+        case DS::TypeUInt16: { const uint16_t v = memory.stream->ReadWord(); std::memcpy(value, &v, 2); break; }
+        case DS::TypeUInt8: value[0] = memory.stream->GetChar(); break;
+        default: fail("Damaged file!");
         }
+        unsigned char* d = static_cast<unsigned char*>(tile.data());
+        for (int i = 0; i < kTileSamples; ++i) std::memcpy(d + size_t(i) * e, value, size_t(e));
+        return;
     }
-    DS::DataChannel holder(SizeT<int>(64, 64), t);
+    MemoryStream memory(bytes);
+    Codecs::PCodec codec = makeCodec(kind, memory.stream.get());
+    if (!codec) fail("Damaged file!");
+    memory.stream->SetCodec(codec);
+    int got = 0;
+    switch (t) {
+    case DS::TypeDouble: got = memory.stream->ReadDecoded(tile.dataT<double>(), kTileSamples); break;
+    case DS::TypeFloat: got = memory.stream->ReadDecoded(tile.dataT<float>(), kTileSamples); break;
+    case DS::TypeUInt16: got = memory.stream->ReadDecoded(tile.dataT<unsigned short>(), kTileSamples); break;
+    case DS::TypeUInt8: got = memory.stream->ReadDecoded(tile.dataT<unsigned char>(), kTileSamples); break;
+    default: fail("Damaged file!");
+    }
+    if (got != kTileSamples) fail("Read error!");
+}
+
+void TilesDump::Keep(DS::DataChannel& channel, int n, unsigned index)
+{
+    DS::DataChannel holder(SizeT<int>(64, 64), channel.type());
     holder.tileCopy(0, channel, n);
-    loaded.emplace(key, std::move(holder));
+    loaded.emplace(std::make_pair(index, channel.elementSize()), std::move(holder));
+}
+
+void TilesDump::ReadTile(DS::DataChannel& channel, int n, unsigned index)
+{
+    const auto it = loaded.find(std::make_pair(index, channel.elementSize()));
+    if (it != loaded.end()) {
+        channel.tileCopy(n, it->second, 0);
+        return;
+    }
+    eCodecType kind = CodecZipPrediction;
+    const QByteArray bytes = StoredTile(index, kind);
+    DecodeTile(channel, n, bytes, kind);
+    Keep(channel, n, index);
 }
 
 void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel, DS::ProgressData* progress, bool old)
@@ -926,9 +945,8 @@ void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel,
         helper.NextStep();
     } else {
         helper.setEstimate(int(count));
-        long long p = Position();
+        std::vector<uint32_t> indices(static_cast<size_t>(count));
         for (int64_t n = 0; n < count; ++n) {
-            if (!Seek(uint64_t(p))) fail("Read beyond of file!");
             uint32_t index = 0;
             for (int shift = 0;; shift += 7) {
                 if (shift > 28) fail("Damaged file!");
@@ -936,8 +954,37 @@ void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel,
                 index |= uint32_t(b & 0x7F) << shift;
                 if (!(b & 0x80)) break;
             }
-            p = Position();
-            dump.ReadTile(fresh, int(n), index);
+            indices[size_t(n)] = index;
+        }
+        // The stored bytes of each tile not read before, in the channel's order; then their
+        // decoding, each tile by one worker (every item writes only its own tile, so the result
+        // is the one-by-one read's); then the tiles that repeat one already read share it.
+        struct Job {
+            int tile;
+            unsigned index;
+            eCodecType codec;
+            QByteArray bytes;
+        };
+        std::vector<Job> jobs;
+        std::vector<char> first(static_cast<size_t>(count), 0);
+        {
+            std::map<unsigned, int> seen;
+            for (int64_t n = 0; n < count; ++n) {
+                const unsigned index = indices[size_t(n)];
+                if (dump.loaded.count(std::make_pair(index, e)) || !seen.emplace(index, int(n)).second) continue;
+                first[size_t(n)] = 1;
+                Job job{int(n), index, CodecZipPrediction, QByteArray()};
+                job.bytes = dump.StoredTile(index, job.codec);
+                jobs.push_back(std::move(job));
+            }
+        }
+        DS::WorkerPool::instance().forEach(int64_t(jobs.size()), [&](int64_t i) {
+            const Job& job = jobs[size_t(i)];
+            TilesDump::DecodeTile(fresh, job.tile, job.bytes, job.codec);
+        });
+        for (const Job& job : jobs) dump.Keep(fresh, job.tile, job.index);
+        for (int64_t n = 0; n < count; ++n) {
+            if (!first[size_t(n)]) dump.ReadTile(fresh, int(n), indices[size_t(n)]);
             helper.NextStep();
         }
     }

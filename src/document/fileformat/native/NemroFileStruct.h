@@ -205,6 +205,13 @@ public:
     // Collects the tile entries of the root block's TagTiles and TagTilesOld pieces.
     void Collect(class BlockFileStruct& root, const std::vector<struct TableElement>& table, int64_t headerEnd);
     void ReadTile(DS::DataChannel& channel, int tileNumber, unsigned index);
+    // The stored bytes of tile entry `index` and its codec (read through the root reader).
+    QByteArray StoredTile(unsigned index, eCodecType& codec);
+    // Tile n of `channel` decoded from stored bytes; touches nothing else, so tiles of one
+    // channel may be decoded on several threads at once.
+    static void DecodeTile(DS::DataChannel& channel, int tileNumber, const QByteArray& bytes, eCodecType codec);
+    // Tile n of `channel`, just read, kept as entry `index` for the tiles that share it.
+    void Keep(DS::DataChannel& channel, int tileNumber, unsigned index);
     // Counts tiles of the channels and planes a read makes against the budget of one file, so
     // that a small file cannot make huge rasters of shared tiles; past it: "Damaged file!".
     void Charge(int64_t tiles);
