@@ -40,7 +40,7 @@ void app()
 
 // Four 16 x 16 squares of one colour each, left to right; the pick is in a square's middle.
 struct Colours {
-    uint8_t rgb[4][3];
+    uint8_t rgb[4][4];  // per square the colour channels' samples (R, G, B or C, M, Y, K)
 };
 
 // A 64 x 16 8-bit RGB document of four coloured squares with a levels or curves layer above,
@@ -54,28 +54,31 @@ struct Rig {
     std::unique_ptr<Panel> panel;
     DataView::AbstractTool* before = nullptr;
 
-    Rig(int kind, const Colours& colours)
+    Rig(int kind, const Colours& colours, DS::ColorSpace space = DS::ColorSpaceRGB)
     {
         app();
         RegisterAdjustments();
         qRegisterMetaType<DS::ColorExchange>("Nemro::DataStorage::ColorExchange");
         qRegisterMetaType<IPoint>("Nemro::IPoint");
         const SizeT<int> size(64, 16);
-        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, size);
-        const DS::Channel ch[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
-        for (int k = 0; k < 4; ++k) {
+        const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(space, true);
+        DS::PixelPlane plane(rgba, DS::TypeUInt8, size);
+        int k = 0;
+        for (DS::Channel c : rgba) {
             std::vector<uint8_t> v(size_t(size.width) * size.height);
             for (int y = 0; y < size.height; ++y)
-                for (int x = 0; x < size.width; ++x) v[size_t(y) * size.width + x] = k == 3 ? 255 : colours.rgb[x / 16][k];
-            DS::setData(*plane.channelReadWrite(ch[k]), RectT<int>(0, 0, size.width, size.height), v.data(),
+                for (int x = 0; x < size.width; ++x)
+                    v[size_t(y) * size.width + x] = c == DS::Alpha ? 255 : colours.rgb[x / 16][k];
+            DS::setData(*plane.channelReadWrite(c), RectT<int>(0, 0, size.width, size.height), v.data(),
                         unsigned(size.width));
+            ++k;
         }
         shared_ptr<DocumentData> d(new DocumentData);
-        const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
         d->SetChannelSet(rgba);
         d->SetChannelType(DS::TypeUInt8);
         d->SetSize(size);
-        d->SetProfile(CMM::ManagerCMM_Profile()->Get(QStringLiteral("*sRGB")));
+        d->SetProfile(CMM::ManagerCMM_Profile()->Get(
+            space == DS::ColorSpaceCMYK ? QStringLiteral("*CMYK") : QStringLiteral("*sRGB")));
         auto* raster = new RasterLayer;
         raster->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(plane)));
         raster->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
@@ -270,6 +273,34 @@ TEST(LevelsEyeDroppers, CancelRestoresAndPicksWithoutTransactionAreIgnored)
     r.pick(1);
     EXPECT_EQ(r.steps(), steps);
     EXPECT_TRUE(levelOf(levelsOf(r), DS::Red).IsIdentity());
+}
+
+
+// CMYK: with the composite current the black and white points change cyan, magenta and yellow
+// from the samples as they are; with Black current only Black; the composite is never touched.
+TEST(LevelsEyeDroppers, CmykChangesTheInksOrBlackAlone)
+{
+    const Colours colours{{{51, 102, 153, 204}, {230, 20, 90, 10}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+    LevelsRig r(0, colours, DS::ColorSpaceCMYK);
+    r.clickButton("btnWhitePoint");
+    ASSERT_TRUE(r.picker());
+    r.pick(0);
+    const DS::Channel inks[3] = {DS::Cyan, DS::Magenta, DS::Yellow};
+    const float gap = 16.0f / 255.0f;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(levelOf(levelsOf(r), inks[k]).SrcLight, std::max(sample(colours.rgb[0][k]), gap), 2e-3f) << k;
+    EXPECT_TRUE(levelOf(levelsOf(r), DS::Black).IsIdentity());
+    EXPECT_TRUE(levelOf(levelsOf(r), DS::ChannelNone).IsIdentity());
+    auto* combo = r.panel->findChild<QComboBox*>(QStringLiteral("cbChannel"));
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(combo->findData(int(DS::Black)));
+    ASSERT_EQ(r.panel->CurrentChannel(), DS::Black);
+    r.clickButton("btnBlackPoint");
+    r.pick(1);
+    EXPECT_NEAR(levelOf(levelsOf(r), DS::Black).SrcDark, sample(colours.rgb[1][3]), 2e-3f);
+    for (int k = 0; k < 3; ++k)  // the inks keep the white point's levels
+        EXPECT_NEAR(levelOf(levelsOf(r), inks[k]).SrcLight, std::max(sample(colours.rgb[0][k]), gap), 2e-3f) << k;
+    r.panel->accept(false);
 }
 
 // ---------------------------------------------------------------------------------------------
