@@ -121,32 +121,51 @@ std::string describe(const Layout& l, int type, int side, const MapCase& m, cons
            std::to_string(rect.bottom);
 }
 
-// The plane's nearest neighbour with the channels' tables shared equals a call per channel
-// (ResampleChannel, as the preview took it before), on several threads.
-TEST(PlanePreview, SharedNearestTablesGiveTheBitsOfACallPerChannel)
+// One case of the table: a layout, a sample type, a source side and a map, numbered from 1.
+struct Case {
+    const Layout& layout;
+    int type, side;
+    const MapCase& map;
+    int round;
+};
+
+// Calls body(c) for every case of the table; the body's fatal failures end the loop.
+template <typename Body>
+void forEachCase(Body body)
 {
-    const int previous = workThreadCount();
     int round = 0;
     for (const Layout& layout : kLayouts)
         for (int type : kTypes)
             for (int side : kSides)
                 for (const MapCase& map : kMaps) {
-                    ++round;
-                    if (side == 700 && round % 3 != 0) continue;  // the large side with a few cases
-                    const int sw = side, sh = round % 2 ? side : std::max(1, side - 2);
-                    const int dw = int(std::ceil(sw * map.scale)) + 3, dh = int(std::ceil(sh * map.scale)) + 1;
-                    const DMap m = turn(sw, sh, dw, dh, map.degrees, map.scale, map.shift);
-                    const IRect rect = round % 4 == 1 ? IRect(-3, 5, dw - 7, dh + 4) : IRect(0, 0, dw, dh);
-                    const PixelPlane src = randomPlane(layout, type, sw, sh, unsigned(round), round % 3 == 1);
-                    setWorkThreadCount(1 + round % 5);
-                    PixelPlane together = startedDestination(src, ISize(dw, dh));
-                    ASSERT_TRUE(PlacementOps::ResamplePlane(src, together, rect, m, KernelNearest, nullptr));
-                    PixelPlane apart = startedDestination(src, ISize(dw, dh));
-                    for (Channel c : src.channelSet(FilterAll))
-                        ASSERT_TRUE(Document::ResampleChannel(*src.channelReadOnly(c), *apart.channelReadWrite(c), rect, m,
-                                                              KernelNearest, nullptr));
-                    ASSERT_TRUE(bytesOf(together) == bytesOf(apart)) << describe(layout, type, side, map, rect);
+                    body(Case{layout, type, side, map, ++round});
+                    if (::testing::Test::HasFatalFailure()) return;
                 }
+}
+
+// The plane's nearest neighbour with the channels' tables shared equals a call per channel
+// (ResampleChannel, as the preview took it before), on several threads.
+TEST(PlanePreview, SharedNearestTablesGiveTheBitsOfACallPerChannel)
+{
+    const int previous = workThreadCount();
+    forEachCase([&](const Case& c) {
+        const int round = c.round, side = c.side;
+        const MapCase& map = c.map;
+        if (side == 700 && round % 3 != 0) return;  // the large side with a few cases
+        const int sw = side, sh = round % 2 ? side : std::max(1, side - 2);
+        const int dw = int(std::ceil(sw * map.scale)) + 3, dh = int(std::ceil(sh * map.scale)) + 1;
+        const DMap m = turn(sw, sh, dw, dh, map.degrees, map.scale, map.shift);
+        const IRect rect = round % 4 == 1 ? IRect(-3, 5, dw - 7, dh + 4) : IRect(0, 0, dw, dh);
+        const PixelPlane src = randomPlane(c.layout, c.type, sw, sh, unsigned(round), round % 3 == 1);
+        setWorkThreadCount(1 + round % 5);
+        PixelPlane together = startedDestination(src, ISize(dw, dh));
+        ASSERT_TRUE(PlacementOps::ResamplePlane(src, together, rect, m, KernelNearest, nullptr));
+        PixelPlane apart = startedDestination(src, ISize(dw, dh));
+        for (Channel ch : src.channelSet(FilterAll))
+            ASSERT_TRUE(Document::ResampleChannel(*src.channelReadOnly(ch), *apart.channelReadWrite(ch), rect, m, KernelNearest,
+                                                  nullptr));
+        ASSERT_TRUE(bytesOf(together) == bytesOf(apart)) << describe(c.layout, c.type, side, map, rect);
+    });
     setWorkThreadCount(previous);
 }
 
@@ -157,33 +176,30 @@ TEST(PlaneCommit, ResultOnEveryThreadCountIsTheBitsOfOneThread)
     const int previous = workThreadCount();
     const int many = std::max(8, previous);
     const eResampleKernel kernels[] = {KernelBicubic, KernelBilinear, KernelNearest};
-    int round = 0;
-    for (const Layout& layout : kLayouts)
-        for (int type : kTypes)
-            for (int side : kSides)
-                for (const MapCase& map : kMaps) {
-                    ++round;
-                    if (round % 2 == 0 && side < 700) continue;  // half the small cases
-                    if (side == 700 && round % 4 != 1) continue;
-                    const int sw = side, sh = round % 3 ? side : std::max(1, side - 1);
-                    const int dw = int(std::ceil(sw * map.scale)) + 2, dh = int(std::ceil(sh * map.scale)) + 2;
-                    const DMap m = turn(sw, sh, dw, dh, map.degrees, map.scale, map.shift);
-                    const IRect rect(0, 0, dw, dh);
-                    const PixelPlane src = randomPlane(layout, type, sw, sh, unsigned(1000 + round), round % 5 == 2);
-                    const eResampleKernel kernel = kernels[round % 3 == 1 ? 1 : (round % 5 == 3 ? 2 : 0)];
-                    std::vector<std::vector<unsigned char>> results[3];
-                    const int threads[3] = {1, 2, many};
-                    for (int t = 0; t < 3; ++t) {
-                        setWorkThreadCount(threads[t]);
-                        PixelPlane dst = startedDestination(src, ISize(dw, dh));
-                        ASSERT_TRUE(PlacementOps::ResamplePlane(src, dst, rect, m, kernel, nullptr));
-                        results[t] = bytesOf(dst);
-                    }
-                    setWorkThreadCount(previous);
-                    for (int t = 1; t < 3; ++t)
-                        ASSERT_TRUE(results[t] == results[0])
-                            << threads[t] << " threads, kernel " << int(kernel) << ": " << describe(layout, type, side, map, rect);
-                }
+    forEachCase([&](const Case& c) {
+        const int round = c.round, side = c.side;
+        const MapCase& map = c.map;
+        if (round % 2 == 0 && side < 700) return;  // half the small cases
+        if (side == 700 && round % 4 != 1) return;
+        const int sw = side, sh = round % 3 ? side : std::max(1, side - 1);
+        const int dw = int(std::ceil(sw * map.scale)) + 2, dh = int(std::ceil(sh * map.scale)) + 2;
+        const DMap m = turn(sw, sh, dw, dh, map.degrees, map.scale, map.shift);
+        const IRect rect(0, 0, dw, dh);
+        const PixelPlane src = randomPlane(c.layout, c.type, sw, sh, unsigned(1000 + round), round % 5 == 2);
+        const eResampleKernel kernel = kernels[round % 3 == 1 ? 1 : (round % 5 == 3 ? 2 : 0)];
+        std::vector<std::vector<unsigned char>> results[3];
+        const int threads[3] = {1, 2, many};
+        for (int t = 0; t < 3; ++t) {
+            setWorkThreadCount(threads[t]);
+            PixelPlane dst = startedDestination(src, ISize(dw, dh));
+            ASSERT_TRUE(PlacementOps::ResamplePlane(src, dst, rect, m, kernel, nullptr));
+            results[t] = bytesOf(dst);
+        }
+        setWorkThreadCount(previous);
+        for (int t = 1; t < 3; ++t)
+            ASSERT_TRUE(results[t] == results[0])
+                << threads[t] << " threads, kernel " << int(kernel) << ": " << describe(c.layout, c.type, side, map, rect);
+    });
     setWorkThreadCount(previous);
 }
 
