@@ -62,18 +62,17 @@ NEMRO_BLEND_AVX2 __m256i mul8(__m256i x, __m256i y)
 
 // The 8-bit result of the source-over for eight samples in 32-bit lanes: with N = num 65535 the
 // plain loop's 16-bit quotient is min(floor(N / ar), 65535), and its conversion to 8 bits
-// floor((q + 127) / 257) is min(255, k) with k = floor((N + 127 ar) / (257 ar)). The estimate
-// num / ar 255 + 127 / 257 (a reciprocal refined once; its error is below 10^-3 where k <= 256)
-// truncated lies within 1 of k; d = N + 127 ar - 257 ar k' tells which: d < 0 one less, d >=
-// 257 ar one more. |d| is far below 2^31, so d is exact in 32-bit lanes although N and the
-// product may wrap. Lanes with ar = 0 give garbage that the caller does not use; the clamp to
-// 255 is the packing's saturation.
+// floor((q + 127) / 257) is min(255, k) with k = floor((N + 127 ar) / (257 ar)). num is at most
+// ar + 2 (each rounded product is off by at most a half), so k < 767. The estimate num 255 / ar +
+// 127 / 257 from the approximate reciprocal (relative error below 1.5 2^-12, an error below 0.3)
+// truncated lies within 1 of k; d = N + 127 ar - 257 ar k' tells which: d < 0 one less, d >= 257 ar
+// one more. |d| is far below 2^31, so d is exact in 32-bit lanes although N and the product may
+// wrap. Lanes with ar = 0 give garbage that the caller does not use; the clamp to 255 is the
+// packing's saturation.
 NEMRO_BLEND_AVX2 __m256i overHalf(__m256i num, __m256i ar)
 {
     const __m256 numf = _mm256_cvtepi32_ps(num), arf = _mm256_cvtepi32_ps(ar);
-    __m256 rc = _mm256_rcp_ps(arf);
-    rc = _mm256_mul_ps(rc, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(arf, rc)));
-    const __m256 e = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(numf, rc), _mm256_set1_ps(255.0f)),
+    const __m256 e = _mm256_add_ps(_mm256_mul_ps(_mm256_rcp_ps(arf), _mm256_mul_ps(numf, _mm256_set1_ps(255.0f))),
                                    _mm256_set1_ps(127.0f / 257.0f));
     __m256i k = _mm256_cvttps_epi32(e);
     const __m256i n = _mm256_sub_epi32(_mm256_slli_epi32(num, 16), num);
