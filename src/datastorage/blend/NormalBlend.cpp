@@ -143,12 +143,15 @@ public:
     }
 
 private:
-    static constexpr bool allBytes = R == TypeUInt8 && X == TypeUInt8 && S == TypeUInt8 && A == TypeUInt8;
+    static constexpr bool allBytes =
+        R == TypeUInt8 && X == TypeUInt8 && S == TypeUInt8 && (A == TypeUInt8 || A == TypeUInt16);
     // Whether the 8-bit blocks go through the vector rows (read when the operation is made).
     bool vectorRows = false;
 
     // Each row of the block through the vector row of its case, the samples it leaves through
-    // the plain loop's arithmetic; the same bits as the switch of process().
+    // the plain loop's arithmetic; the same bits as the switch of process(). The source alpha
+    // is 8-bit or 16-bit (a brush's mask track); with a 16-bit alpha the working type is 16-bit
+    // and the opaque backdrop's interpolation at an opacity below 1 runs in it, on the plain loop.
     void processRows(int c, sample_t<R>* r, const sample_t<X>* cb, const sample_t<X>* ab, const sample_t<S>* cs,
                      const sample_t<A>* as, const SizeT<int>& size) const
     {
@@ -158,7 +161,8 @@ private:
         for (std::ptrdiff_t y = 0; y < rows; ++y) {
             const std::ptrdiff_t o = y * 64;
             uint8_t* ro = r + o;
-            const uint8_t *cbo = cb + o, *abo = ab + o, *cso = cs + o, *aso = as + o;
+            const uint8_t *cbo = cb + o, *abo = ab + o, *cso = cs + o;
+            const sample_t<A>* aso = as + o;
             std::ptrdiff_t i = 0;
             switch (c) {
             case UniformSourceAlpha: {
@@ -169,26 +173,33 @@ private:
                 break;
             }
             case GeneralFullOpacity:
-                i = overRow(ro, cbo, abo, cso, aso, int(n), 65535);
+                if constexpr (A == TypeUInt8) i = overRow(ro, cbo, abo, cso, aso, int(n), 65535);
+                else i = overRowAlpha16(ro, cbo, abo, cso, aso, int(n), 65535);
                 for (; i < n; ++i) ro[i] = over(cbo[i], abo[i], cso[i], OverFactor(conv<A, G>(aso[i])));
                 break;
             case OpaqueBackdropFullOpacity:
-                i = lerpRow(ro, cbo, cso, aso, int(n), 255);
-                for (; i < n; ++i) ro[i] = lerp<C>(cbo[i], cso[i], aso[i]);
+                if constexpr (A == TypeUInt8) i = lerpRow(ro, cbo, cso, aso, int(n), 255);
+                else i = lerpRowAlpha16(ro, cbo, cso, aso, int(n));
+                for (; i < n; ++i)
+                    ro[i] = conv<C, R>(lerp<C>(conv<X, C>(cbo[i]), conv<S, C>(cso[i]), conv<A, C>(aso[i])));
                 break;
             case OpaqueBackdropUniformSourceAlpha: {
                 const sample_t<C> t = conv<W, C>(bmul<W>(conv<A, W>(as[0]), q));
                 i = lerpRowUniform(ro, cbo, cso, int(n), t);
-                for (; i < n; ++i) ro[i] = lerp<C>(cbo[i], cso[i], t);
+                for (; i < n; ++i) ro[i] = conv<C, R>(lerp<C>(conv<X, C>(cbo[i]), conv<S, C>(cso[i]), t));
                 break;
             }
             case OpaqueBackdrop:
-                i = lerpRow(ro, cbo, cso, aso, int(n), q);
-                for (; i < n; ++i) ro[i] = lerp<W>(cbo[i], cso[i], bmul<W>(aso[i], q));
+                if constexpr (A == TypeUInt8) i = lerpRow(ro, cbo, cso, aso, int(n), q);
+                for (; i < n; ++i) {
+                    const sample_t<W> t = bmul<W>(conv<A, W>(aso[i]), q);
+                    ro[i] = conv<W, R>(lerp<W>(conv<X, W>(cbo[i]), conv<S, W>(cso[i]), t));
+                }
                 break;
             default: {
                 const sample_t<G> qG = conv<W, G>(q);
-                i = overRow(ro, cbo, abo, cso, aso, int(n), qG);
+                if constexpr (A == TypeUInt8) i = overRow(ro, cbo, abo, cso, aso, int(n), qG);
+                else i = overRowAlpha16(ro, cbo, abo, cso, aso, int(n), qG);
                 for (; i < n; ++i) ro[i] = over(cbo[i], abo[i], cso[i], OverFactor(bmul<G>(conv<A, G>(aso[i]), qG)));
                 break;
             }

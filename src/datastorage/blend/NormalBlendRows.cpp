@@ -106,6 +106,14 @@ NEMRO_BLEND_AVX2 __m256i over16(__m256i cb, __m256i ab, __m256i cs, __m256i a)
     return _mm256_blendv_epi8(k, cb, keep);
 }
 
+// conv<-2, -1>: floor((v + 127) / 257), 16-bit lanes: v + 127 saturated (every v above 65408
+// gives 255 either way) times 65281 / 2^24.
+NEMRO_BLEND_AVX2 __m256i to8(__m256i v)
+{
+    return _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_adds_epu16(v, _mm256_set1_epi16(127)), _mm256_set1_epi16(int16_t(65281))), 8);
+}
+
 // lerp<-1>: (cb 255 + t (cs - cb) + 127) / 255 = floor((cb (255 - t) + cs t + 127) / 255), the
 // numerator below 65536; the floor of n / 255 as (n 32897) >> 23.
 NEMRO_BLEND_AVX2 __m256i lerp16(__m256i cb, __m256i cs, __m256i t)
@@ -130,6 +138,18 @@ __attribute__((target("avx2"))) int overRow(uint8_t* r, const uint8_t* cb, const
     return i;
 }
 
+__attribute__((target("avx2"))) int overRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
+                                                   const uint8_t* cs, const uint16_t* as, int n, uint16_t q16)
+{
+    const __m256i q = _mm256_set1_epi16(int16_t(q16));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + i)), q);
+        store16(r + i, over16(load16(cb + i), load16(ab + i), load16(cs + i), a));
+    }
+    return i;
+}
+
 __attribute__((target("avx2"))) int overRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
                                                    const uint8_t* cs, int n, uint16_t a16)
 {
@@ -145,6 +165,15 @@ __attribute__((target("avx2"))) int lerpRow(uint8_t* r, const uint8_t* cb, const
     const __m256i q = _mm256_set1_epi16(q8);
     int i = 0;
     for (; i + 16 <= n; i += 16) store16(r + i, lerp16(load16(cb + i), load16(cs + i), mul8(load16(as + i), q)));
+    return i;
+}
+
+__attribute__((target("avx2"))) int lerpRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* cs,
+                                                   const uint16_t* as, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        store16(r + i, lerp16(load16(cb + i), load16(cs + i), to8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + i)))));
     return i;
 }
 

@@ -1,5 +1,5 @@
 // The Normal blend's vector rows against its plain block loops (BlendPathOptions::vectorNormal8
-// off): the same bytes for every 8-bit case (general, full opacity, uniform source alpha, opaque
+// off): the same bytes for every case of 8-bit channels with an 8-bit or 16-bit source alpha (general, full opacity, uniform source alpha, opaque
 // backdrop with and without a uniform source alpha), over random channels of every kind of tile
 // at sizes around the tile edge, in place and into a separate result, with the source placed off
 // the tile grid (blocks narrower than a tile), every pair of alphas and of colours, and every
@@ -86,11 +86,12 @@ TEST(NormalBlendRows, RandomChannelsAtTileBorders)
     Random rng(20261228);
     const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {17, 130}, {200, 129}};
     for (const SizeT<int>& size : sizes)
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < 12; ++round) {
             const bool opaque = round % 3 == 0;
+            const int alphaType = round < 6 ? -1 : -2;
             const PointT<int> offset = round % 2 ? PointT<int>(0, 0) : PointT<int>(rng.uniform(-7, 7), rng.uniform(-7, 7));
             Inputs in{randomChannel(rng, -1, size, false), randomChannel(rng, -1, size, opaque),
-                      randomChannel(rng, -1, size, false), randomChannel(rng, -1, size, false), offset};
+                      randomChannel(rng, -1, size, false), randomChannel(rng, alphaType, size, false), offset};
             for (float q : kOpacities)
                 for (bool inPlace : {true, false}) {
                     SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " round " << round
@@ -128,7 +129,16 @@ TEST(NormalBlendRows, EveryPairOfSamples)
     const Inputs colours{pairs(true), noise(), pairs(false), noise(), {0, 0}};
     const Inputs opaqueBackdrop{pairs(true), opaque, pairs(false), noise(), {0, 0}};
     const Inputs opaqueAlphas{noise(), opaque, noise(), pairs(false), {0, 0}};
-    for (const Inputs* in : {&alphas, &colours, &opaqueBackdrop, &opaqueAlphas})
+    // Every 16-bit source alpha (x + 256 y), over varied and opaque backdrops.
+    DataChannel wide(size, -2);
+    {
+        std::vector<uint16_t> b(65536);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = uint16_t(i);
+        setData(wide, wide.bounds(), b.data(), 512);
+    }
+    const Inputs wideAlphas{noise(), pairs(true), noise(), wide, {0, 0}};
+    const Inputs wideOpaque{noise(), opaque, noise(), wide, {0, 0}};
+    for (const Inputs* in : {&alphas, &colours, &opaqueBackdrop, &opaqueAlphas, &wideAlphas, &wideOpaque})
         for (float q : {1.0f, 0.5f, 0.31f, 0.87f, 1.0f / 255.0f}) {
             SCOPED_TRACE(testing::Message() << "inputs " << (in - &alphas) << " opacity " << q);
             EXPECT_EQ(blend(true, *in, -1, q, false), blend(false, *in, -1, q, false));
@@ -140,9 +150,9 @@ TEST(NormalBlendRows, UniformSourceAlphas)
 {
     Random rng(11);
     const SizeT<int> size(130, 70);
-    for (int v : {1, 2, 127, 128, 200, 254}) {
+    for (int v : {1, 2, 127, 128, 200, 254, 257 * 77 + 5, 65534}) {
         for (bool opaque : {false, true}) {
-            DataChannel as(size, -1);
+            DataChannel as(size, v > 255 ? -2 : -1);
             fillAll(as, v);
             Inputs in{randomChannel(rng, -1, size, false), randomChannel(rng, -1, size, opaque),
                       randomChannel(rng, -1, size, false), as, {0, 0}};
