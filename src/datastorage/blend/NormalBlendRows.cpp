@@ -126,64 +126,73 @@ NEMRO_BLEND_AVX2 __m256i lerp16(__m256i cb, __m256i cs, __m256i t)
 
 }  // namespace
 
+// A row of n >= 16 samples in vectors of 16; the samples after the last whole vector are those of
+// one more vector over the last 16, computed before anything is stored (so that in place it
+// reads the row's own samples) and stored last (over results equal to its own). Rows shorter
+// than 16 are left to the caller: 0.
+template <class F>
+__attribute__((target("avx2"), always_inline)) inline int rowOf(uint8_t* r, int n, F&& f)
+{
+    if (n < 16) return 0;
+    const bool ragged = n % 16 != 0;
+    const __m256i last = ragged ? f(n - 16) : _mm256_setzero_si256();
+    for (int i = 0; i + 16 <= n; i += 16) store16(r + i, f(i));
+    if (ragged) store16(r + n - 16, last);
+    return n;
+}
+
 __attribute__((target("avx2"))) int overRow(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs,
                                             const uint8_t* as, int n, uint16_t q16)
 {
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m256i a = mul16(times257(load16(as + i)), q);
-        store16(r + i, over16(load16(cb + i), load16(ab + i), load16(cs + i), a));
-    }
-    return i;
+    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
+        return over16(load16(cb + i), load16(ab + i), load16(cs + i), mul16(times257(load16(as + i)), q));
+    });
 }
 
 __attribute__((target("avx2"))) int overRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
                                                    const uint8_t* cs, const uint16_t* as, int n, uint16_t q16)
 {
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
+    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
         const __m256i a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + i)), q);
-        store16(r + i, over16(load16(cb + i), load16(ab + i), load16(cs + i), a));
-    }
-    return i;
+        return over16(load16(cb + i), load16(ab + i), load16(cs + i), a);
+    });
 }
 
 __attribute__((target("avx2"))) int overRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
                                                    const uint8_t* cs, int n, uint16_t a16)
 {
     const __m256i a = _mm256_set1_epi16(int16_t(a16));
-    int i = 0;
-    for (; i + 16 <= n; i += 16) store16(r + i, over16(load16(cb + i), load16(ab + i), load16(cs + i), a));
-    return i;
+    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
+        return over16(load16(cb + i), load16(ab + i), load16(cs + i), a);
+    });
 }
 
 __attribute__((target("avx2"))) int lerpRow(uint8_t* r, const uint8_t* cb, const uint8_t* cs, const uint8_t* as,
                                             int n, uint8_t q8)
 {
     const __m256i q = _mm256_set1_epi16(q8);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) store16(r + i, lerp16(load16(cb + i), load16(cs + i), mul8(load16(as + i), q)));
-    return i;
+    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
+        return lerp16(load16(cb + i), load16(cs + i), mul8(load16(as + i), q));
+    });
 }
 
 __attribute__((target("avx2"))) int lerpRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* cs,
                                                    const uint16_t* as, int n)
 {
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-        store16(r + i, lerp16(load16(cb + i), load16(cs + i), to8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + i)))));
-    return i;
+    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
+        return lerp16(load16(cb + i), load16(cs + i), to8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + i))));
+    });
 }
 
 __attribute__((target("avx2"))) int lerpRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* cs, int n,
                                                    uint8_t t8)
 {
     const __m256i t = _mm256_set1_epi16(t8);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) store16(r + i, lerp16(load16(cb + i), load16(cs + i), t));
-    return i;
+    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
+        return lerp16(load16(cb + i), load16(cs + i), t);
+    });
 }
 
 }  // namespace NormalBlendRows
