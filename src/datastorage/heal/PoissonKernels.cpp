@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "datastorage/foundation/Progress.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/heal/PathOptions.h"
 
 namespace Nemro::DataStorage {
+
+constinit PathOptionsWord<HealPathOptions> healPathOptions;
+
 namespace {
 
 constexpr int kSide = TileDescriptor::Side;
@@ -145,48 +150,96 @@ bool PoissonCalcFreePartBack::process(DataChannel& F, const DataChannel& X, cons
     return calcFreePart<true>(F, X, M, &G, progress);
 }
 
-bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataChannel& M, ProgressData* progress)
+namespace {
+
+// Tile (tx, ty) with the four edge strips of its frame into a kPad x kPad buffer (the frame's
+// corners and samples outside the channel read `outside`): the samples a four-neighbour pass
+// reads, and none of the diagonal tiles, which another wave's thread may be writing.
+void loadEdgeFramed(const DataChannel& ch, int tx, int ty, float* buf, float outside)
+{
+    std::fill_n(buf, kPad * kPad, outside);
+    const int l = tx * kSide, t = ty * kSide, r = l + kSide, b = t + kSide;
+    const unsigned stride = unsigned(kPad * sizeof(float));
+    getData(ch, RectT<int>(l, t - 1, r, b + 1), buf + 1, stride);
+    getData(ch, RectT<int>(l - 1, t, l, b), buf + kPad, stride);
+    getData(ch, RectT<int>(r, t, r + 1, b), buf + kPad + kPad - 1, stride);
+}
+
+struct SmootherBuffers {
+    std::vector<float> xb = std::vector<float>(kPad * kPad), fb = std::vector<float>(kSide * kSide);
+    std::vector<uint8_t> mb = std::vector<uint8_t>(kPad * kPad);
+};
+
+// The sweep over one tile, in place.
+void smoothTile(DataChannel& X, const DataChannel& F, const DataChannel& M, int tx, int ty, SmootherBuffers& bufs,
+                bool edgesOnly)
 {
     const int w = X.width(), h = X.height();
-    std::vector<float> xb(kPad * kPad), fb(kSide * kSide);
-    std::vector<uint8_t> mb(kPad * kPad);
-    for (int ty = 0; ty < X.tilesDown(); ++ty)
-        for (int tx = 0; tx < X.tilesAcross(); ++tx) {
-            const int n = ty * X.tilesAcross() + tx;
-            step(progress);
-            const int state = maskTileState(M, n);
-            if (state != 0) {
-                const RectT<int> part = tilePart(X, tx, ty);
-                loadFramed(X, tx, ty, xb.data(), 0.f);
-                if (state == 2) loadFramed(M, tx, ty, mb.data(), uint8_t(1));
-                getData(F, part, fb.data(), unsigned(kSide * sizeof(float)));
-                for (int ly = 0; ly < part.height(); ++ly) {
-                    const int gy = part.top + ly;
-                    const bool rowInside = gy > 0 && gy < h - 1;
-                    for (int lx = 0; lx < part.width(); ++lx) {
-                        const int c = (ly + 1) * kPad + lx + 1;
-                        if (state == 2 && mb[c] != 0) continue;
-                        const int gx = part.left + lx;
-                        float* p = &xb[c];
-                        const float f = fb[ly * kSide + lx];
-                        if (rowInside && gx > 0 && gx < w - 1) {
-                            // The west neighbour, just updated, is added last: the rest of the
-                            // sum does not wait for the previous point.
-                            *p = ((f + p[-kPad] + p[1] + p[kPad]) + p[-1]) * 0.25f;
-                            continue;
-                        }
-                        float sum = f;
-                        int k = 0;
-                        if (gy > 0) { sum += p[-kPad]; ++k; }
-                        if (gx > 0) { sum += p[-1]; ++k; }
-                        if (gx < w - 1) { sum += p[1]; ++k; }
-                        if (gy < h - 1) { sum += p[kPad]; ++k; }
-                        // A point with no neighbour has no equation to relax: it keeps its value.
-                        if (k > 0) *p = sum / float(k);
-                    }
-                }
-                storePart(X, part, xb.data() + kPad + 1, kPad);
+    const int n = ty * X.tilesAcross() + tx;
+    const int state = maskTileState(M, n);
+    if (state == 0) return;
+    std::vector<float>& xb = bufs.xb;
+    std::vector<float>& fb = bufs.fb;
+    std::vector<uint8_t>& mb = bufs.mb;
+    const RectT<int> part = tilePart(X, tx, ty);
+    if (edgesOnly) loadEdgeFramed(X, tx, ty, xb.data(), 0.f);
+    else loadFramed(X, tx, ty, xb.data(), 0.f);
+    if (state == 2) loadFramed(M, tx, ty, mb.data(), uint8_t(1));
+    getData(F, part, fb.data(), unsigned(kSide * sizeof(float)));
+    for (int ly = 0; ly < part.height(); ++ly) {
+        const int gy = part.top + ly;
+        const bool rowInside = gy > 0 && gy < h - 1;
+        for (int lx = 0; lx < part.width(); ++lx) {
+            const int c = (ly + 1) * kPad + lx + 1;
+            if (state == 2 && mb[c] != 0) continue;
+            const int gx = part.left + lx;
+            float* p = &xb[c];
+            const float f = fb[ly * kSide + lx];
+            if (rowInside && gx > 0 && gx < w - 1) {
+                // The west neighbour, just updated, is added last: the rest of the sum does not
+                // wait for the previous point.
+                *p = ((f + p[-kPad] + p[1] + p[kPad]) + p[-1]) * 0.25f;
+                continue;
             }
+            float sum = f;
+            int k = 0;
+            if (gy > 0) { sum += p[-kPad]; ++k; }
+            if (gx > 0) { sum += p[-1]; ++k; }
+            if (gx < w - 1) { sum += p[1]; ++k; }
+            if (gy < h - 1) { sum += p[kPad]; ++k; }
+            // A point with no neighbour has no equation to relax: it keeps its value.
+            if (k > 0) *p = sum / float(k);
+        }
+    }
+    storePart(X, part, xb.data() + kPad + 1, kPad);
+}
+
+}  // namespace
+
+bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataChannel& M, ProgressData* progress)
+{
+    const int across = X.tilesAcross(), down = X.tilesDown();
+    if (healPathOptions().wavefrontSmoothing && int64_t(across) * down >= 16) {
+        // Wave d holds the tiles with tx + ty = d: the tile-by-tile sweep has finished the tiles
+        // left of and above each of them (wave d - 1) and not started those right of and below
+        // (wave d + 1), and a tile's sweep reads no other tiles, so each wave's tiles run at once.
+        for (int d = 0; d <= across + down - 2; ++d) {
+            const int first = std::max(0, d - (down - 1)), last = std::min(d, across - 1);
+            parallelFor(last - first + 1, [&](int64_t i) {
+                thread_local SmootherBuffers bufs;
+                const int tx = first + int(i), ty = d - tx;
+                step(progress);
+                smoothTile(X, F, M, tx, ty, bufs, true);
+            });
+            if (stopped(progress)) return false;
+        }
+        return true;
+    }
+    SmootherBuffers bufs;
+    for (int ty = 0; ty < down; ++ty)
+        for (int tx = 0; tx < across; ++tx) {
+            step(progress);
+            smoothTile(X, F, M, tx, ty, bufs, false);
             if (stopped(progress)) return false;
         }
     return true;

@@ -1,0 +1,28 @@
+// The reference paths of the healing solver: the paths that faster ones replaced, kept so that the
+// tests can compare the two (the same bits) and the benchmarks can measure what each saves.
+// Production never changes them. One word holds them all; a pass reads them where it starts
+// (healPathOptions()), never in its inner loops.
+//
+// An internal header: only the library's own files, its tests and the benchmarks include it
+// (scripts/check_includes.py).
+#pragma once
+
+#include "datastorage/foundation/PathOptionsWord.h"
+
+namespace Nemro::DataStorage {
+
+// Every option true is the path production takes; false is the path before it.
+struct alignas(8) HealPathOptions {
+    // Whether the Gauss-Seidel sweep of a level of 16 tiles or more runs its tiles in anti-diagonal
+    // waves on the worker pool (the tiles of one wave at once, each reading the finished tiles left
+    // of and above it and the untouched ones right of and below it, as in the tile-by-tile sweep)
+    // instead of one tile after the other (true in production). The same bits; tests and
+    // benchmarks compare.
+    bool wavefrontSmoothing : 1 = true;
+};
+
+// The options in force: healPathOptions() reads them; healPathOptions.set and healPathOptions.change
+// replace them.
+extern PathOptionsWord<HealPathOptions> healPathOptions;
+
+}  // namespace Nemro::DataStorage
